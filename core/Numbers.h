@@ -1,0 +1,32 @@
+#pragma once
+// Number rules the program's figures depend on.
+
+#include <QString>
+
+namespace Numbers {
+
+// The number a text begins with (blanks are skipped): "12.50abc" -> 12.5,
+// "abc" -> 0, "" -> 0, "-3" -> -3, "1e2" -> 100.
+double Val(const QString& text);
+
+// Formats with a pattern such as "#0.00", "0.000", "#0", "#,##0.00".
+// Rounds the value's 15-significant-digit decimal form half away from zero,
+// so 1.005 gives "1.01" and 2.675 gives "2.68".
+QString Format(double value, const QString& pattern);
+// Format with n decimals ("#0.00" for n = 2).
+QString Fixed(double value, int decimals);
+// Pattern "#0" / "#0.0…0" for n decimals.
+QString decimalPattern(int decimals);
+
+// Half-to-even rounding to n decimals on the value's 15-digit decimal form.
+double Round(double value, int decimals = 0);
+// Half-away-from-zero rounding to n decimals on the 15-digit decimal form.
+double RoundHalfUp(double value, int decimals);
+// Integer conversion as the original's CInt/CLng: half to even.
+qint64 CLng(double value);
+inline int CInt(double value) { return int(CLng(value)); }
+// Whole part toward minus infinity (Int) and toward zero (Fix).
+double Int(double value);
+double Fix(double value);
+
+} // namespace Numbers

@@ -1,0 +1,138 @@
+#pragma once
+// Database handle, errors and transactions shared by every part of the program.
+//
+// One SQL text serves both engines. Every value goes in as a bound parameter
+// ("?" placeholders). Table and column names always come from code.
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace db {
+
+enum class Engine { SQLite, PostgreSQL };
+
+class Dialect;
+
+// Where databases live: the SQLite data folder on this machine, or a PostgreSQL
+// server. Written as a description text "host=… port=… user=… password=…"
+// (libpq style); an empty description, "local" or "host=local" means SQLite.
+struct ServerConfig {
+    QString host;         // empty or "local": SQLite; otherwise a PostgreSQL host or socket folder
+    int port = 5432;
+    QString user;
+    QString password;     // normally empty: libpq's password file is used
+    QString dataFolder;   // SQLite only; empty means the program's data folder
+
+    Engine engine() const;
+    bool isSqlite() const { return engine() == Engine::SQLite; }
+    QString sqliteFolder() const;  // dataFolder or the program's data folder
+    QString description() const;
+    static ServerConfig fromDescription(const QString& text);
+    static ServerConfig sqlite(const QString& folder = {});
+};
+
+// A failed statement. Carries the driver's text and the statement.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& text, const QString& sql = {}, const QString& nativeCode = {});
+    QString text() const { return m_text; }
+    QString sql() const { return m_sql; }
+    QString nativeCode() const { return m_code; }
+    bool isUniqueViolation() const;
+private:
+    QString m_text, m_sql, m_code;
+};
+
+using Params = QVariantList;
+
+struct Row {
+    QSqlRecord rec;
+    QVariant operator[](int i) const { return rec.value(i); }
+    QVariant operator[](const QString& name) const { return rec.value(name); }
+    QVariant value(const QString& name) const { return rec.value(name); }
+    int count() const { return rec.count(); }
+};
+
+// Handle to one open database. Cheap to copy; copies share the connection.
+class Database {
+public:
+    Database() = default;
+
+    // Opens (never creates on PostgreSQL) the named database. Throws DbError.
+    static Database open(const ServerConfig& server, const QString& name);
+
+    bool isOpen() const;
+    Engine engine() const;
+    const Dialect& dialect() const;
+    QString name() const;                 // database name (company code)
+    const ServerConfig& server() const;
+    QSqlDatabase qdb() const;
+
+    // Runs one statement and returns the active query. Throws DbError.
+    QSqlQuery exec(const QString& sql, const Params& params = {}) const;
+    // Number of rows changed by an INSERT/UPDATE/DELETE.
+    int execAffected(const QString& sql, const Params& params = {}) const;
+    // First column of the first row; an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {}) const;
+    std::vector<Row> rows(const QString& sql, const Params& params = {}) const;
+    // Runs a statement that may fail without spoiling an open transaction
+    // (a SAVEPOINT around it). Returns false and the error text on failure.
+    bool tryExec(const QString& sql, const Params& params = {}, QString* error = nullptr) const;
+    // Runs a script of statements separated by ";" at line ends. Throws DbError.
+    void execScript(const QString& script) const;
+
+    bool inTransaction() const;
+    // Serialises writers that take a table's maximum id plus one. On PostgreSQL a
+    // transaction-scoped advisory lock keyed by the table name; on SQLite the
+    // write transaction (BEGIN IMMEDIATE) already does it. Call inside a transaction.
+    void lockForNewId(const QString& table) const;
+    // max(column)+1 over the table (optionally restricted), 1 when empty; takes
+    // lockForNewId first when a transaction is open.
+    qint64 nextId(const QString& table, const QString& column,
+                  const QString& where = {}, const Params& params = {}) const;
+
+    // Closes the connection; an open transaction is rolled back.
+    void close();
+
+    struct Impl;
+    std::shared_ptr<Impl> impl() const { return d; }
+private:
+    std::shared_ptr<Impl> d;
+    friend class Transaction;
+};
+
+// RAII transaction: rolls back unless committed. Nested use becomes a SAVEPOINT.
+class Transaction {
+public:
+    explicit Transaction(const Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+    bool isActive() const { return m_active; }
+private:
+    Database m_db;
+    bool m_active = false;
+    QString m_savepoint;  // set when nested
+};
+
+// Value conversions for what comes back from either engine.
+QDate toDate(const QVariant& v);          // DATE or ISO text; invalid when NULL or unreadable
+QDateTime toDateTime(const QVariant& v);
+QString toText(const QVariant& v);        // NULL -> ""
+double toDouble(const QVariant& v);       // NULL -> 0
+qint64 toInt(const QVariant& v);          // NULL -> 0
+
+// Database names (company codes) must be letters, digits and "_", at most 50.
+bool isValidDatabaseName(const QString& name);
+
+} // namespace db

@@ -1,0 +1,106 @@
+#include "core/db/DatabaseServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+
+namespace db {
+
+DatabaseServer::DatabaseServer(ServerConfig cfg) : m_cfg(std::move(cfg)) {}
+
+void DatabaseServer::checkName(const QString& name) const {
+    if (!isValidDatabaseName(name))
+        throw DbError(QStringLiteral("Invalid database name \"%1\": use letters, digits and _ (at most 50).")
+                          .arg(name));
+}
+
+QString DatabaseServer::sqliteFile(const QString& name) const {
+    return QDir(m_cfg.sqliteFolder()).filePath(name + ".db");
+}
+
+// A short-lived connection to the server's maintenance database.
+static Database maintenance(const ServerConfig& cfg) {
+    ServerConfig c = cfg;
+    return Database::open(c, "postgres");
+}
+
+QStringList DatabaseServer::list() const {
+    QStringList out;
+    if (m_cfg.isSqlite()) {
+        const QDir dir(m_cfg.sqliteFolder());
+        for (const QFileInfo& fi : dir.entryInfoList({"*.db"}, QDir::Files, QDir::Name)) {
+            if (isValidDatabaseName(fi.completeBaseName())) out << fi.completeBaseName();
+        }
+        return out;
+    }
+    Database m = maintenance(m_cfg);
+    for (const Row& r : m.rows("SELECT datname FROM pg_database WHERE datistemplate = false "
+                               "AND datname <> 'postgres' ORDER BY datname"))
+        out << r[0].toString();
+    return out;
+}
+
+bool DatabaseServer::exists(const QString& name) const {
+    if (!isValidDatabaseName(name)) return false;
+    if (m_cfg.isSqlite()) return QFileInfo::exists(sqliteFile(name));
+    Database m = maintenance(m_cfg);
+    return m.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {name}).toInt() > 0;
+}
+
+void DatabaseServer::create(const QString& name) const {
+    checkName(name);
+    if (exists(name)) throw DbError(QStringLiteral("Database %1 already exists.").arg(name));
+    if (m_cfg.isSqlite()) {
+        QDir().mkpath(m_cfg.sqliteFolder());
+        QFile f(sqliteFile(name));
+        if (!f.open(QIODevice::WriteOnly)) throw DbError("Cannot create " + f.fileName());
+        f.close();
+        return;
+    }
+    {
+        Database m = maintenance(m_cfg);
+        m.exec("CREATE DATABASE \"" + name + "\"");
+    }
+    Database d = Database::open(m_cfg, name);
+    d.exec("CREATE EXTENSION IF NOT EXISTS citext");
+}
+
+void DatabaseServer::drop(const QString& name) const {
+    checkName(name);
+    if (m_cfg.isSqlite()) {
+        const QString f = sqliteFile(name);
+        QFile::remove(f + "-wal");
+        QFile::remove(f + "-shm");
+        if (QFileInfo::exists(f) && !QFile::remove(f)) throw DbError("Cannot remove " + f);
+        return;
+    }
+    Database m = maintenance(m_cfg);
+    m.exec("DROP DATABASE IF EXISTS \"" + name + "\" WITH (FORCE)");
+}
+
+void DatabaseServer::copy(const QString& from, const QString& to) const {
+    checkName(from);
+    checkName(to);
+    if (!exists(from)) throw DbError(QStringLiteral("Database %1 does not exist.").arg(from));
+    if (exists(to)) throw DbError(QStringLiteral("Database %1 already exists.").arg(to));
+    if (m_cfg.isSqlite()) {
+        // VACUUM INTO gives a consistent copy even while others read the source.
+        const QString target = sqliteFile(to);
+        const QString tmp = target + ".part";
+        QFile::remove(tmp);
+        {
+            Database src = Database::open(m_cfg, from);
+            src.exec("VACUUM INTO ?", {tmp});
+        }
+        if (!QFile::rename(tmp, target)) {
+            QFile::remove(tmp);
+            throw DbError("Cannot create " + target);
+        }
+        return;
+    }
+    Database m = maintenance(m_cfg);
+    m.exec("CREATE DATABASE \"" + to + "\" TEMPLATE \"" + from + "\"");
+}
+
+} // namespace db

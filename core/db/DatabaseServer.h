@@ -1,0 +1,50 @@
+#pragma once
+// The place where databases live and their lifecycle: list, exists, create,
+// copy, drop; backup and restore to and from a file.
+
+#include "core/db/Database.h"
+#include <QStringList>
+
+namespace db {
+
+class DatabaseServer {
+public:
+    explicit DatabaseServer(ServerConfig cfg = ServerConfig::sqlite());
+    const ServerConfig& config() const { return m_cfg; }
+    Engine engine() const { return m_cfg.engine(); }
+
+    QStringList list() const;                      // database names
+    bool exists(const QString& name) const;
+    // Creates an empty database (PostgreSQL: with the citext extension). Throws DbError.
+    void create(const QString& name) const;
+    void drop(const QString& name) const;          // no error when missing
+    // Copies a whole database to a new one (fails when the target exists).
+    void copy(const QString& from, const QString& to) const;
+    Database open(const QString& name) const { return Database::open(m_cfg, name); }
+
+    // SQLite: the file that holds a database.
+    QString sqliteFile(const QString& name) const;
+
+    // Backup and restore (DatabaseServerBackup.cpp). A backup file is an SQLite
+    // database file (SQLite) or a pg_dump custom-format archive (PostgreSQL).
+    // Writes a complete backup of a database to `file` (replaced only once the
+    // new backup is complete). Throws DbError.
+    void backupTo(const QString& name, const QString& file) const;
+    // Checks that `file` is a complete backup for this server holding every table
+    // of `requiredTables`; throws DbError with a readable text when it is not.
+    void checkBackup(const QString& file, const QStringList& requiredTables = {}) const;
+    // Restores `file` as database `name`: the file is checked first, restored into
+    // a temporary database, and only then put in place of `name` (which may be
+    // missing). An existing database is left untouched when anything fails.
+    void restoreFrom(const QString& file, const QString& name,
+                     const QStringList& requiredTables = {}) const;
+    // Puts the complete database `source` in place of `target` (source takes
+    // target's name; the old target is dropped only after that succeeded).
+    void replace(const QString& target, const QString& source) const;
+
+private:
+    void checkName(const QString& name) const;     // throws DbError for a bad name
+    ServerConfig m_cfg;
+};
+
+} // namespace db

@@ -1,0 +1,22 @@
+#pragma once
+// The per-user settings store, addressed as (application name, section, key).
+// Each application name is one INI file under the registry folder.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace ui::Registry {
+
+// Folder holding the store; defaults to "registry" under the data folder.
+void setRoot(const QString& folder);
+QString root();
+
+QString get(const QString& app, const QString& section, const QString& key,
+            const QString& defaultValue = {});
+void set(const QString& app, const QString& section, const QString& key, const QString& value);
+void remove(const QString& app, const QString& section, const QString& key = {});
+bool contains(const QString& app, const QString& section, const QString& key);
+QStringList keys(const QString& app, const QString& section);
+
+} // namespace ui::Registry

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the program and runs every test on SQLite and on PostgreSQL.
+# Uses the server named by VARNOK_TEST_PG, or starts a private one for the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+
+started=""
+if [ -z "${VARNOK_TEST_PG:-}" ]; then
+  pgdir=$(mktemp -d /tmp/varnok-pg.XXXXXX)
+  export VARNOK_TEST_PG=$(scripts/pg-cluster.sh start "$pgdir")
+  started=$pgdir
+fi
+cleanup() { [ -n "$started" ] && scripts/pg-cluster.sh stop "$started" && rm -rf "$started"; }
+trap cleanup EXIT
+
+export QT_QPA_PLATFORM=offscreen
+cd build
+ctest -j "$jobs" --output-on-failure --timeout 900

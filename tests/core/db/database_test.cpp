@@ -1,0 +1,150 @@
+#include "core/db/Dialect.h"
+#include "support/DbTest.h"
+
+namespace {
+
+class DatabaseTest : public DbTest {
+protected:
+    void makeTable() {
+        db.exec(db.dialect().ddl("CREATE TABLE tTest (ID {ID} NOT NULL PRIMARY KEY, Name {TEXT}, "
+                                 "Amount {FLOAT}, DateOf {DATE}, Flag {BIT})"));
+    }
+};
+
+TEST_P(DatabaseTest, TextComparesWithoutLetterCase) {
+    makeTable();
+    db.exec("INSERT INTO tTest (ID, Name) VALUES (?, ?), (?, ?)", {1, "SUPPLIER", 2, "Paracetamol"});
+    EXPECT_EQ(db.scalar("SELECT ID FROM tTest WHERE Name = 'Supplier'").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT ID FROM tTest WHERE Name = ?", {"supplier"}).toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT ID FROM tTest WHERE Name LIKE 'para%'").toInt(), 2);
+    EXPECT_EQ(db.scalar("SELECT ID FROM tTest WHERE Name LIKE ?", {"PARA%"}).toInt(), 2);
+}
+
+TEST_P(DatabaseTest, AwkwardTextIsStoredAndFoundUnchanged) {
+    makeTable();
+    const QStringList texts = {"O'Brien", "50% off", "a_b", "back\\slash", "Ü ₹ 100", "x'; DROP TABLE tTest; --"};
+    for (int i = 0; i < texts.size(); ++i)
+        db.exec("INSERT INTO tTest (ID, Name) VALUES (?, ?)", {i + 1, texts[i]});
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(db.scalar("SELECT ID FROM tTest WHERE Name = ?", {texts[i]}).toInt(), i + 1)
+            << texts[i].toStdString();
+        EXPECT_EQ(db.scalar("SELECT Name FROM tTest WHERE ID = ?", {i + 1}).toString(), texts[i]);
+    }
+    EXPECT_TRUE(db.dialect().tableExists(db, "tTest"));
+}
+
+TEST_P(DatabaseTest, DatesCompareAcrossMonthsAndYears) {
+    makeTable();
+    const QList<QDate> dates = {QDate(2023, 12, 31), QDate(2024, 1, 5), QDate(2024, 2, 29),
+                                QDate(2024, 10, 1), QDate(2025, 1, 1)};
+    for (int i = 0; i < dates.size(); ++i)
+        db.exec("INSERT INTO tTest (ID, DateOf) VALUES (?, ?)", {i + 1, dates[i]});
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tTest WHERE DateOf >= ? AND DateOf <= ?",
+                        {QDate(2024, 1, 1), QDate(2024, 12, 31)}).toInt(), 3);
+    EXPECT_EQ(db.scalar("SELECT MAX(ID) FROM tTest WHERE DateOf < ?", {QDate(2024, 10, 1)}).toInt(), 3);
+    EXPECT_EQ(db::toDate(db.scalar("SELECT DateOf FROM tTest WHERE ID = 3")), QDate(2024, 2, 29));
+    const auto& d = db.dialect();
+    EXPECT_EQ(db.scalar("SELECT " + d.month("DateOf") + " FROM tTest WHERE ID = 3").toInt(), 2);
+    EXPECT_EQ(db.scalar("SELECT " + d.year("DateOf") + " FROM tTest WHERE ID = 5").toInt(), 2025);
+    EXPECT_EQ(db::toDate(db.scalar("SELECT " + d.addDays("DateOf", "1") + " FROM tTest WHERE ID = 1")),
+              QDate(2024, 1, 1));
+    EXPECT_EQ(db.scalar("SELECT " + d.daysBetween("DateOf", d.dateParam()) + " FROM tTest WHERE ID = 1",
+                        {QDate(2024, 3, 1)}).toInt(), 61);
+}
+
+TEST_P(DatabaseTest, TransactionRollsBackUnlessCommitted) {
+    makeTable();
+    {
+        db::Transaction t(db);
+        db.exec("INSERT INTO tTest (ID) VALUES (1)");
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tTest").toInt(), 0);
+    {
+        db::Transaction t(db);
+        db.exec("INSERT INTO tTest (ID) VALUES (1)");
+        {
+            db::Transaction inner(db);   // a savepoint
+            db.exec("INSERT INTO tTest (ID) VALUES (2)");
+        }
+        t.commit();
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tTest").toInt(), 1);
+}
+
+TEST_P(DatabaseTest, FailingStatementInsideTransactionCanBeSkipped) {
+    makeTable();
+    db::Transaction t(db);
+    db.exec("INSERT INTO tTest (ID) VALUES (1)");
+    QString err;
+    EXPECT_FALSE(db.tryExec("INSERT INTO tTest (ID) VALUES (1)", {}, &err));
+    EXPECT_FALSE(err.isEmpty());
+    db.exec("INSERT INTO tTest (ID) VALUES (2)");   // the transaction is still usable
+    t.commit();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tTest").toInt(), 2);
+    try {
+        db.exec("INSERT INTO tTest (ID) VALUES (2)");
+        FAIL() << "duplicate key accepted";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.text().toStdString();
+    }
+}
+
+TEST_P(DatabaseTest, NextIdAndSchemaChanges) {
+    makeTable();
+    EXPECT_EQ(db.nextId("tTest", "ID"), 1);
+    db.exec("INSERT INTO tTest (ID, Name) VALUES (41, 'a')");
+    {
+        db::Transaction t(db);
+        EXPECT_EQ(db.nextId("tTest", "ID"), 42);
+        EXPECT_EQ(db.nextId("tTest", "ID", "Name = ?", {"zz"}), 1);
+    }
+    const auto& d = db.dialect();
+    EXPECT_TRUE(d.addColumnIfMissing(db, "tTest", "Extra", "{TEXT}"));
+    EXPECT_FALSE(d.addColumnIfMissing(db, "tTest", "EXTRA", "{TEXT}"));
+    EXPECT_TRUE(d.columnExists(db, "tTest", "extra"));
+    db.exec(d.ddl("CREATE TABLE tKV (K {TEXT} PRIMARY KEY, V {TEXT})"));
+    const QString up = d.upsert("tKV", {"K"}, {"V"});
+    db.exec(up, {"a", "1"});
+    db.exec(up, {"a", "2"});
+    EXPECT_EQ(db.scalar("SELECT V FROM tKV WHERE K = 'A'").toString(), "2");
+}
+
+TEST_P(DatabaseTest, ServerListsCopiesAndDrops) {
+    const QString copy = dbName + "_c";
+    makeTable();
+    db.exec("INSERT INTO tTest (ID, Name) VALUES (7, 'x')");
+    db.close();
+    server->copy(dbName, copy);
+    EXPECT_TRUE(server->exists(copy));
+    EXPECT_TRUE(server->list().contains(copy));
+    {
+        db::Database c = server->open(copy);
+        EXPECT_EQ(c.scalar("SELECT Name FROM tTest WHERE ID = 7").toString(), "x");
+    }
+    EXPECT_THROW(server->copy(dbName, copy), db::DbError);
+    server->drop(copy);
+    EXPECT_FALSE(server->exists(copy));
+    EXPECT_THROW(server->create("bad'name"), db::DbError);
+    EXPECT_THROW(server->create("a;b"), db::DbError);
+    EXPECT_FALSE(server->exists("x; DROP"));
+}
+
+TEST(ServerConfigTest, Descriptions) {
+    EXPECT_TRUE(db::ServerConfig::fromDescription("").isSqlite());
+    EXPECT_TRUE(db::ServerConfig::fromDescription("local").isSqlite());
+    const auto c = db::ServerConfig::fromDescription("host=/tmp/x port=5433 user=postgres");
+    EXPECT_FALSE(c.isSqlite());
+    EXPECT_EQ(c.host, "/tmp/x");
+    EXPECT_EQ(c.port, 5433);
+    EXPECT_EQ(c.user, "postgres");
+    const auto h = db::ServerConfig::fromDescription("shopserver:5444");
+    EXPECT_EQ(h.host, "shopserver");
+    EXPECT_EQ(h.port, 5444);
+    EXPECT_TRUE(db::isValidDatabaseName("VarnokDemo_2024"));
+    EXPECT_FALSE(db::isValidDatabaseName("Varnok Demo"));
+    EXPECT_FALSE(db::isValidDatabaseName(QString(51, 'a')));
+}
+
+VARNOK_DB_TEST(DatabaseTest);
+
+} // namespace

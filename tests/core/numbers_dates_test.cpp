@@ -1,0 +1,67 @@
+#include "core/Dates.h"
+#include "core/Numbers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NumbersTest, ValReadsTheLeadingNumber) {
+    struct C { const char* text; double v; };
+    const C cases[] = {{"12.50abc", 12.5}, {"abc", 0}, {"", 0}, {"-3", -3}, {" 1 2 ", 12},
+                       {"1e2", 100}, {"1.2.3", 1.2}, {".5", 0.5}, {"+7x", 7}, {"3e", 3}};
+    for (const C& c : cases) EXPECT_DOUBLE_EQ(Numbers::Val(c.text), c.v) << c.text;
+}
+
+TEST(NumbersTest, FormatRoundsHalfAwayFromZeroOnDecimalForm) {
+    struct C { double v; const char* pattern; const char* out; };
+    const C cases[] = {
+        {1.005, "#0.00", "1.01"},   {2.675, "#0.00", "2.68"},  {-2.675, "#0.00", "-2.68"},
+        {0.5, "#0", "1"},           {1.5, "#0", "2"},          {2.5, "#0", "3"},
+        {123, "#0.00", "123.00"},   {0, "#0.00", "0.00"},      {0.004, "#0.00", "0.00"},
+        {-0.004, "#0.00", "0.00"},  {1234567.891, "#,##0.00", "1,234,567.89"},
+        {5, "0.000", "5.000"},      {0.25, "#.##", ".25"},     {99.995, "#0.00", "100.00"},
+        {300, "#0.00", "300.00"},   {12.3456, "#0.000", "12.346"},
+    };
+    for (const C& c : cases) EXPECT_EQ(Numbers::Format(c.v, c.pattern), c.out) << c.v << " " << c.pattern;
+}
+
+TEST(NumbersTest, RoundIsHalfToEvenAndCLngToo) {
+    EXPECT_DOUBLE_EQ(Numbers::Round(2.5), 2);
+    EXPECT_DOUBLE_EQ(Numbers::Round(3.5), 4);
+    EXPECT_DOUBLE_EQ(Numbers::Round(1.125, 2), 1.12);
+    EXPECT_DOUBLE_EQ(Numbers::Round(1.135, 2), 1.14);
+    EXPECT_DOUBLE_EQ(Numbers::Round(-2.5), -2);
+    EXPECT_EQ(Numbers::CLng(2.5), 2);
+    EXPECT_EQ(Numbers::CLng(2.6), 3);
+    EXPECT_EQ(Numbers::CInt(-1.5), -2);
+    EXPECT_DOUBLE_EQ(Numbers::Int(-1.5), -2);
+    EXPECT_DOUBLE_EQ(Numbers::Fix(-1.5), -1);
+    EXPECT_DOUBLE_EQ(Numbers::RoundHalfUp(1.005, 2), 1.01);
+}
+
+TEST(DatesTest, FormatsWithEnglishMonthNames) {
+    const QDate d(2024, 1, 5);
+    EXPECT_EQ(Dates::shortDate(d), "05-Jan-2024");
+    EXPECT_EQ(Dates::format(d, "dd/MMM/yy"), "05/Jan/24");
+    EXPECT_EQ(Dates::format(d, "MM/yy"), "01/24");
+    EXPECT_EQ(Dates::format(d, "MMMM yyyy"), "January 2024");
+    EXPECT_EQ(Dates::format(QDateTime(d, QTime(14, 3, 9)), "dd-MMM-yyyy HH:mm:ss"), "05-Jan-2024 14:03:09");
+    EXPECT_EQ(Dates::format(QDate()), "");
+}
+
+TEST(DatesTest, ParsesTheProgramsForms) {
+    struct C { const char* text; QDate d; };
+    const C cases[] = {
+        {"05-Jan-2024", {2024, 1, 5}}, {"5-jan-24", {2024, 1, 5}},  {"05/01/2024", {2024, 1, 5}},
+        {"2024-01-05", {2024, 1, 5}},  {"05 January 2024", {2024, 1, 5}}, {"Jan-2024", {2024, 1, 1}},
+        {"01/24", {2024, 1, 1}},       {"31-Dec-99", {1999, 12, 31}}, {"29-Feb-2024", {2024, 2, 29}},
+        {"30-Feb-2024", {}},           {"hello", {}},              {"", {}},
+    };
+    for (const C& c : cases) EXPECT_EQ(Dates::parse(c.text), c.d) << c.text;
+    EXPECT_EQ(Dates::parse("05/Jan/24", "dd/MMM/yy"), QDate(2024, 1, 5));
+    EXPECT_EQ(Dates::parse("03/25", "MM/yy"), QDate(2025, 3, 1));
+    EXPECT_EQ(Dates::endOfMonth(QDate(2024, 2, 15)), QDate(2024, 2, 29));
+    EXPECT_EQ(Dates::daysInMonth(2, 2023), 28);
+}
+
+} // namespace
