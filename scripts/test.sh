@@ -3,6 +3,7 @@
 # Uses the server named by VARNOK_TEST_PG, or starts a private one for the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 scripts/deps.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -12,9 +13,10 @@ started=""
 if [ -z "${VARNOK_TEST_PG:-}" ]; then
   pgdir=$(mktemp -d /tmp/varnok-pg.XXXXXX)
   export VARNOK_TEST_PG=$(scripts/pg-cluster.sh start "$pgdir")
+  export VARNOK_TEST_KEEP_DBS=1   # the private cluster goes away with its folder
   started=$pgdir
 fi
-cleanup() { [ -n "$started" ] && scripts/pg-cluster.sh stop "$started" && rm -rf "$started"; }
+cleanup() { if [ -n "$started" ]; then "$root/scripts/pg-cluster.sh" stop "$started"; rm -rf "$started"; fi; }
 trap cleanup EXIT
 
 export QT_QPA_PLATFORM=offscreen

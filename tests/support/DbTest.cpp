@@ -128,7 +128,9 @@ void DbTest::TearDown() {
     resetGlobals();
     if (db.isOpen()) db.close();
     db = db::Database();
-    if (server && !dbName.isEmpty()) {
+    // Dropping a PostgreSQL database forces a checkpoint; a throw-away server skips it.
+    const bool keep = isPg() && qEnvironmentVariableIntValue("VARNOK_TEST_KEEP_DBS") == 1;
+    if (server && !dbName.isEmpty() && !keep) {
         try { server->drop(dbName); } catch (...) {}
     }
     AppPaths::setDataFolder({});
