@@ -1,14 +1,14 @@
 // Varnok: the program's only entry point.
-#include <QApplication>
-#include <QMainWindow>
+#include "core/shell/Startup.h"
 
-int main(int argc, char** argv) {
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     QApplication::setApplicationName("Varnok");
     QApplication::setOrganizationName("Selnok");
-    QMainWindow w;
-    w.setWindowTitle("Varnok");
-    w.resize(1024, 700);
-    w.show();
-    return app.exec();
+    // Each subsystem that brings windows registers them here, before the start:
+    // e.g. masters::registerWindows();
+    return mdlMain::Main();
 }

@@ -1,9 +1,16 @@
 #pragma once
 // The company database's layout: tables, views, indexes, seed rows and the
-// upkeep that brings an older database up to date.
+// upkeep that brings an older database up to date; and the startup database's
+// layout.
+//
+// One description of the layout serves both: a new database is made by the
+// same upkeep that brings an older one up (on an empty database it simply
+// creates everything), so a new database and an upgraded one never differ.
 
 #include "core/db/Database.h"
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace schema {
 
@@ -11,8 +18,79 @@ namespace schema {
 // on an empty database. Throws db::DbError.
 void buildCompanySchema(const db::Database& db);
 
+// Creates (or completes) the startup database's company list. Throws db::DbError.
+void buildStartupSchema(const db::Database& db);
+
+// Drops and creates again the named views of the company layout (all of them
+// when `names` is empty), e.g. the report designer's five views. Throws db::DbError.
+void recreateViews(const db::Database& db, const QStringList& names = {});
+
 // A text that changes whenever the layout or the seed rows change (tests cache
 // their model database under it).
 QString fingerprint();
+
+// ---------------------------------------------------------------- upkeep
+
+// The registry marker of the long stage: value UPDATEINFO in section
+// "Settings" under the company database's registry name.
+inline constexpr const char* kUpdateInfoKey = "UPDATEINFO";
+inline constexpr const char* kUpdateInfoValue = "VARN30_MAY_2009";
+// Key of tblAppSettings marking that this database's stored data was brought
+// up to the current layout (the once-per-database conversion has run).
+inline constexpr const char* kDataConvertedKey = "DBUPDATEINFO";
+// Key of tblAppSettings holding the version of the views' definitions.
+inline constexpr const char* kViewsVersionKey = "DBVIEWSVERSION";
+
+struct UpkeepOptions {
+    // The opening-stock repair of the data repairs, run once per database in
+    // the conversion of older stored data. May be empty.
+    std::function<void(const db::Database&)> patchOpeningStock;
+    // The company's GST state code for ledgers created before ledgers had a
+    // state; when < 0 it is read from the company settings (default 32).
+    int stateCode = -1;
+};
+
+// What one run did; all zero (and dataConverted false) when the database was
+// already up to date.
+struct UpkeepResult {
+    int tablesCreated = 0;
+    int tablesDropped = 0;
+    int columnsAdded = 0;
+    int indexesCreated = 0;
+    int viewsCreated = 0;
+    int rowsChanged = 0;          // by seeding and the data conversion
+    bool dataConverted = false;   // the once-per-database conversion ran
+    QString error;                // set when the run failed and was rolled back
+
+    bool changedAnything() const {
+        return tablesCreated || tablesDropped || columnsAdded || indexesCreated ||
+               viewsCreated || rowsChanged || dataConverted;
+    }
+    UpkeepResult& operator+=(const UpkeepResult& o);
+};
+
+// Stage 1, run at every connection: the voucher-type table, the flood-cess
+// columns and the view purchasehsn (created when missing, re-created when its
+// definition changed). Reads only, unless something is missing. Throws db::DbError.
+UpkeepResult UpkeepShortStage(const db::Database& db);
+
+// Stage 2, the long stage: creates missing tables, columns, indexes and views,
+// drops obsolete tables, converts older stored data once per database and
+// re-seeds the rows the system relies on (inserting what is missing, never
+// deleting). One transaction; concurrent runs from other workstations wait for
+// it and then find nothing to do. Throws db::DbError.
+UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& options = {});
+
+// The main window's schema upkeep: stage 1, then stage 2 unless the registry
+// marker under `registryApp` (the company database's name; db.name() when
+// empty) says it has run; sets the marker after a successful stage 2.
+// Failures are returned in the result, not thrown, and leave the marker unset.
+UpkeepResult databaseupdation(const db::Database& db, const QString& registryApp = {},
+                              const UpkeepOptions& options = {});
+
+// Clears the marker so that the next databaseupdation runs stage 2 again
+// (safe recovery, the administrator console, the console's database update).
+void clearUpdateInfo(const QString& registryApp);
+bool updateInfoDone(const QString& registryApp);
 
 } // namespace schema

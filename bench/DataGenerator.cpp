@@ -1,0 +1,663 @@
+#include "DataGenerator.h"
+
+#include "core/db/DatabaseServer.h"
+#include "core/db/Dialect.h"
+#include "core/schema/Schema.h"
+#include "core/schema/SchemaDefs.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+// ---------------------------------------------------------------- helpers
+
+class Rng {
+public:
+    explicit Rng(quint64 seed) : m_g(seed) {}
+    quint64 next() { return m_g(); }
+    int range(int lo, int hi) { return lo + int(m_g() % quint64(hi - lo + 1)); }
+    double unit() { return double(m_g() >> 11) * (1.0 / 9007199254740992.0); }
+    double uniform(double lo, double hi) { return lo + (hi - lo) * unit(); }
+    bool chance(double p) { return unit() < p; }
+    // An index in [0, n) where low indexes come up far more often (a few items
+    // and parties make most of the trade).
+    int skewed(int n) { return std::min(n - 1, int(n * unit() * unit())); }
+
+private:
+    std::mt19937_64 m_g;
+};
+
+QDate firstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+
+double money(double v) { return std::round(v * 100.0) / 100.0; }
+
+void progress(const char* what, const QElapsedTimer& t) {
+    std::fprintf(stderr, "  [generator] %-28s %7.1f s\n", what, t.elapsed() / 1000.0);
+}
+
+// Multi-row INSERT statements prepared once and run again for each full batch.
+class BulkInsert {
+public:
+    BulkInsert(const db::Database& db, const QString& table, const QStringList& columns)
+        : m_db(db), m_table(table), m_columns(columns) {
+        m_rowsPerStatement = std::max(1, 4000 / int(columns.size()));
+        m_values.reserve(m_rowsPerStatement * columns.size());
+    }
+    void add(const QVariantList& row) {
+        Q_ASSERT(row.size() == m_columns.size());
+        for (const QVariant& v : row) m_values << bindable(v);
+        if (++m_pending == m_rowsPerStatement) run(m_full, m_pending);
+    }
+    // Writes the rows still pending; returns the number of rows written in all.
+    qint64 finish() {
+        if (m_pending > 0) {
+            QSqlQuery tail(m_db.qdb());
+            run(tail, m_pending);
+        }
+        return m_written;
+    }
+
+private:
+    QVariant bindable(const QVariant& v) const {
+        if (m_db.engine() == db::Engine::SQLite && v.typeId() == QMetaType::QDate)
+            return v.toDate().isValid() ? QVariant(v.toDate().toString("yyyy-MM-dd")) : QVariant();
+        return v;
+    }
+    QString sqlFor(int rows) const {
+        QString one = "(" + QStringList(m_columns.size(), "?").join(", ") + ")";
+        QStringList all(rows, one);
+        return "INSERT INTO " + m_table + " (" + m_columns.join(", ") + ") VALUES " + all.join(", ");
+    }
+    void run(QSqlQuery& q, int rows) {
+        const bool full = &q == &m_full;
+        if (!full || !m_fullPrepared) {
+            if (full) q = QSqlQuery(m_db.qdb());
+            if (!q.prepare(sqlFor(rows))) fail(q);
+            if (full) m_fullPrepared = true;
+        }
+        for (int i = 0; i < m_values.size(); ++i) q.bindValue(i, m_values[i]);
+        if (!q.exec()) fail(q);
+        m_written += rows;
+        m_values.clear();
+        m_pending = 0;
+    }
+    [[noreturn]] void fail(const QSqlQuery& q) const {
+        throw db::DbError(q.lastError().text(), "INSERT INTO " + m_table,
+                          q.lastError().nativeErrorCode());
+    }
+
+    db::Database m_db;
+    QString m_table;
+    QStringList m_columns;
+    int m_rowsPerStatement = 1;
+    int m_pending = 0;
+    qint64 m_written = 0;
+    QVariantList m_values;
+    QSqlQuery m_full;
+    bool m_fullPrepared = false;
+};
+
+// Indexes are dropped while a table is filled and built again afterwards.
+class IndexesOff {
+public:
+    IndexesOff(const db::Database& db, const QStringList& tables) : m_db(db) {
+        for (const auto& ix : schema::detail::companyIndexes()) {
+            if (!tables.contains(QString(ix.table), Qt::CaseInsensitive)) continue;
+            m_db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + ix.name);
+            m_dropped.push_back(&ix);
+        }
+    }
+    void restore() {
+        for (const auto* ix : m_dropped) m_db.exec(schema::detail::createIndexSql(*ix));
+        m_dropped.clear();
+    }
+
+private:
+    db::Database m_db;
+    std::vector<const schema::detail::IndexDef*> m_dropped;
+};
+
+// ---------------------------------------------------------------- names
+
+const char* const kStems[] = {
+    "AMOXI", "PARACET", "CETIRI", "AZITHRO", "PANTO", "RABE", "METRO", "GLIME", "LOSAR", "TELMI",
+    "ATORVA", "ROSUVA", "CLOPI", "OFLO", "LEVO", "CIPRO", "CEFI", "CEFPO", "DEXA", "PREDNI",
+    "MONTE", "LEVOCETI", "DICLO", "ACECLO", "IBU", "NIMESU", "OMEPRA", "ESOME", "DOMPE", "ONDANSE",
+    "METFOR", "VILDA", "SITA", "AMLO", "ATENO", "METOPRO", "RAMI", "FUROSE", "SPIRONO", "TRAMA",
+    "GABA", "PREGA", "SERTRA", "ESCITA", "ALPRA", "CLONA", "VITAMIN", "CALCI", "FERRO", "ZINC",
+};
+const char* const kEndings[] = {"CILLIN", "MOL", "ZINE", "MYCIN", "ZOLE", "PRAZOLE", "NIDAZOLE",
+                                "PIRIDE", "TAN", "STATIN", "DOGREL", "FLOXACIN", "XIME", "SONE",
+                                "LUKAST", "FENAC", "GLIPTIN", "DIPINE", "LOL", "PRIL", "MIDE",
+                                "DOL", "PENTIN", "LINE", "LAM", "PAM", "D3", "SULPHATE", "PLUS"};
+const char* const kStrengths[] = {"5", "10", "20", "25", "40", "50", "100", "150", "250", "400",
+                                  "500", "625", "650", "1000"};
+const char* const kForms[] = {"TAB", "TAB", "TAB", "CAP", "CAP", "SYP", "INJ", "DROPS", "GEL", "OINT",
+                              "SUSP", "CREAM"};
+const char* const kUnits[] = {"STRIP", "STRIP", "BOTTLE", "NOS", "TUBE", "BOX"};
+const char* const kPlaces[] = {"MEDICALS", "PHARMA", "DRUG HOUSE", "CHEMISTS", "MEDICAL STORES",
+                               "HEALTHCARE", "AGENCIES", "DISTRIBUTORS"};
+const char* const kTowns[] = {"KOCHI", "THRISSUR", "KOZHIKODE", "KOTTAYAM", "KOLLAM", "PALAKKAD",
+                              "KANNUR", "MALAPPURAM", "ALAPPUZHA", "TRIVANDRUM"};
+
+template <size_t N>
+const char* pick(Rng& r, const char* const (&list)[N]) {
+    return list[r.next() % N];
+}
+
+QString base36(qint64 v, int width) {
+    return QString::number(v, 36).toUpper().rightJustified(width, '0');
+}
+
+// The batch number of the k-th batch (0-based), unique over the database.
+QString batchNo(int k) { return QString(QChar('A' + k % 26)) + base36(qint64(k) + 1, 5); }
+
+// ---------------------------------------------------------------- the plan
+
+struct Item {
+    double prate, srate, mrp;
+    int gst;
+    int firstBatch = 0, batchCount = 0;
+};
+struct Batch {
+    int item;
+    QDate expiry;
+    double prate, srate, mrp, ptr;
+    double qtyIn = 0, qtyOut = 0;         // purchases and sales of the year, without free goods
+    double opening = 0;
+    int supplier = 0;
+};
+struct Line {
+    int batch;
+    float qty, free;
+};
+struct Bill {
+    int day;
+    int firstLine, lineCount;
+};
+
+} // namespace
+
+GenSizes GenSizes::fromEnvironment() {
+    GenSizes s;
+    auto read = [](const char* name, auto& field) {
+        bool ok = false;
+        const qint64 v = qEnvironmentVariable(name).toLongLong(&ok);
+        if (ok && v >= 0) field = decltype(+field)(v);
+    };
+    read("VARNOK_BENCH_ITEMS", s.items);
+    read("VARNOK_BENCH_BATCHES", s.batches);
+    read("VARNOK_BENCH_STOCK_ROWS", s.stockRows);
+    read("VARNOK_BENCH_VOUCHER_ROWS", s.voucherRows);
+    read("VARNOK_BENCH_CUSTOMERS", s.customers);
+    read("VARNOK_BENCH_SUPPLIERS", s.suppliers);
+    read("VARNOK_BENCH_BUSY_PARTY_POSTINGS", s.busyPartyPostings);
+    read("VARNOK_BENCH_SEED", s.seed);
+    s.items = std::max(1, s.items);
+    s.batches = std::max(s.items, s.batches);
+    s.customers = std::max(2, s.customers);
+    s.suppliers = std::max(1, s.suppliers);
+    return s;
+}
+
+QString GenSizes::key() const {
+    return QStringLiteral("i%1_b%2_s%3_v%4_c%5_p%6_m%7_k%8_bp%9_x%10_%11")
+        .arg(items).arg(batches).arg(stockRows).arg(voucherRows).arg(customers).arg(suppliers)
+        .arg(manufacturers).arg(categories).arg(busyPartyPostings).arg(seed)
+        .arg(yearStart.toString("yyyyMMdd"));
+}
+
+GenResult generate(const db::Database& db, const GenSizes& s) {
+    QElapsedTimer clock;
+    clock.start();
+    Rng rng(s.seed);
+    GenResult result;
+    const int days = int(s.yearStart.daysTo(s.yearEnd())) + 1;
+    const QDate openingDate = s.yearStart.addDays(-1);
+
+    // ---- masters in memory
+    std::vector<Item> items(s.items);
+    for (Item& it : items) {
+        it.prate = money(std::exp(rng.uniform(std::log(1.5), std::log(900.0))));
+        it.srate = money(it.prate * rng.uniform(1.12, 1.30));
+        it.mrp = money(it.srate * rng.uniform(1.08, 1.25));
+        static const int gst[] = {5, 12, 12, 12, 18, 28, 0};
+        it.gst = gst[rng.next() % 7];
+    }
+    // Every item has a batch; the rest go mostly to the items that sell more.
+    std::vector<int> extra(s.items, 0);
+    for (int b = s.items; b < s.batches; ++b) ++extra[rng.chance(0.5) ? rng.skewed(s.items) : rng.range(0, s.items - 1)];
+    std::vector<Batch> batches;
+    batches.reserve(s.batches);
+    for (int i = 0; i < s.items; ++i) {
+        Item& it = items[i];
+        it.firstBatch = int(batches.size());
+        it.batchCount = 1 + extra[i];
+        for (int k = 0; k < it.batchCount; ++k) {
+            Batch b;
+            b.item = i;
+            const QDate e = s.yearStart.addMonths(rng.range(4, 40));
+            b.expiry = QDate(e.year(), e.month(), e.daysInMonth());
+            b.prate = money(it.prate * rng.uniform(0.92, 1.0));
+            b.srate = it.srate;
+            b.mrp = money(it.mrp * rng.uniform(0.95, 1.0));
+            b.ptr = money(b.srate * 0.95);
+            b.supplier = rng.range(0, s.suppliers - 1);
+            batches.push_back(b);
+        }
+    }
+    auto pickBatch = [&](int item) {
+        const Item& it = items[item];
+        // the newer batches of an item move more
+        return it.firstBatch + it.batchCount - 1 - rng.skewed(it.batchCount);
+    };
+
+    // ---- bills: the stock-ledger rows after the opening stock are bill lines
+    const qint64 openingRows = std::min<qint64>(s.stockRows, s.batches);
+    const qint64 lineRows = s.stockRows - openingRows;
+    const qint64 purchaseLines = lineRows / 5;
+    const qint64 salesLines = lineRows - purchaseLines;
+    std::vector<Line> lines;
+    lines.reserve(size_t(lineRows));
+    auto makeBills = [&](qint64 total, int minLines, int maxLines, bool sale) {
+        std::vector<Bill> bills;
+        qint64 left = total;
+        while (left > 0) {
+            Bill b{0, int(lines.size()), int(std::min<qint64>(left, rng.range(minLines, maxLines)))};
+            for (int k = 0; k < b.lineCount; ++k) {
+                const int bi = pickBatch(rng.skewed(s.items));
+                const float qty = sale ? float(rng.chance(0.7) ? rng.range(1, 10) : rng.range(10, 60))
+                                       : float(rng.range(2, 30) * 10);
+                const float free = rng.chance(0.1) ? std::floor(qty / 10) : 0.0f;
+                lines.push_back({bi, qty, free});
+                (sale ? batches[bi].qtyOut : batches[bi].qtyIn) += qty;
+            }
+            left -= b.lineCount;
+            bills.push_back(b);
+        }
+        for (size_t k = 0; k < bills.size(); ++k) bills[k].day = int(k * days / bills.size());
+        return bills;
+    };
+    const std::vector<Bill> purchases = makeBills(purchaseLines, 5, 25, false);
+    const std::vector<Bill> sales = makeBills(salesLines, 1, 13, true);
+    for (Batch& b : batches)
+        b.opening = std::max(20.0, b.qtyOut - b.qtyIn + rng.range(20, 200));
+    result.salesBills = qint64(sales.size());
+    result.purchaseBills = qint64(purchases.size());
+
+    // ---- postings: goods and tax of each bill, then receipts, payments, expenses
+    // and bank deposits fill up to the requested number of rows
+    auto billAmounts = [&](const std::vector<Bill>& bills, bool sale) {
+        std::vector<std::pair<double, double>> out;
+        out.reserve(bills.size());
+        for (const Bill& b : bills) {
+            double goods = 0, tax = 0;
+            for (int k = 0; k < b.lineCount; ++k) {
+                const Line& l = lines[b.firstLine + k];
+                const Batch& bt = batches[l.batch];
+                const double v = l.qty * (sale ? bt.srate : bt.prate);
+                goods += v;
+                tax += v * items[bt.item].gst / 100.0;
+            }
+            out.push_back({money(goods), money(tax)});
+        }
+        return out;
+    };
+    const auto salesAmounts = billAmounts(sales, true);
+    const auto purchaseAmounts = billAmounts(purchases, false);
+    qint64 billPostings = 0;
+    for (const auto* list : {&salesAmounts, &purchaseAmounts})
+        for (const auto& [goods, tax] : *list) billPostings += (goods > 0) + (tax > 0);
+    const qint64 postings = s.voucherRows / 2;
+    const qint64 fill = std::max<qint64>(0, postings - billPostings);
+    const qint64 receipts = fill * 45 / 100, payments = fill * 15 / 100, expenses = fill * 20 / 100;
+    const qint64 deposits = fill - receipts - payments - expenses;
+    const double customerPostings = 2.0 * 0.7 * double(sales.size()) + double(receipts);
+    const double busyShare =
+        customerPostings > 0 ? std::min(1.0, s.busyPartyPostings / customerPostings) : 0.0;
+    auto pickCustomer = [&]() -> qint64 {
+        if (rng.chance(busyShare)) return s.busyParty();
+        return GenSizes::kFirstCustomer + 1 + rng.skewed(s.customers - 1);
+    };
+    auto supplierLid = [&](int k) { return s.firstSupplier() + k; };
+    // The party of each bill: a cash sale books to CASH (ledger 3).
+    std::vector<qint64> salesParty(sales.size()), purchaseSupplier(purchases.size());
+    for (qint64& party : salesParty) party = rng.chance(0.3) ? 3 : pickCustomer();
+    for (qint64& sup : purchaseSupplier) sup = supplierLid(rng.skewed(s.suppliers));
+    progress("plan", clock);
+
+    // ---- masters
+    {
+        db::Transaction t(db);
+        IndexesOff off(db, {"tblItemMaster", "tblLedger", "tblManufacturers", "tblCategories"});
+        // Seed rows (the category <NONE>) stay; generated ones follow them.
+        const qint64 mnfBase = db::toInt(db.scalar("SELECT MAX(MnfID) FROM tblManufacturers"));
+        const qint64 catBase = db::toInt(db.scalar("SELECT MAX(CategoryID) FROM tblCategories"));
+        BulkInsert mnf(db, "tblManufacturers", {"MnfID", "MnfName", "MnfCode", "MobileNo"});
+        QStringList mnfNames;
+        for (int m = 1; m <= s.manufacturers; ++m)
+            mnfNames << QString("%1 %2 LTD").arg(pick(rng, kStems)).arg(pick(rng, kPlaces));
+        for (int m = 1; m <= s.manufacturers; ++m)
+            mnf.add({mnfBase + m, mnfNames[m - 1],
+                     QString("M%1").arg(m, 4, 10, QChar('0')), QString("98%1").arg(rng.range(10000000, 99999999))});
+        mnf.finish();
+        BulkInsert cat(db, "tblCategories", {"CategoryID", "Category", "HSNCODE", "CGSTTaxPer",
+                                             "SGSTTaxPer", "IGSTTaxPer", "CessPer"});
+        for (int c = 1; c <= s.categories; ++c)
+            cat.add({catBase + c, QString("CATEGORY %1").arg(c), QString("3004%1").arg(c, 4, 10, QChar('0')), 6.0,
+                     6.0, 12.0, 0.0});
+        cat.finish();
+
+        BulkInsert itm(db, "tblItemMaster",
+                       {"ItemID", "ItemCode", "ItemName", "CategoryID", "Description", "Unit", "MRP",
+                        "SRate", "PRate", "ROL", "Rack", "RateInclusive", "Manufacturer", "ActiveStatus",
+                        "BlnMedicine", "HSNCODE", "CGSTTaxPer", "SGSTTaxPer", "IGSTTaxPer", "CessPer",
+                        "FloodCessPer", "mnfID", "Conversion", "PTR", "LedgerID", "BlnTaxONMRP"});
+        for (int i = 0; i < s.items; ++i) {
+            const Item& it = items[i];
+            const QString name = QString("%1%2 %3 %4")
+                                     .arg(pick(rng, kStems), pick(rng, kEndings), pick(rng, kStrengths),
+                                          pick(rng, kForms));
+            const QString code = name.left(4).remove(' ') + base36(i + 1, 4);
+            const int mnf = rng.skewed(s.manufacturers);
+            const qint64 mnfId = mnfBase + 1 + mnf;
+            itm.add({i + 1, code, name, catBase + 1 + rng.range(0, s.categories - 1),
+                     QString("%1 composition").arg(name.section(' ', 0, 0)), pick(rng, kUnits), it.mrp,
+                     it.srate, it.prate, double(rng.range(0, 50)), QString("R%1").arg(rng.range(1, 60)), 0,
+                     mnfNames[mnf], 1, 1, QString("3004%1").arg(rng.range(1000, 9999)),
+                     it.gst / 2.0, it.gst / 2.0, double(it.gst), 0.0, 0.0, mnfId, 1.0, money(it.srate * 0.95),
+                     101, 1});
+        }
+        itm.finish();
+
+        BulkInsert led(db, "tblLedger",
+                       {"LID", "LName", "LAliasName", "GroupName", "Type", "OpBalance", "AppearIn", "Address",
+                        "CreditDays", "Phone", "Fax", "AccountGroupID", "ActiveLedger", "StateID"});
+        for (int c = 0; c < s.customers; ++c) {
+            const qint64 lid = GenSizes::kFirstCustomer + c;
+            led.add({lid, QString("%1 %2 %3").arg(pick(rng, kStems), pick(rng, kPlaces), pick(rng, kTowns)),
+                     QString("C%1").arg(lid), "CUSTOMER", "Dr", 0.0, "", QString("%1, KERALA").arg(pick(rng, kTowns)),
+                     "30", QString("94%1").arg(rng.range(10000000, 99999999)),
+                     rng.chance(0.6) ? QString("32AAB%1Z1").arg(base36(lid, 8)) : QString(), 10, 1, 32});
+        }
+        for (int k = 0; k < s.suppliers; ++k)
+            led.add({supplierLid(k), QString("%1 %2").arg(pick(rng, kStems), pick(rng, kPlaces)),
+                     QString("S%1").arg(supplierLid(k)), "SUPPLIER", "Cr", 0.0, "", pick(rng, kTowns), "45",
+                     QString("0484%1").arg(rng.range(100000, 999999)),
+                     QString("32AAS%1Z1").arg(base36(supplierLid(k), 8)), 11, 1, 32});
+        led.finish();
+        off.restore();
+        t.commit();
+    }
+    progress("masters", clock);
+
+    // ---- batches and the stock ledger
+    {
+        db::Transaction t(db);
+        IndexesOff off(db, {"tblStock", "tblStockHistory"});
+        BulkInsert stk(db, "tblStock",
+                       {"StockId", "ItemID", "Batch", "Expiry", "Qty", "Prate", "SRate", "Mrp", "PTR",
+                        "blnBanned", "MfgDate", "RateInclusive", "SupplierID", "SupplierName", "PurchInvNo",
+                        "PurchDate", "LastPurchaseQty", "PurchasedQ"});
+        for (size_t k = 0; k < batches.size(); ++k) {
+            const Batch& b = batches[k];
+            stk.add({qint64(k) + 1, b.item + 1, batchNo(int(k)), b.expiry, b.opening + b.qtyIn - b.qtyOut, b.prate,
+                     b.srate, b.mrp, b.ptr, 0, firstOfMonth(b.expiry.addMonths(-24)), 0,
+                     supplierLid(b.supplier), QString("SUPPLIER %1").arg(b.supplier + 1),
+                     QString("PI%1").arg(k + 1), s.yearStart.toString("dd-MMM-yyyy"), b.opening, 0.0});
+        }
+        stk.finish();
+
+        const QStringList hisCols{"StockHisId", "VchDate", "VchType", "RefId", "AdnlRefID", "ItemID", "Batch",
+                                  "Expiry", "QtyIN", "QtyOut", "PvalueIN", "PvalueOut", "SValueIN", "SValueOut",
+                                  "MrpValueIN", "MrpValueOut", "FreeQtyIn", "FreeQtyOut", "blnNonSaleable",
+                                  "SrateWOTax"};
+        BulkInsert his(db, "tblStockHistory", hisCols);
+        qint64 hid = 0;
+        auto row = [&](const QDate& date, const char* kind, qint64 ref, int bi, double qty, double free, bool in) {
+            const Batch& b = batches[bi];
+            const double total = qty + free;
+            his.add({++hid, date, kind, ref, "", b.item + 1, batchNo(bi), b.expiry, in ? total : 0.0,
+                     in ? 0.0 : total, in ? money(total * b.prate) : 0.0, in ? 0.0 : money(total * b.prate),
+                     in ? money(qty * b.srate) : 0.0, in ? 0.0 : money(qty * b.srate),
+                     in ? money(total * b.mrp) : 0.0, in ? 0.0 : money(total * b.mrp), in ? free : 0.0,
+                     in ? 0.0 : free, 0, b.srate});
+        };
+        for (qint64 k = 0; k < openingRows; ++k) row(openingDate, "Opening Stock", 1, int(k), batches[k].opening, 0, true);
+        size_t p = 0, q = 0;
+        for (int day = 0; day < days; ++day) {
+            const QDate date = s.yearStart.addDays(day);
+            for (; p < purchases.size() && purchases[p].day == day; ++p)
+                for (int k = 0; k < purchases[p].lineCount; ++k) {
+                    const Line& l = lines[purchases[p].firstLine + k];
+                    row(date, "Purchase", qint64(p) + 1, l.batch, l.qty, l.free, true);
+                }
+            for (; q < sales.size() && sales[q].day == day; ++q)
+                for (int k = 0; k < sales[q].lineCount; ++k) {
+                    const Line& l = lines[sales[q].firstLine + k];
+                    row(date, "Sales", qint64(q) + 1, l.batch, l.qty, l.free, false);
+                }
+        }
+        result.stockRows = his.finish();
+        progress("stock ledger rows", clock);
+        off.restore();
+        t.commit();
+    }
+    progress("stock ledger indexes", clock);
+
+    // ---- postings
+    {
+        db::Transaction t(db);
+        IndexesOff off(db, {"tblVoucher"});
+        BulkInsert vch(db, "tblVoucher",
+                       {"MainID", "TrID", "TrType", "TrDate", "DrLID", "CrLID", "Particulars", "Narration",
+                        "AmountD", "AmountC", "UserNarration", "SortOrder", "SalesManID", "Optional", "RefNo",
+                        "VchNo"});
+        qint64 mainId = 0, left = postings;
+        QHash<QString, qint64> trIds;
+        auto postPair = [&](const QDate& date, const QString& kind, qint64 dr, qint64 cr, double amount,
+                            qint64 ref, const QString& no) {
+            if (left <= 0 || amount <= 0) return;
+            --left;
+            const qint64 trId = ++trIds[kind];
+            ++mainId;
+            const QString refText = QString::number(ref);
+            vch.add({mainId, trId, kind, date, dr, cr, refText, refText, amount, 0.0, "", 0, 1, 0, ref, no});
+            vch.add({mainId, trId, kind, date, cr, dr, refText, refText, 0.0, amount, "", 0, 1, 0, ref, no});
+        };
+        size_t p = 0, q = 0;
+        qint64 r = 0, y = 0, x = 0, c = 0;
+        for (int day = 0; day < days; ++day) {
+            const QDate date = s.yearStart.addDays(day);
+            for (; p < purchases.size() && purchases[p].day == day; ++p) {
+                const auto [goods, tax] = purchaseAmounts[p];
+                const qint64 sup = purchaseSupplier[p];
+                const QString no = QString("PB%1").arg(p + 1);
+                postPair(date, "Purchase", 2, sup, goods, qint64(p) + 1, no);
+                postPair(date, "Purchase", 38, sup, tax, qint64(p) + 1, no);
+            }
+            for (; q < sales.size() && sales[q].day == day; ++q) {
+                const auto [goods, tax] = salesAmounts[q];
+                const qint64 party = salesParty[q];
+                const QString no = QString("S%1").arg(q + 1);
+                postPair(date, "Sales", party, 1, goods, qint64(q) + 1, no);
+                postPair(date, "Sales", party, 35, tax, qint64(q) + 1, no);
+            }
+            for (const qint64 end = receipts * (day + 1) / days; r < end; ++r)
+                postPair(date, "Receipt", rng.chance(0.6) ? 3 : 4, pickCustomer(),
+                         money(std::exp(rng.uniform(std::log(100.0), std::log(20000.0)))), r + 1,
+                         QString::number(r + 1));
+            for (const qint64 end = payments * (day + 1) / days; y < end; ++y)
+                postPair(date, "Payment", supplierLid(rng.skewed(s.suppliers)), 4,
+                         money(std::exp(rng.uniform(std::log(1000.0), std::log(200000.0)))), y + 1,
+                         QString::number(y + 1));
+            for (const qint64 end = expenses * (day + 1) / days; x < end; ++x)
+                postPair(date, "Journal", rng.chance(0.5) ? 23 : 41, 3,
+                         money(std::exp(rng.uniform(std::log(50.0), std::log(5000.0)))), x + 1,
+                         QString::number(x + 1));
+            for (const qint64 end = deposits * (day + 1) / days; c < end; ++c)
+                postPair(date, "Contra", 4, 3, money(std::exp(rng.uniform(std::log(5000.0), std::log(100000.0)))),
+                         c + 1, QString::number(c + 1));
+        }
+        result.voucherRows = vch.finish();
+        progress("posting rows", clock);
+        off.restore();
+        t.commit();
+    }
+    progress("posting indexes", clock);
+
+    // ---- the bills themselves (headers and lines) for the bill and report windows
+    {
+        db::Transaction t(db);
+        IndexesOff off(db, {"tblSales", "tblSalesItem", "tblPurchase", "tblPurchaseItem"});
+        auto partyName = [&](qint64 lid) {
+            return lid == 3 ? QStringLiteral("CASH") : QStringLiteral("PARTY %1").arg(lid);
+        };
+        BulkInsert sh(db, "tblSales",
+                      {"InvId", "InvNo", "AutoNum", "InvDate", "VchType", "MOP", "LedgerId", "Party", "Discount",
+                       "TaxAmt", "GrossAmt", "BillAmt", "OtherExpense", "Cancelled", "SalesManID", "RoundOff",
+                       "taxable", "CGSTTotal", "SGSTTotal", "IGSTTotal", "GSTType", "StateID", "BillType",
+                       "PLID"});
+        BulkInsert sl(db, "tblSalesItem",
+                      {"slno", "InvID", "ItemId", "Qty", "Rate", "Batch", "expiry", "StockDet", "TaxPer",
+                       "TaxAmount", "Amount", "Conversion", "MRP", "Prate", "RateInclusive", "PTR", "FREE",
+                       "iTaxableAmt", "CGSTTaxPer", "CGSTTaxAmt", "SGSTTaxPer", "SGSTTaxAmt", "IGSTTaxPer",
+                       "IGSTTaxAmt", "PLID"});
+        for (size_t q = 0; q < sales.size(); ++q) {
+            const Bill& b = sales[q];
+            const auto [goods, tax] = salesAmounts[q];
+            const qint64 party = salesParty[q];
+            sh.add({qint64(q) + 1, QString("S%1").arg(q + 1), qint64(q) + 1, s.yearStart.addDays(b.day), "Sales",
+                    party == 3 ? "Cash" : "Credit", party, partyName(party), 0.0, tax, goods, money(goods + tax),
+                    0.0, 0, 1, 0.0, goods, money(tax / 2), money(tax / 2), 0.0, "LOCAL", 32,
+                    party == 3 ? "GSTR1 B2CS" : "GSTR1 B2B", 0});
+            for (int k = 0; k < b.lineCount; ++k) {
+                const Line& l = lines[b.firstLine + k];
+                const Batch& bt = batches[l.batch];
+                const int gst = items[bt.item].gst;
+                const double amount = money(l.qty * bt.srate), lineTax = money(amount * gst / 100.0);
+                sl.add({k + 1, qint64(q) + 1, bt.item + 1, double(l.qty), bt.srate, batchNo(l.batch), bt.expiry,
+                        QString("%1|%2/").arg(l.batch + 1).arg(double(l.qty)), double(gst), lineTax, amount, 1.0,
+                        bt.mrp, bt.prate, 0, bt.ptr, double(l.free), amount, gst / 2.0, money(lineTax / 2),
+                        gst / 2.0, money(lineTax / 2), 0.0, 0.0, 0});
+            }
+        }
+        sh.finish();
+        sl.finish();
+
+        BulkInsert ph(db, "tblPurchase",
+                      {"InvId", "InvNo", "AutoNumber", "InvDate", "VchType", "MOP", "Party", "LedgerId", "Discount",
+                       "OtherExpense", "Tax", "BillAmount", "RoundOff", "StockDate", "GSTType", "StateID",
+                       "CGSTTotal", "SGSTTotal", "IGSTTotal", "Billtype", "VchNo", "Cancelled", "TaxableAmount"});
+        BulkInsert pl(db, "tblPurchaseItem",
+                      {"SlNo", "InvID", "ItemId", "Qty", "Free", "Batch", "Expiry", "Prate", "PTR", "Srate", "MRP",
+                       "TaxPer", "TaxAmount", "Amount", "Conversion", "RateInclusive", "CGSTTaxPer", "CGSTTaxAmt",
+                       "SGSTTaxPer", "SGSTTaxAmt", "IGSTTaxPer", "IGSTTaxAmt", "itaxableamt", "StockID"});
+        for (size_t p = 0; p < purchases.size(); ++p) {
+            const Bill& b = purchases[p];
+            const auto [goods, tax] = purchaseAmounts[p];
+            const QDate date = s.yearStart.addDays(b.day);
+            ph.add({qint64(p) + 1, QString("INV/%1").arg(p + 1), qint64(p) + 1, date, "Purchase", "Credit",
+                    QString("SUPPLIER %1").arg(purchaseSupplier[p]), purchaseSupplier[p], 0.0, 0.0, tax,
+                    money(goods + tax), 0.0, date, "LOCAL", 32, money(tax / 2), money(tax / 2), 0.0, "GSTR2 B2B",
+                    QString("PB%1").arg(p + 1), 0, goods});
+            for (int k = 0; k < b.lineCount; ++k) {
+                const Line& l = lines[b.firstLine + k];
+                const Batch& bt = batches[l.batch];
+                const int gst = items[bt.item].gst;
+                const double amount = money(l.qty * bt.prate), lineTax = money(amount * gst / 100.0);
+                pl.add({k + 1, qint64(p) + 1, bt.item + 1, double(l.qty), double(l.free), batchNo(l.batch),
+                        bt.expiry, bt.prate, bt.ptr, bt.srate, bt.mrp, double(gst), lineTax, amount, 1.0, 0,
+                        gst / 2.0, money(lineTax / 2), gst / 2.0, money(lineTax / 2), 0.0, 0.0, amount,
+                        l.batch + 1});
+            }
+        }
+        ph.finish();
+        pl.finish();
+        off.restore();
+        t.commit();
+    }
+    progress("bills", clock);
+    // PostgreSQL also marks the pages all-visible, so that index-only scans work at once.
+    db.exec(db.engine() == db::Engine::PostgreSQL ? "VACUUM ANALYZE" : "ANALYZE");
+    progress("analyze", clock);
+    result.seconds = clock.elapsed() / 1000.0;
+    return result;
+}
+
+// ---------------------------------------------------------------- cached databases
+
+static std::optional<db::ServerConfig> pgConfig() {
+    QString d = qEnvironmentVariable("VARNOK_BENCH_PG");
+    if (d.trimmed().isEmpty()) d = qEnvironmentVariable("VARNOK_TEST_PG");
+    if (d.trimmed().isEmpty()) return std::nullopt;
+    db::ServerConfig c = db::ServerConfig::fromDescription(d);
+    if (c.isSqlite()) return std::nullopt;
+    return c;
+}
+
+bool havePgServer() { return pgConfig().has_value(); }
+
+db::Database benchDatabase(db::Engine engine, const GenSizes& sizes) {
+    db::ServerConfig cfg;
+    if (engine == db::Engine::PostgreSQL) {
+        const auto pg = pgConfig();
+        if (!pg) throw db::DbError("No PostgreSQL server: set VARNOK_BENCH_PG or VARNOK_TEST_PG.");
+        cfg = *pg;
+    } else {
+        QString folder = qEnvironmentVariable("VARNOK_BENCH_DIR");
+        if (folder.isEmpty()) folder = QDir(QDir::tempPath()).filePath("varnok-bench");
+        QDir().mkpath(folder);
+        cfg = db::ServerConfig::sqlite(folder);
+    }
+    const QByteArray h = QCryptographicHash::hash((sizes.key() + schema::fingerprint()).toUtf8(),
+                                                  QCryptographicHash::Sha1)
+                             .toHex()
+                             .left(12);
+    const QString name = "vkbench_" + QString::fromLatin1(h);
+    db::DatabaseServer server(cfg);
+    if (!server.exists(name)) {
+        const QString building = name + "_b";
+        server.drop(building);
+        server.create(building);
+        {
+            db::Database d = server.open(building);
+            {
+                db::Transaction t(d);
+                schema::buildCompanySchema(d);
+                t.commit();
+            }
+            std::fprintf(stderr, "Generating benchmark database %s (%s) ...\n", qPrintable(name),
+                         engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL");
+            const GenResult r = generate(d, sizes);
+            std::fprintf(stderr, "  %lld sales bills, %lld purchase bills, %lld stock-ledger rows, "
+                                 "%lld posting rows in %.1f s\n",
+                         r.salesBills, r.purchaseBills, r.stockRows, r.voucherRows, r.seconds);
+            d.close();
+        }
+        if (cfg.isSqlite()) {
+            if (!QFile::rename(server.sqliteFile(building), server.sqliteFile(name)))
+                throw db::DbError("Cannot rename " + server.sqliteFile(building));
+        } else {
+            db::Database m = db::Database::open(cfg, "postgres");
+            m.exec("ALTER DATABASE \"" + building + "\" RENAME TO \"" + name + "\"");
+        }
+    }
+    return server.open(name);
+}
+
+} // namespace bench

@@ -1,0 +1,69 @@
+#pragma once
+// Fills a company database with a realistic year of a medicine wholesaler, for
+// the benchmarks: manufacturers, categories, items with their batches,
+// customers and suppliers, the stock ledger of the year (opening stock,
+// purchase bills, sales bills) and the postings of those bills together with
+// receipts and payments. Deterministic: the same sizes give the same data.
+//
+// Layout (fixed for given sizes, so a benchmark can rely on it):
+//   items          ItemID 1..items, ItemCode unique, a few items sell far more than others
+//   batches        StockId 1..batches, every item has at least one
+//   customers      LID 102.., suppliers after them; busyParty() is the first customer
+//   stock ledger   one "Opening Stock" row per batch (RefId 1), then purchase and
+//                  sales bills in date order (RefId = bill number within its kind)
+//   postings       "Sales"/"Purchase" pairs per bill (goods and tax), "Receipt" and
+//                  "Payment" pairs filling up to the requested number of rows
+
+#include "core/db/Database.h"
+#include <QDate>
+#include <QString>
+
+namespace bench {
+
+struct GenSizes {
+    int items = 50000;
+    int batches = 150000;
+    qint64 stockRows = 1000000;      // rows of tblStockHistory
+    qint64 voucherRows = 1000000;    // rows of tblVoucher (two per posting)
+    int customers = 3000;
+    int suppliers = 300;
+    int manufacturers = 600;
+    int categories = 40;
+    int busyPartyPostings = 5000;    // postings of the busiest customer
+    quint64 seed = 20240401;
+    QDate yearStart = QDate(2024, 4, 1);
+
+    // Defaults overridden by the environment: VARNOK_BENCH_ITEMS, VARNOK_BENCH_BATCHES,
+    // VARNOK_BENCH_STOCK_ROWS, VARNOK_BENCH_VOUCHER_ROWS, VARNOK_BENCH_CUSTOMERS,
+    // VARNOK_BENCH_SUPPLIERS, VARNOK_BENCH_BUSY_PARTY_POSTINGS, VARNOK_BENCH_SEED.
+    static GenSizes fromEnvironment();
+    // A short text naming these sizes (part of a cached database's name).
+    QString key() const;
+
+    // Fixed ids of the layout.
+    static constexpr qint64 kFirstCustomer = 102;
+    qint64 firstSupplier() const { return kFirstCustomer + customers; }
+    qint64 busyParty() const { return kFirstCustomer; }
+    QDate yearEnd() const { return yearStart.addYears(1).addDays(-1); }
+};
+
+struct GenResult {
+    qint64 salesBills = 0;
+    qint64 purchaseBills = 0;
+    qint64 stockRows = 0;
+    qint64 voucherRows = 0;
+    double seconds = 0;
+};
+
+// Fills an empty company database (schema and seed rows in place). Throws db::DbError.
+GenResult generate(const db::Database& db, const GenSizes& sizes);
+
+// A generated database of the given engine and sizes, made once and kept for
+// later runs (SQLite under VARNOK_BENCH_DIR or the temporary folder; PostgreSQL
+// on the server of VARNOK_BENCH_PG, else VARNOK_TEST_PG). Throws db::DbError;
+// PostgreSQL without a server configured throws as well.
+db::Database benchDatabase(db::Engine engine, const GenSizes& sizes);
+// True when a PostgreSQL server is configured for the benchmarks.
+bool havePgServer();
+
+} // namespace bench

@@ -1,0 +1,176 @@
+// From the login's OK to the main window ready (user check with the company
+// connection and the upkeep's short part, settings, explorer shown) on the demo
+// company of a first run. SQLite always; PostgreSQL too when VARNOK_TEST_PG
+// (or VARNOK_BENCH_PG) names a server.
+#include "core/AppPaths.h"
+#include "core/Globals.h"
+#include "core/db/DatabaseServer.h"
+#include "core/mdlSalesPrint.h"
+#include "core/provision/Provision.h"
+#include "core/shell/MainWindow.h"
+#include "core/shell/PasswordHash.h"
+#include "core/shell/SavedPassword.h"
+#include "core/shell/frmLogin.h"
+#include "core/shell/mdlConnection.h"
+#include "core/ui/Prompt.h"
+#include "core/ui/Registry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class QuietPrompter : public ui::Prompter {
+public:
+    int ask(const ui::PromptRequest& r) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
+        return (r.buttons & ui::Ok) ? ui::Ok : ui::No;
+    }
+    QString input(const QString&, const QString&, const QString& d, bool* ok) override
+    {
+        if (ok)
+            *ok = false;
+        return d;
+    }
+};
+
+QString pgDescription()
+{
+    QString d = qEnvironmentVariable("VARNOK_BENCH_PG");
+    if (d.isEmpty())
+        d = qEnvironmentVariable("VARNOK_TEST_PG");
+    return d;
+}
+
+// A provisioned server install (startup, model and demo databases) in a
+// temporary data folder, on SQLite or on the PostgreSQL server.
+struct Install {
+    std::unique_ptr<QTemporaryDir> tmp;
+    db::ServerConfig server;
+    provision::DatabaseNames names;
+
+    explicit Install(db::Engine e)
+    {
+        tmp = std::make_unique<QTemporaryDir>();
+        AppPaths::setDataFolder(tmp->path());
+        ui::Registry::setRoot(tmp->filePath("registry"));
+        resetGlobals();
+        gLogin().gTitle = "Varnok v7.2";
+        if (e == db::Engine::SQLite) {
+            server = db::ServerConfig::sqlite(tmp->filePath("Data"));
+        } else {
+            server = db::ServerConfig::fromDescription(pgDescription());
+            const QString pid = QString::number(QCoreApplication::applicationPid());
+            names.startup = "vkb_startup_" + pid;
+            names.model = "vkb_model_" + pid;
+            names.demo = "vkb_demo_" + pid;
+            const db::DatabaseServer s(server);
+            for (const QString& n : {names.startup, names.model, names.demo})
+                s.drop(n);
+        }
+        mdlConnection::databaseNames() = names;
+        const QString setting = server.description();
+        mdlSalesPrint::ReadWriteTextFile(AppPaths::resourceFile("Network.ini"), false, "SERVER");
+        mdlSalesPrint::ReadWriteTextFile(AppPaths::resourceFile("ServerName.ini"), false, setting);
+        gLogin().gServerName = setting;
+        if (!provision::FirstRun(db::DatabaseServer(server), {}, names))
+            throw std::runtime_error("first run failed");
+        if (!server.isSqlite()) {
+            // The company list names the demo company by its usual code; here it has its own.
+            db::Database s = db::Database::open(server, names.startup);
+            s.exec("UPDATE tblCompany SET CompanyCode = ? WHERE CompanyID = ?", {names.demo, provision::kDemoCompanyId});
+            s.close();
+        }
+    }
+    ~Install()
+    {
+        resetGlobals();
+        if (!server.isSqlite()) {
+            const db::DatabaseServer s(server);
+            for (const QString& n : {names.startup, names.model, names.demo}) {
+                try {
+                    s.drop(n);
+                } catch (...) {
+                }
+            }
+        }
+        mdlConnection::databaseNames() = provision::DatabaseNames{};
+        AppPaths::setDataFolder({});
+        ui::Registry::setRoot({});
+    }
+};
+
+void BM_LoginToMainWindow(benchmark::State& state)
+{
+    const auto engine = state.range(0) == 0 ? db::Engine::SQLite : db::Engine::PostgreSQL;
+    if (engine == db::Engine::PostgreSQL && pgDescription().isEmpty()) {
+        state.SkipWithError("no PostgreSQL server (VARNOK_TEST_PG)");
+        return;
+    }
+    QuietPrompter prompter;
+    ui::setPrompter(&prompter);
+    shell::SavedPassword::setEnabled(false);
+    frmMDIMain::setEndProgramHandler([](int) {});
+    {
+        Install install(engine);
+        frmMDIMain main(nullptr, QDate(2024, 1, 21));
+        main.show();
+        // The first login runs the upkeep's long stage once (marker then set).
+        {
+            frmLogin* l = main.showLogin();
+            l->txtUserName()->setEditText("ADMIN");
+            l->txtPassword()->setText("quort");
+            l->cmdOK_Click();
+            QApplication::processEvents();
+        }
+        double startMs = 0;
+        for (auto _ : state) {
+            frmLogin* l = main.showLogin();
+            l->txtUserName()->setEditText("ADMIN");
+            l->txtPassword()->setText("quort");
+            QApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            const bool ok = l->cmdOK_Click();
+            QApplication::processEvents();
+            state.SetIterationTime(t.nsecsElapsed() / 1e9);
+            startMs += l->logic().lastStartMs();
+            if (!ok) {
+                state.SkipWithError("login failed");
+                break;
+            }
+        }
+        // Of the whole: the start of work after the user check (settings, upkeep, explorer).
+        state.counters["startWork_ms"] = benchmark::Counter(startMs, benchmark::Counter::kAvgIterations);
+        gLogin().gAdoConnection.close();
+        gLogin().gStartupConnection.close();
+    }
+    frmMDIMain::setEndProgramHandler({});
+    ui::setPrompter(nullptr);
+}
+
+void BM_PasswordVerify(benchmark::State& state)
+{
+    const QString stored = PasswordHash::make("quort");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PasswordHash::verify(stored, "quort"));
+}
+
+} // namespace
+
+BENCHMARK(BM_PasswordVerify)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoginToMainWindow)
+    ->ArgName("pg")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);

@@ -1,0 +1,236 @@
+// Stock and ledger posting on a generated year of a wholesaler (DataGenerator):
+//   PostDocument   a 100-line sales document: 100 stock lines out and two ledger
+//                  postings, in one transaction, through UpdateStock and PostVoucher
+//   PlainInserts   the same rows (100 stock-ledger rows, 4 posting rows) written
+//                  by plain inserts with ids known beforehand, in one transaction
+//   StockQtyOfItem VwStockQty for one item: its batches with quantity on hand
+//   LedgerBalance  GetLedgerBalanceText for the busiest party
+// Each benchmark runs on SQLite and, when a server is configured, PostgreSQL.
+// Rows the benchmarks add are removed again afterwards.
+
+#include "DataGenerator.h"
+
+#include "core/db/Database.h"
+#include "core/db/Dialect.h"
+#include "core/posting/mdlAccounts.h"
+#include "core/posting/mdlStock.h"
+#include "core/ui/Prompt.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <random>
+
+namespace {
+
+// Messages of the routines go to the console during benchmarks.
+class ConsolePrompter : public ui::Prompter {
+public:
+    int ask(const ui::PromptRequest& req) override {
+        std::fprintf(stderr, "[message] %s\n", qPrintable(req.text));
+        return (req.buttons & ui::Ok) ? ui::Ok : ui::Yes;
+    }
+    QString input(const QString&, const QString&, const QString& def, bool* ok) override {
+        if (ok) *ok = true;
+        return def;
+    }
+};
+
+struct BenchDb {
+    db::Database db;
+    bench::GenSizes sizes;
+};
+
+BenchDb* benchDb(benchmark::State& state, db::Engine engine) {
+    static ConsolePrompter console;
+    ui::setPrompter(&console);
+    static std::map<db::Engine, BenchDb> open;
+    auto it = open.find(engine);
+    if (it != open.end()) return &it->second;
+    if (engine == db::Engine::PostgreSQL && !bench::havePgServer()) {
+        state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
+        return nullptr;
+    }
+    try {
+        BenchDb b;
+        b.sizes = bench::GenSizes::fromEnvironment();
+        b.db = bench::benchDatabase(engine, b.sizes);
+        return &open.emplace(engine, b).first->second;
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.what());
+        return nullptr;
+    }
+}
+
+struct BatchRef {
+    qint32 itemId;
+    QString batch;
+    double prate, srate, mrp;
+    QDate expiry;
+};
+
+// Batches of random items, as a bill would take them.
+std::vector<BatchRef> sampleBatches(const db::Database& db, int count, quint64 seed) {
+    const qint64 maxId = db::toInt(db.scalar("SELECT MAX(StockId) FROM tblStock"));
+    std::mt19937_64 rng(seed);
+    std::vector<BatchRef> out;
+    while (int(out.size()) < count) {
+        const auto rs = db.rows("SELECT ItemID, Batch, Prate, SRate, Mrp, Expiry FROM tblStock WHERE StockId = ?",
+                                {qint64(rng() % quint64(maxId)) + 1});
+        if (rs.empty()) continue;
+        const db::Row& r = rs.front();
+        out.push_back({qint32(db::toInt(r[0])), db::toText(r[1]), db::toDouble(r[2]), db::toDouble(r[3]),
+                       db::toDouble(r[4]), db::toDate(r[5])});
+    }
+    return out;
+}
+
+// Highest ids before a benchmark; the rows above them are removed afterwards.
+struct Marks {
+    qint64 stockHis, mainId;
+    static Marks read(const db::Database& db) {
+        return {db::toInt(db.scalar("SELECT MAX(StockHisId) FROM tblStockHistory")),
+                db::toInt(db.scalar("SELECT MAX(MainID) FROM tblVoucher"))};
+    }
+    void restore(const db::Database& db) const {
+        db.exec("DELETE FROM tblStockHistory WHERE StockHisId > ?", {stockHis});
+        db.exec("DELETE FROM tblVoucher WHERE MainID > ?", {mainId});
+    }
+};
+
+constexpr int kLines = 100;
+
+void BM_PostDocument(benchmark::State& state, db::Engine engine) {
+    BenchDb* b = benchDb(state, engine);
+    if (!b) return;
+    const db::Database& db = b->db;
+    const auto lines = sampleBatches(db, kLines * 16, 7);
+    const Marks marks = Marks::read(db);
+    qint64 ref = 10000000 + db::toInt(db.scalar("SELECT MAX(RefId) FROM tblStockHistory WHERE VchType = 'Sales'"));
+    const QDate date = b->sizes.yearEnd();
+    const qint64 party = b->sizes.busyParty() + 1;
+    size_t next = 0;
+    for (auto _ : state) {
+        db::Transaction t(db);
+        double goods = 0;
+        mdlStock::StockLine l;
+        for (int k = 0; k < kLines; ++k) {
+            const BatchRef& br = lines[next++ % lines.size()];
+            l.ItemID = br.itemId;
+            l.Batch = br.batch;
+            l.Qty = 2;
+            l.PRate = br.prate;
+            l.SRate = br.srate;
+            l.MRP = br.mrp;
+            l.Expiry = br.expiry;
+            goods += 2 * br.srate;
+            if (!mdlStock::UpdateStock(db, "Sales", mdlStock::StockOut, ref, {}, l, date, true)) {
+                state.SkipWithError("UpdateStock failed");
+                return;
+            }
+        }
+        const QString no = QString::number(ref);
+        mdlAccounts::PostVoucher(db, "Sales", date, party, 1, no, goods, ref, 1, no, {}, 0);
+        mdlAccounts::PostVoucher(db, "Sales", date, party, 35, no, goods * 0.12, ref, 1, no, {}, 0);
+        t.commit();
+        ++ref;
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+    marks.restore(db);
+}
+
+void BM_PlainInserts(benchmark::State& state, db::Engine engine) {
+    BenchDb* b = benchDb(state, engine);
+    if (!b) return;
+    const db::Database& db = b->db;
+    const auto lines = sampleBatches(db, kLines * 16, 7);
+    const Marks marks = Marks::read(db);
+    qint64 hisId = marks.stockHis, mainId = marks.mainId;
+    qint64 trId = db::toInt(db.scalar("SELECT MAX(TrID) FROM tblVoucher WHERE TrType = 'Sales'"));
+    qint64 ref = 20000000 + db::toInt(db.scalar("SELECT MAX(RefId) FROM tblStockHistory WHERE VchType = 'Sales'"));
+    const QDate date = b->sizes.yearEnd();
+    const qint64 party = b->sizes.busyParty() + 1;
+    const QString his = QStringLiteral(
+        "INSERT INTO tblStockHistory (StockHisId, VchDate, VchType, RefId, AdnlRefID, ItemID, Batch, Expiry, "
+        "QtyIN, QtyOut, PvalueIN, PvalueOut, SValueIN, SValueOut, MrpValueIN, MrpValueOut, FreeQtyIn, "
+        "FreeQtyOut, blnNonSaleable, SrateWOTax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString row = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)");
+    const QString vch = QStringLiteral(
+        "INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, Particulars, Narration, AmountD, "
+        "AmountC, UserNarration, SortOrder, SalesManID, Optional, RefNo, VchNo) VALUES ") + row + ", " + row;
+    size_t next = 0;
+    for (auto _ : state) {
+        db::Transaction t(db);
+        double goods = 0;
+        for (int k = 0; k < kLines; ++k) {
+            const BatchRef& br = lines[next++ % lines.size()];
+            goods += 2 * br.srate;
+            db.exec(his, {++hisId, date, "Sales", ref, "", br.itemId, br.batch, br.expiry, 0.0, 2.0, 0.0,
+                          2 * br.prate, 0.0, 2 * br.srate, 0.0, 2 * br.mrp, 0.0, 0.0, 0, br.srate});
+        }
+        const QString no = QString::number(ref);
+        for (const auto& [cr, amount] : {std::pair<qint64, double>{1, goods}, {35, goods * 0.12}}) {
+            ++mainId;
+            ++trId;
+            db.exec(vch, {mainId, trId, "Sales", date, party, cr, no, no, amount, 0.0, "", 1, 0, ref, no,
+                          mainId, trId, "Sales", date, cr, party, no, no, 0.0, amount, "", 1, 0, ref, no});
+        }
+        t.commit();
+        ++ref;
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+    marks.restore(db);
+}
+
+// typical: a random item each time; busiest: the best-selling item.
+void BM_StockQtyOfItem(benchmark::State& state, db::Engine engine, bool busiest) {
+    BenchDb* b = benchDb(state, engine);
+    if (!b) return;
+    const db::Database& db = b->db;
+    std::mt19937_64 rng(11);
+    qint64 batches = 0;
+    for (auto _ : state) {
+        const qint64 item = busiest ? 1 : qint64(rng() % quint64(b->sizes.items)) + 1;
+        const auto rs = db.rows("SELECT Batch, Expiry, QOH, SRate, Mrp, StockId FROM VwStockQty "
+                                "WHERE ItemID = ? AND QOH > 0 ORDER BY Expiry",
+                                {item});
+        batches += qint64(rs.size());
+        benchmark::DoNotOptimize(rs);
+    }
+    state.counters["batches"] = benchmark::Counter(double(batches) / double(std::max<qint64>(1, state.iterations())));
+}
+
+void BM_LedgerBalance(benchmark::State& state, db::Engine engine, bool excludeDocument) {
+    BenchDb* b = benchDb(state, engine);
+    if (!b) return;
+    const db::Database& db = b->db;
+    const qint64 party = b->sizes.busyParty();
+    const qint64 postings = db::toInt(db.scalar("SELECT COUNT(*) FROM tblVoucher WHERE CrLID = ?", {party}));
+    const qint64 doc = db::toInt(db.scalar("SELECT MAX(RefNo) FROM tblVoucher WHERE CrLID = ? AND TrType = 'Sales'", {party}));
+    QString text;
+    for (auto _ : state) {
+        text = mdlAccounts::GetLedgerBalanceText(db, party, b->sizes.yearEnd(),
+                                                 excludeDocument ? QStringLiteral("Sales") : QString(), doc);
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["postings"] = double(postings);
+    state.SetLabel(text.toStdString());
+}
+
+const auto kSQLite = db::Engine::SQLite;
+const auto kPg = db::Engine::PostgreSQL;
+
+BENCHMARK_CAPTURE(BM_PostDocument, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainInserts, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PostDocument, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainInserts, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_StockQtyOfItem, SQLite_typical, kSQLite, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StockQtyOfItem, SQLite_busiest, kSQLite, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StockQtyOfItem, PostgreSQL_typical, kPg, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StockQtyOfItem, PostgreSQL_busiest, kPg, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LedgerBalance, SQLite, kSQLite, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LedgerBalance, SQLite_excluding_bill, kSQLite, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LedgerBalance, PostgreSQL, kPg, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LedgerBalance, PostgreSQL_excluding_bill, kPg, true)->Unit(benchmark::kMicrosecond);
+
+} // namespace

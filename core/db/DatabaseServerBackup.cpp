@@ -1,0 +1,392 @@
+// Backup and restore of whole databases.
+//
+// SQLite: a backup is a plain database file made with VACUUM INTO (a consistent
+// snapshot even while others read the source). PostgreSQL: a pg_dump archive in
+// the custom format, restored with pg_restore. Both programs are started with an
+// argument list, never through a shell; a password from the server setting goes
+// to the child process in PGPASSWORD only.
+//
+// Nothing is ever replaced before its replacement is complete: backups are
+// written to a ".part" file and renamed; restores go into a temporary database
+// which takes the target's name only after it was restored without error.
+
+#include "core/db/DatabaseServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QStandardPaths>
+#include <QUuid>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace db {
+
+namespace {
+
+QString tempName(const QString& prefix) {
+    return prefix + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+// Flushes a file to disk so that a rename after it cannot leave a hollow file.
+void syncFile(const QString& path) {
+#ifdef Q_OS_UNIX
+    QFile f(path);
+    if (f.open(QIODevice::ReadWrite)) ::fsync(f.handle());
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+// Renames `from` to `to`, replacing `to` in one step.
+void renameOver(const QString& from, const QString& to) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdWString()),
+                            std::filesystem::path(to.toStdWString()), ec);
+    if (ec)
+        throw DbError(QStringLiteral("Cannot write %1: %2")
+                          .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(ec.message().c_str())));
+}
+
+void removeSqliteFiles(const QString& file) {
+    QFile::remove(file + "-wal");
+    QFile::remove(file + "-shm");
+    QFile::remove(file + "-journal");
+    QFile::remove(file);
+}
+
+// A plain SQLite connection on a file outside the server's naming (a backup
+// file, a database about to be replaced).
+class RawSqlite {
+public:
+    RawSqlite(const QString& file, bool readOnly, int busyMs) {
+        static QAtomicInt seq(0);
+        m_name = QStringLiteral("vk_raw_%1").arg(seq.fetchAndAddRelaxed(1) + 1);
+        QSqlDatabase q = QSqlDatabase::addDatabase("QSQLITE", m_name);
+        q.setDatabaseName(file);
+        QString opts = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyMs);
+        if (readOnly) opts += ";QSQLITE_OPEN_READONLY";
+        q.setConnectOptions(opts);
+        if (!q.open()) m_error = q.lastError().text();
+    }
+    ~RawSqlite() {
+        {
+            QSqlDatabase q = QSqlDatabase::database(m_name, false);
+            if (q.isOpen()) q.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    // All rows of the first column; sets *err on failure.
+    QStringList column(const QString& sql, QString* err) const {
+        QStringList out;
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (!q.exec(sql)) {
+            if (err) *err = q.lastError().text();
+            return out;
+        }
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    }
+private:
+    QString m_name, m_error;
+};
+
+// ------------------------------------------------------------ PostgreSQL tools
+
+QString findPgProgram(const QString& name) {
+    // The newest client programs first (Debian keeps them under
+    // /usr/lib/postgresql/<version>/bin): pg_dump must not be older than the server.
+    const QDir base("/usr/lib/postgresql");
+    QStringList versions = base.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(),
+              [](const QString& a, const QString& b) { return a.toDouble() > b.toDouble(); });
+    for (const QString& v : versions) {
+        const QString p = base.filePath(v + "/bin/" + name);
+        if (QFileInfo(p).isExecutable()) return p;
+    }
+    const QString path = QStandardPaths::findExecutable(name);
+    if (!path.isEmpty()) return path;
+    throw DbError(QStringLiteral("The PostgreSQL program %1 was not found. "
+                                 "Install the PostgreSQL client programs.").arg(name));
+}
+
+QStringList pgConnectionArgs(const ServerConfig& cfg) {
+    QStringList a{"-h", cfg.host, "-p", QString::number(cfg.port), "--no-password"};
+    if (!cfg.user.isEmpty()) a << "-U" << cfg.user;
+    return a;
+}
+
+struct ToolResult { int code = -1; QString err; };
+
+ToolResult runPgTool(const ServerConfig& cfg, const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProgram(findPgProgram(program));
+    p.setArguments(args);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!cfg.password.isEmpty()) env.insert("PGPASSWORD", cfg.password);
+    p.setProcessEnvironment(env);
+    p.start();
+    ToolResult r;
+    if (!p.waitForStarted(30000)) {
+        r.err = QStringLiteral("%1 could not be started: %2").arg(program, p.errorString());
+        return r;
+    }
+    p.waitForFinished(-1);
+    r.err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    if (r.code != 0 && r.err.isEmpty()) r.err = QStringLiteral("%1 failed.").arg(program);
+    return r;
+}
+
+Database maintenanceDb(const ServerConfig& cfg) { return Database::open(cfg, "postgres"); }
+
+QString quoted(const QString& name) { return '"' + name + '"'; }
+
+const QByteArray kSqliteMagic("SQLite format 3\0", 16);
+const QByteArray kPgDumpMagic("PGDMP");
+
+quint32 bigEndian(const QByteArray& b, int at, int len) {
+    quint32 v = 0;
+    for (int i = 0; i < len; ++i) v = (v << 8) | quint8(b.at(at + i));
+    return v;
+}
+
+QString nativePath(const QString& p) { return QDir::toNativeSeparators(p); }
+
+void requireTables(const QString& file, const QSet<QString>& present, const QStringList& required) {
+    for (const QString& t : required) {
+        if (!present.contains(t.toLower()))
+            throw DbError(QStringLiteral("The file %1 is not a backup of a company database "
+                                         "(table %2 is missing).").arg(nativePath(file), t));
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------- backupTo
+
+void DatabaseServer::backupTo(const QString& name, const QString& file) const {
+    checkName(name);
+    if (file.trimmed().isEmpty()) throw DbError("No backup file was given.");
+    if (!exists(name)) throw DbError(QStringLiteral("Database %1 does not exist.").arg(name));
+    const QFileInfo target(file);
+    if (m_cfg.isSqlite() && target.suffix().compare("db", Qt::CaseInsensitive) == 0 &&
+        QDir(target.absolutePath()) == QDir(m_cfg.sqliteFolder()))
+        throw DbError(QStringLiteral("A backup cannot be written over the database file %1.")
+                          .arg(nativePath(target.absoluteFilePath())));
+    if (!QDir().mkpath(target.absolutePath()))
+        throw DbError(QStringLiteral("Cannot create the folder %1.").arg(nativePath(target.absolutePath())));
+    const QString part = target.absoluteFilePath() + ".part";
+    QFile::remove(part);
+    try {
+        if (m_cfg.isSqlite()) {
+            Database src = Database::open(m_cfg, name);
+            src.exec("VACUUM INTO ?", {part});
+            src.close();
+        } else {
+            QStringList args{"--format=custom", "--no-owner", "--no-privileges", "-f", part};
+            args << pgConnectionArgs(m_cfg) << "-d" << name;
+            const ToolResult r = runPgTool(m_cfg, "pg_dump", args);
+            if (r.code != 0) throw DbError(QStringLiteral("Backup of %1 failed: %2").arg(name, r.err));
+        }
+        if (!QFileInfo(part).isFile() || QFileInfo(part).size() == 0)
+            throw DbError(QStringLiteral("Backup of %1 failed: no file was written.").arg(name));
+        syncFile(part);
+        renameOver(part, target.absoluteFilePath());
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------- checkBackup
+
+void DatabaseServer::checkBackup(const QString& file, const QStringList& requiredTables) const {
+    const QFileInfo fi(file);
+    if (file.trimmed().isEmpty() || !fi.isFile())
+        throw DbError(QStringLiteral("The backup file %1 was not found.").arg(nativePath(file)));
+    QFile f(fi.absoluteFilePath());
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("The backup file %1 cannot be read: %2").arg(nativePath(file), f.errorString()));
+    const QByteArray head = f.read(100);
+    f.close();
+
+    if (m_cfg.isSqlite()) {
+        if (!head.startsWith(kSqliteMagic) || head.size() < 100) {
+            if (head.startsWith(kPgDumpMagic))
+                throw DbError(QStringLiteral("The file %1 is a backup from a PostgreSQL server and "
+                                             "cannot be restored here.").arg(nativePath(file)));
+            throw DbError(QStringLiteral("The file %1 is not a Varnok backup.").arg(nativePath(file)));
+        }
+        // The header knows the page size and, when valid, the number of pages.
+        qint64 pageSize = bigEndian(head, 16, 2);
+        if (pageSize == 1) pageSize = 65536;
+        const quint32 changeCounter = bigEndian(head, 24, 4);
+        const quint32 pages = bigEndian(head, 28, 4);
+        const quint32 validFor = bigEndian(head, 92, 4);
+        if (pageSize < 512 || fi.size() % pageSize != 0 ||
+            (pages > 0 && validFor == changeCounter && fi.size() < pageSize * qint64(pages)))
+            throw DbError(QStringLiteral("The backup file %1 is incomplete.").arg(nativePath(file)));
+        RawSqlite raw(fi.absoluteFilePath(), true, 5000);
+        if (!raw.ok())
+            throw DbError(QStringLiteral("The backup file %1 cannot be opened: %2").arg(nativePath(file), raw.error()));
+        QString err;
+        const QStringList check = raw.column("PRAGMA quick_check", &err);
+        if (!err.isEmpty() || check.isEmpty() || check.first() != "ok")
+            throw DbError(QStringLiteral("The backup file %1 is damaged: %2")
+                              .arg(nativePath(file), err.isEmpty() ? check.join("; ") : err));
+        QSet<QString> present;
+        for (const QString& t : raw.column("SELECT name FROM sqlite_master WHERE type = 'table'", &err))
+            present.insert(t.toLower());
+        requireTables(file, present, requiredTables);
+        return;
+    }
+
+    if (!head.startsWith(kPgDumpMagic)) {
+        if (head.startsWith(kSqliteMagic))
+            throw DbError(QStringLiteral("The file %1 is a backup from the local (SQLite) data folder "
+                                         "and cannot be restored on a PostgreSQL server.").arg(nativePath(file)));
+        throw DbError(QStringLiteral("The file %1 is not a Varnok backup.").arg(nativePath(file)));
+    }
+    // The table of contents names the tables; reading the whole archive once
+    // finds a file that was cut short.
+    const ToolResult toc = [&] {
+        QProcess p;
+        p.setProgram(findPgProgram("pg_restore"));
+        p.setArguments({"--list", fi.absoluteFilePath()});
+        p.start();
+        ToolResult r;
+        if (!p.waitForStarted(30000)) { r.err = p.errorString(); return r; }
+        p.waitForFinished(-1);
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.err = r.code == 0 ? QString::fromUtf8(p.readAllStandardOutput())
+                            : QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        return r;
+    }();
+    if (toc.code != 0)
+        throw DbError(QStringLiteral("The backup file %1 is damaged or incomplete: %2").arg(nativePath(file), toc.err));
+    QSet<QString> present;
+    static const QRegularExpression tableLine(QStringLiteral("\\bTABLE\\s+\\S+\\s+(\\S+)"));
+    for (const QString& line : toc.err.split('\n')) {
+        if (line.startsWith(';')) continue;
+        const auto m = tableLine.match(line);
+        if (m.hasMatch()) present.insert(m.captured(1).remove('"').toLower());
+    }
+    requireTables(file, present, requiredTables);
+    const ToolResult full =
+        runPgTool(m_cfg, "pg_restore", {"-f", QProcess::nullDevice(), fi.absoluteFilePath()});
+    if (full.code != 0)
+        throw DbError(QStringLiteral("The backup file %1 is damaged or incomplete: %2").arg(nativePath(file), full.err));
+}
+
+// ---------------------------------------------------------------- restoreFrom
+
+void DatabaseServer::restoreFrom(const QString& file, const QString& name,
+                                 const QStringList& requiredTables) const {
+    checkName(name);
+    checkBackup(file, requiredTables);
+    const QString tmp = tempName("vkrst_");
+    if (m_cfg.isSqlite()) {
+        const QString tmpFile = sqliteFile(tmp);
+        const QString part = tmpFile + ".part";
+        QDir().mkpath(m_cfg.sqliteFolder());
+        QFile::remove(part);
+        try {
+            if (!QFile::copy(QFileInfo(file).absoluteFilePath(), part))
+                throw DbError(QStringLiteral("Cannot copy %1 into the data folder.").arg(nativePath(file)));
+            QFile(part).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            if (QFileInfo(part).size() != QFileInfo(file).size())
+                throw DbError(QStringLiteral("Cannot copy %1 into the data folder.").arg(nativePath(file)));
+            syncFile(part);
+            renameOver(part, tmpFile);
+            replace(name, tmp);
+        } catch (...) {
+            QFile::remove(part);
+            removeSqliteFiles(tmpFile);
+            throw;
+        }
+        return;
+    }
+    {
+        Database m = maintenanceDb(m_cfg);
+        m.exec("CREATE DATABASE " + quoted(tmp) + " TEMPLATE template0");
+    }
+    try {
+        QStringList args{"--exit-on-error", "--single-transaction", "--no-owner", "--no-privileges"};
+        args << pgConnectionArgs(m_cfg) << "-d" << tmp << QFileInfo(file).absoluteFilePath();
+        const ToolResult r = runPgTool(m_cfg, "pg_restore", args);
+        if (r.code != 0)
+            throw DbError(QStringLiteral("Restore of %1 failed: %2").arg(nativePath(file), r.err));
+        replace(name, tmp);
+    } catch (...) {
+        try {
+            Database m = maintenanceDb(m_cfg);
+            m.tryExec("DROP DATABASE IF EXISTS " + quoted(tmp) + " WITH (FORCE)");
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+// -------------------------------------------------------------------- replace
+
+void DatabaseServer::replace(const QString& target, const QString& source) const {
+    checkName(target);
+    checkName(source);
+    const QString inUse =
+        QStringLiteral("The database %1 is in use. Close the program on every system and try again.").arg(target);
+    if (m_cfg.isSqlite()) {
+        const QString src = sqliteFile(source), dst = sqliteFile(target);
+        if (!QFileInfo::exists(src)) throw DbError(QStringLiteral("Database %1 does not exist.").arg(source));
+        if (QFileInfo::exists(dst)) {
+            // Leaving WAL mode needs the only connection: this both proves that
+            // nobody has the database open and empties its write-ahead log.
+            RawSqlite probe(dst, false, 2000);
+            QString err;
+            const QStringList mode = probe.ok() ? probe.column("PRAGMA journal_mode=DELETE", &err) : QStringList();
+            if (!probe.ok() || !err.isEmpty() || mode.isEmpty() ||
+                mode.first().compare("delete", Qt::CaseInsensitive) != 0)
+                throw DbError(inUse);
+        }
+        QFile::remove(src + "-wal");
+        QFile::remove(src + "-shm");
+        renameOver(src, dst);
+        QFile::remove(dst + "-wal");
+        QFile::remove(dst + "-shm");
+        return;
+    }
+    Database m = maintenanceDb(m_cfg);
+    if (!m.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {source}).toInt())
+        throw DbError(QStringLiteral("Database %1 does not exist.").arg(source));
+    const bool hadTarget = m.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {target}).toInt() > 0;
+    const QString old = tempName("vkold_");
+    if (hadTarget) {
+        try {
+            m.exec("ALTER DATABASE " + quoted(target) + " RENAME TO " + quoted(old));
+        } catch (const DbError& e) {
+            if (e.text().contains("other users", Qt::CaseInsensitive) || e.nativeCode() == "55006")
+                throw DbError(inUse);
+            throw;
+        }
+    }
+    try {
+        m.exec("ALTER DATABASE " + quoted(source) + " RENAME TO " + quoted(target));
+    } catch (...) {
+        if (hadTarget) m.tryExec("ALTER DATABASE " + quoted(old) + " RENAME TO " + quoted(target));
+        throw;
+    }
+    if (hadTarget) m.tryExec("DROP DATABASE IF EXISTS " + quoted(old) + " WITH (FORCE)");
+}
+
+} // namespace db

@@ -1,0 +1,90 @@
+// Indexes of the company database: every column that routines look rows up by
+// (ids, item and batch, document kind and id, posting kind and number, report
+// dates), so that "maximum plus one" and look-ups stay fast on large books.
+
+#include "core/schema/SchemaDefs.h"
+
+namespace schema::detail {
+
+const std::vector<IndexDef>& companyIndexes() {
+    static const std::vector<IndexDef> list = {
+        // settings, users, log
+        {"IX_tblAppSettings", "tblAppSettings", "KeyName", true},
+        {"IX_tblSettings_Key", "tblSettings", "KeyName, SystemName", false},
+        {"IX_tbluserLogs_Date", "tbluserLogs", "DateOf", false},
+        {"IX_tblUserMaster", "tblUserMaster", "UserName", true},
+        {"IX_tblUserGroupMaster_Name", "tblUserGroupMaster", "GroupName", true},
+        // masters
+        {"IX_tblAccountGroupII", "tblAccountGroup", "AccountGroup", true},
+        {"IX_tblLedger_Alias", "tblLedger", "LAliasName", true},
+        {"IX_tblLedger_Group", "tblLedger", "AccountGroupID", false},
+        {"IX_tblLedger_GroupName", "tblLedger", "GroupName", false},
+        {"IX_tblLedger_Name", "tblLedger", "LName", false},
+        {"IX_tblCategories_Name", "tblCategories", "Category", false},
+        {"IX_tblManufacturers_Name", "tblManufacturers", "MnfName", false},
+        {"IX_tblItemMaster_Code", "tblItemMaster", "ItemCode", true},
+        {"IX_tblItemMaster_Name", "tblItemMaster", "ItemName", false},
+        {"IX_tblItemMaster_Desc", "tblItemMaster", "Description", false},
+        {"IX_tblItemMaster_Category", "tblItemMaster", "CategoryID", false},
+        {"IX_tblItemMaster_Mnf", "tblItemMaster", "mnfID", false},
+        {"IX_tblEmployeeMaster_Code", "tblEmployeeMaster", "EmpCode", false},
+        // stock
+        {"IX_tblStock_ItemBatch", "tblStock", "ItemID, Batch", true},
+        {"IX_tblStock_Expiry", "tblStock", "Expiry", false},
+        {"IX_tblStockHistory_ItemBatch", "tblStockHistory", "ItemID, Batch", false},
+        {"IX_tblStockHistory_Ref", "tblStockHistory", "VchType, RefId", false},
+        {"IX_tblStockHistory_Date", "tblStockHistory", "VchDate", false},
+        {"IX_tblStockHistory_RefId", "tblStockHistory", "RefId", false},
+        {"IX_tblStockHistorySerialNo_Item", "tblStockHistorySerialNo", "ItemID, Batch", false},
+        // postings
+        {"IX_tblVoucher_Main", "tblVoucher", "MainID", false},
+        {"IX_tblVoucher_TrType", "tblVoucher", "TrType, TrID", false},
+        {"IX_tblVoucher_Ref", "tblVoucher", "TrType, RefNo", false},
+        {"IX_tblVoucher_Dr", "tblVoucher", "DrLID, TrDate", false},
+        // covers a ledger's balance (GetLedgerBalanceText) without reading the rows
+        {"IX_tblVoucher_Cr", "tblVoucher", "CrLID, TrDate, DrLID, AmountD, AmountC, MainID", false},
+        {"IX_tblVoucher_Date", "tblVoucher", "TrDate", false},
+        // sales
+        {"IX_tblSales_Date", "tblSales", "InvDate", false},
+        {"IX_tblSales_Kind", "tblSales", "VchType, AutoNum", false},
+        {"IX_tblSales_Ledger", "tblSales", "LedgerId", false},
+        {"IX_tblSales_No", "tblSales", "InvNo", false},
+        {"IX_tblSalesItem_Inv", "tblSalesItem", "InvID", false},
+        {"IX_tblSalesItem_ItemBatch", "tblSalesItem", "ItemId, Batch", false},
+        // purchases
+        {"IX_tblPurchase_Date", "tblPurchase", "InvDate", false},
+        {"IX_tblPurchase_Kind", "tblPurchase", "VchType, AutoNumber", false},
+        {"IX_tblPurchase_Ledger", "tblPurchase", "LedgerId", false},
+        {"IX_tblPurchase_No", "tblPurchase", "InvNo", false},
+        {"IX_tblPurchaseItem_Inv", "tblPurchaseItem", "InvID", false},
+        {"IX_tblPurchaseItem_ItemBatch", "tblPurchaseItem", "ItemId, Batch", false},
+        // orders
+        {"IX_tblOrder_Kind", "tblOrder", "VchType, AutoNumber", false},
+        {"IX_tblOrder_Date", "tblOrder", "InvDate", false},
+        {"IX_tblOrder_Ledger", "tblOrder", "LedgerId", false},
+        {"IX_tblOrderItem_Inv", "tblOrderItem", "InvID", false},
+        {"IX_tblOrderItem_Item", "tblOrderItem", "ItemId", false},
+        // stock vouchers
+        {"IX_tblStockJournal_Kind", "tblStockJournal", "VchType, VchDate", false},
+        {"IX_tblStockJournal_Date", "tblStockJournal", "VchDate", false},
+        {"IX_tblStockJournal_Ledger", "tblStockJournal", "LedgerID", false},
+        {"IX_tblStockJournalDetail_Vch", "tblStockJournalDetail", "VchID", false},
+        {"IX_tblStockJournalDetail_ItemBatch", "tblStockJournalDetail", "ItemID, Batch", false},
+        {"IX_tblCharges_Ref", "tblCharges", "VchType, RefID", false},
+        // accounts vouchers and notes
+        {"IX_tblNotes_Vch", "tblNotes", "VchId", false},
+        {"IX_tblNotes_Kind", "tblNotes", "VchType, AutoNum", false},
+        {"IX_tblNotes_Date", "tblNotes", "Vchdate", false},
+        {"IX_tblOutStandingForReport_Ledger", "tblOutStandingForReport", "LedgerID", false},
+        // administration and reports
+        {"IX_tblPriceList_List", "tblPriceList", "PLID, ItemID", false},
+        {"IX_tblPriceList_Item", "tblPriceList", "ItemID", false},
+        {"IX_tblAssetRegister_Ledger", "tblAssetRegister", "LedgerID", false},
+        {"IX_tblReports", "tblReports", "ReportName", true},
+        {"IX_tblVATSettings_Key", "tblVATSettings", "SchemeName, KeyName, SystemName", false},
+        {"IX_tbltempStockHistory_Item", "tbltempStockHistory", "ItemID", false},
+    };
+    return list;
+}
+
+} // namespace schema::detail

@@ -1,0 +1,237 @@
+// Conversion of stored data made under older layouts. It runs once per
+// database (marked in tblAppSettings), after the missing columns have been
+// added, so that one run completes an old database.
+//
+// The fills set a column only where it has no value yet; the corrections
+// rename values that older versions stored differently. Values a user or a
+// posting has written are not overwritten: stock-ledger values are filled from
+// the batch rates only where they are missing, and nothing is set to NULL or 0
+// for want of a batch row.
+
+#include "core/schema/Upkeep.h"
+#include "core/db/Dialect.h"
+
+#include <QtDebug>
+
+namespace schema::detail {
+
+namespace {
+
+class Converter {
+public:
+    explicit Converter(const db::Database& db) : m_db(db) {}
+
+    // Runs one statement in a savepoint; a failure is logged and passed over.
+    void run(const QString& sql, const db::Params& params = {}) {
+        try {
+            db::Transaction sp(m_db);
+            m_rows += m_db.execAffected(sql, params);
+            sp.commit();
+        } catch (const db::DbError& e) {
+            qWarning().noquote() << "schema upkeep: conversion statement skipped:" << e.text();
+        }
+    }
+    // Sets a column to a constant where it is NULL.
+    void fillNull(const QString& table, const QString& column, const QVariant& value) {
+        run("UPDATE " + table + " SET " + column + " = ? WHERE " + column + " IS NULL", {value});
+    }
+    int rows() const { return m_rows; }
+    const db::Database& db() const { return m_db; }
+
+private:
+    const db::Database& m_db;
+    int m_rows = 0;
+};
+
+} // namespace
+
+int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
+    Converter c(db);
+    const db::Dialect& d = db.dialect();
+
+    // GST layout: bill types, transaction types and GST types of older documents.
+    c.run("UPDATE tblNotes SET BillType = 'Regular Sales' WHERE BillType IS NULL OR BillType = ''");
+    c.run("UPDATE tblNotes SET transType = 'Inputs' WHERE transType IS NULL OR transType = ''");
+    c.run("UPDATE tblNotes SET GSTType = 'None' WHERE GSTType IS NULL OR GSTType = ''");
+    c.fillNull("tblStockJournal", "BillType", "Regular Sales");
+    c.run("UPDATE tblStockJournal SET GSTType = 'None' WHERE GSTType IS NULL OR GSTType = ''");
+    c.fillNull("tblSales", "BillType", "Regular Sales");
+    c.fillNull("tblPurchase", "Billtype", "Regular Sales");
+    c.run("UPDATE tblPurchase SET TaxType = 'GST' WHERE TaxType IN ('GST (INTRASTATE)', 'GST (INTERSTATE)')");
+    c.run("UPDATE tblSales SET GSTType = 'GSTR1 B2C' WHERE GSTType = ''");
+    c.run("UPDATE tblPurchase SET GSTType = 'GSTR1 B2C' WHERE GSTType = ''");
+    c.fillNull("tblStockHistory", "blnNonSaleable", 0);
+    // Ledgers made before ledgers had a state get the company's own state.
+    c.fillNull("tblLedger", "StateID", options.stateCode);
+
+    // Assorted columns.
+    c.fillNull("tblOrder", "Party", "");
+    // Stock-ledger expiry follows the batch row (month end); rows whose batch
+    // row is gone keep theirs.
+    c.run("UPDATE tblStockHistory SET Expiry = (SELECT MAX(s.Expiry) FROM tblStock s "
+          "WHERE s.ItemID = tblStockHistory.ItemID AND s.Batch = tblStockHistory.Batch) "
+          "WHERE EXISTS (SELECT 1 FROM tblStock s WHERE s.ItemID = tblStockHistory.ItemID "
+          "AND s.Batch = tblStockHistory.Batch AND s.Expiry IS NOT NULL) "
+          "AND Expiry IS DISTINCT FROM (SELECT MAX(s.Expiry) FROM tblStock s "
+          "WHERE s.ItemID = tblStockHistory.ItemID AND s.Batch = tblStockHistory.Batch)");
+    const QString particulars = d.castText("tblVoucher.Particulars");
+    c.run("UPDATE tblVoucher SET UserNarration = (SELECT MAX(n.narration) FROM tblNotes n "
+          "WHERE n.VchType = tblVoucher.TrType AND " + d.castText("n.VchId") + " = " + particulars + ") "
+          "WHERE TrType IN ('Receipt', 'Payment', 'Journal', 'Contra') AND UserNarration IS NULL "
+          "AND EXISTS (SELECT 1 FROM tblNotes n WHERE n.VchType = tblVoucher.TrType AND " +
+          d.castText("n.VchId") + " = " + particulars + ")");
+    c.run("UPDATE tblVoucher SET UserNarration = (SELECT MAX(p.VchNarration) FROM tblPurchase p "
+          "WHERE p.VchType = tblVoucher.TrType AND " + d.castText("p.InvId") + " = " + particulars + ") "
+          "WHERE TrType IN ('Purchase', 'Local purchase') AND UserNarration IS NULL "
+          "AND EXISTS (SELECT 1 FROM tblPurchase p WHERE p.VchType = tblVoucher.TrType AND " +
+          d.castText("p.InvId") + " = " + particulars + ")");
+    c.run("UPDATE tblSales SET RateTotalWoFree = (SELECT COALESCE(SUM(i.Rate * i.Qty), 0) "
+          "FROM tblSalesItem i WHERE i.InvID = tblSales.InvId) WHERE RateTotalWoFree IS NULL");
+    c.fillNull("tblStockJournal", "blnNonSaleable", 0);
+    c.fillNull("tblStockHistory", "SrateWOTax", 0);
+    c.fillNull("tblStock", "SupplierID", 0);
+    c.fillNull("tblStock", "SupplierName", "");
+    c.fillNull("tblStock", "PurchDate", "");
+    c.fillNull("tblStock", "PurchInvNo", "");
+    c.fillNull("tblStock", "LastPurchaseQty", 0);
+    c.run("UPDATE tblPurchaseItem SET MRPTaxInclusive = RateInclusiveSales WHERE MRPTaxInclusive IS NULL");
+
+    // Kinds, dates and flags of older documents.
+    c.run("UPDATE tblPurchase SET vchtypeID = 2 WHERE vchtypeID = 3");
+    c.run("UPDATE tblCompanyMaster SET FyEndDate = " + d.dateParam() + " WHERE FyEndDate IS NULL",
+          {QDate(2008, 3, 31)});
+    c.fillNull("tblSalesItem", "FreeMedTax", 0);
+    c.fillNull("tblStockJournal", "ProcessedToSales", 0);
+    c.fillNull("tblSales", "NoteIDS", "");
+    c.run("UPDATE tblSalesItem SET firstpoint = (SELECT i.FirstPoint FROM tblItemMaster i "
+          "WHERE i.ItemID = tblSalesItem.ItemId) WHERE firstpoint IS NULL");
+    c.run("UPDATE tblPurchase SET StockDate = InvDate WHERE StockDate IS NULL");
+    c.fillNull("tblOrder", "BlnProcessed", 0);
+    c.fillNull("tblPurchaseItem", "TaxOnMRP", 0);
+    c.fillNull("tblPurchaseItem", "AddTaxTovalue", 0);
+    c.run("UPDATE tblSalesItem SET BlnMRPTaxInclusive = RateInclusive WHERE BlnMRPTaxInclusive IS NULL");
+    c.run("UPDATE tblItemMaster SET MRPTaxInclusive = RateInclusive WHERE MRPTaxInclusive IS NULL");
+    c.fillNull("tblStockJournalDetail", "AddTaxTovalue", 0);
+    c.fillNull("tblPurchaseItem", "DisPer", 0);
+    // Stock-ledger values that older versions did not keep, at the batch's
+    // rates; values already stored stay as posted.
+    const QString batchRate = "(SELECT MAX(s.%1) FROM tblStock s WHERE s.ItemID = tblStockHistory.ItemID "
+                              "AND s.Batch = tblStockHistory.Batch)";
+    const QString hasBatch = "EXISTS (SELECT 1 FROM tblStock s WHERE s.ItemID = tblStockHistory.ItemID "
+                             "AND s.Batch = tblStockHistory.Batch)";
+    c.run("UPDATE tblStockHistory SET PvalueOut = " + batchRate.arg("Prate") + " * QtyOut "
+          "WHERE PvalueOut IS NULL AND QtyOut > 0 AND " + hasBatch);
+    c.run("UPDATE tblStockHistory SET SValueOut = " + batchRate.arg("SRate") + " * QtyOut "
+          "WHERE SValueOut IS NULL AND QtyOut > 0 AND " + hasBatch);
+    c.run("UPDATE tblStockHistory SET PvalueIN = " + batchRate.arg("Prate") + " * QtyIN "
+          "WHERE PvalueIN IS NULL AND QtyIN > 0 AND " + hasBatch);
+    c.run("UPDATE tblStockHistory SET SValueIN = " + batchRate.arg("SRate") + " * QtyIN "
+          "WHERE SValueIN IS NULL AND QtyIN > 0 AND " + hasBatch);
+    c.run("UPDATE tblSalesItem SET iTaxableAmt = Amount - TaxAmount WHERE iTaxableAmt IS NULL");
+    c.run("UPDATE tblSalesItem SET TaxonMRP = (SELECT i.BlnMedicine FROM tblItemMaster i "
+          "WHERE i.ItemID = tblSalesItem.ItemId) WHERE TaxonMRP IS NULL");
+    c.run("UPDATE tblSales SET cessPercentage = 1 WHERE cessPercentage IS NULL "
+          "AND COALESCE(CessOnMedTax, 0) + COALESCE(CessOnTax, 0) > 0");
+    c.run("UPDATE tblSales SET cessPercentage = 0 WHERE cessPercentage IS NULL "
+          "AND COALESCE(CessOnMedTax, 0) + COALESCE(CessOnTax, 0) <= 0");
+
+    // Opening-stock lines that carry both a quantity in and a quantity out.
+    if (options.patchOpeningStock) {
+        try {
+            db::Transaction sp(db);
+            options.patchOpeningStock(db);
+            sp.commit();
+        } catch (const db::DbError& e) {
+            qWarning().noquote() << "schema upkeep: opening-stock repair skipped:" << e.text();
+        }
+    }
+
+    // Stock-journal, settings and posting columns; flags.
+    c.run("UPDATE tblStockJournalDetail SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
+          "WHERE i.ItemID = tblStockJournalDetail.ItemID) WHERE RateInclusive IS NULL");
+    c.fillNull("tblVoucher", "SalesManID", 1);
+    c.fillNull("tblOrder", "SalesManID", 1);
+    c.run("UPDATE tblStock SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
+          "WHERE i.ItemID = tblStock.ItemID) WHERE RateInclusive IS NULL");
+    c.run("UPDATE tblPurchaseItem SET RateInclusiveSales = (SELECT i.RateInclusive FROM tblItemMaster i "
+          "WHERE i.ItemID = tblPurchaseItem.ItemId) WHERE RateInclusiveSales IS NULL");
+    c.fillNull("tblVoucher", "SortOrder", 0);
+    c.fillNull("tblVoucher", "Optional", 0);
+    c.run("UPDATE tblVoucher SET UserNarration = VchNarration WHERE UserNarration IS NULL");
+    c.run("UPDATE tblVoucher SET RefNo = " + d.castInt(d.castReal("Particulars")) +
+          " WHERE RefNo IS NULL AND Particulars IS NOT NULL");
+    c.run("UPDATE tblVoucher SET VchNo = Particulars WHERE VchNo IS NULL");
+    c.run("UPDATE tblLedger SET ActiveLedger = 1, MnfIds = '' WHERE ActiveLedger IS NULL");
+    c.run("UPDATE tblItemMaster SET RateInclusivePurchase = RateInclusive WHERE RateInclusivePurchase IS NULL");
+    c.run("UPDATE tblSalesItem SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
+          "WHERE i.ItemID = tblSalesItem.ItemId) WHERE RateInclusive IS NULL");
+    c.run("UPDATE tblPurchaseItem SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
+          "WHERE i.ItemID = tblPurchaseItem.ItemId) WHERE RateInclusive IS NULL");
+    c.fillNull("tblPurchaseItem", "SlNo", 0);
+    c.fillNull("tblPurchase", "RoundOff", 0);
+    if (d.columnExists(db, "tblItemMaster", "PgstPer"))
+        c.run("UPDATE tblItemMaster SET BlnMedicine = 1 WHERE BlnMedicine IS NULL AND PgstPer = 4");
+    c.run("UPDATE tblItemMaster SET BlnMedicine = 0 WHERE BlnMedicine IS NULL");
+    c.fillNull("tblItemMaster", "EOQ", 1);
+    c.run("UPDATE tblItemMaster SET PSTPER = GSTPER WHERE PSTPER IS NULL");
+    c.run("UPDATE tblItemMaster SET Conversion = 1 WHERE Conversion = 0");
+    c.fillNull("tblItemMaster", "ActiveStatus", 1);
+    c.run("UPDATE tblStock SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
+          "WHERE i.ItemID = tblStock.ItemID) "
+          "WHERE Batch IN (SELECT h.Batch FROM tblStockHistory h WHERE h.VchType = 'Opening Stock') "
+          "AND RateInclusive IS DISTINCT FROM (SELECT i.RateInclusive FROM tblItemMaster i "
+          "WHERE i.ItemID = tblStock.ItemID)");
+
+    // Account groups and ledgers: spellings of older versions.
+    c.run("UPDATE tblAccountGroup SET Nature = 'Current Liability' WHERE Nature = 'Current Liablity'");
+    c.run("UPDATE tblAccountGroup SET AccountGroup = 'Current Liability' "
+          "WHERE AccountGroup = 'Current Liablity' AND AccountGroupID <> 3 "
+          "AND NOT EXISTS (SELECT 1 FROM tblAccountGroup o WHERE o.AccountGroup = 'Current Liability')");
+    c.run("UPDATE tblAccountGroup SET Nature = 'LongTerm Liability' WHERE Nature = 'LongTerm Liablity'");
+    c.fillNull("tblLedger", "Address", "");
+    c.fillNull("tblLedger", "Phone", "");
+    c.fillNull("tblLedger", "Fax", "");
+    c.run("UPDATE tblLedger SET GroupName = 'Current Liability' WHERE GroupName = 'Current Liablity'");
+    c.run("UPDATE tblLedger SET GroupName = 'LongTerm Liability' WHERE GroupName = 'LongTerm Liablity'");
+
+    // Ledgers of older versions found their group by its name only.
+    struct Map { const char* groupName; int id; };
+    for (const Map& m : {Map{"Supplier", 11}, Map{"Customer", 10}, Map{"NONE", 0},
+                         Map{"Purchase", 12}, Map{"Direct Income", 7}})
+        c.run("UPDATE tblLedger SET AccountGroupID = ? WHERE GroupName = ? AND LID >= 102 "
+              "AND AccountGroupID IS DISTINCT FROM ?",
+              {m.id, QString::fromUtf8(m.groupName), m.id});
+    c.run("UPDATE tblLedger SET AccountGroupID = 2 WHERE LName = 'CASH' AND LID >= 102 "
+          "AND AccountGroupID IS DISTINCT FROM 2");
+
+    // The capital group is 24. A user group that took id 24 moves to 1024 with
+    // its ledgers; a group named Capital under another id takes id 24.
+    if (db::toText(db.scalar("SELECT AccountGroup FROM tblAccountGroup WHERE AccountGroupID = 24"))
+                .compare("Capital", Qt::CaseInsensitive) != 0 &&
+        db.scalar("SELECT COUNT(*) FROM tblAccountGroup WHERE AccountGroupID = 24").toInt() > 0 &&
+        db.scalar("SELECT COUNT(*) FROM tblAccountGroup WHERE AccountGroupID = 1024").toInt() == 0) {
+        c.run("UPDATE tblAccountGroup SET AccountGroupID = 1024 WHERE AccountGroupID = 24");
+        c.run("UPDATE tblLedger SET AccountGroupID = 1024 WHERE AccountGroupID = 24");
+    }
+    if (db.scalar("SELECT COUNT(*) FROM tblAccountGroup WHERE AccountGroupID = 24").toInt() == 0) {
+        const QVariant other = db.scalar("SELECT MIN(AccountGroupID) FROM tblAccountGroup "
+                                         "WHERE AccountGroup = 'Capital'");
+        if (!other.isNull()) {
+            c.run("UPDATE tblLedger SET AccountGroupID = 24 WHERE AccountGroupID = ?", {other});
+            c.run("UPDATE tblAccountGroup SET AccountGroupID = 24, Nature = 'Capital' WHERE AccountGroupID = ?",
+                  {other});
+        }
+    }
+    c.run("UPDATE tblLedger SET AccountGroupID = 24, GroupName = 'Capital' "
+          "WHERE LID >= 102 AND (UPPER(LName) LIKE '%CAPITAL%' OR UPPER(LName) LIKE '%DRAWINGS%') "
+          "AND (AccountGroupID IS DISTINCT FROM 24 OR GroupName IS DISTINCT FROM 'Capital')");
+    // Every ledger carries its group's name.
+    c.run("UPDATE tblLedger SET GroupName = (SELECT g.AccountGroup FROM tblAccountGroup g "
+          "WHERE g.AccountGroupID = tblLedger.AccountGroupID) "
+          "WHERE AccountGroupID > 0 AND EXISTS (SELECT 1 FROM tblAccountGroup g "
+          "WHERE g.AccountGroupID = tblLedger.AccountGroupID AND g.AccountGroup IS DISTINCT FROM tblLedger.GroupName)");
+
+    return c.rows();
+}
+
+} // namespace schema::detail

@@ -1,0 +1,281 @@
+// The schema upkeep: the short stage run at every connection and the long
+// stage gated by the registry marker UPDATEINFO.
+
+#include "core/schema/Upkeep.h"
+#include "core/schema/Seeds.h"
+#include "core/db/Dialect.h"
+#include "core/ui/Registry.h"
+
+#include <QCryptographicHash>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QThread>
+#include <QtDebug>
+
+namespace schema {
+
+UpkeepResult& UpkeepResult::operator+=(const UpkeepResult& o) {
+    tablesCreated += o.tablesCreated;
+    tablesDropped += o.tablesDropped;
+    columnsAdded += o.columnsAdded;
+    indexesCreated += o.indexesCreated;
+    viewsCreated += o.viewsCreated;
+    rowsChanged += o.rowsChanged;
+    dataConverted = dataConverted || o.dataConverted;
+    if (!o.error.isEmpty()) error = o.error;
+    return *this;
+}
+
+namespace detail {
+
+QString readAppSetting(const db::Database& db, const QString& key) {
+    return db::toText(db.scalar("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?", {key}));
+}
+
+int writeAppSetting(const db::Database& db, const QString& key, const QString& value) {
+    const int n = db.execAffected(
+        "UPDATE tblAppSettings SET ValueName = ? WHERE KeyName = ? AND ValueName IS DISTINCT FROM ?",
+        {value, key, value});
+    if (n > 0) return n;
+    if (db.scalar("SELECT COUNT(*) FROM tblAppSettings WHERE KeyName = ?", {key}).toInt() > 0)
+        return 0;
+    return db.execAffected("INSERT INTO tblAppSettings (KeyName, ValueName) VALUES (?, ?)",
+                           {key, value});
+}
+
+QString viewsVersion(const db::Database& db) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const ViewDef& v : companyViews()) h.addData(createViewSql(db, v).toUtf8());
+    return QString::fromLatin1(h.result().toHex().left(16));
+}
+
+namespace {
+
+const TableDef* findTable(const QString& name) {
+    static const std::vector<TableDef> all = companyTables();
+    for (const TableDef& t : all)
+        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+void addColumn(const db::Database& db, const QString& table, const ColumnDef& c) {
+    if (c.addType.contains("{IDENTITY}", Qt::CaseInsensitive)) {
+        addIdentityColumn(db, table, c.name);
+    } else if (c.addType.contains("{NEWUUID}")) {
+        // SQLite adds no column with a computed default: fill the rows instead.
+        QString type = c.addType;
+        type.remove(QLatin1String("DEFAULT {NEWUUID}"));
+        db.exec(expandDdl(db, "ALTER TABLE " + table + " ADD COLUMN " + c.name + " " + type.simplified()));
+        db.exec("UPDATE " + table + " SET " + c.name + " = " + newUuidExpr(db) + " WHERE " + c.name + " IS NULL");
+    } else {
+        db.exec(expandDdl(db, "ALTER TABLE " + table + " ADD COLUMN " + c.name + " " + c.addType));
+    }
+}
+
+// Creates the missing tables and adds the missing columns of `tables`.
+void syncTables(const db::Database& db, const Catalog& cat, const std::vector<TableDef>& tables,
+                UpkeepResult& r) {
+    for (const TableDef& t : tables) {
+        if (!cat.hasTable(t.name)) {
+            db.exec(createTableSql(db, t));
+            for (const IdentityStart& s : identityStarts())
+                if (QLatin1String(s.table) == QLatin1String(t.name))
+                    setIdentityStart(db, t.name, s.column, s.first);
+            ++r.tablesCreated;
+            continue;
+        }
+        for (const ColumnDef& c : parseColumns(t.body)) {
+            if (cat.hasColumn(t.name, c.name)) continue;
+            addColumn(db, t.name, c);
+            ++r.columnsAdded;
+        }
+    }
+}
+
+// Creates the missing indexes. A unique index that older data breaks is left
+// out (its table keeps working; the next run tries again).
+void syncIndexes(const db::Database& db, const Catalog& cat, const std::vector<IndexDef>& list,
+                 UpkeepResult& r) {
+    for (const IndexDef& ix : list) {
+        if (cat.hasIndex(ix.name)) continue;
+        QString err;
+        if (db.tryExec(createIndexSql(ix), {}, &err))
+            ++r.indexesCreated;
+        else
+            qWarning().noquote() << "schema upkeep: index" << ix.name << "not created:" << err;
+    }
+}
+
+// Re-creates the views when one is missing or their definitions changed.
+void syncViews(const db::Database& db, const Catalog& cat, UpkeepResult& r) {
+    const bool haveSettings = cat.hasTable("tblAppSettings");
+    const QString version = viewsVersion(db);
+    bool current = haveSettings && readAppSetting(db, kViewsVersionKey) == version;
+    for (const ViewDef& v : companyViews()) current = current && cat.hasView(v.name);
+    if (current) return;
+    const auto& views = companyViews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it)
+        db.dialect().dropViewIfExists(db, it->name);
+    bool all = true;
+    for (const ViewDef& v : views) {
+        QString err;
+        if (db.tryExec(createViewSql(db, v), {}, &err)) {
+            ++r.viewsCreated;
+        } else {
+            all = false;   // an older layout lacks a column; the next run tries again
+            qWarning().noquote() << "schema upkeep: view" << v.name << "not created:" << err;
+        }
+    }
+    if (all && haveSettings) r.rowsChanged += writeAppSetting(db, kViewsVersionKey, version);
+}
+
+struct BusyCursor {
+    bool on = false;
+    BusyCursor() {
+        // only the user-interface thread shows the hourglass
+        QCoreApplication* app = QCoreApplication::instance();
+        if (qobject_cast<QGuiApplication*>(app) && QThread::currentThread() == app->thread()) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            on = true;
+        }
+    }
+    ~BusyCursor() {
+        if (on) QGuiApplication::restoreOverrideCursor();
+    }
+};
+
+int stateCodeFor(const db::Database& db, const UpkeepOptions& o) {
+    if (o.stateCode >= 0) return o.stateCode;
+    const QString v = readAppSetting(db, "INTIMPLEMENTINGSTATECODE").trimmed();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? qRound(d) : 32;
+}
+
+} // namespace
+} // namespace detail
+
+using namespace detail;
+
+UpkeepResult UpkeepShortStage(const db::Database& db) {
+    // The stage's own objects: the voucher-type table, the flood-cess columns
+    // and the views (purchasehsn among them).
+    struct Col { const char* table; const char* column; };
+    static const Col cols[] = {{"tblItemMaster", "FloodCessPer"},
+                               {"tblSalesItem", "iFloodCessPer"},
+                               {"tblSalesItem", "iFloodCessAmt"},
+                               {"tblSales", "FloodCessTot"}};
+    auto needsWork = [&](const Catalog& cat) {
+        if (!cat.hasTable("tblVoucherType")) return true;
+        for (const Col& c : cols)
+            if (cat.hasTable(c.table) && !cat.hasColumn(c.table, c.column)) return true;
+        for (const ViewDef& v : companyViews())
+            if (!cat.hasView(v.name)) return true;
+        return cat.hasTable("tblAppSettings") && readAppSetting(db, kViewsVersionKey) != viewsVersion(db);
+    };
+
+    UpkeepResult r;
+    if (!needsWork(readCatalog(db))) return r;
+
+    db::Transaction tx(db);
+    lockSchema(db);
+    const Catalog cat = readCatalog(db);   // another workstation may have done it meanwhile
+    if (!needsWork(cat)) return r;
+    if (!cat.hasTable("tblVoucherType")) {
+        db.exec(createTableSql(db, *findTable("tblVoucherType")));
+        ++r.tablesCreated;
+    }
+    for (const Col& c : cols) {
+        if (!cat.hasTable(c.table) || cat.hasColumn(c.table, c.column)) continue;
+        for (const ColumnDef& d : parseColumns(findTable(c.table)->body))
+            if (d.name.compare(QLatin1String(c.column), Qt::CaseInsensitive) == 0) {
+                addColumn(db, c.table, d);
+                ++r.columnsAdded;
+            }
+    }
+    // The views need every table; a database still missing some is completed
+    // by the long stage, which creates the views then.
+    const Catalog now = readCatalog(db);
+    bool allTables = true;
+    for (const TableDef& t : companyTables()) allTables = allTables && now.hasTable(t.name);
+    if (allTables) syncViews(db, now, r);
+    tx.commit();
+    return r;
+}
+
+UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& options) {
+    BusyCursor busy;
+    UpkeepResult r;
+    db::Transaction tx(db);
+    lockSchema(db);
+
+    const Catalog before = readCatalog(db);
+    const bool newDatabase = before.columns.isEmpty();
+
+    // Layout: obsolete tables out, missing tables and columns in, indexes, views.
+    for (const QString& t : obsoleteTables()) {
+        if (!before.hasTable(t)) continue;
+        db.dialect().dropTableIfExists(db, t);
+        ++r.tablesDropped;
+    }
+    syncTables(db, before, companyTables(), r);
+    const Catalog after = r.tablesCreated || r.columnsAdded || r.tablesDropped ? readCatalog(db) : before;
+    syncIndexes(db, after, companyIndexes(), r);
+    syncViews(db, after, r);
+
+    // Stored data of an older layout: converted once per database.
+    if (newDatabase) {
+        r.rowsChanged += seedModelRows(db);
+        r.rowsChanged += writeAppSetting(db, kDataConvertedKey, kUpdateInfoValue);
+    } else if (readAppSetting(db, kDataConvertedKey) != QLatin1String(kUpdateInfoValue)) {
+        UpkeepOptions o = options;
+        o.stateCode = stateCodeFor(db, options);
+        r.rowsChanged += convertOlderData(db, o);
+        r.rowsChanged += writeAppSetting(db, kDataConvertedKey, kUpdateInfoValue);
+        r.dataConverted = true;
+    }
+
+    // The rows the system relies on by id: inserted when missing, their fixed
+    // fields put back; nothing is deleted.
+    r.rowsChanged += seedStatesRows(db);
+    r.rowsChanged += seedUsersAndGroups(db);
+    r.rowsChanged += seedAccountGroupRows(db);
+    r.rowsChanged += seedSystemLedgers(db);
+
+    tx.commit();
+    return r;
+}
+
+UpkeepResult databaseupdation(const db::Database& db, const QString& registryApp,
+                              const UpkeepOptions& options) {
+    const QString app = registryApp.isEmpty() ? db.name() : registryApp;
+    UpkeepResult r;
+    try {
+        r += UpkeepShortStage(db);
+    } catch (const db::DbError& e) {
+        // stage 1 is repeated at every connection; the long stage below may mend it
+        qWarning().noquote() << "schema upkeep (short stage):" << e.text();
+        r.error = e.text();
+    }
+    if (updateInfoDone(app)) return r;
+    try {
+        r += UpkeepLongStage(db, options);
+        r.error.clear();
+    } catch (const db::DbError& e) {
+        qWarning().noquote() << "schema upkeep (long stage):" << e.text();
+        r.error = e.text();
+        return r;   // marker left unset: the next connection tries again
+    }
+    ui::Registry::set(app, "Settings", kUpdateInfoKey, kUpdateInfoValue);
+    return r;
+}
+
+void clearUpdateInfo(const QString& registryApp) {
+    ui::Registry::set(registryApp, "Settings", kUpdateInfoKey, QString());
+}
+
+bool updateInfoDone(const QString& registryApp) {
+    return ui::Registry::get(registryApp, "Settings", kUpdateInfoKey) == QLatin1String(kUpdateInfoValue);
+}
+
+} // namespace schema

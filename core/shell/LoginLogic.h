@@ -1,0 +1,89 @@
+#pragma once
+// The login's work without its window: install type and server setting, the
+// company list, the user check (LogCheck) and the start of work after a good
+// login, and taking over the bill settings of an earlier database.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class frmMDIMain;
+
+namespace shell {
+
+struct CompanyEntry {
+    qint64 id = 0;
+    QString code;   // the company database's name
+    QString name;   // shown in the login window
+};
+
+class LoginLogic {
+public:
+    explicit LoginLogic(frmMDIMain* main = nullptr) : m_main(main) {}
+
+    // ---- files of the Resources folder
+    // A fresh install (neither Network.ini nor ServerName.ini yet) is a server
+    // install on the embedded SQLite default: writes "SERVER" and "local".
+    static bool installDefaultsIfFresh();
+    // Network.ini upper-cased is exactly "SERVER".
+    static bool readIsServer();
+    // ServerName.ini, trimmed.
+    static QString readServerName();
+    static void writeServerName(const QString& serverSetting);
+
+    // ---- window load (after gServerName is known): install type, first run,
+    // startup database, company-list upkeep, company list. Throws db::DbError.
+    QList<CompanyEntry> loadCompanies();
+
+    // ---- the user check. Returns false with the failure message shown.
+    bool LogCheck(const QString& userName, const QString& password);
+    // The failure texts.
+    static QString failureText();
+    static QString emptyUserText();
+    // The service login's password setting (default the built-in value).
+    static QString serviceLoginPassword();
+
+    // ---- after a good check: steps 5 to 33 of OK. `companyPos` is the company's
+    // position in the list, `user`/`password` as typed.
+    struct StartOptions {
+        QString userText;
+        QString password;
+        bool savePassword = false;
+        int companyPos = 0;
+        QDate appDate;
+    };
+    void startWork(const StartOptions& o);
+
+    // Caption of the main window after a good login.
+    static QString mainCaption();
+    // "3.06.0000" for 3.6.0.
+    static QString versionFileText();
+    // gCompanyAddress from the registry copy of the company record.
+    static QString companyAddress(const QString& app);
+
+    // Milliseconds of the last startWork (benchmarks).
+    qint64 lastStartMs() const { return m_lastStartMs; }
+
+private:
+    void copyCompanyRecord();
+    frmMDIMain* m_main;
+    qint64 m_lastStartMs = 0;
+};
+
+} // namespace shell
+
+namespace mdlMain {
+// Takes over the print schemes and per-system settings of an earlier database of
+// the same company, once per company database (server install only).
+void InheritBillSettings();
+}
+
+namespace shell::billsettings {
+// Copies every file of `folder` whose name holds `find` (any letter case) to the
+// name with `find` replaced by `replace`. Errors are shown (warning) and end it.
+void replaceFileNames(const QString& folder, const QString& find, const QString& replace);
+// Renames the per-system settings keys of tblSettings in the company database
+// that hold oldDb (letter case counts) and not yet newDb. Errors are shown
+// (information) and end it.
+void transferRegistrySettings(const QString& oldDb, const QString& newDb);
+} // namespace shell::billsettings

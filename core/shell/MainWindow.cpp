@@ -1,0 +1,838 @@
+#include "core/shell/MainWindow.h"
+#include "core/AppPaths.h"
+#include "core/backup/Backup.h"
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "core/shell/ShellServices.h"
+#include "core/shell/frmExplorer.h"
+#include "core/shell/frmLogin.h"
+#include "core/shell/frmSplash.h"
+#include "core/shell/mdlConnection.h"
+#include "core/ui/Prompt.h"
+#include "core/ui/Registry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
+#include <QUrl>
+
+using namespace shell;
+
+namespace {
+
+frmMDIMain*& theMain()
+{
+    static frmMDIMain* m = nullptr;
+    return m;
+}
+
+bool& exitingFlag()
+{
+    static bool b = false;
+    return b;
+}
+
+std::function<void(int)>& endHandler()
+{
+    static std::function<void(int)> h;
+    return h;
+}
+
+const char* kNotice = "Varnok: billing, stock and accounts for chemists and medicine wholesalers";
+const char* kDownloadPage = "https://www.varnok.in/downloads";
+
+// One menu entry: a dispatcher key, or a handler of the main window.
+struct Item {
+    const char* name;      // object name
+    const char* text;      // caption
+    const char* key;       // dispatcher key ("" for a handler)
+    const char* shortcut;  // "" for none
+    bool hourglass = false;
+    bool message = false;  // show the error text of a failure
+};
+
+struct Menu {
+    const char* name;
+    const char* text;
+    std::vector<Item> items;  // an item with null name is a separator
+};
+
+const Item kSep{nullptr, nullptr, nullptr, nullptr};
+
+std::vector<Menu> menuTable()
+{
+    return {
+        {"mnuSettings", "Setti&ngs",
+         {{"mnuCreateCompany", "C&reate Company", "CreateCompany", ""},
+          {"mnuDeleteCompany", "&Delete Company", "DeleteCompany", ""},
+          kSep,
+          {"mnuCompanySettings", "C&ompany Settings...", "CompanySettings", ""},
+          {"mnuApplicationSettings", "Application &Settings...", "ApplicationSettings", ""},
+          kSep,
+          {"mnuExit", "E&xit", "Exit", ""}}},
+        {"mnuMasters", "Masters",
+         {{"mnuCategory", "Category...", "Category", ""},
+          {"mnuManufacturer", "Manufacturer...", "Manufacturer", ""},
+          {"mnuItem", "Item...", "", ""},
+          kSep,
+          {"mnuCustomer", "Customer...", "Customer", ""},
+          {"mnuSupplier", "Supplier...", "Supplier", ""},
+          {"mnuEmployee", "Employee...", "Employee", "", true, true},
+          {"mnuLedgerMaster", "Ledger...", "Ledger", ""},
+          kSep,
+          {"mnuPriceListUpdater", "Price List Updater", "", ""},
+          {"mnuPriceList", "Price List...", "", ""},
+          {"mnuAccountGroup", "&Account Group...", "AccountGroup", ""}}},
+        {"mnuTransaction", "&Transaction",
+         {{"mnuSales", "Sales Bill...", "Sales", "Ctrl+S", true},
+          {"mnuPettySales", "PettySales...", "PettySales", "Ctrl+T", true},
+          {"mnuSalesCash", "Sales Cash...", "SalesCash", "", true},
+          {"mnuSalesCredit", "Sales Credit...", "SalesCredit", "", true},
+          {"mnuEstimate", "Estimate...", "Estimate", "", true},
+          {"mnuSalesOrder", "Sales Order...", "SalesOrder", "", true},
+          {"mnuSalesReturn", "Sales Return...", "SalesReturn", "", true},
+          kSep,
+          {"mnuPurchase", "Purchase ...", "Purchase", "Ctrl+P", true, true},
+          {"mnuPurchaseOrder", "Purchase Order...", "PurchaseOrder", "", true},
+          {"mnuPurchaseReturn", "Purchase Return...", "PurchaseReturn", "", true},
+          {"mnuPhysicalStock", "Physical Stock...", "PhysicalStock", "", true},
+          kSep,
+          {"mnuReceipts", "Receipts...", "Receipt", "", true},
+          {"mnuPayments", "Payments...", "Payment", "", true},
+          {"mnuJournal", "Journal", "Journal", ""},
+          {"mnuContra", "Contra", "Contra", ""},
+          {"mnuDebitNote", "Debit Note...", "DebitNote", ""},
+          {"mnuCreditNote", "Credit Note...", "CreditNote", ""},
+          kSep,
+          {"mnuOpeningStock", "&Opening Stock", "OpeningStock", ""},
+          {"mnuReceiptNote", "Receipt Note...", "ReceiptNote", ""},
+          {"mnuDeliveryNote", "Delivery Note...", "DeliveryNote", ""}}},
+        {"mnuAnalysis", "Analysis",
+         {{"mnuStockHistory", "Stock History...", "StockHistory", "Ctrl+H", true},
+          {"mnuChequeRegister", "Cheque Register", "", ""},
+          kSep,
+          {"mnuItemView", "ItemView...", "ItemView", "Ctrl+I"},
+          {"mnuCustomerView", "CustomerView...", "CustomerView", "Ctrl+J"},
+          {"mnuNokSearch", "Nok Search...", "NokSearch", ""},
+          {"mnuSupplierView", "SupplierView...", "SupplierView", "Ctrl+K"},
+          {"mnuAssetRegister", "&Asset Register...", "Asset Register", ""},
+          {"mnuItemSearch", "Item Search...", "", "Ctrl+U"},
+          kSep,
+          {"mnuExpiredStock", "Expired Stock...", "ExpiredStock", ""}}},
+        {"mnuAccounts", "&Accounts",
+         {{"mnuTrialBalance", "&Trial Balance", "TrialBalance", "", true, true},
+          {"mnuReceiptsPayments", "Receipts && Payments A/C...", "Receipts&PaymentsA/C", ""},
+          {"mnuProfitLoss", "&Profit and Loss Account...", "Profit & Loss A/C", "", true, true},
+          {"mnuBalanceSheet", "&Balance Sheet...", "BalanceSheet", ""},
+          kSep,
+          {"mnuDayBook", "&Day Book...", "DayBook", "", true, true},
+          kSep,
+          {"mnuEndofYear", "&End of Year", "EndofYear", ""}}},
+        {"mnuReports", "&Reports",
+         {{"mnuStockReport", "&Stock Report", "StockReports", ""},
+          {"mnuPurchaseReports", "&Purchase Reports", "PurchaseReports", ""},
+          {"mnuOrderReports", "Order Reports...", "Order Reports", ""},
+          {"mnuSalesReports", "&Sales Reports", "SalesReports", ""},
+          {"mnuStockMovementReports", "Stock Movement Reports...", "StockMovementReports", ""},
+          {"mnuAccountsReports", "&Accounts Reports", "AccountsReports", ""},
+          kSep,
+          {"mnuReportDesigner", "Report Designer...", "Report Designer", "", true},
+          kSep,
+          {"mnuGSTReturns", "&GST Returns", "", ""},
+          {"mnuGSTR2Returns", "GST&R2 Returns", "", ""}}},
+        {"mnuUserAdmin", "&User Admin",
+         {{"mnuUserGroups", "User &Groups...", "", ""},
+          {"mnuNewUser", "New &User...", "", ""},
+          {"mnuChangePassword", "Change &Password...", "", ""},
+          {"mnuActivityMonitor", "Activity &Monitor...", "", ""},
+          kSep,
+          {"mnulogout", "Logout", "", "Shift+F9"}}},
+        {"mnuTools", "Tools",
+         {{"mnuBatchPriceUpdater", "Batch Price Updater...", "BatchPriceUpdater", ""},
+          {"mnuPurchaseImport", "PurchaseImport", "PurchaseImport", ""},
+          {"mnuAddPrinter", "&Add Printer", "", ""},
+          kSep,
+          {"mnuSaferecovery", "Olvo Application Safe Recovery...", "", ""},
+          {"mnuAdminConsole", "AdminConsole", "", ""},
+          {"mnuClearAllData", "Clear all Data", "", ""},
+          {"mnuTransparent", "Transaparent...", "", ""},
+          kSep,
+          {"mnurunbackupZ", "Backup Database...", "", ""},
+          {"mnucompactZ", "Restore Database", "", ""},
+          kSep,
+          {"mnuCommandWindow", "Command Window...", "", ""},
+          {"mnuCalculator", "Calculator...", "", "Ctrl+Z"}}},
+        {"mnuWindow", "&Window",
+         {{"mnuMinimizeAll", "Minimize all windows", "", ""},
+          {"mnuCloseallZ", "Close All Windows", "", ""},
+          kSep,
+          {"mnuCascade", "&Cascade", "", ""},
+          {"mnuTileHorizontally", "Tile &Horizontally", "", ""},
+          {"mnuTileVertically", "Tile Vertically", "", ""},
+          {"mnuArrangeIcons", "Arrange Icons", "", ""}}},
+        {"mnuHelp", "&Help",
+         {{"mnuMyApp", "My App", "", ""},
+          {"mnuQuickReference", "Quick Reference...", "", ""},
+          {"mnuDownloadUpdates", "Download Updates", "", ""}}},
+    };
+}
+
+} // namespace
+
+frmMDIMain* shell::mainWindow() { return theMain(); }
+
+frmMDIMain::frmMDIMain(QWidget* parent, const QDate& today) : QMainWindow(parent)
+{
+    theMain() = this;
+    exitingFlag() = false;
+    setObjectName("frmMDIMain");
+    setWindowTitle("Varnok v3.6");
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName("mdiArea");
+    m_mdi->setBackground(Qt::black);
+    m_mdi->viewport()->installEventFilter(this);
+    setCentralWidget(m_mdi);
+
+    buildMenus();
+    buildStatusBar();
+    loadWallpaper();
+
+    // Load.
+    try {
+        setStatusPanel(4, QString::fromLatin1(kNotice));
+        LoginState& g = gLogin();
+        g.gApp = AppPaths::programName();
+        g.gFocusColor = ui::Registry::get(g.gApp, "Settings", "BKC", "12640511");
+        g.gFormColor = ui::Registry::get(g.gApp, "Settings", "WBKC", "12640511");
+        if (AppPaths::programName().toUpper() != "VARNOK7.2") {
+            qApp->installEventFilter(this);
+            m_hooked = true;
+        }
+        const QDate d = today.isValid() ? today : QDate::currentDate();
+        if ((d.day() == 10 || d.day() == 20 || d.day() == 30) && hasCommand("frmSupport"))
+            runCommand("frmSupport");
+    } catch (const std::exception& e) {
+        ui::msgBox(QString::fromUtf8(e.what()), ui::Ok, ui::Icon::Warning);
+    }
+}
+
+frmMDIMain::~frmMDIMain()
+{
+    if (m_hooked)
+        qApp->removeEventFilter(this);
+    if (m_busy)
+        QApplication::restoreOverrideCursor();
+    if (m_login)
+        delete m_login.data();
+    if (theMain() == this)
+        theMain() = nullptr;
+}
+
+// ------------------------------------------------------------------ building
+
+void frmMDIMain::buildMenus()
+{
+    for (const Menu& m : menuTable()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.text));
+        menu->setObjectName(m.name);
+        for (const Item& it : m.items) {
+            if (!it.name) {
+                menu->addSeparator();
+                continue;
+            }
+            auto* a = new QAction(QString::fromUtf8(it.text), this);
+            a->setObjectName(it.name);
+            if (*it.shortcut)
+                a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
+            const QString key = QString::fromUtf8(it.key);
+            const QString name = QString::fromLatin1(it.name);
+            const bool hourglass = it.hourglass, message = it.message;
+            connect(a, &QAction::triggered, this, [this, key, name, hourglass, message] {
+                if (!key.isEmpty())
+                    dispatch(key, hourglass, message);
+                else
+                    runMenuCommand(name);
+            });
+            menu->addAction(a);
+        }
+        if (QString(m.name) == "mnuWindow") {
+            // The open child windows.
+            menu->addSeparator();
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+                for (QAction* a : menu->actions())
+                    if (a->property("childWindow").toBool())
+                        menu->removeAction(a), a->deleteLater();
+                int n = 0;
+                for (QMdiSubWindow* sw : m_mdi->subWindowList()) {
+                    if (!sw->isVisible())
+                        continue;
+                    auto* a = menu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sw->windowTitle()));
+                    a->setProperty("childWindow", true);
+                    a->setCheckable(true);
+                    a->setChecked(sw == m_mdi->activeSubWindow());
+                    connect(a, &QAction::triggered, this, [this, sw] { m_mdi->setActiveSubWindow(sw); });
+                }
+            });
+        }
+    }
+}
+
+void frmMDIMain::buildStatusBar()
+{
+    QStatusBar* sb = statusBar();
+    sb->setObjectName("stbMain");
+    static const char* texts[6] = {"User:", "", "", "", "Logind Date", ""};
+    for (int i = 0; i < 6; ++i) {
+        m_panel[i] = new QLabel(QString::fromLatin1(texts[i]), sb);
+        m_panel[i]->setObjectName(i == 5 ? QStringLiteral("InstType") : QStringLiteral("stbPanel%1").arg(i + 1));
+        m_panel[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        sb->addWidget(m_panel[i]);
+    }
+    m_panel[0]->hide();
+}
+
+void frmMDIMain::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    const int w = width();
+    static const int pct[5] = {10, 14, 50, 13, 10};
+    m_panel[0]->hide();
+    for (int i = 0; i < 5; ++i)
+        m_panel[i + 1]->setFixedWidth(qMax(20, w * pct[i] / 100));
+}
+
+void frmMDIMain::setStatusPanel(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= 6)
+        m_panel[panel - 1]->setText(text);
+}
+
+QString frmMDIMain::statusPanel(int panel) const
+{
+    return panel >= 1 && panel <= 6 ? m_panel[panel - 1]->text() : QString();
+}
+
+QAction* frmMDIMain::menuAction(const QString& name) const { return findChild<QAction*>(name); }
+
+void frmMDIMain::setMenuVisible(const QString& name, bool visible)
+{
+    if (QAction* a = menuAction(name))
+        a->setVisible(visible);
+}
+
+bool frmMDIMain::isMenuVisible(const QString& name) const
+{
+    QAction* a = menuAction(name);
+    return a && a->isVisible();
+}
+
+void frmMDIMain::applySettingsToMenus() { setMenuVisible("mnuGSTReturns", gSettings().gBlnTaxEnabled); }
+
+// ------------------------------------------------------------------ wallpaper
+
+static QString wallpaperPath()
+{
+    const QString def = QDir(AppPaths::programFolder()).filePath("Graphics/Ambernok.jpg");
+    return ui::Registry::get("VARNOK", "Settings", "MDiWallpaper", def);
+}
+
+void frmMDIMain::loadWallpaper()
+{
+    const QString path = wallpaperPath();
+    if (!QFileInfo::exists(path))
+        return;
+    QPixmap pm(path);
+    if (!pm.isNull())
+        m_mdi->setBackground(QBrush(pm));
+}
+
+void frmMDIMain::chooseWallpaper()
+{
+    const QString folder = QDir(AppPaths::programFolder()).filePath("Graphics");
+    const QString file = QFileDialog::getOpenFileName(
+        this, "Choose Amber Nok Background", QDir(folder).filePath(QFileInfo(wallpaperPath()).fileName()),
+        "JPEG Files Format (*.jpg *.jpeg);;Bitmap Files (*.bmp);;Graphics Interchange Format (*.gif)");
+    if (file.isEmpty())
+        return;
+    QPixmap pm(file);
+    if (pm.isNull())
+        return;
+    m_mdi->setBackground(QBrush(pm));
+    ui::Registry::set("VARNOK", "Settings", "MDiWallpaper", file);
+}
+
+// ------------------------------------------------------------------ children
+
+QMdiSubWindow* frmMDIMain::addChildWindow(QWidget* w)
+{
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sw && m_mdi->subWindowList().contains(sw))
+        return sw;
+    QMdiSubWindow* sw = m_mdi->addSubWindow(w);
+    sw->setAttribute(Qt::WA_DeleteOnClose);
+    return sw;
+}
+
+QList<QWidget*> frmMDIMain::childWindows(const QString& className) const
+{
+    QList<QWidget*> l;
+    for (QMdiSubWindow* sw : m_mdi->subWindowList())
+        if (QWidget* w = sw->widget(); w && (className.isEmpty() || w->objectName() == className))
+            l << w;
+    return l;
+}
+
+QWidget* frmMDIMain::findChildWindow(const QString& className) const
+{
+    const auto l = childWindows(className);
+    return l.isEmpty() ? nullptr : l.first();
+}
+
+QWidget* frmMDIMain::activeChildWindow() const
+{
+    QMdiSubWindow* sw = m_mdi->currentSubWindow();
+    return sw && sw->isVisible() ? sw->widget() : nullptr;
+}
+
+void frmMDIMain::closeChildWindow(QWidget* w)
+{
+    if (!w)
+        return;
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sw->close();
+    else
+        w->close();
+}
+
+QWidget* frmMDIMain::openWindow(const QString& className, const WindowRequest& req, Instance instance,
+                                const QString& focusControl)
+{
+    const WindowFactory* f = windowFactory(className);
+    if (!f) {
+        showNotAvailable();
+        return nullptr;
+    }
+    QWidget* existing = instance == Instance::New ? nullptr : findChildWindow(className);
+    if (instance == Instance::Fresh && existing) {
+        closeChildWindow(existing);
+        existing = findChildWindow(className);  // still there when it refused to close
+    }
+    QWidget* w = (*f)(req, existing);
+    if (!w)
+        return nullptr;
+    if (w->objectName().isEmpty())
+        w->setObjectName(className);
+    if (isModalWindow(className)) {
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        w->activateWindow();
+        return w;
+    }
+    QMdiSubWindow* sw = addChildWindow(w);
+    sw->show();
+    w->show();
+    m_mdi->setActiveSubWindow(sw);
+    w->setFocus();
+    if (!focusControl.isEmpty())
+        if (QWidget* c = w->findChild<QWidget*>(focusControl))
+            c->setFocus();
+    return w;
+}
+
+// ------------------------------------------------------------------ explorer and login
+
+frmExplorer* frmMDIMain::explorer()
+{
+    if (!m_explorer) {
+        m_explorer = new frmExplorer(this);
+        m_explorerSub = m_mdi->addSubWindow(m_explorer, Qt::FramelessWindowHint);
+        m_explorer->InitForm(ExplorerOptions{gLogin().gBlnAdmin, false, false, false});
+    }
+    return m_explorer;
+}
+
+void frmMDIMain::showExplorer()
+{
+    frmExplorer* ex = explorer();
+    if (m_explorerSub) {
+        m_explorerSub->show();
+        const QSize area = m_mdi->viewport()->size();
+        const QSize sz = m_explorerSub->size();
+        m_explorerSub->move(qMax(0, (area.width() - sz.width()) / 2), qMax(0, (area.height() - sz.height()) / 2));
+        m_mdi->setActiveSubWindow(m_explorerSub);
+    }
+    ex->show();
+    ex->list()->setFocus();
+}
+
+frmLogin* frmMDIMain::loginWindow() const { return m_login.data(); }
+
+frmLogin* frmMDIMain::showLogin()
+{
+    if (m_login) {
+        m_login->hide();
+        m_login->deleteLater();
+    }
+    m_login = new frmLogin(this);
+    m_login->setWindowModality(Qt::ApplicationModal);
+    m_login->startLogin();
+    return m_login;
+}
+
+// ------------------------------------------------------------------ commands
+
+void frmMDIMain::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void frmMDIMain::dispatch(const QString& key, bool hourglass, bool showErrors)
+{
+    if (hourglass)
+        setBusy(true);
+    try {
+        explorer()->FillListBox(true, true, key);
+    } catch (const std::exception& e) {
+        if (showErrors)
+            ui::msgBox(QString::fromUtf8(e.what()));
+    }
+    if (hourglass)
+        setBusy(false);
+}
+
+void frmMDIMain::openDirect(const QString& className, const QString& focus)
+{
+    WindowRequest req;
+    req.key = className;
+    openWindow(className, req, Instance::Shared, focus);
+}
+
+void frmMDIMain::runMenuCommand(const QString& name)
+{
+    try {
+        if (name == "mnuCloseallZ")
+            mnuCloseallZ_Click();
+        else if (name == "mnulogout")
+            mnulogout_Click();
+        else if (name == "mnuLedger")
+            dispatch("Ledger");
+        else if (name == "mnuItem")
+            openDirect("frmNewItem");
+        else if (name == "mnuPriceListUpdater")
+            openDirect("frmPriceListColumnar");
+        else if (name == "mnuPriceList")
+            openDirect("frmPriceList");
+        else if (name == "mnuItemSearch")
+            openDirect("frmProductList");
+        else if (name == "mnuChequeRegister")
+            chequeRegister();
+        else if (name == "mnuGSTReturns") {
+            if (checkRights(5, "GST Return"))
+                openDirect("frmGSTReturns");
+        } else if (name == "mnuGSTR2Returns") {
+            if (checkRights(5, "GSTR2 Return"))
+                openDirect("frmGSTR2Returns");
+        } else if (name == "mnuUserGroups")
+            userGroups();
+        else if (name == "mnuNewUser")
+            newUser();
+        else if (name == "mnuChangePassword")
+            changePassword();
+        else if (name == "mnuActivityMonitor")
+            activityMonitor();
+        else if (name == "mnuAddPrinter")
+            QProcess::startDetached("system-config-printer", {});
+        else if (name == "mnuSaferecovery") {
+            if (checkRights(5, "Safe Recovery", true))
+                runCommand(name);
+        } else if (name == "mnuAdminConsole") {
+            if (checkRights(5, "AdminConsole", true))
+                runCommand(name);
+        } else if (name == "mnuClearAllData") {
+            if (checkRights(5, "Clear all Data", true))
+                runCommand(name);
+        } else if (name == "mnuCommandWindow") {
+            if (checkRights(5, "Command Window", true))
+                openDirect("frmCommandWindow");
+        } else if (name == "mnurunbackupZ") {
+            backup::mnurunbackupZ_Click();
+        } else if (name == "mnucompactZ") {
+            if (backup::mnucompactZ_Click()) {
+                // The restore needs the company database free: the program ends.
+                m_leaving = true;
+                exitingFlag() = true;
+                mdlConnection::CloseCompanyDb();
+                endProgram(0);
+                close();
+            }
+        } else if (name == "mnuTransparent")
+            transparent();
+        else if (name == "mnuCalculator")
+            calculator();
+        else if (name == "mnuMinimizeAll") {
+            if (QMdiSubWindow* sw = m_mdi->currentSubWindow())
+                sw->showMinimized();
+        } else if (name == "mnuCascade")
+            m_mdi->cascadeSubWindows();
+        else if (name == "mnuTileHorizontally" || name == "mnuTileVertically")
+            m_mdi->tileSubWindows();
+        else if (name == "mnuArrangeIcons") {
+            int x = 0;
+            for (QMdiSubWindow* sw : m_mdi->subWindowList())
+                if (sw->isMinimized()) {
+                    sw->move(x, m_mdi->viewport()->height() - sw->height());
+                    x += sw->width();
+                }
+        } else if (name == "mnuMyApp")
+            myApp();
+        else if (name == "mnuQuickReference")
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(AppPaths::programFolder()).filePath("QuickReference.mht")));
+        else if (name == "mnuDownloadUpdates")
+            downloadUpdates();
+        else
+            runCommand(name);
+    } catch (const std::exception&) {
+        // Errors of the direct items are ignored.
+    }
+}
+
+void frmMDIMain::chequeRegister()
+{
+    if (!checkRights(5, "Cheque Register"))
+        return;
+    setBusy(true);
+    WindowRequest req;
+    req.key = "ChequeRegister";
+    req.flag = true;
+    req.statement = "ChequeRegister";
+    openWindow("frmStockHistory", req, Instance::Fresh);
+    setBusy(false);
+}
+
+void frmMDIMain::userGroups()
+{
+    setBusy(true);
+    if (checkRights(5, "User Group")) {
+        WindowRequest req;
+        req.key = "UserGroup";
+        openWindow("frmUserGroups", req);
+    }
+    setBusy(false);
+}
+
+void frmMDIMain::newUser()
+{
+    setBusy(true);
+    if (checkRights(5, "User")) {
+        WindowRequest req;
+        req.key = "User";
+        openWindow("frmUsers", req);
+    }
+    setBusy(false);
+}
+
+void frmMDIMain::changePassword()
+{
+    if (checkRights(5, "Change Password"))
+        openDirect("frmUserPasswordChange");
+}
+
+void frmMDIMain::activityMonitor()
+{
+    setBusy(true);
+    if (checkRights(5, "Activity Monitor"))
+        openDirect("frmUserActivityMonitor");
+    setBusy(false);
+}
+
+void frmMDIMain::transparent()
+{
+    m_opacity = (m_opacity != 0 && m_opacity != 255) ? 255 : 190;
+    setWindowOpacity(m_opacity / 255.0);
+}
+
+void frmMDIMain::calculator() { runCommand("mnuCalculator"); }
+
+void frmMDIMain::myApp()
+{
+    auto* s = new frmSplash(this, frmSplash::Mode::About);
+    s->setAttribute(Qt::WA_DeleteOnClose);
+    s->show();
+}
+
+void frmMDIMain::downloadUpdates()
+{
+    // No updater is fetched or started: the maker's download page opens in the browser.
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDownloadPage)));
+}
+
+// ------------------------------------------------------------------ leaving
+
+bool frmMDIMain::closeEveryChild(bool stopOnRefusal)
+{
+    for (QMdiSubWindow* sw : m_mdi->subWindowList()) {
+        if (sw == m_explorerSub) {
+            sw->hide();
+            continue;
+        }
+        QWidget* w = sw->widget();
+        if (w && w->objectName() == "frmSubWindow" && !exitingFlag()) {
+            sw->hide();  // the item picker stays loaded
+            continue;
+        }
+        QPointer<QMdiSubWindow> p(sw);
+        sw->close();
+        if (p && p->isVisible()) {
+            if (stopOnRefusal)
+                return false;
+            p->hide();  // a window that refuses is skipped
+        }
+    }
+    return true;
+}
+
+void frmMDIMain::mnuCloseallZ_Click()
+{
+    closeEveryChild(false);
+    showExplorer();
+}
+
+void frmMDIMain::mnulogout_Click()
+{
+    try {
+        if (m_login) {
+            m_login->hide();
+            m_login->deleteLater();
+            m_login = nullptr;
+        }
+        mnuCloseallZ_Click();
+        showLogin();
+    } catch (const std::exception& e) {
+        ui::msgBox(QString::fromUtf8(e.what()), ui::Ok, ui::Icon::Warning);
+    }
+}
+
+int frmMDIMain::exitQuestion()
+{
+    ui::PromptRequest r;
+    r.text = QStringList{"Do you Want to Exit Varnok", " ", "Click [Yes] to exit ", " ",
+                         "[Cancel] to change login ", " ", "[No] to stay with the application"}
+                 .join("\r\n");
+    r.buttons = ui::YesNoCancel;
+    r.icon = ui::Icon::Question;
+    r.title = gLogin().gTitle;
+    r.defaultButton = ui::No;
+    const int answer = ui::prompter().ask(r);
+    if (answer == ui::Yes) {
+        leaveProgram();
+        close();
+    } else if (answer == ui::Cancel) {
+        showLogin();
+    } else {
+        showExplorer();
+    }
+    return answer;
+}
+
+void frmMDIMain::leaveProgram()
+{
+    m_leaving = true;
+    exitingFlag() = true;
+    try {
+        writeUserLog("User Logged out");
+    } catch (...) {
+    }
+    try {
+        if (Numbers::Val(appSetting("BLNAUTOBACKUP", "0")) != 0)
+            backup::StartBackupAtExit();
+    } catch (...) {
+    }
+    mdlConnection::CloseCompanyDb();
+    endProgram(0);
+}
+
+void frmMDIMain::closeEvent(QCloseEvent* e)
+{
+    if (m_leaving) {
+        e->accept();
+        return;
+    }
+    exitingFlag() = true;   // the pickers let themselves be closed now
+    if (!closeEveryChild(true)) {
+        exitingFlag() = false;
+        e->ignore();
+        return;
+    }
+    exitingFlag() = false;
+    const int answer = exitQuestion();
+    if (answer == ui::Yes)
+        e->accept();
+    else
+        e->ignore();
+}
+
+bool frmMDIMain::isExiting() { return exitingFlag(); }
+
+void frmMDIMain::setEndProgramHandler(std::function<void(int)> handler) { endHandler() = std::move(handler); }
+
+void frmMDIMain::endProgram(int code)
+{
+    if (endHandler()) {
+        endHandler()(code);
+        return;
+    }
+    QCoreApplication::exit(code);
+}
+
+void frmMDIMain::databaseupdation() { mdlConnection::runSchemaUpkeep(); }
+
+// ------------------------------------------------------------------ Esc hook
+
+bool frmMDIMain::handleEscape()
+{
+    // Not while a message box or dialog waits for an answer.
+    if (ui::prompter().isWaiting() || QApplication::activeModalWidget())
+        return false;
+    QWidget* child = activeChildWindow();
+    if (!child || !child->objectName().left(3).toUpper().startsWith("RPT"))
+        return false;
+    closeChildWindow(child);
+    return true;
+}
+
+bool frmMDIMain::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && m_hooked) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Escape && !k->isAutoRepeat() && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w->window() == this && handleEscape())
+                return true;
+        }
+    }
+    if (o == m_mdi->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+        try {
+            chooseWallpaper();
+        } catch (...) {
+        }
+        return true;
+    }
+    return QMainWindow::eventFilter(o, e);
+}

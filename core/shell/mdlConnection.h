@@ -1,0 +1,44 @@
+#pragma once
+// The company database connection (one for the whole work with a company) and
+// the startup database that lists the companies.
+//
+// The "server name" of the login state (gServerName, read from
+// Resources/ServerName.ini) is the server setting: "local" (or empty) is the
+// embedded SQLite data folder of this machine, "host=local folder=/path" a SQLite
+// data folder elsewhere, and "host=… port=… user=…" a PostgreSQL server.
+// Credentials come from that setting or libpq's password file; the program never
+// changes a server's passwords.
+
+#include "core/db/Database.h"
+#include "core/provision/Provision.h"
+#include <QString>
+
+namespace mdlConnection {
+
+// The server of gServerName.
+db::ServerConfig serverConfig();
+
+// Opens the company connection on gCompanyDb at gServerName (closing an open one
+// first, rolling back a transaction still open on it); sets gApp and
+// gConnectionString and runs the schema upkeep. Returns false when the database
+// cannot be opened (the user check that follows then fails with its own message).
+bool OpenCompanyDb();
+
+// The company connection (an unopened handle when none was opened yet).
+db::Database& GetConnection();
+
+// Closes the company connection; an open transaction is rolled back, not committed.
+void CloseCompanyDb();
+
+// The startup, model and demo databases' names: "QELStartup", "VarnModel",
+// "VarnokDemo" unless set (tests on a shared server use their own).
+provision::DatabaseNames& databaseNames();
+QString startupDbName();
+db::Database OpenStartupDb();
+
+// The schema upkeep on the company connection (the main window's
+// databaseupdation): run after the connection is opened and again after a good
+// login. Nothing is reported.
+void runSchemaUpkeep();
+
+} // namespace mdlConnection

@@ -1,0 +1,213 @@
+#include "core/ui/XlsxWriter.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <utility>
+#include <xlsxwriter.h>
+
+namespace xlsx {
+
+namespace {
+
+constexpr int kMaxCellText = 32767;
+
+lxw_color_t rgb(const QColor& c) { return lxw_color_t((c.red() << 16) | (c.green() << 8) | c.blue()); }
+
+} // namespace
+
+bool isPlainNumber(const QString& text)
+{
+    static const QRegularExpression re(R"(^-?(0|[1-9][0-9]{0,14})(\.[0-9]{1,15})?$)");
+    return re.match(text.trimmed()).hasMatch();
+}
+
+struct Writer::Impl {
+    QString path;
+    lxw_workbook* wb = nullptr;
+    QVector<lxw_worksheet*> sheets;
+    QStringList names;
+    lxw_worksheet* ws = nullptr;
+    QList<std::pair<Format, lxw_format*>> formats;
+    QString error;
+
+    void fail(lxw_error e, const QString& what = {})
+    {
+        if (e == LXW_NO_ERROR || !error.isEmpty()) return;
+        error = QString::fromUtf8(lxw_strerror(e));
+        if (!what.isEmpty()) error += " (" + what + ")";
+    }
+
+    lxw_format* format(const Format& f)
+    {
+        if (f == Format{} || !wb) return nullptr;
+        for (const auto& [key, fmt] : formats)
+            if (key == f) return fmt;
+        lxw_format* fmt = workbook_add_format(wb);
+        if (f.bold) format_set_bold(fmt);
+        if (f.italic) format_set_italic(fmt);
+        if (f.underline) format_set_underline(fmt, LXW_UNDERLINE_SINGLE);
+        if (f.fontSize > 0) format_set_font_size(fmt, f.fontSize);
+        if (!f.fontName.isEmpty()) format_set_font_name(fmt, f.fontName.toUtf8().constData());
+        switch (f.align) {
+        case Align::Left: format_set_align(fmt, LXW_ALIGN_LEFT); break;
+        case Align::Center: format_set_align(fmt, LXW_ALIGN_CENTER); break;
+        case Align::Right: format_set_align(fmt, LXW_ALIGN_RIGHT); break;
+        case Align::CenterAcross: format_set_align(fmt, LXW_ALIGN_CENTER_ACROSS); break;
+        case Align::General: break;
+        }
+        if (f.wrap) format_set_text_wrap(fmt);
+        if (f.border) format_set_border(fmt, LXW_BORDER_THIN);
+        if (!f.numFormat.isEmpty()) format_set_num_format(fmt, f.numFormat.toUtf8().constData());
+        if (f.fontColor.isValid()) format_set_font_color(fmt, rgb(f.fontColor));
+        if (f.background.isValid()) format_set_bg_color(fmt, rgb(f.background));
+        formats.append({f, fmt});
+        return fmt;
+    }
+
+    bool cell(int row, int col)
+    {
+        if (!ws) {
+            if (error.isEmpty()) error = "No sheet to write to";
+            return false;
+        }
+        if (row < 1 || col < 1 || row > 1048576 || col > 16384) {
+            fail(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, QString("row %1, column %2").arg(row).arg(col));
+            return false;
+        }
+        return true;
+    }
+};
+
+Writer::Writer(const QString& path) : d(std::make_unique<Impl>())
+{
+    d->path = path;
+    d->wb = workbook_new(path.toUtf8().constData());
+    if (!d->wb) d->error = "Cannot create the workbook " + path;
+}
+
+Writer::~Writer()
+{
+    if (d->wb) workbook_close(d->wb);
+}
+
+QString Writer::legalSheetName(const QString& name)
+{
+    QString n = name;
+    static const QString bad = "[]:*?/\\";
+    for (QChar& c : n)
+        if (bad.contains(c)) c = '-';
+    while (n.startsWith('\'')) n.remove(0, 1);
+    n = n.left(LXW_SHEETNAME_MAX);
+    while (n.endsWith('\'')) n.chop(1);
+    return n;
+}
+
+bool Writer::addSheet(const QString& name)
+{
+    if (!d->wb) return false;
+    QString n = legalSheetName(name);
+    if (n.trimmed().isEmpty()) n = QString("Sheet%1").arg(d->sheets.size() + 1);
+    auto taken = [this](const QString& s) {
+        for (const QString& x : d->names)
+            if (x.compare(s, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    for (int i = 2; taken(n); ++i) {
+        const QString suffix = QString(" (%1)").arg(i);
+        n = legalSheetName(name).left(LXW_SHEETNAME_MAX - int(suffix.size())) + suffix;
+    }
+    lxw_worksheet* ws = workbook_add_worksheet(d->wb, n.toUtf8().constData());
+    if (!ws) {
+        if (d->error.isEmpty()) d->error = "Cannot add the sheet " + n;
+        return false;
+    }
+    d->sheets << ws;
+    d->names << n;
+    d->ws = ws;
+    return true;
+}
+
+int Writer::sheetCount() const { return int(d->sheets.size()); }
+QString Writer::sheetName(int index) const { return d->names.value(index); }
+
+void Writer::setCurrentSheet(int index)
+{
+    if (index >= 0 && index < d->sheets.size()) d->ws = d->sheets.at(index);
+}
+
+void Writer::write(int row, int col, const QString& text, const Format& f)
+{
+    if (!d->cell(row, col)) return;
+    lxw_format* fmt = d->format(f);
+    if (text.isEmpty()) {
+        if (fmt) d->fail(worksheet_write_blank(d->ws, row - 1, lxw_col_t(col - 1), fmt));
+        return;
+    }
+    const QByteArray utf8 = text.left(kMaxCellText).toUtf8();
+    d->fail(worksheet_write_string(d->ws, row - 1, lxw_col_t(col - 1), utf8.constData(), fmt));
+}
+
+void Writer::writeNumber(int row, int col, double value, const Format& f)
+{
+    if (!d->cell(row, col)) return;
+    d->fail(worksheet_write_number(d->ws, row - 1, lxw_col_t(col - 1), value, d->format(f)));
+}
+
+void Writer::writeValue(int row, int col, const QString& text, const Format& f)
+{
+    if (isPlainNumber(text)) writeNumber(row, col, text.trimmed().toDouble(), f);
+    else write(row, col, text, f);
+}
+
+void Writer::writeDate(int row, int col, const QDate& date, const Format& f)
+{
+    if (!date.isValid()) {
+        write(row, col, QString(), f);
+        return;
+    }
+    if (!d->cell(row, col)) return;
+    Format df = f;
+    if (df.numFormat.isEmpty()) df.numFormat = "dd/mm/yyyy";
+    lxw_datetime dt{date.year(), date.month(), date.day(), 0, 0, 0.0};
+    d->fail(worksheet_write_datetime(d->ws, row - 1, lxw_col_t(col - 1), &dt, d->format(df)));
+}
+
+void Writer::merge(int firstRow, int firstCol, int lastRow, int lastCol, const QString& text, const Format& f)
+{
+    if (!d->cell(firstRow, firstCol) || !d->cell(lastRow, lastCol)) return;
+    if (firstRow == lastRow && firstCol == lastCol) {
+        write(firstRow, firstCol, text, f);
+        return;
+    }
+    const QByteArray utf8 = text.left(kMaxCellText).toUtf8();
+    d->fail(worksheet_merge_range(d->ws, firstRow - 1, lxw_col_t(firstCol - 1), lastRow - 1,
+                                  lxw_col_t(lastCol - 1), utf8.constData(), d->format(f)));
+}
+
+void Writer::setColumnWidth(int col, double characters)
+{
+    if (!d->cell(1, col)) return;
+    d->fail(worksheet_set_column(d->ws, lxw_col_t(col - 1), lxw_col_t(col - 1), characters, nullptr));
+}
+
+void Writer::setRowHeight(int row, double points)
+{
+    if (!d->cell(row, 1)) return;
+    d->fail(worksheet_set_row(d->ws, row - 1, points, nullptr));
+}
+
+bool Writer::close()
+{
+    if (!d->wb) return false;
+    if (d->sheets.isEmpty()) addSheet();
+    const lxw_error e = workbook_close(d->wb);
+    d->wb = nullptr;
+    d->ws = nullptr;
+    d->fail(e, d->path);
+    return d->error.isEmpty();
+}
+
+QString Writer::errorText() const { return d->error; }
+QString Writer::path() const { return d->path; }
+
+} // namespace xlsx

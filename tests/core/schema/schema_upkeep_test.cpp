@@ -1,0 +1,375 @@
+// The schema upkeep: nothing to do on a new database, re-seeding that keeps the
+// user's data, the registry marker, and bringing an older layout up once.
+
+#include "core/db/Dialect.h"
+#include "core/schema/Schema.h"
+#include "core/schema/Seeds.h"
+#include "core/shell/PasswordHash.h"
+#include "core/ui/Registry.h"
+#include "support/DbTest.h"
+
+#include <QThread>
+#include <atomic>
+
+namespace {
+
+// Every row of every table, as sorted text: equal snapshots mean no row changed.
+QStringList snapshot(const db::Database& d) {
+    QStringList out;
+    for (const QString& t : d.dialect().tables(d)) {
+        if (t.startsWith("sqlite_")) continue;
+        QStringList rows;
+        for (const db::Row& r : d.rows("SELECT * FROM " + t)) {
+            QStringList cells;
+            for (int i = 0; i < r.count(); ++i)
+                cells << r.rec.fieldName(i).toLower() + "=" + (r[i].isNull() ? "<null>" : r[i].toString());
+            rows << cells.join("|");
+        }
+        rows.sort();
+        out << t.toLower() + ":" + rows.join("\n");
+    }
+    return out;
+}
+
+// Tables and their columns, lower-case.
+QMap<QString, QSet<QString>> layout(const db::Database& d) {
+    QMap<QString, QSet<QString>> out;
+    for (const QString& t : d.dialect().tables(d)) {
+        if (t.startsWith("sqlite_")) continue;
+        for (const QString& c : d.dialect().columns(d, t)) out[t.toLower()].insert(c.toLower());
+    }
+    return out;
+}
+
+class SchemaUpkeepTest : public DbTest {
+protected:
+    // A second database on the same server, dropped at the end of the test.
+    db::Database extraDb(const QString& prefix) {
+        const QString name = testsupport::uniqueDbName(prefix);
+        server->drop(name);
+        server->create(name);
+        m_extra << name;
+        return server->open(name);
+    }
+    void TearDown() override {
+        for (const QString& n : m_extra) try { server->drop(n); } catch (...) {}
+        DbTest::TearDown();
+    }
+    QStringList m_extra;
+};
+
+TEST_P(SchemaUpkeepTest, NewDatabaseNeedsNothing) {
+    const QStringList before = snapshot(db);
+    const auto layoutBefore = layout(db);
+    const QStringList viewsBefore = db.dialect().views(db);
+
+    const schema::UpkeepResult longRun = schema::UpkeepLongStage(db);
+    EXPECT_FALSE(longRun.changedAnything())
+        << longRun.tablesCreated << " " << longRun.columnsAdded << " " << longRun.indexesCreated << " "
+        << longRun.viewsCreated << " " << longRun.rowsChanged;
+    const schema::UpkeepResult shortRun = schema::UpkeepShortStage(db);
+    EXPECT_FALSE(shortRun.changedAnything());
+
+    EXPECT_EQ(snapshot(db), before);
+    EXPECT_EQ(layout(db), layoutBefore);
+    EXPECT_EQ(db.dialect().views(db), viewsBefore);
+}
+
+TEST_P(SchemaUpkeepTest, EveryLayoutViewExists) {
+    for (const char* v : {"VwStockQty", "tblStockView", "purchasehsn", "Sales", "Purchase",
+                          "Accounts", "StockMovement", "Stock"}) {
+        EXPECT_TRUE(db.dialect().viewExists(db, v)) << v;
+        EXPECT_NO_THROW(db.rows(QStringLiteral("SELECT * FROM ") + v));
+    }
+    // the report designer re-creates its views from the same definitions
+    EXPECT_NO_THROW(schema::recreateViews(db, {"Sales", "Purchase", "Accounts", "StockMovement", "Stock"}));
+    EXPECT_FALSE(schema::UpkeepShortStage(db).changedAnything());
+}
+
+TEST_P(SchemaUpkeepTest, MarkerLimitsTheLongStage) {
+    const QString app = dbName;
+    EXPECT_FALSE(schema::updateInfoDone(app));
+    schema::UpkeepResult r = schema::databaseupdation(db, app);
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(ui::Registry::get(app, "Settings", "UPDATEINFO"), "VARN30_MAY_2009");
+
+    // with the marker set only the short stage runs: a missing system ledger stays missing
+    db.exec("DELETE FROM tblLedger WHERE LID = 3");
+    schema::databaseupdation(db, app);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblLedger WHERE LID = 3").toInt(), 0);
+
+    // the maintenance commands clear the marker: the next run re-seeds
+    schema::clearUpdateInfo(app);
+    r = schema::databaseupdation(db, app);
+    EXPECT_EQ(db::toText(db.scalar("SELECT LName FROM tblLedger WHERE LID = 3")), "CASH");
+    EXPECT_EQ(r.rowsChanged, 1);
+    EXPECT_FALSE(r.dataConverted);
+    EXPECT_TRUE(schema::updateInfoDone(app));
+}
+
+TEST_P(SchemaUpkeepTest, ReseedKeepsTheUsersData) {
+    // edits of system rows, and user rows beside them
+    db.exec("UPDATE tblLedger SET LName = 'STATE BANK', LAliasName = 'STATE BANK', Address = 'MG Road', "
+            "Phone = '0484 2345', OpBalance = 5000, Type = 'Dr', StateID = 32 WHERE LID = 4");
+    db.exec("DELETE FROM tblLedger WHERE LID IN (3, 30)");
+    db.exec("UPDATE tblAccountGroup SET AccountGroup = 'DEBTORS', Nature = 'Current Liability' WHERE AccountGroupID = 10");
+    db.exec("DELETE FROM tblAccountGroup WHERE AccountGroupID = 12");
+    db.exec("INSERT INTO tblAccountGroup (AccountGroupID, AccountGroup, Nature) VALUES (25, 'Staff Advances', 'Current Asset')");
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, Address) "
+            "VALUES (150, 'RAVI', 'RAVI', 'Staff Advances', 25, 'Kochi')");
+    db.exec("DELETE FROM tblUserMaster WHERE UserName = 'SALES'");
+    db.exec("UPDATE tblUserMaster SET Pwd = ? WHERE UserName = 'ADMIN'", {PasswordHash::make("secret")});
+    db.exec("DELETE FROM tblStates WHERE StateId = 32");
+
+    const schema::UpkeepResult r = schema::UpkeepLongStage(db);
+    EXPECT_FALSE(r.dataConverted);
+
+    auto bank = db.rows("SELECT LName, LAliasName, Address, Phone, OpBalance, Type, StateID, AccountGroupID, GroupName "
+                        "FROM tblLedger WHERE LID = 4");
+    ASSERT_EQ(bank.size(), 1u);
+    EXPECT_EQ(db::toText(bank[0][0]), "BANK");
+    EXPECT_EQ(db::toText(bank[0][1]), "BANK");
+    EXPECT_EQ(db::toText(bank[0][2]), "MG Road");
+    EXPECT_EQ(db::toText(bank[0][3]), "0484 2345");
+    EXPECT_DOUBLE_EQ(db::toDouble(bank[0][4]), 5000);
+    EXPECT_EQ(db::toText(bank[0][5]), "Dr");
+    EXPECT_EQ(db::toInt(bank[0][6]), 32);
+    EXPECT_EQ(db::toInt(bank[0][7]), 16);
+    EXPECT_EQ(db::toText(bank[0][8]), "BANK");
+
+    EXPECT_EQ(db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = 3")), "CASH");
+    EXPECT_EQ(db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = 30")), "P & L ACCOUNT");
+    EXPECT_EQ(db::toText(db.scalar("SELECT AccountGroup FROM tblAccountGroup WHERE AccountGroupID = 10")), "CUSTOMER");
+    EXPECT_EQ(db::toText(db.scalar("SELECT Nature FROM tblAccountGroup WHERE AccountGroupID = 10")), "Current Asset");
+    EXPECT_EQ(db::toText(db.scalar("SELECT AccountGroup FROM tblAccountGroup WHERE AccountGroupID = 12")), "Purchase");
+    // the user's group and ledger are untouched
+    EXPECT_EQ(db::toText(db.scalar("SELECT AccountGroup FROM tblAccountGroup WHERE AccountGroupID = 25")), "Staff Advances");
+    auto ravi = db.rows("SELECT GroupName, AccountGroupID, Address FROM tblLedger WHERE LID = 150");
+    ASSERT_EQ(ravi.size(), 1u);
+    EXPECT_EQ(db::toText(ravi[0][0]), "Staff Advances");
+    EXPECT_EQ(db::toInt(ravi[0][1]), 25);
+    EXPECT_EQ(db::toText(ravi[0][2]), "Kochi");
+    // users: a missing SALES comes back with an empty password, ADMIN keeps its own
+    const QString salesPwd = db::toText(db.scalar("SELECT Pwd FROM tblUserMaster WHERE UserName = 'SALES'"));
+    EXPECT_TRUE(PasswordHash::verify(salesPwd, ""));
+    const QString adminPwd = db::toText(db.scalar("SELECT Pwd FROM tblUserMaster WHERE UserName = 'ADMIN'"));
+    EXPECT_TRUE(PasswordHash::verify(adminPwd, "secret"));
+    EXPECT_EQ(db::toText(db.scalar("SELECT State FROM tblStates WHERE StateId = 32")), "Kerala");
+
+    // a second run changes nothing
+    EXPECT_FALSE(schema::UpkeepLongStage(db).changedAnything());
+}
+
+TEST_P(SchemaUpkeepTest, UserLedgerHoldingASystemNameIsKept) {
+    db.exec("DELETE FROM tblLedger WHERE LID = 24");
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) "
+            "VALUES (160, 'CAPITAL', 'CAPITAL', 'Capital', 24)");
+    // the ledger window's rename of a system ledger onto a user's name is not forced back
+    db.exec("UPDATE tblLedger SET LAliasName = 'MY CASH' WHERE LID = 3");
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) "
+            "VALUES (161, 'CASH', 'CASH', 'CASH', 17)");
+    EXPECT_NO_THROW(schema::UpkeepLongStage(db));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblLedger WHERE LID = 24").toInt(), 0);
+    EXPECT_EQ(db::toText(db.scalar("SELECT LName FROM tblLedger WHERE LID = 160")), "CAPITAL");
+    EXPECT_EQ(db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = 3")), "MY CASH");
+}
+
+// An older layout: few columns, old spellings, values older versions did not keep.
+void makeOlderLayout(const db::Database& o) {
+    const auto& d = o.dialect();
+    const char* ddl[] = {
+        "CREATE TABLE tblAppSettings (ID {IDENTITY}, KeyName {TEXT}, ValueName {TEXT})",
+        "CREATE TABLE tblItemMaster (ItemID {ID} NOT NULL PRIMARY KEY, ItemCode {TEXT}, ItemName {TEXT}, "
+        "RateInclusive {INT}, GSTPER {FLOAT}, PgstPer {FLOAT}, CategoryID {ID}, Conversion {FLOAT})",
+        "CREATE TABLE tblStock (StockId {ID}, ItemID {ID}, Batch {TEXT}, Expiry {DATE}, Qty {FLOAT}, "
+        "Prate {FLOAT}, SRate {FLOAT}, Mrp {FLOAT})",
+        "CREATE TABLE tblStockHistory (StockHisId {ID}, VchDate {DATE}, VchType {TEXT}, RefId {ID}, "
+        "ItemID {ID}, Batch {TEXT}, Expiry {DATE}, QtyIN {FLOAT}, QtyOut {FLOAT}, PvalueIN {FLOAT}, PvalueOut {FLOAT})",
+        "CREATE TABLE tblLedger (LID {ID} NOT NULL PRIMARY KEY, LName {TEXT}, LAliasName {TEXT}, "
+        "GroupName {TEXT}, Type {TEXT}, OpBalance {FLOAT}, Address {TEXT}, AccountGroupID {ID})",
+        "CREATE TABLE tblAccountGroup (AccountGroupID {INT}, AccountGroup {TEXT}, Nature {TEXT})",
+        "CREATE TABLE tblNotes (VchId {ID}, VchNo {TEXT}, Vchdate {DATE}, DrLid {ID}, CrLid {ID}, "
+        "amount {FLOAT}, VchType {TEXT}, narration {TEXT})",
+        "CREATE TABLE tblVoucher (MainID {ID}, TrID {ID}, TrType {TEXT}, TrDate {DATE}, DrLID {ID}, "
+        "CrLID {ID}, Particulars {TEXT}, Narration {TEXT}, AmountD {FLOAT}, AmountC {FLOAT}, VchNarration {TEXT})",
+        "CREATE TABLE tblPOS (PosID {INT})",
+    };
+    for (const char* s : ddl) o.exec(d.ddl(s));
+    o.exec("INSERT INTO tblAppSettings (KeyName, ValueName) VALUES ('INTIMPLEMENTINGSTATECODE', '29')");
+    o.exec("INSERT INTO tblItemMaster VALUES (1, 'PCM', 'PARACETAMOL', 1, 5, 4, 1, 0)");
+    o.exec("INSERT INTO tblItemMaster VALUES (2, 'ORS', 'ORS POWDER', 0, 12, 12, 1, 5)");
+    o.exec("INSERT INTO tblStock VALUES (1, 1, 'B1', ?, 10, 5, 8, 10)", {QDate(2030, 6, 30)});
+    o.exec("INSERT INTO tblStockHistory VALUES (1, ?, 'Purchase', 1, 1, 'b1', ?, 10, 0, NULL, NULL)",
+           {QDate(2024, 4, 2), QDate(2030, 6, 15)});
+    o.exec("INSERT INTO tblStockHistory VALUES (2, ?, 'Sales', 7, 2, 'GONE', ?, 0, 3, NULL, 12)",
+           {QDate(2024, 4, 3), QDate(2029, 1, 31)});
+    o.exec("INSERT INTO tblStockHistory VALUES (3, ?, 'Sales', 8, 1, 'B1', ?, 0, 2, NULL, 99)",
+           {QDate(2024, 4, 4), QDate(2030, 6, 30)});
+    o.exec("INSERT INTO tblAccountGroup VALUES (24, 'Staff', 'Current Asset')");
+    o.exec("INSERT INTO tblAccountGroup VALUES (30, 'Creditors', 'Current Liablity')");
+    o.exec("INSERT INTO tblLedger VALUES (3, 'CASH', 'CASH', 'CASH', 'Dr', 0, 'Shop', 17)");
+    o.exec("INSERT INTO tblLedger VALUES (102, 'ABC TRADERS', 'ABC TRADERS', 'Supplier', 'Cr', 0, NULL, 0)");
+    o.exec("INSERT INTO tblLedger VALUES (103, 'MY CAPITAL A/C', 'MY CAPITAL A/C', 'Current Liablity', 'Cr', 0, '', 30)");
+    o.exec("INSERT INTO tblLedger VALUES (104, 'SUNIL', 'SUNIL', 'Staff', 'Dr', 0, '', 24)");
+    o.exec("INSERT INTO tblNotes VALUES (5, '5', ?, 3, 102, 250, 'Receipt', 'rent')", {QDate(2024, 4, 5)});
+    o.exec("INSERT INTO tblVoucher VALUES (1, 1, 'Receipt', ?, 3, 102, '5', '5', 250, 0, NULL)", {QDate(2024, 4, 5)});
+    o.exec("INSERT INTO tblVoucher VALUES (1, 1, 'Receipt', ?, 102, 3, '5', '5', 0, 250, NULL)", {QDate(2024, 4, 5)});
+}
+
+TEST_P(SchemaUpkeepTest, OlderLayoutIsBroughtUpOnce) {
+    db::Database o = extraDb("vkold");
+    makeOlderLayout(o);
+    const QString app = o.name();
+
+    const schema::UpkeepResult r = schema::databaseupdation(o, app);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_TRUE(r.dataConverted);
+    EXPECT_GT(r.tablesCreated, 0);
+    EXPECT_GT(r.columnsAdded, 0);
+    EXPECT_EQ(r.tablesDropped, 1);
+    EXPECT_FALSE(o.dialect().tableExists(o, "tblPOS"));
+
+    // the layout now holds every table and column of a new database
+    const auto want = layout(db), have = layout(o);
+    for (auto it = want.begin(); it != want.end(); ++it) {
+        ASSERT_TRUE(have.contains(it.key())) << it.key().toStdString();
+        for (const QString& c : it.value())
+            EXPECT_TRUE(have[it.key()].contains(c)) << (it.key() + "." + c).toStdString();
+    }
+    for (const QString& v : db.dialect().views(db)) EXPECT_TRUE(o.dialect().viewExists(o, v)) << v.toStdString();
+
+    // stock ledger: expiry from the batch row, missing values at the batch's rates
+    auto h = o.rows("SELECT StockHisId, Expiry, PvalueIN, SValueIN, PvalueOut, blnNonSaleable, SrateWOTax "
+                    "FROM tblStockHistory ORDER BY StockHisId");
+    ASSERT_EQ(h.size(), 3u);
+    EXPECT_EQ(db::toDate(h[0][1]), QDate(2030, 6, 30));
+    EXPECT_DOUBLE_EQ(db::toDouble(h[0][2]), 50);
+    EXPECT_DOUBLE_EQ(db::toDouble(h[0][3]), 80);
+    EXPECT_EQ(db::toInt(h[0][5]), 0);
+    EXPECT_EQ(db::toInt(h[0][6]), 0);
+    EXPECT_EQ(db::toDate(h[1][1]), QDate(2029, 1, 31));   // no batch row: kept
+    EXPECT_DOUBLE_EQ(db::toDouble(h[1][4]), 12);          // stored value kept
+    EXPECT_DOUBLE_EQ(db::toDouble(h[2][4]), 99);          // not revalued
+
+    // items: pack 1 instead of 0, medicine flag from the old purchase tax
+    EXPECT_DOUBLE_EQ(db::toDouble(o.scalar("SELECT Conversion FROM tblItemMaster WHERE ItemID = 1")), 1);
+    EXPECT_EQ(db::toInt(o.scalar("SELECT BlnMedicine FROM tblItemMaster WHERE ItemID = 1")), 1);
+    EXPECT_EQ(db::toInt(o.scalar("SELECT BlnMedicine FROM tblItemMaster WHERE ItemID = 2")), 0);
+    EXPECT_EQ(db::toInt(o.scalar("SELECT ActiveStatus FROM tblItemMaster WHERE ItemID = 2")), 1);
+
+    // ledgers: group by old group name, state from the company's setting, capital group
+    auto l = o.rows("SELECT AccountGroupID, GroupName, Address, StateID, ActiveLedger FROM tblLedger WHERE LID = 102");
+    EXPECT_EQ(db::toInt(l[0][0]), 11);
+    EXPECT_EQ(db::toText(l[0][1]).toUpper(), "SUPPLIER");   // text compares without case
+    EXPECT_EQ(db::toText(l[0][2]), "");
+    EXPECT_EQ(db::toInt(l[0][3]), 29);
+    EXPECT_EQ(db::toInt(l[0][4]), 1);
+    EXPECT_EQ(db::toInt(o.scalar("SELECT AccountGroupID FROM tblLedger WHERE LID = 103")), 24);
+    EXPECT_EQ(db::toText(o.scalar("SELECT GroupName FROM tblLedger WHERE LID = 103")), "Capital");
+    EXPECT_EQ(db::toText(o.scalar("SELECT AccountGroup FROM tblAccountGroup WHERE AccountGroupID = 24")), "Capital");
+    EXPECT_EQ(db::toText(o.scalar("SELECT AccountGroup FROM tblAccountGroup WHERE AccountGroupID = 1024")), "Staff");
+    EXPECT_EQ(db::toInt(o.scalar("SELECT AccountGroupID FROM tblLedger WHERE LID = 104")), 1024);
+    EXPECT_EQ(db::toText(o.scalar("SELECT Nature FROM tblAccountGroup WHERE AccountGroupID = 30")), "Current Liability");
+    EXPECT_EQ(db::toText(o.scalar("SELECT Address FROM tblLedger WHERE LID = 3")), "Shop");
+    EXPECT_EQ(o.scalar("SELECT COUNT(*) FROM tblLedger WHERE LID < 102").toInt(), 25);
+
+    // postings: narration from the voucher, document id as a number
+    auto v = o.rows("SELECT UserNarration, RefNo, VchNo, Optional, SortOrder FROM tblVoucher");
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(db::toText(v[0][0]), "rent");
+    EXPECT_EQ(db::toInt(v[0][1]), 5);
+    EXPECT_EQ(db::toText(v[0][2]), "5");
+    EXPECT_EQ(db::toInt(v[0][3]), 0);
+
+    // seeds and the database's own marker
+    EXPECT_EQ(o.scalar("SELECT COUNT(*) FROM tblStates").toInt(), 36);
+    EXPECT_EQ(o.scalar("SELECT COUNT(*) FROM tblUserMaster").toInt(), 2);
+    EXPECT_TRUE(schema::updateInfoDone(app));
+
+    // stored data is converted once per database: another workstation (or a
+    // cleared marker) runs the long stage without rewriting it again
+    o.exec("UPDATE tblStockHistory SET Expiry = ? WHERE StockHisId = 1", {QDate(2031, 1, 31)});
+    o.exec("UPDATE tblLedger SET AccountGroupID = 0 WHERE LID = 102");
+    schema::clearUpdateInfo(app);
+    const QStringList before = snapshot(o);
+    const schema::UpkeepResult again = schema::databaseupdation(o, app);
+    EXPECT_FALSE(again.dataConverted);
+    EXPECT_FALSE(again.changedAnything());
+    EXPECT_EQ(snapshot(o), before);
+    EXPECT_EQ(db::toDate(o.scalar("SELECT Expiry FROM tblStockHistory WHERE StockHisId = 1")), QDate(2031, 1, 31));
+}
+
+TEST_P(SchemaUpkeepTest, TwoWorkstationsAtOnce) {
+    db::Database o = extraDb("vkold");
+    makeOlderLayout(o);
+    const db::ServerConfig cfg = server->config();
+    const QString name = o.name();
+    o.close();
+
+    std::atomic<int> converted{0}, failures{0}, tablesCreated{0};
+    auto work = [&] {
+        try {
+            db::Database c = db::Database::open(cfg, name);
+            const schema::UpkeepResult r = schema::UpkeepLongStage(c);
+            if (r.dataConverted) ++converted;
+            tablesCreated += r.tablesCreated;
+            c.close();
+        } catch (const db::DbError& e) {
+            ++failures;
+            ADD_FAILURE() << e.text().toStdString();
+        }
+    };
+    QThread* a = QThread::create(work);
+    QThread* b = QThread::create(work);
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    delete a;
+    delete b;
+
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(converted.load(), 1);
+    EXPECT_EQ(tablesCreated.load(), int(layout(db).size()) - 8);  // the 8 older tables less tblPOS
+    o = server->open(name);
+    EXPECT_EQ(o.scalar("SELECT COUNT(*) FROM tblLedger WHERE LID < 102").toInt(), 25);
+    EXPECT_EQ(o.scalar("SELECT COUNT(*) FROM tblAccountGroup WHERE AccountGroupID = 24").toInt(), 1);
+    EXPECT_FALSE(schema::UpkeepLongStage(o).changedAnything());
+}
+
+TEST_P(SchemaUpkeepTest, ShortStageMendsItsOwnObjects) {
+    db.dialect().dropViewIfExists(db, "purchasehsn");
+    db.dialect().dropTableIfExists(db, "tblVoucherType");
+    schema::UpkeepResult r = schema::UpkeepShortStage(db);
+    EXPECT_EQ(r.tablesCreated, 1);
+    EXPECT_EQ(r.viewsCreated, 8);
+    EXPECT_TRUE(db.dialect().viewExists(db, "purchasehsn"));
+    EXPECT_TRUE(db.dialect().tableExists(db, "tblVoucherType"));
+
+    // a changed definition of the views (a newer program) is picked up at the next connection
+    db.exec("UPDATE tblAppSettings SET ValueName = 'older' WHERE KeyName = ?", {schema::kViewsVersionKey});
+    r = schema::UpkeepShortStage(db);
+    EXPECT_EQ(r.viewsCreated, 8);
+    EXPECT_FALSE(schema::UpkeepShortStage(db).changedAnything());
+}
+
+TEST_P(SchemaUpkeepTest, StartupDatabase) {
+    db::Database s = extraDb("vkstart");
+    schema::buildStartupSchema(s);
+    const QStringList cols = s.dialect().columns(s, "tblCompany");
+    for (const char* c : {"CompanyID", "CompanyCode", "CompanyName", "Application", "ApplicationID",
+                          "FyStartDate", "FyEndDate", "ACTIVE", "clientID"})
+        EXPECT_TRUE(cols.contains(c, Qt::CaseInsensitive)) << c;
+    s.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, ACTIVE) "
+           "VALUES (6, 'VarnokDemo', 'Demo Company', 'Varnok36', 6, '1')");
+    EXPECT_NO_THROW(schema::buildStartupSchema(s));   // a second run keeps the rows
+    EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM tblCompany").toInt(), 1);
+    EXPECT_THROW(s.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName) VALUES (7, 'varnokdemo', 'Other')"),
+                 db::DbError);
+    EXPECT_THROW(s.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName) VALUES (6, 'X1', 'Other')"),
+                 db::DbError);
+}
+
+VARNOK_DB_TEST(SchemaUpkeepTest);
+
+} // namespace

@@ -1,0 +1,225 @@
+// The login: user check, start of work, the exit question and logging out.
+#include "ShellFixture.h"
+
+#include "core/AppPaths.h"
+#include "core/db/Dialect.h"
+#include "core/shell/LoginLogic.h"
+#include "core/shell/PasswordHash.h"
+#include "core/shell/frmExplorer.h"
+#include "core/shell/frmLogin.h"
+#include "core/ui/Registry.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QPointer>
+
+using namespace shell;
+
+class LoginTest : public ShellDbTest {
+protected:
+    void SetUp() override
+    {
+        ShellDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!db.dialect().tableExists(db, "tblCompanyMaster"))
+            db.exec(db.dialect().ddl(
+                "CREATE TABLE tblCompanyMaster (CompanyID {INT}, CompanyName {TEXT}, Address {TEXT}, City {TEXT}, "
+                "StateOrProvince {TEXT}, PostalCode {TEXT}, Country {TEXT}, PhoneNumber {TEXT}, FaxNumber {TEXT}, "
+                "Email_ID {TEXT}, Type {TEXT}, CST {TEXT}, KGST {TEXT}, CompanyCode {TEXT}, StateID {INT}, "
+                "FyStartDate {DATE}, FyEndDate {DATE})"));
+        db.exec("DELETE FROM tblCompanyMaster");
+        db.exec("INSERT INTO tblCompanyMaster (CompanyID, CompanyName, Address, City, PhoneNumber, "
+                "FyStartDate, FyEndDate) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                {1, QStringLiteral("Test Traders"), QStringLiteral("MG Road"), QStringLiteral("Kochi"),
+                 QStringLiteral("0484-1"), QDate(2024, 4, 1), QDate(2025, 3, 31)});
+        // The login opens its own company connection.
+        gLogin().gAdoConnection = db::Database();
+    }
+
+    frmLogin* login(const QString& user, const QString& pwd, const QDate& date = QDate(2024, 9, 10))
+    {
+        frmLogin* l = main().showLogin();
+        l->txtUserName()->setEditText(user);
+        l->txtPassword()->setText(pwd);
+        l->dtpAppDate()->setDate(date);
+        return l;
+    }
+
+    int logLines(const QString& action)
+    {
+        return db.scalar("SELECT COUNT(*) FROM tbluserLogs WHERE Action = ?", {action}).toInt();
+    }
+};
+
+TEST_P(LoginTest, ListsTheCompaniesOfTheStartupDatabase)
+{
+    frmLogin* l = main().showLogin();
+    // Newest first; the server's company-list upkeep lists the demo company again.
+    ASSERT_EQ(l->cboCompanyDisp()->count(), 2);
+    EXPECT_EQ(l->cboCompanyDisp()->itemText(0), companyName());
+    EXPECT_EQ(l->cboCompany()->itemText(1), "VarnokDemo");
+    EXPECT_EQ(l->cboCompany()->itemText(0), dbName);
+    EXPECT_EQ(gLogin().gCompanyDb, dbName);
+    EXPECT_TRUE(gLogin().gBlnServer);
+    EXPECT_EQ(main().statusPanel(6), "SERVER");
+    EXPECT_EQ(gLogin().gSystemName, gLogin().gServerName);
+}
+
+TEST_P(LoginTest, WrongPasswordKeepsTheWindowOpenForAnotherTry)
+{
+    QPointer<frmLogin> l = login("ADMIN", "guess");
+    EXPECT_FALSE(l->cmdOK_Click());
+    EXPECT_EQ(prompts->last(), LoginLogic::failureText());
+    EXPECT_EQ(main().windowTitle(), "My Shop");
+    ASSERT_FALSE(l.isNull());
+    EXPECT_TRUE(l->isVisible());
+    EXPECT_EQ(logLines("Successfull user login"), 0);
+
+    // Unknown user, and an empty user name.
+    l->txtUserName()->setEditText("NOBODY");
+    EXPECT_FALSE(l->cmdOK_Click());
+    EXPECT_EQ(prompts->last(), LoginLogic::failureText());
+    l->txtUserName()->setEditText("  ");
+    EXPECT_FALSE(l->cmdOK_Click());
+    EXPECT_EQ(prompts->last(), LoginLogic::emptyUserText());
+
+    // Another try with the right password goes through.
+    l->txtUserName()->setEditText("admin");
+    l->txtPassword()->setText("quort");
+    EXPECT_TRUE(l->cmdOK_Click());
+    EXPECT_EQ(gLogin().gUserName, "ADMIN");
+}
+
+TEST_P(LoginTest, GoodLoginStartsWork)
+{
+    frmLogin* l = login("ADMIN", "quort");
+    l->chkpwd()->setChecked(true);
+    ASSERT_TRUE(l->cmdOK_Click());
+    EXPECT_EQ(main().statusPanel(2), "ADMIN");
+    EXPECT_EQ(main().statusPanel(3), dbName);
+    EXPECT_EQ(main().statusPanel(5), gLogin().gServerName);
+    EXPECT_EQ(logLines("Successfull user login"), 1);
+    EXPECT_EQ(main().windowTitle(), QString::fromUtf8("Varnok v7.2 ®  Selnok 3.6.0[Test Traders]"));
+    EXPECT_TRUE(gLogin().gBlnAdmin);
+    EXPECT_EQ(gLogin().gApp, dbName);
+    EXPECT_EQ(gLogin().gAppDate, QDate(2024, 9, 10));
+    EXPECT_EQ(gLogin().gFyStartDate, QDate(2024, 4, 1));
+    EXPECT_EQ(gLogin().gFyEndDate, QDate(2025, 3, 31));
+    EXPECT_EQ(gLogin().gCompanyAddress, "MG Road, Kochi\r, Ph: 0484-1");
+    EXPECT_EQ(ui::Registry::get(dbName, "Settings", "CN"), "Test Traders");
+    EXPECT_TRUE(main().explorer()->isVisible());
+    EXPECT_TRUE(main().isMenuVisible("mnuCompanySettings"));
+    EXPECT_FALSE(main().isBusy());
+    EXPECT_FALSE(prompts->wasShown("Please Correct Financial years"));
+    // The user name is remembered, the password never in the settings.
+    const QString program = AppPaths::programName();
+    EXPECT_EQ(ui::Registry::get(program, "Settings", "USR"), "ADMIN");
+    EXPECT_EQ(ui::Registry::get(program, "Settings", "PWD"), "");
+    EXPECT_EQ(ui::Registry::get(program, "Settings", "DefCompany"), "0");
+}
+
+TEST_P(LoginTest, ClearPasswordOfAnOlderDatabaseIsHashedAtTheNextGoodLogin)
+{
+    db.exec("UPDATE tblUserMaster SET Pwd = ? WHERE UserName = ?", {QStringLiteral("counter"), QStringLiteral("SALES")});
+    ASSERT_FALSE(login("SALES", "Counter")->cmdOK_Click());   // letter case counts
+    EXPECT_EQ(db::toText(db.scalar("SELECT Pwd FROM tblUserMaster WHERE UserName = 'SALES'")), "counter");
+    ASSERT_TRUE(login("sales", "counter")->cmdOK_Click());
+    const QString stored = db::toText(db.scalar("SELECT Pwd FROM tblUserMaster WHERE UserName = 'SALES'"));
+    EXPECT_TRUE(PasswordHash::isHashed(stored));
+    EXPECT_TRUE(PasswordHash::verify(stored, "counter"));
+    EXPECT_FALSE(gLogin().gBlnAdmin);
+    EXPECT_EQ(gLogin().gUserName, "SALES");
+    EXPECT_FALSE(main().isMenuVisible("mnuPhysicalStock"));
+}
+
+TEST_P(LoginTest, ServiceLoginIsASetting)
+{
+    ASSERT_TRUE(login("qel", "miraltobesku")->cmdOK_Click());
+    EXPECT_TRUE(gLogin().gBlnAdmin);
+    // Switched off by an empty setting.
+    ui::Registry::set(AppPaths::programName(), "Settings", "SERVICELOGIN", "");
+    EXPECT_FALSE(login("QEL", "MIRALTOBESKU")->cmdOK_Click());
+}
+
+TEST_P(LoginTest, WorkingDateAfterTheYearEndAsksToCorrectIt)
+{
+    shelltest::registerFake("frmCompanySettings");
+    ASSERT_TRUE(login("ADMIN", "quort", QDate(2025, 4, 2))->cmdOK_Click());
+    EXPECT_TRUE(prompts->wasShown("Please Correct Financial years"));
+    ASSERT_EQ(shelltest::opened().size(), 1u);
+    EXPECT_EQ(shelltest::opened()[0].className, "frmCompanySettings");
+    EXPECT_FALSE(shelltest::opened()[0].req.flag);          // the current company
+    EXPECT_EQ(shelltest::opened()[0].req.fifth, QVariant(true));  // Save enabled
+    EXPECT_EQ(main().statusPanel(2), "ADMIN");               // the login went on
+}
+
+TEST_P(LoginTest, WorkingDateAfterTheYearEndWithoutTheCompanyWindow)
+{
+    ASSERT_TRUE(login("ADMIN", "quort", QDate(2025, 4, 2))->cmdOK_Click());
+    const QStringList t = prompts->texts();
+    const int i = t.indexOf("Please Correct Financial years");
+    ASSERT_GE(i, 0);
+    ASSERT_LT(i + 1, t.size());
+    EXPECT_EQ(t[i + 1], "This window is not available in this version.");
+}
+
+TEST_P(LoginTest, ExitQuestionYesNoCancel)
+{
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+
+    // No: stays, the explorer is shown again.
+    prompts->expect("Do you Want to Exit Varnok", ui::No);
+    main().close();
+    EXPECT_TRUE(main().explorer()->isVisible());
+    EXPECT_EQ(shelltest::endCalls(), 0);
+    EXPECT_EQ(logLines("User Logged out"), 0);
+
+    // Cancel: a fresh login window, no log-out line.
+    prompts->expect("Do you Want to Exit Varnok", ui::Cancel);
+    main().close();
+    ASSERT_NE(main().loginWindow(), nullptr);
+    EXPECT_TRUE(main().loginWindow()->isVisible());
+    EXPECT_EQ(logLines("User Logged out"), 0);
+    EXPECT_EQ(shelltest::endCalls(), 0);
+
+    // Yes: the log-out line, the connection closed, the program ends.
+    prompts->expect("Do you Want to Exit Varnok", ui::Yes);
+    main().close();
+    prompts->verifyAllShown();
+    EXPECT_EQ(shelltest::endCalls(), 1);
+    EXPECT_FALSE(gLogin().gAdoConnection.isOpen());
+    EXPECT_EQ(logLines("User Logged out"), 1);
+
+    const auto& q = prompts->shown().front();
+    EXPECT_EQ(q.buttons, int(ui::YesNoCancel));
+    EXPECT_EQ(q.text, "Do you Want to Exit Varnok\r\n \r\nClick [Yes] to exit \r\n \r\n[Cancel] to change login "
+                      "\r\n \r\n[No] to stay with the application");
+}
+
+TEST_P(LoginTest, LogoutShowsTheLoginWithoutALogLine)
+{
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    main().runMenuCommand("mnulogout");
+    ASSERT_NE(main().loginWindow(), nullptr);
+    EXPECT_TRUE(main().loginWindow()->isVisible());
+    EXPECT_EQ(logLines("User Logged out"), 0);
+    // Cancel in the login window ends the program.
+    main().loginWindow()->cmdCancel_Click();
+    EXPECT_EQ(shelltest::endCalls(), 1);
+}
+
+TEST_P(LoginTest, OpeningTheCompanyAgainRollsBackAnOpenTransaction)
+{
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    db::Database& c = gLogin().gAdoConnection;
+    auto* tx = new db::Transaction(c);
+    c.exec("INSERT INTO tbluserLogs (LoginName, Action) VALUES (?, ?)", {QStringLiteral("X"), QStringLiteral("half done")});
+    // A new login closes the connection: the transaction is rolled back, not committed.
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    delete tx;
+    EXPECT_EQ(logLines("half done"), 0);
+}
+VARNOK_DB_TEST(LoginTest);

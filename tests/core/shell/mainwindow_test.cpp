@@ -1,0 +1,121 @@
+// The main window: Esc on printed reports, closing all windows, the menus.
+#include "ShellFixture.h"
+
+#include "core/shell/frmExplorer.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+QWidget* addChild(frmMDIMain& m, const QString& name)
+{
+    auto* w = new QWidget;
+    w->setObjectName(name);
+    QMdiSubWindow* sw = m.addChildWindow(w);
+    sw->show();
+    m.mdiArea()->setActiveSubWindow(sw);
+    return w;
+}
+
+// A prompter that, while its message box waits, has Esc pressed on the report.
+class EscWhileWaiting : public ui::Prompter {
+public:
+    QWidget* target = nullptr;
+    bool waiting = false;
+    int ask(const ui::PromptRequest&) override
+    {
+        waiting = true;
+        QTest::keyClick(target, Qt::Key_Escape);
+        waiting = false;
+        return ui::Ok;
+    }
+    QString input(const QString&, const QString&, const QString&, bool* ok) override
+    {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    bool isWaiting() const override { return waiting; }
+};
+
+} // namespace
+
+class MainWindowTest : public ShellUiTest {};
+
+TEST_F(MainWindowTest, EscClosesTheActivePrintedReportOnly)
+{
+    main().show();
+    QPointer<QWidget> report = addChild(main(), "rptPurchasePriceList");
+    QTest::keyClick(report, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(report.isNull() || !report->isVisible());
+
+    // An ordinary window keeps its Esc.
+    QPointer<QWidget> bill = addChild(main(), "frmOlvoSales");
+    QTest::keyClick(bill, Qt::Key_Escape);
+    EXPECT_FALSE(bill.isNull());
+    EXPECT_TRUE(bill->isVisible());
+
+    // A held-down Esc (auto-repeat) closes nothing.
+    QPointer<QWidget> r2 = addChild(main(), "rptStock");
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(r2, &repeat);
+    EXPECT_FALSE(r2.isNull());
+}
+
+TEST_F(MainWindowTest, EscAnsweringAMessageBoxLeavesTheReportOpen)
+{
+    main().show();
+    QPointer<QWidget> report = addChild(main(), "rptSales");
+    EscWhileWaiting p;
+    p.target = report;
+    ui::setPrompter(&p);
+    ui::msgBox("Printing finished");
+    ui::setPrompter(&*prompts);
+    QApplication::processEvents();
+    ASSERT_FALSE(report.isNull());
+    EXPECT_TRUE(report->isVisible());
+}
+
+TEST_F(MainWindowTest, CloseAllSkipsRefusingWindowsAndShowsTheExplorer)
+{
+    main().show();
+    QPointer<QWidget> a = addChild(main(), "frmCategory");
+
+    class Stubborn : public QWidget {
+    protected:
+        void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    };
+    auto* s = new Stubborn;
+    s->setObjectName("frmLedgerSubWindow");
+    main().addChildWindow(s)->show();
+
+    main().mnuCloseallZ_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(a.isNull());
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_TRUE(main().explorer()->isVisible());
+}
+
+TEST_F(MainWindowTest, MenusAndStatusBar)
+{
+    for (const char* name : {"mnuSales", "mnuCloseallZ", "mnulogout", "mnuGSTReturns", "mnuCalculator"})
+        EXPECT_NE(main().menuAction(name), nullptr) << name;
+    EXPECT_EQ(main().menuAction("mnuSales")->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(main().menuAction("mnulogout")->shortcut(), QKeySequence("Shift+F9"));
+    EXPECT_EQ(main().statusPanel(1), "User:");
+    EXPECT_FALSE(main().statusPanel(4).isEmpty());
+
+    // A direct menu item whose window comes later.
+    main().menuAction("mnuItem")->trigger();
+    EXPECT_EQ(prompts->last(), "This window is not available in this version.");
+
+    // Transparent: first use translucent, second opaque, third translucent.
+    for (int i = 0; i < 3; ++i)
+        main().runMenuCommand("mnuTransparent");
+    EXPECT_NEAR(main().windowOpacity(), 190 / 255.0, 0.01);
+}

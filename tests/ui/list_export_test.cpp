@@ -1,0 +1,163 @@
+// List-view export to a workbook, read back with the shared .xlsx reader; and
+// the writer's and reader's own edges.
+
+#include "core/AppPaths.h"
+#include "core/ui/Desktop.h"
+#include "core/ui/ListExport.h"
+#include "core/ui/XlsxReader.h"
+#include "core/ui/XlsxWriter.h"
+#include "support/DbTest.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
+
+using namespace mdlControlManager;
+
+namespace {
+
+class ListExportTest : public UiTest {
+protected:
+    // The search window's result list: four columns, the third item short of sub-items.
+    void fill(QTreeWidget& list)
+    {
+        list.setHeaderLabels({"Date", "VchNo", "Party", "Amount"});
+        new QTreeWidgetItem(&list, {"05/Jan/24", "S-101", "RAJ MEDICALS", "1250.50"});
+        new QTreeWidgetItem(&list, {"06/Jan/24", "007", "CITY PHARMA", "300"});
+        new QTreeWidgetItem(&list, {"07/Jan/24", "S-103"});
+    }
+    QString path(const QString& name) const { return tmp->filePath(name); }
+};
+
+TEST_F(ListExportTest, TitleHeadingsAndRowsAtTheirPlaces)
+{
+    QTreeWidget list;
+    fill(list);
+    const QString file = path("search.xlsx");
+    QString error;
+    ASSERT_TRUE(WriteListViewWorkbook(list.model(), "Sales", QDate(2024, 4, 1), QDate(2025, 3, 31), file, &error))
+        << error.toStdString();
+
+    xlsx::Reader r;
+    ASSERT_TRUE(r.open(file)) << r.errorText().toStdString();
+    ASSERT_EQ(r.sheetNames(), QStringList{" (01-04-24-31-03-25)"});
+    ASSERT_TRUE(r.selectSheet(0));
+    EXPECT_TRUE(r.isEmpty(1, 1));
+    EXPECT_EQ(r.text(2, 1), "Sales From:01-04-24 To:31-03-25");
+    EXPECT_TRUE(r.mergedRanges().contains(QRect(QPoint(1, 2), QPoint(4, 2))));
+    EXPECT_TRUE(r.isEmpty(3, 1));
+    EXPECT_EQ(r.text(4, 1), "Date");
+    EXPECT_EQ(r.text(4, 4), "Amount");
+    EXPECT_EQ(r.text(5, 1), "05/Jan/24");
+    EXPECT_EQ(r.text(5, 3), "RAJ MEDICALS");
+    EXPECT_EQ(r.value(5, 4).toDouble(), 1250.5);   // numbers stay numbers
+    EXPECT_EQ(r.text(6, 2), "007");                // codes stay text
+    EXPECT_EQ(r.text(7, 2), "S-103");
+    EXPECT_TRUE(r.isEmpty(7, 3));                  // fewer sub-items than columns
+    EXPECT_TRUE(r.isEmpty(7, 4));
+    EXPECT_EQ(r.rowCount(), 7);
+    EXPECT_EQ(r.columnCount(), 4);
+}
+
+TEST_F(ListExportTest, NoDatesAndNoItems)
+{
+    QTreeWidget list;
+    list.setHeaderLabels({"Name", "Type"});
+    const QString file = path("empty.xlsx");
+    ASSERT_TRUE(WriteListViewWorkbook(list.model(), "Search", {}, {}, file));
+    xlsx::Reader r;
+    ASSERT_TRUE(r.open(file));
+    EXPECT_EQ(r.sheetNames(), QStringList{" (30-12-99-30-12-99)"});
+    ASSERT_TRUE(r.selectSheet(" (30-12-99-30-12-99)"));
+    EXPECT_EQ(r.text(2, 1), "Search From:30-12-99 To:30-12-99");
+    EXPECT_EQ(r.text(4, 2), "Type");
+    EXPECT_EQ(r.rowCount(), 4);   // the title and the headings only
+}
+
+TEST_F(ListExportTest, ExportWritesUnderTheDataFolderAndOpensTheWorkbook)
+{
+    QList<QUrl> opened;
+    ui::setOpenHandler([&](const QUrl& u) {
+        opened << u;
+        return true;
+    });
+    QTreeWidget list;
+    fill(list);
+    const QString file = ExportListViewToExcel(&list, "Search: Sales/Returns");
+    ui::setOpenHandler({});
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(file.startsWith(AppPaths::dataFolder()));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).toLocalFile(), file);
+    xlsx::Reader r;
+    ASSERT_TRUE(r.open(file));
+    ASSERT_TRUE(r.selectSheet(0));
+    EXPECT_EQ(r.text(2, 1), "Search: Sales/Returns From:30-12-99 To:30-12-99");
+
+    // A list without columns: nothing is written or opened.
+    QTreeWidget bare;
+    bare.setColumnCount(0);
+    EXPECT_TRUE(ExportListViewToExcel(&bare, "Nothing").isEmpty());
+    EXPECT_TRUE(prompts->shown().empty());
+}
+
+TEST_F(ListExportTest, WriterEdges)
+{
+    EXPECT_EQ(xlsx::Writer::legalSheetName("a/b:c[d]*?\\"), "a-b-c-d----");
+    EXPECT_EQ(xlsx::Writer::legalSheetName("'quoted'"), "quoted");
+    EXPECT_EQ(xlsx::Writer::legalSheetName(QString(40, 'x')).size(), 31);
+    for (const char* yes : {"12", "-3.50", "0.5", "0", "1250.50"}) EXPECT_TRUE(xlsx::isPlainNumber(yes)) << yes;
+    for (const char* no : {"007", "1e5", "12,500", "", "-", "1.", ".5", "S-101"})
+        EXPECT_FALSE(xlsx::isPlainNumber(no)) << no;
+
+    // Two sheets, a duplicate name, a date, a single-cell merge.
+    const QString file = path("two.xlsx");
+    {
+        xlsx::Writer w(file);
+        ASSERT_TRUE(w.addSheet("Stock"));
+        xlsx::Format bold;
+        bold.bold = true;
+        w.merge(1, 1, 1, 1, "alone", bold);
+        w.writeDate(2, 1, QDate(2024, 1, 5));
+        ASSERT_TRUE(w.addSheet("stock"));
+        EXPECT_EQ(w.sheetName(1), "stock (2)");
+        w.writeNumber(3, 2, 42.25);
+        ASSERT_TRUE(w.close()) << w.errorText().toStdString();
+    }
+    xlsx::Reader r;
+    ASSERT_TRUE(r.open(file));
+    EXPECT_EQ(r.sheetNames(), (QStringList{"Stock", "stock (2)"}));
+    ASSERT_TRUE(r.selectSheet(0));
+    EXPECT_EQ(r.text(1, 1), "alone");
+    EXPECT_EQ(xlsx::Reader::dateFromSerial(r.value(2, 1).toDouble()), QDate(2024, 1, 5));
+    ASSERT_TRUE(r.selectSheet(1));
+    EXPECT_EQ(r.value(3, 2).toDouble(), 42.25);
+    EXPECT_EQ(r.text(3, 2), "42.25");
+
+    // A cell outside the sheet fails the workbook with a reason.
+    xlsx::Writer bad(path("bad.xlsx"));
+    bad.addSheet("S");
+    bad.write(0, 1, "x");
+    EXPECT_FALSE(bad.close());
+    EXPECT_FALSE(bad.errorText().isEmpty());
+}
+
+TEST_F(ListExportTest, ReaderRefusesWhatIsNoWorkbook)
+{
+    xlsx::Reader r;
+    EXPECT_FALSE(r.open(path("missing.xlsx")));
+    EXPECT_FALSE(r.errorText().isEmpty());
+    QFile f(path("text.xlsx"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a zip");
+    f.close();
+    EXPECT_FALSE(r.open(path("text.xlsx")));
+    int row = 0, col = 0;
+    EXPECT_TRUE(xlsx::Reader::parseReference("$AB$12", &row, &col));
+    EXPECT_EQ(row, 12);
+    EXPECT_EQ(col, 28);
+    EXPECT_FALSE(xlsx::Reader::parseReference("12", &row, &col));
+}
+
+} // namespace
