@@ -140,9 +140,9 @@ void BM_LoginToMainWindow(benchmark::State& state)
             QElapsedTimer t;
             t.start();
             const bool ok = l->cmdOK_Click();
+            startMs += l->logic().lastStartMs();
             QApplication::processEvents();
             state.SetIterationTime(t.nsecsElapsed() / 1e9);
-            startMs += l->logic().lastStartMs();
             if (!ok) {
                 state.SkipWithError("login failed");
                 break;

@@ -75,6 +75,10 @@ QString expandDdl(const db::Database& db, const QString& text) {
     return db.dialect().ddl(t);
 }
 
+void dropView(const db::Database& db, const QString& view) {
+    db.exec("DROP VIEW IF EXISTS " + view + (isPg(db) ? " CASCADE" : ""));
+}
+
 void lockSchema(const db::Database& db) {
     // BEGIN IMMEDIATE already serialises SQLite writers; on PostgreSQL this is
     // a transaction-scoped advisory lock.

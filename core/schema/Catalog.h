@@ -41,6 +41,11 @@ QString expandDdl(const db::Database& db, const QString& text);
 // SQL expression giving a new random id text.
 QString newUuidExpr(const db::Database& db);
 
+// Drops a view of the layout when it exists. On PostgreSQL the views that
+// windows build on top of it at run time (re-created by them at each use) go
+// with it.
+void dropView(const db::Database& db, const QString& view);
+
 // Serialises schema changes between workstations for the open transaction.
 void lockSchema(const db::Database& db);
 

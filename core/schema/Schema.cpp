@@ -40,7 +40,7 @@ void recreateViews(const db::Database& db, const QStringList& names) {
     db::Transaction tx(db);
     for (const ViewDef& v : companyViews()) {
         if (!names.isEmpty() && !names.contains(QLatin1String(v.name), Qt::CaseInsensitive)) continue;
-        db.dialect().dropViewIfExists(db, v.name);
+        dropView(db, v.name);
         db.exec(createViewSql(db, v));
     }
     tx.commit();

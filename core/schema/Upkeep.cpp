@@ -115,7 +115,7 @@ void syncViews(const db::Database& db, const Catalog& cat, UpkeepResult& r) {
     if (current) return;
     const auto& views = companyViews();
     for (auto it = views.rbegin(); it != views.rend(); ++it)
-        db.dialect().dropViewIfExists(db, it->name);
+        dropView(db, it->name);
     bool all = true;
     for (const ViewDef& v : views) {
         QString err;
@@ -215,8 +215,11 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
     // Layout: obsolete tables out, missing tables and columns in, indexes, views.
     for (const QString& t : obsoleteTables()) {
         if (!before.hasTable(t)) continue;
-        db.dialect().dropTableIfExists(db, t);
-        ++r.tablesDropped;
+        QString err;
+        if (db.tryExec("DROP TABLE " + t, {}, &err))
+            ++r.tablesDropped;
+        else
+            qWarning().noquote() << "schema upkeep: obsolete table" << t << "kept:" << err;
     }
     syncTables(db, before, companyTables(), r);
     const Catalog after = r.tablesCreated || r.columnsAdded || r.tablesDropped ? readCatalog(db) : before;

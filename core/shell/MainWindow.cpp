@@ -8,6 +8,8 @@
 #include "core/shell/frmLogin.h"
 #include "core/shell/frmSplash.h"
 #include "core/shell/mdlConnection.h"
+#include "core/ui/AboutWindows.h"
+#include "core/ui/Calculator.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
 
@@ -86,8 +88,9 @@ std::vector<Menu> menuTable()
           {"mnuManufacturer", "Manufacturer...", "Manufacturer", ""},
           {"mnuItem", "Item...", "", ""},
           kSep,
-          {"mnuCustomer", "Customer...", "Customer", ""},
-          {"mnuSupplier", "Supplier...", "Supplier", ""},
+          {"mnuCustomers", "Customer...", "Customer", ""},
+          // The edit window's New button for suppliers calls mnuCustomer_Click.
+          {"mnuCustomer", "Supplier...", "Supplier", ""},
           {"mnuEmployee", "Employee...", "Employee", "", true, true},
           {"mnuLedgerMaster", "Ledger...", "Ledger", ""},
           kSep,
@@ -221,8 +224,12 @@ frmMDIMain::frmMDIMain(QWidget* parent, const QDate& today) : QMainWindow(parent
             m_hooked = true;
         }
         const QDate d = today.isValid() ? today : QDate::currentDate();
-        if ((d.day() == 10 || d.day() == 20 || d.day() == 30) && hasCommand("frmSupport"))
-            runCommand("frmSupport");
+        if (d.day() == 10 || d.day() == 20 || d.day() == 30) {
+            auto* support = new frmSupport(this);
+            support->setAttribute(Qt::WA_DeleteOnClose);
+            support->setWindowModality(Qt::ApplicationModal);
+            support->show();
+        }
     } catch (const std::exception& e) {
         ui::msgBox(QString::fromUtf8(e.what()), ui::Ok, ui::Icon::Warning);
     }
@@ -258,6 +265,8 @@ void frmMDIMain::buildMenus()
                 a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
             const QString key = QString::fromUtf8(it.key);
             const QString name = QString::fromLatin1(it.name);
+            a->setProperty("dispatcherKey", key);
+            a->setProperty("hourglass", it.hourglass);
             const bool hourglass = it.hourglass, message = it.message;
             connect(a, &QAction::triggered, this, [this, key, name, hourglass, message] {
                 if (!key.isEmpty())
@@ -527,6 +536,11 @@ void frmMDIMain::openDirect(const QString& className, const QString& focus)
 void frmMDIMain::runMenuCommand(const QString& name)
 {
     try {
+        // A menu item that hands its key to the dispatcher.
+        if (QAction* a = menuAction(name); a && !a->property("dispatcherKey").toString().isEmpty()) {
+            dispatch(a->property("dispatcherKey").toString(), a->property("hourglass").toBool());
+            return;
+        }
         if (name == "mnuCloseallZ")
             mnuCloseallZ_Click();
         else if (name == "mnulogout")
@@ -591,8 +605,25 @@ void frmMDIMain::runMenuCommand(const QString& name)
                 sw->showMinimized();
         } else if (name == "mnuCascade")
             m_mdi->cascadeSubWindows();
-        else if (name == "mnuTileHorizontally" || name == "mnuTileVertically")
-            m_mdi->tileSubWindows();
+        else if (name == "mnuTileHorizontally" || name == "mnuTileVertically") {
+            // Horizontally: one above the other, full width; vertically: side by side.
+            QList<QMdiSubWindow*> shown;
+            for (QMdiSubWindow* sw : m_mdi->subWindowList())
+                if (sw->isVisible() && !sw->isMinimized())
+                    shown << sw;
+            const QSize area = m_mdi->viewport()->size();
+            const bool horizontal = name == "mnuTileHorizontally";
+            for (int i = 0; i < shown.size(); ++i) {
+                shown[i]->showNormal();
+                if (horizontal) {
+                    const int h = area.height() / int(shown.size());
+                    shown[i]->setGeometry(0, i * h, area.width(), h);
+                } else {
+                    const int w = area.width() / int(shown.size());
+                    shown[i]->setGeometry(i * w, 0, w, area.height());
+                }
+            }
+        }
         else if (name == "mnuArrangeIcons") {
             int x = 0;
             for (QMdiSubWindow* sw : m_mdi->subWindowList())
@@ -668,7 +699,12 @@ void frmMDIMain::transparent()
     setWindowOpacity(m_opacity / 255.0);
 }
 
-void frmMDIMain::calculator() { runCommand("mnuCalculator"); }
+void frmMDIMain::calculator()
+{
+    auto* calc = new frmCalculator(this);
+    calc->setAttribute(Qt::WA_DeleteOnClose);
+    calc->show();
+}
 
 void frmMDIMain::myApp()
 {

@@ -19,7 +19,8 @@ namespace shell {
 
 // What the caller asks of a window. Fields a window does not take are ignored.
 struct WindowRequest {
-    QString key;              // the dispatcher key or menu handler that asked
+    QString key;              // the dispatcher key that asked; the window's own class name when
+                              // a menu item only shows the window (no LoadWindow)
     QString vchType;          // document kind for LoadWindow
     bool editMode = false;    // LoadWindow's blnEditMode
     qint64 refId = 0;         // LoadWindow's refID

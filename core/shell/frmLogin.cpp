@@ -8,6 +8,8 @@
 #include "core/shell/mdlConnection.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
+#include "core/ui/FormStyle.h"
+#include <QKeyEvent>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,6 +95,24 @@ frmLogin::frmLogin(frmMDIMain* main, QWidget* parent)
     connect(m_ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     resize(360, 220);
+
+    // The shop's keyboard flow: Enter moves from the user box to the password,
+    // and Enter in the password logs in.
+    mdlControlManager::SetFormStyle(this);
+    m_password->installEventFilter(this);
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_password && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            !(k->modifiers() & Qt::ShiftModifier)) {
+            cmdOK_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 frmLogin::~frmLogin()

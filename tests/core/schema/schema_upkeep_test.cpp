@@ -351,6 +351,13 @@ TEST_P(SchemaUpkeepTest, ShortStageMendsItsOwnObjects) {
     r = schema::UpkeepShortStage(db);
     EXPECT_EQ(r.viewsCreated, 8);
     EXPECT_FALSE(schema::UpkeepShortStage(db).changedAnything());
+
+    // a view a window builds on top of the layout's views does not stop the upkeep
+    db.exec("CREATE VIEW VwOrder AS SELECT ItemID, SUM(QOH) AS QOH FROM VwStockQty GROUP BY ItemID");
+    db.exec("UPDATE tblAppSettings SET ValueName = 'older' WHERE KeyName = ?", {schema::kViewsVersionKey});
+    EXPECT_NO_THROW(r = schema::UpkeepShortStage(db));
+    EXPECT_EQ(r.viewsCreated, 8);
+    EXPECT_NO_THROW(db.rows("SELECT * FROM VwStockQty"));
 }
 
 TEST_P(SchemaUpkeepTest, StartupDatabase) {

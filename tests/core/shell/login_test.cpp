@@ -223,3 +223,37 @@ TEST_P(LoginTest, OpeningTheCompanyAgainRollsBackAnOpenTransaction)
     EXPECT_EQ(logLines("half done"), 0);
 }
 VARNOK_DB_TEST(LoginTest);
+
+TEST_P(LoginTest, WithoutSavePasswordTheUserIsForgotten)
+{
+    const QString program = AppPaths::programName();
+    ui::Registry::set(program, "Settings", "USR", "ADMIN");
+    ui::Registry::set(program, "Settings", "PWD", "quort");   // left by an older version
+    frmLogin* l = main().showLogin();
+    EXPECT_EQ(l->txtUserName()->currentText(), "ADMIN");
+    EXPECT_TRUE(l->chkpwd()->isChecked());
+    EXPECT_EQ(l->txtPassword()->text(), "");   // no keyring here: nothing was saved
+    l->chkpwd()->setChecked(false);
+    l->txtPassword()->setText("quort");
+    ASSERT_TRUE(l->cmdOK_Click());
+    EXPECT_EQ(ui::Registry::get(program, "Settings", "USR"), "");
+    EXPECT_FALSE(ui::Registry::contains(program, "Settings", "PWD"));
+}
+
+TEST_P(LoginTest, BillSettingsOfAnEarlierDatabaseAreTakenOverOnce)
+{
+    // An earlier database of the same company in the company list.
+    const QString earlier = dbName.left(3) + "OLD";
+    {
+        db::Database s = server->open(startupName);
+        s.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, ACTIVE) "
+               "VALUES (?, ?, ?, ?, ?, ?)",
+               {8, earlier, QStringLiteral("Old Year"), QStringLiteral("Varnok36"), 6, QStringLiteral("0")});
+        s.close();
+    }
+    db.exec("INSERT INTO tblSettings (KeyName, ValueName, SystemName) VALUES (?, ?, ?)",
+            {"RETAIL-" + earlier + "-Sales", QStringLiteral("1"), QStringLiteral("local")});
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblSettings WHERE KeyName = ?", {"RETAIL-" + dbName + "-Sales"}).toInt(), 1);
+    EXPECT_EQ(ui::Registry::get(dbName, "Settings", "BILLSETTINGS"), "VNOK7MAY2009");
+}

@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 
 #include "core/shell/frmExplorer.h"
+#include "core/ui/AboutWindows.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -110,6 +111,16 @@ TEST_F(MainWindowTest, MenusAndStatusBar)
     EXPECT_EQ(main().statusPanel(1), "User:");
     EXPECT_FALSE(main().statusPanel(4).isEmpty());
 
+    // Handlers other windows call by name: mnuCustomer (the Supplier item) and mnuLedger.
+    shelltest::registerFake("frmLedger");
+    main().runMenuCommand("mnuCustomer");
+    main().runMenuCommand("mnuLedger");
+    ASSERT_EQ(shelltest::opened().size(), 2u);
+    EXPECT_EQ(shelltest::opened()[0].req.key, "Supplier");
+    EXPECT_FALSE(shelltest::opened()[0].req.flag);
+    EXPECT_EQ(shelltest::opened()[1].req.key, "Ledger");
+    EXPECT_TRUE(shelltest::opened()[1].req.flag);
+
     // A direct menu item whose window comes later.
     main().menuAction("mnuItem")->trigger();
     EXPECT_EQ(prompts->last(), "This window is not available in this version.");
@@ -118,4 +129,20 @@ TEST_F(MainWindowTest, MenusAndStatusBar)
     for (int i = 0; i < 3; ++i)
         main().runMenuCommand("mnuTransparent");
     EXPECT_NEAR(main().windowOpacity(), 190 / 255.0, 0.01);
+}
+
+TEST_F(MainWindowTest, SupportWindowOnThe10th20thAnd30th)
+{
+    auto supportShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmSupport*>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(supportShown());   // the fixture's window loaded on the 21st
+    {
+        frmMDIMain m(nullptr, QDate(2024, 1, 20));
+        EXPECT_TRUE(supportShown());
+    }
+    EXPECT_FALSE(supportShown());
 }
