@@ -16,6 +16,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+namespace db {
+// Names the engine in test listings ("SQLite", "PostgreSQL").
+inline void PrintTo(Engine e, std::ostream* os) { *os << (e == Engine::SQLite ? "SQLite" : "PostgreSQL"); }
+} // namespace db
 
 namespace testsupport {
 
