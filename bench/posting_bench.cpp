@@ -95,6 +95,12 @@ struct Marks {
     void restore(const db::Database& db) const {
         db.exec("DELETE FROM tblStockHistory WHERE StockHisId > ?", {stockHis});
         db.exec("DELETE FROM tblVoucher WHERE MainID > ?", {mainId});
+        tidy(db);
+    }
+    // PostgreSQL: removes the dead rows the benchmarks leave, which the next
+    // "highest id" look-up would otherwise step over until autovacuum runs.
+    static void tidy(const db::Database& db) {
+        if (db.engine() == db::Engine::PostgreSQL) db.exec("VACUUM tblStockHistory, tblVoucher, tblStock");
     }
 };
 
@@ -105,6 +111,7 @@ void BM_PostDocument(benchmark::State& state, db::Engine engine) {
     if (!b) return;
     const db::Database& db = b->db;
     const auto lines = sampleBatches(db, kLines * 16, 7);
+    Marks::tidy(db);
     const Marks marks = Marks::read(db);
     qint64 ref = 10000000 + db::toInt(db.scalar("SELECT MAX(RefId) FROM tblStockHistory WHERE VchType = 'Sales'"));
     const QDate date = b->sizes.yearEnd();
@@ -144,6 +151,7 @@ void BM_PlainInserts(benchmark::State& state, db::Engine engine) {
     if (!b) return;
     const db::Database& db = b->db;
     const auto lines = sampleBatches(db, kLines * 16, 7);
+    Marks::tidy(db);
     const Marks marks = Marks::read(db);
     qint64 hisId = marks.stockHis, mainId = marks.mainId;
     qint64 trId = db::toInt(db.scalar("SELECT MAX(TrID) FROM tblVoucher WHERE TrType = 'Sales'"));

@@ -6,6 +6,7 @@
 #include "core/ui/Prompt.h"
 
 #include <cmath>
+#include <limits>
 
 namespace mdlAccounts {
 

@@ -5,7 +5,9 @@
 //   (DrLID D, CrLID C, AmountD A, AmountC 0) and (DrLID C, CrLID D, 0, A).
 //
 // The routines run on the caller's connection inside the caller's transaction
-// and never commit or roll back it themselves.
+// and never commit or roll back it themselves. PostVoucher reads its ids under
+// the id lock of tblVoucher, held to the end of the caller's transaction; a
+// document posts its stock lines (mdlStock::UpdateStock) before its postings.
 
 #include "core/db/Database.h"
 #include <QDate>

@@ -5,7 +5,11 @@
 // the sum of the saleable stock-ledger rows (view VwStockQty).
 //
 // The routines run on the caller's connection inside the caller's transaction
-// and never commit or roll back it themselves.
+// and never commit or roll back it themselves. New ids are the highest plus
+// one, read under the id locks of tblStockHistory and then tblStock, which are
+// held to the end of the caller's transaction. A document posts its stock
+// lines before its ledger postings (mdlAccounts::PostVoucher), so that every
+// workstation takes the locks in the same order.
 
 #include "core/db/Database.h"
 #include <QDate>
