@@ -187,7 +187,9 @@ std::vector<Menu> menuTable()
         {"mnuHelp", "&Help",
          {{"mnuMyApp", "My App", "", ""},
           {"mnuQuickReference", "Quick Reference...", "", ""},
-          {"mnuDownloadUpdates", "Download Updates", "", ""}}},
+          {"mnuDownloadUpdates", "Download Updates", "", ""},
+          kSep,
+          {"mnuAbout", "&About Varnok...", "", ""}}},
     };
 }
 
@@ -635,7 +637,10 @@ void frmMDIMain::runMenuCommand(const QString& name)
             myApp();
         else if (name == "mnuQuickReference")
             QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(AppPaths::programFolder()).filePath("QuickReference.mht")));
-        else if (name == "mnuDownloadUpdates")
+        else if (name == "mnuAbout") {
+            frmAbout about(this);
+            about.exec();
+        } else if (name == "mnuDownloadUpdates")
             downloadUpdates();
         else
             runCommand(name);

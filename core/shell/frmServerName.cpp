@@ -4,6 +4,7 @@
 #include "core/shell/LoginLogic.h"
 #include "core/shell/MainWindow.h"
 #include "core/ui/Prompt.h"
+#include "core/ui/FormStyle.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -79,6 +80,7 @@ frmServerName::frmServerName(QWidget* parent)
         frmMDIMain::endProgram(0);
         done(QDialog::Rejected);
     });
+    mdlControlManager::SetFormStyle(this);
 }
 
 void frmServerName::updateBoxes()
