@@ -261,9 +261,21 @@ void Database::execScript(const QString& script) const {
 
 bool Database::inTransaction() const { return d && d->txDepth > 0; }
 
+// A stable 63-bit key for a table name (FNV-1a), the same in every process.
+static qint64 lockKey(const QString& table) {
+    quint64 h = 1469598103934665603ULL;
+    for (const char c : table.toLower().toUtf8()) {
+        h ^= quint8(c);
+        h *= 1099511628211ULL;
+    }
+    return qint64(h & 0x7fffffffffffffffULL);
+}
+
 void Database::lockForNewId(const QString& table) const {
     if (!inTransaction() || engine() != Engine::PostgreSQL) return;
-    exec("SELECT pg_advisory_xact_lock(hashtext(?))", {table.toLower()});
+    // The key is a number made in code, so the statement needs no parameter
+    // and costs one round trip instead of a prepare, execute and deallocate.
+    exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(lockKey(table)));
 }
 
 qint64 Database::nextId(const QString& table, const QString& column, const QString& where,
