@@ -135,7 +135,11 @@ TEST_P(ProvisionTest, ModelIsRebuiltFromTheLayout) {
     ASSERT_TRUE(run());
     EXPECT_EQ(count(names.model, "SELECT COUNT(*) FROM tblManufacturers WHERE MnfID = 901"), 0);
     // No temporary database is left behind.
-    for (const QString& n : server->list()) EXPECT_FALSE(n.startsWith("vkprov_")) << n.toStdString();
+    // No temporary database of this run is left behind (others may be running
+    // on a shared PostgreSQL server at the same time).
+    for (const QString& n : server->list())
+        for (const QString& ours : {names.startup, names.model, names.demo})
+            EXPECT_NE(n, "vkprov_" + ours.left(40));
 }
 
 TEST_P(ProvisionTest, BadNameStopsBeforeAnythingIsMade) {
