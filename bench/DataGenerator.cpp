@@ -649,13 +649,7 @@ db::Database benchDatabase(db::Engine engine, const GenSizes& sizes) {
                          r.salesBills, r.purchaseBills, r.stockRows, r.voucherRows, r.seconds);
             d.close();
         }
-        if (cfg.isSqlite()) {
-            if (!QFile::rename(server.sqliteFile(building), server.sqliteFile(name)))
-                throw db::DbError("Cannot rename " + server.sqliteFile(building));
-        } else {
-            db::Database m = db::Database::open(cfg, "postgres");
-            m.exec("ALTER DATABASE \"" + building + "\" RENAME TO \"" + name + "\"");
-        }
+        server.replace(name, building);
     }
     return server.open(name);
 }

@@ -60,12 +60,7 @@ static void ensureModel(const db::DatabaseServer& server) {
         schema::buildCompanySchema(d);
         t.commit();
     }
-    if (server.config().isSqlite()) {
-        QFile::rename(server.sqliteFile(building), server.sqliteFile(name));
-    } else {
-        db::Database m = db::Database::open(server.config(), "postgres");
-        m.exec("ALTER DATABASE \"" + building + "\" RENAME TO \"" + name + "\"");
-    }
+    server.replace(name, building);
 }
 
 db::Database freshCompanyDb(const db::DatabaseServer& server, const QString& name) {
