@@ -1,5 +1,9 @@
 // Varnok: the program's only entry point.
 #include "core/shell/Startup.h"
+#include "masters/Masters.h"
+#include "printing/Register.h"
+#include "purchase/Register.h"
+#include "sales/Register.h"
 
 #include <QApplication>
 
@@ -8,7 +12,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Varnok");
     QApplication::setOrganizationName("Selnok");
-    // Each subsystem that brings windows registers them here, before the start:
-    // e.g. masters::registerWindows();
+    // Each subsystem that brings windows registers them here, before the start.
+    masters::registerWindows();
+    printing::registerWindows();
+    sales::registerWindows();
+    purchase::registerWindows();
     return mdlMain::Main();
 }

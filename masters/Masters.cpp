@@ -1,0 +1,9 @@
+#include "masters/Masters.h"
+
+namespace masters {
+void registerWindows()
+{
+    registerItemWindows();
+    registerPartyWindows();
+}
+} // namespace masters

@@ -1,0 +1,5 @@
+#include "masters/Masters.h"
+
+namespace masters {
+void registerItemWindows() {}
+} // namespace masters

@@ -1,0 +1,5 @@
+#include "printing/Register.h"
+
+namespace printing {
+void registerWindows() {}
+} // namespace printing

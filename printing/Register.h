@@ -1,0 +1,6 @@
+#pragma once
+
+namespace printing {
+// Registers this subsystem's windows and commands with the shell.
+void registerWindows();
+} // namespace printing

@@ -1,0 +1,5 @@
+#include "purchase/Register.h"
+
+namespace purchase {
+void registerWindows() {}
+} // namespace purchase

@@ -1,0 +1,5 @@
+#include "sales/Register.h"
+
+namespace sales {
+void registerWindows() {}
+} // namespace sales

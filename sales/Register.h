@@ -1,0 +1,6 @@
+#pragma once
+
+namespace sales {
+// Registers this subsystem's windows and commands with the shell.
+void registerWindows();
+} // namespace sales
