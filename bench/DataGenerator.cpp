@@ -612,6 +612,19 @@ static std::optional<db::ServerConfig> pgConfig() {
 
 bool havePgServer() { return pgConfig().has_value(); }
 
+static std::vector<std::function<void()>>& exitWork() {
+    static std::vector<std::function<void()>> work;
+    return work;
+}
+
+void atBenchExit(std::function<void()> release) { exitWork().push_back(std::move(release)); }
+
+void runBenchExit() {
+    auto& work = exitWork();
+    for (auto it = work.rbegin(); it != work.rend(); ++it) (*it)();
+    work.clear();
+}
+
 db::Database benchDatabase(db::Engine engine, const GenSizes& sizes) {
     db::ServerConfig cfg;
     if (engine == db::Engine::PostgreSQL) {

@@ -17,6 +17,7 @@
 #include "core/db/Database.h"
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace bench {
 
@@ -65,5 +66,11 @@ GenResult generate(const db::Database& db, const GenSizes& sizes);
 db::Database benchDatabase(db::Engine engine, const GenSizes& sizes);
 // True when a PostgreSQL server is configured for the benchmarks.
 bool havePgServer();
+
+// Work to do before main() returns: benchmarks that keep open databases in
+// static storage release them here, while Qt's connection registry still
+// exists (after main() it is gone and closing a connection crashes).
+void atBenchExit(std::function<void()> release);
+void runBenchExit();
 
 } // namespace bench

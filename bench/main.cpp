@@ -1,4 +1,6 @@
 // Benchmarks: an offscreen QApplication, then Google Benchmark.
+#include "DataGenerator.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -9,5 +11,6 @@ int main(int argc, char** argv) {
     if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
+    bench::runBenchExit();   // open databases go while Qt can still close them
     return 0;
 }

@@ -1,24 +1,32 @@
 // Stock and ledger posting on a generated year of a wholesaler (DataGenerator):
 //   PostDocument   a 100-line sales document: 100 stock lines out and two ledger
 //                  postings, in one transaction, through UpdateStock and PostVoucher
+//                  called line by line
+//   PostDocumentAtOnce  the same document through posting::DocumentPosting
 //   PlainInserts   the same rows (100 stock-ledger rows, 4 posting rows) written
-//                  by plain inserts with ids known beforehand, in one transaction
+//                  by plain inserts with ids known beforehand, in one transaction:
+//                  one INSERT per row or pair, or ("one_statement") one per table
 //   StockQtyOfItem VwStockQty for one item: its batches with quantity on hand
 //   LedgerBalance  GetLedgerBalanceText for the busiest party
 // Each benchmark runs on SQLite and, when a server is configured, PostgreSQL.
-// Rows the benchmarks add are removed again afterwards.
+// Rows the benchmarks add are removed again afterwards, and the batch rows they
+// lower get their quantities back, so that repeated runs on the cached database
+// measure the same data.
 
 #include "DataGenerator.h"
 
 #include "core/db/Database.h"
 #include "core/db/Dialect.h"
+#include "core/posting/DocumentPosting.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/posting/mdlStock.h"
 #include "core/ui/Prompt.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <array>
 #include <map>
+#include <set>
 #include <random>
 
 namespace {
@@ -45,6 +53,11 @@ BenchDb* benchDb(benchmark::State& state, db::Engine engine) {
     static ConsolePrompter console;
     ui::setPrompter(&console);
     static std::map<db::Engine, BenchDb> open;
+    static const bool releaseAtExit = [] {
+        bench::atBenchExit([] { open.clear(); });
+        return true;
+    }();
+    (void)releaseAtExit;
     auto it = open.find(engine);
     if (it != open.end()) return &it->second;
     if (engine == db::Engine::PostgreSQL && !bench::havePgServer()) {
@@ -63,6 +76,7 @@ BenchDb* benchDb(benchmark::State& state, db::Engine engine) {
 }
 
 struct BatchRef {
+    qint64 stockId;
     qint32 itemId;
     QString batch;
     double prate, srate, mrp;
@@ -75,11 +89,12 @@ std::vector<BatchRef> sampleBatches(const db::Database& db, int count, quint64 s
     std::mt19937_64 rng(seed);
     std::vector<BatchRef> out;
     while (int(out.size()) < count) {
+        const qint64 id = qint64(rng() % quint64(maxId)) + 1;
         const auto rs = db.rows("SELECT ItemID, Batch, Prate, SRate, Mrp, Expiry FROM tblStock WHERE StockId = ?",
-                                {qint64(rng() % quint64(maxId)) + 1});
+                                {id});
         if (rs.empty()) continue;
         const db::Row& r = rs.front();
-        out.push_back({qint32(db::toInt(r[0])), db::toText(r[1]), db::toDouble(r[2]), db::toDouble(r[3]),
+        out.push_back({id, qint32(db::toInt(r[0])), db::toText(r[1]), db::toDouble(r[2]), db::toDouble(r[3]),
                        db::toDouble(r[4]), db::toDate(r[5])});
     }
     return out;
@@ -104,6 +119,29 @@ struct Marks {
     }
 };
 
+// The batch rows a benchmark's sales lower (quantity, purchase rate and last
+// quantity), put back afterwards.
+struct BatchRows {
+    std::vector<std::array<QVariant, 4>> rows;
+    static BatchRows read(const db::Database& db, const std::vector<BatchRef>& lines) {
+        BatchRows b;
+        std::set<qint64> ids;
+        for (const BatchRef& l : lines) ids.insert(l.stockId);
+        for (qint64 id : ids) {
+            const auto rs = db.rows("SELECT StockId, Qty, Prate, LastPurchaseQty FROM tblStock WHERE StockId = ?", {id});
+            for (const db::Row& r : rs) b.rows.push_back({r[0], r[1], r[2], r[3]});
+        }
+        return b;
+    }
+    void restore(const db::Database& db) const {
+        db::Transaction t(db);
+        for (const auto& r : rows)
+            db.exec("UPDATE tblStock SET Qty = ?, Prate = ?, LastPurchaseQty = ? WHERE StockId = ?",
+                    {r[1], r[2], r[3], r[0]});
+        t.commit();
+    }
+};
+
 constexpr int kLines = 100;
 
 void BM_PostDocument(benchmark::State& state, db::Engine engine) {
@@ -113,6 +151,7 @@ void BM_PostDocument(benchmark::State& state, db::Engine engine) {
     const auto lines = sampleBatches(db, kLines * 16, 7);
     Marks::tidy(db);
     const Marks marks = Marks::read(db);
+    const BatchRows batches = BatchRows::read(db, lines);
     qint64 ref = 10000000 + db::toInt(db.scalar("SELECT MAX(RefId) FROM tblStockHistory WHERE VchType = 'Sales'"));
     const QDate date = b->sizes.yearEnd();
     const qint64 party = b->sizes.busyParty() + 1;
@@ -143,10 +182,58 @@ void BM_PostDocument(benchmark::State& state, db::Engine engine) {
         ++ref;
     }
     state.SetItemsProcessed(state.iterations() * kLines);
+    batches.restore(db);
     marks.restore(db);
 }
 
-void BM_PlainInserts(benchmark::State& state, db::Engine engine) {
+// The same document through DocumentPosting: collected, then written at once.
+void BM_PostDocumentAtOnce(benchmark::State& state, db::Engine engine) {
+    BenchDb* b = benchDb(state, engine);
+    if (!b) return;
+    const db::Database& db = b->db;
+    const auto lines = sampleBatches(db, kLines * 16, 7);
+    Marks::tidy(db);
+    const Marks marks = Marks::read(db);
+    const BatchRows batches = BatchRows::read(db, lines);
+    qint64 ref = 30000000 + db::toInt(db.scalar("SELECT MAX(RefId) FROM tblStockHistory WHERE VchType = 'Sales'"));
+    const QDate date = b->sizes.yearEnd();
+    const qint64 party = b->sizes.busyParty() + 1;
+    size_t next = 0;
+    for (auto _ : state) {
+        db::Transaction t(db);
+        posting::DocumentPosting post(db);
+        double goods = 0;
+        mdlStock::StockLine l;
+        for (int k = 0; k < kLines; ++k) {
+            const BatchRef& br = lines[next++ % lines.size()];
+            l.ItemID = br.itemId;
+            l.Batch = br.batch;
+            l.Qty = 2;
+            l.PRate = br.prate;
+            l.SRate = br.srate;
+            l.MRP = br.mrp;
+            l.Expiry = br.expiry;
+            goods += 2 * br.srate;
+            post.addStock("Sales", mdlStock::StockOut, ref, {}, l, date);
+        }
+        const QString no = QString::number(ref);
+        post.addVoucher("Sales", date, party, 1, no, goods, ref, 1, no, {}, 0);
+        post.addVoucher("Sales", date, party, 35, no, goods * 0.12, ref, 1, no, {}, 0);
+        if (!post.write()) {
+            state.SkipWithError("DocumentPosting::write failed");
+            return;
+        }
+        t.commit();
+        ++ref;
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+    batches.restore(db);
+    marks.restore(db);
+}
+
+// oneStatement: every stock-ledger row in one INSERT and both postings in
+// another; else one INSERT per stock-ledger row and per posting.
+void BM_PlainInserts(benchmark::State& state, db::Engine engine, bool oneStatement) {
     BenchDb* b = benchDb(state, engine);
     if (!b) return;
     const db::Database& db = b->db;
@@ -166,23 +253,39 @@ void BM_PlainInserts(benchmark::State& state, db::Engine engine) {
     const QString vch = QStringLiteral(
         "INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, Particulars, Narration, AmountD, "
         "AmountC, UserNarration, SortOrder, SalesManID, Optional, RefNo, VchNo) VALUES ") + row + ", " + row;
+    QString hisAll = his, vchAll = vch;
+    for (int k = 1; k < kLines; ++k)
+        hisAll += QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    vchAll += ", " + row + ", " + row;
     size_t next = 0;
     for (auto _ : state) {
         db::Transaction t(db);
         double goods = 0;
+        db::Params all;
         for (int k = 0; k < kLines; ++k) {
             const BatchRef& br = lines[next++ % lines.size()];
             goods += 2 * br.srate;
-            db.exec(his, {++hisId, date, "Sales", ref, "", br.itemId, br.batch, br.expiry, 0.0, 2.0, 0.0,
-                          2 * br.prate, 0.0, 2 * br.srate, 0.0, 2 * br.mrp, 0.0, 0.0, 0, br.srate});
+            const db::Params p{++hisId, date, "Sales", ref, "", br.itemId, br.batch, br.expiry, 0.0, 2.0, 0.0,
+                               2 * br.prate, 0.0, 2 * br.srate, 0.0, 2 * br.mrp, 0.0, 0.0, 0, br.srate};
+            if (oneStatement)
+                all << p;
+            else
+                db.exec(his, p);
         }
+        if (oneStatement) db.exec(hisAll, all);
         const QString no = QString::number(ref);
+        all.clear();
         for (const auto& [cr, amount] : {std::pair<qint64, double>{1, goods}, {35, goods * 0.12}}) {
             ++mainId;
             ++trId;
-            db.exec(vch, {mainId, trId, "Sales", date, party, cr, no, no, amount, 0.0, "", 1, 0, ref, no,
-                          mainId, trId, "Sales", date, cr, party, no, no, 0.0, amount, "", 1, 0, ref, no});
+            const db::Params p{mainId, trId, "Sales", date, party, cr, no, no, amount, 0.0, "", 1, 0, ref, no,
+                               mainId, trId, "Sales", date, cr, party, no, no, 0.0, amount, "", 1, 0, ref, no};
+            if (oneStatement)
+                all << p;
+            else
+                db.exec(vch, p);
         }
+        if (oneStatement) db.exec(vchAll, all);
         t.commit();
         ++ref;
     }
@@ -229,9 +332,13 @@ const auto kSQLite = db::Engine::SQLite;
 const auto kPg = db::Engine::PostgreSQL;
 
 BENCHMARK_CAPTURE(BM_PostDocument, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_PlainInserts, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PostDocumentAtOnce, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainInserts, SQLite, kSQLite, false)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainInserts, SQLite_one_statement, kSQLite, true)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_PostDocument, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_PlainInserts, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PostDocumentAtOnce, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainInserts, PostgreSQL, kPg, false)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainInserts, PostgreSQL_one_statement, kPg, true)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_StockQtyOfItem, SQLite_typical, kSQLite, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StockQtyOfItem, SQLite_busiest, kSQLite, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StockQtyOfItem, PostgreSQL_typical, kPg, false)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,8 @@
 // The shared data routines on a table of one million rows: the next id of a
 // table (whole table and within one kind) and a keyed one-value look-up.
 // SQLite always; PostgreSQL too when VARNOK_TEST_PG names a server.
+#include "DataGenerator.h"
+
 #include "core/Globals.h"
 #include "core/db/DatabaseServer.h"
 #include "core/db/Dialect.h"
@@ -72,6 +74,14 @@ db::Database* benchDb(db::Engine e) {
     static std::map<db::Engine, std::unique_ptr<BenchDb>> dbs;
     static PrintingPrompter prompter;
     ui::setPrompter(&prompter);
+    static const bool releaseAtExit = [] {
+        bench::atBenchExit([] {
+            gLogin().gAdoConnection = db::Database();
+            dbs.clear();
+        });
+        return true;
+    }();
+    (void)releaseAtExit;
     auto& slot = dbs[e];
     if (!slot) {
         auto b = std::make_unique<BenchDb>();

@@ -1,5 +1,7 @@
 #include "core/posting/mdlAccounts.h"
 
+#include "core/posting/PostingWriters.h"
+
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
@@ -21,30 +23,26 @@ qint64 PostVoucher(const db::Database& db, const QString& trType, const QDate& t
                    qint64 drLID, qint64 crLID, const QString& narrationText, double amount,
                    qint64 refID, qint64 salesManID, const QString& vchNo,
                    const QString& userNarration, int optional) {
-    // Amounts are kept to four decimals, as the currency type of the books.
-    const double a = Numbers::Round(amount, 4);
-    const QVariant date = trDate.isValid() ? QVariant(trDate) : QVariant(QMetaType(QMetaType::QDate));
     try {
-        // Both ids are the highest plus one, read under the table's id lock
-        // inside the caller's transaction.
-        db.lockForNewId(QStringLiteral("tblVoucher"));
-        const auto ids = db.rows(QStringLiteral(
-                                     "SELECT (SELECT MAX(TrID) FROM tblVoucher WHERE TrType = ?), "
-                                     "(SELECT MAX(MainID) FROM tblVoucher)"),
-                                 {trType});
-        const qint64 trId = db::toInt(ids.at(0)[0]) + 1;
-        const qint64 mainId = db::toInt(ids.at(0)[1]) + 1;
-        const QString particulars = QString::number(refID);
-        const QString row = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)");
-        db.exec(QStringLiteral("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, "
-                               "Particulars, Narration, AmountD, AmountC, UserNarration, SortOrder, "
-                               "SalesManID, Optional, RefNo, VchNo) VALUES ") +
-                    row + QStringLiteral(", ") + row,
-                {mainId, trId, trType, date, drLID, crLID, particulars, narrationText, a, 0.0,
-                 userNarration, salesManID, optional, refID, vchNo,
-                 mainId, trId, trType, date, crLID, drLID, particulars, narrationText, 0.0, a,
-                 userNarration, salesManID, optional, refID, vchNo});
-        return mainId;
+        // The ids are read under a lock that only a transaction holds; a posting
+        // without a date would drop out of every dated balance.
+        if (!db.inTransaction()) throw db::DbError(posting::outsideTransactionText());
+        if (!trDate.isValid())
+            throw db::DbError(QStringLiteral("The posting date is missing or cannot be read."));
+        posting::VoucherOp op;
+        op.trType = trType;
+        op.trDate = trDate;
+        op.drLID = drLID;
+        op.crLID = crLID;
+        op.narrationText = narrationText;
+        // Amounts are kept to four decimals, as the currency type of the books.
+        op.amount = Numbers::Round(amount, 4);
+        op.refID = refID;
+        op.salesManID = salesManID;
+        op.vchNo = vchNo;
+        op.userNarration = userNarration;
+        op.optional = optional;
+        return posting::detail::writeVouchers(db, {op}, 2).front();
     } catch (const db::DbError& e) {
         ui::msgBox(e.text());
         throw PostingError(e);
@@ -90,7 +88,9 @@ QString GetLedgerBalanceText(const db::Database& db, qint64 ledgerID, const QDat
     try {
         const QVariant sum = db.scalar(sql, p);
         if (!sum.isValid() || sum.isNull()) return {};
-        const double v = sum.toDouble();
+        // Sums of amounts carry float noise (0.10 + 0.20 - 0.30); the books keep
+        // four decimals, so the sign is read from the rounded sum.
+        const double v = Numbers::Round(sum.toDouble(), 4);
         return Numbers::Format(std::fabs(v), QStringLiteral("#0.00")) + QStringLiteral("  ") +
                (v < 0 ? QStringLiteral("Dr") : QStringLiteral("Cr"));
     } catch (const db::DbError& e) {

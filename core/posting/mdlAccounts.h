@@ -8,6 +8,8 @@
 // and never commit or roll back it themselves. PostVoucher reads its ids under
 // the id lock of tblVoucher, held to the end of the caller's transaction; a
 // document posts its stock lines (mdlStock::UpdateStock) before its postings.
+// Document saves post all their stock lines and postings at once through
+// posting::DocumentPosting (core/posting/DocumentPosting.h).
 
 #include "core/db/Database.h"
 #include <QDate>
@@ -26,7 +28,8 @@ public:
 // Writes one posting (the mirrored pair) and returns its MainID. TrID is the
 // highest of the kind plus one (1 for the first posting of a kind), MainID the
 // table's highest plus one. On a database error the text is shown once and
-// PostingError is thrown; nothing is retried.
+// PostingError is thrown; nothing is retried. A call outside a transaction or
+// with a date that cannot be read is refused the same way, writing nothing.
 qint64 PostVoucher(const QString& trType, const QDate& trDate, qint64 drLID, qint64 crLID,
                    const QString& narrationText, double amount, qint64 refID, qint64 salesManID,
                    const QString& vchNo, const QString& userNarration, int optional);

@@ -1,127 +1,17 @@
 #include "core/posting/mdlStock.h"
 
+#include "core/posting/DocumentPosting.h"
+
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/ui/Prompt.h"
 
+#include <QHash>
 #include <QStringList>
 
+#include <vector>
+
 namespace mdlStock {
-
-namespace {
-
-// A date parameter: NULL when the date cannot be read (never today's date).
-QVariant dateValue(const QDate& d) {
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-}
-
-bool isRateSettingKind(const QString& vchType) {
-    return vchType == QLatin1String("Purchase") || vchType == QLatin1String("Physical Stock") ||
-           vchType == QLatin1String("Opening Stock");
-}
-
-void deleteDocumentHistory(const db::Database& db, const QString& vchType, qint64 refID,
-                           const QString& adnlRefID) {
-    QString sql = QStringLiteral("DELETE FROM tblStockHistory WHERE VchType = ? AND RefId = ?");
-    db::Params p{vchType, refID};
-    if (!adnlRefID.isEmpty()) {
-        sql += QStringLiteral(" AND AdnlRefID = ?");
-        p << adnlRefID;
-    }
-    db.exec(sql, p);
-}
-
-// Updates the batch row of the line; creates it when the item has no row of that batch.
-void postBatchRow(const db::Database& db, const QString& vchType, int sign, const StockLine& line) {
-    QStringList sets{QStringLiteral("Qty = COALESCE(Qty, 0) + ?"), QStringLiteral("Prate = ?")};
-    db::Params p{sign * line.Qty, line.PRate};
-    if (isRateSettingKind(vchType)) {
-        // A line without a readable date keeps the batch's stored one.
-        sets << QStringLiteral("RateInclusive = ?") << QStringLiteral("Srate = ?")
-             << QStringLiteral("PTR = ?") << QStringLiteral("MRP = ?")
-             << QStringLiteral("Expiry = COALESCE(?, Expiry)")
-             << QStringLiteral("MfgDate = COALESCE(?, MfgDate)");
-        p << line.RateInclusive << line.SRate << line.PTR << line.MRP << dateValue(line.Expiry)
-          << dateValue(line.MfgDate);
-    }
-    if (line.SupplierID > 0) {
-        sets << QStringLiteral("SupplierID = ?");
-        p << line.SupplierID;
-    }
-    if (!line.SupplierName.isEmpty()) {
-        sets << QStringLiteral("SupplierName = ?");
-        p << line.SupplierName;
-    }
-    if (!line.PurchInvNo.isEmpty()) {
-        sets << QStringLiteral("PurchInvNo = ?");
-        p << line.PurchInvNo;
-    }
-    if (!line.PurchDate.isEmpty()) {
-        sets << QStringLiteral("PurchDate = ?");
-        p << line.PurchDate;
-    }
-    sets << QStringLiteral("LastPurchaseQty = ?");
-    p << line.Qty + line.Free << line.ItemID << line.Batch;
-
-    const int touched = db.execAffected(
-        QStringLiteral("UPDATE tblStock SET ") + sets.join(QStringLiteral(", ")) +
-            QStringLiteral(" WHERE ItemID = ? AND Batch = ?"),
-        p);
-    if (touched > 0) return;
-
-    // A batch first met here takes every rate of the line, whatever the kind.
-    const qint64 stockId = db.nextId(QStringLiteral("tblStock"), QStringLiteral("StockId"));
-    db.exec(QStringLiteral(
-                "INSERT INTO tblStock (StockId, ItemID, Batch, Expiry, Qty, Prate, SRate, Mrp, PTR, "
-                "blnBanned, MfgDate, RateInclusive, SupplierID, SupplierName, PurchInvNo, PurchDate, "
-                "LastPurchaseQty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)"),
-            {stockId, line.ItemID, line.Batch, dateValue(line.Expiry), sign * line.Qty, line.PRate,
-             line.SRate, line.MRP, line.PTR, dateValue(line.MfgDate), line.RateInclusive,
-             line.SupplierID, line.SupplierName, line.PurchInvNo, line.PurchDate,
-             line.Qty + line.Free});
-}
-
-// One stock-ledger row on the in side (sign +1) or the out side (sign -1).
-void insertHistoryRow(const db::Database& db, const QString& vchType, int sign, qint64 refID,
-                      const QString& adnlRefID, const StockLine& line, const QDate& vchDate) {
-    const double total = line.Qty + line.Free;
-    const double pValue = total * line.PRate;
-    const double sValue = line.Qty * line.SRate;
-    const double mrpValue = total * line.MRP;
-    const bool in = sign > 0;
-    const double srateWOTax = line.SRateWOTax != 0 ? line.SRateWOTax : line.SRate;
-    // The id is the table's highest plus one, read by the insert itself inside the
-    // caller's transaction (the caller holds the id lock of tblStockHistory).
-    db.exec(QStringLiteral(
-                "INSERT INTO tblStockHistory (StockHisId, VchDate, VchType, RefId, AdnlRefID, ItemID, "
-                "Batch, Expiry, QtyIN, QtyOut, PvalueIN, PvalueOut, SValueIN, SValueOut, MrpValueIN, "
-                "MrpValueOut, FreeQtyIn, FreeQtyOut, blnNonSaleable, SrateWOTax) VALUES ("
-                "(SELECT COALESCE(MAX(StockHisId), 0) + 1 FROM tblStockHistory), "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {dateValue(vchDate), vchType, refID, adnlRefID, line.ItemID, line.Batch,
-             dateValue(line.Expiry), in ? total : 0.0, in ? 0.0 : total, in ? pValue : 0.0,
-             in ? 0.0 : pValue, in ? sValue : 0.0, in ? 0.0 : sValue, in ? mrpValue : 0.0,
-             in ? 0.0 : mrpValue, in ? line.Free : 0.0, in ? 0.0 : line.Free, line.blnNonSaleable,
-             srateWOTax});
-}
-
-void resetLine(StockLine& line) {
-    line.ItemID = 0;
-    line.Qty = 0;
-    line.PRate = 0;
-    line.SRate = 0;
-    line.SRateWOTax = 0;
-    line.MRP = 0;
-    line.Free = 0;
-    line.blnNonSaleable = 0;
-    line.SupplierID = 0;
-    line.Batch.clear();
-    line.PurchInvNo.clear();
-    line.PurchDate.clear();
-    line.Spare = QStringLiteral("0");
-}
-
-} // namespace
 
 int DaysInMonth(const QDate& date) {
     return date.isValid() ? date.daysInMonth() : 0;
@@ -137,43 +27,46 @@ bool UpdateStock(const db::Database& db, const QString& vchType, int mode, qint6
                  const QString& adnlRefID, StockLine& line, const QDate& vchDate,
                  bool blnHistoryCleared) {
     if (mode < StockIn || mode > RemoveDocument) return false;
+    // The id locks last until the end of the caller's transaction; without one a
+    // document's lines would not be written as a whole.
+    if (!db.inTransaction()) {
+        ui::warn(posting::outsideTransactionText());
+        return false;
+    }
     const bool movesBatch = mode != RemoveDocument;
     if (movesBatch) {
-        if (line.ItemID == 0) {
-            ui::warn(QStringLiteral("Item id missing"));
-            return false;
-        }
-        if (line.Batch.trimmed().isEmpty()) {
-            ui::warn(QStringLiteral("Batch"));
+        const QString problem = posting::detail::stockLineProblem(mode, line, vchDate);
+        if (!problem.isEmpty()) {
+            ui::warn(problem);
             return false;
         }
     }
 
-    if (line.Expiry.isValid())
-        line.Expiry = QDate(line.Expiry.year(), line.Expiry.month(), DaysInMonth(line.Expiry));
-    const int sign = (mode == StockIn || mode == BatchIn) ? 1 : -1;
-
+    // One line written as a document of one line: the earlier rows of the
+    // document go first when the caller has not removed them.
+    std::vector<posting::StockOp> ops;
+    posting::StockOp op;
+    op.vchType = vchType;
+    op.refID = refID;
+    op.adnlRefID = adnlRefID;
+    op.line = posting::detail::queuedLine(line);
+    op.vchDate = vchDate;
+    if (!blnHistoryCleared || !movesBatch) {
+        posting::StockOp removal = op;
+        removal.remove = true;
+        ops.push_back(removal);
+    }
+    if (movesBatch) {
+        op.mode = mode;
+        ops.push_back(op);
+    }
     try {
-        if (movesBatch) {
-            // Every stock posting takes the stock ledger's id lock before the batch
-            // table's, so that two workstations never wait on each other in turn.
-            db.lockForNewId(QStringLiteral("tblStockHistory"));
-            postBatchRow(db, vchType, sign, line);
-        }
-        if (!blnHistoryCleared) deleteDocumentHistory(db, vchType, refID, adnlRefID);
-        if (mode == StockIn || mode == StockOut)
-            insertHistoryRow(db, vchType, sign, refID, adnlRefID, line, vchDate);
-        if (mode == RemoveDocument && blnHistoryCleared)
-            deleteDocumentHistory(db, vchType, refID, adnlRefID);
-        if (mode == StockIn)
-            db.exec(QStringLiteral("UPDATE tblItemMaster SET PRate = ?, Mrp = ? WHERE ItemID = ?"),
-                    {line.PRate, line.MRP, line.ItemID});
+        posting::detail::writeStock(db, ops, 1);
     } catch (const db::DbError& e) {
         ui::warn(e.text());
         return false;
     }
-
-    resetLine(line);
+    posting::detail::resetLine(line);
     return true;
 }
 
@@ -196,29 +89,59 @@ void RebuildStockFromBills() {
         db.exec(QStringLiteral("UPDATE tblStock SET Qty = 0"));
 
         // Purchases raise the batches; their stock-ledger rows count the free goods too.
+        // A bill holding several lines of one item and batch gives its k-th line's
+        // quantity to its k-th stock-ledger row of that batch; a single line takes
+        // every row of its batch (a doubled row shows in the count).
         const auto purchases = db.rows(QStringLiteral(
-            "SELECT InvID, ItemID, Batch, Qty, Free FROM tblPurchaseItem ORDER BY InvID, ItemID"));
+            "SELECT InvID, ItemID, Batch, Qty, Free, "
+            "ROW_NUMBER() OVER (PARTITION BY InvID, ItemID, Batch ORDER BY SlNo) - 1, "
+            "COUNT(*) OVER (PARTITION BY InvID, ItemID, Batch) "
+            "FROM tblPurchaseItem ORDER BY InvID, ItemID, SlNo"));
         for (const db::Row& r : purchases) {
             const double qty = db::toDouble(r[3]);
+            const QString batch = db::toText(r[2]).trimmed();
+            const qint64 item = db::toInt(r[1]), inv = db::toInt(r[0]);
             reportTouched(db.execAffected(
                 QStringLiteral("UPDATE tblStock SET Qty = COALESCE(Qty, 0) + ? "
                                "WHERE Batch = ? AND ItemID = ?"),
-                {qty, db::toText(r[2]), db::toInt(r[1])}));
+                {qty, batch, item}));
+            const QString rowsOfLine = QStringLiteral(
+                "Batch = ? AND ItemID = ? AND RefId = ? AND VchType = 'Purchase'");
+            db::Params p{qty + db::toDouble(r[4]), batch, item, inv};
+            QString where = rowsOfLine;
+            if (db::toInt(r[6]) > 1) {
+                where = QStringLiteral("StockHisId = (SELECT StockHisId FROM tblStockHistory WHERE ") +
+                        rowsOfLine + QStringLiteral(" ORDER BY StockHisId LIMIT 1 OFFSET ?)");
+                p << db::toInt(r[5]);
+            }
             reportTouched(db.execAffected(
-                QStringLiteral("UPDATE tblStockHistory SET QtyIN = ? WHERE Batch = ? AND ItemID = ? "
-                               "AND RefId = ? AND VchType = 'Purchase'"),
-                {qty + db::toDouble(r[4]), db::toText(r[2]), db::toInt(r[1]), db::toInt(r[0])}));
+                QStringLiteral("UPDATE tblStockHistory SET QtyIN = ? WHERE ") + where, p));
         }
 
         db.exec(QStringLiteral("UPDATE tblStockHistory SET QtyOut = 0 WHERE VchType IN (") +
                 kSalesKinds + QStringLiteral(", 'Estimate')"));
 
         // Sales lower the batch they took from (first entry of StockDet: "StockId|qty/...").
+        // Estimates and cancelled bills moved no stock. Each line gives its quantity
+        // to the stock-ledger rows of its own batch, the k-th line of a batch to the
+        // k-th row, as for purchases.
         const auto sales = db.rows(QStringLiteral(
-            "SELECT InvID, ItemID, Qty, Free, StockDet FROM tblSalesItem ORDER BY InvID, ItemID"));
+            "SELECT i.InvID, i.ItemID, i.Qty, i.Free, i.StockDet FROM tblSalesItem i "
+            "LEFT JOIN tblSales s ON s.InvId = i.InvID "
+            "WHERE s.InvId IS NULL OR (COALESCE(s.Cancelled, 0) = 0 "
+            "AND COALESCE(s.VchType, '') <> 'Estimate') "
+            "ORDER BY i.InvID, i.ItemID, i.slno"));
+        struct SalesLine {
+            qint64 invId, itemId, stockId;
+            double qty, free, takenQty;
+        };
+        std::vector<SalesLine> lines;
+        QHash<QString, int> perBatch;   // lines of one bill, item and batch row
+        auto key = [](const SalesLine& l) {
+            return QStringLiteral("%1/%2/%3").arg(l.invId).arg(l.itemId).arg(l.stockId);
+        };
         for (const db::Row& r : sales) {
             const qint64 invId = db::toInt(r[0]), itemId = db::toInt(r[1]);
-            const double qty = db::toDouble(r[2]);
             const QStringList taken =
                 db::toText(r[4]).split(QLatin1Char('/')).value(0).split(QLatin1Char('|'));
             if (taken.size() < 2)
@@ -226,15 +149,32 @@ void RebuildStockFromBills() {
                                                  "the batch it took from.")
                                       .arg(itemId)
                                       .arg(invId));
-            if (qty != Numbers::Val(taken[1])) ui::msgBox(QStringLiteral("Incorrectqty"));
+            lines.push_back({invId, itemId, qint64(Numbers::Val(taken[0])), db::toDouble(r[2]),
+                             db::toDouble(r[3]), Numbers::Val(taken[1])});
+            ++perBatch[key(lines.back())];
+        }
+        QHash<QString, int> seen;
+        for (const SalesLine& l : lines) {
+            if (Numbers::Round(l.qty, 4) != Numbers::Round(l.takenQty, 4))
+                ui::msgBox(QStringLiteral("Incorrectqty"));
             reportTouched(db.execAffected(
                 QStringLiteral("UPDATE tblStock SET Qty = COALESCE(Qty, 0) - ? "
                                "WHERE StockId = ? AND ItemID = ?"),
-                {qty, qint64(Numbers::Val(taken[0])), itemId}));
+                {l.qty, l.stockId, l.itemId}));
+            const QString rowsOfLine =
+                QStringLiteral("ItemID = ? AND RefId = ? AND VchType IN (") + kSalesKinds +
+                QStringLiteral(") AND Batch = (SELECT b.Batch FROM tblStock b WHERE b.StockId = ?)");
+            db::Params p{l.qty + l.free, l.itemId, l.invId, l.stockId};
+            QString where = rowsOfLine;
+            const QString k = key(l);
+            const int nth = seen[k]++;
+            if (perBatch.value(k) > 1) {
+                where = QStringLiteral("StockHisId = (SELECT StockHisId FROM tblStockHistory WHERE ") +
+                        rowsOfLine + QStringLiteral(" ORDER BY StockHisId LIMIT 1 OFFSET ?)");
+                p << nth;
+            }
             reportTouched(db.execAffected(
-                QStringLiteral("UPDATE tblStockHistory SET QtyOut = ? WHERE ItemID = ? AND RefId = ? "
-                               "AND VchType IN (") + kSalesKinds + QStringLiteral(")"),
-                {qty + db::toDouble(r[3]), itemId, invId}));
+                QStringLiteral("UPDATE tblStockHistory SET QtyOut = ? WHERE ") + where, p));
         }
         t.commit();
     } catch (const db::DbError& e) {

@@ -10,6 +10,10 @@
 // held to the end of the caller's transaction. A document posts its stock
 // lines before its ledger postings (mdlAccounts::PostVoucher), so that every
 // workstation takes the locks in the same order.
+//
+// Document saves post all their lines at once through posting::DocumentPosting
+// (core/posting/DocumentPosting.h), which writes the same rows in a few
+// statements; UpdateStock serves single lines.
 
 #include "core/db/Database.h"
 #include <QDate>
@@ -51,8 +55,10 @@ enum Mode : int {
 };
 
 // Posts one line (modes 1 to 4) or removes a document's stock-ledger rows
-// (mode 5). Returns true on success. Refuses item 0 ("Item id missing") and a
-// blank batch ("Batch") in modes 1 to 4 without writing anything. A database
+// (mode 5). Returns true on success. Refuses, with a warning and without
+// writing anything: a call outside a transaction, item 0 ("Item id missing")
+// and a blank batch ("Batch") in modes 1 to 4, an unreadable vchDate in modes
+// 1 and 2. The batch text is posted and looked up trimmed. A database
 // error is shown once (warning) and false is returned; the statements already
 // run stay in the caller's transaction, which the caller rolls back.
 // After success the record is reset: ItemID, Qty, PRate, SRate, SRateWOTax,
@@ -71,6 +77,9 @@ int DaysInMonth(const QDate& date);
 
 // Repair: recomputes batch quantities and stock-ledger quantities from the
 // purchase and sales bill lines, in one transaction of the company connection.
+// Each bill line is matched to the stock-ledger rows of its own item, batch and
+// line; estimates and cancelled bills, which move no stock, are left out, so
+// that correct stock stays as it is.
 void RebuildStockFromBills();
 
 // Repair for batches whose sales rate was stored equal to the purchase rate:

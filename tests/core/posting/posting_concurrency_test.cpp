@@ -6,6 +6,7 @@
 
 #include "core/Globals.h"
 #include "core/db/Database.h"
+#include "core/posting/DocumentPosting.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/posting/mdlStock.h"
 #include "support/DbTest.h"
@@ -21,6 +22,7 @@ const char* const kWorkerDb = "VARNOK_POSTING_WORKER_DB";
 const char* const kWorkerNo = "VARNOK_POSTING_WORKER_NO";
 const char* const kWorkerDocs = "VARNOK_POSTING_WORKER_DOCS";
 const char* const kWorkerSqlite = "VARNOK_POSTING_WORKER_SQLITE";   // the SQLite data folder
+const char* const kWorkerAtOnce = "VARNOK_POSTING_WORKER_AT_ONCE";  // "1": through DocumentPosting
 
 // One sales document: two stock lines (a shared batch and a batch of its own,
 // which makes a new batch row) and two ledger postings, in one transaction.
@@ -46,9 +48,42 @@ void saveDocument(const db::Database& db, qint64 refId) {
     t.commit();
 }
 
-class PostingConcurrencyTest : public DbTest {};
+// The same document collected and written at once.
+void saveDocumentAtOnce(const db::Database& db, qint64 refId) {
+    db::Transaction t(db);
+    posting::DocumentPosting post(db);
+    mdlStock::StockLine l;
+    const QDate date(2024, 5, 1);
+    l.ItemID = 1;
+    l.Batch = "SHARED";
+    l.Qty = 1;
+    l.SRate = 10;
+    post.addStock("Sales", mdlStock::StockOut, refId, {}, l, date);
+    l.ItemID = 2;
+    l.Batch = QString("OWN%1").arg(refId);
+    l.Qty = 2;
+    post.addStock("Sales", mdlStock::StockOut, refId, {}, l, date);
+    post.addVoucher("Sales", date, 5001, 1, QString::number(refId), 30, refId, 1, QString::number(refId), {}, 0);
+    post.addVoucher("Sales", date, 5001, 2, QString::number(refId), 1.5, refId, 1, QString::number(refId), {}, 0);
+    if (post.stockLineCount() != 2 || post.voucherCount() != 2 || !post.write())
+        throw db::DbError("the document was not posted");
+    t.commit();
+}
+
+class PostingConcurrencyTest : public DbTest {
+protected:
+    void runWorkers(bool atOnce);
+};
 
 TEST_P(PostingConcurrencyTest, TwoProcessesPostingAtOnceKeepIdsUniqueAndDocumentsWhole) {
+    runWorkers(false);
+}
+
+TEST_P(PostingConcurrencyTest, TwoProcessesWritingDocumentPostingsKeepIdsUniqueAndDocumentsWhole) {
+    runWorkers(true);
+}
+
+void PostingConcurrencyTest::runWorkers(bool atOnce) {
     db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode) VALUES (1, 'A'), (2, 'B')");
 
     const int perWorker = isPg() ? kDocsPerWorkerPg : kDocsPerWorkerSqlite;
@@ -60,6 +95,7 @@ TEST_P(PostingConcurrencyTest, TwoProcessesPostingAtOnceKeepIdsUniqueAndDocument
         env.insert(kWorkerNo, QString::number(w));
         env.insert(kWorkerDocs, QString::number(perWorker));
         if (!isPg()) env.insert(kWorkerSqlite, server->config().sqliteFolder());
+        if (atOnce) env.insert(kWorkerAtOnce, "1");
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QCoreApplication::applicationFilePath(),
@@ -114,7 +150,10 @@ TEST(PostingWorker, SaveDocuments) {
     db::Database db = db::Database::open(server, name);
     for (int i = 1; i <= docs; ++i) {
         try {
-            saveDocument(db, qint64(worker) * 1000000 + i);
+            if (qEnvironmentVariable(kWorkerAtOnce) == "1")
+                saveDocumentAtOnce(db, qint64(worker) * 1000000 + i);
+            else
+                saveDocument(db, qint64(worker) * 1000000 + i);
         } catch (const db::DbError& e) {
             FAIL() << "document " << i << ": " << e.text().toStdString();
         }

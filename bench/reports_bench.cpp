@@ -1,0 +1,105 @@
+// Reports over a generated year of a wholesaler (DataGenerator), on SQLite and,
+// when a server is configured, PostgreSQL:
+//   StockStatementMonth  every item's opening quantity, quantity in and out for
+//                        one month, read from the stock ledger
+//   TrialBalance         the group lines of the trial balance for the year:
+//                        the non-pending postings summed by ledger group
+// The memory counter is the process's peak resident size after the run.
+
+#include "DataGenerator.h"
+
+#include "core/db/Database.h"
+#include "core/db/Dialect.h"
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <sys/resource.h>
+
+namespace {
+
+struct ReportDb {
+    db::Database db;
+    bench::GenSizes sizes;
+};
+
+ReportDb* reportDb(benchmark::State& state, db::Engine engine) {
+    static std::map<db::Engine, ReportDb> open;
+    static const bool releaseAtExit = [] {
+        bench::atBenchExit([] { open.clear(); });
+        return true;
+    }();
+    (void)releaseAtExit;
+    auto it = open.find(engine);
+    if (it != open.end()) return &it->second;
+    if (engine == db::Engine::PostgreSQL && !bench::havePgServer()) {
+        state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
+        return nullptr;
+    }
+    try {
+        ReportDb r;
+        r.sizes = bench::GenSizes::fromEnvironment();
+        r.db = bench::benchDatabase(engine, r.sizes);
+        return &open.emplace(engine, r).first->second;
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.what());
+        return nullptr;
+    }
+}
+
+double peakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+void BM_StockStatementMonth(benchmark::State& state, db::Engine engine) {
+    ReportDb* r = reportDb(state, engine);
+    if (!r) return;
+    const db::Database& db = r->db;
+    const QDate from = r->sizes.yearStart.addMonths(6), to = from.addMonths(1).addDays(-1);
+    const QString d = db.dialect().dateParam();
+    const QString sql =
+        "SELECT ItemID, SUM(CASE WHEN VchDate < " + d + " THEN QtyIN - QtyOut ELSE 0 END), "
+        "SUM(CASE WHEN VchDate >= " + d + " THEN QtyIN ELSE 0 END), "
+        "SUM(CASE WHEN VchDate >= " + d + " THEN QtyOut ELSE 0 END) "
+        "FROM tblStockHistory WHERE VchDate <= " + d + " GROUP BY ItemID ORDER BY ItemID";
+    size_t items = 0;
+    for (auto _ : state) {
+        const auto rs = db.rows(sql, {from, from, from, to});
+        items = rs.size();
+        benchmark::DoNotOptimize(rs);
+    }
+    state.counters["items"] = double(items);
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+void BM_TrialBalance(benchmark::State& state, db::Engine engine) {
+    ReportDb* r = reportDb(state, engine);
+    if (!r) return;
+    const db::Database& db = r->db;
+    const QString d = db.dialect().dateParam();
+    const QString sql =
+        "SELECT COALESCE(l.AccountGroupID, 0) AS Lid, SUM(v.AmountD) - SUM(v.AmountC) AS Balance, "
+        "UPPER(COALESCE(l.GroupName, 'NONE')) AS Particulars "
+        "FROM tblVoucher v JOIN tblLedger l ON v.DrLID = l.LID "
+        "WHERE v.Optional = 0 AND v.TrDate BETWEEN " + d + " AND " + d + " "
+        "GROUP BY UPPER(COALESCE(l.GroupName, 'NONE')), l.AccountGroupID ORDER BY 3";
+    size_t groups = 0;
+    for (auto _ : state) {
+        const auto rs = db.rows(sql, {r->sizes.yearStart.addDays(-1), r->sizes.yearEnd()});
+        groups = rs.size();
+        benchmark::DoNotOptimize(rs);
+    }
+    state.counters["groups"] = double(groups);
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+const auto kSQLite = db::Engine::SQLite;
+const auto kPg = db::Engine::PostgreSQL;
+
+BENCHMARK_CAPTURE(BM_StockStatementMonth, SQLite, kSQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StockStatementMonth, PostgreSQL, kPg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TrialBalance, SQLite, kSQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TrialBalance, PostgreSQL, kPg)->Unit(benchmark::kMillisecond);
+
+} // namespace
