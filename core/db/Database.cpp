@@ -1,4 +1,5 @@
 #include "core/db/Database.h"
+#include "core/db/StatementCount.h"
 #include "core/db/Dialect.h"
 #include "core/AppPaths.h"
 
@@ -93,6 +94,7 @@ struct Database::Impl {
     Engine engine = Engine::SQLite;
     int txDepth = 0;
     int savepointSeq = 0;
+    StatementCount sent;   // statements run on this connection (StatementCount.h)
     ~Impl() {
         {
             QSqlDatabase q = QSqlDatabase::database(connName, false);
@@ -179,6 +181,8 @@ static QVariant bindable(const QVariant& v, Engine e) {
 
 QSqlQuery Database::exec(const QString& sql, const Params& params) const {
     if (!d) throw DbError("No database connection.", sql);
+    ++d->sent.all;
+    if (!params.isEmpty()) ++d->sent.withParams;
     QSqlQuery q(qdb());
     q.setForwardOnly(true);
     if (params.isEmpty()) {
@@ -257,6 +261,10 @@ void Database::execScript(const QString& script) const {
         }
     }
     if (!current.trimmed().isEmpty()) exec(current.trimmed());
+}
+
+StatementCount statementCount(const Database& db) {
+    return db.impl() ? db.impl()->sent : StatementCount{};
 }
 
 bool Database::inTransaction() const { return d && d->txDepth > 0; }

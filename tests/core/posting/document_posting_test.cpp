@@ -3,12 +3,15 @@
 // errors and the ids of the postings.
 
 #include "core/db/Database.h"
+#include "core/db/Dialect.h"
+#include "core/db/StatementCount.h"
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/posting/mdlStock.h"
 #include "support/DbTest.h"
 
 #include <QStringList>
+#include <cstdio>
 #include <functional>
 
 using mdlStock::StockLine;
@@ -254,6 +257,85 @@ TEST_P(DocumentPostingTest, PostingIdsAndAFailedWrite) {
         EXPECT_EQ(prompts->shown().back().icon, ui::Icon::Warning);
     }
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockHistory WHERE RefId = 6")), 0);
+}
+
+// A 100-line purchase (new batches, item rates) and the re-save of a 100-line
+// sales bill (its earlier rows removed first), each with its ledger postings,
+// counted from BEGIN to COMMIT.
+TEST_P(DocumentPostingTest, HundredLineDocumentTakesFewStatements) {
+    auto purchase = [&](bool atOnce) {
+        db::Transaction t(db);
+        posting::DocumentPosting post(db);
+        for (int i = 0; i < 100; ++i) {
+            StockLine l = line(1 + i % 3, QString("P%1").arg(i / 2), 2);
+            if (atOnce)
+                ASSERT_TRUE(post.addStock("Purchase", mdlStock::StockIn, 50, {}, l, QDate(2024, 6, 1)));
+            else
+                ASSERT_TRUE(mdlStock::UpdateStock("Purchase", mdlStock::StockIn, 50, {}, l, QDate(2024, 6, 1), true));
+        }
+        for (double amount : {200.0, 24.0}) {
+            if (atOnce)
+                post.addVoucher("Purchase", QDate(2024, 6, 1), 20, 11, "50", amount, 50, 0, "P50", "", 0);
+            else
+                mdlAccounts::PostVoucher("Purchase", QDate(2024, 6, 1), 20, 11, "50", amount, 50, 0, "P50", "", 0);
+        }
+        if (atOnce) {
+            ASSERT_TRUE(post.write());
+        }
+        t.commit();
+    };
+    auto sale = [&](bool atOnce) {
+        db::Transaction t(db);
+        posting::DocumentPosting post(db);
+        StockLine none;
+        if (atOnce) {
+            post.removeStock("Sales", 1);
+            post.removeVouchers("Sales", 1);
+        } else {
+            ASSERT_TRUE(mdlStock::UpdateStock("Sales", mdlStock::RemoveDocument, 1, {}, none, QDate(), true));
+            ASSERT_TRUE(mdlAccounts::DeleteVoucherPostings("Sales", 1));
+        }
+        for (int i = 0; i < 100; ++i) {
+            StockLine l = line(1 + i % 3, QString("P%1").arg(i % 40), 1);
+            if (atOnce)
+                ASSERT_TRUE(post.addStock("Sales", mdlStock::StockOut, 1, {}, l, QDate(2024, 6, 2)));
+            else
+                ASSERT_TRUE(mdlStock::UpdateStock("Sales", mdlStock::StockOut, 1, {}, l, QDate(2024, 6, 2), true));
+        }
+        for (qint64 cr : {1, 35}) {
+            if (atOnce)
+                post.addVoucher("Sales", QDate(2024, 6, 2), 10, cr, "1", 100, 1, 0, "S1", "", 0);
+            else
+                mdlAccounts::PostVoucher("Sales", QDate(2024, 6, 2), 10, cr, "1", 100, 1, 0, "S1", "", 0);
+        }
+        if (atOnce) {
+            ASSERT_TRUE(post.write());
+        }
+        t.commit();
+    };
+    const struct { const char* name; std::function<void(bool)> run; } docs[] = {{"purchase", purchase},
+                                                                                {"sale", sale}};
+    for (const auto& doc : docs) {
+        for (bool atOnce : {false, true}) {
+            {
+                db::Transaction outer(db);   // both forms start from the same rows
+                const db::StatementCount inner = db::statementCount(db);
+                doc.run(atOnce);
+                const db::StatementCount after = db::statementCount(db);
+                const qint64 all = after.all - inner.all, withParams = after.withParams - inner.withParams;
+                std::printf("[ statements ] %s %s, %s: %lld (%lld with parameters)\n", doc.name,
+                            atOnce ? "at once" : "line by line", isPg() ? "PostgreSQL" : "SQLite",
+                            all, withParams);
+                // Multi-row statements on PostgreSQL; on SQLite one prepared statement
+                // per table and line (batch row, stock-ledger row, item rates).
+                if (atOnce) {
+                    EXPECT_LE(all, db.dialect().rowsPerStatement() > 1 ? 20 : 4 * 100 + 20) << doc.name;
+                }
+            }
+        }
+    }
+    EXPECT_GT(db::dialectFor(db::Engine::PostgreSQL).rowsPerStatement(), 1);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
 }
 
 VARNOK_DB_TEST(DocumentPostingTest);
