@@ -41,18 +41,6 @@ public:
     QString castReal(const QString& expr) const;   // expression as double
     QString castInt(const QString& expr) const;    // expression as integer (truncated)
 
-    // Rows worth sending in one multi-row statement: PostgreSQL pays a round trip
-    // per statement, SQLite pays more to prepare a long statement than it saves.
-    int rowsPerStatement() const { return m_engine == Engine::PostgreSQL ? 200 : 1; }
-    // A bound parameter typed as a column type token ("ID", "FLOAT", "TEXT",
-    // "DATE" …), for VALUES lists whose plain parameters PostgreSQL reads as text.
-    QString typedParam(const QString& token) const {
-        if (m_engine == Engine::PostgreSQL) return "CAST(? AS " + type(token) + ")";
-        const QString t = type(token);   // SQLite: only a collation matters
-        const qsizetype c = t.indexOf(QLatin1String(" COLLATE "), 0, Qt::CaseInsensitive);
-        return c < 0 ? QStringLiteral("?") : "(?" + t.mid(c) + ")";
-    }
-
     // INSERT … ON CONFLICT (keys) DO UPDATE SET … for both engines.
     QString upsert(const QString& table, const QStringList& keyColumns,
                    const QStringList& columns) const;
@@ -69,6 +57,10 @@ public:
                             const QString& typeDdl) const;
     void dropViewIfExists(const Database& db, const QString& view) const;
     void dropTableIfExists(const Database& db, const QString& table) const;
+
+    // Rows worth sending in one multi-row statement: PostgreSQL pays a round trip
+    // per statement, SQLite pays more to prepare a long statement than it saves.
+    int rowsPerStatement() const { return m_engine == Engine::PostgreSQL ? 200 : 1; }
 
 private:
     Engine m_engine;

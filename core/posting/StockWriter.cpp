@@ -43,6 +43,16 @@ int signOf(int mode) {
     return (mode == mdlStock::StockIn || mode == mdlStock::BatchIn) ? 1 : -1;
 }
 
+// A bound parameter typed as a column of the type token ("ID", "FLOAT", "TEXT"
+// …) with the type's collation: a VALUES list gives its plain parameters
+// neither (PostgreSQL would read them as text).
+QString typed(const db::Dialect& d, const QString& token) {
+    const QString t = d.type(token);
+    const qsizetype c = t.indexOf(QLatin1String(" COLLATE "), 0, Qt::CaseInsensitive);
+    if (c < 0) return "CAST(? AS " + t + ")";
+    return "CAST(? AS " + t.left(c) + ")" + t.mid(c);
+}
+
 bool writesHistory(int mode) { return mode == mdlStock::StockIn || mode == mdlStock::StockOut; }
 
 // What a line sets on an existing batch row, in the order of kBatchSets; NULL
@@ -210,8 +220,8 @@ void writeSetWise(const db::Database& db, const std::vector<const StockOp*>& run
     // Every line's batch row, the first line of the document naming the same
     // batch (the database's own comparison of batch texts decides), and the
     // highest ids.
-    const QString vRow = "(" + d.typedParam("INT") + ", " + d.typedParam("ID") + ", " +
-                         d.typedParam("TEXT") + ")";
+    const QString vRow = "(" + typed(d, "INT") + ", " + typed(d, "ID") + ", " +
+                         typed(d, "TEXT") + ")";
     db::Params p;
     for (size_t i = 0; i < run.size(); ++i) p << int(i) << run[i]->line.ItemID << run[i]->line.Batch;
     const auto found = db.rows(
@@ -262,10 +272,10 @@ void writeSetWise(const db::Database& db, const std::vector<const StockOp*>& run
         if (int(rounds.size()) <= round) rounds.resize(size_t(round) + 1);
         rounds[size_t(round)].push_back({stockIdOf[i], run[i]});
     }
-    QStringList vCols{QStringLiteral("id")}, vTyped{d.typedParam("ID")}, vRefs;
+    QStringList vCols{QStringLiteral("id")}, vTyped{typed(d, "ID")}, vRefs;
     for (int i = 0; i < kBatchSetCount; ++i) {
         vCols << QStringLiteral("c%1").arg(i);
-        vTyped << d.typedParam(QLatin1String(kBatchSetTypes[i]));
+        vTyped << typed(d, QLatin1String(kBatchSetTypes[i]));
         vRefs << QStringLiteral("v.c%1").arg(i);
     }
     const QString setRow = "(" + vTyped.join(QStringLiteral(", ")) + ")";
@@ -305,8 +315,8 @@ void writeSetWise(const db::Database& db, const std::vector<const StockOp*>& run
             items[*it] = op;
         }
     }
-    const QString itemRow = "(" + d.typedParam("ID") + ", " + d.typedParam("FLOAT") + ", " +
-                            d.typedParam("FLOAT") + ")";
+    const QString itemRow = "(" + typed(d, "ID") + ", " + typed(d, "FLOAT") + ", " +
+                            typed(d, "FLOAT") + ")";
     inChunks(db, items, per,
              [&](int n) {
                  return QStringLiteral("WITH v(item, prate, mrp) AS (VALUES ") + repeated(itemRow, n) +
