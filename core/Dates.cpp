@@ -99,10 +99,15 @@ QString format(const QDateTime& dt, const QString& pattern) {
 
 QString shortDate(const QDate& d) { return format(d, kShort); }
 
-static int fullYear(int y, int digits) {
-    if (digits <= 2) return y < 30 ? 2000 + y : 1900 + y;
+int twoDigitYear(int yy, int referenceYear) {
+    if (referenceYear <= 0) referenceYear = QDate::currentDate().year();
+    const int last = referenceYear + 30;   // the window's last year
+    int y = last - last % 100 + yy % 100;
+    if (y > last) y -= 100;
     return y;
 }
+
+static int fullYear(int y, int digits) { return digits <= 2 ? twoDigitYear(y) : y; }
 
 QDate parse(const QString& text) {
     const QString s = text.trimmed();

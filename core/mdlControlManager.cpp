@@ -229,21 +229,25 @@ QString ColumnDataType(const QSqlField& field) {
 bool CheckPermission(int mode, const QString& name) {
     QString& access = gLogin().gAccessLevel;
     access = access.toUpper();
-    const QString mark = QStringLiteral("Ü");
-    const QString upperName = name.toUpper();
+    const QChar mark(0x00DC);   // Ü
+    // The names between the marks, compared without the blanks around them
+    // ("Sales Bill " is "Sales Bill").
+    QStringList denied = access.split(mark);
+    for (QString& n : denied) n = n.trimmed();
+    const QString upperName = name.trimmed().toUpper();
     // A blank name is no window: it must not match the "ÜÜ" at the end of the text.
-    if (!upperName.trimmed().isEmpty() && access.contains(mark + upperName + mark)) {
+    if (!upperName.isEmpty() && denied.contains(upperName)) {
         ui::msgBox(QStringLiteral("User Permission denied for all Activities."), ui::Ok,
                    ui::Icon::Critical);
         return false;
     }
     static const struct { const char* mark; const char* message; } ops[] = {
-        {"ÜNEWÜ", "User Permission denied for Creating New."},
-        {"ÜEDITÜ", "User Permission denied for Updation."},
-        {"ÜDELETEÜ", "User Permission denied for Deletion."},
-        {"ÜCANCELÜ", "User Permission denied for Cancellation."},
+        {"NEW", "User Permission denied for Creating New."},
+        {"EDIT", "User Permission denied for Updation."},
+        {"DELETE", "User Permission denied for Deletion."},
+        {"CANCEL", "User Permission denied for Cancellation."},
     };
-    if (mode >= 1 && mode <= 4 && access.contains(QString::fromUtf8(ops[mode - 1].mark))) {
+    if (mode >= 1 && mode <= 4 && denied.contains(QLatin1String(ops[mode - 1].mark))) {
         ui::msgBox(QString::fromUtf8(ops[mode - 1].message), ui::Ok, ui::Icon::Critical);
         return false;
     }

@@ -98,6 +98,10 @@ bool writeWhole(const QString& path, const QString& content, QString* error) {
     return true;
 }
 
+QString foldLineBreaks(QString text) {
+    return text.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
+}
+
 QStringList splitLines(const QString& content) {
     static const QRegularExpression lineBreak(QStringLiteral("\r?\n|\r"));
     return content.split(lineBreak);
@@ -212,8 +216,10 @@ void LoadSettings() {
         const auto rows = companyDb().rows(
             "select KeyName, ValueName from tblSettings where SystemName = ? and ValueName is not null",
             {L.gSystemName});
-        for (const db::Row& r : rows)
-            ui::Registry::set(L.gApp, "Settings", db::toText(r[0]), db::toText(r[1]));
+        QList<QPair<QString, QString>> values;
+        values.reserve(int(rows.size()));
+        for (const db::Row& r : rows) values.append({db::toText(r[0]), db::toText(r[1])});
+        ui::Registry::setMany(L.gApp, "Settings", values);   // one write of the file
     } catch (const db::DbError& e) {
         warn(e.text());
         return;
@@ -263,7 +269,10 @@ void LoadSettings() {
 // ============================================================ settings files
 
 QString KeyFileValue(const QString& path, const QString& key, QString& value, bool blnWrite) {
-    const QString wanted = key.trimmed();
+    // A line break in a key or value would start another line of the file (a
+    // planted key): both are written on one line.
+    const QString line1 = foldLineBreaks(key) + "=" + foldLineBreaks(value);
+    const QString wanted = foldLineBreaks(key).trimmed();
     if (wanted.isEmpty()) return {};
     QString error;
     QString read;
@@ -272,13 +281,13 @@ QString KeyFileValue(const QString& path, const QString& key, QString& value, bo
         return read;
     };
 
-    if (!QFileInfo::exists(path) && !writeWhole(path, key + "=" + value, &error)) return fail();
+    if (!QFileInfo::exists(path) && !writeWhole(path, line1, &error)) return fail();
     QString content;
     if (!readWhole(path, &content, &error)) return fail();
 
     QString newContent;
     if (blnWrite && content.trimmed().isEmpty()) {
-        newContent = key + "=" + value;
+        newContent = line1;
     } else {
         QStringList lines = splitLines(content.trimmed());
         bool found = false;
@@ -289,12 +298,12 @@ QString KeyFileValue(const QString& path, const QString& key, QString& value, bo
                 value = line.section('=', 1, 1).trimmed();
                 return value;
             }
-            line = key + "=" + value;
+            line = line1;
             break;
         }
         if (!found) {
             if (!blnWrite) read = value;   // the caller's default, now written to the file
-            lines.append(key + "=" + value);
+            lines.append(line1);
         }
         QStringList kept;
         for (const QString& line : lines)
@@ -310,10 +319,9 @@ QString KeyFileValue(const QString& path, const QString& key, const QString& val
     return KeyFileValue(path, key, v, blnWrite);
 }
 
-void WriteINI(const QString& file, const QString& section, const QString& key, const QString& value) {
-    QString v = value;
-    v.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
-    const QString entry = key.trimmed() + "=" + v;
+void WriteINI(const QString& file, const QString& section0, const QString& key0, const QString& value) {
+    const QString section = foldLineBreaks(section0), key = foldLineBreaks(key0);
+    const QString entry = key.trimmed() + "=" + foldLineBreaks(value);
 
     QString content, error;
     QStringList lines;

@@ -79,7 +79,7 @@ QStringList companyTables() {
 }
 
 bool isBackupDue(int intervalDays, const QString& backupDateText, const QDate& appDate) {
-    if (intervalDays == 0) return false;
+    if (intervalDays <= 0) return false;
     const QDate last = Dates::parse(backupDateText);
     if (!last.isValid() || !appDate.isValid()) return true;
     return last.daysTo(appDate) >= intervalDays;
@@ -156,7 +156,7 @@ void RunScheduledBackup() {
     try {
         const int interval =
             int(Numbers::CLng(Numbers::Val(mdlMain::AppSetting(backup::kIntervalKey, false, "0"))));
-        if (interval == 0) return;
+        if (interval <= 0) return;
         const QString last = mdlMain::AppSetting(backup::kBackupDateKey, false, backup::kDefaultBackupDate);
         if (!backup::isBackupDue(interval, last, login.gAppDate)) return;
 
@@ -185,10 +185,7 @@ bool BackupRestoreDatabase(const db::Database& connection, const QString& source
         return false;
     };
     for (const QString& name : {sourceDb, newDb}) {
-        if (!db::isValidDatabaseName(name))
-            return fail(QStringLiteral("The database name \"%1\" is not valid: a company code may hold "
-                                       "only letters, digits and _ (at most 50 characters).")
-                            .arg(name));
+        if (!db::isValidCompanyCode(name)) return fail(db::companyCodeError(name));
     }
     try {
         const db::DatabaseServer server(connection.server());

@@ -45,9 +45,10 @@ bool parseProgramArguments(const QStringList& args, ProgramRequest* out, QString
     }
     if (!haveServer) return fail("The server is missing (--server).");
     if (!haveMode) return fail("The mode is missing (--mode 1, 0 or auto).");
-    if (!db::isValidDatabaseName(r.database))
-        return fail(QStringLiteral("The database name \"%1\" is not valid: a company code may hold only "
-                                   "letters, digits and _ (at most 50 characters).").arg(r.database));
+    if (!db::isValidCompanyCode(r.database)) return fail(db::companyCodeError(r.database));
+    // A file name is a file of the file system, also when it starts with ":".
+    for (QString* path : {&r.file, &r.folder})
+        if (path->startsWith(':')) *path = QDir::current().filePath("./" + *path);
     if (r.mode == ProgramMode::Automatic && r.folder.trimmed().isEmpty())
         return fail("The backup folder is missing (--folder).");
     *out = r;
@@ -62,6 +63,11 @@ ProgramResult runBackupProgram(const ProgramRequest& req) {
     ProgramResult res;
     try {
         const db::DatabaseServer server(db::ServerConfig::fromDescription(req.server));
+        // What an interrupted restore left behind goes first.
+        try {
+            server.removeLeftovers();
+        } catch (const db::DbError&) {
+        }
         switch (req.mode) {
         case ProgramMode::Backup:
             res.file = req.file;

@@ -81,7 +81,7 @@ bool DbError::isUniqueViolation() const {
 }
 
 bool isValidDatabaseName(const QString& name) {
-    static const QRegularExpression re("^[A-Za-z0-9_]{1,50}$");
+    static const QRegularExpression re(QRegularExpression::anchoredPattern("[A-Za-z0-9_]{1,50}"));
     return re.match(name).hasMatch();
 }
 

@@ -3,16 +3,54 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 
 namespace db {
 
+namespace {
+
+// The whole text, not a line of it: "SHOP\n" is no name.
+bool plainName(const QString& name) {
+    static const QRegularExpression re(QRegularExpression::anchoredPattern("[A-Za-z0-9_]{1,50}"));
+    return re.match(name).hasMatch();
+}
+
+} // namespace
+
+bool isReservedDatabaseName(const QString& name) {
+    const QString n = name.trimmed().toLower();
+    return n == QLatin1String("postgres") || n == QLatin1String("template0") || n == QLatin1String("template1");
+}
+
+bool isTemporaryDatabaseName(const QString& name) {
+    for (const char* prefix : {"vkrst_", "vkold_", "vkprov_"})
+        if (name.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+bool isValidCompanyCode(const QString& name) {
+    return plainName(name) && !isReservedDatabaseName(name) && !isTemporaryDatabaseName(name);
+}
+
+QString companyCodeError(const QString& name) {
+    if (plainName(name) && isReservedDatabaseName(name))
+        return QStringLiteral("The database name \"%1\" is reserved by the database server; choose another "
+                              "company code.").arg(name);
+    if (plainName(name) && isTemporaryDatabaseName(name))
+        return QStringLiteral("The database name \"%1\" is reserved for the program's temporary databases; "
+                              "choose another company code.").arg(name);
+    return QStringLiteral("The database name \"%1\" is not valid: a company code may hold only letters, "
+                          "digits and _ (at most 50 characters).").arg(name);
+}
+
 DatabaseServer::DatabaseServer(ServerConfig cfg) : m_cfg(std::move(cfg)) {}
 
 void DatabaseServer::checkName(const QString& name) const {
-    if (!isValidDatabaseName(name))
+    if (!plainName(name))
         throw DbError(QStringLiteral("Invalid database name \"%1\": use letters, digits and _ (at most 50).")
                           .arg(name));
+    if (isReservedDatabaseName(name)) throw DbError(companyCodeError(name));
 }
 
 QString DatabaseServer::sqliteFile(const QString& name) const {
@@ -30,19 +68,20 @@ QStringList DatabaseServer::list() const {
     if (m_cfg.isSqlite()) {
         const QDir dir(m_cfg.sqliteFolder());
         for (const QFileInfo& fi : dir.entryInfoList({"*.db"}, QDir::Files, QDir::Name)) {
-            if (isValidDatabaseName(fi.completeBaseName())) out << fi.completeBaseName();
+            const QString n = fi.completeBaseName();
+            if (plainName(n) && !isTemporaryDatabaseName(n)) out << n;
         }
         return out;
     }
     Database m = maintenance(m_cfg);
     for (const Row& r : m.rows("SELECT datname FROM pg_database WHERE datistemplate = false "
                                "AND datname <> 'postgres' ORDER BY datname"))
-        out << r[0].toString();
+        if (!isTemporaryDatabaseName(r[0].toString())) out << r[0].toString();
     return out;
 }
 
 bool DatabaseServer::exists(const QString& name) const {
-    if (!isValidDatabaseName(name)) return false;
+    if (!plainName(name)) return false;
     if (m_cfg.isSqlite()) return QFileInfo::exists(sqliteFile(name));
     Database m = maintenance(m_cfg);
     return m.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {name}).toInt() > 0;

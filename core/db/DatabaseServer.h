@@ -7,13 +7,25 @@
 
 namespace db {
 
+// Names the server keeps for itself (postgres, template0, template1): never a
+// company database, never restored or created over.
+bool isReservedDatabaseName(const QString& name);
+// Names of the program's own temporary databases (restores, replacements,
+// the first run); they never show in a list of databases.
+bool isTemporaryDatabaseName(const QString& name);
+// A company code: letters, digits and _ (1 to 50, the whole text), neither
+// reserved nor temporary.
+bool isValidCompanyCode(const QString& name);
+// The text shown for a code that isValidCompanyCode refuses.
+QString companyCodeError(const QString& name);
+
 class DatabaseServer {
 public:
     explicit DatabaseServer(ServerConfig cfg = ServerConfig::sqlite());
     const ServerConfig& config() const { return m_cfg; }
     Engine engine() const { return m_cfg.engine(); }
 
-    QStringList list() const;                      // database names
+    QStringList list() const;                      // database names (no temporary ones)
     bool exists(const QString& name) const;
     // Creates an empty database (PostgreSQL: with the citext extension). Throws DbError.
     void create(const QString& name) const;
@@ -39,11 +51,15 @@ public:
     void restoreFrom(const QString& file, const QString& name,
                      const QStringList& requiredTables = {}) const;
     // Puts the complete database `source` in place of `target` (source takes
-    // target's name; the old target is dropped only after that succeeded).
+    // target's name in one step; the old target is dropped only after that).
     void replace(const QString& target, const QString& source) const;
+    // Removes what interrupted restores and backups left behind: temporary
+    // databases (and their files) older than `minAgeSeconds`, on PostgreSQL
+    // only those nobody is connected to. Returns how many were removed.
+    int removeLeftovers(int minAgeSeconds = 600) const;
 
 private:
-    void checkName(const QString& name) const;     // throws DbError for a bad name
+    void checkName(const QString& name) const;     // throws DbError for a bad or reserved name
     ServerConfig m_cfg;
 };
 

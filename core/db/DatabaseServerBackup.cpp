@@ -9,32 +9,65 @@
 // Nothing is ever replaced before its replacement is complete: backups are
 // written to a ".part" file and renamed; restores go into a temporary database
 // which takes the target's name only after it was restored without error.
+//
+// Every backup file ends with a checksum line (SHA-256 and length of what
+// comes before it); a restore verifies it before anything is replaced, so a
+// damaged file is refused instead of restored with changed data.
 
 #include "core/db/DatabaseServer.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTimeZone>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUuid>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <memory>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
 #endif
 
 namespace db {
 
 namespace {
 
+// Temporary names carry their time of making (UTC), so that the clean-up at
+// a later start can tell a leftover from a restore still at work.
 QString tempName(const QString& prefix) {
-    return prefix + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    return prefix + QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss") + "_" +
+           QUuid::createUuid().toString(QUuid::Id128).left(8);
+}
+
+// When a temporary name was made; invalid for a name without a time.
+QDateTime tempNameTime(const QString& name) {
+    static const QRegularExpression re("^vk(?:rst|old)_(\\d{14})_", QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(name);
+    if (!m.hasMatch()) return {};
+    QDateTime t = QDateTime::fromString(m.captured(1), "yyyyMMddHHmmss");
+    t.setTimeZone(QTimeZone::utc());
+    return t;
+}
+
+// A file name given by a user is a file of the file system, also when it
+// starts with ":" (which Qt's file classes would take for a resource).
+QString fsPath(const QString& file) {
+    if (file.startsWith(':')) return QDir::current().filePath("./" + file);
+    return file;
 }
 
 // Flushes a file to disk so that a rename after it cannot leave a hollow file.
@@ -47,14 +80,19 @@ void syncFile(const QString& path) {
 #endif
 }
 
-// Renames `from` to `to`, replacing `to` in one step.
+// Renames `from` to `to`, replacing `to` in one step. Paths go to the system
+// in its own file-name encoding (any letter in a folder name is fine).
 void renameOver(const QString& from, const QString& to) {
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(from.toStdWString()),
-                            std::filesystem::path(to.toStdWString()), ec);
-    if (ec)
-        throw DbError(QStringLiteral("Cannot write %1: %2")
-                          .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(ec.message().c_str())));
+#ifdef Q_OS_WIN
+    const bool ok = MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                                reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const QString why = ok ? QString() : QStringLiteral("error %1").arg(GetLastError());
+#else
+    const bool ok = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    const QString why = ok ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+#endif
+    if (!ok) throw DbError(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(to), why));
 }
 
 void removeSqliteFiles(const QString& file) {
@@ -172,13 +210,182 @@ void requireTables(const QString& file, const QSet<QString>& present, const QStr
     }
 }
 
+// ------------------------------------------------------------------ checksum
+
+// The last line of a backup file: tag, SHA-256 of everything before the line
+// (hex) and that length (20 digits).
+const QByteArray kSumTag("\nVARNOK-BACKUP-SHA256 ");
+const int kSumLineSize = int(kSumTag.size()) + 64 + 1 + 20 + 1;
+
+// Hashes the first `size` bytes of an open file; copies them to `copy` when given.
+QByteArray hashPrefix(QFile& in, qint64 size, QFile* copy) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    in.seek(0);
+    QByteArray buf;
+    qint64 left = size;
+    while (left > 0) {
+        buf = in.read(qMin<qint64>(left, 1 << 20));
+        if (buf.isEmpty()) break;
+        h.addData(buf);
+        if (copy && copy->write(buf) != buf.size())
+            throw DbError(QStringLiteral("Cannot write %1: %2").arg(nativePath(copy->fileName()), copy->errorString()));
+        left -= buf.size();
+    }
+    if (left != 0) throw DbError(QStringLiteral("Cannot read %1.").arg(nativePath(in.fileName())));
+    return h.result().toHex();
+}
+
+// Appends the checksum line to a finished backup file.
+void appendChecksum(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        throw DbError(QStringLiteral("Cannot write %1: %2").arg(nativePath(path), f.errorString()));
+    const qint64 size = f.size();
+    const QByteArray sum = hashPrefix(f, size, nullptr);
+    const QByteArray line = kSumTag + sum + ' ' + QByteArray::number(size).rightJustified(20, '0') + '\n';
+    f.seek(size);
+    if (f.write(line) != line.size() || !f.flush())
+        throw DbError(QStringLiteral("Cannot write %1: %2").arg(nativePath(path), f.errorString()));
+}
+
+// Checks a backup file's own form and its checksum; returns the length of the
+// database image in front of the checksum line. With `copyTo`, the image is
+// also copied there (read once for both).
+qint64 verifyBackupFile(const QString& file, bool sqlite, const QString& copyTo = {}) {
+    const QFileInfo fi(file);
+    if (file.trimmed().isEmpty() || !fi.isFile())
+        throw DbError(QStringLiteral("The backup file %1 was not found.").arg(nativePath(file)));
+    QFile f(fi.absoluteFilePath());
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("The backup file %1 cannot be read: %2").arg(nativePath(file), f.errorString()));
+    const QByteArray head = f.read(100);
+    const bool isSqlite = head.startsWith(kSqliteMagic), isPg = head.startsWith(kPgDumpMagic);
+    if (!isSqlite && !isPg)
+        throw DbError(QStringLiteral("The file %1 is not a Varnok backup.").arg(nativePath(file)));
+    if (sqlite && isPg)
+        throw DbError(QStringLiteral("The file %1 is a backup from a PostgreSQL server and "
+                                     "cannot be restored here.").arg(nativePath(file)));
+    if (!sqlite && isSqlite)
+        throw DbError(QStringLiteral("The file %1 is a backup from the local (SQLite) data folder "
+                                     "and cannot be restored on a PostgreSQL server.").arg(nativePath(file)));
+    const qint64 total = f.size();
+    QByteArray line;
+    if (total > kSumLineSize) {
+        f.seek(total - kSumLineSize);
+        line = f.read(kSumLineSize);
+    }
+    if (line.size() != kSumLineSize || !line.startsWith(kSumTag) || !line.endsWith('\n'))
+        throw DbError(QStringLiteral("The backup file %1 is damaged or incomplete: its checksum is missing.")
+                          .arg(nativePath(file)));
+    const QByteArray sum = line.mid(kSumTag.size(), 64);
+    bool ok = false;
+    const qint64 size = line.mid(kSumTag.size() + 65, 20).toLongLong(&ok);
+    if (!ok || size != total - kSumLineSize)
+        throw DbError(QStringLiteral("The backup file %1 is damaged or incomplete.").arg(nativePath(file)));
+    std::unique_ptr<QFile> out;
+    if (!copyTo.isEmpty()) {
+        out = std::make_unique<QFile>(copyTo);
+        if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw DbError(QStringLiteral("Cannot write %1: %2").arg(nativePath(copyTo), out->errorString()));
+    }
+    if (hashPrefix(f, size, out.get()) != sum)
+        throw DbError(QStringLiteral("The backup file %1 is damaged: its checksum does not match.")
+                          .arg(nativePath(file)));
+    if (out && !out->flush())
+        throw DbError(QStringLiteral("Cannot write %1: %2").arg(nativePath(copyTo), out->errorString()));
+    return size;
+}
+
+// The database image of a backup in a temporary file of its own.
+std::unique_ptr<QTemporaryFile> extractImage(const QString& file, bool sqlite, const QString& folder) {
+    QDir().mkpath(folder);
+    auto t = std::make_unique<QTemporaryFile>(QDir(folder).filePath("vkimage_XXXXXX.part"));
+    if (!t->open())
+        throw DbError(QStringLiteral("Cannot write a temporary file in %1: %2").arg(nativePath(folder), t->errorString()));
+    t->close();
+    verifyBackupFile(file, sqlite, t->fileName());
+    return t;
+}
+
+// Checks a database image (a backup without its checksum line): complete,
+// readable, holding the required tables. `shown` names the backup in messages.
+void checkImage(const ServerConfig& cfg, const QString& image, const QString& shown,
+                const QStringList& requiredTables) {
+    const QFileInfo fi(image);
+    QFile f(fi.absoluteFilePath());
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("The backup file %1 cannot be read: %2").arg(nativePath(shown), f.errorString()));
+    const QByteArray head = f.read(100);
+    f.close();
+
+    if (cfg.isSqlite()) {
+        if (!head.startsWith(kSqliteMagic) || head.size() < 100)
+            throw DbError(QStringLiteral("The file %1 is not a Varnok backup.").arg(nativePath(shown)));
+        // The header knows the page size and, when valid, the number of pages.
+        qint64 pageSize = bigEndian(head, 16, 2);
+        if (pageSize == 1) pageSize = 65536;
+        const quint32 changeCounter = bigEndian(head, 24, 4);
+        const quint32 pages = bigEndian(head, 28, 4);
+        const quint32 validFor = bigEndian(head, 92, 4);
+        if (pageSize < 512 || fi.size() % pageSize != 0 ||
+            (pages > 0 && validFor == changeCounter && fi.size() < pageSize * qint64(pages)))
+            throw DbError(QStringLiteral("The backup file %1 is incomplete.").arg(nativePath(shown)));
+        RawSqlite raw(fi.absoluteFilePath(), true, 5000);
+        if (!raw.ok())
+            throw DbError(QStringLiteral("The backup file %1 cannot be opened: %2").arg(nativePath(shown), raw.error()));
+        QString err;
+        const QStringList check = raw.column("PRAGMA quick_check", &err);
+        if (!err.isEmpty() || check.isEmpty() || check.first() != "ok")
+            throw DbError(QStringLiteral("The backup file %1 is damaged: %2")
+                              .arg(nativePath(shown), err.isEmpty() ? check.join("; ") : err));
+        QSet<QString> present;
+        for (const QString& t : raw.column("SELECT name FROM sqlite_master WHERE type = 'table'", &err))
+            present.insert(t.toLower());
+        requireTables(shown, present, requiredTables);
+        return;
+    }
+
+    if (!head.startsWith(kPgDumpMagic))
+        throw DbError(QStringLiteral("The file %1 is not a Varnok backup.").arg(nativePath(shown)));
+    // The table of contents names the tables; reading the whole archive once
+    // finds a file that was cut short.
+    const ToolResult toc = [&] {
+        QProcess p;
+        p.setProgram(findPgProgram("pg_restore"));
+        p.setArguments({"--list", fi.absoluteFilePath()});
+        p.start();
+        ToolResult r;
+        if (!p.waitForStarted(30000)) { r.err = p.errorString(); return r; }
+        p.waitForFinished(-1);
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.err = r.code == 0 ? QString::fromUtf8(p.readAllStandardOutput())
+                            : QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        return r;
+    }();
+    if (toc.code != 0)
+        throw DbError(QStringLiteral("The backup file %1 is damaged or incomplete: %2").arg(nativePath(shown), toc.err));
+    QSet<QString> present;
+    static const QRegularExpression tableLine(QStringLiteral("\\bTABLE\\s+\\S+\\s+(\\S+)"));
+    for (const QString& line : toc.err.split('\n')) {
+        if (line.startsWith(';')) continue;
+        const auto m = tableLine.match(line);
+        if (m.hasMatch()) present.insert(m.captured(1).remove('"').toLower());
+    }
+    requireTables(shown, present, requiredTables);
+    const ToolResult full =
+        runPgTool(cfg, "pg_restore", {"-f", QProcess::nullDevice(), fi.absoluteFilePath()});
+    if (full.code != 0)
+        throw DbError(QStringLiteral("The backup file %1 is damaged or incomplete: %2").arg(nativePath(shown), full.err));
+}
+
 } // namespace
 
 // ------------------------------------------------------------------- backupTo
 
-void DatabaseServer::backupTo(const QString& name, const QString& file) const {
+void DatabaseServer::backupTo(const QString& name, const QString& file0) const {
     checkName(name);
-    if (file.trimmed().isEmpty()) throw DbError("No backup file was given.");
+    if (file0.trimmed().isEmpty()) throw DbError("No backup file was given.");
+    const QString file = fsPath(file0);
     if (!exists(name)) throw DbError(QStringLiteral("Database %1 does not exist.").arg(name));
     const QFileInfo target(file);
     if (m_cfg.isSqlite() && target.suffix().compare("db", Qt::CaseInsensitive) == 0 &&
@@ -202,6 +409,7 @@ void DatabaseServer::backupTo(const QString& name, const QString& file) const {
         }
         if (!QFileInfo(part).isFile() || QFileInfo(part).size() == 0)
             throw DbError(QStringLiteral("Backup of %1 failed: no file was written.").arg(name));
+        appendChecksum(part);
         syncFile(part);
         renameOver(part, target.absoluteFilePath());
     } catch (...) {
@@ -212,102 +420,30 @@ void DatabaseServer::backupTo(const QString& name, const QString& file) const {
 
 // ---------------------------------------------------------------- checkBackup
 
-void DatabaseServer::checkBackup(const QString& file, const QStringList& requiredTables) const {
-    const QFileInfo fi(file);
-    if (file.trimmed().isEmpty() || !fi.isFile())
-        throw DbError(QStringLiteral("The backup file %1 was not found.").arg(nativePath(file)));
-    QFile f(fi.absoluteFilePath());
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("The backup file %1 cannot be read: %2").arg(nativePath(file), f.errorString()));
-    const QByteArray head = f.read(100);
-    f.close();
-
-    if (m_cfg.isSqlite()) {
-        if (!head.startsWith(kSqliteMagic) || head.size() < 100) {
-            if (head.startsWith(kPgDumpMagic))
-                throw DbError(QStringLiteral("The file %1 is a backup from a PostgreSQL server and "
-                                             "cannot be restored here.").arg(nativePath(file)));
-            throw DbError(QStringLiteral("The file %1 is not a Varnok backup.").arg(nativePath(file)));
-        }
-        // The header knows the page size and, when valid, the number of pages.
-        qint64 pageSize = bigEndian(head, 16, 2);
-        if (pageSize == 1) pageSize = 65536;
-        const quint32 changeCounter = bigEndian(head, 24, 4);
-        const quint32 pages = bigEndian(head, 28, 4);
-        const quint32 validFor = bigEndian(head, 92, 4);
-        if (pageSize < 512 || fi.size() % pageSize != 0 ||
-            (pages > 0 && validFor == changeCounter && fi.size() < pageSize * qint64(pages)))
-            throw DbError(QStringLiteral("The backup file %1 is incomplete.").arg(nativePath(file)));
-        RawSqlite raw(fi.absoluteFilePath(), true, 5000);
-        if (!raw.ok())
-            throw DbError(QStringLiteral("The backup file %1 cannot be opened: %2").arg(nativePath(file), raw.error()));
-        QString err;
-        const QStringList check = raw.column("PRAGMA quick_check", &err);
-        if (!err.isEmpty() || check.isEmpty() || check.first() != "ok")
-            throw DbError(QStringLiteral("The backup file %1 is damaged: %2")
-                              .arg(nativePath(file), err.isEmpty() ? check.join("; ") : err));
-        QSet<QString> present;
-        for (const QString& t : raw.column("SELECT name FROM sqlite_master WHERE type = 'table'", &err))
-            present.insert(t.toLower());
-        requireTables(file, present, requiredTables);
-        return;
-    }
-
-    if (!head.startsWith(kPgDumpMagic)) {
-        if (head.startsWith(kSqliteMagic))
-            throw DbError(QStringLiteral("The file %1 is a backup from the local (SQLite) data folder "
-                                         "and cannot be restored on a PostgreSQL server.").arg(nativePath(file)));
-        throw DbError(QStringLiteral("The file %1 is not a Varnok backup.").arg(nativePath(file)));
-    }
-    // The table of contents names the tables; reading the whole archive once
-    // finds a file that was cut short.
-    const ToolResult toc = [&] {
-        QProcess p;
-        p.setProgram(findPgProgram("pg_restore"));
-        p.setArguments({"--list", fi.absoluteFilePath()});
-        p.start();
-        ToolResult r;
-        if (!p.waitForStarted(30000)) { r.err = p.errorString(); return r; }
-        p.waitForFinished(-1);
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.err = r.code == 0 ? QString::fromUtf8(p.readAllStandardOutput())
-                            : QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        return r;
-    }();
-    if (toc.code != 0)
-        throw DbError(QStringLiteral("The backup file %1 is damaged or incomplete: %2").arg(nativePath(file), toc.err));
-    QSet<QString> present;
-    static const QRegularExpression tableLine(QStringLiteral("\\bTABLE\\s+\\S+\\s+(\\S+)"));
-    for (const QString& line : toc.err.split('\n')) {
-        if (line.startsWith(';')) continue;
-        const auto m = tableLine.match(line);
-        if (m.hasMatch()) present.insert(m.captured(1).remove('"').toLower());
-    }
-    requireTables(file, present, requiredTables);
-    const ToolResult full =
-        runPgTool(m_cfg, "pg_restore", {"-f", QProcess::nullDevice(), fi.absoluteFilePath()});
-    if (full.code != 0)
-        throw DbError(QStringLiteral("The backup file %1 is damaged or incomplete: %2").arg(nativePath(file), full.err));
+void DatabaseServer::checkBackup(const QString& file0, const QStringList& requiredTables) const {
+    const QString file = fsPath(file0);
+    const auto image = extractImage(file, m_cfg.isSqlite(), QDir::tempPath());
+    checkImage(m_cfg, image->fileName(), file0, requiredTables);
 }
 
 // ---------------------------------------------------------------- restoreFrom
 
-void DatabaseServer::restoreFrom(const QString& file, const QString& name,
+void DatabaseServer::restoreFrom(const QString& file0, const QString& name,
                                  const QStringList& requiredTables) const {
     checkName(name);
-    checkBackup(file, requiredTables);
+    const QString file = fsPath(file0);
     const QString tmp = tempName("vkrst_");
     if (m_cfg.isSqlite()) {
+        // The image goes straight into the data folder: checked there, then
+        // renamed to a temporary database and put in place of the target.
         const QString tmpFile = sqliteFile(tmp);
         const QString part = tmpFile + ".part";
         QDir().mkpath(m_cfg.sqliteFolder());
         QFile::remove(part);
         try {
-            if (!QFile::copy(QFileInfo(file).absoluteFilePath(), part))
-                throw DbError(QStringLiteral("Cannot copy %1 into the data folder.").arg(nativePath(file)));
+            verifyBackupFile(file, true, part);
             QFile(part).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-            if (QFileInfo(part).size() != QFileInfo(file).size())
-                throw DbError(QStringLiteral("Cannot copy %1 into the data folder.").arg(nativePath(file)));
+            checkImage(m_cfg, part, file0, requiredTables);
             syncFile(part);
             renameOver(part, tmpFile);
             replace(name, tmp);
@@ -318,16 +454,18 @@ void DatabaseServer::restoreFrom(const QString& file, const QString& name,
         }
         return;
     }
+    const auto image = extractImage(file, false, QDir::tempPath());
+    checkImage(m_cfg, image->fileName(), file0, requiredTables);
     {
         Database m = maintenanceDb(m_cfg);
         m.exec("CREATE DATABASE " + quoted(tmp) + " TEMPLATE template0");
     }
     try {
         QStringList args{"--exit-on-error", "--single-transaction", "--no-owner", "--no-privileges"};
-        args << pgConnectionArgs(m_cfg) << "-d" << tmp << QFileInfo(file).absoluteFilePath();
+        args << pgConnectionArgs(m_cfg) << "-d" << tmp << image->fileName();
         const ToolResult r = runPgTool(m_cfg, "pg_restore", args);
         if (r.code != 0)
-            throw DbError(QStringLiteral("Restore of %1 failed: %2").arg(nativePath(file), r.err));
+            throw DbError(QStringLiteral("Restore of %1 failed: %2").arg(nativePath(file0), r.err));
         replace(name, tmp);
     } catch (...) {
         try {
@@ -369,24 +507,59 @@ void DatabaseServer::replace(const QString& target, const QString& source) const
     Database m = maintenanceDb(m_cfg);
     if (!m.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {source}).toInt())
         throw DbError(QStringLiteral("Database %1 does not exist.").arg(source));
-    const bool hadTarget = m.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {target}).toInt() > 0;
     const QString old = tempName("vkold_");
-    if (hadTarget) {
+    bool hadTarget = false;
+    {
+        // Both renames in one transaction: the target's name always belongs to
+        // a complete database, whatever stops the program in between.
+        Transaction t(m);
+        hadTarget = m.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {target}).toInt() > 0;
         try {
-            m.exec("ALTER DATABASE " + quoted(target) + " RENAME TO " + quoted(old));
+            if (hadTarget) m.exec("ALTER DATABASE " + quoted(target) + " RENAME TO " + quoted(old));
+            m.exec("ALTER DATABASE " + quoted(source) + " RENAME TO " + quoted(target));
+            t.commit();
         } catch (const DbError& e) {
             if (e.text().contains("other users", Qt::CaseInsensitive) || e.nativeCode() == "55006")
                 throw DbError(inUse);
             throw;
         }
     }
-    try {
-        m.exec("ALTER DATABASE " + quoted(source) + " RENAME TO " + quoted(target));
-    } catch (...) {
-        if (hadTarget) m.tryExec("ALTER DATABASE " + quoted(old) + " RENAME TO " + quoted(target));
-        throw;
-    }
     if (hadTarget) m.tryExec("DROP DATABASE IF EXISTS " + quoted(old) + " WITH (FORCE)");
+}
+
+// ------------------------------------------------------------- removeLeftovers
+
+int DatabaseServer::removeLeftovers(int minAgeSeconds) const {
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSeconds);
+    auto stale = [&](const QString& name, const QDateTime& modified) {
+        const QDateTime made = tempNameTime(name);
+        return (made.isValid() ? made : modified) <= before;
+    };
+    int removed = 0;
+    if (m_cfg.isSqlite()) {
+        const QDir dir(m_cfg.sqliteFolder());
+        if (!dir.exists()) return 0;
+        for (const QFileInfo& fi : dir.entryInfoList(QDir::Files)) {
+            const QString n = fi.fileName();
+            const bool temporary = isTemporaryDatabaseName(n) && !n.startsWith("vkprov_", Qt::CaseInsensitive);
+            const bool part = n.endsWith(".part", Qt::CaseInsensitive);
+            if (!temporary && !part) continue;
+            if (!stale(n, fi.lastModified().toUTC())) continue;
+            if (QFile::remove(fi.absoluteFilePath())) ++removed;
+        }
+        return removed;
+    }
+    Database m = maintenanceDb(m_cfg);
+    const auto rows = m.rows("SELECT d.datname FROM pg_database d WHERE (d.datname LIKE 'vkrst\\_%' "
+                             "OR d.datname LIKE 'vkold\\_%') AND NOT EXISTS (SELECT 1 FROM pg_stat_activity a "
+                             "WHERE a.datname = d.datname)");
+    for (const Row& r : rows) {
+        const QString n = r[0].toString();
+        const QDateTime made = tempNameTime(n);
+        if (made.isValid() && made > before) continue;   // a restore may still be at work
+        if (m.tryExec("DROP DATABASE IF EXISTS " + quoted(n))) ++removed;
+    }
+    return removed;
 }
 
 } // namespace db

@@ -14,16 +14,16 @@ struct DemoItem {
     const char* code;
     const char* name;
     const char* unit;
-    double mrp, srate, prate;
+    double mrp, prate;
     const char* rack;
 };
 
 const DemoItem kItems[] = {
-    {"PARA500", "PARACETAMOL 500MG TAB", "STRIP", 20.00, 17.86, 12.50, "A1"},
-    {"AMOX250", "AMOXICILLIN 250MG CAP", "STRIP", 65.00, 58.04, 42.00, "A2"},
-    {"CETZ10", "CETIRIZINE 10MG TAB", "STRIP", 18.00, 16.07, 10.00, "A3"},
-    {"COUGH100", "COUGH SYRUP 100ML", "BOTTLE", 95.00, 84.82, 62.00, "B1"},
-    {"ORS21", "ORS POWDER 21G", "SACHET", 21.00, 18.75, 13.00, "B2"},
+    {"PARA500", "PARACETAMOL 500MG TAB", "STRIP", 20.00, 12.50, "A1"},
+    {"AMOX250", "AMOXICILLIN 250MG CAP", "STRIP", 65.00, 42.00, "A2"},
+    {"CETZ10", "CETIRIZINE 10MG TAB", "STRIP", 18.00, 10.00, "A3"},
+    {"COUGH100", "COUGH SYRUP 100ML", "BOTTLE", 95.00, 62.00, "B1"},
+    {"ORS21", "ORS POWDER 21G", "SACHET", 21.00, 13.00, "B2"},
 };
 
 // Start of the financial year (1 April) that holds `d`.
@@ -74,17 +74,25 @@ void FillDemoCompany(const db::Database& demo) {
               {categoryId, QStringLiteral("MEDICINES"), QString(), QStringLiteral("3004"), 6.0, 6.0,
                12.0, 0.0});
 
+    // Items as the item master saves them: the sale rate is the MRP, the
+    // discount and percentage fields are 0, the pack at least 1.
     qint64 itemId = demo.nextId("tblItemMaster", "ItemID");
     for (const DemoItem& it : kItems) {
         demo.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, CategoryID, Description, "
                   "Unit, MRP, SRate, PRate, ROL, Rack, GSTPER, CSTPER, RateInclusive, Manufacturer, "
-                  "Discount, ActiveStatus, BlnMedicine, HSNCODE, CGSTTaxPer, SGSTTaxPer, IGSTTaxPer, "
-                  "CessPer, FloodCessPer, mnfID, Conversion, PTR, IntLocal) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  "Discount, SratePer, MRPPer, ActiveStatus, PSTPER, RateInclusivePurchase, BlnMedicine, "
+                  "EOQ, SRatePercentage, AddTaxTovalue, AddTaxTovalueSales, FirstPoint, MRPTaxInclusive, "
+                  "HSNCODE, CGSTTaxPer, SGSTTaxPer, IGSTTaxPer, CessPer, FloodCessPer, mnfID, Conversion, "
+                  "IntLocal, LedgerID) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                   {itemId++, QString::fromLatin1(it.code), QString::fromLatin1(it.name), categoryId,
-                   QString::fromLatin1(it.name), QString::fromLatin1(it.unit), it.mrp, it.srate, it.prate,
+                   QString::fromLatin1(it.name), QString::fromLatin1(it.unit), it.mrp, it.mrp, it.prate,
                    10.0, QString::fromLatin1(it.rack), 12.0, 0.0, 0, QStringLiteral("DEMO PHARMA LTD"),
-                   0.0, 1, 1, QStringLiteral("3004"), 6.0, 6.0, 12.0, 0.0, 0.0, mnfId, 1.0, it.prate, 0});
+                   0.0, 0.0, 0.0, 1, 12.0, 0, 1,
+                   1.0, 0.0, 0, 0, 0, 1,
+                   QStringLiteral("3004"), 6.0, 6.0, 12.0, 0.0, 0.0, mnfId, 1.0,
+                   0, 101});
     }
 
     // A customer (account group 10) and a supplier (account group 11) of the

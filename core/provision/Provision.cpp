@@ -110,6 +110,12 @@ void SetStartupDB(const db::Database& startup) {
 
 void AddApplicationField(const db::Database& startup) {
     if (!gLogin().gBlnServer) return;
+    // Temporary databases of an interrupted restore or copy are removed here,
+    // at the next login on the server.
+    try {
+        if (startup.isOpen()) db::DatabaseServer(startup.server()).removeLeftovers();
+    } catch (const db::DbError&) {
+    }
     try {
         if (!demoRowListed(startup)) {
             try {
@@ -153,9 +159,8 @@ bool FirstRun(const db::DatabaseServer& server, const ProgressFn& progress, cons
     };
 
     for (const QString& n : {names.startup, names.model, names.demo}) {
-        if (!db::isValidDatabaseName(n)) {
-            ui::msgBox(QStringLiteral("Invalid database name \"%1\": use letters, digits and _ (at most 50).").arg(n),
-                       ui::Ok, ui::Icon::Critical);
+        if (!db::isValidCompanyCode(n)) {
+            ui::msgBox(db::companyCodeError(n), ui::Ok, ui::Icon::Critical);
             return false;
         }
     }

@@ -56,8 +56,9 @@ bool FirstRunWithWindow(const db::DatabaseServer& server, const DatabaseNames& n
 void SetStartupDB(const db::Database& startup);
 
 // Company-list upkeep at every login on the server install (does nothing on a
-// client): lists the demo company again when company 6 is missing, adds missing
-// columns and makes every row whose ACTIVE is neither "1" nor "0" active.
+// client): removes what interrupted restores left behind, lists the demo
+// company again when company 6 is missing, adds missing columns and makes every
+// row whose ACTIVE is neither "1" nor "0" active.
 void AddApplicationField(const db::Database& startup);
 
 // Inserts the demo company's record, a few sample items, a customer and a

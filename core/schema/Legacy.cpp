@@ -74,17 +74,20 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
           "AND s.Batch = tblStockHistory.Batch AND s.Expiry IS NOT NULL) "
           "AND Expiry IS DISTINCT FROM (SELECT MAX(s.Expiry) FROM tblStock s "
           "WHERE s.ItemID = tblStockHistory.ItemID AND s.Batch = tblStockHistory.Batch)");
+    // Narrations of older vouchers come from their notes or purchase bills,
+    // matched on the posting's Particulars (the document id as text). The
+    // documents are grouped once and joined in one pass (a hash join), so the
+    // time grows with the size of the tables, not with its square.
     const QString particulars = d.castText("tblVoucher.Particulars");
-    c.run("UPDATE tblVoucher SET UserNarration = (SELECT MAX(n.narration) FROM tblNotes n "
-          "WHERE n.VchType = tblVoucher.TrType AND " + d.castText("n.VchId") + " = " + particulars + ") "
-          "WHERE TrType IN ('Receipt', 'Payment', 'Journal', 'Contra') AND UserNarration IS NULL "
-          "AND EXISTS (SELECT 1 FROM tblNotes n WHERE n.VchType = tblVoucher.TrType AND " +
-          d.castText("n.VchId") + " = " + particulars + ")");
-    c.run("UPDATE tblVoucher SET UserNarration = (SELECT MAX(p.VchNarration) FROM tblPurchase p "
-          "WHERE p.VchType = tblVoucher.TrType AND " + d.castText("p.InvId") + " = " + particulars + ") "
-          "WHERE TrType IN ('Purchase', 'Local purchase') AND UserNarration IS NULL "
-          "AND EXISTS (SELECT 1 FROM tblPurchase p WHERE p.VchType = tblVoucher.TrType AND " +
-          d.castText("p.InvId") + " = " + particulars + ")");
+    c.run("UPDATE tblVoucher SET UserNarration = n.Narr FROM (SELECT VchType, " + d.castText("VchId") +
+          " AS DocKey, MAX(narration) AS Narr FROM tblNotes GROUP BY VchType, " + d.castText("VchId") + ") n "
+          "WHERE n.VchType = tblVoucher.TrType AND n.DocKey = " + particulars + " "
+          "AND tblVoucher.TrType IN ('Receipt', 'Payment', 'Journal', 'Contra') "
+          "AND tblVoucher.UserNarration IS NULL");
+    c.run("UPDATE tblVoucher SET UserNarration = p.Narr FROM (SELECT VchType, " + d.castText("InvId") +
+          " AS DocKey, MAX(VchNarration) AS Narr FROM tblPurchase GROUP BY VchType, " + d.castText("InvId") + ") p "
+          "WHERE p.VchType = tblVoucher.TrType AND p.DocKey = " + particulars + " "
+          "AND tblVoucher.TrType IN ('Purchase', 'Local purchase') AND tblVoucher.UserNarration IS NULL");
     c.run("UPDATE tblSales SET RateTotalWoFree = (SELECT COALESCE(SUM(i.Rate * i.Qty), 0) "
           "FROM tblSalesItem i WHERE i.InvID = tblSales.InvId) WHERE RateTotalWoFree IS NULL");
     c.fillNull("tblStockJournal", "blnNonSaleable", 0);

@@ -4,6 +4,7 @@
 #include "core/schema/Upkeep.h"
 #include "core/schema/Seeds.h"
 #include "core/db/Dialect.h"
+#include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
 
 #include <QCryptographicHash>
@@ -93,16 +94,30 @@ void syncTables(const db::Database& db, const Catalog& cat, const std::vector<Ta
 }
 
 // Creates the missing indexes. A unique index that older data breaks is left
-// out (its table keeps working; the next run tries again).
+// out (its table keeps working; the next run tries again); what was left out
+// is noted in tblAppSettings for the administrator, and the note goes once
+// every index is there.
 void syncIndexes(const db::Database& db, const Catalog& cat, const std::vector<IndexDef>& list,
                  UpkeepResult& r) {
+    QStringList missing;
     for (const IndexDef& ix : list) {
         if (cat.hasIndex(ix.name)) continue;
         QString err;
-        if (db.tryExec(createIndexSql(ix), {}, &err))
+        if (db.tryExec(createIndexSql(ix), {}, &err)) {
             ++r.indexesCreated;
-        else
-            qWarning().noquote() << "schema upkeep: index" << ix.name << "not created:" << err;
+            continue;
+        }
+        qWarning().noquote() << "schema upkeep: index" << ix.name << "not created:" << err;
+        if (ix.unique)
+            missing << QStringLiteral("%1 (%2) of %3").arg(QLatin1String(ix.name), QLatin1String(ix.columns),
+                                                        QLatin1String(ix.table));
+    }
+    if (!cat.hasTable("tblAppSettings")) return;
+    if (missing.isEmpty()) {
+        r.rowsChanged += db.execAffected("DELETE FROM tblAppSettings WHERE KeyName = ?",
+                                         {QLatin1String(kIndexNoticeKey)});
+    } else {
+        r.rowsChanged += writeAppSetting(db, kIndexNoticeKey, missing.join("; "));
     }
 }
 
@@ -253,24 +268,69 @@ UpkeepResult databaseupdation(const db::Database& db, const QString& registryApp
                               const UpkeepOptions& options) {
     const QString app = registryApp.isEmpty() ? db.name() : registryApp;
     UpkeepResult r;
+    // A failed stage is logged and kept for the administrator's next login.
+    auto failed = [&](const char* stage, const db::DbError& e) {
+        qWarning().noquote() << "schema upkeep (" << stage << "stage):" << e.text();
+        r.error = e.text();
+        try {
+            ui::Registry::set(app, "Settings", kUpkeepErrorKey, e.text().simplified());
+        } catch (...) {
+        }
+    };
     try {
         r += UpkeepShortStage(db);
     } catch (const db::DbError& e) {
         // stage 1 is repeated at every connection; the long stage below may mend it
-        qWarning().noquote() << "schema upkeep (short stage):" << e.text();
-        r.error = e.text();
+        failed("short", e);
     }
-    if (updateInfoDone(app)) return r;
+    if (updateInfoDone(app)) {
+        if (r.error.isEmpty()) ui::Registry::remove(app, "Settings", kUpkeepErrorKey);
+        return r;
+    }
     try {
         r += UpkeepLongStage(db, options);
         r.error.clear();
     } catch (const db::DbError& e) {
-        qWarning().noquote() << "schema upkeep (long stage):" << e.text();
-        r.error = e.text();
+        failed("long", e);
         return r;   // marker left unset: the next connection tries again
     }
+    ui::Registry::remove(app, "Settings", kUpkeepErrorKey);
     ui::Registry::set(app, "Settings", kUpdateInfoKey, kUpdateInfoValue);
     return r;
+}
+
+QString upkeepNotice(const db::Database& db, const QString& registryApp) {
+    const QString app = registryApp.isEmpty() ? db.name() : registryApp;
+    QStringList parts;
+    const QString error = ui::Registry::get(app, "Settings", kUpkeepErrorKey);
+    if (!error.trimmed().isEmpty())
+        parts << QStringLiteral("The database upkeep of %1 did not complete: %2\n"
+                                "The program works on with the database as it is and tries the upkeep "
+                                "again at the next login.").arg(app, error);
+    QString indexes;
+    try {
+        if (db.isOpen()) {
+            db::Transaction sp(db);   // a savepoint inside a caller's transaction
+            indexes = db::toText(db.scalar("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?",
+                                           {QLatin1String(kIndexNoticeKey)}));
+            sp.commit();
+        }
+    } catch (const db::DbError&) {
+    }
+    if (!indexes.trimmed().isEmpty())
+        parts << QStringLiteral("Older data in %1 holds duplicate values, so these unique indexes could not "
+                                "be made: %2.\nRemove the duplicate rows, then run Update Database from the "
+                                "maintenance console.").arg(app, indexes);
+    return parts.join("\n\n");
+}
+
+void tellUpkeepNotice(const db::Database& db, const QString& registryApp, bool administrator) {
+    if (!administrator) return;
+    try {
+        const QString text = upkeepNotice(db, registryApp);
+        if (!text.isEmpty()) ui::msgBox(text, ui::Ok, ui::Icon::Warning);
+    } catch (...) {
+    }
 }
 
 void clearUpdateInfo(const QString& registryApp) {

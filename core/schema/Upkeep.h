@@ -5,6 +5,25 @@
 #include "core/schema/Schema.h"
 #include "core/schema/SchemaDefs.h"
 
+namespace schema {
+
+// What the upkeep could not do, for an administrator to hear at login: a
+// stage that failed on this workstation (kept in the registry under the
+// company's name until a later run succeeds) and unique indexes that the
+// stored data keeps from being made (kept in the company database until an
+// upkeep run makes them). Empty when there is nothing to tell.
+QString upkeepNotice(const db::Database& db, const QString& registryApp = {});
+// Shows upkeepNotice (warning icon) when `administrator` is true and there is
+// something to tell. Never throws.
+void tellUpkeepNotice(const db::Database& db, const QString& registryApp, bool administrator);
+
+// Registry key (section "Settings") of the last failed stage and the
+// tblAppSettings key of the indexes that could not be made.
+inline constexpr const char* kUpkeepErrorKey = "UPKEEPERROR";
+inline constexpr const char* kIndexNoticeKey = "DBINDEXNOTICE";
+
+} // namespace schema
+
 namespace schema::detail {
 
 // A value of tblAppSettings read directly (empty when missing).

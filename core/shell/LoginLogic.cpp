@@ -7,6 +7,7 @@
 #include "core/mdlMain.h"
 #include "core/mdlSalesPrint.h"
 #include "core/provision/Provision.h"
+#include "core/schema/Upkeep.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/PasswordHash.h"
 #include "core/shell/SavedPassword.h"
@@ -306,6 +307,7 @@ void LoginLogic::startWork(const StartOptions& o)
     if (m_main)
         m_main->applySettingsToMenus();
     step([&] { mdlConnection::runSchemaUpkeep(); });
+    step([&] { schema::tellUpkeepNotice(g.gAdoConnection, g.gApp, g.gBlnAdmin); });
     step([&] {
         if (hasCommand("PreloadPickers"))
             runCommand("PreloadPickers");

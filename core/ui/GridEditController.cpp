@@ -131,10 +131,65 @@ void GridEditController::setText(int row, int column, const QString& text)
 {
     if (row < 0 || column < 0 || row >= m_grid->rowCount() || column >= m_grid->columnCount()) return;
     if (QTableWidgetItem* it = m_grid->item(row, column)) {
-        if (it->text() != text) it->setText(text);
+        if (it->text() != text) {
+            it->setText(text);
+            if (isDateColumn(column)) it->setData(DateRole, QVariant());
+        }
     } else if (!text.isEmpty()) {
         m_grid->setItem(row, column, new QTableWidgetItem(text));
     }
+}
+
+void GridEditController::setDateColumn(int column, const QString& pattern)
+{
+    if (column < 0) return;
+    if (pattern.isEmpty()) m_datePatterns.remove(column);
+    else m_datePatterns.insert(column, pattern);
+}
+
+void GridEditController::setDate(int row, int column, const QDate& date)
+{
+    if (row < 0 || column < 0 || row >= m_grid->rowCount() || column >= m_grid->columnCount()) return;
+    const QString shown = date.isValid() ? Dates::format(date, m_datePatterns.value(column, Dates::kShort))
+                                         : QString();
+    QTableWidgetItem* it = m_grid->item(row, column);
+    if (!it) {
+        if (!date.isValid()) return;
+        it = new QTableWidgetItem;
+        m_grid->setItem(row, column, it);
+    }
+    if (it->text() != shown) it->setText(shown);
+    it->setData(DateRole, date.isValid() ? QVariant(date) : QVariant());
+}
+
+QDate GridEditController::date(int row, int column) const
+{
+    const QTableWidgetItem* it = m_grid->item(row, column);
+    if (!it) return {};
+    const QVariant kept = it->data(DateRole);
+    if (kept.isValid()) return kept.toDate();
+    const QString t = it->text();
+    const QString pattern = m_datePatterns.value(column);
+    QDate d = pattern.isEmpty() ? QDate() : Dates::parse(t, pattern);
+    return d.isValid() ? d : Dates::parse(t);
+}
+
+// Writes an entry into a date column: an unchanged text keeps the cell's date;
+// a new one is read and shown in the column's form; text that is no date stays
+// as typed (the window's checks refuse it).
+void GridEditController::commitDate(int row, int column, const QString& typed)
+{
+    const QTableWidgetItem* it = m_grid->item(row, column);
+    if (it && it->text() == typed && it->data(DateRole).isValid()) return;
+    QDate d;
+    if (auto* de = qobject_cast<const QDateEdit*>(m_active.data())) {
+        d = de->date();
+    } else if (!typed.trimmed().isEmpty()) {
+        d = Dates::parse(typed, m_datePatterns.value(column));
+        if (!d.isValid()) d = Dates::parse(typed);
+    }
+    if (d.isValid()) setDate(row, column, d);
+    else setText(row, column, typed);
 }
 
 bool GridEditController::isRowEmpty(int row) const
@@ -175,8 +230,9 @@ int GridEditController::lineCount() const
 
 void GridEditController::commit()
 {
-    if (m_active && m_row >= 0 && m_row < m_grid->rowCount() && m_column < m_grid->columnCount())
-        setText(m_row, m_column, editorText(m_active));
+    if (!m_active || m_row < 0 || m_row >= m_grid->rowCount() || m_column >= m_grid->columnCount()) return;
+    if (isDateColumn(m_column)) commitDate(m_row, m_column, editorText(m_active));
+    else setText(m_row, m_column, editorText(m_active));
 }
 
 void GridEditController::hideEditor(QWidget* e)
@@ -237,6 +293,8 @@ void GridEditController::show(int row, int column)
     m_row = row;
     m_column = column;
     setEditorText(e, text(row, column));
+    if (auto* de = qobject_cast<QDateEdit*>(e); de && isDateColumn(column) && date(row, column).isValid())
+        de->setDate(date(row, column));
     m_grid->scrollTo(m_grid->model()->index(row, column));
     placeEditor();
     e->show();

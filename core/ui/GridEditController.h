@@ -21,6 +21,8 @@
 // filter sees the key first) and passes the rest, possibly changed, to
 // navigate(); or it turns the controller's own key handling off.
 
+#include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -73,7 +75,21 @@ public:
     void removeLine(int row);
 
     QString text(int row, int column) const;
+    // Sets the shown text; in a date column it also drops the kept date, so
+    // that date() reads the new text.
     void setText(int row, int column, const QString& text);
+
+    // Date columns: the cell shows the date in `pattern` ("dd/MMM/yy", "MM/yy"…)
+    // and keeps the full date in its data, so that a save never has to read a
+    // two-digit year back from the shown text. A typed entry is read with the
+    // pattern first, then in any of the program's forms.
+    static constexpr int DateRole = Qt::UserRole + 0x4441;
+    void setDateColumn(int column, const QString& pattern);
+    bool isDateColumn(int column) const { return m_datePatterns.contains(column); }
+    // Stores a date in a cell of a date column (an invalid date empties the cell).
+    void setDate(int row, int column, const QDate& date);
+    // The date a cell holds: the kept date, else its text read.
+    QDate date(int row, int column) const;
 
     // Column widths saved and restored per window name under the registry
     // application name (gApp).
@@ -98,6 +114,7 @@ private:
     void hideEditor(QWidget* editor);
     int nextEditable(int column, int step) const;
     void appendRow();
+    void commitDate(int row, int column, const QString& typed);
 
     QTableWidget* m_grid;
     QVector<QPointer<QWidget>> m_editors;
@@ -106,6 +123,7 @@ private:
     bool m_autoKeys = true;
     bool m_moving = false;
     int m_fixedRows = 0;
+    QHash<int, QString> m_datePatterns;
 };
 
 } // namespace ui

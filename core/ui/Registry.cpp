@@ -47,6 +47,14 @@ void set(const QString& app, const QString& section, const QString& key, const Q
     s.sync();
 }
 
+void setMany(const QString& app, const QString& section,
+             const QList<QPair<QString, QString>>& keysAndValues) {
+    if (keysAndValues.isEmpty()) return;
+    QSettings s(fileFor(app), QSettings::IniFormat);
+    for (const auto& kv : keysAndValues) s.setValue(path(section, kv.first), kv.second);
+    s.sync();
+}
+
 void remove(const QString& app, const QString& section, const QString& key) {
     QSettings s(fileFor(app), QSettings::IniFormat);
     if (key.isEmpty()) s.remove(section.toLower().replace('/', '_'));

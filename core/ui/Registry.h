@@ -3,6 +3,8 @@
 // Each application name is one INI file under the registry folder.
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QVariant>
 
@@ -15,6 +17,10 @@ QString root();
 QString get(const QString& app, const QString& section, const QString& key,
             const QString& defaultValue = {});
 void set(const QString& app, const QString& section, const QString& key, const QString& value);
+// Writes many values of one section at once: one settings object, one write of
+// the file.
+void setMany(const QString& app, const QString& section,
+             const QList<QPair<QString, QString>>& keysAndValues);
 void remove(const QString& app, const QString& section, const QString& key = {});
 bool contains(const QString& app, const QString& section, const QString& key);
 QStringList keys(const QString& app, const QString& section);

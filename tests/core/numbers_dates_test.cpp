@@ -64,4 +64,33 @@ TEST(DatesTest, ParsesTheProgramsForms) {
     EXPECT_EQ(Dates::daysInMonth(2, 2023), 28);
 }
 
+TEST(DatesTest, TwoDigitYearsFallInAWindowThatFollowsToday) {
+    struct C { int yy; int reference; int year; };
+    const C window[] = {
+        {0, 2026, 2000},  {30, 2026, 2030}, {31, 2026, 2031}, {56, 2026, 2056}, {57, 2026, 1957},
+        {99, 2026, 1999}, {5, 2080, 2105},  {20, 2080, 2020}, {10, 2000, 2010}, {31, 2000, 1931},
+    };
+    for (const C& c : window) EXPECT_EQ(Dates::twoDigitYear(c.yy, c.reference), c.year) << c.yy << " " << c.reference;
+
+    // Read today: an expiry thirty years ahead is never taken for a past year.
+    const int thisYear = QDate::currentDate().year();
+    struct P { const char* text; const char* pattern; QDate d; };
+    const P cases[] = {
+        {"31/Jan/30", "", {2030, 1, 31}},
+        {"31/Jan/30", "dd/MMM/yy", {2030, 1, 31}},
+        {"03/31", "", {2031, 3, 1}},
+        {"03/31", "MM/yy", {2031, 3, 1}},
+        {"31-Dec-99", "", {1999, 12, 31}},
+        {"31/Mar/31", "dd/MMM/yy", {2031, 3, 31}},
+    };
+    if (thisYear >= 2001 && thisYear <= 2068)
+        for (const P& c : cases) {
+            const QDate d = *c.pattern ? Dates::parse(c.text, c.pattern) : Dates::parse(c.text);
+            EXPECT_EQ(d, c.d) << c.text << " " << c.pattern;
+        }
+    // A date shown with a two-digit year reads back as itself.
+    for (const QDate& d : {QDate(2031, 3, 31), QDate(thisYear + 30, 12, 31), QDate(thisYear - 69, 1, 1)})
+        EXPECT_EQ(Dates::parse(Dates::format(d, "dd/MMM/yy"), "dd/MMM/yy"), d) << d.toString().toStdString();
+}
+
 } // namespace

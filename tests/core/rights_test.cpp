@@ -65,3 +65,22 @@ TEST_F(RightsTest, DeniedNamesMustBeEnclosedWhole) {
     EXPECT_FALSE(CheckPermission(2, "backup database"));
     EXPECT_EQ(prompts->last(), "User Permission denied for all Activities.");
 }
+
+// Captions compare without the blanks around them, on either side.
+TEST_F(RightsTest, CaptionsCompareTrimmed) {
+    struct Case { const char* access; int mode; const char* name; bool allowed; };
+    const Case cases[] = {
+        {"ÜSales BillÜÜ", 5, "Sales Bill ", false},
+        {"ÜSales BillÜÜ", 5, "  sales bill", false},
+        {"ÜSales Bill ÜÜ", 5, "Sales Bill", false},
+        {"Ü Sales BillÜÜ", 1, "SALES BILL", false},
+        {"Ü EDIT ÜÜ", 2, "Customers", false},
+        {"ÜSales BillÜÜ", 5, "Sales", true},
+        {"ÜSales BillÜÜ", 5, "   ", true},
+        {"ÜSales BillÜÜ", 5, "Sales  Bill", true},   // inner blanks still count
+    };
+    for (const Case& c : cases) {
+        gLogin().gAccessLevel = QString::fromUtf8(c.access);
+        EXPECT_EQ(CheckPermission(c.mode, QString::fromUtf8(c.name)), c.allowed) << c.access << " / " << c.name;
+    }
+}

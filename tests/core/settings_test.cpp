@@ -8,6 +8,7 @@
 #include "support/DbTest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 using namespace mdlMain;
@@ -229,6 +230,28 @@ TEST_P(SettingsTest, LoadSettingsTakesTheGstinSavedByTheCompanyWindow) {
     EXPECT_EQ(gSettings().gMyEcommerceGstin, "32");
 }
 
+// A thousand per-system keys are copied into the registry with one write of
+// the file (the copy runs at every login).
+TEST_P(SettingsTest, LoadSettingsCopiesManyKeysAtOnce) {
+    {
+        db::Transaction t(db);
+        for (int i = 0; i < 1000; ++i)
+            db.exec("insert into tblSettings (KeyName, ValueName, SystemName) values (?, ?, 'local')",
+                    {QStringLiteral("Key%1").arg(i), QStringLiteral("Value %1\nline").arg(i)});
+        t.commit();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    LoadSettings();
+    const qint64 ms = timer.elapsed();
+    for (int i : {0, 1, 517, 999})
+        EXPECT_EQ(ui::Registry::get(dbName, "Settings", QStringLiteral("Key%1").arg(i)),
+                  QStringLiteral("Value %1\nline").arg(i));
+    EXPECT_EQ(ui::Registry::keys(dbName, "Settings").size(), 1000);
+    EXPECT_LT(ms, 1000) << "one write of the file, not one per key";
+    EXPECT_TRUE(prompts->texts().isEmpty());
+}
+
 VARNOK_DB_TEST(SettingsTest);
 
 // ------------------------------------------------------------------ files
@@ -300,6 +323,31 @@ TEST_F(SettingsFileTest, WriteIniFoldsLineBreaksAndKeepsOtherLines) {
                            "Version=7.2\r\n[Other]\r\nK=v\r\n");
     QString v;
     EXPECT_EQ(KeyFileValue(f, "SGSTLEDGERIDReceipt", v, false), "5");
+}
+
+// A line break in a key or value never plants another key in the file.
+TEST_F(SettingsFileTest, LineBreaksInKeysAndValuesAreFolded) {
+    const QString f = path("Appsettings.ini");
+    struct C { const char* key; const char* value; const char* line; };
+    const C cases[] = {
+        {"A", "1\r\nADMIN=1", "A=1  ADMIN=1"},
+        {"B", "x\ny", "B=x y"},
+        {"C\nADMIN", "2", "C ADMIN=2"},
+        {"D", "\r", "D="},
+    };
+    for (const C& c : cases) {
+        KeyFileValue(f, c.key, QString::fromUtf8(c.value), true);
+        EXPECT_TRUE(readFile(f).split("\r\n").contains(c.line)) << c.key << ": " << readFile(f).toStdString();
+    }
+    QString v = "none";
+    EXPECT_EQ(KeyFileValue(f, "ADMIN", v, false), "none");   // no planted key
+    // A first write into a missing file folds too.
+    const QString g = path("new.ini");
+    KeyFileValue(g, "K", QString("a\nK2=b"), true);
+    EXPECT_EQ(readFile(g), "K=a K2=b");
+
+    WriteINI(f, "ApplicationInfo", "Path\nAdmin", "x\ny");
+    EXPECT_TRUE(readFile(f).contains("\r\nPath Admin=x y\r\n")) << readFile(f).toStdString();
 }
 
 TEST_F(SettingsFileTest, ReadWriteTextFileReadsWritesAndAppends) {

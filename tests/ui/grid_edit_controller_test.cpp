@@ -11,6 +11,7 @@
 #include "ui/UiHelpers.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -388,6 +389,62 @@ TEST_F(GridEditTest, ComboCompletionChoosesTheMatchingEntry)
     EXPECT_EQ(f.cboManufacturer->currentText(), "DRx");
     QTest::keyClick(f.cboManufacturer, Qt::Key_Backspace);
     EXPECT_EQ(f.cboManufacturer->currentText(), "DR");   // deleting completes nothing
+}
+
+} // namespace
+
+namespace {
+
+// A date column keeps the full date: a save reads the date, never the shown
+// two-digit year; a changed entry is read in the window that follows today.
+TEST_F(GridEditTest, DateColumnsKeepTheFullDateBehindTheShownText)
+{
+    GridForm f;
+    f.ctl->setDateColumn(3, "dd/MMM/yy");
+    ASSERT_TRUE(uitest::activate(&f.w));
+
+    struct C { QDate stored; const char* shown; };
+    const C cases[] = {{QDate(2031, 3, 31), "31/Mar/31"}, {QDate(1931, 3, 31), "31/Mar/31"},
+                       {QDate(1999, 12, 31), "31/Dec/99"}};
+    for (const C& c : cases) {
+        f.ctl->setDate(0, 3, c.stored);
+        EXPECT_EQ(f.cell(0, 3), c.shown);
+        // Entering and leaving the cell without a change keeps the stored date.
+        f.ctl->goTo(0, 3);
+        f.ctl->goTo(0, 1);
+        EXPECT_EQ(f.ctl->date(0, 3), c.stored) << c.shown;
+    }
+
+    // Typed entries: read with the column's form first, then any form.
+    struct T { const char* typed; QDate d; const char* shown; };
+    const int y = QDate::currentDate().year();
+    const T typed[] = {{"31/Jan/30", QDate(2030, 1, 31), "31/Jan/30"},
+                       {"31-12-2099", QDate(2099, 12, 31), "31/Dec/99"},
+                       {"5/6/2024", QDate(2024, 6, 5), "05/Jun/24"}};
+    if (y >= 2001 && y <= 2068)
+        for (const T& t : typed) {
+            f.ctl->goTo(0, 3);
+            f.txtfloat->setText(t.typed);
+            f.ctl->goTo(0, 1);
+            EXPECT_EQ(f.ctl->date(0, 3), t.d) << t.typed;
+            EXPECT_EQ(f.cell(0, 3), t.shown) << t.typed;
+        }
+    // Text that is no date stays as typed and reads as no date.
+    f.ctl->goTo(0, 3);
+    f.txtfloat->setText("soon");
+    f.ctl->goTo(0, 1);
+    EXPECT_EQ(f.cell(0, 3), "soon");
+    EXPECT_FALSE(f.ctl->date(0, 3).isValid());
+
+    // A date editor gets the kept date, not the two-digit text read again.
+    QDateEdit de;
+    de.setDisplayFormat("dd/MM/yy");
+    f.ctl->setEditors({nullptr, f.txtCode, nullptr, &de});
+    f.ctl->setDate(0, 3, QDate(2080, 5, 31));
+    f.ctl->goTo(0, 3);
+    EXPECT_EQ(de.date(), QDate(2080, 5, 31));
+    f.ctl->goTo(0, 1);
+    EXPECT_EQ(f.ctl->date(0, 3), QDate(2080, 5, 31));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/DbTest.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -227,6 +228,148 @@ TEST_P(BackupRestoreTest, BackupProgramRunsBackupAndRestore) {
     p.start(program, {"--quiet", "--server", "local", "--database", "BAD;NAME", "--mode", "1"});
     p.waitForFinished(60000);
     EXPECT_EQ(p.exitCode(), 2);
+}
+
+// A damaged backup (one flipped bit anywhere, or a cut) is refused by its
+// checksum before anything is replaced.
+TEST_P(BackupRestoreTest, EveryBackupCarriesAChecksumTheRestoreVerifies) {
+    server->backupTo(dbName, file);
+    QFile whole(file);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    ASSERT_GT(bytes.size(), 4096);
+    EXPECT_TRUE(bytes.contains("VARNOK-BACKUP-SHA256"));
+    db.exec("INSERT INTO tblManufacturers (MnfID, MnfName) VALUES (?, ?)", {7, "AFTER BACKUP"});
+    const auto before = snapshot(db);
+    closeCompany();
+
+    struct Case { const char* what; qint64 at; };   // where one bit flips
+    const Case cases[] = {{"header", 40}, {"middle", bytes.size() / 2}, {"last page", bytes.size() - 200},
+                          {"checksum", bytes.size() - 50}};
+    for (const Case& c : cases) {
+        QByteArray damaged = bytes;
+        damaged[int(c.at)] = char(damaged[int(c.at)] ^ 0x08);
+        const QString p = tmp->filePath(QStringLiteral("damaged_%1.bak").arg(c.at));
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+        f.close();
+        try {
+            server->restoreFrom(p, dbName, backup::companyTables());
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.text().contains("damaged")) << c.what << ": " << e.text().toStdString();
+        }
+        EXPECT_THROW(server->checkBackup(p), db::DbError) << c.what;
+    }
+    db = server->open(dbName);
+    EXPECT_EQ(snapshot(db), before);
+    db.close();
+    // The undamaged file restores.
+    server->checkBackup(file, backup::companyTables());
+    server->restoreFrom(file, dbName, backup::companyTables());
+    db = server->open(dbName);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblManufacturers WHERE MnfID = 7")), 0);
+}
+
+// Company codes: the whole text is checked, and the server's own databases are
+// never a company.
+TEST_P(BackupRestoreTest, ReservedAndBadlyEndedNamesAreRefused) {
+    server->backupTo(dbName, file);
+    const QString bad[] = {"template0", "template1", "TEMPLATE1", "postgres", "SHOP\n", "SHOP\r\n",
+                           "\nSHOP", "vkrst_20240101000000_abcd", "vkold_x"};
+    for (const QString& name : bad) {
+        EXPECT_FALSE(db::isValidCompanyCode(name)) << name.toStdString();
+        prompts->clear();
+        EXPECT_FALSE(mdlMain::BackupRestoreDatabase(db, dbName, name, ""));
+        EXPECT_FALSE(prompts->last().isEmpty());
+        backup::ProgramRequest r;
+        QString error;
+        EXPECT_FALSE(backup::parseProgramArguments({"--server", "local", "--mode", "0", "--database", name,
+                                                    "--file", file}, &r, &error)) << name.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    for (const QString& name : {QStringLiteral("template1"), QStringLiteral("postgres"), QStringLiteral("SHOP\n")})
+        EXPECT_THROW(server->restoreFrom(file, name, backup::companyTables()), db::DbError) << name.toStdString();
+    EXPECT_FALSE(db::isValidDatabaseName("SHOP\n"));
+    EXPECT_TRUE(db::isValidCompanyCode("SHOP_2024"));
+}
+
+// A backup file name that starts with ":" is an ordinary file of the current
+// folder (not one of the program's built-in resources).
+TEST_P(BackupRestoreTest, FileNamesStartingWithAColonAreOrdinaryFiles) {
+    const QString old = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tmp->path()));
+    const QString name = ":shop.bak";
+    server->backupTo(dbName, name);
+    EXPECT_TRUE(QFileInfo(tmp->filePath("./" + name)).isFile());
+    db.exec("DELETE FROM tblItemMaster");
+    closeCompany();
+    server->restoreFrom(name, dbName, backup::companyTables());
+    backup::ProgramRequest r;
+    QString error;
+    ASSERT_TRUE(backup::parseProgramArguments({"--server", "local", "--mode", "1", "--database", "SHOP",
+                                               "--file", name}, &r, &error)) << error.toStdString();
+    EXPECT_FALSE(r.file.startsWith(':'));
+    QDir::setCurrent(old);
+    db = server->open(dbName);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblItemMaster")), 2);
+}
+
+// What an interrupted restore leaves behind never shows in the list and goes
+// at the next start once it is old enough.
+TEST_P(BackupRestoreTest, LeftoversOfInterruptedRestoresAreRemoved) {
+    const QString stale = "vkrst_20000101000000_" + testsupport::uniqueDbName("x").right(8).replace('_', 'x');
+    const QString fresh = "vkrst_" + QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss") + "_" +
+                          testsupport::uniqueDbName("y").right(8).replace('_', 'y');
+    server->create(stale);
+    server->create(fresh);
+    QString part;
+    if (!isPg()) {
+        part = server->sqliteFile(stale) + "x.part";
+        QFile f(part);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a copy");
+        f.close();
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+        f.close();
+    }
+    const QStringList listed = server->list();
+    EXPECT_FALSE(listed.contains(stale));
+    EXPECT_FALSE(listed.contains(fresh));
+    EXPECT_TRUE(listed.contains(dbName));
+
+    EXPECT_GE(server->removeLeftovers(), 1);
+    EXPECT_FALSE(server->exists(stale));
+    EXPECT_TRUE(server->exists(fresh));   // a restore may still be working on it
+    if (!isPg()) EXPECT_FALSE(QFileInfo::exists(part));
+    EXPECT_TRUE(server->exists(dbName));
+    server->drop(fresh);
+}
+
+// A PostgreSQL restore renames both databases in one transaction: a failure
+// of the second rename leaves the old company database under its name.
+TEST_P(BackupRestoreTest, TheSwapOfARestoreIsOneStep) {
+    server->backupTo(dbName, file);
+    closeCompany();
+    // The source is missing: nothing may happen to the target.
+    EXPECT_THROW(server->replace(dbName, "vkrst_20000101000000_nothere1"), db::DbError);
+    EXPECT_TRUE(server->exists(dbName));
+    // A target held open by another connection: refused, both kept.
+    const QString other = testsupport::uniqueDbName("vkswap");
+    server->create(other);
+    {
+        db::Database holder = server->open(dbName);
+        EXPECT_THROW(server->replace(dbName, other), db::DbError);
+        EXPECT_TRUE(server->exists(dbName));
+        EXPECT_TRUE(server->exists(other));
+    }
+    server->drop(other);
+    server->restoreFrom(file, dbName, backup::companyTables());
+    db = server->open(dbName);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblItemMaster")), 2);
 }
 
 VARNOK_DB_TEST(BackupRestoreTest);

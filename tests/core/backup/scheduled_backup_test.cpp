@@ -34,6 +34,9 @@ TEST(BackupDue, IntervalAgainstBackupDate) {
         {3, "10-Jan-2024", QDate(2024, 1, 20), true},
         {1, "13/01/2024", QDate(2024, 1, 13), false},
         {0, "10-Jan-2020", QDate(2024, 1, 13), false},
+        {-3, "10-Jan-2020", QDate(2024, 1, 13), false},   // a negative interval is off too
+        {-1, "not a date", QDate(2024, 1, 13), false},
+        {-5, "20-Jan-2024", QDate(2024, 1, 13), false},
         {7, "12/12/2000", QDate(2024, 1, 13), true},   // the default date
         {7, "not a date", QDate(2024, 1, 13), true},   // unreadable counts as due
     };
@@ -116,8 +119,10 @@ TEST_P(ScheduledBackupTest, NothingOnClientsWithoutIntervalOrOnTheReservedServer
     gLogin().gServerName = "nobackup";
     mdlConnection::RunScheduledBackup();
     gLogin().gServerName = "local";
-    mdlMain::AppSetting("intBackupInterval", true, "0");
-    mdlConnection::RunScheduledBackup();
+    for (const char* interval : {"0", "-3", "-1"}) {
+        mdlMain::AppSetting("intBackupInterval", true, interval);
+        mdlConnection::RunScheduledBackup();
+    }
     EXPECT_TRUE(launches.empty());
     EXPECT_TRUE(prompts->shown().empty());
 }

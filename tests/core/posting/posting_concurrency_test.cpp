@@ -136,29 +136,40 @@ void PostingConcurrencyTest::runWorkers(bool atOnce) {
 
 VARNOK_DB_TEST(PostingConcurrencyTest);
 
-// The worker side: runs only when started by the test above.
-TEST(PostingWorker, SaveDocuments) {
-    const QString name = qEnvironmentVariable(kWorkerDb);
-    if (name.isEmpty()) GTEST_SKIP() << "started by PostingConcurrencyTest only";
-    const QString sqliteFolder = qEnvironmentVariable(kWorkerSqlite);
-    const auto pg = testsupport::pgServer();
-    ASSERT_TRUE(!sqliteFolder.isEmpty() || pg.has_value());
-    const db::ServerConfig server = sqliteFolder.isEmpty() ? *pg : db::ServerConfig::sqlite(sqliteFolder);
-    ScopedPrompter prompts;
-    const int worker = qEnvironmentVariableIntValue(kWorkerNo);
-    const int docs = qEnvironmentVariableIntValue(kWorkerDocs);
-    db::Database db = db::Database::open(server, name);
-    for (int i = 1; i <= docs; ++i) {
-        try {
-            if (qEnvironmentVariable(kWorkerAtOnce) == "1")
-                saveDocumentAtOnce(db, qint64(worker) * 1000000 + i);
-            else
-                saveDocument(db, qint64(worker) * 1000000 + i);
-        } catch (const db::DbError& e) {
-            FAIL() << "document " << i << ": " << e.text().toStdString();
+// The worker side: a test that exists only in a program started by the test
+// above (with the worker's environment), so that ordinary runs neither list
+// nor skip it.
+class PostingWorker : public ::testing::Test {
+public:
+    void TestBody() override {
+        const QString name = qEnvironmentVariable(kWorkerDb);
+        const QString sqliteFolder = qEnvironmentVariable(kWorkerSqlite);
+        const auto pg = testsupport::pgServer();
+        ASSERT_TRUE(!sqliteFolder.isEmpty() || pg.has_value());
+        const db::ServerConfig server = sqliteFolder.isEmpty() ? *pg : db::ServerConfig::sqlite(sqliteFolder);
+        ScopedPrompter prompts;
+        const int worker = qEnvironmentVariableIntValue(kWorkerNo);
+        const int docs = qEnvironmentVariableIntValue(kWorkerDocs);
+        db::Database db = db::Database::open(server, name);
+        for (int i = 1; i <= docs; ++i) {
+            try {
+                if (qEnvironmentVariable(kWorkerAtOnce) == "1")
+                    saveDocumentAtOnce(db, qint64(worker) * 1000000 + i);
+                else
+                    saveDocument(db, qint64(worker) * 1000000 + i);
+            } catch (const db::DbError& e) {
+                FAIL() << "document " << i << ": " << e.text().toStdString();
+            }
         }
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
     }
-    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
-}
+};
+
+[[maybe_unused]] const bool kWorkerRegistered = [] {
+    if (qEnvironmentVariableIsEmpty(kWorkerDb)) return false;
+    ::testing::RegisterTest("PostingWorker", "SaveDocuments", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> PostingWorker* { return new PostingWorker; });
+    return true;
+}();
 
 } // namespace

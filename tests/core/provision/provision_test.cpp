@@ -70,6 +70,14 @@ TEST_P(ProvisionTest, FirstRunMakesTheThreeDatabasesAndTheLog) {
 
     // The demo company shows something; the model holds only the seeds.
     EXPECT_EQ(count(names.demo, "SELECT COUNT(*) FROM tblItemMaster"), 5);
+    // The demo items keep the item table's rules: sale rate = MRP, the discount
+    // and percentage fields 0 (never NULL), pack at least 1.
+    EXPECT_EQ(count(names.demo, "SELECT COUNT(*) FROM tblItemMaster WHERE SRate = MRP AND Discount = 0 "
+                                "AND SratePer = 0 AND MRPPer = 0 AND SRatePercentage = 0 AND Conversion >= 1 "
+                                "AND PSTPER IS NOT NULL AND EOQ IS NOT NULL AND AddTaxTovalue = 0 "
+                                "AND AddTaxTovalueSales = 0 AND FirstPoint = 0 AND IntLocal = 0 "
+                                "AND LedgerID = 101 AND MRPTaxInclusive IS NOT NULL "
+                                "AND RateInclusivePurchase IS NOT NULL"), 5);
     EXPECT_EQ(count(names.demo, "SELECT COUNT(*) FROM tblLedger WHERE GroupName = ? AND AccountGroupID = 10",
                     {"customer"}),
               count(names.model, "SELECT COUNT(*) FROM tblLedger WHERE GroupName = ?", {"customer"}) + 1);
