@@ -18,4 +18,7 @@ QWidget* openPartyWindow(const QString& className, const shell::WindowRequest& r
 // (item data 11) chosen and the group list locked.
 void lockSupplierGroup(QWidget* ledgerWindow);
 
+// The edit window filled with the price lists (F2 of the price windows).
+void openPriceListEditWindow();
+
 } // namespace masters
