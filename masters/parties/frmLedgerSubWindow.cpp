@@ -329,6 +329,8 @@ void frmLedgerSubWindow::cmdREfresh_Click()
     const QSignalBlocker b1(m_customers), b2(m_suppliers);
     try {
         const std::vector<PartyRow> rows = loadParties(companyDb());
+        m_customers->setUpdatesEnabled(false);
+        m_suppliers->setUpdatesEnabled(false);
         m_customers->clear();
         m_suppliers->clear();
         setHeadings();
@@ -348,10 +350,14 @@ void frmLedgerSubWindow::cmdREfresh_Click()
         }
         m_customers->addTopLevelItems(customers);
         m_suppliers->addTopLevelItems(suppliers);
+        m_customers->setUpdatesEnabled(true);
+        m_suppliers->setUpdatesEnabled(true);
         progress->setValue(n);
         progress.reset();
         m_loaded = true;
     } catch (const db::DbError& e) {
+        m_customers->setUpdatesEnabled(true);
+        m_suppliers->setUpdatesEnabled(true);
         progress.reset();
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Information, gLogin().gTitle);
     }
