@@ -1,0 +1,186 @@
+#include "masters/parties/AccountLogic.h"
+
+#include "core/mdlControlManager.h"
+#include "core/mdlMain.h"
+#include "core/ui/Prompt.h"
+#include "masters/parties/LedgerStore.h"
+#include "masters/parties/PartyForms.h"
+
+namespace masters {
+
+// ---------------------------------------------------------------- employees
+
+qint64 saveEmployee(const db::Database& db, EmployeeInput& in, bool isNew)
+{
+    if (!mdlControlManager::CheckPermission(isNew ? 1 : 2, "SalesMan"))
+        return 0;
+    const QString required = QStringLiteral("Required fields are not filled properly. Fill the items properly");
+    if (in.code.trimmed().isEmpty() || in.name.trimmed().isEmpty() || in.sex.trimmed().isEmpty()) {
+        ui::msgBox(required, ui::Ok, ui::Icon::Information);
+        return 0;
+    }
+    if (!isNew && in.id == 0)
+        return 0;
+    qint64 id = in.id;
+    try {
+        db::Transaction t(db);
+        if (isNew) {
+            if (db.scalar("SELECT EmpCode FROM tblEmployeeMaster WHERE EmpCode = ?", {in.code.trimmed()}).isValid()) {
+                t.rollback();
+                ui::msgBox("The emplyee code already exists .Please choose another one", ui::Ok,
+                           ui::Icon::Information);
+                return 0;
+            }
+            id = db.nextId("tblEmployeeMaster", "Empid");
+        } else {
+            db.exec("DELETE FROM tblEmployeeMaster WHERE Empid = ?", {id});
+        }
+        db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode, DesId, EmpFname, EmpMname, EmpLNAme, Sex, "
+                "Maritialstatus, address, Phone, Email, Edn, CommissionPercent) "
+                "VALUES (?, ?, 0, ?, '', '', ?, ?, ?, ?, ?, ?, ?)",
+                {id, in.code.trimmed(), in.name.trimmed(), in.sex.trimmed(), in.marital.trimmed(),
+                 in.address.trimmed(), in.phone.trimmed(), in.email.trimmed(), in.remarks.trimmed(),
+                 numberOf(in.commission)});
+        if (isNew && in.createLedger) {
+            LedgerRow r;
+            r.id = nextLedgerId(db);
+            r.name = r.alias = in.code;
+            r.groupName = "Employee";
+            r.type = "Dr";
+            r.address = in.address;
+            r.phone = in.phone;
+            r.accountGroupId = 20;
+            db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, Type, OpBalance, AppearIn, "
+                    "Address, Phone, AccountGroupID, ActiveLedger) VALUES (?, ?, ?, ?, ?, 0, '', ?, ?, ?, 1)",
+                    {r.id, r.name, r.alias, r.groupName, r.type, r.address, r.phone, r.accountGroupId});
+        }
+        t.commit();
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.isUniqueViolation() ? duplicateAliasText() : e.text(), ui::Ok, ui::Icon::Information);
+        return 0;
+    }
+    mdlMain::WriteUserLog((isNew ? "Created Employee " : "Updated Employee ") + in.name);
+    in.id = id;
+    return id;
+}
+
+// ---------------------------------------------------------------- account groups
+
+int saveAccountGroup(const db::Database& db, const QString& nature, const QString& name, bool editMode,
+                     int editId)
+{
+    if (!mdlControlManager::CheckPermission(editMode ? 2 : 1, "Account Group"))
+        return 0;
+    if (name.trimmed().isEmpty()) {
+        ui::msgBox("Name the New Designation Name", ui::Ok, ui::Icon::Information);
+        return 0;
+    }
+    int id = editId;
+    try {
+        db::Transaction t(db);
+        if (editMode) {
+            db.exec("DELETE FROM tblAccountGroup WHERE AccountGroupID = ?", {id});
+        } else {
+            id = int(db.nextId("tblAccountGroup", "AccountGroupID"));
+            if (id < 20)
+                id = 20;
+        }
+        db.exec("INSERT INTO tblAccountGroup (AccountGroupID, Nature, AccountGroup) VALUES (?, ?, ?)",
+                {id, nature, name});
+        t.commit();
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Information);
+        return 0;
+    }
+    mdlMain::WriteUserLog((editMode ? "Updated AccountGroup " : "Created AccountGroup ") + name);
+    return id;
+}
+
+// ---------------------------------------------------------------- assets
+
+bool saveAssets(const db::Database& db, qint64 ledgerId, const QVector<AssetRow>& rows)
+{
+    if (!mdlControlManager::CheckPermission(1, "Asset Register"))
+        return false;
+    if (ledgerId <= 0) {
+        ui::msgBox("Asset Ledger is not selected Properly", ui::Ok, ui::Icon::Critical);
+        return false;
+    }
+    try {
+        db::Transaction t(db);
+        db.exec("DELETE FROM tblAssetRegister WHERE LedgerID = ?", {ledgerId});
+        for (const AssetRow& a : rows) {
+            if (a.description.trimmed().isEmpty())
+                continue;
+            db.exec("INSERT INTO tblAssetRegister (AssetDescription, Qty, Value, SerialNo, Location, "
+                    "DepreciationPercent, Remarks, LedgerID, AcquiredOn, LifeTime, MarketValue) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    {a.description.trimmed(), numberOf(a.qty), numberOf(a.value), a.serialNo.trimmed(),
+                     a.location.trimmed(), numberOf(a.depreciation), a.remarks.trimmed(), ledgerId,
+                     a.acquiredOn.trimmed(), qint64(numberOf(a.lifeTime)), numberOf(a.marketValue)});
+        }
+        t.commit();
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Information);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- price lists
+
+QString storedPriceListName(const QString& typed, const QString& calculationType)
+{
+    QString name = typed.trimmed();
+    name.remove("-ServCharge");
+    if (calculationType == "As Service charge")
+        name += "-ServCharge";
+    return name;
+}
+
+qint64 savePriceList(const db::Database& db, PriceListInput& in, bool editMode)
+{
+    if (!mdlControlManager::CheckPermission(editMode ? 2 : 1, "PriceList"))
+        return 0;
+    if (in.calculationType.isEmpty()) {
+        ui::msgBox("Please Select a CalculationType name", ui::Ok, ui::Icon::Information);
+        return 0;
+    }
+    if (in.name.trimmed().isEmpty()) {
+        ui::msgBox("Please enter a Pricelist name", ui::Ok, ui::Icon::Information);
+        return 0;
+    }
+    const QString name = storedPriceListName(in.name, in.calculationType);
+    try {
+        if (!editMode &&
+            db.scalar("SELECT 1 FROM tblPriceList WHERE PriceList = ? LIMIT 1", {name}).isValid()) {
+            ui::msgBox("The pricelist is already exists. Please choose a different pricelist name to  proceed",
+                       ui::Ok, ui::Icon::Warning);
+            return 0;
+        }
+        const int pct = in.percentage ? 1 : 0, act = in.active ? 1 : 0, disc = in.showAsDiscount ? 1 : 0;
+        const double serv = numberOf(in.servCharge);
+        db::Transaction t(db);
+        qint64 id = in.id;
+        if (editMode && id > 0) {
+            db.exec("UPDATE tblPriceList SET PriceList = ?, blnPercentage = ?, ActiveStatus = ?, Description = ?, "
+                    "CalculationType = ?, BlnShowAsDiscount = ?, ServChargePer = ? WHERE PLID = ?",
+                    {name, pct, act, in.description, in.calculationType, disc, serv, id});
+        } else {
+            id = db.nextId("tblPriceList", "PLID");
+            db.exec("INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, SRate, SrPercent, PLSrate, "
+                    "MRP, MRPPercent, PLMRP, CatchAll, ActiveStatus, Description, CalculationType, "
+                    "BlnShowAsDiscount, ServChargePer) VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?, ?, ?, ?, ?)",
+                    {id, name, pct, act, in.description, in.calculationType, disc, serv});
+        }
+        t.commit();
+        in.id = id;
+        in.name = name;
+        return id;
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Information);
+        return 0;
+    }
+}
+
+} // namespace masters

@@ -1,0 +1,86 @@
+#include "masters/parties/CustomerLogic.h"
+
+#include "core/Globals.h"
+#include "core/mdlControlManager.h"
+#include "core/mdlMain.h"
+#include "core/posting/mdlAccounts.h"
+#include "core/ui/Prompt.h"
+#include "masters/parties/LedgerStore.h"
+#include "masters/parties/PartyForms.h"
+#include "masters/parties/frmLedgerSubWindow.h"
+
+namespace masters {
+
+SaveOutcome CustomerLogic::save(CustomerInput& in, bool editMode)
+{
+    SaveOutcome out;
+    if (!mdlControlManager::CheckPermission(editMode ? 2 : 1, "Customer"))
+        return out;
+    try {
+        if (!editMode || in.id.trimmed().isEmpty())
+            in.id = QString::number(nextLedgerId(m_db));
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
+        return out;
+    }
+    auto refuse = [&](const char* focus) {
+        ui::msgBox(requiredFieldsText(), ui::Ok, ui::Icon::Information);
+        out.focus = QString::fromLatin1(focus);
+        return out;
+    };
+    if (in.code.trimmed().isEmpty())
+        return refuse("txtLedgerName");
+    if (in.name.trimmed().isEmpty())
+        return refuse("txtAliasName");
+
+    LedgerRow r;
+    r.name = in.code.trimmed();
+    r.alias = in.name.trimmed();
+    r.groupName = "CUSTOMER";
+    r.type = in.credit ? "Cr" : "Dr";
+    r.opBalance = numberOf(in.opBalance);
+    r.appearIn = "Balancesheet";
+    r.address = in.address.trimmed();
+    r.creditDays = "0";
+    r.phone = in.phone.trimmed();
+    r.fax = in.taxNo;
+    r.accountGroupId = 10;
+    r.targetAmt = numberOf(in.creditLimit);
+    r.area = in.area;
+    r.notes = in.notes;
+    r.dlNos = in.dlNos;
+    r.stateId = in.stateId;
+    try {
+        db::Transaction t(m_db);
+        if (editMode) {
+            r.id = in.id.toLongLong();
+            m_db.exec("DELETE FROM tblLedger WHERE LID = ?", {r.id});
+        } else {
+            r.id = nextLedgerId(m_db);
+        }
+        // Edits keep the customer's active flag.
+        insertLedger(m_db, r);
+        postOpeningBalance(m_db, r.id, r.opBalance, !in.credit, gLogin().gFyStartDate);
+        t.commit();
+    } catch (const mdlAccounts::PostingError&) {
+        return out;  // already shown
+    } catch (const db::DbError& e) {
+        if (e.isUniqueViolation() || e.text().contains("duplicate")) {
+            ui::msgBox(duplicateAliasText(), ui::Ok, ui::Icon::Critical);
+            out.focus = "txtAliasName";
+        } else {
+            ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
+        }
+        return out;
+    }
+    in.id = QString::number(r.id);
+    if (frmLedgerSubWindow::exists())
+        frmLedgerSubWindow::instance()->addUpdateRow(true, r.id, in.name, in.code, in.address, in.phone,
+                                                      in.taxNo);
+    mdlMain::WriteUserLog((editMode ? "Updated Party " : "Created Party ") + in.code);
+    out.saved = true;
+    out.id = r.id;
+    return out;
+}
+
+} // namespace masters

@@ -1,0 +1,99 @@
+#include "masters/parties/LedgerStore.h"
+
+#include "core/posting/mdlAccounts.h"
+#include "core/ui/Prompt.h"
+
+namespace masters {
+
+qint64 nextLedgerId(const db::Database& db) { return db.nextId("tblLedger", "LID"); }
+
+bool readLedger(const db::Database& db, qint64 id, LedgerRow* out)
+{
+    const auto rs = db.rows("SELECT * FROM tblLedger WHERE LID = ?", {id});
+    if (rs.empty())
+        return false;
+    const db::Row& r = rs.front();
+    LedgerRow l;
+    l.id = db::toInt(r["LID"]);
+    l.name = db::toText(r["LName"]);
+    l.alias = db::toText(r["LAliasName"]);
+    l.groupName = db::toText(r["GroupName"]);
+    l.type = db::toText(r["Type"]);
+    l.opBalance = db::toDouble(r["OpBalance"]);
+    l.appearIn = db::toText(r["AppearIn"]);
+    l.address = db::toText(r["Address"]);
+    l.creditDays = db::toText(r["CreditDays"]);
+    l.phone = db::toText(r["Phone"]);
+    l.fax = db::toText(r["Fax"]);
+    l.accountGroupId = db::toInt(r["AccountGroupID"]);
+    l.area = db::toText(r["Area"]);
+    l.notes = db::toText(r["Notes"]);
+    l.targetAmt = db::toDouble(r["TargetAmt"]);
+    l.dlNos = db::toText(r["DlNos"]);
+    l.mnfIds = db::toText(r["MnfIds"]);
+    l.activeLedger = r["ActiveLedger"].isNull() ? 1 : int(db::toInt(r["ActiveLedger"]));
+    l.stateId = r["StateID"].isNull() ? -1 : db::toInt(r["StateID"]);
+    *out = l;
+    return true;
+}
+
+void insertLedger(const db::Database& db, const LedgerRow& r)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, Type, OpBalance, AppearIn, "
+            "Address, CreditDays, Phone, Fax, AccountGroupID, Area, Notes, TargetAmt, DlNos, MnfIds, "
+            "ActiveLedger, StateID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {r.id, r.name, r.alias, r.groupName, r.type, r.opBalance, r.appearIn, r.address,
+             r.creditDays, r.phone, r.fax, r.accountGroupId, r.area, r.notes, r.targetAmt, r.dlNos,
+             r.mnfIds, r.activeLedger, r.stateId});
+}
+
+void postOpeningBalance(const db::Database& db, qint64 ledgerId, double amount, bool debit,
+                        const QDate& fyStart)
+{
+    if (!mdlAccounts::DeleteVoucherPostings(db, "Opening", ledgerId))
+        throw db::DbError("The earlier opening balance could not be removed.");
+    if (amount == 0)
+        return;
+    mdlAccounts::PostVoucher(db, "Opening", fyStart, debit ? ledgerId : 0, debit ? 0 : ledgerId,
+                             "Opening Balance", amount, ledgerId, 0, "Opening", QString(), 0);
+}
+
+bool ledgerInUse(const db::Database& db, qint64 ledgerId)
+{
+    if (db.scalar("SELECT 1 FROM tblVoucher WHERE DrLID = ? OR CrLID = ? LIMIT 1",
+                  {ledgerId, ledgerId})
+            .isValid())
+        return true;
+    for (const char* table : {"tblSales", "tblPurchase", "tblOrder", "tblStockJournal"})
+        if (db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE LedgerID = ? LIMIT 1").arg(QLatin1String(table)),
+                      {ledgerId})
+                .isValid())
+            return true;
+    return false;
+}
+
+bool CheckCustomersBfrDelete(const db::Database& db, qint64 ledgerId)
+{
+    bool inUse = true;  // a failing look-up keeps the ledger
+    try {
+        inUse = ledgerInUse(db, ledgerId);
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
+        return false;
+    }
+    if (inUse) {
+        ui::msgBox("This will erase all related records,You can't delete this record.", ui::Ok,
+                   ui::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+QString duplicateAliasText()
+{
+    return QStringLiteral("Ledger with Same Alias Name Already Exists.Choose another one to Continue");
+}
+
+QString requiredFieldsText() { return QStringLiteral("Required fields are not filled properly, Can't Save now"); }
+
+} // namespace masters

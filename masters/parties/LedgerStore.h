@@ -1,0 +1,59 @@
+#pragma once
+// The ledger table's writes shared by the customer, ledger and employee
+// windows: the next id, the row insert, the opening-balance posting and the
+// delete guard. Everything runs on the caller's connection and transaction.
+
+#include "core/db/Database.h"
+#include <QString>
+
+namespace masters {
+
+// One row of tblLedger as the master windows write it.
+struct LedgerRow {
+    qint64 id = 0;
+    QString name;        // LName
+    QString alias;       // LAliasName
+    QString groupName;
+    QString type = "Dr"; // side of the opening balance
+    double opBalance = 0;
+    QString appearIn;
+    QString address;
+    QString creditDays = "0";
+    QString phone;
+    QString fax;
+    qint64 accountGroupId = 0;
+    QString area;
+    QString notes;
+    double targetAmt = 0;
+    QString dlNos;
+    QString mnfIds;
+    int activeLedger = 1;
+    qint64 stateId = 0;
+};
+
+// max(LID) + 1, 1 for an empty table; under the id lock inside a transaction.
+qint64 nextLedgerId(const db::Database& db);
+// The stored row, or false when there is none.
+bool readLedger(const db::Database& db, qint64 id, LedgerRow* out);
+// Inserts the row with every column above. Throws db::DbError.
+void insertLedger(const db::Database& db, const LedgerRow& r);
+// Replaces the ledger's "Opening" posting: removes the old one and, for a
+// non-zero amount, posts the new pair dated `fyStart` against ledger 0 (the
+// ledger debited for "Dr", credited for "Cr"). Throws db::DbError on failure.
+void postOpeningBalance(const db::Database& db, qint64 ledgerId, double amount, bool debit,
+                        const QDate& fyStart);
+// True when the ledger has postings or documents: tblVoucher (either side) or
+// the LedgerID of sales, purchases, orders and stock journals.
+bool ledgerInUse(const db::Database& db, qint64 ledgerId);
+
+// "Ledger with Same Alias Name Already Exists.Choose another one to Continue"
+QString duplicateAliasText();
+// "Required fields are not filled properly, Can't Save now"
+QString requiredFieldsText();
+
+// The delete guard of the customer and ledger windows: shows "This will erase
+// all related records,You can't delete this record." and answers false when the
+// ledger is in use; true when it may be deleted.
+bool CheckCustomersBfrDelete(const db::Database& db, qint64 ledgerId);
+
+} // namespace masters

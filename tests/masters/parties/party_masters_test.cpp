@@ -1,0 +1,156 @@
+// Customers, ledgers and suppliers: the saved row, the opening posting, the
+// unique name, the manufacturers text and the delete guard.
+
+#include "core/Globals.h"
+#include "masters/parties/CustomerLogic.h"
+#include "masters/parties/LedgerLogic.h"
+#include "masters/parties/LedgerStore.h"
+#include "support/DbTest.h"
+
+using namespace masters;
+
+namespace {
+
+class PartyMastersTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        gLogin().gFyStartDate = QDate(2024, 4, 1);
+        gLogin().gAppDate = QDate(2024, 6, 30);
+    }
+    std::vector<db::Row> openings(qint64 lid) {
+        return db.rows("SELECT DrLID, CrLID, AmountD, AmountC, TrDate, TrType, VchNo FROM tblVoucher "
+                       "WHERE TrType = 'Opening' AND RefNo = ? ORDER BY AmountC", {lid});
+    }
+    CustomerInput customer(const QString& code, const QString& name, const QString& bal, bool credit = false) {
+        CustomerInput c;
+        c.code = code;
+        c.name = name;
+        c.opBalance = bal;
+        c.credit = credit;
+        c.address = " MG ROAD ";
+        c.stateId = 31;
+        return c;
+    }
+};
+
+TEST_P(PartyMastersTest, CustomerOpeningBalanceIsOnePostingPairAndZeroRemovesIt) {
+    CustomerInput c = customer("C1", "ANU MEDICALS", "250");
+    const SaveOutcome o = CustomerLogic(db).save(c, false);
+    ASSERT_TRUE(o.saved);
+    const auto row = db.rows("SELECT GroupName, AccountGroupID, Type, OpBalance, AppearIn, Address, StateID "
+                             "FROM tblLedger WHERE LID = ?", {o.id});
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(db::toText(row[0]["GroupName"]), "CUSTOMER");
+    EXPECT_EQ(db::toInt(row[0]["AccountGroupID"]), 10);
+    EXPECT_EQ(db::toText(row[0]["Type"]), "Dr");
+    EXPECT_EQ(db::toText(row[0]["AppearIn"]), "Balancesheet");
+    EXPECT_EQ(db::toText(row[0]["Address"]), "MG ROAD");
+    EXPECT_EQ(db::toInt(row[0]["StateID"]), 31);
+
+    auto v = openings(o.id);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(db::toInt(v[0]["DrLID"]), o.id);
+    EXPECT_EQ(db::toInt(v[0]["CrLID"]), 0);
+    EXPECT_DOUBLE_EQ(db::toDouble(v[0]["AmountD"]), 250);
+    EXPECT_EQ(db::toDate(v[0]["TrDate"]), QDate(2024, 4, 1));
+    EXPECT_EQ(db::toText(v[0]["VchNo"]), "Opening");
+
+    c.opBalance = "0";
+    ASSERT_TRUE(CustomerLogic(db).save(c, true).saved);
+    EXPECT_TRUE(openings(o.id).empty());
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblLedger WHERE LID = ?", {o.id})), 1);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tbluserLogs WHERE Action IN ('Created Party C1', 'Updated Party C1')")), 2);
+}
+
+TEST_P(PartyMastersTest, DuplicateAliasIsRefusedAndNothingIsStored) {
+    CustomerInput a = customer("C1", "ANU MEDICALS", "100");
+    ASSERT_TRUE(CustomerLogic(db).save(a, false).saved);
+    const qint64 before = db::toInt(db.scalar("SELECT COUNT(*) FROM tblLedger"));
+    const qint64 vBefore = db::toInt(db.scalar("SELECT COUNT(*) FROM tblVoucher"));
+    CustomerInput b = customer("C2", "anu medicals", "300");
+    const SaveOutcome o = CustomerLogic(db).save(b, false);
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.focus, "txtAliasName");
+    EXPECT_EQ(prompts->last(), "Ledger with Same Alias Name Already Exists.Choose another one to Continue");
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblLedger")), before);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblVoucher")), vBefore);
+
+    LedgerInput l;
+    l.name = "ANU MEDICALS";
+    l.groupText = "Supplier";
+    l.groupId = 11;
+    prompts->clear();
+    EXPECT_FALSE(LedgerLogic(db).save(l, false).saved);
+    EXPECT_EQ(prompts->last(), "Ledger with Same Alias Name Already Exists.Choose another one to Continue");
+}
+
+TEST_P(PartyMastersTest, RequiredFieldsAreChecked) {
+    struct Case { QString code, name; const char* focus; } cases[] = {
+        {"", "NAME", "txtLedgerName"}, {"CODE", " ", "txtAliasName"}};
+    for (const Case& k : cases) {
+        CustomerInput c = customer(k.code, k.name, "0");
+        prompts->clear();
+        const SaveOutcome o = CustomerLogic(db).save(c, false);
+        EXPECT_FALSE(o.saved);
+        EXPECT_EQ(o.focus, k.focus);
+        EXPECT_EQ(prompts->last(), "Required fields are not filled properly, Can't Save now");
+    }
+    LedgerInput l;
+    l.name = "RENT";
+    EXPECT_FALSE(LedgerLogic(db).save(l, false).saved);
+}
+
+TEST_P(PartyMastersTest, SupplierManufacturersAndOpeningSide) {
+    EXPECT_EQ(mnfIdsText({4, 17}), "4,17,-1");
+    EXPECT_EQ(mnfIdsText({}), "");
+    EXPECT_TRUE(mnfListed("4,17,-1", 17));
+    EXPECT_FALSE(mnfListed("4,17,-1", 1));
+
+    LedgerInput s;
+    s.name = "O'BRIEN PHARMA";
+    s.groupText = "Supplier";
+    s.groupId = 11;
+    s.mnfIds = mnfIdsText({4, 17});
+    s.opBalance = "500";
+    s.credit = true;
+    const SaveOutcome o = LedgerLogic(db).save(s, false);
+    ASSERT_TRUE(o.saved);
+    auto r = db.rows("SELECT LName, LAliasName, GroupName, AccountGroupID, MnfIds, Type FROM tblLedger WHERE LID = ?",
+                     {o.id});
+    EXPECT_EQ(db::toText(r[0]["LAliasName"]), "O'BRIEN PHARMA");
+    EXPECT_EQ(db::toText(r[0]["GroupName"]), "Supplier");
+    EXPECT_EQ(db::toInt(r[0]["AccountGroupID"]), 11);
+    EXPECT_EQ(db::toText(r[0]["MnfIds"]), "4,17,-1");
+    auto v = openings(o.id);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(db::toInt(v[0]["DrLID"]), 0);
+    EXPECT_EQ(db::toInt(v[0]["CrLID"]), o.id);
+
+    // Re-saving on the other side replaces the posting; no manufacturers store "".
+    s.credit = false;
+    s.mnfIds = mnfIdsText({});
+    ASSERT_TRUE(LedgerLogic(db).save(s, true).saved);
+    v = openings(o.id);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(db::toInt(v[0]["DrLID"]), o.id);
+    EXPECT_EQ(db::toText(db.scalar("SELECT MnfIds FROM tblLedger WHERE LID = ?", {o.id})), "");
+}
+
+TEST_P(PartyMastersTest, DeleteGuardLooksAtPostingsAndDocuments) {
+    CustomerInput c = customer("C1", "FREE PARTY", "0");
+    const qint64 id = CustomerLogic(db).save(c, false).id;
+    EXPECT_TRUE(CheckCustomersBfrDelete(db, id));
+    db.exec("INSERT INTO tblSales (InvId, InvNo, LedgerId, Cancelled) VALUES (1, '1', ?, 0)", {id});
+    EXPECT_FALSE(CheckCustomersBfrDelete(db, id));
+    EXPECT_EQ(prompts->last(), "This will erase all related records,You can't delete this record.");
+    CustomerInput d = customer("C2", "POSTED PARTY", "10");
+    const qint64 id2 = CustomerLogic(db).save(d, false).id;
+    EXPECT_FALSE(CheckCustomersBfrDelete(db, id2));
+}
+
+} // namespace
+
+VARNOK_DB_TEST(PartyMastersTest);

@@ -1,0 +1,190 @@
+// Party picker: the two lists, the search, the balance, the choice and the keys.
+
+#include "core/Globals.h"
+#include "core/posting/mdlAccounts.h"
+#include "core/shell/WindowRegistry.h"
+#include "masters/parties/frmLedgerSubWindow.h"
+#include "support/DbTest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+using masters::frmLedgerSubWindow;
+
+namespace {
+
+class PartyPickerTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        gLogin().gAppDate = QDate(2024, 6, 30);
+        gLogin().gFyStartDate = QDate(2024, 4, 1);
+        addLedger(200, "C-ANU", "ANU MEDICALS", "CUSTOMER");
+        addLedger(201, "B-BABU", "BABU STORES", "customer");
+        addLedger(202, "PHARMA DIST", "PHARMA DIST", "Supplier");
+        addLedger(203, "RENT", "RENT", "InDirect Expense");
+        addLedger(204, "Z-EMP", "Z EMPLOYEE", "Employee");
+        picker = frmLedgerSubWindow::instance();
+        picker->cmdREfresh_Click();
+        gLedgerSelection().clear();
+    }
+    void TearDown() override {
+        if (picker) {
+            picker->FocusControl = nullptr;
+            picker->hide();
+        }
+        gLedgerSelection().clear();
+        DbTest::TearDown();
+    }
+    void addLedger(qint64 id, const QString& name, const QString& alias, const QString& group) {
+        db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, Address, Phone, Fax, DlNos) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                {id, name, alias, group, "  " + alias + " ROAD  ", "0471", "32ABCDE1234F1Z5", "DL-" + name});
+    }
+    QStringList texts(QTreeWidget* l) {
+        QStringList out;
+        for (int i = 0; i < l->topLevelItemCount(); ++i)
+            out << l->topLevelItem(i)->text(0);
+        return out;
+    }
+    frmLedgerSubWindow* picker = nullptr;
+};
+
+TEST_P(PartyPickerTest, ListsCustomersAndSuppliersByGroupIgnoringCase) {
+    picker->SetDisplay(true);
+    EXPECT_EQ(picker->partyCaption(), "Customer");
+    EXPECT_TRUE(picker->isCustomerListShown());
+    EXPECT_EQ(picker->customerList()->objectName(), "lvwSuppliers");
+    // Ordered by name: the seeded general customer, ANU, BABU.
+    EXPECT_EQ(texts(picker->customerList()), (QStringList{"<GENERAL CUSTOMERr>", "C-ANU", "B-BABU"}));
+    EXPECT_EQ(texts(picker->supplierList()), (QStringList{"<General Supplier>  [Cr]", "PHARMA DIST"}));
+    QTreeWidgetItem* anu = picker->rowFor(true, 200);
+    ASSERT_NE(anu, nullptr);
+    EXPECT_EQ(anu->data(0, Qt::UserRole).toString(), "200Key");
+    EXPECT_EQ(anu->text(1), "ANU MEDICALS");
+    EXPECT_EQ(anu->text(2), "ANU MEDICALS ROAD");
+    EXPECT_EQ(anu->text(4), "32ABCDE1234F1Z5");
+    EXPECT_EQ(anu->text(5), "DL-C-ANU");
+    EXPECT_EQ(picker->customerList()->headerItem()->text(0), "CustCode");
+    EXPECT_EQ(picker->supplierList()->headerItem()->text(0), "Supplier");
+
+    picker->SetDisplay(false);
+    EXPECT_EQ(picker->partyCaption(), "Supplier");
+    EXPECT_FALSE(picker->isCustomerListShown());
+}
+
+TEST_P(PartyPickerTest, SearchMatchesTheCodeAndShowsTheBalance) {
+    {
+        db::Transaction t(db);
+        mdlAccounts::PostVoucher(db, "Sales", QDate(2024, 5, 1), 201, 1, "1", 1250, 1, 0, "1", "", 0);
+        t.commit();
+    }
+    picker->SetDisplay(true);
+    EXPECT_EQ(picker->KeypressSearchItem("b-b"), "B-BABU");
+    EXPECT_EQ(picker->selectedLedgerId(), 201);
+    EXPECT_EQ(picker->balanceText(), "1250.00  Dr");
+    // The name is not searched.
+    EXPECT_EQ(picker->KeypressSearchItem("BABU"), "");
+
+    picker->cmdOK_Click();
+    const LedgerSelection& s = gLedgerSelection();
+    EXPECT_EQ(s.ledgerId(), 201);
+    EXPECT_EQ(s["LEDGERID"], "201");
+    EXPECT_EQ(s["LedgerName"], "B-BABU");
+    EXPECT_EQ(s["AliasName"], "BABU STORES");
+    EXPECT_EQ(s["Address"], "BABU STORES ROAD");
+    EXPECT_EQ(s["Phone"], "0471");
+    EXPECT_EQ(s["TaxNo"], "32ABCDE1234F1Z5");
+    EXPECT_EQ(s["DLNos"], "DL-B-BABU");
+    EXPECT_EQ(s["Balance"], "1250.00  Dr");
+    EXPECT_EQ(s.count(), 8);
+}
+
+TEST_P(PartyPickerTest, KeysSwapListsChooseAndClose) {
+    QLineEdit caller;
+    picker->popup("Purchase", &caller, false);
+    EXPECT_EQ(picker->callerTag(), "Purchase");
+    EXPECT_EQ(picker->supplierList()->property("Tag").toString(), "Purchase");
+
+    // F12 swaps; the choice then comes from the newly shown list.
+    EXPECT_TRUE(picker->handleKey(Qt::Key_F12, Qt::NoModifier));
+    EXPECT_EQ(picker->partyCaption(), "Customer [F12]");
+    picker->KeypressSearchItem("C-");
+    EXPECT_TRUE(picker->handleKey(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_EQ(gLedgerSelection().ledgerId(), 200);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_TRUE(picker->handleKey(Qt::Key_F12, Qt::NoModifier));
+    EXPECT_EQ(picker->partyCaption(), "Supplier [F12]");
+
+    // Esc closes without touching the collection.
+    picker->popup("Purchase", &caller, false);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_TRUE(picker->handleKey(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(gLedgerSelection().ledgerId(), 200);
+
+    // Closing the window only hides it until the program ends.
+    picker->popup("Purchase", &caller, false);
+    picker->close();
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_NE(frmLedgerSubWindow::instance(), nullptr);
+}
+
+TEST_P(PartyPickerTest, ArrowsInTheSearchBoxMoveThroughTheList) {
+    picker->popup("Sales", nullptr, true);
+    picker->customerList()->setCurrentItem(picker->customerList()->topLevelItem(0));
+    QTest::keyClick(picker->searchBox(), Qt::Key_Down);
+    EXPECT_EQ(picker->searchBox()->text(), "C-ANU");
+    EXPECT_EQ(picker->selectedLedgerId(), 200);
+    QTest::keyClick(picker->searchBox(), Qt::Key_Down);
+    EXPECT_EQ(picker->selectedLedgerId(), 201);
+    QTest::keyClick(picker->searchBox(), Qt::Key_Up);
+    EXPECT_EQ(picker->selectedLedgerId(), 200);
+}
+
+TEST_P(PartyPickerTest, F6OnAnEmptyListDoesNothingAndF6OpensTheLedgerAccount) {
+    shell::WindowRequest seen;
+    int opened = 0;
+    shell::registerWindow("frmAccDisplay", [&](const shell::WindowRequest& r, QWidget*) -> QWidget* {
+        seen = r;
+        ++opened;
+        return nullptr;
+    });
+    db.exec("DELETE FROM tblLedger WHERE GroupName = 'Supplier'");
+    picker->cmdREfresh_Click();
+    picker->SetDisplay(false);
+    EXPECT_TRUE(picker->handleKey(Qt::Key_F6, Qt::NoModifier));
+    EXPECT_EQ(opened, 0);
+
+    picker->SetDisplay(true);
+    picker->KeypressSearchItem("C-ANU");
+    EXPECT_TRUE(picker->handleKey(Qt::Key_F6, Qt::NoModifier));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(seen.statement, "FillLedger");
+    EXPECT_EQ(seen.refId, 200);
+    EXPECT_EQ(seen.fromDate, QDate(2024, 5, 30));
+    EXPECT_EQ(seen.toDate, QDate(2024, 6, 30));
+    EXPECT_EQ(seen.caption, "C-ANU");
+    shell::clearRegistry();
+}
+
+TEST_P(PartyPickerTest, SavedPartiesAreAddedOrUpdatedInSortedPosition) {
+    picker->addUpdateRow(true, 300, "NEW PARTY", "A-NEW", "ADDR", "99", "TX");
+    QStringList t = texts(picker->customerList());
+    EXPECT_EQ(t.indexOf("A-NEW"), t.indexOf("<GENERAL CUSTOMERr>") + 1);
+    QTreeWidgetItem* it = picker->rowFor(true, 300);
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(it->text(1), "NEW PARTY");
+    EXPECT_EQ(it->text(5), "");
+    picker->addUpdateRow(true, 300, "RENAMED", "Z-NEW", "ADDR", "99", "TX");
+    EXPECT_EQ(texts(picker->customerList()).last(), "Z-NEW");
+    EXPECT_EQ(picker->rowFor(true, 300)->text(1), "RENAMED");
+}
+
+} // namespace
+
+VARNOK_DB_TEST(PartyPickerTest);

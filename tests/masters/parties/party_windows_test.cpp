@@ -1,0 +1,157 @@
+// The party and account windows driven through their controls.
+
+#include "core/Globals.h"
+#include "core/shell/WindowRegistry.h"
+#include "masters/Masters.h"
+#include "masters/parties/AccountLogic.h"
+#include "masters/parties/frmAssetRegister.h"
+#include "masters/parties/frmCustomer.h"
+#include "masters/parties/frmLedger.h"
+#include "masters/parties/frmLedgerSubWindow.h"
+#include "masters/parties/frmPriceListColumnar.h"
+#include "support/DbTest.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <memory>
+
+using namespace masters;
+
+namespace {
+
+class PartyWindowsTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        gLogin().gFyStartDate = QDate(2024, 4, 1);
+        gLogin().gAppDate = QDate(2024, 6, 30);
+        shell::clearRegistry();
+        masters::registerPartyWindows();
+    }
+    void TearDown() override {
+        shell::clearRegistry();
+        DbTest::TearDown();
+    }
+    template <typename T>
+    T* child(QWidget* w, const char* name) {
+        T* c = w->findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    QWidget* open(const QString& cls, shell::WindowRequest req = {}) {
+        const shell::WindowFactory* f = shell::windowFactory(cls);
+        EXPECT_NE(f, nullptr) << cls.toStdString();
+        return f ? (*f)(req, nullptr) : nullptr;
+    }
+};
+
+TEST_P(PartyWindowsTest, EveryWindowIsRegistered) {
+    for (const char* cls : {"frmLedgerSubWindow", "frmCustomer", "frmLedger", "frmEmployee", "frmAccountGroup",
+                            "frmAssetRegister", "frmPriceList", "frmPriceListColumnar"})
+        EXPECT_TRUE(shell::hasWindow(cls)) << cls;
+    EXPECT_TRUE(shell::hasCommand("PreloadPickers"));
+}
+
+TEST_P(PartyWindowsTest, CustomerWindowSavesAndUpdatesThePicker) {
+    frmLedgerSubWindow::instance()->cmdREfresh_Click();
+    std::unique_ptr<QWidget> w(open("frmCustomer"));
+    ASSERT_NE(w, nullptr);
+    child<QLineEdit>(w.get(), "txtAliasName")->setText("ANU MEDICALS");
+    child<QLineEdit>(w.get(), "txtLedgerName")->setText("C-ANU");
+    child<QLineEdit>(w.get(), "txtOpeningBalance")->setText("250");
+    ASSERT_TRUE(static_cast<frmCustomer*>(w.get())->save());
+    const QVariant lid = db.scalar("SELECT LID FROM tblLedger WHERE LAliasName = 'ANU MEDICALS'");
+    ASSERT_TRUE(lid.isValid());
+    QTreeWidgetItem* row = frmLedgerSubWindow::instance()->rowFor(true, lid.toLongLong());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(0), "C-ANU");
+    EXPECT_EQ(row->text(1), "ANU MEDICALS");
+    // Ready for the next customer.
+    EXPECT_EQ(child<QLineEdit>(w.get(), "txtAliasName")->text(), "");
+
+    // The same name again is refused and the name box keeps the text.
+    child<QLineEdit>(w.get(), "txtAliasName")->setText("ANU MEDICALS");
+    child<QLineEdit>(w.get(), "txtLedgerName")->setText("C-ANU2");
+    EXPECT_FALSE(static_cast<frmCustomer*>(w.get())->save());
+    EXPECT_EQ(prompts->last(), "Ledger with Same Alias Name Already Exists.Choose another one to Continue");
+    EXPECT_EQ(child<QLineEdit>(w.get(), "txtAliasName")->text(), "ANU MEDICALS");
+}
+
+TEST_P(PartyWindowsTest, SupplierLayoutLocksTheGroupAndStoresManufacturers) {
+    db.exec("INSERT INTO tblManufacturers (MnfID, MnfCode, MnfName) VALUES (4, 'CIP', 'CIPLA'), (17, 'SUN', 'SUN PHARMA'), (20, 'ZY', 'ZYDUS')");
+    shell::WindowRequest req;
+    req.key = "Supplier";
+    req.flag = false;
+    std::unique_ptr<QWidget> w(open("frmLedger", req));
+    ASSERT_NE(w, nullptr);
+    auto* grp = child<QComboBox>(w.get(), "cboAccountGroup");
+    EXPECT_EQ(grp->count(), 1);
+    EXPECT_EQ(grp->currentText(), "Supplier");
+    EXPECT_EQ(grp->currentData().toInt(), 11);
+    EXPECT_FALSE(grp->isEnabled());
+    EXPECT_EQ(w->windowTitle(), "Supplier");
+    auto* mnf = child<QListWidget>(w.get(), "lstManufacturer");
+    ASSERT_EQ(mnf->count(), 3);
+    mnf->item(0)->setCheckState(Qt::Checked);
+    mnf->item(1)->setCheckState(Qt::Checked);
+    child<QLineEdit>(w.get(), "txtAliasName")->setText("PHARMA DIST");
+    ASSERT_TRUE(static_cast<frmLedger*>(w.get())->save());
+    EXPECT_EQ(db::toText(db.scalar("SELECT MnfIds FROM tblLedger WHERE LAliasName = 'PHARMA DIST'")), "4,17,-1");
+    EXPECT_EQ(db::toText(db.scalar("SELECT GroupName FROM tblLedger WHERE LAliasName = 'PHARMA DIST'")), "Supplier");
+
+    // The general layout lists every group again.
+    auto* lw = static_cast<frmLedger*>(w.get());
+    ASSERT_TRUE(lw->LoadWindow(0, false, true));
+    EXPECT_GT(grp->count(), 9);
+}
+
+TEST_P(PartyWindowsTest, PriceUpdaterHeadingsAndZeroCellDeletesTheRow) {
+    PriceListInput retail;
+    retail.name = "RETAIL";
+    retail.calculationType = "BasedonSRate";
+    retail.showAsDiscount = true;
+    const qint64 rid = savePriceList(db, retail, false);
+    ASSERT_GT(rid, 0);
+    db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, MRP, SRate, PRate) VALUES "
+            "(1, 'A1', 'ASPIRIN', 10, 9, 7)");
+    db.exec("INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, SrPercent) VALUES (?, 'RETAIL', 1, 1, 5)",
+            {rid});
+    std::unique_ptr<QWidget> w(open("frmPriceListColumnar"));
+    ASSERT_NE(w, nullptr);
+    auto* f = static_cast<frmPriceListColumnar*>(w.get());
+    ASSERT_TRUE(f->showItems());
+    QTableWidget* g = f->grid();
+    ASSERT_EQ(g->columnCount(), 8);
+    EXPECT_EQ(g->horizontalHeaderItem(7)->text(), "RETAIL-[%]-S-D");
+    EXPECT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->item(0, 7)->text(), "5");
+    // The floating box sits on the first list cell; typing there writes the cell.
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->currentColumn(), 7);
+    f->floatBox()->setText("0");
+    ASSERT_TRUE(f->save());
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblPriceList WHERE PLID = ? AND ItemID = 1", {rid})), 0);
+    EXPECT_EQ(g->rowCount(), 1);  // emptied after the save
+}
+
+TEST_P(PartyWindowsTest, AssetRegisterWithoutFixedAssetLedgers) {
+    db.exec("UPDATE tblAccountGroup SET Nature = 'Current Asset' WHERE Nature = 'Fixed Asset'");
+    std::unique_ptr<QWidget> w(open("frmAssetRegister"));
+    ASSERT_NE(w, nullptr);
+    auto* cbo = child<QComboBox>(w.get(), "cboLedger");
+    EXPECT_EQ(cbo->itemText(0), "<NO ASSETS>");
+    EXPECT_EQ(cbo->currentIndex(), -1);
+    EXPECT_FALSE(static_cast<frmAssetRegister*>(w.get())->save());
+    EXPECT_EQ(prompts->last(), "Asset Ledger is not selected Properly");
+}
+
+} // namespace
+
+VARNOK_DB_TEST(PartyWindowsTest);
