@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cstdio>
 
 namespace printing {
 
@@ -83,9 +83,21 @@ bool readSchemeBytes(const QString& path, QByteArray* out, QString* error)
 
 bool writeSchemeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    // Written beside the file and renamed over it, so that a failed write never
+    // leaves half a scheme behind.
+    const QString tmp = path + QStringLiteral(".tmp");
+    QFile f(tmp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()
+        || !f.flush()) {
         if (error) *error = f.errorString() + ": " + QDir::toNativeSeparators(path);
+        f.close();
+        QFile::remove(tmp);
+        return false;
+    }
+    f.close();
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (error) *error = QStringLiteral("The file could not be replaced: ") + QDir::toNativeSeparators(path);
+        QFile::remove(tmp);
         return false;
     }
     return true;

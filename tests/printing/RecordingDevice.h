@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QString>
 #include <QVector>
+#include <climits>
 #include <deque>
 #include <memory>
 

@@ -50,10 +50,17 @@ TEST_P(SchemeTest, MissingSchemeLoadsBuiltInAndSavesIdenticalBytes)
     const QByteArray bytes = readAll(path);
     EXPECT_EQ(bytes.count('\xDC'), 137);
     EXPECT_TRUE(bytes.endsWith('\xDC'));
-    EXPECT_FALSE(bytes.contains('\n'));
+    // No line breaks between records; only a caption (field 10) may hold one.
     const QList<QByteArray> recs = bytes.split('\xDC');
-    for (const QByteArray& r : recs)
-        if (!r.isEmpty()) EXPECT_TRUE(r.endsWith('\xA3')) << r.constData();
+    for (const QByteArray& r : recs) {
+        if (r.isEmpty()) continue;
+        EXPECT_TRUE(r.endsWith('\xA3')) << r.constData();
+        const QList<QByteArray> fields = r.split('\xA3');
+        for (int i = 0; i < fields.size(); ++i)
+            if (i != 10) {
+                EXPECT_FALSE(fields[i].contains('\n') || fields[i].contains('\r')) << r.constData();
+            }
+    }
 
     GraphicScheme again;
     ASSERT_TRUE(again.loadPrintTemplate("RETAIL-WINDOWS-Sales", false));
@@ -90,7 +97,7 @@ TEST_P(SchemeTest, KindsNamesAndBuiltInChoice)
 
 TEST_P(SchemeTest, UnsafeSchemeNamesAreRefused)
 {
-    for (const QString name : {QString("../x-Sales"), QString("a/b-Sales"), QString("a\\b-Sales"),
+    for (const QString& name : {QString("../x-Sales"), QString("a/b-Sales"), QString("a\\b-Sales"),
                                QString(""), QString("a:b-Sales")}) {
         prompts->clear();
         GraphicScheme s;
@@ -142,6 +149,7 @@ TEST_P(SchemeTest, ExportImportAndUnknownKeys)
     ASSERT_TRUE(s.saveTemplateFile(exported));
     EXPECT_EQ(mdlMain::SystemSetting("RETAIL-WINDOWS-Sales_NOOFITEMS"), "12");
     EXPECT_EQ(mdlMain::SystemSetting("RETAIL-WINDOWS-Sales_WINPRINTBLNLANDSCAPE"), "1");
+    ASSERT_TRUE(s.saveTemplateFile());
 
     // An import with an unknown key and a record for PartyName only.
     QFile f(tmp->filePath("in.rtf"));
@@ -154,7 +162,7 @@ TEST_P(SchemeTest, ExportImportAndUnknownKeys)
     EXPECT_TRUE(i.ticked(nodeNumber("PartyName")));
     EXPECT_EQ(i.recordOf(nodeNumber("PartyName")).caption, "To : ");
     EXPECT_FALSE(i.hasRecord(nodeNumber("CompanyName")));
-    EXPECT_FALSE(QFileInfo::exists(i.filePath())) << "an import reaches the file only on save";
+    EXPECT_TRUE(readAll(i.filePath()).contains("COMPANY NAME")) << "an import reaches the file only on save";
     EXPECT_EQ(i.noOfItems, "12");
     EXPECT_TRUE(i.landscape);
     EXPECT_FALSE(i.schemeText().contains("ScheduleNo"));
