@@ -30,6 +30,7 @@ QSize PageView::sizeHint() const
 void PageView::setPage(const QPicture* page)
 {
     m_page = page;
+    m_image = QImage();
     update();
 }
 
@@ -37,6 +38,7 @@ void PageView::setPageInches(const QSizeF& inches)
 {
     m_inches = inches;
     setFixedSize(sizeHint());
+    m_image = QImage();
     update();
 }
 
@@ -57,7 +59,16 @@ void PageView::hideBox()
 void PageView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (m_page) p.drawPicture(0, 0, *m_page);
+    if (m_image.size() != size()) {
+        // The page is drawn once onto an image of the page colour, then shown.
+        m_image = QImage(size(), QImage::Format_RGB32);
+        m_image.fill(QColor(242, 244, 227));
+        if (m_page) {
+            QPainter ip(&m_image);
+            ip.drawPicture(0, 0, *m_page);
+        }
+    }
+    p.drawImage(0, 0, m_image);
     if (m_boxVisible) {
         const double k = 1.0 / twipsPerPixel();
         const QRectF r(m_box.left() * k, m_box.top() * k, m_box.width() * k, m_box.height() * k);

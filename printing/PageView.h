@@ -2,6 +2,7 @@
 // The preview page of the print window, with the move-and-size box that stands
 // for the selected layout object. Positions are reported in twips at 100 %.
 
+#include <QImage>
 #include <QPicture>
 #include <QRectF>
 #include <QWidget>
@@ -40,6 +41,7 @@ protected:
 
 private:
     const QPicture* m_page = nullptr;
+    QImage m_image;
     QSizeF m_inches{8.5, 12.5};
     QRectF m_box;
     QString m_text;
