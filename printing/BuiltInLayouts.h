@@ -1,0 +1,25 @@
+#pragma once
+// The layouts the program ships for each document kind.
+
+#include <QString>
+
+namespace printing {
+
+inline constexpr const char* kCompanyNamePlaceholder = "&mstrcompanyName&";
+inline constexpr const char* kCompanyAddressPlaceholder = "&mstrcompanyNameAddress&";
+
+struct BuiltInLayout {
+    QString text;            // scheme text; the company's name and address as placeholders
+    int linesPerPage = 0;    // 0: the layout stores none
+    double paperHeight = 0;  // 0: the layout sets no paper
+    double paperWidth = 0;
+};
+
+// The built-in layout for a kind and a seed name (compared in upper case).
+// A kind without one gives an empty text.
+BuiltInLayout builtInLayout(const QString& kind, const QString& seedName);
+
+// The placeholders replaced by the company's name and address (exact case).
+QString fillCompanyPlaceholders(QString text, const QString& name, const QString& address);
+
+} // namespace printing

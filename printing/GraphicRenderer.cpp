@@ -1,0 +1,269 @@
+#include "printing/GraphicRenderer.h"
+
+#include "core/Numbers.h"
+#include "printing/TemplateVariables.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+
+namespace printing {
+
+// ------------------------------------------------------------------ targets
+
+QPainter* PictureTarget::beginPage(int page, QString* error)
+{
+    while (pages.size() < page) pages.append(QPicture());
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(&pages[page - 1])) {
+        if (error) *error = QStringLiteral("The preview page could not be drawn.");
+        m_painter.reset();
+        return nullptr;
+    }
+    return m_painter.get();
+}
+
+void PictureTarget::endPage()
+{
+    if (m_painter) m_painter->end();
+    m_painter.reset();
+}
+
+PrinterTarget::~PrinterTarget()
+{
+    if (m_painter && m_painter->isActive()) m_painter->end();
+}
+
+QPainter* PrinterTarget::beginPage(int page, QString* error)
+{
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_printer)) {
+            if (error) *error = QStringLiteral("The printer could not start the print job.");
+            m_painter.reset();
+            return nullptr;
+        }
+    } else if (!m_printer->newPage()) {
+        if (error) *error = QStringLiteral("The printer could not start a new page.");
+        return nullptr;
+    }
+    return m_painter.get();
+}
+
+bool PrinterTarget::finish(QString* error)
+{
+    if (m_painter && m_painter->isActive() && !m_painter->end()) {
+        if (error) *error = QStringLiteral("The print job could not be finished.");
+        return false;
+    }
+    m_painter.reset();
+    return true;
+}
+
+void PrinterTarget::abort()
+{
+    if (m_printer) m_printer->abort();
+    if (m_painter && m_painter->isActive()) m_painter->end();
+    m_painter.reset();
+}
+
+// ----------------------------------------------------------------- settings
+
+int pageCount(int lines, int linesPerPage)
+{
+    if (lines <= 0 || linesPerPage <= 0) return 0;
+    return lines % linesPerPage == 0 ? lines / linesPerPage : lines / linesPerPage + 1;
+}
+
+RenderSettings RenderSettings::fromScheme(const GraphicScheme& s, double zoom)
+{
+    RenderSettings r;
+    r.zoom = zoom > 0 ? zoom : 1.0;
+    r.leftMargin = Numbers::Val(s.leftMargin);
+    r.lineThickness = Numbers::Val(s.lineThickness);
+    r.paperWidth = Numbers::Val(s.paperWidth);
+    r.paperHeight = Numbers::Val(s.paperHeight);
+    r.linesPerPage = int(Numbers::Val(s.noOfItems));
+    if (r.linesPerPage <= 0) r.linesPerPage = 35;
+    r.logoPath = s.logoPath;
+    return r;
+}
+
+// ---------------------------------------------------------------- renderer
+
+GraphicRenderer::GraphicRenderer(const GraphicScheme& scheme, const BillPrintRecord& bill,
+                                 const RenderSettings& settings)
+    : m_scheme(scheme), m_bill(bill), m_s(settings)
+{
+}
+
+bool GraphicRenderer::render(PageTarget& target)
+{
+    m_error.clear();
+    m_pages = pageCount(m_bill.ItemCount, m_s.linesPerPage);
+    m_font = QFont(QStringLiteral("Tahoma"));
+    m_font.setPointSizeF(8);
+    for (int p = 1; p <= m_pages; ++p) {
+        m_p = target.beginPage(p, &m_error);
+        if (!m_p) {
+            target.abort();
+            return false;
+        }
+        m_dpiX = m_p->device()->logicalDpiX();
+        m_dpiY = m_p->device()->logicalDpiY();
+        m_p->setBrush(Qt::NoBrush);
+        m_p->setPen(QPen(Qt::black));
+        // Page frame from (m + 0.2, 0.2) to (W - 0.4, H - 0.2).
+        drawBox(m_s.leftMargin + 0.2, 0.2, m_s.paperWidth - 0.4, m_s.paperHeight - 0.4);
+        headerPass(p);
+        for (int n = kItemDetails + 1; n <= kItemDetails + 35; ++n)
+            if (m_scheme.ticked(n) && m_scheme.hasRecord(n)) itemColumn(m_scheme.recordOf(n), p);
+        if (p == m_pages) footerPass();
+        target.endPage();
+    }
+    m_p = nullptr;
+    if (!target.finish(&m_error)) {
+        target.abort();
+        return false;
+    }
+    return true;
+}
+
+void GraphicRenderer::setFont(const QString& face, double size, bool bold)
+{
+    if (!m_p) return;
+    m_font.setFamily(face);
+    m_font.setPointSizeF(size == 0 ? 8 : size);
+    m_font.setBold(bold);
+    m_font.setItalic(false);
+    m_font.setUnderline(false);
+    m_font.setStrikeOut(false);
+}
+
+void GraphicRenderer::drawText(const QString& text, double left, double top, double width,
+                               int alignment, const QString& fontName, double fontSize, bool bold)
+{
+    double X = dx(left), Y = dy(top);
+    const double S = dx(width);
+    if (!fontName.trimmed().isEmpty()) m_font.setFamily(fontName);
+    if (fontSize > 7) m_font.setPointSizeF(fontSize * m_s.zoom);
+    m_font.setBold(bold);
+    m_p->setFont(m_font);
+    const QFontMetricsF fm(m_font, m_p->device());
+
+    QStringList lines;
+    const int cr = text.indexOf('\r');
+    const bool several = cr >= 0 && !text.mid(cr + 1).trimmed().isEmpty();
+    if (several) {
+        QString t = text;
+        t.remove('\n');
+        lines = t.split('\r');
+    } else {
+        lines << text;
+    }
+    for (const QString& line : lines) {
+        const double w = fm.horizontalAdvance(line);
+        double x;
+        if (alignment == AlignCentre) x = X + S / 2 - w / 2;
+        else if (alignment == AlignRight) x = X + S - w - (several ? 0 : twipsX(20));
+        else x = X + (several ? 0 : twipsX(10));
+        m_p->drawText(QPointF(x, Y + fm.ascent()), line);
+        if (several) Y += fm.height();
+    }
+}
+
+void GraphicRenderer::drawLine(double left, double top, double height, double rightEnd)
+{
+    if (m_s.lineThickness < 1) return;
+    if (height > 0) m_p->drawLine(QPointF(dx(left), dy(top)), QPointF(dx(left), dy(top + height)));
+    else m_p->drawLine(QPointF(dx(left), dy(top)), QPointF(dx(rightEnd), dy(top)));
+}
+
+void GraphicRenderer::drawBox(double left, double top, double right, double height)
+{
+    if (m_s.lineThickness < 1) return;
+    QPen pen(Qt::black);
+    pen.setWidthF(m_s.lineThickness * m_dpiX / 96.0);
+    m_p->setPen(pen);
+    m_p->setBrush(Qt::NoBrush);
+    m_p->drawRect(QRectF(QPointF(dx(left), dy(top)), QPointF(dx(right), dy(top + height))));
+}
+
+void GraphicRenderer::drawPicture(double left, double top, double width, double height,
+                                  const QString& file)
+{
+    const QImage img(file);
+    if (img.isNull()) return;
+    // The logo is placed at its own size, whatever the zoom.
+    m_p->drawImage(QRectF(left * m_dpiX, top * m_dpiY, width * m_dpiX, height * m_dpiY), img);
+}
+
+void GraphicRenderer::headerPass(int page)
+{
+    const double m = m_s.leftMargin;
+    for (int n = kHeader; n < kItemDetails; ++n) {
+        if (!m_scheme.ticked(n) || !m_scheme.hasRecord(n)) continue;
+        const NodeRecord r = m_scheme.recordOf(n);
+        const QString key = QString::fromLatin1(nodeDef(n).key);
+        if (key == QLatin1String("LOGO")) {
+            if (!m_s.logoPath.isEmpty() && QFileInfo::exists(m_s.logoPath))
+                drawPicture(r.left + m, r.top, r.width, r.height, m_s.logoPath);
+            continue;
+        }
+        if (key == QLatin1String("HSeperator")) continue;
+        setFont(r.fontName, r.fontSize, r.bold);
+        const QString text = key == QLatin1String("PageNo")
+                                 ? pageNoText(page, m_pages)
+                                 : GetVariableString(m_bill, key, r.caption);
+        drawText(text, r.left + m, r.top, r.width, r.alignment, r.fontName, r.fontSize, r.bold);
+    }
+}
+
+void GraphicRenderer::itemColumn(const NodeRecord& r, int page)
+{
+    const double T = m_scheme.itemTop(), P = m_scheme.itemPitch();
+    const int L = m_s.linesPerPage;
+    const double x = r.left + m_s.leftMargin;
+    const double right = m_s.paperWidth - 0.4;
+    QPen pen(Qt::black);
+    pen.setWidthF(qMax(1.0, m_s.lineThickness) * m_dpiX / 96.0);
+    m_p->setPen(pen);
+
+    setFont(r.fontName, r.fontSize, r.bold);
+    drawText(r.caption, x + 0.04, T + 0.06, r.width - 0.04, r.alignment, r.fontName,
+             r.fontSize, r.bold);
+    drawLine(x, T, P * (L + 2), 0);
+    drawLine(x, T, 0, right);
+    drawLine(x, T + P + 0.06, 0, right);
+
+    const QVector<QString>* values = m_bill.lineArray(r.key);
+    const int upper = values ? int(values->size()) - 1 : 0;
+    double y = T + P + 0.1;
+    for (int i = (page - 1) * L + 1; i <= page * L; ++i) {
+        if (i > upper - 1 && values) break;
+        const QString v = values && i <= upper ? values->at(i) : QString();
+        drawText(v, x + 0.04, y, r.width - 0.04, r.alignment, r.fontName, r.fontSize, r.bold);
+        y += P;
+    }
+    drawLine(x, T + P * (L + 2), 0, right);
+}
+
+void GraphicRenderer::footerPass()
+{
+    const double m = m_s.leftMargin;
+    for (int n = kNodeCount; n >= 1; --n) {
+        if (!m_scheme.ticked(n) || !m_scheme.hasRecord(n)) continue;
+        const NodeRecord r = m_scheme.recordOf(n);
+        if (n >= kFirstBox && n <= kLastBox) {
+            drawBox(r.left + m, r.top, r.left + m + r.width, r.height);
+            continue;
+        }
+        if (nodeDef(n).parent != kReportFooter) return;
+        drawText(GetVariableString(m_bill, QString::fromLatin1(nodeDef(n).key), r.caption),
+                 r.left + m, r.top, r.width, r.alignment, r.fontName, r.fontSize, r.bold);
+    }
+}
+
+} // namespace printing

@@ -1,0 +1,54 @@
+#include "printing/TemplateVariables.h"
+
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "core/ui/Registry.h"
+
+#include <QSet>
+
+namespace printing {
+
+QString shortestNumber(double v)
+{
+    QString s = QString::number(Numbers::Round(v, 10), 'f', 10);
+    while (s.contains('.') && s.endsWith('0')) s.chop(1);
+    if (s.endsWith('.')) s.chop(1);
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+QString pageNoText(int page, int count)
+{
+    return QStringLiteral("Page %1 of %2").arg(page).arg(count);
+}
+
+QString GetVariableString(const BillPrintRecord& bill, const QString& key, const QString& caption)
+{
+    static const QSet<QString> kMembers = {
+        "PartyName", "PartyAddress", "PartyPhNo", "PartyTinNo", "PartyDlNos", "TaxType",
+        "PlaceOfSale", "PartyGSTIN", "OrderDetails", "DespatchDetails", "InvDate", "InvNo",
+        "InvTime", "CashBill", "PtrTotal", "NonTaxable", "TaxableAmount", "RateTotal",
+        "MRPTotal", "TaxOnMRP", "Items_Qty", "TaxExemptedSales", "DebitNote", "RoundOff",
+        "CessOnTax", "BillAmount", "PayableAmount", "Discount", "OtherExpense", "GrossAmount",
+        "NetValAmt", "TaxAmount", "FreeTaxAmt", "CashDiscount", "CashDisPer", "SGSTTotal",
+        "CGSTTotal", "IGSTTotal", "FloodCessTot", "ServiceTax", "TotalAmount", "Inwords",
+        "SalesMan", "OutstandingAmt", "Narration", "TaxSplit", "CreditNote", "TQty", "TFQty",
+        "TGVal", "TDAmt", "TIDAmt", "TNetVal", "TTAmt", "TTAmtFree", "TITot"};
+    if (kMembers.contains(key)) {
+        const QString* v = bill.textField(key);
+        return caption + (v ? *v : QString());
+    }
+    if (key.startsWith(QLatin1String("BOT")) && !key.startsWith(QLatin1String("BOTDet"))) {
+        const QString* v = bill.textField(key.mid(3));
+        return caption + (v ? *v : QString());
+    }
+    if (key == QLatin1String("ItemDiscountTot")) return caption + bill.TIDAmt;
+    if (key == QLatin1String("TTAmt2"))
+        return caption + shortestNumber(Numbers::Val(bill.TTAmt) + Numbers::Val(bill.TaxAmount));
+    if (key == QLatin1String("DLNO"))
+        return caption + ui::Registry::get(gLogin().gApp, QStringLiteral("Settings"),
+                                           QStringLiteral("LICENCENO"));
+    return caption;
+}
+
+} // namespace printing

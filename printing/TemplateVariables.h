@@ -1,0 +1,19 @@
+#pragma once
+// The value each layout object prints from the bill print record.
+
+#include "printing/BillPrintRecord.h"
+
+#include <QString>
+
+namespace printing {
+
+// Caption followed by the object's value (no separator between them).
+QString GetVariableString(const BillPrintRecord& bill, const QString& key, const QString& caption);
+
+// "Page p of n", the text of the PageNo object.
+QString pageNoText(int page, int count);
+
+// The shortest decimal form of a number ("112.56", "0", "12.5").
+QString shortestNumber(double v);
+
+} // namespace printing
