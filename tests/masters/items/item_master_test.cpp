@@ -6,6 +6,7 @@
 #include "masters/items/ItemMaster.h"
 #include "masters/items/frmNewItem.h"
 #include "support/DbTest.h"
+#include "ui/UiHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -154,6 +155,7 @@ TEST_P(ItemMasterTest, EditKeepsWhatTheWindowDoesNotShow)
 TEST_P(ItemMasterTest, CategoryDefaultsAndExistingCode)
 {
     auto* cat = c<QComboBox>("cbocategory");
+    uitest::activate(w.get());
     cat->setFocus();
     if (!cat->hasFocus())
         GTEST_SKIP() << "no focus offscreen";
