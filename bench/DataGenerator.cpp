@@ -122,7 +122,7 @@ public:
         }
     }
     void restore() {
-        for (const auto* ix : m_dropped) m_db.exec(schema::detail::createIndexSql(*ix));
+        for (const auto* ix : m_dropped) m_db.exec(schema::detail::createIndexSql(m_db, *ix));
         m_dropped.clear();
     }
 

@@ -27,6 +27,13 @@ const std::vector<IndexDef>& companyIndexes() {
         {"IX_tblItemMaster_Desc", "tblItemMaster", "Description", false},
         {"IX_tblItemMaster_Category", "tblItemMaster", "CategoryID", false},
         {"IX_tblItemMaster_Mnf", "tblItemMaster", "mnfID", false},
+        // the item picker's search keys: lower case, blanks removed, in byte order
+        {"IX_tblItemMaster_CodeKey", "tblItemMaster",
+         "(lower(replace(CAST(ItemCode AS TEXT), ' ', ''))) {BYTEORDER}, ItemID", false},
+        {"IX_tblItemMaster_NameKey", "tblItemMaster",
+         "(lower(replace(CAST(ItemName AS TEXT), ' ', ''))) {BYTEORDER}, ItemID", false},
+        {"IX_tblItemMaster_DescKey", "tblItemMaster",
+         "(lower(replace(CAST(Description AS TEXT), ' ', ''))) {BYTEORDER}, ItemID", false},
         {"IX_tblEmployeeMaster_Code", "tblEmployeeMaster", "EmpCode", false},
         // stock
         {"IX_tblStock_ItemBatch", "tblStock", "ItemID, Batch", true},

@@ -62,6 +62,10 @@ QString createIndexSql(const IndexDef& ix) {
            ix.name + " ON " + ix.table + " (" + ix.columns + ")";
 }
 
+QString createIndexSql(const db::Database& db, const IndexDef& ix) {
+    return expandDdl(db, createIndexSql(ix));
+}
+
 QString createViewSql(const db::Database& db, const ViewDef& v) {
     return expandDdl(db, QStringLiteral("CREATE VIEW ") + v.name + " AS " + simplified(v.select));
 }

@@ -61,6 +61,8 @@ std::vector<ColumnDef> parseColumns(const QString& body);
 // "CREATE TABLE name (body)" with the tokens expanded for the engine.
 QString createTableSql(const db::Database& db, const TableDef& t);
 QString createIndexSql(const IndexDef& ix);
+// The same with the type tokens of the columns text expanded for the engine.
+QString createIndexSql(const db::Database& db, const IndexDef& ix);
 QString createViewSql(const db::Database& db, const ViewDef& v);
 
 // Identity columns that start above 1 (table, first value).

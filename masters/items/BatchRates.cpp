@@ -1,0 +1,48 @@
+#include "masters/items/BatchRates.h"
+
+namespace masters::batchrates {
+
+std::vector<BatchRef> batches(const db::Database& db, qint64 itemId)
+{
+    std::vector<BatchRef> out;
+    for (const db::Row& r : db.rows("SELECT StockId, Batch FROM VwStockQty WHERE ItemID = ? "
+                                    "ORDER BY CASE WHEN Expiry IS NULL THEN 1 ELSE 0 END, Expiry, Batch",
+                                    {itemId}))
+        if (!r[1].isNull())
+            out.push_back({db::toInt(r[0]), db::toText(r[1])});
+    return out;
+}
+
+std::optional<BatchRates> details(const db::Database& db, qint64 stockId)
+{
+    const auto rows = db.rows("SELECT QOH, Expiry, MfgDate, SRate, Prate, Mrp, PTR, RateInclusive FROM VwStockQty "
+                              "WHERE StockId = ?",
+                              {stockId});
+    if (rows.empty())
+        return std::nullopt;
+    const db::Row& r = rows.front();
+    BatchRates b;
+    b.qoh = db::toDouble(r[0]);
+    b.expiry = db::toDate(r[1]);
+    b.mfgDate = db::toDate(r[2]);
+    b.srate = db::toDouble(r[3]);
+    b.prate = db::toDouble(r[4]);
+    b.mrp = db::toDouble(r[5]);
+    b.ptr = db::toDouble(r[6]);
+    b.rateInclusive = db::toDouble(r[7]) == 1;
+    return b;
+}
+
+int update(const db::Database& db, qint64 itemId, const QString& batch, const BatchRates& r)
+{
+    db::Transaction t(db);
+    const int n = db.execAffected(
+        "UPDATE tblStock SET Prate = ?, RateInclusive = ?, PTR = ?, SRate = ?, Mrp = ?, Expiry = ? "
+        "WHERE ItemID = ? AND Batch = ?",
+        {r.prate, r.rateInclusive ? 1 : 0, r.ptr, r.srate, r.mrp,
+         r.expiry.isValid() ? QVariant(r.expiry) : QVariant(QMetaType(QMetaType::QDate)), itemId, batch});
+    t.commit();
+    return n;
+}
+
+} // namespace masters::batchrates
