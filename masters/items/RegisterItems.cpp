@@ -32,13 +32,6 @@ void registerItemWindows()
     });
     // Filled at login, after the company is opened.
     shell::registerCommand("PreloadItemPicker", [] { frmSubWindow::instance()->ReloadData(); });
-    // The login runs "PreloadPickers": the item picker, then any other picker that
-    // registered its own preload.
-    shell::registerCommand("PreloadPickers", [] {
-        shell::runCommand("PreloadItemPicker");
-        if (shell::hasCommand("PreloadPartyPicker"))
-            shell::runCommand("PreloadPartyPicker");
-    });
 
     // Item master. The menu item "Item..." only shows the window (key "frmNewItem");
     // an edit request (editMode with refId) shows that item; any other key a new item.

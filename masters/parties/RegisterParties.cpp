@@ -51,12 +51,6 @@ void registerPartyWindows()
         return p;
     });
     shell::registerCommand("PreloadPartyPicker", [] { frmLedgerSubWindow::instance()->cmdREfresh_Click(); });
-    // The login preloads both pickers through one command.
-    shell::registerCommand("PreloadPickers", [] {
-        if (shell::hasCommand("PreloadItemPicker"))
-            shell::runCommand("PreloadItemPicker");
-        shell::runCommand("PreloadPartyPicker");
-    });
 
     shell::registerWindow("frmCustomer", [](const WindowRequest& req, QWidget* existing) -> QWidget* {
         bool made = false;

@@ -56,7 +56,7 @@ TEST_P(PartyWindowsTest, EveryWindowIsRegistered) {
     for (const char* cls : {"frmLedgerSubWindow", "frmCustomer", "frmLedger", "frmEmployee", "frmAccountGroup",
                             "frmAssetRegister", "frmPriceList", "frmPriceListColumnar"})
         EXPECT_TRUE(shell::hasWindow(cls)) << cls;
-    EXPECT_TRUE(shell::hasCommand("PreloadPickers"));
+    EXPECT_TRUE(shell::hasCommand("PreloadPartyPicker"));
 }
 
 TEST_P(PartyWindowsTest, CustomerWindowSavesAndUpdatesThePicker) {
