@@ -87,8 +87,9 @@ TEST_F(ToolkitTest, StandaloneCalculatorShowsTheResultAndEscCloses)
     QWidget* focus = calc->focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->objectName(), "Operator4");
-    if (QApplication::activeWindow() == calc.data())
+    if (QApplication::activeWindow() == calc.data()) {
         EXPECT_EQ(QApplication::focusWidget(), focus);
+    }
 
     QTest::keyClicks(focus, "250+50=");
     EXPECT_EQ(calc->readout(), "300.");

@@ -208,8 +208,9 @@ TEST_F(ShellFaultsTest, CalculatorMenuOpensAStandaloneCalculatorWithTheFocus)
     QWidget* focus = calc->focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->objectName(), "Operator4");
-    if (QApplication::activeWindow() == calc)
+    if (QApplication::activeWindow() == calc) {
         EXPECT_EQ(QApplication::focusWidget(), focus);
+    }
     QTest::keyClicks(focus, "250+50=");
     EXPECT_EQ(calc->readout(), "300.");
     EXPECT_TRUE(calc->isVisible());
