@@ -18,6 +18,7 @@
 #include "core/shell/mdlConnection.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
+#include "core/ui/ServerText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -122,9 +123,35 @@ QString LoginLogic::serviceLoginPassword()
     return ui::Registry::get(AppPaths::programName(), "Settings", "SERVICELOGIN", "MIRALTOBESKU");
 }
 
+bool LoginLogic::serverReachable()
+{
+    try {
+        const db::DatabaseServer server(mdlConnection::serverConfig());
+        server.list();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString LoginLogic::unreachableText()
+{
+    return QStringLiteral("Cannot reach the database server %1.\n"
+                          "Please check that the server computer is switched on and its database service "
+                          "is running, or choose another server.")
+        .arg(ui::serverDisplayName(gLogin().gServerName));
+}
+
+bool LoginLogic::reportUnreachable()
+{
+    return ui::msgBox(unreachableText() + "\n\nDo you want to choose the database server now?", ui::YesNo,
+                      ui::Icon::Warning) == ui::Yes;
+}
+
 bool LoginLogic::LogCheck(const QString& userName, const QString& password)
 {
     LoginState& g = gLogin();
+    m_serverDown = m_chooseServer = false;
     if (userName.trimmed().isEmpty()) {
         ui::msgBox(emptyUserText(), ui::Ok, ui::Icon::Information);
         return false;
@@ -168,6 +195,12 @@ bool LoginLogic::LogCheck(const QString& userName, const QString& password)
         if (m_main)
             m_main->setWindowTitle("My Shop");
     } catch (...) {
+        // A server that does not answer is no wrong password.
+        if (!serverReachable()) {
+            m_serverDown = true;
+            m_chooseServer = reportUnreachable();
+            return false;
+        }
     }
     ui::msgBox(failureText(), ui::Ok, ui::Icon::Information);
     return false;
@@ -222,12 +255,7 @@ void LoginLogic::copyCompanyRecord()
         {"KGST", "KGST"},
     };
     // Column names compare without regard to case (the engines report them differently).
-    auto value = [&](const char* column) -> QVariant {
-        for (int i = 0; i < r.rec.count(); ++i)
-            if (r.rec.fieldName(i).compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
-                return r.rec.value(i);
-        return {};
-    };
+    auto value = [&](const char* column) -> QVariant { return r.value(QString::fromLatin1(column)); };
     for (const Map& m : map) {
         const QVariant v = value(m.column);
         if (!v.isNull() && v.isValid())
@@ -276,6 +304,7 @@ void LoginLogic::startWork(const StartOptions& o)
     if (m_main) {
         m_main->setStatusPanel(3, g.gCompanyDb);
         m_main->setWindowTitle(mainCaption());
+        m_main->refreshBackground();
     }
     step([&] {
         const QString file = QDir(AppPaths::dataFolder()).filePath("AppVersion.INI");
@@ -299,7 +328,7 @@ void LoginLogic::startWork(const StartOptions& o)
     if (m_main) {
         m_main->setMenuVisible("mnuCompanySettings", g.gBlnServer);
         m_main->setBusy(false);
-        m_main->setStatusPanel(5, g.gServerName);
+        m_main->setStatusPanel(5, ui::serverDisplayName(g.gServerName));
     }
     g.gAppDate = o.appDate;
     step([&] { writeResource("ApplicationID.ini", "6"); });

@@ -42,6 +42,16 @@ public:
     static QString emptyUserText();
     // The service login's password setting (default the built-in value).
     static QString serviceLoginPassword();
+    // Whether the database server of gServerName answers.
+    static bool serverReachable();
+    // The message when it does not, naming the server as the status bar shows it.
+    static QString unreachableText();
+    // Shows that message and asks whether to choose another server; true for Yes.
+    static bool reportUnreachable();
+    // After a failed LogCheck: the server could not be reached, and the user
+    // asked for the server window.
+    bool serverWasDown() const { return m_serverDown; }
+    bool chooseServer() const { return m_chooseServer; }
 
     // ---- after a good check: steps 5 to 33 of OK. `companyPos` is the company's
     // position in the list, `user`/`password` as typed.
@@ -68,6 +78,8 @@ private:
     void copyCompanyRecord();
     frmMDIMain* m_main;
     qint64 m_lastStartMs = 0;
+    bool m_serverDown = false;
+    bool m_chooseServer = false;
 };
 
 } // namespace shell

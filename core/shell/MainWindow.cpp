@@ -10,12 +10,14 @@
 #include "core/shell/mdlConnection.h"
 #include "core/ui/AboutWindows.h"
 #include "core/ui/Calculator.h"
+#include "core/ui/Desktop.h"
+#include "core/ui/Icons.h"
+#include "core/ui/Wallpaper.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -27,6 +29,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 using namespace shell;
@@ -51,6 +54,16 @@ std::function<void(int)>& endHandler()
     return h;
 }
 
+struct EndState {
+    bool requested = false;
+    int code = 0;
+};
+EndState& endState()
+{
+    static EndState e;
+    return e;
+}
+
 const char* kNotice = "Varnok: billing, stock and accounts for chemists and medicine wholesalers";
 const char* kDownloadPage = "https://www.varnok.in/downloads";
 
@@ -62,6 +75,7 @@ struct Item {
     const char* shortcut;  // "" for none
     bool hourglass = false;
     bool message = false;  // show the error text of a failure
+    std::vector<Item> sub = {};  // a submenu's items (name and text are the submenu's)
 };
 
 struct Menu {
@@ -141,7 +155,13 @@ std::vector<Menu> menuTable()
           kSep,
           {"mnuDayBook", "&Day Book...", "DayBook", "", true, true},
           kSep,
-          {"mnuEndofYear", "&End of Year", "EndofYear", ""}}},
+          {"mnuEndofYear", "&End of Year", "EndofYear", ""},
+          {"mnuMIS", "MIS", "", "", false, false,
+           {{"mnuNegativeLedger", "Negative Ledger...", "NegativeLedger", ""},
+            {"mnuBankReconciliation", "Bank Reconciliation...", "BankReconciliation", ""},
+            {"mnuRatioAnalysis", "Ratio Analysis...", "RatioAnalysis", ""},
+            {"mnuCashFlow", "Cash Flow..", "CashFlow", ""},
+            {"mnuFundFlow", "Fund Flow..", "FundFlow", ""}}}}},
         {"mnuReports", "&Reports",
          {{"mnuStockReport", "&Stock Report", "StockReports", ""},
           {"mnuPurchaseReports", "&Purchase Reports", "PurchaseReports", ""},
@@ -201,18 +221,19 @@ frmMDIMain::frmMDIMain(QWidget* parent, const QDate& today) : QMainWindow(parent
 {
     theMain() = this;
     exitingFlag() = false;
+    endState() = {};
     setObjectName("frmMDIMain");
     setWindowTitle("Varnok v3.6");
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName("mdiArea");
-    m_mdi->setBackground(Qt::black);
     m_mdi->viewport()->installEventFilter(this);
     setCentralWidget(m_mdi);
 
     buildMenus();
     buildStatusBar();
     loadWallpaper();
+    refreshBackground();
 
     // Load.
     try {
@@ -226,12 +247,8 @@ frmMDIMain::frmMDIMain(QWidget* parent, const QDate& today) : QMainWindow(parent
             m_hooked = true;
         }
         const QDate d = today.isValid() ? today : QDate::currentDate();
-        if (d.day() == 10 || d.day() == 20 || d.day() == 30) {
-            auto* support = new frmSupport(this);
-            support->setAttribute(Qt::WA_DeleteOnClose);
-            support->setWindowModality(Qt::ApplicationModal);
-            support->show();
-        }
+        // The support window is shown once the main window is up, above it.
+        m_supportDue = d.day() == 10 || d.day() == 20 || d.day() == 30;
     } catch (const std::exception& e) {
         ui::msgBox(QString::fromUtf8(e.what()), ui::Ok, ui::Icon::Warning);
     }
@@ -254,11 +271,24 @@ frmMDIMain::~frmMDIMain()
 void frmMDIMain::buildMenus()
 {
     for (const Menu& m : menuTable()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.text));
-        menu->setObjectName(m.name);
-        for (const Item& it : m.items) {
+        QMenu* top = menuBar()->addMenu(QString::fromUtf8(m.text));
+        top->setObjectName(m.name);
+        std::vector<std::pair<QMenu*, const Item*>> entries;
+        for (const Item& it : m.items)
+            entries.emplace_back(top, &it);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            QMenu* menu = entries[i].first;
+            const Item& it = *entries[i].second;
             if (!it.name) {
                 menu->addSeparator();
+                continue;
+            }
+            if (!it.sub.empty()) {
+                QMenu* sub = menu->addMenu(QString::fromUtf8(it.text));
+                sub->setObjectName(it.name);
+                sub->menuAction()->setObjectName(QString::fromLatin1(it.name) + "Menu");
+                for (const Item& s : it.sub)
+                    entries.emplace_back(sub, &s);
                 continue;
             }
             auto* a = new QAction(QString::fromUtf8(it.text), this);
@@ -278,6 +308,7 @@ void frmMDIMain::buildMenus()
             });
             menu->addAction(a);
         }
+        QMenu* menu = top;
         if (QString(m.name) == "mnuWindow") {
             // The open child windows.
             menu->addSeparator();
@@ -366,7 +397,19 @@ void frmMDIMain::loadWallpaper()
         return;
     QPixmap pm(path);
     if (!pm.isNull())
-        m_mdi->setBackground(QBrush(pm));
+        m_wallpaper = pm;
+}
+
+void frmMDIMain::refreshBackground()
+{
+    const QSize size = m_mdi->viewport()->size().expandedTo(QSize(1, 1));
+    const LoginState& g = gLogin();
+    QStringList lines;
+    if (!g.gCompanyName.trimmed().isEmpty())
+        lines << g.gCompanyName.trimmed();
+    if (g.gAppDate.isValid())
+        lines << QLocale(QLocale::English).toString(g.gAppDate, "dddd, d MMMM yyyy");
+    m_mdi->setBackground(QBrush(ui::desktopBackground(size, m_wallpaper, lines)));
 }
 
 void frmMDIMain::chooseWallpaper()
@@ -380,7 +423,8 @@ void frmMDIMain::chooseWallpaper()
     QPixmap pm(file);
     if (pm.isNull())
         return;
-    m_mdi->setBackground(QBrush(pm));
+    m_wallpaper = pm;
+    refreshBackground();
     ui::Registry::set("VARNOK", "Settings", "MDiWallpaper", file);
 }
 
@@ -467,20 +511,51 @@ frmExplorer* frmMDIMain::explorer()
 {
     if (!m_explorer) {
         m_explorer = new frmExplorer(this);
-        m_explorerSub = m_mdi->addSubWindow(m_explorer, Qt::FramelessWindowHint);
+        // A frameless panel without minimise or maximise: it only shows and hides.
+        m_explorerSub = m_mdi->addSubWindow(m_explorer, Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+        m_explorerSub->setOption(QMdiSubWindow::RubberBandResize, false);
+        m_explorerSub->installEventFilter(this);
         m_explorer->InitForm(ExplorerOptions{gLogin().gBlnAdmin, false, false, false});
+        connect(m_explorer, &frmExplorer::contentsResized, this, [this] { fitExplorer(); });
+        fitExplorer();
     }
     return m_explorer;
+}
+
+void frmMDIMain::fitExplorer()
+{
+    if (!m_explorerSub || !m_explorer)
+        return;
+    // The panel takes the size its lists and buttons ask for, never more nor less.
+    const QPoint centre = m_explorerSub->geometry().center();
+    const QSize want = m_explorer->sizeHint()
+                           .expandedTo(m_explorer->minimumSizeHint())
+                           .grownBy(m_explorerSub->contentsMargins())
+                           .expandedTo(m_explorerSub->minimumSizeHint());
+    m_explorerSub->setFixedSize(want);
+    if (m_explorerSub->isVisible())
+        m_explorerSub->move(qMax(0, centre.x() - want.width() / 2), m_explorerSub->y());
+}
+
+void frmMDIMain::centreExplorer()
+{
+    if (!m_explorerSub)
+        return;
+    const QSize area = m_mdi->viewport()->size();
+    const QSize sz = m_explorerSub->size();
+    m_explorerSub->move(qMax(0, (area.width() - sz.width()) / 2), qMax(0, (area.height() - sz.height()) / 2));
 }
 
 void frmMDIMain::showExplorer()
 {
     frmExplorer* ex = explorer();
     if (m_explorerSub) {
+        // Back from any state a window manager or the Window menu left it in.
+        if (m_explorerSub->isMinimized() || m_explorerSub->isMaximized())
+            m_explorerSub->showNormal();
         m_explorerSub->show();
-        const QSize area = m_mdi->viewport()->size();
-        const QSize sz = m_explorerSub->size();
-        m_explorerSub->move(qMax(0, (area.width() - sz.width()) / 2), qMax(0, (area.height() - sz.height()) / 2));
+        fitExplorer();
+        centreExplorer();
         m_mdi->setActiveSubWindow(m_explorerSub);
     }
     ex->show();
@@ -574,7 +649,7 @@ void frmMDIMain::runMenuCommand(const QString& name)
         else if (name == "mnuActivityMonitor")
             activityMonitor();
         else if (name == "mnuAddPrinter")
-            QProcess::startDetached("system-config-printer", {});
+            addPrinter();
         else if (name == "mnuSaferecovery") {
             if (checkRights(5, "Safe Recovery", true))
                 runCommand(name);
@@ -603,15 +678,18 @@ void frmMDIMain::runMenuCommand(const QString& name)
         else if (name == "mnuCalculator")
             calculator();
         else if (name == "mnuMinimizeAll") {
-            if (QMdiSubWindow* sw = m_mdi->currentSubWindow())
+            // The explorer panel is not minimised: nothing would bring it back.
+            if (QMdiSubWindow* sw = m_mdi->currentSubWindow(); sw && sw != m_explorerSub)
                 sw->showMinimized();
-        } else if (name == "mnuCascade")
+        } else if (name == "mnuCascade") {
             m_mdi->cascadeSubWindows();
+            fitExplorer();
+        }
         else if (name == "mnuTileHorizontally" || name == "mnuTileVertically") {
             // Horizontally: one above the other, full width; vertically: side by side.
             QList<QMdiSubWindow*> shown;
             for (QMdiSubWindow* sw : m_mdi->subWindowList())
-                if (sw->isVisible() && !sw->isMinimized())
+                if (sw->isVisible() && !sw->isMinimized() && sw != m_explorerSub)
                     shown << sw;
             const QSize area = m_mdi->viewport()->size();
             const bool horizontal = name == "mnuTileHorizontally";
@@ -636,7 +714,7 @@ void frmMDIMain::runMenuCommand(const QString& name)
         } else if (name == "mnuMyApp")
             myApp();
         else if (name == "mnuQuickReference")
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(AppPaths::programFolder()).filePath("QuickReference.mht")));
+            quickReference();
         else if (name == "mnuAbout") {
             frmAbout about(this);
             about.exec();
@@ -706,9 +784,28 @@ void frmMDIMain::transparent()
 
 void frmMDIMain::calculator()
 {
-    auto* calc = new frmCalculator(this);
-    calc->setAttribute(Qt::WA_DeleteOnClose);
-    calc->show();
+    frmCalculator::OpenStandalone(this);
+}
+
+void frmMDIMain::addPrinter()
+{
+    if (!QProcess::startDetached("system-config-printer", {}))
+        ui::msgBox("The printer set-up program (system-config-printer) is not installed on this computer.\n"
+                   "Please add the printer in the desktop's printer settings.",
+                   ui::Ok, ui::Icon::Information);
+}
+
+void frmMDIMain::quickReference()
+{
+    const QString file = QDir(AppPaths::programFolder()).filePath("QuickReference.mht");
+    if (!QFileInfo::exists(file)) {
+        ui::msgBox("The Quick Reference is not installed with this program:\n" + QDir::toNativeSeparators(file),
+                   ui::Ok, ui::Icon::Information);
+        return;
+    }
+    if (!ui::openFile(file))
+        ui::msgBox("No program on this computer can show the Quick Reference:\n" + QDir::toNativeSeparators(file),
+                   ui::Ok, ui::Icon::Information);
 }
 
 void frmMDIMain::myApp()
@@ -721,7 +818,10 @@ void frmMDIMain::myApp()
 void frmMDIMain::downloadUpdates()
 {
     // No updater is fetched or started: the maker's download page opens in the browser.
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDownloadPage)));
+    const QString page = QString::fromLatin1(kDownloadPage);
+    if (!ui::openUrl(QUrl(page)))
+        ui::msgBox("No web browser could be started on this computer.\nThe new versions are on " + page,
+                   ui::Ok, ui::Icon::Information);
 }
 
 // ------------------------------------------------------------------ leaving
@@ -831,10 +931,35 @@ void frmMDIMain::closeEvent(QCloseEvent* e)
 
 bool frmMDIMain::isExiting() { return exitingFlag(); }
 
+void frmMDIMain::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_supportDue)
+        return;
+    m_supportDue = false;
+    // After the main window is drawn, so that the support window comes above it.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            auto* support = new frmSupport(this);
+            support->setAttribute(Qt::WA_DeleteOnClose);
+            support->setWindowModality(Qt::ApplicationModal);
+            support->show();
+            support->raise();
+            support->activateWindow();
+        } catch (const std::exception& ex) {
+            ui::msgBox(QString::fromUtf8(ex.what()), ui::Ok, ui::Icon::Warning);
+        }
+    });
+}
+
 void frmMDIMain::setEndProgramHandler(std::function<void(int)> handler) { endHandler() = std::move(handler); }
+
+bool frmMDIMain::endRequested() { return endState().requested; }
+int frmMDIMain::endCode() { return endState().code; }
 
 void frmMDIMain::endProgram(int code)
 {
+    endState() = {true, code};
     if (endHandler()) {
         endHandler()(code);
         return;
@@ -867,6 +992,15 @@ bool frmMDIMain::eventFilter(QObject* o, QEvent* e)
             if (w->window() == this && handleEscape())
                 return true;
         }
+    }
+    if (o == m_mdi->viewport() && e->type() == QEvent::Resize)
+        refreshBackground();
+    if (o == m_explorerSub && e->type() == QEvent::WindowStateChange && m_explorerSub->isMinimized()) {
+        // However it was asked for, the explorer panel does not stay minimised.
+        QTimer::singleShot(0, this, [this] {
+            if (m_explorerSub && m_explorerSub->isMinimized())
+                showExplorer();
+        });
     }
     if (o == m_mdi->viewport() && e->type() == QEvent::MouseButtonDblClick) {
         try {

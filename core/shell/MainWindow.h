@@ -6,6 +6,7 @@
 #include "core/shell/Dispatcher.h"
 #include "core/shell/WindowRegistry.h"
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <functional>
 
@@ -50,6 +51,10 @@ public:
     // Explorer panel (made on first use).
     frmExplorer* explorer();
     void showExplorer();
+    QMdiSubWindow* explorerSubWindow() const { return m_explorerSub; }
+    // The main area's background: the chosen wallpaper, or the program's own with
+    // the company name and working date (redrawn after a login).
+    void refreshBackground();
 
     // Login window: a fresh one, shown modally over the main window.
     frmLogin* showLogin();
@@ -73,12 +78,16 @@ public:
     // Ends the program; tests replace it.
     static void setEndProgramHandler(std::function<void(int)> handler);
     static void endProgram(int code = 0);
+    // True once the program was told to end (tests and the start routine ask).
+    static bool endRequested();
+    static int endCode();
 
     // Closes the active printed-report child on Esc; true when one was closed.
     bool handleEscape();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -100,6 +109,10 @@ private:
     void calculator();
     void myApp();
     void downloadUpdates();
+    void addPrinter();
+    void quickReference();
+    void fitExplorer();
+    void centreExplorer();
 
     QMdiArea* m_mdi;
     QLabel* m_panel[6];
@@ -110,6 +123,8 @@ private:
     bool m_leaving = false;
     bool m_hooked = false;
     int m_opacity = 0;
+    bool m_supportDue = false;
+    QPixmap m_wallpaper;
 };
 
 namespace shell {

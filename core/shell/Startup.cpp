@@ -22,8 +22,9 @@ int Main()
     frmMDIMain* main = nullptr;
     try {
         SetDateFormat();
+        // The title of the message boxes. It is not the application's display
+        // name, which the desktop would append to every window's caption.
         gLogin().gTitle = "Varnok v7.2";
-        QApplication::setApplicationDisplayName(gLogin().gTitle);
 
         {
             frmSplash splash;
@@ -42,13 +43,29 @@ int Main()
             main->raise();
             main->activateWindow();
         });
+    } catch (const std::exception& e) {
+        ui::msgBox(QString::fromUtf8(e.what()), ui::Ok, ui::Icon::Warning);
+        if (!main)
+            return 1;
+    }
+    return RunMainWindow(main);
+}
+
+int RunMainWindow(frmMDIMain* main)
+{
+    try {
         main->showMaximized();
         main->setBusy(true);
         main->showLogin();
     } catch (const std::exception& e) {
         ui::msgBox(QString::fromUtf8(e.what()), ui::Ok, ui::Icon::Warning);
-        if (!main)
-            return 1;
+    }
+    // Cancel in the server or login window before the event loop ran: leave now.
+    if (frmMDIMain::endRequested()) {
+        const int code = frmMDIMain::endCode();
+        if (main->testAttribute(Qt::WA_DeleteOnClose))
+            delete main;
+        return code;
     }
     return QApplication::exec();
 }

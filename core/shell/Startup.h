@@ -12,4 +12,13 @@ void SetDateFormat();
 // Call with a QApplication made and the subsystems' windows registered.
 int Main();
 
+// The part of the start after the splash: shows the main window and the login;
+// runs the event loop unless the program was ended already (Cancel in the
+// login or the server window). Returns the program's exit code.
+}
+
+class frmMDIMain;
+namespace mdlMain {
+int RunMainWindow(frmMDIMain* main);
+
 } // namespace mdlMain

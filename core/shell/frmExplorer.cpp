@@ -3,6 +3,7 @@
 #include "core/shell/MainWindow.h"
 #include "core/shell/ShellServices.h"
 #include "core/shell/WindowRegistry.h"
+#include "core/ui/Icons.h"
 #include "core/ui/Prompt.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,14 +24,50 @@ namespace {
 struct QuickIcon {
     const char* text;
     const char* key;   // dispatcher key; empty: a command of its own
+    const char* icon;  // icon name
 };
 
 const QuickIcon kIcons[10] = {
-    {"Nok Search", "Nok Search"}, {"Sales", "Sales"},     {"Purchase", "Purchase"},
-    {"Receipt", "Receipt"},       {"Payment", "Payment"}, {"Edit Window", ""},
-    {"Items", "Items"},           {"Customer", "Customer"}, {"Backup", "BackupDatabase"},
-    {"My App", ""},
+    {"Nok Search", "Nok Search", "edit-find"},  {"Sales", "Sales", "document-print"},
+    {"Purchase", "Purchase", "emblem-package"}, {"Receipt", "Receipt", "mail-read"},
+    {"Payment", "Payment", "mail-send"},        {"Edit Window", "", "accessories-text-editor"},
+    {"Items", "Items", "emblem-package"},       {"Customer", "Customer", "system-users"},
+    {"Backup", "BackupDatabase", "document-save"}, {"My App", "", "help-about"},
 };
+
+const char* kPanelStyle =
+    "#frmExplorer { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F4F7FB, stop:1 #DCE5EF);"
+    " border: 1px solid #7D93AD; border-radius: 6px; }"
+    "#lblCaption { color: #1F3A58; font-weight: bold; padding: 4px; }"
+    "#ImgRight, #imgleft { background: rgba(255,255,255,140); border: 1px solid #B5C4D6; border-radius: 4px; }"
+    "#CmdRightOpen, #CmdLeftOpen { padding: 2px; border-radius: 3px; }";
+
+const char* kListStyle =
+    "QListWidget { background: #203E87; color: #E0E0E0; border: 1px solid #142A5E; border-radius: 4px;"
+    " padding: 4px; outline: 0; }"
+    "QListWidget::item { padding: 3px 8px; border-radius: 3px; }"
+    "QListWidget::item:selected { background: #E0E0E0; color: #203E87; }"
+    "QScrollBar:vertical { background: #1A3370; width: 12px; margin: 0; border-radius: 6px; }"
+    "QScrollBar::handle:vertical { background: #8EA6D8; min-height: 24px; border-radius: 5px; margin: 1px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
+
+// The tab that opens a side panel: a dark blue pill with a white chevron.
+QPixmap sideTab(bool right)
+{
+    QPixmap pm(14, 44);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x3E, 0x87));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 13, 43), 6, 6);
+    QPen pen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    const qreal x0 = right ? 5 : 9, x1 = right ? 9 : 5;
+    p.drawPolyline(QPolygonF({QPointF(x0, 16), QPointF(x1, 22), QPointF(x0, 28)}));
+    return pm;
+}
 
 } // namespace
 
@@ -38,25 +76,33 @@ frmExplorer::frmExplorer(frmMDIMain* main, QWidget* parent) : QWidget(parent), m
     setObjectName("frmExplorer");
     setWindowTitle("Selnok Explorer");
 
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QString::fromLatin1(kPanelStyle));
+
     auto* caption = new QLabel("Wholesale and retail trade in medicines", this);
     caption->setObjectName("lblCaption");
     caption->setAlignment(Qt::AlignCenter);
 
     m_list = new QListWidget(this);
     m_list->setObjectName("lstExplorer");
-    m_list->setStyleSheet("QListWidget { background: #203E87; color: #E0E0E0; }");
-    QFont f("Times New Roman");
-    f.setPointSizeF(11.25);
+    m_list->setStyleSheet(QString::fromLatin1(kListStyle));
+    // The program's own font, a little larger and bold, so the entries read at a glance.
+    QFont f = QApplication::font();
+    f.setPointSizeF(f.pointSizeF() > 0 ? f.pointSizeF() * 1.2 : 11);
     f.setBold(true);
     m_list->setFont(f);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->installEventFilter(this);
 
     static const char* names[3] = {"New", "Back", "Edit"};
+    static const char* icons[3] = {"document-new", "go-previous", "accessories-text-editor"};
     auto* buttons = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
-        m_btn[i] = new QPushButton(names[i], this);
+        m_btn[i] = new QPushButton(ui::icon(icons[i]), names[i], this);
         m_btn[i]->setObjectName(QStringLiteral("cmdNewEditBack_%1").arg(i));
         m_btn[i]->setFocusPolicy(Qt::NoFocus);
+        m_btn[i]->setIconSize(QSize(20, 20));
+        m_btn[i]->setMinimumWidth(m_btn[i]->sizeHint().width());
         buttons->addWidget(m_btn[i]);
     }
     connect(m_btn[0], &QPushButton::clicked, this, [this] { FillListBox(true, true, QString()); });
@@ -71,6 +117,12 @@ frmExplorer::frmExplorer(frmMDIMain* main, QWidget* parent) : QWidget(parent), m
             auto* b = new QToolButton(panel);
             b->setObjectName(QStringLiteral("imgSerach_%1").arg(i));
             b->setText(kIcons[i].text);
+            b->setIcon(ui::icon(kIcons[i].icon));
+            b->setIconSize(QSize(32, 32));
+            b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            b->setToolTip(kIcons[i].text);
+            b->setMinimumWidth(b->sizeHint().width());
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
             b->setFocusPolicy(Qt::NoFocus);
             b->setAutoRaise(true);
             connect(b, &QToolButton::clicked, this, [this, i] { clickIcon(i); });
@@ -83,10 +135,14 @@ frmExplorer::frmExplorer(frmMDIMain* main, QWidget* parent) : QWidget(parent), m
     m_right = makePanel("ImgRight", 0);
     m_left = makePanel("imgleft", 5);
 
-    m_rightOpen = new QLabel(">>", this);
+    m_rightOpen = new QLabel(this);
     m_rightOpen->setObjectName("CmdRightOpen");
-    m_leftOpen = new QLabel("<<", this);
+    m_rightOpen->setPixmap(sideTab(true));
+    m_rightOpen->setToolTip("Quick launch: searches and bills");
+    m_leftOpen = new QLabel(this);
     m_leftOpen->setObjectName("CmdLeftOpen");
+    m_leftOpen->setPixmap(sideTab(false));
+    m_leftOpen->setToolTip("Quick launch: edit window, items, customers, backup");
     for (QLabel* l : {m_rightOpen, m_leftOpen}) {
         l->installEventFilter(this);
         l->setCursor(Qt::PointingHandCursor);
@@ -112,8 +168,43 @@ frmExplorer::frmExplorer(frmMDIMain* main, QWidget* parent) : QWidget(parent), m
     connect(m_list, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem*) { FillListBox(true, true, QString()); });
 
-    resize(360, 420);
     ShowList(explorerLists().categories, 0);
+    fitList();
+    adjustSize();
+}
+
+void frmExplorer::fitList()
+{
+    // Room for the longest list without scrolling and for the widest entry.
+    const ExplorerLists& l = explorerLists();
+    QStringList all = l.categories;
+    int rows = int(l.categories.size());
+    for (int c = 0; c < 8; ++c) {
+        const QStringList& items = l.forCategory(c);
+        all += items;
+        rows = qMax(rows, int(items.size()));
+    }
+    const QFontMetrics fm(m_list->font());
+    int widest = 0;
+    for (const QString& s : all)
+        widest = qMax(widest, fm.horizontalAdvance(s));
+    const int rowHeight = fm.height() + 6 + 2;   // text, item padding, spacing
+    const int chrome = 2 * (m_list->frameWidth() + 4) + 2;
+    m_list->setMinimumSize(widest + 16 + chrome + 12, rows * rowHeight + chrome);
+    updateGeometry();
+    if (layout())
+        layout()->activate();
+    adjustSize();
+    emit contentsResized();
+}
+
+void frmExplorer::toggleSide(QFrame* panel)
+{
+    panel->setVisible(!panel->isVisible());
+    if (layout())
+        layout()->activate();
+    adjustSize();
+    emit contentsResized();
 }
 
 void frmExplorer::InitForm()
@@ -130,6 +221,7 @@ void frmExplorer::InitForm(const ExplorerOptions& o)
 {
     try {
         explorerLists() = ExplorerLists::build(o);
+        fitList();
         if (m_main) {
             m_main->setMenuVisible("mnuPhysicalStock", o.admin);
             m_main->setMenuVisible("mnuReceiptNote", o.receiptNotes);
@@ -329,11 +421,11 @@ bool frmExplorer::eventFilter(QObject* o, QEvent* e)
     }
     if (e->type() == QEvent::MouseButtonRelease) {
         if (o == m_rightOpen) {
-            m_right->setVisible(!m_right->isVisible());
+            toggleSide(m_right);
             return true;
         }
         if (o == m_leftOpen) {
-            m_left->setVisible(!m_left->isVisible());
+            toggleSide(m_left);
             return true;
         }
     }

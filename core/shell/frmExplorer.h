@@ -39,6 +39,10 @@ public:
     bool newEnabled() const;
     bool editEnabled() const;
 
+signals:
+    // The panel's wanted size changed (a side panel opened or closed, new lists).
+    void contentsResized();
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -46,6 +50,9 @@ protected:
 private:
     void performRow(const shell::DispatchRow& row);
     void goBack();
+    void toggleSide(QFrame* panel);
+    // The list's size: room for the longest list and the widest entry.
+    void fitList();
 
     frmMDIMain* m_main;
     QListWidget* m_list;

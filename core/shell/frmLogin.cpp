@@ -9,6 +9,7 @@
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
 #include "core/ui/FormStyle.h"
+#include "core/ui/Icons.h"
 #include <QKeyEvent>
 
 #include <QApplication>
@@ -73,10 +74,34 @@ frmLogin::frmLogin(frmMDIMain* main, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
+    // The program's name and logo above the fields.
+    auto* logo = new QLabel(this);
+    logo->setObjectName("imgLogo");
+    logo->setPixmap(ui::logo(48));
+    logo->setAlignment(Qt::AlignCenter);
+    auto* tagline = new QLabel("Billing, stock and accounts for chemists and medicine wholesalers", this);
+    tagline->setObjectName("lblTagline");
+    tagline->setAlignment(Qt::AlignCenter);
+    QPalette tp = tagline->palette();
+    tp.setColor(QPalette::WindowText, QColor(0x1F, 0x3A, 0x58));
+    tagline->setPalette(tp);
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_user->setMinimumWidth(220);
     auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(18, 14, 18, 14);
+    lay->addWidget(logo);
+    lay->addWidget(tagline);
+    lay->addWidget(rule);
+    lay->addSpacing(4);
     lay->addLayout(form);
+    lay->addSpacing(6);
     lay->addLayout(buttons);
     lay->addWidget(m_company);
+    lay->setSizeConstraint(QLayout::SetFixedSize);
     setTabOrder(m_user, m_password);
     setTabOrder(m_password, m_save);
     setTabOrder(m_save, m_companyDisp);
@@ -94,7 +119,6 @@ frmLogin::frmLogin(frmMDIMain* main, QWidget* parent)
     });
     connect(m_ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    resize(360, 220);
 
     // The shop's keyboard flow: Enter moves from the user box to the password,
     // and Enter in the password logs in.
@@ -126,6 +150,8 @@ frmLogin::~frmLogin()
 void frmLogin::startLogin()
 {
     loadWindow();
+    if (frmMDIMain::endRequested())
+        return;   // the server window's Cancel ended the program
     show();
     raise();
     activateWindow();
@@ -135,6 +161,7 @@ void frmLogin::startLogin()
 void frmLogin::loadWindow()
 {
     // Place: the middle of the screen, a little low.
+    adjustSize();
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect r = s->availableGeometry();
         move(r.center().x() - width() / 2 - 3, r.center().y() + 66 - height() / 2);
@@ -182,12 +209,29 @@ void frmLogin::loadWindow()
         else
             m_companyDisp->setCurrentIndex(-1);
     } catch (const std::exception& e) {
+        if (!LoginLogic::serverReachable()) {
+            // Not the driver's text: what the clerk can do about it.
+            if (LoginLogic::reportUnreachable())
+                chooseServer();
+            return;
+        }
         const QString text = dynamic_cast<const db::DbError*>(&e) ? static_cast<const db::DbError&>(e).text()
                                                                   : QString::fromUtf8(e.what());
         ui::msgBox(text, ui::Ok, ui::Icon::Warning);
         if (text.contains("does not exist"))
             ui::msgBox("Please check Sql Server Status." + text, ui::Ok, ui::Icon::Critical);
     }
+}
+
+void frmLogin::chooseServer()
+{
+    frmServerName dlg(this);
+    if (dlg.exec() != QDialog::Accepted || frmMDIMain::endRequested())
+        return;
+    // The company list of the server now chosen.
+    m_company->clear();
+    m_companyDisp->clear();
+    loadWindow();
 }
 
 void frmLogin::selectCompany(int pos)
@@ -201,6 +245,12 @@ void frmLogin::selectCompany(int pos)
 bool frmLogin::LogCheck()
 {
     const bool ok = m_logic.LogCheck(m_user->currentText(), m_password->text());
+    if (!ok && m_logic.chooseServer()) {
+        if (m_main)
+            m_main->setBusy(false);
+        chooseServer();
+        return false;
+    }
     if (!ok) {
         activateWindow();
         m_user->setFocus();

@@ -46,6 +46,8 @@ protected:
 
 private:
     void selectCompany(int pos);
+    // The server window, then the company list of the server chosen.
+    void chooseServer();
     frmMDIMain* m_main;
     shell::LoginLogic m_logic;
     QComboBox* m_user;

@@ -5,6 +5,9 @@
 #include "core/shell/MainWindow.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/FormStyle.h"
+#include "core/ui/Icons.h"
+
+#include <QKeyEvent>
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -76,11 +79,31 @@ frmServerName::frmServerName(QWidget* parent)
     updateBoxes();
     connect(m_sqlite, &QRadioButton::toggled, this, [this] { updateBoxes(); });
     connect(ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    ok->setIcon(ui::icon("emblem-default"));
+    cancel->setIcon(ui::icon("process-stop"));
     connect(cancel, &QPushButton::clicked, this, [this] {
         frmMDIMain::endProgram(0);
         done(QDialog::Rejected);
     });
     mdlControlManager::SetFormStyle(this);
+    // A short form: Enter in any box presses OK.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_folder, m_host, m_port, m_user, m_sqlite, m_pg})
+        mdlControlManager::SetEnterNav(w, false);
+    for (QRadioButton* r : {m_sqlite, m_pg})
+        r->installEventFilter(this);
+}
+
+bool frmServerName::eventFilter(QObject* o, QEvent* e)
+{
+    // Option buttons do not pass Enter to the dialog by themselves.
+    if (e->type() == QEvent::KeyPress && (o == m_sqlite || o == m_pg)) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cmdOK_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void frmServerName::updateBoxes()
@@ -102,8 +125,6 @@ QString frmServerName::serverSetting() const
     c.host = m_host->text().trimmed();
     c.port = m_port->value();
     c.user = m_user->text().trimmed();
-    if (c.host.isEmpty())
-        return QStringLiteral("local");
     return c.description();
 }
 
@@ -122,6 +143,12 @@ bool frmServerName::testServer(const QString& setting, QString* error)
 
 bool frmServerName::cmdOK_Click()
 {
+    if (m_pg->isChecked() && m_host->text().trimmed().isEmpty()) {
+        // An empty host would quietly mean this computer's embedded database.
+        ui::msgBox("Please enter the name or address of the PostgreSQL server.", ui::Ok, ui::Icon::Information);
+        m_host->setFocus();
+        return false;
+    }
     const QString setting = serverSetting();
     gLogin().gServerName = setting;
     QString error;

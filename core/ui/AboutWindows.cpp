@@ -6,11 +6,14 @@
 #include "core/mdlMenu.h"
 #include "core/ui/Desktop.h"
 #include "core/ui/FormStyle.h"
+#include "core/ui/Icons.h"
 #include "core/ui/Registry.h"
+#include "core/ui/ServerText.h"
 #include "core/ui/Twips.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,6 +91,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* v = new QVBoxLayout(this);
+    auto* logo = label(QString(), this, "imgLogo");
+    logo->setPixmap(ui::logo(40));
+    v->addWidget(logo);
     auto* product = label("Varnok Inventory Control System", this, "lblTitle");
     QFont f = product->font();
     f.setPointSize(f.pointSize() + 4);
@@ -160,7 +166,10 @@ frmSystemInfo::frmSystemInfo(QWidget* parent) : QDialog(parent)
     auto* text = new QPlainTextEdit(machineDetails(), this);
     text->setObjectName("txtInfo");
     text->setReadOnly(true);
-    text->setMinimumSize(480, 260);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The values line up in columns only in a fixed-width font.
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text->setMinimumSize(560, 260);
     v->addWidget(text);
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("cmdOK");
@@ -200,8 +209,7 @@ QString frmSystemInfo::machineDetails()
     add("Program:", "Varnok " + programVersion() + " (Qt " + QString(qVersion()) + ")");
     add("Program folder:", AppPaths::programFolder());
     add("Data folder:", AppPaths::dataFolder());
-    const QString server = gLogin().gServerName.trimmed();
-    add("Database server:", server.isEmpty() ? QString("local") : server);
+    add("Database server:", ui::serverDisplayName(gLogin().gServerName));
     add("Company database:", gLogin().gCompanyDb);
     return lines.join('\n');
 }
@@ -294,6 +302,13 @@ frmSupport::frmSupport(QWidget* parent) : QDialog(parent)
     adjustSize();
     placeAt(this, (mdlMenu::ScreenWidth() - ui::twipsFromPx(width())) / 2,
             (mdlMenu::ScreenHeight() - ui::twipsFromPx(height())) / 2);
+}
+
+void frmSupport::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (auto* timer = findChild<QTimer*>("Timer1"))
+        timer->start();
 }
 
 void frmSupport::OpenRemoteSupport() { ui::openUrl(QUrl(setting(kRemoteSupportUrl))); }

@@ -52,6 +52,8 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // The five seconds count from when the window is seen.
+    void showEvent(QShowEvent* e) override;
 
 private:
     QLabel* m_remote[2] = {};

@@ -150,6 +150,26 @@ void frmCalculator::OpenOn(QLineEdit* box)
     }
 }
 
+frmCalculator* frmCalculator::OpenStandalone(QWidget* parent)
+{
+    frmCalculator* calc = parent ? parent->findChild<frmCalculator*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!calc || !calc->isStandalone()) {
+        calc = new frmCalculator(parent);
+        calc->m_standalone = true;
+        calc->setAttribute(Qt::WA_DeleteOnClose);
+        calc->adjustSize();
+        if (QScreen* s = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+            const QRect avail = s->availableGeometry();
+            calc->move(avail.x() + (avail.width() - calc->width()) / 2, avail.y() + ui::pxFromTwips(1000));
+        }
+    }
+    calc->show();
+    calc->raise();
+    calc->activateWindow();
+    calc->m_ops[4]->setFocus(Qt::ActiveWindowFocusReason);
+    return calc;
+}
+
 QString frmCalculator::readout() const { return m_readout->text(); }
 void frmCalculator::setReadout(const QString& text) { m_readout->setText(text); }
 bool frmCalculator::memoryFlag() const { return m_memoFlag->text() == "M"; }
@@ -307,7 +327,7 @@ void frmCalculator::Operator(int index)
     }
     if (!readout().contains('.')) setReadout(Numbers::Val(readout()) != 0 ? readout() + "." : "0.");
     focusEquals();
-    if (index == 4) writeBack();
+    if (index == 4 && !m_standalone) writeBack();
 }
 
 void frmCalculator::writeBack()
@@ -366,6 +386,10 @@ void frmCalculator::CopyKey()
 
 bool frmCalculator::handleKey(QKeyEvent* e)
 {
+    if (e->key() == Qt::Key_Escape && m_standalone) {
+        close();
+        return true;
+    }
     if (e->key() == Qt::Key_Escape) {
         CancelKey();
         saveState();

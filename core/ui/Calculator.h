@@ -25,6 +25,11 @@ public:
     // readout shows the box's value, the window sits centred across the screen
     // 1000 twips from the top, modal; the focus goes back to the box afterwards.
     static void OpenOn(QLineEdit* box);
+    // Opens the calculator on its own (the Tools menu): "=" and Enter show the
+    // result and the window stays; Esc closes it. It takes the keyboard focus.
+    // One such calculator at a time: a second call brings it to the front.
+    static frmCalculator* OpenStandalone(QWidget* parent);
+    bool isStandalone() const { return m_standalone; }
 
     QPointer<QLineEdit> objCtrl;   // the box the result is written back to
     QString LastInput = "NONE";    // NONE, NUMS, DIGI, OPS, NEG, CE
@@ -80,4 +85,5 @@ private:
     State m_saved;
     QPoint m_dragFrom;
     bool m_dragging = false;
+    bool m_standalone = false;
 };

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/ui/Calculator.h"
+#include "core/ui/Icons.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Twips.h"
 
@@ -77,6 +78,10 @@ void tahomaBold(QWidget* w)
     f.setBold(true);
     w->setFont(f);
 }
+
+// A control that paints its own background (its own palette and fill, such as
+// a calculator's readout) keeps it.
+bool ownFill(const QWidget* w) { return w->autoFillBackground() && w->testAttribute(Qt::WA_SetPalette); }
 
 bool comboHasChoice(const QComboBox* c)
 {
@@ -365,7 +370,7 @@ void styleControl(QWidget* w, const QColor& face)
         return;
     }
     if (auto* label = qobject_cast<QLabel*>(w)) {
-        if (label->frameShape() == QFrame::NoFrame) label->setAutoFillBackground(false);
+        if (label->frameShape() == QFrame::NoFrame && !ownFill(label)) label->setAutoFillBackground(false);
         if (tag1) tahomaBold(label);
         return;
     }
@@ -375,12 +380,13 @@ void styleControl(QWidget* w, const QColor& face)
         pb->setFont(f);
         setRole(pb, QPalette::Button, face);
         pb->setCursor(Qt::PointingHandCursor);
+        ui::setCaptionIcon(pb);
         if (pb->sizeHint().width() > ui::pxFromTwips(kWideButtonTwips))
             pb->setFixedHeight(ui::pxFromTwips(kButtonTwips));
         return;
     }
     if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
-        setRole(w, QPalette::Window, face);
+        if (!ownFill(w)) setRole(w, QPalette::Window, face);
         w->setCursor(Qt::PointingHandCursor);
         return;
     }
@@ -400,11 +406,11 @@ void styleControl(QWidget* w, const QColor& face)
         return;
     }
     if (qobject_cast<QGroupBox*>(w)) {
-        setRole(w, QPalette::Window, face);
+        if (!ownFill(w)) setRole(w, QPalette::Window, face);
         return;
     }
     if (auto* fr = qobject_cast<QFrame*>(w); fr && !qobject_cast<QAbstractScrollArea*>(w)) {
-        setRole(fr, QPalette::Window, face);
+        if (!ownFill(fr)) setRole(fr, QPalette::Window, face);
     }
 }
 
@@ -463,6 +469,10 @@ void MoveFocus(QWidget* from, bool next)
     if (pt) pt->setTabChangesFocus(true);
     if (te) te->setTabChangesFocus(true);
     if (view) view->setTabKeyNavigation(false);
+    // A date box takes a Tab to its next section; from its last (or, going back,
+    // its first) section the Tab leaves the box.
+    if (auto* de = qobject_cast<QDateTimeEdit*>(from); de && de->sectionCount() > 0)
+        de->setCurrentSectionIndex(next ? de->sectionCount() - 1 : 0);
     QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab,
                   next ? Qt::NoModifier : Qt::ShiftModifier);
     QCoreApplication::sendEvent(from, &tab);

@@ -17,7 +17,9 @@ lxw_color_t rgb(const QColor& c) { return lxw_color_t((c.red() << 16) | (c.green
 
 bool isPlainNumber(const QString& text)
 {
-    static const QRegularExpression re(R"(^-?(0|[1-9][0-9]{0,14})(\.[0-9]{1,15})?$)");
+    // At most 11 digits before the point: longer digit runs are codes (barcodes,
+    // GSTINs' digits, account numbers), which a spreadsheet would turn into 8.9E+12.
+    static const QRegularExpression re(R"(^-?(0|[1-9][0-9]{0,10})(\.[0-9]{1,15})?$)");
     return re.match(text.trimmed()).hasMatch();
 }
 

@@ -3,11 +3,13 @@
 
 #include "core/AppPaths.h"
 #include "core/db/Dialect.h"
+#include "core/mdlSalesPrint.h"
 #include "core/shell/LoginLogic.h"
 #include "core/shell/PasswordHash.h"
 #include "core/shell/frmExplorer.h"
 #include "core/shell/frmLogin.h"
 #include "core/ui/Registry.h"
+#include "core/ui/ServerText.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -100,7 +102,9 @@ TEST_P(LoginTest, GoodLoginStartsWork)
     ASSERT_TRUE(l->cmdOK_Click());
     EXPECT_EQ(main().statusPanel(2), "ADMIN");
     EXPECT_EQ(main().statusPanel(3), dbName);
-    EXPECT_EQ(main().statusPanel(5), gLogin().gServerName);
+    // The server as "local" or "host:port", never the setting's own text.
+    EXPECT_EQ(main().statusPanel(5), ui::serverDisplayName(gLogin().gServerName));
+    EXPECT_FALSE(main().statusPanel(5).contains("user="));
     EXPECT_EQ(logLines("Successfull user login"), 1);
     EXPECT_EQ(main().windowTitle(), QString::fromUtf8("Varnok v7.2 ®  Selnok 3.6.0[Test Traders]"));
     EXPECT_TRUE(gLogin().gBlnAdmin);
@@ -256,4 +260,26 @@ TEST_P(LoginTest, BillSettingsOfAnEarlierDatabaseAreTakenOverOnce)
     ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblSettings WHERE KeyName = ?", {"RETAIL-" + dbName + "-Sales"}).toInt(), 1);
     EXPECT_EQ(ui::Registry::get(dbName, "Settings", "BILLSETTINGS"), "VNOK7MAY2009");
+}
+
+TEST_P(LoginTest, UnreachableServerIsNotAWrongPassword)
+{
+    frmLogin* l = login("ADMIN", "quort");
+    // The server goes away: a PostgreSQL server nobody listens on.
+    gLogin().gServerName = "host=/nonexistent/varnok-socket port=1 user=nobody";
+    gLogin().gAdoConnection = db::Database();
+    prompts->expect("Cannot reach the database server /nonexistent/varnok-socket:1", ui::No);
+    EXPECT_FALSE(l->cmdOK_Click());
+    prompts->verifyAllShown();
+    EXPECT_FALSE(prompts->wasShown(LoginLogic::failureText()));
+    EXPECT_TRUE(l->isVisible());
+    EXPECT_FALSE(main().isBusy());
+
+    // The window's load says the same instead of the driver's text.
+    prompts->clear();
+    mdlSalesPrint::ReadWriteTextFile(AppPaths::resourceFile("ServerName.ini"), false, gLogin().gServerName);
+    prompts->expect("Cannot reach the database server", ui::No);
+    l->loadWindow();
+    prompts->verifyAllShown();
+    EXPECT_EQ(prompts->shown().size(), 1u);
 }

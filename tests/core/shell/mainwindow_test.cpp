@@ -142,7 +142,8 @@ TEST_F(MainWindowTest, SupportWindowOnThe10th20thAnd30th)
     EXPECT_FALSE(supportShown());   // the fixture's window loaded on the 21st
     {
         frmMDIMain m(nullptr, QDate(2024, 1, 20));
-        EXPECT_TRUE(supportShown());
+        m.show();   // the support window follows the main window, above it
+        EXPECT_TRUE(QTest::qWaitFor(supportShown, 2000));
     }
     EXPECT_FALSE(supportShown());
 }
