@@ -7,6 +7,9 @@
 #include "sales/SalesColumns.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace sales {
 
@@ -49,21 +52,116 @@ bool isInterState(int stateCode, int companyStateCode) { return stateCode != com
 
 namespace {
 
+// The figures of a bill go through text many times per line; the common
+// patterns ("#0", "#0.00", "#0.000" ...) take a short path that gives exactly
+// what Numbers::Format and Numbers::Val give: half away from zero on the
+// value's 15-significant-digit decimal form.
+int plainDecimals(const QString& pattern)
+{
+    if (!pattern.startsWith("#0")) return -1;
+    if (pattern.size() == 2) return 0;
+    if (pattern.at(2) != '.') return -1;
+    for (int i = 3; i < pattern.size(); ++i)
+        if (pattern.at(i) != '0') return -1;
+    return int(pattern.size()) - 3;
+}
+
+// Formats |v| rounded to `decimals` places into buf; returns the text length.
+int formatFixed(double v, int decimals, char* buf)
+{
+    char e[40];
+    int n = 0;
+    const bool neg = v < 0;
+    char digits[40];
+    int nd = 0, exp10 = 1;
+    if (v != 0 && std::isfinite(v)) {
+        std::snprintf(e, sizeof e, "%.14e", std::fabs(v));
+        for (const char* p = e; *p && *p != 'e'; ++p)
+            if (*p != '.') digits[nd++] = *p;
+        exp10 = std::atoi(std::strchr(e, 'e') + 1) + 1;
+    } else {
+        digits[nd++] = '0';
+    }
+    // Kept digits: the integer value scaled by 10^decimals.
+    const int keep = exp10 + decimals;
+    char kept[64];
+    int nk = 0;
+    if (keep < 0 || (nd == 1 && digits[0] == '0')) {
+        kept[nk++] = '0';
+    } else {
+        for (int i = 0; i < keep; ++i) kept[nk++] = i < nd ? digits[i] : '0';
+        if (nk == 0) kept[nk++] = '0';
+        if (keep < nd && digits[keep] >= '5') {
+            int i = nk - 1;
+            while (i >= 0 && kept[i] == '9') kept[i--] = '0';
+            if (i >= 0) ++kept[i];
+            else {
+                std::memmove(kept + 1, kept, size_t(nk));
+                kept[0] = '1';
+                ++nk;
+            }
+        }
+    }
+    // At least one integer digit.
+    while (nk < decimals + 1) {
+        std::memmove(kept + 1, kept, size_t(nk));
+        kept[0] = '0';
+        ++nk;
+    }
+    int start = 0;
+    while (start < nk - decimals - 1 && kept[start] == '0') ++start;
+    bool allZero = true;
+    for (int i = start; i < nk; ++i)
+        if (kept[i] != '0') allZero = false;
+    if (neg && !allZero) buf[n++] = '-';
+    for (int i = start; i < nk - decimals; ++i) buf[n++] = kept[i];
+    if (decimals > 0) {
+        buf[n++] = '.';
+        for (int i = nk - decimals; i < nk; ++i) buf[n++] = kept[i];
+    }
+    buf[n] = 0;
+    return n;
+}
+
 struct Fmt {
     const CalcSettings& s;
-    QString amt(double v) const { return Numbers::Format(v, s.amtFormat); }
-    QString qty(double v) const { return Numbers::Format(v, s.qtyFormat); }
+    int amtDec = plainDecimals(s.amtFormat);
+    int qtyDec = plainDecimals(s.qtyFormat);
+    QString amt(double v) const { return text(v, amtDec, s.amtFormat); }
+    QString qty(double v) const { return text(v, qtyDec, s.qtyFormat); }
+    static QString text(double v, int dec, const QString& pattern)
+    {
+        if (dec < 0) return Numbers::Format(v, pattern);
+        char buf[64];
+        const int n = formatFixed(v, dec, buf);
+        return QString::fromLatin1(buf, n);
+    }
     // Writes an amount and returns the value the next step reads back.
     double put(LineTable& t, int r, int c, double v) const
     {
-        const QString text = amt(v);
-        t.setCell(r, c, text);
-        return Val(text);
+        if (amtDec < 0) {
+            const QString text = amt(v);
+            t.setCell(r, c, text);
+            return Val(text);
+        }
+        char buf[64];
+        const int n = formatFixed(v, amtDec, buf);
+        t.setCell(r, c, QString::fromLatin1(buf, n));
+        return std::strtod(buf, nullptr);
     }
 };
 
+} // namespace
+
+QString formatAs(double value, const QString& pattern)
+{
+    return Fmt::text(value, plainDecimals(pattern), pattern);
+}
+
+namespace {
+
 // Adds to a total shown in the amount format and returns the new text.
-QString addAmt(const Fmt& f, const QString& total, double v) { return f.amt(Val(total) + v); }
+QString addAmt(const Fmt& f, const QString& total, double v) { return f.amt(cellValue(total) + v); }
 
 } // namespace
 
@@ -78,7 +176,7 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
     auto taxBase = [&](double taxable, double qty, double free) {
         if (!s.taxOnFree) return taxable;
         if (qty <= 0) return 0.0;
-        return Val(f.amt(taxable / qty * (qty + free)));
+        return cellValue(f.amt(taxable / qty * (qty + free)));
     };
     auto putTaxes = [&](int r, double base) {
         f.put(t, r, ColSgstAmt, base * t.value(r, ColSgstPer) / 100);
@@ -115,7 +213,7 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
         sumAmount += amount;
         const double taxable = f.put(t, r, ColTaxable, amount - t.value(r, ColBillDisc));
         putTaxes(r, taxBase(taxable, qty, t.value(r, ColFree)));
-        if (qty > 0) b.totQty = f.qty(Val(b.totQty) + qty);
+        if (qty > 0) b.totQty = f.qty(cellValue(b.totQty) + qty);
     }
 
     b.amount = f.amt(sumAmount);

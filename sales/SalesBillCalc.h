@@ -53,6 +53,9 @@ void CalcAmounts(LineTable& lines, BillBoxes& boxes, const CalcSettings& setting
 // a heading line and one line per rate, in the order the rates first occur.
 QString GetTaxSplitString(const LineTable& lines);
 
+// Numbers::Format with a short path for the plain patterns "#0", "#0.00" ...
+QString formatAs(double value, const QString& pattern);
+
 // A number as plain decimal text without binary noise: 30.3, 380, -0.3.
 QString plainNumber(double value);
 

@@ -4,10 +4,38 @@
 #include "sales/SalesColumns.h"
 
 #include <QTableWidget>
+#include <cstdlib>
 
 namespace sales {
 
-double LineTable::value(int row, int col) const { return Numbers::Val(cell(row, col)); }
+// The number a cell's text begins with.
+double cellValue(const QString& text)
+{
+    const int n = int(text.size());
+    if (n == 0) return 0;
+    if (n < 40) {
+        char buf[48];
+        int i = 0;
+        bool ok = true, dot = false, digit = false;
+        for (int k = 0; k < n; ++k) {
+            const char16_t c = text.at(k).unicode();
+            if (c >= '0' && c <= '9') digit = true;
+            else if (c == '.' && !dot) dot = true;
+            else if (c == '-' && k == 0) {}
+            else { ok = false; break; }
+            buf[i++] = char(c);
+        }
+        if (ok) {
+            if (!digit) return 0;
+            buf[i] = 0;
+            return std::strtod(buf, nullptr);
+        }
+    }
+    return Numbers::Val(text);
+}
+
+
+double LineTable::value(int row, int col) const { return cellValue(cell(row, col)); }
 
 MemoryLineTable::MemoryLineTable(int lines)
 {

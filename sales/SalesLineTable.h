@@ -11,6 +11,10 @@ class QTableWidget;
 
 namespace sales {
 
+// The number a text begins with, as Numbers::Val reads it (a short path for
+// plain number texts).
+double cellValue(const QString& text);
+
 class LineTable {
 public:
     virtual ~LineTable() = default;

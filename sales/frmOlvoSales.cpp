@@ -258,7 +258,6 @@ void frmOlvoSales::CalcAmounts()
 {
     if (m_calcBusy) return;
     m_calcBusy = true;
-    m_ctl->commit();
     BillBoxes b;
     b.discPer = txtDiscPer->text();
     b.discountAmt = txtDiscountAmt->text();
@@ -348,6 +347,11 @@ bool frmOlvoSales::eventFilter(QObject* o, QEvent* e)
             return true;
         }
         if (o == cboPriceList && ke->key() == Qt::Key_F3) return true;
+        if (o == txtAddress && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+            && !(ke->modifiers() & Qt::ShiftModifier) && txtAddress->toPlainText().trimmed().isEmpty()) {
+            mdlControlManager::MoveFocus(txtAddress, true);
+            return true;
+        }
         if (o == dtpVchDate && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
             // A date box would take the Tab for its own sections: Enter leaves it.
             if (ke->modifiers() & Qt::ShiftModifier) {

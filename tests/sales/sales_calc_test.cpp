@@ -2,6 +2,7 @@
 // GSTR-1 section and the tax split, as tables of cases.
 
 #include "core/GstRules.h"
+#include "core/Numbers.h"
 #include "sales/SalesBillCalc.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesPricing.h"
@@ -283,6 +284,23 @@ TEST(SalesCalc, Gstr1SectionFollowsBillDate)
     b.taxType = "GSTR1 B2CS";
     CalcAmounts(t, b, settings());
     EXPECT_EQ(b.taxType, "GSTR1 B2CS");
+}
+
+TEST(SalesCalc, ShortFormattingPathMatchesTheSharedHelpers)
+{
+    std::vector<double> values = {0, 0.5, -0.5, 1.005, 2.675, 0.5 * 4.35, -0.005, -0.004, 0.125, 99.995,
+                                  999999.995, 1e15 + 0.5, 123456789.125, 1e-9, -1e-9, 0.045, 1.0 / 3};
+    for (int i = 1; i < 2000; ++i) values.push_back(i * 0.001 + i * 7.31);
+    for (double v : values) {
+        for (const QString& p : {QString("#0"), QString("#0.0"), QString("#0.00"), QString("#0.000"),
+                                QString("#,##0.00")}) {
+            EXPECT_EQ(formatAs(v, p), Numbers::Format(v, p)) << v << " " << p.toStdString();
+            EXPECT_EQ(cellValue(formatAs(v, p)), Numbers::Val(Numbers::Format(v, p))) << v;
+        }
+    }
+    for (const QString& t : {QString("12.50abc"), QString(" 3"), QString("-"), QString(".5"), QString("-0.25"),
+                            QString("abc"), QString("1e2")})
+        EXPECT_EQ(cellValue(t), Numbers::Val(t)) << t.toStdString();
 }
 
 TEST(SalesCalc, B2clLimit)
