@@ -1,0 +1,25 @@
+#pragma once
+// GST rules shared by the bill windows and the GST returns.
+
+#include <QDate>
+#include <QString>
+
+namespace gst {
+
+// A party is registered when its GSTIN holds five or more characters
+// (a box showing "0" or a short text is an unregistered buyer).
+bool isRegistered(const QString& gstin);
+
+// The invoice value above which an inter-state supply to an unregistered buyer
+// is reported invoice by invoice (B2CL): 2,50,000 for bills dated before
+// 1 August 2024, 1,00,000 from that date on.
+double b2clLimit(const QDate& billDate);
+QDate b2clLimitChangeDate();   // 2024-08-01
+
+// The GSTR-1 section of a bill: "GSTR1 B2B" for a registered party; otherwise
+// "GSTR1 B2CL" when the supply is inter-state and the bill amount is above the
+// limit for the bill date; otherwise "GSTR1 B2CS".
+QString gstr1Section(const QString& partyGstin, bool interState, double billAmount,
+                     const QDate& billDate);
+
+} // namespace gst

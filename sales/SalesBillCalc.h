@@ -1,0 +1,65 @@
+#pragma once
+// The arithmetic of a sales bill: every line's amounts, discounts, taxable
+// value, taxes and net amount, and the bill's totals, read from and written
+// back to text cells exactly as the window shows them (each amount formatted
+// with the amount format and read back from that text by the next step).
+
+#include "sales/SalesLineTable.h"
+
+#include <QDate>
+#include <QString>
+
+namespace sales {
+
+// The tax modes of the tax-mode box, by index.
+enum class TaxMode { None = 0, VAT = 1, TaxOnMRP = 2, CST = 3, GST = 4 };
+QString taxModeText(TaxMode m);                 // "<None>", "VAT", "TaxOnMRP", "CST", "GST"
+TaxMode taxModeFromText(const QString& text, TaxMode fallback);   // stored TaxType, any case
+
+// Settings the arithmetic reads (the window reads them when it loads).
+struct CalcSettings {
+    bool taxOnFree = true;          // BLNTAXONFREE is 1
+    int roundOffMode = 1;           // 0 none, 1 normal, 2 upward, 3 downward, 4 manual
+    double roundOffBlock = 0.5;
+    QString amtFormat = QStringLiteral("#0.00");
+    QString qtyFormat = QStringLiteral("#0.00");
+    int companyStateCode = 0;       // gStateCode
+};
+
+// The bill's boxes and total labels, as text.
+struct BillBoxes {
+    // read
+    QString discPer, discountAmt;   // txtDiscPer, txtDiscountAmt (the amount is also written)
+    QString cashDisc;               // txtCashDisc
+    QString otherExp;               // txtOtherExp
+    QString roundOff;               // txtRoundOff (written unless the mode is manual or none)
+    QString creditNote;             // txtCreditNote
+    QString partyGstin;             // txtpartyGSTN
+    int stateCode = 0;              // the chosen place of supply
+    TaxMode taxMode = TaxMode::GST;
+    bool editMode = false;          // a stored bill keeps its GSTR-1 section
+    QDate billDate;                 // decides the B2CL limit
+    // written
+    QString grossAmount, itemDisc, amount, taxableAmt, nTaxableAmt, taxAmount, cessOnTax,
+        floodCessTot, cgstTot, sgstTot, igstTot, netAmt, balance, billAmount, totQty, taxSplit,
+        interState;
+    QString taxType;                // cboTaxType: written for new bills only
+};
+
+// Recomputes every line (rows 1 .. last, the entry row included) and the totals.
+void CalcAmounts(LineTable& lines, BillBoxes& boxes, const CalcSettings& settings);
+
+// The short table of taxable value and tax per total rate (CGST+SGST+IGST):
+// a heading line and one line per rate, in the order the rates first occur.
+QString GetTaxSplitString(const LineTable& lines);
+
+// Numbers::Format with a short path for the plain patterns "#0", "#0.00" ...
+QString formatAs(double value, const QString& pattern);
+
+// A number as plain decimal text without binary noise: 30.3, 380, -0.3.
+QString plainNumber(double value);
+
+// True when the place of supply lies in another state than the company's.
+bool isInterState(int stateCode, int companyStateCode);
+
+} // namespace sales

@@ -1,0 +1,61 @@
+#pragma once
+// The cells of a sales bill's line grid as the bill logic sees them: text
+// cells addressed by row and column (row 0 the headings), and the item id of
+// each row. The window hands its grid through QTableLineTable; tests and
+// benchmarks use MemoryLineTable.
+
+#include <QString>
+#include <QVector>
+
+class QTableWidget;
+
+namespace sales {
+
+// The number a text begins with, as Numbers::Val reads it (a short path for
+// plain number texts).
+double cellValue(const QString& text);
+
+class LineTable {
+public:
+    virtual ~LineTable() = default;
+    // Rows including the heading row 0 and the entry row.
+    virtual int rowCount() const = 0;
+    virtual QString cell(int row, int col) const = 0;
+    virtual void setCell(int row, int col, const QString& text) = 0;
+    virtual qint64 itemId(int row) const = 0;
+    virtual void setItemId(int row, qint64 id) = 0;
+
+    double value(int row, int col) const;   // the number the cell begins with
+};
+
+class MemoryLineTable : public LineTable {
+public:
+    // A table with the heading row and `lines` empty rows below it.
+    explicit MemoryLineTable(int lines = 1);
+    int rowCount() const override { return int(m_cells.size()); }
+    QString cell(int row, int col) const override;
+    void setCell(int row, int col, const QString& text) override;
+    qint64 itemId(int row) const override;
+    void setItemId(int row, qint64 id) override;
+    // Adds an empty row at the end and returns its number.
+    int addRow();
+private:
+    QVector<QVector<QString>> m_cells;
+    QVector<qint64> m_ids;
+};
+
+// The line grid of the window: cell text is the item's text; the item id is
+// kept as the data (Qt::UserRole) of the row's column 0 item.
+class QTableLineTable : public LineTable {
+public:
+    explicit QTableLineTable(QTableWidget* grid) : m_grid(grid) {}
+    int rowCount() const override;
+    QString cell(int row, int col) const override;
+    void setCell(int row, int col, const QString& text) override;
+    qint64 itemId(int row) const override;
+    void setItemId(int row, qint64 id) override;
+private:
+    QTableWidget* m_grid;
+};
+
+} // namespace sales

@@ -1,0 +1,58 @@
+#include "sales/SalesNumbering.h"
+
+#include "core/Numbers.h"
+#include "core/mdlControlManager.h"
+#include "core/mdlMain.h"
+
+namespace sales {
+
+SalesKind salesKind(const QString& vchType)
+{
+    const QString k = vchType.toUpper();
+    if (k == "SALES") return SalesKind::Sales;
+    if (k == "SALESCASH") return SalesKind::SalesCash;
+    if (k == "SALESCREDIT") return SalesKind::SalesCredit;
+    if (k == "PETTYSALES" || k == "PETTY SALES") return SalesKind::PettySales;
+    if (k == "ESTIMATE") return SalesKind::Estimate;
+    return SalesKind::Other;
+}
+
+QString openRightsName(SalesKind kind)
+{
+    switch (kind) {
+    case SalesKind::Sales: return QStringLiteral("Sales");
+    case SalesKind::PettySales: return QStringLiteral("PettySales");
+    case SalesKind::Estimate: return QStringLiteral("Estimate");
+    default: return {};
+    }
+}
+
+QString prefixSettingKey(SalesKind kind)
+{
+    switch (kind) {
+    case SalesKind::Sales: return QStringLiteral("SALESPREFIX");
+    case SalesKind::SalesCash: return QStringLiteral("SALESCASHPREFIX");
+    case SalesKind::SalesCredit: return QStringLiteral("SALESCREDITPREFIX");
+    case SalesKind::PettySales: return QStringLiteral("PETTYSALESPREFIX");
+    default: return {};
+    }
+}
+
+bool isStartingNumber(const QString& number) { return Numbers::Val(number) == 1; }
+
+NumberProposal proposeNumber(const QString& vchType)
+{
+    NumberProposal p;
+    const SalesKind kind = salesKind(vchType);
+    if (kind == SalesKind::Other) return p;
+    p.numbered = true;
+    const QString key = prefixSettingKey(kind);
+    p.prefix = key.isEmpty() ? QString() : mdlMain::AppSetting(key, false, QString());
+    p.sequence = mdlControlManager::GetMaxID("tblSales", "AutoNum", "vchType = ?", {vchType});
+    p.number = p.prefix + (p.sequence > 0 ? QString::number(p.sequence) : QString());
+    p.invId = mdlControlManager::GetMaxID("tblSales", "InvId");
+    p.askStartingNumber = isStartingNumber(p.number);
+    return p;
+}
+
+} // namespace sales

@@ -1,0 +1,34 @@
+#pragma once
+// Numbers of new sales bills: the visible number (the kind's prefix and its
+// next sequence number) and the internal id (one sequence over all kinds).
+
+#include <QString>
+
+namespace sales {
+
+// The five kinds; the comparison ignores letter case, and "Petty Sales" is
+// taken as "PettySales".
+enum class SalesKind { Sales, SalesCash, SalesCredit, PettySales, Estimate, Other };
+SalesKind salesKind(const QString& vchType);
+// The rights name checked when the kind's window opens ("" for none).
+QString openRightsName(SalesKind kind);
+// The setting holding the kind's number prefix ("" for an estimate and others).
+QString prefixSettingKey(SalesKind kind);
+
+struct NumberProposal {
+    bool numbered = false;      // false for a kind outside the five
+    QString prefix;
+    QString number;             // prefix + next sequence number
+    qint64 sequence = 0;        // the kind's highest AutoNum + 1
+    qint64 invId = 0;           // the highest InvId + 1
+    bool askStartingNumber = false;   // "Please enter the starting invoice no"
+};
+
+// Proposes the next number and id of a kind (nothing is reserved). The prefix
+// comes from the company setting of the kind.
+NumberProposal proposeNumber(const QString& vchType);
+
+// The first bill of a kind: the number read as a number from its start is 1.
+bool isStartingNumber(const QString& number);
+
+} // namespace sales

@@ -1,0 +1,35 @@
+#pragma once
+// How the sales bill window reaches the item and party pickers. Each picker
+// hands its choice back in a selection (keys as the pickers name them:
+// "ItemID", "ItemCode", "ItemName", "MRP", "SratePerOnPTR", "PRATE",
+// "Manufacturer", "BLNMEDICINE", "QOH" for items; "AliasName", "Address",
+// "Phone", "TaxNo", "LedgerID", "DLNos", "Balance" for parties) and then gives
+// the focus back to the caller's control, whose focus handler takes it.
+
+#include <QString>
+#include <QVariantMap>
+
+class QWidget;
+
+namespace sales::pickers {
+
+// Opens the item picker for `focusControl` with the typed text. True when the
+// picker took over the typing.
+bool showItemPicker(QWidget* focusControl, const QString& typed);
+// Looks an item up by its exact code and makes it the waiting choice. True when found.
+bool chooseItemByCode(const QString& code);
+// The waiting item choice, released (empty when nothing was chosen).
+QVariantMap takeItemSelection();
+bool hasItemSelection();
+
+// Opens the party picker (customers) for `focusControl`. True when shown.
+bool showPartyPicker(QWidget* focusControl);
+// Looks a customer up by its code (alias) and makes it the waiting choice.
+bool choosePartyByCode(const QString& code);
+QVariantMap takePartySelection();
+bool hasPartySelection();
+
+// Value of a selection key compared without regard to letter case.
+QVariant pick(const QVariantMap& selection, const QString& key);
+
+} // namespace sales::pickers

@@ -1,0 +1,45 @@
+#pragma once
+// Tax percentages of a sales line by tax mode and place of supply. One rule
+// serves both paths: choosing an item on a line and reloading every line after
+// a change of tax mode, place of supply or party.
+
+#include "sales/SalesBillCalc.h"
+#include "sales/SalesLineTable.h"
+
+#include <optional>
+
+namespace sales {
+
+// The tax columns of an item (tblItemMaster); nulls read as 0.
+struct ItemTaxRates {
+    double cgst = 0, sgst = 0, igst = 0, cess = 0, floodCess = 0;
+    double gstPer = 0;        // GSTPER: the local (VAT) rate of the older modes
+    double cstPer = 0;        // CSTPER: the central sales tax rate
+    QString taxOnMrpFlag = QStringLiteral("0");   // BlnTaxONMRP
+};
+
+// Reads an item's tax columns; nullopt when there is no such item.
+std::optional<ItemTaxRates> readItemTaxRates(qint64 itemId);
+
+struct TaxPlace {
+    bool interState = false;
+    bool registered = false;  // the party GSTIN holds five or more characters
+};
+
+// Sets the tax percentages of one line for the mode:
+//  - "<None>": every percentage (CGST, SGST, IGST, cess, flood cess) 0;
+//  - "VAT", "TaxOnMRP": the item's GSTPER in CGST%; "CST": its CSTPER in CGST%;
+//    SGST% and IGST% 0, flood cess 0; "TaxOnMRP" has no cess and column 30 "0",
+//    "VAT" and "CST" take the item's tax-on-MRP flag into column 30;
+//  - "GST" within the state: CGST% and SGST% of the item, IGST% 0; between
+//    states: IGST% of the item, CGST% and SGST% 0; the item's cess either way,
+//    and its flood cess for an unregistered party (0 for a registered one).
+// The tax amounts of the line become 0; CalcAmounts fills them. A row without
+// item (no rates) gets zeros.
+void applyTaxPercentages(LineTable& lines, int row, TaxMode mode,
+                         const std::optional<ItemTaxRates>& item, const TaxPlace& place);
+
+// Reloads the percentages of every line (rows 1 .. last) from their items.
+void ChangeTaxPercentages(LineTable& lines, TaxMode mode, const TaxPlace& place);
+
+} // namespace sales

@@ -1,0 +1,486 @@
+// The sales bill window: loading, a new bill, the keys, closing, and the
+// copying between the controls and the bill arithmetic.
+
+#include "sales/frmOlvoSales.h"
+
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "core/mdlControlManager.h"
+#include "core/mdlMain.h"
+#include "core/ui/ControlHelper.h"
+#include "core/ui/FormStyle.h"
+#include "core/ui/GridEditController.h"
+#include "core/ui/Prompt.h"
+#include "core/ui/Registry.h"
+#include "core/ui/Twips.h"
+#include "sales/SalesColumns.h"
+#include "sales/SalesNumbering.h"
+#include "sales/SalesPickers.h"
+#include "sales/SalesPricing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace sales {
+
+using Numbers::Val;
+
+frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("frmOlvoSales");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Sales Bill");
+    buildForm();
+    m_lines = std::make_unique<QTableLineTable>(msg);
+    m_ctl = new ui::GridEditController(msg);
+    m_ctl->setFixedRows(1);
+    m_ctl->setAutoKeys(false);   // the window passes the editors' keys on itself
+
+    // Loading the window.
+    mblnTaxOnFree = mdlMain::AppSetting("BLNTAXONFREE", false, "1") == "1";
+    mdlControlManager::SetFormStyle(this);
+    txtNarration->setFrame(false);
+    cboSalesMan->setEnabled(true);
+    refreshLists();
+    dtpVchDate->setDate(gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate());
+    cboTaxMode->setCurrentIndex(int(TaxMode::GST));
+    mdblRoundOffBlock = Val(mdlMain::AppSetting("DBLRoundOffBlock", false, "0.5"));
+    mlngRoundOffMode = int(Val(mdlMain::AppSetting("DBLRoundOffMode", false, "1")));
+    mblnItemDiscount = Val(mdlMain::AppSetting("ItemDiscount", false, "0")) != 0;
+    m_calc.taxOnFree = mblnTaxOnFree;
+    m_calc.roundOffMode = mlngRoundOffMode;
+    m_calc.roundOffBlock = mdblRoundOffBlock;
+    m_calc.amtFormat = gSettings().gAmtFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gAmtFormat;
+    m_calc.qtyFormat = gSettings().gQtyFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gQtyFormat;
+    m_calc.companyStateCode = gSettings().gStateCode;
+    if (mlngRoundOffMode == 4) {
+        txtRoundOff->setEnabled(true);
+        txtRoundOff->setReadOnly(false);
+    } else if (mlngRoundOffMode >= 1 && mlngRoundOffMode <= 3) {
+        txtRoundOff->setEnabled(false);
+        txtRoundOff->setReadOnly(true);
+    } else {
+        txtRoundOff->hide();
+        lblRoundOff->hide();
+    }
+    const QString app = gLogin().gApp;
+    for (QCheckBox* c : {chkPrintPriview, chkAutoPrint, chkPRintConfirmation}) {
+        c->setChecked(ui::Registry::get(app, "Settings", c->objectName(), "1") != "0");
+        connect(c, &QCheckBox::clicked, this, [c, app] {
+            ui::Registry::set(app, "Settings", c->objectName(), c->isChecked() ? "1" : "0");
+        });
+    }
+    chkAllBatch->setChecked(false);
+    mdlControlManager::FillList(cboState, "SELECT DISTINCT StateId, State FROM tblStates ORDER BY StateId");
+    mdlControlManager::SelectByItemData(cboState, gSettings().gStateCode);
+    applyEditorMap();
+    m_ctl->restoreColumnWidths(objectName());
+
+    // Controls' own handling.
+    connect(m_ctl, &ui::GridEditController::cellEntered, this, &frmOlvoSales::onCellEntered);
+    connect(m_ctl, &ui::GridEditController::rowRemoved, this, [this] { CalcAmounts(); });
+    connect(m_ctl, &ui::GridEditController::pastEnd, this, [this] { txtDiscPer->setFocus(); });
+    connect(txtfloat, &QLineEdit::textEdited, this, &frmOlvoSales::onValueEdited);
+    connect(cboSubFloat, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!m_fillingBatches && cboSubFloat->hasFocus()) onBatchChosen(i);
+    });
+    connect(cboSubFloat, &QComboBox::activated, this, [this](int i) {
+        if (!m_fillingBatches) onBatchChosen(i);
+    });
+    connect(cboSubFloat, &QComboBox::editTextChanged, this, &frmOlvoSales::onBatchTyped);
+    connect(txtDiscPer, &QLineEdit::textEdited, this, &frmOlvoSales::onDiscPerEdited);
+    connect(txtCashDiscPer, &QLineEdit::textEdited, this, &frmOlvoSales::onCashDiscPerEdited);
+    for (QLineEdit* e : {txtDiscountAmt, txtCashDisc, txtOtherExp, txtCreditNote, txtRoundOff})
+        connect(e, &QLineEdit::textEdited, this, [this] { CalcAmounts(); });
+    connect(txtprofitper, &QLineEdit::textEdited, this,
+            [this] { txtSrate->setText(rateFromProfit(txtPtr->text(), txtprofitper->text())); });
+    connect(cmdOkSalesFixing, &QPushButton::clicked, this, [this] { closeRateFixer(true); });
+    connect(cmdCancelPriceFixing, &QPushButton::clicked, this, [this] { closeRateFixer(false); });
+    connect(cboTaxMode, &QComboBox::activated, this, [this] { onTaxModeChangedByUser(); });
+    connect(cboState, &QComboBox::activated, this, [this] { onStateChangedByUser(); });
+    connect(cboPriceList, &QComboBox::activated, this, &frmOlvoSales::onPriceListChosen);
+    connect(lstBillNos, &QListWidget::currentRowChanged, this, [this] { onBillListChosen(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] {
+        txtCreditNote->setText(lblAccBAlance->text());
+        fraCreditNote->hide();
+        CalcAmounts();
+    });
+    msg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(msg, &QWidget::customContextMenuRequested, this, [this] {
+        if (ui::msgBox("Do you want to reset Row width of this table", ui::YesNo, ui::Icon::Question) != ui::Yes)
+            return;
+        for (int c = 0; c < ColCount; ++c)
+            if (columnResetWidth(c) >= 0) ui::setColumnTwips(msg, c, columnResetWidth(c));
+        mdlControlManager::FitGridColumns(msg);
+    });
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmOlvoSales::refreshLists);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdSettings, &QPushButton::clicked, this, [this] {
+        picSettings->setVisible(!picSettings->isVisible());
+        picSettings->move(msg->mapTo(this, QPoint(0, msg->height())));
+        picSettings->raise();
+        lstBillNos->hide();
+    });
+    connect(txtAddress, &QPlainTextEdit::textChanged, this, [this] {
+        if (txtAddress->hasFocus()) mdlMain::TrimControlText(txtAddress, true);
+    });
+
+    // The window sees every key first; its controls' focus events come here too.
+    qApp->installEventFilter(this);
+    ControlHelper::RequireInList(cboSalesMan);
+    ControlHelper::AttachCompletion(cboSubFloat);
+}
+
+frmOlvoSales::~frmOlvoSales() { qApp->removeEventFilter(this); }
+
+qint64 frmOlvoSales::partyId() const { return m_partyId; }
+qint64 frmOlvoSales::invId() const { return m_invId; }
+
+bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 refID,
+                              const QString& /*AdnlRefNO*/, bool blnBegin)
+{
+    MVchType = VchType;
+    mblnCancelledBill = false;
+    mblnBegin = blnBegin;
+    const QString rightsName = openRightsName(salesKind(VchType));
+    if (!rightsName.isEmpty() && !mdlControlManager::CheckPermission(5, rightsName)) return false;
+
+    cboTaxMode->setEnabled(true);
+    cboMOP->setEnabled(true);
+    cmdSave->setText("Save [F5]");
+    mblnEditMode = blnEditMode;
+    lblCaption->clear();
+    cboSalesMan->setVisible(true);
+    lblParty->setVisible(true);
+    txtParty->setVisible(true);
+    const bool ordersOn = mdlMain::AppSetting("Order", false, "0") == "1";
+    if (VchType == "Sales" || VchType == "PettySales" || VchType == "SalesCash" || VchType == "SalesCredit") {
+        lblOrders->setVisible(ordersOn);
+        cboOrders->setVisible(ordersOn);
+        mstrLastOrderID = "-1";
+        setWindowTitle(VchType);
+        if (cboOrders->count() == 0) cboOrders->addItem("<None>", 0);
+        cboOrders->setCurrentIndex(0);
+    } else {
+        lblOrders->hide();
+        cboOrders->hide();
+        setWindowTitle("Estimate");
+    }
+    lblVchNo->setText("Inv &No:");
+    lblParty->setText("Customer [F12]");
+    if (blnEditMode) {
+        loadStoredBill(refID);
+    } else {
+        newEntry();
+        mdblCessPer = gSettings().gAstPercent;
+    }
+    const int scheme = ui::Registry::get(gLogin().gApp, "Settings\\" + windowTitle(), "cboInvScheme", "0").toInt();
+    if (scheme >= 0 && scheme < cboInvScheme->count()) cboInvScheme->setCurrentIndex(scheme);
+    if (dtpVchDate->isEnabled() && !dtpVchDate->isHidden()) dtpVchDate->setFocus();
+    mblnShowRates = Val(mdlMain::AppSetting("ShowRates", false, "0")) != 0;
+    return true;
+}
+
+void frmOlvoSales::newEntry()
+{
+    // Lines: the heading row and one empty entry row.
+    m_ctl->leaveCell();
+    msg->setRowCount(1);
+    m_ctl->ensureEntryRow();
+    pickers::takeItemSelection();
+    cbo->clear();
+    lblDlNos->clear();
+    txtCessOnTax->setText("0");
+    cboBillType->setCurrentIndex(0);
+    mdblCessPer = gSettings().gAstPercent;
+    const bool ordersOn = mdlMain::AppSetting("Order", false, "0") == "1";
+    lblOrders->setVisible(ordersOn);
+    cboOrders->setVisible(ordersOn);
+    const bool notesOn = mdlMain::AppSetting("BLNRECEIPTNOTES", false, "0") == "1";
+    cmdFill->setVisible(notesOn);
+    lblDeliveryNote->setVisible(notesOn);
+    lstDeliveryNote->setVisible(notesOn);
+    lstDeliveryNote->clear();
+    lstDeliveryNote->setProperty("ids", QString());
+    cmdPrint->setEnabled(false);
+    for (QLineEdit* e : {txtDiscPer, txtDiscountAmt, txtfloat, txtCreditNote, txtOtherExp}) e->clear();
+    txtAddress->clear();
+    lblQty->clear();
+    for (QLabel* l : {txtBalance, txtTaxAmount, txtTotQty, txtAmount, lblTaxSplit, txtNetAmt,
+                      txtBillAmount, txtGrossAmount, txtItemDisc, txtTaxableAmt, txtCGSTTot,
+                      txtSGSTTot, txtIGSTTOT, txtFloodCessTot})
+        l->clear();
+    txtRoundOff->setText("0");
+    txtCessOnTax->setText("0");
+    lblCessOnTax->setText("0");
+    chkPetty->setChecked(true);
+    txtParty->clear();
+    txtParty->setReadOnly(false);
+    m_partyId = 100;
+    cboSalesMan->setCurrentIndex(-1);
+    dtpVchDate->setDate(gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate());
+    txtVchNo->setEnabled(false);
+    cmdCancel->setEnabled(false);
+
+    const NumberProposal p = proposeNumber(MVchType);
+    if (p.numbered) {
+        mstrPrefix = p.prefix;
+        txtVchNo->setText(p.number);
+        m_invId = p.invId;
+    }
+    if (isStartingNumber(txtVchNo->text())) {
+        ui::msgBox("Please enter the starting invoice no", ui::Ok, ui::Icon::Information);
+        txtVchNo->setEnabled(true);
+        if (!txtVchNo->isHidden()) txtVchNo->setFocus();
+    }
+    const int mop = ui::Registry::get(gLogin().gApp, "Settings" + MVchType, "MOP", "0").toInt();
+    cboMOP->setCurrentIndex(mop >= 0 && mop < cboMOP->count() ? mop : 0);
+    mdlControlManager::SelectByItemData(
+        cboSalesMan, ui::Registry::get(gLogin().gApp, "Settings", "SalesMan", "1").toLongLong());
+    mdlControlManager::SelectByItemData(cboState, gSettings().gStateCode);
+    updateInterState();
+    cboTaxMode->setCurrentIndex(int(TaxMode::GST));
+    txtNTaxableAmt->clear();
+    msg->setCurrentCell(0, ColItemCode);
+}
+
+void frmOlvoSales::CalcAmounts()
+{
+    if (m_calcBusy) return;
+    m_calcBusy = true;
+    BillBoxes b;
+    b.discPer = txtDiscPer->text();
+    b.discountAmt = txtDiscountAmt->text();
+    b.cashDisc = txtCashDisc->text();
+    b.otherExp = txtOtherExp->text();
+    b.roundOff = txtRoundOff->text();
+    b.creditNote = txtCreditNote->text();
+    b.partyGstin = txtpartyGSTN->text();
+    b.stateCode = cboState->currentIndex() >= 0 ? cboState->currentData().toInt() : -1;
+    b.taxMode = TaxMode(std::max(0, cboTaxMode->currentIndex()));
+    b.editMode = mblnEditMode;
+    b.billDate = dtpVchDate->date();
+    b.taxType = cboTaxType->currentText();
+    sales::CalcAmounts(*m_lines, b, m_calc);
+
+    auto setText = [](QWidget* w, const QString& t) {
+        if (auto* l = qobject_cast<QLabel*>(w)) { if (l->text() != t) l->setText(t); }
+        else if (auto* e = qobject_cast<QLineEdit*>(w)) { if (e->text() != t) e->setText(t); }
+    };
+    if (Val(b.discPer) > 0) setText(txtDiscountAmt, b.discountAmt);
+    if (mlngRoundOffMode >= 1 && mlngRoundOffMode <= 3) setText(txtRoundOff, b.roundOff);
+    setText(txtGrossAmount, b.grossAmount);
+    setText(txtItemDisc, b.itemDisc);
+    setText(txtAmount, b.amount);
+    setText(txtTaxableAmt, b.taxableAmt);
+    setText(txtNTaxableAmt, b.nTaxableAmt);
+    setText(txtTaxAmount, b.taxAmount);
+    setText(txtCessOnTax, b.cessOnTax);
+    setText(txtFloodCessTot, b.floodCessTot);
+    setText(txtCGSTTot, b.cgstTot);
+    setText(txtSGSTTot, b.sgstTot);
+    setText(txtIGSTTOT, b.igstTot);
+    setText(txtNetAmt, b.netAmt);
+    setText(txtBalance, b.balance);
+    setText(txtBillAmount, b.billAmount);
+    setText(txtTotQty, b.totQty);
+    lblTaxSplit->setProperty("taxSplit", b.taxSplit);   // as printed, lines ending in CR LF
+    setText(lblTaxSplit, QString(b.taxSplit).replace("\r\n", "\n").trimmed());
+    setText(TXTINTERSTATE, b.interState);
+    if (!mblnEditMode) cboTaxType->setCurrentIndex(cboTaxType->findText(b.taxType));
+    // The editor over a recalculated cell shows the new text.
+    const int r = currentRow(), c = currentColumn();
+    if (c >= 0 && r >= 1 && txtfloat->isVisible() && !txtfloat->hasFocus())
+        txtfloat->setText(m_lines->cell(r, c));
+    m_calcBusy = false;
+}
+
+void frmOlvoSales::ChangeTaxPercentages()
+{
+    m_ctl->commit();
+    sales::ChangeTaxPercentages(*m_lines, TaxMode(std::max(0, cboTaxMode->currentIndex())), taxPlace());
+    const int last = msg->rowCount() - 1;
+    if (last >= 1) m_ctl->goTo(last, ColQty);
+    CalcAmounts();
+}
+
+double frmOlvoSales::GetSavings() const { return sales::GetSavings(*m_lines); }
+
+bool frmOlvoSales::eventFilter(QObject* o, QEvent* e)
+{
+    const QEvent::Type t = e->type();
+    if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !isAncestorOf(w) || !w->hasFocus()) return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        Qt::KeyboardModifiers mods = ke->modifiers();
+        if (t == QEvent::KeyRelease) {
+            // Releasing a modifier key: its own modifier is no longer held.
+            if (ke->key() == Qt::Key_Shift) mods &= ~Qt::ShiftModifier;
+            else if (ke->key() == Qt::Key_Control) mods &= ~Qt::ControlModifier;
+            else if (ke->key() == Qt::Key_Alt) mods &= ~Qt::AltModifier;
+        }
+        updateCancelCaption(mods);
+        if (t == QEvent::KeyRelease) return false;
+        if (windowKey(ke)) return true;
+        if (o == txtParty) return partyKey(ke);
+        if (o == cbo || o == cboSubFloat || o == txtfloat) return editorKey(static_cast<QWidget*>(o), ke);
+        if (o == cboSalesMan && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+            && !(ke->modifiers() & Qt::ShiftModifier)) {
+            if (!ControlHelper::CheckInList(cboSalesMan, {}, cboSalesMan->currentText())) FocusTolastRow();
+            return true;
+        }
+        if (o == lstBillNos && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
+            const bool back = ke->modifiers() & Qt::ShiftModifier;
+            lstBillNos->hide();
+            if (back) txtVchNo->setFocus(); else cboMOP->setFocus();
+            return true;
+        }
+        if (o == cboPriceList && ke->key() == Qt::Key_F3) return true;
+        if (o == txtAddress && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+            && !(ke->modifiers() & Qt::ShiftModifier) && txtAddress->toPlainText().trimmed().isEmpty()) {
+            mdlControlManager::MoveFocus(txtAddress, true);
+            return true;
+        }
+        if (o == dtpVchDate && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
+            // A date box would take the Tab for its own sections: Enter leaves it.
+            if (ke->modifiers() & Qt::ShiftModifier) {
+                if (txtVchNo->isEnabled()) txtVchNo->setFocus();
+            } else {
+                txtParty->setFocus();
+            }
+            return true;
+        }
+        if (o == msg) {
+            // The grid itself: Enter goes to the first line; the rest as in the editors.
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+                m_ctl->goTo(1, ColItemCode);
+                return true;
+            }
+            return m_ctl->navigate(ke->key(), ke->modifiers());
+        }
+        return false;
+    }
+    if (t == QEvent::FocusIn) {
+        if (o == txtParty) onPartyFocusIn();
+        else if (o == cbo) onItemEditorFocus();
+        else if (o == cboSubFloat) onBatchEditorFocus();
+        else if (o == txtAddress) txtAddress->moveCursor(QTextCursor::End);
+        else if (o == msg && msg->currentRow() <= 0) FocusTolastRow();
+        return false;
+    }
+    if (t == QEvent::FocusOut) {
+        if (o == txtParty) onPartyLeft();
+        else if (o == txtAddress) {
+            tidyAddress();
+            txtAddress->moveCursor(QTextCursor::Start);
+        } else if (o == dtpVchDate && !onDateLeaving()) {
+            QMetaObject::invokeMethod(dtpVchDate, [this] { dtpVchDate->setFocus(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    return false;
+}
+
+void frmOlvoSales::updateCancelCaption(Qt::KeyboardModifiers mods)
+{
+    const bool del = (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) || mblnCancelledBill;
+    cmdCancel->setText(del ? "Delete [F7]" : "Cancel [F7]");
+}
+
+bool frmOlvoSales::windowKey(QKeyEvent* ke)
+{
+    const int key = ke->key();
+    const auto mods = ke->modifiers() & ~Qt::KeypadModifier;
+    switch (key) {
+    case Qt::Key_F6:
+        return cmdPrint->isEnabled();
+    case Qt::Key_F5:
+        if (cmdSave->isEnabled()) cmdSave->click();
+        return true;
+    case Qt::Key_F7:
+        if (cmdCancel->isEnabled()) cmdCancel->click();
+        return true;
+    case Qt::Key_F11:
+        if (cmdRefresh->isEnabled()) refreshLists();
+        chkPetty->setChecked(!chkPetty->isChecked());
+        return true;
+    case Qt::Key_F3:
+        if (mods != Qt::NoModifier) return false;
+        if (!cboOrders->hasFocus()) FillBillList();
+        return true;
+    case Qt::Key_F9:
+        if (!msg->isAncestorOf(QApplication::focusWidget()) && !msg->hasFocus()) {
+            msg->setFocus();
+            m_ctl->goTo(1, ColItemCode);
+            return true;
+        }
+        return false;
+    case Qt::Key_F12:
+        if (txtParty->hasFocus()) { openPartyPicker(); return true; }
+        txtParty->setFocus();
+        return true;
+    case Qt::Key_D:
+        if (mods == Qt::ControlModifier && dtpVchDate->isEnabled()) {
+            dtpVchDate->setFocus();
+            return true;
+        }
+        return false;
+    case Qt::Key_Escape:
+        if (fraRateFixer->isVisible()) { closeRateFixer(false); return true; }
+        tryClose();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmOlvoSales::tryClose()
+{
+    if (!mblnEditMode && msg->rowCount() >= 3) {
+        if (ui::msgBox("You are in the middle of a transaction. are you sure to close it now",
+                       ui::YesNo, ui::Icon::Question) != ui::Yes)
+            return;
+    }
+    setProperty("closeConfirmed", true);
+    close();
+}
+
+void frmOlvoSales::closeEvent(QCloseEvent* e)
+{
+    storeUserChoices();
+    QWidget::closeEvent(e);
+}
+
+void frmOlvoSales::storeUserChoices()
+{
+    const QString app = gLogin().gApp;
+    if (cboSalesMan->currentIndex() >= 0)
+        ui::Registry::set(app, "Settings", "SalesMan", cboSalesMan->currentData().toString());
+    ui::Registry::set(app, "Settings" + MVchType, "MOP", QString::number(cboMOP->currentIndex()));
+    ui::Registry::set(app, "Settings", "chkAllBatch", chkAllBatch->isChecked() ? "1" : "0");
+    m_ctl->saveColumnWidths(objectName());
+}
+
+void frmOlvoSales::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (!m_columnsFitted && isVisible() && msg->width() > 100) {
+        // The spare width is spread over the columns once the grid has its size.
+        m_columnsFitted = true;
+        mdlControlManager::FitGridColumns(msg);
+    }
+    if (lstBillNos) lstBillNos->setGeometry(txtVchNo->x(), txtVchNo->geometry().bottom() + 2, 220, 200);
+}
+
+} // namespace sales

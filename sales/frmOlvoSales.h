@@ -1,0 +1,240 @@
+#pragma once
+// The sales bill window: one window for the five kinds of sales bill
+// ("Sales", "SalesCash", "SalesCredit", "PettySales", "Estimate"). The form
+// copies between its controls and the bill logic (SalesBillCalc, SalesTaxRules,
+// SalesPricing, SalesNumbering, SalesQueries).
+
+#include "sales/SalesBillCalc.h"
+#include "sales/SalesLineTable.h"
+#include "sales/SalesTaxRules.h"
+
+#include <QDate>
+#include <QVariantMap>
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QCloseEvent;
+class QKeyEvent;
+class QResizeEvent;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace ui { class GridEditController; }
+
+namespace sales {
+
+class frmOlvoSales : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmOlvoSales(QWidget* parent = nullptr);
+    ~frmOlvoSales() override;
+
+    // Prepares a new bill (blnEditMode false) or shows a stored one; False when
+    // the rights check refused.
+    bool LoadWindow(const QString& VchType, bool blnEditMode, qint64 refID,
+                    const QString& AdnlRefNO, bool blnBegin);
+    void newEntry();
+    void CalcAmounts();
+    void ChangeTaxPercentages();
+    void FillBillList();
+    void FocusTolastRow();
+    double GetSavings() const;
+    // Shows the credit-note frame when the party has a credit balance.
+    bool ShowCreditNote(qint64 ledgerId);
+
+    QString MVchType;
+    bool mblnEditMode = false;
+
+    // The grid's cells as the bill logic sees them.
+    LineTable& lines() { return *m_lines; }
+    ui::GridEditController* gridController() const { return m_ctl; }
+    const CalcSettings& calcSettings() const { return m_calc; }
+    qint64 partyId() const;
+    qint64 invId() const;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // building (frmOlvoSalesForm.cpp)
+    void buildForm();
+    QWidget* buildHeader();
+    QWidget* buildGrid();
+    QWidget* buildTotals();
+    QWidget* buildButtons();
+    void buildOverlays();
+    void setupGridColumns();
+    void refreshLists();
+    void applyEditorMap();
+
+    // keys and closing (frmOlvoSales.cpp)
+    bool windowKey(QKeyEvent* ke);
+    void updateCancelCaption(Qt::KeyboardModifiers mods);
+    void tryClose();
+    void storeUserChoices();
+
+    // header (frmOlvoSalesHeader.cpp)
+    void openPartyPicker();
+    void onPartyFocusIn();
+    void takePartyPick();
+    void onPartyLeft();
+    bool partyKey(QKeyEvent* ke);
+    void tidyAddress();
+    void updateInterState();
+    void onStateChangedByUser();
+    void onTaxModeChangedByUser();
+    bool onDateLeaving();
+    void onBillListChosen();
+    TaxPlace taxPlace() const;
+    void loadStoredBill(qint64 refID);
+
+    // grid (frmOlvoSalesGrid.cpp)
+    bool editorKey(QWidget* editor, QKeyEvent* ke);
+    void onCellEntered(int row, int column);
+    void onItemEditorFocus();
+    void takeItemPick(const QVariantMap& pick);
+    void onBatchEditorFocus();
+    void onBatchChosen(int index);
+    void onBatchTyped(const QString& text);
+    void onValueEdited(const QString& text);
+    void openRateFixer();
+    void closeRateFixer(bool ok);
+    void showPreviousRates();
+    void onPriceListChosen(int index);
+    int currentRow() const;
+    int currentColumn() const;
+
+    // bill boxes (frmOlvoSalesTotals.cpp)
+    void onDiscPerEdited();
+    void onCashDiscPerEdited();
+
+    CalcSettings m_calc;
+    std::unique_ptr<LineTable> m_lines;
+    ui::GridEditController* m_ctl = nullptr;
+
+    // window variables
+    bool mblnBegin = false;
+    QString mstrPrefix;
+    bool mblnFromDeliveryNote = false;
+    bool mblnCancelledBill = false;
+    double mdblCessPer = 0;
+    bool mblnTaxOnFree = true;
+    bool mblnItemDiscount = false;
+    double mdblRoundOffBlock = 0.5;
+    int mlngRoundOffMode = 1;
+    bool mblnShowRates = false;
+    QString mstrLastOrderID = "-1";
+    bool m_calcBusy = false;
+    bool m_partyRecallPending = false;
+    int m_priceListIndex = 0;
+    qint64 m_invId = 0;          // the hidden value of txtVchNo
+    qint64 m_partyId = 100;      // the hidden value of txtParty
+    QString m_batchHidden;       // the batch cell's text when the batch editor got the focus
+    bool m_fillingBatches = false;
+    bool m_columnsFitted = false;
+
+public:
+    // controls (object names as the window's other parts and tests use them)
+    QLineEdit* txtVchNo = nullptr;
+    QDateEdit* dtpVchDate = nullptr;
+    QLineEdit* txtParty = nullptr;
+    QPlainTextEdit* txtAddress = nullptr;
+    QLineEdit* txtpartyGSTN = nullptr;
+    QComboBox* cboState = nullptr;
+    QLabel* TXTINTERSTATE = nullptr;
+    QComboBox* cboTaxType = nullptr;
+    QComboBox* cboBillType = nullptr;
+    QComboBox* cboMOP = nullptr;
+    QComboBox* cboTaxMode = nullptr;
+    QComboBox* cboSalesMan = nullptr;
+    QComboBox* cboPriceList = nullptr;
+    QLabel* lblOrders = nullptr;
+    QComboBox* cboOrders = nullptr;
+    QLabel* lblDeliveryNote = nullptr;
+    QListWidget* lstDeliveryNote = nullptr;
+    QPushButton* cmdFill = nullptr;
+    QLineEdit* txtportCode = nullptr;
+    QLineEdit* txtShippingBillNo = nullptr;
+    QLineEdit* txtShippingBillDate = nullptr;
+    QLineEdit* txtNarration = nullptr;
+    QCheckBox* chkPetty = nullptr;
+    QCheckBox* chkAllBatch = nullptr;
+    QLabel* lblCaption = nullptr;
+    QLabel* lblDlNos = nullptr;
+    QLabel* lblVchNo = nullptr;
+    QLabel* lblParty = nullptr;
+
+    QTableWidget* msg = nullptr;
+    QLineEdit* cbo = nullptr;
+    QComboBox* cboSubFloat = nullptr;
+    QLineEdit* txtfloat = nullptr;
+    QLabel* lblQty = nullptr;
+
+    QLabel* txtGrossAmount = nullptr;
+    QLabel* txtItemDisc = nullptr;
+    QLabel* txtAmount = nullptr;
+    QLabel* txtTaxableAmt = nullptr;
+    QLabel* txtNTaxableAmt = nullptr;
+    QLabel* txtTaxAmount = nullptr;
+    QLabel* txtCessOnTax = nullptr;
+    QLabel* lblCessOnTax = nullptr;
+    QLabel* txtFloodCessTot = nullptr;
+    QLabel* txtCGSTTot = nullptr;
+    QLabel* txtSGSTTot = nullptr;
+    QLabel* txtIGSTTOT = nullptr;
+    QLabel* txtNetAmt = nullptr;
+    QLabel* txtBalance = nullptr;
+    QLabel* txtBillAmount = nullptr;
+    QLabel* txtTotQty = nullptr;
+    QLabel* lblTaxSplit = nullptr;
+    QLabel* lblBalanceInfo = nullptr;
+    QLineEdit* txtDiscPer = nullptr;
+    QLineEdit* txtDiscountAmt = nullptr;
+    QLineEdit* txtCashDiscPer = nullptr;
+    QLineEdit* txtCashDisc = nullptr;
+    QLineEdit* txtOtherExp = nullptr;
+    QLineEdit* txtRoundOff = nullptr;
+    QLabel* lblRoundOff = nullptr;
+    QLineEdit* txtCreditNote = nullptr;
+
+    QGroupBox* fraItemRates = nullptr;
+    QTableWidget* msgMargin = nullptr;
+    QGroupBox* fraRateFixer = nullptr;
+    QLineEdit* txtPtr = nullptr;
+    QLineEdit* txtprofitper = nullptr;
+    QLineEdit* txtSrate = nullptr;
+    QLabel* txtIProfitPer = nullptr;
+    QPushButton* cmdOkSalesFixing = nullptr;
+    QPushButton* cmdCancelPriceFixing = nullptr;
+    QGroupBox* fraCreditNote = nullptr;
+    class QTreeWidget* lsvAccounts = nullptr;
+    QLabel* lblAccBAlance = nullptr;
+    QPushButton* cmdAdd = nullptr;
+
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QPushButton* cmdSettings = nullptr;
+    QPushButton* cmdToExcel = nullptr;
+    QFrame* picSettings = nullptr;
+    QCheckBox* chkPrintPriview = nullptr;
+    QCheckBox* chkAutoPrint = nullptr;
+    QCheckBox* chkPRintConfirmation = nullptr;
+    QComboBox* cboInvScheme = nullptr;
+    QListWidget* lstBillNos = nullptr;
+};
+
+} // namespace sales

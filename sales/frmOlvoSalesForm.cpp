@@ -1,0 +1,504 @@
+// The sales bill window's controls and layout.
+
+#include "sales/frmOlvoSales.h"
+
+#include "core/Globals.h"
+#include "core/mdlControlManager.h"
+#include "core/ui/ControlHelper.h"
+#include "core/ui/FormStyle.h"
+#include "core/ui/GridEditController.h"
+#include "core/ui/Twips.h"
+#include "sales/SalesColumns.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace sales {
+
+namespace {
+
+template <typename T>
+T* named(T* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel* caption(const QString& text, QWidget* buddy = nullptr)
+{
+    auto* l = new QLabel(text);
+    if (buddy) l->setBuddy(buddy);
+    return l;
+}
+
+QLabel* totalLabel(const char* name)
+{
+    auto* l = named(new QLabel("0"), name);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(90);
+    return l;
+}
+
+QLineEdit* box(const char* name, int width = 0)
+{
+    auto* e = named(new QLineEdit, name);
+    if (width) e->setMinimumWidth(width);
+    return e;
+}
+
+} // namespace
+
+void frmOlvoSales::buildForm()
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 6);
+    root->setSpacing(4);
+    root->addWidget(buildHeader());
+    root->addWidget(buildGrid(), 1);
+    root->addWidget(buildTotals());
+    root->addWidget(buildButtons());
+    buildOverlays();
+
+    setTabOrder(dtpVchDate, txtParty);
+    setTabOrder(txtParty, txtAddress);
+    setTabOrder(txtAddress, cboSalesMan);
+    setTabOrder(cboSalesMan, cboMOP);
+    setTabOrder(cboMOP, cboTaxMode);
+    setTabOrder(cboTaxMode, cboState);
+    setTabOrder(cboState, txtpartyGSTN);
+    setTabOrder(txtpartyGSTN, cboTaxType);
+    setTabOrder(cboTaxType, cboBillType);
+    setTabOrder(cboBillType, cboPriceList);
+    setTabOrder(cboPriceList, cboOrders);
+    setTabOrder(cboOrders, txtNarration);
+    setTabOrder(txtNarration, chkPetty);
+    setTabOrder(chkPetty, chkAllBatch);
+    setTabOrder(chkAllBatch, msg);
+    setTabOrder(msg, txtDiscPer);
+    setTabOrder(txtDiscPer, txtDiscountAmt);
+    setTabOrder(txtDiscountAmt, txtCashDiscPer);
+    setTabOrder(txtCashDiscPer, txtCashDisc);
+    setTabOrder(txtCashDisc, txtOtherExp);
+    setTabOrder(txtOtherExp, txtRoundOff);
+    setTabOrder(txtRoundOff, txtCreditNote);
+    setTabOrder(txtCreditNote, cmdSave);
+}
+
+QWidget* frmOlvoSales::buildHeader()
+{
+    auto* w = named(new QWidget, "fraHeader");
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(3);
+
+    txtVchNo = box("txtVchNo", 110);
+    dtpVchDate = named(new QDateEdit, "dtpVchDate");
+    dtpVchDate->setDisplayFormat("dd-MMM-yyyy");
+    dtpVchDate->setCalendarPopup(true);
+    txtParty = box("txtParty", 220);
+    txtAddress = named(new QPlainTextEdit, "txtAddress");
+    txtAddress->setTabChangesFocus(true);
+    txtAddress->setMaximumHeight(62);
+    mdlControlManager::SetMaxLines(txtAddress, 4);
+    txtpartyGSTN = box("txtpartyGSTN", 150);
+    cboState = named(new QComboBox, "cboState");
+    TXTINTERSTATE = named(new QLabel("INTRA STATE"), "TXTINTERSTATE");
+    cboTaxType = named(new QComboBox, "cboTaxType");
+    cboTaxType->addItems({"NONE", "GSTR1 B2C", "GSTR1 B2B", "GSTR1 B2CL", "GSTR1 B2CS", "GSTR1 B2BA",
+                          "GSTR1 B2CLA"});
+    cboBillType = named(new QComboBox, "cboBillType");
+    cboBillType->addItems({"Regular Sales", "E commerce", "Export With pay", "Export Withpout Pay",
+                           "Special Economic Zone"});
+    cboMOP = named(new QComboBox, "cboMOP");
+    cboMOP->addItems({"Cash", "Credit"});
+    cboTaxMode = named(new QComboBox, "cboTaxMode");
+    cboTaxMode->addItems({"<None>", "VAT", "TaxOnMRP", "CST", "GST"});
+    cboSalesMan = named(new QComboBox, "cboSalesMan");
+    cboSalesMan->setEditable(true);
+    cboSalesMan->setInsertPolicy(QComboBox::NoInsert);
+    cboPriceList = named(new QComboBox, "cboPriceList");
+    lblOrders = caption("Orde&rs:");
+    cboOrders = named(new QComboBox, "cboOrders");
+    lblOrders->setBuddy(cboOrders);
+    lblDeliveryNote = caption("DeliveryNote:");
+    lstDeliveryNote = named(new QListWidget, "lstDeliveryNote");
+    lstDeliveryNote->setMaximumHeight(ui::pxFromTwips(450));
+    cmdFill = named(new QPushButton("Fill"), "cmdFill");
+    txtportCode = box("txtportCode");
+    txtShippingBillNo = box("txtShippingBillNo");
+    txtShippingBillDate = box("txtShippingBillDate");
+    txtNarration = box("txtNarration", 200);
+    txtNarration->setFrame(false);
+    chkPetty = named(new QCheckBox("Com&pleted"), "chkPetty");
+    chkPetty->setToolTip("Enable Petty Bill");
+    chkAllBatch = named(new QCheckBox("Show &Batch"), "chkAllBatch");
+    lblCaption = named(new QLabel, "lblCaption");
+    lblDlNos = named(new QLabel, "lblDlNos");
+    lblVchNo = caption("Inv &No:", txtVchNo);
+    lblParty = caption("Customer [F12]", txtParty);
+
+    int r = 0;
+    g->addWidget(lblVchNo, r, 0);
+    g->addWidget(txtVchNo, r, 1);
+    g->addWidget(caption("Date[F10]:", dtpVchDate), r, 2);
+    g->addWidget(dtpVchDate, r, 3);
+    g->addWidget(caption("&MOP:", cboMOP), r, 4);
+    g->addWidget(cboMOP, r, 5);
+    g->addWidget(caption("&TaxMode:", cboTaxMode), r, 6);
+    g->addWidget(cboTaxMode, r, 7);
+    g->addWidget(caption("Price List:", cboPriceList), r, 8);
+    g->addWidget(cboPriceList, r, 9);
+    ++r;
+    g->addWidget(lblParty, r, 0);
+    g->addWidget(txtParty, r, 1, 1, 3);
+    g->addWidget(caption("Place Of Sale:", cboState), r, 4);
+    g->addWidget(cboState, r, 5);
+    g->addWidget(TXTINTERSTATE, r, 6);
+    g->addWidget(caption("Tax&Type:", cboTaxType), r, 7);
+    g->addWidget(cboTaxType, r, 8, 1, 2);
+    ++r;
+    g->addWidget(txtAddress, r, 1, 2, 3);
+    g->addWidget(caption("Party GSTIN:", txtpartyGSTN), r, 4);
+    g->addWidget(txtpartyGSTN, r, 5);
+    g->addWidget(caption("Bill Type", cboBillType), r, 6);
+    g->addWidget(cboBillType, r, 7);
+    g->addWidget(caption("&Sales Staff:", cboSalesMan), r, 8);
+    g->addWidget(cboSalesMan, r, 9);
+    ++r;
+    g->addWidget(lblOrders, r, 4);
+    g->addWidget(cboOrders, r, 5);
+    g->addWidget(lblDeliveryNote, r, 6);
+    g->addWidget(lstDeliveryNote, r, 7);
+    g->addWidget(cmdFill, r, 8);
+    g->addWidget(lblDlNos, r, 9);
+    ++r;
+    g->addWidget(caption("&Narration:", txtNarration), r, 0);
+    g->addWidget(txtNarration, r, 1, 1, 3);
+    g->addWidget(caption("PORT Code:", txtportCode), r, 4);
+    g->addWidget(txtportCode, r, 5);
+    g->addWidget(caption("Shipping Bill No", txtShippingBillNo), r, 6);
+    g->addWidget(txtShippingBillNo, r, 7);
+    g->addWidget(caption("Shipping Bill Date", txtShippingBillDate), r, 8);
+    g->addWidget(txtShippingBillDate, r, 9);
+    ++r;
+    g->addWidget(chkPetty, r, 1);
+    g->addWidget(chkAllBatch, r, 2);
+    g->addWidget(lblCaption, r, 3, 1, 3);
+    for (int c : {1, 3, 5, 7, 9}) g->setColumnStretch(c, 1);
+    return w;
+}
+
+QWidget* frmOlvoSales::buildGrid()
+{
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto* top = new QHBoxLayout;
+    top->addWidget(caption("Item Details [F9]:"));
+    top->addStretch(1);
+    lblQty = named(new QLabel, "lblQty");
+    top->addWidget(lblQty);
+    v->addLayout(top);
+
+    msg = named(new QTableWidget, "msg");
+    QFont f = msg->font();
+    f.setBold(true);
+    msg->setFont(f);
+    msg->horizontalHeader()->hide();
+    msg->verticalHeader()->hide();
+    msg->setSelectionMode(QAbstractItemView::NoSelection);
+    v->addWidget(msg, 1);
+    v->addWidget(new QLabel(
+        "Enter -  Move Forward | Shift+Enter - Move Backward |  Alt+Del - Remove | Alt + ArrowKey"));
+
+    cbo = named(new QLineEdit, "cbo");
+    cboSubFloat = named(new QComboBox, "cboSubFloat");
+    cboSubFloat->setEditable(true);
+    cboSubFloat->setInsertPolicy(QComboBox::NoInsert);
+    txtfloat = named(new QLineEdit, "txtfloat");
+    for (QWidget* e : {static_cast<QWidget*>(cbo), static_cast<QWidget*>(cboSubFloat),
+                       static_cast<QWidget*>(txtfloat)}) {
+        e->setParent(msg->viewport());
+        e->hide();
+    }
+    setupGridColumns();
+    return w;
+}
+
+void frmOlvoSales::setupGridColumns()
+{
+    msg->setColumnCount(ColCount);
+    msg->setRowCount(1);
+    for (int c = 0; c < ColCount; ++c) {
+        msg->setItem(0, c, new QTableWidgetItem(columnHeading(c)));
+        const int tw = columnDefaultWidth(c);
+        if (tw >= 0) ui::setColumnTwips(msg, c, tw);
+    }
+}
+
+QWidget* frmOlvoSales::buildTotals()
+{
+    auto* w = named(new QWidget, "fraTotals");
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(2);
+
+    txtGrossAmount = totalLabel("txtGrossAmount");
+    txtItemDisc = totalLabel("txtItemDisc");
+    txtAmount = totalLabel("txtAmount");
+    txtAmount->setToolTip("GrossAmount- ItemDiscount");
+    txtTaxableAmt = totalLabel("txtTaxableAmt");
+    txtNTaxableAmt = totalLabel("txtNTaxableAmt");
+    txtTaxAmount = totalLabel("txtTaxAmount");
+    txtCessOnTax = totalLabel("txtCessOnTax");
+    lblCessOnTax = named(new QLabel("0"), "lblCessOnTax");
+    txtFloodCessTot = totalLabel("txtFloodCessTot");
+    txtCGSTTot = totalLabel("txtCGSTTot");
+    txtSGSTTot = totalLabel("txtSGSTTot");
+    txtIGSTTOT = totalLabel("txtIGSTTOT");
+    txtNetAmt = totalLabel("txtNetAmt");
+    txtBalance = totalLabel("txtBalance");
+    QFont big = txtBalance->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    txtBalance->setFont(big);
+    txtBillAmount = totalLabel("txtBillAmount");
+    txtBillAmount->setFont(big);
+    txtTotQty = totalLabel("txtTotQty");
+    lblTaxSplit = named(new QLabel, "lblTaxSplit");
+    lblTaxSplit->setFont(QFont("Monospace"));
+    lblTaxSplit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblBalanceInfo = named(new QLabel, "lblBalanceInfo");
+
+    txtDiscPer = box("txtDiscPer", 60);
+    txtDiscountAmt = box("txtDiscountAmt", 80);
+    txtCashDiscPer = box("txtCashDiscPer", 60);
+    txtCashDisc = box("txtCashDisc", 80);
+    const QString cdTip = "Roundoff is External and wil not affect any where exept Bill PrintOut...";
+    txtCashDiscPer->setToolTip(cdTip);
+    txtCashDisc->setToolTip(cdTip);
+    txtOtherExp = box("txtOtherExp", 80);
+    txtRoundOff = box("txtRoundOff", 80);
+    lblRoundOff = caption("&Round Off:", txtRoundOff);
+    lblRoundOff->setObjectName("lblRoundOff");
+    txtCreditNote = box("txtCreditNote", 80);
+    for (QLineEdit* e : {txtDiscPer, txtDiscountAmt, txtCashDiscPer, txtCashDisc, txtOtherExp,
+                         txtRoundOff, txtCreditNote}) {
+        e->setAlignment(Qt::AlignRight);
+        mdlControlManager::SetKeyFilter(e, mdlControlManager::KeyFilter::Numeric);
+    }
+    mdlControlManager::SetKeyFilter(txtRoundOff, mdlControlManager::KeyFilter::None);
+
+    int r = 0;
+    g->addWidget(caption("&InvoiceDiscount(-):", txtDiscPer), r, 0);
+    g->addWidget(txtDiscPer, r, 1);
+    g->addWidget(txtDiscountAmt, r, 2);
+    g->addWidget(caption("GrossAmount:"), r, 3);
+    g->addWidget(txtGrossAmount, r, 4);
+    g->addWidget(caption("TaxableAmt:"), r, 5);
+    g->addWidget(txtTaxableAmt, r, 6);
+    g->addWidget(caption("CGST Total"), r, 7);
+    g->addWidget(txtCGSTTot, r, 8);
+    g->addWidget(lblTaxSplit, r, 9, 5, 1);
+    ++r;
+    g->addWidget(caption("&CD%:", txtCashDiscPer), r, 0);
+    g->addWidget(txtCashDiscPer, r, 1);
+    g->addWidget(caption("Item Discount:"), r, 3);
+    g->addWidget(txtItemDisc, r, 4);
+    g->addWidget(caption("NonTaxAmt:"), r, 5);
+    g->addWidget(txtNTaxableAmt, r, 6);
+    g->addWidget(caption("SGST Total"), r, 7);
+    g->addWidget(txtSGSTTot, r, 8);
+    ++r;
+    g->addWidget(caption("&CashDiscount:", txtCashDisc), r, 0);
+    g->addWidget(txtCashDisc, r, 1, 1, 2);
+    g->addWidget(caption("Amount:"), r, 3);
+    g->addWidget(txtAmount, r, 4);
+    g->addWidget(caption("SalesTax :"), r, 5);
+    g->addWidget(txtTaxAmount, r, 6);
+    g->addWidget(caption("IGST Total"), r, 7);
+    g->addWidget(txtIGSTTOT, r, 8);
+    ++r;
+    g->addWidget(caption("&Expense(+):", txtOtherExp), r, 0);
+    g->addWidget(txtOtherExp, r, 1, 1, 2);
+    g->addWidget(caption("Net Amount"), r, 3);
+    g->addWidget(txtNetAmt, r, 4);
+    g->addWidget(caption("Cess On Tax :"), r, 5);
+    g->addWidget(txtCessOnTax, r, 6);
+    g->addWidget(caption("FC Total"), r, 7);
+    g->addWidget(txtFloodCessTot, r, 8);
+    ++r;
+    g->addWidget(lblRoundOff, r, 0);
+    g->addWidget(txtRoundOff, r, 1, 1, 2);
+    g->addWidget(caption("BillAmt:"), r, 3);
+    g->addWidget(txtBalance, r, 4);
+    g->addWidget(caption("Qty:"), r, 5);
+    g->addWidget(txtTotQty, r, 6);
+    g->addWidget(lblCessOnTax, r, 7);
+    ++r;
+    auto* cn = named(new QGroupBox("Credit Note"), "fraCreditNoteBox");
+    auto* cnl = new QHBoxLayout(cn);
+    cnl->setContentsMargins(4, 2, 4, 2);
+    cnl->addWidget(caption("&Credit Note:", txtCreditNote));
+    cnl->addWidget(txtCreditNote);
+    g->addWidget(cn, r, 0, 1, 3);
+    g->addWidget(caption("PayableAmt:"), r, 3);
+    g->addWidget(txtBillAmount, r, 4);
+    g->addWidget(lblBalanceInfo, r, 5, 1, 4);
+    g->setColumnStretch(9, 1);
+    return w;
+}
+
+QWidget* frmOlvoSales::buildButtons()
+{
+    auto* w = new QWidget;
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    cmdSave = named(new QPushButton("Save [F5]"), "cmdSave");
+    cmdPrint = named(new QPushButton(" &Print [F6]"), "cmdPrint");
+    cmdCancel = named(new QPushButton("Cancel [F7]"), "cmdCancel");
+    cmdRefresh = named(new QPushButton("Refresh [F8]"), "cmdRefresh");
+    cmdClose = named(new QPushButton("&Close"), "cmdClose");
+    cmdClose->setProperty("causesValidation", false);
+    cmdSettings = named(new QPushButton, "cmdSettings");
+    cmdSettings->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    cmdSettings->setFlat(true);
+    cmdSettings->setToolTip("Print settings");
+    cmdToExcel = named(new QPushButton("ToExcel"), "cmdToExcel");
+    cmdSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmdPrint->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    cmdCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    cmdRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    cmdClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmdToExcel->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    h->addWidget(cmdSettings);
+    h->addStretch(1);
+    for (QPushButton* b : {cmdSave, cmdPrint, cmdCancel, cmdRefresh, cmdToExcel, cmdClose}) h->addWidget(b);
+    return w;
+}
+
+void frmOlvoSales::buildOverlays()
+{
+    // The day's bill list, drawn over the header.
+    lstBillNos = named(new QListWidget(this), "lstBillNos");
+    lstBillNos->hide();
+
+    // Previous customer rates.
+    fraItemRates = named(new QGroupBox("Previous Customer Rates:", this), "fraItemRates");
+    auto* ir = new QVBoxLayout(fraItemRates);
+    msgMargin = named(new QTableWidget, "msgMargin");
+    msgMargin->verticalHeader()->hide();
+    msgMargin->horizontalHeader()->hide();
+    msgMargin->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ir->addWidget(msgMargin);
+    fraItemRates->resize(560, 160);
+    fraItemRates->hide();
+
+    // Sales-rate fixing tool.
+    fraRateFixer = named(new QGroupBox("S.Rate Fixing Tool", this), "fraRateFixer");
+    auto* rf = new QGridLayout(fraRateFixer);
+    txtPtr = box("txtPtr", 70);
+    txtprofitper = box("txtprofitper", 70);
+    txtSrate = box("txtSrate", 70);
+    txtIProfitPer = named(new QLabel, "txtIProfitPer");
+    cmdOkSalesFixing = named(new QPushButton("OK"), "cmdOkSalesFixing");
+    cmdCancelPriceFixing = named(new QPushButton("Cancel"), "cmdCancelPriceFixing");
+    rf->addWidget(new QLabel("PTR                      Profit %            SRate"), 0, 0, 1, 3);
+    rf->addWidget(txtPtr, 1, 0);
+    rf->addWidget(txtprofitper, 1, 1);
+    rf->addWidget(txtSrate, 1, 2);
+    rf->addWidget(new QLabel("Profit %"), 2, 0);
+    rf->addWidget(txtIProfitPer, 2, 1);
+    rf->addWidget(cmdOkSalesFixing, 3, 1);
+    rf->addWidget(cmdCancelPriceFixing, 3, 2);
+    fraRateFixer->adjustSize();
+    fraRateFixer->hide();
+
+    // The credit-note frame (shown only by ShowCreditNote).
+    fraCreditNote = named(new QGroupBox("Credit Note", this), "fraCreditNote");
+    auto* cn = new QGridLayout(fraCreditNote);
+    lsvAccounts = named(new QTreeWidget, "lsvAccounts");
+    lsvAccounts->setRootIsDecorated(false);
+    lblAccBAlance = named(new QLabel, "lblAccBAlance");
+    cmdAdd = named(new QPushButton("Add"), "cmdAdd");
+    cn->addWidget(lsvAccounts, 0, 0, 1, 3);
+    cn->addWidget(new QLabel("Cr"), 1, 0);
+    cn->addWidget(lblAccBAlance, 1, 1);
+    cn->addWidget(cmdAdd, 1, 2);
+    fraCreditNote->resize(360, 220);
+    fraCreditNote->hide();
+
+    // Print settings.
+    picSettings = named(new QFrame(this), "picSettings");
+    picSettings->setFrameShape(QFrame::StyledPanel);
+    picSettings->setAutoFillBackground(true);
+    auto* ps = new QGridLayout(picSettings);
+    chkPrintPriview = named(new QCheckBox("Preview"), "chkPrintPriview");
+    chkAutoPrint = named(new QCheckBox("Auto Print "), "chkAutoPrint");
+    chkPRintConfirmation = named(new QCheckBox("Print Conformation"), "chkPRintConfirmation");
+    auto* preview = named(new QPushButton("Print Preview"), "cmdPrintPreview");
+    cboInvScheme = named(new QComboBox, "cboInvScheme");
+    cboInvScheme->addItem("RETAIL-FAST", 1);
+    cboInvScheme->addItem("WHOLESALE-FAST", 1);
+    cboInvScheme->addItem("RETAIL-WINDOWS", 0);
+    cboInvScheme->addItem("WHOLESALE-WINDOWS", 0);
+    cboInvScheme->addItem("INVOICE-DEFAULT", 0);
+    ps->addWidget(chkPrintPriview, 0, 0);
+    ps->addWidget(chkAutoPrint, 0, 1);
+    ps->addWidget(chkPRintConfirmation, 0, 2);
+    ps->addWidget(preview, 0, 3);
+    ps->addWidget(new QLabel("Invoice Scheme:"), 1, 0);
+    ps->addWidget(cboInvScheme, 1, 1, 1, 3);
+    picSettings->adjustSize();
+    picSettings->hide();
+}
+
+void frmOlvoSales::refreshLists()
+{
+    using mdlControlManager::FillList;
+    try { FillList(cboSalesMan, "SELECT DISTINCT Empid, EmpCode FROM tblEmployeeMaster ORDER BY EmpCode"); }
+    catch (...) {}
+    cboSalesMan->setCurrentIndex(-1);
+    if (cboInvScheme->findText("PrintDesigner") < 0) cboInvScheme->addItem("PrintDesigner", 1);
+    cboMOP->setCurrentIndex(0);
+    try {
+        FillList(cboPriceList, "SELECT DISTINCT PLID, PriceList FROM tblPriceList WHERE PLID > 0 "
+                               "AND ActiveStatus = 1 ORDER BY PriceList");
+    } catch (...) {}
+    cboPriceList->insertItem(0, "<None>", 0);
+    cboPriceList->setCurrentIndex(0);
+    m_priceListIndex = 0;
+}
+
+void frmOlvoSales::applyEditorMap()
+{
+    const bool disc = mblnItemDiscount, rate = gSettings().gBlnEditSaleRate;
+    QVector<QWidget*> map(ColCount, nullptr);
+    map[ColItemCode] = cbo;
+    map[ColBatch] = cboSubFloat;
+    map[ColQty] = map[ColFree] = txtfloat;
+    if (rate) map[ColPtr] = map[ColRate] = map[ColMrp] = txtfloat;
+    if (rate && !disc) map[ColAmount] = txtfloat;
+    if (disc) map[ColDiscPer] = map[ColDiscAmt] = txtfloat;
+    m_ctl->setEditors(map);
+}
+
+} // namespace sales

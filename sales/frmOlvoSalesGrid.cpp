@@ -1,0 +1,319 @@
+// The sales bill's line grid: floating editors, item and batch choice, the
+// value editor, the sales-rate fixing tool and the previous rates.
+
+#include "sales/frmOlvoSales.h"
+
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "core/mdlControlManager.h"
+#include "core/ui/ControlHelper.h"
+#include "core/ui/FormStyle.h"
+#include "core/ui/GridEditController.h"
+#include "core/ui/Prompt.h"
+#include "core/ui/Twips.h"
+#include "sales/SalesColumns.h"
+#include "sales/SalesPickers.h"
+#include "sales/SalesPricing.h"
+#include "sales/SalesQueries.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace sales {
+
+using Numbers::Val;
+
+namespace {
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isArrow(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+QString gridDate(const QDate& d)
+{
+    return d.isValid() ? QString("%1/%2/%3")
+                             .arg(d.day(), 2, 10, QChar('0'))
+                             .arg(QLocale(QLocale::English).monthName(d.month(), QLocale::ShortFormat))
+                             .arg(d.year() % 100, 2, 10, QChar('0'))
+                       : QString();
+}
+} // namespace
+
+int frmOlvoSales::currentRow() const { return msg->currentRow(); }
+int frmOlvoSales::currentColumn() const { return msg->currentColumn(); }
+
+bool frmOlvoSales::editorKey(QWidget* editor, QKeyEvent* ke)
+{
+    int key = ke->key();
+    Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+    const int col = currentColumn();
+
+    if (editor == cbo) {
+        // Typing a code: the item picker takes over when it is there.
+        const QString t = ke->text();
+        if (!t.isEmpty() && t.at(0).isLetterOrNumber() && !(mods & (Qt::ControlModifier | Qt::AltModifier)))
+            return pickers::showItemPicker(cbo, t);
+        if (key == Qt::Key_Escape) return false;
+        if (isEnter(key) && !(mods & Qt::ShiftModifier) && !cbo->text().trimmed().isEmpty()
+            && cbo->text() != m_lines->cell(currentRow(), ColItemCode)) {
+            // A code typed without the picker: looked up as the picker would.
+            if (pickers::chooseItemByCode(cbo->text())) {
+                takeItemPick(pickers::takeItemSelection());
+            } else {
+                ui::msgBox("Select from the list", ui::Ok, ui::Icon::Information);
+            }
+            return true;
+        }
+        if (isArrow(key) && !(mods & Qt::AltModifier)) mods |= Qt::AltModifier;
+    } else if (editor == cboSubFloat) {
+        QLineEdit* le = cboSubFloat->lineEdit();
+        if ((key == Qt::Key_Left && le && le->cursorPosition() == 0)
+            || (key == Qt::Key_Right && le && le->cursorPosition() == le->text().size()))
+            mods |= Qt::AltModifier;
+        if (isEnter(key) && !(mods & Qt::ShiftModifier)) {
+            if (ControlHelper::CheckInList(cboSubFloat, {}, cboSubFloat->currentText())) return true;
+            if (cboSubFloat->currentIndex() >= 0
+                && m_lines->cell(currentRow(), ColBatch) != cboSubFloat->currentText())
+                onBatchChosen(cboSubFloat->currentIndex());
+        }
+    } else if (editor == txtfloat) {
+        if (key == Qt::Key_Space && col == ColPtr) {
+            openRateFixer();
+            return true;
+        }
+        if ((key == Qt::Key_Left && txtfloat->cursorPosition() == 0)
+            || (key == Qt::Key_Right && txtfloat->cursorPosition() == txtfloat->text().size())
+            || key == Qt::Key_Up || key == Qt::Key_Down)
+            mods |= Qt::AltModifier;
+    }
+    if (m_ctl->navigate(key, mods)) return true;
+    return false;
+}
+
+void frmOlvoSales::onCellEntered(int row, int column)
+{
+    if (column == ColItemCode && row > 1) {
+        bool empty = true;
+        for (int c = 1; c <= 8 && empty; ++c) empty = m_lines->cell(row - 1, c).trimmed().isEmpty();
+        if (empty) {
+            txtDiscPer->setFocus();
+            return;
+        }
+    }
+    if (column == ColItemCode) onItemEditorFocus();
+}
+
+void frmOlvoSales::FocusTolastRow()
+{
+    int row = 1;
+    for (int r = 1; r < msg->rowCount(); ++r)
+        if (m_lines->value(r, ColNet) > 0) row = r + 1;
+    m_ctl->ensureEntryRow();
+    row = std::min(row, msg->rowCount() - 1);
+    msg->setFocus();
+    m_ctl->goTo(row, ColItemCode);
+}
+
+void frmOlvoSales::onItemEditorFocus()
+{
+    fraItemRates->hide();
+    lblQty->clear();
+    cbo->setAlignment(Qt::AlignLeft);
+    if (pickers::hasItemSelection()) takeItemPick(pickers::takeItemSelection());
+}
+
+void frmOlvoSales::takeItemPick(const QVariantMap& p)
+{
+    using pickers::pick;
+    if (p.isEmpty()) return;
+    const int r = currentRow();
+    if (r < 1) return;
+    const qint64 id = pick(p, "ItemID").toLongLong();
+    const QString amt = m_calc.amtFormat;
+    cbo->setText(pick(p, "ItemCode").toString());
+    m_lines->setCell(r, ColItemCode, cbo->text());
+    m_lines->setCell(r, ColMrp, Numbers::Format(pick(p, "MRP").toDouble(), amt));
+    m_lines->setCell(r, ColItemName, pick(p, "ItemName").toString());
+    m_lines->setItemId(r, id);
+    applyTaxPercentages(*m_lines, r, TaxMode(std::max(0, cboTaxMode->currentIndex())), readItemTaxRates(id),
+                        taxPlace());
+    if (const auto it = itemRow(id)) {
+        m_lines->setCell(r, ColAddTax, it->addTaxToValueSales);
+        m_lines->setCell(r, ColFirstPoint, it->firstPoint);
+        m_lines->setCell(r, ColMrpTaxIncl, it->mrpTaxInclusive);
+        m_lines->setCell(r, ColSchemes, it->schemes);
+        m_lines->setCell(r, ColRateIncl, it->rateInclusive ? "Yes" : "No");
+    }
+    m_lines->setCell(r, ColSratePercent, plainNumber(pick(p, "SratePerOnPTR").toDouble()));
+    m_lines->setCell(r, ColPRate, Numbers::Format(pick(p, "PRATE").toDouble(), amt));
+    m_lines->setCell(r, ColMnfCode, pick(p, "Manufacturer").toString());
+    m_lines->setCell(r, ColTaxOnMrp, pick(p, "BLNMEDICINE").toString());
+    lblQty->setText(plainNumber(pick(p, "QOH").toDouble()));
+    // On to the batch.
+    m_ctl->navigate(Qt::Key_Return, Qt::NoModifier);
+}
+
+void frmOlvoSales::onBatchEditorFocus()
+{
+    const int r = currentRow();
+    m_batchHidden = m_lines->cell(r, ColBatch);
+    m_fillingBatches = true;
+    cboSubFloat->clear();
+    const qint64 id = m_lines->itemId(r);
+    if (id > 0) {
+        const QDate work = gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate();
+        for (const auto& b : batchList(id, work, chkAllBatch->isChecked())) cboSubFloat->addItem(b.batch, b.stockId);
+    }
+    const int found = m_batchHidden.isEmpty() ? -1 : cboSubFloat->findText(m_batchHidden, Qt::MatchFixedString);
+    cboSubFloat->setCurrentIndex(found);
+    cboSubFloat->setEditText(m_batchHidden);
+    m_fillingBatches = false;
+    // A new line takes the batch that expires first.
+    if (m_batchHidden.isEmpty() && cboSubFloat->count() > 0 && !mblnEditMode) {
+        m_fillingBatches = true;
+        cboSubFloat->setCurrentIndex(0);
+        m_fillingBatches = false;
+        onBatchChosen(0);
+    }
+    if (mblnShowRates) showPreviousRates();
+}
+
+void frmOlvoSales::onBatchTyped(const QString& text)
+{
+    if (m_fillingBatches || !cboSubFloat->hasFocus()) return;
+    if (cboOrders->currentIndex() > 0 || mblnEditMode) return;
+    if (cboSubFloat->findText(text, Qt::MatchFixedString) >= 0) return;
+    const int r = currentRow();
+    for (int c : {ColExpiry, ColQty, ColFree, ColPtr, ColRate, ColMrp, ColPRate}) m_lines->setCell(r, c, "");
+    lblQty->clear();
+}
+
+void frmOlvoSales::onBatchChosen(int index)
+{
+    if (index < 0) return;
+    const int r = currentRow();
+    const auto b = batchRow(cboSubFloat->itemData(index).toLongLong());
+    if (!b) return;
+    const QString amt = m_calc.amtFormat;
+    m_lines->setCell(r, ColBatch, cboSubFloat->itemText(index));
+    m_lines->setCell(r, ColExpiry, gridDate(b->expiry));
+    m_lines->setCell(r, ColMfgDate, gridDate(b->mfgDate));
+    m_lines->setCell(r, ColRateIncl, b->rateInclusive ? "Yes" : "No");
+    const QString qoh = Numbers::Format(b->qoh, "#0");
+    lblQty->setText(qoh);
+    m_lines->setCell(r, ColQoh, qoh);
+    m_lines->setCell(r, ColPtr, Numbers::Format(b->ptr, amt));
+    m_lines->setCell(r, ColRate, Numbers::Format(b->srate, amt));
+    m_lines->setCell(r, ColMrp, Numbers::Format(b->mrp, amt));
+    m_lines->setCell(r, ColPRate, Numbers::Format(b->prate, amt));
+    // The price list.
+    if (cboPriceList->currentIndex() < 1) cboPriceList->setCurrentIndex(0);
+    applyPriceList(*m_lines, r, cboPriceList->currentData().toLongLong(), gSettings().gBlnPriceList,
+                   gSettings().gBlnEditSaleRate, amt);
+    CalcAmounts();
+}
+
+void frmOlvoSales::onValueEdited(const QString& text)
+{
+    const int r = currentRow(), c = currentColumn();
+    if (r < 1) return;
+    if (c == ColQty || c == ColFree || c == ColRate || c == ColDiscPer || c == ColDiscAmt) {
+        QString t = text;
+        if (c == ColDiscPer && Val(t) > 100) {
+            t = "100";
+            txtfloat->setText(t);
+            txtfloat->setCursorPosition(t.size());
+        }
+        m_lines->setCell(r, c, t);
+        if (c == ColDiscAmt) m_lines->setCell(r, ColDiscPer, discPerFromAmount(*m_lines, r, t, m_calc.amtFormat));
+    }
+    CalcAmounts();
+}
+
+void frmOlvoSales::openRateFixer()
+{
+    const int r = currentRow();
+    if (r < 1) return;
+    txtPtr->setText(m_lines->cell(r, ColPtr));
+    txtSrate->setText(m_lines->cell(r, ColRate));
+    const QString p = profitPercent(txtPtr->text(), txtSrate->text());
+    if (!p.isEmpty()) txtprofitper->setText(p);
+    try {
+        txtIProfitPer->setText(db::toText(companyDb().scalar(
+            "SELECT SRatePercentage FROM tblItemMaster WHERE ItemID = ?", {m_lines->itemId(r)})));
+    } catch (...) {}
+    fraRateFixer->adjustSize();
+    fraRateFixer->move(msg->mapTo(this, QPoint(msg->width() - fraRateFixer->width() - 20, 20)));
+    fraRateFixer->show();
+    fraRateFixer->raise();
+    txtPtr->setFocus();
+}
+
+void frmOlvoSales::closeRateFixer(bool ok)
+{
+    const int r = currentRow();
+    fraRateFixer->hide();
+    if (ok && r >= 1) {
+        m_lines->setCell(r, ColPtr, txtPtr->text());
+        txtfloat->setText(txtPtr->text());
+        m_lines->setCell(r, ColRate, txtSrate->text());
+    }
+    if (txtfloat->isEnabled() && txtfloat->isVisible()) txtfloat->setFocus();
+}
+
+void frmOlvoSales::showPreviousRates()
+{
+    const int r = currentRow();
+    try {
+        const auto rates = previousRates(m_lines->itemId(r), m_partyId);
+        if (rates.isEmpty()) {
+            fraItemRates->hide();
+            return;
+        }
+        const QStringList heads{"InvNo", "InvDate", "Batch", "Expiry", "Rate", "Ptr", "MRP", "Qty", "Free"};
+        msgMargin->clear();
+        msgMargin->setColumnCount(heads.size() + 1);
+        msgMargin->setRowCount(int(rates.size()) + 2);
+        for (int c = 0; c < heads.size(); ++c) msgMargin->setItem(0, c + 1, new QTableWidgetItem(heads[c]));
+        int row = 1;
+        for (const auto& p : rates) {
+            const QStringList v{p.invNo, gridDate(p.invDate), p.batch, gridDate(p.expiry), plainNumber(p.rate),
+                                plainNumber(p.ptr), plainNumber(p.mrp), plainNumber(p.qty), plainNumber(p.free)};
+            for (int c = 0; c < v.size(); ++c) msgMargin->setItem(row, c + 1, new QTableWidgetItem(v[c]));
+            ++row;
+        }
+        msgMargin->setColumnWidth(0, 8);
+        const QPoint gridBottom = msg->mapTo(this, QPoint(0, msg->height()));
+        fraItemRates->move(width() - fraItemRates->width() - ui::pxFromTwips(100),
+                           std::min(gridBottom.y() + ui::pxFromTwips(200), height() - fraItemRates->height()));
+        fraItemRates->show();
+        fraItemRates->raise();
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+    }
+}
+
+void frmOlvoSales::onPriceListChosen(int index)
+{
+    if (m_priceListIndex == 0) m_priceListIndex = -1;
+    if (index == m_priceListIndex) return;
+    m_priceListIndex = index;
+}
+
+void frmOlvoSales::onDiscPerEdited()
+{
+    txtDiscountAmt->setText(percentOf(txtAmount->text(), txtDiscPer->text(), m_calc.amtFormat));
+    CalcAmounts();
+}
+
+void frmOlvoSales::onCashDiscPerEdited()
+{
+    txtCashDisc->setText(percentOf(txtNetAmt->text(), txtCashDiscPer->text(), m_calc.amtFormat));
+    CalcAmounts();
+}
+
+} // namespace sales

@@ -1,0 +1,325 @@
+// The sales bill header: party, address, place of supply, tax mode, date and
+// the day's bill list.
+
+#include "sales/frmOlvoSales.h"
+
+#include "core/GstRules.h"
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "core/mdlControlManager.h"
+#include "core/mdlMain.h"
+#include "core/ui/FormStyle.h"
+#include "core/ui/GridEditController.h"
+#include "core/ui/Prompt.h"
+#include "sales/SalesColumns.h"
+#include "sales/SalesPickers.h"
+#include "sales/SalesQueries.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace sales {
+
+using Numbers::Val;
+
+TaxPlace frmOlvoSales::taxPlace() const
+{
+    const int state = cboState->currentIndex() >= 0 ? cboState->currentData().toInt() : -1;
+    return TaxPlace{isInterState(state, m_calc.companyStateCode), gst::isRegistered(txtpartyGSTN->text())};
+}
+
+void frmOlvoSales::updateInterState()
+{
+    TXTINTERSTATE->setText(taxPlace().interState ? "INTER STATE" : "INTRA STATE");
+}
+
+void frmOlvoSales::openPartyPicker()
+{
+    pickers::showPartyPicker(txtParty);
+    ChangeTaxPercentages();
+}
+
+void frmOlvoSales::onPartyFocusIn()
+{
+    mdlControlManager::FocusTo(txtParty, true);
+    lstBillNos->hide();
+    m_partyRecallPending = true;
+    if (!pickers::hasPartySelection()) {
+        // A credit bill asks for a real customer at once.
+        if (cboMOP->currentIndex() == 1 && m_partyId < 101) openPartyPicker();
+        return;
+    }
+    takePartyPick();
+}
+
+void frmOlvoSales::takePartyPick()
+{
+    const QVariantMap p = pickers::takePartySelection();
+    if (p.isEmpty()) return;
+    using pickers::pick;
+    txtParty->setText(pick(p, "AliasName").toString());
+    txtAddress->setPlainText(pick(p, "Address").toString() + "\n" + pick(p, "Phone").toString() + " "
+                             + pick(p, "TaxNo").toString());
+    m_partyId = pick(p, "LedgerID").toLongLong();
+    if (const auto l = ledgerTaxRow(m_partyId)) {
+        mdlControlManager::SelectByItemData(cboState, l->stateId);
+        txtpartyGSTN->setText(l->fax.isEmpty() ? QStringLiteral("0") : l->fax);
+        lblDlNos->setText(pick(p, "DLNos").toString());
+        cboTaxMode->setCurrentIndex(int(TaxMode::GST));
+    }
+    tidyAddress();
+    lblCaption->setText(pick(p, "Balance").toString());
+    txtParty->setReadOnly(m_partyId > 100);
+    updateInterState();
+    // The lines follow the party's place of supply and registration.
+    sales::ChangeTaxPercentages(*m_lines, TaxMode(std::max(0, cboTaxMode->currentIndex())), taxPlace());
+    CalcAmounts();
+}
+
+bool frmOlvoSales::partyKey(QKeyEvent* ke)
+{
+    const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+    if (!enter) return false;
+    const bool back = ke->modifiers() & Qt::ShiftModifier;
+    if (!back && txtParty->text().trimmed().isEmpty()) {
+        openPartyPicker();
+        return true;
+    }
+    // A customer code typed into the box is looked up as the picker would.
+    if (!back && m_partyId <= 100 && pickers::choosePartyByCode(txtParty->text())) takePartyPick();
+    if (!back && !txtAddress->toPlainText().trimmed().isEmpty()) {
+        cboSalesMan->setFocus();
+        return true;
+    }
+    mdlControlManager::ChangeFocus(ke->key(), ke->modifiers());
+    return true;
+}
+
+void frmOlvoSales::onPartyLeft()
+{
+    mdlControlManager::FocusTo(txtParty, false);
+    if (!m_partyRecallPending) return;
+    m_partyRecallPending = false;
+    if (m_partyId <= 102) return;
+    try {
+        const qint64 id = firstIncompleteBill(m_partyId);
+        if (id > 0 && ui::msgBox("The customer have incompleted bills, Do you want to load it",
+                                 ui::YesNo, ui::Icon::Question) == ui::Yes)
+            LoadWindow(MVchType, true, id, "", false);
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+    }
+}
+
+void frmOlvoSales::tidyAddress()
+{
+    mdlMain::TrimControlText(txtAddress, false);
+}
+
+void frmOlvoSales::onStateChangedByUser()
+{
+    updateInterState();
+    if (Val(txtBalance->text()) > 0
+        && ui::msgBox("Do you want to change tax percentages automatically. it may affect your bill amount",
+                      ui::YesNo, ui::Icon::Question) == ui::Yes)
+        ChangeTaxPercentages();
+    else
+        CalcAmounts();
+}
+
+void frmOlvoSales::onTaxModeChangedByUser()
+{
+    if (Val(txtBalance->text()) <= 0) return;
+    if (ui::msgBox("Do you want to change tax percentages automatically. it may affect your bill amount",
+                   ui::YesNo, ui::Icon::Question) == ui::Yes)
+        ChangeTaxPercentages();
+}
+
+bool frmOlvoSales::onDateLeaving()
+{
+    const QDate work = gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate();
+    if (dtpVchDate->date() <= work) return true;
+    ui::PromptRequest req;
+    req.text = "Voucher date is Greater than the Current date. Are you sure to Proceed with this date.";
+    req.buttons = ui::YesNo;
+    req.icon = ui::Icon::Question;
+    req.defaultButton = ui::No;
+    if (ui::prompter().ask(req) == ui::Yes) return true;
+    dtpVchDate->setDate(work);
+    return false;
+}
+
+void frmOlvoSales::FillBillList()
+{
+    lstBillNos->blockSignals(true);
+    lstBillNos->clear();
+    lstBillNos->blockSignals(false);
+    if (lstBillNos->isVisible()) {
+        lstBillNos->hide();
+        cboMOP->setFocus();
+        return;
+    }
+    lstBillNos->blockSignals(true);
+    try {
+        for (const auto& b : billList(dtpVchDate->date(), MVchType)) {
+            auto* it = new QListWidgetItem(b.invNo, lstBillNos);
+            it->setData(Qt::UserRole, b.invId);
+        }
+    } catch (const db::DbError& e) {
+        lstBillNos->blockSignals(false);
+        ui::warn(e.text());
+        return;
+    }
+    auto* fresh = new QListWidgetItem("<New>");
+    fresh->setData(Qt::UserRole, 0);
+    lstBillNos->insertItem(0, fresh);
+    lstBillNos->setGeometry(txtVchNo->x(), txtVchNo->mapTo(this, QPoint(0, txtVchNo->height())).y() + 2,
+                            std::max(220, txtVchNo->width() * 2), 220);
+    lstBillNos->show();
+    lstBillNos->raise();
+    lstBillNos->setFocus();
+    lstBillNos->blockSignals(false);
+}
+
+void frmOlvoSales::onBillListChosen()
+{
+    if (!lstBillNos->isVisible() || !lstBillNos->currentItem()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const qint64 id = lstBillNos->currentItem()->data(Qt::UserRole).toLongLong();
+    try {
+        if (id != 0) LoadWindow(MVchType, true, id, "", false);
+        else LoadWindow(MVchType, false, 0, "", false);
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        ui::warn(QString::fromUtf8(e.what()));
+        return;
+    }
+    lstBillNos->setFocus();
+    QApplication::restoreOverrideCursor();
+}
+
+void frmOlvoSales::loadStoredBill(qint64 refID)
+{
+    // Puts a stored bill on the window: its header and lines.
+    cmdPrint->setEnabled(true);
+    cmdSave->setText("Update [F5]");
+    auto rows = companyDb().rows("SELECT * FROM tblSales WHERE VchType = ? AND InvId = ?", {MVchType, refID});
+    if (rows.empty()) rows = companyDb().rows("SELECT * FROM tblSales WHERE InvId = ?", {refID});
+    if (!rows.empty()) {
+        const db::Row& h = rows.front();
+        const QString amt = m_calc.amtFormat;
+        auto money = [&](const char* col) { return Numbers::Format(db::toDouble(h[col]), amt); };
+        txtVchNo->setText(db::toText(h["InvNo"]));
+        m_invId = db::toInt(h["InvId"]);
+        dtpVchDate->setDate(db::toDate(h["InvDate"]));
+        mdblCessPer = db::toDouble(h["cessPercentage"]);
+        cboMOP->setCurrentIndex(db::toText(h["MOP"]).compare("CASH", Qt::CaseInsensitive) == 0 ? 0 : 1);
+        cboTaxMode->setCurrentIndex(int(taxModeFromText(db::toText(h["TaxType"]),
+                                                        TaxMode(std::max(0, cboTaxMode->currentIndex())))));
+        m_partyId = db::toInt(h["LedgerId"]);
+        txtParty->setText(db::toText(h["Party"]));
+        const QString billType = db::toText(h["BillType"]);
+        cboBillType->setCurrentIndex(std::max(0, cboBillType->findText(billType.isEmpty() ? "Regular Sales" : billType)));
+        const QString gstType = db::toText(h["GSTType"]);
+        cboTaxType->setCurrentIndex(std::max(0, cboTaxType->findText(gstType.isEmpty() ? "NONE" : gstType)));
+        mdlControlManager::SelectByItemData(cboState, db::toInt(h["StateID"]));
+        txtpartyGSTN->setText(db::toText(h["PARTYGSTIN"]));
+        txtAddress->setPlainText(db::toText(h["Address"]));
+        txtOtherExp->setText(db::toText(h["OtherExpense"]));
+        txtRoundOff->setText(money("RoundOff"));
+        txtCreditNote->setText(db::toText(h["DebitNoteAmt"]));
+        txtDiscPer->setText(db::toText(h["DiscPer"]));
+        txtDiscountAmt->setText(money("Discount"));
+        if (!h["SalesManID"].isNull()) mdlControlManager::SelectByItemData(cboSalesMan, db::toInt(h["SalesManID"]));
+        txtVchNo->setEnabled(gLogin().gBlnAdmin);
+        chkPetty->setVisible(true);
+        chkPetty->setChecked(db::toInt(h["blnPetty"]) != 0);
+        lblCessOnTax->setText(QString::number(db::toDouble(h["CessOnTax"])));
+        txtNarration->setText(db::toText(h["Narration"]));
+        if (!h["PLID"].isNull()) mdlControlManager::SelectByItemData(cboPriceList, db::toInt(h["PLID"]));
+        if (const auto l = ledgerTaxRow(m_partyId)) txtAddress->setPlainText(l->address);
+        txtpartyGSTN->setText(db::toText(h["PARTYGSTIN"]));
+        if (!h["CashDiscPer"].isNull()) txtCashDiscPer->setText(db::toText(h["CashDiscPer"]));
+        if (!h["CashDiscount"].isNull()) txtCashDisc->setText(db::toText(h["CashDiscount"]));
+        txtportCode->setText(db::toText(h["Portcode"]));
+        txtShippingBillNo->setText(db::toText(h["ShippingBillNo"]));
+        txtShippingBillDate->setText(db::toText(h["ShippingBillDate"]));
+        cmdCancel->setEnabled(true);
+        cmdCancel->setText("Cancel [F7]");
+        if (db::toInt(h["Cancelled"]) == 1) {
+            mblnCancelledBill = true;
+            ui::msgBox("This is a cancelled Sales", ui::Ok, ui::Icon::Warning);
+            cmdCancel->setText("Delete [F7]");
+        }
+    }
+    m_ctl->leaveCell();
+    msg->setRowCount(1);
+    const auto lines = companyDb().rows(
+        "SELECT si.*, i.ItemCode AS vkItemCode, i.ItemName AS vkItemName, m.MnfCode AS vkMnfCode "
+        "FROM tblSalesItem si INNER JOIN tblItemMaster i ON i.ItemID = ABS(si.ItemId) "
+        "INNER JOIN tblManufacturers m ON m.MnfID = i.mnfID WHERE si.InvID = ? ORDER BY si.slno",
+        {refID});
+    const QString amt = m_calc.amtFormat, qty = m_calc.qtyFormat;
+    int r = 0;
+    for (const auto& l : lines) {
+        r = msg->rowCount();
+        msg->insertRow(r);
+        auto set = [&](int c, const QString& t) { m_lines->setCell(r, c, t); };
+        auto num = [&](const char* col) { return plainNumber(db::toDouble(l[col])); };
+        auto date = [&](const char* col) {
+            const QDate d = db::toDate(l[col]);
+            return d.isValid() ? d.toString("dd/") + d.toString("MMM").left(3) + d.toString("/yy") : QString();
+        };
+        set(ColSlNo, QString::number(r));
+        set(ColItemCode, db::toText(l["vkItemCode"]));
+        set(ColItemName, db::toText(l["vkItemName"]));
+        set(ColBatch, db::toText(l["Batch"]));
+        set(ColExpiry, date("expiry"));
+        set(ColQty, Numbers::Format(db::toDouble(l["Qty"]), qty));
+        set(ColFree, Numbers::Format(db::toDouble(l["FREE"]), qty));
+        set(ColPtr, num("PTR"));
+        set(ColRate, num("Rate"));
+        set(ColMrp, num("MRP"));
+        set(ColDiscPer, num("DiscPer"));
+        set(ColDiscAmt, num("Discount"));
+        set(ColCgstPer, num("CGSTTaxPer"));
+        set(ColCgstAmt, num("CGSTTaxAmt"));
+        set(ColSgstPer, num("SGSTTaxPer"));
+        set(ColSgstAmt, num("SGSTTaxAmt"));
+        set(ColIgstPer, num("IGSTTaxPer"));
+        set(ColIgstAmt, num("IGSTTaxAmt"));
+        set(ColCessAmt, num("Icessamt"));
+        set(ColCessPer, num("IcessPer"));
+        set(ColFcPer, num("IfloodCessPer"));
+        set(ColFcAmt, num("IFloodCessAmt"));
+        set(ColFreeMedTax, num("FreeMedTax"));
+        set(ColNet, num("Amount"));
+        set(ColSratePercent, num("SratePercent"));
+        set(ColRateIncl, db::toInt(l["RateInclusive"]) == 1 ? "Yes" : "No");
+        set(ColAst, num("AstAmount"));
+        set(ColStoredDisc, num("Discount"));
+        set(ColPRate, num("Prate"));
+        set(ColMfgDate, date("MfgDate"));
+        set(ColMnfCode, db::toText(l["vkMnfCode"]).isEmpty() ? "GEN" : db::toText(l["vkMnfCode"]));
+        set(ColTaxOnMrp, num("TaxonMRP"));
+        set(ColAddTax, num("AddTaxTovalueSales"));
+        set(ColFirstPoint, num("firstpoint"));
+        set(ColMrpTaxIncl, num("BlnMRPTaxInclusive"));
+        set(ColSRateExcl, db::toText(l["SRateTaxExclusive"]));
+        m_lines->setItemId(r, db::toInt(l["ItemId"]));
+        (void)amt;
+    }
+    m_ctl->ensureEntryRow();
+    CalcAmounts();
+    chkAllBatch->setChecked(true);
+}
+
+} // namespace sales

@@ -1,0 +1,287 @@
+// The sales bill window: opening each kind, numbering on the window, the
+// keyboard path from customer to totals, the keys and the day's bill list.
+
+#include "core/Globals.h"
+#include "core/mdlMain.h"
+#include "core/shell/WindowRegistry.h"
+#include "core/ui/GridEditController.h"
+#include "sales/Register.h"
+#include "sales/SalesColumns.h"
+#include "sales/SalesPricing.h"
+#include "sales/frmOlvoSales.h"
+#include "sales/SalesFixture.h"
+#include "ui/UiHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QGroupBox>
+
+using namespace sales;
+
+namespace {
+
+class SalesWindowTest : public SalesDbTest {
+protected:
+    void SetUp() override
+    {
+        SalesDbTest::SetUp();
+        gLogin().gAccessLevel.clear();
+        mdlMain::AppSetting("SALESPREFIX", true, "S/");
+    }
+    void TearDown() override
+    {
+        delete w;
+        DbTest::TearDown();
+    }
+    // A registered customer within the state.
+    void addCustomer(qint64 lid, const QString& code, const QString& gstin, int state = 32)
+    {
+        db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, Address, "
+                "Phone, Fax, StateID, DlNos) VALUES (?, ?, ?, 'CUSTOMER', 10, 'MG Road', '98470', ?, ?, 'DL-1')",
+                {lid, "Customer " + code, code, gstin, state});
+    }
+    frmOlvoSales* open(const QString& kind)
+    {
+        w = new frmOlvoSales;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->resize(1280, 800);
+        EXPECT_TRUE(w->LoadWindow(kind, false, 0, "", false));
+        EXPECT_TRUE(uitest::activate(w));
+        return w;
+    }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    void type(const QString& text) { QTest::keyClicks(focus(), text); }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), m); }
+
+    frmOlvoSales* w = nullptr;
+};
+
+} // namespace
+
+TEST_P(SalesWindowTest, KeyboardPathFromCustomerToTotals)
+{
+    addItem(1, "PCM500");
+    db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
+    addBatch(1, 1, "LATE", QDate(2027, 6, 30), 20, 56);
+    addBatch(2, 1, "SOON", QDate(2026, 1, 31), 10, 56);
+    addCustomer(200, "C001", "32ABCDE1234F1Z5");
+    open("Sales");
+    EXPECT_EQ(w->txtVchNo->text(), "S/1");
+
+    ASSERT_EQ(focus(), w->dtpVchDate);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->txtParty);
+    type("C001");
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->txtParty->text(), "C001");
+    EXPECT_EQ(w->partyId(), 200);
+    EXPECT_EQ(w->txtpartyGSTN->text(), "32ABCDE1234F1Z5");
+    EXPECT_TRUE(w->txtAddress->toPlainText().startsWith("MG Road"));
+    ASSERT_EQ(focus(), w->cboSalesMan);   // the address is filled: straight to the salesman
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->cbo);           // the grid's first line, item code
+    type("PCM500");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->cboSubFloat);
+    EXPECT_EQ(w->cboSubFloat->count(), 2);
+    EXPECT_EQ(w->cboSubFloat->currentText(), "SOON");   // soonest expiry first
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->txtfloat);
+    EXPECT_EQ(w->msg->currentColumn(), ColQty);
+    type("2");
+    key(Qt::Key_Return);
+
+    LineTable& t = w->lines();
+    EXPECT_EQ(t.cell(1, ColItemName), "Item PCM500");
+    EXPECT_EQ(t.cell(1, ColBatch), "SOON");
+    EXPECT_EQ(t.cell(1, ColRate), "56.00");
+    EXPECT_EQ(t.cell(1, ColRateIncl), "Yes");
+    EXPECT_EQ(t.cell(1, ColCgstPer), "6");
+    EXPECT_EQ(t.cell(1, ColFcPer), "0");          // a registered party pays no flood cess
+    EXPECT_EQ(t.cell(1, ColAmount), "100.00");   // 2 x 56 less 12 %
+    EXPECT_EQ(t.cell(1, ColNet), "112.00");
+    EXPECT_EQ(w->txtNetAmt->text(), "112.00");
+    EXPECT_EQ(w->txtBalance->text(), "112.00");
+    EXPECT_EQ(w->txtCGSTTot->text(), "6");
+    EXPECT_EQ(w->cboTaxType->currentText(), "GSTR1 B2B");
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTRA STATE");
+    EXPECT_TRUE(w->lblTaxSplit->text().contains("CGST"));
+}
+
+TEST_P(SalesWindowTest, EachKindOpensThroughTheShell)
+{
+    shell::clearRegistry();
+    sales::registerWindows();
+    ASSERT_TRUE(shell::hasWindow("frmOlvoSales"));
+    addSale(1, "Estimate", 1);
+    const auto* factory = shell::windowFactory("frmOlvoSales");
+    struct Case { QString kind, caption, number; };
+    const std::vector<Case> cases = {
+        {"Sales", "Sales", "S/1"}, {"SalesCash", "SalesCash", ""}, {"SalesCredit", "SalesCredit", ""},
+        {"PettySales", "PettySales", ""}, {"Estimate", "Estimate", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        shell::WindowRequest req;
+        req.key = c.kind;
+        req.vchType = c.kind;
+        if (c.number.isEmpty()) prompts->expect("Please enter the starting invoice no");
+        QWidget* win = (*factory)(req, nullptr);
+        ASSERT_TRUE(win);
+        auto* s = qobject_cast<frmOlvoSales*>(win);
+        EXPECT_EQ(s->windowTitle(), c.caption);
+        EXPECT_EQ(s->MVchType, c.kind);
+        if (!c.number.isEmpty()) {
+            EXPECT_EQ(s->txtVchNo->text(), c.number);
+        }
+        EXPECT_EQ(s->txtVchNo->isEnabled(), c.number.isEmpty());
+        EXPECT_EQ(s->invId(), 2);
+        EXPECT_EQ(s->partyId(), 100);
+        EXPECT_EQ(s->cboTaxMode->currentText(), "GST");
+        EXPECT_EQ(s->lines().rowCount(), 2);
+        delete win;
+    }
+    prompts->verifyAllShown();
+    shell::clearRegistry();
+}
+
+TEST_P(SalesWindowTest, RightsRefuseSalesButNotCash)
+{
+    gLogin().gAccessLevel = "ÜSALESÜ";
+    auto* s = new frmOlvoSales;
+    EXPECT_FALSE(s->LoadWindow("Sales", false, 0, "", false));
+    EXPECT_TRUE(prompts->wasShown("User Permission denied for all Activities."));
+    prompts->expect("Please enter the starting invoice no");
+    EXPECT_TRUE(s->LoadWindow("SalesCash", false, 0, "", false));
+    delete s;
+}
+
+TEST_P(SalesWindowTest, KeysOfTheWindow)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    addSale(7, "Sales", 3, QDate(2025, 4, 10));
+    addSale(8, "Sales", 4, QDate(2025, 4, 9));
+    open("Sales");
+    // F11 refreshes and toggles "Completed"; "PrintDesigner" stays once.
+    ASSERT_TRUE(w->chkPetty->isChecked());
+    key(Qt::Key_F11);
+    EXPECT_FALSE(w->chkPetty->isChecked());
+    key(Qt::Key_F11);
+    EXPECT_TRUE(w->chkPetty->isChecked());
+    EXPECT_EQ(w->cboInvScheme->findText("PrintDesigner"), w->cboInvScheme->count() - 1);
+    // Holding Shift turns Cancel into Delete.
+    key(Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyRelease(focus(), Qt::Key_Shift);
+    EXPECT_EQ(w->cmdCancel->text(), "Cancel [F7]");
+
+    // F3: the day's bill list from the bill date, "<New>" first.
+    key(Qt::Key_F3);
+    ASSERT_TRUE(w->lstBillNos->isVisible());
+    ASSERT_EQ(w->lstBillNos->count(), 2);
+    EXPECT_EQ(w->lstBillNos->item(0)->text(), "<New>");
+    EXPECT_EQ(w->lstBillNos->item(1)->text(), "3");
+    key(Qt::Key_F3);
+    EXPECT_FALSE(w->lstBillNos->isVisible());
+    EXPECT_EQ(focus(), w->cboMOP);
+
+    // F9: the grid's first line; an item, a batch and a quantity.
+    key(Qt::Key_F9);
+    ASSERT_EQ(focus(), w->cbo);
+    type("PCM500");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    type("2");
+    EXPECT_EQ(w->txtTotQty->text(), "2.00");
+    // Esc with a line asks; No keeps the window.
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::No);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    // Alt+Del removes the line and the totals follow.
+    key(Qt::Key_Delete, Qt::AltModifier);
+    EXPECT_EQ(w->txtTotQty->text(), "0");
+    prompts->verifyAllShown();
+}
+
+TEST_P(SalesWindowTest, PlaceOfSupplyAndTaxModeReloadLines)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 112);
+    open("Sales");
+    key(Qt::Key_F9);
+    type("PCM500");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    type("1");
+    LineTable& t = w->lines();
+    EXPECT_GT(t.value(1, ColNet), 0);
+    EXPECT_EQ(t.cell(1, ColFcPer), "1");     // unregistered: flood cess
+
+    // Another state, answered Yes: IGST and the cess stay.
+    prompts->expect("Do you want to change tax percentages automatically", ui::Yes);
+    w->cboState->setFocus();
+    w->cboState->setCurrentIndex(w->cboState->findData(29));
+    emit w->cboState->activated(w->cboState->currentIndex());
+    EXPECT_EQ(t.cell(1, ColCgstPer), "0");
+    EXPECT_EQ(t.cell(1, ColIgstPer), "12");
+    EXPECT_EQ(t.cell(1, ColCessPer), "1");
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTER STATE");
+    EXPECT_EQ(w->msg->currentColumn(), ColQty);
+
+    // "<None>": every percentage goes.
+    prompts->expect("Do you want to change tax percentages automatically", ui::Yes);
+    w->cboTaxMode->setCurrentIndex(0);
+    emit w->cboTaxMode->activated(0);
+    for (int c : {ColCgstPer, ColSgstPer, ColIgstPer, ColCessPer, ColFcPer}) EXPECT_EQ(t.cell(1, c), "0") << c;
+    prompts->verifyAllShown();
+}
+
+TEST_P(SalesWindowTest, BillDiscountAndCreditNote)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 112, 40, 40);
+    open("Sales");
+    key(Qt::Key_F9);
+    type("PCM500");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    type("1");
+    // Invoice discount 10 %: 10 % of the amount total, shared over the line.
+    w->txtDiscPer->setFocus();
+    type("10");
+    EXPECT_EQ(w->txtDiscountAmt->text(), percentOf(w->txtAmount->text(), "10", "#0.00"));
+    EXPECT_EQ(w->lines().cell(1, ColBillDisc), w->txtDiscountAmt->text());
+    EXPECT_GT(w->txtDiscountAmt->text().toDouble(), 9);
+    // Credit note against the bill.
+    w->txtCreditNote->setFocus();
+    type("50");
+    EXPECT_EQ(w->txtBillAmount->text(),
+              sales::plainNumber(w->txtBalance->text().toDouble() - 50));
+}
+
+VARNOK_DB_TEST(SalesWindowTest);
+
+TEST_P(SalesWindowTest, CreditNoteFrameShowsOnlyACreditBalance)
+{
+    db.exec("INSERT INTO tblVoucher (MainID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, Optional) "
+            "VALUES (1, 'Sales', ?, 300, 1, 100, 0, 0), (2, 'Receipt', ?, 301, 3, 0, 40, 0)",
+            {QDate(2025, 4, 1), QDate(2025, 4, 1)});
+    open("Sales");
+    EXPECT_FALSE(w->ShowCreditNote(300));   // owes us: no frame
+    EXPECT_FALSE(w->fraCreditNote->isVisible());
+    EXPECT_FALSE(w->ShowCreditNote(999));   // no postings
+    EXPECT_FALSE(w->fraCreditNote->isVisible());
+    EXPECT_TRUE(w->ShowCreditNote(301));
+    EXPECT_TRUE(w->fraCreditNote->isVisible());
+    EXPECT_EQ(w->lblAccBAlance->text(), "40");
+    w->cmdAdd->click();
+    EXPECT_EQ(w->txtCreditNote->text(), "40");
+    EXPECT_FALSE(w->fraCreditNote->isVisible());
+}
