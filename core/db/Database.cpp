@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <optional>
 
 namespace db {
 
@@ -93,6 +94,12 @@ struct Database::Impl {
     Engine engine = Engine::SQLite;
     int txDepth = 0;
     int savepointSeq = 0;
+    // One entry per open transaction level (the outermost first): the first
+    // statement that failed on that level, if any.
+    std::vector<std::optional<DbError>> txFailures;
+    void noteFailure(const DbError& e) {
+        if (txDepth > 0 && !txFailures.empty() && !txFailures.back()) txFailures.back() = e;
+    }
     ~Impl() {
         {
             QSqlDatabase q = QSqlDatabase::database(connName, false);
@@ -177,26 +184,25 @@ static QVariant bindable(const QVariant& v, Engine e) {
     }
 }
 
+// A failed statement: remembered by the open transaction level, then thrown.
+[[noreturn]] static void fail(Database::Impl& d, const QSqlQuery& q, const QString& sql) {
+    const QSqlError e = q.lastError();
+    DbError err(e.text(), sql, e.nativeErrorCode());
+    d.noteFailure(err);
+    throw err;
+}
+
 QSqlQuery Database::exec(const QString& sql, const Params& params) const {
     if (!d) throw DbError("No database connection.", sql);
     QSqlQuery q(qdb());
     q.setForwardOnly(true);
     if (params.isEmpty()) {
-        if (!q.exec(sql)) {
-            const QSqlError e = q.lastError();
-            throw DbError(e.text(), sql, e.nativeErrorCode());
-        }
+        if (!q.exec(sql)) fail(*d, q, sql);
         return q;
     }
-    if (!q.prepare(sql)) {
-        const QSqlError e = q.lastError();
-        throw DbError(e.text(), sql, e.nativeErrorCode());
-    }
+    if (!q.prepare(sql)) fail(*d, q, sql);
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, bindable(params[i], d->engine));
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        throw DbError(e.text(), sql, e.nativeErrorCode());
-    }
+    if (!q.exec()) fail(*d, q, sql);
     return q;
 }
 
@@ -228,16 +234,14 @@ bool Database::tryExec(const QString& sql, const Params& params, QString* error)
             return false;
         }
     }
-    const QString sp = QStringLiteral("vk_try_%1").arg(++d->savepointSeq);
-    exec("SAVEPOINT " + sp);
+    Transaction sp(*this);
     try {
         exec(sql, params);
-        exec("RELEASE SAVEPOINT " + sp);
+        sp.commit();
         return true;
     } catch (const DbError& e) {
         if (error) *error = e.text();
-        exec("ROLLBACK TO SAVEPOINT " + sp);
-        exec("RELEASE SAVEPOINT " + sp);
+        sp.rollback();
         return false;
     }
 }
@@ -295,6 +299,7 @@ void Database::close() {
         if (d->txDepth > 0) {
             QSqlQuery(q).exec("ROLLBACK");
             d->txDepth = 0;
+            d->txFailures.clear();
         }
         q.close();
     }
@@ -311,6 +316,7 @@ Transaction::Transaction(const Database& db) : m_db(db) {
         db.exec(db.engine() == Engine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
     }
     ++db.d->txDepth;
+    db.d->txFailures.emplace_back();
     m_active = true;
 }
 
@@ -325,8 +331,18 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     if (!m_active) return;
+    if (!m_db.d->txFailures.empty() && m_db.d->txFailures.back()) {
+        // A statement of this transaction failed and nobody undid it with a
+        // savepoint: what is left is not what the caller meant to store.
+        const DbError first = *m_db.d->txFailures.back();
+        rollback();
+        throw DbError(QStringLiteral("The changes were not saved because a statement failed: %1")
+                          .arg(first.text()),
+                      first.sql(), first.nativeCode());
+    }
     m_active = false;
     --m_db.d->txDepth;
+    m_db.d->txFailures.pop_back();
     if (!m_savepoint.isEmpty()) {
         m_db.exec("RELEASE SAVEPOINT " + m_savepoint);
     } else {
@@ -343,6 +359,7 @@ void Transaction::rollback() {
     if (!m_active) return;
     m_active = false;
     --m_db.d->txDepth;
+    if (!m_db.d->txFailures.empty()) m_db.d->txFailures.pop_back();
     if (!m_db.isOpen()) return;
     if (!m_savepoint.isEmpty()) {
         m_db.exec("ROLLBACK TO SAVEPOINT " + m_savepoint);
