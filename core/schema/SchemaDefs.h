@@ -31,6 +31,9 @@ struct IndexDef {
     const char* table;
     const char* columns;  // "ItemID, Batch"
     bool unique = false;
+    // A type-ahead index on one text column: on PostgreSQL over
+    // Dialect::prefixKey(column), on SQLite over the column.
+    bool prefixSearch = false;
 };
 
 struct ViewDef {
@@ -60,7 +63,8 @@ const QStringList& obsoleteTables();
 std::vector<ColumnDef> parseColumns(const QString& body);
 // "CREATE TABLE name (body)" with the tokens expanded for the engine.
 QString createTableSql(const db::Database& db, const TableDef& t);
-QString createIndexSql(const IndexDef& ix);
+QString createIndexSql(const db::Database& db, const IndexDef& ix);
+QString createIndexSql(const IndexDef& ix);   // as on SQLite
 QString createViewSql(const db::Database& db, const ViewDef& v);
 
 // Identity columns that start above 1 (table, first value).

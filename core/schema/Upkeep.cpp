@@ -99,7 +99,7 @@ void syncIndexes(const db::Database& db, const Catalog& cat, const std::vector<I
     for (const IndexDef& ix : list) {
         if (cat.hasIndex(ix.name)) continue;
         QString err;
-        if (db.tryExec(createIndexSql(ix), {}, &err))
+        if (db.tryExec(createIndexSql(db, ix), {}, &err))
             ++r.indexesCreated;
         else
             qWarning().noquote() << "schema upkeep: index" << ix.name << "not created:" << err;

@@ -221,12 +221,7 @@ void LoginLogic::copyCompanyRecord()
         {"KGST", "KGST"},
     };
     // Column names compare without regard to case (the engines report them differently).
-    auto value = [&](const char* column) -> QVariant {
-        for (int i = 0; i < r.rec.count(); ++i)
-            if (r.rec.fieldName(i).compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
-                return r.rec.value(i);
-        return {};
-    };
+    auto value = [&](const char* column) -> QVariant { return r.value(QLatin1String(column)); };
     for (const Map& m : map) {
         const QVariant v = value(m.column);
         if (!v.isNull() && v.isValid())
