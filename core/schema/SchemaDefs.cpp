@@ -57,9 +57,17 @@ QString createTableSql(const db::Database& db, const TableDef& t) {
     return expandDdl(db, QStringLiteral("CREATE TABLE ") + t.name + " (" + simplified(t.body) + ")");
 }
 
-QString createIndexSql(const IndexDef& ix) {
+static QString indexSql(const IndexDef& ix, const QString& columns) {
     return QStringLiteral("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-           ix.name + " ON " + ix.table + " (" + ix.columns + ")";
+           ix.name + " ON " + ix.table + " (" + columns + ")";
+}
+
+QString createIndexSql(const db::Database& db, const IndexDef& ix) {
+    return indexSql(ix, ix.prefixSearch ? db.dialect().prefixKey(ix.columns) : QString(ix.columns));
+}
+
+QString createIndexSql(const IndexDef& ix) {
+    return indexSql(ix, ix.columns);
 }
 
 QString createIndexSql(const db::Database& db, const IndexDef& ix) {
