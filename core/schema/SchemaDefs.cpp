@@ -62,16 +62,14 @@ static QString indexSql(const IndexDef& ix, const QString& columns) {
            ix.name + " ON " + ix.table + " (" + columns + ")";
 }
 
+// The columns text may hold type tokens ({BYTEORDER}); prefix-search indexes take
+// the engine's prefix key.
 QString createIndexSql(const db::Database& db, const IndexDef& ix) {
-    return indexSql(ix, ix.prefixSearch ? db.dialect().prefixKey(ix.columns) : QString(ix.columns));
+    return expandDdl(db, indexSql(ix, ix.prefixSearch ? db.dialect().prefixKey(ix.columns) : QString(ix.columns)));
 }
 
 QString createIndexSql(const IndexDef& ix) {
     return indexSql(ix, ix.columns);
-}
-
-QString createIndexSql(const db::Database& db, const IndexDef& ix) {
-    return expandDdl(db, createIndexSql(ix));
 }
 
 QString createViewSql(const db::Database& db, const ViewDef& v) {
