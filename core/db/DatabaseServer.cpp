@@ -99,7 +99,10 @@ void DatabaseServer::create(const QString& name) const {
     }
     {
         Database m = maintenance(m_cfg);
-        m.exec("CREATE DATABASE \"" + name + "\"");
+        // Character classes of the "C" locale: text folds only A-Z, as on
+        // SQLite, whatever locale the server was set up with.
+        m.exec("CREATE DATABASE \"" + name + "\" TEMPLATE template0 ENCODING 'UTF8' "
+               "LC_COLLATE 'C' LC_CTYPE 'C'");
     }
     Database d = Database::open(m_cfg, name);
     d.exec("CREATE EXTENSION IF NOT EXISTS citext");

@@ -458,7 +458,8 @@ void DatabaseServer::restoreFrom(const QString& file0, const QString& name,
     checkImage(m_cfg, image->fileName(), file0, requiredTables);
     {
         Database m = maintenanceDb(m_cfg);
-        m.exec("CREATE DATABASE " + quoted(tmp) + " TEMPLATE template0");
+        m.exec("CREATE DATABASE " + quoted(tmp) +
+               " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
     }
     try {
         QStringList args{"--exit-on-error", "--single-transaction", "--no-owner", "--no-privileges"};

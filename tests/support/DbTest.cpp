@@ -32,9 +32,11 @@ QString uniqueDbName(const QString& prefix) {
 }
 
 // The model database is built once per layout (fingerprint) and engine, then
-// copied for each test. SQLite keeps it in a shared temporary folder.
+// copied for each test. SQLite keeps it in a shared temporary folder. The tag
+// after the fingerprint names how company databases are created (a new tag
+// when that changes, so no model made the old way is reused).
 static QString modelName() {
-    const QByteArray h = QCryptographicHash::hash(schema::fingerprint().toUtf8(),
+    const QByteArray h = QCryptographicHash::hash((schema::fingerprint() + "|ctype C").toUtf8(),
                                                   QCryptographicHash::Sha1).toHex().left(12);
     return "vktmodel_" + QString::fromLatin1(h);
 }

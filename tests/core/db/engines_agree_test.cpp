@@ -45,6 +45,11 @@ TEST_P(EnginesAgreeTest, TextComparesAndSortsAlikeWithMixedCaseBlanksAndDigits) 
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tNames WHERE Name = ?", {"ZEBRA"}).toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tNames WHERE Name LIKE ?", {"APP%"}).toInt(), 2);
     EXPECT_THROW(db.exec("INSERT INTO tNames (ID, Name) VALUES (?, ?)", {99, "APPLE"}), db::DbError);
+    // Letters beyond A-Z are not folded on either engine: both spellings are kept.
+    db.exec("INSERT INTO tNames (ID, Name) VALUES (?, ?)", {20, QString::fromUtf8("\u00e4x")});
+    db.exec("INSERT INTO tNames (ID, Name) VALUES (?, ?)", {21, QString::fromUtf8("\u00c4X")});
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tNames WHERE Name = ?", {QString::fromUtf8("\u00e4x")}).toInt(), 1);
+    db.exec("DELETE FROM tNames WHERE ID >= 20");
 
     // By code point after folding A-Z, whatever the server's locale.
     QStringList sorted;
