@@ -35,6 +35,17 @@ public:
     void fillNull(const QString& table, const QString& column, const QVariant& value) {
         run("UPDATE " + table + " SET " + column + " = ? WHERE " + column + " IS NULL", {value});
     }
+    // Several columns of one table in one pass (each row is written once).
+    void fillNulls(const QString& table, const QList<QPair<QString, QVariant>>& fills) {
+        QStringList sets, nulls;
+        db::Params params;
+        for (const auto& f : fills) {
+            sets << f.first + " = COALESCE(" + f.first + ", ?)";
+            nulls << f.first + " IS NULL";
+            params << f.second;
+        }
+        run("UPDATE " + table + " SET " + sets.join(", ") + " WHERE " + nulls.join(" OR "), params);
+    }
     int rows() const { return m_rows; }
     const db::Database& db() const { return m_db; }
 
@@ -60,7 +71,7 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
     c.run("UPDATE tblPurchase SET TaxType = 'GST' WHERE TaxType IN ('GST (INTRASTATE)', 'GST (INTERSTATE)')");
     c.run("UPDATE tblSales SET GSTType = 'GSTR1 B2C' WHERE GSTType = ''");
     c.run("UPDATE tblPurchase SET GSTType = 'GSTR1 B2C' WHERE GSTType = ''");
-    c.fillNull("tblStockHistory", "blnNonSaleable", 0);
+    c.fillNulls("tblStockHistory", {{"blnNonSaleable", 0}, {"SrateWOTax", 0}});
     // Ledgers made before ledgers had a state get the company's own state.
     c.fillNull("tblLedger", "StateID", options.stateCode);
 
@@ -76,27 +87,30 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
           "WHERE s.ItemID = tblStockHistory.ItemID AND s.Batch = tblStockHistory.Batch)");
     // Narrations of older vouchers come from their notes or purchase bills,
     // matched on the posting's Particulars (the document id as text). The
-    // documents are grouped once and joined in one pass (a hash join), so the
-    // time grows with the size of the tables, not with its square.
-    const QString particulars = d.castText("tblVoucher.Particulars");
-    c.run("UPDATE tblVoucher SET UserNarration = n.Narr FROM (SELECT VchType, " + d.castText("VchId") +
-          " AS DocKey, MAX(narration) AS Narr FROM tblNotes GROUP BY VchType, " + d.castText("VchId") + ") n "
-          "WHERE n.VchType = tblVoucher.TrType AND n.DocKey = " + particulars + " "
-          "AND tblVoucher.TrType IN ('Receipt', 'Payment', 'Journal', 'Contra') "
-          "AND tblVoucher.UserNarration IS NULL");
-    c.run("UPDATE tblVoucher SET UserNarration = p.Narr FROM (SELECT VchType, " + d.castText("InvId") +
-          " AS DocKey, MAX(VchNarration) AS Narr FROM tblPurchase GROUP BY VchType, " + d.castText("InvId") + ") p "
-          "WHERE p.VchType = tblVoucher.TrType AND p.DocKey = " + particulars + " "
-          "AND tblVoucher.TrType IN ('Purchase', 'Local purchase') AND tblVoucher.UserNarration IS NULL");
+    // documents are grouped once into a keyed temporary table and the postings
+    // look their narration up in it, so the time grows with the size of the
+    // tables, not with its square, whichever join order the engine picks.
+    const auto narrate = [&](const QString& docs, const QString& kinds) {
+        c.run("DROP TABLE IF EXISTS tmpLegacyNarration");
+        c.run(d.ddl("CREATE TEMPORARY TABLE tmpLegacyNarration (VchType {TEXT} NOT NULL, "
+                    "DocKey {TEXT} NOT NULL, Narr {TEXT}, PRIMARY KEY (VchType, DocKey))"));
+        c.run("INSERT INTO tmpLegacyNarration (VchType, DocKey, Narr) " + docs);
+        c.run("UPDATE tblVoucher SET UserNarration = n.Narr FROM tmpLegacyNarration n "
+              "WHERE n.VchType = tblVoucher.TrType AND n.DocKey = tblVoucher.Particulars"
+              " AND tblVoucher.TrType IN (" + kinds + ") AND tblVoucher.UserNarration IS NULL");
+        c.run("DROP TABLE IF EXISTS tmpLegacyNarration");
+    };
+    narrate("SELECT VchType, " + d.castText("VchId") + ", MAX(narration) FROM tblNotes "
+            "WHERE VchType IS NOT NULL AND VchId IS NOT NULL GROUP BY VchType, VchId",
+            "'Receipt', 'Payment', 'Journal', 'Contra'");
+    narrate("SELECT VchType, " + d.castText("InvId") + ", MAX(VchNarration) FROM tblPurchase "
+            "WHERE VchType IS NOT NULL AND InvId IS NOT NULL GROUP BY VchType, InvId",
+            "'Purchase', 'Local purchase'");
     c.run("UPDATE tblSales SET RateTotalWoFree = (SELECT COALESCE(SUM(i.Rate * i.Qty), 0) "
           "FROM tblSalesItem i WHERE i.InvID = tblSales.InvId) WHERE RateTotalWoFree IS NULL");
     c.fillNull("tblStockJournal", "blnNonSaleable", 0);
-    c.fillNull("tblStockHistory", "SrateWOTax", 0);
-    c.fillNull("tblStock", "SupplierID", 0);
-    c.fillNull("tblStock", "SupplierName", "");
-    c.fillNull("tblStock", "PurchDate", "");
-    c.fillNull("tblStock", "PurchInvNo", "");
-    c.fillNull("tblStock", "LastPurchaseQty", 0);
+    c.fillNulls("tblStock", {{"SupplierID", 0}, {"SupplierName", ""}, {"PurchDate", ""}, {"PurchInvNo", ""},
+                             {"LastPurchaseQty", 0}});
     c.run("UPDATE tblPurchaseItem SET MRPTaxInclusive = RateInclusiveSales WHERE MRPTaxInclusive IS NULL");
 
     // Kinds, dates and flags of older documents.
@@ -122,14 +136,15 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
                               "AND s.Batch = tblStockHistory.Batch)";
     const QString hasBatch = "EXISTS (SELECT 1 FROM tblStock s WHERE s.ItemID = tblStockHistory.ItemID "
                              "AND s.Batch = tblStockHistory.Batch)";
-    c.run("UPDATE tblStockHistory SET PvalueOut = " + batchRate.arg("Prate") + " * QtyOut "
-          "WHERE PvalueOut IS NULL AND QtyOut > 0 AND " + hasBatch);
-    c.run("UPDATE tblStockHistory SET SValueOut = " + batchRate.arg("SRate") + " * QtyOut "
-          "WHERE SValueOut IS NULL AND QtyOut > 0 AND " + hasBatch);
-    c.run("UPDATE tblStockHistory SET PvalueIN = " + batchRate.arg("Prate") + " * QtyIN "
-          "WHERE PvalueIN IS NULL AND QtyIN > 0 AND " + hasBatch);
-    c.run("UPDATE tblStockHistory SET SValueIN = " + batchRate.arg("SRate") + " * QtyIN "
-          "WHERE SValueIN IS NULL AND QtyIN > 0 AND " + hasBatch);
+    // All four in one pass, so each stock-ledger row is written once.
+    const auto value = [&](const QString& column, const QString& rate, const QString& qty) {
+        return column + " = CASE WHEN " + column + " IS NULL AND " + qty + " > 0 THEN " + batchRate.arg(rate) +
+               " * " + qty + " ELSE " + column + " END";
+    };
+    c.run("UPDATE tblStockHistory SET " + value("PvalueOut", "Prate", "QtyOut") + ", " +
+          value("SValueOut", "SRate", "QtyOut") + ", " + value("PvalueIN", "Prate", "QtyIN") + ", " +
+          value("SValueIN", "SRate", "QtyIN") + " WHERE ((PvalueOut IS NULL OR SValueOut IS NULL) AND QtyOut > 0 "
+          "OR (PvalueIN IS NULL OR SValueIN IS NULL) AND QtyIN > 0) AND " + hasBatch);
     c.run("UPDATE tblSalesItem SET iTaxableAmt = Amount - TaxAmount WHERE iTaxableAmt IS NULL");
     c.run("UPDATE tblSalesItem SET TaxonMRP = (SELECT i.BlnMedicine FROM tblItemMaster i "
           "WHERE i.ItemID = tblSalesItem.ItemId) WHERE TaxonMRP IS NULL");
@@ -152,18 +167,16 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
     // Stock-journal, settings and posting columns; flags.
     c.run("UPDATE tblStockJournalDetail SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
           "WHERE i.ItemID = tblStockJournalDetail.ItemID) WHERE RateInclusive IS NULL");
-    c.fillNull("tblVoucher", "SalesManID", 1);
     c.fillNull("tblOrder", "SalesManID", 1);
     c.run("UPDATE tblStock SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
           "WHERE i.ItemID = tblStock.ItemID) WHERE RateInclusive IS NULL");
     c.run("UPDATE tblPurchaseItem SET RateInclusiveSales = (SELECT i.RateInclusive FROM tblItemMaster i "
           "WHERE i.ItemID = tblPurchaseItem.ItemId) WHERE RateInclusiveSales IS NULL");
-    c.fillNull("tblVoucher", "SortOrder", 0);
-    c.fillNull("tblVoucher", "Optional", 0);
-    c.run("UPDATE tblVoucher SET UserNarration = VchNarration WHERE UserNarration IS NULL");
+    c.fillNulls("tblVoucher", {{"SalesManID", 1}, {"SortOrder", 0}, {"Optional", 0}});
+    c.run("UPDATE tblVoucher SET UserNarration = COALESCE(UserNarration, VchNarration), "
+          "VchNo = COALESCE(VchNo, Particulars) WHERE UserNarration IS NULL OR VchNo IS NULL");
     c.run("UPDATE tblVoucher SET RefNo = " + d.castInt(d.castReal("Particulars")) +
           " WHERE RefNo IS NULL AND Particulars IS NOT NULL");
-    c.run("UPDATE tblVoucher SET VchNo = Particulars WHERE VchNo IS NULL");
     c.run("UPDATE tblLedger SET ActiveLedger = 1, MnfIds = '' WHERE ActiveLedger IS NULL");
     c.run("UPDATE tblItemMaster SET RateInclusivePurchase = RateInclusive WHERE RateInclusivePurchase IS NULL");
     c.run("UPDATE tblSalesItem SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
