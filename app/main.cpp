@@ -1,5 +1,6 @@
 // Varnok: the program's only entry point.
 #include "core/shell/Startup.h"
+#include "core/ui/Icons.h"
 #include "masters/Masters.h"
 #include "printing/Register.h"
 #include "purchase/Register.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Varnok");
     QApplication::setOrganizationName("Selnok");
+    QApplication::setWindowIcon(ui::appIcon());
     // Each subsystem that brings windows registers them here, before the start.
     masters::registerWindows();
     printing::registerWindows();

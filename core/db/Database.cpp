@@ -404,16 +404,27 @@ std::vector<Row> Database::rows(const QString& sql, const Params& params) const 
     if (!d) throw DbError("No database connection.", sql);
     QSqlQuery q = run(*this, *d, sql, params);
     std::vector<Row> out;
+    auto columns = std::make_shared<RowColumns>();
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    for (int i = 0; i < n; ++i) columns->names << rec.fieldName(i);
     while (q.next()) {
-        Row r{q.record()};
-        for (int i = 0; i < r.rec.count(); ++i) {
-            const QVariant v = r.rec.value(i);
-            if (v.typeId() == QMetaType::QDateTime) r.rec.setValue(i, readable(v));
+        Row r{columns, {}};
+        r.values.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.value(i);
+            r.values << (v.typeId() == QMetaType::QDateTime ? readable(v) : v);
         }
         out.push_back(std::move(r));
     }
     q.finish();
     return out;
+}
+
+int RowColumns::indexOf(const QString& name) const {
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
 }
 
 StatementCounts statementCounts(const Database& db) {

@@ -53,12 +53,24 @@ private:
 
 using Params = QVariantList;
 
+// The column names of one result, shared by all its rows.
+struct RowColumns {
+    QStringList names;
+    int indexOf(const QString& name) const;   // case-insensitive; -1 when absent
+};
+
+// One row of a result: its values, and the result's column names. A value
+// asked for by a position or name the row does not have is an invalid QVariant.
 struct Row {
-    QSqlRecord rec;
-    QVariant operator[](int i) const { return rec.value(i); }
-    QVariant operator[](const QString& name) const { return rec.value(name); }
-    QVariant value(const QString& name) const { return rec.value(name); }
-    int count() const { return rec.count(); }
+    std::shared_ptr<const RowColumns> columns;
+    QVariantList values;
+    QVariant operator[](int i) const { return i >= 0 && i < values.size() ? values.at(i) : QVariant(); }
+    QVariant operator[](const QString& name) const { return value(name); }
+    QVariant value(const QString& name) const { return (*this)[columns ? columns->indexOf(name) : -1]; }
+    int count() const { return int(values.size()); }
+    QString fieldName(int i) const {
+        return columns && i >= 0 && i < columns->names.size() ? columns->names.at(i) : QString();
+    }
 };
 
 // Handle to one open database. Cheap to copy; copies share the connection.

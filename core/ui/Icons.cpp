@@ -68,17 +68,8 @@ void setCaptionIcon(QAbstractButton* button)
         button->setIcon(icon(name));
 }
 
-QPixmap logo(int height)
+static void paintCrossTile(QPainter& p, qreal h)
 {
-    const qreal h = qMax(16, height);
-    QFont f("Sans Serif");
-    f.setBold(true);
-    f.setPixelSize(int(h * 0.62));
-    const QString name = QStringLiteral("Varnok");
-    const int textWidth = QFontMetrics(f).horizontalAdvance(name);
-    QPixmap pm(int(h + h * 0.25 + textWidth + 2), int(h));
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     // The chemist's green cross on a rounded tile.
     QRectF tile(0, 0, h, h);
@@ -95,6 +86,34 @@ QPixmap logo(int height)
     cross.setFillRule(Qt::WindingFill);
     p.setBrush(Qt::white);
     p.drawPath(cross.simplified());
+}
+
+QIcon appIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paintCrossTile(p, size);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+QPixmap logo(int height)
+{
+    const qreal h = qMax(16, height);
+    QFont f("Sans Serif");
+    f.setBold(true);
+    f.setPixelSize(int(h * 0.62));
+    const QString name = QStringLiteral("Varnok");
+    const int textWidth = QFontMetrics(f).horizontalAdvance(name);
+    QPixmap pm(int(h + h * 0.25 + textWidth + 2), int(h));
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paintCrossTile(p, h);
     // The name beside it.
     p.setFont(f);
     p.setPen(QColor(0x1B, 0x3A, 0x6B));

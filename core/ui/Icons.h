@@ -25,5 +25,7 @@ void setCaptionIcon(QAbstractButton* button);
 
 // The program's logo, `height` pixels high: a green cross and the name "Varnok".
 QPixmap logo(int height);
+// The green cross alone, as the icon of the program's windows.
+QIcon appIcon();
 
 } // namespace ui

@@ -20,6 +20,23 @@ TEST_P(DatabaseTest, TextComparesWithoutLetterCase) {
     EXPECT_EQ(db.scalar("SELECT ID FROM tTest WHERE Name LIKE ?", {"PARA%"}).toInt(), 2);
 }
 
+TEST_P(DatabaseTest, RowsGiveValuesByPositionAndByNameInAnyLetterCase) {
+    makeTable();
+    db.exec("INSERT INTO tTest (ID, Name, Amount) VALUES (?, ?, ?), (?, ?, ?)", {1, "A", 2.5, 2, "B", QVariant()});
+    const auto rs = db.rows("SELECT ID, Name AS ItemName, Amount FROM tTest ORDER BY ID");
+    ASSERT_EQ(rs.size(), 2u);
+    EXPECT_EQ(rs[0].count(), 3);
+    EXPECT_EQ(rs[0]["itemname"].toString(), "A");
+    EXPECT_EQ(rs[0].value("ITEMNAME").toString(), "A");
+    EXPECT_DOUBLE_EQ(rs[0][2].toDouble(), 2.5);
+    EXPECT_TRUE(rs[1]["Amount"].isNull());
+    EXPECT_EQ(rs[1].fieldName(1).toLower(), "itemname");
+    // A column the result does not have reads as no value, never another column's.
+    EXPECT_FALSE(rs[0]["Missing"].isValid());
+    EXPECT_FALSE(rs[0][3].isValid());
+    EXPECT_FALSE(rs[0][-1].isValid());
+}
+
 TEST_P(DatabaseTest, AwkwardTextIsStoredAndFoundUnchanged) {
     makeTable();
     const QStringList texts = {"O'Brien", "50% off", "a_b", "back\\slash", "Ü ₹ 100", "x'; DROP TABLE tTest; --"};

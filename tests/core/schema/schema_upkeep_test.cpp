@@ -22,7 +22,7 @@ QStringList snapshot(const db::Database& d) {
         for (const db::Row& r : d.rows("SELECT * FROM " + t)) {
             QStringList cells;
             for (int i = 0; i < r.count(); ++i)
-                cells << r.rec.fieldName(i).toLower() + "=" + (r[i].isNull() ? "<null>" : r[i].toString());
+                cells << r.fieldName(i).toLower() + "=" + (r[i].isNull() ? "<null>" : r[i].toString());
             rows << cells.join("|");
         }
         rows.sort();
