@@ -53,19 +53,24 @@ bool frmOlvoSales::editorKey(QWidget* editor, QKeyEvent* ke)
     const int col = currentColumn();
 
     if (editor == cbo) {
-        // Typing a code: the item picker takes over when it is there.
+        // Typing a code hands it to the item picker; Down / Up move in its list
+        // and Esc closes it.
         const QString t = ke->text();
-        if (!t.isEmpty() && t.at(0).isLetterOrNumber() && !(mods & (Qt::ControlModifier | Qt::AltModifier)))
-            return pickers::showItemPicker(cbo, t);
-        if (key == Qt::Key_Escape) return false;
-        if (isEnter(key) && !(mods & Qt::ShiftModifier) && !cbo->text().trimmed().isEmpty()
-            && cbo->text() != m_lines->cell(currentRow(), ColItemCode)) {
-            // A code typed without the picker: looked up as the picker would.
-            if (pickers::chooseItemByCode(cbo->text())) {
-                takeItemPick(pickers::takeItemSelection());
-            } else {
-                ui::msgBox("Select from the list", ui::Ok, ui::Icon::Information);
-            }
+        const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier));
+        if (!t.isEmpty() && plain) {
+            const QChar c = t.at(0).toUpper();
+            if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return pickers::showItemPicker(cbo, t);
+        }
+        if (key == Qt::Key_Down && plain) {
+            cbo->setText(pickers::itemPickerNext());
+            return true;
+        }
+        if (key == Qt::Key_Up && plain && pickers::itemPickerVisible()) {
+            cbo->setText(pickers::itemPickerPrevious());
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            pickers::hideItemPicker();
             return true;
         }
         if (isArrow(key) && !(mods & Qt::AltModifier)) mods |= Qt::AltModifier;

@@ -93,8 +93,6 @@ bool frmOlvoSales::partyKey(QKeyEvent* ke)
         openPartyPicker();
         return true;
     }
-    // A customer code typed into the box is looked up as the picker would.
-    if (!back && m_partyId <= 100 && pickers::choosePartyByCode(txtParty->text())) takePartyPick();
     if (!back && !txtAddress->toPlainText().trimmed().isEmpty()) {
         cboSalesMan->setFocus();
         return true;

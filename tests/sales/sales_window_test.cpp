@@ -5,6 +5,10 @@
 #include "core/mdlMain.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
+#include "masters/items/ItemSelection.h"
+#include "masters/items/frmSubWindow.h"
+#include "masters/parties/LedgerSelection.h"
+#include "masters/parties/frmLedgerSubWindow.h"
 #include "sales/Register.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesPricing.h"
@@ -37,6 +41,11 @@ protected:
     }
     void TearDown() override
     {
+        // The pickers outlive the window: hidden and emptied for the next test.
+        if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hide();
+        if (masters::frmLedgerSubWindow::exists()) masters::frmLedgerSubWindow::instance()->hide();
+        masters::gItemSelection().clear();
+        gLedgerSelection().clear();
         delete w;
         DbTest::TearDown();
     }
@@ -49,6 +58,9 @@ protected:
     }
     frmOlvoSales* open(const QString& kind)
     {
+        // The pickers read this test's items and customers.
+        masters::frmSubWindow::instance()->ReloadData();
+        masters::frmLedgerSubWindow::instance()->cmdREfresh_Click();
         w = new frmOlvoSales;
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->resize(1280, 800);
@@ -56,8 +68,17 @@ protected:
         EXPECT_TRUE(uitest::activate(w));
         return w;
     }
-    QWidget* focus() const { return QApplication::focusWidget(); }
-    void type(const QString& text) { QTest::keyClicks(focus(), text); }
+    // The focus moves between the bill and the pickers: each key goes to the
+    // control that has the focus when it is pressed.
+    QWidget* focus() const
+    {
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    }
+    void type(const QString& text)
+    {
+        for (QChar c : text) QTest::keyClicks(focus(), QString(c));
+    }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), m); }
 
     frmOlvoSales* w = nullptr;
@@ -78,17 +99,33 @@ TEST_P(SalesWindowTest, KeyboardPathFromCustomerToTotals)
     ASSERT_EQ(focus(), w->dtpVchDate);
     key(Qt::Key_Return);
     ASSERT_EQ(focus(), w->txtParty);
+    // Enter in the empty party box opens the customer list; the code is typed
+    // there and Enter takes the customer into the bill.
+    key(Qt::Key_Return);
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    ASSERT_EQ(focus(), parties->customerList());
     type("C001");
     key(Qt::Key_Return);
+    EXPECT_FALSE(parties->isVisible());
+    ASSERT_EQ(focus(), w->txtParty);
     EXPECT_EQ(w->txtParty->text(), "C001");
     EXPECT_EQ(w->partyId(), 200);
     EXPECT_EQ(w->txtpartyGSTN->text(), "32ABCDE1234F1Z5");
     EXPECT_TRUE(w->txtAddress->toPlainText().startsWith("MG Road"));
+    key(Qt::Key_Return);
     ASSERT_EQ(focus(), w->cboSalesMan);   // the address is filled: straight to the salesman
     key(Qt::Key_Return);
     ASSERT_EQ(focus(), w->cbo);           // the grid's first line, item code
-    type("PCM500");
+    // The first character opens the item picker; the code goes on in its search box.
+    auto* items = masters::frmSubWindow::instance();
+    type("P");
+    ASSERT_TRUE(items->isVisible());
+    ASSERT_EQ(focus(), items->txtItem());
+    type("CM500");
+    EXPECT_EQ(items->txtItem()->text(), "PCM500");
     key(Qt::Key_Return);
+    EXPECT_FALSE(items->isVisible());
     ASSERT_EQ(focus(), w->cboSubFloat);
     EXPECT_EQ(w->cboSubFloat->count(), 2);
     EXPECT_EQ(w->cboSubFloat->currentText(), "SOON");   // soonest expiry first
@@ -113,6 +150,54 @@ TEST_P(SalesWindowTest, KeyboardPathFromCustomerToTotals)
     EXPECT_EQ(w->cboTaxType->currentText(), "GSTR1 B2B");
     EXPECT_EQ(w->TXTINTERSTATE->text(), "INTRA STATE");
     EXPECT_TRUE(w->lblTaxSplit->text().contains("CGST"));
+}
+
+TEST_P(SalesWindowTest, PickerKeysFromTheItemAndPartyBoxes)
+{
+    addItem(1, "AAA1");
+    addItem(2, "AAA2");
+    addCustomer(200, "C001", "");
+    open("Sales");
+    auto* items = masters::frmSubWindow::instance();
+    key(Qt::Key_F9);
+    ASSERT_EQ(focus(), w->cbo);
+    // Down shows the list from the item box and walks it; Up goes back.
+    key(Qt::Key_Down);
+    EXPECT_TRUE(items->isVisible());
+    const QString first = w->cbo->text();
+    EXPECT_FALSE(first.isEmpty());
+    key(Qt::Key_Down);
+    EXPECT_NE(w->cbo->text(), first);
+    key(Qt::Key_Up);
+    EXPECT_EQ(w->cbo->text(), first);
+    // A character that is neither a letter nor a digit leaves the picker shut.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(items->isVisible());
+    ASSERT_EQ(focus(), w->cbo);
+    type("-");
+    EXPECT_FALSE(items->isVisible());
+    // Esc from the search box: no item, the focus back in the item box.
+    type("A");
+    ASSERT_EQ(focus(), items->txtItem());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(items->isVisible());
+    EXPECT_EQ(focus(), w->cbo);
+    EXPECT_EQ(w->lines().itemId(1), 0);
+
+    // F12 opens the customer list; Esc closes it and the bill keeps the general customer.
+    w->txtParty->setFocus();
+    key(Qt::Key_F12);
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    EXPECT_TRUE(parties->isCustomerListShown());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(parties->isVisible());
+    EXPECT_EQ(focus(), w->txtParty);
+    EXPECT_EQ(w->partyId(), 100);
+    // A name typed into the box stays a typed name.
+    type("Walk-in");
+    EXPECT_FALSE(parties->isVisible());
+    EXPECT_EQ(w->txtParty->text(), "Walk-in");
 }
 
 TEST_P(SalesWindowTest, EachKindOpensThroughTheShell)
