@@ -21,12 +21,7 @@ namespace mdlControlManager {
 
 qint64 GetMaxID(const db::Database& db, const QString& table, const QString& field,
                 const QString& where, const db::Params& params) {
-    try {
-        return db.nextId(table, field, where, params);
-    } catch (const db::DbError& e) {
-        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
-        return 0;
-    }
+    return db.nextId(table, field, where, params);
 }
 
 qint64 GetMaxID(const QString& table, const QString& field, const QString& where,
@@ -201,6 +196,7 @@ void FillList(QWidget* ctl, const QString& sql, bool blnProgress, bool blnKeepIf
         else if (lsv) fillListView(lsv, columns, rows, prg);
         else if (msg) fillGrid(msg, columns, rows, prg);
     } catch (const db::DbError& e) {
+        if (companyDb().inTransaction()) throw;   // the caller's save rolls back
         ctl->setVisible(true);
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
         if (e.text().contains(QLatin1String("Connection failure"), Qt::CaseInsensitive))

@@ -14,7 +14,7 @@ namespace mdlControlManager {
 // word where, from code, whose values are `?` placeholders bound from `params`),
 // 1 when the table or selection is empty. Inside a transaction the table is
 // locked for new ids first, so two workstations never get the same id.
-// 0 after an error (the error is shown, warning icon).
+// A failing statement throws its DbError (never a made-up id); callers roll back.
 qint64 GetMaxID(const QString& table, const QString& field, const QString& where = {},
                 const db::Params& params = {});
 qint64 GetMaxID(const db::Database& db, const QString& table, const QString& field,
@@ -32,7 +32,8 @@ qint64 GetMaxID(const db::Database& db, const QString& table, const QString& fie
 //    column names; query column i goes to grid column i + 1; NULL shows as
 //    "<NULL>"; the grid ends with an empty row.
 // blnProgress shows a progress window; blnKeepIfEmpty leaves the control as it
-// was when the query returns no rows. Errors are shown (error icon).
+// was when the query returns no rows. Errors are shown (error icon); inside a
+// transaction the DbError is thrown instead, for the caller to roll back.
 void FillList(QWidget* ctl, const QString& sql, bool blnProgress = false,
               bool blnKeepIfEmpty = false, const db::Params& params = {});
 

@@ -370,6 +370,8 @@ QVariant GetFieldValue(const db::Database& db, const QString& table, const QStri
             db.scalar("Select " + expression + " as Field1 from " + table + " " + whereClause, params);
         return v.isNull() ? QVariant() : v;
     } catch (const db::DbError& e) {
+        // Inside a save the error belongs to the caller, who rolls back.
+        if (db.inTransaction()) throw;
         warn(e.text());
         return {};
     }

@@ -61,8 +61,10 @@ void WriteINI(const QString& file, const QString& section, const QString& key,
 // ------------------------------------------------------------- data routines
 
 // `Select <expression> as Field1 from <table> <whereClause>`: the value of the
-// first row; an invalid QVariant when there is no row, the value is NULL or the
-// statement fails (the error is shown, warning icon). `whereClause` begins with
+// first row; an invalid QVariant when there is no row or the value is NULL.
+// A failing statement is shown (warning icon) and gives an invalid QVariant;
+// inside a transaction it throws the DbError instead (the caller rolls back,
+// or runs the look-up in a nested Transaction when it may fail). `whereClause` begins with
 // the word where (or is empty) and comes from code; the values in it are `?`
 // placeholders bound from `params`.
 QVariant GetFieldValue(const QString& table, const QString& expression,

@@ -22,3 +22,11 @@ trap cleanup EXIT
 export QT_QPA_PLATFORM=offscreen
 cd build
 ctest -j "$jobs" --output-on-failure --timeout 900
+
+# The database tests once more with this computer in another time zone than
+# the server's (the private server runs in UTC), so that dates and times are
+# stored as the workstation's wall-clock time whatever the two zones are.
+other_tz=Asia/Kolkata
+[ "$(date +%z)" = "+0530" ] && other_tz=UTC
+echo "Database tests again with TZ=$other_tz"
+TZ=$other_tz ctest -j "$jobs" --output-on-failure --timeout 900 -R '^Db/' 

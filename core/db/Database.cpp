@@ -1,7 +1,9 @@
 #include "core/db/Database.h"
-#include "core/db/StatementCount.h"
 #include "core/db/Dialect.h"
 #include "core/AppPaths.h"
+#include "core/db/ParamColumns.h"
+#include "core/db/StatementCounts.h"
+#include "core/Numbers.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -9,6 +11,14 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <QTimeZone>
+#include <QHash>
+#include <algorithm>
+#include <optional>
+
+// The statement cache keeps a handle on each prepared query and hands copies
+// out; copies share one result, which is what the cache relies on.
+QT_WARNING_DISABLE_DEPRECATED
 
 namespace db {
 
@@ -94,8 +104,28 @@ struct Database::Impl {
     Engine engine = Engine::SQLite;
     int txDepth = 0;
     int savepointSeq = 0;
-    StatementCount sent;   // statements run on this connection (StatementCount.h)
+    // One entry per open transaction level (the outermost first): the first
+    // statement that failed on that level, if any.
+    std::vector<std::optional<DbError>> txFailures;
+    void noteFailure(const DbError& e) {
+        if (txDepth > 0 && !txFailures.empty() && !txFailures.back()) txFailures.back() = e;
+    }
+    // Prepared parameterised statements, keyed by their SQL text. None of them
+    // is being read by a caller: a SELECT handed out by exec() leaves the cache.
+    QHash<QString, QSqlQuery> statements;
+    StatementCounts counts;
+    // Numeric and date columns of the tables that statements bound text or
+    // date-times to (lower-cased table -> lower-cased column).
+    struct TypedColumn {
+        enum Kind { Integer, Real, Date } kind = Real;
+        QVariant def;          // a numeric column's default, or an invalid QVariant
+    };
+    QHash<QString, QHash<QString, TypedColumn>> typedColumns;
+    // What each INSERT/UPDATE text binds to which column (by parameter position).
+    QHash<QString, ParamColumns> paramColumns;
+
     ~Impl() {
+        statements.clear();
         {
             QSqlDatabase q = QSqlDatabase::database(connName, false);
             if (q.isOpen()) {
@@ -145,6 +175,11 @@ Database Database::open(const ServerConfig& server, const QString& name) {
         if (!q.open()) throw DbError(q.lastError().text());
         QSqlQuery s(q);
         s.exec("SET client_min_messages TO WARNING");
+        // The server's own clock readings (now(), CURRENT_DATE) in this
+        // computer's zone, like every date-time the program stores.
+        static const QRegularExpression zoneName("^[A-Za-z0-9_+/-]{1,64}$");
+        const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+        if (zoneName.match(zone).hasMatch()) s.exec("SET TIME ZONE '" + zone + "'");
     }
     Database d;
     d.d = impl;
@@ -163,15 +198,20 @@ QSqlDatabase Database::qdb() const {
     return d ? QSqlDatabase::database(d->connName, false) : QSqlDatabase();
 }
 
+// A value as the driver should send it. Dates and date-times go as text in
+// the workstation's wall-clock time on both engines (Qt would send a QDateTime
+// to PostgreSQL converted to UTC); an invalid one is NULL.
 static QVariant bindable(const QVariant& v, Engine e) {
     if (v.isNull()) return v;
     switch (v.typeId()) {
     case QMetaType::QDate:
-        if (e == Engine::SQLite) return v.toDate().toString("yyyy-MM-dd");
-        return v;
-    case QMetaType::QDateTime:
-        if (e == Engine::SQLite) return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
-        return v;
+        if (!v.toDate().isValid()) return QVariant();
+        return v.toDate().toString("yyyy-MM-dd");
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) return QVariant();
+        return dt.toLocalTime().toString("yyyy-MM-dd HH:mm:ss");
+    }
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
     default:
@@ -179,47 +219,209 @@ static QVariant bindable(const QVariant& v, Engine e) {
     }
 }
 
-QSqlQuery Database::exec(const QString& sql, const Params& params) const {
-    if (!d) throw DbError("No database connection.", sql);
-    ++d->sent.all;
-    if (!params.isEmpty()) ++d->sent.withParams;
-    QSqlQuery q(qdb());
-    q.setForwardOnly(true);
-    if (params.isEmpty()) {
-        if (!q.exec(sql)) {
-            const QSqlError e = q.lastError();
-            throw DbError(e.text(), sql, e.nativeErrorCode());
+// A value as read: PostgreSQL's timestamps come back marked UTC; they hold the
+// wall-clock time that was stored, so they become local times with the same fields.
+static QVariant readable(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        if (dt.isValid() && dt.timeSpec() != Qt::LocalTime) return QDateTime(dt.date(), dt.time());
+    }
+    return v;
+}
+
+// A failed statement: remembered by the open transaction level, then thrown.
+[[noreturn]] static void fail(Database::Impl& d, const QSqlQuery& q, const QString& sql) {
+    const QSqlError e = q.lastError();
+    DbError err(e.text(), sql, e.nativeErrorCode());
+    d.noteFailure(err);
+    throw err;
+}
+
+static bool isSchemaChange(const QString& sql) {
+    static const QRegularExpression re("^\\s*(CREATE|ALTER|DROP)\\b",
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+// Numeric columns of a table (lower-cased names) with their defaults; read once per connection.
+static const QHash<QString, Database::Impl::TypedColumn>& typedColumnsOf(const Database& db, Database::Impl& d,
+                                                        const QString& table) {
+    const QString key = table.toLower();
+    auto it = d.typedColumns.find(key);
+    if (it != d.typedColumns.end()) return it.value();
+    using Kind = Database::Impl::TypedColumn::Kind;
+    QHash<QString, Database::Impl::TypedColumn> cols;
+    auto addColumn = [&](const QString& col, const QVariant& def, Kind kind) {
+        QString t = toText(def).trimmed();
+        if (t.startsWith('(') && t.endsWith(')')) t = t.mid(1, t.size() - 2).trimmed();
+        t = t.section("::", 0, 0).remove('\'');
+        Database::Impl::TypedColumn c;
+        c.kind = kind;
+        if (!t.isEmpty() && kind != Kind::Date)
+            c.def = kind == Kind::Integer ? QVariant(Numbers::CLng(Numbers::Val(t))) : QVariant(Numbers::Val(t));
+        cols.insert(col.toLower(), c);
+    };
+    if (d.engine == Engine::PostgreSQL) {
+        for (const Row& r : db.rows("SELECT column_name, column_default, data_type FROM information_schema.columns "
+                                    "WHERE table_schema = current_schema() AND lower(table_name) = ? "
+                                    "AND data_type IN ('smallint', 'integer', 'bigint', 'numeric', "
+                                    "'real', 'double precision', 'date')",
+                                    {key})) {
+            const QString type = r[2].toString();
+            addColumn(r[0].toString(), r[1],
+                      type == "date" ? Kind::Date
+                      : (type.endsWith("int") || type == "integer") ? Kind::Integer : Kind::Real);
         }
+    } else {
+        for (const Row& r : db.rows("SELECT name, type, dflt_value FROM pragma_table_info(?)", {table})) {
+            const QString type = r[1].toString().toUpper();
+            if (type.contains("INT"))
+                addColumn(r[0].toString(), r[2], Kind::Integer);
+            else if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB") ||
+                     type.contains("NUMERIC") || type.contains("DECIMAL"))
+                addColumn(r[0].toString(), r[2], Kind::Real);
+            else if (type.startsWith("DATE") && !type.startsWith("DATETIME"))
+                addColumn(r[0].toString(), r[2], Kind::Date);
+        }
+    }
+    return d.typedColumns.insert(key, cols).value();
+}
+
+// Text bound to a numeric column becomes a number the program's way; a
+// date-time bound to a date column becomes its date.
+static void convertForColumns(const Database& db, Database::Impl& d, const QString& sql,
+                              Params& values) {
+    auto needs = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QDateTime;
+    };
+    if (std::none_of(values.begin(), values.end(), needs)) return;
+    auto pc = d.paramColumns.find(sql);
+    if (pc == d.paramColumns.end()) {
+        if (d.paramColumns.size() > 500) d.paramColumns.clear();
+        pc = d.paramColumns.insert(sql, paramColumnsOf(sql));
+    }
+    if (pc->table.isEmpty()) return;
+    using Kind = Database::Impl::TypedColumn::Kind;
+    const QHash<QString, Database::Impl::TypedColumn>* typed = nullptr;
+    for (int i = 0; i < values.size() && i < pc->columns.size(); ++i) {
+        if (!needs(values[i]) || pc->columns[i].isEmpty()) continue;
+        if (!typed) typed = &typedColumnsOf(db, d, pc->table);
+        const auto col = typed->find(pc->columns[i].toLower());
+        if (col == typed->end()) continue;
+        if (values[i].typeId() == QMetaType::QDateTime) {
+            if (col->kind == Kind::Date) values[i] = values[i].toDateTime().toLocalTime().date();
+            continue;
+        }
+        if (col->kind == Kind::Date) continue;
+        const QString text = values[i].toString().trimmed();
+        if (text.isEmpty())
+            values[i] = col->def;
+        else if (col->kind == Kind::Integer)
+            values[i] = QVariant(Numbers::CLng(Numbers::Val(text)));
+        else
+            values[i] = QVariant(Numbers::Val(text));
+    }
+}
+
+// The prepared statement for a text: from the cache, or prepared and cached.
+static QSqlQuery prepared(const Database& db, Database::Impl& d, const QString& sql) {
+    auto it = d.statements.constFind(sql);
+    if (it != d.statements.constEnd()) {
+        ++d.counts.reused;
+        return it.value();
+    }
+    QSqlQuery q(db.qdb());
+    q.setForwardOnly(true);
+    ++d.counts.prepared;
+    if (!q.prepare(sql)) fail(d, q, sql);
+    if (d.statements.size() >= 256) d.statements.clear();   // a bound on a long session's cache
+    d.statements.insert(sql, q);
+    return q;
+}
+
+// Runs a statement; a parameterised one through the cache. The query stays in
+// the cache: the caller reads it and finishes it before anything else runs on
+// this connection, or (exec) takes it out of the cache.
+// `handedOut`: the caller reads the result itself. On PostgreSQL such a result
+// is fetched whole, so that other statements may run while it is being read
+// (a row-by-row result ends when the connection runs the next statement).
+static QSqlQuery run(const Database& db, Database::Impl& d, const QString& sql, const Params& params,
+                     bool handedOut = false) {
+    const bool forwardOnly = !(handedOut && d.engine == Engine::PostgreSQL);
+    if (params.isEmpty()) {
+        if (isSchemaChange(sql)) {
+            // Prepared statements may describe the old layout.
+            d.statements.clear();
+            d.typedColumns.clear();
+        }
+        QSqlQuery q(db.qdb());
+        q.setForwardOnly(forwardOnly);
+        ++d.counts.executed;
+        if (!q.exec(sql)) fail(d, q, sql);
         return q;
     }
-    if (!q.prepare(sql)) {
-        const QSqlError e = q.lastError();
-        throw DbError(e.text(), sql, e.nativeErrorCode());
+    Params values = params;
+    convertForColumns(db, d, sql, values);
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery q = prepared(db, d, sql);
+        q.setForwardOnly(forwardOnly);
+        for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i], d.engine));
+        ++d.counts.executed;
+        if (q.exec()) return q;
+        d.statements.remove(sql);
+        // A statement prepared before another connection changed the layout:
+        // prepare it again, once, where no transaction is spoilt by the retry.
+        if (attempt == 0 && d.txDepth == 0 && q.lastError().nativeErrorCode() == "0A000") continue;
+        fail(d, q, sql);
     }
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, bindable(params[i], d->engine));
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        throw DbError(e.text(), sql, e.nativeErrorCode());
-    }
+}
+
+QSqlQuery Database::exec(const QString& sql, const Params& params) const {
+    if (!d) throw DbError("No database connection.", sql);
+    QSqlQuery q = run(*this, *d, sql, params, true);
+    // A result handed to the caller is the caller's until it is dropped.
+    if (!params.isEmpty() && q.isSelect()) d->statements.remove(sql);
     return q;
 }
 
 int Database::execAffected(const QString& sql, const Params& params) const {
-    QSqlQuery q = exec(sql, params);
-    return q.numRowsAffected();
+    if (!d) throw DbError("No database connection.", sql);
+    QSqlQuery q = run(*this, *d, sql, params);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
 }
 
 QVariant Database::scalar(const QString& sql, const Params& params) const {
-    QSqlQuery q = exec(sql, params);
-    if (q.next()) return q.value(0);
-    return QVariant();
+    if (!d) throw DbError("No database connection.", sql);
+    QSqlQuery q = run(*this, *d, sql, params);
+    const QVariant v = q.next() ? readable(q.value(0)) : QVariant();
+    q.finish();
+    return v;
 }
 
 std::vector<Row> Database::rows(const QString& sql, const Params& params) const {
-    QSqlQuery q = exec(sql, params);
+    if (!d) throw DbError("No database connection.", sql);
+    QSqlQuery q = run(*this, *d, sql, params);
     std::vector<Row> out;
-    while (q.next()) out.push_back(Row{q.record()});
+    while (q.next()) {
+        Row r{q.record()};
+        for (int i = 0; i < r.rec.count(); ++i) {
+            const QVariant v = r.rec.value(i);
+            if (v.typeId() == QMetaType::QDateTime) r.rec.setValue(i, readable(v));
+        }
+        out.push_back(std::move(r));
+    }
+    q.finish();
     return out;
+}
+
+StatementCounts statementCounts(const Database& db) {
+    return db.impl() ? db.impl()->counts : StatementCounts{};
+}
+
+void resetStatementCounts(const Database& db) {
+    if (db.impl()) db.impl()->counts = {};
 }
 
 bool Database::tryExec(const QString& sql, const Params& params, QString* error) const {
@@ -232,16 +434,14 @@ bool Database::tryExec(const QString& sql, const Params& params, QString* error)
             return false;
         }
     }
-    const QString sp = QStringLiteral("vk_try_%1").arg(++d->savepointSeq);
-    exec("SAVEPOINT " + sp);
+    Transaction sp(*this);
     try {
         exec(sql, params);
-        exec("RELEASE SAVEPOINT " + sp);
+        sp.commit();
         return true;
     } catch (const DbError& e) {
         if (error) *error = e.text();
-        exec("ROLLBACK TO SAVEPOINT " + sp);
-        exec("RELEASE SAVEPOINT " + sp);
+        sp.rollback();
         return false;
     }
 }
@@ -261,10 +461,6 @@ void Database::execScript(const QString& script) const {
         }
     }
     if (!current.trimmed().isEmpty()) exec(current.trimmed());
-}
-
-StatementCount statementCount(const Database& db) {
-    return db.impl() ? db.impl()->sent : StatementCount{};
 }
 
 bool Database::inTransaction() const { return d && d->txDepth > 0; }
@@ -298,11 +494,13 @@ qint64 Database::nextId(const QString& table, const QString& column, const QStri
 
 void Database::close() {
     if (!d) return;
+    d->statements.clear();
     QSqlDatabase q = qdb();
     if (q.isOpen()) {
         if (d->txDepth > 0) {
             QSqlQuery(q).exec("ROLLBACK");
             d->txDepth = 0;
+            d->txFailures.clear();
         }
         q.close();
     }
@@ -319,6 +517,7 @@ Transaction::Transaction(const Database& db) : m_db(db) {
         db.exec(db.engine() == Engine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
     }
     ++db.d->txDepth;
+    db.d->txFailures.emplace_back();
     m_active = true;
 }
 
@@ -333,8 +532,18 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     if (!m_active) return;
+    if (!m_db.d->txFailures.empty() && m_db.d->txFailures.back()) {
+        // A statement of this transaction failed and nobody undid it with a
+        // savepoint: what is left is not what the caller meant to store.
+        const DbError first = *m_db.d->txFailures.back();
+        rollback();
+        throw DbError(QStringLiteral("The changes were not saved because a statement failed: %1")
+                          .arg(first.text()),
+                      first.sql(), first.nativeCode());
+    }
     m_active = false;
     --m_db.d->txDepth;
+    m_db.d->txFailures.pop_back();
     if (!m_savepoint.isEmpty()) {
         m_db.exec("RELEASE SAVEPOINT " + m_savepoint);
     } else {
@@ -351,6 +560,7 @@ void Transaction::rollback() {
     if (!m_active) return;
     m_active = false;
     --m_db.d->txDepth;
+    if (!m_db.d->txFailures.empty()) m_db.d->txFailures.pop_back();
     if (!m_db.isOpen()) return;
     if (!m_savepoint.isEmpty()) {
         m_db.exec("ROLLBACK TO SAVEPOINT " + m_savepoint);
@@ -376,7 +586,7 @@ QDate toDate(const QVariant& v) {
 
 QDateTime toDateTime(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDateTime) return readable(v).toDateTime();
     if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
     const QString s = v.toString().trimmed();
     QDateTime dt = QDateTime::fromString(s, "yyyy-MM-dd HH:mm:ss");

@@ -16,8 +16,10 @@ QString Dialect::type(const QString& token) const {
     if (t == "INT") return "INTEGER";
     if (t == "FLOAT") return pg ? "DOUBLE PRECISION" : "REAL";
     if (t == "BIT") return pg ? "SMALLINT" : "INTEGER";
-    if (t == "TEXT") return pg ? "citext" : "TEXT COLLATE NOCASE";
-    if (t == "DATE") return pg ? "DATE" : "TEXT";
+    if (t == "TEXT") return pg ? "citext COLLATE \"C\"" : "TEXT COLLATE NOCASE";
+    // "DATE TEXT" has SQLite's text affinity; the first word tells the layer
+    // that the column holds a date.
+    if (t == "DATE") return pg ? "DATE" : "DATE TEXT";
     if (t == "DATETIME") return pg ? "TIMESTAMP" : "TEXT";
     if (t == "UUID") return "TEXT";
     if (t == "BLOB") return pg ? "BYTEA" : "BLOB";
@@ -82,6 +84,26 @@ QString Dialect::castReal(const QString& e) const {
 QString Dialect::castInt(const QString& e) const {
     return m_engine == Engine::PostgreSQL ? "CAST(TRUNC(" + e + ") AS BIGINT)"
                                           : "CAST(" + e + " AS INTEGER)";
+}
+
+QString Dialect::prefixKey(const QString& column) const {
+    return m_engine == Engine::PostgreSQL ? "lower(CAST(" + column + " AS TEXT)) COLLATE \"C\""
+                                          : column;
+}
+
+QString Dialect::prefixMatch(const QString& column) const {
+    return prefixKey(column) + " LIKE ? ESCAPE '\\'";
+}
+
+QString Dialect::prefixPattern(const QString& typed) {
+    QString out;
+    out.reserve(typed.size() + 2);
+    for (QChar c : typed) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out + QLatin1Char('%');
 }
 
 QString Dialect::upsert(const QString& table, const QStringList& keys,

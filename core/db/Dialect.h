@@ -17,8 +17,10 @@ public:
     //   {INT}       int, smallint            INTEGER           / INTEGER
     //   {FLOAT}     float, money, real       DOUBLE PRECISION  / REAL
     //   {BIT}       bit                      SMALLINT          / INTEGER
-    //   {TEXT}      varchar, char, text      citext            / TEXT COLLATE NOCASE
-    //   {DATE}      datetime holding a date  DATE              / TEXT (yyyy-MM-dd)
+    //   {TEXT}      varchar, char, text      citext COLLATE "C" / TEXT COLLATE NOCASE
+    //               Both compare text with only A-Z/a-z folded and sort it by code
+    //               point after that folding ("äx" and "ÄX" are two texts on both).
+    //   {DATE}      datetime holding a date  DATE              / DATE TEXT (text yyyy-MM-dd)
     //   {DATETIME}  date with time           TIMESTAMP         / TEXT (yyyy-MM-dd HH:mm:ss)
     //   {UUID}      uniqueidentifier         TEXT
     //   {BLOB}      image, varbinary         BYTEA             / BLOB
@@ -40,6 +42,22 @@ public:
     QString castText(const QString& expr) const;   // expression as text
     QString castReal(const QString& expr) const;   // expression as double
     QString castInt(const QString& expr) const;    // expression as integer (truncated)
+
+    // Type-ahead search: the WHERE condition "the column starts with the typed
+    // text, letter case ignored", to be bound with prefixPattern(typed):
+    //   db.rows("SELECT ItemID, ItemName FROM tblItemMaster WHERE " +
+    //           d.prefixMatch("ItemName") + " ORDER BY ItemName LIMIT 25",
+    //           {db::Dialect::prefixPattern(typed)});
+    // An index serves it on both engines: on SQLite the column's own (NOCASE)
+    // index; on PostgreSQL an expression index on prefixKey(column) (the
+    // schema has them for item names and codes and ledger names).
+    QString prefixMatch(const QString& column) const;
+    // The typed text as the pattern for prefixMatch: A-Z folded to a-z, the
+    // LIKE wildcards % and _ (and the escape \) taken literally, then "%".
+    static QString prefixPattern(const QString& typed);
+    // The indexed expression: lower(CAST(column AS TEXT)) COLLATE "C" on
+    // PostgreSQL, the column itself on SQLite.
+    QString prefixKey(const QString& column) const;
 
     // INSERT … ON CONFLICT (keys) DO UPDATE SET … for both engines.
     QString upsert(const QString& table, const QStringList& keyColumns,

@@ -94,6 +94,7 @@ QString GetLedgerBalanceText(const db::Database& db, qint64 ledgerID, const QDat
         return Numbers::Format(std::fabs(v), QStringLiteral("#0.00")) + QStringLiteral("  ") +
                (v < 0 ? QStringLiteral("Dr") : QStringLiteral("Cr"));
     } catch (const db::DbError& e) {
+        if (db.inTransaction()) throw;   // the caller's save rolls back
         ui::warn(e.text());
         return {};
     }

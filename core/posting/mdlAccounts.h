@@ -46,7 +46,8 @@ bool DeleteVoucherPostings(const db::Database& db, const QString& trType, qint64
 // The ledger's balance up to and including asOfDate as "1250.00  Dr" (or "Cr";
 // a zero balance is "0.00  Cr"), pending postings included; "" when the ledger
 // has no posting. With a kind, every posting of that document (kind and
-// internal id) is left out. A database error is shown (warning) and "" returned.
+// internal id) is left out. A database error is shown (warning) and "" returned;
+// inside a transaction it is thrown for the caller to roll back.
 QString GetLedgerBalanceText(qint64 ledgerID, const QDate& asOfDate, const QString& trType,
                              qint64 refID);
 QString GetLedgerBalanceText(const db::Database& db, qint64 ledgerID, const QDate& asOfDate,

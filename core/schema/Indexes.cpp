@@ -20,10 +20,15 @@ const std::vector<IndexDef>& companyIndexes() {
         {"IX_tblLedger_Group", "tblLedger", "AccountGroupID", false},
         {"IX_tblLedger_GroupName", "tblLedger", "GroupName", false},
         {"IX_tblLedger_Name", "tblLedger", "LName", false},
+        {"IX_tblLedger_NamePrefix", "tblLedger", "LName", false, true},
         {"IX_tblCategories_Name", "tblCategories", "Category", false},
         {"IX_tblManufacturers_Name", "tblManufacturers", "MnfName", false},
         {"IX_tblItemMaster_Code", "tblItemMaster", "ItemCode", true},
         {"IX_tblItemMaster_Name", "tblItemMaster", "ItemName", false},
+        // type-ahead search in the item and party pickers (PostgreSQL; SQLite's
+        // name and code indexes already serve it)
+        {"IX_tblItemMaster_NamePrefix", "tblItemMaster", "ItemName", false, true},
+        {"IX_tblItemMaster_CodePrefix", "tblItemMaster", "ItemCode", false, true},
         {"IX_tblItemMaster_Desc", "tblItemMaster", "Description", false},
         {"IX_tblItemMaster_Category", "tblItemMaster", "CategoryID", false},
         {"IX_tblItemMaster_Mnf", "tblItemMaster", "mnfID", false},
@@ -41,6 +46,8 @@ const std::vector<IndexDef>& companyIndexes() {
         {"IX_tblStockHistory_ItemBatch", "tblStockHistory", "ItemID, Batch", false},
         {"IX_tblStockHistory_Ref", "tblStockHistory", "VchType, RefId", false},
         {"IX_tblStockHistory_Date", "tblStockHistory", "VchDate", false},
+        // an item's stock statement over a period, read from the index alone
+        {"IX_tblStockHistory_ItemDate", "tblStockHistory", "ItemID, VchDate, QtyIN, QtyOut", false},
         {"IX_tblStockHistory_RefId", "tblStockHistory", "RefId", false},
         {"IX_tblStockHistorySerialNo_Item", "tblStockHistorySerialNo", "ItemID, Batch", false},
         // postings

@@ -32,7 +32,7 @@ void buildStartupSchema(const db::Database& db) {
                                          c.name + " " + c.addType));
     }
     for (const IndexDef& ix : startupIndexes())
-        if (!cat.hasIndex(ix.name)) db.tryExec(createIndexSql(ix));
+        if (!cat.hasIndex(ix.name)) db.tryExec(createIndexSql(db, ix));
     tx.commit();
 }
 
@@ -52,7 +52,11 @@ QString fingerprint() {
         h.addData(QByteArray(t.name));
         h.addData(QByteArray(t.body));
     }
-    for (const IndexDef& ix : companyIndexes()) h.addData(createIndexSql(ix).toUtf8());
+    for (const IndexDef& ix : companyIndexes())
+        h.addData(createIndexSql(ix).toUtf8() + (ix.prefixSearch ? "+prefix" : ""));
+    // The engines' column types are part of the layout too.
+    for (const auto e : {db::Engine::SQLite, db::Engine::PostgreSQL})
+        h.addData(db::dialectFor(e).ddl("{TEXT} {DATE} {DATETIME} {FLOAT}").toUtf8());
     for (const ViewDef& v : companyViews()) {
         h.addData(QByteArray(v.name));
         h.addData(QByteArray(v.select));

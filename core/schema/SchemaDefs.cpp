@@ -57,13 +57,19 @@ QString createTableSql(const db::Database& db, const TableDef& t) {
     return expandDdl(db, QStringLiteral("CREATE TABLE ") + t.name + " (" + simplified(t.body) + ")");
 }
 
-QString createIndexSql(const IndexDef& ix) {
+static QString indexSql(const IndexDef& ix, const QString& columns) {
     return QStringLiteral("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-           ix.name + " ON " + ix.table + " (" + ix.columns + ")";
+           ix.name + " ON " + ix.table + " (" + columns + ")";
 }
 
+// The columns text may hold type tokens ({BYTEORDER}); prefix-search indexes take
+// the engine's prefix key.
 QString createIndexSql(const db::Database& db, const IndexDef& ix) {
-    return expandDdl(db, createIndexSql(ix));
+    return expandDdl(db, indexSql(ix, ix.prefixSearch ? db.dialect().prefixKey(ix.columns) : QString(ix.columns)));
+}
+
+QString createIndexSql(const IndexDef& ix) {
+    return indexSql(ix, ix.columns);
 }
 
 QString createViewSql(const db::Database& db, const ViewDef& v) {

@@ -31,6 +31,9 @@ struct IndexDef {
     const char* table;
     const char* columns;  // "ItemID, Batch"
     bool unique = false;
+    // A type-ahead index on one text column: on PostgreSQL over
+    // Dialect::prefixKey(column), on SQLite over the column.
+    bool prefixSearch = false;
 };
 
 struct ViewDef {

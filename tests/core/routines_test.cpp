@@ -4,6 +4,7 @@
 #include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
+#include "core/posting/mdlAccounts.h"
 #include "support/DbTest.h"
 
 #include <QComboBox>
@@ -65,9 +66,8 @@ TEST_P(RoutinesTest, GetMaxIdGivesOneOnAnEmptyTableAndMaximumPlusOne) {
     EXPECT_EQ(GetMaxID("tstItems", "ID", "GroupName = ?", {"O'Brien's %_\\"}), 1);
     EXPECT_TRUE(prompts->texts().isEmpty());
 
-    EXPECT_EQ(GetMaxID("tstNoSuchTable", "ID"), 0);
-    ASSERT_EQ(prompts->shown().size(), 1u);
-    EXPECT_EQ(prompts->shown().front().icon, ui::Icon::Warning);
+    // An error is never a made-up id.
+    EXPECT_THROW(GetMaxID("tstNoSuchTable", "ID"), db::DbError);
 }
 
 TEST_P(RoutinesTest, GetMaxIdNeverGivesTwoConnectionsTheSameId) {
@@ -128,6 +128,38 @@ TEST_P(RoutinesTest, GetFieldValueReadsTheFirstRowOrNothing) {
 
     EXPECT_FALSE(GetFieldValue("tstItems", "NoSuchColumn", "where ID = 1").isValid());
     EXPECT_EQ(prompts->shown().size(), 1u);
+}
+
+TEST_P(RoutinesTest, LookUpErrorsInsideASaveAreNeverSwallowed) {
+    // A failing look-up in a save: the error reaches the caller and the commit
+    // refuses, so the half-done save is not stored on either engine.
+    {
+        db::Transaction t(db);
+        addItem(db, 1, "A", "first");
+        EXPECT_THROW(GetFieldValue("tstItems", "NoSuchColumn"), db::DbError);
+        EXPECT_THROW(GetMaxID("tstNoSuchTable", "ID"), db::DbError);
+        QComboBox cbo;
+        EXPECT_THROW(FillList(&cbo, "select ID, NoSuchColumn from tstItems"), db::DbError);
+        if (isPg())   // the failed transaction refuses every further statement
+            EXPECT_THROW(mdlAccounts::GetLedgerBalanceText(db, 1, QDate(2024, 4, 1), {}, 0), db::DbError);
+        EXPECT_THROW(t.commit(), db::DbError);
+    }
+    EXPECT_EQ(db::toInt(db.scalar("select count(*) from tstItems")), 0);
+    EXPECT_TRUE(prompts->texts().isEmpty());
+
+    // The same look-up run in a savepoint by a caller that accepts its failure.
+    {
+        db::Transaction t(db);
+        addItem(db, 1, "A", "first");
+        try {
+            db::Transaction lookUp(db);
+            GetFieldValue("tstItems", "NoSuchColumn");
+            lookUp.commit();
+        } catch (const db::DbError&) {
+        }
+        t.commit();
+    }
+    EXPECT_EQ(db::toInt(db.scalar("select count(*) from tstItems")), 1);
 }
 
 TEST_P(RoutinesTest, TextComparesIgnoreCaseAndDatesCompareAcrossMonthsAndYears) {

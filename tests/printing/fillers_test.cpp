@@ -35,8 +35,12 @@ protected:
 TEST_P(FillerTest, SalesBillLinesWrapAndOutstanding)
 {
     const qint64 other = db::toInt(db.scalar("SELECT MIN(LID) FROM tblLedger"));
-    mdlAccounts::PostVoucher(db, "Sales", QDate(2026, 12, 1), 8001, other, "Sales", 250, 1, 0,
-                             "1", "", 0);
+    {
+        db::Transaction t(db);
+        mdlAccounts::PostVoucher(db, "Sales", QDate(2026, 12, 1), 8001, other, "Sales", 250, 1, 0,
+                                 "1", "", 0);
+        t.commit();
+    }
 
     SalesBillData b;
     b.caption = "Sales";

@@ -89,6 +89,56 @@ TEST_P(DatabaseTest, FailingStatementInsideTransactionCanBeSkipped) {
     }
 }
 
+TEST_P(DatabaseTest, FailedStatementMakesCommitThrowAndStoreNothing) {
+    makeTable();
+    // Not caught by a savepoint: the commit refuses, and nothing is stored.
+    {
+        db::Transaction t(db);
+        db.exec("INSERT INTO tTest (ID) VALUES (1)");
+        EXPECT_THROW(db.scalar("SELECT NoSuchColumn FROM tTest"), db::DbError);
+        EXPECT_THROW(t.commit(), db::DbError);
+        EXPECT_FALSE(t.isActive());
+        EXPECT_FALSE(db.inTransaction());
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tTest").toInt(), 0);
+
+    // The same look-up in a savepoint: the insert is stored.
+    {
+        db::Transaction t(db);
+        db.exec("INSERT INTO tTest (ID) VALUES (1)");
+        try {
+            db::Transaction lookUp(db);
+            db.scalar("SELECT NoSuchColumn FROM tTest");
+            lookUp.commit();
+        } catch (const db::DbError&) {
+        }
+        db.exec("INSERT INTO tTest (ID) VALUES (2)");
+        t.commit();
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tTest").toInt(), 2);
+
+    // A failure inside a nested transaction fails that level only.
+    {
+        db::Transaction t(db);
+        db.exec("INSERT INTO tTest (ID) VALUES (3)");
+        {
+            db::Transaction inner(db);
+            db.exec("INSERT INTO tTest (ID) VALUES (4)");
+            EXPECT_THROW(db.exec("INSERT INTO tTest (ID) VALUES (1)"), db::DbError);
+            EXPECT_THROW(inner.commit(), db::DbError);
+        }
+        t.commit();
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tTest").toInt(), 3);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tTest WHERE ID = 4").toInt(), 0);
+
+    // The next transaction starts clean.
+    db::Transaction t(db);
+    db.exec("INSERT INTO tTest (ID) VALUES (5)");
+    t.commit();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tTest").toInt(), 4);
+}
+
 TEST_P(DatabaseTest, NextIdAndSchemaChanges) {
     makeTable();
     EXPECT_EQ(db.nextId("tTest", "ID"), 1);

@@ -4,7 +4,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Dialect.h"
-#include "core/db/StatementCount.h"
+#include "core/db/StatementCounts.h"
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/posting/mdlStock.h"
@@ -319,13 +319,13 @@ TEST_P(DocumentPostingTest, HundredLineDocumentTakesFewStatements) {
         for (bool atOnce : {false, true}) {
             {
                 db::Transaction outer(db);   // both forms start from the same rows
-                const db::StatementCount inner = db::statementCount(db);
+                const db::StatementCounts inner = db::statementCounts(db);
                 doc.run(atOnce);
-                const db::StatementCount after = db::statementCount(db);
-                const qint64 all = after.all - inner.all, withParams = after.withParams - inner.withParams;
-                std::printf("[ statements ] %s %s, %s: %lld (%lld with parameters)\n", doc.name,
+                const db::StatementCounts after = db::statementCounts(db);
+                const qint64 all = after.executed - inner.executed, prepared = after.prepared - inner.prepared;
+                std::printf("[ statements ] %s %s, %s: %lld (%lld prepared)\n", doc.name,
                             atOnce ? "at once" : "line by line", isPg() ? "PostgreSQL" : "SQLite",
-                            all, withParams);
+                            all, prepared);
                 // Multi-row statements on PostgreSQL; on SQLite one prepared statement
                 // per table and line (batch row, stock-ledger row, item rates).
                 if (atOnce) {

@@ -153,7 +153,7 @@ TEST_P(ProvisionTest, ModelIsRebuiltFromTheLayout) {
 TEST_P(ProvisionTest, BadNameStopsBeforeAnythingIsMade) {
     names.demo = "Demo';DROP";
     EXPECT_FALSE(run());
-    EXPECT_TRUE(prompts->wasShown("Invalid database name"));
+    EXPECT_TRUE(prompts->wasShown("is not valid: a company code may hold only letters"));
     EXPECT_FALSE(isProvisioned());
     EXPECT_FALSE(server->exists(names.startup));
 }
