@@ -116,6 +116,7 @@ private:
     void saveColumnWidths();
     void ensureHosted();
     void showPicker(bool activate);
+    void giveFocusBack();
     QWidget* frame() const;   // the window moved and hidden: the MDI sub-window when hosted
 
     ItemListModel* m_model;
