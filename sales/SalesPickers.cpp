@@ -5,6 +5,7 @@
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace sales::pickers {
@@ -33,12 +34,30 @@ bool showItemPicker(QWidget* focusControl, const QString& typed)
     return true;
 }
 
-QString itemPickerNext() { return masters::frmSubWindow::instance()->selectNext(); }
+QString itemPickerNext(QWidget* caller)
+{
+    auto* p = masters::frmSubWindow::instance();
+    const bool shows = !p->isVisible();
+    if (shows) {
+        if (p->model()->rowCount() == 0) p->ReloadData();
+        p->setListTag(kCaller);
+        p->FocusControl = caller;
+    }
+    const QString code = p->selectNext();
+    // The picker's own activation, when it was just shown, comes first; then
+    // the item box takes the keyboard back.
+    if (shows) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    p->giveFocusBack();
+    return code;
+}
 
-QString itemPickerPrevious()
+QString itemPickerPrevious(QWidget* caller)
 {
     if (!masters::frmSubWindow::exists()) return {};
-    return masters::frmSubWindow::instance()->selectPrevious();
+    auto* p = masters::frmSubWindow::instance();
+    const QString code = p->selectPrevious();
+    if (p->FocusControl == caller) p->giveFocusBack();
+    return code;
 }
 
 bool itemPickerVisible()

@@ -18,8 +18,9 @@ namespace sales::pickers {
 bool showItemPicker(QWidget* focusControl, const QString& typed);
 // The caller's Down / Up / Esc while the item box has the focus. Down shows a
 // hidden picker; each returns the selected item code ("" when none).
-QString itemPickerNext();
-QString itemPickerPrevious();
+// The focus stays in `caller`, which Esc gives it back to.
+QString itemPickerNext(QWidget* caller);
+QString itemPickerPrevious(QWidget* caller);
 bool itemPickerVisible();
 void hideItemPicker();
 // The waiting item choice, released (empty when nothing was chosen).

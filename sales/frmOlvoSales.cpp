@@ -18,6 +18,7 @@
 #include "sales/SalesPickers.h"
 #include "sales/SalesPricing.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -321,8 +322,22 @@ bool frmOlvoSales::eventFilter(QObject* o, QEvent* e)
     const QEvent::Type t = e->type();
     if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || !isAncestorOf(w) || !w->hasFocus()) return false;
+        if (!w || !w->hasFocus()) return false;
         auto* ke = static_cast<QKeyEvent*>(e);
+        if (!isAncestorOf(w)) {
+            // A dropped combo list belongs to its box: the window's function keys
+            // work from there too, once the list is closed.
+            if (t != QEvent::KeyPress || ke->key() < Qt::Key_F1 || ke->key() > Qt::Key_F12
+                || !qobject_cast<QAbstractItemView*>(w))
+                return false;
+            for (QComboBox* c : findChildren<QComboBox*>()) {
+                if (c->view() != w) continue;
+                c->hidePopup();
+                c->setFocus();
+                return windowKey(ke);
+            }
+            return false;
+        }
         Qt::KeyboardModifiers mods = ke->modifiers();
         if (t == QEvent::KeyRelease) {
             // Releasing a modifier key: its own modifier is no longer held.
@@ -438,6 +453,11 @@ bool frmOlvoSales::windowKey(QKeyEvent* ke)
         return false;
     case Qt::Key_Escape:
         if (fraRateFixer->isVisible()) { closeRateFixer(false); return true; }
+        // Esc in the item box closes the item picker first.
+        if (cbo->hasFocus() && pickers::itemPickerVisible()) {
+            pickers::hideItemPicker();
+            return true;
+        }
         tryClose();
         return true;
     default:

@@ -11,6 +11,7 @@
 #include "core/ui/GridEditController.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Twips.h"
+#include "sales/SalesBillLoad.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesPickers.h"
 #include "sales/SalesPricing.h"
@@ -33,14 +34,6 @@ bool isArrow(int key)
 {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
-QString gridDate(const QDate& d)
-{
-    return d.isValid() ? QString("%1/%2/%3")
-                             .arg(d.day(), 2, 10, QChar('0'))
-                             .arg(QLocale(QLocale::English).monthName(d.month(), QLocale::ShortFormat))
-                             .arg(d.year() % 100, 2, 10, QChar('0'))
-                       : QString();
-}
 } // namespace
 
 int frmOlvoSales::currentRow() const { return msg->currentRow(); }
@@ -62,11 +55,11 @@ bool frmOlvoSales::editorKey(QWidget* editor, QKeyEvent* ke)
             if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return pickers::showItemPicker(cbo, t);
         }
         if (key == Qt::Key_Down && plain) {
-            cbo->setText(pickers::itemPickerNext());
+            cbo->setText(pickers::itemPickerNext(cbo));
             return true;
         }
         if (key == Qt::Key_Up && plain && pickers::itemPickerVisible()) {
-            cbo->setText(pickers::itemPickerPrevious());
+            cbo->setText(pickers::itemPickerPrevious(cbo));
             return true;
         }
         if (key == Qt::Key_Escape) {

@@ -301,6 +301,10 @@ void frmSubWindow::giveFocusBack()
             break;
         }
     }
+    // Made active at once: the window system's own activation arrives later
+    // and, with the picker just hidden, may name no window at all.
+    if (QApplication::activeWindow() != f->window())
+        QApplication::setActiveWindow(f->window());
     f->window()->activateWindow();
     f->setFocus(Qt::OtherFocusReason);
 }

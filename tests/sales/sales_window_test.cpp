@@ -38,6 +38,7 @@ protected:
         SalesDbTest::SetUp();
         gLogin().gAccessLevel.clear();
         mdlMain::AppSetting("SALESPREFIX", true, "S/");
+        db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode) VALUES (1, 'General Pharma', 'GP')");
     }
     void TearDown() override
     {
@@ -58,7 +59,9 @@ protected:
     }
     frmOlvoSales* open(const QString& kind)
     {
-        // The pickers read this test's items and customers.
+        // The pickers read this test's items and customers; the item picker
+        // lists items with a category and a manufacturer.
+        db.exec("UPDATE tblItemMaster SET CategoryID = 1, mnfID = 1");
         masters::frmSubWindow::instance()->ReloadData();
         masters::frmLedgerSubWindow::instance()->cmdREfresh_Click();
         w = new frmOlvoSales;
@@ -156,6 +159,7 @@ TEST_P(SalesWindowTest, PickerKeysFromTheItemAndPartyBoxes)
 {
     addItem(1, "AAA1");
     addItem(2, "AAA2");
+    addItem(3, "AAA3");
     addCustomer(200, "C001", "");
     open("Sales");
     auto* items = masters::frmSubWindow::instance();
@@ -275,7 +279,8 @@ TEST_P(SalesWindowTest, KeysOfTheWindow)
     EXPECT_EQ(w->lstBillNos->item(1)->text(), "3");
     key(Qt::Key_F3);
     EXPECT_FALSE(w->lstBillNos->isVisible());
-    EXPECT_EQ(focus(), w->cboMOP);
+    // The mode-of-payment box drops its list when it gets the focus.
+    EXPECT_TRUE(focus() == w->cboMOP || focus() == w->cboMOP->view());
 
     // F9: the grid's first line; an item, a batch and a quantity.
     key(Qt::Key_F9);
