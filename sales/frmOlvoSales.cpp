@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +126,10 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
         mdlControlManager::FitGridColumns(msg);
     });
     connect(cmdRefresh, &QPushButton::clicked, this, &frmOlvoSales::refreshLists);
+    connect(cmdSave, &QPushButton::clicked, this, &frmOlvoSales::cmdsave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmOlvoSales::cmdCancel_Click);
+    connect(cmdFill, &QPushButton::clicked, this, &frmOlvoSales::cmdFill_Click);
+    connect(lstDeliveryNote, &QListWidget::itemChanged, this, [this] { onDeliveryNoteTicked(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdSettings, &QPushButton::clicked, this, [this] {
         picSettings->setVisible(!picSettings->isVisible());
@@ -153,6 +158,9 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
     MVchType = VchType;
     mblnCancelledBill = false;
     mblnBegin = blnBegin;
+    m_storedKind.clear();
+    m_storedPrefix.clear();
+    mblnFromDeliveryNote = false;
     const QString rightsName = openRightsName(salesKind(VchType));
     if (!rightsName.isEmpty() && !mdlControlManager::CheckPermission(5, rightsName)) return false;
 
@@ -170,8 +178,9 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
         cboOrders->setVisible(ordersOn);
         mstrLastOrderID = "-1";
         setWindowTitle(VchType);
+        if (!blnEditMode) FillOrders();
         if (cboOrders->count() == 0) cboOrders->addItem("<None>", 0);
-        cboOrders->setCurrentIndex(0);
+        if (!blnEditMode) cboOrders->setCurrentIndex(0);
     } else {
         lblOrders->hide();
         cboOrders->hide();
@@ -396,6 +405,7 @@ bool frmOlvoSales::eventFilter(QObject* o, QEvent* e)
     }
     if (t == QEvent::FocusOut) {
         if (o == txtParty) onPartyLeft();
+        else if (o == cboOrders && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) onOrdersLeft();
         else if (o == txtAddress) {
             tidyAddress();
             txtAddress->moveCursor(QTextCursor::Start);

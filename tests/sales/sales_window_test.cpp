@@ -356,6 +356,61 @@ TEST_P(SalesWindowTest, BillDiscountAndCreditNote)
               sales::plainNumber(w->txtBalance->text().toDouble() - 50));
 }
 
+TEST_P(SalesWindowTest, SaveReopenResaveAndCancelThroughTheWindow)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    open("Sales");
+    auto putLine = [&](const QString& qty) {
+        LineTable& t = w->lines();
+        t.setItemId(1, 1);
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColQty, qty}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
+                 {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
+            t.setCell(1, c, v);
+    };
+    putLine("2");
+    w->lines().addRow();
+    w->CalcAmounts();
+    // The general customer on credit is refused.
+    w->cboMOP->setCurrentIndex(1);
+    prompts->expect("Please select a party for the credit sale");
+    w->cmdSave->click();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
+    w->cboMOP->setCurrentIndex(0);
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
+    const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    const double billAmt = db::toDouble(db.scalar("SELECT BillAmt FROM tblSales WHERE InvId = ?", {id}));
+    EXPECT_GT(billAmt, 112 - 0.001);
+    EXPECT_EQ(w->lblBalanceInfo->text(), "Bill No : S/1 -  Amount : " + QString::number(billAmt, 'f', 2));
+    EXPECT_EQ(w->txtVchNo->text(), "S/2");
+    EXPECT_EQ(w->lines().rowCount(), 2);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblVoucher WHERE RefNo = ?", {id})), 4);
+
+    // Reopened, changed and saved again under the same id.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    EXPECT_EQ(w->txtVchNo->text(), "S/1");
+    EXPECT_EQ(w->cmdSave->text(), "Update [F5]");
+    ASSERT_EQ(w->lines().rowCount(), 3);
+    w->lines().setCell(1, ColQty, "3");
+    w->CalcAmounts();
+    w->cmdSave->click();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblSalesItem WHERE InvID = ?", {id})), 3);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT QOH FROM VwStockQty WHERE ItemID = 1")), 17);
+
+    // Cancelled from the window: the bill stays, marked, and the window closes.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    prompts->expect("Are you sure to Cancel this entry", ui::Yes);
+    w->cmdCancel->click();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT Cancelled FROM tblSales WHERE InvId = ?", {id})), 1);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT QOH FROM VwStockQty WHERE ItemID = 1")), 20);
+    EXPECT_FALSE(w->isVisible());
+    prompts->verifyAllShown();
+}
+
 VARNOK_DB_TEST(SalesWindowTest);
 
 TEST_P(SalesWindowTest, CreditNoteFrameShowsOnlyACreditBalance)
