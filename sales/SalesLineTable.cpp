@@ -75,6 +75,25 @@ void MemoryLineTable::setItemId(int row, qint64 id)
     if (row >= 0 && row < m_ids.size()) m_ids[row] = id;
 }
 
+void MemoryLineTable::removeRow(int row)
+{
+    if (row < 1 || row >= m_cells.size()) return;
+    m_cells.removeAt(row);
+    m_ids.removeAt(row);
+}
+
+void QTableLineTable::removeRow(int row)
+{
+    if (row >= 1 && row < m_grid->rowCount()) m_grid->removeRow(row);
+}
+
+int QTableLineTable::addRow()
+{
+    const int r = m_grid->rowCount();
+    m_grid->insertRow(r);
+    return r;
+}
+
 int QTableLineTable::rowCount() const { return m_grid->rowCount(); }
 
 QString QTableLineTable::cell(int row, int col) const

@@ -24,6 +24,10 @@ public:
     virtual void setCell(int row, int col, const QString& text) = 0;
     virtual qint64 itemId(int row) const = 0;
     virtual void setItemId(int row, qint64 id) = 0;
+    // Removes a row (the rows below move up).
+    virtual void removeRow(int row) = 0;
+    // Adds an empty row at the end and returns its number.
+    virtual int addRow() = 0;
 
     double value(int row, int col) const;   // the number the cell begins with
 };
@@ -37,8 +41,8 @@ public:
     void setCell(int row, int col, const QString& text) override;
     qint64 itemId(int row) const override;
     void setItemId(int row, qint64 id) override;
-    // Adds an empty row at the end and returns its number.
-    int addRow();
+    void removeRow(int row) override;
+    int addRow() override;
 private:
     QVector<QVector<QString>> m_cells;
     QVector<qint64> m_ids;
@@ -54,6 +58,8 @@ public:
     void setCell(int row, int col, const QString& text) override;
     qint64 itemId(int row) const override;
     void setItemId(int row, qint64 id) override;
+    void removeRow(int row) override;
+    int addRow() override;
 private:
     QTableWidget* m_grid;
 };

@@ -1,14 +1,21 @@
 #include "sales/SalesPickers.h"
 
-#include "core/Globals.h"
+#include "masters/items/ItemSelection.h"
+#include "masters/items/frmSubWindow.h"
+#include "masters/parties/LedgerSelection.h"
+#include "masters/parties/frmLedgerSubWindow.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace sales::pickers {
 
 namespace {
-QVariantMap& itemSelection() { static QVariantMap m; return m; }
-QVariantMap& partySelection() { static QVariantMap m; return m; }
+const QString kCaller = QStringLiteral("Sales");
+
+// The party selection's keys as the sales window reads them.
+const char* const kPartyKeys[] = {"AliasName", "Address", "Phone", "TaxNo", "LedgerID", "DLNos", "Balance",
+                                  "LedgerName"};
 } // namespace
 
 QVariant pick(const QVariantMap& selection, const QString& key)
@@ -18,87 +25,82 @@ QVariant pick(const QVariantMap& selection, const QString& key)
     return {};
 }
 
-bool showItemPicker(QWidget*, const QString&)
+bool showItemPicker(QWidget* focusControl, const QString& typed)
 {
-    // Without the picker window the typing stays in the item box; Enter there
-    // looks the code up (chooseItemByCode).
-    return false;
+    auto* p = masters::frmSubWindow::instance();
+    if (!p) return false;
+    if (p->model()->rowCount() == 0) p->ReloadData();
+    p->startSearch(focusControl, kCaller, typed);
+    return true;
 }
 
-bool chooseItemByCode(const QString& code)
+QString itemPickerNext(QWidget* caller)
 {
-    const auto rows = companyDb().rows(
-        "SELECT i.ItemID, i.ItemCode, i.ItemName, i.MRP, i.PRate, i.SRate, i.GSTPER, i.CSTPER, "
-        "i.SRatePercentage, m.MnfCode, i.BlnMedicine, i.RateInclusive, "
-        "(SELECT SUM(h.QtyIN - h.QtyOut) FROM tblStockHistory h WHERE h.ItemID = i.ItemID "
-        "AND h.blnNonSaleable = 0) "
-        "FROM tblItemMaster i LEFT JOIN tblManufacturers m ON m.MnfID = i.mnfID "
-        "WHERE i.ItemCode = ? AND i.ActiveStatus = 1",
-        {code.trimmed()});
-    if (rows.empty()) return false;
-    const db::Row& r = rows.front();
-    QVariantMap m;
-    m["ItemID"] = db::toInt(r[0]);
-    m["ItemCode"] = db::toText(r[1]);
-    m["ItemName"] = db::toText(r[2]);
-    m["MRP"] = db::toDouble(r[3]);
-    m["PRate"] = db::toDouble(r[4]);
-    m["SRate"] = db::toDouble(r[5]);
-    m["GstPer"] = db::toDouble(r[6]);
-    m["CstPer"] = db::toDouble(r[7]);
-    m["SratePerOnPTR"] = db::toDouble(r[8]);
-    m["Manufacturer"] = db::toText(r[9]).isEmpty() ? QStringLiteral("GEN") : db::toText(r[9]);
-    m["BLNMEDICINE"] = db::toInt(r[10]);
-    m["RateInclusive"] = db::toInt(r[11]);
-    m["QOH"] = db::toDouble(r[12]);
-    itemSelection() = m;
-    return true;
+    auto* p = masters::frmSubWindow::instance();
+    const bool shows = !p->isVisible();
+    if (shows) {
+        if (p->model()->rowCount() == 0) p->ReloadData();
+        p->setListTag(kCaller);
+        p->FocusControl = caller;
+    }
+    const QString code = p->selectNext();
+    // The picker's own activation, when it was just shown, comes first; then
+    // the item box takes the keyboard back.
+    if (shows) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    p->giveFocusBack();
+    return code;
+}
+
+QString itemPickerPrevious(QWidget* caller)
+{
+    if (!masters::frmSubWindow::exists()) return {};
+    auto* p = masters::frmSubWindow::instance();
+    const QString code = p->selectPrevious();
+    if (p->FocusControl == caller) p->giveFocusBack();
+    return code;
+}
+
+bool itemPickerVisible()
+{
+    return masters::frmSubWindow::exists() && masters::frmSubWindow::instance()->isVisible();
+}
+
+void hideItemPicker()
+{
+    if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hidePicker();
 }
 
 QVariantMap takeItemSelection()
 {
+    masters::ItemSelection& s = masters::gItemSelection();
     QVariantMap m;
-    m.swap(itemSelection());
+    for (const QString& k : s.keys()) m.insert(k, s.value(k));
+    s.clear();
+    if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->txtItem()->clear();
     return m;
 }
 
-bool hasItemSelection() { return !itemSelection().isEmpty(); }
+bool hasItemSelection() { return !masters::gItemSelection().isEmpty(); }
 
-bool showPartyPicker(QWidget*)
+bool showPartyPicker(QWidget* focusControl)
 {
-    return false;
-}
-
-bool choosePartyByCode(const QString& code)
-{
-    const auto rows = companyDb().rows(
-        "SELECT LID, LAliasName, Address, Phone, Fax, DlNos FROM tblLedger "
-        "WHERE LAliasName = ? AND AccountGroupID = 10",
-        {code.trimmed()});
-    if (rows.empty()) return false;
-    const db::Row& r = rows.front();
-    const qint64 lid = db::toInt(r[0]);
-    const double balance = db::toDouble(companyDb().scalar(
-        "SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher WHERE Optional = 0 AND DrLID = ?", {lid}));
-    QVariantMap m;
-    m["LedgerID"] = lid;
-    m["AliasName"] = db::toText(r[1]);
-    m["Address"] = db::toText(r[2]);
-    m["Phone"] = db::toText(r[3]);
-    m["TaxNo"] = db::toText(r[4]);
-    m["DLNos"] = db::toText(r[5]);
-    m["Balance"] = balance;
-    partySelection() = m;
+    auto* p = masters::frmLedgerSubWindow::instance();
+    if (!p) return false;
+    if (!p->isLoaded()) p->cmdREfresh_Click();
+    p->popup(kCaller, focusControl, true);
     return true;
 }
 
 QVariantMap takePartySelection()
 {
+    LedgerSelection& s = gLedgerSelection();
     QVariantMap m;
-    m.swap(partySelection());
+    if (s.isEmpty()) return m;
+    for (const char* k : kPartyKeys) m.insert(QString::fromLatin1(k), s.value(QString::fromLatin1(k)));
+    s.clear();
     return m;
 }
 
-bool hasPartySelection() { return !partySelection().isEmpty(); }
+bool hasPartySelection() { return !gLedgerSelection().isEmpty(); }
 
 } // namespace sales::pickers

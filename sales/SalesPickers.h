@@ -13,19 +13,22 @@ class QWidget;
 
 namespace sales::pickers {
 
-// Opens the item picker for `focusControl` with the typed text. True when the
-// picker took over the typing.
+// Opens the item picker for `focusControl` with the typed text in its search
+// box and the focus. True when the picker took over the typing.
 bool showItemPicker(QWidget* focusControl, const QString& typed);
-// Looks an item up by its exact code and makes it the waiting choice. True when found.
-bool chooseItemByCode(const QString& code);
+// The caller's Down / Up / Esc while the item box has the focus. Down shows a
+// hidden picker; each returns the selected item code ("" when none).
+// The focus stays in `caller`, which Esc gives it back to.
+QString itemPickerNext(QWidget* caller);
+QString itemPickerPrevious(QWidget* caller);
+bool itemPickerVisible();
+void hideItemPicker();
 // The waiting item choice, released (empty when nothing was chosen).
 QVariantMap takeItemSelection();
 bool hasItemSelection();
 
 // Opens the party picker (customers) for `focusControl`. True when shown.
 bool showPartyPicker(QWidget* focusControl);
-// Looks a customer up by its code (alias) and makes it the waiting choice.
-bool choosePartyByCode(const QString& code);
 QVariantMap takePartySelection();
 bool hasPartySelection();
 

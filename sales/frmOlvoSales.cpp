@@ -18,11 +18,13 @@
 #include "sales/SalesPickers.h"
 #include "sales/SalesPricing.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +126,10 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
         mdlControlManager::FitGridColumns(msg);
     });
     connect(cmdRefresh, &QPushButton::clicked, this, &frmOlvoSales::refreshLists);
+    connect(cmdSave, &QPushButton::clicked, this, &frmOlvoSales::cmdsave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmOlvoSales::cmdCancel_Click);
+    connect(cmdFill, &QPushButton::clicked, this, &frmOlvoSales::cmdFill_Click);
+    connect(lstDeliveryNote, &QListWidget::itemChanged, this, [this] { onDeliveryNoteTicked(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdSettings, &QPushButton::clicked, this, [this] {
         picSettings->setVisible(!picSettings->isVisible());
@@ -152,6 +158,9 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
     MVchType = VchType;
     mblnCancelledBill = false;
     mblnBegin = blnBegin;
+    m_storedKind.clear();
+    m_storedPrefix.clear();
+    mblnFromDeliveryNote = false;
     const QString rightsName = openRightsName(salesKind(VchType));
     if (!rightsName.isEmpty() && !mdlControlManager::CheckPermission(5, rightsName)) return false;
 
@@ -169,8 +178,9 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
         cboOrders->setVisible(ordersOn);
         mstrLastOrderID = "-1";
         setWindowTitle(VchType);
+        if (!blnEditMode) FillOrders();
         if (cboOrders->count() == 0) cboOrders->addItem("<None>", 0);
-        cboOrders->setCurrentIndex(0);
+        if (!blnEditMode) cboOrders->setCurrentIndex(0);
     } else {
         lblOrders->hide();
         cboOrders->hide();
@@ -321,8 +331,22 @@ bool frmOlvoSales::eventFilter(QObject* o, QEvent* e)
     const QEvent::Type t = e->type();
     if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || !isAncestorOf(w) || !w->hasFocus()) return false;
+        if (!w || !w->hasFocus()) return false;
         auto* ke = static_cast<QKeyEvent*>(e);
+        if (!isAncestorOf(w)) {
+            // A dropped combo list belongs to its box: the window's function keys
+            // work from there too, once the list is closed.
+            if (t != QEvent::KeyPress || ke->key() < Qt::Key_F1 || ke->key() > Qt::Key_F12
+                || !qobject_cast<QAbstractItemView*>(w))
+                return false;
+            for (QComboBox* c : findChildren<QComboBox*>()) {
+                if (c->view() != w) continue;
+                c->hidePopup();
+                c->setFocus();
+                return windowKey(ke);
+            }
+            return false;
+        }
         Qt::KeyboardModifiers mods = ke->modifiers();
         if (t == QEvent::KeyRelease) {
             // Releasing a modifier key: its own modifier is no longer held.
@@ -381,6 +405,7 @@ bool frmOlvoSales::eventFilter(QObject* o, QEvent* e)
     }
     if (t == QEvent::FocusOut) {
         if (o == txtParty) onPartyLeft();
+        else if (o == cboOrders && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) onOrdersLeft();
         else if (o == txtAddress) {
             tidyAddress();
             txtAddress->moveCursor(QTextCursor::Start);
@@ -438,6 +463,11 @@ bool frmOlvoSales::windowKey(QKeyEvent* ke)
         return false;
     case Qt::Key_Escape:
         if (fraRateFixer->isVisible()) { closeRateFixer(false); return true; }
+        // Esc in the item box closes the item picker first.
+        if (cbo->hasFocus() && pickers::itemPickerVisible()) {
+            pickers::hideItemPicker();
+            return true;
+        }
         tryClose();
         return true;
     default:

@@ -4,6 +4,7 @@
 // copies between its controls and the bill logic (SalesBillCalc, SalesTaxRules,
 // SalesPricing, SalesNumbering, SalesQueries).
 
+#include "sales/SalesBill.h"
 #include "sales/SalesBillCalc.h"
 #include "sales/SalesLineTable.h"
 #include "sales/SalesTaxRules.h"
@@ -50,6 +51,20 @@ public:
     double GetSavings() const;
     // Shows the credit-note frame when the party has a credit balance.
     bool ShowCreditNote(qint64 ledgerId);
+    // The save of the Save [F5] button; a saved bill leaves a new bill of the kind.
+    void cmdsave_Click();
+    // Cancels (blnCancelOnly) or deletes the stored bill shown; closes the window.
+    void DeleteEntry(qint64 refID, bool blnCancelOnly);
+    // Refills the orders box with the open sales orders, "<None>" first.
+    void FillOrders();
+    // The bill as the save sees it.
+    SalesBillHeader headerFromControls() const;
+
+signals:
+    // A bill was saved (its internal id and kind).
+    void billSaved(qint64 invId, const QString& vchType);
+
+public:
 
     QString MVchType;
     bool mblnEditMode = false;
@@ -98,6 +113,14 @@ private:
     void onBillListChosen();
     TaxPlace taxPlace() const;
     void loadStoredBill(qint64 refID);
+    void putStoredHeader(const struct LoadedBill& b);
+    QString prefixOf(const QString& kind) const;
+
+    // save, cancel, orders and notes (frmOlvoSalesSave.cpp)
+    void cmdCancel_Click();
+    void onOrdersLeft();
+    void cmdFill_Click();
+    void onDeliveryNoteTicked();
 
     // grid (frmOlvoSalesGrid.cpp)
     bool editorKey(QWidget* editor, QKeyEvent* ke);
@@ -128,6 +151,8 @@ private:
     QString mstrPrefix;
     bool mblnFromDeliveryNote = false;
     bool mblnCancelledBill = false;
+    QString m_storedKind;        // a stored bill's own kind and its prefix
+    QString m_storedPrefix;
     double mdblCessPer = 0;
     bool mblnTaxOnFree = true;
     bool mblnItemDiscount = false;

@@ -11,6 +11,7 @@
 #include "core/ui/GridEditController.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Twips.h"
+#include "sales/SalesBillLoad.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesPickers.h"
 #include "sales/SalesPricing.h"
@@ -33,14 +34,6 @@ bool isArrow(int key)
 {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
-QString gridDate(const QDate& d)
-{
-    return d.isValid() ? QString("%1/%2/%3")
-                             .arg(d.day(), 2, 10, QChar('0'))
-                             .arg(QLocale(QLocale::English).monthName(d.month(), QLocale::ShortFormat))
-                             .arg(d.year() % 100, 2, 10, QChar('0'))
-                       : QString();
-}
 } // namespace
 
 int frmOlvoSales::currentRow() const { return msg->currentRow(); }
@@ -53,19 +46,24 @@ bool frmOlvoSales::editorKey(QWidget* editor, QKeyEvent* ke)
     const int col = currentColumn();
 
     if (editor == cbo) {
-        // Typing a code: the item picker takes over when it is there.
+        // Typing a code hands it to the item picker; Down / Up move in its list
+        // and Esc closes it.
         const QString t = ke->text();
-        if (!t.isEmpty() && t.at(0).isLetterOrNumber() && !(mods & (Qt::ControlModifier | Qt::AltModifier)))
-            return pickers::showItemPicker(cbo, t);
-        if (key == Qt::Key_Escape) return false;
-        if (isEnter(key) && !(mods & Qt::ShiftModifier) && !cbo->text().trimmed().isEmpty()
-            && cbo->text() != m_lines->cell(currentRow(), ColItemCode)) {
-            // A code typed without the picker: looked up as the picker would.
-            if (pickers::chooseItemByCode(cbo->text())) {
-                takeItemPick(pickers::takeItemSelection());
-            } else {
-                ui::msgBox("Select from the list", ui::Ok, ui::Icon::Information);
-            }
+        const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier));
+        if (!t.isEmpty() && plain) {
+            const QChar c = t.at(0).toUpper();
+            if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return pickers::showItemPicker(cbo, t);
+        }
+        if (key == Qt::Key_Down && plain) {
+            cbo->setText(pickers::itemPickerNext(cbo));
+            return true;
+        }
+        if (key == Qt::Key_Up && plain && pickers::itemPickerVisible()) {
+            cbo->setText(pickers::itemPickerPrevious(cbo));
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            pickers::hideItemPicker();
             return true;
         }
         if (isArrow(key) && !(mods & Qt::AltModifier)) mods |= Qt::AltModifier;

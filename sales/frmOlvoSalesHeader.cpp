@@ -93,8 +93,6 @@ bool frmOlvoSales::partyKey(QKeyEvent* ke)
         openPartyPicker();
         return true;
     }
-    // A customer code typed into the box is looked up as the picker would.
-    if (!back && m_partyId <= 100 && pickers::choosePartyByCode(txtParty->text())) takePartyPick();
     if (!back && !txtAddress->toPlainText().trimmed().isEmpty()) {
         cboSalesMan->setFocus();
         return true;
@@ -204,122 +202,6 @@ void frmOlvoSales::onBillListChosen()
     }
     lstBillNos->setFocus();
     QApplication::restoreOverrideCursor();
-}
-
-void frmOlvoSales::loadStoredBill(qint64 refID)
-{
-    // Puts a stored bill on the window: its header and lines.
-    cmdPrint->setEnabled(true);
-    cmdSave->setText("Update [F5]");
-    auto rows = companyDb().rows("SELECT * FROM tblSales WHERE VchType = ? AND InvId = ?", {MVchType, refID});
-    if (rows.empty()) rows = companyDb().rows("SELECT * FROM tblSales WHERE InvId = ?", {refID});
-    if (!rows.empty()) {
-        const db::Row& h = rows.front();
-        const QString amt = m_calc.amtFormat;
-        auto money = [&](const char* col) { return Numbers::Format(db::toDouble(h[col]), amt); };
-        txtVchNo->setText(db::toText(h["InvNo"]));
-        m_invId = db::toInt(h["InvId"]);
-        dtpVchDate->setDate(db::toDate(h["InvDate"]));
-        mdblCessPer = db::toDouble(h["cessPercentage"]);
-        cboMOP->setCurrentIndex(db::toText(h["MOP"]).compare("CASH", Qt::CaseInsensitive) == 0 ? 0 : 1);
-        cboTaxMode->setCurrentIndex(int(taxModeFromText(db::toText(h["TaxType"]),
-                                                        TaxMode(std::max(0, cboTaxMode->currentIndex())))));
-        m_partyId = db::toInt(h["LedgerId"]);
-        txtParty->setText(db::toText(h["Party"]));
-        const QString billType = db::toText(h["BillType"]);
-        cboBillType->setCurrentIndex(std::max(0, cboBillType->findText(billType.isEmpty() ? "Regular Sales" : billType)));
-        const QString gstType = db::toText(h["GSTType"]);
-        cboTaxType->setCurrentIndex(std::max(0, cboTaxType->findText(gstType.isEmpty() ? "NONE" : gstType)));
-        mdlControlManager::SelectByItemData(cboState, db::toInt(h["StateID"]));
-        txtpartyGSTN->setText(db::toText(h["PARTYGSTIN"]));
-        txtAddress->setPlainText(db::toText(h["Address"]));
-        txtOtherExp->setText(db::toText(h["OtherExpense"]));
-        txtRoundOff->setText(money("RoundOff"));
-        txtCreditNote->setText(db::toText(h["DebitNoteAmt"]));
-        txtDiscPer->setText(db::toText(h["DiscPer"]));
-        txtDiscountAmt->setText(money("Discount"));
-        if (!h["SalesManID"].isNull()) mdlControlManager::SelectByItemData(cboSalesMan, db::toInt(h["SalesManID"]));
-        txtVchNo->setEnabled(gLogin().gBlnAdmin);
-        chkPetty->setVisible(true);
-        chkPetty->setChecked(db::toInt(h["blnPetty"]) != 0);
-        lblCessOnTax->setText(QString::number(db::toDouble(h["CessOnTax"])));
-        txtNarration->setText(db::toText(h["Narration"]));
-        if (!h["PLID"].isNull()) mdlControlManager::SelectByItemData(cboPriceList, db::toInt(h["PLID"]));
-        if (const auto l = ledgerTaxRow(m_partyId)) txtAddress->setPlainText(l->address);
-        txtpartyGSTN->setText(db::toText(h["PARTYGSTIN"]));
-        if (!h["CashDiscPer"].isNull()) txtCashDiscPer->setText(db::toText(h["CashDiscPer"]));
-        if (!h["CashDiscount"].isNull()) txtCashDisc->setText(db::toText(h["CashDiscount"]));
-        txtportCode->setText(db::toText(h["Portcode"]));
-        txtShippingBillNo->setText(db::toText(h["ShippingBillNo"]));
-        txtShippingBillDate->setText(db::toText(h["ShippingBillDate"]));
-        cmdCancel->setEnabled(true);
-        cmdCancel->setText("Cancel [F7]");
-        if (db::toInt(h["Cancelled"]) == 1) {
-            mblnCancelledBill = true;
-            ui::msgBox("This is a cancelled Sales", ui::Ok, ui::Icon::Warning);
-            cmdCancel->setText("Delete [F7]");
-        }
-    }
-    m_ctl->leaveCell();
-    msg->setRowCount(1);
-    const auto lines = companyDb().rows(
-        "SELECT si.*, i.ItemCode AS vkItemCode, i.ItemName AS vkItemName, m.MnfCode AS vkMnfCode "
-        "FROM tblSalesItem si INNER JOIN tblItemMaster i ON i.ItemID = ABS(si.ItemId) "
-        "INNER JOIN tblManufacturers m ON m.MnfID = i.mnfID WHERE si.InvID = ? ORDER BY si.slno",
-        {refID});
-    const QString amt = m_calc.amtFormat, qty = m_calc.qtyFormat;
-    int r = 0;
-    for (const auto& l : lines) {
-        r = msg->rowCount();
-        msg->insertRow(r);
-        auto set = [&](int c, const QString& t) { m_lines->setCell(r, c, t); };
-        auto num = [&](const char* col) { return plainNumber(db::toDouble(l[col])); };
-        auto date = [&](const char* col) {
-            const QDate d = db::toDate(l[col]);
-            return d.isValid() ? d.toString("dd/") + d.toString("MMM").left(3) + d.toString("/yy") : QString();
-        };
-        set(ColSlNo, QString::number(r));
-        set(ColItemCode, db::toText(l["vkItemCode"]));
-        set(ColItemName, db::toText(l["vkItemName"]));
-        set(ColBatch, db::toText(l["Batch"]));
-        set(ColExpiry, date("expiry"));
-        set(ColQty, Numbers::Format(db::toDouble(l["Qty"]), qty));
-        set(ColFree, Numbers::Format(db::toDouble(l["FREE"]), qty));
-        set(ColPtr, num("PTR"));
-        set(ColRate, num("Rate"));
-        set(ColMrp, num("MRP"));
-        set(ColDiscPer, num("DiscPer"));
-        set(ColDiscAmt, num("Discount"));
-        set(ColCgstPer, num("CGSTTaxPer"));
-        set(ColCgstAmt, num("CGSTTaxAmt"));
-        set(ColSgstPer, num("SGSTTaxPer"));
-        set(ColSgstAmt, num("SGSTTaxAmt"));
-        set(ColIgstPer, num("IGSTTaxPer"));
-        set(ColIgstAmt, num("IGSTTaxAmt"));
-        set(ColCessAmt, num("Icessamt"));
-        set(ColCessPer, num("IcessPer"));
-        set(ColFcPer, num("IfloodCessPer"));
-        set(ColFcAmt, num("IFloodCessAmt"));
-        set(ColFreeMedTax, num("FreeMedTax"));
-        set(ColNet, num("Amount"));
-        set(ColSratePercent, num("SratePercent"));
-        set(ColRateIncl, db::toInt(l["RateInclusive"]) == 1 ? "Yes" : "No");
-        set(ColAst, num("AstAmount"));
-        set(ColStoredDisc, num("Discount"));
-        set(ColPRate, num("Prate"));
-        set(ColMfgDate, date("MfgDate"));
-        set(ColMnfCode, db::toText(l["vkMnfCode"]).isEmpty() ? "GEN" : db::toText(l["vkMnfCode"]));
-        set(ColTaxOnMrp, num("TaxonMRP"));
-        set(ColAddTax, num("AddTaxTovalueSales"));
-        set(ColFirstPoint, num("firstpoint"));
-        set(ColMrpTaxIncl, num("BlnMRPTaxInclusive"));
-        set(ColSRateExcl, db::toText(l["SRateTaxExclusive"]));
-        m_lines->setItemId(r, db::toInt(l["ItemId"]));
-        (void)amt;
-    }
-    m_ctl->ensureEntryRow();
-    CalcAmounts();
-    chkAllBatch->setChecked(true);
 }
 
 } // namespace sales

@@ -283,10 +283,30 @@ void frmSubWindow::hidePicker()
         m_fraStock->hide();
     frame()->hide();
     hide();
-    if (FocusControl) {
-        FocusControl->show();
-        FocusControl->setFocus();
+    giveFocusBack();
+}
+
+// The calling window becomes the active one again (its MDI sub-window, or its
+// own top-level window) and the control that asked gets the keyboard focus.
+void frmSubWindow::giveFocusBack()
+{
+    QWidget* f = FocusControl;
+    if (!f)
+        return;
+    f->show();
+    for (QWidget* w = f->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* sw = qobject_cast<QMdiSubWindow*>(w)) {
+            if (sw->mdiArea())
+                sw->mdiArea()->setActiveSubWindow(sw);
+            break;
+        }
     }
+    // Made active at once: the window system's own activation arrives later
+    // and, with the picker just hidden, may name no window at all.
+    if (QApplication::activeWindow() != f->window())
+        QApplication::setActiveWindow(f->window());
+    f->window()->activateWindow();
+    f->setFocus(Qt::OtherFocusReason);
 }
 
 void frmSubWindow::startSearch(QWidget* focusControl, const QString& callerName, const QString& typed)
@@ -597,10 +617,7 @@ void frmSubWindow::cmdOK_Click()
         m_fraStock->hide();
     frame()->hide();
     hide();
-    if (FocusControl) {
-        FocusControl->show();
-        FocusControl->setFocus();
-    }
+    giveFocusBack();
     emit itemChosen();
 }
 

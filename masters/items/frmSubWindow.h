@@ -44,6 +44,8 @@ public:
     void ShowMe(long topval = 0);
     // Hides the picker and gives the focus back to FocusControl (no choice).
     void hidePicker();
+    // Makes FocusControl's window the active one again and focuses it.
+    void giveFocusBack();
     // The caller's Down / Up: shows the picker when hidden (Down only), moves the
     // selection and returns the selected row's item code ("" when none).
     QString selectNext();

@@ -418,12 +418,20 @@ void frmLedgerSubWindow::restoreFocus()
     QWidget* f = FocusControl;
     if (!f)
         return;
-    QWidget* w = f->window();
-    if (auto* sw = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        if (sw->mdiArea())
-            sw->mdiArea()->setActiveSubWindow(sw);
-    w->activateWindow();
-    f->setFocus();
+    // The caller's MDI sub-window (when hosted) becomes the active one again.
+    for (QWidget* w = f->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* sw = qobject_cast<QMdiSubWindow*>(w)) {
+            if (sw->mdiArea())
+                sw->mdiArea()->setActiveSubWindow(sw);
+            break;
+        }
+    }
+    // Made active at once: the window system's own activation arrives later
+    // and, with the picker just hidden, may name no window at all.
+    if (QApplication::activeWindow() != f->window())
+        QApplication::setActiveWindow(f->window());
+    f->window()->activateWindow();
+    f->setFocus(Qt::OtherFocusReason);
 }
 
 void frmLedgerSubWindow::addUpdateRow(bool blnCustomer, qint64 ledgerId, const QString& name,

@@ -5,6 +5,10 @@
 #include "core/mdlMain.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
+#include "masters/items/ItemSelection.h"
+#include "masters/items/frmSubWindow.h"
+#include "masters/parties/LedgerSelection.h"
+#include "masters/parties/frmLedgerSubWindow.h"
 #include "sales/Register.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesPricing.h"
@@ -34,9 +38,15 @@ protected:
         SalesDbTest::SetUp();
         gLogin().gAccessLevel.clear();
         mdlMain::AppSetting("SALESPREFIX", true, "S/");
+        db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode) VALUES (1, 'General Pharma', 'GP')");
     }
     void TearDown() override
     {
+        // The pickers outlive the window: hidden and emptied for the next test.
+        if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hide();
+        if (masters::frmLedgerSubWindow::exists()) masters::frmLedgerSubWindow::instance()->hide();
+        masters::gItemSelection().clear();
+        gLedgerSelection().clear();
         delete w;
         DbTest::TearDown();
     }
@@ -49,6 +59,11 @@ protected:
     }
     frmOlvoSales* open(const QString& kind)
     {
+        // The pickers read this test's items and customers; the item picker
+        // lists items with a category and a manufacturer.
+        db.exec("UPDATE tblItemMaster SET CategoryID = 1, mnfID = 1");
+        masters::frmSubWindow::instance()->ReloadData();
+        masters::frmLedgerSubWindow::instance()->cmdREfresh_Click();
         w = new frmOlvoSales;
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->resize(1280, 800);
@@ -56,8 +71,17 @@ protected:
         EXPECT_TRUE(uitest::activate(w));
         return w;
     }
-    QWidget* focus() const { return QApplication::focusWidget(); }
-    void type(const QString& text) { QTest::keyClicks(focus(), text); }
+    // The focus moves between the bill and the pickers: each key goes to the
+    // control that has the focus when it is pressed.
+    QWidget* focus() const
+    {
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    }
+    void type(const QString& text)
+    {
+        for (QChar c : text) QTest::keyClicks(focus(), QString(c));
+    }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), m); }
 
     frmOlvoSales* w = nullptr;
@@ -78,17 +102,33 @@ TEST_P(SalesWindowTest, KeyboardPathFromCustomerToTotals)
     ASSERT_EQ(focus(), w->dtpVchDate);
     key(Qt::Key_Return);
     ASSERT_EQ(focus(), w->txtParty);
+    // Enter in the empty party box opens the customer list; the code is typed
+    // there and Enter takes the customer into the bill.
+    key(Qt::Key_Return);
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    ASSERT_EQ(focus(), parties->customerList());
     type("C001");
     key(Qt::Key_Return);
+    EXPECT_FALSE(parties->isVisible());
+    ASSERT_EQ(focus(), w->txtParty);
     EXPECT_EQ(w->txtParty->text(), "C001");
     EXPECT_EQ(w->partyId(), 200);
     EXPECT_EQ(w->txtpartyGSTN->text(), "32ABCDE1234F1Z5");
     EXPECT_TRUE(w->txtAddress->toPlainText().startsWith("MG Road"));
+    key(Qt::Key_Return);
     ASSERT_EQ(focus(), w->cboSalesMan);   // the address is filled: straight to the salesman
     key(Qt::Key_Return);
     ASSERT_EQ(focus(), w->cbo);           // the grid's first line, item code
-    type("PCM500");
+    // The first character opens the item picker; the code goes on in its search box.
+    auto* items = masters::frmSubWindow::instance();
+    type("P");
+    ASSERT_TRUE(items->isVisible());
+    ASSERT_EQ(focus(), items->txtItem());
+    type("CM500");
+    EXPECT_EQ(items->txtItem()->text(), "PCM500");
     key(Qt::Key_Return);
+    EXPECT_FALSE(items->isVisible());
     ASSERT_EQ(focus(), w->cboSubFloat);
     EXPECT_EQ(w->cboSubFloat->count(), 2);
     EXPECT_EQ(w->cboSubFloat->currentText(), "SOON");   // soonest expiry first
@@ -113,6 +153,55 @@ TEST_P(SalesWindowTest, KeyboardPathFromCustomerToTotals)
     EXPECT_EQ(w->cboTaxType->currentText(), "GSTR1 B2B");
     EXPECT_EQ(w->TXTINTERSTATE->text(), "INTRA STATE");
     EXPECT_TRUE(w->lblTaxSplit->text().contains("CGST"));
+}
+
+TEST_P(SalesWindowTest, PickerKeysFromTheItemAndPartyBoxes)
+{
+    addItem(1, "AAA1");
+    addItem(2, "AAA2");
+    addItem(3, "AAA3");
+    addCustomer(200, "C001", "");
+    open("Sales");
+    auto* items = masters::frmSubWindow::instance();
+    key(Qt::Key_F9);
+    ASSERT_EQ(focus(), w->cbo);
+    // Down shows the list from the item box and walks it; Up goes back.
+    key(Qt::Key_Down);
+    EXPECT_TRUE(items->isVisible());
+    const QString first = w->cbo->text();
+    EXPECT_FALSE(first.isEmpty());
+    key(Qt::Key_Down);
+    EXPECT_NE(w->cbo->text(), first);
+    key(Qt::Key_Up);
+    EXPECT_EQ(w->cbo->text(), first);
+    // A character that is neither a letter nor a digit leaves the picker shut.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(items->isVisible());
+    ASSERT_EQ(focus(), w->cbo);
+    type("-");
+    EXPECT_FALSE(items->isVisible());
+    // Esc from the search box: no item, the focus back in the item box.
+    type("A");
+    ASSERT_EQ(focus(), items->txtItem());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(items->isVisible());
+    EXPECT_EQ(focus(), w->cbo);
+    EXPECT_EQ(w->lines().itemId(1), 0);
+
+    // F12 opens the customer list; Esc closes it and the bill keeps the general customer.
+    w->txtParty->setFocus();
+    key(Qt::Key_F12);
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    EXPECT_TRUE(parties->isCustomerListShown());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(parties->isVisible());
+    EXPECT_EQ(focus(), w->txtParty);
+    EXPECT_EQ(w->partyId(), 100);
+    // A name typed into the box stays a typed name.
+    type("Walk-in");
+    EXPECT_FALSE(parties->isVisible());
+    EXPECT_EQ(w->txtParty->text(), "Walk-in");
 }
 
 TEST_P(SalesWindowTest, EachKindOpensThroughTheShell)
@@ -190,7 +279,8 @@ TEST_P(SalesWindowTest, KeysOfTheWindow)
     EXPECT_EQ(w->lstBillNos->item(1)->text(), "3");
     key(Qt::Key_F3);
     EXPECT_FALSE(w->lstBillNos->isVisible());
-    EXPECT_EQ(focus(), w->cboMOP);
+    // The mode-of-payment box drops its list when it gets the focus.
+    EXPECT_TRUE(focus() == w->cboMOP || focus() == w->cboMOP->view());
 
     // F9: the grid's first line; an item, a batch and a quantity.
     key(Qt::Key_F9);
@@ -264,6 +354,61 @@ TEST_P(SalesWindowTest, BillDiscountAndCreditNote)
     type("50");
     EXPECT_EQ(w->txtBillAmount->text(),
               sales::plainNumber(w->txtBalance->text().toDouble() - 50));
+}
+
+TEST_P(SalesWindowTest, SaveReopenResaveAndCancelThroughTheWindow)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    open("Sales");
+    auto putLine = [&](const QString& qty) {
+        LineTable& t = w->lines();
+        t.setItemId(1, 1);
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColQty, qty}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
+                 {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
+            t.setCell(1, c, v);
+    };
+    putLine("2");
+    w->lines().addRow();
+    w->CalcAmounts();
+    // The general customer on credit is refused.
+    w->cboMOP->setCurrentIndex(1);
+    prompts->expect("Please select a party for the credit sale");
+    w->cmdSave->click();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
+    w->cboMOP->setCurrentIndex(0);
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
+    const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    const double billAmt = db::toDouble(db.scalar("SELECT BillAmt FROM tblSales WHERE InvId = ?", {id}));
+    EXPECT_GT(billAmt, 112 - 0.001);
+    EXPECT_EQ(w->lblBalanceInfo->text(), "Bill No : S/1 -  Amount : " + QString::number(billAmt, 'f', 2));
+    EXPECT_EQ(w->txtVchNo->text(), "S/2");
+    EXPECT_EQ(w->lines().rowCount(), 2);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblVoucher WHERE RefNo = ?", {id})), 4);
+
+    // Reopened, changed and saved again under the same id.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    EXPECT_EQ(w->txtVchNo->text(), "S/1");
+    EXPECT_EQ(w->cmdSave->text(), "Update [F5]");
+    ASSERT_EQ(w->lines().rowCount(), 3);
+    w->lines().setCell(1, ColQty, "3");
+    w->CalcAmounts();
+    w->cmdSave->click();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblSalesItem WHERE InvID = ?", {id})), 3);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT QOH FROM VwStockQty WHERE ItemID = 1")), 17);
+
+    // Cancelled from the window: the bill stays, marked, and the window closes.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    prompts->expect("Are you sure to Cancel this entry", ui::Yes);
+    w->cmdCancel->click();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT Cancelled FROM tblSales WHERE InvId = ?", {id})), 1);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT QOH FROM VwStockQty WHERE ItemID = 1")), 20);
+    EXPECT_FALSE(w->isVisible());
+    prompts->verifyAllShown();
 }
 
 VARNOK_DB_TEST(SalesWindowTest);

@@ -1,0 +1,43 @@
+#pragma once
+// Opening a stored sales bill: its header as the window shows it, its lines
+// into the line grid, its sales order and its delivery notes. Lines whose item
+// or manufacturer row is missing are shown too, so that a re-save keeps them.
+
+#include "core/db/Database.h"
+#include "sales/SalesBill.h"
+#include "sales/SalesLineTable.h"
+
+#include <QVector>
+
+namespace sales {
+
+struct DeliveryNoteEntry { qint64 id = 0; QString text; };   // "17 - 5 / 3 / 2019"
+
+struct LoadedBill {
+    bool found = false;
+    SalesBillHeader h;              // vchType is the bill's own kind
+    bool cancelled = false;
+    bool hasSalesMan = false, hasPriceList = false, hasCashDisc = false, hasCashDiscPer = false;
+    QString dlNos, phone;           // from the party's ledger row
+    QString orderNo;                // the order's number when the bill came from one
+    QVector<DeliveryNoteEntry> notes;   // the bill's delivery notes, all ticked
+};
+
+// Reads the bill with internal id refID: first as a bill of `kind`, else of any
+// kind. Throws db::DbError.
+LoadedBill loadBillHeader(const db::Database& db, const QString& kind, qint64 refID,
+                          const CalcSettings& settings);
+// Puts the stored lines below the heading row of `lines` (which keeps one empty
+// entry row at the end). Returns the number of lines. Throws db::DbError.
+int loadBillLines(const db::Database& db, qint64 refID, LineTable& lines, const CalcSettings& settings);
+// A whole bill: header and lines, recomputed as the window shows it.
+LoadedBill loadBill(const db::Database& db, const QString& kind, qint64 refID, LineTable& lines,
+                    const CalcSettings& settings);
+
+// Delivery notes by id, oldest first ("number - d / m / yyyy").
+QVector<DeliveryNoteEntry> deliveryNotesById(const db::Database& db, const QVector<qint64>& ids);
+
+// The grid's date form "dd/MMM/yy" ("" for an invalid date).
+QString gridDate(const QDate& d);
+
+} // namespace sales

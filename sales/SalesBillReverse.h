@@ -1,0 +1,50 @@
+#pragma once
+// Undoing a stored sales bill: for a re-save (its rows go and are written
+// again under the same internal id), a cancel (the rows stay, marked
+// Cancelled 1) or a delete (the rows go). Everything is undone from what the
+// database holds for the bill: its own kind, its lines, its sales order and
+// its delivery notes, never from what the window shows now.
+
+#include "core/db/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+namespace posting { class DocumentPosting; }
+
+namespace sales {
+
+struct StoredBill {
+    bool found = false;
+    qint64 invId = 0;
+    QString vchType, invNo;
+    QDate invDate;
+    qint64 orderId = 0;             // OrderInvNo, 0 for none
+    QVector<qint64> noteIds;        // the delivery notes the bill was made from
+    bool cancelled = false;
+    // the stored lines: item id and quantity
+    struct Line { qint64 itemId = 0; double qty = 0; };
+    QVector<Line> lines;
+};
+
+// Reads a stored bill by its internal id (any kind). Throws db::DbError.
+StoredBill readStoredBill(const db::Database& db, qint64 invId);
+
+enum class Reversal { Resave, Cancel, Delete };
+
+// Undoes the bill inside the caller's transaction: order balances raised by
+// the stored quantities (never above the ordered quantity; not again for a
+// bill already cancelled), the bill's rows deleted or marked cancelled, its
+// delivery notes released, and its stock-ledger rows and ledger postings
+// removed (queued on `post`, which the caller writes). Throws db::DbError on
+// the first failing statement; the caller rolls back.
+void ReverseBill(const db::Database& db, const StoredBill& bill, Reversal how,
+                 posting::DocumentPosting& post);
+
+// Cancels (cancelOnly) or deletes a stored bill in its own transaction and
+// logs it. On any failure everything is rolled back and "Entry deletion
+// terminated abnormally" is shown; returns false then.
+bool DeleteEntry(const db::Database& db, qint64 refID, bool cancelOnly);
+
+} // namespace sales

@@ -1,0 +1,357 @@
+#include "sales/SalesBillSave.h"
+
+#include "core/Dates.h"
+#include "core/Numbers.h"
+#include "core/db/Dialect.h"
+#include "core/mdlControlManager.h"
+#include "core/mdlMain.h"
+#include "core/posting/DocumentPosting.h"
+#include "core/posting/mdlAccounts.h"
+#include "core/posting/mdlStock.h"
+#include "core/ui/Prompt.h"
+#include "sales/SalesBillReverse.h"
+#include "sales/SalesColumns.h"
+#include "sales/SalesNumbering.h"
+
+#include <QMap>
+#include <optional>
+
+namespace sales {
+
+namespace {
+
+const char* const kHeaderColumns[] = {
+    "InvId", "InvNo", "AutoNum", "InvDate", "VchType", "MOP", "LedgerId", "Party", "Discount",
+    "PriceListID", "TaxType", "TaxAmt", "Astamt", "GrossAmt", "BillAmt", "OtherExpense", "DoctorID",
+    "OrderInvNo", "DoctorName", "blnPetty", "Cancelled", "SalesManID", "Address", "DebitNoteAmt",
+    "RoundOff", "taxable", "Nontaxable", "medicine", "DiscPer", "CessOnMedTax", "CessOnTax",
+    "ValueMedicine", "TaxMedicine", "TaxOnMRP", "Taxable4", "Tax4", "Taxable12", "Tax12", "MRPTotal",
+    "PtrTotal", "RateTotal", "TaxSuffTotal", "FreeTax", "Narration", "cessPercentage", "NoteIDS",
+    "TaxExempted", "RateTotalWoFree", "PLID", "CSTAmount", "GSTType", "StateID", "CGSTTotal",
+    "SGSTTotal", "IGSTTotal", "PARTYGSTIN", "CashDiscPer", "CashDiscount", "BillType", "Portcode",
+    "ShippingBillNo", "ShippingBillDate", "FloodCessTot"};
+
+const char* const kLineColumns[] = {
+    "slno", "InvID", "ItemId", "Qty", "Rate", "UnitId", "Batch", "expiry", "StockDet", "TaxPer",
+    "TaxAmount", "AstAmount", "Amount", "Conversion", "MRP", "Prate", "MfgDate", "RateInclusive", "PTR",
+    "FREE", "SratePercent", "AddTaxTovalueSales", "TaxonMRP", "iTaxableAmt", "firstpoint", "DiscPer",
+    "Discount", "BlnMRPTaxInclusive", "FreeMedTax", "CGSTTaxPer", "CGSTTaxAmt", "SGSTTaxPer",
+    "SGSTTaxAmt", "IGSTTaxPer", "IGSTTaxAmt", "IcessPer", "Icessamt", "SRateTaxExclusive",
+    "IfloodCessPer", "IFloodCessAmt"};
+
+constexpr int kLineColumnCount = int(sizeof(kLineColumns) / sizeof(kLineColumns[0]));
+
+QString insertSql(const char* table, const char* const* cols, int count, int rows)
+{
+    QString names, one;
+    for (int i = 0; i < count; ++i) {
+        names += (i ? QStringLiteral(", ") : QString()) + QLatin1String(cols[i]);
+        one += i ? QStringLiteral(", ?") : QStringLiteral("(?");
+    }
+    one += QLatin1Char(')');
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(QLatin1String(table), names);
+    for (int r = 0; r < rows; ++r) sql += (r ? QStringLiteral(", ") : QString()) + one;
+    return sql;
+}
+
+double num(const QString& text) { return Numbers::Val(text); }
+
+// A date cell ("dd/MMM/yy"); invalid when empty or unreadable.
+QDate cellDate(const QString& text) { return text.trimmed().isEmpty() ? QDate() : Dates::parse(text.trimmed()); }
+
+QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+
+bool isBlankCell(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() || Numbers::Val(t) == 0 && !t.contains(QRegularExpression(QStringLiteral("[^0-9.+\\- ]")));
+}
+
+} // namespace
+
+double netRatePerUnit(const LineTable& lines, int row)
+{
+    const double qty = lines.value(row, ColQty);
+    if (qty <= 0) return 0;
+    return lines.value(row, ColTaxable) / qty;
+}
+
+SalesBillSave::SalesBillSave(const db::Database& db, SalesBillHeader& header, LineTable& lines,
+                             const CalcSettings& settings)
+    : m_db(db), h(header), m_lines(lines), m_settings(settings)
+{
+    recalc = [this] { recalcBill(h, m_lines, m_settings); };
+}
+
+bool SalesBillSave::refuse(Focus f, int row)
+{
+    m_focus = f;
+    m_focusRow = row;
+    return false;
+}
+
+bool SalesBillSave::check()
+{
+    m_focus = Focus::None;
+    m_focusRow = -1;
+    // Rights: the cash and credit kinds are saved without a check.
+    const QString upper = h.vchType.toUpper();
+    const int mode = h.editMode ? 2 : 1;
+    if (upper == QLatin1String("SALES") && !mdlControlManager::CheckPermission(mode, QStringLiteral("Sales")))
+        return refuse(Focus::None);
+    if (upper == QLatin1String("ESTIMATE") && !mdlControlManager::CheckPermission(mode, QStringLiteral("Estimate")))
+        return refuse(Focus::None);
+    if (upper == QLatin1String("PETTYSALES") && !mdlControlManager::CheckPermission(mode, QStringLiteral("PettySales")))
+        return refuse(Focus::None);
+
+    if (h.partyId < 102 && !h.completed) {
+        ui::error(QStringLiteral("Genereal customers can't keep incomplete Bills."));
+        h.completed = true;
+    }
+    if (h.vchNo.trimmed().isEmpty()) {
+        ui::warn(QStringLiteral("Please enter the VoucherNumber"));
+        return refuse(Focus::VchNo);
+    }
+    if (h.mop < 0) h.mop = 0;
+    if (h.mop == 1 && h.partyId < 102) {
+        ui::info(QStringLiteral("Please select a party for the credit sale"));
+        return refuse(Focus::Party);
+    }
+    if (h.partyId == 0) h.partyId = 100;
+
+    // Blank lines (the batch not counted) are removed; the entry row stays.
+    for (int r = m_lines.rowCount() - 2; r >= 1; --r) {
+        bool blank = true;
+        for (int c = 1; c < ColCount && blank; ++c)
+            if (c != ColBatch && !isBlankCell(m_lines.cell(r, c))) blank = false;
+        if (blank) m_lines.removeRow(r);
+    }
+
+    for (int r = m_lines.rowCount() - 2; r >= 1; --r) {
+        const QString code = m_lines.cell(r, ColItemCode).trimmed();
+        if (m_lines.itemId(r) == 0) {
+            ui::warn(QStringLiteral("Please Correct or remove this invalid Entry [Alt+Del to delete a row]"));
+            return refuse(Focus::Grid, r);
+        }
+        const double qty = m_lines.value(r, ColQty), free = m_lines.value(r, ColFree);
+        if (qty != 0 && m_lines.value(r, ColRate) == 0 &&
+            !ui::askYesNo(QStringLiteral("The Item ") + code + QStringLiteral(" seems to be Zero Rate. Do you want to Save ")))
+            return refuse(Focus::Grid, r);
+        if (qty + free == 0 || m_lines.value(r, ColMrp) == 0 || code.isEmpty() ||
+            m_lines.cell(r, ColBatch).trimmed().isEmpty()) {
+            if (ui::askYesNo(QStringLiteral("The Item ") + code +
+                             QStringLiteral(" seems to be invalid. Do you want to remove the item and Save again"))) {
+                m_lines.removeRow(r);
+                return refuse(Focus::ItemEditor, m_lines.rowCount() - 1);
+            }
+            return refuse(Focus::Grid, r);
+        }
+    }
+
+    if (!h.editMode) {
+        if (recalc) recalc();
+        for (int r = m_lines.rowCount() - 2; r >= 1; --r) {
+            const QString code = m_lines.cell(r, ColItemCode).trimmed();
+            // A loss is a purchase rate above what the line really sells at.
+            const double prate = m_lines.value(r, ColPRate);
+            if (m_lines.value(r, ColQty) > 0 && prate > netRatePerUnit(m_lines, r) &&
+                ui::msgBox(QStringLiteral("The Item [ ") + code + QStringLiteral(" ] seems to be billed on loss.") +
+                               QStringLiteral("\n") + QStringLiteral(" Are you sure to preceed "),
+                           ui::YesNo, ui::Icon::Question) != ui::Yes)
+                return refuse(Focus::Grid, r);
+            if (m_lines.value(r, ColQoh) < m_lines.value(r, ColQty) + m_lines.value(r, ColFree)) {
+                ui::PromptRequest q;
+                q.text = QStringLiteral("The Item [ ") + code + QStringLiteral(" ] seems to be billed on Negative stock.") +
+                         QStringLiteral("\n") + QStringLiteral(" Are you sure to preceed ");
+                q.buttons = ui::YesNo;
+                q.icon = ui::Icon::Question;
+                q.defaultButton = ui::No;
+                if (ui::prompter().ask(q) != ui::Yes) return refuse(Focus::Grid, r);
+            }
+        }
+    }
+    if (recalc) recalc();
+    if (m_lines.rowCount() <= 2) {
+        ui::info(QStringLiteral("Please enter items to save the voucher"));
+        return refuse(Focus::Grid, 1);
+    }
+    if (num(h.netAmt) == 0) {
+        ui::warn(QStringLiteral("Required Fields are not filled properly. Can't Save Now"));
+        return refuse(Focus::None);
+    }
+    return true;
+}
+
+void SalesBillSave::writeHeader(qint64 autoNum)
+{
+    const double tax = num(h.taxAmount), nonTaxable = num(h.nonTaxable), cessOnTax = num(h.cessOnTaxTotal);
+    const db::Params p{
+        h.invId, h.vchNo, autoNum, h.billDate, h.vchType, h.mopText(), h.partyId, h.party,
+        num(h.discount), 0, taxModeText(h.taxMode).trimmed(), tax, tax, num(h.netAmt), num(h.balance),
+        num(h.otherExp), QStringLiteral("0"), h.orderId, QString(), h.completed ? 1 : 0, 0, h.salesManId,
+        h.address, num(h.creditNote), num(h.roundOff), num(h.taxable), nonTaxable, 0, num(h.discPer),
+        cessOnTax, num(h.cessOnTaxCaption), 0, tax, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, h.narration, h.cessPer,
+        h.noteIds, nonTaxable, 0, h.priceListId, cessOnTax, h.gstType, h.stateId, num(h.cgstTot),
+        num(h.sgstTot), num(h.igstTot), h.partyGstin, num(h.cashDiscPer), num(h.cashDisc), h.billType,
+        h.portCode, h.shippingBillNo, h.shippingBillDate, num(h.floodCessTot)};
+    static const QString sql =
+        insertSql("tblSales", kHeaderColumns, int(sizeof(kHeaderColumns) / sizeof(kHeaderColumns[0])), 1);
+    m_db.exec(sql, p);
+}
+
+void SalesBillSave::writeLines(posting::DocumentPosting& post)
+{
+    const bool postsStock = !h.fromDeliveryNote && h.vchType.toUpper() != QLatin1String("ESTIMATE");
+    const int perStatement = std::max(1, m_db.dialect().rowsPerStatement());
+    mdlStock::StockLine sl;
+    db::Params batch;
+    int queued = 0;
+    auto flush = [&] {
+        if (!queued) return;
+        m_db.exec(insertSql("tblSalesItem", kLineColumns, kLineColumnCount, queued), batch);
+        batch.clear();
+        queued = 0;
+    };
+    for (int r = 1; r <= m_lines.rowCount() - 2; ++r) {
+        auto v = [&](int c) { return m_lines.value(r, c); };
+        const QDate expiry = cellDate(m_lines.cell(r, ColExpiry));
+        const QDate mfg = cellDate(m_lines.cell(r, ColMfgDate));
+        const qint64 itemId = m_lines.itemId(r);
+        const double qty = v(ColQty);
+        if (postsStock) {
+            sl.ItemID = qint32(itemId);
+            sl.SRate = qty > 0 ? v(ColNet) / qty : 0;
+            if (qty > 0) sl.SRateWOTax = v(ColRate);
+            sl.PTR = v(ColPtr);
+            sl.Qty = qty;
+            sl.Free = v(ColFree);
+            sl.MRP = v(ColMrp);
+            sl.Spare = QStringLiteral("0");
+            sl.Batch = m_lines.cell(r, ColBatch);
+            sl.Expiry = expiry.isValid() ? QDate(expiry.year(), expiry.month(), 1) : QDate();
+            sl.MfgDate = mfg.isValid() ? QDate(mfg.year(), mfg.month(), 1) : QDate();
+            sl.PRate = v(ColPRate);
+            // A line whose stock cannot be posted stops the whole save.
+            if (!post.addStock(h.vchType, mdlStock::StockOut, h.invId, {}, sl, h.billDate))
+                throw db::DbError(QStringLiteral("Failed to update stock. Plz contact vendor before proceeding"));
+        }
+        const double taxAmts = v(ColCgstAmt) + v(ColSgstAmt) + v(ColIgstAmt);
+        batch << v(ColSlNo) << h.invId << itemId << qty << v(ColRate) << 0 << m_lines.cell(r, ColBatch)
+              << dateValue(expiry) << QString() << v(ColCgstPer) + v(ColSgstPer) + v(ColIgstPer)
+              << v(ColTax2) + taxAmts << v(ColAst) << v(ColNet) << 1 << v(ColMrp) << v(ColPRate)
+              << dateValue(mfg)
+              << (m_lines.cell(r, ColRateIncl).trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0 ? 1 : 0)
+              << v(ColPtr) << v(ColFree) << v(ColSratePercent) << v(ColAddTax) << v(ColTaxOnMrp)
+              << v(ColNet) - taxAmts << v(ColFirstPoint) << v(ColDiscPer) << v(ColDiscAmt) << v(ColMrpTaxIncl)
+              << v(ColFreeMedTax) << v(ColCgstPer) << v(ColCgstAmt) << v(ColSgstPer) << v(ColSgstAmt)
+              << v(ColIgstPer) << v(ColIgstAmt) << v(ColCessPer) << v(ColCessAmt) << v(ColSRateExcl)
+              << v(ColFcPer) << v(ColFcAmt);
+        if (++queued == perStatement) flush();
+    }
+    flush();
+}
+
+void SalesBillSave::writeOrderAndNotes()
+{
+    if (h.orderId > 0) {
+        // Free goods are not counted; a balance never goes below 0.
+        QMap<qint64, double> perItem;
+        for (int r = 1; r <= m_lines.rowCount() - 2; ++r) perItem[m_lines.itemId(r)] += m_lines.value(r, ColQty);
+        for (auto it = perItem.cbegin(); it != perItem.cend(); ++it) {
+            m_db.exec(QStringLiteral("UPDATE tblOrderItem SET BalQty = COALESCE(BalQty, 0) - ? "
+                                     "WHERE InvID = ? AND ItemId = ?"),
+                      {it.value(), h.orderId, it.key()});
+            m_db.exec(QStringLiteral("UPDATE tblOrderItem SET BalQty = 0 WHERE BalQty < 0 "
+                                     "AND InvID = ? AND ItemId = ?"),
+                      {h.orderId, it.key()});
+        }
+        m_db.exec(QStringLiteral("UPDATE tblOrder SET BlnProcessed = 1 WHERE InvId = ?"), {h.orderId});
+    }
+    for (qint64 note : h.tickedNotes)
+        m_db.exec(QStringLiteral("UPDATE tblStockJournal SET ProcessedToSales = 1 WHERE VchID = ?"), {note});
+}
+
+void SalesBillSave::writePostings(posting::DocumentPosting& post)
+{
+    if (h.vchType.toUpper() == QLatin1String("ESTIMATE")) return;
+    const qint64 taxLedger = h.taxMode == TaxMode::GST || h.taxMode == TaxMode::TaxOnMRP ? 35 : 36;
+    const double tax = Numbers::Round(num(h.taxAmount) + num(h.floodCessTot), 4);
+    const double sale = Numbers::Round(num(h.balance) - tax, 4);
+    const bool credit = h.mop == 1;
+    const qint64 debtor = credit ? h.partyId : 3;
+    auto postOne = [&](qint64 dr, qint64 cr, double amount, const QString& narration) {
+        if (post.addVoucher(h.vchType, h.billDate, dr, cr, QString(), amount, h.invId, h.salesManId, h.vchNo,
+                            narration, 0) < 0)
+            throw db::DbError(QString());
+    };
+    postOne(debtor, 1, sale, h.narration);
+    if (tax != 0) postOne(debtor, taxLedger, tax, QString());
+    // Against a credit bill the party's credit balance already stands in its
+    // ledger; only a cash bill moves it into the cash.
+    const double creditNote = num(h.creditNote);
+    if (creditNote != 0 && !credit) postOne(h.partyId, 3, creditNote, h.narration);
+}
+
+bool SalesBillSave::save()
+{
+    if (h.editMode && h.invId < 1) {
+        ui::msgBox(QStringLiteral("An error occured while saving, try saving again."), ui::Ok, ui::Icon::Information);
+        return false;
+    }
+    // Asked before the transaction, so that no other workstation waits on the answer.
+    if (h.editMode && !h.vchNo.contains(h.prefix) &&
+        ui::msgBox(QStringLiteral("You have changed prefix. ignore this warning if you have changed it "
+                                  "deliberately and press YES to continue."),
+                   ui::YesNo, ui::Icon::Critical) != ui::Yes)
+        return false;
+
+    const QString typedNo = h.vchNo;
+    const qint64 typedId = h.invId;
+    try {
+        // Inside a caller's transaction this becomes a savepoint of it.
+        db::Transaction t(m_db);
+        posting::DocumentPosting post(m_db);
+        if (h.editMode) {
+            const StoredBill stored = readStoredBill(m_db, h.invId);
+            if (stored.found) ReverseBill(m_db, stored, Reversal::Resave, post);
+        } else {
+            h.invId = m_db.nextId(QStringLiteral("tblSales"), QStringLiteral("InvId"));
+            const qint64 seq = m_db.nextId(QStringLiteral("tblSales"), QStringLiteral("AutoNum"),
+                                           QStringLiteral("VchType = ?"), {h.vchType});
+            if (seq >= 2) h.vchNo = h.prefix + QString::number(seq);
+        }
+        if (h.invId < 1) {
+            ui::msgBox(QStringLiteral("An error occured while saving, try saving again."), ui::Ok, ui::Icon::Information);
+            h.vchNo = typedNo;
+            return false;
+        }
+        if (afterIds) afterIds(h.invId);
+        QString digits = h.vchNo;
+        const int autoNum = mdlAccounts::GetNumericVoucherNo(digits, h.prefix);
+        writeHeader(autoNum);
+        writeLines(post);
+        writeOrderAndNotes();
+        writePostings(post);
+        if (!post.write()) throw db::DbError(QString());
+        t.commit();
+    } catch (const db::DbError& e) {
+        if (e.isUniqueViolation()) {
+            ui::info(e.text() + QStringLiteral("\n") +
+                     QStringLiteral("Database server is busy. Please save again to  proceed"));
+        } else if (!e.text().isEmpty()) {
+            ui::warn(e.text());
+        }
+        // The bill stays in the window as the user left it.
+        h.vchNo = typedNo;
+        h.invId = h.editMode ? typedId : typedId + 1;
+        return false;
+    }
+    m_log = h.editMode ? QStringLiteral("Existing ") + h.vchType + QStringLiteral(" with VoucherNo : ") + h.vchNo +
+                             QStringLiteral(" Updated")
+                       : QStringLiteral("New ") + h.vchType + QStringLiteral(" with VoucherNo : ") + h.vchNo +
+                             QStringLiteral("  created");
+    mdlMain::WriteUserLog(m_log);
+    return true;
+}
+
+} // namespace sales

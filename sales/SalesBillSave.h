@@ -1,0 +1,70 @@
+#pragma once
+// Saving a sales bill: the checks before the save (rights, party, number,
+// lines, loss and negative stock) and the one transaction that writes the
+// bill (tblSales, tblSalesItem), posts its stock going out and its ledger
+// postings, lowers the balances of its sales order and marks its delivery
+// notes. A stored bill is first undone (SalesBillReverse) under its own kind.
+// Estimates post neither stock nor ledger entries; a bill from delivery notes
+// posts no stock.
+//
+//   SalesBillSave s(db, header, lines, calcSettings);
+//   if (s.check() && s.save()) ... header.invId and header.vchNo name the saved bill
+
+#include "core/db/Database.h"
+#include "sales/SalesBill.h"
+#include "sales/SalesLineTable.h"
+
+#include <functional>
+
+namespace posting { class DocumentPosting; }
+
+namespace sales {
+
+class SalesBillSave {
+public:
+    SalesBillSave(const db::Database& db, SalesBillHeader& header, LineTable& lines,
+                  const CalcSettings& settings);
+
+    // Where a refusing check sends the user.
+    enum class Focus { None, VchNo, Party, Grid, ItemEditor };
+
+    // The checks in their order; the questions may stop the save. Blank lines
+    // are removed, an invalid line may be removed (Yes to its question), the
+    // bill is recomputed. False when the save must not go on; focus() says where.
+    bool check();
+    // The transaction. False when nothing was saved (the message was shown); the
+    // bill stays as it was, and a new bill's internal id has moved on after a
+    // duplicate id so that the next save reads a fresh one.
+    bool save();
+
+    Focus focus() const { return m_focus; }
+    int focusRow() const { return m_focusRow; }
+    // The text of the activity log written by the last successful save.
+    QString logText() const { return m_log; }
+
+    // Recomputes the bill (the window's CalcAmounts); default: recalcBill.
+    std::function<void()> recalc;
+    // Called inside the transaction once the ids are taken (tests only).
+    std::function<void(qint64 invId)> afterIds;
+
+private:
+    bool refuse(Focus f, int row = -1);
+    void writeHeader(qint64 autoNum);
+    void writeLines(posting::DocumentPosting& post);
+    void writeOrderAndNotes();
+    void writePostings(posting::DocumentPosting& post);
+
+    db::Database m_db;
+    SalesBillHeader& h;
+    LineTable& m_lines;
+    CalcSettings m_settings;
+    Focus m_focus = Focus::None;
+    int m_focusRow = -1;
+    QString m_log;
+};
+
+// Net sale rate per unit of a line: its value after discounts and before tax,
+// divided by its quantity (0 when the quantity is 0).
+double netRatePerUnit(const LineTable& lines, int row);
+
+} // namespace sales

@@ -1,0 +1,186 @@
+#include "sales/SalesOrders.h"
+
+#include "core/Numbers.h"
+#include "sales/SalesColumns.h"
+#include "sales/SalesQueries.h"
+
+namespace sales {
+
+namespace {
+
+void emptyLines(LineTable& lines)
+{
+    while (lines.rowCount() > 2) lines.removeRow(1);
+    while (lines.rowCount() < 2) lines.addRow();
+    for (int c = 0; c < ColCount; ++c) lines.setCell(1, c, QString());
+    lines.setItemId(1, 0);
+}
+
+QString numOr0(const QVariant& v) { return v.isNull() ? QStringLiteral("0") : plainNumber(db::toDouble(v)); }
+
+} // namespace
+
+QVector<OrderEntry> openOrders(const db::Database& db)
+{
+    QVector<OrderEntry> out;
+    for (const db::Row& r : db.rows(QStringLiteral(
+             "SELECT DISTINCT o.InvId, o.InvNo FROM tblOrder o INNER JOIN tblOrderItem oi ON oi.InvID = o.InvId "
+             "WHERE oi.BalQty > 0 AND o.VchType = 'SalesOrder' ORDER BY o.InvId")))
+        out.push_back({db::toInt(r[0]), db::toText(r[1])});
+    return out;
+}
+
+OrderHeader readOrderHeader(const db::Database& db, qint64 orderId)
+{
+    OrderHeader o;
+    const auto rows = db.rows(QStringLiteral("SELECT o.MOP, o.LedgerId, o.SalesManID, l.LName, l.Address, l.DLNos "
+                                             "FROM tblOrder o LEFT JOIN tblLedger l ON l.LID = o.LedgerId "
+                                             "WHERE o.VchType = 'SalesOrder' AND o.InvId = ?"),
+                              {orderId});
+    if (rows.empty()) return o;
+    const db::Row& r = rows.front();
+    o.found = true;
+    o.mop = db::toText(r[0]).compare(QLatin1String("CASH"), Qt::CaseInsensitive) == 0 ? 0 : 1;
+    o.ledgerId = db::toInt(r[1]);
+    o.salesManId = db::toInt(r[2]);
+    o.partyName = db::toText(r[3]);
+    o.address = db::toText(r[4]) + QStringLiteral("\n") + db::toText(r[5]);
+    return o;
+}
+
+int loadOrderLines(const db::Database& db, qint64 orderId, TaxMode mode, int stateCode, int companyStateCode,
+                   const QDate& workingDate, LineTable& lines, const CalcSettings& settings)
+{
+    emptyLines(lines);
+    const auto rows = db.rows(
+        QStringLiteral("SELECT oi.ItemId, oi.BalQty, oi.Amount, i.ItemCode, i.ItemName, i.GSTPER, i.CSTPER, "
+                       "i.CGSTTaxPer, i.SGSTTaxPer, i.IGSTTaxPer, i.CessPer, i.AddTaxTovalueSales, "
+                       "i.SRatePercentage, i.RateInclusive, i.MRP, i.PRate, i.BlnMedicine, m.MnfCode "
+                       "FROM tblOrderItem oi INNER JOIN tblItemMaster i ON i.ItemID = oi.ItemId "
+                       "LEFT JOIN tblManufacturers m ON m.MnfID = i.MnfID "
+                       "WHERE oi.BalQty > 0 AND oi.InvID = ? ORDER BY oi.SlNo"),
+        {orderId});
+    const QString amt = settings.amtFormat;
+    int n = 0;
+    for (const db::Row& o : rows) {
+        const int r = lines.rowCount() - 1;
+        auto set = [&](int c, const QString& t) { lines.setCell(r, c, t); };
+        const qint64 itemId = db::toInt(o["ItemId"]);
+        set(ColSlNo, QString::number(++n));
+        set(ColItemCode, db::toText(o["ItemCode"]));
+        set(ColItemName, db::toText(o["ItemName"]));
+        set(ColQty, Numbers::Format(db::toDouble(o["BalQty"]), settings.qtyFormat));
+        set(ColNet, Numbers::Format(db::toDouble(o["Amount"]), amt));
+        lines.setItemId(r, itemId);
+        switch (mode) {
+        case TaxMode::None: set(ColCgstPer, "0"); set(ColCgstAmt, "0"); break;
+        case TaxMode::VAT:
+        case TaxMode::TaxOnMRP: set(ColCgstPer, numOr0(o["GSTPER"])); break;
+        case TaxMode::CST: set(ColCgstPer, numOr0(o["CSTPER"])); break;
+        case TaxMode::GST:
+            if (stateCode == companyStateCode) {
+                set(ColCgstPer, numOr0(o["CGSTTaxPer"]));
+                set(ColSgstPer, numOr0(o["SGSTTaxPer"]));
+                set(ColCessPer, numOr0(o["CessPer"]));
+                for (int c : {ColCgstAmt, ColSgstAmt, ColIgstPer, ColIgstAmt}) set(c, "0");
+            } else {
+                set(ColIgstPer, numOr0(o["IGSTTaxPer"]));
+                set(ColIgstAmt, "0");
+            }
+            break;
+        }
+        set(ColAddTax, numOr0(o["AddTaxTovalueSales"]));
+        set(ColSratePercent, numOr0(o["SRatePercentage"]));
+        set(ColRateIncl, db::toInt(o["RateInclusive"]) == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
+        set(ColStoredDisc, "0");
+        set(ColMrp, plainNumber(db::toDouble(o["MRP"])));
+        set(ColPRate, plainNumber(db::toDouble(o["PRate"])));
+        const QString mnf = db::toText(o["MnfCode"]);
+        set(ColMnfCode, mnf.isEmpty() ? QStringLiteral("GEN") : mnf);
+        set(ColTaxOnMrp, numOr0(o["BlnMedicine"]));
+        // The first batch the item offers: its rates are the line's.
+        const QVector<BatchEntry> batches = batchList(itemId, workingDate, false);
+        if (!batches.isEmpty()) {
+            if (const auto b = batchRow(batches.front().stockId)) {
+                set(ColBatch, batches.front().batch);
+                set(ColExpiry, gridDate(b->expiry));
+                set(ColMfgDate, gridDate(b->mfgDate));
+                set(ColRateIncl, b->rateInclusive ? QStringLiteral("Yes") : QStringLiteral("No"));
+                set(ColQoh, Numbers::Format(b->qoh, QStringLiteral("#0")));
+                set(ColPtr, Numbers::Format(b->ptr, amt));
+                set(ColRate, Numbers::Format(b->srate, amt));
+                set(ColMrp, Numbers::Format(b->mrp, amt));
+                set(ColPRate, Numbers::Format(b->prate, amt));
+            }
+        }
+        lines.addRow();
+    }
+    return n;
+}
+
+QVector<DeliveryNoteEntry> openDeliveryNotes(const db::Database& db, qint64 ledgerId)
+{
+    QVector<qint64> ids;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT VchID FROM tblStockJournal WHERE VchType = 'Delivery Note' "
+                                                   "AND LedgerID = ? AND COALESCE(ProcessedToSales, 0) = 0"),
+                                    {ledgerId}))
+        ids << db::toInt(r[0]);
+    return deliveryNotesById(db, ids);
+}
+
+int loadDeliveryNoteLines(const db::Database& db, const QVector<qint64>& noteIds, LineTable& lines,
+                          const CalcSettings& settings)
+{
+    emptyLines(lines);
+    if (noteIds.isEmpty()) return 0;
+    QString marks;
+    db::Params p;
+    for (qint64 id : noteIds) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        p << id;
+    }
+    const auto rows = db.rows(
+        QStringLiteral("SELECT s.*, i.ItemCode AS vkItemCode, i.ItemName AS vkItemName, i.GSTPER AS vkGstPer, "
+                       "i.AddTaxTovalueSales AS vkAddTax, i.FirstPoint AS vkFirstPoint, m.MnfCode AS vkMnfCode "
+                       "FROM tblStockJournalDetail s INNER JOIN tblItemMaster i ON i.ItemID = s.ItemID "
+                       "LEFT JOIN tblManufacturers m ON m.MnfID = i.MnfID WHERE s.VchID IN (") +
+            marks + QStringLiteral(") ORDER BY i.ItemCode, s.VchID, s.SlNo"),
+        p);
+    int n = 0;
+    for (const db::Row& l : rows) {
+        const int r = lines.rowCount() - 1;
+        auto set = [&](int c, const QString& t) { lines.setCell(r, c, t); };
+        auto num = [&](const char* col) { return plainNumber(db::toDouble(l[QLatin1String(col)])); };
+        set(ColSlNo, QString::number(++n));
+        set(ColItemCode, db::toText(l["vkItemCode"]));
+        set(ColItemName, db::toText(l["vkItemName"]));
+        set(ColExpiry, gridDate(db::toDate(l["Expiry"])));
+        set(ColMfgDate, gridDate(db::toDate(l["MfgDate"])));
+        set(ColBatch, db::toText(l["Batch"]));
+        set(ColQty, Numbers::Format(db::toDouble(l["QtyOut"]), settings.qtyFormat));
+        set(ColFree, Numbers::Format(db::toDouble(l["Free"]), settings.qtyFormat));
+        set(ColPtr, num("PTR"));
+        set(ColRate, num("SRate"));
+        set(ColMrp, num("MRP"));
+        set(ColSratePercent, num("SratePercent"));
+        set(ColRateIncl, db::toInt(l["RateInclusive"]) != 0 ? QStringLiteral("Yes") : QStringLiteral("No"));
+        set(ColAst, "0");
+        set(ColStoredDisc, "0");
+        set(ColPRate, num("PRate"));
+        const QString mnf = db::toText(l["vkMnfCode"]);
+        set(ColMnfCode, mnf.isEmpty() ? QStringLiteral("GEN") : mnf);
+        set(ColTaxOnMrp, num("TaxOnMRP"));
+        set(ColAddTax, num("vkAddTax"));
+        set(ColFirstPoint, num("vkFirstPoint"));
+        // The note's own tax split: the line keeps the note's percentages.
+        set(ColCgstPer, num("CGSTTaxPer"));
+        set(ColSgstPer, num("SGSTTaxPer"));
+        set(ColIgstPer, num("IGSTTaxPer"));
+        set(ColCessPer, num("IcessPer"));
+        lines.setItemId(r, db::toInt(l["ItemID"]));
+        lines.addRow();
+    }
+    return n;
+}
+
+} // namespace sales

@@ -1,0 +1,387 @@
+// The sales bill window's save, cancel and delete, the stored bill put back on
+// the window, and the bills made from sales orders and delivery notes. The
+// work itself is done by SalesBillSave, SalesBillReverse, SalesBillLoad and
+// SalesOrders; the window copies between its controls and them.
+
+#include "sales/frmOlvoSales.h"
+
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "core/mdlControlManager.h"
+#include "core/mdlMain.h"
+#include "core/posting/mdlAccounts.h"
+#include "core/ui/FormStyle.h"
+#include "core/ui/GridEditController.h"
+#include "core/ui/Prompt.h"
+#include "sales/SalesBillLoad.h"
+#include "sales/SalesBillReverse.h"
+#include "sales/SalesBillSave.h"
+#include "sales/SalesColumns.h"
+#include "sales/SalesNumbering.h"
+#include "sales/SalesOrders.h"
+#include "sales/SalesPickers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace sales {
+
+using Numbers::Val;
+
+SalesBillHeader frmOlvoSales::headerFromControls() const
+{
+    SalesBillHeader h;
+    // A stored bill is saved again under its own kind and that kind's prefix.
+    h.vchType = mblnEditMode && !m_storedKind.isEmpty() ? m_storedKind : MVchType;
+    h.editMode = mblnEditMode;
+    h.begin = mblnBegin;
+    h.fromDeliveryNote = mblnFromDeliveryNote;
+    h.prefix = mblnEditMode ? m_storedPrefix : mstrPrefix;
+    h.cessPer = mdblCessPer;
+    h.invId = m_invId;
+    h.vchNo = txtVchNo->text();
+    h.billDate = dtpVchDate->date();
+    h.mop = cboMOP->currentIndex();
+    h.partyId = m_partyId;
+    h.party = txtParty->text();
+    h.address = txtAddress->toPlainText();
+    h.taxMode = TaxMode(std::max(0, cboTaxMode->currentIndex()));
+    h.orderId = cboOrders->currentIndex() > 0 ? cboOrders->currentData().toLongLong() : 0;
+    h.completed = chkPetty->isChecked();
+    h.salesManId = cboSalesMan->currentIndex() >= 0 ? cboSalesMan->currentData().toLongLong() : 0;
+    h.priceListId = cboPriceList->currentIndex() >= 0 ? cboPriceList->currentData().toLongLong() : 0;
+    h.gstType = cboTaxType->currentText();
+    h.stateId = cboState->currentIndex() >= 0 ? cboState->currentData().toInt() : 0;
+    h.billType = cboBillType->currentText();
+    h.partyGstin = txtpartyGSTN->text();
+    h.narration = txtNarration->text();
+    h.portCode = txtportCode->text();
+    h.shippingBillNo = txtShippingBillNo->text();
+    h.shippingBillDate = txtShippingBillDate->text();
+    h.discPer = txtDiscPer->text();
+    h.discount = txtDiscountAmt->text();
+    h.cashDiscPer = txtCashDiscPer->text();
+    h.cashDisc = txtCashDisc->text();
+    h.otherExp = txtOtherExp->text();
+    h.roundOff = txtRoundOff->text();
+    h.creditNote = txtCreditNote->text();
+    h.taxAmount = txtTaxAmount->text();
+    h.netAmt = txtNetAmt->text();
+    h.balance = txtBalance->text();
+    h.taxable = txtTaxableAmt->text();
+    h.nonTaxable = txtNTaxableAmt->text();
+    h.cessOnTaxTotal = txtCessOnTax->text();
+    h.cessOnTaxCaption = lblCessOnTax->text();
+    h.cgstTot = txtCGSTTot->text();
+    h.sgstTot = txtSGSTTot->text();
+    h.igstTot = txtIGSTTOT->text();
+    h.floodCessTot = txtFloodCessTot->text();
+    for (int i = 0; i < lstDeliveryNote->count(); ++i)
+        if (lstDeliveryNote->item(i)->checkState() == Qt::Checked)
+            h.tickedNotes << lstDeliveryNote->item(i)->data(Qt::UserRole).toLongLong();
+    h.noteIds = lstDeliveryNote->property("ids").toString();
+    return h;
+}
+
+void frmOlvoSales::cmdsave_Click()
+{
+    if (!cmdSave->isEnabled()) return;
+    m_ctl->leaveCell();
+    // Combo defaults: "<None>" order, the first salesman and price list.
+    if (cboOrders->currentIndex() < 0) {
+        if (cboOrders->count() == 0) cboOrders->addItem("<None>", 0);
+        cboOrders->setCurrentIndex(0);
+    }
+    if (cboSalesMan->currentIndex() < 0) {
+        if (cboSalesMan->count() == 0) cboSalesMan->addItem("ADMIN", 0);
+        cboSalesMan->setCurrentIndex(0);
+    }
+    if (cboPriceList->currentIndex() < 0) {
+        if (cboPriceList->count() == 0) cboPriceList->addItem("None", 0);
+        cboPriceList->setCurrentIndex(0);
+    }
+    SalesBillHeader h = headerFromControls();
+    SalesBillSave s(companyDb(), h, *m_lines, m_calc);
+    s.recalc = [this, &h] {
+        CalcAmounts();
+        const SalesBillHeader now = headerFromControls();
+        h.discount = now.discount;
+        h.roundOff = now.roundOff;
+        h.taxable = now.taxable;
+        h.nonTaxable = now.nonTaxable;
+        h.taxAmount = now.taxAmount;
+        h.cessOnTaxTotal = now.cessOnTaxTotal;
+        h.floodCessTot = now.floodCessTot;
+        h.cgstTot = now.cgstTot;
+        h.sgstTot = now.sgstTot;
+        h.igstTot = now.igstTot;
+        h.netAmt = now.netAmt;
+        h.balance = now.balance;
+        h.gstType = now.gstType;
+    };
+    const bool checked = s.check();
+    chkPetty->setChecked(h.completed);
+    cboMOP->setCurrentIndex(std::max(0, h.mop));
+    m_partyId = h.partyId;
+    if (!checked) {
+        switch (s.focus()) {
+        case SalesBillSave::Focus::VchNo: txtVchNo->setFocus(); break;
+        case SalesBillSave::Focus::Party: if (txtParty->isEnabled()) txtParty->setFocus(); break;
+        case SalesBillSave::Focus::Grid:
+        case SalesBillSave::Focus::ItemEditor:
+            msg->setFocus();
+            if (s.focusRow() >= 1 && s.focusRow() < msg->rowCount()) msg->setCurrentCell(s.focusRow(), ColItemCode);
+            break;
+        case SalesBillSave::Focus::None: break;
+        }
+        CalcAmounts();
+        return;
+    }
+    cmdSave->setEnabled(false);
+    const bool saved = s.save();
+    cmdSave->setEnabled(true);
+    txtVchNo->setText(h.vchNo);
+    m_invId = h.invId;
+    if (!saved) return;
+
+    const QString kind = MVchType;
+    const QString billNo = h.vchNo, amount = Numbers::Format(Val(h.balance), m_calc.amtFormat);
+    const qint64 savedId = h.invId;
+    emit billSaved(savedId, h.vchType);
+    mblnEditMode = false;
+    chkPetty->setChecked(true);
+    LoadWindow(kind, false, 0, "", false);
+    lblBalanceInfo->setText("Bill No : " + billNo + " -  Amount : " + amount);
+    FillOrders();
+    if (msg->rowCount() > 1) msg->setCurrentCell(1, ColItemCode);
+}
+
+void frmOlvoSales::cmdCancel_Click()
+{
+    if (!cmdCancel->isEnabled() || !mblnEditMode) return;
+    const bool del = cmdCancel->text().startsWith("Delete");
+    if (!mdlControlManager::CheckPermission(del ? 3 : 4, openRightsName(salesKind(MVchType)))) return;
+    if (ui::msgBox(del ? "Are you sure to delete this entry" : "Are you sure to Cancel this entry", ui::YesNo,
+                   ui::Icon::Question) != ui::Yes)
+        return;
+    DeleteEntry(m_invId, !del);
+}
+
+void frmOlvoSales::DeleteEntry(qint64 refID, bool blnCancelOnly)
+{
+    if (sales::DeleteEntry(companyDb(), refID, blnCancelOnly)) close();
+}
+
+// ------------------------------------------------------------------ stored bill
+
+void frmOlvoSales::loadStoredBill(qint64 refID)
+{
+    cmdPrint->setEnabled(true);
+    cmdSave->setText("Update [F5]");
+    LoadedBill b;
+    m_ctl->leaveCell();
+    try {
+        b = loadBillHeader(companyDb(), MVchType, refID, m_calc);
+        if (b.found) putStoredHeader(b);
+        msg->setRowCount(1);
+        m_ctl->ensureEntryRow();
+        loadBillLines(companyDb(), refID, *m_lines, m_calc);
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::AbortRetryIgnore, ui::Icon::Warning);
+    }
+    m_ctl->ensureEntryRow();
+    cbo->setText(m_lines->cell(1, ColItemCode));
+    if (msg->rowCount() > 1) msg->setCurrentCell(1, ColItemCode);
+    CalcAmounts();
+    chkAllBatch->setChecked(true);
+    if (b.found && b.cancelled) {
+        mblnCancelledBill = true;
+        ui::msgBox("This is a cancelled Sales", ui::Ok, ui::Icon::Warning);
+        cmdCancel->setText("Delete [F7]");
+    }
+}
+
+void frmOlvoSales::putStoredHeader(const LoadedBill& b)
+{
+    const SalesBillHeader& h = b.h;
+    m_storedKind = h.vchType;
+    m_storedPrefix = prefixOf(h.vchType);
+    txtVchNo->setText(h.vchNo);
+    m_invId = h.invId;
+    dtpVchDate->setDate(h.billDate);
+    mdblCessPer = h.cessPer;
+    cboMOP->setCurrentIndex(h.mop);
+    cboTaxMode->setCurrentIndex(int(h.taxMode));
+    m_partyId = h.partyId;
+    txtParty->setText(h.party);
+    cboBillType->setCurrentIndex(std::max(0, cboBillType->findText(h.billType)));
+    cboTaxType->setCurrentIndex(std::max(0, cboTaxType->findText(h.gstType)));
+    mdlControlManager::SelectByItemData(cboState, h.stateId);
+    txtpartyGSTN->setText(h.partyGstin);
+    txtAddress->setPlainText(h.address);
+    lblDlNos->setText(b.dlNos);
+    txtAddress->setToolTip(b.phone);
+    txtNetAmt->setText(h.netAmt);
+    txtBalance->setText(h.balance);
+    txtOtherExp->setText(h.otherExp);
+    txtRoundOff->setText(h.roundOff);
+    txtCreditNote->setText(h.creditNote);
+    txtTaxableAmt->setText(h.taxable);
+    txtNTaxableAmt->setText(h.nonTaxable);
+    txtDiscPer->setText(h.discPer);
+    txtDiscountAmt->setText(h.discount);
+    if (b.hasSalesMan) mdlControlManager::SelectByItemData(cboSalesMan, h.salesManId);
+    txtVchNo->setEnabled(gLogin().gBlnAdmin);
+    chkPetty->setVisible(true);
+    chkPetty->setChecked(h.completed);
+    lblCessOnTax->setText(h.cessOnTaxCaption);
+    txtFloodCessTot->setText(h.floodCessTot);
+    txtTaxAmount->setText(h.taxAmount);
+    txtNarration->setText(h.narration);
+    if (b.hasPriceList) mdlControlManager::SelectByItemData(cboPriceList, h.priceListId);
+    txtCessOnTax->setText(h.cessOnTaxTotal);
+    if (b.hasCashDiscPer) txtCashDiscPer->setText(h.cashDiscPer);
+    if (b.hasCashDisc) txtCashDisc->setText(h.cashDisc);
+    txtportCode->setText(h.portCode);
+    txtShippingBillNo->setText(h.shippingBillNo);
+    txtShippingBillDate->setText(h.shippingBillDate);
+    // The bill's own order only; leaving the box does not load it again.
+    cboOrders->clear();
+    cboOrders->addItem("<None>", 0);
+    if (!b.orderNo.isEmpty()) {
+        cboOrders->clear();
+        cboOrders->addItem(b.orderNo, h.orderId);
+        cboOrders->setCurrentIndex(0);
+        mstrLastOrderID = QString::number(h.orderId);
+    }
+    lstDeliveryNote->clear();
+    for (const DeliveryNoteEntry& n : b.notes) {
+        auto* it = new QListWidgetItem(n.text, lstDeliveryNote);
+        it->setData(Qt::UserRole, n.id);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Checked);
+    }
+    lstDeliveryNote->setProperty("ids", h.noteIds);
+    mblnFromDeliveryNote = h.fromDeliveryNote;
+    if (mblnFromDeliveryNote) cboOrders->setCurrentIndex(-1);
+    cmdCancel->setEnabled(true);
+    cmdCancel->setText("Cancel [F7]");
+}
+
+QString frmOlvoSales::prefixOf(const QString& kind) const
+{
+    if (salesKind(kind) == salesKind(MVchType)) return mstrPrefix;
+    const QString key = prefixSettingKey(salesKind(kind));
+    return key.isEmpty() ? QString() : mdlMain::AppSetting(key, false, "");
+}
+
+// ------------------------------------------------------------------ orders and notes
+
+void frmOlvoSales::FillOrders()
+{
+    try {
+        const QVector<OrderEntry> orders = openOrders(companyDb());
+        cboOrders->blockSignals(true);
+        cboOrders->clear();
+        for (const OrderEntry& o : orders) cboOrders->addItem(o.invNo, o.id);
+        cboOrders->insertItem(0, "<None>", 0);
+        cboOrders->setCurrentIndex(0);
+        cboOrders->blockSignals(false);
+    } catch (const db::DbError& e) {
+        cboOrders->blockSignals(false);
+        ui::warn(e.text());
+    }
+}
+
+void frmOlvoSales::onOrdersLeft()
+{
+    if (cboOrders->currentIndex() < 0) return;
+    const qint64 id = cboOrders->currentData().toLongLong();
+    if (QString::number(id) == mstrLastOrderID) return;
+    mstrLastOrderID = QString::number(id);
+    if (cboOrders->currentIndex() == 0) {
+        CalcAmounts();
+        return;
+    }
+    try {
+        txtParty->clear();
+        m_partyId = 0;
+        m_ctl->leaveCell();
+        const OrderHeader o = readOrderHeader(companyDb(), id);
+        if (o.found) {
+            cboMOP->setCurrentIndex(o.mop);
+            m_partyId = o.ledgerId;
+            txtParty->setText(o.partyName);
+            txtAddress->setPlainText(o.address);
+            mdlControlManager::SelectByItemData(cboSalesMan, o.salesManId);
+        }
+        msg->setRowCount(1);
+        m_ctl->ensureEntryRow();
+        loadOrderLines(companyDb(), id, TaxMode(std::max(0, cboTaxMode->currentIndex())),
+                       cboState->currentData().toInt(), m_calc.companyStateCode, gLogin().gAppDate, *m_lines, m_calc);
+        m_ctl->ensureEntryRow();
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
+    }
+    CalcAmounts();
+    if (msg->rowCount() > 1) msg->setCurrentCell(msg->rowCount() - 1, ColItemCode);
+}
+
+void frmOlvoSales::cmdFill_Click()
+{
+    if (mblnEditMode && ui::msgBox("Are you sure to reload Delivery Notes in edit mode", ui::YesNo,
+                                   ui::Icon::Question) != ui::Yes)
+        return;
+    if (m_partyId < 101) {
+        ui::warn("Select a customer");
+        if (txtParty->isEnabled() && txtParty->isVisible()) txtParty->setFocus();
+        return;
+    }
+    try {
+        const QVector<DeliveryNoteEntry> notes = openDeliveryNotes(companyDb(), m_partyId);
+        lstDeliveryNote->blockSignals(true);
+        lstDeliveryNote->clear();
+        for (const DeliveryNoteEntry& n : notes) {
+            auto* it = new QListWidgetItem(n.text, lstDeliveryNote);
+            it->setData(Qt::UserRole, n.id);
+            it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+            it->setCheckState(Qt::Unchecked);
+        }
+        lstDeliveryNote->blockSignals(false);
+    } catch (const db::DbError& e) {
+        lstDeliveryNote->blockSignals(false);
+        ui::warn(e.text());
+    }
+}
+
+void frmOlvoSales::onDeliveryNoteTicked()
+{
+    QVector<qint64> ids;
+    for (int i = 0; i < lstDeliveryNote->count(); ++i)
+        if (lstDeliveryNote->item(i)->checkState() == Qt::Checked)
+            ids << lstDeliveryNote->item(i)->data(Qt::UserRole).toLongLong();
+    lstDeliveryNote->setProperty("ids", noteIdList(ids));
+    cboOrders->setCurrentIndex(-1);
+    try {
+        m_ctl->leaveCell();
+        msg->setRowCount(1);
+        m_ctl->ensureEntryRow();
+        mblnFromDeliveryNote = loadDeliveryNoteLines(companyDb(), ids, *m_lines, m_calc) > 0;
+        m_ctl->ensureEntryRow();
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+    }
+    cbo->setText(m_lines->cell(1, ColItemCode));
+    if (msg->rowCount() > 1) msg->setCurrentCell(msg->rowCount() - 1, ColItemCode);
+    CalcAmounts();
+}
+
+} // namespace sales

@@ -1,0 +1,257 @@
+// Saving a sales bill: the checks, the bill tables, the stock going out and
+// the ledger postings, all in one transaction.
+
+#include "core/ui/Prompt.h"
+#include "sales/SalesBillLoad.h"
+#include "sales/SalesSaveFixture.h"
+
+using namespace sales;
+
+namespace {
+class SalesSaveTest : public SalesSaveDbTest {
+protected:
+    void SetUp() override
+    {
+        SalesSaveDbTest::SetUp();
+        addItem(1, "A");
+        addItem(2, "B2");
+        addBatch(1, 1, "B1", QDate(2027, 6, 30), 100);
+        addBatch(2, 2, "B", QDate(2027, 6, 30), 3);
+    }
+    // The postings of a bill as "Dr>Cr:amount", in order.
+    QStringList postings(const QString& kind, qint64 invId)
+    {
+        QStringList out;
+        for (const auto& r : db.rows("SELECT DrLID, CrLID, AmountD FROM tblVoucher WHERE TrType = ? AND RefNo = ? "
+                                     "AND AmountD <> 0 ORDER BY MainID",
+                                     {kind, invId}))
+            out << QString("%1>%2:%3").arg(db::toInt(r[0])).arg(db::toInt(r[1])).arg(db::toDouble(r[2]));
+        return out;
+    }
+};
+} // namespace
+
+TEST_P(SalesSaveTest, PostingsByKindPaymentAndTax)
+{
+    struct Case {
+        QString kind; int mop; qint64 party; TaxMode mode; double cgst, fc; QString creditNote;
+        QStringList expected; int stockRows;
+    };
+    // 2 x 100: without tax 200; with 6 + 6 % GST and 1 % flood cess tax 24 + 2.
+    const std::vector<Case> cases = {
+        {"SalesCash", 0, 100, TaxMode::GST, 0, 0, "", {"3>1:200"}, 1},
+        {"SalesCredit", 1, 200, TaxMode::GST, 6, 1, "", {"200>1:200", "200>35:26"}, 1},
+        {"Sales", 1, 200, TaxMode::VAT, 6, 0, "", {"200>1:200", "200>36:24"}, 1},
+        {"Sales", 0, 200, TaxMode::GST, 0, 0, "10", {"3>1:200", "200>3:10"}, 1},
+        // Against a credit bill the party's credit balance already stands in its ledger.
+        {"Sales", 1, 200, TaxMode::GST, 0, 0, "10", {"200>1:200"}, 1},
+        {"Estimate", 0, 100, TaxMode::GST, 6, 0, "", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.toStdString() + " " + c.expected.join(",").toStdString());
+        SalesBillHeader h = header(c.kind, c.mop, c.party);
+        h.taxMode = c.mode;
+        h.creditNote = c.creditNote;
+        MemoryLineTable t(1);
+        addLine(t, {.qty = 2, .rate = 100, .cgst = c.cgst, .sgst = c.cgst, .fc = c.fc});
+        ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+        EXPECT_EQ(postings(c.kind, h.invId), c.expected);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = ? AND RefId = ?", {c.kind, h.invId}),
+                  c.stockRows);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesItem WHERE InvID = ?", {h.invId}), 1);
+        const auto s = db.rows("SELECT VchType, MOP, LedgerId, TaxType, BillAmt, DebitNoteAmt, GSTType FROM tblSales "
+                               "WHERE InvId = ?", {h.invId});
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_EQ(db::toText(s[0][0]), c.kind);
+        EXPECT_EQ(db::toText(s[0][1]), c.mop ? "Credit" : "Cash");
+        EXPECT_EQ(db::toInt(s[0][2]), c.party);
+        EXPECT_EQ(db::toText(s[0][3]), taxModeText(c.mode));
+    }
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
+TEST_P(SalesSaveTest, StockGoesOutWithFreeGoodsAndEmptyDatesStayEmpty)
+{
+    const double before = qoh(2, "B");
+    prompts->expect("Negative stock", ui::Yes);
+    const qint64 id = saveNew("Sales", 0, 100, {{.itemId = 2, .code = "B2", .batch = "B", .qty = 5, .free = 1,
+                                                  .qoh = 100, .expiry = ""}});
+    ASSERT_GT(id, 0);
+    const auto h = db.rows("SELECT QtyOut, FreeQtyOut FROM tblStockHistory WHERE VchType = 'Sales' AND RefId = ?", {id});
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_DOUBLE_EQ(db::toDouble(h[0][0]), 6);
+    EXPECT_DOUBLE_EQ(db::toDouble(h[0][1]), 1);
+    EXPECT_DOUBLE_EQ(qoh(2, "B"), before - 6);
+    const auto l = db.rows("SELECT expiry, MfgDate, Qty, FREE FROM tblSalesItem WHERE InvID = ?", {id});
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_TRUE(l[0][0].isNull());
+    EXPECT_TRUE(l[0][1].isNull());
+    EXPECT_DOUBLE_EQ(db::toDouble(l[0][2]), 5);
+    EXPECT_DOUBLE_EQ(db::toDouble(l[0][3]), 1);
+    // An estimate writes only its bill rows.
+    const int vouchers = count("SELECT COUNT(*) FROM tblVoucher"), history = count("SELECT COUNT(*) FROM tblStockHistory");
+    const qint64 est = saveNew("Estimate", 0, 100, {{.qty = 2}});
+    ASSERT_GT(est, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblVoucher"), vouchers);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory"), history);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesItem WHERE InvID = ?", {est}), 1);
+}
+
+TEST_P(SalesSaveTest, ChecksThatStopOrQuestionTheSave)
+{
+    struct Case {
+        QString name; int mop; qint64 party; LineSpec line; QString prompt; int answer; bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"credit without party", 1, 100, {}, "Please select a party for the credit sale", ui::Ok, false},
+        {"zero rate, No", 0, 100, {.rate = 0}, "The Item A seems to be Zero Rate. Do you want to Save ", ui::No, false},
+        {"negative stock, No", 0, 100, {.itemId = 2, .code = "B2", .batch = "B", .qty = 4, .qoh = 3},
+         "The Item [ B2 ] seems to be billed on Negative stock.\n Are you sure to preceed ", ui::No, false},
+        {"negative stock, Yes", 0, 100, {.itemId = 2, .code = "B2", .batch = "B", .qty = 4, .qoh = 3},
+         "billed on Negative stock", ui::Yes, true},
+        {"exactly the stock", 0, 100, {.qty = 3, .qoh = 3}, "", 0, true},
+        // The loss check reads the net rate: 50 less 20 % is 40 a unit, below the purchase rate 45.
+        {"loss after discount", 0, 100, {.rate = 50, .prate = 45, .discPer = 20},
+         "The Item [ A ] seems to be billed on loss.\n Are you sure to preceed ", ui::No, false},
+        {"purchase rate above rate, below MRP", 0, 100, {.rate = 50, .prate = 60, .mrp = 112},
+         "billed on loss", ui::No, false},
+        {"no loss", 0, 100, {.rate = 50, .prate = 45}, "", 0, true},
+        {"without batch", 0, 100, {.batch = ""}, "The Item A seems to be invalid. Do you want to remove the item and Save again",
+         ui::No, false},
+        {"without MRP", 0, 100, {.mrp = 0}, "seems to be invalid", ui::Yes, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        prompts->clear();
+        if (!c.prompt.isEmpty()) prompts->expect(c.prompt, c.answer);
+        const int before = count("SELECT COUNT(*) FROM tblSales");
+        SalesBillHeader h = header("Sales", c.mop, c.party);
+        MemoryLineTable t(1);
+        addLine(t, c.line);
+        EXPECT_EQ(saveBill(h, t), c.saved) << prompts->last().toStdString();
+        prompts->verifyAllShown();
+        if (c.prompt.size() > 30) EXPECT_TRUE(prompts->texts().contains(c.prompt));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), before + (c.saved ? 1 : 0));
+    }
+}
+
+TEST_P(SalesSaveTest, GeneralCustomerBillIsCompletedAndBlankLinesGo)
+{
+    SalesBillHeader h = header();
+    h.completed = false;
+    MemoryLineTable t(1);
+    addLine(t, {.qty = 1});
+    t.addRow();   // an all-empty line in the middle
+    addLine(t, {.qty = 2});
+    prompts->expect("Genereal customers can't keep incomplete Bills.");
+    ASSERT_TRUE(saveBill(h, t));
+    EXPECT_EQ(db::toInt(db.scalar("SELECT blnPetty FROM tblSales WHERE InvId = ?", {h.invId})), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesItem WHERE InvID = ?", {h.invId}), 2);
+
+    // A real customer's bill may stay incomplete.
+    SalesBillHeader p = header("Sales", 1, 200);
+    p.completed = false;
+    MemoryLineTable t2(1);
+    addLine(t2, {.qty = 1});
+    prompts->clear();
+    ASSERT_TRUE(saveBill(p, t2));
+    EXPECT_TRUE(prompts->texts().isEmpty());
+    EXPECT_EQ(db::toInt(db.scalar("SELECT blnPetty FROM tblSales WHERE InvId = ?", {p.invId})), 0);
+}
+
+TEST_P(SalesSaveTest, NumbersOfNewBills)
+{
+    // The first bill of a kind keeps the typed number; later ones take prefix and sequence.
+    SalesBillHeader first = header();
+    first.vchNo = "100";
+    MemoryLineTable t(1);
+    addLine(t, {});
+    ASSERT_TRUE(saveBill(first, t));
+    EXPECT_EQ(first.vchNo, "100");
+    EXPECT_EQ(db::toInt(db.scalar("SELECT AutoNum FROM tblSales WHERE InvId = ?", {first.invId})), 100);
+    SalesBillHeader next = header();
+    next.prefix = "S/";
+    next.vchNo = "7";
+    MemoryLineTable t2(1);
+    addLine(t2, {});
+    ASSERT_TRUE(saveBill(next, t2));
+    EXPECT_EQ(next.vchNo, "S/101");
+    EXPECT_EQ(next.invId, first.invId + 1);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT AutoNum FROM tblSales WHERE InvId = ?", {next.invId})), 101);
+    EXPECT_TRUE(prompts->texts().isEmpty());
+}
+
+TEST_P(SalesSaveTest, DuplicateIdKeepsTheBillAndTheNextSaveSucceeds)
+{
+    SalesBillHeader h = header();
+    MemoryLineTable t(1);
+    addLine(t, {.qty = 2});
+    SalesBillSave s(db, h, t, calc);
+    // Another workstation's bill takes the id between the look-up and the insert.
+    s.afterIds = [this](qint64 id) {
+        db.exec("INSERT INTO tblSales (InvId, InvNo, VchType) VALUES (?, 'X', 'Sales')", {id});
+    };
+    ASSERT_TRUE(s.check());
+    const qint64 proposed = h.invId;
+    EXPECT_FALSE(s.save());
+    ASSERT_FALSE(prompts->texts().isEmpty());
+    EXPECT_TRUE(prompts->last().endsWith("\nDatabase server is busy. Please save again to  proceed"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblVoucher"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Sales'"), 0);
+    EXPECT_EQ(h.invId, proposed + 1);
+    EXPECT_EQ(t.rowCount(), 3);   // the line is still there
+    s.afterIds = nullptr;
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 1);
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
+TEST_P(SalesSaveTest, AStockLineThatCannotBePostedRollsTheWholeSaveBack)
+{
+    SalesBillHeader h = header();
+    MemoryLineTable t(1);
+    addLine(t, {.qty = 2});
+    addLine(t, {.batch = "  "});   // refused by the stock posting
+    recalcBill(h, t, calc);
+    SalesBillSave s(db, h, t, calc);
+    EXPECT_FALSE(s.save());
+    EXPECT_TRUE(prompts->wasShown("Batch"));
+    EXPECT_TRUE(prompts->wasShown("Failed to update stock. Plz contact vendor before proceeding"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesItem"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblVoucher"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Sales'"), 0);
+}
+
+TEST_P(SalesSaveTest, StoredBillLoadsWholeEvenWithoutItsItemRow)
+{
+    SalesBillHeader h = header("Sales", 1, 200);
+    h.portCode = "INCOK1";
+    h.shippingBillNo = "SB-9";
+    h.shippingBillDate = "01/04/2025";
+    h.narration = "by hand";
+    MemoryLineTable t(1);
+    addLine(t, {.qty = 2});
+    addLine(t, {.itemId = 2, .code = "B2", .batch = "B", .qty = 1, .qoh = 3});
+    ASSERT_TRUE(saveBill(h, t));
+    db.exec("DELETE FROM tblItemMaster WHERE ItemID = 2");
+
+    MemoryLineTable back(1);
+    const LoadedBill b = loadBill(db, "Sales", h.invId, back, calc);
+    ASSERT_TRUE(b.found);
+    EXPECT_EQ(back.rowCount(), 4);
+    EXPECT_EQ(back.itemId(2), 2);
+    EXPECT_EQ(back.cell(2, ColBatch), "B");
+    EXPECT_EQ(back.cell(2, ColMnfCode), "GEN");
+    EXPECT_EQ(b.h.portCode, "INCOK1");
+    EXPECT_EQ(b.h.shippingBillNo, "SB-9");
+    EXPECT_EQ(b.h.shippingBillDate, "01/04/2025");
+    EXPECT_EQ(b.h.address, "MG ROAD");
+    EXPECT_EQ(b.dlNos, "DL-7");
+    EXPECT_EQ(b.h.mop, 1);
+    EXPECT_EQ(b.h.narration, "by hand");
+    EXPECT_EQ(back.cell(1, ColExpiry), "30/Jun/27");
+}
+
+VARNOK_DB_TEST(SalesSaveTest);
