@@ -89,6 +89,9 @@ bool frmPurchase::editorKey(QWidget* editor, QKeyEvent* ke)
 void frmPurchase::onCellEntered(int row, int column)
 {
     if (column != ColItemName && column != ColBatch && column != ColMfgDate) msgMargin->hide();
+    // A value is typed over, as the focus colour's selection gives it.
+    if (column != ColItemName)
+        if (auto* e = qobject_cast<QLineEdit*>(m_ctl->editor(column))) e->selectAll();
     if (column == ColExpiry && m_ctl->date(row, column).isValid() == false &&
         m_ctl->text(row, ColItemName).trimmed().size() > 0 && m_ctl->text(row, column).isEmpty()) {
         // A new line's expiry proposed from the working date.

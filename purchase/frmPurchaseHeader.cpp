@@ -27,6 +27,7 @@ void frmPurchase::openSupplierPicker(const QString& typed)
     auto* p = masters::frmLedgerSubWindow::instance();
     if (!p->isLoaded()) p->cmdREfresh_Click();
     p->popup("Purchase", cboParty, false);
+    p->searchBox()->clear();
     if (!typed.isEmpty()) {
         p->searchBox()->setText(typed);
         p->searchBox()->setFocus();
