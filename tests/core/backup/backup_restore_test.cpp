@@ -341,7 +341,9 @@ TEST_P(BackupRestoreTest, LeftoversOfInterruptedRestoresAreRemoved) {
     EXPECT_FALSE(listed.contains(fresh));
     EXPECT_TRUE(listed.contains(dbName));
 
-    EXPECT_GE(server->removeLeftovers(), 1);
+    // Another test process logging in to the same server at this moment may
+    // remove the stale copy first, so the count of this call is not checked.
+    server->removeLeftovers();
     EXPECT_FALSE(server->exists(stale));
     EXPECT_TRUE(server->exists(fresh));   // a restore may still be working on it
     if (!isPg()) EXPECT_FALSE(QFileInfo::exists(part));
