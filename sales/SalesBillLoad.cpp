@@ -121,8 +121,19 @@ int loadBillLines(const db::Database& db, qint64 refID, LineTable& lines, const 
     while (lines.rowCount() < 2) lines.addRow();
     for (int c = 0; c < ColCount; ++c) lines.setCell(1, c, QString());
     lines.setItemId(1, 0);
+    // Columns by position: a bill may hold a thousand lines.
+    enum {
+        cCode, cName, cMnf, cBatch, cExpiry, cQty, cFree, cPtr, cRate, cMrp, cDiscPer, cDisc, cCgstPer, cCgst,
+        cSgstPer, cSgst, cIgstPer, cIgst, cCess, cCessPer, cFcPer, cFc, cFreeTax, cAmount, cSratePer, cRateIncl,
+        cAst, cPrate, cMfg, cTaxOnMrp, cAddTax, cFirst, cMrpIncl, cSRateExcl, cItem
+    };
     const auto rows = db.rows(
-        QStringLiteral("SELECT si.*, i.ItemCode AS vkItemCode, i.ItemName AS vkItemName, m.MnfCode AS vkMnfCode "
+        QStringLiteral("SELECT i.ItemCode, i.ItemName, m.MnfCode, si.Batch, si.expiry, si.Qty, si.FREE, si.PTR, si.Rate, "
+                       "si.MRP, si.DiscPer, si.Discount, si.CGSTTaxPer, si.CGSTTaxAmt, si.SGSTTaxPer, si.SGSTTaxAmt, "
+                       "si.IGSTTaxPer, si.IGSTTaxAmt, si.Icessamt, si.IcessPer, si.IfloodCessPer, si.IFloodCessAmt, "
+                       "si.FreeMedTax, si.Amount, si.SratePercent, si.RateInclusive, si.AstAmount, si.Prate, si.MfgDate, "
+                       "si.TaxonMRP, si.AddTaxTovalueSales, si.firstpoint, si.BlnMRPTaxInclusive, si.SRateTaxExclusive, "
+                       "si.ItemId "
                        "FROM tblSalesItem si LEFT JOIN tblItemMaster i ON i.ItemID = ABS(si.ItemId) "
                        "LEFT JOIN tblManufacturers m ON m.MnfID = i.MnfID WHERE si.InvID = ? ORDER BY si.slno"),
         {refID});
@@ -131,45 +142,45 @@ int loadBillLines(const db::Database& db, qint64 refID, LineTable& lines, const 
     for (const db::Row& l : rows) {
         const int r = lines.rowCount() - 1;
         auto set = [&](int c, const QString& t) { lines.setCell(r, c, t); };
-        auto num = [&](const char* col) { return plainNumber(db::toDouble(l[QLatin1String(col)])); };
+        auto num = [&](int col) { return plainNumber(db::toDouble(l[col])); };
         set(ColSlNo, QString::number(++n));
-        set(ColItemCode, db::toText(l["vkItemCode"]));
-        set(ColItemName, db::toText(l["vkItemName"]));
-        set(ColBatch, db::toText(l["Batch"]));
-        set(ColExpiry, gridDate(db::toDate(l["expiry"])));
-        set(ColQty, Numbers::Format(db::toDouble(l["Qty"]), settings.qtyFormat));
-        set(ColFree, Numbers::Format(db::toDouble(l["FREE"]), settings.qtyFormat));
-        set(ColPtr, num("PTR"));
-        set(ColRate, num("Rate"));
-        set(ColMrp, num("MRP"));
-        set(ColDiscPer, num("DiscPer"));
-        set(ColDiscAmt, num("Discount"));
-        set(ColCgstPer, num("CGSTTaxPer"));
-        set(ColCgstAmt, num("CGSTTaxAmt"));
-        set(ColSgstPer, num("SGSTTaxPer"));
-        set(ColSgstAmt, num("SGSTTaxAmt"));
-        set(ColIgstPer, num("IGSTTaxPer"));
-        set(ColIgstAmt, num("IGSTTaxAmt"));
-        set(ColCessAmt, num("Icessamt"));
-        set(ColCessPer, num("IcessPer"));
-        set(ColFcPer, num("IfloodCessPer"));
-        set(ColFcAmt, num("IFloodCessAmt"));
-        set(ColFreeMedTax, num("FreeMedTax"));
-        set(ColNet, num("Amount"));
-        set(ColSratePercent, num("SratePercent"));
-        set(ColRateIncl, db::toInt(l["RateInclusive"]) == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
-        set(ColAst, num("AstAmount"));
-        set(ColStoredDisc, num("Discount"));
-        set(ColPRate, num("Prate"));
-        set(ColMfgDate, gridDate(db::toDate(l["MfgDate"])));
-        const QString mnf = db::toText(l["vkMnfCode"]);
+        set(ColItemCode, db::toText(l[cCode]));
+        set(ColItemName, db::toText(l[cName]));
+        set(ColBatch, db::toText(l[cBatch]));
+        set(ColExpiry, gridDate(db::toDate(l[cExpiry])));
+        set(ColQty, formatAs(db::toDouble(l[cQty]), settings.qtyFormat));
+        set(ColFree, formatAs(db::toDouble(l[cFree]), settings.qtyFormat));
+        set(ColPtr, num(cPtr));
+        set(ColRate, num(cRate));
+        set(ColMrp, num(cMrp));
+        set(ColDiscPer, num(cDiscPer));
+        set(ColDiscAmt, num(cDisc));
+        set(ColCgstPer, num(cCgstPer));
+        set(ColCgstAmt, num(cCgst));
+        set(ColSgstPer, num(cSgstPer));
+        set(ColSgstAmt, num(cSgst));
+        set(ColIgstPer, num(cIgstPer));
+        set(ColIgstAmt, num(cIgst));
+        set(ColCessAmt, num(cCess));
+        set(ColCessPer, num(cCessPer));
+        set(ColFcPer, num(cFcPer));
+        set(ColFcAmt, num(cFc));
+        set(ColFreeMedTax, num(cFreeTax));
+        set(ColNet, num(cAmount));
+        set(ColSratePercent, num(cSratePer));
+        set(ColRateIncl, db::toInt(l[cRateIncl]) == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
+        set(ColAst, num(cAst));
+        set(ColStoredDisc, num(cDisc));
+        set(ColPRate, num(cPrate));
+        set(ColMfgDate, gridDate(db::toDate(l[cMfg])));
+        const QString mnf = db::toText(l[cMnf]);
         set(ColMnfCode, mnf.isEmpty() ? QStringLiteral("GEN") : mnf);
-        set(ColTaxOnMrp, num("TaxonMRP"));
-        set(ColAddTax, num("AddTaxTovalueSales"));
-        set(ColFirstPoint, num("firstpoint"));
-        set(ColMrpTaxIncl, num("BlnMRPTaxInclusive"));
-        set(ColSRateExcl, l["SRateTaxExclusive"].isNull() ? QString() : num("SRateTaxExclusive"));
-        lines.setItemId(r, db::toInt(l["ItemId"]));
+        set(ColTaxOnMrp, num(cTaxOnMrp));
+        set(ColAddTax, num(cAddTax));
+        set(ColFirstPoint, num(cFirst));
+        set(ColMrpTaxIncl, num(cMrpIncl));
+        set(ColSRateExcl, l[cSRateExcl].isNull() ? QString() : num(cSRateExcl));
+        lines.setItemId(r, db::toInt(l[cItem]));
         lines.addRow();
     }
     return n;

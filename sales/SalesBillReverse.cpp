@@ -70,11 +70,11 @@ void ReverseBill(const db::Database& db, const StoredBill& bill, Reversal how,
     // the stock tables come first, in the order every stock posting takes them.
     db.lockForNewId(QStringLiteral("tblStockHistory"));
     db.lockForNewId(QStringLiteral("tblStock"));
-    db.exec(QStringLiteral("UPDATE tblStock SET Qty = COALESCE(Qty, 0) + (SELECT SUM(h.QtyOut - COALESCE(h.FreeQtyOut, 0)) "
-                           "FROM tblStockHistory h WHERE h.VchType = ? AND h.RefId = ? AND h.ItemID = tblStock.ItemID "
-                           "AND h.Batch = tblStock.Batch) WHERE EXISTS (SELECT 1 FROM tblStockHistory h "
-                           "WHERE h.VchType = ? AND h.RefId = ? AND h.ItemID = tblStock.ItemID AND h.Batch = tblStock.Batch)"),
-            {bill.vchType, bill.invId, bill.vchType, bill.invId});
+    db.exec(QStringLiteral("UPDATE tblStock SET Qty = COALESCE(tblStock.Qty, 0) + x.q FROM (SELECT h.ItemID, h.Batch, "
+                           "SUM(h.QtyOut - COALESCE(h.FreeQtyOut, 0)) AS q FROM tblStockHistory h "
+                           "WHERE h.VchType = ? AND h.RefId = ? GROUP BY h.ItemID, h.Batch) x "
+                           "WHERE tblStock.ItemID = x.ItemID AND tblStock.Batch = x.Batch"),
+            {bill.vchType, bill.invId});
     // A bill from delivery notes has no stock-ledger rows; removing none is harmless.
     post.removeStock(bill.vchType, bill.invId);
     post.removeVouchers(bill.vchType, bill.invId);

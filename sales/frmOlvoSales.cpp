@@ -127,6 +127,7 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
     });
     connect(cmdRefresh, &QPushButton::clicked, this, &frmOlvoSales::refreshLists);
     connect(cmdSave, &QPushButton::clicked, this, &frmOlvoSales::cmdsave_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmOlvoSales::cmdPrint_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmOlvoSales::cmdCancel_Click);
     connect(cmdFill, &QPushButton::clicked, this, &frmOlvoSales::cmdFill_Click);
     connect(lstDeliveryNote, &QListWidget::itemChanged, this, [this] { onDeliveryNoteTicked(); });
@@ -429,7 +430,9 @@ bool frmOlvoSales::windowKey(QKeyEvent* ke)
     const auto mods = ke->modifiers() & ~Qt::KeypadModifier;
     switch (key) {
     case Qt::Key_F6:
-        return cmdPrint->isEnabled();
+        if (!cmdPrint->isEnabled()) return false;
+        cmdPrint->click();
+        return true;
     case Qt::Key_F5:
         if (cmdSave->isEnabled()) cmdSave->click();
         return true;

@@ -30,6 +30,7 @@ class QPushButton;
 class QTableWidget;
 
 namespace ui { class GridEditController; }
+namespace printing { struct SalesBillData; }
 
 namespace sales {
 
@@ -59,6 +60,10 @@ public:
     void FillOrders();
     // The bill as the save sees it.
     SalesBillHeader headerFromControls() const;
+    // Prints the bill shown through the chosen scheme, as the check boxes say
+    // (the window's property "printToFile" names a PDF file instead of the printer).
+    void cmdPrint_Click();
+    printing::SalesBillData printData() const;
 
 signals:
     // A bill was saved (its internal id and kind).

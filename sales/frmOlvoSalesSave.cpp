@@ -155,6 +155,8 @@ void frmOlvoSales::cmdsave_Click()
     const QString kind = MVchType;
     const QString billNo = h.vchNo, amount = Numbers::Format(Val(h.balance), m_calc.amtFormat);
     const qint64 savedId = h.invId;
+    // The saved bill is printed before the window takes a new one.
+    if ((chkAutoPrint->isChecked() || chkPrintPriview->isChecked()) && chkPetty->isChecked()) cmdPrint_Click();
     emit billSaved(savedId, h.vchType);
     mblnEditMode = false;
     chkPetty->setChecked(true);

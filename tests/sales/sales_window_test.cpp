@@ -17,7 +17,10 @@
 #include "ui/UiHelpers.h"
 
 #include <QCheckBox>
+#include "printing/BillPrintRecord.h"
+
 #include <QComboBox>
+#include <QFileInfo>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -373,6 +376,8 @@ TEST_P(SalesWindowTest, SaveReopenResaveAndCancelThroughTheWindow)
     putLine("2");
     w->lines().addRow();
     w->CalcAmounts();
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
     // The general customer on credit is refused.
     w->cboMOP->setCurrentIndex(1);
     prompts->expect("Please select a party for the credit sale");
@@ -409,6 +414,34 @@ TEST_P(SalesWindowTest, SaveReopenResaveAndCancelThroughTheWindow)
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT QOH FROM VwStockQty WHERE ItemID = 1")), 20);
     EXPECT_FALSE(w->isVisible());
     prompts->verifyAllShown();
+}
+
+TEST_P(SalesWindowTest, AutoPrintPrintsTheSavedBill)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    open("Sales");
+    LineTable& t = w->lines();
+    t.setItemId(1, 1);
+    for (auto [c, v] : std::vector<std::pair<int, QString>>{
+             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+             {ColQty, "2"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"}, {ColRateIncl, "No"}})
+        t.setCell(1, c, v);
+    t.addRow();
+    w->CalcAmounts();
+    w->chkAutoPrint->setChecked(true);
+    w->chkPrintPriview->setChecked(false);
+    w->chkPRintConfirmation->setChecked(false);
+    w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-WINDOWS"));
+    const QString pdf = tmp->filePath("bill.pdf");
+    w->setProperty("printToFile", pdf);
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
+    EXPECT_GT(QFileInfo(pdf).size(), 500);
+    // The print record holds the saved bill, not the new one the window shows now.
+    EXPECT_EQ(printing::gBillPrint().ItemCount, 1);
+    EXPECT_EQ(w->txtVchNo->text(), "S/2");
+    EXPECT_EQ(w->lines().rowCount(), 2);
 }
 
 VARNOK_DB_TEST(SalesWindowTest);

@@ -1,0 +1,255 @@
+// Sales bill save on a generated year of a wholesaler (DataGenerator):
+//   SalesSaveNew100   a new 100-line GST credit bill saved (SalesBillSave::save:
+//                     bill rows, stock going out and postings in one transaction)
+//   SalesOpen1000     a stored 1,000-line bill opened (header, lines, arithmetic)
+//   SalesResave1000   the opened 1,000-line bill saved again (reversal and writing)
+// Every bill made is removed afterwards and the batch rows put back.
+
+#include "DataGenerator.h"
+
+#include "core/Globals.h"
+#include "core/ui/Prompt.h"
+#include "sales/SalesBillLoad.h"
+#include "sales/SalesBillSave.h"
+#include "sales/SalesColumns.h"
+
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <random>
+
+namespace {
+
+class ConsolePrompter : public ui::Prompter {
+public:
+    int ask(const ui::PromptRequest& req) override
+    {
+        std::fprintf(stderr, "[message] %s\n", qPrintable(req.text));
+        return (req.buttons & ui::Ok) ? ui::Ok : ui::Yes;
+    }
+    QString input(const QString&, const QString&, const QString& def, bool* ok) override
+    {
+        if (ok) *ok = true;
+        return def;
+    }
+};
+
+struct SalesBench {
+    db::Database db;
+    bench::GenSizes sizes;
+};
+
+SalesBench* salesBench(benchmark::State& state, db::Engine engine)
+{
+    static ConsolePrompter console;
+    ui::setPrompter(&console);
+    static std::map<db::Engine, SalesBench> open;
+    static const bool releaseAtExit = [] {
+        bench::atBenchExit([] { open.clear(); gLogin().gAdoConnection = db::Database(); });
+        return true;
+    }();
+    (void)releaseAtExit;
+    auto it = open.find(engine);
+    if (it == open.end()) {
+        if (engine == db::Engine::PostgreSQL && !bench::havePgServer()) {
+            state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
+            return nullptr;
+        }
+        try {
+            SalesBench b;
+            b.sizes = bench::GenSizes::fromEnvironment();
+            b.db = bench::benchDatabase(engine, b.sizes);
+            it = open.emplace(engine, b).first;
+        } catch (const db::DbError& e) {
+            state.SkipWithError(e.what());
+            return nullptr;
+        }
+    }
+    gLogin().gAdoConnection = it->second.db;
+    gLogin().gAccessLevel.clear();
+    gLogin().gAppDate = it->second.sizes.yearEnd();
+    gSettings().gStateCode = 32;
+    return &it->second;
+}
+
+// Highest ids before a benchmark; everything above them goes afterwards, and
+// the batch rows the bills lowered are put back.
+struct Marks {
+    qint64 inv, stockHis, mainId;
+    std::vector<std::pair<qint64, QVariant>> batchQty;
+    static Marks read(const db::Database& db, const std::vector<qint64>& stockIds)
+    {
+        Marks m{db::toInt(db.scalar("SELECT MAX(InvId) FROM tblSales")),
+                db::toInt(db.scalar("SELECT MAX(StockHisId) FROM tblStockHistory")),
+                db::toInt(db.scalar("SELECT MAX(MainID) FROM tblVoucher")), {}};
+        for (qint64 id : stockIds)
+            m.batchQty.push_back({id, db.scalar("SELECT Qty FROM tblStock WHERE StockId = ?", {id})});
+        return m;
+    }
+    void restore(const db::Database& db) const
+    {
+        db::Transaction t(db);
+        db.exec("DELETE FROM tblSalesItem WHERE InvID > ?", {inv});
+        db.exec("DELETE FROM tblSales WHERE InvId > ?", {inv});
+        db.exec("DELETE FROM tblStockHistory WHERE StockHisId > ?", {stockHis});
+        db.exec("DELETE FROM tblVoucher WHERE MainID > ?", {mainId});
+        db.exec("DELETE FROM tbluserLogs WHERE Action LIKE '% with VoucherNo : BENCH%'");
+        for (const auto& [id, qty] : batchQty) db.exec("UPDATE tblStock SET Qty = ? WHERE StockId = ?", {qty, id});
+        t.commit();
+        if (db.engine() == db::Engine::PostgreSQL) db.exec("VACUUM tblSales, tblSalesItem, tblStockHistory, tblVoucher, tblStock");
+    }
+};
+
+// `lines` lines on batches of random items, with GST, as the window hands them over.
+std::vector<qint64> fillBill(const db::Database& db, sales::MemoryLineTable& t, int lines, quint64 seed)
+{
+    using namespace sales;
+    const qint64 maxId = db::toInt(db.scalar("SELECT MAX(StockId) FROM tblStock"));
+    std::mt19937_64 rng(seed);
+    std::vector<qint64> ids;
+    while (int(ids.size()) < lines) {
+        const qint64 id = qint64(rng() % quint64(maxId)) + 1;
+        const auto rs = db.rows("SELECT ItemID, Batch, Prate, SRate, Mrp, Expiry FROM tblStock WHERE StockId = ?", {id});
+        if (rs.empty() || db::toText(rs.front()[1]).trimmed().isEmpty()) continue;
+        const db::Row& b = rs.front();
+        const int r = t.rowCount() - 1;
+        t.setItemId(r, db::toInt(b[0]));
+        t.setCell(r, ColSlNo, QString::number(r));
+        t.setCell(r, ColItemCode, QString("I%1").arg(db::toInt(b[0])));
+        t.setCell(r, ColBatch, db::toText(b[1]));
+        t.setCell(r, ColExpiry, gridDate(db::toDate(b[5])));
+        t.setCell(r, ColQty, QString::number(1 + r % 4));
+        t.setCell(r, ColFree, r % 7 == 0 ? "1" : "");
+        t.setCell(r, ColRate, QString::number(std::max(1.0, db::toDouble(b[3])), 'f', 2));
+        t.setCell(r, ColMrp, QString::number(std::max(1.0, db::toDouble(b[4])), 'f', 2));
+        t.setCell(r, ColPRate, QString::number(db::toDouble(b[2]), 'f', 2));
+        t.setCell(r, ColQoh, "100000");
+        t.setCell(r, ColCgstPer, r % 3 ? "6" : "2.5");
+        t.setCell(r, ColSgstPer, r % 3 ? "6" : "2.5");
+        t.setCell(r, ColRateIncl, "No");
+        t.addRow();
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+sales::SalesBillHeader billHeader(const bench::GenSizes& sizes)
+{
+    sales::SalesBillHeader h;
+    h.vchType = "Sales";
+    h.mop = 1;
+    h.partyId = sizes.busyParty() + 1;
+    h.party = "BENCH PARTY";
+    h.vchNo = "BENCH";
+    h.prefix = "BENCH";
+    h.billDate = sizes.yearEnd();
+    h.stateId = 32;
+    h.salesManId = 1;
+    h.roundOff = "0";
+    return h;
+}
+
+sales::CalcSettings calcSettings()
+{
+    sales::CalcSettings c;
+    c.companyStateCode = 32;
+    c.roundOffMode = 0;
+    return c;
+}
+
+void BM_SalesSaveNew100(benchmark::State& state, db::Engine engine)
+{
+    SalesBench* b = salesBench(state, engine);
+    if (!b) return;
+    const db::Database& db = b->db;
+    sales::MemoryLineTable lines(1);
+    const auto ids = fillBill(db, lines, 100, 14);
+    const Marks marks = Marks::read(db, ids);
+    sales::SalesBillHeader h0 = billHeader(b->sizes);
+    sales::recalcBill(h0, lines, calcSettings());
+    for (auto _ : state) {
+        sales::SalesBillHeader h = h0;
+        sales::MemoryLineTable t = lines;
+        sales::SalesBillSave s(db, h, t, calcSettings());
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = s.save();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (!ok) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+    marks.restore(db);
+}
+
+// One stored 1,000-line bill for the open and re-save benchmarks.
+qint64 storedBill(SalesBench* b, sales::MemoryLineTable& lines)
+{
+    sales::SalesBillHeader h = billHeader(b->sizes);
+    sales::recalcBill(h, lines, calcSettings());
+    sales::SalesBillSave s(b->db, h, lines, calcSettings());
+    return s.save() ? h.invId : 0;
+}
+
+void BM_SalesOpen1000(benchmark::State& state, db::Engine engine)
+{
+    SalesBench* b = salesBench(state, engine);
+    if (!b) return;
+    sales::MemoryLineTable lines(1);
+    const auto ids = fillBill(b->db, lines, 1000, 15);
+    const Marks marks = Marks::read(b->db, ids);
+    const qint64 id = storedBill(b, lines);
+    if (!id) state.SkipWithError("the stored bill was not saved");
+    for (auto _ : state) {
+        if (!id) break;
+        sales::MemoryLineTable t(1);
+        QElapsedTimer clock;
+        clock.start();
+        const sales::LoadedBill bill = sales::loadBill(b->db, "Sales", id, t, calcSettings());
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (t.rowCount() != 1002) state.SkipWithError("the bill did not load whole");
+        benchmark::DoNotOptimize(bill.h.balance);
+    }
+    marks.restore(b->db);
+}
+
+void BM_SalesResave1000(benchmark::State& state, db::Engine engine)
+{
+    SalesBench* b = salesBench(state, engine);
+    if (!b) return;
+    sales::MemoryLineTable lines(1);
+    const auto ids = fillBill(b->db, lines, 1000, 16);
+    const Marks marks = Marks::read(b->db, ids);
+    const qint64 id = storedBill(b, lines);
+    if (!id) state.SkipWithError("the stored bill was not saved");
+    for (auto _ : state) {
+        if (!id) break;
+        sales::MemoryLineTable t(1);
+        sales::LoadedBill bill = sales::loadBill(b->db, "Sales", id, t, calcSettings());
+        bill.h.prefix = "BENCH";
+        sales::SalesBillSave s(b->db, bill.h, t, calcSettings());
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = s.save();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (!ok) {
+            state.SkipWithError("the re-save failed");
+            break;
+        }
+    }
+    marks.restore(b->db);
+}
+
+const db::Engine kSQLite = db::Engine::SQLite;
+const db::Engine kPg = db::Engine::PostgreSQL;
+
+BENCHMARK_CAPTURE(BM_SalesSaveNew100, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+BENCHMARK_CAPTURE(BM_SalesOpen1000, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_SalesResave1000, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_SalesSaveNew100, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+BENCHMARK_CAPTURE(BM_SalesOpen1000, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_SalesResave1000, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+} // namespace

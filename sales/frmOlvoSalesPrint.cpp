@@ -1,0 +1,117 @@
+// Printing the bill shown: the print record filled from the window and the
+// print flow of the chosen scheme.
+
+#include "sales/frmOlvoSales.h"
+
+#include "core/Dates.h"
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "printing/BillFillers.h"
+#include "printing/GraphicPrintFlow.h"
+#include "sales/SalesColumns.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace sales {
+
+using Numbers::Val;
+
+printing::SalesBillData frmOlvoSales::printData() const
+{
+    printing::SalesBillData d;
+    d.vchType = MVchType;
+    d.internalId = m_invId;
+    d.caption = windowTitle();
+    d.modeOfPayment = cboMOP->currentText();
+    d.billDate = dtpVchDate->date();
+    d.vchNo = txtVchNo->text();
+    d.partyName = txtParty->text();
+    d.partyLedgerId = m_partyId;
+    d.typedAddress = txtAddress->toPlainText();
+    d.partyGstin = txtpartyGSTN->text();
+    d.taxType = cboTaxType->currentText();
+    d.placeOfSale = cboState->currentText();
+    d.billDiscPer = txtDiscPer->text();
+    d.discountAmtText = txtDiscountAmt->text();
+    d.payableAmount = txtBillAmount->text();
+    d.itemsQtyCaption = txtTotQty->text();
+    d.salesMan = cboSalesMan->currentText();
+    d.taxSplit = lblTaxSplit->property("taxSplit").toString();
+    d.narration = txtNarration->text();
+    d.billAmount = Val(txtBalance->text());
+    d.discount = Val(txtDiscountAmt->text());
+    d.itemDiscount = Val(txtItemDisc->text());
+    d.otherExpense = Val(txtOtherExp->text());
+    d.amountTotal = Val(txtAmount->text());
+    d.nonTaxable = Val(txtNTaxableAmt->text());
+    d.taxableAmount = Val(txtTaxableAmt->text());
+    d.taxAmount = Val(txtTaxAmount->text());
+    d.creditNote = Val(txtCreditNote->text());
+    d.cessOnTaxCaption = Val(lblCessOnTax->text());
+    d.cessOnTax = Val(txtCessOnTax->text());
+    d.roundOff = Val(txtRoundOff->text());
+    d.floodCessTot = Val(txtFloodCessTot->text());
+    d.sgstTotal = Val(txtSGSTTot->text());
+    d.cgstTotal = Val(txtCGSTTot->text());
+    d.igstTotal = Val(txtIGSTTOT->text());
+    d.cashDiscount = Val(txtCashDisc->text());
+    d.cashDisPer = Val(txtCashDiscPer->text());
+    const LineTable& t = *m_lines;
+    for (int r = 1; r <= t.rowCount() - 2; ++r) {
+        printing::SalesBillLine l;
+        l.slNo = r;
+        l.itemId = t.itemId(r);
+        l.mnfCode = t.cell(r, ColMnfCode);
+        l.batch = t.cell(r, ColBatch);
+        l.expiry = Dates::parse(t.cell(r, ColExpiry));
+        l.mnfDate = Dates::parse(t.cell(r, ColMfgDate));
+        l.ptr = t.value(r, ColPtr);
+        l.rate = t.value(r, ColRate);
+        l.mrp = t.value(r, ColMrp);
+        l.qty = t.value(r, ColQty);
+        l.freeQty = t.value(r, ColFree);
+        l.discPer = t.value(r, ColDiscPer);
+        l.discAmt = t.value(r, ColDiscAmt);
+        l.taxableAmt = t.value(r, ColTaxable);
+        l.cgstPer = t.value(r, ColCgstPer);
+        l.cgstAmt = t.value(r, ColCgstAmt);
+        l.sgstPer = t.value(r, ColSgstPer);
+        l.sgstAmt = t.value(r, ColSgstAmt);
+        l.igstPer = t.value(r, ColIgstPer);
+        l.igstAmt = t.value(r, ColIgstAmt);
+        l.floodCessPer = t.value(r, ColFcPer);
+        l.floodCessAmt = t.value(r, ColFcAmt);
+        l.extraTaxAmt = t.value(r, ColTax2);
+        l.netAmount = t.value(r, ColNet);
+        l.rateIncludesTax = t.cell(r, ColRateIncl).trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
+        l.taxOnMrp = t.value(r, ColTaxOnMrp) != 0;
+        d.lines << l;
+    }
+    return d;
+}
+
+void frmOlvoSales::cmdPrint_Click()
+{
+    if (cboInvScheme->currentIndex() < 0) cboInvScheme->setCurrentIndex(0);
+    const QString scheme = cboInvScheme->currentText();
+    const QString printName = scheme + QStringLiteral("-") + MVchType;
+    printing::BillPrintOptions o;
+    o.autoPrint = chkAutoPrint->isChecked();
+    o.confirm = chkPRintConfirmation->isChecked();
+    o.preview = chkPrintPriview->isChecked();
+    o.callerPrintActive = cmdPrint->hasFocus();
+    o.printToFile = property("printToFile").toString();
+    printing::FillSalesPrintRecord(companyDb(), printData(), false, printing::gBillPrint());
+    if (printing::usesTextPrinter(scheme, cboInvScheme->currentData().toInt()))
+        printing::PrintBillText(printName, o);
+    else
+        printing::PrintBillGraphic(printName, o, this);
+}
+
+} // namespace sales
