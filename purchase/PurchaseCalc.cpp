@@ -6,10 +6,26 @@
 #include "core/Numbers.h"
 #include "core/mdlMain.h"
 
+#include <cmath>
+
 namespace purchase {
 
 namespace {
-double round(double v, int decimals) { return Numbers::RoundHalfUp(v, decimals); }
+// Half away from zero on the value's 15-digit decimal form, as Numbers does;
+// a value clearly off the half-way point takes the short path.
+double round(double v, int decimals)
+{
+    static const double p10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals >= 0 && decimals <= 9) {
+        const double y = v * p10[decimals];
+        if (std::fabs(y) < 1e8) {
+            const double f = std::floor(y);
+            const double frac = y - f;
+            if (std::fabs(frac - 0.5) > 1e-6) return (frac < 0.5 ? f : f + 1) / p10[decimals];
+        }
+    }
+    return Numbers::RoundHalfUp(v, decimals);
+}
 
 int patternDecimals(const QString& pattern)
 {
@@ -117,9 +133,9 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
         b.taxAmount = roundAmt(b.taxAmount + l.taxAmount());
         b.netAmt = roundAmt(b.netAmt + l.net);
         b.qtyTot = roundAmt(b.qtyTot + l.qty);
-        b.cgstTot = round(b.cgstTot + l.cgstAmt, 9);
-        b.sgstTot = round(b.sgstTot + l.sgstAmt, 9);
-        b.igstTot = round(b.igstTot + l.igstAmt, 9);
+        b.cgstTot += l.cgstAmt;
+        b.sgstTot += l.sgstAmt;
+        b.igstTot += l.igstAmt;
     }
     b.saleAmt = roundAmt(b.netAmt - b.creditNote + b.otherExp - b.cashDisc + b.cessOnTax);
     b.interState = b.stateId != m_s.companyStateCode;

@@ -53,11 +53,32 @@ QString lineName(const PurchaseLine& l, int index)
 
 } // namespace
 
+namespace {
+// The grid's own forms "dd/MMM/yy" and "dd/MMM/yyyy", read directly.
+QDate readGridDate(const QString& t)
+{
+    const qsizetype a = t.indexOf('/');
+    const qsizetype b = a < 0 ? -1 : t.indexOf('/', a + 1);
+    if (a < 1 || a > 2 || b != a + 4) return {};
+    bool okDay = false, okYear = false;
+    const int day = t.left(a).toInt(&okDay);
+    const QString yearText = t.mid(b + 1);
+    int year = yearText.toInt(&okYear);
+    const int month = Dates::monthFromName(t.mid(a + 1, 3));
+    if (!okDay || !okYear || month == 0) return {};
+    if (yearText.size() == 2) year = Dates::twoDigitYear(year);
+    else if (yearText.size() != 4) return {};
+    return QDate(year, month, day);
+}
+} // namespace
+
 QDate readDate(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
-    QDate d = Dates::parse(t, "dd/MMM/yy");
+    QDate d = readGridDate(t);
+    if (d.isValid()) return d;
+    d = Dates::parse(t, "dd/MMM/yy");
     if (!d.isValid()) d = Dates::parse(t);
     return d;
 }
@@ -139,7 +160,6 @@ SaveOutcome PurchaseStore::save(PurchaseBill& b)
 {
     SaveOutcome out;
     if (!checkBill(b, out)) return out;
-    const bool wasStored = b.editMode;
     try {
         writeBill(b);
     } catch (const Shown&) {
@@ -151,9 +171,6 @@ SaveOutcome PurchaseStore::save(PurchaseBill& b)
         return out;
     }
     out.saved = true;
-    mdlMain::WriteUserLog(wasStored
-                              ? "Existing " + b.vchType + " with VoucherNo : " + b.invNo + " Updated"
-                              : "New " + b.vchType + " with VoucherNo : " + b.invNo + "  created");
     return out;
 }
 
@@ -189,14 +206,17 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
     // Lines, a few rows per statement.
     const QDate today = QDate::currentDate();
     std::vector<db::Params> lineParams;
+    std::vector<std::pair<QDate, QDate>> dates;   // manufacturing, expiry
     lineParams.reserve(b.lines.size());
+    dates.reserve(b.lines.size());
     for (size_t i = 0; i < b.lines.size(); ++i) {
         PurchaseLine& l = b.lines[i];
         if (!(l.conversion > 0)) l.conversion = 1;
         if (l.mfgDate.trimmed().isEmpty()) l.mfgDate = gridDate(today);
+        dates.emplace_back(readDate(l.mfgDate), readDate(l.expiry));
         lineParams.push_back(
-            {qint64(i + 1), invId, l.itemId, l.qty, l.free, l.batch, dateOrNull(readDate(l.mfgDate)),
-             dateOrNull(readDate(l.expiry)), l.prate, l.ptr, l.srate, l.mrp, l.cgstPer, l.cgstAmt,
+            {qint64(i + 1), invId, l.itemId, l.qty, l.free, l.batch, dateOrNull(dates.back().first),
+             dateOrNull(dates.back().second), l.prate, l.ptr, l.srate, l.mrp, l.cgstPer, l.cgstAmt,
              l.net, l.conversion, l.rateInclusive ? 1 : 0, l.rateInclusiveSales ? 1 : 0, 0, 0,
              l.disPer, l.discount, 0, l.cgstPer, l.cgstAmt, l.sgstPer, l.sgstAmt, l.igstPer,
              l.igstAmt, l.taxable});
@@ -250,11 +270,12 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
     posting::DocumentPosting post(m_db);
     mdlStock::StockLine sl;
     const QString purchDate = Dates::shortDate(b.invDate);
-    for (const PurchaseLine& l : b.lines) {
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        const PurchaseLine& l = b.lines[i];
         sl.ItemID = qint32(l.itemId);
         sl.Batch = l.batch.trimmed();
-        sl.Expiry = readDate(l.expiry);
-        sl.MfgDate = readDate(l.mfgDate);
+        sl.Expiry = dates[i].second;
+        sl.MfgDate = dates[i].first;
         sl.RateInclusive = l.rateInclusiveSales ? 1 : 0;
         sl.Qty = l.qty;
         sl.Free = l.free;
@@ -277,7 +298,16 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
     }
 
     postPurchaseVouchers(const_cast<db::Database&>(m_db), invId);
+    // The activity log line goes with the bill when the log is on this
+    // connection (one commit); otherwise right after it.
+    const QString log = b.editMode
+                            ? "Existing " + b.vchType + " with VoucherNo : " + b.invNo + " Updated"
+                            : "New " + b.vchType + " with VoucherNo : " + b.invNo + "  created";
+    const bool sameConnection = companyDb().isOpen() &&
+                                companyDb().qdb().connectionName() == m_db.qdb().connectionName();
+    if (sameConnection) mdlMain::WriteUserLog(log);
     t.commit();
+    if (!sameConnection) mdlMain::WriteUserLog(log);
     b.invId = invId;
     b.autoNumber = autoNumber;
 }

@@ -104,6 +104,7 @@ frmPurchase::frmPurchase(QWidget* parent) : QWidget(parent), m_calc(currentCalcS
     connect(lstBillNos, &QListWidget::currentRowChanged, this, [this] { onBillListChosen(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmPurchase::cmdsave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPurchase::cmdCancel_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmPurchase::cmdPrint_Click);
     connect(cmdREfresh, &QPushButton::clicked, this, [this] { fillPendingOrders(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(msg, &QTableWidget::cellDoubleClicked, this, [this](int row) {

@@ -41,6 +41,8 @@ public:
     void cmdsave_Click();
     bool DeleteEntry(qint64 refID);
     void cmdCancel_Click();
+    // Prints the bill as shown through the purchase print layout.
+    void cmdPrint_Click();
 
     QString MVchType = QStringLiteral("Purchase");
     bool mblnEditMode = false;
@@ -161,6 +163,7 @@ public:
     QLineEdit* txtptrPercentage = nullptr;
 
     QPushButton* cmdSave = nullptr;
+    QPushButton* cmdPrint = nullptr;
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdREfresh = nullptr;
     QPushButton* cmdClose = nullptr;

@@ -247,15 +247,17 @@ QWidget* frmPurchase::buildButtons()
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     cmdSave = named(new QPushButton("Save [F5]"), "cmdSave");
+    cmdPrint = named(new QPushButton(" &Print [F6]"), "cmdPrint");
     cmdCancel = named(new QPushButton("Delete [F7]"), "cmdCancel");
     cmdREfresh = named(new QPushButton("Refresh [F8]"), "cmdREfresh");
     cmdClose = named(new QPushButton("&Close"), "cmdClose");
     cmdSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     cmdCancel->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    cmdPrint->setIcon(QIcon::fromTheme("document-print", style()->standardIcon(QStyle::SP_FileIcon)));
     cmdREfresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     cmdClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     h->addStretch(1);
-    for (QPushButton* b : {cmdSave, cmdCancel, cmdREfresh, cmdClose}) h->addWidget(b);
+    for (QPushButton* b : {cmdSave, cmdPrint, cmdCancel, cmdREfresh, cmdClose}) h->addWidget(b);
     return w;
 }
 
@@ -278,6 +280,8 @@ void frmPurchase::setupGrid()
     for (int c = 1; c < ColCount; ++c)
         if (c != ColItemCode && c != ColInvDisc) ui::setColumnTwips(msg, c, 1000);
     ui::setColumnTwips(msg, ColItemName, 2400);
+    ui::setColumnTwips(msg, ColExpiry, 1300);
+    msg->setWordWrap(false);
     msg->setColumnHidden(ColMfgDate, true);
 
     cbo = named(new QLineEdit(msg->viewport()), "cbo");

@@ -10,6 +10,8 @@
 #include "masters/items/frmSubWindow.h"
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
+#include "printing/BillPrintRecord.h"
+#include "printing/frmWindowsPrint.h"
 #include "purchase/Register.h"
 #include "purchase/frmPurchase.h"
 #include "ui/UiHelpers.h"
@@ -214,6 +216,26 @@ TEST_P(PurchaseWindowTest, StoredBillOpensChangesAndDeletes)
     EXPECT_EQ(count("tblPurchase"), 0);
     EXPECT_EQ(count("tblVoucher"), 0);
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_P(PurchaseWindowTest, PrintFillsTheRecordFromTheWindowAndAsks)
+{
+    PurchaseBill b = bill({line(1, "B1", 10, 0, 5, 6, 6), line(2, "C1", 2, 0, 20, 6, 6)});
+    ASSERT_TRUE(store().save(b).saved);
+    open(true, b.invId);
+    prompts->expect("Do you want to Print", ui::No);
+    w->cmdPrint->click();
+    prompts->verifyAllShown();
+    const printing::BillPrintRecord& r = printing::gBillPrint();
+    EXPECT_EQ(r.InvNo, "SUP/0042");
+    EXPECT_EQ(r.PartyName, "Supplier A");
+    EXPECT_EQ(r.CashBill, "CREDIT");
+    EXPECT_EQ(r.BillAmount, "100.80");
+    EXPECT_EQ(r.ItemCount, 2);
+    EXPECT_EQ(r.line("Batch", 2), "C1");
+    EXPECT_EQ(r.line("ExpiryDate", 1), "06/27");
+    EXPECT_TRUE(w->isEnabled());
+    printing::closeGraphicPrintWindow();
 }
 
 TEST_P(PurchaseWindowTest, MissingBillClearsTheWindowAndSaysSo)
