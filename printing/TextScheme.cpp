@@ -208,6 +208,23 @@ bool TextScheme::restoreDefault()
     return true;
 }
 
+void TextScheme::SaveInTreTag(int node, const QString& fontName, double fontSize, bool ticked)
+{
+    const auto& nodes = textpalette::nodes();
+    if (node < 0 || node >= nodes.size()) return;
+    auto recordFor = [&](const QString& key) {
+        return key + QChar(0xA3) + fontName + QChar(0xA3) + QString::number(fontSize)
+               + QChar(0xA3) + (ticked ? "1" : "0");
+    };
+    records[node] = recordFor(nodes[node].key);
+    checked[node] = ticked;
+    const int group = textpalette::indexOf(QStringLiteral("ItemDetails"));
+    if (node == group || textpalette::isItemDetails(node)) {
+        records[group] = recordFor(QStringLiteral("ItemDetails"));
+        checked[group] = ticked;
+    }
+}
+
 QByteArray FillTemplateStrValue(int, const QString&)
 {
     // Palette records of the built-in layout: 93 records.

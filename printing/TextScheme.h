@@ -43,6 +43,11 @@ public:
     // The Restore button after its question: the built-in design and settings.
     bool restoreDefault();
 
+    // Sets a node's record from the font box, the font size box and its tick;
+    // a node of the item tokens (or their group) also sets the ItemDetails
+    // group's record.
+    void SaveInTreTag(int node, const QString& fontName, double fontSize, bool ticked);
+
     // The whole file text.
     QByteArray schemeBytes() const;
     // Applies a settings section (entries "Name=value" joined by "ƒ"); names

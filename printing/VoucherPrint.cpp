@@ -94,8 +94,9 @@ void VoucherPrinter::applyFormatString(const QString& format)
         if (a != General) h = h.mid(1);
         columns[i].heading = h;
         columns[i].align = a;
-        // An 8-point face: about a character per 100 twips, with a margin.
-        columns[i].twips = 100 * (int(h.size()) + 1);
+        // The grid's 8-point face: about a character per 100 twips, and three
+        // characters of margin (room for "TOTAL" under "No.").
+        columns[i].twips = 100 * (int(h.size()) + 3);
     }
     if (rows.isEmpty()) rows.append(QStringList());
     QStringList head;

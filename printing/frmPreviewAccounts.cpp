@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,6 +46,15 @@ frmPreviewAccounts::frmPreviewAccounts(QWidget* parent) : QWidget(parent, Qt::Wi
     setAttribute(Qt::WA_DeleteOnClose);
     buildUi();
     mdlControlManager::SetFormStyle(this);
+    // The voucher lines in an 8-point face, a character to about 100 twips.
+    QFont gridFont = msgDetails->font();
+    gridFont.setPointSize(8);
+    gridFont.setBold(false);
+    msgDetails->setFont(gridFont);
+    msgDetails->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px 1px; }"));
+    msgDetails->setTextElideMode(Qt::ElideNone);
+    msgDetails->setWordWrap(false);
+    msgDetails->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 6);
     mdlControlManager::SetKeyFilter(txtTotalWidth, mdlControlManager::KeyFilter::Numeric);
     mdlControlManager::SetKeyFilter(txtNoOfLines, mdlControlManager::KeyFilter::Numeric);
     optNormal->setChecked(true);
@@ -276,6 +287,8 @@ void frmPreviewAccounts::buildUi()
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
     cmdClose->setShortcut(QKeySequence(Qt::Key_Escape));
     resize(ui::pxFromTwips(8520), ui::pxFromTwips(6390));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void frmPreviewAccounts::printerToGrid()

@@ -69,6 +69,13 @@ TEST_F(TextSchemeTest, FirstLoadWritesTheBuiltInLayout)
     EXPECT_TRUE(s.checked[textpalette::indexOf("PartyName")]);
     EXPECT_EQ(s.settings.itemLines, "25");
     EXPECT_EQ(s.settings.fontName, "DRAFT");
+    // A record set from the boxes; an item token also sets its group's.
+    s.SaveInTreTag(textpalette::indexOf("Qty"), "ROMAN", 12, true);
+    EXPECT_EQ(s.records[textpalette::indexOf("Qty")], QString::fromUtf8("Qty£ROMAN£12£1"));
+    EXPECT_EQ(s.records[textpalette::indexOf("ItemDetails")], QString::fromUtf8("ItemDetails£ROMAN£12£1"));
+    EXPECT_TRUE(s.checked[textpalette::indexOf("ItemDetails")]);
+    s.SaveInTreTag(textpalette::indexOf("PartyName"), "", 0, false);
+    EXPECT_EQ(s.records[textpalette::indexOf("PartyName")], QString::fromUtf8("PartyName££0£0"));
 
     // Saving writes one record per palette node, in palette order.
     s.settings.left = "3abc";
@@ -149,6 +156,13 @@ TEST_F(TextSchemeTest, VisibleBlanksAreSavedAsBlanksAndRestoreTakesTheBuiltIn)
     EXPECT_EQ(s.design, FillTemplateStrValue().split('\xA2')[1]);
     EXPECT_EQ(s.settings.itemLines, "25");
     EXPECT_EQ(s.settings.fontName, "DRAFT");
+    // A record set from the boxes; an item token also sets its group's.
+    s.SaveInTreTag(textpalette::indexOf("Qty"), "ROMAN", 12, true);
+    EXPECT_EQ(s.records[textpalette::indexOf("Qty")], QString::fromUtf8("Qty£ROMAN£12£1"));
+    EXPECT_EQ(s.records[textpalette::indexOf("ItemDetails")], QString::fromUtf8("ItemDetails£ROMAN£12£1"));
+    EXPECT_TRUE(s.checked[textpalette::indexOf("ItemDetails")]);
+    s.SaveInTreTag(textpalette::indexOf("PartyName"), "", 0, false);
+    EXPECT_EQ(s.records[textpalette::indexOf("PartyName")], QString::fromUtf8("PartyName££0£0"));
 }
 
 TEST_F(TextSchemeTest, TokenOverwritesBlanksAfterTheCaret)

@@ -95,9 +95,9 @@ TEST_P(VoucherPrintTest, PageAndStreamAreByteExact)
     QByteArray words = kCrLf + (BillAmountInWords(150.5).toLatin1() + blanks(40)).left(40) + kCrLf;
     words.replace("  ", " ");
     QByteArray page = H + kCrLf + blanks(16) + "Receipt" + kCrLf + rule + kCrLf
-                      + "No. Particulars  " + " Amount" + kCrLf + rule + kCrLf
-                      + "1   Cash         " + "    100" + kCrLf + "2   Bank         " + "   50.5"
-                      + kCrLf + rule + kCrLf + "TOTA" + blanks(13) + " 150.50" + kCrLf
+                      + "No.   Particulars    " + "   Amount" + kCrLf + rule + kCrLf
+                      + "1     Cash           " + "      100" + kCrLf + "2     Bank           " + "     50.5"
+                      + kCrLf + rule + kCrLf + "TOTAL " + blanks(15) + "   150.50" + kCrLf
                       + QByteArray(40, char(205)) + kCrLf
                       + "\x1b" "E" + blanks(16) + "Total : 150.50" + blanks(10) + "\x1b" "F" + kCrLf
                       + words + kCrLf + "Narration : paid" + blanks(24) + kCrLf + "" + kCrLf
@@ -128,7 +128,7 @@ TEST_P(VoucherPrintTest, FixedHeightBreaksPagesAndFillsLines)
         const QByteArray page = p.PlainPaperText();
         EXPECT_EQ(page.count(" Continued to next page ...."), c.breaks) << c.itemLines << "/" << c.lines;
         // The last voucher line, the fillers, then the closing rule.
-        const QByteArray lastLine = (QByteArray::number(c.lines) + "    ").left(4) + "Ledger";
+        const QByteArray lastLine = (QByteArray::number(c.lines) + "      ").left(6) + "Ledger";
         const qsizetype at = page.lastIndexOf(lastLine);
         ASSERT_GT(at, 0);
         const qsizetype ruleAt = page.indexOf(QByteArray(120, char(196)), at);
@@ -173,7 +173,7 @@ TEST_P(VoucherPrintTest, DefaultsEmptyVoucherAndWidthCheck)
     EXPECT_EQ(q.columns[1].twips, 5000);
 }
 
-TEST_P(VoucherPrintTest, FitColumnText)
+TEST(VoucherText, FitColumnText)
 {
     struct Case { const char* text; int width; int align; bool dbl; QByteArray expected; };
     const Case cases[] = {
