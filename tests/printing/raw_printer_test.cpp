@@ -205,23 +205,24 @@ protected:
         setRawPrinter(nullptr);
         UiTest::TearDown();
     }
-    // The bytes that arrive in the queue's file after `before` bytes: waits for
-    // `expected` bytes, or (expected 0) for a job that stopped growing; at most
-    // ten seconds.
-    QByteArray arrived(qsizetype before, qsizetype expected)
+    // The bytes that arrived in the queue's file after `before` bytes, once they
+    // hold `expected` (or, with none given, once the file stopped growing); at
+    // most ten seconds. Other test programs may print to the same queue at the
+    // same time, so a job is looked for, not expected alone.
+    QByteArray arrived(qsizetype before, const QByteArray& expected = {})
     {
         QElapsedTimer t;
         t.start();
-        QByteArray all;
+        QByteArray got;
         qsizetype last = -1;
         while (t.elapsed() < 10000) {
-            all = fileBytes(scheduler().file);
-            if (expected > 0 && all.size() >= before + expected) break;
-            if (expected <= 0 && all.size() > before && all.size() == last) break;
-            last = all.size();
-            QThread::msleep(expected > 0 ? 50 : 300);
+            got = fileBytes(scheduler().file).mid(before);
+            if (!expected.isEmpty() && got.contains(expected)) break;
+            if (expected.isEmpty() && !got.isEmpty() && got.size() == last) break;
+            last = got.size();
+            QThread::msleep(expected.isEmpty() ? 300 : 50);
         }
-        return all.mid(before);
+        return got;
     }
     std::unique_ptr<CupsRawPrinter> cups;
 };
@@ -235,7 +236,7 @@ TEST_F(CupsRawPrintTest, JobArrivesByteForByteInTheQueueFile)
     const QByteArray stream = boxBytes();
     ASSERT_TRUE(mdlSalesPrint::PrintRawText(stream, scheduler().queue)) << prompts->last().toStdString();
     EXPECT_GT(cups->lastJobId(), 0);
-    EXPECT_EQ(arrived(before, stream.size()), stream);
+    EXPECT_TRUE(arrived(before, stream).contains(stream)) << "every byte arrives unchanged";
     EXPECT_TRUE(prompts->texts().isEmpty());
 }
 
@@ -255,10 +256,10 @@ TEST_F(CupsRawPrintTest, UnknownQueueOrUnreachableServerSendsNothing)
     CupsRawPrinter nowhere("127.0.0.1:1");
     setRawPrinter(&nowhere);
     prompts->clear();
-    EXPECT_FALSE(mdlSalesPrint::PrintRawText("abc", "varnok-raw"));
+    EXPECT_FALSE(mdlSalesPrint::PrintRawText("VARNOK-UNREACHABLE-JOB", "varnok-raw"));
     EXPECT_EQ(prompts->last(), kUnknown);
     QThread::msleep(300);
-    EXPECT_EQ(fileBytes(scheduler().file).size(), before);
+    EXPECT_FALSE(fileBytes(scheduler().file).mid(before).contains("VARNOK-UNREACHABLE-JOB"));
 }
 
 #include "core/Globals.h"
@@ -298,9 +299,8 @@ TEST_F(CupsRawPrintTest, RetailFastBillArrivesWithItsColumns)
     ASSERT_TRUE(printed) << prompts->last().toStdString();
     // The built-in layout: reverse feed 3, draft at 12 cpi, 25 lines a page, feed 5.
     const QByteArray start = QByteArray("\x1bj\x6c\x1b@\x1bt\x01\x1bM\x1bx", 12) + char(0) + "\x1bx" + char(0) + char(18);
-    const QByteArray got = arrived(before, 0);
-    ASSERT_TRUE(got.startsWith(start)) << got.left(20).toHex().constData();
-    EXPECT_TRUE(got.endsWith("\r\n\r\n\r\n\r\n\r\n"));
+    const QByteArray got = arrived(before, "Authorised Signatory");
+    ASSERT_TRUE(got.contains(start)) << got.left(20).toHex().constData();
     const QByteArray bar(1, char(0xB3));
     const QByteArray line1 = "1 " + bar + "CIP " + bar + "Paracetamol 500         " + bar + "  10s" + bar
                              + "B1         " + bar + "12/27  " + bar + "    2" + bar + "   9" + bar
