@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "printing/BillPrintRecord.h"
+#include "printing/Cp1252.h"
 #include "printing/GraphicPrintFlow.h"
 #include "printing/RawPrinter.h"
 #include "printing/TextPalette.h"
@@ -10,6 +11,8 @@
 #include "support/DbTest.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
@@ -118,4 +121,45 @@ TEST_F(TextWindowTest, PreviewShowsTheFilledLayoutAndDesignEditsPrint)
     ASSERT_EQ(sink.jobs.size(), 1);
     EXPECT_EQ(sink.jobs[0].printer, "Counter2");
     EXPECT_TRUE(sink.jobs[0].data.contains(QByteArray("No B-17.\r\n1 \xB3   1\r\n")));
+}
+
+TEST_F(TextWindowTest, ExportImportAndRestoreFromTheDesigner)
+{
+    frmPreviewAdvanced* w = openTextPrintWindow();
+    ASSERT_TRUE(w->loadPrintTemplate("RETAIL-FAST-Sales"));
+    const QString out = tmp->filePath("NewTemplate.txt");
+    QString chosen;
+    w->chooseFile = [&](bool) { return chosen; };
+
+    w->cmdExport_Click();   // cancelled
+    EXPECT_EQ(prompts->last(), "Cancel was selected. Action Aborted");
+    EXPECT_EQ(prompts->shown().back().icon, ui::Icon::Warning);
+    EXPECT_FALSE(QFileInfo::exists(out));
+
+    chosen = out;
+    w->cmdExport_Click();
+    EXPECT_EQ(cp1252::decode(w->scheme().schemeBytes()), cp1252::decode([&] {
+                  QFile f(out);
+                  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+              }()));
+
+    // Import shows the file's layout; the scheme file is written only by Save.
+    {
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xA2Imported SN>\xA2ItemLines=4");
+    }
+    w->cmdImport_Click();
+    auto* design = w->findChild<QPlainTextEdit*>("txtDesign");
+    EXPECT_EQ(design->toPlainText(), "Imported SN>");
+    EXPECT_EQ(w->scheme().settings.itemLines, "4");
+
+    // Restore asks first; No keeps the design.
+    prompts->expect("This will clear all current schemes and default scheme will be loaded", ui::No);
+    w->cmdRestore_Click();
+    EXPECT_EQ(design->toPlainText(), "Imported SN>");
+    prompts->expect("This will clear all current schemes and default scheme will be loaded", ui::Yes);
+    w->cmdRestore_Click();
+    EXPECT_TRUE(design->toPlainText().startsWith("                               <B> INVOICE FORM 8A </B>\n"));
+    prompts->verifyAllShown();
 }
