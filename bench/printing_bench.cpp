@@ -1,10 +1,13 @@
 // Bill printing: a 100-line bill (4 pages at 25 lines) rendered to preview
-// pages and to a PDF file, and a scheme file read and written.
+// pages and to a PDF file, a scheme file read and written, and a 200-line text
+// bill (built-in text layout, 25 lines a page) to printer bytes.
 #include "printing/BuiltInLayouts.h"
 #include "printing/Cp1252.h"
 #include "printing/GraphicPrinter.h"
 #include "printing/GraphicRenderer.h"
 #include "printing/GraphicScheme.h"
+#include "printing/TextBillRenderer.h"
+#include "printing/TextScheme.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -99,3 +102,21 @@ void BM_SchemeFileLoadSave(benchmark::State& state)
 BENCHMARK(BM_SchemeFileLoadSave)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+void BM_TextBill200LinesToBytes(benchmark::State& state)
+{
+    const QList<QByteArray> sections = FillTemplateStrValue().split(char(0xA2));
+    TextSchemeSettings settings;
+    settings.itemLines = "25";
+    settings.footerLines = "28";
+    settings.fontName = "DRAFT";
+    settings.fontSize = "10";
+    const BillPrintRecord b = benchBill(200);
+    for (auto _ : state) {
+        const TextBillRenderer r(sections[1], settings, b);
+        const QByteArray bytes = r.printStream();
+        benchmark::DoNotOptimize(bytes.size());
+        if (r.pageCount() != 8) state.SkipWithError("expected 8 pages");
+    }
+}
+BENCHMARK(BM_TextBill200LinesToBytes)->Unit(benchmark::kMillisecond);

@@ -57,11 +57,6 @@ frmWindowsPrint* PreviewBillGraphic(const QString& printFileName)
     return w;
 }
 
-void PrintBillText(const QString&, const BillPrintOptions&)
-{
-    shell::showNotAvailable();
-}
-
 frmWindowsPrint* PrintPurchaseGraphic(const QString& kind, const BillPrintOptions& o,
                                       QWidget* caller)
 {

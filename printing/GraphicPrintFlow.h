@@ -10,6 +10,7 @@ class QWidget;
 namespace printing {
 
 class frmWindowsPrint;
+class frmPreviewAdvanced;
 
 // The scheme list's rule: "PrintDesigner" or item data 1 prints as text.
 bool usesTextPrinter(const QString& schemeText, int itemData);
@@ -28,8 +29,14 @@ frmWindowsPrint* PrintBillGraphic(const QString& printFileName, const BillPrintO
                                   QWidget* caller = nullptr);
 // The Print Preview button: renders with the design pane open; nothing is printed.
 frmWindowsPrint* PreviewBillGraphic(const QString& printFileName);
-// Text schemes go to the dot-matrix printer, which this program does not have yet.
-void PrintBillText(const QString& printFileName, const BillPrintOptions& options);
+// Sales print through a text scheme (dot-matrix printer): opens the text print
+// window on the scheme, asks and prints as the options say. Returns the window
+// when it stays open as the bill's preview, else nullptr. False in *printed
+// when nothing reached the printer.
+frmPreviewAdvanced* PrintBillText(const QString& printFileName, const BillPrintOptions& options,
+                                  bool* printed = nullptr);
+// The Print Preview button of a text scheme: the window on the filled layout.
+frmPreviewAdvanced* PreviewBillText(const QString& printFileName);
 // Purchase print: the scheme "WINDOWSPRINTPURCHASE" of the kind, then "Do you want to Print".
 frmWindowsPrint* PrintPurchaseGraphic(const QString& kind, const BillPrintOptions& options,
                                       QWidget* caller = nullptr);

@@ -16,7 +16,16 @@ if [ -z "${VARNOK_TEST_PG:-}" ]; then
   export VARNOK_TEST_KEEP_DBS=1   # the private cluster goes away with its folder
   started=$pgdir
 fi
-cleanup() { if [ -n "$started" ]; then "$root/scripts/pg-cluster.sh" stop "$started"; rm -rf "$started"; fi; }
+# A private CUPS scheduler with a raw queue for the printer tests.
+cups_started=""
+if [ -z "${VARNOK_TEST_CUPS:-}" ] && [ -x "$(command -v cupsd || echo /usr/sbin/cupsd)" ]; then
+  cups_started=$(mktemp -d /tmp/varnok-cups.XXXXXX)
+  export VARNOK_TEST_CUPS=$(scripts/cups-scheduler.sh start "$cups_started")
+fi
+cleanup() {
+  if [ -n "$started" ]; then "$root/scripts/pg-cluster.sh" stop "$started"; rm -rf "$started"; fi
+  if [ -n "$cups_started" ]; then "$root/scripts/cups-scheduler.sh" stop "$cups_started"; rm -rf "$cups_started"; fi
+}
 trap cleanup EXIT
 
 export QT_QPA_PLATFORM=offscreen

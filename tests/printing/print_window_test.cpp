@@ -6,6 +6,7 @@
 #include "printing/BillFillers.h"
 #include "printing/GraphicPrintFlow.h"
 #include "printing/PageView.h"
+#include "printing/frmPreviewAdvanced.h"
 #include "printing/frmWindowsPrint.h"
 #include "support/DbTest.h"
 
@@ -94,7 +95,7 @@ TEST_P(PrintWindowTest, AutoPrintWritesPdfWithTheBill)
     EXPECT_EQ(w->printer().pageCount(), 1);
 }
 
-TEST_P(PrintWindowTest, PurchaseAsksAndTextSchemesAreNotAvailable)
+TEST_P(PrintWindowTest, PurchaseAsksAndTextSchemesGoToTheTextPrinter)
 {
     QWidget caller;
     BillPrintOptions o;
@@ -109,8 +110,14 @@ TEST_P(PrintWindowTest, PurchaseAsksAndTextSchemesAreNotAvailable)
     EXPECT_TRUE(usesTextPrinter("PrintDesigner", 0));
     EXPECT_TRUE(usesTextPrinter("RETAIL-FAST", 1));
     EXPECT_FALSE(usesTextPrinter("RETAIL-WINDOWS", 0));
-    PrintBillText("RETAIL-FAST-Sales", o);
-    EXPECT_TRUE(prompts->wasShown("This window is not available in this version."));
+    // A text scheme opens the text printer on its print name (nothing printed
+    // without Auto Print; the window closes without Preview).
+    o.preview = true;
+    frmPreviewAdvanced* text = PrintBillText("RETAIL-FAST-Sales", o);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->MStrPRINTSCHEME.endsWith("_RETAIL-FAST-Sales.txt"));
+    EXPECT_FALSE(prompts->wasShown("This window is not available in this version."));
+    closeTextPrintWindow();
 }
 
 TEST_P(PrintWindowTest, DraggingTheBoxOnThePageMovesTheObject)

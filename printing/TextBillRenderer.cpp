@@ -1,0 +1,359 @@
+#include "printing/TextBillRenderer.h"
+
+#include "core/Numbers.h"
+#include "printing/Cp1252.h"
+#include "printing/EscP.h"
+#include "printing/TextPalette.h"
+
+#include <QHash>
+
+namespace printing {
+namespace {
+const QByteArray kCrLf("\r\n");
+
+// A box's number as a whole number; not a number or negative gives 0.
+int boxInt(const QString& text)
+{
+    const qint64 v = Numbers::CLng(Numbers::Val(text));
+    return v < 0 ? 0 : int(qMin<qint64>(v, 100000));
+}
+
+QByteArray blanks(qsizetype n) { return n > 0 ? QByteArray(n, ' ') : QByteArray(); }
+
+// Text fields whose token key differs from the record's name.
+const QHash<QString, QString>& renamed()
+{
+    static const QHash<QString, QString> h = {
+        {"CashPayable", "PayableAmount"}, {"DiscPer", "BillDiscPer"},
+        {"CSTAMOUNT", "CSTAMOUNT"},       {"GAmt-GTax", "GrossLessTax"},
+        {"FCTotal", "FloodCessTot"},      {"SGTTA", "SGSTTotal"},
+        {"CGTTA", "CGSTTotal"},           {"IGTTA", "IGSTTotal"},
+    };
+    return h;
+}
+
+const QStringList& sameNamed()
+{
+    static const QStringList l = {
+        "CashBill", "InvDate", "InvNo", "InvTime", "PartyName", "PartyPhNo", "PartyTinNo",
+        "PartyDlNos", "TaxType", "PlaceOfSale", "PartyGSTIN", "OrderDetails", "DespatchDetails",
+        "BillAmount", "Discount", "OtherExpense", "GrossAmount", "NetValAmt", "CashDiscount",
+        "CashDisPer", "CessOnTax", "TaxSplit", "TaxAmount", "FreeTaxAmt", "ServiceTax",
+        "TotalAmount", "Inwords", "SalesMan", "OutstandingAmt", "Narration", "CreditNote",
+        "PtrTotal", "RateTotalWOFree", "RateTotal", "MRPTotal", "TaxOnMRP", "NonTaxable",
+        "TaxExemptedSales", "Items_Qty", "DebitNote", "RoundOff", "TQty", "TFQty", "TGVal",
+        "TDAmt", "TIDAmt", "TNetVal", "TTAmt", "TTAmtFree", "TITot"};
+    return l;
+}
+
+// Line arrays of the item columns, by lower-case column name.
+struct ColumnDef { const char* field; int kind; };
+const QHash<QByteArray, ColumnDef>& columnDefs()
+{
+    enum { L = 0, R = 1, C = 2, A = 3, S = 4 };
+    static const QHash<QByteArray, ColumnDef> h = {
+        {"sn", {"SlNo", L}},          {"mnf", {"MnfCode", L}},      {"makby", {"Marketing", L}},
+        {"itemname", {"ItemName", L}}, {"itemcode", {"ItemCode", L}}, {"hsncode", {"HSNCode", L}},
+        {"batch", {"BatchCode", L}},  {"bcode", {"BatchCode", L}},  {"expiry", {"ExpiryDate", L}},
+        {"exp", {"ExpiryDate", L}},   {"tp", {"TaxPer", L}},        {"mnfdate", {"MnfDate", L}},
+        {"mrp", {"MRP", R}},          {"unit", {"UNIT", R}},        {"tper", {"TaxPer", R}},
+        {"rate", {"Rate", R}},        {"ptr", {"PTR", R}},          {"rateinc", {"RateINC", R}},
+        {"mrpexc", {"MRPExc", R}},    {"mre", {"MRPExc", R}},       {"qty", {"Qty", R}},
+        {"fqty", {"FreeQty", C}},     {"fq", {"FreeQty", C}},       {"gval", {"GrossVal", R}},
+        {"damt", {"DAmt", R}},        {"idamt", {"DiscAmt", R}},    {"netval", {"NetVal", R}},
+        {"taxamt", {"TaxAmt", R}},    {"ftax", {"TaxAmtFree", R}},  {"total", {"Total", R}},
+        {"sgtp", {"SGSTPer", R}},     {"cgtp", {"CGSTPer", R}},     {"igtp", {"IGSTPer", R}},
+        {"sgta", {"SGSTAmt", R}},     {"cgta", {"CGSTAmt", R}},     {"igta", {"IGSTAmt", R}},
+        {"fcper", {"FloodCessPer", R}}, {"fcamt", {"FloodCessAmt", R}},
+        {"alltax", {"TaxAmt", A}},    {"type", {"TYPE", R}},
+        {"s1", {nullptr, S}},         {"s2", {nullptr, S}},         {"s3", {nullptr, S}},
+        {"s4", {nullptr, S}},
+    };
+    return h;
+}
+
+QByteArray cell(const QVector<QString>* values, int i)
+{
+    return values && i >= 0 && i < values->size() ? cp1252::encode(values->at(i)) : QByteArray();
+}
+
+const QByteArray& typefaceCodes(const QString& font)
+{
+    static const QByteArray draft("\x1bx\0\x1bx\0", 6), sans("\x1bx\1\x1bk\1", 6),
+        roman("\x1bx\1\x1bk\0", 6), none;
+    if (font == QLatin1String("DRAFT")) return draft;
+    if (font == QLatin1String("SANS SERIEF")) return sans;
+    if (font == QLatin1String("<DEFAULT>")) return none;
+    return roman;
+}
+} // namespace
+
+QByteArray CreateAddressString(const QString& address)
+{
+    QString a = address;
+    a.remove(QLatin1Char('\n'));
+    const QStringList lines = a.split(QLatin1Char('\r'));
+    const QByteArray head("Address : ");
+    if (lines.size() < 2) return head + cp1252::encode(a);
+    QString joined;
+    for (int i = 0; i + 1 < lines.size(); ++i) joined += lines[i] + QStringLiteral(", ");
+    if (joined.isEmpty()) return head + cp1252::encode(a);
+    return head + cp1252::encode(joined) + kCrLf + blanks(9) + cp1252::encode(lines.last());
+}
+
+QByteArray GetVariableString(const BillPrintRecord& bill, const QString& key,
+                             const QByteArray& fillVariable)
+{
+    QString k = key;
+    if (k.startsWith(QLatin1String("BOT"))) k = k.mid(3);
+    if (k == QLatin1String("PartyAddress")) return fillVariable + CreateAddressString(bill.PartyAddress);
+    if (k == QLatin1String("TTWFree"))
+        return fillVariable
+               + Numbers::Format(Numbers::Val(bill.TTAmtFree) + Numbers::Val(bill.TTAmt), "#0.00").toLatin1();
+    QString field;
+    if (renamed().contains(k)) field = renamed().value(k);
+    else if (sameNamed().contains(k)) field = k;
+    const QString* v = field.isEmpty() ? nullptr : bill.textField(field);
+    return fillVariable + (v ? cp1252::encode(*v) : QByteArray());
+}
+
+TextBillRenderer::TextBillRenderer(const QByteArray& design, const TextSchemeSettings& settings,
+                                   const BillPrintRecord& bill)
+    : m_bill(bill), m_settings(settings), m_design(design)
+{
+    m_itemLines = boxInt(settings.itemLines);
+    parse();
+}
+
+void TextBillRenderer::parse()
+{
+    using namespace textpalette;
+    const QByteArray lower = m_design.toLower();
+    qsizetype at = -1;
+    for (const QString& key : tokenKeys(QStringLiteral("ItemDetails"))) {
+        if (key == QLatin1String("Batch") || key == QLatin1String("Exp")
+            || key == QLatin1String("TP") || key == QLatin1String("FQ"))
+            continue;
+        at = lower.indexOf((key + '>').toLower().toLatin1());
+        if (at >= 0) break;
+    }
+    if (at < 0) return;
+    qsizetype end = m_design.indexOf('\r', at);
+    if (end < 0) end = m_design.size();
+    m_itemLine = m_design.mid(at, end - at);
+    m_head = m_design.left(at);
+    m_tail = m_design.mid(end);
+    const qsizetype again = m_tail.indexOf(m_itemLine);
+    if (again >= 0) m_tail.truncate(again);
+
+    // Columns: every piece before a ">" and the piece after the last one.
+    const QList<QByteArray> pieces = m_itemLine.split('>');
+    for (const QByteArray& piece : pieces) {
+        QByteArray name = piece;
+        name.replace('|', "").replace(' ', "");
+        const auto def = columnDefs().constFind(name.toLower());
+        if (def == columnDefs().constEnd()) continue;   // adds nothing
+        Column c;
+        c.width = int(piece.size());
+        c.bar = piece.contains('|');
+        c.kind = Column::Kind(def->kind);
+        if (def->field) c.values = m_bill.lineArray(QString::fromLatin1(def->field));
+        m_columns << c;
+    }
+}
+
+int TextBillRenderer::pageCount() const
+{
+    if (m_itemLines <= 0) return 1;
+    return int((qint64(m_bill.ItemCount) + m_itemLines - 1) / m_itemLines);
+}
+
+TextBillRenderer::Marked TextBillRenderer::pageBlock(int page) const
+{
+    int first = 1, last = m_bill.ItemCount;
+    if (m_itemLines > 0) {
+        first = (page - 1) * m_itemLines + 1;
+        last = page * m_itemLines;
+    }
+    Marked m;
+    for (int i = first; i <= last; ++i) {
+        if (i > first) m.lit(kCrLf);
+        for (const Column& c : m_columns) {
+            QByteArray v;
+            const int w = c.width;
+            switch (c.kind) {
+            case Column::Blanks2: v = "  "; break;
+            case Column::AllTax: {
+                const double sum = Numbers::Val(m_bill.line("ExtraTaxAmt", i))
+                                   + Numbers::Val(m_bill.line("TaxAmt", i));
+                // A line without tax keeps the column's width blank.
+                v = sum > 0 ? Numbers::Format(sum, "#0.00").toLatin1() : QByteArray();
+                v = v.size() >= w ? v.left(w) : blanks(w - v.size()) + v;
+                break;
+            }
+            case Column::Left:
+            case Column::Right:
+            case Column::Centre: {
+                v = cell(c.values, i);
+                if (v.size() > w) v.truncate(w);
+                const qsizetype spare = w - v.size();
+                if (c.kind == Column::Left) v += blanks(spare);
+                else if (c.kind == Column::Right) v = blanks(spare) + v;
+                else {
+                    const qint64 half = Numbers::CLng(spare / 2.0);
+                    v = (blanks(half) + v + blanks(half)).left(w);
+                }
+                break;
+            }
+            }
+            if (c.bar) m.lit("|");
+            m.val(v);
+        }
+    }
+    return m;
+}
+
+TextBillRenderer::Marked TextBillRenderer::fillTokens(const QByteArray& part, bool head) const
+{
+    using namespace textpalette;
+    // Token text -> value, for the groups this part may hold.
+    QHash<QByteArray, QByteArray> values;
+    const QStringList groups = head ? QStringList{"Header", "PageHeader"} : QStringList{"ReportFooter"};
+    for (const QString& g : groups)
+        for (const QString& key : tokenKeys(g))
+            values.insert(nodes()[indexOf(key)].text.toLatin1(), GetVariableString(m_bill, key));
+    static const QByteArray groupTexts[] = {"PageHeader Tag", "Header Tag", "ItemDetails",
+                                            "ReportFooter"};
+    Marked m;
+    qsizetype litFrom = 0, i = 0;
+    auto flush = [&](qsizetype upTo) {
+        if (upTo > litFrom) m.lit(part.mid(litFrom, upTo - litFrom));
+    };
+    const qsizetype n = part.size();
+    while (i < n) {
+        const char ch = part[i];
+        if (ch == '<') {
+            const qsizetype close = part.indexOf('>', i);
+            if (close > i && close - i < 40) {
+                const auto it = values.constFind(part.mid(i, close - i + 1));
+                if (it != values.constEnd()) {
+                    flush(i);
+                    m.val(*it);
+                    i = close + 1;
+                    litFrom = i;
+                    continue;
+                }
+            }
+        } else if (head && (ch == 'P' || ch == 'H' || ch == 'I' || ch == 'R')) {
+            bool removed = false;
+            for (const QByteArray& g : groupTexts)
+                if (part.mid(i, g.size()) == g) {
+                    flush(i);
+                    i += g.size();
+                    litFrom = i;
+                    removed = true;
+                    break;
+                }
+            if (removed) continue;
+        }
+        ++i;
+    }
+    flush(n);
+    return m;
+}
+
+TextBillRenderer::Marked TextBillRenderer::filled() const
+{
+    Marked out;
+    if (m_itemLine.isEmpty()) return out;
+    const Marked head = fillTokens(m_head, true);
+    const int pages = qMax(1, pageCount());
+    const int footer = boxInt(m_settings.footerLines);
+    for (int p = 1; p <= pages; ++p) {
+        out.add(head);
+        out.add(pageBlock(p));
+        if (pages > 1 && p < pages) {
+            out.lit(kCrLf + "Continued to page .... " + QByteArray::number(p + 1) + kCrLf);
+            for (int f = 0; f < footer; ++f) out.lit(kCrLf);
+        }
+    }
+    out.add(fillTokens(m_tail, false));
+    out.text.replace(char(0xBA), ' ');
+    return out;
+}
+
+QByteArray TextBillRenderer::FillPreviewText() const
+{
+    return filled().text;
+}
+
+QByteArray TextBillRenderer::printStream() const
+{
+    const bool cond = m_settings.condensed;
+    QByteArray out = mdlReports::ReverseFeed(boxInt(m_settings.reverseFeed));
+    out += QByteArray("\x1b@\x1bt\x01", 5);
+    int size = boxInt(m_settings.fontSize);
+    if (size == 0) size = 8;
+    if (size <= 8) out += cond ? "\x1bM" : "\x1bg";
+    else if (size == 10) out += cond ? "\x1bP" : "\x1bM";
+    else if (size == 12) out += cond ? "\x1bg" : "\x1bP";
+    const QByteArray& typeface = typefaceCodes(m_settings.fontName);
+    out += typeface;
+    out += char(cond ? 15 : 18);
+
+    // Tags of the layout, by text.
+    const QHash<QByteArray, QByteArray> tags = {
+        {"<BIG>", QByteArray("\x1b\x12\x1b\x0e", 4)},
+        {"</BIG>", cond ? QByteArray("\x1b\x0f", 2) : QByteArray()},
+        {"<SML>", cond ? QByteArray() : QByteArray("\x1b\x0f", 2)},
+        {"</SML>", cond ? QByteArray() : QByteArray("\x1b\x12", 2)},
+        {"<B>", QByteArray("\x1bW\x01", 3)},       {"</B>", QByteArray("\x1bW\0", 3)},
+        {"<STRONG>", QByteArray("\x1bG", 2)},      {"</STRONG>", QByteArray("\x1bH", 2)},
+        {"<ITALIC>", QByteArray("\x1b\x34", 2)},   {"</ITALIC>", QByteArray("\x1b\x35", 2)},
+        {"<LINED>", QByteArray("\x1b-\x01", 3)},   {"</LINED>", QByteArray("\x1b-\0", 3)},
+        {"<ROMAN>", QByteArray("\x1bx\1\x1bk\0", 6)}, {"<DRAFT>", QByteArray("\x1bx\0\x1bx\0", 6)},
+        {"<SANSERIF>", QByteArray("\x1bx\1\x1bk\1", 6)},
+        {"</ROMAN>", typeface}, {"</DRAFT>", typeface}, {"</SANSERIF>", typeface},
+        {"<DH>", QByteArray("\x1bM", 2)},          {"</DH>", QByteArray("\x1bM", 2)},
+    };
+
+    // Tags and box characters are made from the layout only; the bill's
+    // values go out as they are.
+    const Marked m = filled();
+    const QByteArray& t = m.text;
+    const QByteArray& lay = m.layout;
+    QByteArray body;
+    body.reserve(t.size());
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char ch = t[i];
+        if (!lay[i]) {
+            body += ch;
+            continue;
+        }
+        if (ch == '<') {
+            const qsizetype close = t.indexOf('>', i);
+            if (close > i && close - i < 12) {
+                const auto it = tags.constFind(t.mid(i, close - i + 1));
+                if (it != tags.constEnd() && lay[close]) {
+                    body += *it;
+                    i = close;
+                    continue;
+                }
+            }
+            body += ch;
+        } else if (ch == '_') body += char(196);
+        else if (ch == '=') body += char(205);
+        else if (ch == '|') body += char(179);
+        else if (ch == '`') body += char(240);
+        else if (ch == ':' && i + 1 < n && t[i + 1] == ')' && lay[i + 1]) {
+            body += char(179);
+            ++i;
+        } else body += ch;
+    }
+    out += mdlReports::AddLeftMargin(body, boxInt(m_settings.left));
+    out += mdlReports::LineFeeds(boxInt(m_settings.forwardFeed));
+    return out;
+}
+
+} // namespace printing

@@ -1,0 +1,66 @@
+#pragma once
+// Fills a text bill layout with one bill of the print record and turns it into
+// the printer stream: pages of item lines with the head repeated on each page,
+// continuation lines, the tail once, formatting tags as ESC/P codes and the
+// layout's "_", "=", "|" as box-drawing characters.
+
+#include "printing/BillPrintRecord.h"
+#include "printing/TextScheme.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace printing {
+
+// A value of the bill for a token key ("PartyName", "BOTInvNo", "TTWFree", …),
+// as cp1252 bytes; "" for a key without a value.
+QByteArray GetVariableString(const BillPrintRecord& bill, const QString& key,
+                             const QByteArray& fillVariable = {});
+// "Address : " and the address; several lines are joined with ", " but the
+// last, which follows on a new line after nine blanks.
+QByteArray CreateAddressString(const QString& address);
+
+class TextBillRenderer {
+public:
+    TextBillRenderer(const QByteArray& design, const TextSchemeSettings& settings,
+                     const BillPrintRecord& bill);
+
+    // Number of pages (FillItemDetails with an empty key).
+    int pageCount() const;
+    // The filled text as the Preview tab shows it.
+    QByteArray FillPreviewText() const;
+    // The whole printer stream: feeds, initialisation, pitch, typeface, the
+    // converted text with its left margin, and the forward feed.
+    QByteArray printStream() const;
+
+    // The item line found in the design ("" when it holds no item token).
+    QByteArray itemLine() const { return m_itemLine; }
+
+private:
+    // Text with a mark per byte: layout bytes (converted when printed) or
+    // values (sent as they are).
+    struct Marked {
+        QByteArray text, layout;
+        void lit(const QByteArray& b) { text += b; layout += QByteArray(b.size(), '\1'); }
+        void val(const QByteArray& b) { text += b; layout += QByteArray(b.size(), '\0'); }
+        void add(const Marked& m) { text += m.text; layout += m.layout; }
+    };
+    struct Column {
+        const QVector<QString>* values = nullptr;
+        int width = 0;
+        bool bar = false;
+        enum Kind { Left, Right, Centre, AllTax, Blanks2 } kind = Left;
+    };
+    void parse();
+    Marked fillTokens(const QByteArray& part, bool head) const;
+    Marked pageBlock(int page) const;
+    Marked filled() const;
+
+    const BillPrintRecord& m_bill;
+    TextSchemeSettings m_settings;
+    QByteArray m_design, m_head, m_itemLine, m_tail;
+    QVector<Column> m_columns;
+    int m_itemLines = 0;
+};
+
+} // namespace printing

@@ -1,0 +1,45 @@
+// How the document windows print through a text scheme: the bill is already in
+// gBillPrint; the text print window loads the scheme and prints as the
+// window's check boxes say.
+
+#include "core/ui/Prompt.h"
+#include "printing/GraphicPrintFlow.h"
+#include "printing/frmPreviewAdvanced.h"
+
+namespace printing {
+namespace {
+frmPreviewAdvanced* openOn(const QString& printFileName)
+{
+    frmPreviewAdvanced* w = openTextPrintWindow();
+    w->MStrPRINTSCHEME = printFileName;
+    w->show();
+    w->loadPrintTemplate(printFileName, 0, false, QString());
+    w->activateWindow();
+    return w;
+}
+} // namespace
+
+frmPreviewAdvanced* PrintBillText(const QString& printFileName, const BillPrintOptions& o,
+                                  bool* printed)
+{
+    if (printed) *printed = false;
+    frmPreviewAdvanced* w = openOn(printFileName);
+    if (o.confirm && !ui::askYesNo(QStringLiteral("Do you want to Print"))) {
+        closeTextPrintWindow();
+        return nullptr;
+    }
+    if (o.autoPrint) {
+        const bool ok = w->cmdPrint_Click();
+        if (printed) *printed = ok;
+    }
+    if (o.preview) return w;
+    closeTextPrintWindow();
+    return nullptr;
+}
+
+frmPreviewAdvanced* PreviewBillText(const QString& printFileName)
+{
+    return openOn(printFileName);
+}
+
+} // namespace printing

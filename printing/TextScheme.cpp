@@ -1,0 +1,320 @@
+#include "printing/TextScheme.h"
+
+#include "core/AppPaths.h"
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "core/ui/Prompt.h"
+#include "printing/Cp1252.h"
+#include "printing/GraphicScheme.h"
+#include "printing/TextPalette.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace printing {
+namespace {
+constexpr char kSection = char(0xA2);  // ¢
+constexpr char kRecord = char(0xDC);   // Ü
+constexpr char kField = char(0xA3);    // £
+constexpr char kSetting = char(0x83);  // ƒ
+constexpr char kShownBlank = char(0xBA);  // º
+const QChar kShownBlankChar(0x00BA);
+const char* const kFailedFormats = "Failed to get Print formats";
+
+// A box's number in plain decimal form ("12abc" -> "12", "" -> "0").
+QString boxNumber(const QString& text)
+{
+    const double v = Numbers::Val(text);
+    if (v == double(qint64(v))) return QString::number(qint64(v));
+    return QString::number(v, 'f', 6).remove(QRegularExpression("0+$"));
+}
+} // namespace
+
+const QStringList& textFontNames()
+{
+    static const QStringList l = {"DRAFT", "SANS SERIEF", "ROMAN", "<DEFAULT>"};
+    return l;
+}
+
+const QStringList& textFontSizes()
+{
+    static const QStringList l = {"8", "10", "12"};
+    return l;
+}
+
+TextScheme::TextScheme()
+{
+    clearNodes();
+}
+
+void TextScheme::clearNodes()
+{
+    records = QVector<QString>(textpalette::nodes().size());
+    checked = QVector<bool>(textpalette::nodes().size(), false);
+}
+
+QString TextScheme::filePath() const
+{
+    if (m_fileName.isEmpty()) return {};
+    if (!isValidPrintFileName(m_fileName)) return {};
+    return QDir(schemeFolder()).filePath(m_fileName);
+}
+
+bool TextScheme::readText(QByteArray* text, bool blnRestore, const QString& restoreFileName)
+{
+    QString err;
+    const QString path = filePath();
+    if (path.isEmpty()) {
+        ui::warn(QStringLiteral("Invalid print scheme name: %1").arg(m_fileName));
+        return false;
+    }
+    if (QFileInfo::exists(path)) {
+        if (!readSchemeBytes(path, text, &err)) {
+            ui::warn(err);
+            return false;
+        }
+    } else if (blnRestore) {
+        *text = FillTemplateStrValue(m_parentVchTypeID, m_fileName);
+        if (!writeSchemeBytes(path, *text, &err)) ui::warn(err);
+    } else {
+        const QString beside = AppPaths::resourceFile(m_fileName);
+        if (QFileInfo(beside).isFile() && !readSchemeBytes(beside, text, &err)) text->clear();
+    }
+    if (!restoreFileName.isEmpty() && QFileInfo(restoreFileName).isFile()) {
+        if (!readSchemeBytes(restoreFileName, text, &err)) {
+            ui::warn(err);
+            return false;
+        }
+    }
+    if (text->trimmed().isEmpty()) {
+        *text = FillTemplateStrValue(m_parentVchTypeID, m_fileName);
+        if (!text->isEmpty() && !writeSchemeBytes(path, *text, &err)) ui::warn(err);
+    }
+    return true;
+}
+
+bool TextScheme::loadPrintTemplate(const QString& printFileName, int parentVchTypeID,
+                                   bool blnRestore, const QString& restoreFileName)
+{
+    m_companyDb = gLogin().gCompanyDb;
+    m_parentVchTypeID = parentVchTypeID;
+    m_fileName = printFileName.contains(QLatin1String(".txt"))
+                     ? printFileName
+                     : m_companyDb + '_' + printFileName + QStringLiteral(".txt");
+    clearNodes();
+    schemeFolder();
+
+    QByteArray text;
+    if (!readText(&text, blnRestore, restoreFileName)) return false;
+    const QList<QByteArray> sections = text.split(kSection);
+    if (sections.size() < 2) {
+        ui::error(QString::fromLatin1(kFailedFormats));
+        return false;
+    }
+    clearNodes();
+    for (const QByteArray& rec : sections[0].split(kRecord)) {
+        const QList<QByteArray> fields = rec.split(kField);
+        if (fields.size() < 2) continue;
+        const QString key = cp1252::decode(fields[0]).trimmed();
+        if (key.isEmpty()) continue;
+        const int node = textpalette::indexOf(key);
+        if (node < 0) continue;
+        records[node] = cp1252::decode(rec);
+        checked[node] = fields.size() >= 4 && Numbers::Val(cp1252::decode(fields[3])) != 0;
+    }
+    design = sections[1];
+    // A file without its settings leaves the boxes as they were.
+    if (sections.size() >= 3) applySettings(sections[2], false);
+    return true;
+}
+
+void TextScheme::applySettings(const QByteArray& section, bool fontEvenEmpty)
+{
+    for (const QByteArray& entry : section.split(kSetting)) {
+        const qsizetype eq = entry.indexOf('=');
+        if (eq < 0) continue;
+        const QByteArray name = entry.left(eq);
+        const QString value = cp1252::decode(entry.mid(eq + 1));
+        TextSchemeSettings& s = settings;
+        if (name == "CharWidth") s.charWidth = value;
+        else if (name == "Condensed") { if (value == QLatin1String("1")) s.condensed = true; }
+        else if (name == "Left") s.left = value;
+        else if (name == "ItemLines") s.itemLines = value;
+        else if (name == "ForwardFeed") s.forwardFeed = value;
+        else if (name == "ReverseFeed") s.reverseFeed = value;
+        else if (name == "Printer") s.printer = value;
+        else if (name == "FontName") { if (fontEvenEmpty || !value.isEmpty()) s.fontName = value; }
+        else if (name == "FontSize") s.fontSize = value;
+        else if (name == "FooterLines") s.footerLines = value;
+    }
+}
+
+QByteArray TextScheme::settingsBytes() const
+{
+    const TextSchemeSettings& s = settings;
+    const QStringList entries = {
+        "CharWidth=" + boxNumber(s.charWidth),
+        QStringLiteral("Condensed=") + (s.condensed ? "1" : "0"),
+        "Left=" + boxNumber(s.left),
+        "ItemLines=" + boxNumber(s.itemLines),
+        "ForwardFeed=" + boxNumber(s.forwardFeed),
+        "ReverseFeed=" + boxNumber(s.reverseFeed),
+        "Printer=" + s.printer,
+        "FontName=" + s.fontName,
+        "FontSize=" + s.fontSize,
+        "FooterLines=" + s.footerLines,
+    };
+    QByteArray out;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (i) out += kSetting;
+        out += cp1252::encode(entries[i]);
+    }
+    return out;
+}
+
+QByteArray TextScheme::schemeBytes() const
+{
+    QByteArray out;
+    for (const QString& r : records) out += cp1252::encode(r) + kRecord;
+    out += kSection;
+    QByteArray d = design;
+    d.replace(kShownBlank, ' ');
+    out += d;
+    out += kSection;
+    out += settingsBytes();
+    return out;
+}
+
+bool TextScheme::SaveTemplateFile(const QString& path)
+{
+    const QString target = path.isEmpty() ? filePath() : path;
+    QString err;
+    if (target.isEmpty()) err = QStringLiteral("Invalid print scheme name: %1").arg(m_fileName);
+    else if (writeSchemeBytes(target, schemeBytes(), &err)) return true;
+    ui::warn(err);
+    return false;
+}
+
+bool TextScheme::restoreDefault()
+{
+    const QList<QByteArray> sections = FillTemplateStrValue(m_parentVchTypeID, m_fileName).split(kSection);
+    if (sections.size() < 3) {
+        ui::error(QString::fromLatin1(kFailedFormats));
+        return false;
+    }
+    design = sections[1];
+    applySettings(sections[2], true);
+    return true;
+}
+
+void TextScheme::SaveInTreTag(int node, const QString& fontName, double fontSize, bool ticked)
+{
+    const auto& nodes = textpalette::nodes();
+    if (node < 0 || node >= nodes.size()) return;
+    auto recordFor = [&](const QString& key) {
+        return key + QChar(0xA3) + fontName + QChar(0xA3) + QString::number(fontSize)
+               + QChar(0xA3) + (ticked ? "1" : "0");
+    };
+    records[node] = recordFor(nodes[node].key);
+    checked[node] = ticked;
+    const int group = textpalette::indexOf(QStringLiteral("ItemDetails"));
+    if (node == group || textpalette::isItemDetails(node)) {
+        records[group] = recordFor(QStringLiteral("ItemDetails"));
+        checked[group] = ticked;
+    }
+}
+
+QByteArray FillTemplateStrValue(int, const QString&)
+{
+    // Palette records of the built-in layout: 93 records.
+    QStringList recs = {"", "PageHeader££0£1", "", "ReportFooter£SANS SERIEF£10£0",
+                        "TIN No££0£1", "CST No££0£1", "InvoiceHeader££0£1", "CashBill££0£1",
+                        "PageNo££0£1", "PartyName££0£1", "PartyAddress££0£1",
+                        "OrderDetails££0£1", "DespatchDetails££0£1", "InvDate££0£1",
+                        "InvNo££0£1", "InvTime££0£1"};
+    for (int i = 0; i < 40; ++i) recs << QString();
+    recs << "BillAmount££0£1" << "Discount££0£1" << "IDAmt££0£1" << "OtherExpense££0£1" << ""
+         << "" << "TaxAmount££0£1";
+    for (int i = 0; i < 30; ++i) recs << QString();
+
+    const QString name = gLogin().gCompanyName;
+    const QString address = gLogin().gCompanyAddress;
+    const QString under(92, '_');
+    const QString equals(92, '=');
+    const QStringList lines = {
+        "                               <B> INVOICE FORM 8A </B>",
+        "               <BIG> " + name + " </BIG> ",
+        "                    <B> " + address + "          </B> ",
+        "TIN : 00000000000000000                                        DL.No.------------- ",
+        "CST : 0000000000 Dt. 000000000                                     -------------- Dt- -------",
+        "",
+        "Customer : <STRONG> <PartyName></STRONG> ",
+        " <PartyAddress> ",
+        "<PartyDlNos>",
+        "",
+        "Invoice No :<STRONG> <InvNo></STRONG>                      <B> <CashBill></B>                        Date : <InvDate>",
+        under,
+        "SN  Mfr   Product Name           Packing    Batch    Exp    Qty   Ptr  Rate   Mrp    Total",
+        under,
+        "SN>|Mnf>|ItemName               >|UNIT>|     Batch>|Expiry>| Qty>|PTR>| Rate>| MRP >|  Total>|",
+        under,
+        "Total" + QString(78, ' ') + "<GrossAmount>",
+        equals,
+        "<B> Value of Excempted       Value Of Taxable Sale         <STRONG>Less Credit Note :           <DebitNote>",
+        "        Sales                    4%  Tax Col                   RoundOff :           <RoundOff>",
+        "       <TaxExemptedSales>                      <TTAmt>",
+        "                                                              Cash Disc :           <Discount> </STRONG>",
+        "                                                                Expense :           <OtherExpense>",
+        "Total Qty : <TQty> + <TFQty>   CESS : <CessOnMedTax>           Total Amount : <BIG><BillAmount></BIG>",
+        "",
+        " In words :<STRONG> <Inwords> </STRONG>",
+        equals,
+        "",
+        "<B> DECLARATION </B>:- <SML> Certified that I/We have purchased the goods form a registered VAT dealer with in the state and tax has been paid on MRP Act 2003, as ",
+        "subsequently amended that the actul Amount of tax paid by the first seller on MRP is only recouped. It is also certified that my/our registration under ",
+        "KVAT Act 2003, is not subject to any suspension/ cencellation and it is valid as on the date of this bill.",
+        "We hereby warranty that medicines purchased under this invoice do not contravene in any way the provision of section 18 of the Drugs Act 1940 .</SML>",
+        QString(60, ' ') + "For " + name,
+        "                                                                 Authorised Signatory ",
+        "",
+    };
+    QByteArray out;
+    for (const QString& r : recs) out += cp1252::encode(r) + kRecord;
+    out += kSection;
+    for (const QString& l : lines) out += cp1252::encode(l) + "\r\n";
+    out += kSection;
+    const char* const settings[] = {"CharWidth=80", "Condensed=0", "Left=0", "ItemLines=25",
+                                    "ForwardFeed=5", "ReverseFeed=3", "Printer=",
+                                    "FontName=DRAFT", "FontSize=10", "FooterLines=28"};
+    for (int i = 0; i < 10; ++i) {
+        if (i) out += kSetting;
+        out += settings[i];
+    }
+    return out;
+}
+
+QString insertToken(const QString& design, int* caret, const QString& tokenText)
+{
+    const int p = qBound(0, caret ? *caret : 0, int(design.size()));
+    const QString tail = design.mid(p);
+    int blanks = 0;
+    const int most = qMin(tokenText.size(), tail.size());
+    while (blanks < most && tail[blanks] == QLatin1Char(' ')) ++blanks;
+    if (caret) *caret = p + int(tokenText.size());
+    return design.left(p) + tokenText + tail.mid(blanks);
+}
+
+QString showSpaces(const QString& text)
+{
+    QString t = text;
+    return t.replace(QLatin1Char(' '), kShownBlankChar);
+}
+
+QString hideSpaces(const QString& text)
+{
+    QString t = text;
+    return t.replace(kShownBlankChar, QLatin1Char(' '));
+}
+
+} // namespace printing

@@ -1,0 +1,317 @@
+// Raw printer jobs: what goes out, failures, and a real job through a private
+// CUPS scheduler with a raw queue that writes each job to a file.
+
+#include "printing/RawPrinter.h"
+#include "support/DbTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace printing;
+
+namespace {
+const char* const kUnknown = "The Printer You have configured is not recognized by Frondelix.";
+
+QByteArray boxBytes()
+{
+    QByteArray b("ESC/P ");
+    b += char(0xC4);
+    b += char(0xCD);
+    b += char(0xB3);
+    b += char(0x83);
+    b += "\r\n";
+    for (int i = 0; i < 256; ++i) b += char(i);
+    return b;
+}
+} // namespace
+
+class RawPrintTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        setRawPrinter(&sink);
+    }
+    void TearDown() override
+    {
+        setRawPrinter(nullptr);
+        UiTest::TearDown();
+    }
+    MemoryRawPrinter sink;
+};
+
+TEST_F(RawPrintTest, StreamGoesOutUnchangedToTheNamedOrDefaultPrinter)
+{
+    sink.printers = {"DotMatrix", "Counter2"};
+    struct Case { const char* name; const char* expectedPrinter; };
+    const Case cases[] = {{"", "DotMatrix"}, {"   ", "DotMatrix"}, {"Counter2", "Counter2"},
+                          {"counter2", "Counter2"}};
+    for (const Case& c : cases) {
+        sink.jobs.clear();
+        ASSERT_TRUE(mdlSalesPrint::PrintRawText(boxBytes(), c.name)) << c.name;
+        ASSERT_EQ(sink.jobs.size(), 1);
+        EXPECT_EQ(sink.jobs[0].printer, c.expectedPrinter);
+        EXPECT_EQ(sink.jobs[0].docName, "QELBill");
+        EXPECT_EQ(sink.jobs[0].data, boxBytes());
+    }
+    EXPECT_TRUE(prompts->texts().isEmpty());
+
+    sink.jobs.clear();
+    ASSERT_TRUE(mdlSalesPrint::PrintRawText({}, ""));
+    ASSERT_EQ(sink.jobs.size(), 1) << "an empty text still makes a job";
+    EXPECT_TRUE(sink.jobs[0].data.isEmpty());
+}
+
+TEST_F(RawPrintTest, UnknownPrinterOrFailedStepIsReportedAndNothingSent)
+{
+    EXPECT_FALSE(mdlSalesPrint::PrintRawText("abc", "NoSuchPrinter"));
+    EXPECT_EQ(prompts->last(), kUnknown);
+    EXPECT_TRUE(sink.jobs.isEmpty());
+
+    for (const char* step : {"open", "write", "finish"}) {
+        prompts->clear();
+        sink.failAt = step;
+        EXPECT_FALSE(mdlSalesPrint::PrintRawText("abc", "")) << step;
+        EXPECT_EQ(prompts->last(), QString(step) + " failed");
+        EXPECT_EQ(prompts->shown().back().icon, ui::Icon::Warning);
+        EXPECT_TRUE(sink.jobs.isEmpty()) << step;
+    }
+    EXPECT_EQ(sink.cancelled, 2) << "a started job is cancelled";
+
+    sink.failAt.clear();
+    sink.defaultName.clear();
+    sink.printers.clear();
+    prompts->clear();
+    EXPECT_FALSE(mdlSalesPrint::PrintRawText("abc", ""));
+    EXPECT_EQ(prompts->last(), kUnknown) << "no printer at all";
+}
+
+TEST_F(RawPrintTest, ThreeStepJobOnTheDefaultPrinter)
+{
+    RawPrintJob job;
+    ASSERT_TRUE(job.OpenRawPrinter());
+    EXPECT_NE(job.WriteRawPrinter("ab"), 0);
+    EXPECT_NE(job.WriteRawPrinter(QByteArray(1, char(0xB3))), 0);
+    EXPECT_NE(job.CloseRawPrinter(), 0);
+    ASSERT_EQ(sink.jobs.size(), 1);
+    EXPECT_EQ(sink.jobs[0].docName, "Frondel");
+    EXPECT_EQ(sink.jobs[0].data, QByteArray("ab\xB3"));
+
+    EXPECT_EQ(job.WriteRawPrinter("x"), 0) << "no job open any more";
+    sink.failAt = "open";
+    prompts->clear();
+    EXPECT_FALSE(job.OpenRawPrinter());
+    EXPECT_EQ(prompts->last(),
+              "The Printer Driver file is not supported. Please Reinstall printer driver");
+    EXPECT_EQ(prompts->shown().back().icon, ui::Icon::Critical);
+}
+
+// ------------------------------------------------------------------ CUPS
+
+namespace {
+// The scheduler named by VARNOK_TEST_CUPS ("server=… queue=… file=…"), or one
+// started for this suite with scripts/cups-scheduler.sh.
+struct CupsScheduler {
+    QString server, queue, file, startedDir, skipReason;
+
+    static QString findScript()
+    {
+        QDir dir(QCoreApplication::applicationDirPath());
+        for (int i = 0; i < 6; ++i) {
+            if (QFileInfo::exists(dir.filePath("scripts/cups-scheduler.sh")))
+                return dir.filePath("scripts/cups-scheduler.sh");
+            if (!dir.cdUp()) break;
+        }
+        return {};
+    }
+
+    bool parse(const QString& description)
+    {
+        for (const QString& part : description.split(' ', Qt::SkipEmptyParts)) {
+            if (part.startsWith("server=")) server = part.mid(7);
+            else if (part.startsWith("queue=")) queue = part.mid(6);
+            else if (part.startsWith("file=")) file = part.mid(5);
+        }
+        return !server.isEmpty() && !queue.isEmpty() && !file.isEmpty();
+    }
+
+    void start()
+    {
+        const QByteArray given = qgetenv("VARNOK_TEST_CUPS");
+        if (!given.isEmpty()) {
+            ASSERT_TRUE(parse(QString::fromUtf8(given))) << given.constData();
+            return;
+        }
+        if (QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/usr/local/sbin", "/sbin"}).isEmpty()
+            && QStandardPaths::findExecutable("cupsd").isEmpty()) {
+            skipReason = "no cupsd on this computer: the CUPS job test is skipped";
+            return;
+        }
+        const QString script = findScript();
+        ASSERT_FALSE(script.isEmpty()) << "scripts/cups-scheduler.sh not found";
+        QTemporaryDir dir(QDir::temp().filePath("varnok-cups-XXXXXX"));
+        dir.setAutoRemove(false);
+        startedDir = dir.path();
+        QProcess p;
+        p.start("bash", {script, "start", startedDir});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        ASSERT_TRUE(parse(QString::fromUtf8(p.readAllStandardOutput()).trimmed()));
+    }
+
+    void stop()
+    {
+        if (startedDir.isEmpty()) return;
+        QProcess::execute("bash", {findScript(), "stop", startedDir});
+        QDir(startedDir).removeRecursively();
+        startedDir.clear();
+    }
+};
+
+CupsScheduler& scheduler()
+{
+    static CupsScheduler s;
+    return s;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class CupsRawPrintTest : public UiTest {
+protected:
+    static void SetUpTestSuite() { scheduler().start(); }
+    static void TearDownTestSuite() { scheduler().stop(); }
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        if (!scheduler().skipReason.isEmpty()) GTEST_SKIP() << scheduler().skipReason.toStdString();
+        ASSERT_FALSE(scheduler().server.isEmpty()) << "the CUPS scheduler did not start";
+        cups = std::make_unique<CupsRawPrinter>(scheduler().server);
+        setRawPrinter(cups.get());
+    }
+    void TearDown() override
+    {
+        setRawPrinter(nullptr);
+        UiTest::TearDown();
+    }
+    // The bytes that arrived in the queue's file after `before` bytes, once they
+    // hold `expected` (or, with none given, once the file stopped growing); at
+    // most ten seconds. Other test programs may print to the same queue at the
+    // same time, so a job is looked for, not expected alone.
+    QByteArray arrived(qsizetype before, const QByteArray& expected = {})
+    {
+        QElapsedTimer t;
+        t.start();
+        QByteArray got;
+        qsizetype last = -1;
+        while (t.elapsed() < 10000) {
+            got = fileBytes(scheduler().file).mid(before);
+            if (!expected.isEmpty() && got.contains(expected)) break;
+            if (expected.isEmpty() && !got.isEmpty() && got.size() == last) break;
+            last = got.size();
+            QThread::msleep(expected.isEmpty() ? 300 : 50);
+        }
+        return got;
+    }
+    std::unique_ptr<CupsRawPrinter> cups;
+};
+
+TEST_F(CupsRawPrintTest, JobArrivesByteForByteInTheQueueFile)
+{
+    EXPECT_TRUE(cups->printerNames().contains(scheduler().queue));
+    EXPECT_EQ(cups->defaultPrinter(), scheduler().queue);
+
+    const qsizetype before = fileBytes(scheduler().file).size();
+    const QByteArray stream = boxBytes();
+    ASSERT_TRUE(mdlSalesPrint::PrintRawText(stream, scheduler().queue)) << prompts->last().toStdString();
+    EXPECT_GT(cups->lastJobId(), 0);
+    EXPECT_TRUE(arrived(before, stream).contains(stream)) << "every byte arrives unchanged";
+    EXPECT_TRUE(prompts->texts().isEmpty());
+}
+
+TEST_F(CupsRawPrintTest, UnknownQueueOrUnreachableServerSendsNothing)
+{
+    const qsizetype before = fileBytes(scheduler().file).size();
+    EXPECT_FALSE(mdlSalesPrint::PrintRawText("abc", "NoSuchQueue"));
+    EXPECT_EQ(prompts->last(), kUnknown);
+
+    // A job to a queue the scheduler does not have fails at its creation.
+    QString err;
+    EXPECT_FALSE(cups->open("NoSuchQueue", "QELBill", &err));
+    EXPECT_TRUE(err.startsWith("cupsCreateJob")) << err.toStdString();
+    EXPECT_FALSE(cups->write("abc", &err));
+    EXPECT_FALSE(cups->finish(&err));
+
+    CupsRawPrinter nowhere("127.0.0.1:1");
+    setRawPrinter(&nowhere);
+    prompts->clear();
+    EXPECT_FALSE(mdlSalesPrint::PrintRawText("VARNOK-UNREACHABLE-JOB", "varnok-raw"));
+    EXPECT_EQ(prompts->last(), kUnknown);
+    QThread::msleep(300);
+    EXPECT_FALSE(fileBytes(scheduler().file).mid(before).contains("VARNOK-UNREACHABLE-JOB"));
+}
+
+#include "core/Globals.h"
+#include "printing/BillPrintRecord.h"
+#include "printing/GraphicPrintFlow.h"
+
+TEST_F(CupsRawPrintTest, RetailFastBillArrivesWithItsColumns)
+{
+    gLogin().gCompanyDb = "SREE2026";
+    gLogin().gCompanyName = "Sree Medicals";
+    BillPrintRecord& b = gBillPrint();
+    b.reset(2 + 200);
+    b.ItemCount = 2;
+    const char* names[] = {"", "Paracetamol 500", "Cough Syrup 100ml"};
+    for (int i = 1; i <= 2; ++i) {
+        b.SlNo[i] = QString::number(i);
+        b.MnfCode[i] = "CIP";
+        b.ItemName[i] = names[i];
+        b.UNIT[i] = "10s";
+        b.BatchCode[i] = QStringLiteral("B%1").arg(i);
+        b.ExpiryDate[i] = "12/27";
+        b.Qty[i] = QString::number(i * 2);
+        b.PTR[i] = "9";
+        b.Rate[i] = "12.50";
+        b.MRP[i] = "15.00";
+        b.Total[i] = i == 1 ? "25.00" : "50.00";
+    }
+    b.InvNo = "RB-0042";
+    b.BillAmount = "75.00";
+    b.PartyName = "A|B Clinic";
+
+    const qsizetype before = fileBytes(scheduler().file).size();
+    BillPrintOptions o;
+    o.autoPrint = true;
+    bool printed = false;
+    EXPECT_EQ(PrintBillText("RETAIL-FAST-Sales", o, &printed), nullptr);
+    ASSERT_TRUE(printed) << prompts->last().toStdString();
+    // The built-in layout: reverse feed 3, draft at 12 cpi, 25 lines a page, feed 5.
+    const QByteArray start = QByteArray("\x1bj\x6c\x1b@\x1bt\x01\x1bM\x1bx", 12) + char(0) + "\x1bx" + char(0) + char(18);
+    const QByteArray got = arrived(before, "Authorised Signatory");
+    ASSERT_TRUE(got.contains(start)) << got.left(20).toHex().constData();
+    const QByteArray bar(1, char(0xB3));
+    const QByteArray line1 = "1 " + bar + "CIP " + bar + "Paracetamol 500         " + bar + "  10s" + bar
+                             + "B1         " + bar + "12/27  " + bar + "    2" + bar + "   9" + bar
+                             + " 12.50" + bar + " 15.00" + bar + "   25.00";
+    const QByteArray line2 = "2 " + bar + "CIP " + bar + "Cough Syrup 100ml       " + bar + "  10s" + bar
+                             + "B2         " + bar + "12/27  " + bar + "    4" + bar + "   9" + bar
+                             + " 12.50" + bar + " 15.00" + bar + "   50.00";
+    EXPECT_TRUE(got.contains(line1 + "\r\n" + line2 + "\r\n")) << got.constData();
+    EXPECT_TRUE(got.contains(QByteArray("Invoice No :\x1bG RB-0042\x1bH")));
+    EXPECT_TRUE(got.contains(QByteArray("Customer : \x1bG A|B Clinic\x1bH")))
+        << "a value's bar is not a box character";
+    EXPECT_TRUE(got.contains(QByteArray("Total Amount : \x1b\x12\x1b\x0e" "75.00")));
+    EXPECT_TRUE(got.contains(QByteArray(92, char(196))));
+}
