@@ -2,6 +2,7 @@
 // CUPS scheduler with a raw queue that writes each job to a file.
 
 #include "printing/RawPrinter.h"
+#include "support/CupsScheduler.h"
 #include "support/DbTest.h"
 
 #include <QCoreApplication>
@@ -115,89 +116,16 @@ TEST_F(RawPrintTest, ThreeStepJobOnTheDefaultPrinter)
 
 // ------------------------------------------------------------------ CUPS
 
-namespace {
-// The scheduler named by VARNOK_TEST_CUPS ("server=… queue=… file=…"), or one
-// started for this suite with scripts/cups-scheduler.sh.
-struct CupsScheduler {
-    QString server, queue, file, startedDir, skipReason;
-
-    static QString findScript()
-    {
-        QDir dir(QCoreApplication::applicationDirPath());
-        for (int i = 0; i < 6; ++i) {
-            if (QFileInfo::exists(dir.filePath("scripts/cups-scheduler.sh")))
-                return dir.filePath("scripts/cups-scheduler.sh");
-            if (!dir.cdUp()) break;
-        }
-        return {};
-    }
-
-    bool parse(const QString& description)
-    {
-        for (const QString& part : description.split(' ', Qt::SkipEmptyParts)) {
-            if (part.startsWith("server=")) server = part.mid(7);
-            else if (part.startsWith("queue=")) queue = part.mid(6);
-            else if (part.startsWith("file=")) file = part.mid(5);
-        }
-        return !server.isEmpty() && !queue.isEmpty() && !file.isEmpty();
-    }
-
-    void start()
-    {
-        const QByteArray given = qgetenv("VARNOK_TEST_CUPS");
-        if (!given.isEmpty()) {
-            ASSERT_TRUE(parse(QString::fromUtf8(given))) << given.constData();
-            return;
-        }
-        if (QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/usr/local/sbin", "/sbin"}).isEmpty()
-            && QStandardPaths::findExecutable("cupsd").isEmpty()) {
-            skipReason = "no cupsd on this computer: the CUPS job test is skipped";
-            return;
-        }
-        const QString script = findScript();
-        ASSERT_FALSE(script.isEmpty()) << "scripts/cups-scheduler.sh not found";
-        QTemporaryDir dir(QDir::temp().filePath("varnok-cups-XXXXXX"));
-        dir.setAutoRemove(false);
-        startedDir = dir.path();
-        QProcess p;
-        p.start("bash", {script, "start", startedDir});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-        ASSERT_TRUE(parse(QString::fromUtf8(p.readAllStandardOutput()).trimmed()));
-    }
-
-    void stop()
-    {
-        if (startedDir.isEmpty()) return;
-        QProcess::execute("bash", {findScript(), "stop", startedDir});
-        QDir(startedDir).removeRecursively();
-        startedDir.clear();
-    }
-};
-
-CupsScheduler& scheduler()
-{
-    static CupsScheduler s;
-    return s;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-} // namespace
-
 class CupsRawPrintTest : public UiTest {
 protected:
-    static void SetUpTestSuite() { scheduler().start(); }
-    static void TearDownTestSuite() { scheduler().stop(); }
+    static void SetUpTestSuite() { testsupport::cupsScheduler().start(); }
+    static void TearDownTestSuite() { testsupport::cupsScheduler().stop(); }
     void SetUp() override
     {
         UiTest::SetUp();
-        if (!scheduler().skipReason.isEmpty()) GTEST_SKIP() << scheduler().skipReason.toStdString();
-        ASSERT_FALSE(scheduler().server.isEmpty()) << "the CUPS scheduler did not start";
-        cups = std::make_unique<CupsRawPrinter>(scheduler().server);
+        if (!testsupport::cupsScheduler().skipReason.isEmpty()) GTEST_SKIP() << testsupport::cupsScheduler().skipReason.toStdString();
+        ASSERT_FALSE(testsupport::cupsScheduler().server.isEmpty()) << "the CUPS scheduler did not start: " << testsupport::cupsScheduler().error.toStdString();
+        cups = std::make_unique<CupsRawPrinter>(testsupport::cupsScheduler().server);
         setRawPrinter(cups.get());
     }
     void TearDown() override
@@ -205,36 +133,21 @@ protected:
         setRawPrinter(nullptr);
         UiTest::TearDown();
     }
-    // The bytes that arrived in the queue's file after `before` bytes, once they
-    // hold `expected` (or, with none given, once the file stopped growing); at
-    // most ten seconds. Other test programs may print to the same queue at the
-    // same time, so a job is looked for, not expected alone.
     QByteArray arrived(qsizetype before, const QByteArray& expected = {})
     {
-        QElapsedTimer t;
-        t.start();
-        QByteArray got;
-        qsizetype last = -1;
-        while (t.elapsed() < 10000) {
-            got = fileBytes(scheduler().file).mid(before);
-            if (!expected.isEmpty() && got.contains(expected)) break;
-            if (expected.isEmpty() && !got.isEmpty() && got.size() == last) break;
-            last = got.size();
-            QThread::msleep(expected.isEmpty() ? 300 : 50);
-        }
-        return got;
+        return testsupport::arrivedInQueue(before, expected);
     }
     std::unique_ptr<CupsRawPrinter> cups;
 };
 
 TEST_F(CupsRawPrintTest, JobArrivesByteForByteInTheQueueFile)
 {
-    EXPECT_TRUE(cups->printerNames().contains(scheduler().queue));
-    EXPECT_EQ(cups->defaultPrinter(), scheduler().queue);
+    EXPECT_TRUE(cups->printerNames().contains(testsupport::cupsScheduler().queue));
+    EXPECT_EQ(cups->defaultPrinter(), testsupport::cupsScheduler().queue);
 
-    const qsizetype before = fileBytes(scheduler().file).size();
+    const qsizetype before = testsupport::fileBytes(testsupport::cupsScheduler().file).size();
     const QByteArray stream = boxBytes();
-    ASSERT_TRUE(mdlSalesPrint::PrintRawText(stream, scheduler().queue)) << prompts->last().toStdString();
+    ASSERT_TRUE(mdlSalesPrint::PrintRawText(stream, testsupport::cupsScheduler().queue)) << prompts->last().toStdString();
     EXPECT_GT(cups->lastJobId(), 0);
     EXPECT_TRUE(arrived(before, stream).contains(stream)) << "every byte arrives unchanged";
     EXPECT_TRUE(prompts->texts().isEmpty());
@@ -242,7 +155,7 @@ TEST_F(CupsRawPrintTest, JobArrivesByteForByteInTheQueueFile)
 
 TEST_F(CupsRawPrintTest, UnknownQueueOrUnreachableServerSendsNothing)
 {
-    const qsizetype before = fileBytes(scheduler().file).size();
+    const qsizetype before = testsupport::fileBytes(testsupport::cupsScheduler().file).size();
     EXPECT_FALSE(mdlSalesPrint::PrintRawText("abc", "NoSuchQueue"));
     EXPECT_EQ(prompts->last(), kUnknown);
 
@@ -259,7 +172,7 @@ TEST_F(CupsRawPrintTest, UnknownQueueOrUnreachableServerSendsNothing)
     EXPECT_FALSE(mdlSalesPrint::PrintRawText("VARNOK-UNREACHABLE-JOB", "varnok-raw"));
     EXPECT_EQ(prompts->last(), kUnknown);
     QThread::msleep(300);
-    EXPECT_FALSE(fileBytes(scheduler().file).mid(before).contains("VARNOK-UNREACHABLE-JOB"));
+    EXPECT_FALSE(testsupport::fileBytes(testsupport::cupsScheduler().file).mid(before).contains("VARNOK-UNREACHABLE-JOB"));
 }
 
 #include "core/Globals.h"
@@ -291,7 +204,7 @@ TEST_F(CupsRawPrintTest, RetailFastBillArrivesWithItsColumns)
     b.BillAmount = "75.00";
     b.PartyName = "A|B Clinic";
 
-    const qsizetype before = fileBytes(scheduler().file).size();
+    const qsizetype before = testsupport::fileBytes(testsupport::cupsScheduler().file).size();
     BillPrintOptions o;
     o.autoPrint = true;
     bool printed = false;

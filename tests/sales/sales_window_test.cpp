@@ -18,6 +18,8 @@
 
 #include <QCheckBox>
 #include "printing/BillPrintRecord.h"
+#include "printing/RawPrinter.h"
+#include "support/CupsScheduler.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -442,6 +444,55 @@ TEST_P(SalesWindowTest, AutoPrintPrintsTheSavedBill)
     EXPECT_EQ(printing::gBillPrint().ItemCount, 1);
     EXPECT_EQ(w->txtVchNo->text(), "S/2");
     EXPECT_EQ(w->lines().rowCount(), 2);
+}
+
+// A dot-matrix scheme with Auto Print: the saved bill goes to the printer's
+// raw queue as text, with its number, its line and its total.
+TEST_P(SalesWindowTest, AutoPrintOnATextSchemeSendsTheSavedBillToTheRawQueue)
+{
+    testsupport::CupsScheduler& cs = testsupport::cupsScheduler();
+    const QString notReady = cs.start();
+    if (!cs.skipReason.isEmpty()) GTEST_SKIP() << cs.skipReason.toStdString();
+    ASSERT_TRUE(notReady.isEmpty()) << notReady.toStdString();
+    printing::CupsRawPrinter cups(cs.server);
+    printing::setRawPrinter(&cups);
+    struct Restore {
+        ~Restore()
+        {
+            printing::setRawPrinter(nullptr);
+            testsupport::cupsScheduler().stop();   // only one this test started
+        }
+    } restore;
+
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    open("Sales");
+    LineTable& t = w->lines();
+    t.setItemId(1, 1);
+    for (auto [c, v] : std::vector<std::pair<int, QString>>{
+             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+             {ColQty, "2"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"}, {ColRateIncl, "No"}})
+        t.setCell(1, c, v);
+    t.addRow();
+    w->CalcAmounts();
+    w->chkAutoPrint->setChecked(true);
+    w->chkPrintPriview->setChecked(false);
+    w->chkPRintConfirmation->setChecked(false);
+    w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-FAST"));
+    ASSERT_GE(w->cboInvScheme->currentIndex(), 0);
+
+    const qsizetype before = testsupport::fileBytes(cs.file).size();
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
+    const double billAmount = db::toDouble(db.scalar("SELECT BillAmt FROM tblSales"));
+    ASSERT_GT(billAmount, 0);
+    const QByteArray got = testsupport::arrivedInQueue(before, "Authorised Signatory");
+    ASSERT_TRUE(got.contains("Authorised Signatory")) << "nothing arrived in the raw queue";
+    EXPECT_TRUE(got.contains("S/1")) << got.constData();
+    EXPECT_TRUE(got.contains("Item PCM500")) << got.constData();
+    EXPECT_TRUE(got.contains("B1")) << got.constData();
+    EXPECT_TRUE(got.contains(QByteArray::number(billAmount, 'f', 2))) << got.constData();
+    EXPECT_EQ(w->txtVchNo->text(), "S/2");   // the window went on to a new bill
 }
 
 VARNOK_DB_TEST(SalesWindowTest);
