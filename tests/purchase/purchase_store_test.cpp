@@ -213,6 +213,13 @@ TEST_P(PurchaseStoreTest, ResaveReplacesTheBillAsAFreshSaveWould)
     EXPECT_EQ(count("tblVoucher"), rows[2]);
     EXPECT_EQ(balances(7), std::vector<double>{8});
     EXPECT_TRUE(logged("Existing Purchase with VoucherNo : SUP/0042 Updated"));
+    // The batch rows hold the changed bill once (free goods are not counted in them).
+    const auto batchQty = [&](const QString& batch) {
+        return db::toDouble(db.scalar("SELECT Qty FROM tblStock WHERE Batch = ?", {batch}));
+    };
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 12);
+    EXPECT_DOUBLE_EQ(batchQty("C1"), 0);
+    EXPECT_DOUBLE_EQ(batchQty("C9"), 3);
 
     // The same bill saved fresh writes the same rows.
     const QStringList resaved = snapshot(first.invId);
@@ -248,6 +255,7 @@ TEST_P(PurchaseStoreTest, DeleteRemovesEverythingAndGivesTheOrderBack)
     ASSERT_TRUE(store().deleteEntry(b.invId, b.invNo));
     for (const char* t : {"tblPurchase", "tblPurchaseItem", "tblStockHistory", "tblVoucher"})
         EXPECT_EQ(count(t), 0) << t;
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Qty) FROM tblStock")), 0);
     EXPECT_EQ(balances(7), (std::vector<double>{5, 5, 4}));
     EXPECT_TRUE(logged("Deleted Purchase with VoucherNo : SUP/0042"));
 }
