@@ -6,6 +6,7 @@
 #include "core/mdlMenu.h"
 #include "sales/SalesColumns.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +76,9 @@ int formatFixed(double v, int decimals, char* buf)
     char digits[40];
     int nd = 0, exp10 = 1;
     if (v != 0 && std::isfinite(v)) {
-        std::snprintf(e, sizeof e, "%.14e", std::fabs(v));
+        // The digits printf's "%.14e" gives, without printf's cost.
+        const auto res = std::to_chars(e, e + sizeof e - 1, std::fabs(v), std::chars_format::scientific, 14);
+        *res.ptr = 0;
         for (const char* p = e; *p && *p != 'e'; ++p)
             if (*p != '.') digits[nd++] = *p;
         exp10 = std::atoi(std::strchr(e, 'e') + 1) + 1;
@@ -147,7 +150,9 @@ struct Fmt {
         char buf[64];
         const int n = formatFixed(v, amtDec, buf);
         t.setCell(r, c, QString::fromLatin1(buf, n));
-        return std::strtod(buf, nullptr);
+        double back = 0;
+        std::from_chars(buf, buf + n, back);
+        return back;
     }
 };
 

@@ -4,6 +4,7 @@
 #include "sales/SalesColumns.h"
 
 #include <QTableWidget>
+#include <charconv>
 #include <cstdlib>
 
 namespace sales {
@@ -27,8 +28,9 @@ double cellValue(const QString& text)
         }
         if (ok) {
             if (!digit) return 0;
-            buf[i] = 0;
-            return std::strtod(buf, nullptr);
+            double v = 0;
+            std::from_chars(buf, buf + i, v);   // the same value strtod reads
+            return v;
         }
     }
     return Numbers::Val(text);
