@@ -21,12 +21,51 @@ QString clearedLogText(const QString& userName)
     return QStringLiteral("All transactions of the company deleted by %1").arg(userName);
 }
 
+namespace {
+
+// Emptying a year of transactions must not rewrite the whole database file.
+// SQLite as the system builds it zeroes every page it frees (secure deletion);
+// for the clearing, freed pages only go to the free list (the setting is the
+// connection's and is put back afterwards). PostgreSQL empties a table at once
+// with TRUNCATE, which a rollback undoes like any statement.
+class FastEmptying {
+public:
+    explicit FastEmptying(const db::Database& db) : m_db(db)
+    {
+        if (db.engine() != db::Engine::SQLite)
+            return;
+        m_previous = db::toInt(db.scalar("PRAGMA secure_delete"));
+        db.exec("PRAGMA secure_delete = FAST");
+        m_changed = true;
+    }
+    ~FastEmptying()
+    {
+        try {
+            if (m_changed)
+                m_db.exec(QStringLiteral("PRAGMA secure_delete = %1").arg(m_previous));
+        } catch (const db::DbError&) {
+        }
+    }
+    void empty(const QString& table) const
+    {
+        m_db.exec((m_db.engine() == db::Engine::PostgreSQL ? "TRUNCATE TABLE " : "DELETE FROM ") + table);
+    }
+
+private:
+    db::Database m_db;
+    qint64 m_previous = 1;
+    bool m_changed = false;
+};
+
+} // namespace
+
 void clearAllData(const db::Database& db, const QString& userName,
                   const std::function<void(const QString& table)>& afterTable)
 {
+    const FastEmptying emptying(db);
     db::Transaction t(db);
     for (const QString& table : transactionTables()) {
-        db.exec("DELETE FROM " + table);
+        emptying.empty(table);
         if (afterTable)
             afterTable(table);
     }

@@ -83,6 +83,7 @@ TEST_P(DataRepairsTest, ClearAllDataKeepsMastersEmptiesTransactionsAndLogsWhoCle
 TEST_P(DataRepairsTest, AFailureHalfWayThroughClearingLeavesEveryTableAsItWas) {
     fillTransactions();
     const auto before = tableCounts();
+    const QVariant secureDelete = isPg() ? QVariant() : db.scalar("PRAGMA secure_delete");
     EXPECT_THROW(company::clearAllData(db, "ADMIN",
                                        [](const QString& table) {
                                            if (table == "tblStockHistory") throw db::DbError("disk full");
@@ -90,6 +91,9 @@ TEST_P(DataRepairsTest, AFailureHalfWayThroughClearingLeavesEveryTableAsItWas) {
                  db::DbError);
     EXPECT_EQ(tableCounts(), before);
     EXPECT_FALSE(db.inTransaction());
+    if (!isPg()) {
+        EXPECT_EQ(db.scalar("PRAGMA secure_delete"), secureDelete);   // the connection's setting is back
+    }
 
     // Through the command the error is shown and nothing is deleted either:
     // a table that cannot be emptied stops the clearing.
