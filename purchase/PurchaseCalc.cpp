@@ -1,0 +1,261 @@
+#include "purchase/PurchaseCalc.h"
+
+#include "core/Dates.h"
+#include "core/Globals.h"
+#include "core/GstRules.h"
+#include "core/Numbers.h"
+#include "core/mdlMain.h"
+
+#include <cmath>
+
+namespace purchase {
+
+namespace {
+// Half away from zero on the value's 15-digit decimal form, as Numbers does;
+// a value clearly off the half-way point takes the short path.
+double round(double v, int decimals)
+{
+    static const double p10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals >= 0 && decimals <= 9) {
+        const double y = v * p10[decimals];
+        if (std::fabs(y) < 1e8) {
+            const double f = std::floor(y);
+            const double frac = y - f;
+            if (std::fabs(frac - 0.5) > 1e-6) return (frac < 0.5 ? f : f + 1) / p10[decimals];
+        }
+    }
+    return Numbers::RoundHalfUp(v, decimals);
+}
+
+int patternDecimals(const QString& pattern)
+{
+    const int dot = int(pattern.indexOf('.'));
+    return dot < 0 ? 0 : int(pattern.size()) - dot - 1;
+}
+} // namespace
+
+QString columnHeading(int col)
+{
+    static const char* const h[ColCount] = {
+        "No", "ItemName", "ItemCode", "Batch", "MFGDate", "Expiry", "Qty", "Free", "MRP", "PRATE",
+        "PTR", "SRATE", "Amount", "DisPer", "Discount", "TaxableAmount", "", "CGSTTaxPer",
+        "CGSTTaxAmt", "SGSTTaxPER", "SGSTTaxAmt", "IGSTTaxPER", "IGSTTaxAmt", "iCessPer", "CessAmt",
+        "Netamount", "RateInclusiveSales", "RateInclusive", ""};
+    return col >= 0 && col < ColCount ? QString::fromLatin1(h[col]) : QString();
+}
+
+QString taxModeText(TaxMode m)
+{
+    switch (m) {
+    case TaxMode::None: return QStringLiteral("<None>");
+    case TaxMode::KGST: return QStringLiteral("KGST (Intra)");
+    case TaxMode::CST: return QStringLiteral("CST   (Inter)");
+    case TaxMode::VAT: return QStringLiteral("VAT");
+    case TaxMode::GST: return QStringLiteral("GST");
+    }
+    return {};
+}
+
+TaxMode taxModeFromStored(const QString& text, TaxMode fallback)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t == "VAT" || t == "GST") return TaxMode::GST;
+    if (t == "<NONE>") return TaxMode::None;
+    if (t == "KGST (INTRA)") return TaxMode::KGST;
+    if (t == "CST   (INTER)") return TaxMode::CST;
+    return fallback;
+}
+
+double PurchaseLine::unitRate() const
+{
+    return rateInclusive ? mdlMain::RemoveTax(prate, taxPer(), 0) : prate;
+}
+
+QString gridDate(const QDate& d) { return d.isValid() ? Dates::format(d, "dd/MMM/yy") : QString(); }
+
+CalcSettings currentCalcSettings()
+{
+    CalcSettings s;
+    s.amtDecimals = patternDecimals(gSettings().gAmtFormat);
+    s.companyStateCode = gSettings().gStateCode;
+    return s;
+}
+
+double PurchaseCalc::roundAmt(double v) const { return round(v, m_s.amtDecimals); }
+
+void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
+{
+    b.cgstTot = b.sgstTot = b.igstTot = 0;
+    double gross = 0, billAmount = 0;
+    for (PurchaseLine& l : b.lines) {
+        l.amount = round(l.unitRate() * l.qty, 2);
+        gross = roundAmt(gross + l.amount);
+        // The line discount is held as an amount: a new quantity or rate moves
+        // the percentage, not the amount.
+        l.disPer = (l.discount > 0 && l.amount > 0) ? round(l.discount / l.amount * 100, 8) : 0;
+        l.discount = roundAmt(l.amount * l.disPer / 100);
+        billAmount += l.amount;
+    }
+    b.grossAmount = gross;
+    b.amount = roundAmt(billAmount);
+
+    if (b.discPer > 0 && b.discPerEnabled) b.discountAmt = roundAmt(b.amount * b.discPer / 100);
+    if (!b.discPerEnabled) {
+        if (b.amount > 0) b.discPer = round(b.discountAmt / b.amount * 100, 6);
+    } else if (!b.discAmtEnabled) {
+        b.discountAmt = roundAmt(b.amount * b.discPer / 100);
+    }
+
+    b.itemDisc = b.taxableAmt = b.nTaxableAmt = b.taxAmount = b.qtyTot = b.netAmt = 0;
+    for (PurchaseLine& l : b.lines) {
+        if (b.amount > 0) l.invDiscAmt = roundAmt(b.discountAmt / b.amount * l.amount);
+        l.taxable = roundAmt(l.amount - l.discount - l.invDiscAmt);
+        if (!b.manualTaxEntry) {
+            l.cgstAmt = roundAmt(l.taxable * l.cgstPer / 100);
+            l.sgstAmt = roundAmt(l.taxable * l.sgstPer / 100);
+            l.igstAmt = roundAmt(l.taxable * l.igstPer / 100);
+        }
+        l.cessAmt = roundAmt(l.taxAmount() * l.cessPer / 100);
+        if (b.taxMode == TaxMode::VAT)   // tax on the MRP net of tax
+            l.cgstAmt = roundAmt(mdlMain::RemoveTax(l.mrp, l.taxPer(), 0) * l.qty * l.cgstPer / 100);
+        if (b.taxForFree && l.qty > 0) {
+            // The free goods bear the tax of the billed ones, each component in
+            // proportion.
+            l.cgstAmt = roundAmt(l.cgstAmt + roundAmt(l.cgstAmt / l.qty * l.free));
+            l.sgstAmt = roundAmt(l.sgstAmt + roundAmt(l.sgstAmt / l.qty * l.free));
+            l.igstAmt = roundAmt(l.igstAmt + roundAmt(l.igstAmt / l.qty * l.free));
+        }
+        l.net = roundAmt(l.taxAmount() + l.taxable);
+
+        b.itemDisc = roundAmt(b.itemDisc + l.discount);
+        if (l.taxAmount() > 0) b.taxableAmt = roundAmt(b.taxableAmt + l.taxable);
+        else b.nTaxableAmt = roundAmt(b.nTaxableAmt + l.taxable);
+        b.taxAmount = roundAmt(b.taxAmount + l.taxAmount());
+        b.netAmt = roundAmt(b.netAmt + l.net);
+        b.qtyTot = roundAmt(b.qtyTot + l.qty);
+        b.cgstTot += l.cgstAmt;
+        b.sgstTot += l.sgstAmt;
+        b.igstTot += l.igstAmt;
+    }
+    b.saleAmt = roundAmt(b.netAmt - b.creditNote + b.otherExp - b.cashDisc + b.cessOnTax);
+    b.interState = b.stateId != m_s.companyStateCode;
+    b.balance = roundAmt(b.saleAmt + b.roundOff);
+    if (!b.editMode)
+        b.gstType = gst::gstr1Section(b.partyGstin, b.interState, b.balance, b.invDate);
+}
+
+double PurchaseCalc::discPerTyped(PurchaseBill& b, double value) const
+{
+    if (value > 100) value = 100;
+    b.discPer = value;
+    b.discountAmt = value > 0 ? roundAmt(b.amount * value / 100) : 0;
+    CalcAmounts(b);
+    b.discAmtEnabled = !(value > 0);
+    return value;
+}
+
+void PurchaseCalc::discountAmtTyped(PurchaseBill& b, double value) const
+{
+    b.discountAmt = value;
+    CalcAmounts(b);
+    if (value > 0) {
+        if (b.amount > 0) b.discPer = round(value / b.amount * 100, 6);
+    } else {
+        b.discPer = 0;
+    }
+    b.discPerEnabled = !(value > 0);
+    CalcAmounts(b);
+}
+
+void PurchaseCalc::lineDiscountTyped(PurchaseBill& b, int line, double value) const
+{
+    PurchaseLine& l = b.lines.at(size_t(line));
+    l.discount = value;
+    l.disPer = 0;
+    const double gross = l.unitRate() * l.qty;
+    if (gross != 0) l.disPer = round(value / gross * 100, 5);
+    CalcAmounts(b);
+}
+
+double PurchaseCalc::lineDisPerTyped(PurchaseBill& b, int line, double value) const
+{
+    PurchaseLine& l = b.lines.at(size_t(line));
+    if (value > 100) value = 100;
+    l.disPer = value;
+    l.discount = round(l.amount * value / 100, 2);
+    CalcAmounts(b);
+    return value;
+}
+
+void PurchaseCalc::gstTypeForIntraState(PurchaseBill& b) const
+{
+    b.gstType = gst::gstr1Section(b.partyGstin, false, b.balance, b.invDate);
+}
+
+void PurchaseCalc::ChangeTaxPercentages(PurchaseBill& b, int line, const ItemTaxLookup& lookup) const
+{
+    const int first = line < 0 ? 0 : line;
+    const int last = line < 0 ? int(b.lines.size()) - 1 : line;
+    for (int i = first; i <= last && i < int(b.lines.size()); ++i) {
+        PurchaseLine& l = b.lines[size_t(i)];
+        if (b.taxMode == TaxMode::None) {
+            l.sgstPer = 0;
+            continue;
+        }
+        const std::optional<ItemTax> t = lookup ? lookup(l.itemId) : std::nullopt;
+        l.cgstPer = l.cgstAmt = l.sgstPer = l.sgstAmt = 0;
+        if (!t) continue;
+        b.interState = b.stateId != m_s.companyStateCode;
+        if (!taxModeText(b.taxMode).contains("GST")) continue;
+        if (b.interState) {
+            l.igstPer = t->igst;
+            l.igstAmt = 0;
+        } else {
+            l.cgstPer = t->cgst;
+            l.sgstPer = t->sgst;
+            l.cessPer = t->cess;
+            l.igstPer = l.igstAmt = 0;
+            gstTypeForIntraState(b);
+        }
+    }
+    CalcAmounts(b);
+}
+
+void PurchaseCalc::fillFromItem(PurchaseBill& b, int line, const ItemPick& item,
+                                const ItemTaxLookup& lookup) const
+{
+    PurchaseLine& l = b.lines.at(size_t(line));
+    l.nameText = item.itemName + "-" + QString::number(item.conversion, 'g', 12);
+    if (item.found) {
+        l.rateInclusive = item.rateInclusivePurchase;
+        l.rateInclusiveSales = item.rateInclusiveSales;
+        l.codeText = item.itemCode;
+    }
+    l.conversion = item.conversion > 0 ? item.conversion : 1;
+    l.mrp = item.mrp;
+    l.prate = item.prate;
+    l.ptr = 0;
+    l.srate = item.srate;
+    l.itemId = item.itemId;
+    switch (b.taxMode) {
+    case TaxMode::None: l.cgstPer = l.cgstAmt = 0; break;
+    case TaxMode::KGST:
+    case TaxMode::CST: l.cgstPer = item.pstPer; break;
+    case TaxMode::VAT: break;
+    case TaxMode::GST: ChangeTaxPercentages(b, line, lookup); break;
+    }
+}
+
+void PurchaseCalc::fillFromBatch(PurchaseLine& l, const BatchPick& batch, const QDate& today) const
+{
+    l.mfgDate = gridDate(batch.mfgDate.isValid() ? batch.mfgDate : today);
+    l.expiry = gridDate(batch.expiry);
+    const double c = l.conversion > 0 ? l.conversion : 1;
+    l.mrp = roundAmt(batch.mrp * c);
+    l.prate = roundAmt(batch.prate * c);
+    l.ptr = roundAmt(batch.ptr * c);
+    l.srate = roundAmt(batch.srate * c);
+    l.rateInclusiveSales = batch.rateInclusive;
+}
+
+} // namespace purchase

@@ -1,0 +1,28 @@
+#pragma once
+// The ledger postings of a stored purchase bill, written from its header row:
+// the purchase (Dr PURCHASE, Cr the supplier for a credit bill or ledger 4
+// otherwise) for the bill amount less tax, and the tax (Dr the tax ledger of
+// the bill's tax mode) when the tax is not 0. The save calls it after the
+// bill's rows are written; a repair of the books calls it for any stored bill.
+
+#include "core/db/Database.h"
+
+namespace purchase {
+
+// Reads the stored purchase header of invId, removes the bill's existing
+// vouchers and writes them anew exactly as a fresh save does. Must be called
+// inside the caller's db::Transaction. Throws db::DbError when the bill is not
+// found or a statement fails (mdlAccounts::PostingError when the error has
+// already been shown); the caller rolls back.
+void postPurchaseVouchers(db::Database& db, qint64 invId);
+
+// Ledgers of the postings.
+inline constexpr qint64 kPurchaseLedger = 2;
+inline constexpr qint64 kCashPurchaseLedger = 4;
+inline constexpr qint64 kGstPaidLedger = 38;
+inline constexpr qint64 kKgstPaidLedger = 39;
+inline constexpr qint64 kCstPaidLedger = 37;
+// The tax ledger of a stored TaxType text ("GST", "KGST (Intra)", other).
+qint64 taxLedgerFor(const QString& taxType);
+
+} // namespace purchase

@@ -1,0 +1,465 @@
+#include "purchase/PurchaseStore.h"
+
+#include "core/Dates.h"
+#include "core/Globals.h"
+#include "core/db/Dialect.h"
+#include "core/mdlControlManager.h"
+#include "core/mdlMain.h"
+#include "core/posting/DocumentPosting.h"
+#include "core/posting/mdlAccounts.h"
+#include "core/ui/Prompt.h"
+#include "purchase/PurchasePosting.h"
+
+#include <QHash>
+#include <algorithm>
+#include <map>
+
+namespace purchase {
+
+namespace {
+
+// Thrown after a refusal whose message has been shown.
+struct Shown {};
+
+QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+
+QString typedParam(const db::Dialect& d, const QString& token)
+{
+    QString t = d.type(token);
+    const qsizetype c = t.indexOf(QLatin1String(" COLLATE "), 0, Qt::CaseInsensitive);
+    if (c >= 0) t = t.left(c);
+    return "CAST(? AS " + t + ")";
+}
+
+QString repeated(const QString& row, int n)
+{
+    QStringList parts;
+    for (int i = 0; i < n; ++i) parts << row;
+    return parts.join(", ");
+}
+
+const char* const kLineColumns =
+    "SlNo, InvID, ItemId, Qty, Free, Batch, MfgDate, Expiry, Prate, PTR, Srate, MRP, TaxPer, "
+    "TaxAmount, Amount, Conversion, RateInclusive, RateInclusiveSales, TaxOnMRP, AddTaxTovalue, "
+    "DisPer, Discount, MRPTaxInclusive, CGSTTaxPer, CGSTTaxAmt, SGSTTaxPer, SGSTTaxAmt, "
+    "IGSTTaxPer, IGSTTaxAmt, itaxableamt";
+constexpr int kLineColumnCount = 30;
+
+QString lineName(const PurchaseLine& l, int index)
+{
+    const QString name = l.nameText.trimmed().isEmpty() ? l.codeText.trimmed() : l.nameText.trimmed();
+    return QStringLiteral("line %1 (%2)").arg(index + 1).arg(name);
+}
+
+} // namespace
+
+namespace {
+// The grid's own forms "dd/MMM/yy" and "dd/MMM/yyyy", read directly.
+QDate readGridDate(const QString& t)
+{
+    const qsizetype a = t.indexOf('/');
+    const qsizetype b = a < 0 ? -1 : t.indexOf('/', a + 1);
+    if (a < 1 || a > 2 || b != a + 4) return {};
+    bool okDay = false, okYear = false;
+    const int day = t.left(a).toInt(&okDay);
+    const QString yearText = t.mid(b + 1);
+    int year = yearText.toInt(&okYear);
+    const int month = Dates::monthFromName(t.mid(a + 1, 3));
+    if (!okDay || !okYear || month == 0) return {};
+    if (yearText.size() == 2) year = Dates::twoDigitYear(year);
+    else if (yearText.size() != 4) return {};
+    return QDate(year, month, day);
+}
+} // namespace
+
+QDate readDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    QDate d = readGridDate(t);
+    if (d.isValid()) return d;
+    d = Dates::parse(t, "dd/MMM/yy");
+    if (!d.isValid()) d = Dates::parse(t);
+    return d;
+}
+
+PurchaseStore::PurchaseStore(const db::Database& db, CalcSettings settings)
+    : m_db(db), m_calc(settings)
+{
+}
+
+bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
+{
+    if (!mdlControlManager::CheckPermission(b.editMode ? 2 : 1, "Purchase")) return false;
+    if (b.invNo.trimmed().isEmpty()) {
+        ui::warn("Please enter the Invoice Number");
+        out.focus = SaveOutcome::InvoiceNumber;
+        return false;
+    }
+    if (b.mop.trimmed().isEmpty()) {
+        ui::warn("Please Select the Mode of Payment ");
+        out.focus = SaveOutcome::ModeOfPayment;
+        return false;
+    }
+    // A bill without a supplier is booked to the general supplier.
+    if (b.ledgerId == 0 || b.ledgerId == 100) b.ledgerId = 101;
+    if (b.gstType.trimmed().isEmpty()) b.gstType = QStringLiteral("NONE");
+
+    b.lines.erase(std::remove_if(b.lines.begin(), b.lines.end(),
+                                 [](const PurchaseLine& l) { return l.itemId == 0; }),
+                  b.lines.end());
+    auto refuseAt = [&](int i, int column) {
+        out.focus = SaveOutcome::GridCell;
+        out.line = i;
+        out.column = column;
+        return false;
+    };
+    for (int i = int(b.lines.size()) - 1; i >= 0; --i) {
+        const PurchaseLine& l = b.lines[size_t(i)];
+        if (l.batch.trimmed().isEmpty() || l.expiry.trimmed().isEmpty() ||
+            (l.mfgDate.trimmed().isEmpty() && gSettings().gBlnMfgDate) || l.qty + l.free == 0) {
+            ui::warn("Please Correct or remove this invalid Entry");
+            return refuseAt(i, ColItemName);
+        }
+    }
+    for (int i = 0; i < int(b.lines.size()); ++i) {
+        const PurchaseLine& l = b.lines[size_t(i)];
+        if (!readDate(l.expiry).isValid()) {
+            ui::warn(QStringLiteral("The expiry date \"%1\" of %2 is not a date. Please correct it.")
+                         .arg(l.expiry.trimmed(), lineName(l, i)));
+            return refuseAt(i, ColExpiry);
+        }
+        if (!l.mfgDate.trimmed().isEmpty() && !readDate(l.mfgDate).isValid()) {
+            ui::warn(QStringLiteral("The manufacturing date \"%1\" of %2 is not a date. Please correct it.")
+                         .arg(l.mfgDate.trimmed(), lineName(l, i)));
+            return refuseAt(i, ColMfgDate);
+        }
+    }
+    if (b.lines.empty()) {
+        ui::warn("Please enter items to save the voucher");
+        return false;
+    }
+    m_calc.CalcAmounts(b);
+    if (b.balance == 0 &&
+        ui::msgBox("Required Fields are not filled properly OR You are trying to save a zerovalue "
+                   "voucher . Do you want to save it anyway?",
+                   ui::YesNo, ui::Icon::Question) != ui::Yes)
+        return false;
+    for (int i = int(b.lines.size()) - 1; i >= 0; --i) {
+        const PurchaseLine& l = b.lines[size_t(i)];
+        if (l.mrp < l.prate &&
+            ui::msgBox("The Item [ " + l.nameText.trimmed() + " ] seems to be billed on loss.\n"
+                       " Are you sure to preceed ",
+                       ui::YesNo, ui::Icon::Question) != ui::Yes)
+            return refuseAt(i, ColPrate);
+    }
+    return true;
+}
+
+SaveOutcome PurchaseStore::save(PurchaseBill& b)
+{
+    SaveOutcome out;
+    if (!checkBill(b, out)) return out;
+    try {
+        writeBill(b);
+    } catch (const Shown&) {
+        return out;
+    } catch (const mdlAccounts::PostingError&) {
+        return out;
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+        return out;
+    }
+    out.saved = true;
+    return out;
+}
+
+void PurchaseStore::writeBill(PurchaseBill& b) const
+{
+    db::Transaction t(m_db);
+    qint64 invId = b.invId, autoNumber = b.autoNumber;
+    if (!b.editMode) {
+        invId = m_db.nextId("tblPurchase", "InvId");
+        autoNumber = m_db.nextId("tblPurchase", "InvId", "VchType = ?", {b.vchType});
+    } else {
+        if (invId < 1) {
+            ui::msgBox("An error occured while saving, try saving again.", ui::Ok, ui::Icon::Information,
+                       gLogin().gTitle);
+            throw Shown{};
+        }
+        removeStoredBill(m_db, invId, b.vchType, false);
+    }
+    const QDate stockDate = b.stockDate.isValid() ? b.stockDate : b.invDate;
+
+    m_db.exec(
+        "INSERT INTO tblPurchase (InvId, InvNo, AutoNumber, InvDate, VchType, MOP, Party, LedgerId, "
+        "Discount, OtherExpense, Tax, TaxType, BillAmount, OrderInvNo, VchNarration, RoundOff, "
+        "CreditNote, StockDate, CessOnTax, TaxForFree, GSTType, StateID, CGSTTotal, SGSTTotal, "
+        "IGSTTotal, PARTYGSTIN, CASHDISC, Billtype, ManualTaxEntry) VALUES "
+        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {invId, b.invNo, autoNumber, dateOrNull(b.invDate), b.vchType, b.mop, b.party.trimmed(),
+         b.ledgerId, b.discountAmt, b.otherExp, b.taxAmount, taxModeText(b.taxMode), b.balance,
+         b.orderId, b.narration.left(500), b.roundOff, b.creditNote, dateOrNull(stockDate),
+         b.cessOnTax, b.taxForFree ? 1 : 0, b.gstType, b.stateId, b.cgstTot, b.sgstTot, b.igstTot,
+         b.partyGstin, b.cashDisc, b.billType, b.manualTaxEntry ? 1 : 0});
+
+    // Lines, a few rows per statement.
+    const QDate today = QDate::currentDate();
+    std::vector<db::Params> lineParams;
+    std::vector<std::pair<QDate, QDate>> dates;   // manufacturing, expiry
+    lineParams.reserve(b.lines.size());
+    dates.reserve(b.lines.size());
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        PurchaseLine& l = b.lines[i];
+        if (!(l.conversion > 0)) l.conversion = 1;
+        if (l.mfgDate.trimmed().isEmpty()) l.mfgDate = gridDate(today);
+        dates.emplace_back(readDate(l.mfgDate), readDate(l.expiry));
+        lineParams.push_back(
+            {qint64(i + 1), invId, l.itemId, l.qty, l.free, l.batch, dateOrNull(dates.back().first),
+             dateOrNull(dates.back().second), l.prate, l.ptr, l.srate, l.mrp, l.cgstPer, l.cgstAmt,
+             l.net, l.conversion, l.rateInclusive ? 1 : 0, l.rateInclusiveSales ? 1 : 0, 0, 0,
+             l.disPer, l.discount, 0, l.cgstPer, l.cgstAmt, l.sgstPer, l.sgstAmt, l.igstPer,
+             l.igstAmt, l.taxable});
+    }
+    const int per = std::max(1, m_db.dialect().rowsPerStatement());
+    const QString row = "(" + repeated("?", kLineColumnCount) + ")";
+    for (size_t at = 0; at < lineParams.size(); at += size_t(per)) {
+        const int n = int(std::min(lineParams.size() - at, size_t(per)));
+        db::Params p;
+        for (int k = 0; k < n; ++k) p << lineParams[at + size_t(k)];
+        m_db.exec(QStringLiteral("INSERT INTO tblPurchaseItem (") + kLineColumns + ") VALUES " +
+                      repeated(row, n),
+                  p);
+    }
+
+    // The items' last rates: the last line of each item.
+    std::vector<const PurchaseLine*> items;
+    QHash<qint64, size_t> itemAt;
+    for (const PurchaseLine& l : b.lines) {
+        const auto it = itemAt.constFind(l.itemId);
+        if (it == itemAt.constEnd()) {
+            itemAt.insert(l.itemId, items.size());
+            items.push_back(&l);
+        } else {
+            items[*it] = &l;
+        }
+    }
+    if (per == 1) {
+        for (const PurchaseLine* l : items)
+            m_db.exec("UPDATE tblItemMaster SET PtR = ?, PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?",
+                      {l->ptr, l->prate, l->mrp, l->srate, l->itemId});
+    } else {
+        const db::Dialect& d = m_db.dialect();
+        const QString f = typedParam(d, "FLOAT");
+        const QString itemRow = "(" + typedParam(d, "ID") + ", " + f + ", " + f + ", " + f + ", " + f + ")";
+        for (size_t at = 0; at < items.size(); at += size_t(per)) {
+            const int n = int(std::min(items.size() - at, size_t(per)));
+            db::Params p;
+            for (int k = 0; k < n; ++k) {
+                const PurchaseLine* l = items[at + size_t(k)];
+                p << l->itemId << l->ptr << l->prate << l->mrp << l->srate;
+            }
+            m_db.exec("WITH v(item, ptr, prate, mrp, srate) AS (VALUES " + repeated(itemRow, n) +
+                          ") UPDATE tblItemMaster SET PtR = v.ptr, PRate = v.prate, Mrp = v.mrp, "
+                          "SRate = v.srate FROM v WHERE tblItemMaster.ItemID = v.item",
+                      p);
+        }
+    }
+
+    // Stock in. A refused line stops the whole save.
+    posting::DocumentPosting post(m_db);
+    mdlStock::StockLine sl;
+    const QString purchDate = Dates::shortDate(b.invDate);
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        const PurchaseLine& l = b.lines[i];
+        sl.ItemID = qint32(l.itemId);
+        sl.Batch = l.batch.trimmed();
+        sl.Expiry = dates[i].second;
+        sl.MfgDate = dates[i].first;
+        sl.RateInclusive = l.rateInclusiveSales ? 1 : 0;
+        sl.Qty = l.qty;
+        sl.Free = l.free;
+        sl.PRate = l.prate;
+        sl.PTR = l.ptr;
+        sl.SRate = l.srate;
+        sl.MRP = l.mrp;
+        sl.SupplierID = qint32(b.ledgerId);
+        sl.SupplierName = b.party;
+        sl.PurchInvNo = b.invNo;
+        sl.PurchDate = purchDate;
+        if (!post.addStock(b.vchType, mdlStock::StockIn, invId, {}, sl, stockDate)) throw Shown{};
+    }
+    if (!post.write()) throw Shown{};
+
+    if (b.orderId > 0) {
+        std::vector<std::pair<qint64, double>> q;
+        for (const PurchaseLine& l : b.lines) q.emplace_back(l.itemId, l.qty);
+        moveOrderBalances(m_db, b.orderId, q, -1);
+    }
+
+    postPurchaseVouchers(const_cast<db::Database&>(m_db), invId);
+    // The activity log line goes with the bill when the log is on this
+    // connection (one commit); otherwise right after it.
+    const QString log = b.editMode
+                            ? "Existing " + b.vchType + " with VoucherNo : " + b.invNo + " Updated"
+                            : "New " + b.vchType + " with VoucherNo : " + b.invNo + "  created";
+    const bool sameConnection = companyDb().isOpen() &&
+                                companyDb().qdb().connectionName() == m_db.qdb().connectionName();
+    if (sameConnection) mdlMain::WriteUserLog(log);
+    t.commit();
+    if (!sameConnection) mdlMain::WriteUserLog(log);
+    b.invId = invId;
+    b.autoNumber = autoNumber;
+}
+
+void PurchaseStore::moveOrderBalances(const db::Database& db, qint64 orderId,
+                                      const std::vector<std::pair<qint64, double>>& quantities,
+                                      int sign)
+{
+    struct OrderLine { qint64 slNo; double qty, bal, orig; };
+    std::map<qint64, std::vector<OrderLine>> byItem;
+    for (const auto& r : db.rows("SELECT SlNo, ItemId, Qty, BalQty FROM tblOrderItem WHERE InvID = ? "
+                                 "ORDER BY SlNo",
+                                 {orderId})) {
+        const double bal = db::toDouble(r[3]);
+        byItem[db::toInt(r[1])].push_back({db::toInt(r[0]), db::toDouble(r[2]), bal, bal});
+    }
+    for (const auto& [item, qty] : quantities) {
+        auto it = byItem.find(item);
+        if (it == byItem.end() || qty <= 0) continue;
+        double left = qty;
+        auto& lines = it->second;
+        if (sign < 0) {
+            for (OrderLine& ol : lines) {
+                if (left <= 0) break;
+                const double take = std::min(left, std::max(0.0, ol.bal));
+                ol.bal -= take;
+                left -= take;
+            }
+        } else {
+            for (auto r = lines.rbegin(); r != lines.rend() && left > 0; ++r) {
+                const double room = std::max(0.0, r->qty - r->bal);
+                const double give = std::min(left, room);
+                r->bal += give;
+                left -= give;
+            }
+        }
+    }
+    for (const auto& [item, lines] : byItem)
+        for (const OrderLine& ol : lines)
+            if (ol.bal != ol.orig)
+                db.exec("UPDATE tblOrderItem SET BalQty = ? WHERE InvID = ? AND SlNo = ? AND ItemId = ?",
+                        {ol.bal, orderId, ol.slNo, item});
+}
+
+void PurchaseStore::removeStoredBill(const db::Database& db, qint64 invId, const QString& vchType,
+                                     bool vouchers)
+{
+    const qint64 orderId = db::toInt(db.scalar(
+        "SELECT OrderInvNo FROM tblPurchase WHERE InvId = ? AND VchType = ?", {invId, vchType}));
+    if (orderId > 0) {
+        std::vector<std::pair<qint64, double>> q;
+        for (const auto& r : db.rows("SELECT ItemId, Qty FROM tblPurchaseItem WHERE InvID = ? "
+                                     "ORDER BY SlNo",
+                                     {invId}))
+            q.emplace_back(db::toInt(r[0]), db::toDouble(r[1]));
+        moveOrderBalances(db, orderId, q, +1);
+    }
+    db.exec("DELETE FROM tblPurchase WHERE InvId = ?", {invId});
+    db.exec("DELETE FROM tblPurchaseItem WHERE InvID = ?", {invId});
+    posting::DocumentPosting post(db);
+    post.removeStock(vchType, invId);
+    if (vouchers) post.removeVouchers(vchType, invId);
+    if (!post.write()) throw mdlAccounts::PostingError(db::DbError("The stock postings could not be removed."));
+}
+
+bool PurchaseStore::deleteEntry(qint64 invId, const QString& invNo, const QString& vchType)
+{
+    if (!mdlControlManager::CheckPermission(3, "Purchase")) return false;
+    try {
+        db::Transaction t(m_db);
+        removeStoredBill(m_db, invId, vchType, true);
+        t.commit();
+    } catch (const db::DbError&) {
+        ui::error("Entry deletion terminated abnormally");
+        return false;
+    }
+    mdlMain::WriteUserLog("Deleted " + vchType + " with VoucherNo : " + invNo);
+    return true;
+}
+
+std::optional<PurchaseBill> PurchaseStore::load(qint64 invId, const QString& vchType) const
+{
+    const auto head = m_db.rows("SELECT * FROM tblPurchase WHERE VchType = ? AND InvId = ?",
+                                {vchType, invId});
+    if (head.empty()) return std::nullopt;
+    const db::Row& h = head.front();
+    PurchaseBill b;
+    b.vchType = vchType;
+    b.editMode = true;
+    b.invId = db::toInt(h["InvId"]);
+    b.invNo = db::toText(h["InvNo"]);
+    b.autoNumber = db::toInt(h["AutoNumber"]);
+    b.taxMode = taxModeFromStored(db::toText(h["TaxType"]), TaxMode::GST);
+    b.invDate = db::toDate(h["InvDate"]);
+    b.stockDate = db::toDate(h["StockDate"]);
+    if (!b.stockDate.isValid()) b.stockDate = b.invDate;
+    b.mop = db::toText(h["MOP"]).isEmpty() ? QStringLiteral("Cash") : db::toText(h["MOP"]);
+    b.party = db::toText(h["Party"]);
+    b.ledgerId = db::toInt(h["LedgerId"]);
+    b.discountAmt = db::toDouble(h["Discount"]);
+    b.otherExp = db::toDouble(h["OtherExpense"]);
+    b.orderId = db::toInt(h["OrderInvNo"]);
+    b.narration = db::toText(h["VchNarration"]);
+    b.roundOff = db::toDouble(h["RoundOff"]);
+    b.creditNote = db::toDouble(h["CreditNote"]);
+    b.cessOnTax = db::toDouble(h["CessOnTax"]);
+    b.taxForFree = db::toInt(h["TaxForFree"]) == 1;
+    b.gstType = h["GSTType"].isNull() ? QStringLiteral("GSTR1 B2B") : db::toText(h["GSTType"]);
+    b.stateId = int(db::toInt(h["StateID"]));
+    b.partyGstin = db::toText(h["PARTYGSTIN"]).trimmed();
+    b.cashDisc = db::toDouble(h["CASHDISC"]);
+    b.billType = h["Billtype"].isNull() ? QStringLiteral("Regular Purchase") : db::toText(h["Billtype"]);
+    b.manualTaxEntry = db::toInt(h["ManualTaxEntry"]) == 1;
+    // The stored discount amount is the master until the user changes it.
+    if (b.discountAmt > 0) b.discPerEnabled = false;
+
+    const auto lines = m_db.rows(
+        "SELECT SI.*, I.ItemCode AS MasterCode, I.ItemName AS MasterName FROM tblPurchaseItem SI "
+        "INNER JOIN tblItemMaster I ON I.ItemID = SI.ItemId WHERE SI.InvID = ? ORDER BY SI.SlNo",
+        {invId});
+    for (const db::Row& r : lines) {
+        PurchaseLine l;
+        l.itemId = db::toInt(r["ItemId"]);
+        l.nameText = db::toText(r["MasterCode"]);
+        l.codeText = db::toText(r["MasterName"]);
+        l.expiry = gridDate(db::toDate(r["Expiry"]));
+        l.mfgDate = gridDate(db::toDate(r["MfgDate"]));
+        l.batch = db::toText(r["Batch"]);
+        l.qty = db::toDouble(r["Qty"]);
+        l.free = db::toDouble(r["Free"]);
+        l.mrp = db::toDouble(r["MRP"]);
+        l.prate = db::toDouble(r["Prate"]);
+        l.ptr = db::toDouble(r["PTR"]);
+        l.srate = db::toDouble(r["Srate"]);
+        l.disPer = db::toDouble(r["DisPer"]);
+        l.discount = db::toDouble(r["Discount"]);
+        l.cgstPer = db::toDouble(r["TaxPer"]);
+        l.cgstAmt = db::toDouble(r["TaxAmount"]);
+        l.sgstPer = db::toDouble(r["SGSTTaxPer"]);
+        l.sgstAmt = db::toDouble(r["SGSTTaxAmt"]);
+        if (!r["CGSTTaxPer"].isNull()) l.cgstPer = db::toDouble(r["CGSTTaxPer"]);
+        if (!r["CGSTTaxAmt"].isNull()) l.cgstAmt = db::toDouble(r["CGSTTaxAmt"]);
+        l.igstPer = db::toDouble(r["IGSTTaxPer"]);
+        l.igstAmt = db::toDouble(r["IGSTTaxAmt"]);
+        l.net = db::toDouble(r["Amount"]);
+        l.rateInclusiveSales = db::toInt(r["RateInclusiveSales"]) == 1;
+        l.rateInclusive = db::toInt(r["RateInclusive"]) == 1;
+        l.conversion = r["Conversion"].isNull() ? 1 : db::toDouble(r["Conversion"]);
+        b.lines.push_back(l);
+    }
+    m_calc.CalcAmounts(b);
+    return b;
+}
+
+} // namespace purchase

@@ -1,0 +1,64 @@
+#pragma once
+// Saving, deleting and loading purchase bills: the checks before a save and
+// its single transaction (header, lines, the items' last rates, stock in, the
+// purchase order's balances, the ledger postings), the removal of a stored
+// bill with everything it wrote, and the reading of a stored bill.
+
+#include "core/db/Database.h"
+#include "purchase/PurchaseCalc.h"
+
+#include <optional>
+
+namespace purchase {
+
+// Where the window puts the focus after a refused save.
+struct SaveOutcome {
+    enum Focus { NoFocus, InvoiceNumber, ModeOfPayment, GridCell };
+    bool saved = false;
+    Focus focus = NoFocus;
+    int line = -1;      // line index (0-based) for GridCell
+    int column = -1;
+};
+
+class PurchaseStore {
+public:
+    PurchaseStore(const db::Database& db, CalcSettings settings);
+
+    // Checks and saves the bill (a stored bill is replaced under its own ids).
+    // On success the bill holds its InvId and AutoNumber. Blank lines and lines
+    // without an item are dropped from the bill first.
+    SaveOutcome save(PurchaseBill& b);
+
+    // Deletes the stored bill after the delete right is checked; false when
+    // refused or failed (the message was shown).
+    bool deleteEntry(qint64 invId, const QString& invNo, const QString& vchType = "Purchase");
+
+    // A stored bill with its lines and recomputed totals; nullopt when there
+    // is no bill of that id and kind.
+    std::optional<PurchaseBill> load(qint64 invId, const QString& vchType = "Purchase") const;
+
+    // Removes a stored bill inside the caller's transaction: gives its order's
+    // balances back from the stored lines and order, deletes its header and
+    // lines, stock-ledger rows and (with vouchers) its ledger postings.
+    static void removeStoredBill(const db::Database& db, qint64 invId, const QString& vchType,
+                                 bool vouchers);
+
+    // Lowers (sign -1) or gives back (sign +1) an order's balances by the
+    // quantities of (item, qty) pairs: a quantity is spread over the order's
+    // lines of its item in line order (given back in the reverse order), never
+    // below 0 nor above the line's ordered quantity.
+    static void moveOrderBalances(const db::Database& db, qint64 orderId,
+                                  const std::vector<std::pair<qint64, double>>& quantities, int sign);
+
+private:
+    bool checkBill(PurchaseBill& b, SaveOutcome& out) const;
+    void writeBill(PurchaseBill& b) const;
+
+    db::Database m_db;
+    PurchaseCalc m_calc;
+};
+
+// The date a grid cell's text reads as (invalid when it does not).
+QDate readDate(const QString& text);
+
+} // namespace purchase

@@ -1,0 +1,75 @@
+// Printing the purchase bill shown in the window through the purchase print
+// layout: the window's boxes and lines go into the bill print record.
+
+#include "purchase/frmPurchase.h"
+
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "core/ui/GridEditController.h"
+#include "core/ui/Prompt.h"
+#include "printing/BillFillers.h"
+#include "printing/BillPrintRecord.h"
+#include "printing/GraphicPrintFlow.h"
+#include "purchase/PurchaseStore.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace purchase {
+
+void frmPurchase::cmdPrint_Click()
+{
+    m_ctl->commit();
+    const PurchaseBill b = readBill();
+    printing::PurchaseBillData d;
+    d.vchType = MVchType;
+    d.caption = windowTitle();
+    d.modeOfPayment = cboMOP->currentText();
+    d.billDate = dtpVchDate->date();
+    d.vchNo = txtVchNo->text();
+    d.supplierName = cboParty->text();
+    d.supplierLedgerId = m_ledgerId;
+    d.discountAmtText = txtDiscountAmt->text();
+    d.narration = txtNarration->text();
+    d.balance = Numbers::Val(txtBalance->text());
+    d.discountAmt = Numbers::Val(txtDiscountAmt->text());
+    d.otherExp = Numbers::Val(txtOtherExp->text());
+    d.grossAmount = Numbers::Val(txtGrossAmount->text());
+    d.taxAmount = Numbers::Val(txtTaxAmount->text());
+    d.taxableAmt = Numbers::Val(txtTaxableAmt->text());
+    d.cessOnTax = Numbers::Val(txtCessOnTax->text());
+    d.roundOff = Numbers::Val(txtRoundOff->text());
+    for (const PurchaseLine& l : b.lines) {
+        printing::PurchaseBillLine p;
+        p.slNo = l.row;
+        p.itemId = l.itemId;
+        p.batch = l.batch;
+        p.expiry = readDate(l.expiry);
+        p.ptr = l.ptr;
+        p.mrp = l.mrp;
+        p.prate = l.prate;
+        p.qty = l.qty;
+        p.freeQty = l.free;
+        p.amount = l.amount;
+        p.discount = l.discount;
+        p.cgstPer = l.cgstPer;
+        p.sgstPer = l.sgstPer;
+        p.igstPer = l.igstPer;
+        p.cgstAmt = l.cgstAmt;
+        p.sgstAmt = l.sgstAmt;
+        p.igstAmt = l.igstAmt;
+        p.netAmount = l.net;
+        d.lines.push_back(p);
+    }
+    try {
+        printing::FillPurchasePrintRecord(companyDb(), d, printing::gBillPrint());
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        return;
+    }
+    printing::PrintPurchaseGraphic(MVchType, printing::BillPrintOptions{}, this);
+}
+
+} // namespace purchase

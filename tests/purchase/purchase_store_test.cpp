@@ -1,0 +1,349 @@
+// Saving, re-saving, deleting and loading purchase bills on both engines: the
+// rows, the stock and the books a save writes, the checks before it, the
+// purchase order's balances, and a failure in the middle of a save.
+
+#include "PurchaseFixture.h"
+
+#include "core/db/Dialect.h"
+#include "purchase/PurchasePosting.h"
+
+using namespace purchase;
+
+class PurchaseStoreTest : public PurchaseDbTest {
+protected:
+    void SetUp() override
+    {
+        PurchaseDbTest::SetUp();
+        addItem(1, "PARA");
+        addItem(2, "CROC");
+        addSupplier(5001, "SUPA", "32ABCDE1234F1Z5", 32);
+    }
+    // Rows of the bill's own tables and postings, without the surrogate ids.
+    QStringList snapshot(qint64 invId)
+    {
+        QStringList out;
+        auto dump = [&](const QString& sql) {
+            for (const auto& r : db.rows(sql, {invId})) {
+                QStringList cells;
+                for (int i = 0; i < r.count(); ++i) cells << db::toText(r[i]);
+                out << cells.join('|');
+            }
+        };
+        dump("SELECT InvNo, InvDate, MOP, Party, LedgerId, Discount, Tax, TaxType, BillAmount, "
+             "OrderInvNo, StockDate, GSTType, StateID, CGSTTotal, SGSTTotal, IGSTTotal, PARTYGSTIN "
+             "FROM tblPurchase WHERE InvId = ?");
+        dump("SELECT SlNo, ItemId, Qty, Free, Batch, MfgDate, Expiry, Prate, PTR, Srate, MRP, TaxPer, "
+             "TaxAmount, Amount, Conversion, DisPer, Discount, CGSTTaxAmt, SGSTTaxAmt, itaxableamt "
+             "FROM tblPurchaseItem WHERE InvID = ? ORDER BY SlNo");
+        dump("SELECT VchDate, VchType, ItemID, Batch, Expiry, QtyIN, FreeQtyIn, PvalueIN, SValueIN, "
+             "MrpValueIN FROM tblStockHistory WHERE RefId = ? ORDER BY StockHisId");
+        dump("SELECT TrType, TrDate, DrLID, CrLID, Narration, AmountD, AmountC, VchNo FROM tblVoucher "
+             "WHERE RefNo = ? ORDER BY MainID, AmountC");
+        return out;
+    }
+};
+
+TEST_P(PurchaseStoreTest, SaveBringsStockInSetsRatesAndPostsTheBooks)
+{
+    PurchaseBill b = bill({line(1, "B1", 10, 2, 5, 6, 6)});
+    const SaveOutcome out = store().save(b);
+    ASSERT_TRUE(out.saved) << prompts->last().toStdString();
+    EXPECT_EQ(b.invId, 1);
+    EXPECT_EQ(b.autoNumber, 1);
+
+    const auto h = db.rows("SELECT QtyIN, FreeQtyIn, PvalueIN, VchType, RefId, VchDate FROM tblStockHistory");
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_DOUBLE_EQ(db::toDouble(h[0][0]), 12);
+    EXPECT_DOUBLE_EQ(db::toDouble(h[0][1]), 2);
+    EXPECT_DOUBLE_EQ(db::toDouble(h[0][2]), 60);
+    EXPECT_EQ(db::toText(h[0][3]), "Purchase");
+    EXPECT_EQ(db::toDate(h[0][5]), QDate(2025, 4, 9));
+
+    const auto item = db.rows("SELECT PtR, PRate, Mrp, SRate FROM tblItemMaster WHERE ItemID = 1");
+    EXPECT_DOUBLE_EQ(db::toDouble(item[0][0]), 6);
+    EXPECT_DOUBLE_EQ(db::toDouble(item[0][1]), 5);
+    EXPECT_DOUBLE_EQ(db::toDouble(item[0][2]), 10);
+    EXPECT_DOUBLE_EQ(db::toDouble(item[0][3]), 7.5);
+
+    const auto p = db.rows("SELECT Tax, BillAmount, TaxType, GSTType, LedgerId FROM tblPurchase");
+    EXPECT_DOUBLE_EQ(db::toDouble(p[0][0]), 6);
+    EXPECT_DOUBLE_EQ(db::toDouble(p[0][1]), 56);
+    EXPECT_EQ(db::toText(p[0][2]), "GST");
+    EXPECT_EQ(db::toText(p[0][3]), "GSTR1 B2B");
+    EXPECT_TRUE(prompts->texts().isEmpty());
+    EXPECT_TRUE(logged("New Purchase with VoucherNo : SUP/0042  created"));
+}
+
+TEST_P(PurchaseStoreTest, PostingsByModeOfPaymentAndTax)
+{
+    struct Case { const char* mop; double cgst; TaxMode mode; qint64 credited; qint64 taxLedger; };
+    const Case cases[] = {
+        {"Credit", 6, TaxMode::GST, 5001, 38},
+        {"Cash", 6, TaxMode::GST, 4, 38},
+        {"Credit", 0, TaxMode::GST, 5001, 0},
+        {"credit", 5, TaxMode::KGST, 5001, 39},
+        {"Credit", 5, TaxMode::CST, 5001, 37},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mop) + " " + taxModeText(c.mode).toStdString());
+        PurchaseBill b = bill({line(1, "B1", 10, 0, 5, c.cgst, c.mode == TaxMode::GST ? c.cgst : 0)}, c.mop);
+        b.taxMode = c.mode;
+        ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+        const auto v = db.rows("SELECT DrLID, CrLID, AmountD, Narration FROM tblVoucher WHERE RefNo = ? "
+                               "AND AmountD > 0 ORDER BY MainID",
+                               {b.invId});
+        ASSERT_EQ(v.size(), c.taxLedger ? 2u : 1u);
+        EXPECT_EQ(db::toInt(v[0][0]), 2);
+        EXPECT_EQ(db::toInt(v[0][1]), c.credited);
+        EXPECT_DOUBLE_EQ(db::toDouble(v[0][2]), 50);
+        if (c.taxLedger) {
+            EXPECT_EQ(db::toInt(v[1][0]), c.taxLedger);
+            EXPECT_EQ(db::toInt(v[1][1]), c.credited);
+            EXPECT_DOUBLE_EQ(db::toDouble(v[1][2]), b.taxAmount);
+            EXPECT_EQ(db::toText(v[1][3]), "0");
+        }
+    }
+}
+
+TEST_P(PurchaseStoreTest, ChecksBeforeSaving)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PurchaseBill&)> change;
+        const char* message;   // nullptr: saved
+        int answer;            // answer to the question asked, when one is
+        SaveOutcome::Focus focus;
+        int column;
+    };
+    const Case cases[] = {
+        {"free goods only", [](PurchaseBill& b) { b.lines[0].qty = 0; b.lines[0].free = 5; },
+         "zerovalue voucher", ui::Yes, SaveOutcome::NoFocus, -1},
+        {"no quantity", [](PurchaseBill& b) { b.lines[0].qty = 0; },
+         "Please Correct or remove this invalid Entry", 0, SaveOutcome::GridCell, ColItemName},
+        {"no batch", [](PurchaseBill& b) { b.lines[0].batch = " "; },
+         "Please Correct or remove this invalid Entry", 0, SaveOutcome::GridCell, ColItemName},
+        {"loss refused", [](PurchaseBill& b) { b.lines[0].mrp = 4; },
+         "The Item [ Item 1 ] seems to be billed on loss.\n Are you sure to preceed ", ui::No, SaveOutcome::GridCell, ColPrate},
+        {"no invoice number", [](PurchaseBill& b) { b.invNo = "  "; },
+         "Please enter the Invoice Number", 0, SaveOutcome::InvoiceNumber, -1},
+        {"no mode of payment", [](PurchaseBill& b) { b.mop.clear(); },
+         "Please Select the Mode of Payment ", 0, SaveOutcome::ModeOfPayment, -1},
+        {"expiry not a date", [](PurchaseBill& b) { b.lines[0].expiry = "31/Feb/27"; },
+         "The expiry date \"31/Feb/27\" of line 1 (Item 1) is not a date. Please correct it.", 0,
+         SaveOutcome::GridCell, ColExpiry},
+        {"manufacturing date not a date", [](PurchaseBill& b) { b.lines[0].mfgDate = "soon"; },
+         "The manufacturing date \"soon\" of line 1 (Item 1) is not a date. Please correct it.", 0,
+         SaveOutcome::GridCell, ColMfgDate},
+        {"only lines without item", [](PurchaseBill& b) { b.lines[0].itemId = 0; },
+         "Please enter items to save the voucher", 0, SaveOutcome::NoFocus, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts->clear();
+        PurchaseBill b = bill({line(1, "B1", 10, 0, 5)});
+        c.change(b);
+        if (c.answer) prompts->expect(c.message, c.answer);
+        const SaveOutcome out = store().save(b);
+        const bool saves = c.answer == ui::Yes;
+        EXPECT_EQ(out.saved, saves);
+        if (!saves) {
+            EXPECT_TRUE(prompts->last().startsWith(c.message) || prompts->last().contains(c.message))
+                << prompts->last().toStdString();
+            EXPECT_EQ(out.focus, c.focus);
+            EXPECT_EQ(out.column, c.column);
+            EXPECT_EQ(count("tblPurchase"), 0);
+            EXPECT_EQ(count("tblStockHistory"), 0);
+            EXPECT_EQ(count("tblVoucher"), 0);
+        }
+        prompts->verifyAllShown();
+        db.exec("DELETE FROM tblPurchase");
+        db.exec("DELETE FROM tblPurchaseItem");
+        db.exec("DELETE FROM tblStockHistory");
+        db.exec("DELETE FROM tblStock");
+        db.exec("DELETE FROM tblVoucher");
+    }
+
+    // The manufacturing date is required only while the setting is on.
+    gSettings().gBlnMfgDate = true;
+    PurchaseBill b = bill({line(1, "B1", 10, 0, 5)});
+    b.lines[0].mfgDate.clear();
+    EXPECT_FALSE(store().save(b).saved);
+    gSettings().gBlnMfgDate = false;
+    EXPECT_TRUE(store().save(b).saved);
+    EXPECT_EQ(db::toDate(db.scalar("SELECT MfgDate FROM tblPurchaseItem")), QDate::currentDate());
+}
+
+TEST_P(PurchaseStoreTest, SaveWithoutSupplierBooksTheGeneralSupplier)
+{
+    for (qint64 tag : {0, 100}) {
+        PurchaseBill b = bill({line(1, "B1", 1, 0, 5)});
+        b.ledgerId = tag;
+        b.party.clear();
+        ASSERT_TRUE(store().save(b).saved);
+        EXPECT_EQ(db::toInt(db.scalar("SELECT LedgerId FROM tblPurchase WHERE InvId = ?", {b.invId})), 101);
+        EXPECT_EQ(db::toInt(db.scalar("SELECT CrLID FROM tblVoucher WHERE RefNo = ? AND AmountD > 0",
+                                      {b.invId})),
+                  101);
+    }
+}
+
+TEST_P(PurchaseStoreTest, ResaveReplacesTheBillAsAFreshSaveWould)
+{
+    addOrder(7, {{1, 20, 20}});
+    PurchaseBill first = bill({line(1, "B1", 10, 2, 5, 6, 6), line(2, "C1", 3, 0, 40)});
+    first.orderId = 7;
+    ASSERT_TRUE(store().save(first).saved);
+    PurchaseBill other = bill({line(2, "C2", 1, 0, 40)});
+    other.invNo = "OTHER";
+    ASSERT_TRUE(store().save(other).saved);
+    EXPECT_EQ(balances(7), std::vector<double>{10});
+
+    std::optional<PurchaseBill> b = store().load(first.invId);
+    ASSERT_TRUE(b.has_value());
+    ASSERT_EQ(b->lines.size(), 2u);
+    b->lines[0].qty = 12;
+    b->lines[1].batch = "C9";
+    b->narration = "changed";
+    const qint64 rows[] = {count("tblPurchaseItem"), count("tblStockHistory"), count("tblVoucher")};
+    ASSERT_TRUE(store().save(*b).saved) << prompts->last().toStdString();
+    EXPECT_EQ(b->invId, first.invId);
+    EXPECT_EQ(b->autoNumber, first.autoNumber);
+    EXPECT_EQ(count("tblPurchaseItem"), rows[0]);
+    EXPECT_EQ(count("tblStockHistory"), rows[1]);
+    EXPECT_EQ(count("tblVoucher"), rows[2]);
+    EXPECT_EQ(balances(7), std::vector<double>{8});
+    EXPECT_TRUE(logged("Existing Purchase with VoucherNo : SUP/0042 Updated"));
+
+    // The same bill saved fresh writes the same rows.
+    const QStringList resaved = snapshot(first.invId);
+    PurchaseBill fresh = *b;
+    fresh.editMode = false;
+    fresh.invId = 0;
+    fresh.orderId = 0;
+    ASSERT_TRUE(store().save(fresh).saved);
+    QStringList freshRows = snapshot(fresh.invId);
+    ASSERT_EQ(resaved.size(), freshRows.size());
+    for (int i = 0; i < resaved.size(); ++i) {
+        if (i == 0) continue;   // header: the order differs on purpose
+        EXPECT_EQ(resaved[i], freshRows[i]) << i;
+    }
+}
+
+TEST_P(PurchaseStoreTest, DeleteRemovesEverythingAndGivesTheOrderBack)
+{
+    addOrder(7, {{1, 5, 5}, {1, 5, 5}, {2, 4, 4}});
+    PurchaseBill b = bill({line(1, "B1", 7, 0, 5, 6, 6), line(2, "C1", 9, 0, 40)});
+    b.orderId = 7;
+    ASSERT_TRUE(store().save(b).saved);
+    EXPECT_EQ(balances(7), (std::vector<double>{0, 3, 0}));
+
+    // A balance changed meanwhile is never given back above the ordered quantity.
+    db.exec("UPDATE tblOrderItem SET BalQty = 2 WHERE InvID = 7 AND SlNo = 3");
+    gLogin().gAccessLevel = QString::fromUtf8("ÜDELETEÜÜ");
+    EXPECT_FALSE(store().deleteEntry(b.invId, b.invNo));
+    EXPECT_EQ(prompts->last(), "User Permission denied for Deletion.");
+    EXPECT_EQ(count("tblPurchase"), 1);
+    gLogin().gAccessLevel.clear();
+
+    ASSERT_TRUE(store().deleteEntry(b.invId, b.invNo));
+    for (const char* t : {"tblPurchase", "tblPurchaseItem", "tblStockHistory", "tblVoucher"})
+        EXPECT_EQ(count(t), 0) << t;
+    EXPECT_EQ(balances(7), (std::vector<double>{5, 5, 4}));
+    EXPECT_TRUE(logged("Deleted Purchase with VoucherNo : SUP/0042"));
+}
+
+TEST_P(PurchaseStoreTest, OrderBalancesSpreadOverTheOrderLines)
+{
+    struct Case { std::vector<std::tuple<qint64, double, double>> order; double billed; std::vector<double> after; };
+    const Case cases[] = {
+        {{{1, 10, 10}}, 4, {6}},
+        {{{1, 10, 10}}, 12, {0}},
+        {{{1, 5, 5}, {1, 5, 5}}, 7, {0, 3}},
+        {{{1, 5, 0}, {2, 5, 5}, {1, 5, 5}}, 2, {0, 5, 3}},
+    };
+    qint64 order = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.billed);
+        addOrder(++order, c.order);
+        PurchaseBill b = bill({line(1, "B1", c.billed, 0, 5)});
+        b.orderId = order;
+        ASSERT_TRUE(store().save(b).saved);
+        EXPECT_EQ(balances(order), c.after);
+    }
+}
+
+TEST_P(PurchaseStoreTest, FailureInTheStockPostingKeepsNothing)
+{
+    if (isPg()) {
+        db.exec("CREATE FUNCTION vk_fail_stock() RETURNS trigger AS $$ BEGIN "
+                "RAISE EXCEPTION 'injected stock failure'; END $$ LANGUAGE plpgsql");
+        db.exec("CREATE TRIGGER vk_fail_stock BEFORE INSERT ON tblStockHistory FOR EACH ROW "
+                "EXECUTE FUNCTION vk_fail_stock()");
+    } else {
+        db.exec("CREATE TRIGGER vk_fail_stock BEFORE INSERT ON tblStockHistory "
+                "BEGIN SELECT RAISE(ABORT, 'injected stock failure'); END");
+    }
+    addOrder(7, {{1, 20, 20}});
+    PurchaseBill b = bill({line(1, "B1", 10, 2, 5, 6, 6)});
+    b.orderId = 7;
+    EXPECT_FALSE(store().save(b).saved);
+    EXPECT_TRUE(prompts->last().contains("injected stock failure")) << prompts->last().toStdString();
+    EXPECT_EQ(b.invId, 0);
+    for (const char* t : {"tblPurchase", "tblPurchaseItem", "tblStockHistory", "tblStock", "tblVoucher"})
+        EXPECT_EQ(count(t), 0) << t;
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT PRate FROM tblItemMaster WHERE ItemID = 1")), 1);
+    EXPECT_EQ(balances(7), std::vector<double>{20});
+
+    db.exec("DROP TRIGGER vk_fail_stock" + QString(isPg() ? " ON tblStockHistory" : ""));
+    ASSERT_TRUE(store().save(b).saved);
+    EXPECT_EQ(b.invId, 1);
+    EXPECT_EQ(count("tblStockHistory"), 1);
+    EXPECT_EQ(balances(7), std::vector<double>{10});
+}
+
+TEST_P(PurchaseStoreTest, LoadShowsTheStoredBill)
+{
+    PurchaseBill b = bill({line(1, "B1", 10, 0, 5, 6, 6)});
+    b.orderId = 0;
+    ASSERT_TRUE(store().save(b).saved);
+    db.exec("UPDATE tblPurchase SET TaxType = 'VAT', MOP = '', GSTType = NULL, Billtype = NULL");
+    db.exec("UPDATE tblPurchaseItem SET Conversion = NULL");
+    const auto l = store().load(b.invId);
+    ASSERT_TRUE(l.has_value());
+    EXPECT_TRUE(l->editMode);
+    EXPECT_EQ(l->taxMode, TaxMode::GST);
+    EXPECT_EQ(l->mop, "Cash");
+    EXPECT_EQ(l->gstType, "GSTR1 B2B");
+    EXPECT_EQ(l->billType, "Regular Purchase");
+    ASSERT_EQ(l->lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(l->lines[0].conversion, 1);
+    EXPECT_EQ(l->lines[0].nameText, "PARA");
+    EXPECT_EQ(l->lines[0].codeText, "Item PARA");
+    EXPECT_EQ(l->lines[0].expiry, "30/Jun/27");
+    EXPECT_DOUBLE_EQ(l->balance, 56);
+    EXPECT_FALSE(store().load(b.invId + 1).has_value());
+    EXPECT_FALSE(store().load(b.invId, "PurchaseReturn").has_value());
+}
+
+TEST_P(PurchaseStoreTest, PostingsRewrittenFromTheStoredBill)
+{
+    PurchaseBill b = bill({line(1, "B1", 10, 0, 5, 6, 6)});
+    ASSERT_TRUE(store().save(b).saved);
+    const QStringList before = snapshot(b.invId);
+    db.exec("UPDATE tblVoucher SET AmountD = AmountD * 2 WHERE RefNo = ?", {b.invId});
+    db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, RefNo, DrLID, CrLID, AmountD, AmountC) "
+            "VALUES (99, 99, 'Purchase', ?, 2, 4, 1, 0)",
+            {b.invId});
+    {
+        db::Transaction t(db);
+        postPurchaseVouchers(db, b.invId);
+        t.commit();
+    }
+    EXPECT_EQ(snapshot(b.invId), before);
+    // Outside a transaction, or for a bill that does not exist, nothing is written.
+    EXPECT_THROW(postPurchaseVouchers(db, b.invId), db::DbError);
+    db::Transaction t(db);
+    EXPECT_THROW(postPurchaseVouchers(db, 424242), db::DbError);
+}
+
+VARNOK_DB_TEST(PurchaseStoreTest);

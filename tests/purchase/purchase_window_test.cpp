@@ -1,0 +1,300 @@
+// The purchase window: the keyboard path from supplier to saved bill through
+// both pickers, a stored bill opened, changed and deleted, the keys, and the
+// window opened from the dispatcher's registration.
+
+#include "PurchaseFixture.h"
+
+#include "core/shell/WindowRegistry.h"
+#include "core/ui/GridEditController.h"
+#include "masters/items/ItemSelection.h"
+#include "masters/items/frmSubWindow.h"
+#include "masters/parties/LedgerSelection.h"
+#include "masters/parties/frmLedgerSubWindow.h"
+#include "printing/BillPrintRecord.h"
+#include "printing/frmWindowsPrint.h"
+#include "purchase/Register.h"
+#include "purchase/frmPurchase.h"
+#include "ui/UiHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace purchase;
+
+namespace {
+
+class PurchaseWindowTest : public PurchaseDbTest {
+protected:
+    void SetUp() override
+    {
+        PurchaseDbTest::SetUp();
+        gSettings().gQtyFormat = "#0.00";
+        masters::gItemSelection().clear();
+        gLedgerSelection().clear();
+        addItem(1, "PARA");
+        addItem(2, "CROC");
+        db.exec("UPDATE tblItemMaster SET ItemName = 'PARACETAMOL 500', PRate = 5, MRP = 10, SRate = 8 "
+                "WHERE ItemID = 1");
+        db.exec("UPDATE tblItemMaster SET ItemName = 'CROCIN ADVANCE', PRate = 20, MRP = 30, SRate = 25, "
+                "CessPer = 0 WHERE ItemID = 2");
+        addSupplier(5001, "SUPA", "32ABCDE1234F1Z5", 32);
+        // The picker lists items with their category and manufacturer.
+        db.exec("INSERT INTO tblCategories (CategoryID, Category) VALUES (901, 'TABLETS')");
+        db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode) VALUES (901, 'CIPLA LTD', 'CIP')");
+        db.exec("UPDATE tblItemMaster SET CategoryID = 901, mnfID = 901");
+        masters::frmLedgerSubWindow::instance()->cmdREfresh_Click();
+        gSettings().gBlnLoadOnStartup = true;   // the item list in memory: codes found as typed
+        masters::frmSubWindow::instance()->ReloadData();
+    }
+    void TearDown() override
+    {
+        delete w;
+        if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hide();
+        if (masters::frmLedgerSubWindow::exists()) {
+            masters::frmLedgerSubWindow::instance()->FocusControl = nullptr;
+            masters::frmLedgerSubWindow::instance()->hide();
+        }
+        masters::gItemSelection().clear();
+        gLedgerSelection().clear();
+        PurchaseDbTest::TearDown();
+    }
+    frmPurchase* open(bool edit = false, qint64 id = 0)
+    {
+        w = new frmPurchase;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->resize(1280, 800);
+        EXPECT_TRUE(w->LoadWindow("Purchase", edit, id));
+        EXPECT_TRUE(uitest::activate(w));
+        return w;
+    }
+    // The pickers are windows of their own here (no main window hosts them):
+    // the purchase window becomes active again as it would in the main window.
+    void backToWindow()
+    {
+        uitest::activate(w);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    void type(const QString& text) { QTest::keyClicks(focus(), text); }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), m); }
+    // Enter until the entry row's item cell is current (at most n times).
+    void enterToNextLine(int row)
+    {
+        for (int i = 0; i < 40 && !(w->msg->currentRow() == row && w->msg->currentColumn() == ColItemName); ++i) {
+            key(Qt::Key_Return);
+            QApplication::processEvents();
+        }
+    }
+    void pickItem(const QString& code, const QString& batch, const QString& qty, const QString& free)
+    {
+        ASSERT_EQ(focus(), w->cbo);
+        type(code.left(1));
+        auto* picker = masters::frmSubWindow::instance();
+        ASSERT_TRUE(picker->isVisible());
+        uitest::activate(picker);        // a window of its own here
+        ASSERT_EQ(focus(), picker->txtItem());
+        type(code.mid(1));
+        key(Qt::Key_Return);             // the picker's choice
+        EXPECT_FALSE(picker->isVisible());
+        backToWindow();
+        ASSERT_EQ(focus(), w->cboSubFloat) << (focus() ? focus()->objectName().toStdString() : "none");
+        type(batch);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focus(), w->dtpFloat);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focus(), w->txtfloat);
+        type(qty);
+        key(Qt::Key_Return);
+        type(free);
+    }
+    frmPurchase* w = nullptr;
+};
+
+} // namespace
+
+TEST_P(PurchaseWindowTest, KeyboardPathFromSupplierToSavedBill)
+{
+    open();
+    EXPECT_EQ(w->txtVchNo->text(), "1");
+    EXPECT_EQ(w->lblVchNo->text(), "Inv &No:");
+    w->txtVchNo->setFocus();
+    w->txtVchNo->selectAll();
+    type("INV-77");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->dtpVchDate);
+    w->dtpVchDate->setDate(QDate(2025, 4, 8));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->dtpStockDate);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->cboParty);
+
+    // The supplier through the party picker.
+    type("S");
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    ASSERT_TRUE(parties->handleKey(Qt::Key_Return, Qt::NoModifier));
+    backToWindow();
+    ASSERT_EQ(focus(), w->cboParty);
+    EXPECT_EQ(w->cboParty->text(), "Supplier SUPA");
+    EXPECT_EQ(w->supplierId(), 5001);
+    EXPECT_EQ(w->txtpartyGSTN->text(), "32ABCDE1234F1Z5");
+    w->cboMOP->setCurrentIndex(1);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->cbo);
+
+    // Two lines through the item picker, by Enter.
+    pickItem("PARA", "B1", "10", "2");
+    enterToNextLine(2);
+    EXPECT_EQ(w->msg->item(1, ColItemName)->text(), "PARACETAMOL 500-10");
+    EXPECT_EQ(w->msg->item(1, ColPrate)->text(), "5.00");
+    EXPECT_EQ(w->msg->item(1, ColCgstPer)->text(), "6.00");
+    pickItem("CROC", "C7", "3", "0");
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtBalance->text(), "123.20");   // 50 + 6% + 6% and 60 + 12%
+    EXPECT_EQ(w->txtTaxAmount->text(), "13.20");
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTRA STATE");
+
+    key(Qt::Key_F5);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
+    EXPECT_EQ(count("tblPurchase"), 1);
+    const auto p = db.rows("SELECT InvNo, LedgerId, MOP, BillAmount, Tax, InvDate FROM tblPurchase");
+    EXPECT_EQ(db::toText(p[0][0]), "INV-77");
+    EXPECT_EQ(db::toInt(p[0][1]), 5001);
+    EXPECT_EQ(db::toText(p[0][2]), "Credit");
+    EXPECT_DOUBLE_EQ(db::toDouble(p[0][3]), 123.2);
+    EXPECT_DOUBLE_EQ(db::toDouble(p[0][4]), 13.2);
+    EXPECT_EQ(db::toDate(p[0][5]), QDate(2025, 4, 8));
+    const auto lines = db.rows("SELECT ItemId, Batch, Qty, Free, Prate, Amount, Expiry FROM tblPurchaseItem ORDER BY SlNo");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(db::toText(lines[1][1]), "C7");
+    EXPECT_DOUBLE_EQ(db::toDouble(lines[0][3]), 2);
+    EXPECT_DOUBLE_EQ(db::toDouble(lines[1][5]), 67.2);
+    EXPECT_EQ(count("tblStockHistory"), 2);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(AmountD) FROM tblVoucher")), 123.2);
+    // The window stays open and empty for the next bill.
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->txtVchNo->text(), "2");
+    EXPECT_EQ(w->msg->rowCount(), 2);
+}
+
+TEST_P(PurchaseWindowTest, StoredBillOpensChangesAndDeletes)
+{
+    PurchaseBill b = bill({line(1, "B1", 10, 0, 5, 6, 6), line(2, "C1", 2, 0, 20, 6, 6)});
+    ASSERT_TRUE(store().save(b).saved);
+    open(true, b.invId);
+    EXPECT_TRUE(w->mblnEditMode);
+    EXPECT_EQ(w->txtVchNo->text(), "SUP/0042");
+    EXPECT_EQ(w->cboParty->text(), "Supplier A");
+    EXPECT_EQ(w->msg->item(1, ColItemName)->text(), "PARA");
+    EXPECT_EQ(w->msg->item(2, ColBatch)->text(), "C1");
+    EXPECT_EQ(w->txtBalance->text(), "100.80");
+    EXPECT_TRUE(w->cmdCancel->isEnabled());
+
+    // Esc on a stored bill closes at once; F9 from the grid goes to the number.
+    w->msg->setFocus();
+    key(Qt::Key_F9);
+    EXPECT_EQ(focus(), w->txtVchNo);
+
+    // Changing a quantity recomputes and a re-save keeps the ids.
+    w->gridController()->setText(2, ColQty, "4");
+    w->CalcAmounts();
+    EXPECT_EQ(w->txtBalance->text(), "145.60");
+    w->cmdsave_Click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BillAmount FROM tblPurchase WHERE InvId = ?", {b.invId})), 145.6);
+
+    open(true, b.invId);
+    prompts->expect("Are  you sure to Delete this purchase", ui::Yes);
+    key(Qt::Key_F7);
+    EXPECT_EQ(count("tblPurchase"), 0);
+    EXPECT_EQ(count("tblVoucher"), 0);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_P(PurchaseWindowTest, PrintFillsTheRecordFromTheWindowAndAsks)
+{
+    PurchaseBill b = bill({line(1, "B1", 10, 0, 5, 6, 6), line(2, "C1", 2, 0, 20, 6, 6)});
+    ASSERT_TRUE(store().save(b).saved);
+    open(true, b.invId);
+    prompts->expect("Do you want to Print", ui::No);
+    w->cmdPrint->click();
+    prompts->verifyAllShown();
+    const printing::BillPrintRecord& r = printing::gBillPrint();
+    EXPECT_EQ(r.InvNo, "SUP/0042");
+    EXPECT_EQ(r.PartyName, "Supplier A");
+    EXPECT_EQ(r.CashBill, "CREDIT");
+    EXPECT_EQ(r.BillAmount, "100.80");
+    EXPECT_EQ(r.ItemCount, 2);
+    EXPECT_EQ(r.line("Batch", 2), "C1");
+    EXPECT_EQ(r.line("ExpiryDate", 1), "06/27");
+    EXPECT_TRUE(w->isEnabled());
+    printing::closeGraphicPrintWindow();
+}
+
+TEST_P(PurchaseWindowTest, MissingBillClearsTheWindowAndSaysSo)
+{
+    open(true, 99);
+    EXPECT_FALSE(w->mblnEditMode);
+    EXPECT_TRUE(prompts->last().contains("was not found")) << prompts->last().toStdString();
+    EXPECT_EQ(w->msg->rowCount(), 2);
+    EXPECT_EQ(w->cboParty->text(), "");
+}
+
+TEST_P(PurchaseWindowTest, KeysOfTheWindow)
+{
+    open();
+    // Capital U opens the rate panel only from the grid itself.
+    w->cboParty->setFocus();
+    w->txtNarration->setFocus();
+    type("U");
+    EXPECT_FALSE(w->fraPTR->isVisible());
+    EXPECT_EQ(w->txtNarration->text(), "U");
+    w->msg->setFocus();
+    key(Qt::Key_U, Qt::ShiftModifier);
+    EXPECT_TRUE(w->fraPTR->isVisible());
+
+    // F3 twice opens and closes the recall list.
+    PurchaseBill b = bill({line(1, "B1", 1, 0, 5)});
+    b.invDate = gLogin().gAppDate;
+    ASSERT_TRUE(store().save(b).saved);
+    w->txtVchNo->setFocus();
+    key(Qt::Key_F3);
+    ASSERT_TRUE(w->lstBillNos->isVisible());
+    EXPECT_EQ(w->lstBillNos->count(), 2);
+    w->lstBillNos->setCurrentRow(1);
+    EXPECT_TRUE(w->mblnEditMode);
+    EXPECT_EQ(w->txtVchNo->text(), "SUP/0042");
+    key(Qt::Key_F3);
+    EXPECT_FALSE(w->lstBillNos->isVisible());
+    EXPECT_EQ(focus(), w->cboMOP);
+
+    // Esc on a new bill with few lines closes without asking.
+    w->LoadWindow("Purchase", false, 0);
+    w->msg->setFocus();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_P(PurchaseWindowTest, RegisteredForTheDispatcherAndRightsChecked)
+{
+    purchase::registerWindows();
+    ASSERT_TRUE(shell::hasWindow("frmPurchase"));
+    shell::WindowRequest req;
+    req.key = "Purchase";
+    req.vchType = "Purchase";
+    QWidget* opened = (*shell::windowFactory("frmPurchase"))(req, nullptr);
+    ASSERT_NE(opened, nullptr);
+    delete opened;
+
+    gLogin().gAccessLevel = QString::fromUtf8("ÜPurchaseÜÜ");
+    EXPECT_EQ((*shell::windowFactory("frmPurchase"))(req, nullptr), nullptr);
+}
+
+VARNOK_DB_TEST(PurchaseWindowTest);
