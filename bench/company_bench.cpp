@@ -64,10 +64,6 @@ void BM_ClearAllData(benchmark::State& state, db::Engine engine)
 
 void BM_RebuildPurchasePostings(benchmark::State& state, db::Engine engine, bool correctBooks)
 {
-    if (!company::purchaseVerificationAvailable()) {
-        state.SkipWithError("no purchase posting in this build");
-        return;
-    }
     auto prepare = [&](const db::Database& d) {
         if (correctBooks) {
             company::rebuildPurchasePostings(d);   // books as the purchase save writes them

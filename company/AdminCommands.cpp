@@ -96,13 +96,12 @@ void runAdminConsole(const ModelOpener& openModel)
         const char* question;
         int (*run)(const db::Database&);
     };
-    std::vector<Check> checks = {
+    const std::vector<Check> checks = {
         {"Do you want to verify Sales Free Qty with Stock", verifySalesQty},
         {"Do you want to verify  Free Qty with Stock", verifyFreeQty},
         {"Do you want to verify  Manufacturer Wise Stock", verifySalesValues},
+        {"Do you want to check purchase Accounts", rebuildPurchasePostings},
     };
-    if (purchaseVerificationAvailable())
-        checks.push_back({"Do you want to check purchase Accounts", rebuildPurchasePostings});
     for (const Check& c : checks) {
         if (ui::msgBox(QString::fromUtf8(c.question), ui::YesNo, ui::Icon::Question) != ui::Yes)
             continue;

@@ -1,27 +1,11 @@
 #include "company/PurchaseVerification.h"
 
+#include "purchase/PurchasePosting.h"
+
 #include <QHash>
 #include <QStringList>
 
-#if __has_include("purchase/PurchasePosting.h")
-#include "purchase/PurchasePosting.h"
-#define VARNOK_HAVE_PURCHASE_POSTING 1
-#endif
-
 namespace company {
-
-#ifndef VARNOK_HAVE_PURCHASE_POSTING
-
-bool purchaseVerificationAvailable() { return false; }
-
-int rebuildPurchasePostings(const db::Database&)
-{
-    throw db::DbError(QStringLiteral("The purchase accounts cannot be checked in this version."));
-}
-
-#else
-
-bool purchaseVerificationAvailable() { return true; }
 
 namespace {
 
@@ -122,7 +106,5 @@ int rebuildPurchasePostings(const db::Database& db)
     t.commit();
     return changed;
 }
-
-#endif
 
 } // namespace company

@@ -8,9 +8,6 @@
 
 namespace company {
 
-// False when this build has no purchase posting code; the check is then not offered.
-bool purchaseVerificationAvailable();
-
 // Re-posts every purchase bill; removes purchase postings whose bill is gone.
 // Returns the number of bills (and orphaned postings' bills) whose postings
 // changed. Throws db::DbError; nothing is changed then.

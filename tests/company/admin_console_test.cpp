@@ -14,6 +14,7 @@ namespace {
 const char* const kQtyCheck = "Do you want to verify Sales Free Qty with Stock";
 const char* const kFreeCheck = "Do you want to verify  Free Qty with Stock";
 const char* const kValueCheck = "Do you want to verify  Manufacturer Wise Stock";
+const char* const kPurchaseCheck = "Do you want to check purchase Accounts";
 
 class AdminConsoleTest : public CompanyTest {
 protected:
@@ -36,7 +37,7 @@ protected:
         prompts->expectInput("ENTER ADMIN PASSWORD", word);
         prompts->expectInput(company::consolePasswordText(), kPassword);
         prompts->expect(repairDone);
-        for (const char* q : {kQtyCheck, kFreeCheck, kValueCheck})
+        for (const char* q : {kQtyCheck, kFreeCheck, kValueCheck, kPurchaseCheck})
             prompts->expect(q, yes.contains(q) ? ui::Yes : ui::No);
         prompts->expect("Completed");
     }

@@ -5,7 +5,6 @@
 #include "company/AdminCommands.h"
 #include "company/PurchaseVerification.h"
 
-#if __has_include("purchase/PurchasePosting.h")
 #include "purchase/PurchasePosting.h"
 
 namespace {
@@ -107,5 +106,3 @@ TEST_P(PurchaseVerificationTest, ConsoleOffersTheCheckLast) {
 VARNOK_DB_TEST(PurchaseVerificationTest);
 
 } // namespace
-
-#endif
