@@ -1,4 +1,5 @@
 // Varnok: the program's only entry point.
+#include "company/Register.h"
 #include "core/shell/Startup.h"
 #include "core/ui/Icons.h"
 #include "masters/Masters.h"
@@ -19,5 +20,6 @@ int main(int argc, char** argv)
     printing::registerWindows();
     sales::registerWindows();
     purchase::registerWindows();
+    company::registerWindows();
     return mdlMain::Main();
 }

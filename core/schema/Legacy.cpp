@@ -153,17 +153,6 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
     c.run("UPDATE tblSales SET cessPercentage = 0 WHERE cessPercentage IS NULL "
           "AND COALESCE(CessOnMedTax, 0) + COALESCE(CessOnTax, 0) <= 0");
 
-    // Opening-stock lines that carry both a quantity in and a quantity out.
-    if (options.patchOpeningStock) {
-        try {
-            db::Transaction sp(db);
-            options.patchOpeningStock(db);
-            sp.commit();
-        } catch (const db::DbError& e) {
-            qWarning().noquote() << "schema upkeep: opening-stock repair skipped:" << e.text();
-        }
-    }
-
     // Stock-journal, settings and posting columns; flags.
     c.run("UPDATE tblStockJournalDetail SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
           "WHERE i.ItemID = tblStockJournalDetail.ItemID) WHERE RateInclusive IS NULL");

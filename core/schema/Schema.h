@@ -42,8 +42,8 @@ inline constexpr const char* kDataConvertedKey = "DBUPDATEINFO";
 inline constexpr const char* kViewsVersionKey = "DBVIEWSVERSION";
 
 struct UpkeepOptions {
-    // The opening-stock repair of the data repairs, run once per database in
-    // the conversion of older stored data. May be empty.
+    // Runs in place of the opening-stock repair (PatchOpeningStock) that every
+    // long stage runs. Empty: that repair.
     std::function<void(const db::Database&)> patchOpeningStock;
     // The company's GST state code for ledgers created before ledgers had a
     // state; when < 0 it is read from the company settings (default 32).

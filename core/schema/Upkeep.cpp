@@ -3,6 +3,7 @@
 
 #include "core/schema/Upkeep.h"
 #include "core/schema/Seeds.h"
+#include "core/schema/PatchOpeningStock.h"
 #include "core/db/Dialect.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
@@ -251,6 +252,19 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
         r.rowsChanged += convertOlderData(db, o);
         r.rowsChanged += writeAppSetting(db, kDataConvertedKey, kUpdateInfoValue);
         r.dataConverted = true;
+    }
+
+    // Opening-stock lines that carry both a quantity in and a quantity out:
+    // repaired at every run of this stage (safe recovery runs it again).
+    try {
+        db::Transaction sp(db);
+        if (options.patchOpeningStock)
+            options.patchOpeningStock(db);
+        else
+            r.rowsChanged += PatchOpeningStock(db);
+        sp.commit();
+    } catch (const db::DbError& e) {
+        qWarning().noquote() << "schema upkeep: opening-stock repair skipped:" << e.text();
     }
 
     // The rows the system relies on by id: inserted when missing, their fixed
