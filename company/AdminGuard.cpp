@@ -46,6 +46,9 @@ QString askPassword(const QString& text, const QString& title, const QString& pr
     dlg.setWindowTitle(title.isEmpty() ? gLogin().gTitle : title);
     dlg.setLabelText(text);
     dlg.setTextEchoMode(QLineEdit::Password);
+    // Wide enough for its caption in the title bar (the dialog sizes itself from its box).
+    if (auto* box = dlg.findChild<QLineEdit*>())
+        box->setMinimumWidth(qMax(320, dlg.fontMetrics().horizontalAdvance(dlg.windowTitle()) + 120));
     if (auto* edit = dlg.findChild<QLineEdit*>())
         edit->setPlaceholderText(proposed);
     const bool accepted = dlg.exec() == QDialog::Accepted;

@@ -436,6 +436,9 @@ QMdiSubWindow* frmMDIMain::addChildWindow(QWidget* w)
         return sw;
     QMdiSubWindow* sw = m_mdi->addSubWindow(w);
     sw->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that closes itself (Esc, its Close button) takes its frame with
+    // it; queued, so nothing runs when the frame itself is being deleted.
+    connect(w, &QObject::destroyed, m_mdi, [sw] { QMetaObject::invokeMethod(sw, "close", Qt::QueuedConnection); });
     return sw;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -67,9 +68,16 @@ int DialogPrompter::ask(const PromptRequest& req) {
 QString DialogPrompter::input(const QString& text, const QString& title,
                               const QString& defaultValue, bool* ok) {
     ++m_depth;
-    bool accepted = false;
-    const QString r = QInputDialog::getText(QApplication::activeWindow(), titleOr(title), text,
-                                            QLineEdit::Normal, defaultValue, &accepted);
+    QInputDialog dlg(QApplication::activeWindow());
+    dlg.setWindowTitle(titleOr(title));
+    dlg.setLabelText(text);
+    dlg.setTextValue(defaultValue);
+    // Wide enough for its caption in the title bar, not only for the box
+    // (the dialog sizes itself from its box, so the box gets the width).
+    if (auto* box = dlg.findChild<QLineEdit*>())
+        box->setMinimumWidth(qMax(320, dlg.fontMetrics().horizontalAdvance(dlg.windowTitle()) + 120));
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    const QString r = dlg.textValue();
     --m_depth;
     if (ok) *ok = accepted;
     return accepted ? r : QString();

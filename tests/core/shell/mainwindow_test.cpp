@@ -102,6 +102,34 @@ TEST_F(MainWindowTest, CloseAllSkipsRefusingWindowsAndShowsTheExplorer)
     EXPECT_TRUE(main().explorer()->isVisible());
 }
 
+// A document window closing itself (Esc, its Close button) leaves no empty
+// frame behind; closing the frame still closes the window.
+TEST_F(MainWindowTest, WindowClosingItselfTakesItsFrameAlong)
+{
+    main().show();
+    QWidget* w = addChild(main(), "frmPurchase");
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QMdiSubWindow> sw = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_FALSE(sw.isNull());
+    w->close();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(sw.isNull());
+    EXPECT_FALSE(main().mdiArea()->subWindowList().contains(sw.data()));
+
+    QPointer<QWidget> other = addChild(main(), "frmCategory");
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(other->parentWidget());
+    frame->close();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(other.isNull());
+}
+
 TEST_F(MainWindowTest, MenusAndStatusBar)
 {
     for (const char* name : {"mnuSales", "mnuCloseallZ", "mnulogout", "mnuGSTReturns", "mnuCalculator"})
