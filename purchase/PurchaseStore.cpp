@@ -117,7 +117,8 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
     for (int i = int(b.lines.size()) - 1; i >= 0; --i) {
         const PurchaseLine& l = b.lines[size_t(i)];
         if (l.batch.trimmed().isEmpty() || l.expiry.trimmed().isEmpty() ||
-            (l.mfgDate.trimmed().isEmpty() && gSettings().gBlnMfgDate) || l.qty + l.free == 0) {
+            (l.mfgDate.trimmed().isEmpty() && gSettings().gBlnMfgDate && m_options.mfgDateRequired) ||
+            l.qty + l.free == 0) {
             ui::warn("Please Correct or remove this invalid Entry");
             return refuseAt(i, ColItemName);
         }
@@ -140,6 +141,7 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
         return false;
     }
     m_calc.CalcAmounts(b);
+    if (!m_options.askQuestions) return true;
     if (b.balance == 0 &&
         ui::msgBox("Required Fields are not filled properly OR You are trying to save a zerovalue "
                    "voucher . Do you want to save it anyway?",
@@ -298,6 +300,7 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
     }
 
     postPurchaseVouchers(const_cast<db::Database&>(m_db), invId);
+    if (m_options.alsoWrite) m_options.alsoWrite(m_db, invId);
     // The activity log line goes with the bill when the log is on this
     // connection (one commit); otherwise right after it.
     const QString log = b.editMode

@@ -7,6 +7,7 @@
 #include "core/db/Database.h"
 #include "purchase/PurchaseCalc.h"
 
+#include <functional>
 #include <optional>
 
 namespace purchase {
@@ -20,9 +21,19 @@ struct SaveOutcome {
     int column = -1;
 };
 
+// How a save made for another window (the supplier-invoice import) differs
+// from the purchase window's own.
+struct SaveOptions {
+    bool askQuestions = true;      // the zero-value and billed-on-loss questions
+    bool mfgDateRequired = true;   // lines need a manufacturing date when the setting is on
+    // Runs inside the save's transaction once the bill's rows are written.
+    std::function<void(const db::Database&, qint64 invId)> alsoWrite;
+};
+
 class PurchaseStore {
 public:
     PurchaseStore(const db::Database& db, CalcSettings settings);
+    void setOptions(SaveOptions options) { m_options = std::move(options); }
 
     // Checks and saves the bill (a stored bill is replaced under its own ids).
     // On success the bill holds its InvId and AutoNumber. Blank lines and lines
@@ -56,6 +67,7 @@ private:
 
     db::Database m_db;
     PurchaseCalc m_calc;
+    SaveOptions m_options;
 };
 
 // The date a grid cell's text reads as (invalid when it does not).

@@ -1,6 +1,7 @@
 #include "purchase/Register.h"
 
 #include "core/shell/WindowRegistry.h"
+#include "purchase/frmExcelTempl.h"
 #include "purchase/frmPurchase.h"
 
 namespace purchase {
@@ -17,6 +18,14 @@ void registerWindows()
             if (!existing) w->close();
             return nullptr;
         }
+        return w;
+    });
+    // The supplier-invoice import (dispatcher key "PurchaseImport"): one window,
+    // brought forward when open.
+    shell::registerWindow("frmExcelTempl", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        if (auto* w = qobject_cast<frmExcelTempl*>(existing)) return w;
+        auto* w = new frmExcelTempl;
+        w->LoadWindow();
         return w;
     });
 }

@@ -268,7 +268,7 @@ std::vector<DispatchRow> buildTable()
     add(window("BatchPriceUpdater", CatTools, 0, {}, "frmBatchPriceUpdater"));
     add(command("AdminConsole", CatTools, 5, "AdminConsole", "mnuAdminConsole", true));
     add(command("ClearallData", CatTools, 5, "Clear all Data", "mnuClearAllData", true));
-    add(window("PurchaseImport", CatTools, 0, {}, "frmExcelTempl"));
+    add(window("PurchaseImport", CatTools, 5, "Purchase", "frmExcelTempl"));
     add(command("Transaparent", CatTools, 0, {}, "mnuTransparent"));
     add(command("BackupDatabase", CatTools, 0, {}, "mnurunbackupZ"));
     add(command("RestoreDatabase", CatTools, 0, {}, "mnucompactZ"));

@@ -8,7 +8,8 @@ namespace xlsx {
 
 namespace {
 
-quint64 key(int row, int col) { return (quint64(row) << 20) | quint64(col); }
+// A workbook part larger than this is refused rather than unpacked.
+constexpr zip_uint64_t kMaxPartSize = 256u * 1024 * 1024;
 
 // Resolves a relationship target against the folder of the part that names it.
 QString resolve(const QString& baseFolder, const QString& target)
@@ -85,7 +86,11 @@ bool Reader::readEntry(const QString& name, QByteArray* data)
     bool ok = false;
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat(z, name.toUtf8().constData(), ZIP_FL_NOCASE, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+    const bool found = zip_stat(z, name.toUtf8().constData(), ZIP_FL_NOCASE, &st) == 0
+                       && (st.valid & ZIP_STAT_SIZE);
+    if (found && st.size > kMaxPartSize) {
+        m_error = "The workbook part " + name + " is too large to read.";
+    } else if (found) {
         if (zip_file_t* f = zip_fopen(z, name.toUtf8().constData(), ZIP_FL_NOCASE)) {
             data->resize(qsizetype(st.size));
             const zip_int64_t n = st.size ? zip_fread(f, data->data(), st.size) : 0;
@@ -106,6 +111,9 @@ bool Reader::open(const QString& path)
     m_shared.clear();
     m_cells.clear();
     m_merged.clear();
+    m_dateCells.clear();
+    m_dateStyles.clear();
+    m_date1904 = false;
     m_rows = m_cols = 0;
     if (!QFileInfo::exists(path)) {
         m_error = "File not found: " + path;
@@ -139,6 +147,9 @@ bool Reader::open(const QString& path)
                 for (const auto& a : x.attributes())
                     if (a.name() == u"id") id = a.value().toString();
                 ids << id;
+            } else if (x.isStartElement() && x.name() == u"workbookPr") {
+                const auto v = x.attributes().value("date1904");
+                m_date1904 = v == u"1" || v == u"true";
             }
         }
         if (x.hasError()) {
@@ -151,6 +162,7 @@ bool Reader::open(const QString& path)
     const QString rels = (wbFolder.isEmpty() ? QString() : wbFolder + "/") + "_rels/"
                          + workbook.mid(workbook.lastIndexOf('/') + 1) + ".rels";
     QString sharedPart = resolve(wbFolder, "sharedStrings.xml");
+    QString stylesPart = resolve(wbFolder, "styles.xml");
     if (readEntry(rels, &data)) {
         QXmlStreamReader x(data);
         while (!x.atEnd()) {
@@ -159,6 +171,7 @@ bool Reader::open(const QString& path)
                 const QString target = resolve(wbFolder, x.attributes().value("Target").toString());
                 targets.insert(x.attributes().value("Id").toString(), target);
                 if (x.attributes().value("Type").endsWith(u"/sharedStrings")) sharedPart = target;
+                if (x.attributes().value("Type").endsWith(u"/styles")) stylesPart = target;
             }
         }
     }
@@ -172,8 +185,76 @@ bool Reader::open(const QString& path)
             if (x.isStartElement() && x.name() == u"si") m_shared << readRichText(x);
         }
     }
+    readStyles(stylesPart);
     m_error.clear();
     return true;
+}
+
+bool Reader::isDateFormat(int numFmtId, const QString& formatCode)
+{
+    if ((numFmtId >= 14 && numFmtId <= 22) || (numFmtId >= 27 && numFmtId <= 36)
+        || (numFmtId >= 45 && numFmtId <= 47) || (numFmtId >= 50 && numFmtId <= 58))
+        return true;
+    if (numFmtId < 164) return false;
+    // A custom format: day, month or year letters outside quoted text, escapes
+    // and bracketed parts ([Red], [$-409]); "m" alone counts only without
+    // hours or seconds (where it means minutes).
+    bool day = false, month = false, timeParts = false, quoted = false;
+    for (qsizetype i = 0; i < formatCode.size(); ++i) {
+        const QChar c = formatCode.at(i).toLower();
+        if (quoted) {
+            if (c == '"') quoted = false;
+            continue;
+        }
+        if (c == '"') quoted = true;
+        else if (c == '\\' || c == '_' || c == '*') ++i;
+        else if (c == '[') {
+            const qsizetype e = formatCode.indexOf(']', i);
+            if (e < 0) break;
+            const QString inside = formatCode.mid(i + 1, e - i - 1).toLower();
+            if (inside == u"h" || inside == u"hh" || inside == u"m" || inside == u"mm" || inside == u"s"
+                || inside == u"ss")
+                timeParts = true;
+            i = e;
+        } else if (c == ';') break;   // the first section decides
+        else if (c == 'd' || c == 'y') day = true;
+        else if (c == 'm') month = true;
+        else if (c == 'h' || c == 's') timeParts = true;
+    }
+    return day || (month && !timeParts);
+}
+
+void Reader::readStyles(const QString& part)
+{
+    QByteArray data;
+    if (!readEntry(part, &data)) return;
+    QHash<int, QString> custom;
+    QXmlStreamReader x(data);
+    bool inCellXfs = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            if (x.name() == u"numFmt")
+                custom.insert(x.attributes().value("numFmtId").toInt(),
+                              x.attributes().value("formatCode").toString());
+            else if (x.name() == u"cellXfs")
+                inCellXfs = true;
+            else if (x.name() == u"xf" && inCellXfs) {
+                const int id = x.attributes().value("numFmtId").toInt();
+                m_dateStyles << isDateFormat(id, custom.value(id));
+            }
+        } else if (x.isEndElement() && x.name() == u"cellXfs") {
+            inCellXfs = false;
+        }
+    }
+}
+
+QDate Reader::date(int row, int col) const
+{
+    if (!isDate(row, col)) return {};
+    const double serial = value(row, col).toDouble();
+    if (m_date1904) return serial >= 0 ? QDate(1904, 1, 1).addDays(qint64(serial)) : QDate();
+    return dateFromSerial(serial);
 }
 
 bool Reader::selectSheet(const QString& name)
@@ -187,6 +268,7 @@ bool Reader::selectSheet(const QString& name)
 bool Reader::selectSheet(int index)
 {
     m_cells.clear();
+    m_dateCells.clear();
     m_merged.clear();
     m_rows = m_cols = 0;
     if (index < 0 || index >= m_sheetPaths.size()) {
@@ -214,6 +296,7 @@ bool Reader::selectSheet(int index)
             row = rr;
             col = cc;
             const QString type = x.attributes().value("t").toString();
+            const int style = x.attributes().value("s").toInt();
             QString raw;
             bool haveValue = false;
             while (!x.atEnd()) {
@@ -233,7 +316,11 @@ bool Reader::selectSheet(int index)
             if (type == u"s") v = m_shared.value(raw.toInt());
             else if (type == u"str" || type == u"inlineStr" || type == u"e" || type == u"d") v = raw;
             else if (type == u"b") v = raw.trimmed() == u"1";
-            else v = raw.toDouble();
+            else {
+                v = raw.toDouble();
+                if (style >= 0 && style < m_dateStyles.size() && m_dateStyles.at(style))
+                    m_dateCells.insert(key(row, col));
+            }
             m_cells.insert(key(row, col), v);
             m_rows = std::max(m_rows, row);
             m_cols = std::max(m_cols, col);

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -36,22 +37,36 @@ public:
     // A cell as text: numbers without trailing zeros ("12.5", "300").
     QString text(int row, int col) const;
     bool isEmpty(int row, int col) const { return !value(row, col).isValid(); }
+    // True for a number cell whose style shows it as a date (a built-in date
+    // format or a custom format with day, month or year parts); date() gives it.
+    bool isDate(int row, int col) const { return m_dateCells.contains(key(row, col)); }
+    QDate date(int row, int col) const;
+    // The workbook counts its dates from 1904 instead of 1900.
+    bool uses1904Dates() const { return m_date1904; }
     // Merged ranges of the current sheet (x = column, y = row, from 1).
     QVector<QRect> mergedRanges() const { return m_merged; }
 
     // The date of a spreadsheet date number (1 is 1-Jan-1900).
     static QDate dateFromSerial(double serial);
+    // True for a number format (built-in id, or the custom format code) that
+    // shows dates.
+    static bool isDateFormat(int numFmtId, const QString& formatCode);
     // "B12" -> row 12, column 2; false when the reference cannot be read.
     static bool parseReference(const QString& ref, int* row, int* col);
 
 private:
+    static quint64 key(int row, int col) { return (quint64(row) << 20) | quint64(col); }
     bool readEntry(const QString& name, QByteArray* data);
+    void readStyles(const QString& part);
     QString m_path;
     QString m_error;
     QStringList m_sheetNames;
     QStringList m_sheetPaths;
     QStringList m_shared;
     QHash<quint64, QVariant> m_cells;
+    QSet<quint64> m_dateCells;
+    QVector<bool> m_dateStyles;   // by cell style index
+    bool m_date1904 = false;
     QVector<QRect> m_merged;
     int m_rows = 0, m_cols = 0;
 };

@@ -1,0 +1,195 @@
+#include "purchase/PurchaseImport.h"
+
+#include "core/Dates.h"
+#include "core/mdlControlManager.h"
+#include "core/ui/Prompt.h"
+#include "purchase/PurchaseStore.h"
+
+#include <QHash>
+
+namespace purchase {
+
+namespace {
+
+struct Refusal {
+    QString message;
+};
+
+struct ItemRow {
+    qint64 id = 0;
+    QString code, name;
+    double conversion = 1;
+    bool rateInclusiveSales = false;
+};
+
+// The item whose code or name is either text (without regard to case); empty
+// texts match nothing. A code match comes before a name match.
+ItemRow findItem(const db::Database& db, const QString& code, const QString& name)
+{
+    QStringList cond;
+    db::Params p;
+    for (const QString& t : {code, name}) {
+        if (t.isEmpty()) continue;
+        cond << QStringLiteral("ItemCode = ?") << QStringLiteral("ItemName = ?");
+        p << t << t;
+    }
+    if (cond.isEmpty()) return {};
+    p << code;
+    const auto rows = db.rows("SELECT ItemID, ItemCode, ItemName, Conversion, RateInclusive FROM tblItemMaster "
+                              "WHERE " + cond.join(QStringLiteral(" OR ")) +
+                                  " ORDER BY CASE WHEN ItemCode = ? THEN 0 ELSE 1 END, ItemID LIMIT 1",
+                              p);
+    if (rows.empty()) return {};
+    const db::Row& r = rows.front();
+    ItemRow it;
+    it.id = db::toInt(r[0]);
+    it.code = db::toText(r[1]);
+    it.name = db::toText(r[2]);
+    it.conversion = db::toDouble(r[3]) > 0 ? db::toDouble(r[3]) : 1;
+    it.rateInclusiveSales = db::toInt(r[4]) == 1;
+    return it;
+}
+
+double number(const QStringList& line, int col, const QString& lineText, const QString& what)
+{
+    const std::optional<double> v = readNumber(line.value(col));
+    if (!v)
+        throw Refusal{QStringLiteral("%1: the %2 \"%3\" is not a number.").arg(lineText, what, line.value(col).trimmed())};
+    return *v;
+}
+
+double headerNumber(const QString& text, const QString& what)
+{
+    if (text.trimmed().isEmpty()) return 0;
+    const std::optional<double> v = readNumber(text);
+    if (!v) throw Refusal{QStringLiteral("The %1 \"%2\" is not a number.").arg(what, text.trimmed())};
+    return *v;
+}
+
+} // namespace
+
+ImportResult PurchaseImporter::run(const InvoiceHeader& header, std::vector<QStringList>& lines,
+                                   const ImportChoice& choice)
+{
+    ImportResult out;
+    // The lines still to write: every line read, less those marked as written.
+    std::vector<size_t> todo;
+    bool anyLine = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].value(ICItemName).trimmed().isEmpty()) continue;
+        anyLine = true;
+        if (readNumber(lines[i].value(ICDummy)).value_or(0) == 0) todo.push_back(i);
+    }
+    if (!anyLine) {
+        ui::warn(QStringLiteral("There are no lines to import. Please read an invoice first."));
+        out.status = ImportResult::NothingToImport;
+        return out;
+    }
+    if (todo.empty()) {
+        ui::info(QStringLiteral("This invoice has been imported already."));
+        out.status = ImportResult::AlreadyImported;
+        return out;
+    }
+    if (!mdlControlManager::CheckPermission(1, "Purchase")) return out;
+
+    try {
+        PurchaseBill b;
+        b.vchType = choice.vchType.trimmed().isEmpty() ? QStringLiteral("Purchase") : choice.vchType.trimmed();
+        b.invNo = header.invNo.trimmed();
+        b.invDate = readShownDate(header.date);
+        if (!b.invDate.isValid())
+            throw Refusal{header.date.trimmed().isEmpty()
+                              ? QStringLiteral("The invoice has no date.")
+                              : QStringLiteral("The invoice date \"%1\" is not a date.").arg(header.date.trimmed())};
+        b.stockDate = b.invDate;
+        b.mop = header.mop.trimmed().isEmpty() ? QStringLiteral("Cash") : header.mop.trimmed();
+        b.party = header.party.trimmed();
+        b.taxMode = TaxMode::GST;
+        b.gstType = QStringLiteral("GSTR1 B2B");
+        b.partyGstin = header.gstNo.trimmed();
+        const double discount = headerNumber(header.discount, QStringLiteral("discount"));
+        b.otherExp = headerNumber(header.expense, QStringLiteral("expense"));
+
+        // The lines, each checked and its item found, before anything is written.
+        QHash<QString, ItemRow> items;
+        for (size_t i : todo) {
+            const QStringList& g = lines[i];
+            const QString name = g.value(ICItemName).trimmed(), code = g.value(ICItemCode).trimmed();
+            const QString lineText = QStringLiteral("Line %1 (%2)").arg(g.value(ICNo).trimmed(), name);
+            PurchaseLine l;
+            l.batch = g.value(ICBatch).trimmed();
+            if (l.batch.isEmpty()) throw Refusal{lineText + QStringLiteral(" has no batch.")};
+            const QDate expiry = readShownDate(g.value(ICExpiry));
+            if (!expiry.isValid())
+                throw Refusal{g.value(ICExpiry).trimmed().isEmpty()
+                                  ? lineText + QStringLiteral(" has no expiry date.")
+                                  : lineText + QStringLiteral(": the expiry \"%1\" is not a date.")
+                                                   .arg(g.value(ICExpiry).trimmed())};
+            l.expiry = Dates::format(expiry, "dd/MMM/yyyy");
+            l.qty = number(g, ICQty, lineText, QStringLiteral("quantity"));
+            l.free = number(g, ICFree, lineText, QStringLiteral("free quantity"));
+            if (l.qty + l.free == 0) throw Refusal{lineText + QStringLiteral(" has no quantity.")};
+            l.prate = number(g, ICPrate, lineText, QStringLiteral("purchase rate"));
+            l.srate = number(g, ICSrate, lineText, QStringLiteral("sale rate"));
+            l.mrp = number(g, ICMrp, lineText, QStringLiteral("MRP"));
+            l.cgstPer = number(g, ICCgstPer, lineText, QStringLiteral("CGST %"));
+            l.sgstPer = number(g, ICSgstPer, lineText, QStringLiteral("SGST %"));
+            l.igstPer = number(g, ICIgstPer, lineText, QStringLiteral("IGST %"));
+            l.discount = number(g, ICDiscount, lineText, QStringLiteral("discount"));
+
+            const QString key = code.toUpper() + QChar(0x1F) + name.toUpper();
+            auto it = items.constFind(key);
+            if (it == items.constEnd()) it = items.insert(key, findItem(m_db, code, name));
+            if (it->id == 0) {
+                out.status = ImportResult::UnknownItem;
+                out.line = int(i);
+                out.itemName = name;
+                out.itemCode = code;
+                return out;
+            }
+            l.itemId = it->id;
+            l.nameText = it->name;
+            l.codeText = it->code;
+            l.conversion = it->conversion;
+            l.rateInclusiveSales = it->rateInclusiveSales;
+            b.lines.push_back(l);
+        }
+
+        const qint64 lid = db::toInt(
+            m_db.scalar("SELECT LID FROM tblLedger WHERE LName = ? ORDER BY LID LIMIT 1", {b.party}));
+        b.ledgerId = lid != 0 ? lid : kUnknownSupplierLedger;
+        const qint64 state = header.state.trimmed().isEmpty()
+                                 ? 0
+                                 : db::toInt(m_db.scalar("SELECT StateId FROM tblStates WHERE State = ? "
+                                                         "ORDER BY StateId LIMIT 1",
+                                                         {header.state.trimmed()}));
+        b.stateId = state != 0 ? int(state) : kDefaultStateId;
+
+        PurchaseCalc calc(m_settings);
+        calc.CalcAmounts(b);
+        calc.discountAmtTyped(b, discount);
+
+        PurchaseStore store(m_db, m_settings);
+        SaveOptions options;
+        options.askQuestions = false;
+        options.mfgDateRequired = false;
+        const qint64 vchTypeId = choice.vchTypeId, ccid = choice.costCentreId;
+        options.alsoWrite = [vchTypeId, ccid](const db::Database& db, qint64 invId) {
+            db.exec("UPDATE tblPurchase SET vchtypeID = ?, CCID = ? WHERE InvId = ?", {vchTypeId, ccid, invId});
+        };
+        store.setOptions(std::move(options));
+        const SaveOutcome saved = store.save(b);
+        if (!saved.saved) return out;
+        for (size_t i : todo) lines[i][ICDummy] = QStringLiteral("1");
+        out.status = ImportResult::Imported;
+        out.invId = b.invId;
+        return out;
+    } catch (const Refusal& r) {
+        ui::warn(r.message + QStringLiteral(" The invoice was not imported."));
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+    }
+    return out;
+}
+
+} // namespace purchase

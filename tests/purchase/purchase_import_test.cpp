@@ -1,0 +1,306 @@
+// Supplier-invoice import: an invoice read through the window and written as
+// a purchase bill through the purchase save (same stock and postings as the
+// bill keyed by hand), unknown items, unknown suppliers and states, names with
+// quotes, and the presses that must write nothing.
+
+#include "ImportFixtures.h"
+#include "PurchaseFixture.h"
+
+#include "core/shell/WindowRegistry.h"
+#include "masters/Masters.h"
+#include "purchase/PurchaseImport.h"
+#include "purchase/PurchaseQueries.h"
+#include "purchase/Register.h"
+#include "purchase/frmExcelTempl.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace purchase;
+
+namespace {
+
+class PurchaseImportTest : public PurchaseDbTest {
+protected:
+    void SetUp() override
+    {
+        PurchaseDbTest::SetUp();
+        db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, Fax, StateID) "
+                "VALUES (5001, 'Supplier A', 'SUPA', 'SUPPLIER', 11, '32ABCDE1234F1Z5', 32)");
+        item(1, "PARA", "PARACETAMOL 500");
+        item(3, "DOLO", "DOLO 650");
+    }
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> items;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmNewItem") items << w;
+        for (const QPointer<QWidget>& w : items) delete w.data();
+        PurchaseDbTest::TearDown();
+    }
+    void item(qint64 id, const QString& code, const QString& name)
+    {
+        addItem(id, code);
+        db.exec("UPDATE tblItemMaster SET ItemName = ?, CessPer = 0 WHERE ItemID = ?", {name, id});
+    }
+    // The window on the sample template, the invoice read from `cells`.
+    std::unique_ptr<frmExcelTempl> readWindow(const importtest::Cells& cells, const QString& name = "inv.xlsx")
+    {
+        auto w = std::make_unique<frmExcelTempl>();
+        w->LoadWindow();
+        w->showTemplate(importtest::sampleTemplate());
+        const QString path = tmp->filePath(name);
+        EXPECT_TRUE(name.endsWith(".csv") ? importtest::writeCsv(path, cells) : importtest::writeXlsx(path, cells));
+        EXPECT_TRUE(w->readFile(path)) << prompts->last().toStdString();
+        return w;
+    }
+    QStringList snapshot(qint64 invId)
+    {
+        QStringList out;
+        auto dump = [&](const QString& sql) {
+            for (const auto& r : db.rows(sql, {invId})) {
+                QStringList cells;
+                for (int i = 0; i < r.count(); ++i) cells << db::toText(r[i]);
+                out << cells.join('|');
+            }
+        };
+        dump("SELECT InvNo, AutoNumber, InvDate, VchType, MOP, Party, LedgerId, Discount, OtherExpense, Tax, "
+             "TaxType, BillAmount, OrderInvNo, StockDate, GSTType, StateID, CGSTTotal, SGSTTotal, IGSTTotal, "
+             "PARTYGSTIN, CASHDISC FROM tblPurchase WHERE InvId = ?");
+        dump("SELECT SlNo, ItemId, Qty, Free, Batch, MfgDate, Expiry, Prate, PTR, Srate, MRP, TaxPer, "
+             "TaxAmount, Amount, Conversion, RateInclusive, DisPer, Discount, CGSTTaxAmt, SGSTTaxAmt, "
+             "IGSTTaxAmt, itaxableamt FROM tblPurchaseItem WHERE InvID = ? ORDER BY SlNo");
+        dump("SELECT VchDate, VchType, ItemID, Batch, Expiry, QtyIN, FreeQtyIn, PvalueIN, SValueIN, "
+             "MrpValueIN FROM tblStockHistory WHERE RefId = ? ORDER BY StockHisId");
+        dump("SELECT TrType, TrDate, DrLID, CrLID, Narration, AmountD, AmountC, VchNo FROM tblVoucher "
+             "WHERE RefNo = ? ORDER BY MainID, AmountC");
+        return out;
+    }
+};
+
+TEST_P(PurchaseImportTest, UnknownItemOpensTheItemMasterThenTheWholeBillIsWritten)
+{
+    masters::registerItemWindows();
+    auto w = readWindow(importtest::sampleInvoice());
+    auto* grid = w->findChild<QTableWidget*>("msg");
+    EXPECT_EQ(grid->rowCount(), 4);   // three lines and the empty row
+    EXPECT_TRUE(w->findChild<QPushButton*>("CmdImport")->isEnabled());
+    EXPECT_EQ(w->findChild<QLabel*>("lblInvNo")->text(), " 1234");
+    EXPECT_EQ(w->findChild<QLabel*>("lblMOP")->text(), "CREDIT");
+
+    // CROCIN ADVANCE (line 2) is not in the item master: nothing is written.
+    w->CmdImport_Click();
+    for (const char* t : {"tblPurchase", "tblPurchaseItem", "tblStockHistory", "tblVoucher"})
+        EXPECT_EQ(count(t), 0) << t;
+    QWidget* itemWindow = nullptr;
+    for (QWidget* tw : QApplication::topLevelWidgets())
+        if (tw->objectName() == "frmNewItem" && tw->isVisible()) itemWindow = tw;
+    ASSERT_NE(itemWindow, nullptr);
+    EXPECT_EQ(itemWindow->findChild<QLineEdit*>("txtItemName")->text(), "CROCIN ADVANCE");
+    EXPECT_EQ(itemWindow->findChild<QLineEdit*>("txtitemcode")->text(), "CROC");
+    EXPECT_FALSE(prompts->wasShown("imported."));
+    itemWindow->close();
+
+    // The item saved, the next press writes all lines under one header.
+    item(2, "CROC", "CROCIN ADVANCE");
+    prompts->expect("imported.", ui::Ok);
+    w->CmdImport_Click();
+    EXPECT_EQ(count("tblPurchase"), 1);
+    EXPECT_EQ(count("tblPurchaseItem"), 3);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(DISTINCT InvID) FROM tblPurchaseItem")), 1);
+    const qint64 invId = db::toInt(db.scalar("SELECT InvId FROM tblPurchase"));
+    EXPECT_EQ(db::toInt(db.scalar("SELECT InvID FROM tblPurchaseItem WHERE SlNo = 1")), invId);
+    for (const QStringList& l : w->lines()) EXPECT_EQ(l[ICDummy], "1");
+    EXPECT_EQ(grid->item(0, ICDummy)->text(), "1");
+    const auto h = db.rows("SELECT InvNo, MOP, Party, LedgerId, StateID, PARTYGSTIN, OtherExpense, vchtypeID, CCID "
+                           "FROM tblPurchase");
+    EXPECT_EQ(db::toText(h[0][0]), "1234");
+    EXPECT_EQ(db::toText(h[0][1]), "CREDIT");
+    EXPECT_EQ(db::toInt(h[0][3]), 5001);
+    EXPECT_EQ(db::toInt(h[0][4]), 32);
+    EXPECT_EQ(db::toDouble(h[0][6]), 2.5);
+    EXPECT_EQ(db::toInt(h[0][8]), 1);   // the cost-centre list's own entry
+    // The pack of each line is the item's conversion.
+    EXPECT_EQ(db::toDouble(db.scalar("SELECT Conversion FROM tblPurchaseItem WHERE SlNo = 2")), 10);
+
+    // A second press writes nothing.
+    prompts->expect("This invoice has been imported already.", ui::Ok);
+    w->CmdImport_Click();
+    EXPECT_EQ(count("tblPurchase"), 1);
+    EXPECT_EQ(count("tblPurchaseItem"), 3);
+}
+
+TEST_P(PurchaseImportTest, ImportedBillBooksAsTheSameBillKeyedByHand)
+{
+    item(2, "CROC", "CROCIN ADVANCE");
+    auto w = readWindow(importtest::sampleInvoice());
+    prompts->expect("imported.", ui::Ok);
+    w->CmdImport_Click();
+    ASSERT_EQ(count("tblPurchase"), 1);
+    const QStringList imported = snapshot(1);
+
+    for (const char* t : {"tblPurchase", "tblPurchaseItem", "tblStockHistory", "tblStock", "tblVoucher"})
+        db.exec(QStringLiteral("DELETE FROM ") + t);
+    // The same invoice keyed as the purchase window does: item picked, then the
+    // invoice's batch, expiry, quantities, rates and discounts typed.
+    PurchaseCalc calc(CalcSettings{2, 32});
+    PurchaseBill b;
+    b.invNo = "1234";
+    b.invDate = b.stockDate = QDate(2025, 3, 15);
+    b.mop = "CREDIT";
+    b.party = "Supplier A";
+    b.ledgerId = 5001;
+    b.stateId = 32;
+    b.partyGstin = "32ABCDE1234F1Z5";
+    b.otherExp = 2.5;
+    struct K { qint64 id; const char* batch; QDate expiry; double qty, free, prate, mrp, disc; };
+    const K keyed[] = {{1, "B1", {2027, 3, 31}, 10, 1, 12.5, 20, 0},
+                       {2, "C7", {2028, 2, 29}, 5, 0, 20, 30, 5},
+                       {3, "D9", {2026, 11, 30}, 2, 0, 30.25, 45, 0}};
+    for (const K& k : keyed) {
+        b.lines.emplace_back();
+        const int i = int(b.lines.size()) - 1;
+        ItemPick pick;
+        pick.itemId = k.id;
+        pick.conversion = 10;
+        pick = completeItemPick(pick);
+        calc.fillFromItem(b, i, pick, itemTaxLookup());
+        PurchaseLine& l = b.lines.back();
+        l.batch = k.batch;
+        l.expiry = gridDate(k.expiry);
+        l.qty = k.qty;
+        l.free = k.free;
+        l.prate = k.prate;
+        l.mrp = k.mrp;
+        l.srate = 0;
+        l.rateInclusive = false;
+        calc.lineDiscountTyped(b, i, k.disc);
+    }
+    ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+    EXPECT_EQ(snapshot(b.invId), imported);
+    EXPECT_EQ(imported.size(), 1 + 3 + 3 + 4);   // header, lines, stock rows, two postings of two rows
+}
+
+TEST_P(PurchaseImportTest, UnknownSupplierAndStateGoToTheGeneralSupplierAndState32)
+{
+    item(2, "CROC", "CROCIN ADVANCE");
+    importtest::Cells c = importtest::sampleInvoice();
+    importtest::set(c, "B5", "New Traders");
+    importtest::set(c, "B7", "Atlantis");
+    auto w = readWindow(c);
+    EXPECT_TRUE(w->findChild<QLabel*>("lblParty")->styleSheet().contains("red"));
+    prompts->expect("imported.", ui::Ok);
+    w->CmdImport_Click();
+    const auto h = db.rows("SELECT LedgerId, StateID, Party FROM tblPurchase");
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(db::toInt(h[0][0]), 101);
+    EXPECT_EQ(db::toInt(h[0][1]), 32);
+    EXPECT_EQ(db::toText(h[0][2]), "New Traders");
+
+    // A known supplier read next turns the label black again.
+    w->readFile(tmp->filePath("inv.xlsx"));
+    importtest::writeXlsx(tmp->filePath("known.xlsx"), importtest::sampleInvoice());
+    w->readFile(tmp->filePath("known.xlsx"));
+    EXPECT_FALSE(w->findChild<QLabel*>("lblParty")->styleSheet().contains("red"));
+}
+
+TEST_P(PurchaseImportTest, QuotesSqlLikeTextAndNonAsciiImportUnchanged)
+{
+    const QString odd = "O'Neil \"Forte\"; DROP TABLE tblPurchase;--";
+    const QString hindi = "पैरासिटामोल 500";
+    item(2, "CR'OC", odd);
+    db.exec("UPDATE tblItemMaster SET ItemName = ? WHERE ItemID = 1", {hindi});
+    importtest::Cells c = importtest::sampleInvoice();
+    importtest::set(c, "A12", "");
+    importtest::set(c, "B12", hindi);
+    importtest::set(c, "A13", "CR'OC");
+    importtest::set(c, "B13", "something else");
+    importtest::set(c, "B5", "Suppliér 'X';--");
+    importtest::set(c, "F3", "Inv: A'1;--");
+    auto w = readWindow(c, "odd.csv");
+    prompts->expect("imported.", ui::Ok);
+    w->CmdImport_Click();
+    const auto h = db.rows("SELECT Party, InvNo FROM tblPurchase");
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(db::toText(h[0][0]), "Suppliér 'X';--");
+    EXPECT_EQ(db::toText(h[0][1]), "A'1;--");
+    const auto items = db.rows("SELECT ItemId FROM tblPurchaseItem ORDER BY SlNo");
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(db::toInt(items[0][0]), 1);   // by name
+    EXPECT_EQ(db::toInt(items[1][0]), 2);   // by code
+}
+
+TEST_P(PurchaseImportTest, RefusedImportsWriteNothing)
+{
+    item(2, "CROC", "CROCIN ADVANCE");
+    ImportChoice choice;
+    PurchaseImporter importer(db, CalcSettings{2, 32});
+    const importtest::Cells cells = importtest::sampleInvoice();
+    const QString path = tmp->filePath("inv.xlsx");
+    ASSERT_TRUE(importtest::writeXlsx(path, cells));
+    QString error;
+    const InvoiceRead read = readInvoice(*openInvoiceSheet(path, &error), importtest::sampleTemplate(), {}, db);
+    ASSERT_TRUE(read.ok());
+
+    struct Case { int line, col; const char* text; const char* message; };
+    const Case cases[] = {
+        {1, ICExpiry, "", "Line 2 (CROCIN ADVANCE) has no expiry date. The invoice was not imported."},
+        {1, ICExpiry, "30-02-2028", "Line 2 (CROCIN ADVANCE): the expiry \"30-02-2028\" is not a date. The invoice "
+                                    "was not imported."},
+        {2, ICBatch, " ", "Line 3 (DOLO 650) has no batch. The invoice was not imported."},
+        {0, ICQty, "0", "Line 1 (PARACETAMOL 500) has no quantity. The invoice was not imported."},
+    };
+    for (const Case& k : cases) {
+        std::vector<QStringList> lines = read.lines;
+        lines[size_t(k.line)][k.col] = k.text;
+        if (k.col == ICQty) lines[size_t(k.line)][ICFree] = "0";
+        const ImportResult r = importer.run(read.header, lines, choice);
+        EXPECT_EQ(r.status, ImportResult::Refused);
+        EXPECT_EQ(prompts->last(), k.message);
+        EXPECT_EQ(lines[0][ICDummy], "0");
+    }
+    InvoiceHeader h = read.header;
+    h.date = "";
+    std::vector<QStringList> lines = read.lines;
+    importer.run(h, lines, choice);
+    EXPECT_EQ(prompts->last(), "The invoice has no date. The invoice was not imported.");
+    h = read.header;
+    h.expense = " Rs 5";
+    importer.run(h, lines, choice);
+    EXPECT_EQ(prompts->last(), "The expense \"Rs 5\" is not a number. The invoice was not imported.");
+
+    // Without the create right.
+    gLogin().gAccessLevel = QString::fromUtf8("ÜNEWÜÜ");
+    EXPECT_EQ(importer.run(read.header, lines, choice).status, ImportResult::Refused);
+    EXPECT_EQ(prompts->last(), "User Permission denied for Creating New.");
+    gLogin().gAccessLevel.clear();
+
+    std::vector<QStringList> none;
+    EXPECT_EQ(importer.run(read.header, none, choice).status, ImportResult::NothingToImport);
+    for (const char* t : {"tblPurchase", "tblPurchaseItem", "tblStockHistory", "tblVoucher"})
+        EXPECT_EQ(count(t), 0) << t;
+}
+
+TEST_P(PurchaseImportTest, RegisteredForTheDispatcherKey)
+{
+    purchase::registerWindows();
+    ASSERT_TRUE(shell::hasWindow("frmExcelTempl"));
+    shell::WindowRequest req;
+    req.key = "PurchaseImport";
+    std::unique_ptr<QWidget> opened((*shell::windowFactory("frmExcelTempl"))(req, nullptr));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->windowTitle(), "Purchase Invoice Excel Import");
+    EXPECT_EQ(opened->findChild<QComboBox*>("cboFormatName")->currentText(), "<New>");
+    // Without a saved template the file dialog does not open.
+    prompts->expect("Please choose a valid Excel format", ui::Ok);
+    static_cast<frmExcelTempl*>(opened.get())->cmdBrowse_Click();
+}
+
+} // namespace
+
+VARNOK_DB_TEST(PurchaseImportTest);
