@@ -235,8 +235,12 @@ void frmExcelTempl::buildForm()
     for (int c = 0; c < ImportColCount; ++c)
         msg->horizontalHeaderItem(c)->setTextAlignment(
             (importColumnRightAligned(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    for (int c = ICCust1; c < ImportColCount; ++c)
+        msg->setColumnWidth(c, std::max(64, msg->horizontalHeader()->sectionSizeHint(c)));
     msg->setColumnWidth(ICNo, 40);
+    msg->setColumnWidth(ICItemCode, 90);
     msg->setColumnWidth(ICItemName, 200);
+    msg->setColumnWidth(ICExpiry, 88);
 
     cmdBrowse = button("cmdBrowse", "Browse Excel File", "edit-find", "Import Excel");
     CmdImport = button("CmdImport", "Data Import", "document-save", QString());
@@ -403,7 +407,8 @@ bool frmExcelTempl::readFile(const QString& path)
 {
     QString error;
     InvoiceRead read;
-    setEnabled(false);
+    // The reading runs to its end before any other event: nothing else of the
+    // window can be pressed meanwhile.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::unique_ptr<InvoiceSheet> sheet = openInvoiceSheet(path, &error);
     if (sheet) {
@@ -415,7 +420,6 @@ bool frmExcelTempl::readFile(const QString& path)
         }
     }
     QApplication::restoreOverrideCursor();
-    setEnabled(true);
     if (!error.isEmpty()) {
         // Nothing of a file that cannot be read stays on view.
         m_header = InvoiceHeader();
@@ -463,7 +467,10 @@ void frmExcelTempl::showRead()
         }
     }
     msg->setUpdatesEnabled(true);
-    if (!m_lines.empty()) msg->setCurrentCell(0, ICItemName);
+    if (!m_lines.empty()) {
+        msg->setCurrentCell(0, ICItemName);
+        msg->setFocus();
+    }
 }
 
 // ------------------------------------------------------------------ import
