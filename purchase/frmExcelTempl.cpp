@@ -359,7 +359,13 @@ void frmExcelTempl::cmdSaveTempl_Click()
     TemplateStore store(companyDb());
     try {
         if (asNew) {
-            const QString name = ui::inputBox("Please enter Templat Name");
+            bool ok = false;
+            const QString name = ui::inputBox("Please enter Templat Name", QString(), QString(), &ok);
+            if (!ok) return;   // cancelled: nothing saved
+            if (templateKey(name).trimmed().isEmpty()) {
+                ui::warn("Please enter a name for the template.");
+                return;
+            }
             store.saveNew(name, t);
         } else {
             if (!templateChosen()) {

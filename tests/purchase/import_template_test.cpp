@@ -1,7 +1,9 @@
 // Import templates: the stored texts, cell references, the template store and
 // the window's template list and boxes.
 
+#include "core/AppPaths.h"
 #include "core/Globals.h"
+#include "core/ui/Desktop.h"
 #include "purchase/ImportTemplate.h"
 #include "purchase/frmExcelTempl.h"
 #include "support/DbTest.h"
@@ -135,6 +137,16 @@ TEST_P(ImportTemplateStoreTest, WindowOpensOnNewAndSavesByName)
     w.cmdSaveTempl_Click();
     EXPECT_TRUE(db::toText(db.scalar("SELECT TempMaster FROM tblTempExcelFormat")).contains("InvNo:G3|"));
 
+    // A cancelled or empty name saves nothing.
+    prompts->expect("Do you want to save data as New Format?", ui::Yes);
+    prompts->expectInput("Please enter Templat Name", "", false);
+    w.cmdSaveTempl_Click();
+    prompts->expect("Do you want to save data as New Format?", ui::Yes);
+    prompts->expectInput("Please enter Templat Name", " ' ");
+    prompts->expect("Please enter a name for the template.", ui::Ok);
+    w.cmdSaveTempl_Click();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblTempExcelFormat")), 1);
+
     // A second template of the same name: one message, the boxes kept.
     w.findChild<QLineEdit*>("txtInvNo")->setText("K1");
     prompts->expect("Do you want to save data as New Format?", ui::Yes);
@@ -166,6 +178,23 @@ TEST_P(ImportTemplateStoreTest, FormatListsShowOnFocusAndF5AndHideOnEsc)
     EXPECT_TRUE(fra->isVisible());
     QTest::keyClick(w.findChild<QComboBox*>("cboformat"), Qt::Key_Escape);
     EXPECT_FALSE(fra->isVisible());
+}
+
+TEST_P(ImportTemplateStoreTest, HelpOpensWithTheDesktopViewer)
+{
+    QStringList opened;
+    ui::setOpenHandler([&](const QUrl& u) {
+        opened << u.toLocalFile();
+        return true;
+    });
+    frmExcelTempl w;
+    w.cmdhelp_Click();
+    ui::setOpenHandler({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith("/Help.txt"));
+    QFile f(opened[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("Purchase Invoice Excel Import"));
 }
 
 VARNOK_DB_TEST(ImportTemplateStoreTest);

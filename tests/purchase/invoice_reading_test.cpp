@@ -3,10 +3,12 @@
 // reading.
 
 #include "ImportFixtures.h"
+#include "core/ui/XlsxReader.h"
 #include "purchase/InvoiceReading.h"
 #include "support/DbTest.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace purchase;
 using importtest::Cells;
@@ -60,6 +62,42 @@ TEST(InvoiceTexts, NumbersAndColons)
     EXPECT_EQ(afterColon("1234.5"), "1234.5");
     EXPECT_EQ(leadingNumberText("12.50abc"), "12.5");
     EXPECT_EQ(leadingNumberText("abc"), "0");
+}
+
+TEST(InvoiceSheetXlsx, DatesAreToldFromNumbersByTheirFormat)
+{
+    struct Case { int id; const char* code; bool date; };
+    const Case cases[] = {
+        {14, "", true},   {22, "", true},  {47, "", true},  {0, "", false},  {2, "", false},
+        {10, "", false},  {49, "", false}, {164, "dd/mm/yyyy", true}, {165, "mmm-yy", true},
+        {166, "[$-409]d-mmm-yy;@", true}, {167, "0.00", false}, {168, "\"Day\" 0", false},
+        {169, "hh:mm", false}, {170, "[h]:mm:ss", false}, {171, "mmmm", true}, {172, "#,##0.00 \\d", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xlsx::Reader::isDateFormat(c.id, c.code), c.date) << c.id << " " << c.code;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("formats.xlsx");
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* money = workbook_add_format(wb);
+    format_set_num_format(money, "0.00");
+    lxw_format* month = workbook_add_format(wb);
+    format_set_num_format(month, "mmm-yy");
+    lxw_datetime d = {2027, 3, 1, 0, 0, 0};
+    worksheet_write_number(ws, 0, 0, 45000, money);
+    worksheet_write_datetime(ws, 0, 1, &d, month);
+    worksheet_write_boolean(ws, 0, 2, 1, nullptr);
+    worksheet_write_number(ws, 0, 3, 0.1 + 0.2, nullptr);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    QString error;
+    const auto sheet = openInvoiceSheet(path, &error);
+    ASSERT_TRUE(sheet) << error.toStdString();
+    EXPECT_EQ(sheet->text(1, 1), "45000");
+    EXPECT_EQ(sheet->text(1, 2), "01-Mar-2027");
+    EXPECT_EQ(sheet->text(1, 3), "TRUE");
+    EXPECT_EQ(sheet->text(1, 4), "0.3");
+    EXPECT_EQ(sheet->text(1, 5), "");
+    EXPECT_EQ(convertExpiry(sheet->text(1, 2), "MM/YY"), QDate(2027, 3, 31));
 }
 
 class InvoiceReadingTest : public DbTest {
