@@ -18,7 +18,7 @@ struct Refusal {
 struct ItemRow {
     qint64 id = 0;
     QString code, name;
-    double conversion = 1;
+    double conversion = 1, srate = 0, mrp = 0;
     bool rateInclusiveSales = false;
 };
 
@@ -35,7 +35,7 @@ ItemRow findItem(const db::Database& db, const QString& code, const QString& nam
     }
     if (cond.isEmpty()) return {};
     p << code;
-    const auto rows = db.rows("SELECT ItemID, ItemCode, ItemName, Conversion, RateInclusive FROM tblItemMaster "
+    const auto rows = db.rows("SELECT ItemID, ItemCode, ItemName, Conversion, RateInclusive, SRate, MRP FROM tblItemMaster "
                               "WHERE " + cond.join(QStringLiteral(" OR ")) +
                                   " ORDER BY CASE WHEN ItemCode = ? THEN 0 ELSE 1 END, ItemID LIMIT 1",
                               p);
@@ -47,6 +47,8 @@ ItemRow findItem(const db::Database& db, const QString& code, const QString& nam
     it.name = db::toText(r[2]);
     it.conversion = db::toDouble(r[3]) > 0 ? db::toDouble(r[3]) : 1;
     it.rateInclusiveSales = db::toInt(r[4]) == 1;
+    it.srate = db::toDouble(r[5]);
+    it.mrp = db::toDouble(r[6]);
     return it;
 }
 
@@ -152,6 +154,11 @@ ImportResult PurchaseImporter::run(const InvoiceHeader& header, std::vector<QStr
             l.codeText = it->code;
             l.conversion = it->conversion;
             l.rateInclusiveSales = it->rateInclusiveSales;
+            // An invoice without a sale rate or MRP keeps the item's own, as the
+            // purchase window does when the item is picked: the save writes both
+            // to the new batch and the item.
+            if (l.srate == 0) l.srate = it->srate;
+            if (l.mrp == 0) l.mrp = it->mrp;
             b.lines.push_back(l);
         }
 

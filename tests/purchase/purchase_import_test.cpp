@@ -6,6 +6,7 @@
 #include "ImportFixtures.h"
 #include "PurchaseFixture.h"
 
+#include "core/shell/Dispatcher.h"
 #include "core/shell/WindowRegistry.h"
 #include "masters/Masters.h"
 #include "purchase/PurchaseImport.h"
@@ -127,6 +128,10 @@ TEST_P(PurchaseImportTest, UnknownItemOpensTheItemMasterThenTheWholeBillIsWritte
     EXPECT_EQ(db::toInt(h[0][8]), 1);   // the cost-centre list's own entry
     // The pack of each line is the item's conversion.
     EXPECT_EQ(db::toDouble(db.scalar("SELECT Conversion FROM tblPurchaseItem WHERE SlNo = 2")), 10);
+    // Without a sale-rate column the items keep their sale rate; the MRP is the invoice's.
+    EXPECT_EQ(db::toDouble(db.scalar("SELECT Srate FROM tblPurchaseItem WHERE SlNo = 2")), 1);
+    EXPECT_EQ(db::toDouble(db.scalar("SELECT SRate FROM tblItemMaster WHERE ItemID = 2")), 1);
+    EXPECT_EQ(db::toDouble(db.scalar("SELECT MRP FROM tblPurchaseItem WHERE SlNo = 2")), 30);
 
     // A second press writes nothing.
     prompts->expect("This invoice has been imported already.", ui::Ok);
@@ -177,7 +182,7 @@ TEST_P(PurchaseImportTest, ImportedBillBooksAsTheSameBillKeyedByHand)
         l.free = k.free;
         l.prate = k.prate;
         l.mrp = k.mrp;
-        l.srate = 0;
+        l.srate = 1;   // the item's sale rate, as picked (the invoice has none)
         l.rateInclusive = false;
         calc.lineDiscountTyped(b, i, k.disc);
     }
@@ -290,6 +295,11 @@ TEST_P(PurchaseImportTest, RegisteredForTheDispatcherKey)
 {
     purchase::registerWindows();
     ASSERT_TRUE(shell::hasWindow("frmExcelTempl"));
+    const shell::DispatchRow* row = shell::findKey("PurchaseImport");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->target, "frmExcelTempl");
+    EXPECT_EQ(row->mode, 5);   // opened under the right to open "Purchase"
+    EXPECT_EQ(row->caption, "Purchase");
     shell::WindowRequest req;
     req.key = "PurchaseImport";
     std::unique_ptr<QWidget> opened((*shell::windowFactory("frmExcelTempl"))(req, nullptr));
