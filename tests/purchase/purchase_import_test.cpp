@@ -225,6 +225,8 @@ TEST_P(PurchaseImportTest, QuotesSqlLikeTextAndNonAsciiImportUnchanged)
     importtest::set(c, "B12", hindi);
     importtest::set(c, "A13", "CR'OC");
     importtest::set(c, "B13", "something else");
+    importtest::set(c, "A14", "");
+    importtest::set(c, "B14", "dolo 650");
     importtest::set(c, "B5", "Suppliér 'X';--");
     importtest::set(c, "F3", "Inv: A'1;--");
     auto w = readWindow(c, "odd.csv");
@@ -238,6 +240,7 @@ TEST_P(PurchaseImportTest, QuotesSqlLikeTextAndNonAsciiImportUnchanged)
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(db::toInt(items[0][0]), 1);   // by name
     EXPECT_EQ(db::toInt(items[1][0]), 2);   // by code
+    EXPECT_EQ(db::toInt(items[2][0]), 3);   // by name in another letter case
 }
 
 TEST_P(PurchaseImportTest, RefusedImportsWriteNothing)
