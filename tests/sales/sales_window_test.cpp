@@ -5,7 +5,9 @@
 #include "core/mdlMain.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
+#include "masters/Masters.h"
 #include "masters/items/ItemSelection.h"
+#include "masters/items/frmNewItem.h"
 #include "masters/items/frmSubWindow.h"
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
@@ -227,6 +229,28 @@ TEST_P(SalesWindowTest, PickerKeysFromTheItemAndPartyBoxes)
     type("Walk-in");
     EXPECT_FALSE(parties->isVisible());
     EXPECT_EQ(w->txtParty->text(), "Walk-in");
+}
+
+// Double click on a line opens the item master on the line's item; a line
+// without an item opens nothing.
+TEST_P(SalesWindowTest, DoubleClickOnALineOpensItsItem)
+{
+    shell::clearRegistry();
+    masters::registerItemWindows();
+    addItem(1, "PCM500");
+    open("Sales");
+    w->lines().setItemId(1, 1);
+    w->lines().setCell(1, ColItemCode, "PCM500");
+    w->lines().addRow();
+    emit w->msg->cellDoubleClicked(2, ColItemCode);
+    EXPECT_TRUE(uitest::visibleWindows<masters::frmNewItem>().isEmpty());
+    emit w->msg->cellDoubleClicked(1, ColItemCode);
+    const auto opened = uitest::visibleWindows<masters::frmNewItem>();
+    ASSERT_EQ(opened.size(), 1);
+    auto* code = opened.front()->findChild<QLineEdit*>("txtitemcode");
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->text(), "PCM500");
+    delete opened.front();
 }
 
 TEST_P(SalesWindowTest, EachKindOpensThroughTheShell)
