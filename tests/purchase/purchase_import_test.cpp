@@ -294,6 +294,35 @@ TEST_P(PurchaseImportTest, RefusedImportsWriteNothing)
         EXPECT_EQ(count(t), 0) << t;
 }
 
+TEST_P(PurchaseImportTest, ReadingsWithoutLinesOrWithFaultsLeaveNothingToImport)
+{
+    auto w = readWindow(importtest::sampleInvoice());
+    auto* grid = w->findChild<QTableWidget*>("msg");
+    auto* import = w->findChild<QPushButton*>("CmdImport");
+    ASSERT_TRUE(import->isEnabled());
+
+    // No line: one empty grid row; the button stays as it was.
+    importtest::Cells none = importtest::sampleInvoice();
+    for (const char* cell : {"B12", "B13", "B14"}) importtest::set(none, cell, "");
+    ASSERT_TRUE(importtest::writeXlsx(tmp->filePath("none.xlsx"), none));
+    EXPECT_TRUE(w->readFile(tmp->filePath("none.xlsx")));
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_TRUE(import->isEnabled());
+    prompts->expect("There are no lines to import. Please read an invoice first.", ui::Ok);
+    w->CmdImport_Click();
+
+    // A fault: reported once; nothing of the file stays on view.
+    importtest::Cells bad = importtest::sampleInvoice();
+    importtest::set(bad, "D14", "99/99");
+    ASSERT_TRUE(importtest::writeXlsx(tmp->filePath("bad.xlsx"), bad));
+    prompts->expect("Line 3 (row 14, DOLO 650): the Expiry \"99/99\"", ui::Ok);
+    EXPECT_FALSE(w->readFile(tmp->filePath("bad.xlsx")));
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_FALSE(import->isEnabled());
+    EXPECT_EQ(w->findChild<QLabel*>("lblInvNo")->text(), "");
+    EXPECT_EQ(count("tblPurchase"), 0);
+}
+
 TEST_P(PurchaseImportTest, RegisteredForTheDispatcherKey)
 {
     purchase::registerWindows();
