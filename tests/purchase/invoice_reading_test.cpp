@@ -7,6 +7,7 @@
 #include "purchase/InvoiceReading.h"
 #include "support/DbTest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -176,6 +177,21 @@ TEST_P(InvoiceReadingTest, SameInvoiceAsXlsxXlsAndCsvReadsAlike)
         EXPECT_EQ(o->header.invNo, a.header.invNo);
         EXPECT_EQ(o->header.amount, a.header.amount);
         EXPECT_EQ(o->header.mop, a.header.mop);
+    }
+}
+
+TEST_P(InvoiceReadingTest, FilesInAFolderWithAnyLetters)
+{
+    const QString folder = file("बिल Ä 'x'");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString x = folder + "/इनवॉइस.xlsx", c = folder + "/इनवॉइस.csv", l = folder + "/इनवॉइस.xls";
+    ASSERT_TRUE(importtest::writeXlsx(x, importtest::sampleInvoice()));
+    ASSERT_TRUE(importtest::writeCsv(c, importtest::sampleInvoice()));
+    ASSERT_TRUE(QFile::copy(sampleXls(), l));
+    for (const QString& p : {x, c, l}) {
+        const InvoiceRead r = read(p);
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(r.lines.size(), 3u) << p.toStdString();
     }
 }
 
