@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
+#include "masters/items/BatchRates.h"
 
 namespace purchase {
 
@@ -104,20 +105,16 @@ QStringList batchList(qint64 itemId)
 
 std::optional<BatchPick> batchRow(qint64 itemId, const QString& batch)
 {
-    const auto rows = companyDb().rows(
-        "SELECT MfgDate, Expiry, MRP, PRate, Ptr, SRATE, RateInclusive FROM VwStockQty "
-        "WHERE Batch = ? AND ItemID = ?",
-        {batch, itemId});
-    if (rows.empty()) return std::nullopt;
-    const db::Row& r = rows.front();
+    const auto r = masters::batchrates::details(companyDb(), itemId, batch);
+    if (!r) return std::nullopt;
     BatchPick b;
-    b.mfgDate = db::toDate(r[0]);
-    b.expiry = db::toDate(r[1]);
-    b.mrp = db::toDouble(r[2]);
-    b.prate = db::toDouble(r[3]);
-    b.ptr = db::toDouble(r[4]);
-    b.srate = db::toDouble(r[5]);
-    b.rateInclusive = db::toInt(r[6]) == 1;
+    b.mfgDate = r->mfgDate;
+    b.expiry = r->expiry;
+    b.mrp = r->mrp;
+    b.prate = r->prate;
+    b.ptr = r->ptr;
+    b.srate = r->srate;
+    b.rateInclusive = r->rateInclusive;
     return b;
 }
 

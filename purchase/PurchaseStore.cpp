@@ -5,6 +5,7 @@
 #include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
+#include "core/posting/BatchGiveBack.h"
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
@@ -367,17 +368,8 @@ void PurchaseStore::removeStoredBill(const db::Database& db, qint64 invId, const
     }
     db.exec("DELETE FROM tblPurchase WHERE InvId = ?", {invId});
     db.exec("DELETE FROM tblPurchaseItem WHERE InvID = ?", {invId});
-    // The batch rows give back what the bill's stock-ledger rows brought in
-    // (the billed quantity; free goods never went into the batch row's count),
-    // so a re-save does not count the bill twice. The id locks of the stock
-    // tables come first, in the order every stock posting takes them.
-    db.lockForNewId("tblStockHistory");
-    db.lockForNewId("tblStock");
-    db.exec("UPDATE tblStock SET Qty = COALESCE(tblStock.Qty, 0) - x.q FROM (SELECT h.ItemID, h.Batch, "
-            "SUM(h.QtyIN - COALESCE(h.FreeQtyIn, 0)) AS q FROM tblStockHistory h "
-            "WHERE h.VchType = ? AND h.RefId = ? GROUP BY h.ItemID, h.Batch) x "
-            "WHERE tblStock.ItemID = x.ItemID AND tblStock.Batch = x.Batch",
-            {vchType, invId});
+    // A re-save must not count the bill twice in the batch rows.
+    posting::giveBackBatchQuantities(db, vchType, invId);
     posting::DocumentPosting post(db);
     post.removeStock(vchType, invId);
     if (vouchers) post.removeVouchers(vchType, invId);

@@ -2,6 +2,7 @@
 
 #include "purchase/frmPurchase.h"
 
+#include "core/ui/FormWidgets.h"
 #include "core/ui/Twips.h"
 
 #include <QCheckBox>
@@ -23,49 +24,18 @@ namespace purchase {
 
 namespace {
 
-template <typename T>
-T* named(T* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using ui::caption;
+using ui::combo;
+using ui::dateBox;
+using ui::named;
 
-QLabel* caption(const QString& text, QWidget* buddy = nullptr)
-{
-    auto* l = new QLabel(text);
-    if (buddy) l->setBuddy(buddy);
-    return l;
-}
-
-QLabel* totalLabel(const char* name)
-{
-    auto* l = named(new QLabel("0"), name);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(80);
-    return l;
-}
+QLabel* totalLabel(const char* name) { return ui::totalLabel(name, 80); }
 
 QLineEdit* box(const char* name, int width = 0)
 {
     auto* e = named(new QLineEdit, name);
     if (width) e->setMaximumWidth(width);
     return e;
-}
-
-QComboBox* combo(const char* name, const QStringList& items = {})
-{
-    auto* c = named(new QComboBox, name);
-    c->addItems(items);
-    return c;
-}
-
-QDateEdit* dateBox(const char* name)
-{
-    auto* d = named(new QDateEdit, name);
-    d->setDisplayFormat("dd/MMM/yyyy");
-    d->setCalendarPopup(true);
-    return d;
 }
 
 } // namespace
@@ -119,39 +89,19 @@ QWidget* frmPurchase::buildHeader()
     txtNarration = box("txtNarration");
     TXTINTERSTATE = named(new QLabel("INTRA STATE"), "TXTINTERSTATE");
 
-    lblVchNo = caption("Inv. no:", txtVchNo);
-    lblParty = caption("Supplier [F12]:", cboParty);
-    lblOrders = caption("Orde&rs:", cboOrders);
-
-    int c = 0;
-    g->addWidget(lblVchNo, 0, c);
-    g->addWidget(txtVchNo, 0, c + 1);
-    g->addWidget(caption("InvDate [F10]:", dtpVchDate), 1, c);
-    g->addWidget(dtpVchDate, 1, c + 1);
-    g->addWidget(caption("*StockDate:", dtpStockDate), 2, c);
-    g->addWidget(dtpStockDate, 2, c + 1);
-    c = 2;
-    g->addWidget(lblParty, 0, c);
-    g->addWidget(cboParty, 0, c + 1, 1, 3);
-    g->addWidget(caption("&MOP:", cboMOP), 1, c);
-    g->addWidget(cboMOP, 1, c + 1);
-    g->addWidget(lblOrders, 1, c + 2);
-    g->addWidget(cboOrders, 1, c + 3);
-    g->addWidget(caption("&Narration:", txtNarration), 2, c);
-    g->addWidget(txtNarration, 2, c + 1, 1, 3);
-    c = 6;
-    g->addWidget(caption("&TaxMode:", cboTaxMode), 0, c);
-    g->addWidget(cboTaxMode, 0, c + 1);
-    g->addWidget(caption("Tax&Type:", cboTaxType), 1, c);
-    g->addWidget(cboTaxType, 1, c + 1);
-    g->addWidget(caption("Bill Type", cboBillType), 2, c);
-    g->addWidget(cboBillType, 2, c + 1);
-    c = 8;
-    g->addWidget(caption("Place Of Sale:", cboState), 0, c);
-    g->addWidget(cboState, 0, c + 1);
-    g->addWidget(caption("Supplier GSTIN:", txtpartyGSTN), 1, c);
-    g->addWidget(txtpartyGSTN, 1, c + 1);
-    g->addWidget(TXTINTERSTATE, 2, c + 1);
+    lblVchNo = ui::addPair(g, 0, 0, "Inv. no:", txtVchNo);
+    ui::addPair(g, 1, 0, "InvDate [F10]:", dtpVchDate);
+    ui::addPair(g, 2, 0, "*StockDate:", dtpStockDate);
+    lblParty = ui::addPair(g, 0, 2, "Supplier [F12]:", cboParty, 3);
+    ui::addPair(g, 1, 2, "&MOP:", cboMOP);
+    lblOrders = ui::addPair(g, 1, 4, "Orde&rs:", cboOrders);
+    ui::addPair(g, 2, 2, "&Narration:", txtNarration, 3);
+    ui::addPair(g, 0, 6, "&TaxMode:", cboTaxMode);
+    ui::addPair(g, 1, 6, "Tax&Type:", cboTaxType);
+    ui::addPair(g, 2, 6, "Bill Type", cboBillType);
+    ui::addPair(g, 0, 8, "Place Of Sale:", cboState);
+    ui::addPair(g, 1, 8, "Supplier GSTIN:", txtpartyGSTN);
+    g->addWidget(TXTINTERSTATE, 2, 9);
     g->setColumnStretch(5, 1);
     return w;
 }
@@ -199,42 +149,28 @@ QWidget* frmPurchase::buildTotals()
     disc->addWidget(txtDiscountAmt);
     g->addWidget(caption("&InvoiceDiscount(-):", txtDiscPer), 0, 0);
     g->addLayout(disc, 0, 1);
-    g->addWidget(caption("(+)Freight:", txtOtherExp), 1, 0);
-    g->addWidget(txtOtherExp, 1, 1);
-    g->addWidget(caption("(-) Credit Note:", txtEntryTax), 2, 0);
-    g->addWidget(txtEntryTax, 2, 1);
-    g->addWidget(caption("CashDiscount", txtCashDisc), 0, 2);
-    g->addWidget(txtCashDisc, 0, 3);
-    g->addWidget(caption("CessAmt", txtCessOnTax), 1, 2);
-    g->addWidget(txtCessOnTax, 1, 3);
-    g->addWidget(caption("(+/-)Round Off:", txtRoundOff), 2, 2);
-    g->addWidget(txtRoundOff, 2, 3);
     g->addWidget(chktaxForFree, 0, 4);
     g->addWidget(chkManualTaxEntry, 1, 4);
-    g->addWidget(caption("Qty"), 2, 4);
-    g->addWidget(txtQtyTot, 2, 5);
-    g->addWidget(caption("Gross"), 0, 6);
-    g->addWidget(txtGrossAmount, 0, 7);
-    g->addWidget(caption("Item Disc"), 1, 6);
-    g->addWidget(txtItemDisc, 1, 7);
-    g->addWidget(caption("Amount"), 2, 6);
-    g->addWidget(txtAmount, 2, 7);
-    g->addWidget(caption("Taxable"), 0, 8);
-    g->addWidget(txtTaxableAmt, 0, 9);
-    g->addWidget(caption("Non Taxable"), 1, 8);
-    g->addWidget(txtNTaxableAmt, 1, 9);
-    g->addWidget(caption("PurchaseTax"), 2, 8);
-    g->addWidget(txtTaxAmount, 2, 9);
-    g->addWidget(caption("CGST Total"), 0, 10);
-    g->addWidget(txtCGSTTot, 0, 11);
-    g->addWidget(caption("SGST Total"), 1, 10);
-    g->addWidget(txtSGSTTot, 1, 11);
-    g->addWidget(caption("IGST Total"), 2, 10);
-    g->addWidget(txtIGSTTOT, 2, 11);
-    g->addWidget(caption("Net"), 0, 12);
-    g->addWidget(txtNetAmt, 0, 13);
-    g->addWidget(caption("Bill"), 1, 12);
-    g->addWidget(txtSaleAmt, 1, 13);
+    // Caption and box pairs, two grid columns each, three rows; the first
+    // pair of the first column is the invoice discount above.
+    const struct {
+        const char* text;
+        QWidget* box;
+    } pairs[][3] = {
+        {{}, {"(+)Freight:", txtOtherExp}, {"(-) Credit Note:", txtEntryTax}},
+        {{"CashDiscount", txtCashDisc}, {"CessAmt", txtCessOnTax}, {"(+/-)Round Off:", txtRoundOff}},
+        {{}, {}, {"Qty", txtQtyTot}},
+        {{"Gross", txtGrossAmount}, {"Item Disc", txtItemDisc}, {"Amount", txtAmount}},
+        {{"Taxable", txtTaxableAmt}, {"Non Taxable", txtNTaxableAmt}, {"PurchaseTax", txtTaxAmount}},
+        {{"CGST Total", txtCGSTTot}, {"SGST Total", txtSGSTTot}, {"IGST Total", txtIGSTTOT}},
+        {{"Net", txtNetAmt}, {"Bill", txtSaleAmt}, {}},
+    };
+    int col = 0;
+    for (const auto& column : pairs) {
+        for (int r = 0; r < 3; ++r)
+            if (column[r].box) ui::addPair(g, r, col, column[r].text, column[r].box);
+        col += 2;
+    }
     g->addWidget(lblBalance, 2, 12);
     g->addWidget(txtBalance, 2, 13);
     g->setColumnStretch(14, 1);

@@ -1,6 +1,7 @@
 #include "sales/SalesBillReverse.h"
 
 #include "core/mdlMain.h"
+#include "core/posting/BatchGiveBack.h"
 #include "core/posting/DocumentPosting.h"
 #include "core/ui/Prompt.h"
 #include "sales/SalesBill.h"
@@ -65,16 +66,7 @@ void ReverseBill(const db::Database& db, const StoredBill& bill, Reversal how,
     }
     for (qint64 note : bill.noteIds)
         db.exec(QStringLiteral("UPDATE tblStockJournal SET ProcessedToSales = 0 WHERE VchID = ?"), {note});
-    // The batch rows get back what the bill's stock-ledger rows took from them
-    // (the billed quantity; free goods never left the batch row). The id locks of
-    // the stock tables come first, in the order every stock posting takes them.
-    db.lockForNewId(QStringLiteral("tblStockHistory"));
-    db.lockForNewId(QStringLiteral("tblStock"));
-    db.exec(QStringLiteral("UPDATE tblStock SET Qty = COALESCE(tblStock.Qty, 0) + x.q FROM (SELECT h.ItemID, h.Batch, "
-                           "SUM(h.QtyOut - COALESCE(h.FreeQtyOut, 0)) AS q FROM tblStockHistory h "
-                           "WHERE h.VchType = ? AND h.RefId = ? GROUP BY h.ItemID, h.Batch) x "
-                           "WHERE tblStock.ItemID = x.ItemID AND tblStock.Batch = x.Batch"),
-            {bill.vchType, bill.invId});
+    posting::giveBackBatchQuantities(db, bill.vchType, bill.invId);
     // A bill from delivery notes has no stock-ledger rows; removing none is harmless.
     post.removeStock(bill.vchType, bill.invId);
     post.removeVouchers(bill.vchType, bill.invId);

@@ -19,22 +19,7 @@ QVector<BatchEntry> batchList(qint64 itemId, const QDate& workingDate, bool allB
 
 std::optional<BatchRow> batchRow(qint64 stockId)
 {
-    const auto rows = companyDb().rows(
-        "SELECT QOH, Expiry, MfgDate, SRate, Prate, PTR, Mrp, RateInclusive FROM VwStockQty "
-        "WHERE StockId = ?",
-        {stockId});
-    if (rows.empty()) return std::nullopt;
-    const db::Row& r = rows.front();
-    BatchRow b;
-    b.qoh = db::toDouble(r[0]);
-    b.expiry = db::toDate(r[1]);
-    b.mfgDate = db::toDate(r[2]);
-    b.srate = db::toDouble(r[3]);
-    b.prate = db::toDouble(r[4]);
-    b.ptr = db::toDouble(r[5]);
-    b.mrp = db::toDouble(r[6]);
-    b.rateInclusive = db::toInt(r[7]) == 1;
-    return b;
+    return masters::batchrates::details(companyDb(), stockId);
 }
 
 std::optional<ItemRow> itemRow(qint64 itemId)

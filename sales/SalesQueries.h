@@ -1,6 +1,8 @@
 #pragma once
 // The look-ups of the sales bill window on the company database.
 
+#include "masters/items/BatchRates.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -13,12 +15,7 @@ namespace sales {
 struct BatchEntry { qint64 stockId = 0; QString batch; };
 QVector<BatchEntry> batchList(qint64 itemId, const QDate& workingDate, bool allBatches);
 
-struct BatchRow {
-    double qoh = 0;
-    QDate expiry, mfgDate;
-    double srate = 0, prate = 0, ptr = 0, mrp = 0;
-    bool rateInclusive = false;
-};
+using BatchRow = masters::batchrates::BatchRates;
 std::optional<BatchRow> batchRow(qint64 stockId);
 
 // The item columns a line takes when its item is chosen.

@@ -6,6 +6,7 @@
 #include "core/mdlControlManager.h"
 #include "core/ui/ControlHelper.h"
 #include "core/ui/FormStyle.h"
+#include "core/ui/FormWidgets.h"
 #include "core/ui/GridEditController.h"
 #include "core/ui/Twips.h"
 #include "sales/SalesColumns.h"
@@ -31,28 +32,11 @@ namespace sales {
 
 namespace {
 
-template <typename T>
-T* named(T* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using ui::caption;
+using ui::combo;
+using ui::named;
 
-QLabel* caption(const QString& text, QWidget* buddy = nullptr)
-{
-    auto* l = new QLabel(text);
-    if (buddy) l->setBuddy(buddy);
-    return l;
-}
-
-QLabel* totalLabel(const char* name)
-{
-    auto* l = named(new QLabel("0"), name);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(90);
-    return l;
-}
+QLabel* totalLabel(const char* name) { return ui::totalLabel(name, 90); }
 
 QLineEdit* box(const char* name, int width = 0)
 {
@@ -117,25 +101,19 @@ QWidget* frmOlvoSales::buildHeader()
     txtAddress->setMaximumHeight(62);
     mdlControlManager::SetMaxLines(txtAddress, 4);
     txtpartyGSTN = box("txtpartyGSTN", 150);
-    cboState = named(new QComboBox, "cboState");
+    cboState = combo("cboState");
     TXTINTERSTATE = named(new QLabel("INTRA STATE"), "TXTINTERSTATE");
-    cboTaxType = named(new QComboBox, "cboTaxType");
-    cboTaxType->addItems({"NONE", "GSTR1 B2C", "GSTR1 B2B", "GSTR1 B2CL", "GSTR1 B2CS", "GSTR1 B2BA",
-                          "GSTR1 B2CLA"});
-    cboBillType = named(new QComboBox, "cboBillType");
-    cboBillType->addItems({"Regular Sales", "E commerce", "Export With pay", "Export Withpout Pay",
-                           "Special Economic Zone"});
-    cboMOP = named(new QComboBox, "cboMOP");
-    cboMOP->addItems({"Cash", "Credit"});
-    cboTaxMode = named(new QComboBox, "cboTaxMode");
-    cboTaxMode->addItems({"<None>", "VAT", "TaxOnMRP", "CST", "GST"});
-    cboSalesMan = named(new QComboBox, "cboSalesMan");
+    cboTaxType = combo("cboTaxType", {"NONE", "GSTR1 B2C", "GSTR1 B2B", "GSTR1 B2CL", "GSTR1 B2CS",
+                                      "GSTR1 B2BA", "GSTR1 B2CLA"});
+    cboBillType = combo("cboBillType", {"Regular Sales", "E commerce", "Export With pay",
+                                        "Export Withpout Pay", "Special Economic Zone"});
+    cboMOP = combo("cboMOP", {"Cash", "Credit"});
+    cboTaxMode = combo("cboTaxMode", {"<None>", "VAT", "TaxOnMRP", "CST", "GST"});
+    cboSalesMan = combo("cboSalesMan");
     cboSalesMan->setEditable(true);
     cboSalesMan->setInsertPolicy(QComboBox::NoInsert);
-    cboPriceList = named(new QComboBox, "cboPriceList");
-    lblOrders = caption("Orde&rs:");
-    cboOrders = named(new QComboBox, "cboOrders");
-    lblOrders->setBuddy(cboOrders);
+    cboPriceList = combo("cboPriceList");
+    cboOrders = combo("cboOrders");
     lblDeliveryNote = caption("DeliveryNote:");
     lstDeliveryNote = named(new QListWidget, "lstDeliveryNote");
     lstDeliveryNote->setMaximumHeight(ui::pxFromTwips(450));
@@ -150,53 +128,29 @@ QWidget* frmOlvoSales::buildHeader()
     chkAllBatch = named(new QCheckBox("Show &Batch"), "chkAllBatch");
     lblCaption = named(new QLabel, "lblCaption");
     lblDlNos = named(new QLabel, "lblDlNos");
-    lblVchNo = caption("Inv &No:", txtVchNo);
-    lblParty = caption("Customer [F12]", txtParty);
-
-    int r = 0;
-    g->addWidget(lblVchNo, r, 0);
-    g->addWidget(txtVchNo, r, 1);
-    g->addWidget(caption("Date[F10]:", dtpVchDate), r, 2);
-    g->addWidget(dtpVchDate, r, 3);
-    g->addWidget(caption("&MOP:", cboMOP), r, 4);
-    g->addWidget(cboMOP, r, 5);
-    g->addWidget(caption("&TaxMode:", cboTaxMode), r, 6);
-    g->addWidget(cboTaxMode, r, 7);
-    g->addWidget(caption("Price List:", cboPriceList), r, 8);
-    g->addWidget(cboPriceList, r, 9);
-    ++r;
-    g->addWidget(lblParty, r, 0);
-    g->addWidget(txtParty, r, 1, 1, 3);
-    g->addWidget(caption("Place Of Sale:", cboState), r, 4);
-    g->addWidget(cboState, r, 5);
-    g->addWidget(TXTINTERSTATE, r, 6);
-    g->addWidget(caption("Tax&Type:", cboTaxType), r, 7);
-    g->addWidget(cboTaxType, r, 8, 1, 2);
-    ++r;
-    g->addWidget(txtAddress, r, 1, 2, 3);
-    g->addWidget(caption("Party GSTIN:", txtpartyGSTN), r, 4);
-    g->addWidget(txtpartyGSTN, r, 5);
-    g->addWidget(caption("Bill Type", cboBillType), r, 6);
-    g->addWidget(cboBillType, r, 7);
-    g->addWidget(caption("&Sales Staff:", cboSalesMan), r, 8);
-    g->addWidget(cboSalesMan, r, 9);
-    ++r;
-    g->addWidget(lblOrders, r, 4);
-    g->addWidget(cboOrders, r, 5);
-    g->addWidget(lblDeliveryNote, r, 6);
-    g->addWidget(lstDeliveryNote, r, 7);
-    g->addWidget(cmdFill, r, 8);
-    g->addWidget(lblDlNos, r, 9);
-    ++r;
-    g->addWidget(caption("&Narration:", txtNarration), r, 0);
-    g->addWidget(txtNarration, r, 1, 1, 3);
-    g->addWidget(caption("PORT Code:", txtportCode), r, 4);
-    g->addWidget(txtportCode, r, 5);
-    g->addWidget(caption("Shipping Bill No", txtShippingBillNo), r, 6);
-    g->addWidget(txtShippingBillNo, r, 7);
-    g->addWidget(caption("Shipping Bill Date", txtShippingBillDate), r, 8);
-    g->addWidget(txtShippingBillDate, r, 9);
-    ++r;
+    lblVchNo = ui::addPair(g, 0, 0, "Inv &No:", txtVchNo);
+    ui::addPair(g, 0, 2, "Date[F10]:", dtpVchDate);
+    ui::addPair(g, 0, 4, "&MOP:", cboMOP);
+    ui::addPair(g, 0, 6, "&TaxMode:", cboTaxMode);
+    ui::addPair(g, 0, 8, "Price List:", cboPriceList);
+    lblParty = ui::addPair(g, 1, 0, "Customer [F12]", txtParty, 3);
+    ui::addPair(g, 1, 4, "Place Of Sale:", cboState);
+    g->addWidget(TXTINTERSTATE, 1, 6);
+    ui::addPair(g, 1, 7, "Tax&Type:", cboTaxType, 2);
+    g->addWidget(txtAddress, 2, 1, 2, 3);
+    ui::addPair(g, 2, 4, "Party GSTIN:", txtpartyGSTN);
+    ui::addPair(g, 2, 6, "Bill Type", cboBillType);
+    ui::addPair(g, 2, 8, "&Sales Staff:", cboSalesMan);
+    lblOrders = ui::addPair(g, 3, 4, "Orde&rs:", cboOrders);
+    g->addWidget(lblDeliveryNote, 3, 6);
+    g->addWidget(lstDeliveryNote, 3, 7);
+    g->addWidget(cmdFill, 3, 8);
+    g->addWidget(lblDlNos, 3, 9);
+    ui::addPair(g, 4, 0, "&Narration:", txtNarration, 3);
+    ui::addPair(g, 4, 4, "PORT Code:", txtportCode);
+    ui::addPair(g, 4, 6, "Shipping Bill No", txtShippingBillNo);
+    ui::addPair(g, 4, 8, "Shipping Bill Date", txtShippingBillDate);
+    const int r = 5;
     g->addWidget(chkPetty, r, 1);
     g->addWidget(chkAllBatch, r, 2);
     g->addWidget(lblCaption, r, 3, 1, 3);
@@ -307,53 +261,38 @@ QWidget* frmOlvoSales::buildTotals()
     }
     mdlControlManager::SetKeyFilter(txtRoundOff, mdlControlManager::KeyFilter::None);
 
-    int r = 0;
-    g->addWidget(caption("&InvoiceDiscount(-):", txtDiscPer), r, 0);
-    g->addWidget(txtDiscPer, r, 1);
-    g->addWidget(txtDiscountAmt, r, 2);
-    g->addWidget(caption("GrossAmount:"), r, 3);
-    g->addWidget(txtGrossAmount, r, 4);
-    g->addWidget(caption("TaxableAmt:"), r, 5);
-    g->addWidget(txtTaxableAmt, r, 6);
-    g->addWidget(caption("CGST Total"), r, 7);
-    g->addWidget(txtCGSTTot, r, 8);
-    g->addWidget(lblTaxSplit, r, 9, 5, 1);
-    ++r;
-    g->addWidget(caption("&CD%:", txtCashDiscPer), r, 0);
-    g->addWidget(txtCashDiscPer, r, 1);
-    g->addWidget(caption("Item Discount:"), r, 3);
-    g->addWidget(txtItemDisc, r, 4);
-    g->addWidget(caption("NonTaxAmt:"), r, 5);
-    g->addWidget(txtNTaxableAmt, r, 6);
-    g->addWidget(caption("SGST Total"), r, 7);
-    g->addWidget(txtSGSTTot, r, 8);
-    ++r;
-    g->addWidget(caption("&CashDiscount:", txtCashDisc), r, 0);
-    g->addWidget(txtCashDisc, r, 1, 1, 2);
-    g->addWidget(caption("Amount:"), r, 3);
-    g->addWidget(txtAmount, r, 4);
-    g->addWidget(caption("SalesTax :"), r, 5);
-    g->addWidget(txtTaxAmount, r, 6);
-    g->addWidget(caption("IGST Total"), r, 7);
-    g->addWidget(txtIGSTTOT, r, 8);
-    ++r;
-    g->addWidget(caption("&Expense(+):", txtOtherExp), r, 0);
-    g->addWidget(txtOtherExp, r, 1, 1, 2);
-    g->addWidget(caption("Net Amount"), r, 3);
-    g->addWidget(txtNetAmt, r, 4);
-    g->addWidget(caption("Cess On Tax :"), r, 5);
-    g->addWidget(txtCessOnTax, r, 6);
-    g->addWidget(caption("FC Total"), r, 7);
-    g->addWidget(txtFloodCessTot, r, 8);
-    ++r;
-    g->addWidget(lblRoundOff, r, 0);
-    g->addWidget(txtRoundOff, r, 1, 1, 2);
-    g->addWidget(caption("BillAmt:"), r, 3);
-    g->addWidget(txtBalance, r, 4);
-    g->addWidget(caption("Qty:"), r, 5);
-    g->addWidget(txtTotQty, r, 6);
-    g->addWidget(lblCessOnTax, r, 7);
-    ++r;
+    g->addWidget(caption("&InvoiceDiscount(-):", txtDiscPer), 0, 0);
+    g->addWidget(txtDiscPer, 0, 1);
+    g->addWidget(txtDiscountAmt, 0, 2);
+    ui::addPair(g, 1, 0, "&CD%:", txtCashDiscPer);
+    ui::addPair(g, 2, 0, "&CashDiscount:", txtCashDisc, 2);
+    ui::addPair(g, 3, 0, "&Expense(+):", txtOtherExp, 2);
+    g->addWidget(lblRoundOff, 4, 0);
+    g->addWidget(txtRoundOff, 4, 1, 1, 2);
+    // The figures: caption and value pairs, two grid columns each, from column 3.
+    const struct {
+        const char* text;
+        QLabel* value;
+    } figures[][5] = {
+        {{"GrossAmount:", txtGrossAmount}, {"Item Discount:", txtItemDisc}, {"Amount:", txtAmount},
+         {"Net Amount", txtNetAmt}, {"BillAmt:", txtBalance}},
+        {{"TaxableAmt:", txtTaxableAmt}, {"NonTaxAmt:", txtNTaxableAmt}, {"SalesTax :", txtTaxAmount},
+         {"Cess On Tax :", txtCessOnTax}, {"Qty:", txtTotQty}},
+        {{"CGST Total", txtCGSTTot}, {"SGST Total", txtSGSTTot}, {"IGST Total", txtIGSTTOT},
+         {"FC Total", txtFloodCessTot}, {}},
+    };
+    int col = 3;
+    for (const auto& column : figures) {
+        for (int r = 0; r < 5; ++r)
+            if (column[r].value) {
+                g->addWidget(caption(column[r].text), r, col);
+                g->addWidget(column[r].value, r, col + 1);
+            }
+        col += 2;
+    }
+    g->addWidget(lblTaxSplit, 0, 9, 5, 1);
+    g->addWidget(lblCessOnTax, 4, 7);
+    const int r = 5;
     auto* cn = named(new QGroupBox("Credit Note"), "fraCreditNoteBox");
     auto* cnl = new QHBoxLayout(cn);
     cnl->setContentsMargins(4, 2, 4, 2);

@@ -125,8 +125,12 @@ void RebuildStockFromBills() {
         // Estimates and cancelled bills moved no stock. Each line gives its quantity
         // to the stock-ledger rows of its own batch, the k-th line of a batch to the
         // k-th row, as for purchases.
+        // Lines saved by this program keep StockDet empty: their batch row is the
+        // item's row of the line's batch.
         const auto sales = db.rows(QStringLiteral(
-            "SELECT i.InvID, i.ItemID, i.Qty, i.Free, i.StockDet FROM tblSalesItem i "
+            "SELECT i.InvID, i.ItemID, i.Qty, i.Free, i.StockDet, "
+            "(SELECT MIN(b.StockId) FROM tblStock b WHERE b.ItemID = i.ItemID AND b.Batch = TRIM(i.Batch)) "
+            "FROM tblSalesItem i "
             "LEFT JOIN tblSales s ON s.InvId = i.InvID "
             "WHERE s.InvId IS NULL OR (COALESCE(s.Cancelled, 0) = 0 "
             "AND COALESCE(s.VchType, '') <> 'Estimate') "
@@ -142,8 +146,10 @@ void RebuildStockFromBills() {
         };
         for (const db::Row& r : sales) {
             const qint64 invId = db::toInt(r[0]), itemId = db::toInt(r[1]);
-            const QStringList taken =
+            QStringList taken =
                 db::toText(r[4]).split(QLatin1Char('/')).value(0).split(QLatin1Char('|'));
+            if (taken.size() < 2 && !r[5].isNull())
+                taken = QStringList{db::toText(r[5]), db::toText(r[2])};
             if (taken.size() < 2)
                 throw db::DbError(QStringLiteral("The sales line of item %1 in bill %2 does not name "
                                                  "the batch it took from.")

@@ -13,11 +13,14 @@ std::vector<BatchRef> batches(const db::Database& db, qint64 itemId)
     return out;
 }
 
-std::optional<BatchRates> details(const db::Database& db, qint64 stockId)
+namespace {
+
+// One batch row of VwStockQty, found by the given condition.
+std::optional<BatchRates> detailsWhere(const db::Database& db, const QString& where, const db::Params& params)
 {
     const auto rows = db.rows("SELECT QOH, Expiry, MfgDate, SRate, Prate, Mrp, PTR, RateInclusive FROM VwStockQty "
-                              "WHERE StockId = ?",
-                              {stockId});
+                              "WHERE " + where,
+                              params);
     if (rows.empty())
         return std::nullopt;
     const db::Row& r = rows.front();
@@ -31,6 +34,18 @@ std::optional<BatchRates> details(const db::Database& db, qint64 stockId)
     b.ptr = db::toDouble(r[6]);
     b.rateInclusive = db::toDouble(r[7]) == 1;
     return b;
+}
+
+} // namespace
+
+std::optional<BatchRates> details(const db::Database& db, qint64 stockId)
+{
+    return detailsWhere(db, QStringLiteral("StockId = ?"), {stockId});
+}
+
+std::optional<BatchRates> details(const db::Database& db, qint64 itemId, const QString& batch)
+{
+    return detailsWhere(db, QStringLiteral("Batch = ? AND ItemID = ?"), {batch, itemId});
 }
 
 int update(const db::Database& db, qint64 itemId, const QString& batch, const BatchRates& r)

@@ -24,6 +24,8 @@ struct BatchRates {
     bool rateInclusive = false;
 };
 std::optional<BatchRates> details(const db::Database& db, qint64 stockId);
+// The first batch row of the item with that batch text.
+std::optional<BatchRates> details(const db::Database& db, qint64 itemId, const QString& batch);
 
 // Writes the rates, the tax flag and the expiry (NULL for an invalid date) into
 // every tblStock row of the item with that batch text. Returns the rows changed.

@@ -6,9 +6,7 @@
 // disk sync).
 
 #include "PurchaseFixture.h"
-
-#include <QCoreApplication>
-#include <QProcess>
+#include "support/WorkerProcess.h"
 
 using namespace purchase;
 
@@ -16,10 +14,6 @@ namespace {
 
 constexpr int kBillsPerWorkerPg = 300;
 constexpr int kBillsPerWorkerSqlite = 100;
-const char* const kWorkerDb = "VARNOK_PURCHASE_WORKER_DB";
-const char* const kWorkerNo = "VARNOK_PURCHASE_WORKER_NO";
-const char* const kWorkerBills = "VARNOK_PURCHASE_WORKER_BILLS";
-const char* const kWorkerSqlite = "VARNOK_PURCHASE_WORKER_SQLITE";   // the SQLite data folder
 
 // One bill: a line into a batch both workstations fill and one of its own.
 PurchaseBill workerBill(int worker, int i)
@@ -58,24 +52,10 @@ TEST_P(PurchaseConcurrencyTest, TwoWorkstationsSavingAtOnceKeepIdsUniqueAndBooks
     addSupplier(5001, "SUPA", "32ABCDE1234F1Z5", 32);
 
     QList<QProcess*> workers;
-    for (int w = 1; w <= 2; ++w) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kWorkerDb, dbName);
-        env.insert(kWorkerNo, QString::number(w));
-        env.insert(kWorkerBills, QString::number(perWorker));
-        if (!isPg()) env.insert(kWorkerSqlite, server->config().sqliteFolder());
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PurchaseWorker.SaveBills"});
-        workers << p;
-    }
-    for (QProcess* p : workers) {
-        ASSERT_TRUE(p->waitForStarted(10000));
-        EXPECT_TRUE(p->waitForFinished(600000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
-        delete p;
-    }
+    for (int w = 1; w <= 2; ++w)
+        workers << testsupport::startWorker("PurchaseWorker.SaveBills", dbName,
+                                            isPg() ? QString() : server->config().sqliteFolder(), w, perWorker);
+    testsupport::finishWorkers(workers, 600000);
 
     const int bills = 2 * perWorker;
     EXPECT_EQ(count("tblPurchase"), bills);
@@ -108,14 +88,10 @@ class PurchaseWorker : public ::testing::Test {
 public:
     void TestBody() override
     {
-        const QString sqliteFolder = qEnvironmentVariable(kWorkerSqlite);
-        const auto pg = testsupport::pgServer();
-        ASSERT_TRUE(!sqliteFolder.isEmpty() || pg.has_value());
-        const db::ServerConfig server = sqliteFolder.isEmpty() ? *pg : db::ServerConfig::sqlite(sqliteFolder);
         ScopedPrompter prompts;
-        const int worker = qEnvironmentVariableIntValue(kWorkerNo);
-        const int bills = qEnvironmentVariableIntValue(kWorkerBills);
-        db::Database db = db::Database::open(server, qEnvironmentVariable(kWorkerDb));
+        const int worker = testsupport::workerNo();
+        const int bills = testsupport::workerDocuments();
+        db::Database db = testsupport::openWorkerDatabase();
         gLogin().gAdoConnection = db;
         gSettings().gStateCode = 32;
         PurchaseStore store(db, CalcSettings{2, 32});
@@ -128,11 +104,8 @@ public:
     }
 };
 
-[[maybe_unused]] const bool kWorkerRegistered = [] {
-    if (qEnvironmentVariableIsEmpty(kWorkerDb)) return false;
-    ::testing::RegisterTest("PurchaseWorker", "SaveBills", nullptr, nullptr, __FILE__, __LINE__,
-                            []() -> PurchaseWorker* { return new PurchaseWorker; });
-    return true;
-}();
+[[maybe_unused]] const bool kWorkerRegistered =
+    testsupport::registerWorker<PurchaseWorker>("PurchaseWorker", "SaveBills");
+
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "sales/SalesBillSave.h"
 #include "sales/SalesColumns.h"
 #include "support/DbTest.h"
+#include "support/WorkerProcess.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -17,10 +17,6 @@
 
 namespace {
 
-const char* const kWorkerDb = "VARNOK_SALES_WORKER_DB";
-const char* const kWorkerNo = "VARNOK_SALES_WORKER_NO";
-const char* const kWorkerBills = "VARNOK_SALES_WORKER_BILLS";
-const char* const kWorkerSqlite = "VARNOK_SALES_WORKER_SQLITE";
 constexpr double kStock = 1000000;
 
 // Bill i of a worker: three lines (items 1 to 3), cash or credit, with or
@@ -84,17 +80,8 @@ protected:
     }
     QProcess* startWorker(int no, int bills)
     {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kWorkerDb, dbName);
-        env.insert(kWorkerNo, QString::number(no));
-        env.insert(kWorkerBills, QString::number(bills));
-        if (!isPg()) env.insert(kWorkerSqlite, server->config().sqliteFolder());
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SalesWorker.SaveBills"});
-        EXPECT_TRUE(p->waitForStarted(10000));
-        return p;
+        return testsupport::startWorker("SalesWorker.SaveBills", dbName,
+                                        isPg() ? QString() : server->config().sqliteFolder(), no, bills);
     }
     int count(const QString& sql) { return int(db::toInt(db.scalar(sql))); }
     // Every bill whole, the books balanced, every batch equal to its movements.
@@ -143,12 +130,7 @@ protected:
 TEST_P(SalesConcurrencyTest, TwoWorkstationsSavingAtOnce)
 {
     const int perWorker = isPg() ? 500 : 150;   // SQLite waits for the file lock and a disk sync each save
-    QList<QProcess*> workers{startWorker(1, perWorker), startWorker(2, perWorker)};
-    for (QProcess* p : workers) {
-        EXPECT_TRUE(p->waitForFinished(600000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
-        delete p;
-    }
+    testsupport::finishWorkers({startWorker(1, perWorker), startWorker(2, perWorker)}, 600000);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 2 * perWorker);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT InvId) FROM tblSales"), 2 * perWorker);
     EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT VchType, AutoNum FROM tblSales GROUP BY VchType, AutoNum "
@@ -190,15 +172,10 @@ class SalesWorker : public ::testing::Test {
 public:
     void TestBody() override
     {
-        const QString name = qEnvironmentVariable(kWorkerDb);
-        const QString sqliteFolder = qEnvironmentVariable(kWorkerSqlite);
-        const auto pg = testsupport::pgServer();
-        ASSERT_TRUE(!sqliteFolder.isEmpty() || pg.has_value());
-        const db::ServerConfig server = sqliteFolder.isEmpty() ? *pg : db::ServerConfig::sqlite(sqliteFolder);
         ScopedPrompter prompts;
-        const int worker = qEnvironmentVariableIntValue(kWorkerNo);
-        const int bills = qEnvironmentVariableIntValue(kWorkerBills);
-        db::Database db = db::Database::open(server, name);
+        const int worker = testsupport::workerNo();
+        const int bills = testsupport::workerDocuments();
+        db::Database db = testsupport::openWorkerDatabase();
         gLogin().gAdoConnection = db;
         gLogin().gAccessLevel.clear();
         gSettings().gStateCode = 32;
@@ -209,11 +186,7 @@ public:
     }
 };
 
-[[maybe_unused]] const bool kWorkerRegistered = [] {
-    if (qEnvironmentVariableIsEmpty(kWorkerDb)) return false;
-    ::testing::RegisterTest("SalesWorker", "SaveBills", nullptr, nullptr, __FILE__, __LINE__,
-                            []() -> SalesWorker* { return new SalesWorker; });
-    return true;
-}();
+[[maybe_unused]] const bool kWorkerRegistered = testsupport::registerWorker<SalesWorker>("SalesWorker", "SaveBills");
+
 
 } // namespace

@@ -62,6 +62,26 @@ protected:
                 "Phone, Fax, StateID, DlNos) VALUES (?, ?, ?, 'CUSTOMER', 10, 'MG Road', '98470', ?, ?, 'DL-1')",
                 {lid, "Customer " + code, code, gstin, state});
     }
+    // A new sales bill of one line (2 × PCM500 at 50), set to print itself on
+    // saving with the given scheme, without preview or question.
+    void openBillToAutoPrint(const QString& scheme)
+    {
+        addItem(1, "PCM500");
+        addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+        open("Sales");
+        LineTable& t = w->lines();
+        t.setItemId(1, 1);
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColQty, "2"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"}, {ColRateIncl, "No"}})
+            t.setCell(1, c, v);
+        t.addRow();
+        w->CalcAmounts();
+        w->chkAutoPrint->setChecked(true);
+        w->chkPrintPriview->setChecked(false);
+        w->chkPRintConfirmation->setChecked(false);
+        w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText(scheme));
+    }
     frmOlvoSales* open(const QString& kind)
     {
         // The pickers read this test's items and customers; the item picker
@@ -420,21 +440,7 @@ TEST_P(SalesWindowTest, SaveReopenResaveAndCancelThroughTheWindow)
 
 TEST_P(SalesWindowTest, AutoPrintPrintsTheSavedBill)
 {
-    addItem(1, "PCM500");
-    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
-    open("Sales");
-    LineTable& t = w->lines();
-    t.setItemId(1, 1);
-    for (auto [c, v] : std::vector<std::pair<int, QString>>{
-             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
-             {ColQty, "2"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"}, {ColRateIncl, "No"}})
-        t.setCell(1, c, v);
-    t.addRow();
-    w->CalcAmounts();
-    w->chkAutoPrint->setChecked(true);
-    w->chkPrintPriview->setChecked(false);
-    w->chkPRintConfirmation->setChecked(false);
-    w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-WINDOWS"));
+    openBillToAutoPrint("RETAIL-WINDOWS");
     const QString pdf = tmp->filePath("bill.pdf");
     w->setProperty("printToFile", pdf);
     w->cmdSave->click();
@@ -464,21 +470,7 @@ TEST_P(SalesWindowTest, AutoPrintOnATextSchemeSendsTheSavedBillToTheRawQueue)
         }
     } restore;
 
-    addItem(1, "PCM500");
-    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
-    open("Sales");
-    LineTable& t = w->lines();
-    t.setItemId(1, 1);
-    for (auto [c, v] : std::vector<std::pair<int, QString>>{
-             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
-             {ColQty, "2"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"}, {ColRateIncl, "No"}})
-        t.setCell(1, c, v);
-    t.addRow();
-    w->CalcAmounts();
-    w->chkAutoPrint->setChecked(true);
-    w->chkPrintPriview->setChecked(false);
-    w->chkPRintConfirmation->setChecked(false);
-    w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-FAST"));
+    openBillToAutoPrint("RETAIL-FAST");
     ASSERT_GE(w->cboInvScheme->currentIndex(), 0);
 
     const qsizetype before = testsupport::fileBytes(cs.file).size();

@@ -10,18 +10,12 @@
 #include "core/posting/mdlAccounts.h"
 #include "core/posting/mdlStock.h"
 #include "support/DbTest.h"
-
-#include <QCoreApplication>
-#include <QProcess>
+#include "support/WorkerProcess.h"
 
 namespace {
 
 constexpr int kDocsPerWorkerPg = 1000;
 constexpr int kDocsPerWorkerSqlite = 250;   // each save waits for the file lock and a disk sync
-const char* const kWorkerDb = "VARNOK_POSTING_WORKER_DB";
-const char* const kWorkerNo = "VARNOK_POSTING_WORKER_NO";
-const char* const kWorkerDocs = "VARNOK_POSTING_WORKER_DOCS";
-const char* const kWorkerSqlite = "VARNOK_POSTING_WORKER_SQLITE";   // the SQLite data folder
 const char* const kWorkerAtOnce = "VARNOK_POSTING_WORKER_AT_ONCE";  // "1": through DocumentPosting
 
 // One sales document: two stock lines (a shared batch and a batch of its own,
@@ -88,26 +82,11 @@ void PostingConcurrencyTest::runWorkers(bool atOnce) {
 
     const int perWorker = isPg() ? kDocsPerWorkerPg : kDocsPerWorkerSqlite;
     QList<QProcess*> workers;
-    for (int w = 1; w <= 2; ++w) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kWorkerDb, dbName);
-        env.insert(kWorkerNo, QString::number(w));
-        env.insert(kWorkerDocs, QString::number(perWorker));
-        if (!isPg()) env.insert(kWorkerSqlite, server->config().sqliteFolder());
-        if (atOnce) env.insert(kWorkerAtOnce, "1");
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_filter=PostingWorker.SaveDocuments"});
-        workers << p;
-    }
-    for (QProcess* p : workers) {
-        ASSERT_TRUE(p->waitForStarted(10000));
-        EXPECT_TRUE(p->waitForFinished(300000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
-        delete p;
-    }
+    for (int w = 1; w <= 2; ++w)
+        workers << testsupport::startWorker("PostingWorker.SaveDocuments", dbName,
+                                            isPg() ? QString() : server->config().sqliteFolder(), w, perWorker,
+                                            {{kWorkerAtOnce, atOnce ? "1" : "0"}});
+    testsupport::finishWorkers(workers, 300000);
 
     const int docs = 2 * perWorker;
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockHistory")), 2 * docs);
@@ -142,15 +121,10 @@ VARNOK_DB_TEST(PostingConcurrencyTest);
 class PostingWorker : public ::testing::Test {
 public:
     void TestBody() override {
-        const QString name = qEnvironmentVariable(kWorkerDb);
-        const QString sqliteFolder = qEnvironmentVariable(kWorkerSqlite);
-        const auto pg = testsupport::pgServer();
-        ASSERT_TRUE(!sqliteFolder.isEmpty() || pg.has_value());
-        const db::ServerConfig server = sqliteFolder.isEmpty() ? *pg : db::ServerConfig::sqlite(sqliteFolder);
         ScopedPrompter prompts;
-        const int worker = qEnvironmentVariableIntValue(kWorkerNo);
-        const int docs = qEnvironmentVariableIntValue(kWorkerDocs);
-        db::Database db = db::Database::open(server, name);
+        const int worker = testsupport::workerNo();
+        const int docs = testsupport::workerDocuments();
+        db::Database db = testsupport::openWorkerDatabase();
         for (int i = 1; i <= docs; ++i) {
             try {
                 if (qEnvironmentVariable(kWorkerAtOnce) == "1")
@@ -165,11 +139,8 @@ public:
     }
 };
 
-[[maybe_unused]] const bool kWorkerRegistered = [] {
-    if (qEnvironmentVariableIsEmpty(kWorkerDb)) return false;
-    ::testing::RegisterTest("PostingWorker", "SaveDocuments", nullptr, nullptr, __FILE__, __LINE__,
-                            []() -> PostingWorker* { return new PostingWorker; });
-    return true;
-}();
+[[maybe_unused]] const bool kWorkerRegistered =
+    testsupport::registerWorker<PostingWorker>("PostingWorker", "SaveDocuments");
+
 
 } // namespace

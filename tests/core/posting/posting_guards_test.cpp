@@ -119,6 +119,7 @@ VARNOK_DB_TEST(PostingGuardTest);
 class StockRebuildTest : public PostingGuardTest {
 protected:
     struct BillLine { qint64 inv; qint32 item; QString batch; double qty, free; };
+    bool stockDet = true;
     void purchase(const std::vector<BillLine>& lines) {
         db::Transaction t(db);
         int slno = 0;
@@ -130,8 +131,9 @@ protected:
         }
         t.commit();
     }
-    // A sales bill: its lines name the batch row they took from; kind "Estimate"
-    // or a cancelled bill posts no stock.
+    // A sales bill: its lines name the batch row they took from (or, as the
+    // sales bill window saves them, only their batch); kind "Estimate" or a
+    // cancelled bill posts no stock.
     void sale(qint64 inv, const QString& kind, int cancelled, const std::vector<BillLine>& lines) {
         db::Transaction t(db);
         db.exec("INSERT INTO tblSales (InvId, VchType, Cancelled) VALUES (?, ?, ?)", {inv, kind, cancelled});
@@ -141,7 +143,8 @@ protected:
                                                        {b.item, b.batch}));
             db.exec("INSERT INTO tblSalesItem (slno, InvID, ItemId, Batch, Qty, FREE, StockDet) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                    {++slno, inv, b.item, b.batch, b.qty, b.free, QString("%1|%2/").arg(stockId).arg(b.qty)});
+                    {++slno, inv, b.item, b.batch, b.qty, b.free,
+                     stockDet ? QString("%1|%2/").arg(stockId).arg(b.qty) : QString()});
             if (kind == "Estimate" || cancelled) continue;
             StockLine l = line(b.item, b.batch, b.qty, b.free);
             ASSERT_TRUE(mdlStock::UpdateStock(kind, mdlStock::StockOut, inv, {}, l, QDate(2024, 5, 1), true));
@@ -174,21 +177,28 @@ TEST_P(StockRebuildTest, CorrectStockIsLeftAsItIs) {
 }
 
 // A bill with two batches of one item: each line's quantity goes to its own
-// batch's stock-ledger row, so quantity on hand stays right.
+// batch's stock-ledger row, so quantity on hand stays right, whether the line
+// names its batch row or only its batch.
 TEST_P(StockRebuildTest, EachSalesLineFindsItsOwnBatchRow) {
-    purchase({{10, 1, "B1", 10, 0}, {10, 1, "B2", 10, 0}});
-    sale(20, "Sales", 0, {{20, 1, "B1", 3, 0}, {20, 1, "B2", 5, 0}});
-    // A damaged figure the repair puts right.
-    db.exec("UPDATE tblStockHistory SET QtyOut = 9 WHERE VchType = 'Sales' AND Batch = 'B2'");
-    db.exec("UPDATE tblStock SET Qty = 0");
+    for (bool withStockDet : {true, false}) {
+        SCOPED_TRACE(withStockDet ? "StockDet" : "batch only");
+        stockDet = withStockDet;
+        for (const char* table : {"tblPurchaseItem", "tblSalesItem", "tblSales", "tblStockHistory", "tblStock"})
+            db.exec(QString("DELETE FROM %1").arg(table));
+        purchase({{10, 1, "B1", 10, 0}, {10, 1, "B2", 10, 0}});
+        sale(20, "Sales", 0, {{20, 1, "B1", 3, 0}, {20, 1, "B2", 5, 0}});
+        // A damaged figure the repair puts right.
+        db.exec("UPDATE tblStockHistory SET QtyOut = 9 WHERE VchType = 'Sales' AND Batch = 'B2'");
+        db.exec("UPDATE tblStock SET Qty = 0");
 
-    mdlStock::RebuildStockFromBills();
+        mdlStock::RebuildStockFromBills();
 
-    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
-    const struct { const char* batch; double qty, qoh; } cases[] = {{"B1", 7, 7}, {"B2", 5, 5}};
-    for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(value("SELECT Qty FROM tblStock WHERE Batch = ?", {c.batch}), c.qty) << c.batch;
-        EXPECT_DOUBLE_EQ(value("SELECT QOH FROM VwStockQty WHERE Batch = ?", {c.batch}), c.qoh) << c.batch;
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+        const struct { const char* batch; double qty, qoh; } cases[] = {{"B1", 7, 7}, {"B2", 5, 5}};
+        for (const auto& c : cases) {
+            EXPECT_DOUBLE_EQ(value("SELECT Qty FROM tblStock WHERE Batch = ?", {c.batch}), c.qty) << c.batch;
+            EXPECT_DOUBLE_EQ(value("SELECT QOH FROM VwStockQty WHERE Batch = ?", {c.batch}), c.qoh) << c.batch;
+        }
     }
 }
 

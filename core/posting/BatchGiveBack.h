@@ -1,0 +1,20 @@
+#pragma once
+// Undoing a stored document's effect on the batch rows' quantity on hand.
+//
+// Removing a document's stock-ledger rows (DocumentPosting::removeStock,
+// UpdateStock's removal mode) leaves tblStock.Qty as the document left it. A
+// document that is saved again, cancelled or deleted calls this first, inside
+// its transaction and before its stock-ledger rows are removed: each batch row
+// gets back what the document took out (billed quantity out) and gives up what
+// it brought in (billed quantity in). Free goods never moved the batch row's
+// count and are left out both ways.
+
+#include "core/db/Database.h"
+
+#include <QString>
+
+namespace posting {
+
+void giveBackBatchQuantities(const db::Database& db, const QString& vchType, qint64 refID);
+
+} // namespace posting

@@ -1,0 +1,49 @@
+#include "core/ui/FormWidgets.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace ui {
+
+QLabel* caption(const QString& text, QWidget* buddy)
+{
+    auto* l = new QLabel(text);
+    if (buddy) l->setBuddy(buddy);
+    return l;
+}
+
+QLabel* totalLabel(const char* name, int minWidth)
+{
+    auto* l = named(new QLabel(QStringLiteral("0")), name);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(minWidth);
+    return l;
+}
+
+QComboBox* combo(const char* name, const QStringList& items)
+{
+    auto* c = named(new QComboBox, name);
+    c->addItems(items);
+    return c;
+}
+
+QDateEdit* dateBox(const char* name)
+{
+    auto* d = named(new QDateEdit, name);
+    d->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QLabel* addPair(QGridLayout* g, int row, int col, const QString& text, QWidget* w, int colSpan)
+{
+    QLabel* l = caption(text, w);
+    g->addWidget(l, row, col);
+    g->addWidget(w, row, col + 1, 1, colSpan);
+    return l;
+}
+
+} // namespace ui
