@@ -2,6 +2,7 @@
 
 #include "purchase/frmOrder.h"
 
+#include "core/ui/FormWidgets.h"
 #include "core/ui/Twips.h"
 
 #include <QComboBox>
@@ -22,19 +23,8 @@ namespace purchase {
 
 namespace {
 
-template <typename T>
-T* named(T* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel* caption(const QString& text, QWidget* buddy = nullptr)
-{
-    auto* l = new QLabel(text);
-    if (buddy) l->setBuddy(buddy);
-    return l;
-}
+using ui::caption;
+using ui::named;
 
 QString headingOf(int c)
 {
@@ -87,9 +77,7 @@ QWidget* frmOrder::buildHeader()
 
     txtVchNo = named(new QLineEdit, "txtVchNo");
     txtVchNo->setMinimumWidth(140);
-    dtpVchDate = named(new QDateEdit, "dtpVchDate");
-    dtpVchDate->setDisplayFormat("dd/MMM/yyyy");
-    dtpVchDate->setCalendarPopup(true);
+    dtpVchDate = ui::dateBox("dtpVchDate");
     dtpVchDate->setMinimumWidth(130);
     cboSalesMan = named(new QComboBox, "cboSalesMan");
     cboSalesMan->setEditable(true);

@@ -51,12 +51,11 @@ protected:
     void TearDown() override
     {
         delete w;
+        w = nullptr;
         if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hide();
         if (masters::frmLedgerSubWindow::exists()) {
             masters::frmLedgerSubWindow::instance()->FocusControl = nullptr;
             masters::frmLedgerSubWindow::instance()->hide();
-    uitest::activate(w);
-    w->cboSalesMan->setFocus();
         }
         orderReportWindow()->close();
         for (QWidget* top : QApplication::topLevelWidgets())
