@@ -87,7 +87,8 @@ frmOrder::frmOrder(QWidget* parent) : QWidget(parent)
     qApp->installEventFilter(this);
     msgDisplay->installEventFilter(this);
     msgMargin->installEventFilter(this);
-    resize(960, 600);
+    setMinimumSize(900, 540);
+    resize(980, 600);
 }
 
 frmOrder::~frmOrder() { qApp->removeEventFilter(this); }

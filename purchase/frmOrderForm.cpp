@@ -184,7 +184,8 @@ void frmOrder::setupGrid()
     ui::setColumnTwips(g, OColBalQty, 800);
     for (int c : {OColTaxPer, OColTaxAmt, OColStockDet, OColTax, OColAst, OColConversion, OColRefRate, OColPrate})
         g->setColumnHidden(c, true);
-    g->horizontalHeader()->setStretchLastSection(false);
+    // The code takes what the window's width leaves.
+    g->horizontalHeader()->setSectionResizeMode(OColCode, QHeaderView::Stretch);
 
     cbo = named(new QLineEdit(g->viewport()), "cbo");
     cbo->setReadOnly(true);

@@ -201,6 +201,10 @@ void frmOrder::showMonthlySales(qint64 itemId)
         return;
     }
     msgDisplay->setRowCount(int(rows.size()));
+    if (rows.isEmpty()) {
+        msgDisplay->hide();   // nothing sold in the twelve months
+        return;
+    }
     for (int r = 0; r < rows.size(); ++r) {
         msgDisplay->setItem(r, 0, new QTableWidgetItem(rows[r].label));
         auto* q = new QTableWidgetItem(Numbers::Format(rows[r].qty, "#0.##"));
