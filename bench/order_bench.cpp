@@ -1,0 +1,153 @@
+// Orders on a generated year of a wholesaler (DataGenerator):
+//   OrderReorderProposal20Mnf  the reorder proposal for a supplier of the 20
+//                              manufacturers with the most items (50,000 items)
+//   OrderSaveNew100            saving a new 100-line purchase order (checks,
+//                              ids, header, lines, activity log, one transaction)
+// Each runs on SQLite and, when a server is configured, PostgreSQL. Saved
+// orders are removed again after each run.
+
+#include "DataGenerator.h"
+
+#include "core/Globals.h"
+#include "core/ui/Prompt.h"
+#include "purchase/OrderQueries.h"
+#include "purchase/OrderStore.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+class QuietPrompter : public ui::Prompter {
+public:
+    int ask(const ui::PromptRequest& req) override
+    {
+        if (req.icon == ui::Icon::Warning || req.icon == ui::Icon::Critical)
+            std::fprintf(stderr, "[message] %s\n", qPrintable(req.text));
+        return (req.buttons & ui::Ok) ? ui::Ok : ui::Yes;
+    }
+    QString input(const QString&, const QString&, const QString& def, bool* ok) override
+    {
+        if (ok) *ok = true;
+        return def;
+    }
+};
+
+struct OrderBenchDb {
+    db::Database db;
+    bench::GenSizes sizes;
+    qint64 supplier = 0;
+    qint64 salesman = 1;
+};
+
+OrderBenchDb* orderDb(benchmark::State& state, db::Engine engine)
+{
+    static QuietPrompter quiet;
+    ui::setPrompter(&quiet);
+    static std::map<db::Engine, OrderBenchDb> open;
+    static const bool releaseAtExit = [] {
+        bench::atBenchExit([] { open.clear(); gLogin().gAdoConnection = db::Database(); });
+        return true;
+    }();
+    (void)releaseAtExit;
+    auto it = open.find(engine);
+    if (it == open.end()) {
+        if (engine == db::Engine::PostgreSQL && !bench::havePgServer()) {
+            state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
+            return nullptr;
+        }
+        try {
+            OrderBenchDb b;
+            b.sizes = bench::GenSizes::fromEnvironment();
+            b.db = bench::benchDatabase(engine, b.sizes);
+            b.supplier = b.sizes.firstSupplier();
+            // The supplier deals in the 20 manufacturers with the most items.
+            QString ids;
+            for (const db::Row& r : b.db.rows("SELECT MnfID, COUNT(*) FROM tblItemMaster GROUP BY MnfID "
+                                              "ORDER BY COUNT(*) DESC, MnfID LIMIT 20"))
+                ids += QString::number(db::toInt(r[0])) + ",";
+            b.db.exec("UPDATE tblLedger SET MnfIds = ? WHERE LID = ?", {ids + "-1", b.supplier});
+            if (db::toInt(b.db.scalar("SELECT COUNT(*) FROM tblEmployeeMaster WHERE Empid = 1")) == 0)
+                b.db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode) VALUES (1, 'ADMIN')");
+            it = open.emplace(engine, b).first;
+        } catch (const db::DbError& e) {
+            state.SkipWithError(e.what());
+            return nullptr;
+        }
+    }
+    gLogin().gAdoConnection = it->second.db;
+    gLogin().gAccessLevel.clear();
+    return &it->second;
+}
+
+void OrderReorderProposal20Mnf(benchmark::State& state, db::Engine engine)
+{
+    OrderBenchDb* b = orderDb(state, engine);
+    if (!b) return;
+    size_t lines = 0;
+    for (auto _ : state) {
+        const purchase::ReorderProposal p = purchase::reorderProposal(b->db, b->supplier);
+        lines = p.lines.size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = double(lines);
+    state.counters["items"] = double(db::toInt(b->db.scalar(
+        "SELECT COUNT(*) FROM tblItemMaster WHERE MnfID IN (SELECT MnfID FROM tblItemMaster GROUP BY MnfID "
+        "ORDER BY COUNT(*) DESC, MnfID LIMIT 20)")));
+}
+BENCHMARK_CAPTURE(OrderReorderProposal20Mnf, SQLite, db::Engine::SQLite)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(OrderReorderProposal20Mnf, PostgreSQL, db::Engine::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+purchase::Order benchOrder(const OrderBenchDb& b)
+{
+    purchase::Order o;
+    o.kind = "PurchaseOrder";
+    o.invNo = "BENCH-ORDER";
+    o.date = b.sizes.yearEnd();
+    o.mop = "Credit";
+    o.ledgerId = b.supplier;
+    o.party = "Bench supplier\r\nMG ROAD";
+    o.salesManId = b.salesman;
+    for (int i = 0; i < 100; ++i) {
+        purchase::OrderLine l;
+        l.itemId = 1 + (qint64(i) * 7919) % b.sizes.items;
+        l.code = QString("ITEM%1").arg(l.itemId);
+        l.qty = 1 + i % 9;
+        l.rate = 10 + i % 37 + 0.35;
+        l.amount = purchase::lineAmount(l.qty, l.rate);
+        o.lines.push_back(l);
+    }
+    return o;
+}
+
+void removeOrder(const db::Database& db, qint64 invId)
+{
+    db::Transaction t(db);
+    db.exec("DELETE FROM tblOrderItem WHERE InvID = ?", {invId});
+    db.exec("DELETE FROM tblOrder WHERE InvId = ?", {invId});
+    db.exec("DELETE FROM tbluserLogs WHERE Action LIKE '%BENCH-ORDER%'");
+    t.commit();
+}
+
+void OrderSaveNew100(benchmark::State& state, db::Engine engine)
+{
+    OrderBenchDb* b = orderDb(state, engine);
+    if (!b) return;
+    purchase::OrderStore store(b->db);
+    for (auto _ : state) {
+        purchase::Order o = benchOrder(*b);
+        const bool saved = store.save(o).saved;
+        state.PauseTiming();
+        if (!saved) {
+            state.SkipWithError("not saved");
+            break;
+        }
+        removeOrder(b->db, o.invId);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(OrderSaveNew100, SQLite, db::Engine::SQLite)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK_CAPTURE(OrderSaveNew100, PostgreSQL, db::Engine::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+} // namespace

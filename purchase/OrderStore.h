@@ -1,0 +1,51 @@
+#pragma once
+// Saving, deleting and reading sales and purchase orders (tblOrder and
+// tblOrderItem): the checks before a save, the one transaction that writes
+// the header and the lines with every balance equal to its quantity, the
+// numbers proposed for a new order, and the removal of an order.
+
+#include "core/db/Database.h"
+#include "purchase/OrderDocument.h"
+
+#include <optional>
+
+namespace purchase {
+
+// Where the window puts the focus after a refused save.
+struct OrderSaveOutcome {
+    enum Focus { NoFocus, Number, Party, GridLine, NoLines };
+    bool saved = false;
+    Focus focus = NoFocus;
+    int line = -1;   // index into the order's lines (GridLine)
+};
+
+class OrderStore {
+public:
+    explicit OrderStore(const db::Database& db) : m_db(db) {}
+
+    // The number and internal id a new order of the kind is proposed:
+    // the kind's highest AutoNumber plus one, the highest InvId of all orders plus one.
+    struct Numbers { qint64 autoNumber = 1; qint64 invId = 1; };
+    Numbers proposedNumbers(const QString& kind) const;
+
+    // A stored order of the kind with its lines; nullopt when there is none.
+    std::optional<Order> load(qint64 invId, const QString& kind) const;
+
+    // Checks and saves the order (a stored order keeps its ids). Lines without
+    // any entry, and lines without code, quantity, rate or amount, are dropped
+    // from the order. Any failure rolls the whole save back. On success the
+    // order holds its InvId and AutoNumber and the activity log has its line.
+    OrderSaveOutcome save(Order& o);
+
+    // Deletes the stored order invId after the delete right is checked; false
+    // when refused or failed ("Entry deletion terminated abnormally").
+    bool deleteEntry(qint64 invId, const QString& kind, const QString& invNo);
+
+private:
+    bool check(Order& o, OrderSaveOutcome& out) const;
+    void write(Order& o) const;
+
+    db::Database m_db;
+};
+
+} // namespace purchase

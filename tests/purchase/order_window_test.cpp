@@ -1,0 +1,375 @@
+// The order window: new and stored orders of both kinds, a line picked by
+// keyboard, save with its preview, the drawn-on state, delete, the reorder
+// proposal and its supplier checks, the order report and its PDF, and the
+// window opened through its registration.
+
+#include "OrderFixture.h"
+
+#include "core/shell/WindowRegistry.h"
+#include "core/ui/GridEditController.h"
+#include "core/ui/Registry.h"
+#include "masters/Masters.h"
+#include "masters/items/ItemSelection.h"
+#include "masters/items/frmSubWindow.h"
+#include "masters/parties/LedgerSelection.h"
+#include "masters/parties/frmLedgerSubWindow.h"
+#include "purchase/OrderReport.h"
+#include "purchase/Register.h"
+#include "purchase/frmOrder.h"
+#include "purchase/rptOrders.h"
+#include "ui/UiHelpers.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace purchase;
+
+namespace {
+
+class OrderWindowTest : public OrderDbTest {
+protected:
+    void SetUp() override
+    {
+        OrderDbTest::SetUp();
+        masters::gItemSelection().clear();
+        gLedgerSelection().clear();
+        addOrderItem(1, "PARA", 3, 10, 50);
+        addOrderItem(2, "CROC", 7, 10, 20);
+        db.exec("UPDATE tblItemMaster SET ItemName = 'PARACETAMOL 500', CategoryID = 901 WHERE ItemID = 1");
+        db.exec("INSERT INTO tblCategories (CategoryID, Category) VALUES (901, 'TABLETS')");
+        db.exec("UPDATE tblItemMaster SET CategoryID = 901");
+        gLogin().gCompanyName = "VARNOK PHARMA";
+        gLogin().gApp = dbName;
+    }
+    void TearDown() override
+    {
+        delete w;
+        w = nullptr;
+        if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hide();
+        if (masters::frmLedgerSubWindow::exists()) {
+            masters::frmLedgerSubWindow::instance()->FocusControl = nullptr;
+            masters::frmLedgerSubWindow::instance()->hide();
+        }
+        orderReportWindow()->close();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "frmLedger") top->close();
+        masters::gItemSelection().clear();
+        gLedgerSelection().clear();
+        shell::clearRegistry();
+        OrderDbTest::TearDown();
+    }
+    frmOrder* open(const QString& kind, bool edit = false, qint64 id = 0)
+    {
+        w = new frmOrder;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        EXPECT_EQ(w->LoadWindow(kind, edit, id), edit);
+        EXPECT_TRUE(uitest::activate(w));
+        return w;
+    }
+    void setLine(int row, qint64 item, const QString& code, const QString& qty, const QString& rate)
+    {
+        QTableWidget* g = w->msfgItemDetails;
+        if (g->rowCount() <= row + 1) g->setRowCount(row + 2);
+        if (!g->item(row, 0)) g->setItem(row, 0, new QTableWidgetItem);
+        g->item(row, 0)->setData(Qt::UserRole, item);
+        auto* c = w->gridController();
+        c->setText(row, OColCode, code);
+        c->setText(row, OColQty, qty);
+        c->setText(row, OColRate, rate);
+        c->setText(row, OColAmount, QString::number(qty.toDouble() * rate.toDouble(), 'f', 2));
+        c->ensureEntryRow();
+        w->ShowOrderTotals();
+    }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), m); }
+    frmOrder* w = nullptr;
+};
+
+} // namespace
+
+TEST_P(OrderWindowTest, NewSalesOrderPickedByKeyboardSavedAndPreviewed)
+{
+    gSettings().gBlnLoadOnStartup = true;
+    masters::frmSubWindow::instance()->ReloadData();
+    open("SalesOrder");
+    EXPECT_EQ(w->windowTitle(), "Sales Order");
+    EXPECT_EQ(w->txtVchNo->text(), "1");
+    EXPECT_FALSE(w->cmdFillItems->isVisible());
+    EXPECT_FALSE(w->cmdCancel->isEnabled());
+    EXPECT_FALSE(w->cmdPrint->isEnabled());
+    EXPECT_EQ(w->cmdSave->text(), "Save [F5]");
+    EXPECT_EQ(w->cboSalesMan->currentText(), "Admin");   // nothing remembered here yet
+    w->cboSalesMan->setCurrentIndex(w->cboSalesMan->findText("RAVI"));
+
+    // The item through the picker: its MRP as the rate, its EOQ as the quantity.
+    w->msfgItemDetails->setFocus();
+    w->gridController()->goTo(1, OColCode);
+    ASSERT_EQ(focus(), w->cbo);
+    QTest::keyClicks(w->cbo, "P");
+    auto* picker = masters::frmSubWindow::instance();
+    ASSERT_TRUE(picker->isVisible());
+    uitest::activate(picker);
+    QTest::keyClicks(focus(), "ARA");
+    key(Qt::Key_Return);
+    uitest::activate(w);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    auto* c = w->gridController();
+    EXPECT_EQ(c->text(1, OColCode), "PARA");
+    EXPECT_EQ(c->text(1, OColRate), "12.00");
+    EXPECT_EQ(c->text(1, OColQty), "50.00");
+    EXPECT_EQ(c->text(1, OColRol), "10.00");
+    EXPECT_EQ(c->text(1, OColAmount), "600.00");
+    EXPECT_EQ(c->text(2, OColNo), "2");          // the entry row shows the next number
+    EXPECT_EQ(w->txtBalance->text(), "600.00");
+    EXPECT_EQ(w->lblBalanceAmt->text(), "BillAmt:");
+    EXPECT_FALSE(w->msgDisplay->isVisible());    // never for a sales order
+    // The quantity typed over.
+    ASSERT_EQ(focus(), w->txtfloat);
+    w->txtfloat->selectAll();
+    QTest::keyClicks(w->txtfloat, "4");
+    EXPECT_EQ(c->text(1, OColAmount), "48.00");
+    EXPECT_EQ(w->txtBalance->text(), "48.00");
+
+    w->cmdSave_Click();
+    EXPECT_EQ(count("tblOrder"), 1);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BalQty FROM tblOrderItem")), 4);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT LedgerId FROM tblOrder")), 100);
+    // The preview of the saved order, the window cleared for the next one.
+    rptOrders* r = orderReportWindow();
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(r->lblHeading->text(), "SalesOrder");
+    ASSERT_EQ(r->report().lines.size(), 1u);
+    EXPECT_EQ(r->report().lines[0].mnfCode, "CIP");
+    EXPECT_EQ(w->txtVchNo->text(), "2");
+    EXPECT_EQ(w->gridController()->lineCount(), 0);
+    EXPECT_TRUE(w->isVisible());
+    // The salesman is remembered when the window closes.
+    w->cboSalesMan->setCurrentIndex(w->cboSalesMan->findText("RAVI"));
+    w->close();
+    EXPECT_EQ(ui::Registry::get(gLogin().gApp, "Settings", "SalesMan"), "RAVI");
+}
+
+TEST_P(OrderWindowTest, StoredOrderDrawnOnIsShownButNotChangeable)
+{
+    Order o = order("PurchaseOrder", {oline(1, "PARA", 2.5, 8), oline(2, "CROC", 3, 8)});
+    o.invNo = "PO-1";
+    ASSERT_TRUE(orders().save(o).saved);
+    open("Purchase Order", true, o.invId);
+    EXPECT_EQ(w->windowTitle(), "Purchase Order");
+    EXPECT_TRUE(w->cmdFillItems->isVisible());
+    EXPECT_EQ(w->cmdSave->text(), "Update [F5]");
+    EXPECT_EQ(w->txtVchNo->text(), "PO-1");
+    EXPECT_EQ(w->gridController()->text(1, OColQty), "2.50");
+    EXPECT_TRUE(w->cmdSave->isEnabled());   // 2.5 against 2.5: not drawn on
+    EXPECT_TRUE(w->cmdCancel->isEnabled());
+    EXPECT_TRUE(w->cmdPrint->isEnabled());
+    EXPECT_EQ(w->cboSalesMan->currentText(), "RAVI");
+    delete w;
+    w = nullptr;
+
+    db.exec("UPDATE tblOrderItem SET BalQty = 1 WHERE SlNo = 2");
+    open("PurchaseOrder", true, o.invId);
+    EXPECT_TRUE(w->isDrawnOn());
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    EXPECT_FALSE(w->cmdCancel->isEnabled());
+    EXPECT_TRUE(w->cmdPrint->isEnabled());
+    // "<New>" from the list gives a new order that can be saved.
+    w->txtVchNo->setFocus();
+    QTest::keyClick(w->txtVchNo, Qt::Key_F3);
+    ASSERT_TRUE(w->lstInvNos->isVisible());
+    ASSERT_EQ(w->lstInvNos->count(), 2);
+    EXPECT_EQ(w->lstInvNos->item(1)->text(), "PO-1");
+    w->lstInvNos->setCurrentRow(1);
+    w->lstInvNos->setCurrentRow(0);
+    EXPECT_FALSE(w->mblnEditMode);
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+    EXPECT_EQ(w->txtVchNo->text(), "2");
+    QTest::keyClick(w->lstInvNos, Qt::Key_Escape);   // only the list closes
+    EXPECT_FALSE(w->lstInvNos->isVisible());
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_P(OrderWindowTest, DeleteOnlyAStoredOrder)
+{
+    open("SalesOrder");
+    EXPECT_FALSE(w->DeleteEntry(0));    // nothing loaded
+    delete w;
+    w = nullptr;
+    Order o = order("SalesOrder", {oline(1, "PARA", 2, 12)});
+    ASSERT_TRUE(orders().save(o).saved);
+    open("SalesOrder", true, o.invId);
+    prompts->expect("Are you sure to delete this entry", ui::No);
+    w->cmdCancel_Click();
+    EXPECT_EQ(count("tblOrder"), 1);
+    prompts->expect("Are you sure to delete this entry", ui::Yes);
+    w->cmdCancel_Click();
+    EXPECT_EQ(count("tblOrder"), 0);
+    EXPECT_EQ(count("tblOrderItem"), 0);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_P(OrderWindowTest, StoredOrderResavedClosesTheWindow)
+{
+    Order o = order("SalesOrder", {oline(1, "PARA", 2, 12)});
+    ASSERT_TRUE(orders().save(o).saved);
+    open("Sales Order", true, o.invId);
+    setLine(2, 2, "CROC", "1", "10");
+    EXPECT_EQ(w->txtBalance->text(), "34.00");
+    w->cmdSave_Click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(count("tblOrderItem"), 2);
+    EXPECT_EQ(orderReportWindow()->lblHeading->text(), "Sales Order");
+    EXPECT_EQ(db::toInt(db.scalar("SELECT AutoNumber FROM tblOrder")), 1);
+}
+
+TEST_P(OrderWindowTest, ReorderProposalNeedsTheSuppliersManufacturers)
+{
+    masters::registerPartyWindows();
+    addStock(1, 1, 5, 0, 40);
+    addStock(2, 2, 5, 0, 40);
+    addSupplierWith(6001, "");
+    addSupplierWith(6002, "3,-1");
+    open("PurchaseOrder");
+    setLine(1, 2, "CROC", "9", "9");
+    // No supplier yet.
+    w->cmdFillItems_Click();
+    EXPECT_EQ(prompts->last(), "Please Select the Supplier to proceed");
+    EXPECT_TRUE(masters::frmLedgerSubWindow::instance()->isVisible());
+    masters::frmLedgerSubWindow::instance()->hide();
+    uitest::activate(w);
+    w->cboSalesMan->setFocus();
+    // A supplier without manufacturers: the message and its ledger window.
+    gLedgerSelection().set("LedgerID", "6001");
+    gLedgerSelection().set("LedgerName", "SUPPLIER 6001");
+    gLedgerSelection().set("Address", "MG ROAD");
+    w->txtParty->setFocus();
+    EXPECT_EQ(w->txtParty->toPlainText(), "SUPPLIER 6001\nMG ROAD");
+    EXPECT_EQ(w->partyLedgerId(), 6001);
+    w->cmdFillItems_Click();
+    EXPECT_EQ(prompts->last(), "Please select the manufacturers for this supplier");
+    EXPECT_EQ(prompts->shown().back().icon, ui::Icon::Critical);
+    QWidget* ledger = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "frmLedger" && top->isVisible()) ledger = top;
+    EXPECT_NE(ledger, nullptr);
+    EXPECT_EQ(w->gridController()->text(1, OColCode), "CROC");   // lines untouched
+    // A supplier with its manufacturers: the lines replaced by the proposal.
+    gLedgerSelection().set("LedgerID", "6002");
+    gLedgerSelection().set("LedgerName", "SUPPLIER 6002");
+    uitest::activate(w);
+    w->cboSalesMan->setFocus();
+    w->txtParty->setFocus();
+    w->cmdFillItems_Click();
+    ASSERT_EQ(w->gridController()->lineCount(), 1);
+    auto* c = w->gridController();
+    EXPECT_EQ(c->text(1, OColCode), "PARA");
+    EXPECT_EQ(c->text(1, OColQoh), "5.00");
+    EXPECT_EQ(c->text(1, OColRol), "10.00");
+    EXPECT_EQ(c->text(1, OColQty), "50.00");
+    EXPECT_EQ(c->text(1, OColRate), "8.00");
+    EXPECT_EQ(c->text(1, OColAmount), "400.00");
+    EXPECT_EQ(c->text(1, OColBalQty), "0");
+    EXPECT_EQ(w->txtBalance->text(), "400.00");
+    w->cboSalesMan->setCurrentIndex(w->cboSalesMan->findText("RAVI"));
+    w->cmdSave_Click();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT LedgerId FROM tblOrder")), 6002);
+    EXPECT_EQ(db::toText(db.scalar("SELECT Party FROM tblOrder")), "SUPPLIER 6002\r\n");
+}
+
+TEST_P(OrderWindowTest, PurchaseOrderSidePanels)
+{
+    addStock(1, 1, 100, 0, 800, "Purchase", QDate(2025, 1, 5));
+    addStock(2, 1, 0, 3, 0, "Sales", QDate(2025, 3, 3));
+    addSupplierWith(6002, "3,-1");
+    db.exec("INSERT INTO tblPurchase (InvId, InvNo, InvDate, VchType, LedgerId) VALUES (1, 'P-1', ?, 'Purchase', 6002)",
+            {QDate(2025, 1, 5)});
+    db.exec("INSERT INTO tblPurchaseItem (InvID, ItemId, Batch, Prate, MRP) VALUES (1, 1, 'B1', 8, 12)");
+    open("PurchaseOrder");
+    setLine(1, 1, "PARA", "5", "8");
+    w->msfgItemDetails->setFocus();
+    w->gridController()->goTo(1, OColCode);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->msgDisplay->isVisible());
+    ASSERT_EQ(w->msgDisplay->rowCount(), 1);
+    EXPECT_EQ(w->msgDisplay->item(0, 0)->text(), "Mar 2025");
+    EXPECT_TRUE(w->msgMargin->isVisible());
+    ASSERT_EQ(w->msgMargin->rowCount(), 1);
+    EXPECT_EQ(w->msgMargin->item(0, 5)->text(), "4.00");
+    EXPECT_EQ(w->msgMargin->item(0, 6)->text(), "50.00");
+    w->gridController()->goTo(1, OColQty);
+    EXPECT_FALSE(w->msgMargin->isVisible());
+}
+
+TEST_P(OrderWindowTest, OrderReportPreviewsAndPrintsToPdf)
+{
+    addOrderItem(3, "NOMNF", 0, 0, 0);   // an item without manufacturer does not print
+    addSupplierWith(6002, "3,-1");
+    std::vector<OrderLine> lines;
+    for (int i = 0; i < 60; ++i) lines.push_back(oline(1 + i % 2, i % 2 ? "CROC" : "PARA", 1 + i, 2));
+    lines.push_back(oline(3, "NOMNF", 1, 1));
+    Order o = order("Purchase Order", lines);
+    o.ledgerId = 6002;
+    o.party = "SUPPLIER 6002";
+    ASSERT_TRUE(orders().save(o).saved);
+    const OrderReportData d = readOrderReport(db, o.invId, "Purchase Order", "Purchase Order");
+    ASSERT_TRUE(d.found);
+    EXPECT_EQ(d.companyName, "VARNOK PHARMA");
+    EXPECT_EQ(d.address, "MG ROAD");
+    EXPECT_EQ(d.lines.size(), 60u);
+    EXPECT_EQ(d.lines[1].mnfCode, "SUN");
+    EXPECT_EQ(d.lines[0].unit, "STRIP");
+    EXPECT_DOUBLE_EQ(d.gross, o.lines.size() ? orderTotals(o).gross : 0);
+    EXPECT_FALSE(readOrderReport(db, o.invId, "SalesOrder", "SalesOrder").found);
+
+    open("PurchaseOrder", true, o.invId);
+    w->txtVchNo->setFocus();
+    QTest::keyClick(w->txtVchNo, Qt::Key_F6);
+    rptOrders* r = orderReportWindow();
+    ASSERT_TRUE(r->isVisible());
+    EXPECT_EQ(r->windowTitle(), "Order Reports");
+    EXPECT_EQ(r->lblHeading->text(), "PurchaseOrder");
+    EXPECT_GE(r->pageCount(), 2);
+    r->showPage(2);
+    EXPECT_EQ(r->currentPage(), 2);
+    const QString pdf = tmp->filePath("order.pdf");
+    ASSERT_TRUE(r->exportPdf(pdf));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    EXPECT_GT(f.size(), 2000);
+}
+
+TEST_P(OrderWindowTest, OpenedThroughItsRegistration)
+{
+    purchase::registerWindows();
+    ASSERT_TRUE(shell::hasWindow("frmOrder"));
+    ASSERT_TRUE(shell::hasCommand("ReorderProposal"));
+    shell::WindowRequest req;
+    req.key = "PurchaseOrder";
+    req.vchType = "PurchaseOrder";
+    QWidget* made = (*shell::windowFactory("frmOrder"))(req, nullptr);
+    ASSERT_NE(made, nullptr);
+    w = qobject_cast<frmOrder*>(made);
+    ASSERT_NE(w, nullptr);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(w->windowTitle(), "Purchase Order");
+    EXPECT_EQ(w->txtVchNo->text(), "1");
+    // The shared window of the record browser takes another kind.
+    Order o = order("SalesOrder", {oline(1, "PARA", 2, 12)});
+    ASSERT_TRUE(orders().save(o).saved);
+    req.vchType = "Sales Order";
+    req.editMode = true;
+    req.refId = o.invId;
+    EXPECT_EQ((*shell::windowFactory("frmOrder"))(req, w), w);
+    EXPECT_EQ(w->windowTitle(), "Sales Order");
+    EXPECT_TRUE(w->mblnEditMode);
+}
+
+VARNOK_DB_TEST(OrderWindowTest);
