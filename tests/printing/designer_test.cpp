@@ -12,6 +12,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         scheme.readWindowSettings("RETAIL-WINDOWS-Sales");
         ASSERT_TRUE(scheme.loadPrintTemplate("RETAIL-WINDOWS-Sales", false));
     }

@@ -12,6 +12,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         gSettings().gBlnAmountInWords = true;
         gSettings().gMajorCurrency = "Rupees";
         gSettings().gMinorCurrency = "Paise";

@@ -33,6 +33,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         gLogin().gCompanyName = "Sree Medicals";
         gLogin().gCompanyAddress = "MG Road";
         gSettings().gItemNameLength = 43;

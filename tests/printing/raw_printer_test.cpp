@@ -38,6 +38,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
+        if (IsSkipped()) return;
         setRawPrinter(&sink);
     }
     void TearDown() override

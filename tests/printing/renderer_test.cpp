@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
+        if (IsSkipped()) return;
         auto put = [this](const NodeRecord& r) {
             const int n = nodeNumber(r.key);
             scheme.setRecord(n, r.toText());

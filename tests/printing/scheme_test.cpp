@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         gLogin().gCompanyName = "Sree Medicals";
         gLogin().gCompanyAddress = "MG Road, Kochi";
     }

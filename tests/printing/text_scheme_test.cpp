@@ -34,6 +34,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
+        if (IsSkipped()) return;
         gLogin().gCompanyDb = "SREE2026";
         gLogin().gCompanyName = "Sree Medicals";
         gLogin().gCompanyAddress = "MG Road, Kochi";

@@ -40,6 +40,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
+        if (IsSkipped()) return;
         gLogin().gCompanyDb = "SREE2026";
         gLogin().gCompanyName = "Sree Medicals";
         setRawPrinter(&sink);

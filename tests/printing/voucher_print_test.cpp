@@ -43,6 +43,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         gLogin().gCompanyName = "Sree Medicals";
         gLogin().gCompanyAddress = "MG Road\r\nKochi";
         gLogin().gSystemName = "COUNTER1";

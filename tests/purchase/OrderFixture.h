@@ -11,6 +11,7 @@ protected:
     void SetUp() override
     {
         PurchaseDbTest::SetUp();
+        if (IsSkipped()) return;
         db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode) VALUES (7, 'RAVI')");
         db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode) VALUES (3, 'CIPLA LTD', 'CIP')");
         db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode) VALUES (7, 'SUN PHARMA', 'SUN')");

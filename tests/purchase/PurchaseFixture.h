@@ -10,6 +10,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         gLogin().gAppDate = QDate(2025, 4, 10);
         gLogin().gAccessLevel.clear();
         gSettings().gStateCode = 32;

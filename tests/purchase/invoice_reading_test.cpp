@@ -106,6 +106,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) "
                 "VALUES (5001, 'Supplier A', 'SUPA', 'SUPPLIER', 11)");
     }

@@ -27,6 +27,7 @@ protected:
     void SetUp() override
     {
         OrderDbTest::SetUp();
+        if (IsSkipped()) return;
         addOrderItem(1, "PARA", 3, 10, 50);
         addOrderItem(2, "CROC", 3, 10, 20);
         addSupplier(5001, "SUPA", "32ABCDE1234F1Z5", 32);

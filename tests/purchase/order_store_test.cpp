@@ -15,6 +15,7 @@ protected:
     void SetUp() override
     {
         OrderDbTest::SetUp();
+        if (IsSkipped()) return;
         addOrderItem(1, "PARA", 3, 10, 50);
         addOrderItem(2, "CROC", 3, 10, 20);
     }

@@ -38,6 +38,7 @@ protected:
     void SetUp() override
     {
         OrderDbTest::SetUp();
+        if (IsSkipped()) return;
         masters::gItemSelection().clear();
         gLedgerSelection().clear();
         addOrderItem(1, "PARA", 3, 10, 50);

@@ -31,6 +31,7 @@ protected:
     void SetUp() override
     {
         PurchaseDbTest::SetUp();
+        if (IsSkipped()) return;
         db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, Fax, StateID) "
                 "VALUES (5001, 'Supplier A', 'SUPA', 'SUPPLIER', 11, '32ABCDE1234F1Z5', 32)");
         item(1, "PARA", "PARACETAMOL 500");

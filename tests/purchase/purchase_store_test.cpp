@@ -14,6 +14,7 @@ protected:
     void SetUp() override
     {
         PurchaseDbTest::SetUp();
+        if (IsSkipped()) return;
         addItem(1, "PARA");
         addItem(2, "CROC");
         addSupplier(5001, "SUPA", "32ABCDE1234F1Z5", 32);

@@ -37,6 +37,7 @@ protected:
     void SetUp() override
     {
         PurchaseDbTest::SetUp();
+        if (IsSkipped()) return;
         gSettings().gQtyFormat = "#0.00";
         masters::gItemSelection().clear();
         gLedgerSelection().clear();

@@ -12,6 +12,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         gLogin().gAppDate = QDate(2025, 4, 10);
         gSettings().gStateCode = 32;
     }

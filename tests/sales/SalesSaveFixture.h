@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         SalesDbTest::SetUp();
+        if (IsSkipped()) return;
         calc.companyStateCode = 32;
         calc.roundOffMode = 0;
         db.exec("INSERT INTO tblLedger (LID, LName, Address, Phone, DLNos) VALUES "

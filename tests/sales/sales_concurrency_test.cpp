@@ -66,6 +66,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         gSettings().gStateCode = 32;
         db.exec("INSERT INTO tblLedger (LID, LName) VALUES (200, 'RAM MEDICALS')");
         for (int item = 1; item <= 3; ++item) {

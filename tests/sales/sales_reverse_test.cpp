@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         SalesSaveDbTest::SetUp();
+        if (IsSkipped()) return;
         addItem(1, "A");
         addItem(2, "B");
         addItem(3, "C");

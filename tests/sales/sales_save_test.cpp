@@ -13,6 +13,7 @@ protected:
     void SetUp() override
     {
         SalesSaveDbTest::SetUp();
+        if (IsSkipped()) return;
         addItem(1, "A");
         addItem(2, "B2");
         addBatch(1, 1, "B1", QDate(2027, 6, 30), 100);

@@ -43,6 +43,7 @@ protected:
     void SetUp() override
     {
         SalesDbTest::SetUp();
+        if (IsSkipped()) return;
         gLogin().gAccessLevel.clear();
         mdlMain::AppSetting("SALESPREFIX", true, "S/");
         db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode) VALUES (1, 'General Pharma', 'GP')");
@@ -136,6 +137,7 @@ TEST_P(SalesWindowTest, KeyboardPathFromCustomerToTotals)
     ASSERT_TRUE(parties->isVisible());
     ASSERT_EQ(focus(), parties->customerList());
     type("C001");
+    QTRY_COMPARE(parties->selectedLedgerId(), 200);
     key(Qt::Key_Return);
     EXPECT_FALSE(parties->isVisible());
     ASSERT_EQ(focus(), w->txtParty);
@@ -300,9 +302,16 @@ TEST_P(SalesWindowTest, DeliveryNotesFilledAndTickedMakeTheBill)
     w->cmdFill->click();
     EXPECT_EQ(w->lstDeliveryNote->count(), 0);
 
+    // The customer through the customer list, as a clerk picks one.
+    uitest::activate(w);
     w->txtParty->setFocus();
+    ASSERT_EQ(focus(), w->txtParty);
     key(Qt::Key_Return);
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    ASSERT_EQ(focus(), parties->customerList());
     type("C001");
+    QTRY_COMPARE(parties->selectedLedgerId(), 200);   // the list finds as it is typed
     key(Qt::Key_Return);
     ASSERT_EQ(w->partyId(), 200);
     w->cmdFill->click();

@@ -65,6 +65,7 @@ void ShellEnv::tearDown()
 void ShellUiTest::SetUp()
 {
     UiTest::SetUp();
+    if (IsSkipped()) return;
     env.setUp();
 }
 

@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         gSettings().gAmtFormat = "#0.00";
         itemtest::addManufacturer(db, 1, "CIPLA", "CIP");
         itemtest::addItem(db, {1, "P1", "PARA 500"});

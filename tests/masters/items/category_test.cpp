@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         itemtest::addCategory(db, 2, "TABLETS", "3004", 12);
         itemtest::addCategory(db, 3, "SYRUPS", "3003", 5);
         itemtest::addManufacturer(db, 1, "CIPLA LTD", "CIP");

@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         itemtest::addCategory(db, 2, "TABLETS", "3004", 12);
         itemtest::addCategory(db, 3, "EMPTY");
         db.exec("UPDATE tblCategories SET HSNCODE = NULL, CGSTTaxPer = NULL, SGSTTaxPer = NULL, IGSTTaxPer = NULL, "

@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         gSettings().gBlnLoadOnStartup = false;
         gItemSelection().clear();
         itemtest::addManufacturer(db, 1, "CIPLA LTD", "CIP");

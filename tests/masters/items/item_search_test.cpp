@@ -18,6 +18,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         itemtest::addManufacturer(db, 1, "CIPLA LTD", "CIP");
         itemtest::addItem(db, {1, "PCM500", "PARA CETAMOL 500", "PARACETAMOL"});
         itemtest::addItem(db, {2, "PCM650", "PARACIP 650", "PARACETAMOL"});

@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         itemtest::addManufacturer(db, 1, "CIPLA LTD", "CIP");
         w = new frmManufacturer;
         w->LoadWindow(false, 0);

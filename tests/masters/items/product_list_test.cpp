@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         itemtest::addManufacturer(db, 1, "ZYDUS", "ZY");
         itemtest::addManufacturer(db, 2, "ABBOTT", "AB");
         itemtest::addItem(db, {1, "P1", "PARA 500", "paracetamol", 1, 1, 1});
