@@ -111,7 +111,7 @@ frmPurchase::frmPurchase(QWidget* parent) : QWidget(parent), m_calc(currentCalcS
         const qint64 id = msg->item(row, 0) ? msg->item(row, 0)->data(Qt::UserRole).toLongLong() : 0;
         if (id <= 0) return;
         shell::WindowRequest req;
-        req.key = "frmNewItem";
+        req.key = "Items";   // "frmNewItem" would only show the window
         req.editMode = true;
         req.refId = id;
         masters::openRegisteredWindow("frmNewItem", req);

@@ -5,6 +5,8 @@
 #include "core/ui/FormWidgets.h"
 #include "core/ui/Twips.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -217,6 +219,13 @@ void frmPurchase::setupGrid()
         if (c != ColItemCode && c != ColInvDisc) ui::setColumnTwips(msg, c, 1000);
     ui::setColumnTwips(msg, ColItemName, 2400);
     ui::setColumnTwips(msg, ColExpiry, 1300);
+    // No heading is cut off: a column is at least as wide as its bold heading.
+    QFont bold = msg->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    for (int c = 0; c < ColCount; ++c)
+        if (msg->columnWidth(c) > 0)
+            msg->setColumnWidth(c, std::max(msg->columnWidth(c), fm.horizontalAdvance(columnHeading(c)) + 12));
     msg->setWordWrap(false);
     msg->setColumnHidden(ColMfgDate, true);
 

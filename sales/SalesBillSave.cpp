@@ -159,7 +159,10 @@ bool SalesBillSave::check()
                                QStringLiteral("\n") + QStringLiteral(" Are you sure to preceed "),
                            ui::YesNo, ui::Icon::Question) != ui::Yes)
                 return refuse(Focus::Grid, r);
-            if (m_lines.value(r, ColQoh) < m_lines.value(r, ColQty) + m_lines.value(r, ColFree)) {
+            // Lines from delivery notes left the stock with their notes: the bill
+            // posts no stock for them and their batch stock is not in question.
+            if (!h.fromDeliveryNote &&
+                m_lines.value(r, ColQoh) < m_lines.value(r, ColQty) + m_lines.value(r, ColFree)) {
                 ui::PromptRequest q;
                 q.text = QStringLiteral("The Item [ ") + code + QStringLiteral(" ] seems to be billed on Negative stock.") +
                          QStringLiteral("\n") + QStringLiteral(" Are you sure to preceed ");

@@ -13,6 +13,7 @@
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
 #include "core/ui/Twips.h"
+#include "masters/items/OpenWindow.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesNumbering.h"
 #include "sales/SalesPickers.h"
@@ -116,6 +117,16 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
         txtCreditNote->setText(lblAccBAlance->text());
         fraCreditNote->hide();
         CalcAmounts();
+    });
+    // Double click: the item master opens on the line's item.
+    connect(msg, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        const qint64 id = row > 0 ? m_lines->itemId(row) : 0;
+        if (id <= 0) return;
+        shell::WindowRequest req;
+        req.key = "Items";   // "frmNewItem" would only show the window
+        req.editMode = true;
+        req.refId = id;
+        masters::openRegisteredWindow("frmNewItem", req);
     });
     msg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(msg, &QWidget::customContextMenuRequested, this, [this] {

@@ -1,5 +1,6 @@
 #include "masters/items/frmNewItem.h"
 
+#include "core/ui/FormWidgets.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
@@ -180,9 +181,9 @@ void frmNewItem::buildForm()
 
     auto* vat = new QWidget;
     auto* vl = new QGridLayout(vat);
-    vl->addWidget(new QLabel("Sales &VAT%:"), 0, 0);
+    vl->addWidget(ui::caption("Sales &VAT%:", txtGst), 0, 0);
     vl->addWidget(txtGst, 0, 1);
-    vl->addWidget(new QLabel("&CST%:"), 0, 2);
+    vl->addWidget(ui::caption("&CST%:", txtCst), 0, 2);
     vl->addWidget(txtCst, 0, 3);
     vl->addWidget(new QLabel("Purch Tax%:"), 1, 0);
     vl->addWidget(txtPGST, 1, 1);

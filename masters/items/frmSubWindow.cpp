@@ -12,6 +12,7 @@
 #include "core/ui/Twips.h"
 #include "masters/items/ItemSelection.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -210,8 +211,13 @@ void frmSubWindow::applyColumnLayout()
         ui::setColumnTwips(m_list, c, loaded ? kWidthsLoaded[c] : kWidthsFirst[c]);
     for (int v = 0; v < int(std::size(kVisualOrder)); ++v)
         h->moveSection(h->visualIndex(kVisualOrder[v]), v);
-    if (!m_tag.isEmpty())
-        ControlHelper::RestoreColumnWidths(m_list, gLogin().gApp, m_tag);
+    const bool restored = !m_tag.isEmpty() && ControlHelper::RestoreColumnWidths(m_list, gLogin().gApp, m_tag);
+    // Until the user has set widths of his own, every shown column is at least
+    // as wide as its caption.
+    if (!restored)
+        for (int c = 0; c < h->count(); ++c)
+            if (!h->isSectionHidden(c) && h->sectionSize(c) > 0)
+                h->resizeSection(c, std::max(h->sectionSize(c), h->sectionSizeHint(c)));
     m_restoringWidths = false;
 }
 

@@ -1,5 +1,6 @@
 #include "masters/parties/frmCustomer.h"
 
+#include "core/ui/FormWidgets.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
@@ -128,7 +129,7 @@ frmCustomer::frmCustomer(QWidget* parent) : QWidget(parent)
     small.setPointSizeF(small.pointSizeF() * 0.85);
     unique->setFont(small);
     nameBox->addWidget(unique);
-    form->addRow("&Name:", nameBox);
+    form->addRow(ui::caption("&Name:", txtAliasName), nameBox);
     form->addRow("Address:", txtAddress);
     form->addRow("&State:", cboSTATECode);
     form->addRow("DL nos:", txtDlNos);
@@ -139,7 +140,7 @@ frmCustomer::frmCustomer(QWidget* parent) : QWidget(parent)
     bal->addWidget(txtOpeningBalance, 1);
     bal->addWidget(optCredit);
     bal->addWidget(optDebit);
-    form->addRow("&Op Balance:", bal);
+    form->addRow(ui::caption("&Op Balance:", txtOpeningBalance), bal);
     form->addRow("Area:", cboArea);
     for (int i = 0; i < form->rowCount(); ++i)
         if (auto* l = qobject_cast<QLabel*>(form->itemAt(i, QFormLayout::LabelRole) ? form->itemAt(i, QFormLayout::LabelRole)->widget() : nullptr))

@@ -1,5 +1,6 @@
 #include "masters/parties/frmLedger.h"
 
+#include "core/ui/FormWidgets.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
@@ -106,7 +107,7 @@ frmLedger::frmLedger(QWidget* parent) : QWidget(parent)
     bal->addWidget(txtOpeningBalance, 1);
     bal->addWidget(optCredit);
     bal->addWidget(optDebit);
-    form->addRow("&Op Balance:", bal);
+    form->addRow(ui::caption("&Op Balance:", txtOpeningBalance), bal);
     form->addRow("Phone:", txtPhone);
     lblFax = new QLabel("Fax:", this);
     form->addRow(lblFax, txtFax);
@@ -117,7 +118,7 @@ frmLedger::frmLedger(QWidget* parent) : QWidget(parent)
     auto* mnf = new QVBoxLayout(m_mnfPanel);
     mnf->setContentsMargins(0, 0, 0, 0);
     auto* mnfHead = new QHBoxLayout;
-    mnfHead->addWidget(new QLabel("&Manufacturers:", m_mnfPanel), 1);
+    mnfHead->addWidget(ui::caption("&Manufacturers:", lstManufacturer), 1);
     mnfHead->addWidget(cmdViewChecked);
     mnf->addLayout(mnfHead);
     mnf->addWidget(lstManufacturer, 1);

@@ -62,6 +62,7 @@ frmPriceList::frmPriceList(QWidget* parent) : QWidget(parent)
     txtServCharge->setObjectName("txtServCharge");
     mdlControlManager::SetKeyFilter(txtServCharge, mdlControlManager::KeyFilter::Numeric);
     lblServCharge = new QLabel("&ServCharge%:", this);
+    lblServCharge->setBuddy(txtServCharge);
     chkActivate = new QCheckBox("&Activate", this);
     chkActivate->setObjectName("chkActivate");
     chkActivate->setChecked(true);

@@ -6,7 +6,9 @@
 
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
+#include "masters/Masters.h"
 #include "masters/items/ItemSelection.h"
+#include "masters/items/frmNewItem.h"
 #include "masters/items/frmSubWindow.h"
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
@@ -216,6 +218,23 @@ TEST_P(PurchaseWindowTest, StoredBillOpensChangesAndDeletes)
     EXPECT_EQ(count("tblPurchase"), 0);
     EXPECT_EQ(count("tblVoucher"), 0);
     EXPECT_FALSE(w->isVisible());
+}
+
+// Double click on a line opens the item master on the line's item.
+TEST_P(PurchaseWindowTest, DoubleClickOnALineOpensItsItem)
+{
+    shell::clearRegistry();
+    masters::registerItemWindows();
+    PurchaseBill b = bill({line(1, "B1", 10, 0, 5, 6, 6), line(2, "C1", 2, 0, 20, 6, 6)});
+    ASSERT_TRUE(store().save(b).saved);
+    open(true, b.invId);
+    emit w->msg->cellDoubleClicked(2, ColItemName);
+    const auto opened = uitest::visibleWindows<masters::frmNewItem>();
+    ASSERT_EQ(opened.size(), 1);
+    auto* code = opened.front()->findChild<QLineEdit*>("txtitemcode");
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->text(), "CROC");
+    delete opened.front();
 }
 
 TEST_P(PurchaseWindowTest, PrintFillsTheRecordFromTheWindowAndAsks)

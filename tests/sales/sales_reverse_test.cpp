@@ -48,29 +48,6 @@ protected:
         EXPECT_TRUE(b.found);
         return b;
     }
-    void addOrder(qint64 id, const std::vector<std::tuple<qint64, double, double>>& lines)
-    {
-        db.exec("INSERT INTO tblOrder (InvId, InvNo, VchType, MOP, LedgerId, SalesManID, BlnProcessed) "
-                "VALUES (?, ?, 'SalesOrder', 'Credit', 200, 1, 0)",
-                {id, QString("SO%1").arg(id)});
-        int sl = 0;
-        for (const auto& [item, qty, bal] : lines)
-            db.exec("INSERT INTO tblOrderItem (SlNo, InvID, ItemId, Qty, BalQty, Rate, Amount, BlnProcessed) "
-                    "VALUES (?, ?, ?, ?, ?, 100, ?, 0)",
-                    {++sl, id, item, qty, bal, qty * 100});
-    }
-    void addNote(qint64 id, const QDate& date, const std::vector<std::pair<qint64, double>>& lines)
-    {
-        db.exec("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, LedgerID, ProcessedToSales) "
-                "VALUES (?, ?, 'Delivery Note', ?, 200, 0)",
-                {id, QString::number(id), date});
-        int sl = 0;
-        for (const auto& [item, qty] : lines)
-            db.exec("INSERT INTO tblStockJournalDetail (VchID, SlNo, ItemID, Batch, Expiry, QtyOut, Free, PTR, SRate, "
-                    "MRP, PRate, CGSTTaxPer, SGSTTaxPer, IGSTTaxPer) VALUES (?, ?, ?, 'B1', ?, ?, 0, 45, 100, 112, 40, "
-                    "6, 6, 0)",
-                    {id, ++sl, item, QDate(2027, 6, 30), qty});
-    }
     double balQty(qint64 order, qint64 item)
     {
         return db::toDouble(db.scalar("SELECT BalQty FROM tblOrderItem WHERE InvID = ? AND ItemId = ?", {order, item}));

@@ -5,7 +5,9 @@
 #include "core/mdlMain.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
+#include "masters/Masters.h"
 #include "masters/items/ItemSelection.h"
+#include "masters/items/frmNewItem.h"
 #include "masters/items/frmSubWindow.h"
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
@@ -227,6 +229,96 @@ TEST_P(SalesWindowTest, PickerKeysFromTheItemAndPartyBoxes)
     type("Walk-in");
     EXPECT_FALSE(parties->isVisible());
     EXPECT_EQ(w->txtParty->text(), "Walk-in");
+}
+
+// Double click on a line opens the item master on the line's item; a line
+// without an item opens nothing.
+TEST_P(SalesWindowTest, DoubleClickOnALineOpensItsItem)
+{
+    shell::clearRegistry();
+    masters::registerItemWindows();
+    addItem(1, "PCM500");
+    open("Sales");
+    w->lines().setItemId(1, 1);
+    w->lines().setCell(1, ColItemCode, "PCM500");
+    w->lines().addRow();
+    emit w->msg->cellDoubleClicked(2, ColItemCode);
+    EXPECT_TRUE(uitest::visibleWindows<masters::frmNewItem>().isEmpty());
+    emit w->msg->cellDoubleClicked(1, ColItemCode);
+    const auto opened = uitest::visibleWindows<masters::frmNewItem>();
+    ASSERT_EQ(opened.size(), 1);
+    auto* code = opened.front()->findChild<QLineEdit*>("txtitemcode");
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->text(), "PCM500");
+    delete opened.front();
+}
+
+// Leaving the orders box on an order fills the bill with the order's open
+// lines and its customer; saving lowers the balances.
+TEST_P(SalesWindowTest, AnOrderChosenInTheWindowFillsTheBill)
+{
+    mdlMain::AppSetting("Order", true, "1");
+    addItem(1, "A");
+    addItem(2, "B");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 100);
+    addBatch(2, 2, "B1", QDate(2027, 6, 30), 100);
+    addCustomer(200, "C001", "");
+    addOrder(1, {{1, 5, 5}, {2, 4, 2}});
+    open("Sales");
+    ASSERT_TRUE(w->cboOrders->isVisible());
+    ASSERT_EQ(w->cboOrders->count(), 2);
+    w->cboOrders->setFocus();
+    w->cboOrders->setCurrentIndex(1);
+    w->txtNarration->setFocus();
+    QApplication::processEvents();
+
+    EXPECT_EQ(w->partyId(), 200);
+    LineTable& t = w->lines();
+    EXPECT_EQ(t.cell(1, ColItemCode), "A");
+    EXPECT_DOUBLE_EQ(t.value(1, ColQty), 5);
+    EXPECT_EQ(t.cell(2, ColItemCode), "B");
+    EXPECT_DOUBLE_EQ(t.value(2, ColQty), 2);
+    prompts->expect("Do you want to Print", ui::No);
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT SUM(BalQty) FROM tblOrderItem WHERE InvID = 1")), 0);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT OrderInvNo FROM tblSales")), 1);
+}
+
+// Fill lists the customer's open delivery notes; ticking one puts its lines
+// on the bill, which saves without moving stock again.
+TEST_P(SalesWindowTest, DeliveryNotesFilledAndTickedMakeTheBill)
+{
+    mdlMain::AppSetting("BLNRECEIPTNOTES", true, "1");
+    addItem(1, "A");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 100);
+    addCustomer(200, "C001", "");
+    addNote(11, QDate(2025, 4, 2), {{1, 3}});
+    open("Sales");
+    ASSERT_TRUE(w->cmdFill->isVisible());
+    prompts->expect("Select a customer");
+    w->cmdFill->click();
+    EXPECT_EQ(w->lstDeliveryNote->count(), 0);
+
+    w->txtParty->setFocus();
+    key(Qt::Key_Return);
+    type("C001");
+    key(Qt::Key_Return);
+    ASSERT_EQ(w->partyId(), 200);
+    w->cmdFill->click();
+    ASSERT_EQ(w->lstDeliveryNote->count(), 1);
+    EXPECT_EQ(w->lstDeliveryNote->item(0)->text(), "11 - 2 / 4 / 2025");
+    w->lstDeliveryNote->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(w->lines().cell(1, ColItemCode), "A");
+    EXPECT_DOUBLE_EQ(w->lines().value(1, ColQty), 3);
+
+    // No question about the batch's stock: the note took the goods out already.
+    prompts->expect("Do you want to Print", ui::No);
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT ProcessedToSales FROM tblStockJournal WHERE VchID = 11")), 1);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Sales'")), 0);
+    prompts->verifyAllShown();
 }
 
 TEST_P(SalesWindowTest, EachKindOpensThroughTheShell)

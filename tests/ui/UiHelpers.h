@@ -33,4 +33,14 @@ void onNextModal(std::function<void(T*)> fn, int attempts = 200)
     });
 }
 
+// The visible top-level windows of type T (windows opened without a main window).
+template <typename T>
+QList<T*> visibleWindows()
+{
+    QList<T*> out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) out << w;
+    return out;
+}
+
 } // namespace uitest
