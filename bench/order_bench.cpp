@@ -34,6 +34,15 @@ public:
     }
 };
 
+constexpr qint64 kBenchSupplier = 990001;
+constexpr qint64 kBenchSalesman = 990001;
+
+void removeBenchRows(const db::Database& db)
+{
+    db.exec("DELETE FROM tblLedger WHERE LID = ?", {kBenchSupplier});
+    db.exec("DELETE FROM tblEmployeeMaster WHERE Empid = ?", {kBenchSalesman});
+}
+
 struct OrderBenchDb {
     db::Database db;
     bench::GenSizes sizes;
@@ -47,7 +56,16 @@ OrderBenchDb* orderDb(benchmark::State& state, db::Engine engine)
     ui::setPrompter(&quiet);
     static std::map<db::Engine, OrderBenchDb> open;
     static const bool releaseAtExit = [] {
-        bench::atBenchExit([] { open.clear(); gLogin().gAdoConnection = db::Database(); });
+        bench::atBenchExit([] {
+            for (auto& [engine, b] : open) {
+                try {
+                    removeBenchRows(b.db);
+                } catch (const db::DbError&) {
+                }
+            }
+            open.clear();
+            gLogin().gAdoConnection = db::Database();
+        });
         return true;
     }();
     (void)releaseAtExit;
@@ -61,15 +79,20 @@ OrderBenchDb* orderDb(benchmark::State& state, db::Engine engine)
             OrderBenchDb b;
             b.sizes = bench::GenSizes::fromEnvironment();
             b.db = bench::benchDatabase(engine, b.sizes);
-            b.supplier = b.sizes.firstSupplier();
-            // The supplier deals in the 20 manufacturers with the most items.
+            // A supplier of its own (the generated database is shared by other
+            // benchmarks and stays as it was) dealing in the 20 manufacturers
+            // with the most items, and a salesman; both removed at the end.
+            b.supplier = kBenchSupplier;
+            b.salesman = kBenchSalesman;
+            removeBenchRows(b.db);
             QString ids;
             for (const db::Row& r : b.db.rows("SELECT MnfID, COUNT(*) FROM tblItemMaster GROUP BY MnfID "
                                               "ORDER BY COUNT(*) DESC, MnfID LIMIT 20"))
                 ids += QString::number(db::toInt(r[0])) + ",";
-            b.db.exec("UPDATE tblLedger SET MnfIds = ? WHERE LID = ?", {ids + "-1", b.supplier});
-            if (db::toInt(b.db.scalar("SELECT COUNT(*) FROM tblEmployeeMaster WHERE Empid = 1")) == 0)
-                b.db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode) VALUES (1, 'ADMIN')");
+            b.db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, Address, MnfIds) "
+                      "VALUES (?, 'BENCH ORDER SUPPLIER', 'BENCHORD', 'SUPPLIER', 11, 'MG ROAD', ?)",
+                      {kBenchSupplier, ids + "-1"});
+            b.db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode) VALUES (?, 'BENCHORD')", {kBenchSalesman});
             it = open.emplace(engine, b).first;
         } catch (const db::DbError& e) {
             state.SkipWithError(e.what());

@@ -540,7 +540,10 @@ bool frmOrder::eventFilter(QObject* o, QEvent* e)
         return false;
     }
     if (t == QEvent::FocusOut && o == cboSalesMan && isVisible()) {
-        // The salesman must be one of the list.
+        // The salesman must be one of the list (its own drop-down and other
+        // windows taking the focus are no leaving).
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (why == Qt::PopupFocusReason || why == Qt::ActiveWindowFocusReason) return false;
         const QString text = cboSalesMan->currentText();
         if (!text.isEmpty() && cboSalesMan->findText(text, Qt::MatchFixedString) < 0 &&
             QApplication::activeModalWidget() == nullptr && isActiveWindow()) {

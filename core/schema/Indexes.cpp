@@ -44,6 +44,9 @@ const std::vector<IndexDef>& companyIndexes() {
         {"IX_tblStock_ItemBatch", "tblStock", "ItemID, Batch", true},
         {"IX_tblStock_Expiry", "tblStock", "Expiry", false},
         {"IX_tblStockHistory_ItemBatch", "tblStockHistory", "ItemID, Batch", false},
+        // a batch's quantity on hand (VwStockQty) read from the index alone
+        {"IX_tblStockHistory_ItemBatchQty", "tblStockHistory",
+         "ItemID, Batch, blnNonSaleable, QtyIN, QtyOut, FreeQtyIn, FreeQtyOut", false},
         {"IX_tblStockHistory_Ref", "tblStockHistory", "VchType, RefId", false},
         {"IX_tblStockHistory_Date", "tblStockHistory", "VchDate", false},
         // an item's stock statement over a period, read from the index alone

@@ -371,6 +371,17 @@ TEST_P(OrderWindowTest, OpenedThroughItsRegistration)
     EXPECT_EQ((*shell::windowFactory("frmOrder"))(req, w), w);
     EXPECT_EQ(w->windowTitle(), "Sales Order");
     EXPECT_TRUE(w->mblnEditMode);
+
+    // The reorder command: a new purchase order that first asks for the supplier.
+    shell::runCommand("ReorderProposal");
+    EXPECT_EQ(prompts->last(), "Please Select the Supplier to proceed");
+    int made2 = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* o = qobject_cast<frmOrder*>(top); o && o != w && o->isVisible() && o->windowTitle() == "Purchase Order") {
+            ++made2;
+            o->close();
+        }
+    EXPECT_EQ(made2, 1);
 }
 
 VARNOK_DB_TEST(OrderWindowTest);
