@@ -95,6 +95,10 @@ void FillDemoCompany(const db::Database& demo) {
                    0, 101});
     }
 
+    // A salesman: orders are saved under one.
+    demo.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode, EmpFname) VALUES (?, ?, ?)",
+              {demo.nextId("tblEmployeeMaster", "Empid"), QStringLiteral("DEMO"), QStringLiteral("DEMO SALESMAN")});
+
     // A customer (account group 10) and a supplier (account group 11) of the
     // demo manufacturer.
     const QString ledgerSql =

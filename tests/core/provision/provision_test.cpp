@@ -70,6 +70,8 @@ TEST_P(ProvisionTest, FirstRunMakesTheThreeDatabasesAndTheLog) {
 
     // The demo company shows something; the model holds only the seeds.
     EXPECT_EQ(count(names.demo, "SELECT COUNT(*) FROM tblItemMaster"), 5);
+    // A salesman, so that orders can be saved in the demo company.
+    EXPECT_EQ(count(names.demo, "SELECT COUNT(*) FROM tblEmployeeMaster"), 1);
     // The demo items keep the item table's rules: sale rate = MRP, the discount
     // and percentage fields 0 (never NULL), pack at least 1.
     EXPECT_EQ(count(names.demo, "SELECT COUNT(*) FROM tblItemMaster WHERE SRate = MRP AND Discount = 0 "
