@@ -111,7 +111,11 @@ bool ledgerDayTotalsInPlace(const db::Database& db, const Catalog& cat) {
 
 int syncLedgerDayTotals(const db::Database& db, const Catalog& cat, const QString& createTable) {
     if (!cat.hasTable("tblVoucher")) return 0;
-    if (!cat.hasTable("tblLedgerDayTotal")) db.exec(createTable);
+    if (!cat.hasTable("tblLedgerDayTotal")) {
+        db.exec(createTable);
+        for (const IndexDef& ix : companyIndexes())
+            if (QLatin1String(ix.table) == QLatin1String("tblLedgerDayTotal")) db.exec(createIndexSql(db, ix));
+    }
     for (const QString& n : triggerNames(db))
         db.exec(isPg(db) ? "DROP TRIGGER " + n + " ON tblVoucher" : "DROP TRIGGER " + n);
     for (const QString& sql : isPg(db) ? pgTriggers() : sqliteTriggers()) db.exec(sql);
