@@ -6,9 +6,10 @@
 // to remember them. Postings without ledger, date or flag are left out; a
 // missing amount counts as 0.
 //
-// SQLite: row triggers. PostgreSQL: statement triggers over the statement's
-// changed rows, so a statement touching many postings updates each day total
-// once; TRUNCATE empties the totals too.
+// SQLite: row triggers. PostgreSQL: inserts and deletes by statement triggers
+// over the statement's rows, so a document's postings update each day total
+// once; TRUNCATE empties the totals too. On both, an update changes the totals
+// only for rows whose ledger, date, flag or amounts change.
 
 #include "core/schema/Upkeep.h"
 
@@ -17,9 +18,17 @@ namespace schema::detail {
 namespace {
 
 // Bump the number when the triggers change: databases then get the new ones.
-const char* const kTriggerPrefix = "trg_vchtotal1_";
+const char* const kTriggerPrefix = "trg_vchtotal2_";
 
 const char* const kKeysPresent = "DrLID IS NOT NULL AND TrDate IS NOT NULL AND Optional IS NOT NULL";
+
+// An update that changes none of the summed columns leaves the totals alone.
+QString changedWhen(const char* distinct) {
+    QStringList parts;
+    for (const char* c : {"DrLID", "TrDate", "Optional", "AmountD", "AmountC"})
+        parts << QStringLiteral("OLD.%1 %2 NEW.%1").arg(QLatin1String(c), QLatin1String(distinct));
+    return parts.join(QStringLiteral(" OR "));
+}
 
 QStringList sqliteTriggers() {
     const QString add = QStringLiteral(
@@ -38,7 +47,7 @@ QStringList sqliteTriggers() {
     return {"CREATE TRIGGER " + p + "ins AFTER INSERT ON tblVoucher BEGIN " + add + " END",
             "CREATE TRIGGER " + p + "del AFTER DELETE ON tblVoucher BEGIN " + take + " END",
             "CREATE TRIGGER " + p + "upd AFTER UPDATE OF DrLID, TrDate, Optional, AmountD, AmountC "
-            "ON tblVoucher BEGIN " + take + " " + add + " END"};
+            "ON tblVoucher WHEN " + changedWhen("IS NOT") + " BEGIN " + take + " " + add + " END"};
 }
 
 QStringList pgTriggers() {
@@ -55,8 +64,6 @@ QStringList pgTriggers() {
                    "INSERT INTO tblLedgerDayTotal AS t (LID, TrDate, Optional, AmountD, AmountC, Postings) "
                    "SELECT DrLID, TrDate, Optional, SUM(a), SUM(c), SUM(n) FROM (%1) x "
                    "GROUP BY DrLID, TrDate, Optional "
-                   // unchanged amounts of an update cancel out (up to rounding noise)
-                   "HAVING SUM(n) <> 0 OR abs(SUM(a)) > 1e-9 OR abs(SUM(c)) > 1e-9 "
                    "ON CONFLICT (LID, TrDate, Optional) DO UPDATE SET AmountD = t.AmountD + EXCLUDED.AmountD, "
                    "AmountC = t.AmountC + EXCLUDED.AmountC, Postings = t.Postings + EXCLUDED.Postings;")
             .arg(changes);
@@ -69,16 +76,32 @@ QStringList pgTriggers() {
         "IF TG_OP = 'TRUNCATE' THEN DELETE FROM tblLedgerDayTotal; "
         "ELSIF TG_OP = 'INSERT' THEN " + apply(rowsOf("vch_new", "")) +
         " ELSIF TG_OP = 'DELETE' THEN " + apply(rowsOf("vch_old", "-")) + " " + dropEmpty +
-        " ELSE " + apply(rowsOf("vch_new", "") + " UNION ALL " + rowsOf("vch_old", "-")) + " " + dropEmpty +
         " END IF; RETURN NULL; END";
+    // An update (rare: repairs, older data) row by row, and only where a summed
+    // column changes.
+    const QString rowBody = QStringLiteral(
+        "BEGIN "
+        "UPDATE tblLedgerDayTotal SET AmountD = AmountD - COALESCE(OLD.AmountD, 0), "
+        "AmountC = AmountC - COALESCE(OLD.AmountC, 0), Postings = Postings - 1 "
+        "WHERE LID = OLD.DrLID AND TrDate = OLD.TrDate AND Optional = OLD.Optional; "
+        "DELETE FROM tblLedgerDayTotal WHERE LID = OLD.DrLID AND TrDate = OLD.TrDate "
+        "AND Optional = OLD.Optional AND Postings <= 0; "
+        "IF NEW.DrLID IS NOT NULL AND NEW.TrDate IS NOT NULL AND NEW.Optional IS NOT NULL THEN "
+        "INSERT INTO tblLedgerDayTotal AS t (LID, TrDate, Optional, AmountD, AmountC, Postings) "
+        "VALUES (NEW.DrLID, NEW.TrDate, NEW.Optional, COALESCE(NEW.AmountD, 0), COALESCE(NEW.AmountC, 0), 1) "
+        "ON CONFLICT (LID, TrDate, Optional) DO UPDATE SET AmountD = t.AmountD + EXCLUDED.AmountD, "
+        "AmountC = t.AmountC + EXCLUDED.AmountC, Postings = t.Postings + 1; "
+        "END IF; RETURN NULL; END");
     const QString fn = p + "fn";
     return {"CREATE OR REPLACE FUNCTION " + fn + "() RETURNS trigger LANGUAGE plpgsql AS $body$" + body + "$body$",
+            "CREATE OR REPLACE FUNCTION " + fn + "_row() RETURNS trigger LANGUAGE plpgsql AS $body$" + rowBody +
+                "$body$",
             "CREATE TRIGGER " + p + "ins AFTER INSERT ON tblVoucher REFERENCING NEW TABLE AS vch_new "
             "FOR EACH STATEMENT EXECUTE FUNCTION " + fn + "()",
             "CREATE TRIGGER " + p + "del AFTER DELETE ON tblVoucher REFERENCING OLD TABLE AS vch_old "
             "FOR EACH STATEMENT EXECUTE FUNCTION " + fn + "()",
-            "CREATE TRIGGER " + p + "upd AFTER UPDATE ON tblVoucher REFERENCING OLD TABLE AS vch_old "
-            "NEW TABLE AS vch_new FOR EACH STATEMENT EXECUTE FUNCTION " + fn + "()",
+            "CREATE TRIGGER " + p + "upd AFTER UPDATE ON tblVoucher FOR EACH ROW WHEN (" +
+                changedWhen("IS DISTINCT FROM") + ") EXECUTE FUNCTION " + fn + "_row()",
             "CREATE TRIGGER " + p + "trunc AFTER TRUNCATE ON tblVoucher "
             "FOR EACH STATEMENT EXECUTE FUNCTION " + fn + "()"};
 }
@@ -97,6 +120,8 @@ QStringList triggerNames(const db::Database& db) {
 }
 
 } // namespace
+
+const char* ledgerDayTotalsVersion() { return kTriggerPrefix; }
 
 bool ledgerDayTotalsInPlace(const db::Database& db, const Catalog& cat) {
     if (!cat.hasTable("tblVoucher")) return true;   // nothing to keep yet

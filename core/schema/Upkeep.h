@@ -42,6 +42,8 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options);
 // The ledgers' day totals (tblLedgerDayTotal) and the triggers on tblVoucher
 // that keep them: true when the triggers of this version are in place.
 bool ledgerDayTotalsInPlace(const db::Database& db, const Catalog& cat);
+// Names the version of those triggers (part of the layout's fingerprint).
+const char* ledgerDayTotalsVersion();
 // Creates the table (with `createTable`) when missing, puts the current
 // triggers in place and fills the totals from the stored postings. Returns the
 // number of day totals written.
