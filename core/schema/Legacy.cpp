@@ -93,9 +93,12 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
             {"NoteIDS", "NoteIDS IS NULL", "?", {""}},
             {"cessPercentage", "cessPercentage IS NULL",
              "CASE WHEN COALESCE(CessOnMedTax, 0) + COALESCE(CessOnTax, 0) > 0 THEN 1 ELSE 0 END"}});
-    c.fillNull("tblPurchase", "Billtype", "Regular Sales");
-    c.run("UPDATE tblPurchase SET TaxType = 'GST' WHERE TaxType IN ('GST (INTRASTATE)', 'GST (INTERSTATE)')");
-    c.run("UPDATE tblPurchase SET GSTType = 'GSTR1 B2C' WHERE GSTType = ''");
+    c.fold("tblPurchase", {{"Billtype", "Billtype IS NULL", "?", {"Regular Sales"}},
+                           {"TaxType", "TaxType IN ('GST (INTRASTATE)', 'GST (INTERSTATE)')", "'GST'"},
+                           {"GSTType", "GSTType = ''", "'GSTR1 B2C'"},
+                           {"vchtypeID", "vchtypeID = 3", "2"},
+                           {"StockDate", "StockDate IS NULL", "InvDate"},
+                           {"RoundOff", "RoundOff IS NULL", "?", {0}}});
     // Ledgers made before ledgers had a state get the company's own state.
     c.fillNull("tblLedger", "StateID", options.stateCode);
 
@@ -125,24 +128,34 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
     c.fillNull("tblStockJournal", "blnNonSaleable", 0);
     c.fillNulls("tblStock", {{"SupplierID", 0}, {"SupplierName", ""}, {"PurchDate", ""}, {"PurchInvNo", ""},
                              {"LastPurchaseQty", 0}});
-    c.run("UPDATE tblPurchaseItem SET MRPTaxInclusive = RateInclusiveSales WHERE MRPTaxInclusive IS NULL");
+    const QString itemOfPurchaseLine = "(SELECT i.RateInclusive FROM tblItemMaster i "
+                                       "WHERE i.ItemID = tblPurchaseItem.ItemId)";
+    c.fold("tblPurchaseItem", {{"MRPTaxInclusive", "MRPTaxInclusive IS NULL", "RateInclusiveSales"},
+                               {"TaxOnMRP", "TaxOnMRP IS NULL", "?", {0}},
+                               {"AddTaxTovalue", "AddTaxTovalue IS NULL", "?", {0}},
+                               {"DisPer", "DisPer IS NULL", "?", {0}},
+                               {"RateInclusiveSales", "RateInclusiveSales IS NULL", itemOfPurchaseLine},
+                               {"RateInclusive", "RateInclusive IS NULL", itemOfPurchaseLine},
+                               {"SlNo", "SlNo IS NULL", "?", {0}}});
 
     // Kinds, dates and flags of older documents.
-    c.run("UPDATE tblPurchase SET vchtypeID = 2 WHERE vchtypeID = 3");
     c.run("UPDATE tblCompanyMaster SET FyEndDate = " + d.dateParam() + " WHERE FyEndDate IS NULL",
           {QDate(2008, 3, 31)});
-    c.fillNull("tblSalesItem", "FreeMedTax", 0);
+    // (the item's medicine flag as it is before the items' own fills below)
+    const auto itemOfSalesLine = [](const char* column) {
+        return QStringLiteral("(SELECT i.%1 FROM tblItemMaster i WHERE i.ItemID = tblSalesItem.ItemId)")
+            .arg(QLatin1String(column));
+    };
+    c.fold("tblSalesItem", {{"FreeMedTax", "FreeMedTax IS NULL", "?", {0}},
+                            {"firstpoint", "firstpoint IS NULL", itemOfSalesLine("FirstPoint")},
+                            {"BlnMRPTaxInclusive", "BlnMRPTaxInclusive IS NULL", "RateInclusive"},
+                            {"iTaxableAmt", "iTaxableAmt IS NULL", "Amount - TaxAmount"},
+                            {"TaxonMRP", "TaxonMRP IS NULL", itemOfSalesLine("BlnMedicine")},
+                            {"RateInclusive", "RateInclusive IS NULL", itemOfSalesLine("RateInclusive")}});
     c.fillNull("tblStockJournal", "ProcessedToSales", 0);
-    c.run("UPDATE tblSalesItem SET firstpoint = (SELECT i.FirstPoint FROM tblItemMaster i "
-          "WHERE i.ItemID = tblSalesItem.ItemId) WHERE firstpoint IS NULL");
-    c.run("UPDATE tblPurchase SET StockDate = InvDate WHERE StockDate IS NULL");
     c.fillNull("tblOrder", "BlnProcessed", 0);
-    c.fillNull("tblPurchaseItem", "TaxOnMRP", 0);
-    c.fillNull("tblPurchaseItem", "AddTaxTovalue", 0);
-    c.run("UPDATE tblSalesItem SET BlnMRPTaxInclusive = RateInclusive WHERE BlnMRPTaxInclusive IS NULL");
     c.run("UPDATE tblItemMaster SET MRPTaxInclusive = RateInclusive WHERE MRPTaxInclusive IS NULL");
     c.fillNull("tblStockJournalDetail", "AddTaxTovalue", 0);
-    c.fillNull("tblPurchaseItem", "DisPer", 0);
     // Stock-ledger values that older versions did not keep, at the batch's
     // rates; values already stored stay as posted.
     const QString batchRate = "(SELECT MAX(s.%1) FROM tblStock s WHERE s.ItemID = tblStockHistory.ItemID "
@@ -166,9 +179,6 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
              batchRate.arg("Expiry")},
             value("PvalueOut", "Prate", "QtyOut"), value("SValueOut", "SRate", "QtyOut"),
             value("PvalueIN", "Prate", "QtyIN"), value("SValueIN", "SRate", "QtyIN")});
-    c.run("UPDATE tblSalesItem SET iTaxableAmt = Amount - TaxAmount WHERE iTaxableAmt IS NULL");
-    c.run("UPDATE tblSalesItem SET TaxonMRP = (SELECT i.BlnMedicine FROM tblItemMaster i "
-          "WHERE i.ItemID = tblSalesItem.ItemId) WHERE TaxonMRP IS NULL");
 
     // Stock-journal, settings and posting columns; flags.
     c.run("UPDATE tblStockJournalDetail SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
@@ -176,8 +186,6 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
     c.fillNull("tblOrder", "SalesManID", 1);
     c.run("UPDATE tblStock SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
           "WHERE i.ItemID = tblStock.ItemID) WHERE RateInclusive IS NULL");
-    c.run("UPDATE tblPurchaseItem SET RateInclusiveSales = (SELECT i.RateInclusive FROM tblItemMaster i "
-          "WHERE i.ItemID = tblPurchaseItem.ItemId) WHERE RateInclusiveSales IS NULL");
     c.fold("tblVoucher", {{"SalesManID", "SalesManID IS NULL", "?", {1}},
                           {"SortOrder", "SortOrder IS NULL", "?", {0}},
                           {"Optional", "Optional IS NULL", "?", {0}},
@@ -187,12 +195,6 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
           " WHERE RefNo IS NULL AND Particulars IS NOT NULL");
     c.run("UPDATE tblLedger SET ActiveLedger = 1, MnfIds = '' WHERE ActiveLedger IS NULL");
     c.run("UPDATE tblItemMaster SET RateInclusivePurchase = RateInclusive WHERE RateInclusivePurchase IS NULL");
-    c.run("UPDATE tblSalesItem SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
-          "WHERE i.ItemID = tblSalesItem.ItemId) WHERE RateInclusive IS NULL");
-    c.run("UPDATE tblPurchaseItem SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
-          "WHERE i.ItemID = tblPurchaseItem.ItemId) WHERE RateInclusive IS NULL");
-    c.fillNull("tblPurchaseItem", "SlNo", 0);
-    c.fillNull("tblPurchase", "RoundOff", 0);
     if (d.columnExists(db, "tblItemMaster", "PgstPer"))
         c.run("UPDATE tblItemMaster SET BlnMedicine = 1 WHERE BlnMedicine IS NULL AND PgstPer = 4");
     c.run("UPDATE tblItemMaster SET BlnMedicine = 0 WHERE BlnMedicine IS NULL");
