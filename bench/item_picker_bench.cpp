@@ -50,6 +50,11 @@ bench::GenSizes catalogueSizes()
 db::Database* catalogue(benchmark::State& state, db::Engine e)
 {
     static std::map<db::Engine, db::Database> dbs;
+    static const bool releaseAtExit = [] {
+        bench::atBenchExit([] { dbs.clear(); });
+        return true;
+    }();
+    (void)releaseAtExit;
     auto it = dbs.find(e);
     if (it == dbs.end()) {
         if (e == db::Engine::PostgreSQL && !bench::havePgServer()) {

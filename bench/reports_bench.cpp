@@ -3,7 +3,8 @@
 //   StockStatementMonth  every item's opening quantity, quantity in and out for
 //                        one month, read from the stock ledger
 //   TrialBalance         the group lines of the trial balance for the year:
-//                        the non-pending postings summed by ledger group
+//                        the non-pending postings summed by ledger group, from
+//                        the ledgers' day totals (from_postings: from every posting)
 // The memory counter is the process's peak resident size after the run.
 
 #include "DataGenerator.h"
@@ -73,17 +74,24 @@ void BM_StockStatementMonth(benchmark::State& state, db::Engine engine) {
     state.counters["peak_MB"] = peakMegabytes();
 }
 
-void BM_TrialBalance(benchmark::State& state, db::Engine engine) {
+// fromPostings: summed from every posting row; else from the ledgers' day
+// totals (the same figures, tested in ledger_day_total_test).
+void BM_TrialBalance(benchmark::State& state, db::Engine engine, bool fromPostings) {
     ReportDb* r = reportDb(state, engine);
     if (!r) return;
     const db::Database& db = r->db;
     const QString d = db.dialect().dateParam();
-    const QString sql =
-        "SELECT COALESCE(l.AccountGroupID, 0) AS Lid, SUM(v.AmountD) - SUM(v.AmountC) AS Balance, "
-        "UPPER(COALESCE(l.GroupName, 'NONE')) AS Particulars "
-        "FROM tblVoucher v JOIN tblLedger l ON v.DrLID = l.LID "
-        "WHERE v.Optional = 0 AND v.TrDate BETWEEN " + d + " AND " + d + " "
-        "GROUP BY UPPER(COALESCE(l.GroupName, 'NONE')), l.AccountGroupID ORDER BY 3";
+    const QString sql = fromPostings
+        ? "SELECT COALESCE(l.AccountGroupID, 0) AS Lid, SUM(v.AmountD) - SUM(v.AmountC) AS Balance, "
+          "UPPER(COALESCE(l.GroupName, 'NONE')) AS Particulars "
+          "FROM tblVoucher v JOIN tblLedger l ON v.DrLID = l.LID "
+          "WHERE v.Optional = 0 AND v.TrDate BETWEEN " + d + " AND " + d + " "
+          "GROUP BY UPPER(COALESCE(l.GroupName, 'NONE')), l.AccountGroupID ORDER BY 3"
+        : "SELECT COALESCE(l.AccountGroupID, 0) AS Lid, SUM(v.D) - SUM(v.C) AS Balance, "
+          "UPPER(COALESCE(l.GroupName, 'NONE')) AS Particulars FROM (SELECT LID, SUM(AmountD) AS D, "
+          "SUM(AmountC) AS C FROM tblLedgerDayTotal WHERE Optional = 0 AND TrDate BETWEEN " + d + " AND " + d +
+          " GROUP BY LID) v JOIN tblLedger l ON v.LID = l.LID "
+          "GROUP BY UPPER(COALESCE(l.GroupName, 'NONE')), l.AccountGroupID ORDER BY 3";
     size_t groups = 0;
     for (auto _ : state) {
         const auto rs = db.rows(sql, {r->sizes.yearStart.addDays(-1), r->sizes.yearEnd()});
@@ -99,7 +107,9 @@ const auto kPg = db::Engine::PostgreSQL;
 
 BENCHMARK_CAPTURE(BM_StockStatementMonth, SQLite, kSQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StockStatementMonth, PostgreSQL, kPg)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TrialBalance, SQLite, kSQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TrialBalance, PostgreSQL, kPg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TrialBalance, SQLite, kSQLite, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TrialBalance, PostgreSQL, kPg, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TrialBalance, SQLite_from_postings, kSQLite, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TrialBalance, PostgreSQL_from_postings, kPg, true)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -96,7 +96,9 @@ int rebuildPurchasePostings(const db::Database& db)
             ++changed;
         }
     }
-    // Purchase postings whose bill is gone.
+    // Purchase postings whose bill is gone (under the postings' id lock, as
+    // every writer of postings deletes).
+    if (!before.isEmpty()) conn.lockForNewId(QStringLiteral("tblVoucher"));
     for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
         const int bar = int(it.key().lastIndexOf(QLatin1Char('|')));
         conn.exec("DELETE FROM tblVoucher WHERE TrType = ? AND RefNo = ?",

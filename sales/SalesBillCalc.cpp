@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace sales {
 
@@ -156,6 +157,56 @@ struct Fmt {
     }
 };
 
+// The numbers of the cells one CalcAmounts reads, each read from its text
+// once: a cell written during the pass keeps the value its text reads back as,
+// so every step sees exactly what reading the cell again would give.
+class Shadow {
+public:
+    explicit Shadow(LineTable& t)
+        : m_t(t), m_val(size_t(t.rowCount()) * ColCount), m_known(m_val.size(), 0) {}
+    LineTable& table() { return m_t; }
+    double value(int r, int c)
+    {
+        const size_t i = size_t(r) * ColCount + size_t(c);
+        if (!m_known[i]) {
+            m_val[i] = m_t.value(r, c);
+            m_known[i] = 1;
+        }
+        return m_val[i];
+    }
+    void setCell(int r, int c, const QString& text, double value)
+    {
+        m_t.setCell(r, c, text);
+        const size_t i = size_t(r) * ColCount + size_t(c);
+        m_val[i] = value;
+        m_known[i] = 1;
+    }
+    // Writes an amount and returns the value the next step reads back.
+    double put(const Fmt& f, int r, int c, double v)
+    {
+        if (f.amtDec < 0) {
+            const QString text = f.amt(v);
+            setCell(r, c, text, cellValue(text));
+            return Val(text);
+        }
+        char buf[64];
+        const int n = formatFixed(v, f.amtDec, buf);
+        double back = 0;
+        std::from_chars(buf, buf + n, back);
+        setCell(r, c, QString::fromLatin1(buf, n), back);
+        return back;
+    }
+
+private:
+    LineTable& m_t;
+    std::vector<double> m_val;
+    std::vector<unsigned char> m_known;
+};
+
+// The tax split over any source of line values (see GetTaxSplitString).
+template <typename ValueOf>
+QString taxSplit(const LineTable& t, ValueOf value);
+
 } // namespace
 
 QString formatAs(double value, const QString& pattern)
@@ -173,6 +224,7 @@ QString addAmt(const Fmt& f, const QString& total, double v) { return f.amt(cell
 void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
 {
     const Fmt f{s};
+    Shadow sh(t);
     const int rows = t.rowCount();
     const bool registered = gst::isRegistered(b.partyGstin);
 
@@ -184,11 +236,11 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
         return cellValue(f.amt(taxable / qty * (qty + free)));
     };
     auto putTaxes = [&](int r, double base) {
-        f.put(t, r, ColSgstAmt, base * t.value(r, ColSgstPer) / 100);
-        f.put(t, r, ColCgstAmt, base * t.value(r, ColCgstPer) / 100);
-        f.put(t, r, ColIgstAmt, base * t.value(r, ColIgstPer) / 100);
-        f.put(t, r, ColCessAmt, base * t.value(r, ColCessPer) / 100);
-        f.put(t, r, ColFcAmt, base * t.value(r, ColFcPer) / 100);
+        sh.put(f, r, ColSgstAmt, base * sh.value(r, ColSgstPer) / 100);
+        sh.put(f, r, ColCgstAmt, base * sh.value(r, ColCgstPer) / 100);
+        sh.put(f, r, ColIgstAmt, base * sh.value(r, ColIgstPer) / 100);
+        sh.put(f, r, ColCessAmt, base * sh.value(r, ColCessPer) / 100);
+        sh.put(f, r, ColFcAmt, base * sh.value(r, ColFcPer) / 100);
     };
 
     b.grossAmount = b.totQty = b.cessOnTax = "0";
@@ -198,26 +250,26 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
     // First pass: line values, item discounts and amounts.
     for (int r = 1; r < rows; ++r) {
         if (registered) {
-            t.setCell(r, ColFcPer, "0");
-            t.setCell(r, ColFcAmt, "0");
+            sh.setCell(r, ColFcPer, QStringLiteral("0"), 0);
+            sh.setCell(r, ColFcAmt, QStringLiteral("0"), 0);
         }
-        const double taxSum = t.value(r, ColSgstPer) + t.value(r, ColCgstPer)
-                              + t.value(r, ColIgstPer) + t.value(r, ColFcPer);
-        const double rate = t.value(r, ColRate);
+        const double taxSum = sh.value(r, ColSgstPer) + sh.value(r, ColCgstPer)
+                              + sh.value(r, ColIgstPer) + sh.value(r, ColFcPer);
+        const double rate = sh.value(r, ColRate);
         const double rateWo = t.cell(r, ColRateIncl).compare("YES", Qt::CaseInsensitive) == 0
                                   ? mdlMain::RemoveTax(rate, taxSum, 0)
                                   : rate;
         t.setCell(r, ColSlNo, QString::number(r));
-        const double qty = t.value(r, ColQty);
+        const double qty = sh.value(r, ColQty);
         const double lineValue = rateWo * qty;
         b.grossAmount = addAmt(f, b.grossAmount, lineValue);
-        if (t.value(r, ColDiscPer) == 0 && t.value(r, ColDiscAmt) > 0 && lineValue > 0)
-            f.put(t, r, ColDiscPer, t.value(r, ColDiscAmt) / lineValue * 100);
-        const double discAmt = f.put(t, r, ColDiscAmt, lineValue * t.value(r, ColDiscPer) / 100);
-        const double amount = f.put(t, r, ColAmount, lineValue - discAmt);
+        if (sh.value(r, ColDiscPer) == 0 && sh.value(r, ColDiscAmt) > 0 && lineValue > 0)
+            sh.put(f, r, ColDiscPer, sh.value(r, ColDiscAmt) / lineValue * 100);
+        const double discAmt = sh.put(f, r, ColDiscAmt, lineValue * sh.value(r, ColDiscPer) / 100);
+        const double amount = sh.put(f, r, ColAmount, lineValue - discAmt);
         sumAmount += amount;
-        const double taxable = f.put(t, r, ColTaxable, amount - t.value(r, ColBillDisc));
-        putTaxes(r, taxBase(taxable, qty, t.value(r, ColFree)));
+        const double taxable = sh.put(f, r, ColTaxable, amount - sh.value(r, ColBillDisc));
+        putTaxes(r, taxBase(taxable, qty, sh.value(r, ColFree)));
         if (qty > 0) b.totQty = f.qty(cellValue(b.totQty) + qty);
     }
 
@@ -231,33 +283,33 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
     // Second pass: the bill discount shared by amount, then the taxes on the
     // final taxable value in every tax mode, so one pass gives the final figures.
     for (int r = 1; r < rows; ++r) {
-        t.setCell(r, ColBillDisc, "0");
+        sh.setCell(r, ColBillDisc, QStringLiteral("0"), 0);
         double billDisc = 0;
         if (amountTotal > 0)
-            billDisc = f.put(t, r, ColBillDisc, discount / amountTotal * t.value(r, ColAmount));
-        const double taxable = f.put(t, r, ColTaxable, t.value(r, ColAmount) - billDisc);
-        const double qty = t.value(r, ColQty);
-        const double base = taxBase(taxable, qty, t.value(r, ColFree));
+            billDisc = sh.put(f, r, ColBillDisc, discount / amountTotal * sh.value(r, ColAmount));
+        const double taxable = sh.put(f, r, ColTaxable, sh.value(r, ColAmount) - billDisc);
+        const double qty = sh.value(r, ColQty);
+        const double base = taxBase(taxable, qty, sh.value(r, ColFree));
         t.setCell(r, ColSRateExcl, qty != 0 ? plainNumber(taxable / qty) : QStringLiteral("0"));
         putTaxes(r, base);
         if (b.taxMode == TaxMode::CST) {
             // CST is charged on the MRP without tax.
-            const double sgst = t.value(r, ColSgstPer);
+            const double sgst = sh.value(r, ColSgstPer);
             const double mrpWo = mdlMain::RemoveTax(
-                t.value(r, ColMrp),
-                sgst + t.value(r, ColCgstPer) + t.value(r, ColIgstPer) + t.value(r, ColFcPer),
-                t.value(r, ColCessPer));
-            f.put(t, r, ColSgstAmt, mrpWo * qty * sgst / 100);
+                sh.value(r, ColMrp),
+                sgst + sh.value(r, ColCgstPer) + sh.value(r, ColIgstPer) + sh.value(r, ColFcPer),
+                sh.value(r, ColCessPer));
+            sh.put(f, r, ColSgstAmt, mrpWo * qty * sgst / 100);
         }
-        const double sg = t.value(r, ColSgstAmt), cg = t.value(r, ColCgstAmt),
-                     ig = t.value(r, ColIgstAmt), cess = t.value(r, ColCessAmt),
-                     fc = t.value(r, ColFcAmt);
+        const double sg = sh.value(r, ColSgstAmt), cg = sh.value(r, ColCgstAmt),
+                     ig = sh.value(r, ColIgstAmt), cess = sh.value(r, ColCessAmt),
+                     fc = sh.value(r, ColFcAmt);
         sgstTot += sg;
         cgstTot += cg;
         igstTot += ig;
         fcTot += fc;
-        const double net = f.put(t, r, ColNet, sg + cg + ig + taxable + cess + fc);
-        b.itemDisc = addAmt(f, b.itemDisc, t.value(r, ColDiscAmt));
+        const double net = sh.put(f, r, ColNet, sg + cg + ig + taxable + cess + fc);
+        b.itemDisc = addAmt(f, b.itemDisc, sh.value(r, ColDiscAmt));
         if (sg + cg + ig == 0) b.nTaxableAmt = addAmt(f, b.nTaxableAmt, taxable);
         else b.taxableAmt = addAmt(f, b.taxableAmt, taxable);
         b.taxAmount = addAmt(f, b.taxAmount, sg + cg + ig);
@@ -278,7 +330,7 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
     }
     b.balance = f.amt(Val(b.balance) + Val(b.roundOff));
 
-    b.taxSplit = GetTaxSplitString(t);
+    b.taxSplit = taxSplit(t, [&](int r, int c) { return sh.value(r, c); });
     const bool inter = isInterState(b.stateCode, s.companyStateCode);
     b.interState = inter ? QStringLiteral("INTER STATE") : QStringLiteral("INTRA STATE");
     if (!b.editMode) b.taxType = gst::gstr1Section(b.partyGstin, inter, Val(b.balance), b.billDate);
@@ -287,11 +339,19 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
 
 QString GetTaxSplitString(const LineTable& t)
 {
+    return taxSplit(t, [&](int r, int c) { return t.value(r, c); });
+}
+
+namespace {
+
+template <typename ValueOf>
+QString taxSplit(const LineTable& t, ValueOf value)
+{
     struct Group { double rate, taxable = 0, sgst = 0, cgst = 0, igst = 0; };
     QVector<Group> groups;
     bool hasC = false, hasS = false, hasI = false;
     for (int r = 1; r < t.rowCount(); ++r) {
-        const double c = t.value(r, ColCgstPer), s = t.value(r, ColSgstPer), i = t.value(r, ColIgstPer);
+        const double c = value(r, ColCgstPer), s = value(r, ColSgstPer), i = value(r, ColIgstPer);
         hasC = hasC || c > 0;
         hasS = hasS || s > 0;
         hasI = hasI || i > 0;
@@ -304,10 +364,10 @@ QString GetTaxSplitString(const LineTable& t)
             groups.push_back(Group{rate});
             g = &groups.back();
         }
-        g->taxable += t.value(r, ColTaxable);
-        g->sgst += t.value(r, ColSgstAmt);
-        g->cgst += t.value(r, ColCgstAmt);
-        g->igst += t.value(r, ColIgstAmt);
+        g->taxable += value(r, ColTaxable);
+        g->sgst += value(r, ColSgstAmt);
+        g->cgst += value(r, ColCgstAmt);
+        g->igst += value(r, ColIgstAmt);
     }
     using mdlMenu::WrapText;
     auto left = [](const QString& x, int w) { return WrapText(x, w, 3, false); };
@@ -326,5 +386,7 @@ QString GetTaxSplitString(const LineTable& t)
     }
     return out;
 }
+
+} // namespace
 
 } // namespace sales

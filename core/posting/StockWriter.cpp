@@ -82,10 +82,16 @@ db::Params batchSetValues(const StockOp& op) {
             l.Qty + l.Free};
 }
 
-// "Qty = COALESCE(<row>Qty, 0) + <v>, Prate = <v>, RateInclusive = COALESCE(<v>, RateInclusive) …"
-QString batchSetClause(const QString& row, const QStringList& values) {
+// The columns a line of a kind that sets no rates leaves alone (their values
+// in batchSetValues are NULL): RateInclusive … MfgDate.
+bool isRateColumn(int i) { return i >= 2 && i <= 7; }
+
+// "Qty = COALESCE(<row>Qty, 0) + <v>, Prate = <v>, RateInclusive = COALESCE(<v>, RateInclusive) …";
+// without the rate columns when `rates` is false.
+QString batchSetClause(const QString& row, const QStringList& values, bool rates = true) {
     QStringList sets;
     for (int i = 0; i < kBatchSetCount; ++i) {
+        if (!rates && isRateColumn(i)) continue;
         const QString col = QLatin1String(kBatchSets[i]);
         if (i == 0)
             sets << col + " = COALESCE(" + row + col + ", 0) + " + values[i];
@@ -191,8 +197,13 @@ const QString kItemRates =
 void writeLineByLine(const db::Database& db, const std::vector<const StockOp*>& run, Ids& ids) {
     QStringList params;
     for (int i = 0; i < kBatchSetCount; ++i) params << QStringLiteral("?");
+    // A kind that sets no rates updates only the columns it changes (the rate
+    // columns would be set to themselves, and SQLite would rewrite the expiry
+    // index entry of every line).
     const QString update = QStringLiteral("UPDATE tblStock SET ") + batchSetClause({}, params) +
                            QStringLiteral(" WHERE ItemID = ? AND Batch = ?");
+    const QString updateNoRates = QStringLiteral("UPDATE tblStock SET ") + batchSetClause({}, params, false) +
+                                  QStringLiteral(" WHERE ItemID = ? AND Batch = ?");
     const QString insertBatch = QStringLiteral("INSERT INTO tblStock (") + kBatchInsertColumns +
                                 QStringLiteral(") VALUES ") + kBatchInsertRow;
     // The id is the table's highest plus one, read by the insert itself under the lock.
@@ -202,9 +213,13 @@ void writeLineByLine(const db::Database& db, const std::vector<const StockOp*>& 
                                   kHistoryValues + QStringLiteral(")");
     for (const StockOp* op : run) {
         ids.lockHistory(db);
-        db::Params p = batchSetValues(*op);
+        const bool rates = isRateSettingKind(op->vchType);
+        db::Params p;
+        const db::Params all = batchSetValues(*op);
+        for (int i = 0; i < kBatchSetCount; ++i)
+            if (rates || !isRateColumn(i)) p << all[i];
         p << op->line.ItemID << op->line.Batch;
-        if (db.execAffected(update, p) == 0)
+        if (db.execAffected(rates ? update : updateNoRates, p) == 0)
             db.exec(insertBatch, batchInsertValues(ids.newStockId(db), *op));
         if (writesHistory(op->mode)) db.exec(insertHistory, historyValues(*op));
         if (op->mode == mdlStock::StockIn)

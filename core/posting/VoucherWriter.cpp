@@ -93,6 +93,10 @@ std::vector<qint64> writeVouchers(const db::Database& db, const std::vector<Vouc
     for (const VoucherOp& op : ops) {
         if (op.remove) {
             flush();
+            // Under the id lock like the inserts: the deleted rows' day totals
+            // are then changed in the same order as every writer's.
+            if (!num.locked) db.lockForNewId(QStringLiteral("tblVoucher"));
+            num.locked = true;
             db.exec(QStringLiteral("DELETE FROM tblVoucher WHERE TrType = ? AND RefNo = ?"),
                     {op.trType, op.refID});
             // A removal may lower the highest ids: read them again.

@@ -55,6 +55,8 @@ bool DeleteVoucherPostings(const QString& trType, qint64 refNo) {
 
 bool DeleteVoucherPostings(const db::Database& db, const QString& trType, qint64 refNo) {
     try {
+        // under the writers' id lock (the day totals the delete changes)
+        if (db.inTransaction()) db.lockForNewId(QStringLiteral("tblVoucher"));
         db.exec(QStringLiteral("DELETE FROM tblVoucher WHERE TrType = ? AND RefNo = ?"),
                 {trType, refNo});
         return true;

@@ -61,6 +61,8 @@ const std::vector<IndexDef>& companyIndexes() {
         // covers a ledger's balance (GetLedgerBalanceText) without reading the rows
         {"IX_tblVoucher_Cr", "tblVoucher", "CrLID, TrDate, DrLID, AmountD, AmountC, MainID", false},
         {"IX_tblVoucher_Date", "tblVoucher", "TrDate", false},
+        // the trial balance reads the day totals from this index alone
+        {"IX_tblLedgerDayTotal_Sums", "tblLedgerDayTotal", "LID, TrDate, Optional, AmountD, AmountC", false},
         // sales
         {"IX_tblSales_Date", "tblSales", "InvDate", false},
         {"IX_tblSales_Kind", "tblSales", "VchType, AutoNum", false},

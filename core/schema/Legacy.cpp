@@ -46,6 +46,25 @@ public:
         }
         run("UPDATE " + table + " SET " + sets.join(", ") + " WHERE " + nulls.join(" OR "), params);
     }
+    // Several fills of one table in one statement, so each row is written
+    // once: a column takes its value where its own condition holds. Every
+    // right-hand side reads the row as it was before the statement, as the
+    // separate statements in this order would (no fill reads a column an
+    // earlier one sets). `params` go with the values, in order.
+    struct Fill {
+        QString column, when, value;
+        db::Params params = {};
+    };
+    void fold(const QString& table, const QList<Fill>& fills) {
+        QStringList sets, whens;
+        db::Params params;
+        for (const Fill& f : fills) {
+            sets << f.column + " = CASE WHEN " + f.when + " THEN " + f.value + " ELSE " + f.column + " END";
+            whens << "(" + f.when + ")";
+            params << f.params;
+        }
+        run("UPDATE " + table + " SET " + sets.join(", ") + " WHERE " + whens.join(" OR "), params);
+    }
     int rows() const { return m_rows; }
     const db::Database& db() const { return m_db; }
 
@@ -61,30 +80,30 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
     const db::Dialect& d = db.dialect();
 
     // GST layout: bill types, transaction types and GST types of older documents.
-    c.run("UPDATE tblNotes SET BillType = 'Regular Sales' WHERE BillType IS NULL OR BillType = ''");
-    c.run("UPDATE tblNotes SET transType = 'Inputs' WHERE transType IS NULL OR transType = ''");
-    c.run("UPDATE tblNotes SET GSTType = 'None' WHERE GSTType IS NULL OR GSTType = ''");
+    c.fold("tblNotes", {{"BillType", "BillType IS NULL OR BillType = ''", "'Regular Sales'"},
+                        {"transType", "transType IS NULL OR transType = ''", "'Inputs'"},
+                        {"GSTType", "GSTType IS NULL OR GSTType = ''", "'None'"}});
     c.fillNull("tblStockJournal", "BillType", "Regular Sales");
     c.run("UPDATE tblStockJournal SET GSTType = 'None' WHERE GSTType IS NULL OR GSTType = ''");
-    c.fillNull("tblSales", "BillType", "Regular Sales");
-    c.fillNull("tblPurchase", "Billtype", "Regular Sales");
-    c.run("UPDATE tblPurchase SET TaxType = 'GST' WHERE TaxType IN ('GST (INTRASTATE)', 'GST (INTERSTATE)')");
-    c.run("UPDATE tblSales SET GSTType = 'GSTR1 B2C' WHERE GSTType = ''");
-    c.run("UPDATE tblPurchase SET GSTType = 'GSTR1 B2C' WHERE GSTType = ''");
-    c.fillNulls("tblStockHistory", {{"blnNonSaleable", 0}, {"SrateWOTax", 0}});
+    c.fold("tblSales",
+           {{"BillType", "BillType IS NULL", "?", {"Regular Sales"}},
+            {"GSTType", "GSTType = ''", "'GSTR1 B2C'"},
+            {"RateTotalWoFree", "RateTotalWoFree IS NULL",
+             "(SELECT COALESCE(SUM(i.Rate * i.Qty), 0) FROM tblSalesItem i WHERE i.InvID = tblSales.InvId)"},
+            {"NoteIDS", "NoteIDS IS NULL", "?", {""}},
+            {"cessPercentage", "cessPercentage IS NULL",
+             "CASE WHEN COALESCE(CessOnMedTax, 0) + COALESCE(CessOnTax, 0) > 0 THEN 1 ELSE 0 END"}});
+    c.fold("tblPurchase", {{"Billtype", "Billtype IS NULL", "?", {"Regular Sales"}},
+                           {"TaxType", "TaxType IN ('GST (INTRASTATE)', 'GST (INTERSTATE)')", "'GST'"},
+                           {"GSTType", "GSTType = ''", "'GSTR1 B2C'"},
+                           {"vchtypeID", "vchtypeID = 3", "2"},
+                           {"StockDate", "StockDate IS NULL", "InvDate"},
+                           {"RoundOff", "RoundOff IS NULL", "?", {0}}});
     // Ledgers made before ledgers had a state get the company's own state.
     c.fillNull("tblLedger", "StateID", options.stateCode);
 
     // Assorted columns.
     c.fillNull("tblOrder", "Party", "");
-    // Stock-ledger expiry follows the batch row (month end); rows whose batch
-    // row is gone keep theirs.
-    c.run("UPDATE tblStockHistory SET Expiry = (SELECT MAX(s.Expiry) FROM tblStock s "
-          "WHERE s.ItemID = tblStockHistory.ItemID AND s.Batch = tblStockHistory.Batch) "
-          "WHERE EXISTS (SELECT 1 FROM tblStock s WHERE s.ItemID = tblStockHistory.ItemID "
-          "AND s.Batch = tblStockHistory.Batch AND s.Expiry IS NOT NULL) "
-          "AND Expiry IS DISTINCT FROM (SELECT MAX(s.Expiry) FROM tblStock s "
-          "WHERE s.ItemID = tblStockHistory.ItemID AND s.Batch = tblStockHistory.Batch)");
     // Narrations of older vouchers come from their notes or purchase bills,
     // matched on the posting's Particulars (the document id as text). The
     // documents are grouped once into a keyed temporary table and the postings
@@ -106,52 +125,60 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
     narrate("SELECT VchType, " + d.castText("InvId") + ", MAX(VchNarration) FROM tblPurchase "
             "WHERE VchType IS NOT NULL AND InvId IS NOT NULL GROUP BY VchType, InvId",
             "'Purchase', 'Local purchase'");
-    c.run("UPDATE tblSales SET RateTotalWoFree = (SELECT COALESCE(SUM(i.Rate * i.Qty), 0) "
-          "FROM tblSalesItem i WHERE i.InvID = tblSales.InvId) WHERE RateTotalWoFree IS NULL");
     c.fillNull("tblStockJournal", "blnNonSaleable", 0);
     c.fillNulls("tblStock", {{"SupplierID", 0}, {"SupplierName", ""}, {"PurchDate", ""}, {"PurchInvNo", ""},
                              {"LastPurchaseQty", 0}});
-    c.run("UPDATE tblPurchaseItem SET MRPTaxInclusive = RateInclusiveSales WHERE MRPTaxInclusive IS NULL");
+    const QString itemOfPurchaseLine = "(SELECT i.RateInclusive FROM tblItemMaster i "
+                                       "WHERE i.ItemID = tblPurchaseItem.ItemId)";
+    c.fold("tblPurchaseItem", {{"MRPTaxInclusive", "MRPTaxInclusive IS NULL", "RateInclusiveSales"},
+                               {"TaxOnMRP", "TaxOnMRP IS NULL", "?", {0}},
+                               {"AddTaxTovalue", "AddTaxTovalue IS NULL", "?", {0}},
+                               {"DisPer", "DisPer IS NULL", "?", {0}},
+                               {"RateInclusiveSales", "RateInclusiveSales IS NULL", itemOfPurchaseLine},
+                               {"RateInclusive", "RateInclusive IS NULL", itemOfPurchaseLine},
+                               {"SlNo", "SlNo IS NULL", "?", {0}}});
 
     // Kinds, dates and flags of older documents.
-    c.run("UPDATE tblPurchase SET vchtypeID = 2 WHERE vchtypeID = 3");
     c.run("UPDATE tblCompanyMaster SET FyEndDate = " + d.dateParam() + " WHERE FyEndDate IS NULL",
           {QDate(2008, 3, 31)});
-    c.fillNull("tblSalesItem", "FreeMedTax", 0);
+    // (the item's medicine flag as it is before the items' own fills below)
+    const auto itemOfSalesLine = [](const char* column) {
+        return QStringLiteral("(SELECT i.%1 FROM tblItemMaster i WHERE i.ItemID = tblSalesItem.ItemId)")
+            .arg(QLatin1String(column));
+    };
+    c.fold("tblSalesItem", {{"FreeMedTax", "FreeMedTax IS NULL", "?", {0}},
+                            {"firstpoint", "firstpoint IS NULL", itemOfSalesLine("FirstPoint")},
+                            {"BlnMRPTaxInclusive", "BlnMRPTaxInclusive IS NULL", "RateInclusive"},
+                            {"iTaxableAmt", "iTaxableAmt IS NULL", "Amount - TaxAmount"},
+                            {"TaxonMRP", "TaxonMRP IS NULL", itemOfSalesLine("BlnMedicine")},
+                            {"RateInclusive", "RateInclusive IS NULL", itemOfSalesLine("RateInclusive")}});
     c.fillNull("tblStockJournal", "ProcessedToSales", 0);
-    c.fillNull("tblSales", "NoteIDS", "");
-    c.run("UPDATE tblSalesItem SET firstpoint = (SELECT i.FirstPoint FROM tblItemMaster i "
-          "WHERE i.ItemID = tblSalesItem.ItemId) WHERE firstpoint IS NULL");
-    c.run("UPDATE tblPurchase SET StockDate = InvDate WHERE StockDate IS NULL");
     c.fillNull("tblOrder", "BlnProcessed", 0);
-    c.fillNull("tblPurchaseItem", "TaxOnMRP", 0);
-    c.fillNull("tblPurchaseItem", "AddTaxTovalue", 0);
-    c.run("UPDATE tblSalesItem SET BlnMRPTaxInclusive = RateInclusive WHERE BlnMRPTaxInclusive IS NULL");
     c.run("UPDATE tblItemMaster SET MRPTaxInclusive = RateInclusive WHERE MRPTaxInclusive IS NULL");
     c.fillNull("tblStockJournalDetail", "AddTaxTovalue", 0);
-    c.fillNull("tblPurchaseItem", "DisPer", 0);
     // Stock-ledger values that older versions did not keep, at the batch's
     // rates; values already stored stay as posted.
     const QString batchRate = "(SELECT MAX(s.%1) FROM tblStock s WHERE s.ItemID = tblStockHistory.ItemID "
                               "AND s.Batch = tblStockHistory.Batch)";
     const QString hasBatch = "EXISTS (SELECT 1 FROM tblStock s WHERE s.ItemID = tblStockHistory.ItemID "
                              "AND s.Batch = tblStockHistory.Batch)";
-    // All four in one pass, so each stock-ledger row is written once.
     const auto value = [&](const QString& column, const QString& rate, const QString& qty) {
-        return column + " = CASE WHEN " + column + " IS NULL AND " + qty + " > 0 THEN " + batchRate.arg(rate) +
-               " * " + qty + " ELSE " + column + " END";
+        return Converter::Fill{column, column + " IS NULL AND " + qty + " > 0 AND " + hasBatch,
+                               batchRate.arg(rate) + " * " + qty};
     };
-    c.run("UPDATE tblStockHistory SET " + value("PvalueOut", "Prate", "QtyOut") + ", " +
-          value("SValueOut", "SRate", "QtyOut") + ", " + value("PvalueIN", "Prate", "QtyIN") + ", " +
-          value("SValueIN", "SRate", "QtyIN") + " WHERE ((PvalueOut IS NULL OR SValueOut IS NULL) AND QtyOut > 0 "
-          "OR (PvalueIN IS NULL OR SValueIN IS NULL) AND QtyIN > 0) AND " + hasBatch);
-    c.run("UPDATE tblSalesItem SET iTaxableAmt = Amount - TaxAmount WHERE iTaxableAmt IS NULL");
-    c.run("UPDATE tblSalesItem SET TaxonMRP = (SELECT i.BlnMedicine FROM tblItemMaster i "
-          "WHERE i.ItemID = tblSalesItem.ItemId) WHERE TaxonMRP IS NULL");
-    c.run("UPDATE tblSales SET cessPercentage = 1 WHERE cessPercentage IS NULL "
-          "AND COALESCE(CessOnMedTax, 0) + COALESCE(CessOnTax, 0) > 0");
-    c.run("UPDATE tblSales SET cessPercentage = 0 WHERE cessPercentage IS NULL "
-          "AND COALESCE(CessOnMedTax, 0) + COALESCE(CessOnTax, 0) <= 0");
+    // The stock ledger's fills in one pass, so each row is written once: flags,
+    // the expiry of the batch row (month end; rows whose batch row is gone keep
+    // theirs) and the values.
+    c.fold("tblStockHistory",
+           {{"blnNonSaleable", "blnNonSaleable IS NULL", "?", {0}},
+            {"SrateWOTax", "SrateWOTax IS NULL", "?", {0}},
+            {"Expiry",
+             "EXISTS (SELECT 1 FROM tblStock s WHERE s.ItemID = tblStockHistory.ItemID "
+             "AND s.Batch = tblStockHistory.Batch AND s.Expiry IS NOT NULL) "
+             "AND Expiry IS DISTINCT FROM " + batchRate.arg("Expiry"),
+             batchRate.arg("Expiry")},
+            value("PvalueOut", "Prate", "QtyOut"), value("SValueOut", "SRate", "QtyOut"),
+            value("PvalueIN", "Prate", "QtyIN"), value("SValueIN", "SRate", "QtyIN")});
 
     // Stock-journal, settings and posting columns; flags.
     c.run("UPDATE tblStockJournalDetail SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
@@ -159,21 +186,15 @@ int convertOlderData(const db::Database& db, const UpkeepOptions& options) {
     c.fillNull("tblOrder", "SalesManID", 1);
     c.run("UPDATE tblStock SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
           "WHERE i.ItemID = tblStock.ItemID) WHERE RateInclusive IS NULL");
-    c.run("UPDATE tblPurchaseItem SET RateInclusiveSales = (SELECT i.RateInclusive FROM tblItemMaster i "
-          "WHERE i.ItemID = tblPurchaseItem.ItemId) WHERE RateInclusiveSales IS NULL");
-    c.fillNulls("tblVoucher", {{"SalesManID", 1}, {"SortOrder", 0}, {"Optional", 0}});
-    c.run("UPDATE tblVoucher SET UserNarration = COALESCE(UserNarration, VchNarration), "
-          "VchNo = COALESCE(VchNo, Particulars) WHERE UserNarration IS NULL OR VchNo IS NULL");
+    c.fold("tblVoucher", {{"SalesManID", "SalesManID IS NULL", "?", {1}},
+                          {"SortOrder", "SortOrder IS NULL", "?", {0}},
+                          {"Optional", "Optional IS NULL", "?", {0}},
+                          {"UserNarration", "UserNarration IS NULL", "VchNarration"},
+                          {"VchNo", "VchNo IS NULL", "Particulars"}});
     c.run("UPDATE tblVoucher SET RefNo = " + d.castInt(d.castReal("Particulars")) +
           " WHERE RefNo IS NULL AND Particulars IS NOT NULL");
     c.run("UPDATE tblLedger SET ActiveLedger = 1, MnfIds = '' WHERE ActiveLedger IS NULL");
     c.run("UPDATE tblItemMaster SET RateInclusivePurchase = RateInclusive WHERE RateInclusivePurchase IS NULL");
-    c.run("UPDATE tblSalesItem SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
-          "WHERE i.ItemID = tblSalesItem.ItemId) WHERE RateInclusive IS NULL");
-    c.run("UPDATE tblPurchaseItem SET RateInclusive = (SELECT i.RateInclusive FROM tblItemMaster i "
-          "WHERE i.ItemID = tblPurchaseItem.ItemId) WHERE RateInclusive IS NULL");
-    c.fillNull("tblPurchaseItem", "SlNo", 0);
-    c.fillNull("tblPurchase", "RoundOff", 0);
     if (d.columnExists(db, "tblItemMaster", "PgstPer"))
         c.run("UPDATE tblItemMaster SET BlnMedicine = 1 WHERE BlnMedicine IS NULL AND PgstPer = 4");
     c.run("UPDATE tblItemMaster SET BlnMedicine = 0 WHERE BlnMedicine IS NULL");

@@ -3,6 +3,7 @@
 #include "core/db/Dialect.h"
 #include "core/schema/Seeds.h"
 #include "core/schema/SchemaDefs.h"
+#include "core/schema/Upkeep.h"
 
 #include <QCryptographicHash>
 
@@ -68,6 +69,7 @@ QString fingerprint() {
                   (l.groupName ? l.groupName : "-") + (l.type ? l.type : "-") + (l.appearIn ? l.appearIn : "-") +
                   (l.address ? l.address : "-") + (l.creditDays ? l.creditDays : "-") + (l.opBalanceZero ? "0" : "-"));
     h.addData(QByteArray(seedVersion()));
+    h.addData(QByteArray(ledgerDayTotalsVersion()));
     return QStringLiteral("schema-") + QString::fromLatin1(h.result().toHex().left(16));
 }
 

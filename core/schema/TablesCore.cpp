@@ -262,6 +262,18 @@ const std::vector<TableDef>& coreTables() {
             VchNo {TEXT},
             VchNarration {TEXT}
         )"},
+        // A ledger's postings of one day summed (kept by triggers on
+        // tblVoucher, so every statement that writes postings keeps it right):
+        // the trial balance reads these instead of every posting.
+        {"tblLedgerDayTotal", R"(
+            LID {ID} NOT NULL,
+            TrDate {DATE} NOT NULL,
+            Optional {INT} NOT NULL,
+            AmountD {FLOAT} NOT NULL DEFAULT 0,
+            AmountC {FLOAT} NOT NULL DEFAULT 0,
+            Postings {INT} NOT NULL DEFAULT 0,
+            PRIMARY KEY (LID, TrDate, Optional)
+        )"},
     };
     return tables;
 }

@@ -187,6 +187,7 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
             if (cat.hasTable(c.table) && !cat.hasColumn(c.table, c.column)) return true;
         for (const ViewDef& v : companyViews())
             if (!cat.hasView(v.name)) return true;
+        if (!ledgerDayTotalsInPlace(db, cat)) return true;
         return cat.hasTable("tblAppSettings") && readAppSetting(db, kViewsVersionKey) != viewsVersion(db);
     };
 
@@ -212,6 +213,8 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
     // The views need every table; a database still missing some is completed
     // by the long stage, which creates the views then.
     const Catalog now = readCatalog(db);
+    if (!ledgerDayTotalsInPlace(db, now))
+        r.rowsChanged += syncLedgerDayTotals(db, now, createTableSql(db, *findTable("tblLedgerDayTotal")));
     bool allTables = true;
     for (const TableDef& t : companyTables()) allTables = allTables && now.hasTable(t.name);
     if (allTables) syncViews(db, now, r);
@@ -241,6 +244,8 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
     const Catalog after = r.tablesCreated || r.columnsAdded || r.tablesDropped ? readCatalog(db) : before;
     syncIndexes(db, after, companyIndexes(), r);
     syncViews(db, after, r);
+    if (!ledgerDayTotalsInPlace(db, after))
+        r.rowsChanged += syncLedgerDayTotals(db, after, createTableSql(db, *findTable("tblLedgerDayTotal")));
 
     // Stored data of an older layout: converted once per database.
     if (newDatabase) {

@@ -39,4 +39,14 @@ QString viewsVersion(const db::Database& db);
 // Returns the number of rows changed.
 int convertOlderData(const db::Database& db, const UpkeepOptions& options);
 
+// The ledgers' day totals (tblLedgerDayTotal) and the triggers on tblVoucher
+// that keep them: true when the triggers of this version are in place.
+bool ledgerDayTotalsInPlace(const db::Database& db, const Catalog& cat);
+// Names the version of those triggers (part of the layout's fingerprint).
+const char* ledgerDayTotalsVersion();
+// Creates the table (with `createTable`) when missing, puts the current
+// triggers in place and fills the totals from the stored postings. Returns the
+// number of day totals written.
+int syncLedgerDayTotals(const db::Database& db, const Catalog& cat, const QString& createTable);
+
 } // namespace schema::detail

@@ -2,6 +2,8 @@
 
 #include "core/db/Dialect.h"
 
+#include <functional>
+
 namespace masters::itemsearch {
 namespace {
 
@@ -26,14 +28,13 @@ QString numberText(const QVariant& v, const QString& whenNull)
     return QString::number(d, 'g', 15);
 }
 
-std::vector<PickerRow> readRows(QSqlQuery& q)
+PickerRow pickerRow(const std::function<QVariant(int)>& value)
 {
-    std::vector<PickerRow> out;
-    while (q.next()) {
-        PickerRow r;
-        r.itemId = q.value(0).toLongLong();
+    PickerRow r;
+    r.itemId = value(0).toLongLong();
+    {
         for (int c = ItemCode; c < ColCount; ++c) {
-            const QVariant v = q.value(c);
+            const QVariant v = value(c);
             QString& t = r.col[c];
             switch (c) {
             case ItemCode: case ItemName: case Category: case Unit: case Rack: case MnfCode:
@@ -52,8 +53,24 @@ std::vector<PickerRow> readRows(QSqlQuery& q)
                 t = numberText(v, QStringLiteral("0"));
             }
         }
-        out.push_back(std::move(r));
     }
+    return r;
+}
+
+std::vector<PickerRow> readRows(QSqlQuery& q)
+{
+    std::vector<PickerRow> out;
+    while (q.next())
+        out.push_back(pickerRow([&](int c) { return q.value(c); }));
+    return out;
+}
+
+std::vector<PickerRow> readRows(const std::vector<db::Row>& rows)
+{
+    std::vector<PickerRow> out;
+    out.reserve(rows.size());
+    for (const db::Row& row : rows)
+        out.push_back(pickerRow([&](int c) { return row[c]; }));
     return out;
 }
 
@@ -155,8 +172,9 @@ std::vector<PickerRow> searchItems(const db::Database& db, SearchColumn column, 
 {
     db::Params p;
     const QString sql = searchSql(db, column, match, text, limit, &p);
-    QSqlQuery q = db.exec(sql, p);
-    return readRows(q);
+    // rows() keeps the statement prepared on the connection: a search as the
+    // user types runs one statement again with new values.
+    return readRows(db.rows(sql, p));
 }
 
 double stockBalance(const db::Database& db, qint64 itemId)
