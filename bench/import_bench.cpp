@@ -8,6 +8,7 @@
 //                    transaction); the bill is removed again after each run
 // Run with --benchmark_repetitions=5 for the median of five.
 
+#include "BenchSupport.h"
 #include "DataGenerator.h"
 #include "purchase/ImportFixtures.h"
 
@@ -26,21 +27,6 @@ namespace {
 
 constexpr int kLines = 1000;
 
-class QuietPrompter : public ui::Prompter {
-public:
-    int ask(const ui::PromptRequest& req) override
-    {
-        if (req.icon == ui::Icon::Warning || req.icon == ui::Icon::Critical)
-            std::fprintf(stderr, "[message] %s\n", qPrintable(req.text));
-        return (req.buttons & ui::Ok) ? ui::Ok : ui::Yes;
-    }
-    QString input(const QString&, const QString&, const QString& def, bool* ok) override
-    {
-        if (ok) *ok = true;
-        return def;
-    }
-};
-
 struct ImportBench {
     db::Database db;
     QString invoice;   // the .xlsx file
@@ -48,7 +34,7 @@ struct ImportBench {
 
 ImportBench* importBench(benchmark::State& state, db::Engine engine)
 {
-    static QuietPrompter quiet;
+    static bench::ConsolePrompter quiet(true);
     ui::setPrompter(&quiet);
     static QTemporaryDir dir;
     static std::map<db::Engine, ImportBench> open;

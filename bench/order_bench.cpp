@@ -6,6 +6,7 @@
 // Each runs on SQLite and, when a server is configured, PostgreSQL. Saved
 // orders are removed again after each run.
 
+#include "BenchSupport.h"
 #include "DataGenerator.h"
 
 #include "core/Globals.h"
@@ -18,21 +19,6 @@
 #include <map>
 
 namespace {
-
-class QuietPrompter : public ui::Prompter {
-public:
-    int ask(const ui::PromptRequest& req) override
-    {
-        if (req.icon == ui::Icon::Warning || req.icon == ui::Icon::Critical)
-            std::fprintf(stderr, "[message] %s\n", qPrintable(req.text));
-        return (req.buttons & ui::Ok) ? ui::Ok : ui::Yes;
-    }
-    QString input(const QString&, const QString&, const QString& def, bool* ok) override
-    {
-        if (ok) *ok = true;
-        return def;
-    }
-};
 
 constexpr qint64 kBenchSupplier = 990001;
 constexpr qint64 kBenchSalesman = 990001;
@@ -52,7 +38,7 @@ struct OrderBenchDb {
 
 OrderBenchDb* orderDb(benchmark::State& state, db::Engine engine)
 {
-    static QuietPrompter quiet;
+    static bench::ConsolePrompter quiet(true);
     ui::setPrompter(&quiet);
     static std::map<db::Engine, OrderBenchDb> open;
     static const bool releaseAtExit = [] {

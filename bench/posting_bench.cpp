@@ -13,6 +13,7 @@
 // lower get their quantities back, so that repeated runs on the cached database
 // measure the same data.
 
+#include "BenchSupport.h"
 #include "DataGenerator.h"
 
 #include "core/db/Database.h"
@@ -31,26 +32,13 @@
 
 namespace {
 
-// Messages of the routines go to the console during benchmarks.
-class ConsolePrompter : public ui::Prompter {
-public:
-    int ask(const ui::PromptRequest& req) override {
-        std::fprintf(stderr, "[message] %s\n", qPrintable(req.text));
-        return (req.buttons & ui::Ok) ? ui::Ok : ui::Yes;
-    }
-    QString input(const QString&, const QString&, const QString& def, bool* ok) override {
-        if (ok) *ok = true;
-        return def;
-    }
-};
-
 struct BenchDb {
     db::Database db;
     bench::GenSizes sizes;
 };
 
 BenchDb* benchDb(benchmark::State& state, db::Engine engine) {
-    static ConsolePrompter console;
+    static bench::ConsolePrompter console;
     ui::setPrompter(&console);
     static std::map<db::Engine, BenchDb> open;
     static const bool releaseAtExit = [] {
@@ -60,19 +48,12 @@ BenchDb* benchDb(benchmark::State& state, db::Engine engine) {
     (void)releaseAtExit;
     auto it = open.find(engine);
     if (it != open.end()) return &it->second;
-    if (engine == db::Engine::PostgreSQL && !bench::havePgServer()) {
-        state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
-        return nullptr;
-    }
-    try {
-        BenchDb b;
-        b.sizes = bench::GenSizes::fromEnvironment();
-        b.db = bench::benchDatabase(engine, b.sizes);
-        return &open.emplace(engine, b).first->second;
-    } catch (const db::DbError& e) {
-        state.SkipWithError(e.what());
-        return nullptr;
-    }
+    BenchDb b;
+    b.sizes = bench::GenSizes::fromEnvironment();
+    const auto made = bench::generatedDatabase(state, engine, b.sizes);
+    if (!made) return nullptr;
+    b.db = *made;
+    return &open.emplace(engine, b).first->second;
 }
 
 struct BatchRef {

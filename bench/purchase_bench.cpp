@@ -11,6 +11,7 @@
 // Each database benchmark runs on SQLite and, when a server is configured,
 // PostgreSQL. The bills are removed again after each run.
 
+#include "BenchSupport.h"
 #include "DataGenerator.h"
 
 #include "core/Globals.h"
@@ -25,21 +26,6 @@
 namespace {
 
 constexpr int kLines = 100;
-
-class QuietPrompter : public ui::Prompter {
-public:
-    int ask(const ui::PromptRequest& req) override
-    {
-        if (req.icon == ui::Icon::Warning || req.icon == ui::Icon::Critical)
-            std::fprintf(stderr, "[message] %s\n", qPrintable(req.text));
-        return (req.buttons & ui::Ok) ? ui::Ok : ui::Yes;
-    }
-    QString input(const QString&, const QString&, const QString& def, bool* ok) override
-    {
-        if (ok) *ok = true;
-        return def;
-    }
-};
 
 purchase::PurchaseLine benchLine(int i, int items)
 {
@@ -94,7 +80,7 @@ struct BenchDb {
 
 BenchDb* benchDb(benchmark::State& state, db::Engine engine)
 {
-    static QuietPrompter quiet;
+    static bench::ConsolePrompter quiet(true);
     ui::setPrompter(&quiet);
     static std::map<db::Engine, BenchDb> open;
     static const bool releaseAtExit = [] {
@@ -104,19 +90,12 @@ BenchDb* benchDb(benchmark::State& state, db::Engine engine)
     (void)releaseAtExit;
     auto it = open.find(engine);
     if (it == open.end()) {
-        if (engine == db::Engine::PostgreSQL && !bench::havePgServer()) {
-            state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
-            return nullptr;
-        }
-        try {
-            BenchDb b;
-            b.sizes = bench::GenSizes::fromEnvironment();
-            b.db = bench::benchDatabase(engine, b.sizes);
-            it = open.emplace(engine, b).first;
-        } catch (const db::DbError& e) {
-            state.SkipWithError(e.what());
-            return nullptr;
-        }
+        BenchDb b;
+        b.sizes = bench::GenSizes::fromEnvironment();
+        const auto made = bench::generatedDatabase(state, engine, b.sizes);
+        if (!made) return nullptr;
+        b.db = *made;
+        it = open.emplace(engine, b).first;
     }
     gLogin().gAdoConnection = it->second.db;
     gLogin().gAccessLevel.clear();

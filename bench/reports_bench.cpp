@@ -7,6 +7,7 @@
 //                        the ledgers' day totals (from_postings: from every posting)
 // The memory counter is the process's peak resident size after the run.
 
+#include "BenchSupport.h"
 #include "DataGenerator.h"
 
 #include "core/db/Database.h"
@@ -32,19 +33,12 @@ ReportDb* reportDb(benchmark::State& state, db::Engine engine) {
     (void)releaseAtExit;
     auto it = open.find(engine);
     if (it != open.end()) return &it->second;
-    if (engine == db::Engine::PostgreSQL && !bench::havePgServer()) {
-        state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
-        return nullptr;
-    }
-    try {
-        ReportDb r;
-        r.sizes = bench::GenSizes::fromEnvironment();
-        r.db = bench::benchDatabase(engine, r.sizes);
-        return &open.emplace(engine, r).first->second;
-    } catch (const db::DbError& e) {
-        state.SkipWithError(e.what());
-        return nullptr;
-    }
+    ReportDb r;
+    r.sizes = bench::GenSizes::fromEnvironment();
+    const auto made = bench::generatedDatabase(state, engine, r.sizes);
+    if (!made) return nullptr;
+    r.db = *made;
+    return &open.emplace(engine, r).first->second;
 }
 
 double peakMegabytes() {

@@ -5,6 +5,7 @@
 //   SalesResave1000   the opened 1,000-line bill saved again (reversal and writing)
 // Every bill made is removed afterwards and the batch rows put back.
 
+#include "BenchSupport.h"
 #include "DataGenerator.h"
 
 #include "core/Globals.h"
@@ -21,20 +22,6 @@
 
 namespace {
 
-class ConsolePrompter : public ui::Prompter {
-public:
-    int ask(const ui::PromptRequest& req) override
-    {
-        std::fprintf(stderr, "[message] %s\n", qPrintable(req.text));
-        return (req.buttons & ui::Ok) ? ui::Ok : ui::Yes;
-    }
-    QString input(const QString&, const QString&, const QString& def, bool* ok) override
-    {
-        if (ok) *ok = true;
-        return def;
-    }
-};
-
 struct SalesBench {
     db::Database db;
     bench::GenSizes sizes;
@@ -42,7 +29,7 @@ struct SalesBench {
 
 SalesBench* salesBench(benchmark::State& state, db::Engine engine)
 {
-    static ConsolePrompter console;
+    static bench::ConsolePrompter console;
     ui::setPrompter(&console);
     static std::map<db::Engine, SalesBench> open;
     static const bool releaseAtExit = [] {
@@ -52,19 +39,12 @@ SalesBench* salesBench(benchmark::State& state, db::Engine engine)
     (void)releaseAtExit;
     auto it = open.find(engine);
     if (it == open.end()) {
-        if (engine == db::Engine::PostgreSQL && !bench::havePgServer()) {
-            state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
-            return nullptr;
-        }
-        try {
-            SalesBench b;
-            b.sizes = bench::GenSizes::fromEnvironment();
-            b.db = bench::benchDatabase(engine, b.sizes);
-            it = open.emplace(engine, b).first;
-        } catch (const db::DbError& e) {
-            state.SkipWithError(e.what());
-            return nullptr;
-        }
+        SalesBench b;
+        b.sizes = bench::GenSizes::fromEnvironment();
+        const auto made = bench::generatedDatabase(state, engine, b.sizes);
+        if (!made) return nullptr;
+        b.db = *made;
+        it = open.emplace(engine, b).first;
     }
     gLogin().gAdoConnection = it->second.db;
     gLogin().gAccessLevel.clear();
