@@ -16,6 +16,7 @@
 #include "purchase/OrderStore.h"
 #include "purchase/rptOrders.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -544,12 +545,23 @@ bool frmOrder::eventFilter(QObject* o, QEvent* e)
         // windows taking the focus are no leaving).
         const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
         if (why == Qt::PopupFocusReason || why == Qt::ActiveWindowFocusReason) return false;
-        const QString text = cboSalesMan->currentText();
-        if (!text.isEmpty() && cboSalesMan->findText(text, Qt::MatchFixedString) < 0 &&
-            QApplication::activeModalWidget() == nullptr && isActiveWindow()) {
-            ui::msgBox("Select from the list", ui::Ok, ui::Icon::Information);
-            QMetaObject::invokeMethod(cboSalesMan, [this] { cboSalesMan->setFocus(); }, Qt::QueuedConnection);
-        }
+        // Judged once the focus has settled: a click on the box's own arrow
+        // opens its list, which is no leaving either.
+        QMetaObject::invokeMethod(
+            cboSalesMan,
+            [this] {
+                QWidget* now = QApplication::focusWidget();
+                const bool stillHere = now && (now == cboSalesMan || cboSalesMan->isAncestorOf(now) ||
+                                               now == cboSalesMan->view() || cboSalesMan->view()->isAncestorOf(now));
+                if (stillHere || cboSalesMan->view()->isVisible() || !isVisible()) return;
+                const QString text = cboSalesMan->currentText();
+                if (!text.isEmpty() && cboSalesMan->findText(text, Qt::MatchFixedString) < 0 &&
+                    QApplication::activeModalWidget() == nullptr && isActiveWindow()) {
+                    ui::msgBox("Select from the list", ui::Ok, ui::Icon::Information);
+                    cboSalesMan->setFocus();
+                }
+            },
+            Qt::QueuedConnection);
         return false;
     }
     return false;
