@@ -1,6 +1,9 @@
 #include "BenchSupport.h"
 
+#include "core/Globals.h"
+
 #include <cstdio>
+#include <map>
 
 namespace bench {
 
@@ -17,17 +20,30 @@ QString ConsolePrompter::input(const QString&, const QString&, const QString& de
     return def;
 }
 
-std::optional<db::Database> generatedDatabase(benchmark::State& state, db::Engine engine, const GenSizes& sizes)
+const OpenedDb* openedDatabase(benchmark::State& state, db::Engine engine)
 {
+    static std::map<db::Engine, OpenedDb> open;
+    static const bool releaseAtExit = [] {
+        atBenchExit([] {
+            open.clear();
+            gLogin().gAdoConnection = db::Database();
+        });
+        return true;
+    }();
+    (void)releaseAtExit;
+    if (auto it = open.find(engine); it != open.end()) return &it->second;
     if (engine == db::Engine::PostgreSQL && !havePgServer()) {
         state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
-        return std::nullopt;
+        return nullptr;
     }
     try {
-        return benchDatabase(engine, sizes);
+        OpenedDb o;
+        o.sizes = GenSizes::fromEnvironment();
+        o.db = benchDatabase(engine, o.sizes);
+        return &open.emplace(engine, o).first->second;
     } catch (const db::DbError& e) {
         state.SkipWithError(e.what());
-        return std::nullopt;
+        return nullptr;
     }
 }
 

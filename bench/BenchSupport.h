@@ -7,7 +7,6 @@
 #include "core/ui/Prompt.h"
 
 #include <benchmark/benchmark.h>
-#include <optional>
 
 namespace bench {
 
@@ -23,9 +22,14 @@ private:
     bool m_warningsOnly;
 };
 
-// The generated database of the engine and sizes (made once and kept, see
-// benchDatabase); nothing, with the benchmark skipped, when PostgreSQL has no
-// server configured or the database cannot be made.
-std::optional<db::Database> generatedDatabase(benchmark::State& state, db::Engine engine, const GenSizes& sizes);
+// The generated database of the engine at the sizes of the environment,
+// opened once per run and released before the program ends; nullptr, with the
+// benchmark skipped, when PostgreSQL has no server configured or the database
+// cannot be made.
+struct OpenedDb {
+    db::Database db;
+    GenSizes sizes;
+};
+const OpenedDb* openedDatabase(benchmark::State& state, db::Engine engine);
 
 } // namespace bench

@@ -32,28 +32,12 @@
 
 namespace {
 
-struct BenchDb {
-    db::Database db;
-    bench::GenSizes sizes;
-};
+using BenchDb = bench::OpenedDb;
 
-BenchDb* benchDb(benchmark::State& state, db::Engine engine) {
+const BenchDb* benchDb(benchmark::State& state, db::Engine engine) {
     static bench::ConsolePrompter console;
     ui::setPrompter(&console);
-    static std::map<db::Engine, BenchDb> open;
-    static const bool releaseAtExit = [] {
-        bench::atBenchExit([] { open.clear(); });
-        return true;
-    }();
-    (void)releaseAtExit;
-    auto it = open.find(engine);
-    if (it != open.end()) return &it->second;
-    BenchDb b;
-    b.sizes = bench::GenSizes::fromEnvironment();
-    const auto made = bench::generatedDatabase(state, engine, b.sizes);
-    if (!made) return nullptr;
-    b.db = *made;
-    return &open.emplace(engine, b).first->second;
+    return bench::openedDatabase(state, engine);
 }
 
 struct BatchRef {
@@ -126,7 +110,7 @@ struct BatchRows {
 constexpr int kLines = 100;
 
 void BM_PostDocument(benchmark::State& state, db::Engine engine) {
-    BenchDb* b = benchDb(state, engine);
+    const BenchDb* b = benchDb(state, engine);
     if (!b) return;
     const db::Database& db = b->db;
     const auto lines = sampleBatches(db, kLines * 16, 7);
@@ -169,7 +153,7 @@ void BM_PostDocument(benchmark::State& state, db::Engine engine) {
 
 // The same document through DocumentPosting: collected, then written at once.
 void BM_PostDocumentAtOnce(benchmark::State& state, db::Engine engine) {
-    BenchDb* b = benchDb(state, engine);
+    const BenchDb* b = benchDb(state, engine);
     if (!b) return;
     const db::Database& db = b->db;
     const auto lines = sampleBatches(db, kLines * 16, 7);
@@ -215,7 +199,7 @@ void BM_PostDocumentAtOnce(benchmark::State& state, db::Engine engine) {
 // oneStatement: every stock-ledger row in one INSERT and both postings in
 // another; else one INSERT per stock-ledger row and per posting.
 void BM_PlainInserts(benchmark::State& state, db::Engine engine, bool oneStatement) {
-    BenchDb* b = benchDb(state, engine);
+    const BenchDb* b = benchDb(state, engine);
     if (!b) return;
     const db::Database& db = b->db;
     const auto lines = sampleBatches(db, kLines * 16, 7);
@@ -276,7 +260,7 @@ void BM_PlainInserts(benchmark::State& state, db::Engine engine, bool oneStateme
 
 // typical: a random item each time; busiest: the best-selling item.
 void BM_StockQtyOfItem(benchmark::State& state, db::Engine engine, bool busiest) {
-    BenchDb* b = benchDb(state, engine);
+    const BenchDb* b = benchDb(state, engine);
     if (!b) return;
     const db::Database& db = b->db;
     std::mt19937_64 rng(11);
@@ -293,7 +277,7 @@ void BM_StockQtyOfItem(benchmark::State& state, db::Engine engine, bool busiest)
 }
 
 void BM_LedgerBalance(benchmark::State& state, db::Engine engine, bool excludeDocument) {
-    BenchDb* b = benchDb(state, engine);
+    const BenchDb* b = benchDb(state, engine);
     if (!b) return;
     const db::Database& db = b->db;
     const qint64 party = b->sizes.busyParty();

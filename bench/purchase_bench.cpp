@@ -73,34 +73,18 @@ void PurchaseCalcAmounts200(benchmark::State& state)
 }
 BENCHMARK(PurchaseCalcAmounts200)->Unit(benchmark::kMicrosecond);
 
-struct BenchDb {
-    db::Database db;
-    bench::GenSizes sizes;
-};
+using BenchDb = bench::OpenedDb;
 
-BenchDb* benchDb(benchmark::State& state, db::Engine engine)
+const BenchDb* benchDb(benchmark::State& state, db::Engine engine)
 {
     static bench::ConsolePrompter quiet(true);
     ui::setPrompter(&quiet);
-    static std::map<db::Engine, BenchDb> open;
-    static const bool releaseAtExit = [] {
-        bench::atBenchExit([] { open.clear(); gLogin().gAdoConnection = db::Database(); });
-        return true;
-    }();
-    (void)releaseAtExit;
-    auto it = open.find(engine);
-    if (it == open.end()) {
-        BenchDb b;
-        b.sizes = bench::GenSizes::fromEnvironment();
-        const auto made = bench::generatedDatabase(state, engine, b.sizes);
-        if (!made) return nullptr;
-        b.db = *made;
-        it = open.emplace(engine, b).first;
-    }
-    gLogin().gAdoConnection = it->second.db;
+    const BenchDb* o = bench::openedDatabase(state, engine);
+    if (!o) return nullptr;
+    gLogin().gAdoConnection = o->db;
     gLogin().gAccessLevel.clear();
     gSettings().gStateCode = 32;
-    return &it->second;
+    return o;
 }
 
 // Removes a bench bill with everything it wrote, and the batches it made.
@@ -117,7 +101,7 @@ void removeBill(const db::Database& db, qint64 invId)
 
 void PurchaseSaveNew100(benchmark::State& state, db::Engine engine)
 {
-    BenchDb* b = benchDb(state, engine);
+    const BenchDb* b = benchDb(state, engine);
     if (!b) return;
     purchase::PurchaseStore store(b->db, purchase::CalcSettings{2, 32});
     for (auto _ : state) {
@@ -137,7 +121,7 @@ BENCHMARK_CAPTURE(PurchaseSaveNew100, PostgreSQL, db::Engine::PostgreSQL)->Unit(
 
 void PurchaseResave100(benchmark::State& state, db::Engine engine)
 {
-    BenchDb* b = benchDb(state, engine);
+    const BenchDb* b = benchDb(state, engine);
     if (!b) return;
     purchase::PurchaseStore store(b->db, purchase::CalcSettings{2, 32});
     purchase::PurchaseBill bill = benchBill(kLines, b->sizes.items, b->sizes.firstSupplier(), b->sizes.yearEnd());
@@ -159,7 +143,7 @@ BENCHMARK_CAPTURE(PurchaseResave100, PostgreSQL, db::Engine::PostgreSQL)->Unit(b
 
 void PurchasePlainInserts100(benchmark::State& state, db::Engine engine)
 {
-    BenchDb* b = benchDb(state, engine);
+    const BenchDb* b = benchDb(state, engine);
     if (!b) return;
     const db::Database& db = b->db;
     const purchase::PurchaseBill bill = benchBill(kLines, b->sizes.items, b->sizes.firstSupplier(), b->sizes.yearEnd());

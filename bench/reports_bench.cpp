@@ -19,26 +19,10 @@
 
 namespace {
 
-struct ReportDb {
-    db::Database db;
-    bench::GenSizes sizes;
-};
+using ReportDb = bench::OpenedDb;
 
-ReportDb* reportDb(benchmark::State& state, db::Engine engine) {
-    static std::map<db::Engine, ReportDb> open;
-    static const bool releaseAtExit = [] {
-        bench::atBenchExit([] { open.clear(); });
-        return true;
-    }();
-    (void)releaseAtExit;
-    auto it = open.find(engine);
-    if (it != open.end()) return &it->second;
-    ReportDb r;
-    r.sizes = bench::GenSizes::fromEnvironment();
-    const auto made = bench::generatedDatabase(state, engine, r.sizes);
-    if (!made) return nullptr;
-    r.db = *made;
-    return &open.emplace(engine, r).first->second;
+const ReportDb* reportDb(benchmark::State& state, db::Engine engine) {
+    return bench::openedDatabase(state, engine);
 }
 
 double peakMegabytes() {
@@ -48,7 +32,7 @@ double peakMegabytes() {
 }
 
 void BM_StockStatementMonth(benchmark::State& state, db::Engine engine) {
-    ReportDb* r = reportDb(state, engine);
+    const ReportDb* r = reportDb(state, engine);
     if (!r) return;
     const db::Database& db = r->db;
     const QDate from = r->sizes.yearStart.addMonths(6), to = from.addMonths(1).addDays(-1);
@@ -71,7 +55,7 @@ void BM_StockStatementMonth(benchmark::State& state, db::Engine engine) {
 // fromPostings: summed from every posting row; else from the ledgers' day
 // totals (the same figures, tested in ledger_day_total_test).
 void BM_TrialBalance(benchmark::State& state, db::Engine engine, bool fromPostings) {
-    ReportDb* r = reportDb(state, engine);
+    const ReportDb* r = reportDb(state, engine);
     if (!r) return;
     const db::Database& db = r->db;
     const QString d = db.dialect().dateParam();

@@ -22,35 +22,17 @@
 
 namespace {
 
-struct SalesBench {
-    db::Database db;
-    bench::GenSizes sizes;
-};
-
-SalesBench* salesBench(benchmark::State& state, db::Engine engine)
+const bench::OpenedDb* salesBench(benchmark::State& state, db::Engine engine)
 {
     static bench::ConsolePrompter console;
     ui::setPrompter(&console);
-    static std::map<db::Engine, SalesBench> open;
-    static const bool releaseAtExit = [] {
-        bench::atBenchExit([] { open.clear(); gLogin().gAdoConnection = db::Database(); });
-        return true;
-    }();
-    (void)releaseAtExit;
-    auto it = open.find(engine);
-    if (it == open.end()) {
-        SalesBench b;
-        b.sizes = bench::GenSizes::fromEnvironment();
-        const auto made = bench::generatedDatabase(state, engine, b.sizes);
-        if (!made) return nullptr;
-        b.db = *made;
-        it = open.emplace(engine, b).first;
-    }
-    gLogin().gAdoConnection = it->second.db;
+    const bench::OpenedDb* o = bench::openedDatabase(state, engine);
+    if (!o) return nullptr;
+    gLogin().gAdoConnection = o->db;
     gLogin().gAccessLevel.clear();
-    gLogin().gAppDate = it->second.sizes.yearEnd();
+    gLogin().gAppDate = o->sizes.yearEnd();
     gSettings().gStateCode = 32;
-    return &it->second;
+    return o;
 }
 
 // Highest ids before a benchmark; everything above them goes afterwards, and
@@ -140,7 +122,7 @@ sales::CalcSettings calcSettings()
 
 void BM_SalesSaveNew100(benchmark::State& state, db::Engine engine)
 {
-    SalesBench* b = salesBench(state, engine);
+    const bench::OpenedDb* b = salesBench(state, engine);
     if (!b) return;
     const db::Database& db = b->db;
     sales::MemoryLineTable lines(1);
@@ -165,7 +147,7 @@ void BM_SalesSaveNew100(benchmark::State& state, db::Engine engine)
 }
 
 // One stored 1,000-line bill for the open and re-save benchmarks.
-qint64 storedBill(SalesBench* b, sales::MemoryLineTable& lines)
+qint64 storedBill(const bench::OpenedDb* b, sales::MemoryLineTable& lines)
 {
     sales::SalesBillHeader h = billHeader(b->sizes);
     sales::recalcBill(h, lines, calcSettings());
@@ -175,7 +157,7 @@ qint64 storedBill(SalesBench* b, sales::MemoryLineTable& lines)
 
 void BM_SalesOpen1000(benchmark::State& state, db::Engine engine)
 {
-    SalesBench* b = salesBench(state, engine);
+    const bench::OpenedDb* b = salesBench(state, engine);
     if (!b) return;
     sales::MemoryLineTable lines(1);
     const auto ids = fillBill(b->db, lines, 1000, 15);
@@ -197,7 +179,7 @@ void BM_SalesOpen1000(benchmark::State& state, db::Engine engine)
 
 void BM_SalesResave1000(benchmark::State& state, db::Engine engine)
 {
-    SalesBench* b = salesBench(state, engine);
+    const bench::OpenedDb* b = salesBench(state, engine);
     if (!b) return;
     sales::MemoryLineTable lines(1);
     const auto ids = fillBill(b->db, lines, 1000, 16);
