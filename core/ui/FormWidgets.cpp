@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPushButton>
 
 namespace ui {
 
@@ -28,6 +30,11 @@ QComboBox* combo(const char* name, const QStringList& items)
     auto* c = named(new QComboBox, name);
     c->addItems(items);
     return c;
+}
+
+QPushButton* button(const char* name, const QString& text, const QIcon& icon)
+{
+    return named(new QPushButton(icon, text), name);
 }
 
 QDateEdit* dateBox(const char* name)

@@ -11,9 +11,11 @@
 
 class QComboBox;
 class QDateEdit;
+class QIcon;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace ui {
@@ -33,6 +35,8 @@ QLabel* caption(const QString& text, QWidget* buddy = nullptr);
 QLabel* totalLabel(const char* name, int minWidth);
 // A combo box holding the given entries.
 QComboBox* combo(const char* name, const QStringList& items = {});
+// A push button with its caption and icon.
+QPushButton* button(const char* name, const QString& text, const QIcon& icon);
 // A date box showing "dd/MMM/yyyy" with a calendar drop-down.
 QDateEdit* dateBox(const char* name);
 // The caption at (row, col) and its control at (row, col + 1) over colSpan

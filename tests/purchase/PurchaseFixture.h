@@ -50,6 +50,17 @@ protected:
             out.push_back(db::toDouble(r[0]));
         return out;
     }
+    // The rows of a query, each as its cells' texts joined by "|".
+    QStringList rowsAsText(const QString& sql, const db::Params& params)
+    {
+        QStringList out;
+        for (const auto& r : db.rows(sql, params)) {
+            QStringList cells;
+            for (int i = 0; i < r.count(); ++i) cells << db::toText(r[i]);
+            out << cells.join('|');
+        }
+        return out;
+    }
     static purchase::PurchaseLine line(qint64 item, const QString& batch, double qty, double free,
                                        double prate, double cgst = 0, double sgst = 0)
     {

@@ -64,13 +64,7 @@ protected:
     QStringList snapshot(qint64 invId)
     {
         QStringList out;
-        auto dump = [&](const QString& sql) {
-            for (const auto& r : db.rows(sql, {invId})) {
-                QStringList cells;
-                for (int i = 0; i < r.count(); ++i) cells << db::toText(r[i]);
-                out << cells.join('|');
-            }
-        };
+        auto dump = [&](const QString& sql) { out << rowsAsText(sql, {invId}); };
         dump("SELECT InvNo, AutoNumber, InvDate, VchType, MOP, Party, LedgerId, Discount, OtherExpense, Tax, "
              "TaxType, BillAmount, OrderInvNo, StockDate, GSTType, StateID, CGSTTotal, SGSTTotal, IGSTTotal, "
              "PARTYGSTIN, CASHDISC FROM tblPurchase WHERE InvId = ?");
