@@ -1,7 +1,9 @@
 #include "core/Dates.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
+#include <atomic>
 
 namespace Dates {
 
@@ -99,8 +101,21 @@ QString format(const QDateTime& dt, const QString& pattern) {
 
 QString shortDate(const QDate& d) { return format(d, kShort); }
 
+// This year, read from the clock at most once a minute: reading the local date
+// asks the C library for the time zone each time, and a bill parses a date per line.
+static int currentYear() {
+    static std::atomic<qint64> until{0};
+    static std::atomic<int> year{0};
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now >= until.load(std::memory_order_acquire)) {
+        year.store(QDate::currentDate().year(), std::memory_order_relaxed);
+        until.store(now + 60 * 1000, std::memory_order_release);
+    }
+    return year.load(std::memory_order_relaxed);
+}
+
 int twoDigitYear(int yy, int referenceYear) {
-    if (referenceYear <= 0) referenceYear = QDate::currentDate().year();
+    if (referenceYear <= 0) referenceYear = currentYear();
     const int last = referenceYear + 30;   // the window's last year
     int y = last - last % 100 + yy % 100;
     if (y > last) y -= 100;

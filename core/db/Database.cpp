@@ -107,6 +107,25 @@ struct Database::Impl {
     // One entry per open transaction level (the outermost first): the first
     // statement that failed on that level, if any.
     std::vector<std::optional<DbError>> txFailures;
+    // Id locks held by the open transaction: key and the transaction level that
+    // took it (a rolled-back savepoint gives its own back).
+    std::vector<std::pair<qint64, int>> heldLocks;
+    void leaveLevel(bool committed) {
+        if (txDepth == 0) {
+            heldLocks.clear();
+            return;
+        }
+        for (auto it = heldLocks.begin(); it != heldLocks.end();) {
+            if (it->second <= txDepth) {
+                ++it;
+            } else if (committed) {
+                it->second = txDepth;
+                ++it;
+            } else {
+                it = heldLocks.erase(it);
+            }
+        }
+    }
     void noteFailure(const DbError& e) {
         if (txDepth > 0 && !txFailures.empty() && !txFailures.back()) txFailures.back() = e;
     }
@@ -165,6 +184,13 @@ Database Database::open(const ServerConfig& server, const QString& name) {
         s.exec("PRAGMA synchronous=FULL");
         s.exec("PRAGMA foreign_keys=OFF");
         s.exec("PRAGMA cache_size=-65536");
+        // Every commit still reaches the disk (synchronous FULL); the log is
+        // copied back into the database file every 10,000 pages (about 40 MB)
+        // instead of every 1,000, so a page that several bills change in a row
+        // is copied once, and the copying no longer falls on every other save.
+        // After a copy the log file is cut back to 64 MB at most.
+        s.exec("PRAGMA wal_autocheckpoint=10000");
+        s.exec("PRAGMA journal_size_limit=67108864");
     } else {
         QSqlDatabase q = QSqlDatabase::addDatabase("QPSQL", impl->connName);
         q.setHostName(server.host);
@@ -486,11 +512,25 @@ static qint64 lockKey(const QString& table) {
     return qint64(h & 0x7fffffffffffffffULL);
 }
 
-void Database::lockForNewId(const QString& table) const {
+void Database::lockForNewId(const QString& table) const { lockForNewIds({table}); }
+
+void Database::lockForNewIds(const QStringList& tables) const {
     if (!inTransaction() || engine() != Engine::PostgreSQL) return;
-    // The key is a number made in code, so the statement needs no parameter
-    // and costs one round trip instead of a prepare, execute and deallocate.
-    exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(lockKey(table)));
+    QStringList calls;
+    std::vector<qint64> keys;
+    for (const QString& table : tables) {
+        const qint64 key = lockKey(table);
+        const bool held = std::any_of(d->heldLocks.begin(), d->heldLocks.end(),
+                                      [key](const auto& l) { return l.first == key; });
+        if (held || std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+        keys.push_back(key);
+        calls << QStringLiteral("pg_advisory_xact_lock(%1)").arg(key);
+    }
+    if (keys.empty()) return;
+    // The keys are numbers made in code, so the statement needs no parameter
+    // and costs one round trip; the locks are taken left to right.
+    exec(QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")));
+    for (const qint64 key : keys) d->heldLocks.emplace_back(key, d->txDepth);
 }
 
 qint64 Database::nextId(const QString& table, const QString& column, const QString& where,
@@ -512,6 +552,7 @@ void Database::close() {
             QSqlQuery(q).exec("ROLLBACK");
             d->txDepth = 0;
             d->txFailures.clear();
+            d->heldLocks.clear();
         }
         q.close();
     }
@@ -555,6 +596,7 @@ void Transaction::commit() {
     m_active = false;
     --m_db.d->txDepth;
     m_db.d->txFailures.pop_back();
+    m_db.d->leaveLevel(true);
     if (!m_savepoint.isEmpty()) {
         m_db.exec("RELEASE SAVEPOINT " + m_savepoint);
     } else {
@@ -572,6 +614,7 @@ void Transaction::rollback() {
     m_active = false;
     --m_db.d->txDepth;
     if (!m_db.d->txFailures.empty()) m_db.d->txFailures.pop_back();
+    m_db.d->leaveLevel(false);
     if (!m_db.isOpen()) return;
     if (!m_savepoint.isEmpty()) {
         m_db.exec("ROLLBACK TO SAVEPOINT " + m_savepoint);

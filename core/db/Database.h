@@ -105,7 +105,10 @@ public:
     // Serialises writers that take a table's maximum id plus one. On PostgreSQL a
     // transaction-scoped advisory lock keyed by the table name; on SQLite the
     // write transaction (BEGIN IMMEDIATE) already does it. Call inside a transaction.
+    // A lock the transaction already holds is not asked for again.
     void lockForNewId(const QString& table) const;
+    // The locks of several tables in one round trip, taken in the given order.
+    void lockForNewIds(const QStringList& tables) const;
     // max(column)+1 over the table (optionally restricted), 1 when empty; takes
     // lockForNewId first when a transaction is open.
     qint64 nextId(const QString& table, const QString& column,

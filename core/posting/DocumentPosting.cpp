@@ -132,6 +132,12 @@ bool DocumentPosting::write() {
     }
     const int rows = m_rowsPerStatement > 0 ? m_rowsPerStatement : m_db.dialect().rowsPerStatement();
     try {
+        // Every id lock the document needs in one round trip, in the order the
+        // writers take them one by one (stock ledger, batches, postings).
+        QStringList locks;
+        if (stockLineCount() > 0) locks << QStringLiteral("tblStockHistory") << QStringLiteral("tblStock");
+        if (!m_vouchers.empty()) locks << QStringLiteral("tblVoucher");
+        m_db.lockForNewIds(locks);
         detail::writeStock(m_db, m_stock, rows);
         m_mainIds = detail::writeVouchers(m_db, m_vouchers, rows);
     } catch (const db::DbError& e) {

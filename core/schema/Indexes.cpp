@@ -43,15 +43,14 @@ const std::vector<IndexDef>& companyIndexes() {
         // stock
         {"IX_tblStock_ItemBatch", "tblStock", "ItemID, Batch", true},
         {"IX_tblStock_Expiry", "tblStock", "Expiry", false},
-        {"IX_tblStockHistory_ItemBatch", "tblStockHistory", "ItemID, Batch", false},
-        // a batch's quantity on hand (VwStockQty) read from the index alone
+        // a batch's quantity on hand (VwStockQty) read from the index alone; it
+        // also serves every look-up by item and batch
         {"IX_tblStockHistory_ItemBatchQty", "tblStockHistory",
          "ItemID, Batch, blnNonSaleable, QtyIN, QtyOut, FreeQtyIn, FreeQtyOut", false},
         {"IX_tblStockHistory_Ref", "tblStockHistory", "VchType, RefId", false},
         {"IX_tblStockHistory_Date", "tblStockHistory", "VchDate", false},
         // an item's stock statement over a period, read from the index alone
         {"IX_tblStockHistory_ItemDate", "tblStockHistory", "ItemID, VchDate, QtyIN, QtyOut", false},
-        {"IX_tblStockHistory_RefId", "tblStockHistory", "RefId", false},
         {"IX_tblStockHistorySerialNo_Item", "tblStockHistorySerialNo", "ItemID, Batch", false},
         // postings
         {"IX_tblVoucher_Main", "tblVoucher", "MainID", false},
@@ -103,6 +102,14 @@ const std::vector<IndexDef>& companyIndexes() {
         {"IX_tblVATSettings_Key", "tblVATSettings", "SchemeName, KeyName, SystemName", false},
         {"IX_tbltempStockHistory_Item", "tbltempStockHistory", "ItemID", false},
     };
+    return list;
+}
+
+// Each stock-ledger index costs a page write per posted line: these two served
+// no look-up of their own (item and batch is the leading part of
+// IX_tblStockHistory_ItemBatchQty; every look-up by document names its kind too).
+const QStringList& retiredIndexes() {
+    static const QStringList list = {"IX_tblStockHistory_ItemBatch", "IX_tblStockHistory_RefId"};
     return list;
 }
 

@@ -55,6 +55,7 @@ QString fingerprint() {
     }
     for (const IndexDef& ix : companyIndexes())
         h.addData(createIndexSql(ix).toUtf8() + (ix.prefixSearch ? "+prefix" : ""));
+    for (const QString& name : retiredIndexes()) h.addData("-" + name.toUtf8());
     // The engines' column types are part of the layout too.
     for (const auto e : {db::Engine::SQLite, db::Engine::PostgreSQL})
         h.addData(db::dialectFor(e).ddl("{TEXT} {DATE} {DATETIME} {FLOAT}").toUtf8());

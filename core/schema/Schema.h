@@ -57,13 +57,14 @@ struct UpkeepResult {
     int tablesDropped = 0;
     int columnsAdded = 0;
     int indexesCreated = 0;
+    int indexesDropped = 0;
     int viewsCreated = 0;
     int rowsChanged = 0;          // by seeding and the data conversion
     bool dataConverted = false;   // the once-per-database conversion ran
     QString error;                // set when the run failed and was rolled back
 
     bool changedAnything() const {
-        return tablesCreated || tablesDropped || columnsAdded || indexesCreated ||
+        return tablesCreated || tablesDropped || columnsAdded || indexesCreated || indexesDropped ||
                viewsCreated || rowsChanged || dataConverted;
     }
     UpkeepResult& operator+=(const UpkeepResult& o);

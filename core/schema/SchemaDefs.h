@@ -55,6 +55,8 @@ const std::vector<TableDef>& startupTables();
 const std::vector<IndexDef>& companyIndexes();
 const std::vector<IndexDef>& startupIndexes();
 const std::vector<ViewDef>& companyViews();
+// Indexes that older layouts carried and the upkeep drops.
+const QStringList& retiredIndexes();
 
 // Tables that older layouts carried and the upkeep removes.
 const QStringList& obsoleteTables();

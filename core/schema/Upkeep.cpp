@@ -21,6 +21,7 @@ UpkeepResult& UpkeepResult::operator+=(const UpkeepResult& o) {
     tablesDropped += o.tablesDropped;
     columnsAdded += o.columnsAdded;
     indexesCreated += o.indexesCreated;
+    indexesDropped += o.indexesDropped;
     viewsCreated += o.viewsCreated;
     rowsChanged += o.rowsChanged;
     dataConverted = dataConverted || o.dataConverted;
@@ -119,6 +120,14 @@ void syncIndexes(const db::Database& db, const Catalog& cat, const std::vector<I
                                          {QLatin1String(kIndexNoticeKey)});
     } else {
         r.rowsChanged += writeAppSetting(db, kIndexNoticeKey, missing.join("; "));
+    }
+}
+
+void dropRetiredIndexes(const db::Database& db, const Catalog& cat, UpkeepResult& r) {
+    for (const QString& name : retiredIndexes()) {
+        if (!cat.hasIndex(name)) continue;
+        db.exec("DROP INDEX " + name);
+        ++r.indexesDropped;
     }
 }
 
@@ -242,6 +251,7 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
     }
     syncTables(db, before, companyTables(), r);
     const Catalog after = r.tablesCreated || r.columnsAdded || r.tablesDropped ? readCatalog(db) : before;
+    dropRetiredIndexes(db, after, r);
     syncIndexes(db, after, companyIndexes(), r);
     syncViews(db, after, r);
     if (!ledgerDayTotalsInPlace(db, after))

@@ -2,6 +2,7 @@
 // user's data, the registry marker, and bringing an older layout up once.
 
 #include "core/db/Dialect.h"
+#include "core/schema/Catalog.h"
 #include "core/schema/Schema.h"
 #include "core/schema/Seeds.h"
 #include "core/shell/PasswordHash.h"
@@ -335,6 +336,19 @@ TEST_P(SchemaUpkeepTest, TwoWorkstationsAtOnce) {
     EXPECT_EQ(o.scalar("SELECT COUNT(*) FROM tblLedger WHERE LID < 102").toInt(), 25);
     EXPECT_EQ(o.scalar("SELECT COUNT(*) FROM tblAccountGroup WHERE AccountGroupID = 24").toInt(), 1);
     EXPECT_FALSE(schema::UpkeepLongStage(o).changedAnything());
+}
+
+// Indexes an older layout carried and no look-up needs any more are dropped once.
+TEST_P(SchemaUpkeepTest, RetiredIndexesAreDropped) {
+    db.exec("CREATE INDEX IX_tblStockHistory_ItemBatch ON tblStockHistory (ItemID, Batch)");
+    db.exec("CREATE INDEX IX_tblStockHistory_RefId ON tblStockHistory (RefId)");
+    schema::UpkeepResult r = schema::UpkeepLongStage(db);
+    EXPECT_EQ(r.indexesDropped, 2);
+    const schema::detail::Catalog cat = schema::detail::readCatalog(db);
+    EXPECT_FALSE(cat.hasIndex("IX_tblStockHistory_ItemBatch"));
+    EXPECT_FALSE(cat.hasIndex("IX_tblStockHistory_RefId"));
+    EXPECT_TRUE(cat.hasIndex("IX_tblStockHistory_ItemBatchQty"));
+    EXPECT_FALSE(schema::UpkeepLongStage(db).changedAnything());
 }
 
 TEST_P(SchemaUpkeepTest, ShortStageMendsItsOwnObjects) {
