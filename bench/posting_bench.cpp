@@ -5,7 +5,9 @@
 //   PostDocumentAtOnce  the same document through posting::DocumentPosting
 //   PlainInserts   the same rows (100 stock-ledger rows, 4 posting rows) written
 //                  by plain inserts with ids known beforehand, in one transaction:
-//                  one INSERT per row or pair, or ("one_statement") one per table
+//                  one INSERT per row or pair, or ("one_statement") one per table;
+//                  "with_batches" also lowers the 100 batch rows' quantities (by
+//                  their known ids) in one more statement, as the document does
 //   StockQtyOfItem VwStockQty for one item: its batches with quantity on hand
 //   LedgerBalance  GetLedgerBalanceText for the busiest party
 // Each benchmark runs on SQLite and, when a server is configured, PostgreSQL.
@@ -197,14 +199,25 @@ void BM_PostDocumentAtOnce(benchmark::State& state, db::Engine engine) {
 }
 
 // oneStatement: every stock-ledger row in one INSERT and both postings in
-// another; else one INSERT per stock-ledger row and per posting.
-void BM_PlainInserts(benchmark::State& state, db::Engine engine, bool oneStatement) {
+// another; else one INSERT per stock-ledger row and per posting. withBatches:
+// the batch rows' quantity, purchase rate and last quantity set in one UPDATE
+// more (with oneStatement).
+void BM_PlainInserts(benchmark::State& state, db::Engine engine, bool oneStatement, bool withBatches = false) {
     const BenchDb* b = benchDb(state, engine);
     if (!b) return;
     const db::Database& db = b->db;
     const auto lines = sampleBatches(db, kLines * 16, 7);
     Marks::tidy(db);
     const Marks marks = Marks::read(db);
+    const BatchRows batches = BatchRows::read(db, lines);
+    QStringList batchRows;
+    for (int k = 0; k < kLines; ++k) batchRows << (db.engine() == db::Engine::PostgreSQL
+                                                      ? QStringLiteral("(CAST(? AS BIGINT), CAST(? AS DOUBLE PRECISION), "
+                                                                       "CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION))")
+                                                      : QStringLiteral("(?, ?, ?, ?)"));
+    const QString batchAll = "WITH v(id, q, p, l) AS (VALUES " + batchRows.join(", ") +
+                             ") UPDATE tblStock SET Qty = COALESCE(tblStock.Qty, 0) + v.q, Prate = v.p, "
+                             "LastPurchaseQty = v.l FROM v WHERE tblStock.StockId = v.id";
     qint64 hisId = marks.stockHis, mainId = marks.mainId;
     qint64 trId = db::toInt(db.scalar("SELECT MAX(TrID) FROM tblVoucher WHERE TrType = 'Sales'"));
     qint64 ref = 20000000 + db::toInt(db.scalar("SELECT MAX(RefId) FROM tblStockHistory WHERE VchType = 'Sales'"));
@@ -226,10 +239,11 @@ void BM_PlainInserts(benchmark::State& state, db::Engine engine, bool oneStateme
     for (auto _ : state) {
         db::Transaction t(db);
         double goods = 0;
-        db::Params all;
+        db::Params all, batchValues;
         for (int k = 0; k < kLines; ++k) {
             const BatchRef& br = lines[next++ % lines.size()];
             goods += 2 * br.srate;
+            batchValues << br.stockId << -2.0 << br.prate << 2.0;
             const db::Params p{++hisId, date, "Sales", ref, "", br.itemId, br.batch, br.expiry, 0.0, 2.0, 0.0,
                                2 * br.prate, 0.0, 2 * br.srate, 0.0, 2 * br.mrp, 0.0, 0.0, 0, br.srate};
             if (oneStatement)
@@ -238,6 +252,7 @@ void BM_PlainInserts(benchmark::State& state, db::Engine engine, bool oneStateme
                 db.exec(his, p);
         }
         if (oneStatement) db.exec(hisAll, all);
+        if (withBatches) db.exec(batchAll, batchValues);
         const QString no = QString::number(ref);
         all.clear();
         for (const auto& [cr, amount] : {std::pair<qint64, double>{1, goods}, {35, goods * 0.12}}) {
@@ -255,6 +270,7 @@ void BM_PlainInserts(benchmark::State& state, db::Engine engine, bool oneStateme
         ++ref;
     }
     state.SetItemsProcessed(state.iterations() * kLines);
+    batches.restore(db);
     marks.restore(db);
 }
 
@@ -300,10 +316,12 @@ BENCHMARK_CAPTURE(BM_PostDocument, SQLite, kSQLite)->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(BM_PostDocumentAtOnce, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_PlainInserts, SQLite, kSQLite, false)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_PlainInserts, SQLite_one_statement, kSQLite, true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainInserts, SQLite_one_statement_with_batches, kSQLite, true, true)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_PostDocument, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_PostDocumentAtOnce, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_PlainInserts, PostgreSQL, kPg, false)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_PlainInserts, PostgreSQL_one_statement, kPg, true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_PlainInserts, PostgreSQL_one_statement_with_batches, kPg, true, true)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_StockQtyOfItem, SQLite_typical, kSQLite, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StockQtyOfItem, SQLite_busiest, kSQLite, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StockQtyOfItem, PostgreSQL_typical, kPg, false)->Unit(benchmark::kMicrosecond);
