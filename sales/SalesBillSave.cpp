@@ -13,6 +13,7 @@
 #include "sales/SalesColumns.h"
 #include "sales/SalesNumbering.h"
 
+#include <QHash>
 #include <QMap>
 #include <optional>
 
@@ -211,7 +212,12 @@ void SalesBillSave::writeLines(posting::DocumentPosting& post)
     int queued = 0;
     auto flush = [&] {
         if (!queued) return;
-        m_db.exec(insertSql("tblSalesItem", kLineColumns, kLineColumnCount, queued), batch);
+        // The text of an n-row insert is made once (on SQLite every line is one).
+        thread_local QHash<int, QString> texts;
+        auto text = texts.constFind(queued);
+        if (text == texts.constEnd())
+            text = texts.insert(queued, insertSql("tblSalesItem", kLineColumns, kLineColumnCount, queued));
+        m_db.exec(*text, batch);
         batch.clear();
         queued = 0;
     };
