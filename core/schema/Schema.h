@@ -72,7 +72,8 @@ struct UpkeepResult {
 
 // Stage 1, run at every connection: the voucher-type table, the flood-cess
 // columns and the view purchasehsn (created when missing, re-created when its
-// definition changed). Reads only, unless something is missing. Throws db::DbError.
+// definition changed), the ledgers' day totals, and dropping retired indexes.
+// Reads only, unless something is missing. Throws db::DbError.
 UpkeepResult UpkeepShortStage(const db::Database& db);
 
 // Stage 2, the long stage: creates missing tables, columns, indexes and views,

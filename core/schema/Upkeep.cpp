@@ -197,6 +197,8 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
         for (const ViewDef& v : companyViews())
             if (!cat.hasView(v.name)) return true;
         if (!ledgerDayTotalsInPlace(db, cat)) return true;
+        for (const QString& name : retiredIndexes())
+            if (cat.hasIndex(name)) return true;
         return cat.hasTable("tblAppSettings") && readAppSetting(db, kViewsVersionKey) != viewsVersion(db);
     };
 
@@ -219,6 +221,8 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
                 ++r.columnsAdded;
             }
     }
+    // Retired indexes cost every posting a page write: they go at the next connection.
+    dropRetiredIndexes(db, cat, r);
     // The views need every table; a database still missing some is completed
     // by the long stage, which creates the views then.
     const Catalog now = readCatalog(db);

@@ -338,12 +338,18 @@ TEST_P(SchemaUpkeepTest, TwoWorkstationsAtOnce) {
     EXPECT_FALSE(schema::UpkeepLongStage(o).changedAnything());
 }
 
-// Indexes an older layout carried and no look-up needs any more are dropped once.
+// Indexes an older layout carried and no look-up needs any more are dropped
+// once, at the next connection (the short stage) or by the long stage.
 TEST_P(SchemaUpkeepTest, RetiredIndexesAreDropped) {
     db.exec("CREATE INDEX IX_tblStockHistory_ItemBatch ON tblStockHistory (ItemID, Batch)");
     db.exec("CREATE INDEX IX_tblStockHistory_RefId ON tblStockHistory (RefId)");
-    schema::UpkeepResult r = schema::UpkeepLongStage(db);
+    schema::UpkeepResult r = schema::UpkeepShortStage(db);
     EXPECT_EQ(r.indexesDropped, 2);
+    EXPECT_FALSE(schema::UpkeepShortStage(db).changedAnything());
+
+    db.exec("CREATE INDEX IX_tblStockHistory_RefId ON tblStockHistory (RefId)");
+    r = schema::UpkeepLongStage(db);
+    EXPECT_EQ(r.indexesDropped, 1);
     const schema::detail::Catalog cat = schema::detail::readCatalog(db);
     EXPECT_FALSE(cat.hasIndex("IX_tblStockHistory_ItemBatch"));
     EXPECT_FALSE(cat.hasIndex("IX_tblStockHistory_RefId"));
