@@ -3,7 +3,6 @@
 #include "core/Globals.h"
 
 #include <cstdio>
-#include <map>
 
 namespace bench {
 
@@ -22,29 +21,13 @@ QString ConsolePrompter::input(const QString&, const QString&, const QString& de
 
 const OpenedDb* openedDatabase(benchmark::State& state, db::Engine engine)
 {
-    static std::map<db::Engine, OpenedDb> open;
-    static const bool releaseAtExit = [] {
-        atBenchExit([] {
-            open.clear();
-            gLogin().gAdoConnection = db::Database();
-        });
-        return true;
-    }();
-    (void)releaseAtExit;
-    if (auto it = open.find(engine); it != open.end()) return &it->second;
-    if (engine == db::Engine::PostgreSQL && !havePgServer()) {
-        state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
-        return nullptr;
-    }
-    try {
+    static PerEngine<OpenedDb> open;
+    return open.get(state, engine, [engine] {
         OpenedDb o;
         o.sizes = GenSizes::fromEnvironment();
         o.db = benchDatabase(engine, o.sizes);
-        return &open.emplace(engine, o).first->second;
-    } catch (const db::DbError& e) {
-        state.SkipWithError(e.what());
-        return nullptr;
-    }
+        return o;
+    });
 }
 
 } // namespace bench

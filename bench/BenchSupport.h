@@ -4,9 +4,12 @@
 
 #include "DataGenerator.h"
 
+#include "core/Globals.h"
 #include "core/ui/Prompt.h"
 
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <map>
 
 namespace bench {
 
@@ -20,6 +23,43 @@ public:
 
 private:
     bool m_warningsOnly;
+};
+
+// Something a benchmark builds once per engine on a generated database (the
+// database itself, or with data of the benchmark's own), kept for the run and
+// released before the program ends (after `beforeRelease`, when given): held
+// connections would otherwise outlive Qt's connection registry. Declare one
+// as a function-local static.
+template <typename T>
+class PerEngine {
+public:
+    explicit PerEngine(std::function<void(T&)> beforeRelease = {}) {
+        atBenchExit([this, beforeRelease] {
+            if (beforeRelease)
+                for (auto& [engine, value] : m_open) beforeRelease(value);
+            m_open.clear();
+            gLogin().gAdoConnection = db::Database();
+        });
+    }
+    // The engine's value, made by `make` at the first call; nullptr, with the
+    // benchmark skipped, when PostgreSQL has no server configured or `make`
+    // throws db::DbError.
+    T* get(benchmark::State& state, db::Engine engine, const std::function<T()>& make) {
+        if (auto it = m_open.find(engine); it != m_open.end()) return &it->second;
+        if (engine == db::Engine::PostgreSQL && !havePgServer()) {
+            state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
+            return nullptr;
+        }
+        try {
+            return &m_open.emplace(engine, make()).first->second;
+        } catch (const db::DbError& e) {
+            state.SkipWithError(e.what());
+            return nullptr;
+        }
+    }
+
+private:
+    std::map<db::Engine, T> m_open;
 };
 
 // The generated database of the engine at the sizes of the environment,

@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -37,60 +36,43 @@ ImportBench* importBench(benchmark::State& state, db::Engine engine)
     static bench::ConsolePrompter quiet(true);
     ui::setPrompter(&quiet);
     static QTemporaryDir dir;
-    static std::map<db::Engine, ImportBench> open;
-    static const bool releaseAtExit = [] {
-        bench::atBenchExit([] { open.clear(); gLogin().gAdoConnection = db::Database(); });
-        return true;
-    }();
-    (void)releaseAtExit;
-    auto it = open.find(engine);
-    if (it == open.end()) {
-        if (engine == db::Engine::PostgreSQL && !bench::havePgServer()) {
-            state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
-            return nullptr;
+    static bench::PerEngine<ImportBench> open;
+    ImportBench* b = open.get(state, engine, [engine] {
+        ImportBench b;
+        const bench::GenSizes sizes = bench::GenSizes::fromEnvironment();
+        b.db = bench::benchDatabase(engine, sizes);
+        // An invoice of 1,000 lines of items spread over the catalogue: codes
+        // on most lines, only the name on every tenth.
+        importtest::Cells c = importtest::sampleInvoice();
+        for (auto k = c.begin(); k != c.end();) k = k->first.first >= 12 ? c.erase(k) : std::next(k);
+        const int step = std::max(1, sizes.items / kLines);
+        const auto items = b.db.rows("SELECT ItemCode, ItemName FROM tblItemMaster WHERE ItemID % ? = 0 "
+                                     "ORDER BY ItemID LIMIT ?", {step, kLines});
+        int r = 12;
+        for (const auto& item : items) {
+            const QString n = QString::number(r);
+            importtest::set(c, "A" + n, r % 10 == 0 ? QString() : db::toText(item[0]));
+            importtest::set(c, "B" + n, db::toText(item[1]));
+            importtest::set(c, "C" + n, QString("IB%1").arg(r));
+            importtest::set(c, "D" + n, QString("%1/28").arg(1 + r % 12, 2, 10, QChar('0')));
+            importtest::set(c, "E" + n, double(1 + r % 9));
+            importtest::set(c, "F" + n, double(r % 7 == 0));
+            importtest::set(c, "G" + n, 10 + r % 37 + 0.35);
+            importtest::set(c, "H" + n, (10 + r % 37) * 1.6);
+            importtest::set(c, "I" + n, 6.0);
+            importtest::set(c, "J" + n, 6.0);
+            importtest::set(c, "K" + n, r % 4 == 0 ? 2.0 : 0.0);
+            ++r;
         }
-        try {
-            ImportBench b;
-            const bench::GenSizes sizes = bench::GenSizes::fromEnvironment();
-            b.db = bench::benchDatabase(engine, sizes);
-            // An invoice of 1,000 lines of items spread over the catalogue: codes
-            // on most lines, only the name on every tenth.
-            importtest::Cells c = importtest::sampleInvoice();
-            for (auto k = c.begin(); k != c.end();) k = k->first.first >= 12 ? c.erase(k) : std::next(k);
-            const int step = std::max(1, sizes.items / kLines);
-            const auto items = b.db.rows("SELECT ItemCode, ItemName FROM tblItemMaster WHERE ItemID % ? = 0 "
-                                         "ORDER BY ItemID LIMIT ?", {step, kLines});
-            int r = 12;
-            for (const auto& item : items) {
-                const QString n = QString::number(r);
-                importtest::set(c, "A" + n, r % 10 == 0 ? QString() : db::toText(item[0]));
-                importtest::set(c, "B" + n, db::toText(item[1]));
-                importtest::set(c, "C" + n, QString("IB%1").arg(r));
-                importtest::set(c, "D" + n, QString("%1/28").arg(1 + r % 12, 2, 10, QChar('0')));
-                importtest::set(c, "E" + n, double(1 + r % 9));
-                importtest::set(c, "F" + n, double(r % 7 == 0));
-                importtest::set(c, "G" + n, 10 + r % 37 + 0.35);
-                importtest::set(c, "H" + n, (10 + r % 37) * 1.6);
-                importtest::set(c, "I" + n, 6.0);
-                importtest::set(c, "J" + n, 6.0);
-                importtest::set(c, "K" + n, r % 4 == 0 ? 2.0 : 0.0);
-                ++r;
-            }
-            b.invoice = dir.filePath(engine == db::Engine::SQLite ? "invoice-sqlite.xlsx" : "invoice-pg.xlsx");
-            if (!importtest::writeXlsx(b.invoice, c)) {
-                state.SkipWithError("the invoice could not be written");
-                return nullptr;
-            }
-            it = open.emplace(engine, b).first;
-        } catch (const db::DbError& e) {
-            state.SkipWithError(e.what());
-            return nullptr;
-        }
-    }
-    gLogin().gAdoConnection = it->second.db;
+        b.invoice = dir.filePath(engine == db::Engine::SQLite ? "invoice-sqlite.xlsx" : "invoice-pg.xlsx");
+        if (!importtest::writeXlsx(b.invoice, c)) throw db::DbError("the invoice could not be written");
+        return b;
+    });
+    if (!b) return nullptr;
+    gLogin().gAdoConnection = b->db;
     gLogin().gAccessLevel.clear();
     gSettings().gStateCode = 32;
-    return &it->second;
+    return b;
 }
 
 void ImportRead1000(benchmark::State& state, db::Engine engine)

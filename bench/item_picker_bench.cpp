@@ -3,6 +3,7 @@
 // rows), loading every item at login, and the look-up in the loaded list per
 // keystroke. SQLite always; PostgreSQL when VARNOK_TEST_PG names a server.
 // Only the catalogue matters here, so the generated year is kept small.
+#include "BenchSupport.h"
 #include "DataGenerator.h"
 #include "core/Globals.h"
 #include "core/ui/Prompt.h"
@@ -13,7 +14,6 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -49,26 +49,19 @@ bench::GenSizes catalogueSizes()
 
 db::Database* catalogue(benchmark::State& state, db::Engine e)
 {
-    static std::map<db::Engine, db::Database> dbs;
-    static const bool releaseAtExit = [] {
-        bench::atBenchExit([] { dbs.clear(); });
-        return true;
-    }();
-    (void)releaseAtExit;
-    auto it = dbs.find(e);
-    if (it == dbs.end()) {
-        if (e == db::Engine::PostgreSQL && !bench::havePgServer()) {
-            state.SkipWithError("no PostgreSQL server (VARNOK_TEST_PG)");
-            return nullptr;
-        }
-        static PrintingPrompter prompter;
-        ui::setPrompter(&prompter);
-        it = dbs.emplace(e, bench::benchDatabase(e, catalogueSizes())).first;
-        it->second.exec("ANALYZE");
-    }
-    gLogin().gAdoConnection = it->second;
-    gLogin().gApp = it->second.name();
-    return &it->second;
+    static bench::PerEngine<db::Database> dbs;
+    static PrintingPrompter prompter;
+    ui::setPrompter(&prompter);
+    db::Database* d = dbs.get(state, e, [e] {
+        db::Database d = bench::benchDatabase(e, catalogueSizes());
+        d.exec("ANALYZE");
+        return d;
+    });
+    if (!d)
+        return nullptr;
+    gLogin().gAdoConnection = *d;
+    gLogin().gApp = d->name();
+    return d;
 }
 
 struct Search {

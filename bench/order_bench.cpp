@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -40,54 +39,37 @@ OrderBenchDb* orderDb(benchmark::State& state, db::Engine engine)
 {
     static bench::ConsolePrompter quiet(true);
     ui::setPrompter(&quiet);
-    static std::map<db::Engine, OrderBenchDb> open;
-    static const bool releaseAtExit = [] {
-        bench::atBenchExit([] {
-            for (auto& [engine, b] : open) {
-                try {
-                    removeBenchRows(b.db);
-                } catch (const db::DbError&) {
-                }
-            }
-            open.clear();
-            gLogin().gAdoConnection = db::Database();
-        });
-        return true;
-    }();
-    (void)releaseAtExit;
-    auto it = open.find(engine);
-    if (it == open.end()) {
-        if (engine == db::Engine::PostgreSQL && !bench::havePgServer()) {
-            state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
-            return nullptr;
-        }
+    // Its rows are removed again before the program ends.
+    static bench::PerEngine<OrderBenchDb> open([](OrderBenchDb& b) {
         try {
-            OrderBenchDb b;
-            b.sizes = bench::GenSizes::fromEnvironment();
-            b.db = bench::benchDatabase(engine, b.sizes);
-            // A supplier of its own (the generated database is shared by other
-            // benchmarks and stays as it was) dealing in the 20 manufacturers
-            // with the most items, and a salesman; both removed at the end.
-            b.supplier = kBenchSupplier;
-            b.salesman = kBenchSalesman;
             removeBenchRows(b.db);
-            QString ids;
-            for (const db::Row& r : b.db.rows("SELECT MnfID, COUNT(*) FROM tblItemMaster GROUP BY MnfID "
-                                              "ORDER BY COUNT(*) DESC, MnfID LIMIT 20"))
-                ids += QString::number(db::toInt(r[0])) + ",";
-            b.db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, Address, MnfIds) "
-                      "VALUES (?, 'BENCH ORDER SUPPLIER', 'BENCHORD', 'SUPPLIER', 11, 'MG ROAD', ?)",
-                      {kBenchSupplier, ids + "-1"});
-            b.db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode) VALUES (?, 'BENCHORD')", {kBenchSalesman});
-            it = open.emplace(engine, b).first;
-        } catch (const db::DbError& e) {
-            state.SkipWithError(e.what());
-            return nullptr;
+        } catch (const db::DbError&) {
         }
-    }
-    gLogin().gAdoConnection = it->second.db;
+    });
+    OrderBenchDb* b = open.get(state, engine, [engine] {
+        OrderBenchDb b;
+        b.sizes = bench::GenSizes::fromEnvironment();
+        b.db = bench::benchDatabase(engine, b.sizes);
+        // A supplier of its own (the generated database is shared by other
+        // benchmarks and stays as it was) dealing in the 20 manufacturers
+        // with the most items, and a salesman; both removed at the end.
+        b.supplier = kBenchSupplier;
+        b.salesman = kBenchSalesman;
+        removeBenchRows(b.db);
+        QString ids;
+        for (const db::Row& r : b.db.rows("SELECT MnfID, COUNT(*) FROM tblItemMaster GROUP BY MnfID "
+                                          "ORDER BY COUNT(*) DESC, MnfID LIMIT 20"))
+            ids += QString::number(db::toInt(r[0])) + ",";
+        b.db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, Address, MnfIds) "
+                  "VALUES (?, 'BENCH ORDER SUPPLIER', 'BENCHORD', 'SUPPLIER', 11, 'MG ROAD', ?)",
+                  {kBenchSupplier, ids + "-1"});
+        b.db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode) VALUES (?, 'BENCHORD')", {kBenchSalesman});
+        return b;
+    });
+    if (!b) return nullptr;
+    gLogin().gAdoConnection = b->db;
     gLogin().gAccessLevel.clear();
-    return &it->second;
+    return b;
 }
 
 void OrderReorderProposal20Mnf(benchmark::State& state, db::Engine engine)

@@ -5,6 +5,7 @@
 //                       alternating between the busiest customer and a quiet one
 // Each benchmark runs on SQLite and, when a server is configured, PostgreSQL.
 
+#include "BenchSupport.h"
 #include "DataGenerator.h"
 
 #include "core/Globals.h"
@@ -15,7 +16,6 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -46,19 +46,8 @@ bench::GenSizes partySizes() {
 const db::Database* partyDb(benchmark::State& state, db::Engine engine) {
     static QuietPrompter quiet;
     ui::setPrompter(&quiet);
-    static std::map<db::Engine, db::Database> open;
-    if (auto it = open.find(engine); it != open.end())
-        return &it->second;
-    if (engine == db::Engine::PostgreSQL && !bench::havePgServer()) {
-        state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
-        return nullptr;
-    }
-    try {
-        return &open.emplace(engine, bench::benchDatabase(engine, partySizes())).first->second;
-    } catch (const db::DbError& e) {
-        state.SkipWithError(e.what());
-        return nullptr;
-    }
+    static bench::PerEngine<db::Database> open;
+    return open.get(state, engine, [engine] { return bench::benchDatabase(engine, partySizes()); });
 }
 
 void useCompany(const db::Database& db) {
