@@ -79,6 +79,9 @@ public:
     // Rows worth sending in one multi-row statement: PostgreSQL pays a round trip
     // per statement, SQLite pays more to prepare a long statement than it saves.
     int rowsPerStatement() const { return m_engine == Engine::PostgreSQL ? 200 : 1; }
+    // WITH … AS (UPDATE … RETURNING …) SELECT …: one statement that changes rows
+    // and reads (PostgreSQL; SQLite has no data-modifying WITH).
+    bool hasWritingWith() const { return m_engine == Engine::PostgreSQL; }
 
 private:
     Engine m_engine;

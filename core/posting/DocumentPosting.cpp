@@ -138,8 +138,10 @@ bool DocumentPosting::write() {
         if (stockLineCount() > 0) locks << QStringLiteral("tblStockHistory") << QStringLiteral("tblStock");
         if (!m_vouchers.empty()) locks << QStringLiteral("tblVoucher");
         m_db.lockForNewIds(locks);
-        detail::writeStock(m_db, m_stock, rows);
-        m_mainIds = detail::writeVouchers(m_db, m_vouchers, rows);
+        // The postings' highest ids ride along with the stock look-up, if there is one.
+        detail::IdReads voucherIds = detail::voucherIdReads(m_vouchers);
+        detail::writeStock(m_db, m_stock, rows, &voucherIds);
+        m_mainIds = detail::writeVouchers(m_db, m_vouchers, rows, &voucherIds);
     } catch (const db::DbError& e) {
         ui::warn(e.text());
         return false;

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace posting {
@@ -39,11 +40,27 @@ struct VoucherOp {
 QString outsideTransactionText();
 
 namespace detail {
+// Highest-id look-ups one writer needs, run for it by a statement another
+// writer sends anyway (a round trip less): scalar sub-selects with their
+// values; `values` holds their results once `done`.
+struct IdReads {
+    QStringList selects;
+    db::Params params;
+    QStringList kinds;            // the posting kinds whose TrID is read (after MainID)
+    QVariantList values;
+    bool done = false;
+};
+
 // Writers behind DocumentPosting, UpdateStock and PostVoucher. They throw
 // db::DbError and show nothing. rowsPerStatement 1 writes line by line.
-void writeStock(const db::Database& db, const std::vector<StockOp>& ops, int rowsPerStatement);
+// writeStock runs `extra` in its batch look-up when it makes one; the id locks
+// must be held before either is called with them.
+void writeStock(const db::Database& db, const std::vector<StockOp>& ops, int rowsPerStatement,
+                IdReads* extra = nullptr);
+// The highest ids the postings' first run needs (none when it starts with a removal).
+IdReads voucherIdReads(const std::vector<VoucherOp>& ops);
 std::vector<qint64> writeVouchers(const db::Database& db, const std::vector<VoucherOp>& ops,
-                                  int rowsPerStatement);
+                                  int rowsPerStatement, const IdReads* read = nullptr);
 // The check of one stock line before it is queued: the message to show, or "".
 QString stockLineProblem(int mode, const mdlStock::StockLine& line, const QDate& vchDate);
 // Makes a queued copy of the line (batch trimmed, expiry at month end) and

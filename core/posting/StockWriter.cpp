@@ -3,7 +3,9 @@
 //
 // Line by line, each line runs the same few statements (prepared once by the
 // connection and run again). Set-wise, a run of lines is written with:
-//   one look-up of every line's batch row and of the highest ids;
+//   one look-up of every line's batch row and of the highest ids (on
+//     PostgreSQL, when the run fits one statement, the same statement updates
+//     the batch row of each batch's first line);
 //   one multi-row INSERT of the batches met for the first time;
 //   one multi-row UPDATE per "round" of the other lines (round k updates the
 //     k-th later line of each batch, so a batch posted twice in a document gets
@@ -228,33 +230,82 @@ void writeLineByLine(const db::Database& db, const std::vector<const StockOp*>& 
 }
 
 void writeSetWise(const db::Database& db, const std::vector<const StockOp*>& run, Ids& ids,
-                  int per) {
+                  int per, IdReads* extra) {
     const db::Dialect& d = db.dialect();
     ids.lockStock(db);
 
+    // The batch columns the run's updates set: all of them when a line of the
+    // run sets rates, else the ones every kind changes.
+    const bool rates = std::any_of(run.begin(), run.end(),
+                                   [](const StockOp* op) { return isRateSettingKind(op->vchType); });
+    QStringList setCols, setTyped, setRefs;
+    std::vector<int> setIndexes;
+    for (int i = 0; i < kBatchSetCount; ++i) {
+        setRefs << QStringLiteral("v.c%1").arg(i);
+        if (!rates && isRateColumn(i)) continue;
+        setIndexes.push_back(i);
+        setCols << QStringLiteral("c%1").arg(i);
+        setTyped << typed(d, QLatin1String(kBatchSetTypes[i]));
+    }
+    const QString setClause = batchSetClause(QStringLiteral("tblStock."), setRefs, rates);
+    auto setValues = [&](const StockOp& op) {
+        const db::Params all = batchSetValues(op);
+        db::Params p;
+        for (int i : setIndexes) p << all[i];
+        return p;
+    };
+
     // Every line's batch row, the first line of the document naming the same
     // batch (the database's own comparison of batch texts decides), and the
-    // highest ids.
-    const QString vRow = "(" + typed(d, "INT") + ", " + typed(d, "ID") + ", " +
-                         typed(d, "TEXT") + ")";
+    // highest ids. Where one statement may change rows and read, the look-up
+    // also updates the batch row of each batch's first line (the first round).
+    const bool updateAsFound = d.hasWritingWith() && int(run.size()) <= per;
+    QString vRow = "(" + typed(d, "INT") + ", " + typed(d, "ID") + ", " + typed(d, "TEXT");
+    QString vCols = QStringLiteral("n, item, batch");
+    if (updateAsFound) {
+        vRow += ", " + setTyped.join(QStringLiteral(", "));
+        vCols += ", " + setCols.join(QStringLiteral(", "));
+    }
+    vRow += ")";
     db::Params p;
-    for (size_t i = 0; i < run.size(); ++i) p << int(i) << run[i]->line.ItemID << run[i]->line.Batch;
-    const auto found = db.rows(
-        QStringLiteral("WITH v(n, item, batch) AS (VALUES ") + repeated(vRow, int(run.size())) +
-            QStringLiteral(") SELECT v.n, MIN(v.n) OVER (PARTITION BY v.item, v.batch), s.StockId, "
-                           "(SELECT MAX(StockId) FROM tblStock), "
-                           "(SELECT COALESCE(MAX(StockHisId), 0) FROM tblStockHistory) "
-                           "FROM v LEFT JOIN tblStock s ON s.ItemID = v.item AND s.Batch = v.batch"),
-        p);
+    for (size_t i = 0; i < run.size(); ++i) {
+        p << int(i) << run[i]->line.ItemID << run[i]->line.Batch;
+        if (updateAsFound) p << setValues(*run[i]);
+    }
+    QString highest = QStringLiteral("(SELECT MAX(StockId) FROM tblStock), "
+                                     "(SELECT COALESCE(MAX(StockHisId), 0) FROM tblStockHistory)");
+    const bool withExtra = extra && !extra->done && !extra->selects.isEmpty();
+    if (withExtra) {
+        highest += ", " + extra->selects.join(QStringLiteral(", "));
+        p << extra->params;
+    }
+    QString lookUp = "WITH v(" + vCols + ") AS (VALUES " + repeated(vRow, int(run.size())) + ")";
+    if (updateAsFound)
+        lookUp += QStringLiteral(", w AS (SELECT v.*, MIN(v.n) OVER (PARTITION BY v.item, v.batch) AS f FROM v), "
+                                 "u AS (UPDATE tblStock SET ") + setClause +
+                  QStringLiteral(" FROM w v WHERE tblStock.ItemID = v.item AND tblStock.Batch = v.batch "
+                                 "AND v.n = v.f RETURNING v.n, tblStock.StockId) "
+                                 "SELECT w.n, w.f, u.StockId, ") + highest +
+                  QStringLiteral(" FROM w LEFT JOIN u ON u.n = w.f");
+    else
+        lookUp += QStringLiteral(" SELECT v.n, MIN(v.n) OVER (PARTITION BY v.item, v.batch), s.StockId, ") +
+                  highest + QStringLiteral(" FROM v LEFT JOIN tblStock s ON s.ItemID = v.item AND s.Batch = v.batch");
+    const auto found = db.rows(lookUp, p);
     std::vector<qint64> stockIdOf(run.size(), -1);
     std::vector<int> firstOf(run.size(), -1);
+    std::vector<bool> updated(run.size(), false);
     qint64 lastHistoryId = 0;
     for (const db::Row& r : found) {
         const int n = int(db::toInt(r[0]));
         firstOf[size_t(n)] = int(db::toInt(r[1]));
         if (!r[2].isNull()) stockIdOf[size_t(n)] = db::toInt(r[2]);
+        updated[size_t(n)] = updateAsFound && firstOf[size_t(n)] == n && !r[2].isNull();
         if (ids.nextStockId < 0) ids.nextStockId = db::toInt(r[3]) + 1;
         lastHistoryId = db::toInt(r[4]);
+    }
+    if (withExtra && !found.empty()) {
+        extra->values = found.front().values.mid(5);
+        extra->done = true;
     }
 
     // Batches met for the first time: their first line inserts the row.
@@ -282,28 +333,21 @@ void writeSetWise(const db::Database& db, const std::vector<const StockOp*>& run
     std::vector<std::vector<std::pair<qint64, const StockOp*>>> rounds;
     QHash<qint64, int> updatesOf;
     for (size_t i = 0; i < run.size(); ++i) {
-        if (inserted[i]) continue;
+        if (inserted[i] || updated[i]) continue;
         const int round = updatesOf[stockIdOf[i]]++;
         if (int(rounds.size()) <= round) rounds.resize(size_t(round) + 1);
         rounds[size_t(round)].push_back({stockIdOf[i], run[i]});
     }
-    QStringList vCols{QStringLiteral("id")}, vTyped{typed(d, "ID")}, vRefs;
-    for (int i = 0; i < kBatchSetCount; ++i) {
-        vCols << QStringLiteral("c%1").arg(i);
-        vTyped << typed(d, QLatin1String(kBatchSetTypes[i]));
-        vRefs << QStringLiteral("v.c%1").arg(i);
-    }
-    const QString setRow = "(" + vTyped.join(QStringLiteral(", ")) + ")";
-    const QString setClause = batchSetClause(QStringLiteral("tblStock."), vRefs);
+    const QString setRow = "(" + typed(d, "ID") + ", " + setTyped.join(QStringLiteral(", ")) + ")";
     for (const auto& round : rounds)
         inChunks(db, round, per,
                  [&](int n) {
-                     return QStringLiteral("WITH v(") + vCols.join(QStringLiteral(", ")) +
+                     return QStringLiteral("WITH v(id, ") + setCols.join(QStringLiteral(", ")) +
                             QStringLiteral(") AS (VALUES ") + repeated(setRow, n) +
                             QStringLiteral(") UPDATE tblStock SET ") + setClause +
                             QStringLiteral(" FROM v WHERE tblStock.StockId = v.id");
                  },
-                 [](const auto& u) { return db::Params{u.first} << batchSetValues(*u.second); });
+                 [&](const auto& u) { return db::Params{u.first} << setValues(*u.second); });
 
     // Stock-ledger rows, numbered on from the highest id in line order.
     std::vector<std::pair<qint64, const StockOp*>> history;
@@ -345,12 +389,13 @@ void writeSetWise(const db::Database& db, const std::vector<const StockOp*>& run
 
 } // namespace
 
-void writeStock(const db::Database& db, const std::vector<StockOp>& ops, int rowsPerStatement) {
+void writeStock(const db::Database& db, const std::vector<StockOp>& ops, int rowsPerStatement,
+                IdReads* extra) {
     Ids ids;
     std::vector<const StockOp*> run;
     auto flush = [&] {
         if (run.size() > 1 && rowsPerStatement > 1)
-            writeSetWise(db, run, ids, rowsPerStatement);
+            writeSetWise(db, run, ids, rowsPerStatement, extra);
         else if (!run.empty())
             writeLineByLine(db, run, ids);
         run.clear();

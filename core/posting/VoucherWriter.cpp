@@ -36,29 +36,49 @@ struct Numbering {
     QHash<QString, qint64> lastTrId;   // by kindKey
 };
 
+// The highest ids a run needs that the numbering does not know yet: MainID,
+// and the TrID of each kind met.
+IdReads idReadsFor(const std::vector<const VoucherOp*>& run, const Numbering& num) {
+    IdReads r;
+    if (!num.haveMain) r.selects << QStringLiteral("(SELECT MAX(MainID) FROM tblVoucher)");
+    for (const VoucherOp* v : run) {
+        const QString k = kindKey(v->trType);
+        if (num.lastTrId.contains(k) || r.kinds.contains(k)) continue;
+        r.kinds << k;
+        r.selects << QStringLiteral("(SELECT MAX(TrID) FROM tblVoucher WHERE TrType = ?)");
+        r.params << v->trType;
+    }
+    return r;
+}
+
+void takeIdReads(const IdReads& r, const QVariantList& values, Numbering& num) {
+    size_t col = 0;
+    if (!num.haveMain) num.lastMainId = db::toInt(values.at(col++));
+    num.haveMain = true;
+    for (const QString& k : r.kinds) num.lastTrId.insert(k, db::toInt(values.at(col++)));
+}
+
+// The postings up to the next removal.
+std::vector<const VoucherOp*> firstRun(const std::vector<VoucherOp>& ops) {
+    std::vector<const VoucherOp*> run;
+    for (const VoucherOp& op : ops) {
+        if (op.remove) break;
+        run.push_back(&op);
+    }
+    return run;
+}
+
 void writeRun(const db::Database& db, const std::vector<const VoucherOp*>& run, int rowsPerStatement,
               Numbering& num, std::vector<qint64>& mainIds) {
     if (!num.locked) db.lockForNewId(QStringLiteral("tblVoucher"));
     num.locked = true;
 
     // The highest ids not known yet, in one look-up.
-    QStringList reads;
-    db::Params p;
-    QStringList newKinds;
-    if (!num.haveMain) reads << QStringLiteral("(SELECT MAX(MainID) FROM tblVoucher)");
-    for (const VoucherOp* v : run) {
-        const QString k = kindKey(v->trType);
-        if (num.lastTrId.contains(k) || newKinds.contains(k)) continue;
-        newKinds << k;
-        reads << QStringLiteral("(SELECT MAX(TrID) FROM tblVoucher WHERE TrType = ?)");
-        p << v->trType;
-    }
-    if (!reads.isEmpty()) {
-        const auto rs = db.rows(QStringLiteral("SELECT ") + reads.join(QStringLiteral(", ")), p);
-        int col = 0;
-        if (!num.haveMain) num.lastMainId = db::toInt(rs.at(0)[col++]);
-        num.haveMain = true;
-        for (const QString& k : newKinds) num.lastTrId.insert(k, db::toInt(rs.at(0)[col++]));
+    const IdReads reads = idReadsFor(run, num);
+    if (!reads.selects.isEmpty()) {
+        const auto rs = db.rows(QStringLiteral("SELECT ") + reads.selects.join(QStringLiteral(", ")),
+                                reads.params);
+        takeIdReads(reads, rs.at(0).values, num);
     }
 
     const int pairsPer = std::max(1, rowsPerStatement / 2);
@@ -81,10 +101,19 @@ void writeRun(const db::Database& db, const std::vector<const VoucherOp*>& run, 
 
 } // namespace
 
+IdReads voucherIdReads(const std::vector<VoucherOp>& ops) {
+    const auto run = firstRun(ops);
+    return run.empty() ? IdReads() : idReadsFor(run, Numbering());
+}
+
 std::vector<qint64> writeVouchers(const db::Database& db, const std::vector<VoucherOp>& ops,
-                                  int rowsPerStatement) {
+                                  int rowsPerStatement, const IdReads* read) {
     std::vector<qint64> mainIds;
     Numbering num;
+    if (read && read->done) {
+        // Read under the id lock by an earlier statement of this document.
+        takeIdReads(*read, read->values, num);
+    }
     std::vector<const VoucherOp*> run;
     auto flush = [&] {
         if (!run.empty()) writeRun(db, run, rowsPerStatement, num, mainIds);
