@@ -37,11 +37,21 @@ void BM_StockStatementMonth(benchmark::State& state, db::Engine engine) {
     const db::Database& db = r->db;
     const QDate from = r->sizes.yearStart.addMonths(6), to = from.addMonths(1).addDays(-1);
     const QString d = db.dialect().dateParam();
+    // Both engines read the ledger rows from the (ItemID, VchDate, QtyIN,
+    // QtyOut) index alone, in item order, and sum each item's rows as they
+    // come. SQLite does so for the plain GROUP BY. Asked for that, PostgreSQL's
+    // planner prefers the date index and a hash of some 650,000 full rows, two
+    // to three times slower; a subquery with its own ORDER BY gives it the item
+    // order to keep (SQLite would sort that subquery's rows again).
+    const QString rowsUpTo = db.engine() == db::Engine::PostgreSQL
+        ? "(SELECT ItemID, VchDate, QtyIN, QtyOut FROM tblStockHistory WHERE VchDate <= " + d +
+              " ORDER BY ItemID) h"
+        : "tblStockHistory WHERE VchDate <= " + d;
     const QString sql =
         "SELECT ItemID, SUM(CASE WHEN VchDate < " + d + " THEN QtyIN - QtyOut ELSE 0 END), "
         "SUM(CASE WHEN VchDate >= " + d + " THEN QtyIN ELSE 0 END), "
         "SUM(CASE WHEN VchDate >= " + d + " THEN QtyOut ELSE 0 END) "
-        "FROM tblStockHistory WHERE VchDate <= " + d + " GROUP BY ItemID ORDER BY ItemID";
+        "FROM " + rowsUpTo + " GROUP BY ItemID ORDER BY ItemID";
     size_t items = 0;
     for (auto _ : state) {
         const auto rs = db.rows(sql, {from, from, from, to});
