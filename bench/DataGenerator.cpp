@@ -115,7 +115,7 @@ private:
 class IndexesOff {
 public:
     IndexesOff(const db::Database& db, const QStringList& tables) : m_db(db) {
-        for (const auto& ix : schema::detail::companyIndexes()) {
+        for (const auto& ix : schema::detail::companyIndexes(db.engine())) {
             if (!tables.contains(QString(ix.table), Qt::CaseInsensitive)) continue;
             m_db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + ix.name);
             m_dropped.push_back(&ix);

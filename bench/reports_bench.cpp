@@ -37,9 +37,10 @@ void BM_StockStatementMonth(benchmark::State& state, db::Engine engine) {
     const db::Database& db = r->db;
     const QDate from = r->sizes.yearStart.addMonths(6), to = from.addMonths(1).addDays(-1);
     const QString d = db.dialect().dateParam();
-    // Both engines read the ledger rows from the (ItemID, VchDate, QtyIN,
-    // QtyOut) index alone, in item order, and sum each item's rows as they
-    // come. SQLite does so for the plain GROUP BY. Asked for that, PostgreSQL's
+    // Both engines read the ledger rows from a covering index alone, in item
+    // order, and sum each item's rows as they come (SQLite: the item, batch,
+    // quantities and date index; PostgreSQL: the item, date and quantities
+    // one). SQLite does so for the plain GROUP BY. Asked for that, PostgreSQL's
     // planner prefers the date index and a hash of some 650,000 full rows, two
     // to three times slower; a subquery with its own ORDER BY gives it the item
     // order to keep (SQLite would sort that subquery's rows again).

@@ -6,7 +6,13 @@
 
 namespace schema::detail {
 
-const std::vector<IndexDef>& companyIndexes() {
+bool indexIsFor(IndexEngines engines, db::Engine e) {
+    return engines == IndexEngines::Both || (engines == IndexEngines::SQLite) == (e == db::Engine::SQLite);
+}
+
+namespace {
+
+const std::vector<IndexDef>& allIndexes() {
     static const std::vector<IndexDef> list = {
         // settings, users, log
         {"IX_tblAppSettings", "tblAppSettings", "KeyName", true},
@@ -43,14 +49,23 @@ const std::vector<IndexDef>& companyIndexes() {
         // stock
         {"IX_tblStock_ItemBatch", "tblStock", "ItemID, Batch", true},
         {"IX_tblStock_Expiry", "tblStock", "Expiry", false},
-        // a batch's quantity on hand (VwStockQty) read from the index alone; it
-        // also serves every look-up by item and batch
+        // Read from the index alone: a batch's quantity on hand (VwStockQty),
+        // and the stock statement over a period (every item's rows in item
+        // order, their dates and quantities). They also serve every look-up by
+        // item, and by item and batch. On SQLite one index does both: each index
+        // of the stock ledger costs every posted line a page write, and a save
+        // there waits for those pages. On PostgreSQL the statement's scan of the
+        // wider index reads twice the pages, so it keeps two narrower ones.
+        {"IX_tblStockHistory_ItemBatchQtyDate", "tblStockHistory",
+         "ItemID, Batch, blnNonSaleable, QtyIN, QtyOut, FreeQtyIn, FreeQtyOut, VchDate", false, false,
+         IndexEngines::SQLite},
         {"IX_tblStockHistory_ItemBatchQty", "tblStockHistory",
-         "ItemID, Batch, blnNonSaleable, QtyIN, QtyOut, FreeQtyIn, FreeQtyOut", false},
+         "ItemID, Batch, blnNonSaleable, QtyIN, QtyOut, FreeQtyIn, FreeQtyOut", false, false,
+         IndexEngines::PostgreSQL},
+        {"IX_tblStockHistory_ItemDate", "tblStockHistory", "ItemID, VchDate, QtyIN, QtyOut", false, false,
+         IndexEngines::PostgreSQL},
         {"IX_tblStockHistory_Ref", "tblStockHistory", "VchType, RefId", false},
         {"IX_tblStockHistory_Date", "tblStockHistory", "VchDate", false},
-        // an item's stock statement over a period, read from the index alone
-        {"IX_tblStockHistory_ItemDate", "tblStockHistory", "ItemID, VchDate, QtyIN, QtyOut", false},
         {"IX_tblStockHistorySerialNo_Item", "tblStockHistorySerialNo", "ItemID, Batch", false},
         // postings
         {"IX_tblVoucher_Main", "tblVoucher", "MainID", false},
@@ -105,12 +120,35 @@ const std::vector<IndexDef>& companyIndexes() {
     return list;
 }
 
-// Each stock-ledger index costs a page write per posted line: these two served
-// no look-up of their own (item and batch is the leading part of
-// IX_tblStockHistory_ItemBatchQty; every look-up by document names its kind too).
-const QStringList& retiredIndexes() {
-    static const QStringList list = {"IX_tblStockHistory_ItemBatch", "IX_tblStockHistory_RefId"};
-    return list;
+} // namespace
+
+const std::vector<IndexDef>& companyIndexes(db::Engine e) {
+    auto only = [](db::Engine engine) {
+        std::vector<IndexDef> out;
+        for (const IndexDef& ix : allIndexes())
+            if (indexIsFor(ix.engines, engine)) out.push_back(ix);
+        return out;
+    };
+    static const std::vector<IndexDef> sqlite = only(db::Engine::SQLite);
+    static const std::vector<IndexDef> pg = only(db::Engine::PostgreSQL);
+    return e == db::Engine::SQLite ? sqlite : pg;
+}
+
+// Each stock-ledger index costs a page write per posted line: these served no
+// look-up of their own (item and batch is the leading part of the batch
+// quantity index; every look-up by document names its kind too), or were
+// merged into one (SQLite).
+std::vector<RetiredIndex> retiredIndexes(db::Engine e) {
+    static const std::vector<RetiredIndex> list = {
+        {"IX_tblStockHistory_ItemBatch", "", IndexEngines::Both},
+        {"IX_tblStockHistory_RefId", "", IndexEngines::Both},
+        {"IX_tblStockHistory_ItemBatchQty", "IX_tblStockHistory_ItemBatchQtyDate", IndexEngines::SQLite},
+        {"IX_tblStockHistory_ItemDate", "IX_tblStockHistory_ItemBatchQtyDate", IndexEngines::SQLite},
+    };
+    std::vector<RetiredIndex> out;
+    for (const RetiredIndex& ix : list)
+        if (indexIsFor(ix.engines, e)) out.push_back(ix);
+    return out;
 }
 
 } // namespace schema::detail

@@ -138,7 +138,7 @@ int syncLedgerDayTotals(const db::Database& db, const Catalog& cat, const QStrin
     if (!cat.hasTable("tblVoucher")) return 0;
     if (!cat.hasTable("tblLedgerDayTotal")) {
         db.exec(createTable);
-        for (const IndexDef& ix : companyIndexes())
+        for (const IndexDef& ix : companyIndexes(db.engine()))
             if (QLatin1String(ix.table) == QLatin1String("tblLedgerDayTotal")) db.exec(createIndexSql(db, ix));
     }
     for (const QString& n : triggerNames(db))

@@ -53,9 +53,11 @@ QString fingerprint() {
         h.addData(QByteArray(t.name));
         h.addData(QByteArray(t.body));
     }
-    for (const IndexDef& ix : companyIndexes())
-        h.addData(createIndexSql(ix).toUtf8() + (ix.prefixSearch ? "+prefix" : ""));
-    for (const QString& name : retiredIndexes()) h.addData("-" + name.toUtf8());
+    for (const auto e : {db::Engine::SQLite, db::Engine::PostgreSQL}) {
+        for (const IndexDef& ix : companyIndexes(e))
+            h.addData(createIndexSql(ix).toUtf8() + (ix.prefixSearch ? "+prefix" : ""));
+        for (const RetiredIndex& ix : retiredIndexes(e)) h.addData("-" + ix.name.toUtf8());
+    }
     // The engines' column types are part of the layout too.
     for (const auto e : {db::Engine::SQLite, db::Engine::PostgreSQL})
         h.addData(db::dialectFor(e).ddl("{TEXT} {DATE} {DATETIME} {FLOAT}").toUtf8());

@@ -26,6 +26,10 @@ struct ColumnDef {
     QString addType;     // the type for ALTER TABLE ADD COLUMN (no key, no NOT NULL)
 };
 
+// The engines an index is built on.
+enum class IndexEngines { Both, SQLite, PostgreSQL };
+bool indexIsFor(IndexEngines engines, db::Engine e);
+
 struct IndexDef {
     const char* name;
     const char* table;
@@ -34,6 +38,7 @@ struct IndexDef {
     // A type-ahead index on one text column: on PostgreSQL over
     // Dialect::prefixKey(column), on SQLite over the column.
     bool prefixSearch = false;
+    IndexEngines engines = IndexEngines::Both;
 };
 
 struct ViewDef {
@@ -52,11 +57,19 @@ std::vector<TableDef> companyTables();
 // Tables of the startup database.
 const std::vector<TableDef>& startupTables();
 
-const std::vector<IndexDef>& companyIndexes();
+// The company database's indexes on one engine.
+const std::vector<IndexDef>& companyIndexes(db::Engine e);
 const std::vector<IndexDef>& startupIndexes();
 const std::vector<ViewDef>& companyViews();
-// Indexes that older layouts carried and the upkeep drops.
-const QStringList& retiredIndexes();
+// Indexes that older layouts carried and the upkeep drops; one with a
+// replacement is dropped once the replacement is in place.
+struct RetiredIndex {
+    QString name;
+    QString replacement;   // an index of companyIndexes(), or empty
+    IndexEngines engines = IndexEngines::Both;
+};
+// The retired indexes on one engine.
+std::vector<RetiredIndex> retiredIndexes(db::Engine e);
 
 // Tables that older layouts carried and the upkeep removes.
 const QStringList& obsoleteTables();

@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QThread>
+#include <algorithm>
 #include <QtDebug>
 
 namespace schema {
@@ -123,10 +124,24 @@ void syncIndexes(const db::Database& db, const Catalog& cat, const std::vector<I
     }
 }
 
+// Drops the retired indexes still there. An index with a replacement goes once
+// the replacement is built: here first, if it is missing (a one-time build on
+// large books), so that no look-up is left without an index in between.
 void dropRetiredIndexes(const db::Database& db, const Catalog& cat, UpkeepResult& r) {
-    for (const QString& name : retiredIndexes()) {
-        if (!cat.hasIndex(name)) continue;
-        db.exec("DROP INDEX " + name);
+    QStringList built;
+    for (const RetiredIndex& old : retiredIndexes(db.engine())) {
+        if (!cat.hasIndex(old.name)) continue;
+        const QString& repl = old.replacement;
+        if (!repl.isEmpty() && !cat.hasIndex(repl) && !built.contains(repl)) {
+            const auto& all = companyIndexes(db.engine());
+            const auto it = std::find_if(all.begin(), all.end(),
+                                         [&](const IndexDef& ix) { return repl == QLatin1String(ix.name); });
+            if (it == all.end()) continue;
+            db.exec(createIndexSql(db, *it));
+            ++r.indexesCreated;
+            built << repl;
+        }
+        db.exec("DROP INDEX " + old.name);
         ++r.indexesDropped;
     }
 }
@@ -197,8 +212,8 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
         for (const ViewDef& v : companyViews())
             if (!cat.hasView(v.name)) return true;
         if (!ledgerDayTotalsInPlace(db, cat)) return true;
-        for (const QString& name : retiredIndexes())
-            if (cat.hasIndex(name)) return true;
+        for (const RetiredIndex& ix : retiredIndexes(db.engine()))
+            if (cat.hasIndex(ix.name)) return true;
         return cat.hasTable("tblAppSettings") && readAppSetting(db, kViewsVersionKey) != viewsVersion(db);
     };
 
@@ -255,8 +270,8 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
     }
     syncTables(db, before, companyTables(), r);
     const Catalog after = r.tablesCreated || r.columnsAdded || r.tablesDropped ? readCatalog(db) : before;
-    dropRetiredIndexes(db, after, r);
-    syncIndexes(db, after, companyIndexes(), r);
+    syncIndexes(db, after, companyIndexes(db.engine()), r);
+    dropRetiredIndexes(db, readCatalog(db), r);
     syncViews(db, after, r);
     if (!ledgerDayTotalsInPlace(db, after))
         r.rowsChanged += syncLedgerDayTotals(db, after, createTableSql(db, *findTable("tblLedgerDayTotal")));
