@@ -88,21 +88,32 @@ db::Params batchSetValues(const StockOp& op) {
 // in batchSetValues are NULL): RateInclusive … MfgDate.
 bool isRateColumn(int i) { return i >= 2 && i <= 7; }
 
-// "Qty = COALESCE(<row>Qty, 0) + <v>, Prate = <v>, RateInclusive = COALESCE(<v>, RateInclusive) …";
-// without the rate columns when `rates` is false.
-QString batchSetClause(const QString& row, const QStringList& values, bool rates = true) {
+// Whether the column is written as COALESCE(<v>, <row>column): a NULL value
+// leaves the stored one.
+bool keepsStoredWhenNull(int i) { return i != 0 && i != 1 && i != kBatchSetCount - 1; }
+
+// "Qty = COALESCE(<row>Qty, 0) + <v>, Prate = <v>, RateInclusive = COALESCE(<v>, RateInclusive) …"
+// for the columns given (indexes into kBatchSets); values[i] is column i's value.
+QString batchSetClause(const QString& row, const QStringList& values, const std::vector<int>& columns) {
     QStringList sets;
-    for (int i = 0; i < kBatchSetCount; ++i) {
-        if (!rates && isRateColumn(i)) continue;
+    for (int i : columns) {
         const QString col = QLatin1String(kBatchSets[i]);
         if (i == 0)
             sets << col + " = COALESCE(" + row + col + ", 0) + " + values[i];
-        else if (col == QLatin1String("Prate") || col == QLatin1String("LastPurchaseQty"))
+        else if (!keepsStoredWhenNull(i))
             sets << col + " = " + values[i];
         else
             sets << col + " = COALESCE(" + values[i] + ", " + row + col + ")";
     }
     return sets.join(QStringLiteral(", "));
+}
+
+// Every column, or (rates false) all but the rate columns.
+std::vector<int> batchSetColumns(bool rates) {
+    std::vector<int> cols;
+    for (int i = 0; i < kBatchSetCount; ++i)
+        if (rates || !isRateColumn(i)) cols.push_back(i);
+    return cols;
 }
 
 const QString kBatchInsertColumns = QStringLiteral(
@@ -202,9 +213,10 @@ void writeLineByLine(const db::Database& db, const std::vector<const StockOp*>& 
     // A kind that sets no rates updates only the columns it changes (the rate
     // columns would be set to themselves, and SQLite would rewrite the expiry
     // index entry of every line).
-    const QString update = QStringLiteral("UPDATE tblStock SET ") + batchSetClause({}, params) +
+    const QString update = QStringLiteral("UPDATE tblStock SET ") + batchSetClause({}, params, batchSetColumns(true)) +
                            QStringLiteral(" WHERE ItemID = ? AND Batch = ?");
-    const QString updateNoRates = QStringLiteral("UPDATE tblStock SET ") + batchSetClause({}, params, false) +
+    const QString updateNoRates = QStringLiteral("UPDATE tblStock SET ") +
+                                  batchSetClause({}, params, batchSetColumns(false)) +
                                   QStringLiteral(" WHERE ItemID = ? AND Batch = ?");
     const QString insertBatch = QStringLiteral("INSERT INTO tblStock (") + kBatchInsertColumns +
                                 QStringLiteral(") VALUES ") + kBatchInsertRow;
@@ -235,23 +247,29 @@ void writeSetWise(const db::Database& db, const std::vector<const StockOp*>& run
     ids.lockStock(db);
 
     // The batch columns the run's updates set: all of them when a line of the
-    // run sets rates, else the ones every kind changes.
+    // run sets rates, else the ones every kind changes; without a column that
+    // keeps its stored value on NULL when every line's value is NULL.
     const bool rates = std::any_of(run.begin(), run.end(),
                                    [](const StockOp* op) { return isRateSettingKind(op->vchType); });
-    QStringList setCols, setTyped, setRefs;
+    std::vector<db::Params> values;
+    values.reserve(run.size());
+    for (const StockOp* op : run) values.push_back(batchSetValues(*op));
     std::vector<int> setIndexes;
-    for (int i = 0; i < kBatchSetCount; ++i) {
-        setRefs << QStringLiteral("v.c%1").arg(i);
-        if (!rates && isRateColumn(i)) continue;
-        setIndexes.push_back(i);
+    for (int i : batchSetColumns(rates)) {
+        const bool allNull = keepsStoredWhenNull(i) &&
+                             std::all_of(values.begin(), values.end(), [i](const db::Params& v) { return v[i].isNull(); });
+        if (!allNull) setIndexes.push_back(i);
+    }
+    QStringList setCols, setTyped, setRefs;
+    for (int i = 0; i < kBatchSetCount; ++i) setRefs << QStringLiteral("v.c%1").arg(i);
+    for (int i : setIndexes) {
         setCols << QStringLiteral("c%1").arg(i);
         setTyped << typed(d, QLatin1String(kBatchSetTypes[i]));
     }
-    const QString setClause = batchSetClause(QStringLiteral("tblStock."), setRefs, rates);
-    auto setValues = [&](const StockOp& op) {
-        const db::Params all = batchSetValues(op);
+    const QString setClause = batchSetClause(QStringLiteral("tblStock."), setRefs, setIndexes);
+    auto setValues = [&](size_t line) {
         db::Params p;
-        for (int i : setIndexes) p << all[i];
+        for (int i : setIndexes) p << values[line][i];
         return p;
     };
 
@@ -270,7 +288,7 @@ void writeSetWise(const db::Database& db, const std::vector<const StockOp*>& run
     db::Params p;
     for (size_t i = 0; i < run.size(); ++i) {
         p << int(i) << run[i]->line.ItemID << run[i]->line.Batch;
-        if (updateAsFound) p << setValues(*run[i]);
+        if (updateAsFound) p << setValues(i);
     }
     QString highest = QStringLiteral("(SELECT MAX(StockId) FROM tblStock), "
                                      "(SELECT COALESCE(MAX(StockHisId), 0) FROM tblStockHistory)");
@@ -330,13 +348,13 @@ void writeSetWise(const db::Database& db, const std::vector<const StockOp*>& run
              [](const auto& ins) { return batchInsertValues(ins.first, *ins.second); });
 
     // The other lines update their batch row, round by round in line order.
-    std::vector<std::vector<std::pair<qint64, const StockOp*>>> rounds;
+    std::vector<std::vector<std::pair<qint64, size_t>>> rounds;
     QHash<qint64, int> updatesOf;
     for (size_t i = 0; i < run.size(); ++i) {
         if (inserted[i] || updated[i]) continue;
         const int round = updatesOf[stockIdOf[i]]++;
         if (int(rounds.size()) <= round) rounds.resize(size_t(round) + 1);
-        rounds[size_t(round)].push_back({stockIdOf[i], run[i]});
+        rounds[size_t(round)].push_back({stockIdOf[i], i});
     }
     const QString setRow = "(" + typed(d, "ID") + ", " + setTyped.join(QStringLiteral(", ")) + ")";
     for (const auto& round : rounds)
@@ -347,7 +365,7 @@ void writeSetWise(const db::Database& db, const std::vector<const StockOp*>& run
                             QStringLiteral(") UPDATE tblStock SET ") + setClause +
                             QStringLiteral(" FROM v WHERE tblStock.StockId = v.id");
                  },
-                 [&](const auto& u) { return db::Params{u.first} << setValues(*u.second); });
+                 [&](const auto& u) { return db::Params{u.first} << setValues(u.second); });
 
     // Stock-ledger rows, numbered on from the highest id in line order.
     std::vector<std::pair<qint64, const StockOp*>> history;
