@@ -42,13 +42,12 @@ QString outsideTransactionText();
 namespace detail {
 // Highest-id look-ups one writer needs, run for it by a statement another
 // writer sends anyway (a round trip less): scalar sub-selects with their
-// values; `values` holds their results once `done`.
+// values; `values` holds their results once they ran.
 struct IdReads {
     QStringList selects;
     db::Params params;
     QStringList kinds;            // the posting kinds whose TrID is read (after MainID)
     QVariantList values;
-    bool done = false;
 };
 
 // Writers behind DocumentPosting, UpdateStock and PostVoucher. They throw

@@ -292,7 +292,7 @@ void writeSetWise(const db::Database& db, const std::vector<const StockOp*>& run
     }
     QString highest = QStringLiteral("(SELECT MAX(StockId) FROM tblStock), "
                                      "(SELECT COALESCE(MAX(StockHisId), 0) FROM tblStockHistory)");
-    const bool withExtra = extra && !extra->done && !extra->selects.isEmpty();
+    const bool withExtra = extra && extra->values.isEmpty() && !extra->selects.isEmpty();
     if (withExtra) {
         highest += ", " + extra->selects.join(QStringLiteral(", "));
         p << extra->params;
@@ -321,10 +321,7 @@ void writeSetWise(const db::Database& db, const std::vector<const StockOp*>& run
         if (ids.nextStockId < 0) ids.nextStockId = db::toInt(r[3]) + 1;
         lastHistoryId = db::toInt(r[4]);
     }
-    if (withExtra && !found.empty()) {
-        extra->values = found.front().values.mid(5);
-        extra->done = true;
-    }
+    if (withExtra && !found.empty()) extra->values = found.front().values.mid(5);
 
     // Batches met for the first time: their first line inserts the row.
     std::vector<std::pair<qint64, const StockOp*>> inserts;

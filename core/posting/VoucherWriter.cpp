@@ -110,7 +110,7 @@ std::vector<qint64> writeVouchers(const db::Database& db, const std::vector<Vouc
                                   int rowsPerStatement, const IdReads* read) {
     std::vector<qint64> mainIds;
     Numbering num;
-    if (read && read->done) {
+    if (read && !read->values.isEmpty()) {
         // Read under the id lock by an earlier statement of this document.
         takeIdReads(*read, read->values, num);
     }

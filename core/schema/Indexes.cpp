@@ -120,17 +120,20 @@ const std::vector<IndexDef>& allIndexes() {
     return list;
 }
 
+// The entries of a list that are for the engine.
+template <typename T>
+std::vector<T> onEngine(const std::vector<T>& list, db::Engine e) {
+    std::vector<T> out;
+    for (const T& item : list)
+        if (indexIsFor(item.engines, e)) out.push_back(item);
+    return out;
+}
+
 } // namespace
 
 const std::vector<IndexDef>& companyIndexes(db::Engine e) {
-    auto only = [](db::Engine engine) {
-        std::vector<IndexDef> out;
-        for (const IndexDef& ix : allIndexes())
-            if (indexIsFor(ix.engines, engine)) out.push_back(ix);
-        return out;
-    };
-    static const std::vector<IndexDef> sqlite = only(db::Engine::SQLite);
-    static const std::vector<IndexDef> pg = only(db::Engine::PostgreSQL);
+    static const std::vector<IndexDef> sqlite = onEngine(allIndexes(), db::Engine::SQLite);
+    static const std::vector<IndexDef> pg = onEngine(allIndexes(), db::Engine::PostgreSQL);
     return e == db::Engine::SQLite ? sqlite : pg;
 }
 
@@ -138,17 +141,16 @@ const std::vector<IndexDef>& companyIndexes(db::Engine e) {
 // look-up of their own (item and batch is the leading part of the batch
 // quantity index; every look-up by document names its kind too), or were
 // merged into one (SQLite).
-std::vector<RetiredIndex> retiredIndexes(db::Engine e) {
+const std::vector<RetiredIndex>& retiredIndexes(db::Engine e) {
     static const std::vector<RetiredIndex> list = {
         {"IX_tblStockHistory_ItemBatch", "", IndexEngines::Both},
         {"IX_tblStockHistory_RefId", "", IndexEngines::Both},
         {"IX_tblStockHistory_ItemBatchQty", "IX_tblStockHistory_ItemBatchQtyDate", IndexEngines::SQLite},
         {"IX_tblStockHistory_ItemDate", "IX_tblStockHistory_ItemBatchQtyDate", IndexEngines::SQLite},
     };
-    std::vector<RetiredIndex> out;
-    for (const RetiredIndex& ix : list)
-        if (indexIsFor(ix.engines, e)) out.push_back(ix);
-    return out;
+    static const std::vector<RetiredIndex> sqlite = onEngine(list, db::Engine::SQLite);
+    static const std::vector<RetiredIndex> pg = onEngine(list, db::Engine::PostgreSQL);
+    return e == db::Engine::SQLite ? sqlite : pg;
 }
 
 } // namespace schema::detail

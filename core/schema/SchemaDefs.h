@@ -69,7 +69,7 @@ struct RetiredIndex {
     IndexEngines engines = IndexEngines::Both;
 };
 // The retired indexes on one engine.
-std::vector<RetiredIndex> retiredIndexes(db::Engine e);
+const std::vector<RetiredIndex>& retiredIndexes(db::Engine e);
 
 // Tables that older layouts carried and the upkeep removes.
 const QStringList& obsoleteTables();

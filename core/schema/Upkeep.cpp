@@ -271,7 +271,7 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
     syncTables(db, before, companyTables(), r);
     const Catalog after = r.tablesCreated || r.columnsAdded || r.tablesDropped ? readCatalog(db) : before;
     syncIndexes(db, after, companyIndexes(db.engine()), r);
-    dropRetiredIndexes(db, readCatalog(db), r);
+    dropRetiredIndexes(db, r.indexesCreated ? readCatalog(db) : after, r);
     syncViews(db, after, r);
     if (!ledgerDayTotalsInPlace(db, after))
         r.rowsChanged += syncLedgerDayTotals(db, after, createTableSql(db, *findTable("tblLedgerDayTotal")));
