@@ -13,7 +13,6 @@ started=""
 if [ -z "${VARNOK_TEST_PG:-}" ]; then
   pgdir=$(mktemp -d /tmp/varnok-pg.XXXXXX)
   export VARNOK_TEST_PG=$(scripts/pg-cluster.sh start "$pgdir")
-  export VARNOK_TEST_KEEP_DBS=1   # the private cluster goes away with its folder
   started=$pgdir
 fi
 # A private CUPS scheduler with a raw queue for the printer tests.
@@ -32,10 +31,12 @@ export QT_QPA_PLATFORM=offscreen
 cd build
 ctest -j "$jobs" --output-on-failure --timeout 900
 
-# The database tests once more with this computer in another time zone than
-# the server's (the private server runs in UTC), so that dates and times are
-# stored as the workstation's wall-clock time whatever the two zones are.
+# The database tests that store or read dates and times (instantiated with
+# VARNOK_DB_TEST_DATES, named "DbDates/…") once more with this computer in
+# another time zone than the server's (the private server runs in UTC), so that
+# dates and times are stored as the workstation's wall-clock time whatever the
+# two zones are.
 other_tz=Asia/Kolkata
 [ "$(date +%z)" = "+0530" ] && other_tz=UTC
-echo "Database tests again with TZ=$other_tz"
-TZ=$other_tz ctest -j "$jobs" --output-on-failure --timeout 900 -R '^Db/' 
+echo "Date and time tests again with TZ=$other_tz"
+TZ=$other_tz ctest -j "$jobs" --output-on-failure --timeout 900 -R '^DbDates/'

@@ -1,5 +1,6 @@
 // Shared data routines: next id, one-value look-ups, the activity log, list
 // filling and the small computations of the bill windows.
+#include "support/DbDatesTest.h"
 #include "core/Globals.h"
 #include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
@@ -331,7 +332,7 @@ TEST_P(RoutinesTest, ShowDbErrorReportsIllegalValuesOnly) {
     EXPECT_TRUE(prompts->texts().isEmpty());
 }
 
-VARNOK_DB_TEST(RoutinesTest);
+VARNOK_DB_TEST_DATES(RoutinesTest);
 
 // ------------------------------------------------------------------ no database
 

@@ -1,6 +1,7 @@
 // The sales bill's database side: numbering, tax percentages from the item,
 // price lists, batches, previous rates, the day's bill list and balances.
 
+#include "support/DbDatesTest.h"
 #include "core/mdlMain.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesNumbering.h"
@@ -198,6 +199,6 @@ TEST_P(SalesLookupTest, LedgerBalance)
     EXPECT_TRUE(l.has_value());
 }
 
-VARNOK_DB_TEST(SalesNumberingTest);
+VARNOK_DB_TEST_DATES(SalesNumberingTest);
 VARNOK_DB_TEST(SalesTaxRulesTest);
 VARNOK_DB_TEST(SalesLookupTest);

@@ -14,6 +14,9 @@ namespace testsupport {
 
 static QString findScript()
 {
+    const QString inSource = QDir(QStringLiteral(VARNOK_SOURCE_DIR)).filePath("scripts/cups-scheduler.sh");
+    if (QFileInfo::exists(inSource)) return inSource;
+    // A copied test program: look beside it and above.
     QDir dir(QCoreApplication::applicationDirPath());
     for (int i = 0; i < 6; ++i) {
         if (QFileInfo::exists(dir.filePath("scripts/cups-scheduler.sh")))

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <iostream>
 
 namespace testsupport {
 
@@ -125,10 +126,19 @@ void DbTest::TearDown() {
     resetGlobals();
     if (db.isOpen()) db.close();
     db = db::Database();
-    // Dropping a PostgreSQL database forces a checkpoint; a throw-away server skips it.
-    const bool keep = isPg() && qEnvironmentVariableIntValue("VARNOK_TEST_KEEP_DBS") == 1;
-    if (server && !dbName.isEmpty() && !keep) {
-        try { server->drop(dbName); } catch (...) {}
+    // A passed test's database goes at once (a CI run makes thousands); a
+    // failed test's database stays for inspection and is named in the output.
+    if (server && !dbName.isEmpty()) {
+        if (HasFailure()) {
+            if (server->config().isSqlite()) {
+                tmp->setAutoRemove(false);
+                std::cerr << "[ kept     ] " << qPrintable(server->sqliteFile(dbName)) << '\n';
+            } else {
+                std::cerr << "[ kept     ] PostgreSQL database " << qPrintable(dbName) << '\n';
+            }
+        } else {
+            try { server->drop(dbName); } catch (...) {}
+        }
     }
     AppPaths::setDataFolder({});
     ui::Registry::setRoot({});

@@ -1,6 +1,7 @@
 // When the automatic backup is due, where it goes, and the Backup and Restore
 // menu entries: which program starts with which arguments.
 
+#include "support/DbDatesTest.h"
 #include "core/AppPaths.h"
 #include "core/Globals.h"
 #include "core/backup/Backup.h"
@@ -168,4 +169,4 @@ TEST_P(ScheduledBackupTest, RestoreMenuAsksThenStartsTheProgramAndEnds) {
     prompts->verifyAllShown();
 }
 
-VARNOK_DB_TEST(ScheduledBackupTest);
+VARNOK_DB_TEST_DATES(ScheduledBackupTest);

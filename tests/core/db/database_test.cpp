@@ -1,3 +1,4 @@
+#include "support/DbDatesTest.h"
 #include "core/db/Dialect.h"
 #include "support/DbTest.h"
 
@@ -212,6 +213,6 @@ TEST(ServerConfigTest, Descriptions) {
     EXPECT_FALSE(db::isValidDatabaseName(QString(51, 'a')));
 }
 
-VARNOK_DB_TEST(DatabaseTest);
+VARNOK_DB_TEST_DATES(DatabaseTest);
 
 } // namespace

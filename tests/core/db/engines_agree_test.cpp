@@ -1,5 +1,6 @@
 // SQLite and PostgreSQL store, compare, sort and search text, numbers and
 // date-times the same way.
+#include "support/DbDatesTest.h"
 #include "core/db/Dialect.h"
 #include "core/schema/Catalog.h"
 #include "support/DbTest.h"
@@ -136,4 +137,4 @@ TEST_P(EnginesAgreeTest, PrefixSearchFindsTypedStartAndUsesAnIndex) {
 
 } // namespace
 
-VARNOK_DB_TEST(EnginesAgreeTest);
+VARNOK_DB_TEST_DATES(EnginesAgreeTest);

@@ -2,6 +2,7 @@
 // once give exactly the rows of the line-by-line routines; refused entries,
 // errors and the ids of the postings.
 
+#include "support/DbDatesTest.h"
 #include "core/db/Database.h"
 #include "core/db/Dialect.h"
 #include "core/db/StatementCounts.h"
@@ -338,6 +339,6 @@ TEST_P(DocumentPostingTest, HundredLineDocumentTakesFewStatements) {
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
 }
 
-VARNOK_DB_TEST(DocumentPostingTest);
+VARNOK_DB_TEST_DATES(DocumentPostingTest);
 
 } // namespace

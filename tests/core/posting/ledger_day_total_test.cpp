@@ -4,6 +4,7 @@
 // tblVoucher, an older database gets them filled at its next connection, and
 // the trial balance read from them equals the one read from the postings.
 
+#include "support/DbDatesTest.h"
 #include "company/DataRepairs.h"
 #include "core/db/Dialect.h"
 #include "core/posting/DocumentPosting.h"
@@ -134,6 +135,6 @@ TEST_P(LedgerDayTotalTest, AnOlderDatabaseGetsItsTotalsAtTheNextConnection) {
     EXPECT_EQ(trialBalance(true), trialBalance(false));
 }
 
-VARNOK_DB_TEST(LedgerDayTotalTest);
+VARNOK_DB_TEST_DATES(LedgerDayTotalTest);
 
 } // namespace

@@ -1,6 +1,7 @@
 // Ledger posting: the mirrored pair, ids, removal, the balance text and the
 // number read from a prefixed document number.
 
+#include "support/DbDatesTest.h"
 #include "core/db/Database.h"
 #include "core/db/Dialect.h"
 #include "core/posting/mdlAccounts.h"
@@ -182,6 +183,6 @@ TEST(GetNumericVoucherNo, PrefixIsRemovedOnlyFromTheStart) {
     }
 }
 
-VARNOK_DB_TEST(LedgerPostingTest);
+VARNOK_DB_TEST_DATES(LedgerPostingTest);
 
 } // namespace

@@ -1,6 +1,7 @@
 // Stock posting: batch rows, stock-ledger rows, item rates, the record reset,
 // bad input and the document transaction around the posting.
 
+#include "support/DbDatesTest.h"
 #include "core/db/Database.h"
 #include "core/db/Dialect.h"
 #include "core/posting/mdlAccounts.h"
@@ -391,7 +392,7 @@ TEST_P(StockPostingTest, DatabaseErrorIsShownOnceAndTheCallerRollsBack) {
     EXPECT_EQ(count("tblStock"), 0);
 }
 
-VARNOK_DB_TEST(StockPostingTest);
+VARNOK_DB_TEST_DATES(StockPostingTest);
 
 // The two repairs: quantities recomputed from the bill lines, and sales rates
 // taken from the item where a batch's sales rate equals its purchase rate.

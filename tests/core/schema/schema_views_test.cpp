@@ -1,6 +1,7 @@
 // The views of the company layout: quantity on hand per batch, stock movement
 // totals and the HSN-wise lines of the GST returns.
 
+#include "support/DbDatesTest.h"
 #include "core/schema/Schema.h"
 #include "support/DbTest.h"
 
@@ -150,6 +151,6 @@ TEST_P(SchemaViewsTest, DesignerViewsOnePerLineAndPosting) {
     EXPECT_DOUBLE_EQ(db::toDouble(a[1][3]), 100);
 }
 
-VARNOK_DB_TEST(SchemaViewsTest);
+VARNOK_DB_TEST_DATES(SchemaViewsTest);
 
 } // namespace
