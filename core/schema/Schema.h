@@ -32,9 +32,14 @@ QString fingerprint();
 // ---------------------------------------------------------------- upkeep
 
 // The registry marker of the long stage: value UPDATEINFO in section
-// "Settings" under the company database's registry name.
+// "Settings" under the company database's registry name. It holds
+// updateInfoMarker(), which follows the layout: a program with another layout
+// finds the marker stale and runs the long stage once at its next connection.
 inline constexpr const char* kUpdateInfoKey = "UPDATEINFO";
+// Also the tblAppSettings value of kDataConvertedKey (below), which stays fixed.
 inline constexpr const char* kUpdateInfoValue = "VARN30_MAY_2009";
+// The marker value of this program's layout ("VARN30_MAY_2009 schema-…").
+QString updateInfoMarker();
 // Key of tblAppSettings marking that this database's stored data was brought
 // up to the current layout (the once-per-database conversion has run).
 inline constexpr const char* kDataConvertedKey = "DBUPDATEINFO";

@@ -343,7 +343,7 @@ UpkeepResult databaseupdation(const db::Database& db, const QString& registryApp
         return r;   // marker left unset: the next connection tries again
     }
     ui::Registry::remove(app, "Settings", kUpkeepErrorKey);
-    ui::Registry::set(app, "Settings", kUpdateInfoKey, kUpdateInfoValue);
+    ui::Registry::set(app, "Settings", kUpdateInfoKey, updateInfoMarker());
     return r;
 }
 
@@ -385,8 +385,13 @@ void clearUpdateInfo(const QString& registryApp) {
     ui::Registry::set(registryApp, "Settings", kUpdateInfoKey, QString());
 }
 
+QString updateInfoMarker() {
+    static const QString marker = QLatin1String(kUpdateInfoValue) + ' ' + fingerprint();
+    return marker;
+}
+
 bool updateInfoDone(const QString& registryApp) {
-    return ui::Registry::get(registryApp, "Settings", kUpdateInfoKey) == QLatin1String(kUpdateInfoValue);
+    return ui::Registry::get(registryApp, "Settings", kUpdateInfoKey) == updateInfoMarker();
 }
 
 } // namespace schema

@@ -20,7 +20,7 @@ class AdminConsoleTest : public CompanyTest {
 protected:
     void TearDown() override {
         if (model.isOpen()) model.close();
-        if (!modelName.isEmpty() && !(isPg() && qEnvironmentVariableIntValue("VARNOK_TEST_KEEP_DBS") == 1)) {
+        if (!modelName.isEmpty() && !HasFailure()) {
             try { server->drop(modelName); } catch (...) {}
         }
         CompanyTest::TearDown();
@@ -50,7 +50,7 @@ protected:
 
 TEST_P(AdminConsoleTest, CommandWordsRepairTheCompanyAndTheModelDatabase) {
     const company::ModelOpener opener = modelOpener();
-    ui::Registry::set(dbName, "Settings", schema::kUpdateInfoKey, "VARN30_MAY_2009");
+    ui::Registry::set(dbName, "Settings", schema::kUpdateInfoKey, schema::updateInfoMarker());
     auto run = [&](const QString& word, const QString& done) {
         prompts->clear();
         planConsole(word, done);

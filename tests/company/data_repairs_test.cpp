@@ -113,7 +113,7 @@ TEST_P(DataRepairsTest, AFailureHalfWayThroughClearingLeavesEveryTableAsItWas) {
 TEST_P(DataRepairsTest, RefusalsChangeNothing) {
     fillTransactions();
     const auto before = tableCounts();
-    const QString marker = "VARN30_MAY_2009";
+    const QString marker = schema::updateInfoMarker();
     ui::Registry::set(dbName, "Settings", schema::kUpdateInfoKey, marker);
 
     gLogin().gBlnAdmin = false;
@@ -190,7 +190,7 @@ TEST_P(DataRepairsTest, SafeRecoveryRunsTheFullUpkeepAgainWithTheOpeningStockRep
     db.exec("INSERT INTO tblStockJournalDetail (VchID, SlNo, ItemID, Batch, QtyIN, QtyOut) VALUES (3, 1, 1, 'B1', 10, 4)");
     postStock("Opening Stock", mdlStock::StockIn, 3, 1, "B1", 6, 0);
     db.exec("DELETE FROM tblAccountGroup WHERE AccountGroupID = 12");   // a seed row gone missing
-    ui::Registry::set(dbName, "Settings", schema::kUpdateInfoKey, "VARN30_MAY_2009");
+    ui::Registry::set(dbName, "Settings", schema::kUpdateInfoKey, schema::updateInfoMarker());
 
     prompts->expectInput("Enter the admin administrative console password", kPassword);
     shell::runCommand("mnuSaferecovery");

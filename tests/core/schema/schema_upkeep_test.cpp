@@ -92,7 +92,7 @@ TEST_P(SchemaUpkeepTest, MarkerLimitsTheLongStage) {
     EXPECT_FALSE(schema::updateInfoDone(app));
     schema::UpkeepResult r = schema::databaseupdation(db, app);
     EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-    EXPECT_EQ(ui::Registry::get(app, "Settings", "UPDATEINFO"), "VARN30_MAY_2009");
+    EXPECT_EQ(ui::Registry::get(app, "Settings", "UPDATEINFO"), schema::updateInfoMarker());
 
     // with the marker set only the short stage runs: a missing system ledger stays missing
     db.exec("DELETE FROM tblLedger WHERE LID = 3");
@@ -106,6 +106,34 @@ TEST_P(SchemaUpkeepTest, MarkerLimitsTheLongStage) {
     EXPECT_EQ(r.rowsChanged, 1);
     EXPECT_FALSE(r.dataConverted);
     EXPECT_TRUE(schema::updateInfoDone(app));
+}
+
+// A database upkept by a program with another layout: its marker is stale, so
+// the next connection brings the new column in once; then the marker holds.
+TEST_P(SchemaUpkeepTest, MarkerOfAnotherLayoutRunsTheLongStageOnce) {
+    const QString app = dbName;
+    db.exec("ALTER TABLE tblNotes DROP COLUMN DrCr");   // a column the older program did not have
+    struct Case { const char* name; QString marker; };
+    for (const Case& c : {Case{"fixed marker of earlier programs", "VARN30_MAY_2009"},
+                          Case{"marker of another layout", "VARN30_MAY_2009 schema-0123456789abcdef"}}) {
+        SCOPED_TRACE(c.name);
+        if (db.dialect().columnExists(db, "tblNotes", "DrCr")) db.exec("ALTER TABLE tblNotes DROP COLUMN DrCr");
+        ui::Registry::set(app, "Settings", schema::kUpdateInfoKey, c.marker);
+        EXPECT_FALSE(schema::updateInfoDone(app));
+
+        const schema::UpkeepResult r = schema::databaseupdation(db, app);
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_EQ(r.columnsAdded, 1);
+        EXPECT_TRUE(db.dialect().columnExists(db, "tblNotes", "DrCr"));
+        EXPECT_NO_THROW(db.exec("INSERT INTO tblNotes (VchId, DrCr) VALUES (1, 'Dr')"));
+        EXPECT_TRUE(schema::updateInfoDone(app));
+        EXPECT_EQ(ui::Registry::get(app, "Settings", schema::kUpdateInfoKey), schema::updateInfoMarker());
+
+        // the next connection finds the marker current and leaves the layout alone
+        db.exec("ALTER TABLE tblNotes DROP COLUMN DrCr");
+        EXPECT_EQ(schema::databaseupdation(db, app).columnsAdded, 0);
+        EXPECT_FALSE(db.dialect().columnExists(db, "tblNotes", "DrCr"));
+    }
 }
 
 TEST_P(SchemaUpkeepTest, ReseedKeepsTheUsersData) {
