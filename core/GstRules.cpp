@@ -4,6 +4,36 @@ namespace gst {
 
 bool isRegistered(const QString& gstin) { return gstin.size() >= 5; }
 
+bool isValidGstin(const QString& text)
+{
+    const QString g = text.trimmed().toUpper();
+    if (g.size() != 15) return false;
+    static const QString digits = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    auto isDigit = [](QChar c) { return c >= '0' && c <= '9'; };
+    auto isLetter = [](QChar c) { return c >= 'A' && c <= 'Z'; };
+    if (!isDigit(g[0]) || !isDigit(g[1])) return false;
+    const int state = g.left(2).toInt();
+    if (!((state >= 1 && state <= 38) || state == 97 || state == 99)) return false;
+    for (int i = 2; i < 7; ++i)
+        if (!isLetter(g[i])) return false;
+    for (int i = 7; i < 11; ++i)
+        if (!isDigit(g[i])) return false;
+    if (!isLetter(g[11])) return false;
+    if (!(isLetter(g[12]) || (isDigit(g[12]) && g[12] != '0'))) return false;
+    if (g[13] != 'Z') return false;
+    int sum = 0;
+    for (int i = 0; i < 14; ++i) {
+        const int v = int(digits.indexOf(g[i])) * (i % 2 == 0 ? 1 : 2);
+        sum += v / 36 + v % 36;
+    }
+    return g[14] == digits[(36 - sum % 36) % 36];
+}
+
+QString invalidGstinText(const QString& gstin)
+{
+    return QStringLiteral("The GSTIN %1 is not valid.").arg(gstin.trimmed());
+}
+
 QDate b2clLimitChangeDate() { return QDate(2024, 8, 1); }
 
 double b2clLimit(const QDate& billDate)

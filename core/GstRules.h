@@ -10,6 +10,14 @@ namespace gst {
 // (a box showing "0" or a short text is an unregistered buyer).
 bool isRegistered(const QString& gstin);
 
+// A GSTIN as issued: 15 characters (letter case aside), the two digits of a
+// state code (01-38, 97 or 99), a PAN (five letters, four digits, a letter),
+// the entity number (1-9 or a letter), "Z", and the check character of the
+// first fourteen (the base-36 checksum).
+bool isValidGstin(const QString& gstin);
+// "The GSTIN 32ABC is not valid."
+QString invalidGstinText(const QString& gstin);
+
 // The invoice value above which an inter-state supply to an unregistered buyer
 // is reported invoice by invoice (B2CL): 2,50,000 for bills dated before
 // 1 August 2024, 1,00,000 from that date on.

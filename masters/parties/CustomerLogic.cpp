@@ -32,6 +32,15 @@ SaveOutcome CustomerLogic::save(CustomerInput& in, bool editMode)
         return refuse("txtLedgerName");
     if (in.name.trimmed().isEmpty())
         return refuse("txtAliasName");
+    try {
+        if (!acceptTypedGstin(m_db, editMode ? in.id.toLongLong() : 0, in.taxNo)) {
+            out.focus = "txtFax";
+            return out;
+        }
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
+        return out;
+    }
 
     LedgerRow r;
     r.name = in.code.trimmed();

@@ -46,6 +46,19 @@ SaveOutcome LedgerLogic::save(LedgerInput& in, bool editMode)
         return refuse("txtAliasName");
     if (in.groupId < 0 || in.groupText.trimmed().isEmpty())
         return refuse("cboAccountGroup");
+    // A supplier's or customer's tax number box holds its GSTIN.
+    const QString group = in.groupText.trimmed().toUpper();
+    if (group == "SUPPLIER" || group == "CUSTOMER") {
+        try {
+            if (!acceptTypedGstin(m_db, editMode ? in.id.toLongLong() : 0, in.fax)) {
+                out.focus = "txtFax";
+                return out;
+            }
+        } catch (const db::DbError& e) {
+            ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
+            return out;
+        }
+    }
 
     LedgerRow r;
     r.name = r.alias = in.name.trimmed();

@@ -1,11 +1,23 @@
 #include "masters/parties/LedgerStore.h"
 
+#include "core/GstRules.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
 
 namespace masters {
 
 qint64 nextLedgerId(const db::Database& db) { return db.nextId("tblLedger", "LID"); }
+
+bool acceptTypedGstin(const db::Database& db, qint64 ledgerId, const QString& gstin, const QString& kept)
+{
+    const QString g = gstin.trimmed();
+    if (g.isEmpty() || gst::isValidGstin(g) || (!kept.trimmed().isEmpty() && g == kept.trimmed())) return true;
+    if (ledgerId > 0 &&
+        db::toText(db.scalar("SELECT Fax FROM tblLedger WHERE LID = ?", {ledgerId})).trimmed() == g)
+        return true;
+    ui::msgBox(gst::invalidGstinText(g), ui::Ok, ui::Icon::Warning);
+    return false;
+}
 
 bool readLedger(const db::Database& db, qint64 id, LedgerRow* out)
 {

@@ -33,6 +33,13 @@ struct LedgerRow {
 
 // max(LID) + 1, 1 for an empty table; under the id lock inside a transaction.
 qint64 nextLedgerId(const db::Database& db);
+
+// A GSTIN typed for a party (ledger id 0: a new one) may be stored when it is
+// empty, a valid GSTIN, or the party's stored value unchanged, or `kept` (a
+// stored document's own value): older stored values are left as they are.
+// Otherwise shows "The GSTIN … is not valid." and gives false. Throws db::DbError.
+bool acceptTypedGstin(const db::Database& db, qint64 ledgerId, const QString& gstin,
+                      const QString& kept = {});
 // The stored row, or false when there is none.
 bool readLedger(const db::Database& db, qint64 id, LedgerRow* out);
 // Inserts the row with every column above. Throws db::DbError.

@@ -139,6 +139,54 @@ TEST_P(PartyMastersTest, SupplierManufacturersAndOpeningSide) {
     EXPECT_EQ(db::toText(db.scalar("SELECT MnfIds FROM tblLedger WHERE LID = ?", {o.id})), "");
 }
 
+// A GSTIN typed for a customer or supplier is checked: a wrong one is shown
+// and not stored; an older stored value is left as it is when the party is
+// saved again unchanged.
+TEST_P(PartyMastersTest, GstinIsCheckedWhereItIsTyped) {
+    struct Case { QString gstin; bool saved; };
+    const std::vector<Case> cases = {
+        {"32AAACR5055K1ZG", true}, {" 32aaacr5055k1zg ", true}, {"", true},
+        {"URP00", false}, {"32AAACR5055K1ZH", false}, {"40AAACR5055K1Z?", false}, {"32AAACR5055K1Z", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gstin.toStdString());
+        prompts->clear();
+        CustomerInput cust = customer("GC" + QString::number(++n), "GST CUSTOMER " + QString::number(n), "0");
+        cust.taxNo = c.gstin;
+        const SaveOutcome o = CustomerLogic(db).save(cust, false);
+        EXPECT_EQ(o.saved, c.saved);
+        LedgerInput sup;
+        sup.name = "GST SUPPLIER " + QString::number(n);
+        sup.groupText = "SUPPLIER";
+        sup.groupId = 11;
+        sup.fax = c.gstin;
+        const SaveOutcome so = LedgerLogic(db).save(sup, false);
+        EXPECT_EQ(so.saved, c.saved);
+        if (!c.saved) {
+            EXPECT_EQ(prompts->texts(), QStringList(2, "The GSTIN " + c.gstin.trimmed() + " is not valid."));
+            EXPECT_EQ(o.focus, "txtFax");
+            EXPECT_EQ(so.focus, "txtFax");
+        } else {
+            EXPECT_TRUE(prompts->texts().isEmpty());
+        }
+    }
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblLedger WHERE Fax = 'URP00'")), 0);
+
+    // An older customer holding "URP00" is saved again; a new wrong value is not taken.
+    CustomerInput old = customer("OLD", "OLD CUSTOMER", "0");
+    ASSERT_TRUE(CustomerLogic(db).save(old, false).saved);
+    db.exec("UPDATE tblLedger SET Fax = 'URP00' WHERE LID = ?", {old.id.toLongLong()});
+    prompts->clear();
+    old.taxNo = "URP00";
+    old.phone = "0484 111";
+    EXPECT_TRUE(CustomerLogic(db).save(old, true).saved);
+    EXPECT_TRUE(prompts->texts().isEmpty());
+    old.taxNo = "URP01";
+    EXPECT_FALSE(CustomerLogic(db).save(old, true).saved);
+    EXPECT_EQ(db::toText(db.scalar("SELECT Fax FROM tblLedger WHERE LID = ?", {old.id.toLongLong()})), "URP00");
+}
+
 TEST_P(PartyMastersTest, DeleteGuardLooksAtPostingsAndDocuments) {
     CustomerInput c = customer("C1", "FREE PARTY", "0");
     const qint64 id = CustomerLogic(db).save(c, false).id;
