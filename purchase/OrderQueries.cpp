@@ -113,7 +113,7 @@ ReorderProposal reorderProposal(const db::Database& db, qint64 ledgerId)
         filter = " AND i.MnfID IN (" + marks.join(", ") + ")";
     }
     // The rate of the item's last purchase with a quantity (a row without
-    // one has no rate per unit), for one pack of the item.
+    // one has no rate per unit): per billed unit, as it was bought.
     const QString sql =
         "SELECT i.ItemID, i.ItemCode, SUM(h.QOH) AS QOH, i.Conversion, i.EOQ, i.ROL, "
         "(SELECT sh.PvalueIN / sh.QtyIN FROM tblStockHistory sh WHERE sh.ItemID = i.ItemID "
@@ -131,7 +131,7 @@ ReorderProposal reorderProposal(const db::Database& db, qint64 ledgerId)
         l.conversion = conversion;
         l.qty = db::toDouble(r[4]);
         l.rol = db::toDouble(r[5]);
-        l.rate = Numbers::RoundHalfUp(db::toDouble(r[6]) * (conversion > 0 ? conversion : 1), 2);
+        l.rate = Numbers::RoundHalfUp(db::toDouble(r[6]), 2);
         l.amount = lineAmount(l.qty, l.rate);
         l.balQty = 0;
         p.lines.push_back(l);

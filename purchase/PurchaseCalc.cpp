@@ -107,8 +107,19 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
     }
 
     b.itemDisc = b.taxableAmt = b.nTaxableAmt = b.taxAmount = b.qtyTot = b.netAmt = 0;
+    // The bill discount is shared by amount; the last line sharing it takes the
+    // rounding remainder, so the shares add up to the discount.
+    const PurchaseLine* lastShare = nullptr;
+    if (b.amount > 0)
+        for (const PurchaseLine& l : b.lines)
+            if (l.amount != 0) lastShare = &l;
+    double shared = 0;
     for (PurchaseLine& l : b.lines) {
-        if (b.amount > 0) l.invDiscAmt = roundAmt(b.discountAmt / b.amount * l.amount);
+        l.invDiscAmt = 0;
+        if (b.amount > 0 && l.amount != 0) {
+            l.invDiscAmt = roundAmt(&l == lastShare ? b.discountAmt - shared : b.discountAmt / b.amount * l.amount);
+            shared = roundAmt(shared + l.invDiscAmt);
+        }
         l.taxable = roundAmt(l.amount - l.discount - l.invDiscAmt);
         if (!b.manualTaxEntry) {
             l.cgstAmt = roundAmt(l.taxable * l.cgstPer / 100);
@@ -126,6 +137,18 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
             l.igstAmt = roundAmt(l.igstAmt + roundAmt(l.igstAmt / l.qty * l.free));
         }
         l.net = roundAmt(l.taxAmount() + l.taxable);
+        // A line bought at an inclusive rate without discounts costs that
+        // price: the rounding of its taxes is taken up by its taxable value.
+        if (l.rateInclusive && !b.manualTaxEntry && !b.taxForFree && b.taxMode != TaxMode::VAT &&
+            l.discount == 0 && l.invDiscAmt == 0) {
+            const double delta = roundAmt(roundAmt(l.prate * l.qty) - l.net);
+            if (delta != 0 && std::fabs(delta) <= 0.05) {
+                l.amount = roundAmt(l.amount + delta);
+                b.amount = roundAmt(b.amount + delta);
+                l.taxable = roundAmt(l.taxable + delta);
+                l.net = roundAmt(l.taxAmount() + l.taxable);
+            }
+        }
 
         b.itemDisc = roundAmt(b.itemDisc + l.discount);
         if (l.taxAmount() > 0) b.taxableAmt = roundAmt(b.taxableAmt + l.taxable);
@@ -133,15 +156,15 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
         b.taxAmount = roundAmt(b.taxAmount + l.taxAmount());
         b.netAmt = roundAmt(b.netAmt + l.net);
         b.qtyTot = roundAmt(b.qtyTot + l.qty);
-        b.cgstTot += l.cgstAmt;
-        b.sgstTot += l.sgstAmt;
-        b.igstTot += l.igstAmt;
+        b.cgstTot = roundAmt(b.cgstTot + l.cgstAmt);
+        b.sgstTot = roundAmt(b.sgstTot + l.sgstAmt);
+        b.igstTot = roundAmt(b.igstTot + l.igstAmt);
     }
     b.saleAmt = roundAmt(b.netAmt - b.creditNote + b.otherExp - b.cashDisc + b.cessOnTax);
     b.interState = b.stateId != m_s.companyStateCode;
     b.balance = roundAmt(b.saleAmt + b.roundOff);
-    if (!b.editMode)
-        b.gstType = gst::gstr1Section(b.partyGstin, b.interState, b.balance, b.invDate);
+    // The GSTR-1 section follows the bill as it now stands, a stored bill too.
+    b.gstType = gst::gstr1Section(b.partyGstin, b.interState, b.balance, b.invDate);
 }
 
 double PurchaseCalc::discPerTyped(PurchaseBill& b, double value) const
@@ -246,15 +269,16 @@ void PurchaseCalc::fillFromItem(PurchaseBill& b, int line, const ItemPick& item,
     }
 }
 
-void PurchaseCalc::fillFromBatch(PurchaseLine& l, const BatchPick& batch, const QDate& today) const
+void PurchaseCalc::fillFromBatch(PurchaseLine& l, const BatchPick& batch, const QDate&) const
 {
-    l.mfgDate = gridDate(batch.mfgDate.isValid() ? batch.mfgDate : today);
+    // The batch keeps the rates per billed unit as they were entered; a batch
+    // without a manufacturing date gives none.
+    l.mfgDate = batch.mfgDate.isValid() ? gridDate(batch.mfgDate) : QString();
     l.expiry = gridDate(batch.expiry);
-    const double c = l.conversion > 0 ? l.conversion : 1;
-    l.mrp = roundAmt(batch.mrp * c);
-    l.prate = roundAmt(batch.prate * c);
-    l.ptr = roundAmt(batch.ptr * c);
-    l.srate = roundAmt(batch.srate * c);
+    l.mrp = roundAmt(batch.mrp);
+    l.prate = roundAmt(batch.prate);
+    l.ptr = roundAmt(batch.ptr);
+    l.srate = roundAmt(batch.srate);
     l.rateInclusiveSales = batch.rateInclusive;
 }
 

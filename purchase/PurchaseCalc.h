@@ -70,7 +70,8 @@ public:
     // by tax mode); in mode GST the percentages are re-read for that line.
     void fillFromItem(PurchaseBill& b, int line, const ItemPick& item,
                       const ItemTaxLookup& lookup) const;
-    // Fills dates and rates (per pack) from a chosen stock batch.
+    // Fills dates and rates (per billed unit, as stored) from a chosen stock
+    // batch. `today` is not used: a batch without a manufacturing date gives none.
     void fillFromBatch(PurchaseLine& l, const BatchPick& batch, const QDate& today) const;
 
     double roundAmt(double v) const;

@@ -6,6 +6,7 @@
 #include "purchase/PurchaseStore.h"
 
 #include <QHash>
+#include <cmath>
 
 namespace purchase {
 
@@ -138,6 +139,8 @@ ImportResult PurchaseImporter::run(const InvoiceHeader& header, std::vector<QStr
             l.sgstPer = number(g, ICSgstPer, lineText, QStringLiteral("SGST %"));
             l.igstPer = number(g, ICIgstPer, lineText, QStringLiteral("IGST %"));
             l.discount = number(g, ICDiscount, lineText, QStringLiteral("discount"));
+            // "YES": the invoice's rate holds the taxes.
+            l.rateInclusive = g.value(ICRateIn).trimmed().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
 
             const QString key = code.toUpper() + QChar(0x1F) + name.toUpper();
             auto it = items.constFind(key);
@@ -172,9 +175,35 @@ ImportResult PurchaseImporter::run(const InvoiceHeader& header, std::vector<QStr
                                                          {header.state.trimmed()}));
         b.stateId = state != 0 ? int(state) : kDefaultStateId;
 
+        // The same invoice of the same supplier is booked once.
+        if (const auto stored = storedSupplierInvoice(m_db, b.ledgerId == kUnknownSupplierLedger ? 101 : b.ledgerId,
+                                                      b.party, b.invNo))
+            throw Refusal{QStringLiteral("The invoice %1 of %2 is already stored as the %3.")
+                              .arg(b.invNo, b.party, stored->name())};
+
         PurchaseCalc calc(m_settings);
         calc.CalcAmounts(b);
         calc.discountAmtTyped(b, discount);
+
+        // The bill is booked at the invoice's own total: a difference within
+        // the round-off becomes the round-off; a larger one is shown and asked.
+        const double invoiceTotal = headerNumber(header.amount, QStringLiteral("invoice amount"));
+        if (invoiceTotal != 0) {
+            const double difference = calc.roundAmt(invoiceTotal - b.balance);
+            if (std::fabs(difference) <= kImportRoundOff) {
+                b.roundOff = difference;
+                calc.CalcAmounts(b);
+            } else {
+                ui::PromptRequest q;
+                q.text = QStringLiteral("The invoice's own total is %1, but the bill comes to %2. "
+                                        "Do you want to import it at %2?")
+                             .arg(QString::number(invoiceTotal, 'f', 2), QString::number(b.balance, 'f', 2));
+                q.buttons = ui::YesNo;
+                q.icon = ui::Icon::Question;
+                q.defaultButton = ui::No;
+                if (ui::prompter().ask(q) != ui::Yes) return out;
+            }
+        }
 
         PurchaseStore store(m_db, m_settings);
         SaveOptions options;

@@ -44,5 +44,8 @@ private:
 // state of a supplier whose state is not found.
 inline constexpr qint64 kUnknownSupplierLedger = 100;
 inline constexpr int kDefaultStateId = 32;
+// The largest difference between the invoice's own total and the bill that
+// the import books as round-off without asking.
+inline constexpr double kImportRoundOff = 0.5;
 
 } // namespace purchase

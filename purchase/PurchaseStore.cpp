@@ -9,6 +9,7 @@
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
+#include "masters/parties/LedgerStore.h"
 #include "purchase/PurchasePosting.h"
 
 #include <QHash>
@@ -102,8 +103,42 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
         out.focus = SaveOutcome::ModeOfPayment;
         return false;
     }
+    // The bill's GSTIN box: a typed GSTIN must be a valid one.
+    try {
+        const QString kept =
+            b.editMode && b.invId > 0
+                ? db::toText(m_db.scalar("SELECT PARTYGSTIN FROM tblPurchase WHERE InvId = ?", {b.invId}))
+                : QString();
+        if (!masters::acceptTypedGstin(m_db, b.ledgerId, b.partyGstin, kept)) return false;
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
+        return false;
+    }
     // A bill without a supplier is booked to the general supplier.
     if (b.ledgerId == 0 || b.ledgerId == 100) b.ledgerId = 101;
+    // The same supplier's invoice entered twice books the purchase twice: ask.
+    if (m_options.askQuestions) {
+        try {
+            const auto stored =
+                storedSupplierInvoice(m_db, b.ledgerId, b.party, b.invNo, b.editMode ? b.invId : 0);
+            if (stored) {
+                ui::PromptRequest q;
+                q.text = QStringLiteral("The invoice %1 of %2 is already stored as the %3. "
+                                        "Do you want to save this bill too?")
+                             .arg(b.invNo.trimmed(), b.party.trimmed(), stored->name());
+                q.buttons = ui::YesNo;
+                q.icon = ui::Icon::Question;
+                q.defaultButton = ui::No;
+                if (ui::prompter().ask(q) != ui::Yes) {
+                    out.focus = SaveOutcome::InvoiceNumber;
+                    return false;
+                }
+            }
+        } catch (const db::DbError& e) {
+            ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
+            return false;
+        }
+    }
     if (b.gstType.trimmed().isEmpty()) b.gstType = QStringLiteral("NONE");
 
     b.lines.erase(std::remove_if(b.lines.begin(), b.lines.end(),
@@ -142,6 +177,10 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
         return false;
     }
     m_calc.CalcAmounts(b);
+    if (b.balance < 0) {
+        ui::warn("The cash discount is more than the bill. Please correct it.");
+        return false;
+    }
     if (!m_options.askQuestions) return true;
     if (b.balance == 0 &&
         ui::msgBox("Required Fields are not filled properly OR You are trying to save a zerovalue "
@@ -157,6 +196,26 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
             return refuseAt(i, ColPrate);
     }
     return true;
+}
+
+QString StoredInvoice::name() const
+{
+    return QStringLiteral("purchase bill no. %1 of %2").arg(autoNumber).arg(Dates::shortDate(invDate));
+}
+
+std::optional<StoredInvoice> storedSupplierInvoice(const db::Database& db, qint64 ledgerId, const QString& party,
+                                                   const QString& invNo, qint64 exceptInvId)
+{
+    if (invNo.trimmed().isEmpty()) return std::nullopt;
+    const bool general = ledgerId <= 101;
+    const auto rows = db.rows(
+        QStringLiteral("SELECT InvId, AutoNumber, InvDate FROM tblPurchase WHERE InvNo = ? AND LedgerId = ? "
+                       "AND InvId <> ?") +
+            (general ? QStringLiteral(" AND Party = ?") : QString()) + QStringLiteral(" ORDER BY InvId LIMIT 1"),
+        general ? db::Params{invNo.trimmed(), ledgerId, exceptInvId, party.trimmed()}
+                : db::Params{invNo.trimmed(), ledgerId, exceptInvId});
+    if (rows.empty()) return std::nullopt;
+    return StoredInvoice{db::toInt(rows[0][0]), db::toInt(rows[0][1]), db::toDate(rows[0][2])};
 }
 
 SaveOutcome PurchaseStore::save(PurchaseBill& b)
@@ -207,7 +266,6 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
          b.partyGstin, b.cashDisc, b.billType, b.manualTaxEntry ? 1 : 0});
 
     // Lines, a few rows per statement.
-    const QDate today = QDate::currentDate();
     std::vector<db::Params> lineParams;
     std::vector<std::pair<QDate, QDate>> dates;   // manufacturing, expiry
     lineParams.reserve(b.lines.size());
@@ -215,7 +273,6 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
     for (size_t i = 0; i < b.lines.size(); ++i) {
         PurchaseLine& l = b.lines[i];
         if (!(l.conversion > 0)) l.conversion = 1;
-        if (l.mfgDate.trimmed().isEmpty()) l.mfgDate = gridDate(today);
         dates.emplace_back(readDate(l.mfgDate), readDate(l.expiry));
         lineParams.push_back(
             {qint64(i + 1), invId, l.itemId, l.qty, l.free, l.batch, dateOrNull(dates.back().first),

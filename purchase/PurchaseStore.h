@@ -30,6 +30,18 @@ struct SaveOptions {
     std::function<void(const db::Database&, qint64 invId)> alsoWrite;
 };
 
+// A stored purchase bill holding a supplier's invoice number.
+struct StoredInvoice {
+    qint64 invId = 0, autoNumber = 0;
+    QDate invDate;
+    QString name() const;   // "purchase bill no. 7 of 15-Mar-2025"
+};
+// The stored bill (other than `exceptInvId`) with invoice number `invNo` from
+// the supplier `ledgerId`; for the general suppliers (ledger 101 and below) the
+// supplier's name must match too. Throws db::DbError.
+std::optional<StoredInvoice> storedSupplierInvoice(const db::Database& db, qint64 ledgerId, const QString& party,
+                                                   const QString& invNo, qint64 exceptInvId = 0);
+
 class PurchaseStore {
 public:
     PurchaseStore(const db::Database& db, CalcSettings settings);

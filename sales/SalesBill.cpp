@@ -54,7 +54,7 @@ void takeTotals(SalesBillHeader& h, const BillBoxes& b)
     h.igstTot = b.igstTot;
     h.netAmt = b.netAmt;
     h.balance = b.balance;
-    if (!h.editMode) h.gstType = b.taxType;
+    h.gstType = b.taxType;
 }
 
 void recalcBill(SalesBillHeader& h, LineTable& lines, const CalcSettings& settings)

@@ -253,8 +253,9 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
             sh.setCell(r, ColFcPer, QStringLiteral("0"), 0);
             sh.setCell(r, ColFcAmt, QStringLiteral("0"), 0);
         }
-        const double taxSum = sh.value(r, ColSgstPer) + sh.value(r, ColCgstPer)
-                              + sh.value(r, ColIgstPer) + sh.value(r, ColFcPer);
+        // An inclusive rate holds every tax of the line, the cess too.
+        const double taxSum = sh.value(r, ColSgstPer) + sh.value(r, ColCgstPer) + sh.value(r, ColIgstPer)
+                              + sh.value(r, ColFcPer) + sh.value(r, ColCessPer);
         const double rate = sh.value(r, ColRate);
         const double rateWo = t.cell(r, ColRateIncl).compare("YES", Qt::CaseInsensitive) == 0
                                   ? mdlMain::RemoveTax(rate, taxSum, 0)
@@ -263,9 +264,16 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
         const double qty = sh.value(r, ColQty);
         const double lineValue = rateWo * qty;
         b.grossAmount = addAmt(f, b.grossAmount, lineValue);
-        if (sh.value(r, ColDiscPer) == 0 && sh.value(r, ColDiscAmt) > 0 && lineValue > 0)
-            sh.put(f, r, ColDiscPer, sh.value(r, ColDiscAmt) / lineValue * 100);
-        const double discAmt = sh.put(f, r, ColDiscAmt, lineValue * sh.value(r, ColDiscPer) / 100);
+        const double typedDisc = sh.value(r, ColDiscAmt);
+        if (sh.value(r, ColDiscPer) == 0 && typedDisc > 0 && lineValue > 0)
+            sh.put(f, r, ColDiscPer, typedDisc / lineValue * 100);
+        // A discount typed as an amount stays as typed: the percentage shown is
+        // derived from it, and an amount within that percentage's rounding of
+        // what the percentage gives is the amount the user meant.
+        const double fromPer = lineValue * sh.value(r, ColDiscPer) / 100;
+        const double perStep = (f.amtDec >= 0 ? 0.5 * std::pow(10.0, -f.amtDec) : 0.005) / 100;
+        const bool keepTyped = typedDisc > 0 && std::fabs(fromPer - typedDisc) <= std::fabs(lineValue) * perStep + 1e-9;
+        const double discAmt = sh.put(f, r, ColDiscAmt, keepTyped ? typedDisc : fromPer);
         const double amount = sh.put(f, r, ColAmount, lineValue - discAmt);
         sumAmount += amount;
         const double taxable = sh.put(f, r, ColTaxable, amount - sh.value(r, ColBillDisc));
@@ -280,18 +288,42 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
     b.itemDisc = b.taxableAmt = b.nTaxableAmt = b.taxAmount = b.cessOnTax = b.netAmt = "0";
     const double discount = Val(b.discountAmt);
 
-    // Second pass: the bill discount shared by amount, then the taxes on the
-    // final taxable value in every tax mode, so one pass gives the final figures.
+    // Second pass: the bill discount shared by amount (the last line sharing it
+    // takes the rounding remainder, so the shares add up to the discount), then
+    // the taxes on the final taxable value in every tax mode, so one pass gives
+    // the final figures.
+    int lastShare = 0;
+    if (amountTotal > 0)
+        for (int r = 1; r < rows; ++r)
+            if (sh.value(r, ColAmount) != 0) lastShare = r;
+    double shared = 0;
     for (int r = 1; r < rows; ++r) {
         sh.setCell(r, ColBillDisc, QStringLiteral("0"), 0);
         double billDisc = 0;
-        if (amountTotal > 0)
-            billDisc = sh.put(f, r, ColBillDisc, discount / amountTotal * sh.value(r, ColAmount));
-        const double taxable = sh.put(f, r, ColTaxable, sh.value(r, ColAmount) - billDisc);
+        if (amountTotal > 0 && sh.value(r, ColAmount) != 0) {
+            const double share = r == lastShare ? discount - shared : discount / amountTotal * sh.value(r, ColAmount);
+            billDisc = sh.put(f, r, ColBillDisc, share);
+            shared += billDisc;
+        }
+        double taxable = sh.put(f, r, ColTaxable, sh.value(r, ColAmount) - billDisc);
         const double qty = sh.value(r, ColQty);
         const double base = taxBase(taxable, qty, sh.value(r, ColFree));
-        t.setCell(r, ColSRateExcl, qty != 0 ? plainNumber(taxable / qty) : QStringLiteral("0"));
         putTaxes(r, base);
+        // A line sold at an inclusive rate without discounts is billed at that
+        // price: the rounding of its taxes is taken up by its taxable value.
+        if (t.cell(r, ColRateIncl).compare("YES", Qt::CaseInsensitive) == 0 && b.taxMode != TaxMode::CST &&
+            billDisc == 0 && sh.value(r, ColDiscAmt) == 0 && base == taxable) {
+            const double price = Val(f.amt(sh.value(r, ColRate) * qty));
+            const double taxes = sh.value(r, ColSgstAmt) + sh.value(r, ColCgstAmt) + sh.value(r, ColIgstAmt)
+                                 + sh.value(r, ColCessAmt) + sh.value(r, ColFcAmt);
+            const double delta = Val(f.amt(price - taxes - taxable));
+            if (delta != 0 && std::fabs(delta) <= 0.05) {
+                const double amount = sh.put(f, r, ColAmount, sh.value(r, ColAmount) + delta);
+                taxable = sh.put(f, r, ColTaxable, amount);
+                b.amount = addAmt(f, b.amount, delta);
+            }
+        }
+        t.setCell(r, ColSRateExcl, qty != 0 ? plainNumber(taxable / qty) : QStringLiteral("0"));
         if (b.taxMode == TaxMode::CST) {
             // CST is charged on the MRP without tax.
             const double sgst = sh.value(r, ColSgstPer);
@@ -333,7 +365,8 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
     b.taxSplit = taxSplit(t, [&](int r, int c) { return sh.value(r, c); });
     const bool inter = isInterState(b.stateCode, s.companyStateCode);
     b.interState = inter ? QStringLiteral("INTER STATE") : QStringLiteral("INTRA STATE");
-    if (!b.editMode) b.taxType = gst::gstr1Section(b.partyGstin, inter, Val(b.balance), b.billDate);
+    // The GSTR-1 section follows the bill as it now stands, a stored bill too.
+    b.taxType = gst::gstr1Section(b.partyGstin, inter, Val(b.balance), b.billDate);
     b.billAmount = plainNumber(Val(b.balance) - Val(b.creditNote));
 }
 

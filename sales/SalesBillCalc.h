@@ -37,7 +37,7 @@ struct BillBoxes {
     QString partyGstin;             // txtpartyGSTN
     int stateCode = 0;              // the chosen place of supply
     TaxMode taxMode = TaxMode::GST;
-    bool editMode = false;          // a stored bill keeps its GSTR-1 section
+    bool editMode = false;          // a stored bill is shown
     QDate billDate;                 // decides the B2CL limit
     // written
     QString grossAmount, itemDisc, amount, taxableAmt, nTaxableAmt, taxAmount, cessOnTax,

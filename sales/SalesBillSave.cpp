@@ -9,6 +9,7 @@
 #include "core/posting/mdlAccounts.h"
 #include "core/posting/mdlStock.h"
 #include "core/ui/Prompt.h"
+#include "masters/parties/LedgerStore.h"
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesNumbering.h"
@@ -95,15 +96,12 @@ bool SalesBillSave::check()
 {
     m_focus = Focus::None;
     m_focusRow = -1;
-    // Rights: the cash and credit kinds are saved without a check.
-    const QString upper = h.vchType.toUpper();
+    // Rights: every kind is checked under its own name, new (1) or edit (2).
     const int mode = h.editMode ? 2 : 1;
-    if (upper == QLatin1String("SALES") && !mdlControlManager::CheckPermission(mode, QStringLiteral("Sales")))
-        return refuse(Focus::None);
-    if (upper == QLatin1String("ESTIMATE") && !mdlControlManager::CheckPermission(mode, QStringLiteral("Estimate")))
-        return refuse(Focus::None);
-    if (upper == QLatin1String("PETTYSALES") && !mdlControlManager::CheckPermission(mode, QStringLiteral("PettySales")))
-        return refuse(Focus::None);
+    for (const char* kind : {"Sales", "Estimate", "PettySales", "SalesCash", "SalesCredit"})
+        if (h.vchType.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0 &&
+            !mdlControlManager::CheckPermission(mode, QLatin1String(kind)))
+            return refuse(Focus::None);
 
     if (h.partyId < 102 && !h.completed) {
         ui::error(QStringLiteral("Genereal customers can't keep incomplete Bills."));
@@ -119,6 +117,17 @@ bool SalesBillSave::check()
         return refuse(Focus::Party);
     }
     if (h.partyId == 0) h.partyId = 100;
+    // The bill's GSTIN box: a typed GSTIN must be a valid one.
+    try {
+        const QString kept = h.editMode && h.invId > 0
+                                 ? db::toText(m_db.scalar(QStringLiteral("SELECT PARTYGSTIN FROM tblSales WHERE InvId = ?"),
+                                                          {h.invId}))
+                                 : QString();
+        if (!masters::acceptTypedGstin(m_db, h.partyId, h.partyGstin, kept)) return refuse(Focus::Party);
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
+        return refuse(Focus::None);
+    }
 
     // Blank lines (the batch not counted) are removed; the entry row stays.
     for (int r = m_lines.rowCount() - 2; r >= 1; --r) {
@@ -181,6 +190,10 @@ bool SalesBillSave::check()
     }
     if (num(h.netAmt) == 0) {
         ui::warn(QStringLiteral("Required Fields are not filled properly. Can't Save Now"));
+        return refuse(Focus::None);
+    }
+    if (num(h.balance) < 0) {
+        ui::warn(QStringLiteral("The cash discount is more than the bill. Please correct it."));
         return refuse(Focus::None);
     }
     return true;

@@ -1,8 +1,10 @@
 #include "sales/SalesOrders.h"
 
+#include "core/GstRules.h"
 #include "core/Numbers.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesQueries.h"
+#include "sales/SalesTaxRules.h"
 
 namespace sales {
 
@@ -54,13 +56,19 @@ int loadOrderLines(const db::Database& db, qint64 orderId, TaxMode mode, int sta
     emptyLines(lines);
     const auto rows = db.rows(
         QStringLiteral("SELECT oi.ItemId, oi.BalQty, oi.Amount, i.ItemCode, i.ItemName, i.GSTPER, i.CSTPER, "
-                       "i.CGSTTaxPer, i.SGSTTaxPer, i.IGSTTaxPer, i.CessPer, i.AddTaxTovalueSales, "
+                       "i.CGSTTaxPer, i.SGSTTaxPer, i.IGSTTaxPer, i.CessPer, i.FloodCessPer, i.BlnTaxONMRP, "
+                       "i.AddTaxTovalueSales, "
                        "i.SRatePercentage, i.RateInclusive, i.MRP, i.PRate, i.BlnMedicine, m.MnfCode "
                        "FROM tblOrderItem oi INNER JOIN tblItemMaster i ON i.ItemID = oi.ItemId "
                        "LEFT JOIN tblManufacturers m ON m.MnfID = i.MnfID "
                        "WHERE oi.BalQty > 0 AND oi.InvID = ? ORDER BY oi.SlNo"),
         {orderId});
     const QString amt = settings.amtFormat;
+    // The order's customer decides the flood cess, as on a line keyed by hand.
+    const QString gstin = db::toText(db.scalar(
+        QStringLiteral("SELECT l.Fax FROM tblOrder o INNER JOIN tblLedger l ON l.LID = o.LedgerId WHERE o.InvId = ?"),
+        {orderId}));
+    const TaxPlace place{isInterState(stateCode, companyStateCode), gst::isRegistered(gstin.trimmed())};
     int n = 0;
     for (const db::Row& o : rows) {
         const int r = lines.rowCount() - 1;
@@ -72,23 +80,18 @@ int loadOrderLines(const db::Database& db, qint64 orderId, TaxMode mode, int sta
         set(ColQty, Numbers::Format(db::toDouble(o["BalQty"]), settings.qtyFormat));
         set(ColNet, Numbers::Format(db::toDouble(o["Amount"]), amt));
         lines.setItemId(r, itemId);
-        switch (mode) {
-        case TaxMode::None: set(ColCgstPer, "0"); set(ColCgstAmt, "0"); break;
-        case TaxMode::VAT:
-        case TaxMode::TaxOnMRP: set(ColCgstPer, numOr0(o["GSTPER"])); break;
-        case TaxMode::CST: set(ColCgstPer, numOr0(o["CSTPER"])); break;
-        case TaxMode::GST:
-            if (stateCode == companyStateCode) {
-                set(ColCgstPer, numOr0(o["CGSTTaxPer"]));
-                set(ColSgstPer, numOr0(o["SGSTTaxPer"]));
-                set(ColCessPer, numOr0(o["CessPer"]));
-                for (int c : {ColCgstAmt, ColSgstAmt, ColIgstPer, ColIgstAmt}) set(c, "0");
-            } else {
-                set(ColIgstPer, numOr0(o["IGSTTaxPer"]));
-                set(ColIgstAmt, "0");
-            }
-            break;
-        }
+        // The tax percentages as a line keyed by hand takes them, cess and
+        // flood cess included.
+        ItemTaxRates rates;
+        rates.cgst = db::toDouble(o["CGSTTaxPer"]);
+        rates.sgst = db::toDouble(o["SGSTTaxPer"]);
+        rates.igst = db::toDouble(o["IGSTTaxPer"]);
+        rates.cess = db::toDouble(o["CessPer"]);
+        rates.floodCess = db::toDouble(o["FloodCessPer"]);
+        rates.gstPer = db::toDouble(o["GSTPER"]);
+        rates.cstPer = db::toDouble(o["CSTPER"]);
+        rates.taxOnMrpFlag = numOr0(o["BlnTaxONMRP"]);
+        applyTaxPercentages(lines, r, mode, rates, place);
         set(ColAddTax, numOr0(o["AddTaxTovalueSales"]));
         set(ColSratePercent, numOr0(o["SRatePercentage"]));
         set(ColRateIncl, db::toInt(o["RateInclusive"]) == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));

@@ -66,7 +66,7 @@ QString percentOf(const QString& total, const QString& percent, const QString& a
 QString discPerFromAmount(const LineTable& t, int r, const QString& discAmt, const QString& amtFormat)
 {
     const double taxSum = t.value(r, ColSgstPer) + t.value(r, ColCgstPer) + t.value(r, ColIgstPer)
-                          + t.value(r, ColFcPer);
+                          + t.value(r, ColFcPer) + t.value(r, ColCessPer);
     const double rate = t.value(r, ColRate);
     const double rateWo = t.cell(r, ColRateIncl).compare("YES", Qt::CaseInsensitive) == 0
                               ? mdlMain::RemoveTax(rate, taxSum, 0)

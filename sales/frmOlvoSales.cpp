@@ -139,6 +139,7 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
     connect(cmdRefresh, &QPushButton::clicked, this, &frmOlvoSales::refreshLists);
     connect(cmdSave, &QPushButton::clicked, this, &frmOlvoSales::cmdsave_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmOlvoSales::cmdPrint_Click);
+    connect(cmdToExcel, &QPushButton::clicked, this, [this] { cmdToExcel_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmOlvoSales::cmdCancel_Click);
     connect(cmdFill, &QPushButton::clicked, this, &frmOlvoSales::cmdFill_Click);
     connect(lstDeliveryNote, &QListWidget::itemChanged, this, [this] { onDeliveryNoteTicked(); });
@@ -319,7 +320,7 @@ void frmOlvoSales::CalcAmounts()
     lblTaxSplit->setProperty("taxSplit", b.taxSplit);   // as printed, lines ending in CR LF
     setText(lblTaxSplit, QString(b.taxSplit).replace("\r\n", "\n").trimmed());
     setText(TXTINTERSTATE, b.interState);
-    if (!mblnEditMode) cboTaxType->setCurrentIndex(cboTaxType->findText(b.taxType));
+    cboTaxType->setCurrentIndex(cboTaxType->findText(b.taxType));
     // The editor over a recalculated cell shows the new text.
     const int r = currentRow(), c = currentColumn();
     if (c >= 0 && r >= 1 && txtfloat->isVisible() && !txtfloat->hasFocus())

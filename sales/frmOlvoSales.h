@@ -63,6 +63,9 @@ public:
     // Prints the bill shown through the chosen scheme, as the check boxes say
     // (the window's property "printToFile" names a PDF file instead of the printer).
     void cmdPrint_Click();
+    // "ToExcel": the bill shown, refreshed into the print record, as a workbook
+    // opened in the desktop's spreadsheet program. Returns the file ("" when none).
+    QString cmdToExcel_Click();
     printing::SalesBillData printData() const;
 
 signals:

@@ -6,6 +6,7 @@
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
+#include "printing/BillExport.h"
 #include "printing/BillFillers.h"
 #include "printing/GraphicPrintFlow.h"
 #include "sales/SalesColumns.h"
@@ -94,6 +95,13 @@ printing::SalesBillData frmOlvoSales::printData() const
         d.lines << l;
     }
     return d;
+}
+
+QString frmOlvoSales::cmdToExcel_Click()
+{
+    printing::FillSalesPrintRecord(companyDb(), printData(), false, printing::gBillPrint());
+    return printing::ExportBillToSpreadsheet(printing::exportGridFrom(msg), gLogin().gSystemName,
+                                             QStringLiteral("Sales"), printing::gBillPrint());
 }
 
 void frmOlvoSales::cmdPrint_Click()

@@ -2,6 +2,7 @@
 // balances, rollback of a failed save, delete, rights, reading an order, the
 // reorder proposal and the side-panel look-ups.
 
+#include "support/DbDatesTest.h"
 #include "OrderFixture.h"
 
 #include "core/ui/Prompt.h"
@@ -207,7 +208,7 @@ TEST_P(OrderStoreTest, ReorderProposal)
     addOrderItem(4, "RICH", 3, 10, 99);      // 40 on hand above ROL 10: not proposed
     addOrderItem(5, "OTHER", 7, 10, 30);     // another manufacturer
     addOrderItem(6, "NOBATCH", 3, 10, 40);   // no batch row: never proposed
-    addOrderItem(7, "PACK", 3, 10, 60, 10);  // pack of 10 at 2.00 a unit
+    addOrderItem(7, "PACK", 3, 10, 60, 10);  // pack of 10, bought at 2.00
     addStock(1, 1, 5);                       // PARA: 5 on hand, ROL 10
     addStock(2, 2, 10, 0, 0, "Opening Stock");
     addStock(3, 3, 5, 0, 10);
@@ -224,9 +225,9 @@ TEST_P(OrderStoreTest, ReorderProposal)
     for (const OrderLine& l : p.lines) codes << l.code;
     EXPECT_EQ(codes, QStringList({"PACK", "PARA", "CROC", "ZERO"}));   // largest EOQ first
     const OrderLine& pack = p.lines[0];
-    EXPECT_DOUBLE_EQ(pack.rate, 20);      // the pack factor once
+    EXPECT_DOUBLE_EQ(pack.rate, 2);       // per billed unit as bought, never times the pack
     EXPECT_DOUBLE_EQ(pack.qty, 60);
-    EXPECT_DOUBLE_EQ(pack.amount, 1200);
+    EXPECT_DOUBLE_EQ(pack.amount, 120);
     EXPECT_DOUBLE_EQ(pack.qoh, 10);
     EXPECT_DOUBLE_EQ(p.lines[1].rate, 8);
     EXPECT_DOUBLE_EQ(p.lines[2].rate, 0);  // never bought as "Purchase"
@@ -278,4 +279,4 @@ TEST_P(OrderStoreTest, MonthlySalesAndPurchaseHistory)
     EXPECT_DOUBLE_EQ(b.marginPer, 0);   // purchase rate 0
 }
 
-VARNOK_DB_TEST(OrderStoreTest);
+VARNOK_DB_TEST_DATES(OrderStoreTest);

@@ -50,7 +50,8 @@ TEST(PurchaseCalc, LineAmountsAndTaxes)
         {"rate exclusive", line(100, 3, 6, 6), 300, 300, 18, 18, 0, 336},
         {"inter-state IGST", line(50, 4, 0, 0, 12), 200, 200, 0, 0, 24, 224},
         {"untaxed", line(12.5, 3), 37.5, 37.5, 0, 0, 0, 37.5},
-        {"rate inclusive rounding", line(10, 3, 2.5, 2.5, 0, true), 28.57, 28.57, 0.71, 0.71, 0, 29.99},
+        // an inclusive line costs its price: the rounding goes into the taxable value
+        {"rate inclusive rounding", line(10, 3, 2.5, 2.5, 0, true), 28.58, 28.58, 0.71, 0.71, 0, 30},
         {"free only", [] { auto l = line(5, 0, 6, 6); l.free = 5; return l; }(), 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -109,6 +110,26 @@ TEST(PurchaseCalc, InvoiceDiscountSharedBeforeTax)
     pc.discountAmtTyped(b, 0);
     EXPECT_TRUE(b.discPerEnabled);
     EXPECT_DOUBLE_EQ(b.discPer, 0);
+}
+
+// The invoice discount's shares add up to it (the last line takes the
+// remainder), and the stored tax totals carry no binary tails.
+TEST(PurchaseCalc, DiscountSharesAndTotalsAreExactAmounts)
+{
+    PurchaseBill b = bill({line(100, 1), line(100, 1), line(100, 1)});
+    const PurchaseCalc pc = calc();
+    pc.discountAmtTyped(b, 10);
+    EXPECT_DOUBLE_EQ(b.lines[0].invDiscAmt, 3.33);
+    EXPECT_DOUBLE_EQ(b.lines[1].invDiscAmt, 3.33);
+    EXPECT_DOUBLE_EQ(b.lines[2].invDiscAmt, 3.34);
+    EXPECT_DOUBLE_EQ(b.lines[0].taxable + b.lines[1].taxable + b.lines[2].taxable, 290);
+    EXPECT_DOUBLE_EQ(b.balance, 290);
+
+    PurchaseBill t = bill({line(10, 1, 1, 1, 0), line(20, 1, 1, 1, 0), line(10, 1, 0, 0, 1), line(20, 1, 0, 0, 1)});
+    pc.CalcAmounts(t);
+    EXPECT_EQ(t.cgstTot, 0.3);   // 0.1 + 0.2 without the tail a plain sum leaves
+    EXPECT_EQ(t.sgstTot, 0.3);
+    EXPECT_EQ(t.igstTot, 0.3);
 }
 
 TEST(PurchaseCalc, LineDiscountHeldAsAmount)
@@ -203,7 +224,10 @@ TEST(PurchaseCalc, GstReturnSection)
         {"", 33, 150000, QDate(2024, 7, 31), false, "GSTR1 B2CS"},
         {"", 33, 260000, QDate(2024, 7, 31), false, "GSTR1 B2CL"},
         {"0", 32, 700000, QDate(2025, 4, 1), false, "GSTR1 B2CS"},
-        {"", 33, 150000, QDate(2025, 4, 1), true, "KEPT"},
+        // a stored bill is put in the section of what it now is
+        {"", 33, 150000, QDate(2025, 4, 1), true, "GSTR1 B2CL"},
+        {"", 33, 150000, QDate(2024, 7, 31), true, "GSTR1 B2CS"},
+        {"33AAACR5055K1ZE", 33, 150000, QDate(2024, 7, 31), true, "GSTR1 B2B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -268,17 +292,23 @@ TEST(PurchaseCalc, TaxPercentagesByPlaceOfSupply)
     EXPECT_DOUBLE_EQ(b.lines[0].cgstPer, 5);
 }
 
-TEST(PurchaseCalc, BatchFillPerPack)
+// A chosen batch gives its stored rates per billed unit, whatever the pack.
+TEST(PurchaseCalc, BatchFillKeepsStoredRates)
 {
     PurchaseLine l;
     l.conversion = 10;
     BatchPick p;
-    p.prate = 10;
-    p.mrp = 12.5;
+    p.prate = 20;
+    p.mrp = 35;
+    p.srate = 30;
     p.expiry = QDate(2027, 3, 31);
     calc().fillFromBatch(l, p, QDate(2025, 4, 10));
-    EXPECT_DOUBLE_EQ(l.prate, 100);
-    EXPECT_DOUBLE_EQ(l.mrp, 125);
-    EXPECT_EQ(l.mfgDate, "10/Apr/25");
+    EXPECT_DOUBLE_EQ(l.prate, 20);
+    EXPECT_DOUBLE_EQ(l.mrp, 35);
+    EXPECT_DOUBLE_EQ(l.srate, 30);
+    EXPECT_EQ(l.mfgDate, "");   // the batch has none
     EXPECT_EQ(l.expiry, "31/Mar/27");
+    p.mfgDate = QDate(2025, 1, 5);
+    calc().fillFromBatch(l, p, QDate(2025, 4, 10));
+    EXPECT_EQ(l.mfgDate, "05/Jan/25");
 }

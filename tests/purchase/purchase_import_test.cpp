@@ -50,9 +50,11 @@ protected:
         addItem(id, code);
         db.exec("UPDATE tblItemMaster SET ItemName = ?, CessPer = 0 WHERE ItemID = ?", {name, id});
     }
-    // The window on the sample template, the invoice read from `cells`.
-    std::unique_ptr<frmExcelTempl> readWindow(const importtest::Cells& cells, const QString& name = "inv.xlsx")
+    // The window on the sample template, the invoice read from `cells` (its
+    // total the sample bill's own, 316.66).
+    std::unique_ptr<frmExcelTempl> readWindow(importtest::Cells cells, const QString& name = "inv.xlsx")
     {
+        importtest::set(cells, "H40", 316.66);
         auto w = std::make_unique<frmExcelTempl>();
         w->LoadWindow();
         w->showTemplate(importtest::sampleTemplate());
@@ -236,6 +238,82 @@ TEST_P(PurchaseImportTest, QuotesSqlLikeTextAndNonAsciiImportUnchanged)
     EXPECT_EQ(db::toInt(items[0][0]), 1);   // by name
     EXPECT_EQ(db::toInt(items[1][0]), 2);   // by code
     EXPECT_EQ(db::toInt(items[2][0]), 3);   // by name in another letter case
+}
+
+// An invoice priced inclusive of tax is booked at its own total; a total that
+// differs beyond the round-off is shown and asked; the same supplier's invoice
+// is booked once.
+TEST_P(PurchaseImportTest, InvoiceIsBookedAtItsOwnTotalAndOnlyOnce)
+{
+    ImportTemplate t = importtest::sampleTemplate();
+    t.detail[DRateIn] = "L12";
+    auto readWith = [&](const QString& invNo, double total) {
+        importtest::Cells c = importtest::sampleInvoice();
+        for (const char* cell : {"A13", "B13", "A14", "B14"}) importtest::set(c, cell, "");
+        importtest::set(c, "F3", "Invoice No: " + invNo);
+        importtest::set(c, "H9", 0.0);
+        importtest::set(c, "E12", 2.0);
+        importtest::set(c, "F12", 0.0);
+        importtest::set(c, "G12", 118.0);
+        importtest::set(c, "H12", 150.0);
+        importtest::set(c, "I12", 9.0);
+        importtest::set(c, "J12", 9.0);
+        importtest::set(c, "L12", "YES");
+        importtest::set(c, "H40", total);
+        const QString path = tmp->filePath("inc-" + invNo + ".xlsx");
+        EXPECT_TRUE(importtest::writeXlsx(path, c));
+        QString error;
+        const InvoiceRead r = readInvoice(*openInvoiceSheet(path, &error), t, {}, db);
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        return r;
+    };
+    PurchaseImporter importer(db, CalcSettings{2, 32});
+    auto bill = [&](const QString& invNo) {
+        return db.rows("SELECT BillAmount, RoundOff, CGSTTotal FROM tblPurchase WHERE InvNo = ?", {invNo});
+    };
+
+    // 2 x 118 at 9 % + 9 %, the rate holding the tax: 236.00, as the invoice says.
+    InvoiceRead r = readWith("INC-1", 236);
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0][ICRateIn], "YES");
+    EXPECT_EQ(importer.run(r.header, r.lines, {}).status, ImportResult::Imported) << prompts->last().toStdString();
+    auto h = bill("INC-1");
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_DOUBLE_EQ(db::toDouble(h[0][0]), 236);
+    EXPECT_DOUBLE_EQ(db::toDouble(h[0][1]), 0);
+    EXPECT_DOUBLE_EQ(db::toDouble(h[0][2]), 18);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT RateInclusive FROM tblPurchaseItem")), 1);
+
+    // The same invoice again: refused, naming the stored bill.
+    prompts->clear();
+    r = readWith("INC-1", 236);
+    EXPECT_EQ(importer.run(r.header, r.lines, {}).status, ImportResult::Refused);
+    EXPECT_EQ(prompts->texts(), QStringList{"The invoice INC-1 of Supplier A is already stored as the purchase bill no. 1 "
+                                            "of 15-Mar-2025. The invoice was not imported."});
+    EXPECT_EQ(count("tblPurchase"), 1);
+
+    // Within the round-off: booked at the invoice's total.
+    prompts->clear();
+    r = readWith("INC-2", 236.4);
+    EXPECT_EQ(importer.run(r.header, r.lines, {}).status, ImportResult::Imported);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
+    h = bill("INC-2");
+    EXPECT_DOUBLE_EQ(db::toDouble(h[0][0]), 236.4);
+    EXPECT_DOUBLE_EQ(db::toDouble(h[0][1]), 0.4);
+
+    // Beyond it: both figures shown; No writes nothing, Yes books the bill's own figure.
+    const QString question = "The invoice's own total is 278.48, but the bill comes to 236.00. "
+                             "Do you want to import it at 236.00?";
+    for (int answer : {int(ui::No), int(ui::Yes)}) {
+        prompts->clear();
+        prompts->expect(question, answer);
+        r = readWith("INC-3", 278.48);
+        const ImportResult res = importer.run(r.header, r.lines, {});
+        prompts->verifyAllShown();
+        EXPECT_EQ(res.status, answer == ui::Yes ? ImportResult::Imported : ImportResult::Refused);
+        EXPECT_EQ(bill("INC-3").size(), answer == ui::Yes ? 1u : 0u);
+    }
+    EXPECT_DOUBLE_EQ(db::toDouble(bill("INC-3")[0][0]), 236);
 }
 
 TEST_P(PurchaseImportTest, RefusedImportsWriteNothing)

@@ -2,6 +2,7 @@
 // rows, the stock and the books a save writes, the checks before it, the
 // purchase order's balances, and a failure in the middle of a save.
 
+#include "support/DbDatesTest.h"
 #include "PurchaseFixture.h"
 
 #include "core/db/Dialect.h"
@@ -131,6 +132,10 @@ TEST_P(PurchaseStoreTest, ChecksBeforeSaving)
          SaveOutcome::GridCell, ColMfgDate},
         {"only lines without item", [](PurchaseBill& b) { b.lines[0].itemId = 0; },
          "Please enter items to save the voucher", 0, SaveOutcome::NoFocus, -1},
+        {"cash discount above the bill", [](PurchaseBill& b) { b.cashDisc = 51; },
+         "The cash discount is more than the bill. Please correct it.", 0, SaveOutcome::NoFocus, -1},
+        {"GSTIN typed wrong", [](PurchaseBill& b) { b.partyGstin = "URP00"; },
+         "The GSTIN URP00 is not valid.", 0, SaveOutcome::NoFocus, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +170,10 @@ TEST_P(PurchaseStoreTest, ChecksBeforeSaving)
     EXPECT_FALSE(store().save(b).saved);
     gSettings().gBlnMfgDate = false;
     EXPECT_TRUE(store().save(b).saved);
-    EXPECT_EQ(db::toDate(db.scalar("SELECT MfgDate FROM tblPurchaseItem")), QDate::currentDate());
+    // An empty manufacturing date is stored as none, on the line and its batch.
+    EXPECT_EQ(count("tblPurchaseItem"), 1);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblPurchaseItem WHERE MfgDate IS NULL")), 1);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStock WHERE MfgDate IS NOT NULL")), 0);
 }
 
 TEST_P(PurchaseStoreTest, SaveWithoutSupplierBooksTheGeneralSupplier)
@@ -180,6 +188,43 @@ TEST_P(PurchaseStoreTest, SaveWithoutSupplierBooksTheGeneralSupplier)
                                       {b.invId})),
                   101);
     }
+}
+
+// The stored GSTR section follows the corrected bill at its re-save; the same
+// supplier's invoice number entered again is asked about first.
+TEST_P(PurchaseStoreTest, ResaveRecomputesTheSectionAndRepeatedInvoiceNumbersAreAsked)
+{
+    PurchaseBill first = bill({line(1, "B1", 10, 0, 5)});
+    first.partyGstin.clear();
+    ASSERT_TRUE(store().save(first).saved);
+    auto section = [&] { return db::toText(db.scalar("SELECT GSTType FROM tblPurchase WHERE InvId = ?", {first.invId})); };
+    EXPECT_EQ(section(), "GSTR1 B2CS");
+    std::optional<PurchaseBill> b = store().load(first.invId);
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->editMode);
+    b->partyGstin = "32AAACR5055K1ZG";
+    ASSERT_TRUE(store().save(*b).saved) << prompts->last().toStdString();   // its own number asks nothing
+    EXPECT_EQ(section(), "GSTR1 B2B");
+
+    const QString question = "The invoice SUP/0042 of Supplier A is already stored as the purchase bill no. " +
+                             QString::number(first.autoNumber) + " of 08-Apr-2025. Do you want to save this bill too?";
+    prompts->expect(question, ui::No);
+    PurchaseBill again = bill({line(1, "B2", 1, 0, 5)});
+    const SaveOutcome no = store().save(again);
+    EXPECT_FALSE(no.saved);
+    EXPECT_EQ(no.focus, SaveOutcome::InvoiceNumber);
+    EXPECT_EQ(count("tblPurchase"), 1);
+    prompts->expect(question, ui::Yes);
+    EXPECT_TRUE(store().save(again).saved);
+    // Another supplier's invoice of that number asks nothing.
+    addSupplier(5002, "SUPB", "", 32);
+    PurchaseBill other = bill({line(1, "B3", 1, 0, 5)});
+    other.ledgerId = 5002;
+    other.party = "Supplier SUPB";
+    other.partyGstin.clear();
+    EXPECT_TRUE(store().save(other).saved);
+    prompts->verifyAllShown();
+    EXPECT_EQ(count("tblPurchase"), 3);
 }
 
 TEST_P(PurchaseStoreTest, ResaveReplacesTheBillAsAFreshSaveWould)
@@ -349,4 +394,4 @@ TEST_P(PurchaseStoreTest, PostingsRewrittenFromTheStoredBill)
     EXPECT_THROW(postPurchaseVouchers(db, 424242), db::DbError);
 }
 
-VARNOK_DB_TEST(PurchaseStoreTest);
+VARNOK_DB_TEST_DATES(PurchaseStoreTest);

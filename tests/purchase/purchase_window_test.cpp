@@ -7,6 +7,7 @@
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
 #include "masters/Masters.h"
+#include "masters/items/BatchRates.h"
 #include "masters/items/ItemSelection.h"
 #include "masters/items/frmNewItem.h"
 #include "masters/items/frmSubWindow.h"
@@ -14,6 +15,7 @@
 #include "masters/parties/frmLedgerSubWindow.h"
 #include "printing/BillPrintRecord.h"
 #include "printing/frmWindowsPrint.h"
+#include "purchase/OrderQueries.h"
 #include "purchase/Register.h"
 #include "purchase/frmPurchase.h"
 #include "ui/UiHelpers.h"
@@ -219,6 +221,57 @@ TEST_P(PurchaseWindowTest, StoredBillOpensChangesAndDeletes)
     EXPECT_EQ(count("tblPurchase"), 0);
     EXPECT_EQ(count("tblVoucher"), 0);
     EXPECT_FALSE(w->isVisible());
+}
+
+// Rates stay per billed unit: a pack of 10 bought at 20 (MRP 40, SRATE 30)
+// and bought again in the same batch shows 20 / 40 / 30 again; the item, the
+// batch a sale takes and the reorder proposal keep them. A line without a
+// manufacturing date stores none.
+TEST_P(PurchaseWindowTest, RepeatPurchaseOfABatchKeepsTheRatesPerBilledUnit)
+{
+    db.exec("UPDATE tblItemMaster SET ROL = 100, EOQ = 50 WHERE ItemID = 1");   // pack (Conversion) 10
+    PurchaseLine first = line(1, "B1", 10, 0, 20);
+    first.mfgDate.clear();
+    PurchaseBill b = bill({first});
+    ASSERT_TRUE(store().save(b).saved);
+
+    open();
+    w->txtVchNo->setFocus();
+    w->txtVchNo->selectAll();
+    type("INV-78");
+    for (int i = 0; i < 3; ++i) key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->cboParty);
+    type("S");
+    ASSERT_TRUE(masters::frmLedgerSubWindow::instance()->handleKey(Qt::Key_Return, Qt::NoModifier));
+    backToWindow();
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->cbo);
+    pickItem("PARA", "B1", "5", "0");
+    EXPECT_EQ(w->msg->item(1, ColPrate)->text(), "20.00");
+    EXPECT_EQ(w->msg->item(1, ColMrp)->text(), "40.00");
+    EXPECT_EQ(w->msg->item(1, ColSrate)->text(), "30.00");
+    EXPECT_EQ(w->msg->item(1, ColPtr)->text(), "24.00");
+    const QTableWidgetItem* mfg = w->msg->item(1, ColMfgDate);
+    EXPECT_TRUE(!mfg || mfg->text().isEmpty());
+    key(Qt::Key_F5);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
+    ASSERT_EQ(count("tblPurchase"), 2);
+
+    const auto item = db.rows("SELECT PRate, Mrp, SRate FROM tblItemMaster WHERE ItemID = 1");
+    EXPECT_DOUBLE_EQ(db::toDouble(item[0][0]), 20);
+    EXPECT_DOUBLE_EQ(db::toDouble(item[0][1]), 40);
+    EXPECT_DOUBLE_EQ(db::toDouble(item[0][2]), 30);
+    const auto batch = masters::batchrates::details(db, 1, "B1");   // what a sales line takes
+    ASSERT_TRUE(batch);
+    EXPECT_DOUBLE_EQ(batch->mrp, 40);
+    EXPECT_DOUBLE_EQ(batch->srate, 30);
+    EXPECT_FALSE(batch->mfgDate.isValid());
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblPurchaseItem WHERE MfgDate IS NOT NULL")), 0);
+
+    const ReorderProposal p = reorderProposal(db, 5001);
+    ASSERT_EQ(p.lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(p.lines[0].rate, 20);
+    EXPECT_DOUBLE_EQ(p.lines[0].amount, 1000);
 }
 
 // Double click on a line opens the item master on the line's item.

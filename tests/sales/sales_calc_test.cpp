@@ -102,16 +102,72 @@ TEST(SalesCalc, LineFigures)
     }
 }
 
-TEST(SalesCalc, DiscountAmountBecomesRoundedPercent)
+// A discount typed as an amount stays as typed, through every later
+// recalculation; the percentage shown is derived from it. A typed percentage
+// gives its amount.
+TEST(SalesCalc, TypedDiscountAmountStaysAsTyped)
 {
-    // 10 of 30 is 33.333..%: the percent is kept at two decimals and the
-    // amount re-derived from it.
-    MemoryLineTable t = makeBill({{"30", "1", "", "0", "0", "0", "No", "", "10"}});
+    struct Case { const char* name; LineIn line; QString per, amt, amount; };
+    const std::vector<Case> cases = {
+        {"10 of 30", {"30", "1", "", "0", "0", "0", "No", "", "10"}, "33.33", "10.00", "20.00"},
+        {"10 on 3 x 100", {"100", "3", "", "0", "0", "0", "No", "", "10"}, "3.33", "10.00", "290.00"},
+        {"percent typed", {"100", "3", "", "0", "0", "0", "No", "3.33", ""}, "3.33", "9.99", "290.01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryLineTable t = makeBill({c.line});
+        BillBoxes b = boxes();
+        for (int pass = 0; pass < 3; ++pass) {
+            CalcAmounts(t, b, settings());
+            EXPECT_EQ(t.cell(1, ColDiscPer), c.per);
+            EXPECT_EQ(t.cell(1, ColDiscAmt), c.amt);
+            EXPECT_EQ(t.cell(1, ColAmount), c.amount);
+        }
+    }
+}
+
+// A line at an inclusive rate nets that price, whatever taxes and cess it
+// holds: the rounding goes into its taxable value.
+TEST(SalesCalc, InclusiveRateNetsThePriceWithCess)
+{
+    struct Case { const char* name; QString rate, qty, cess; QString taxable, cessAmt, net; };
+    const std::vector<Case> cases = {
+        {"112 at 6 + 6 with cess 1", "112", "1", "1", "99.11", "0.99", "112.00"},
+        {"three of them", "112", "3", "1", "297.35", "2.97", "336.00"},
+        {"no cess", "112", "1", "0", "100.00", "0.00", "112.00"},
+        {"odd price", "99.99", "7", "1", "619.42", "6.19", "699.93"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryLineTable t = makeBill({{c.rate, c.qty, "", "6", "6", "0", "Yes"}});
+        t.setCell(1, ColCessPer, c.cess);
+        BillBoxes b = boxes();
+        b.partyGstin = "32AAACR5055K1ZG";
+        CalcAmounts(t, b, settings());
+        EXPECT_EQ(t.cell(1, ColNet), c.net);
+        EXPECT_EQ(t.cell(1, ColCessAmt), c.cessAmt);
+        EXPECT_EQ(t.cell(1, ColTaxable), c.taxable);
+        EXPECT_EQ(t.cell(1, ColAmount), c.taxable);
+        EXPECT_EQ(b.netAmt, c.net);
+        EXPECT_EQ(b.amount, c.taxable);
+        const double sum = t.value(1, ColTaxable) + t.value(1, ColCgstAmt) + t.value(1, ColSgstAmt)
+                           + t.value(1, ColCessAmt);
+        EXPECT_NEAR(sum, c.net.toDouble(), 1e-9);
+    }
+}
+
+// The shares of a bill discount add up to it: amount − discount = taxable.
+TEST(SalesCalc, BillDiscountSharesAddUpToTheDiscount)
+{
+    MemoryLineTable t = makeBill({{"100", "1", "", "0", "0"}, {"100", "1", "", "0", "0"}, {"100", "1", "", "0", "0"}});
     BillBoxes b = boxes();
+    b.discountAmt = "10";
     CalcAmounts(t, b, settings());
-    EXPECT_EQ(t.cell(1, ColDiscPer), "33.33");
-    EXPECT_EQ(t.cell(1, ColDiscAmt), "10.00");
-    EXPECT_EQ(t.cell(1, ColAmount), "20.00");
+    EXPECT_EQ(t.cell(1, ColBillDisc), "3.33");
+    EXPECT_EQ(t.cell(2, ColBillDisc), "3.33");
+    EXPECT_EQ(t.cell(3, ColBillDisc), "3.34");
+    EXPECT_EQ(b.nTaxableAmt, "290.00");
+    EXPECT_EQ(b.netAmt, "290.00");
 }
 
 TEST(SalesCalc, EmptyBill)
@@ -276,14 +332,20 @@ TEST(SalesCalc, Gstr1SectionFollowsBillDate)
         EXPECT_EQ(b.interState, c.state == 32 ? "INTRA STATE" : "INTER STATE");
         EXPECT_EQ(gst::gstr1Section(c.gstin, c.state != 32, c.rate.toDouble(), c.date), c.section);
     }
-    // A stored bill keeps its section.
-    MemoryLineTable t = makeBill({{"300000", "1", "", "0", "0"}});
+    // A stored bill gets the section of what it now is: an old walk-in bill
+    // corrected to a buyer with GSTIN becomes B2B; the old bill date keeps the
+    // limit of its day.
+    MemoryLineTable t = makeBill({{"200000", "1", "", "0", "0"}});
     BillBoxes b = boxes();
     b.editMode = true;
     b.stateCode = 29;
+    b.billDate = jul31;
     b.taxType = "GSTR1 B2CS";
     CalcAmounts(t, b, settings());
     EXPECT_EQ(b.taxType, "GSTR1 B2CS");
+    b.partyGstin = "29AAACR5055K1Z3";
+    CalcAmounts(t, b, settings());
+    EXPECT_EQ(b.taxType, "GSTR1 B2B");
 }
 
 TEST(SalesCalc, ShortFormattingPathMatchesTheSharedHelpers)

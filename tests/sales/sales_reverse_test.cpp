@@ -7,6 +7,7 @@
 #include "sales/SalesBillLoad.h"
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesOrders.h"
+#include "sales/SalesTaxRules.h"
 #include "sales/SalesSaveFixture.h"
 
 #include <random>
@@ -171,6 +172,36 @@ TEST_P(SalesReverseTest, ABillFoundUnderAnotherKindIsResavedUnderItsOwn)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblVoucher WHERE RefNo = ?", {h.invId}), 2);
     EXPECT_DOUBLE_EQ(qoh(1, "B1"), 96);
     expectConsistent();
+}
+
+// Lines taken from an order get the tax percentages a line keyed by hand gets:
+// cess always, flood cess for a customer without GSTIN, by place of supply.
+TEST_P(SalesReverseTest, OrderLinesTakeTaxesAsLinesKeyedByHand)
+{
+    db.exec("UPDATE tblItemMaster SET CessPer = 1, FloodCessPer = 1, IGSTTaxPer = 12");
+    addOrder(1, {{1, 5, 5}});
+    struct Case { const char* name; int state; QString gstin; QString cgst, igst, fc; };
+    const std::vector<Case> cases = {
+        {"unregistered, same state", 32, "", "6", "0", "1"},
+        {"registered, same state", 32, "32AAACR5055K1ZG", "6", "0", "0"},
+        {"registered, other state", 29, "29AAACR5055K1Z3", "0", "12", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("UPDATE tblLedger SET Fax = ? WHERE LID = 200", {c.gstin});
+        MemoryLineTable fromOrder(1);
+        ASSERT_EQ(loadOrderLines(db, 1, TaxMode::GST, c.state, 32, QDate(2025, 4, 10), fromOrder, calc), 1);
+        MemoryLineTable byHand(2);
+        byHand.setItemId(1, 1);
+        applyTaxPercentages(byHand, 1, TaxMode::GST, readItemTaxRates(1),
+                            TaxPlace{c.state != 32, !c.gstin.isEmpty()});
+        for (int col : {ColCgstPer, ColSgstPer, ColIgstPer, ColCessPer, ColFcPer})
+            EXPECT_EQ(fromOrder.cell(1, col), byHand.cell(1, col)) << col;
+        EXPECT_EQ(fromOrder.cell(1, ColCgstPer), c.cgst);
+        EXPECT_EQ(fromOrder.cell(1, ColIgstPer), c.igst);
+        EXPECT_EQ(fromOrder.cell(1, ColCessPer), "1");
+        EXPECT_EQ(fromOrder.cell(1, ColFcPer), c.fc);
+    }
 }
 
 TEST_P(SalesReverseTest, BillFromAnOrder)

@@ -1,6 +1,7 @@
 // Saving a sales bill: the checks, the bill tables, the stock going out and
 // the ledger postings, all in one transaction.
 
+#include "support/DbDatesTest.h"
 #include "core/ui/Prompt.h"
 #include "sales/SalesBillLoad.h"
 #include "sales/SalesSaveFixture.h"
@@ -136,6 +137,63 @@ TEST_P(SalesSaveTest, ChecksThatStopOrQuestionTheSave)
     }
 }
 
+// Every kind is checked under its own name: new bills (mode 1) and re-saves
+// (mode 2) of a group denied them are refused with the check's message.
+TEST_P(SalesSaveTest, RightsAreCheckedForEveryKindNewAndEdit)
+{
+    struct Case { QString denied; bool edit; QString message; };
+    const std::vector<Case> cases = {
+        {"ÜNEWÜ", false, "User Permission denied for Creating New."},
+        {"ÜEDITÜ", true, "User Permission denied for Updation."},
+    };
+    for (const QString kind : {"Sales", "SalesCash", "SalesCredit", "PettySales", "Estimate"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((kind + " " + c.denied).toStdString());
+            prompts->clear();
+            gLogin().gAccessLevel = c.denied;
+            SalesBillHeader h = header(kind, 0, 100);
+            h.editMode = c.edit;
+            MemoryLineTable t(1);
+            addLine(t, {});
+            SalesBillSave save(db, h, t, calc);
+            EXPECT_FALSE(save.check());
+            EXPECT_EQ(prompts->texts(), QStringList{c.message});
+        }
+        // A group denied the kind by name.
+        prompts->clear();
+        gLogin().gAccessLevel = "Ü" + kind + "Ü";
+        SalesBillHeader h = header(kind, 0, 100);
+        MemoryLineTable t(1);
+        addLine(t, {});
+        EXPECT_FALSE(saveBill(h, t)) << kind.toStdString();
+        EXPECT_EQ(prompts->texts(), QStringList{"User Permission denied for all Activities."});
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 0);
+    // Without those denials the cash kind saves.
+    gLogin().gAccessLevel = "ÜSALESÜ";
+    prompts->clear();
+    EXPECT_GT(saveNew("SalesCash", 0, 100, {LineSpec{}}), 0) << prompts->last().toStdString();
+}
+
+// A cash discount above the bill would save a bill below zero: refused.
+TEST_P(SalesSaveTest, CashDiscountAboveTheBillIsRefused)
+{
+    struct Case { QString cashDisc; bool saved; };
+    for (const Case& c : {Case{"151", false}, Case{"100", true}}) {
+        SCOPED_TRACE(c.cashDisc.toStdString());
+        prompts->clear();
+        SalesBillHeader h = header("Sales", 0, 100);
+        h.cashDisc = c.cashDisc;
+        MemoryLineTable t(1);
+        addLine(t, {});   // 100.00
+        EXPECT_EQ(saveBill(h, t), c.saved);
+        EXPECT_EQ(prompts->texts(), c.saved ? QStringList()
+                                            : QStringList{"The cash discount is more than the bill. Please correct it."});
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 1);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BillAmt FROM tblSales")), 0);
+}
+
 TEST_P(SalesSaveTest, GeneralCustomerBillIsCompletedAndBlankLinesGo)
 {
     SalesBillHeader h = header();
@@ -225,6 +283,41 @@ TEST_P(SalesSaveTest, AStockLineThatCannotBePostedRollsTheWholeSaveBack)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Sales'"), 0);
 }
 
+// A walk-in bill corrected to a buyer with GSTIN is stored in the B2B section
+// at its re-save; taken back to a walk-in bill, in B2CS again.
+TEST_P(SalesSaveTest, ResaveStoresTheSectionOfTheCorrectedBill)
+{
+    SalesBillHeader h = header("Sales", 0, 100);
+    MemoryLineTable t(1);
+    addLine(t, {});
+    ASSERT_TRUE(saveBill(h, t));
+    auto section = [&] { return db::toText(db.scalar("SELECT GSTType FROM tblSales WHERE InvId = ?", {h.invId})); };
+    EXPECT_EQ(section(), "GSTR1 B2CS");
+    {
+        // Five characters are no GSTIN: refused, the stored bill unchanged.
+        MemoryLineTable back(1);
+        LoadedBill b = loadBill(db, "Sales", h.invId, back, calc);
+        b.h.editMode = true;
+        b.h.partyGstin = "URP00";
+        EXPECT_FALSE(saveBill(b.h, back));
+        EXPECT_EQ(prompts->texts(), QStringList{"The GSTIN URP00 is not valid."});
+        EXPECT_EQ(section(), "GSTR1 B2CS");
+        prompts->clear();
+    }
+    for (const auto& [gstin, expected] : {std::pair<QString, QString>{"32AAACR5055K1ZG", "GSTR1 B2B"},
+                                          std::pair<QString, QString>{"", "GSTR1 B2CS"}}) {
+        SCOPED_TRACE(gstin.toStdString());
+        MemoryLineTable back(1);
+        LoadedBill b = loadBill(db, "Sales", h.invId, back, calc);
+        ASSERT_TRUE(b.found);
+        b.h.editMode = true;
+        b.h.partyGstin = gstin;
+        ASSERT_TRUE(saveBill(b.h, back)) << prompts->last().toStdString();
+        EXPECT_EQ(section(), expected);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 1);
+}
+
 TEST_P(SalesSaveTest, StoredBillLoadsWholeEvenWithoutItsItemRow)
 {
     SalesBillHeader h = header("Sales", 1, 200);
@@ -255,4 +348,4 @@ TEST_P(SalesSaveTest, StoredBillLoadsWholeEvenWithoutItsItemRow)
     EXPECT_EQ(back.cell(1, ColExpiry), "30/Jun/27");
 }
 
-VARNOK_DB_TEST(SalesSaveTest);
+VARNOK_DB_TEST_DATES(SalesSaveTest);

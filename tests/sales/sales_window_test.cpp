@@ -4,7 +4,9 @@
 #include "core/Globals.h"
 #include "core/mdlMain.h"
 #include "core/shell/WindowRegistry.h"
+#include "core/ui/Desktop.h"
 #include "core/ui/GridEditController.h"
+#include "core/ui/XlsxReader.h"
 #include "masters/Masters.h"
 #include "masters/items/ItemSelection.h"
 #include "masters/items/frmNewItem.h"
@@ -537,6 +539,42 @@ TEST_P(SalesWindowTest, SaveReopenResaveAndCancelThroughTheWindow)
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT QOH FROM VwStockQty WHERE ItemID = 1")), 20);
     EXPECT_FALSE(w->isVisible());
     prompts->verifyAllShown();
+}
+
+// "ToExcel" writes the bill shown to a workbook and opens it.
+TEST_P(SalesWindowTest, ToExcelWritesTheBillShownAndOpensIt)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    open("Sales");
+    LineTable& t = w->lines();
+    t.setItemId(1, 1);
+    for (auto [c, v] : std::vector<std::pair<int, QString>>{
+             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+             {ColQty, "2"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
+             {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
+        t.setCell(1, c, v);
+    t.addRow();
+    w->CalcAmounts();
+    gLogin().gSystemName = "SERVER1";
+    QString opened;
+    ui::setOpenHandler([&](const QUrl& u) { opened = u.toLocalFile(); return true; });
+    w->cmdToExcel->click();
+    ui::setOpenHandler({});
+    ASSERT_FALSE(opened.isEmpty()) << prompts->last().toStdString();
+    EXPECT_TRUE(prompts->texts().isEmpty());
+    xlsx::Reader r;
+    ASSERT_TRUE(r.open(opened)) << r.errorText().toStdString();
+    ASSERT_TRUE(r.selectSheet(0));
+    EXPECT_EQ(r.text(1, 1), "SERVER1");
+    EXPECT_EQ(r.text(3, 1), "Sales");
+    EXPECT_EQ(r.text(4, 1), " InvoiceNo : " + w->txtVchNo->text());
+    bool found = false;
+    for (int row = 10; row < 20 && !found; ++row)
+        for (int col = 1; col < 12 && !found; ++col) found = r.text(row, col) == "PCM500";
+    EXPECT_TRUE(found) << "the line's item code is in the grid block";
+    EXPECT_EQ(printing::gBillPrint().ItemCount, 1);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);   // nothing saved
 }
 
 TEST_P(SalesWindowTest, AutoPrintPrintsTheSavedBill)
