@@ -100,7 +100,7 @@ inline Cells sampleInvoice()
     set(c, "F3", "Invoice No: 1234");
     set(c, "B4", "CREDIT BILL");
     set(c, "B5", "Supplier A");
-    set(c, "B6", "32ABCDE1234F1Z5");
+    set(c, "B6", "32ABCDE1234F1Z9");
     set(c, "B7", "Kerala");
     set(c, "H9", 2.5);    // other expenses
     set(c, "H40", 1234.5);

@@ -150,7 +150,7 @@ TEST_P(InvoiceReadingTest, SampleInvoiceHeaderAndLines)
     EXPECT_EQ(r.header.discount, "0");
     EXPECT_EQ(r.header.amount, "1234.5");
     EXPECT_EQ(r.header.expense, "2.5");
-    EXPECT_EQ(r.header.gstNo, "32ABCDE1234F1Z5");
+    EXPECT_EQ(r.header.gstNo, "32ABCDE1234F1Z9");
     EXPECT_EQ(r.header.state, "Kerala");
     ASSERT_EQ(r.lines.size(), 3u);   // row 15 has no item name
     EXPECT_EQ(r.lines[1], QStringList({"2", "CROC", "CROCIN ADVANCE", "", "", "", "", "C7", "29-02-2028", "5", "0",

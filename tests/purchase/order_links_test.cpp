@@ -89,6 +89,7 @@ TEST_P(OrderPurchaseLinkTest, PurchaseBillFromAnOrderSavedByTheOrderWindow)
 
     // The bill takes 4 of the 6: the order stays open with the rest.
     PurchaseBill b = bill({line(1, "X2", 10, 0, 8), line(2, "X3", 4, 0, 8)});
+    b.invNo = "SUP/0043";   // another invoice of the supplier
     b.orderId = id;
     ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
     EXPECT_EQ(balances(id), std::vector<double>({0, 2}));

@@ -33,7 +33,7 @@ protected:
         PurchaseDbTest::SetUp();
         if (IsSkipped()) return;
         db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, Fax, StateID) "
-                "VALUES (5001, 'Supplier A', 'SUPA', 'SUPPLIER', 11, '32ABCDE1234F1Z5', 32)");
+                "VALUES (5001, 'Supplier A', 'SUPA', 'SUPPLIER', 11, '32ABCDE1234F1Z9', 32)");
         item(1, "PARA", "PARACETAMOL 500");
         item(3, "DOLO", "DOLO 650");
     }
@@ -158,7 +158,7 @@ TEST_P(PurchaseImportTest, ImportedBillBooksAsTheSameBillKeyedByHand)
     b.party = "Supplier A";
     b.ledgerId = 5001;
     b.stateId = 32;
-    b.partyGstin = "32ABCDE1234F1Z5";
+    b.partyGstin = "32ABCDE1234F1Z9";
     b.otherExp = 2.5;
     struct K { qint64 id; const char* batch; QDate expiry; double qty, free, prate, mrp, disc; };
     const K keyed[] = {{1, "B1", {2027, 3, 31}, 10, 1, 12.5, 20, 0},
