@@ -279,6 +279,10 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
 
     b.itemDisc = b.taxableAmt = b.nTaxableAmt = b.taxAmount = b.cessOnTax = b.netAmt = "0";
     const double discount = Val(b.discountAmt);
+    // Per line the value its taxes were computed on (with tax on free goods it
+    // includes the free quantity): the bill's taxable total and its tax split
+    // show that value, so that they add up with the taxes.
+    std::vector<double> taxedOn(std::size_t(std::max(rows, 0)), 0.0);
 
     // Second pass: the bill discount shared by amount, then the taxes on the
     // final taxable value in every tax mode, so one pass gives the final figures.
@@ -290,6 +294,7 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
         const double taxable = sh.put(f, r, ColTaxable, sh.value(r, ColAmount) - billDisc);
         const double qty = sh.value(r, ColQty);
         const double base = taxBase(taxable, qty, sh.value(r, ColFree));
+        taxedOn[std::size_t(r)] = base;
         t.setCell(r, ColSRateExcl, qty != 0 ? plainNumber(taxable / qty) : QStringLiteral("0"));
         putTaxes(r, base);
         if (b.taxMode == TaxMode::CST) {
@@ -311,7 +316,7 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
         const double net = sh.put(f, r, ColNet, sg + cg + ig + taxable + cess + fc);
         b.itemDisc = addAmt(f, b.itemDisc, sh.value(r, ColDiscAmt));
         if (sg + cg + ig == 0) b.nTaxableAmt = addAmt(f, b.nTaxableAmt, taxable);
-        else b.taxableAmt = addAmt(f, b.taxableAmt, taxable);
+        else b.taxableAmt = addAmt(f, b.taxableAmt, b.taxMode == TaxMode::CST ? taxable : base);
         b.taxAmount = addAmt(f, b.taxAmount, sg + cg + ig);
         b.cessOnTax = addAmt(f, b.cessOnTax, cess);
         b.netAmt = addAmt(f, b.netAmt, net);
@@ -330,7 +335,12 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
     }
     b.balance = f.amt(Val(b.balance) + Val(b.roundOff));
 
-    b.taxSplit = taxSplit(t, [&](int r, int c) { return sh.value(r, c); });
+    b.taxSplit = taxSplit(t, [&](int r, int c) {
+        if (c == ColTaxable && b.taxMode != TaxMode::CST && r < int(taxedOn.size())
+            && sh.value(r, ColSgstAmt) + sh.value(r, ColCgstAmt) + sh.value(r, ColIgstAmt) != 0)
+            return taxedOn[std::size_t(r)];
+        return sh.value(r, c);
+    });
     const bool inter = isInterState(b.stateCode, s.companyStateCode);
     b.interState = inter ? QStringLiteral("INTER STATE") : QStringLiteral("INTRA STATE");
     if (!b.editMode) b.taxType = gst::gstr1Section(b.partyGstin, inter, Val(b.balance), b.billDate);

@@ -63,6 +63,9 @@ public:
     // Prints the bill shown through the chosen scheme, as the check boxes say
     // (the window's property "printToFile" names a PDF file instead of the printer).
     void cmdPrint_Click();
+    // The Print Preview button of the print settings: the bill shown through
+    // the chosen scheme, in its preview window; nothing is printed.
+    void cmdPrintPreview_Click();
     printing::SalesBillData printData() const;
 
 signals:
@@ -103,6 +106,16 @@ private:
     void updateCancelCaption(Qt::KeyboardModifiers mods);
     void tryClose();
     void storeUserChoices();
+    // What the user can change on the bill, as one text: a bill whose text
+    // differs from the one taken when it was shown or saved has unsaved changes.
+    QString billSnapshot() const;
+    void markUnchanged();
+    bool hasUnsavedChanges();
+    // Asks about a line whose rate with tax is above its MRP; False when the
+    // answer is No (the focus goes back to the line).
+    bool confirmAboveMrp(int row);
+    // Checks every line as the save does; False when a question was answered No.
+    bool confirmLinesWithinMrp();
 
     // header (frmOlvoSalesHeader.cpp)
     void openPartyPicker();
@@ -173,6 +186,8 @@ private:
     QString m_batchHidden;       // the batch cell's text when the batch editor got the focus
     bool m_fillingBatches = false;
     bool m_columnsFitted = false;
+    QString m_unchangedSnapshot;
+    bool m_saveLeavingCell = false;   // the save leaves the cell: it asks about the MRP itself
 
 public:
     // controls (object names as the window's other parts and tests use them)
