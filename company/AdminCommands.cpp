@@ -70,7 +70,8 @@ void runAdminConsole(const ModelOpener& openModel)
     if (!isAdministrator("AdminConsole"))
         return;
     bool ok = false;
-    const QString typed = ui::inputBox("ENTER ADMIN PASSWORD", "ADMIN CONSOLE", {}, &ok);
+    // The console word is a password: typed into a masked box on screen.
+    const QString typed = askPassword("ENTER ADMIN PASSWORD", "ADMIN CONSOLE", {}, &ok);
     const ConsoleWord word = ok ? consoleWord(typed) : ConsoleWord::None;
     if (word == ConsoleWord::None)
         return;
@@ -142,7 +143,7 @@ void mnuapplicationShelter_Click()
     const QString title = QStringLiteral("Varnok administrative console");
     if (!confirmOwnPassword(
             "This option is to delete all transactions of your company.All data will be permanently deleted. "
-            "you wont be able to recove it anymore.please backup your database to prevent data loss. "
+            "you won't be able to recover it anymore.please backup your database to prevent data loss. "
             "Please enter the password to proceed",
             title, "Enter password here"))
         return;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace company {
@@ -46,6 +47,8 @@ QString askPassword(const QString& text, const QString& title, const QString& pr
     dlg.setWindowTitle(title.isEmpty() ? gLogin().gTitle : title);
     dlg.setLabelText(text);
     dlg.setTextEchoMode(QLineEdit::Password);
+    // A long question wraps instead of stretching the dialog across the screen.
+    if (auto* label = dlg.findChild<QLabel*>()) label->setWordWrap(true);
     // Wide enough for its caption in the title bar (the dialog sizes itself from its box).
     if (auto* box = dlg.findChild<QLineEdit*>())
         box->setMinimumWidth(qMax(320, dlg.fontMetrics().horizontalAdvance(dlg.windowTitle()) + 120));

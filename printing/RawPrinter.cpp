@@ -264,7 +264,7 @@ bool PrintRawText(const QByteArray& text, const QString& printerName)
             break;
         }
     if (!found) {
-        ui::msgBox(QStringLiteral("The Printer You have configured is not recognized by Frondelix."));
+        ui::msgBox(QStringLiteral("The Printer You have configured is not recognized by Varnok."));
         return false;
     }
     if (!p.open(name, QStringLiteral("QELBill"), &err) || !p.write(text, &err)

@@ -20,6 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QAction>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QToolBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -66,6 +71,45 @@ void closeGraphicPrintWindow()
         delete g_window.data();
     }
 }
+
+namespace {
+
+const char* const kNoPrinter =
+    "No printer is installed on this computer. Use Print in the preview window to save the bill as a PDF file.";
+
+bool printerInstalled()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty() || !QPrinterInfo::defaultPrinterName().isEmpty();
+}
+
+// The pages as they will print, in the standard preview window: its Print
+// button prints (with a printer), Save as PDF writes the same pages to a file.
+void showPrintPreview(GraphicPrinter& pages, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerInstalled()) printer.setOutputFormat(QPrinter::PdfFormat);
+    const double w = Numbers::Val(pages.scheme.paperWidth), h = Numbers::Val(pages.scheme.paperHeight);
+    if (w > 0 && h > 0)
+        printer.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Inch, QString(), QPageSize::ExactMatch));
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setObjectName(QStringLiteral("dlgPrintPreview"));
+    dlg.setWindowTitle(QStringLiteral("Print Preview"));
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&pages](QPrinter* p) { pages.print(*p); });
+    if (auto* bar = dlg.findChild<QToolBar*>()) {
+        bar->addSeparator();
+        QAction* pdf = bar->addAction(QStringLiteral("Save as PDF"));
+        pdf->setObjectName(QStringLiteral("actSavePdf"));
+        QObject::connect(pdf, &QAction::triggered, &dlg, [&dlg, &pages] {
+            const QString path = QFileDialog::getSaveFileName(&dlg, QStringLiteral("Save as PDF"), QString(),
+                                                              QStringLiteral("PDF files (*.pdf)"));
+            if (!path.isEmpty()) pages.printToPdf(path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                                                      ? path : path + QStringLiteral(".pdf"));
+        });
+    }
+    dlg.exec();
+}
+
+} // namespace
 
 frmWindowsPrint* openGraphicPrintWindow()
 {
@@ -288,7 +332,12 @@ void frmWindowsPrint::buildUi()
 
     // ---- behaviour
     connect(cmdApply, &QToolButton::clicked, this, &frmWindowsPrint::cmdApply_Click);
-    connect(cmdPrint, &QToolButton::clicked, this, &frmWindowsPrint::cmdPrint_Click);
+    // The Print button shows the pages as they will print, with Print and Save
+    // as PDF; F6 and the bill's automatic printing print at once.
+    connect(cmdPrint, &QToolButton::clicked, this, [this] {
+        if (!m_printToFile.isEmpty()) cmdPrint_Click();
+        else showPrintPreview(m_printer, this);
+    });
     connect(cmdSave, &QToolButton::clicked, this, [this] {
         if (m_printer.scheme.saveTemplateFile()) cmdSave->setEnabled(false);
     });
@@ -540,8 +589,15 @@ void frmWindowsPrint::showPage(int page)
 
 void frmWindowsPrint::cmdPrint_Click()
 {
-    if (!m_printToFile.isEmpty()) m_printer.printToPdf(m_printToFile);
-    else m_printer.printToDefaultPrinter();
+    if (!m_printToFile.isEmpty()) {
+        m_printer.printToPdf(m_printToFile);
+        return;
+    }
+    if (!printerInstalled()) {
+        ui::msgBox(QString::fromLatin1(kNoPrinter), ui::Ok, ui::Icon::Information);
+        return;
+    }
+    m_printer.printToDefaultPrinter();
 }
 
 void frmWindowsPrint::selectNode(int node)

@@ -191,7 +191,7 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
         const PurchaseLine& l = b.lines[size_t(i)];
         if (l.mrp < l.prate &&
             ui::msgBox("The Item [ " + l.nameText.trimmed() + " ] seems to be billed on loss.\n"
-                       " Are you sure to preceed ",
+                       " Are you sure to proceed ",
                        ui::YesNo, ui::Icon::Question) != ui::Yes)
             return refuseAt(i, ColPrate);
     }
@@ -494,8 +494,8 @@ std::optional<PurchaseBill> PurchaseStore::load(qint64 invId, const QString& vch
     for (const db::Row& r : lines) {
         PurchaseLine l;
         l.itemId = db::toInt(r["ItemId"]);
-        l.nameText = db::toText(r["MasterCode"]);
-        l.codeText = db::toText(r["MasterName"]);
+        l.nameText = db::toText(r["MasterName"]);
+        l.codeText = db::toText(r["MasterCode"]);
         l.expiry = gridDate(db::toDate(r["Expiry"]));
         l.mfgDate = gridDate(db::toDate(r["MfgDate"]));
         l.batch = db::toText(r["Batch"]);

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -113,6 +114,10 @@ frmExcelTempl::frmExcelTempl(QWidget* parent) : QWidget(parent)
         o->installEventFilter(this);
 
     connect(cboFormatName, &QComboBox::activated, this, [this] { LoadTemplate(); });
+    // F5 saves the template from anywhere in the window (the invoice-date and
+    // expiry boxes keep F5 for their format lists).
+    new QShortcut(QKeySequence(Qt::Key_F5), this, this, [this] { cmdSaveTempl_Click(); },
+                  Qt::WidgetWithChildrenShortcut);
     connect(cmdSaveTempl, &QPushButton::clicked, this, [this] { cmdSaveTempl_Click(); });
     connect(cmdhelp, &QPushButton::clicked, this, [this] { cmdhelp_Click(); });
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
@@ -357,22 +362,24 @@ void frmExcelTempl::cmdSaveTempl_Click()
     const ImportTemplate t = boxes();
     const bool asNew = ui::msgBox("Do you want to save data as New Format?", ui::YesNo, ui::Icon::Question) == ui::Yes;
     TemplateStore store(companyDb());
+    qint64 savedId = 0;
     try {
         if (asNew) {
             bool ok = false;
-            const QString name = ui::inputBox("Please enter Templat Name", QString(), QString(), &ok);
+            const QString name = ui::inputBox("Please enter Template Name", QString(), QString(), &ok);
             if (!ok) return;   // cancelled: nothing saved
             if (templateKey(name).trimmed().isEmpty()) {
                 ui::warn("Please enter a name for the template.");
                 return;
             }
-            store.saveNew(name, t);
+            savedId = store.saveNew(name, t);
         } else {
             if (!templateChosen()) {
                 cboFormatName->setFocus();
                 return;
             }
-            store.replace(cboFormatName->currentData().toLongLong(), cboFormatName->currentText(), t);
+            savedId = cboFormatName->currentData().toLongLong();
+            store.replace(savedId, cboFormatName->currentText(), t);
         }
     } catch (const db::DbError& e) {
         // Shown once; the boxes stay as typed for another try.
@@ -381,7 +388,12 @@ void frmExcelTempl::cmdSaveTempl_Click()
                                         : e.text());
         return;
     }
+    // The list keeps the template just saved chosen.
     fillTemplateList();
+    if (const int i = cboFormatName->findData(savedId); i > 0) {
+        cboFormatName->setCurrentIndex(i);
+        LoadTemplate();
+    }
     ui::info("Updated");
 }
 
@@ -514,6 +526,10 @@ bool frmExcelTempl::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::FocusIn) {
         if (o == m_master[MInvDate]) frminvdate->show();
         else if (o == m_detail[DExpiry]) fraFor->show();
+    } else if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F5
+               && (o == m_master[MInvDate] || o == m_detail[DExpiry])) {
+        e->accept();   // their own F5 below, not the window's Save Template
+        return true;
     } else if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_F5 && o == m_master[MInvDate]) {

@@ -115,7 +115,7 @@ bool frmOrder::LoadWindow(const QString& VchType, bool blnEditMode, qint64 lngRe
     cboSalesMan->setVisible(true);
     lblParty->setVisible(true);
     txtParty->setVisible(true);
-    lblVchNo->setText("Inv &No:");
+    lblVchNo->setText("In&v No:");
     lblParty->setText("Party [F12]");
     setWindowTitle(orderCaption(MVchType));
     cmdFillItems->setVisible(isPurchaseOrder());
@@ -184,10 +184,15 @@ void frmOrder::newEntry()
         txtVchNo->clear();
         m_invId = 0;
     }
+    // The last salesman, shared with the sales bill, is kept by id; an older
+    // setting may hold a name. A value that names nobody leaves the box empty.
     const QString salesman = ui::Registry::get(gLogin().gApp, "Settings", "SalesMan", "Admin");
-    const int i = cboSalesMan->findText(salesman, Qt::MatchFixedString);
-    if (i >= 0) cboSalesMan->setCurrentIndex(i);
-    else cboSalesMan->setEditText(salesman);
+    bool isId = false;
+    const qint64 id = salesman.toLongLong(&isId);
+    int i = isId ? cboSalesMan->findData(id) : -1;
+    if (i < 0) i = cboSalesMan->findText(salesman, Qt::MatchFixedString);
+    cboSalesMan->setCurrentIndex(i);
+    if (i < 0) cboSalesMan->setEditText(QString());
     ShowOrderTotals();
 }
 
@@ -437,14 +442,19 @@ void frmOrder::tryClose()
         close();
         return;
     }
-    if (ui::msgBox("You are in the middle of a transaction. are you sure to close this window", ui::YesNo,
-                   ui::Icon::Question) == ui::Yes)
-        close();
+    // Closing throws the lines away: No is the default answer.
+    ui::PromptRequest q;
+    q.text = "You are in the middle of a transaction. are you sure to close this window";
+    q.buttons = ui::YesNo;
+    q.icon = ui::Icon::Question;
+    q.defaultButton = ui::No;
+    if (ui::prompter().ask(q) == ui::Yes) close();
 }
 
 void frmOrder::closeEvent(QCloseEvent* e)
 {
-    ui::Registry::set(gLogin().gApp, "Settings", "SalesMan", cboSalesMan->currentText());
+    if (const int s = cboSalesMan->findText(cboSalesMan->currentText(), Qt::MatchFixedString); s >= 0)
+        ui::Registry::set(gLogin().gApp, "Settings", "SalesMan", cboSalesMan->itemData(s).toString());
     m_ctl->saveColumnWidths(objectName());
     QWidget::closeEvent(e);
 }

@@ -113,7 +113,7 @@ QWidget* frmOrder::buildHeader()
     lblBalanceAmt = named(caption("Amount:"), "lblBalanceAmt");
     lblBalanceAmt->setFont(big);
 
-    lblVchNo = named(caption("Inv &No:", txtVchNo), "lblVchNo");
+    lblVchNo = named(caption("In&v No:", txtVchNo), "lblVchNo");
     lblParty = named(caption("Party [F12]", txtParty), "lblParty");
     g->addWidget(lblVchNo, 0, 0);
     g->addWidget(txtVchNo, 0, 1);
@@ -138,7 +138,7 @@ QWidget* frmOrder::buildButtons()
     auto* w = new QWidget;
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    cmdFillItems = ui::button("cmdFillItems", "&Auto Fill Items", style()->standardIcon(QStyle::SP_FileDialogListView));
+    cmdFillItems = ui::button("cmdFillItems", "Auto &Fill Items", style()->standardIcon(QStyle::SP_FileDialogListView));
     cmdSave = ui::button("cmdSave", "Save [F5]", style()->standardIcon(QStyle::SP_DialogSaveButton));
     cmdPrint = ui::button("cmdPrint", "&Print [F6]", QIcon::fromTheme("document-print", style()->standardIcon(QStyle::SP_FileIcon)));
     cmdCancel = ui::button("cmdCancel", "Delete [F7]", style()->standardIcon(QStyle::SP_TrashIcon));

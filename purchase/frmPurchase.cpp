@@ -55,7 +55,7 @@ frmPurchase::frmPurchase(QWidget* parent) : QWidget(parent), m_calc(currentCalcS
     m_ctl = new ui::GridEditController(msg);
     m_ctl->setFixedRows(1);
     m_ctl->setAutoKeys(false);
-    m_ctl->setDateColumn(ColExpiry, "dd/MMM/yy");
+    m_ctl->setDateColumn(ColExpiry, "MM/yyyy");
     m_ctl->setDateColumn(ColMfgDate, "dd/MMM/yy");
     QVector<QWidget*> map(ColCount, nullptr);
     map[ColItemName] = cbo;
@@ -84,7 +84,6 @@ frmPurchase::frmPurchase(QWidget* parent) : QWidget(parent), m_calc(currentCalcS
     const QDate today = gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate();
     dtpVchDate->setDate(today);
     dtpStockDate->setDate(today);
-    dtpFloat->setDate(today.addMonths(14));
 
     connect(m_ctl, &ui::GridEditController::cellEntered, this, &frmPurchase::onCellEntered);
     connect(m_ctl, &ui::GridEditController::rowRemoved, this, [this] { CalcAmounts(); });
@@ -134,8 +133,8 @@ bool frmPurchase::LoadWindow(const QString& VchType, bool blnEditMode, qint64 re
     if (!mdlControlManager::CheckPermission(5, "Purchase")) return false;
     MVchType = VchType.isEmpty() ? QStringLiteral("Purchase") : VchType;
     mblnEditMode = blnEditMode;
-    lblVchNo->setText("Inv &No:");
-    lblParty->setText("S&upplier:");
+    lblVchNo->setText("In&v No:");
+    lblParty->setText("&Supplier:");
     lblBalance->setText("Amount:");
     mLastOrderID = "-1";
     fillPendingOrders();
@@ -171,6 +170,7 @@ bool frmPurchase::LoadWindow(const QString& VchType, bool blnEditMode, qint64 re
     }
     cmdCancel->setEnabled(mblnEditMode);
     for (QWidget* e : std::initializer_list<QWidget*>{cbo, txtfloat, dtpFloat}) e->hide();
+    markUnchanged();
     return true;
 }
 
@@ -184,6 +184,7 @@ void frmPurchase::newEntry()
     txtRoundOff->clear();
     m_ledgerId = 101;   // the general supplier until one is chosen
     cboParty->clear();
+    txtpartyGSTN->clear();   // the previous supplier's GSTIN is not this bill's
     txtDiscountAmt->clear();
     txtDiscPer->clear();
     txtDiscPer->setEnabled(true);
@@ -204,6 +205,69 @@ void frmPurchase::newEntry()
     }
     CalcAmounts();
     if (dtpVchDate->isEnabled() && dtpVchDate->isVisible()) dtpVchDate->setFocus();
+    markUnchanged();
+}
+
+QString frmPurchase::billSnapshot() const
+{
+    QStringList parts{txtVchNo->text(), dtpVchDate->date().toString(Qt::ISODate),
+                      dtpStockDate->date().toString(Qt::ISODate), cboParty->text(), QString::number(m_ledgerId),
+                      txtpartyGSTN->text(), txtNarration->text(), txtDiscPer->text(), txtDiscountAmt->text(),
+                      txtOtherExp->text(), txtCashDisc->text()};
+    for (const QComboBox* c : {cboMOP, cboBillType, cboState, cboTaxMode})
+        parts << QString::number(c->currentIndex());
+    for (int r = 1; r < msg->rowCount(); ++r)
+        for (int c = 1; c < msg->columnCount(); ++c) {
+            if (!m_ctl->isEditable(c)) continue;
+            const QString t = m_ctl->text(r, c).trimmed();
+            bool isNumber = false;
+            const double v = t.toDouble(&isNumber);
+            parts << (isNumber ? QString::number(v) : t);
+        }
+    return parts.join(QChar(0x1f));
+}
+
+void frmPurchase::markUnchanged()
+{
+    m_unchangedSnapshot = billSnapshot();
+}
+
+bool frmPurchase::hasUnsavedChanges()
+{
+    m_ctl->commit();
+    return billSnapshot() != m_unchangedSnapshot;
+}
+
+bool frmPurchase::askToClose()
+{
+    if (!hasUnsavedChanges()) return true;
+    ui::PromptRequest q;
+    q.text = "You are in the middle of a transaction. are you sure to close it now";
+    q.buttons = ui::YesNo;
+    q.icon = ui::Icon::Question;
+    q.defaultButton = ui::No;
+    return ui::prompter().ask(q) == ui::Yes;
+}
+
+bool frmPurchase::confirmExpiredLines()
+{
+    const QDate billDate = dtpVchDate->date();
+    for (int r = 1; r < msg->rowCount(); ++r) {
+        if (m_ctl->isRowEmpty(r)) continue;
+        const QDate expiry = m_ctl->date(r, ColExpiry);
+        if (!expiry.isValid() || Dates::endOfMonth(expiry) >= billDate) continue;
+        ui::PromptRequest q;
+        q.text = "The batch " + m_ctl->text(r, ColBatch).trimmed() + " of " + m_ctl->text(r, ColItemName).trimmed()
+                 + " expired in " + Dates::format(expiry, "MM/yyyy") + ". Do you want to save it?";
+        q.buttons = ui::YesNo;
+        q.icon = ui::Icon::Question;
+        q.defaultButton = ui::No;
+        if (ui::prompter().ask(q) == ui::Yes) continue;
+        msg->setFocus();
+        m_ctl->goTo(r, ColExpiry);
+        return false;
+    }
+    return true;
 }
 
 void frmPurchase::clearGrid()
@@ -448,6 +512,7 @@ void frmPurchase::cmdsave_Click()
         cboOrders->setCurrentIndex(0);
     }
     if (cboTaxType->currentIndex() < 0) cboTaxType->setCurrentIndex(0);
+    if (!confirmExpiredLines()) return;
     PurchaseBill b = readBill();
     SaveOutcome out;
     cmdSave->setEnabled(false);
@@ -489,6 +554,7 @@ void frmPurchase::cmdCancel_Click()
     if (!mblnEditMode || m_invId <= 0) return;
     if (ui::msgBox("Are  you sure to Delete this purchase", ui::YesNo, ui::Icon::Question) != ui::Yes) return;
     DeleteEntry(m_invId);
+    setProperty("closeConfirmed", true);
     close();
 }
 
@@ -541,19 +607,20 @@ void frmPurchase::onDiscountAmtEdited()
 
 void frmPurchase::tryClose()
 {
-    if (mblnEditMode) {
-        close();
-        return;
-    }
-    if (msg->rowCount() > 4 &&
-        ui::msgBox("You are in the middle of a transaction. are you sure to close it now", ui::YesNo,
-                   ui::Icon::Question) != ui::Yes)
-        return;
+    if (!askToClose()) return;
+    setProperty("closeConfirmed", true);
     close();
 }
 
 void frmPurchase::closeEvent(QCloseEvent* e)
 {
+    // Closed by its Close button, the title bar or the Window menu: the same
+    // question as Esc when the bill has unsaved changes.
+    if (!property("closeConfirmed").toBool() && isVisible() && !askToClose()) {
+        e->ignore();
+        return;
+    }
+    setProperty("closeConfirmed", false);
     m_ctl->saveColumnWidths(objectName());
     QWidget::closeEvent(e);
 }

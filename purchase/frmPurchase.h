@@ -75,6 +75,15 @@ private:
     void showOrderOfBill(qint64 orderId);
     bool windowKey(QKeyEvent* ke);
     void tryClose();
+    // What the user can change on the bill, as one text: the window asks before
+    // closing when it differs from the text taken when the bill was shown.
+    QString billSnapshot() const;
+    void markUnchanged();
+    bool hasUnsavedChanges();
+    bool askToClose();
+    // Lines whose expiry month has passed at the bill date are asked about
+    // (No the default); False when the answer was No.
+    bool confirmExpiredLines();
     bool onDateLeaving();
     void onTaxModeChosen();
     void onDiscPerEdited();
@@ -108,6 +117,7 @@ private:
     QString m_batchHidden;
     bool m_fillingBatches = false;
     bool m_busy = false;
+    QString m_unchangedSnapshot;
 
 public:
     QLineEdit* txtVchNo = nullptr;
@@ -155,7 +165,7 @@ public:
     QTableWidget* msgMargin = nullptr;
     QLineEdit* cbo = nullptr;
     QComboBox* cboSubFloat = nullptr;
-    QDateEdit* dtpFloat = nullptr;
+    QLineEdit* dtpFloat = nullptr;   // the expiry editor: MM/YY, numeric or named month
     QLineEdit* txtfloat = nullptr;
     QComboBox* cboFloatRateInc = nullptr;
     QListWidget* lstBillNos = nullptr;

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -44,14 +45,28 @@ QLineEdit* box(const char* name, int width = 0)
 
 void frmPurchase::buildForm()
 {
-    auto* root = new QVBoxLayout(this);
+    // The bill lies in a scroll area: on a small screen (1024x768) every box
+    // and button stays reachable and the grid takes what height is left.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = named(new QScrollArea, "scrBill");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    scroll->setWidget(page);
+    outer->addWidget(scroll);
+    auto* root = new QVBoxLayout(page);
     root->setContentsMargins(6, 6, 6, 6);
     root->setSpacing(4);
     root->addWidget(buildHeader());
-    msg = named(new QTableWidget(this), "msg");
+    msg = named(new QTableWidget(page), "msg");
     root->addWidget(msg, 1);
     root->addWidget(buildTotals());
     root->addWidget(buildButtons());
+    for (QComboBox* c : {cboState, cboTaxType, cboBillType, cboOrders, cboTaxMode}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(8);
+    }
     setupGrid();
     buildOverlays();
 
@@ -95,11 +110,11 @@ QWidget* frmPurchase::buildHeader()
     ui::addPair(g, 1, 0, "InvDate [F10]:", dtpVchDate);
     ui::addPair(g, 2, 0, "*StockDate:", dtpStockDate);
     lblParty = ui::addPair(g, 0, 2, "Supplier [F12]:", cboParty, 3);
-    ui::addPair(g, 1, 2, "&MOP:", cboMOP);
-    lblOrders = ui::addPair(g, 1, 4, "Orde&rs:", cboOrders);
-    ui::addPair(g, 2, 2, "&Narration:", txtNarration, 3);
-    ui::addPair(g, 0, 6, "&TaxMode:", cboTaxMode);
-    ui::addPair(g, 1, 6, "Tax&Type:", cboTaxType);
+    ui::addPair(g, 1, 2, "MO&P:", cboMOP);
+    lblOrders = ui::addPair(g, 1, 4, "Ord&ers:", cboOrders);
+    ui::addPair(g, 2, 2, "Narrat&ion:", txtNarration, 3);
+    ui::addPair(g, 0, 6, "Ta&xMode:", cboTaxMode);
+    ui::addPair(g, 1, 6, "TaxT&ype:", cboTaxType);
     ui::addPair(g, 2, 6, "Bill Type", cboBillType);
     ui::addPair(g, 0, 8, "Place Of Sale:", cboState);
     ui::addPair(g, 1, 8, "Supplier GSTIN:", txtpartyGSTN);
@@ -149,7 +164,7 @@ QWidget* frmPurchase::buildTotals()
     disc->addWidget(txtDiscPer);
     disc->addWidget(new QLabel("%"));
     disc->addWidget(txtDiscountAmt);
-    g->addWidget(caption("&InvoiceDiscount(-):", txtDiscPer), 0, 0);
+    g->addWidget(caption("Invoice&Discount(-):", txtDiscPer), 0, 0);
     g->addLayout(disc, 0, 1);
     g->addWidget(chktaxForFree, 0, 4);
     g->addWidget(chkManualTaxEntry, 1, 4);
@@ -185,7 +200,7 @@ QWidget* frmPurchase::buildButtons()
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     cmdSave = ui::button("cmdSave", "Save [F5]", style()->standardIcon(QStyle::SP_DialogSaveButton));
-    cmdPrint = ui::button("cmdPrint", " &Print [F6]", QIcon::fromTheme("document-print", style()->standardIcon(QStyle::SP_FileIcon)));
+    cmdPrint = ui::button("cmdPrint", " Print [F6]", QIcon::fromTheme("document-print", style()->standardIcon(QStyle::SP_FileIcon)));
     cmdCancel = ui::button("cmdCancel", "Delete [F7]", style()->standardIcon(QStyle::SP_TrashIcon));
     cmdREfresh = ui::button("cmdREfresh", "Refresh [F8]", style()->standardIcon(QStyle::SP_BrowserReload));
     cmdClose = ui::button("cmdClose", "&Close", style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -228,9 +243,11 @@ void frmPurchase::setupGrid()
     cboSubFloat = named(new QComboBox(msg->viewport()), "cboSubFloat");
     cboSubFloat->setEditable(true);
     cboSubFloat->setInsertPolicy(QComboBox::NoInsert);
-    dtpFloat = named(new QDateEdit(msg->viewport()), "dtpFloat");
-    dtpFloat->setDisplayFormat("dd/MMM/yy");
-    dtpFloat->setCalendarPopup(true);
+    // Expiry is typed as printed on the strip: 03/27 or Mar/27 (a full date is
+    // read too); the cell shows the month with its full year.
+    dtpFloat = named(new QLineEdit(msg->viewport()), "dtpFloat");
+    dtpFloat->setPlaceholderText("MM/YY");
+    dtpFloat->setToolTip("Expiry as MM/YY (03/27 or Mar/27)");
     txtfloat = named(new QLineEdit(msg->viewport()), "txtfloat");
     cboFloatRateInc = named(new QComboBox(msg->viewport()), "cboFloatRateInc");
     cboFloatRateInc->addItems({"NO", "YES"});

@@ -4,6 +4,8 @@
 
 #include "purchase/frmPurchase.h"
 
+#include "core/Dates.h"
+
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/ui/GridEditController.h"
@@ -68,6 +70,14 @@ bool frmPurchase::editorKey(QWidget* editor, QKeyEvent* ke)
             if (i >= 0 && m_ctl->text(msg->currentRow(), ColBatch) != cboSubFloat->currentText())
                 onBatchChosen(i);
         }
+    } else if (editor == dtpFloat) {
+        const QString t = dtpFloat->text().trimmed();
+        if (isEnter(key) && !(mods & Qt::ShiftModifier) && !t.isEmpty() && !Dates::parse(t, "MM/yyyy").isValid()
+            && !Dates::parse(t).isValid()) {
+            ui::msgBox("Enter the expiry as MM/YY (03/27 or Mar/27)", ui::Ok, ui::Icon::Information);
+            dtpFloat->selectAll();
+            return true;
+        }
     } else if (editor == cboFloatRateInc) {
         if (isEnter(key) && cboFloatRateInc->findText(cboFloatRateInc->currentText()) < 0) {
             ui::msgBox("Select from the list", ui::Ok, ui::Icon::Information);
@@ -95,7 +105,8 @@ void frmPurchase::onCellEntered(int row, int column)
     if (column == ColExpiry && m_ctl->date(row, column).isValid() == false &&
         m_ctl->text(row, ColItemName).trimmed().size() > 0 && m_ctl->text(row, column).isEmpty()) {
         // A new line's expiry proposed from the working date.
-        dtpFloat->setDate((gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate()).addMonths(14));
+        dtpFloat->setText(Dates::format(
+            (gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate()).addMonths(14), "MM/yyyy"));
     }
 }
 
@@ -206,7 +217,7 @@ void frmPurchase::onBatchChosen(int index)
         m_ctl->setText(row, ColBatch, batch);
         m_ctl->setDate(row, ColMfgDate, readDate(l.mfgDate));
         m_ctl->setDate(row, ColExpiry, readDate(l.expiry));
-        dtpFloat->setDate(readDate(l.expiry));
+        if (const QDate d = readDate(l.expiry); d.isValid()) dtpFloat->setText(Dates::format(d, "MM/yyyy"));
         m_ctl->setText(row, ColMrp, amtText(l.mrp));
         m_ctl->setText(row, ColPrate, amtText(l.prate));
         m_ctl->setText(row, ColPtr, amtText(l.ptr));

@@ -287,6 +287,10 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
 
     b.itemDisc = b.taxableAmt = b.nTaxableAmt = b.taxAmount = b.cessOnTax = b.netAmt = "0";
     const double discount = Val(b.discountAmt);
+    // Per line the value its taxes were computed on (with tax on free goods it
+    // includes the free quantity): the bill's taxable total and its tax split
+    // show that value, so that they add up with the taxes.
+    std::vector<double> taxedOn(std::size_t(std::max(rows, 0)), 0.0);
 
     // Second pass: the bill discount shared by amount (the last line sharing it
     // takes the rounding remainder, so the shares add up to the discount), then
@@ -308,6 +312,7 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
         double taxable = sh.put(f, r, ColTaxable, sh.value(r, ColAmount) - billDisc);
         const double qty = sh.value(r, ColQty);
         const double base = taxBase(taxable, qty, sh.value(r, ColFree));
+        taxedOn[std::size_t(r)] = base;
         putTaxes(r, base);
         // A line sold at an inclusive rate without discounts is billed at that
         // price: the rounding of its taxes is taken up by its taxable value.
@@ -343,7 +348,7 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
         const double net = sh.put(f, r, ColNet, sg + cg + ig + taxable + cess + fc);
         b.itemDisc = addAmt(f, b.itemDisc, sh.value(r, ColDiscAmt));
         if (sg + cg + ig == 0) b.nTaxableAmt = addAmt(f, b.nTaxableAmt, taxable);
-        else b.taxableAmt = addAmt(f, b.taxableAmt, taxable);
+        else b.taxableAmt = addAmt(f, b.taxableAmt, b.taxMode == TaxMode::CST ? taxable : base);
         b.taxAmount = addAmt(f, b.taxAmount, sg + cg + ig);
         b.cessOnTax = addAmt(f, b.cessOnTax, cess);
         b.netAmt = addAmt(f, b.netAmt, net);
@@ -362,7 +367,12 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
     }
     b.balance = f.amt(Val(b.balance) + Val(b.roundOff));
 
-    b.taxSplit = taxSplit(t, [&](int r, int c) { return sh.value(r, c); });
+    b.taxSplit = taxSplit(t, [&](int r, int c) {
+        if (c == ColTaxable && b.taxMode != TaxMode::CST && r < int(taxedOn.size())
+            && sh.value(r, ColSgstAmt) + sh.value(r, ColCgstAmt) + sh.value(r, ColIgstAmt) != 0)
+            return taxedOn[std::size_t(r)];
+        return sh.value(r, c);
+    });
     const bool inter = isInterState(b.stateCode, s.companyStateCode);
     b.interState = inter ? QStringLiteral("INTER STATE") : QStringLiteral("INTRA STATE");
     // The GSTR-1 section follows the bill as it now stands, a stored bill too.

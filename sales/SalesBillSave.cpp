@@ -144,9 +144,15 @@ bool SalesBillSave::check()
             return refuse(Focus::Grid, r);
         }
         const double qty = m_lines.value(r, ColQty), free = m_lines.value(r, ColFree);
-        if (qty != 0 && m_lines.value(r, ColRate) == 0 &&
-            !ui::askYesNo(QStringLiteral("The Item ") + code + QStringLiteral(" seems to be Zero Rate. Do you want to Save ")))
-            return refuse(Focus::Grid, r);
+        if (qty != 0 && m_lines.value(r, ColRate) == 0) {
+            // Saving a line without a price is the doubtful answer: No is the default.
+            ui::PromptRequest q;
+            q.text = QStringLiteral("The Item ") + code + QStringLiteral(" seems to be Zero Rate. Do you want to Save ");
+            q.buttons = ui::YesNo;
+            q.icon = ui::Icon::Question;
+            q.defaultButton = ui::No;
+            if (ui::prompter().ask(q) != ui::Yes) return refuse(Focus::Grid, r);
+        }
         if (qty + free == 0 || m_lines.value(r, ColMrp) == 0 || code.isEmpty() ||
             m_lines.cell(r, ColBatch).trimmed().isEmpty()) {
             if (ui::askYesNo(QStringLiteral("The Item ") + code +
@@ -166,7 +172,7 @@ bool SalesBillSave::check()
             const double prate = m_lines.value(r, ColPRate);
             if (m_lines.value(r, ColQty) > 0 && prate > netRatePerUnit(m_lines, r) &&
                 ui::msgBox(QStringLiteral("The Item [ ") + code + QStringLiteral(" ] seems to be billed on loss.") +
-                               QStringLiteral("\n") + QStringLiteral(" Are you sure to preceed "),
+                               QStringLiteral("\n") + QStringLiteral(" Are you sure to proceed "),
                            ui::YesNo, ui::Icon::Question) != ui::Yes)
                 return refuse(Focus::Grid, r);
             // Lines from delivery notes left the stock with their notes: the bill
@@ -175,7 +181,7 @@ bool SalesBillSave::check()
                 m_lines.value(r, ColQoh) < m_lines.value(r, ColQty) + m_lines.value(r, ColFree)) {
                 ui::PromptRequest q;
                 q.text = QStringLiteral("The Item [ ") + code + QStringLiteral(" ] seems to be billed on Negative stock.") +
-                         QStringLiteral("\n") + QStringLiteral(" Are you sure to preceed ");
+                         QStringLiteral("\n") + QStringLiteral(" Are you sure to proceed ");
                 q.buttons = ui::YesNo;
                 q.icon = ui::Icon::Question;
                 q.defaultButton = ui::No;

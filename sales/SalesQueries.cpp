@@ -9,11 +9,11 @@ QVector<BatchEntry> batchList(qint64 itemId, const QDate& workingDate, bool allB
 {
     QVector<BatchEntry> out;
     if (itemId <= 0) return out;
-    const QString sql = QStringLiteral("SELECT StockId, Batch FROM VwStockQty WHERE ")
+    const QString sql = QStringLiteral("SELECT StockId, Batch, Expiry, QOH FROM VwStockQty WHERE ")
                         + (allBatches ? QString() : QStringLiteral("QOH > 0 AND "))
                         + QStringLiteral("ItemID = ? AND Expiry > ? ORDER BY Expiry, StockId");
     for (const auto& r : companyDb().rows(sql, {itemId, workingDate}))
-        out.push_back({db::toInt(r[0]), db::toText(r[1])});
+        out.push_back({db::toInt(r[0]), db::toText(r[1]), db::toDate(r[2]), db::toDouble(r[3])});
     return out;
 }
 

@@ -12,7 +12,8 @@ namespace sales {
 
 // Batches of an item offered for sale: expiring after the working date,
 // soonest expiry first; with allBatches false only those with stock on hand.
-struct BatchEntry { qint64 stockId = 0; QString batch; };
+// A batch as the batch list shows it: name, expiry and stock on hand.
+struct BatchEntry { qint64 stockId = 0; QString batch; QDate expiry; double qoh = 0; };
 QVector<BatchEntry> batchList(qint64 itemId, const QDate& workingDate, bool allBatches);
 
 using BatchRow = masters::batchrates::BatchRates;

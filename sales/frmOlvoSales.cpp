@@ -93,6 +93,14 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
     connect(m_ctl, &ui::GridEditController::cellEntered, this, &frmOlvoSales::onCellEntered);
     connect(m_ctl, &ui::GridEditController::rowRemoved, this, [this] { CalcAmounts(); });
     connect(m_ctl, &ui::GridEditController::pastEnd, this, [this] { txtDiscPer->setFocus(); });
+    // A line's quantity or rate left: a price above the MRP is asked about.
+    connect(m_ctl, &ui::GridEditController::cellLeft, this, [this](int row, int column) {
+        if ((column != ColQty && column != ColRate) || m_saveLeavingCell) return;
+        CalcAmounts();
+        if (confirmAboveMrp(row)) return;
+        const int back = m_ctl->isEditable(ColRate) ? ColRate : ColQty;
+        QMetaObject::invokeMethod(this, [this, row, back] { m_ctl->goTo(row, back); }, Qt::QueuedConnection);
+    });
     connect(txtfloat, &QLineEdit::textEdited, this, &frmOlvoSales::onValueEdited);
     connect(cboSubFloat, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!m_fillingBatches && cboSubFloat->hasFocus()) onBatchChosen(i);
@@ -199,7 +207,7 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
         cboOrders->hide();
         setWindowTitle("Estimate");
     }
-    lblVchNo->setText("Inv &No:");
+    lblVchNo->setText("In&v No:");
     lblParty->setText("Customer [F12]");
     if (blnEditMode) {
         loadStoredBill(refID);
@@ -211,6 +219,7 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
     if (scheme >= 0 && scheme < cboInvScheme->count()) cboInvScheme->setCurrentIndex(scheme);
     if (dtpVchDate->isEnabled() && !dtpVchDate->isHidden()) dtpVchDate->setFocus();
     mblnShowRates = Val(mdlMain::AppSetting("ShowRates", false, "0")) != 0;
+    markUnchanged();
     return true;
 }
 
@@ -266,7 +275,10 @@ void frmOlvoSales::newEntry()
         txtVchNo->setEnabled(true);
         if (!txtVchNo->isHidden()) txtVchNo->setFocus();
     }
-    const int mop = ui::Registry::get(gLogin().gApp, "Settings" + MVchType, "MOP", "0").toInt();
+    int mop = ui::Registry::get(gLogin().gApp, "Settings" + MVchType, "MOP", "0").toInt();
+    // Credit is for one customer's bill: the next counter bill starts as cash
+    // (the credit-bill kind keeps it).
+    if (mop == 1 && MVchType.compare("SalesCredit", Qt::CaseInsensitive) != 0) mop = 0;
     cboMOP->setCurrentIndex(mop >= 0 && mop < cboMOP->count() ? mop : 0);
     mdlControlManager::SelectByItemData(
         cboSalesMan, ui::Registry::get(gLogin().gApp, "Settings", "SalesMan", "1").toLongLong());
@@ -275,6 +287,39 @@ void frmOlvoSales::newEntry()
     cboTaxMode->setCurrentIndex(int(TaxMode::GST));
     txtNTaxableAmt->clear();
     msg->setCurrentCell(0, ColItemCode);
+    markUnchanged();
+}
+
+QString frmOlvoSales::billSnapshot() const
+{
+    QStringList parts{txtParty->text(), QString::number(m_partyId), txtAddress->toPlainText(),
+                      txtNarration->text(), dtpVchDate->date().toString(Qt::ISODate), txtDiscPer->text(),
+                      txtDiscountAmt->text(), txtCashDisc->text(), txtOtherExp->text()};
+    for (const QComboBox* c : {cboMOP, cboBillType, cboState, cboTaxMode, cboSalesMan})
+        parts << QString::number(c->currentIndex());
+    for (int r = 1; r < msg->rowCount(); ++r)
+        for (int c : {ColItemCode, ColBatch, ColExpiry, ColQty, ColFree, ColPtr, ColRate, ColMrp, ColDiscPer,
+                      ColDiscAmt}) {
+            const QTableWidgetItem* it = msg->item(r, c);
+            const QString t = it ? it->text().trimmed() : QString();
+            // Numbers compare by value: "2" and "2.00" are the same quantity.
+            bool isNumber = false;
+            const double v = t.toDouble(&isNumber);
+            parts << (isNumber ? QString::number(v) : t);
+        }
+    return parts.join(QChar(0x1f));
+}
+
+void frmOlvoSales::markUnchanged()
+{
+    m_unchangedSnapshot = billSnapshot();
+}
+
+bool frmOlvoSales::hasUnsavedChanges()
+{
+    m_ctl->commit();
+    QString now = billSnapshot();
+    return now != m_unchangedSnapshot;
 }
 
 void frmOlvoSales::CalcAmounts()
@@ -411,7 +456,10 @@ bool frmOlvoSales::eventFilter(QObject* o, QEvent* e)
     if (t == QEvent::FocusIn) {
         if (o == txtParty) onPartyFocusIn();
         else if (o == cbo) onItemEditorFocus();
-        else if (o == cboSubFloat) onBatchEditorFocus();
+        // Back from the batch list's own pop-up the list is not read again: the
+        // choice made there is still to come.
+        else if (o == cboSubFloat && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            onBatchEditorFocus();
         else if (o == txtAddress) txtAddress->moveCursor(QTextCursor::End);
         else if (o == msg && msg->currentRow() <= 0) FocusTolastRow();
         return false;
@@ -492,10 +540,13 @@ bool frmOlvoSales::windowKey(QKeyEvent* ke)
 
 void frmOlvoSales::tryClose()
 {
-    if (!mblnEditMode && msg->rowCount() >= 3) {
-        if (ui::msgBox("You are in the middle of a transaction. are you sure to close it now",
-                       ui::YesNo, ui::Icon::Question) != ui::Yes)
-            return;
+    if (hasUnsavedChanges()) {
+        ui::PromptRequest q;
+        q.text = "You are in the middle of a transaction. are you sure to close it now";
+        q.buttons = ui::YesNo;
+        q.icon = ui::Icon::Question;
+        q.defaultButton = ui::No;
+        if (ui::prompter().ask(q) != ui::Yes) return;
     }
     setProperty("closeConfirmed", true);
     close();
@@ -503,6 +554,20 @@ void frmOlvoSales::tryClose()
 
 void frmOlvoSales::closeEvent(QCloseEvent* e)
 {
+    // Closed by its Close button, the title bar or the Window menu: the same
+    // question as Esc when the bill has unsaved changes.
+    if (!property("closeConfirmed").toBool() && isVisible() && hasUnsavedChanges()) {
+        ui::PromptRequest q;
+        q.text = "You are in the middle of a transaction. are you sure to close it now";
+        q.buttons = ui::YesNo;
+        q.icon = ui::Icon::Question;
+        q.defaultButton = ui::No;
+        if (ui::prompter().ask(q) != ui::Yes) {
+            e->ignore();
+            return;
+        }
+    }
+    setProperty("closeConfirmed", false);
     storeUserChoices();
     QWidget::closeEvent(e);
 }

@@ -66,6 +66,9 @@ public:
     // "ToExcel": the bill shown, refreshed into the print record, as a workbook
     // opened in the desktop's spreadsheet program. Returns the file ("" when none).
     QString cmdToExcel_Click();
+    // The Print Preview button of the print settings: the bill shown through
+    // the chosen scheme, in its preview window; nothing is printed.
+    void cmdPrintPreview_Click();
     printing::SalesBillData printData() const;
 
 signals:
@@ -106,6 +109,16 @@ private:
     void updateCancelCaption(Qt::KeyboardModifiers mods);
     void tryClose();
     void storeUserChoices();
+    // What the user can change on the bill, as one text: a bill whose text
+    // differs from the one taken when it was shown or saved has unsaved changes.
+    QString billSnapshot() const;
+    void markUnchanged();
+    bool hasUnsavedChanges();
+    // Asks about a line whose rate with tax is above its MRP; False when the
+    // answer is No (the focus goes back to the line).
+    bool confirmAboveMrp(int row);
+    // Checks every line as the save does; False when a question was answered No.
+    bool confirmLinesWithinMrp();
 
     // header (frmOlvoSalesHeader.cpp)
     void openPartyPicker();
@@ -176,6 +189,8 @@ private:
     QString m_batchHidden;       // the batch cell's text when the batch editor got the focus
     bool m_fillingBatches = false;
     bool m_columnsFitted = false;
+    QString m_unchangedSnapshot;
+    bool m_saveLeavingCell = false;   // the save leaves the cell: it asks about the MRP itself
 
 public:
     // controls (object names as the window's other parts and tests use them)

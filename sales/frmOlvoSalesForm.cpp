@@ -23,7 +23,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -49,13 +51,30 @@ QLineEdit* box(const char* name, int width = 0)
 
 void frmOlvoSales::buildForm()
 {
-    auto* root = new QVBoxLayout(this);
+    // The bill lies in a scroll area: on a small screen (1024x768) every box
+    // and button stays reachable and the grid takes what height is left.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = named(new QScrollArea, "scrBill");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    scroll->setWidget(page);
+    outer->addWidget(scroll);
+    auto* root = new QVBoxLayout(page);
     root->setContentsMargins(6, 6, 6, 6);
     root->setSpacing(4);
     root->addWidget(buildHeader());
     root->addWidget(buildGrid(), 1);
     root->addWidget(buildTotals());
     root->addWidget(buildButtons());
+    // The lists of the header take the width they are given, not that of their
+    // longest entry.
+    for (QComboBox* c : {cboState, cboTaxType, cboBillType, cboSalesMan, cboPriceList, cboOrders, cboTaxMode}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(8);
+    }
+    resize(1100, 660);
     buildOverlays();
 
     setTabOrder(dtpVchDate, txtParty);
@@ -123,30 +142,30 @@ QWidget* frmOlvoSales::buildHeader()
     txtShippingBillDate = box("txtShippingBillDate");
     txtNarration = box("txtNarration", 200);
     txtNarration->setFrame(false);
-    chkPetty = named(new QCheckBox("Com&pleted"), "chkPetty");
+    chkPetty = named(new QCheckBox("Complete&d"), "chkPetty");
     chkPetty->setToolTip("Enable Petty Bill");
     chkAllBatch = named(new QCheckBox("Show &Batch"), "chkAllBatch");
     lblCaption = named(new QLabel, "lblCaption");
     lblDlNos = named(new QLabel, "lblDlNos");
-    lblVchNo = ui::addPair(g, 0, 0, "Inv &No:", txtVchNo);
+    lblVchNo = ui::addPair(g, 0, 0, "In&v No:", txtVchNo);
     ui::addPair(g, 0, 2, "Date[F10]:", dtpVchDate);
-    ui::addPair(g, 0, 4, "&MOP:", cboMOP);
-    ui::addPair(g, 0, 6, "&TaxMode:", cboTaxMode);
+    ui::addPair(g, 0, 4, "MO&P:", cboMOP);
+    ui::addPair(g, 0, 6, "Ta&xMode:", cboTaxMode);
     ui::addPair(g, 0, 8, "Price List:", cboPriceList);
     lblParty = ui::addPair(g, 1, 0, "Customer [F12]", txtParty, 3);
     ui::addPair(g, 1, 4, "Place Of Sale:", cboState);
     g->addWidget(TXTINTERSTATE, 1, 6);
-    ui::addPair(g, 1, 7, "Tax&Type:", cboTaxType, 2);
+    ui::addPair(g, 1, 7, "TaxT&ype:", cboTaxType, 2);
     g->addWidget(txtAddress, 2, 1, 2, 3);
     ui::addPair(g, 2, 4, "Party GSTIN:", txtpartyGSTN);
     ui::addPair(g, 2, 6, "Bill Type", cboBillType);
     ui::addPair(g, 2, 8, "&Sales Staff:", cboSalesMan);
-    lblOrders = ui::addPair(g, 3, 4, "Orde&rs:", cboOrders);
+    lblOrders = ui::addPair(g, 3, 4, "Ord&ers:", cboOrders);
     g->addWidget(lblDeliveryNote, 3, 6);
     g->addWidget(lstDeliveryNote, 3, 7);
     g->addWidget(cmdFill, 3, 8);
     g->addWidget(lblDlNos, 3, 9);
-    ui::addPair(g, 4, 0, "&Narration:", txtNarration, 3);
+    ui::addPair(g, 4, 0, "Narrat&ion:", txtNarration, 3);
     ui::addPair(g, 4, 4, "PORT Code:", txtportCode);
     ui::addPair(g, 4, 6, "Shipping Bill No", txtShippingBillNo);
     ui::addPair(g, 4, 8, "Shipping Bill Date", txtShippingBillDate);
@@ -186,7 +205,19 @@ QWidget* frmOlvoSales::buildGrid()
     cboSubFloat = named(new QComboBox, "cboSubFloat");
     cboSubFloat->setEditable(true);
     cboSubFloat->setInsertPolicy(QComboBox::NoInsert);
+    {
+        // The batch list shows each batch's expiry and stock beside its name.
+        auto* view = new QTreeView;
+        view->setHeaderHidden(true);
+        view->setRootIsDecorated(false);
+        view->setItemsExpandable(false);
+        view->setUniformRowHeights(true);
+        view->setAllColumnsShowFocus(true);
+        cboSubFloat->setView(view);
+    }
     txtfloat = named(new QLineEdit, "txtfloat");
+    // Every column this editor serves holds a number: letters are not taken.
+    mdlControlManager::SetKeyFilter(txtfloat, mdlControlManager::KeyFilter::Numeric);
     for (QWidget* e : {static_cast<QWidget*>(cbo), static_cast<QWidget*>(cboSubFloat),
                        static_cast<QWidget*>(txtfloat)}) {
         e->setParent(msg->viewport());
@@ -251,7 +282,7 @@ QWidget* frmOlvoSales::buildTotals()
     txtCashDisc->setToolTip(cdTip);
     txtOtherExp = box("txtOtherExp", 80);
     txtRoundOff = box("txtRoundOff", 80);
-    lblRoundOff = caption("&Round Off:", txtRoundOff);
+    lblRoundOff = caption("Round O&ff:", txtRoundOff);
     lblRoundOff->setObjectName("lblRoundOff");
     txtCreditNote = box("txtCreditNote", 80);
     for (QLineEdit* e : {txtDiscPer, txtDiscountAmt, txtCashDiscPer, txtCashDisc, txtOtherExp,
@@ -261,12 +292,12 @@ QWidget* frmOlvoSales::buildTotals()
     }
     mdlControlManager::SetKeyFilter(txtRoundOff, mdlControlManager::KeyFilter::None);
 
-    g->addWidget(caption("&InvoiceDiscount(-):", txtDiscPer), 0, 0);
+    g->addWidget(caption("InvoiceDiscount(-):", txtDiscPer), 0, 0);
     g->addWidget(txtDiscPer, 0, 1);
     g->addWidget(txtDiscountAmt, 0, 2);
-    ui::addPair(g, 1, 0, "&CD%:", txtCashDiscPer);
-    ui::addPair(g, 2, 0, "&CashDiscount:", txtCashDisc, 2);
-    ui::addPair(g, 3, 0, "&Expense(+):", txtOtherExp, 2);
+    ui::addPair(g, 1, 0, "CD%:", txtCashDiscPer);
+    ui::addPair(g, 2, 0, "CashDiscount:", txtCashDisc, 2);
+    ui::addPair(g, 3, 0, "Expense(+):", txtOtherExp, 2);
     g->addWidget(lblRoundOff, 4, 0);
     g->addWidget(txtRoundOff, 4, 1, 1, 2);
     // The figures: caption and value pairs, two grid columns each, from column 3.
@@ -296,7 +327,7 @@ QWidget* frmOlvoSales::buildTotals()
     auto* cn = named(new QGroupBox("Credit Note"), "fraCreditNoteBox");
     auto* cnl = new QHBoxLayout(cn);
     cnl->setContentsMargins(4, 2, 4, 2);
-    cnl->addWidget(caption("&Credit Note:", txtCreditNote));
+    cnl->addWidget(caption("Credit Note:", txtCreditNote));
     cnl->addWidget(txtCreditNote);
     g->addWidget(cn, r, 0, 1, 3);
     g->addWidget(caption("PayableAmt:"), r, 3);
@@ -312,7 +343,7 @@ QWidget* frmOlvoSales::buildButtons()
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     cmdSave = ui::button("cmdSave", "Save [F5]", style()->standardIcon(QStyle::SP_DialogSaveButton));
-    cmdPrint = ui::button("cmdPrint", " &Print [F6]", style()->standardIcon(QStyle::SP_FileIcon));
+    cmdPrint = ui::button("cmdPrint", " Print [F6]", style()->standardIcon(QStyle::SP_FileIcon));
     cmdCancel = ui::button("cmdCancel", "Cancel [F7]", style()->standardIcon(QStyle::SP_DialogCancelButton));
     cmdRefresh = ui::button("cmdRefresh", "Refresh [F8]", style()->standardIcon(QStyle::SP_BrowserReload));
     cmdClose = ui::button("cmdClose", "&Close", style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -386,8 +417,9 @@ void frmOlvoSales::buildOverlays()
     auto* ps = new QGridLayout(picSettings);
     chkPrintPriview = named(new QCheckBox("Preview"), "chkPrintPriview");
     chkAutoPrint = named(new QCheckBox("Auto Print "), "chkAutoPrint");
-    chkPRintConfirmation = named(new QCheckBox("Print Conformation"), "chkPRintConfirmation");
+    chkPRintConfirmation = named(new QCheckBox("Print Confirmation"), "chkPRintConfirmation");
     auto* preview = named(new QPushButton("Print Preview"), "cmdPrintPreview");
+    connect(preview, &QPushButton::clicked, this, [this] { cmdPrintPreview_Click(); });
     cboInvScheme = named(new QComboBox, "cboInvScheme");
     cboInvScheme->addItem("RETAIL-FAST", 1);
     cboInvScheme->addItem("WHOLESALE-FAST", 1);

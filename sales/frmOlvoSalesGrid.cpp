@@ -3,6 +3,7 @@
 
 #include "sales/frmOlvoSales.h"
 
+#include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
@@ -22,7 +23,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTableWidget>
+#include <QTreeView>
 
 namespace sales {
 
@@ -54,7 +57,10 @@ bool frmOlvoSales::editorKey(QWidget* editor, QKeyEvent* ke)
             const QChar c = t.at(0).toUpper();
             if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return pickers::showItemPicker(cbo, t);
         }
-        if (key == Qt::Key_Down && plain) {
+        // Down walks the picker's list when it is open or the cell is still
+        // empty; on a filled line it moves to the next line.
+        if (key == Qt::Key_Down && plain
+            && (pickers::itemPickerVisible() || (cbo->text().trimmed().isEmpty() && m_lines->itemId(currentRow()) <= 0))) {
             cbo->setText(pickers::itemPickerNext(cbo));
             return true;
         }
@@ -74,9 +80,15 @@ bool frmOlvoSales::editorKey(QWidget* editor, QKeyEvent* ke)
             mods |= Qt::AltModifier;
         if (isEnter(key) && !(mods & Qt::ShiftModifier)) {
             if (ControlHelper::CheckInList(cboSubFloat, {}, cboSubFloat->currentText())) return true;
-            if (cboSubFloat->currentIndex() >= 0
-                && m_lines->cell(currentRow(), ColBatch) != cboSubFloat->currentText())
-                onBatchChosen(cboSubFloat->currentIndex());
+            // The batch named in the box, whether chosen from the list or typed.
+            const int named = cboSubFloat->findText(cboSubFloat->currentText(), Qt::MatchFixedString);
+            if (named >= 0 && (m_lines->cell(currentRow(), ColBatch) != cboSubFloat->itemText(named)
+                               || Val(m_lines->cell(currentRow(), ColRate)) == 0)) {
+                m_fillingBatches = true;
+                cboSubFloat->setCurrentIndex(named);
+                m_fillingBatches = false;
+                onBatchChosen(named);
+            }
         }
     } else if (editor == txtfloat) {
         if (key == Qt::Key_Space && col == ColPtr) {
@@ -164,7 +176,22 @@ void frmOlvoSales::onBatchEditorFocus()
     const qint64 id = m_lines->itemId(r);
     if (id > 0) {
         const QDate work = gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate();
-        for (const auto& b : batchList(id, work, chkAllBatch->isChecked())) cboSubFloat->addItem(b.batch, b.stockId);
+        auto* model = qobject_cast<QStandardItemModel*>(cboSubFloat->model());
+        for (const auto& b : batchList(id, work, chkAllBatch->isChecked())) {
+            cboSubFloat->addItem(b.batch, b.stockId);
+            if (!model) continue;
+            const int row = cboSubFloat->count() - 1;
+            model->setItem(row, 1, new QStandardItem(Dates::format(b.expiry, "MM/yyyy")));
+            auto* qoh = new QStandardItem(Numbers::Format(b.qoh, "#0"));
+            qoh->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            model->setItem(row, 2, qoh);
+        }
+        if (auto* view = qobject_cast<QTreeView*>(cboSubFloat->view())) {
+            for (int c = 0; c < 3; ++c) view->resizeColumnToContents(c);
+            int width = 0;
+            for (int c = 0; c < 3; ++c) width += view->columnWidth(c) + 12;
+            view->setMinimumWidth(width);
+        }
     }
     const int found = m_batchHidden.isEmpty() ? -1 : cboSubFloat->findText(m_batchHidden, Qt::MatchFixedString);
     cboSubFloat->setCurrentIndex(found);
@@ -184,7 +211,17 @@ void frmOlvoSales::onBatchTyped(const QString& text)
 {
     if (m_fillingBatches || !cboSubFloat->hasFocus()) return;
     if (cboOrders->currentIndex() > 0 || mblnEditMode) return;
-    if (cboSubFloat->findText(text, Qt::MatchFixedString) >= 0) return;
+    // A batch's name typed in full takes that batch as choosing it would.
+    if (const int named = cboSubFloat->findText(text, Qt::MatchFixedString); named >= 0) {
+        if (m_lines->cell(currentRow(), ColBatch).compare(cboSubFloat->itemText(named), Qt::CaseInsensitive) != 0) {
+            m_fillingBatches = true;
+            cboSubFloat->setCurrentIndex(named);
+            cboSubFloat->setEditText(text);
+            m_fillingBatches = false;
+            onBatchChosen(named);
+        }
+        return;
+    }
     const int r = currentRow();
     for (int c : {ColExpiry, ColQty, ColFree, ColPtr, ColRate, ColMrp, ColPRate}) m_lines->setCell(r, c, "");
     lblQty->clear();
@@ -312,6 +349,38 @@ void frmOlvoSales::onCashDiscPerEdited()
 {
     txtCashDisc->setText(percentOf(txtNetAmt->text(), txtCashDiscPer->text(), m_calc.amtFormat));
     CalcAmounts();
+}
+
+// The price of one unit with its taxes against the MRP printed on the pack.
+bool frmOlvoSales::confirmAboveMrp(int r)
+{
+    if (r < 1 || r >= msg->rowCount() || m_lines->itemId(r) <= 0) return true;
+    const double mrp = m_lines->value(r, ColMrp), qty = m_lines->value(r, ColQty);
+    if (mrp <= 0 || qty <= 0) return true;
+    const double taxPer = m_lines->value(r, ColCgstPer) + m_lines->value(r, ColSgstPer)
+                          + m_lines->value(r, ColIgstPer) + m_lines->value(r, ColFcPer);
+    const double perUnit = Numbers::RoundHalfUp(m_lines->value(r, ColSRateExcl) * (1 + taxPer / 100), 2);
+    if (perUnit <= mrp + 0.005) return true;
+    const QString amt = m_calc.amtFormat;
+    ui::PromptRequest q;
+    q.text = "The rate of " + m_lines->cell(r, ColItemName) + " (" + Numbers::Format(perUnit, amt)
+             + " with tax) is above its MRP " + Numbers::Format(mrp, amt) + ". Do you want to bill it at this rate?";
+    q.buttons = ui::YesNo;
+    q.icon = ui::Icon::Question;
+    q.defaultButton = ui::No;
+    return ui::prompter().ask(q) == ui::Yes;
+}
+
+bool frmOlvoSales::confirmLinesWithinMrp()
+{
+    CalcAmounts();
+    for (int r = 1; r < msg->rowCount(); ++r) {
+        if (confirmAboveMrp(r)) continue;
+        msg->setFocus();
+        m_ctl->goTo(r, m_ctl->isEditable(ColRate) ? ColRate : ColQty);
+        return false;
+    }
+    return true;
 }
 
 } // namespace sales

@@ -43,8 +43,10 @@ void frmOlvoSales::updateInterState()
 
 void frmOlvoSales::openPartyPicker()
 {
-    pickers::showPartyPicker(txtParty);
+    // The lines first: setting them moves the grid's cell, which must not take
+    // the focus (and the front) back from the list once it is shown.
     ChangeTaxPercentages();
+    pickers::showPartyPicker(txtParty);
 }
 
 void frmOlvoSales::onPartyFocusIn()

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -120,6 +121,19 @@ void frmOlvoSales::cmdPrint_Click()
         printing::PrintBillText(printName, o);
     else
         printing::PrintBillGraphic(printName, o, this);
+}
+
+void frmOlvoSales::cmdPrintPreview_Click()
+{
+    if (cboInvScheme->currentIndex() < 0) cboInvScheme->setCurrentIndex(0);
+    const QString scheme = cboInvScheme->currentText();
+    const QString printName = scheme + QStringLiteral("-") + MVchType;
+    picSettings->hide();
+    printing::FillSalesPrintRecord(companyDb(), printData(), false, printing::gBillPrint());
+    if (printing::usesTextPrinter(scheme, cboInvScheme->currentData().toInt()))
+        printing::PreviewBillText(printName);
+    else
+        printing::PreviewBillGraphic(printName);
 }
 
 } // namespace sales

@@ -94,7 +94,9 @@ SalesBillHeader frmOlvoSales::headerFromControls() const
 void frmOlvoSales::cmdsave_Click()
 {
     if (!cmdSave->isEnabled()) return;
+    m_saveLeavingCell = true;
     m_ctl->leaveCell();
+    m_saveLeavingCell = false;
     // Combo defaults: "<None>" order, the first salesman and price list.
     if (cboOrders->currentIndex() < 0) {
         if (cboOrders->count() == 0) cboOrders->addItem("<None>", 0);
@@ -145,6 +147,7 @@ void frmOlvoSales::cmdsave_Click()
         CalcAmounts();
         return;
     }
+    if (!confirmLinesWithinMrp()) return;
     cmdSave->setEnabled(false);
     const bool saved = s.save();
     cmdSave->setEnabled(true);
@@ -179,7 +182,10 @@ void frmOlvoSales::cmdCancel_Click()
 
 void frmOlvoSales::DeleteEntry(qint64 refID, bool blnCancelOnly)
 {
-    if (sales::DeleteEntry(companyDb(), refID, blnCancelOnly)) close();
+    if (sales::DeleteEntry(companyDb(), refID, blnCancelOnly)) {
+        setProperty("closeConfirmed", true);
+        close();
+    }
 }
 
 // ------------------------------------------------------------------ stored bill

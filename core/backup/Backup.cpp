@@ -119,7 +119,7 @@ void mnurunbackupZ_Click() {
 bool mnucompactZ_Click() {
     try {
         if (!mdlControlManager::CheckPermission(5, "Restore Database")) return false;
-        if (ui::msgBox("Restore operation requires to close the application in Server andall client "
+        if (ui::msgBox("Restore operation requires to close the application in Server and all client "
                        "systems. Click Yes after closing client systems",
                        ui::YesNo, ui::Icon::Question) != ui::Yes)
             return false;

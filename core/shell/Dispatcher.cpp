@@ -144,10 +144,14 @@ std::vector<DispatchRow> buildTable()
     }
 
     // Masters.
-    add(window("Category", CatMasters, 5, "Category", "frmCategory", Instance::Fresh));
+    auto focused = [](DispatchRow r, const char* control) {
+        r.focusControl = control;
+        return r;
+    };
+    add(focused(window("Category", CatMasters, 5, "Category", "frmCategory", Instance::Fresh), "txtCategory"));
     add(window("Manufacturer", CatMasters, 5, "Manufacturer", "frmManufacturer"));
-    add(window("Items", CatMasters, 5, "Items", "frmNewItem"));
-    add(window("Customer", CatMasters, 5, "Customer", "frmCustomer"));
+    add(focused(window("Items", CatMasters, 5, "Items", "frmNewItem"), "txtitemcode"));
+    add(focused(window("Customer", CatMasters, 5, "Customer", "frmCustomer"), "txtAliasName"));
     {
         DispatchRow r = window("Ledger", CatMasters, 5, "Ledger", "frmLedger");
         r.flag = true;  // the general-ledger layout
@@ -156,6 +160,7 @@ std::vector<DispatchRow> buildTable()
     {
         DispatchRow r = window("Supplier", CatMasters, 5, "Supplier", "frmLedger");
         r.flag = false;  // the supplier layout, account group list disabled
+        r.focusControl = "txtAliasName";
         add(r);
     }
     add(window("SalesMan", CatMasters, 0, {}, "frmEmployee"));
@@ -217,7 +222,7 @@ std::vector<DispatchRow> buildTable()
         r.statement = "ChequeRegister";
         add(r);
     }
-    add(window("ItemView", CatAnalysis, 5, "Item View", "frmSubWindow"));
+    add(focused(window("ItemView", CatAnalysis, 5, "Item View", "frmSubWindow"), "txtItem"));
     {
         DispatchRow r = window("SupplierView", CatAnalysis, 5, "Supplier View", "frmLedgerSubWindow");
         r.flag = false;  // SetDisplay(False): suppliers

@@ -210,8 +210,8 @@ bool LoginLogic::LogCheck(const QString& userName, const QString& password)
 
 QString LoginLogic::mainCaption()
 {
-    return QStringLiteral("Varnok v7.2 \u00AE  Selnok ") + runningVersion().text() + "[" +
-           gLogin().gCompanyName + "]";
+    // One product name and one version on every caption: "Varnok 3.6.0 [company]".
+    return QStringLiteral("Varnok ") + runningVersion().text() + " [" + gLogin().gCompanyName + "]";
 }
 
 QString LoginLogic::versionFileText()

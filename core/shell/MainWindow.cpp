@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/shell/ShellServices.h"
+#include "core/shell/VersionMemory.h"
 #include "core/shell/frmExplorer.h"
 #include "core/shell/frmLogin.h"
 #include "core/shell/frmSplash.h"
@@ -31,6 +32,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <QWindow>
+#include <memory>
 
 using namespace shell;
 
@@ -97,7 +101,7 @@ std::vector<Menu> menuTable()
           {"mnuApplicationSettings", "Application &Settings...", "ApplicationSettings", ""},
           kSep,
           {"mnuExit", "E&xit", "Exit", ""}}},
-        {"mnuMasters", "Masters",
+        {"mnuMasters", "&Masters",
          {{"mnuCategory", "Category...", "Category", ""},
           {"mnuManufacturer", "Manufacturer...", "Manufacturer", ""},
           {"mnuItem", "Item...", "", ""},
@@ -135,7 +139,7 @@ std::vector<Menu> menuTable()
           {"mnuOpeningStock", "&Opening Stock", "OpeningStock", ""},
           {"mnuReceiptNote", "Receipt Note...", "ReceiptNote", ""},
           {"mnuDeliveryNote", "Delivery Note...", "DeliveryNote", ""}}},
-        {"mnuAnalysis", "Analysis",
+        {"mnuAnalysis", "Ana&lysis",
          {{"mnuStockHistory", "Stock History...", "StockHistory", "Ctrl+H", true},
           {"mnuChequeRegister", "Cheque Register", "", ""},
           kSep,
@@ -181,15 +185,15 @@ std::vector<Menu> menuTable()
           {"mnuActivityMonitor", "Activity &Monitor...", "", ""},
           kSep,
           {"mnulogout", "Logout", "", "Shift+F9"}}},
-        {"mnuTools", "Tools",
+        {"mnuTools", "T&ools",
          {{"mnuBatchPriceUpdater", "Batch Price Updater...", "BatchPriceUpdater", ""},
           {"mnuPurchaseImport", "PurchaseImport", "PurchaseImport", ""},
           {"mnuAddPrinter", "&Add Printer", "", ""},
           kSep,
-          {"mnuSaferecovery", "Olvo Application Safe Recovery...", "", ""},
+          {"mnuSaferecovery", "Safe Recovery...", "", ""},
           {"mnuAdminConsole", "AdminConsole", "", ""},
           {"mnuClearAllData", "Clear all Data", "", ""},
-          {"mnuTransparent", "Transaparent...", "", ""},
+          {"mnuTransparent", "Transparent...", "", ""},
           kSep,
           {"mnurunbackupZ", "Backup Database...", "", ""},
           {"mnucompactZ", "Restore Database", "", ""},
@@ -217,18 +221,80 @@ std::vector<Menu> menuTable()
 
 frmMDIMain* shell::mainWindow() { return theMain(); }
 
+namespace {
+
+// Windows of their own (previews, designers, report windows) come up in front
+// of the main window and active, and stay above it: each is made a transient
+// of the main window when it is first shown.
+class FrontKeeper : public QObject {
+public:
+    explicit FrontKeeper(QWidget* main) : QObject(main), m_main(main) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow() || w == m_main || w->parentWidget()) return false;
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Dialog) return false;
+        if (QWindow* h = w->windowHandle(); h && !h->transientParent() && m_main->windowHandle())
+            h->setTransientParent(m_main->windowHandle());
+        QPointer<QWidget> p(w);
+        QTimer::singleShot(0, w, [p] {
+            if (!p || !p->isVisible()) return;
+            p->raise();
+            p->activateWindow();
+        });
+        return false;
+    }
+
+private:
+    QWidget* m_main;
+};
+
+} // namespace
+
 frmMDIMain::frmMDIMain(QWidget* parent, const QDate& today) : QMainWindow(parent)
 {
     theMain() = this;
     exitingFlag() = false;
     endState() = {};
     setObjectName("frmMDIMain");
-    setWindowTitle("Varnok v3.6");
+    setWindowTitle(QStringLiteral("Varnok ") + shell::runningVersion().text());
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName("mdiArea");
     m_mdi->viewport()->installEventFilter(this);
     setCentralWidget(m_mdi);
+    qApp->installEventFilter(new FrontKeeper(this));
+    // The explorer stays behind the document windows: when a child window or
+    // a picker closes and the area hands the front to the explorer on its own,
+    // the document window used last comes back instead. A click on the
+    // explorer or showExplorer() bring it forward as asked.
+    {
+        auto history = std::make_shared<QList<QPointer<QMdiSubWindow>>>();
+        connect(m_mdi, &QMdiArea::subWindowActivated, this, [this, history](QMdiSubWindow* sw) {
+            if (!sw) return;
+            if (sw != m_explorerSub) {
+                history->removeAll(sw);
+                history->removeAll(nullptr);
+                history->append(sw);
+                return;
+            }
+            if (m_mdi->property("explorerWanted").toBool() || QApplication::mouseButtons() != Qt::NoButton)
+                return;
+            for (auto it = history->crbegin(); it != history->crend(); ++it) {
+                QPointer<QMdiSubWindow> doc = *it;
+                if (!doc || !doc->isVisible() || doc->isMinimized()) continue;
+                QTimer::singleShot(0, this, [this, doc] {
+                    if (doc && doc->isVisible() && m_mdi->activeSubWindow() == m_explorerSub)
+                        m_mdi->setActiveSubWindow(doc);
+                });
+                return;
+            }
+        });
+    }
 
     buildMenus();
     buildStatusBar();
@@ -335,7 +401,7 @@ void frmMDIMain::buildStatusBar()
 {
     QStatusBar* sb = statusBar();
     sb->setObjectName("stbMain");
-    static const char* texts[6] = {"User:", "", "", "", "Logind Date", ""};
+    static const char* texts[6] = {"User:", "", "", "", "Login Date", ""};
     for (int i = 0; i < 6; ++i) {
         m_panel[i] = new QLabel(QString::fromLatin1(texts[i]), sb);
         m_panel[i]->setObjectName(i == 5 ? QStringLiteral("InstType") : QStringLiteral("stbPanel%1").arg(i + 1));
@@ -500,11 +566,34 @@ QWidget* frmMDIMain::openWindow(const QString& className, const WindowRequest& r
     QMdiSubWindow* sw = addChildWindow(w);
     sw->show();
     w->show();
+    // The whole window inside the main area, however small the screen.
+    const QSize area = m_mdi->viewport()->size();
+    if (area.isValid() && !sw->isMaximized()) {
+        QRect g = sw->geometry();
+        g.setSize(g.size().boundedTo(area).expandedTo(sw->minimumSizeHint().boundedTo(area)));
+        g.moveLeft(std::clamp(g.left(), 0, std::max(0, area.width() - g.width())));
+        g.moveTop(std::clamp(g.top(), 0, std::max(0, area.height() - g.height())));
+        if (g != sw->geometry()) sw->setGeometry(g);
+    }
     m_mdi->setActiveSubWindow(sw);
-    w->setFocus();
-    if (!focusControl.isEmpty())
-        if (QWidget* c = w->findChild<QWidget*>(focusControl))
-            c->setFocus();
+    // The first keys go where typing starts: the named control, else the box
+    // the window chose itself, else its first box in the tab order.
+    QWidget* target = focusControl.isEmpty() ? nullptr : w->findChild<QWidget*>(focusControl);
+    if (!target || !target->isVisible() || !target->isEnabled()) {
+        target = nullptr;
+        if (QWidget* own = w->focusWidget(); own && own != w && w->isAncestorOf(own) && own->isVisible()
+                                             && own->isEnabled())
+            target = own;
+    }
+    if (!target) {
+        for (QWidget* c = w->nextInFocusChain(); c && c != w; c = c->nextInFocusChain()) {
+            if (w->isAncestorOf(c) && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)) {
+                target = c;
+                break;
+            }
+        }
+    }
+    (target ? target : w)->setFocus(Qt::OtherFocusReason);
     return w;
 }
 
@@ -559,7 +648,9 @@ void frmMDIMain::showExplorer()
         m_explorerSub->show();
         fitExplorer();
         centreExplorer();
+        m_mdi->setProperty("explorerWanted", true);
         m_mdi->setActiveSubWindow(m_explorerSub);
+        m_mdi->setProperty("explorerWanted", false);
     }
     ex->show();
     ex->list()->setFocus();

@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/SingleInstance.h"
+#include "core/shell/VersionMemory.h"
 #include "core/shell/frmSplash.h"
 #include "core/ui/Prompt.h"
 
@@ -24,7 +25,7 @@ int Main()
         SetDateFormat();
         // The title of the message boxes. It is not the application's display
         // name, which the desktop would append to every window's caption.
-        gLogin().gTitle = "Varnok v7.2";
+        gLogin().gTitle = QStringLiteral("Varnok ") + shell::runningVersion().text();
 
         {
             frmSplash splash;

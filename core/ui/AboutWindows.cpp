@@ -87,7 +87,7 @@ QString firstLineWith(const QString& file, const QString& prefix)
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmAbout");
-    setWindowTitle("About Varnok Inventery Control System");
+    setWindowTitle("About Varnok Inventory Control System");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* v = new QVBoxLayout(this);

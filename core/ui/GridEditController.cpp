@@ -301,6 +301,12 @@ void GridEditController::show(int row, int column)
     e->raise();
     e->setFocus(Qt::OtherFocusReason);
     emit cellEntered(row, column);
+    // The cell's old value is selected, so that what is typed replaces it (one
+    // editor serves several columns and keeps the focus between them).
+    if (m_active == e && m_row == row && m_column == column) {
+        if (auto* le = qobject_cast<QLineEdit*>(e)) le->selectAll();
+        else if (auto* cb = qobject_cast<QComboBox*>(e); cb && cb->lineEdit()) cb->lineEdit()->selectAll();
+    }
 }
 
 void GridEditController::enterCell()

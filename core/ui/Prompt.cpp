@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -72,6 +73,8 @@ QString DialogPrompter::input(const QString& text, const QString& title,
     dlg.setWindowTitle(titleOr(title));
     dlg.setLabelText(text);
     dlg.setTextValue(defaultValue);
+    // A long question wraps instead of stretching the dialog across the screen.
+    if (auto* label = dlg.findChild<QLabel*>()) label->setWordWrap(true);
     // Wide enough for its caption in the title bar, not only for the box
     // (the dialog sizes itself from its box, so the box gets the width).
     if (auto* box = dlg.findChild<QLineEdit*>())

@@ -200,13 +200,17 @@ void frmCategory::Find()
         cboFind->setFocus();
         return;
     }
-    cmdEdit->setEnabled(true);
     cmddelete->setEnabled(true);
     showCategory(0, true, text);
-    cmdSave->setEnabled(false);
-    cmdEdit->setFocus();
+    // The found category is open for correction: Save stays available (there
+    // is no visible Edit button to enable it again).
+    m_edit = true;
+    cmdEdit->setEnabled(false);
+    cmdSave->setEnabled(true);
     txtCategory->setEnabled(true);
     txtRemarks->setEnabled(true);
+    cboFind->setVisible(false);
+    txtCategory->setFocus();
 }
 
 void frmCategory::cmdNew_Click()
@@ -247,6 +251,9 @@ bool frmCategory::cmdSave_Click()
         return false;
     }
     Category c;
+    // The IGST rate splits into CGST and SGST whatever key saves, not only when
+    // the IGST box is left.
+    igstLeft();
     c.id = qint64(Numbers::Val(lblCategoryID->text()));
     c.name = txtCategory->text().trimmed();
     c.hsn = txtRemarks->text();
@@ -389,6 +396,12 @@ bool frmCategory::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int key = k->key();
+        if (inFind && key == Qt::Key_Escape) {
+            // Esc leaves the find list for the name, the window stays.
+            cboFind->setVisible(false);
+            txtCategory->setFocus();
+            return true;
+        }
         if (key == Qt::Key_F2 || key == Qt::Key_F3 || key == Qt::Key_F4 || key == Qt::Key_F5 ||
             key == Qt::Key_F7 || key == Qt::Key_Escape) {
             keyPressEvent(k);
@@ -398,8 +411,6 @@ bool frmCategory::eventFilter(QObject* o, QEvent* e)
             Find();
             return true;
         }
-    } else if (e->type() == QEvent::FocusIn && o == txtCategory) {
-        cboFind->setVisible(true);
     } else if (e->type() == QEvent::FocusOut) {
         if (o == txtIGST)
             igstLeft();

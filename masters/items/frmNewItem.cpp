@@ -115,7 +115,7 @@ void frmNewItem::buildForm()
     txtSGst = box("txtSGst", KeyFilter::Numeric);
     txtCessPer = box("txtCessPer", KeyFilter::Numeric);
     txtFloodCessPer = box("txtFloodCessPer", KeyFilter::Numeric);
-    CmdBatchPriceUdator = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogListView), "Batch Price Updator");
+    CmdBatchPriceUdator = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogListView), "Batch Price Updater");
     CmdBatchPriceUdator->setObjectName("CmdBatchPriceUdator");
 
     txtGst = box("txtGst", KeyFilter::Numeric);
@@ -163,7 +163,7 @@ void frmNewItem::buildForm()
     right->addRow(label("R&OL (In Strips):", txtRol), txtRol);
     right->addRow(label("EOQ (In Strips):", txtEOQ), txtEOQ);
     right->addRow(label("Rac&k:", txtRack), txtRack);
-    right->addRow(label("HNSCODE :", txtHSNCode), txtHSNCode);
+    right->addRow(label("HSN Code:", txtHSNCode), txtHSNCode);
 
     auto* gst = new QWidget;
     auto* gl = new QGridLayout(gst);

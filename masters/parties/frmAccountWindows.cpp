@@ -80,7 +80,7 @@ frmEmployee::frmEmployee(QWidget* parent) : QWidget(parent)
     form->addRow("Code:", txtempcode);
     form->addRow("Name:", txtfname);
     form->addRow("Sex:", cbosex);
-    form->addRow("Maritial Status:", cboMAritial);
+    form->addRow("Marital Status:", cboMAritial);
     form->addRow("Address:", txtaddress);
     form->addRow("Telephone:", txtphone);
     form->addRow("Email:", txtemal);

@@ -216,6 +216,8 @@ void frmCustomer::Clear()
     txtNotes->clear();
     fillAreas();
     cboArea->setEditText(QString());
+    // A new customer is in the company's own state until told otherwise.
+    mdlControlManager::SelectByItemData(cboSTATECode, gSettings().gStateCode);
 }
 
 void frmCustomer::Unlocked()

@@ -33,7 +33,7 @@ QColor colourOf(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 
 frmPriceListColumnar::frmPriceListColumnar(QWidget* parent) : QWidget(parent)
 {
     setObjectName("frmPriceListColumnar");
-    setWindowTitle("Price Updator");
+    setWindowTitle("Price Updater");
     cboCriteria = new QComboBox(this);
     cboCriteria->setObjectName("cboCriteria");
     cboCriteria->addItems({"<ALL>", "Category", "Manufacturer", "Type"});

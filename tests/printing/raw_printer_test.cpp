@@ -18,7 +18,7 @@
 using namespace printing;
 
 namespace {
-const char* const kUnknown = "The Printer You have configured is not recognized by Frondelix.";
+const char* const kUnknown = "The Printer You have configured is not recognized by Varnok.";
 
 QByteArray boxBytes()
 {

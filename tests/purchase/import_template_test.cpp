@@ -113,7 +113,7 @@ TEST_P(ImportTemplateStoreTest, WindowOpensOnNewAndSavesByName)
     w.findChild<QLineEdit*>("txtState")->setText("B7");
     w.findChild<QLineEdit*>("txtitemcode")->setText("A12");
     prompts->expect("Do you want to save data as New Format?", ui::Yes);
-    prompts->expectInput("Please enter Templat Name", "abc's");
+    prompts->expectInput("Please enter Template Name", "abc's");
     prompts->expect("Updated", ui::Ok);
     w.cmdSaveTempl_Click();
     const auto rows = db.rows("SELECT TempID, TempName, TempMaster, TempDetail FROM tblTempExcelFormat");
@@ -122,9 +122,10 @@ TEST_P(ImportTemplateStoreTest, WindowOpensOnNewAndSavesByName)
     EXPECT_EQ(db::toText(rows[0][2]), "InvDate:C3|InvNo:F3|TaxMod:|Party:B5|MOP:|Dicount:|Amount:H40|Expense:|"
                                       "INVDATEFOR:DD/MM/YYYY|GSTNO:B6|STATE:B7");
     EXPECT_TRUE(db::toText(rows[0][3]).startsWith("ItemCode:A12|"));
+    // The list keeps the template just saved, with its boxes.
     EXPECT_EQ(list->count(), 2);
-    EXPECT_EQ(list->currentText(), "<New>");
-    EXPECT_EQ(w.findChild<QLineEdit*>("txtDate")->text(), "");
+    EXPECT_EQ(list->currentText(), "ABCS");
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtDate")->text(), "C3");
 
     // Choosing it fills the boxes; a change saved with No replaces it.
     list->setCurrentIndex(list->findText("ABCS"));
@@ -139,10 +140,10 @@ TEST_P(ImportTemplateStoreTest, WindowOpensOnNewAndSavesByName)
 
     // A cancelled or empty name saves nothing.
     prompts->expect("Do you want to save data as New Format?", ui::Yes);
-    prompts->expectInput("Please enter Templat Name", "", false);
+    prompts->expectInput("Please enter Template Name", "", false);
     w.cmdSaveTempl_Click();
     prompts->expect("Do you want to save data as New Format?", ui::Yes);
-    prompts->expectInput("Please enter Templat Name", " ' ");
+    prompts->expectInput("Please enter Template Name", " ' ");
     prompts->expect("Please enter a name for the template.", ui::Ok);
     w.cmdSaveTempl_Click();
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblTempExcelFormat")), 1);
@@ -150,7 +151,7 @@ TEST_P(ImportTemplateStoreTest, WindowOpensOnNewAndSavesByName)
     // A second template of the same name: one message, the boxes kept.
     w.findChild<QLineEdit*>("txtInvNo")->setText("K1");
     prompts->expect("Do you want to save data as New Format?", ui::Yes);
-    prompts->expectInput("Please enter Templat Name", "ABCS");
+    prompts->expectInput("Please enter Template Name", "ABCS");
     prompts->expect("A template with this name exists already. Please choose another name.", ui::Ok);
     w.cmdSaveTempl_Click();
     EXPECT_EQ(w.findChild<QLineEdit*>("txtInvNo")->text(), "K1");
@@ -178,6 +179,15 @@ TEST_P(ImportTemplateStoreTest, FormatListsShowOnFocusAndF5AndHideOnEsc)
     EXPECT_TRUE(fra->isVisible());
     QTest::keyClick(w.findChild<QComboBox*>("cboformat"), Qt::Key_Escape);
     EXPECT_FALSE(fra->isVisible());
+
+    // Anywhere else F5 is Save Template[F5].
+    auto* party = w.findChild<QLineEdit*>("txtParty");
+    party->setFocus();
+    QTRY_VERIFY(party->hasFocus());
+    prompts->expect("Do you want to save data as New Format?", ui::No);
+    QTest::keyClick(party, Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_FALSE(frame->isVisible());
 }
 
 TEST_P(ImportTemplateStoreTest, HelpOpensWithTheDesktopViewer)

@@ -154,7 +154,16 @@ TEST_P(OrderWindowTest, NewSalesOrderPickedByKeyboardSavedAndPreviewed)
     // The salesman is remembered when the window closes.
     w->cboSalesMan->setCurrentIndex(w->cboSalesMan->findText("RAVI"));
     w->close();
-    EXPECT_EQ(ui::Registry::get(gLogin().gApp, "Settings", "SalesMan"), "RAVI");
+    // Kept by id, as the sales bill keeps it; the next window shows the name.
+    EXPECT_EQ(ui::Registry::get(gLogin().gApp, "Settings", "SalesMan"), "7");
+    delete w;
+    open("Sales Order");
+    EXPECT_EQ(w->cboSalesMan->currentText(), "RAVI");
+    // A value that names nobody leaves the box empty rather than showing it.
+    ui::Registry::set(gLogin().gApp, "Settings", "SalesMan", "99");
+    delete w;
+    open("Sales Order");
+    EXPECT_EQ(w->cboSalesMan->currentText(), "");
 }
 
 TEST_P(OrderWindowTest, StoredOrderDrawnOnIsShownButNotChangeable)

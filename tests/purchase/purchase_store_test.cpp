@@ -119,7 +119,7 @@ TEST_P(PurchaseStoreTest, ChecksBeforeSaving)
         {"no batch", [](PurchaseBill& b) { b.lines[0].batch = " "; },
          "Please Correct or remove this invalid Entry", 0, SaveOutcome::GridCell, ColItemName},
         {"loss refused", [](PurchaseBill& b) { b.lines[0].mrp = 4; },
-         "The Item [ Item 1 ] seems to be billed on loss.\n Are you sure to preceed ", ui::No, SaveOutcome::GridCell, ColPrate},
+         "The Item [ Item 1 ] seems to be billed on loss.\n Are you sure to proceed ", ui::No, SaveOutcome::GridCell, ColPrate},
         {"no invoice number", [](PurchaseBill& b) { b.invNo = "  "; },
          "Please enter the Invoice Number", 0, SaveOutcome::InvoiceNumber, -1},
         {"no mode of payment", [](PurchaseBill& b) { b.mop.clear(); },
@@ -365,8 +365,9 @@ TEST_P(PurchaseStoreTest, LoadShowsTheStoredBill)
     EXPECT_EQ(l->billType, "Regular Purchase");
     ASSERT_EQ(l->lines.size(), 1u);
     EXPECT_DOUBLE_EQ(l->lines[0].conversion, 1);
-    EXPECT_EQ(l->lines[0].nameText, "PARA");
-    EXPECT_EQ(l->lines[0].codeText, "Item PARA");
+    // The name under "ItemName" and the code under "ItemCode", as a line picked anew.
+    EXPECT_EQ(l->lines[0].nameText, "Item PARA");
+    EXPECT_EQ(l->lines[0].codeText, "PARA");
     EXPECT_EQ(l->lines[0].expiry, "30/Jun/27");
     EXPECT_DOUBLE_EQ(l->balance, 56);
     EXPECT_FALSE(store().load(b.invId + 1).has_value());

@@ -3,6 +3,7 @@
 // window opened from the dispatcher's registration.
 
 #include "PurchaseFixture.h"
+#include "support/DefaultRecorder.h"
 
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 
 using namespace purchase;
@@ -57,9 +59,11 @@ protected:
         masters::frmLedgerSubWindow::instance()->cmdREfresh_Click();
         gSettings().gBlnLoadOnStartup = true;   // the item list in memory: codes found as typed
         masters::frmSubWindow::instance()->ReloadData();
+        defaults = std::make_unique<DefaultRecorder>(*prompts);
     }
     void TearDown() override
     {
+        defaults.reset();
         delete w;
         if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hide();
         if (masters::frmLedgerSubWindow::exists()) {
@@ -119,7 +123,20 @@ protected:
         key(Qt::Key_Return);
         type(free);
     }
+    // The supplier through the party picker, as in the keyboard path.
+    void chooseSupplier()
+    {
+        w->cboParty->setFocus();
+        type("S");
+        auto* parties = masters::frmLedgerSubWindow::instance();
+        ASSERT_TRUE(parties->isVisible());
+        ASSERT_TRUE(parties->handleKey(Qt::Key_Return, Qt::NoModifier));
+        backToWindow();
+        ASSERT_EQ(w->supplierId(), 5001);
+    }
+    int lastDefault() const { return defaults ? defaults->last() : -1; }
     frmPurchase* w = nullptr;
+    std::unique_ptr<DefaultRecorder> defaults;
 };
 
 } // namespace
@@ -128,7 +145,7 @@ TEST_P(PurchaseWindowTest, KeyboardPathFromSupplierToSavedBill)
 {
     open();
     EXPECT_EQ(w->txtVchNo->text(), "1");
-    EXPECT_EQ(w->lblVchNo->text(), "Inv &No:");
+    EXPECT_EQ(w->lblVchNo->text(), "In&v No:");
     w->txtVchNo->setFocus();
     w->txtVchNo->selectAll();
     type("INV-77");
@@ -197,7 +214,8 @@ TEST_P(PurchaseWindowTest, StoredBillOpensChangesAndDeletes)
     EXPECT_TRUE(w->mblnEditMode);
     EXPECT_EQ(w->txtVchNo->text(), "SUP/0042");
     EXPECT_EQ(w->cboParty->text(), "Supplier A");
-    EXPECT_EQ(w->msg->item(1, ColItemName)->text(), "PARA");
+    EXPECT_EQ(w->msg->item(1, ColItemName)->text(), "PARACETAMOL 500");
+    EXPECT_EQ(w->msg->item(1, ColItemCode)->text(), "PARA");
     EXPECT_EQ(w->msg->item(2, ColBatch)->text(), "C1");
     EXPECT_EQ(w->txtBalance->text(), "100.80");
     EXPECT_TRUE(w->cmdCancel->isEnabled());
@@ -368,6 +386,126 @@ TEST_P(PurchaseWindowTest, RegisteredForTheDispatcherAndRightsChecked)
 
     gLogin().gAccessLevel = QString::fromUtf8("ÜPurchaseÜÜ");
     EXPECT_EQ((*shell::windowFactory("frmPurchase"))(req, nullptr), nullptr);
+}
+
+// Expiry is typed as printed on the strip (MM/YY, a numeric or named month, or
+// a full date) and kept with the typed year; the cell shows the full year.
+TEST_P(PurchaseWindowTest, ExpiryTypedAsMonthAndYearKeepsItsYear)
+{
+    struct Case { const char* typed; const char* shown; QDate stored; };
+    const Case cases[] = {
+        {"08/27", "08/2027", QDate(2027, 8, 1)},
+        {"Mar/27", "03/2027", QDate(2027, 3, 1)},
+        {"01 mar 27", "03/2027", QDate(2027, 3, 1)},
+        {"11/2029", "11/2029", QDate(2029, 11, 1)},
+    };
+    open();
+    chooseSupplier();
+    ASSERT_FALSE(HasFatalFailure());
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->msg->setFocus();
+        w->gridController()->goTo(row, ColItemName);
+        pickItem("PARA", "E" + QString::number(row), "1", "");
+        ASSERT_FALSE(HasFatalFailure());
+        w->gridController()->goTo(row, ColExpiry);
+        ASSERT_EQ(focus(), w->dtpFloat);
+        EXPECT_FALSE(w->dtpFloat->selectedText().isEmpty());   // the proposal is typed over
+        type(c.typed);
+        key(Qt::Key_Return);
+        EXPECT_EQ(w->msg->item(row, ColExpiry)->text(), c.shown);
+        EXPECT_EQ(w->gridController()->date(row, ColExpiry), c.stored);
+        ++row;
+        w->gridController()->ensureEntryRow();
+    }
+    // Text that is no month is refused in the cell.
+    w->gridController()->goTo(1, ColExpiry);
+    type("soon");
+    prompts->expect("Enter the expiry as MM/YY");
+    key(Qt::Key_Return);
+    EXPECT_EQ(focus(), w->dtpFloat);
+
+    w->dtpFloat->setText("08/27");
+    key(Qt::Key_F5);
+    const auto stored = db.rows("SELECT Expiry FROM tblPurchaseItem ORDER BY SlNo");
+    ASSERT_EQ(stored.size(), 4u) << prompts->last().toStdString();
+    for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(db::toDate(stored[i][0]), cases[i].stored);
+}
+
+// A line whose expiry month has passed is asked about at save, No the default.
+TEST_P(PurchaseWindowTest, ExpiredLineIsAskedAboutAtSave)
+{
+    open();
+    chooseSupplier();
+    ASSERT_FALSE(HasFatalFailure());
+    w->msg->setFocus();
+    w->gridController()->goTo(1, ColItemName);
+    pickItem("PARA", "OLD", "10", "");
+    ASSERT_FALSE(HasFatalFailure());
+    w->gridController()->goTo(1, ColExpiry);
+    type("01/25");
+    key(Qt::Key_Return);
+    const QString question = "The batch OLD of PARACETAMOL 500-1 expired in 01/2025. Do you want to save it?";
+    prompts->expect(question, ui::No);
+    key(Qt::Key_F5);
+    EXPECT_EQ(count("tblPurchase"), 0);
+    ASSERT_FALSE(prompts->shown().empty());
+    EXPECT_EQ(lastDefault(), ui::No);
+    EXPECT_EQ(w->msg->currentColumn(), ColExpiry);
+    prompts->expect(question, ui::Yes);
+    w->cmdsave_Click();
+    EXPECT_EQ(count("tblPurchase"), 1) << prompts->last().toStdString();
+    prompts->verifyAllShown();
+}
+
+// Esc asks whenever the bill has unsaved changes (one line is enough, and a
+// changed stored bill too); a new bill starts without the last supplier's GSTIN.
+TEST_P(PurchaseWindowTest, UnsavedChangesAreAskedAboutAndTheGstinStartsEmpty)
+{
+    PurchaseBill b = bill({line(1, "B1", 10, 0, 5, 6, 6)});
+    ASSERT_TRUE(store().save(b).saved);
+    open(true, b.invId);
+    EXPECT_EQ(w->txtpartyGSTN->text(), "32ABCDE1234F1Z5");
+    w->msg->setFocus();
+    w->gridController()->goTo(1, ColQty);
+    ASSERT_EQ(focus(), w->txtfloat);
+    type("12");
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::No);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_FALSE(prompts->shown().empty());
+    EXPECT_EQ(lastDefault(), ui::No);
+
+    w->LoadWindow("Purchase", false, 0);
+    EXPECT_EQ(w->txtpartyGSTN->text(), "");
+    w->msg->setFocus();
+    w->gridController()->goTo(1, ColItemName);
+    pickItem("PARA", "N1", "1", "");
+    ASSERT_FALSE(HasFatalFailure());
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    prompts->verifyAllShown();
+}
+
+// On a 1024x768 screen the bill fits the main area: every box and button
+// within about 1010 x 600.
+TEST_P(PurchaseWindowTest, BillFitsA1024By768Screen)
+{
+    open();
+    auto* scroll = w->findChild<QScrollArea*>("scrBill");
+    ASSERT_NE(scroll, nullptr);
+    const QSize page = scroll->widget()->minimumSizeHint();
+    EXPECT_LE(page.width(), 1000) << page.width();
+    EXPECT_LE(page.height(), 600) << page.height();
+    w->resize(1000, 600);
+    QApplication::processEvents();
+    for (QWidget* c : {static_cast<QWidget*>(w->cmdClose), static_cast<QWidget*>(w->cmdSave),
+                       static_cast<QWidget*>(w->txtpartyGSTN), static_cast<QWidget*>(w->txtBalance)}) {
+        const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(w->rect().contains(r)) << c->objectName().toStdString();
+    }
 }
 
 VARNOK_DB_TEST(PurchaseWindowTest);

@@ -34,7 +34,7 @@ TEST_F(AboutWindowsTest, AboutShowsTheCompany)
 {
     gLogin().gCompanyName = "SRI KRISHNA MEDICALS";
     frmAbout about;
-    EXPECT_EQ(about.windowTitle(), "About Varnok Inventery Control System");
+    EXPECT_EQ(about.windowTitle(), "About Varnok Inventory Control System");
     EXPECT_EQ(about.findChild<QLabel*>("lblLicencedto")->text(), "SRI KRISHNA MEDICALS");
     auto* ok = about.findChild<QPushButton*>("cmdOK");
     ASSERT_NE(ok, nullptr);

@@ -154,7 +154,7 @@ TEST_P(ScheduledBackupTest, BackupMenuStartsTheProgramOnTheServerOnly) {
 
 TEST_P(ScheduledBackupTest, RestoreMenuAsksThenStartsTheProgramAndEnds) {
     if (!programBuilt()) GTEST_SKIP() << "varnokbackup is not built";
-    const QString question = "Restore operation requires to close the application in Server andall client "
+    const QString question = "Restore operation requires to close the application in Server and all client "
                              "systems. Click Yes after closing client systems";
     prompts->expect(question, ui::No);
     EXPECT_FALSE(backup::mnucompactZ_Click());

@@ -27,7 +27,7 @@ TEST_F(FirstRunTest, FreshInstallProvisionsAndAdminLogsIn)
     l->txtPassword()->setText("quort");
     ASSERT_TRUE(l->cmdOK_Click());
     EXPECT_EQ(main().statusPanel(3), "VarnokDemo");
-    EXPECT_TRUE(main().windowTitle().startsWith(QString::fromUtf8("Varnok v7.2 ®  Selnok ")));
+    EXPECT_TRUE(main().windowTitle().startsWith(QString::fromUtf8("Varnok 3.6.0 [")));
     EXPECT_TRUE(gLogin().gBlnAdmin);
     gLogin().gAdoConnection.close();
     gLogin().gStartupConnection.close();

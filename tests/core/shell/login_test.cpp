@@ -106,7 +106,7 @@ TEST_P(LoginTest, GoodLoginStartsWork)
     EXPECT_EQ(main().statusPanel(5), ui::serverDisplayName(gLogin().gServerName));
     EXPECT_FALSE(main().statusPanel(5).contains("user="));
     EXPECT_EQ(logLines("Successfull user login"), 1);
-    EXPECT_EQ(main().windowTitle(), QString::fromUtf8("Varnok v7.2 ®  Selnok 3.6.0[Test Traders]"));
+    EXPECT_EQ(main().windowTitle(), QString::fromUtf8("Varnok 3.6.0 [Test Traders]"));
     EXPECT_TRUE(gLogin().gBlnAdmin);
     EXPECT_EQ(gLogin().gApp, dbName);
     EXPECT_EQ(gLogin().gAppDate, QDate(2024, 9, 10));

@@ -55,7 +55,7 @@ TEST_F(ShellFaultsTest, MenuTableIsComplete)
     const MenuCase menus[] = {
         {"mnuSettings", "Setti&ngs",
          {"C&reate Company", "&Delete Company", "C&ompany Settings...", "Application &Settings...", "E&xit"}},
-        {"mnuMasters", "Masters",
+        {"mnuMasters", "&Masters",
          {"Category...", "Manufacturer...", "Item...", "Customer...", "Supplier...", "Employee...", "Ledger...",
           "Price List Updater", "Price List...", "&Account Group..."}},
         {"mnuTransaction", "&Transaction",
@@ -63,7 +63,7 @@ TEST_F(ShellFaultsTest, MenuTableIsComplete)
           "Sales Return...", "Purchase ...", "Purchase Order...", "Purchase Return...", "Physical Stock...",
           "Receipts...", "Payments...", "Journal", "Contra", "Debit Note...", "Credit Note...", "&Opening Stock",
           "Receipt Note...", "Delivery Note..."}},
-        {"mnuAnalysis", "Analysis",
+        {"mnuAnalysis", "Ana&lysis",
          {"Stock History...", "Cheque Register", "ItemView...", "CustomerView...", "Nok Search...",
           "SupplierView...", "&Asset Register...", "Item Search...", "Expired Stock..."}},
         {"mnuAccounts", "&Accounts",
@@ -75,9 +75,9 @@ TEST_F(ShellFaultsTest, MenuTableIsComplete)
           "&Accounts Reports", "Report Designer...", "&GST Returns", "GST&R2 Returns"}},
         {"mnuUserAdmin", "&User Admin",
          {"User &Groups...", "New &User...", "Change &Password...", "Activity &Monitor...", "Logout"}},
-        {"mnuTools", "Tools",
-         {"Batch Price Updater...", "PurchaseImport", "&Add Printer", "Olvo Application Safe Recovery...",
-          "AdminConsole", "Clear all Data", "Transaparent...", "Backup Database...", "Restore Database",
+        {"mnuTools", "T&ools",
+         {"Batch Price Updater...", "PurchaseImport", "&Add Printer", "Safe Recovery...",
+          "AdminConsole", "Clear all Data", "Transparent...", "Backup Database...", "Restore Database",
           "Command Window...", "Calculator..."}},
         {"mnuWindow", "&Window",
          {"Minimize all windows", "Close All Windows", "&Cascade", "Tile &Horizontally", "Tile Vertically",
@@ -275,7 +275,7 @@ TEST_F(ShellFaultsTest, ServerWindowAsksForTheHostAndEnterPressesOk)
 
 TEST_F(ShellFaultsTest, StatusBarShowsTheServerWithoutItsSetting)
 {
-    EXPECT_EQ(main().statusPanel(5), "Logind Date");   // the design text until a login
+    EXPECT_EQ(main().statusPanel(5), "Login Date");   // the design text until a login
     // No display name of the program: the desktop would add it to every caption.
     EXPECT_EQ(QApplication::applicationDisplayName(), QApplication::applicationName());
 }

@@ -5,6 +5,10 @@
 #include "core/Globals.h"
 #include "masters/items/frmCategory.h"
 #include "support/DbTest.h"
+#include "ui/UiHelpers.h"
+
+#include <QPushButton>
+#include <QTest>
 
 #include <QComboBox>
 #include <QLabel>
@@ -138,6 +142,50 @@ TEST_P(CategoryTest, RefusedAndFailedSavesAddNothing)
     EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tbluserLogs WHERE Action LIKE 'New Category%'")), 0);
     EXPECT_EQ(c("txtCategory")->text(), "DROPS");
+}
+
+// A new category typed in by keys: Enter walks name -> HSN -> rates (the find
+// list stays shut), F5 stores the IGST rate split into CGST and SGST. F2 opens
+// the find list; Enter there shows the category for correction and Save works.
+TEST_P(CategoryTest, KeyboardPathStoresTheSplitRatesAndFindKeepsSave)
+{
+    w->show();
+    ASSERT_TRUE(uitest::activate(w));
+    auto focus = [] { QApplication::processEvents(); return QApplication::focusWidget(); };
+    auto key = [&](int k) { QTest::keyClick(focus(), Qt::Key(k)); };
+    ASSERT_EQ(focus(), c("txtCategory"));
+    QTest::keyClicks(focus(), "DROPS");
+    key(Qt::Key_Return);
+    EXPECT_FALSE(c<QComboBox>("cboFind")->isVisible());
+    EXPECT_EQ(c("txtCategory")->text(), "DROPS");
+    ASSERT_EQ(focus(), c("txtRemarks"));
+    QTest::keyClicks(focus(), "3004");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), c("txtIGST"));
+    QTest::keyClicks(focus(), "12");
+    key(Qt::Key_F5);
+    auto r = db.rows("SELECT CGSTTaxPer, SGSTTaxPer, IGSTTaxPer FROM tblCategories WHERE Category = 'DROPS'");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_DOUBLE_EQ(db::toDouble(r[0][0]), 6);
+    EXPECT_DOUBLE_EQ(db::toDouble(r[0][1]), 6);
+    EXPECT_DOUBLE_EQ(db::toDouble(r[0][2]), 12);
+
+    // Find by F2 and Enter; the rate corrected and saved by F5.
+    key(Qt::Key_F2);
+    ASSERT_TRUE(c<QComboBox>("cboFind")->isVisible());
+    QTest::keyClicks(focus(), "SYRUPS");
+    key(Qt::Key_Return);
+    EXPECT_EQ(c("txtCategory")->text(), "SYRUPS");
+    EXPECT_TRUE(c<QPushButton>("cmdSave")->isEnabled());
+    c("txtIGST")->setFocus();
+    c("txtIGST")->selectAll();
+    QTest::keyClicks(focus(), "18");
+    prompts->expect("Do you want to update this HSN code and Tax % to items under this category", ui::No);
+    key(Qt::Key_F5);
+    r = db.rows("SELECT CGSTTaxPer, SGSTTaxPer, IGSTTaxPer FROM tblCategories WHERE CategoryID = 3");
+    EXPECT_DOUBLE_EQ(db::toDouble(r[0][0]), 9);
+    EXPECT_DOUBLE_EQ(db::toDouble(r[0][2]), 18);
+    prompts->verifyAllShown();
 }
 
 VARNOK_DB_TEST(CategoryTest);

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <memory>
 
@@ -82,6 +83,26 @@ TEST_P(PartyWindowsTest, CustomerWindowSavesAndUpdatesThePicker) {
     EXPECT_FALSE(static_cast<frmCustomer*>(w.get())->save());
     EXPECT_EQ(prompts->last(), "Ledger with Same Alias Name Already Exists.Choose another one to Continue");
     EXPECT_EQ(child<QLineEdit>(w.get(), "txtAliasName")->text(), "ANU MEDICALS");
+}
+
+// A new customer starts in the company's own state, so that its bills are
+// local (CGST + SGST) until another state is chosen; so does the next one.
+TEST_P(PartyWindowsTest, NewCustomerStartsInTheCompanysState) {
+    gSettings().gStateCode = 32;
+    std::unique_ptr<QWidget> w(open("frmCustomer"));
+    ASSERT_NE(w, nullptr);
+    auto* state = child<QComboBox>(w.get(), "cboSTATECode");
+    ASSERT_GT(state->count(), 1);
+    EXPECT_EQ(state->currentData().toInt(), 32);
+    EXPECT_NE(state->currentIndex(), 0);   // not merely the first state by name
+    w->show();
+    child<QLineEdit>(w.get(), "txtAliasName")->setFocus();
+    QTest::keyClicks(child<QLineEdit>(w.get(), "txtAliasName"), "LOCAL MEDICALS");
+    child<QLineEdit>(w.get(), "txtLedgerName")->setText("C-LOC");
+    QTest::keyClick(w.get(), Qt::Key_F5);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT StateID FROM tblLedger WHERE LAliasName = 'LOCAL MEDICALS'")), 32)
+        << prompts->last().toStdString();
+    EXPECT_EQ(state->currentData().toInt(), 32);
 }
 
 TEST_P(PartyWindowsTest, SupplierLayoutLocksTheGroupAndStoresManufacturers) {
