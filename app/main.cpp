@@ -5,6 +5,7 @@
 #include "masters/Masters.h"
 #include "printing/Register.h"
 #include "purchase/Register.h"
+#include "reportwindow/Register.h"
 #include "sales/Register.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     printing::registerWindows();
     sales::registerWindows();
     purchase::registerWindows();
+    reportwindow::registerWindows();
     company::registerWindows();
     return mdlMain::Main();
 }

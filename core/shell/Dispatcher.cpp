@@ -242,7 +242,7 @@ std::vector<DispatchRow> buildTable()
     add(statement("Profit&LossA/C", 5, "Profit and Loss Account", "PandLAccount"));
     add(statement("BalanceSheet", 5, "Balance Sheet", "BalanceSheet"));
     add(statement("Receipts&PaymentsA/C", 5, "Receipts & Payments A/C", "ReceiptPayment"));
-    add(statement("DayBook", 5, "Day Book", "FillDayBook"));
+    add(statement("DayBook", 5, "Day Book", "FillDayBook", FromDate::WorkingDate));
     add(window("EndOfYear", CatAccounts, 5, "End of Year", "frmEndofPeriod"));
     add(statement("NegativeLedger", 5, "Negative Ledger", "FillNegativeBalance",
                   FromDate::DayBeforeFyStart));

@@ -31,8 +31,9 @@ enum class Instance {
     New,     // new W: always a new instance (several may be open)
 };
 
-// Statement dates: from the financial-year start, or from the day before it.
-enum class FromDate { FyStart, DayBeforeFyStart };
+// Statement dates: from the financial-year start, from the day before it, or
+// the working date alone (both dates).
+enum class FromDate { FyStart, DayBeforeFyStart, WorkingDate };
 
 struct DispatchRow {
     QString key;

@@ -339,7 +339,9 @@ void frmExplorer::performRow(const DispatchRow& row)
     req.statement = row.statement;
     if (row.kind == RowKind::Statement) {
         const LoginState& g = gLogin();
-        req.fromDate = row.from == FromDate::DayBeforeFyStart ? g.gFyStartDate.addDays(-1) : g.gFyStartDate;
+        req.fromDate = row.from == FromDate::DayBeforeFyStart ? g.gFyStartDate.addDays(-1)
+                     : row.from == FromDate::WorkingDate    ? g.gAppDate
+                                                            : g.gFyStartDate;
         req.toDate = g.gAppDate;
     }
     const bool busy = row.hourglass;

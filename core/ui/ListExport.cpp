@@ -4,9 +4,13 @@
 #include "core/Dates.h"
 #include "core/ui/Desktop.h"
 #include "core/ui/Prompt.h"
+#include "core/ui/Twips.h"
 #include "core/ui/XlsxWriter.h"
 
 #include <QAbstractItemView>
+#include <QFont>
+#include <QHeaderView>
+#include <QTableView>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -90,6 +94,100 @@ QString ExportListViewToExcel(QAbstractItemView* listView, const QString& title,
         WaitCursor wait;
         path = fileNameFor(title);
         if (!WriteListViewWorkbook(model, title, fromDate, toDate, path, &error)) path.clear();
+    }
+    if (path.isEmpty()) {
+        ui::msgBox(error, ui::Ok, ui::Icon::Information);
+        return {};
+    }
+    if (!ui::openFile(path))
+        ui::msgBox("No program is set up to open spreadsheets. The workbook was saved as " +
+                       QDir::toNativeSeparators(path),
+                   ui::Ok, ui::Icon::Information);
+    return path;
+}
+
+namespace {
+
+void applyFont(xlsx::Format& f, const QVariant& font, const QVariant& color)
+{
+    if (font.canConvert<QFont>() && font.isValid()) {
+        const QFont ft = font.value<QFont>();
+        f.bold = ft.bold();
+        f.italic = ft.italic();
+        f.underline = ft.underline();
+        if (ft.pointSizeF() > 0) f.fontSize = ft.pointSizeF();
+        f.fontName = ft.family();
+    }
+    if (color.canConvert<QColor>() && color.isValid()) {
+        if (color.canConvert<QBrush>()) f.fontColor = color.value<QBrush>().color();
+        else f.fontColor = color.value<QColor>();
+    }
+}
+
+} // namespace
+
+bool WriteGridWorkbook(const QTableView* grid, const QString& title, const QString& subtitle, const QString& path,
+                       QString* error)
+{
+    const QAbstractItemModel* model = grid ? grid->model() : nullptr;
+    xlsx::Writer w(path);
+    w.addSheet("sheet1");
+    xlsx::Format t;
+    t.bold = true;
+    t.fontSize = 15;
+    t.align = xlsx::Align::Center;
+    w.merge(1, 1, 1, 8, title, t);
+    t.fontSize = 11;
+    w.merge(2, 1, 2, 8, subtitle, t);
+    const int cols = model ? model->columnCount() : 0;
+    for (int j = 0; j < cols; ++j) {
+        double twips = grid->isColumnHidden(j) ? 0 : ui::columnTwips(grid, j);
+        if (twips <= 20) {
+            w.setColumnWidth(j + 1, 0);
+            continue;
+        }
+        w.setColumnWidth(j + 1, twips / 150.0);
+    }
+    const int rows = model ? model->rowCount() : 0;
+    for (int i = -1; i < rows; ++i) {   // -1: the heading row (grid row 0)
+        if (i >= 0 && grid->isRowHidden(i)) continue;
+        if (i >= 0 && grid->rowHeight(i) > 0 && ui::twipsFromPx(grid->rowHeight(i)) <= 10) continue;
+        for (int j = 0; j < cols; ++j) {
+            const double twips = grid->isColumnHidden(j) ? 0 : ui::columnTwips(grid, j);
+            if (twips <= 20) continue;
+            QString text;
+            xlsx::Format f;
+            if (i < 0) {
+                text = model->headerData(j, Qt::Horizontal, Qt::DisplayRole).toString();
+                applyFont(f, model->headerData(j, Qt::Horizontal, Qt::FontRole), {});
+            } else {
+                const QModelIndex idx = model->index(i, j);
+                text = idx.data(Qt::DisplayRole).toString();
+                applyFont(f, idx.data(Qt::FontRole), idx.data(Qt::ForegroundRole));
+            }
+            const int row = i + 1 + 4;
+            if (xlsx::isPlainNumber(text.trimmed())) {
+                f.numFormat = "#0.00";
+                w.writeNumber(row, j + 1, text.trimmed().toDouble(), f);
+            } else {
+                f.wrap = !text.contains("___");
+                w.write(row, j + 1, text.trimmed(), f);
+            }
+        }
+    }
+    const bool ok = w.close();
+    if (!ok && error) *error = w.errorText();
+    return ok;
+}
+
+QString ExportGridToExcel(const QTableView* grid, const QString& title, const QString& subtitle)
+{
+    if (!grid || !grid->model()) return {};
+    QString path, error;
+    {
+        WaitCursor wait;
+        path = fileNameFor(title.isEmpty() ? QStringLiteral("Report") : title);
+        if (!WriteGridWorkbook(grid, title, subtitle, path, &error)) path.clear();
     }
     if (path.isEmpty()) {
         ui::msgBox(error, ui::Ok, ui::Icon::Information);

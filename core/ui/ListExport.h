@@ -9,6 +9,7 @@
 
 class QAbstractItemModel;
 class QAbstractItemView;
+class QTableView;
 
 namespace mdlControlManager {
 
@@ -26,5 +27,18 @@ bool WriteListViewWorkbook(const QAbstractItemModel* model, const QString& title
 QString ListExportSheetName(const QDate& fromDate, const QDate& toDate);
 // title + " From:" + from + " To:" + to.
 QString ListExportTitle(const QString& title, const QDate& fromDate, const QDate& toDate);
+
+// A report grid copied into a new workbook: the title merged across A1:H1
+// (bold, 15 points), the subtitle across A2:H2 (bold, 11), then from row 4 the
+// heading row and every shown row of the grid at its own row number (row r of
+// the grid at sheet row r + 4; hidden rows are left out), with each cell's
+// font. Columns keep the grid's widths (twips / 150 characters); a column 20
+// twips wide or less is left empty with width 0. Number texts go in as numbers
+// ("#0.00"), other texts trimmed, wrapped unless they hold "___". Written under
+// the data folder's "Exports" folder and opened with the desktop's spreadsheet
+// program; returns the path, empty when nothing was written (an error is shown).
+QString ExportGridToExcel(const QTableView* grid, const QString& title, const QString& subtitle);
+bool WriteGridWorkbook(const QTableView* grid, const QString& title, const QString& subtitle, const QString& path,
+                       QString* error = nullptr);
 
 } // namespace mdlControlManager

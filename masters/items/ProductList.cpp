@@ -1,6 +1,5 @@
 #include "masters/items/ProductList.h"
 
-#include "core/ui/XlsxWriter.h"
 
 namespace masters::productlist {
 
@@ -45,34 +44,6 @@ QStringList compositions(const db::Database& db)
                                     "ORDER BY Description"))
         l << db::toText(r[0]);
     return l;
-}
-
-bool writeWorkbook(const QString& path, const QStringList& headings, const std::vector<QStringList>& rows,
-                   QString* error)
-{
-    xlsx::Writer w(path);
-    w.addSheet("product List");
-    xlsx::Format title;
-    title.bold = true;
-    title.fontSize = 14;
-    title.align = xlsx::Align::CenterAcross;
-    const int cols = qMax(1, int(headings.size()));
-    w.merge(1, 1, 1, cols, "product List", title);
-    w.merge(2, 1, 2, cols, QString(), {});
-    xlsx::Format head;
-    head.bold = true;
-    head.border = true;
-    for (int c = 0; c < headings.size(); ++c)
-        w.write(4, c + 1, headings[c], head);
-    for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < rows[size_t(r)].size(); ++c)
-            w.writeValue(r + 5, c + 1, rows[size_t(r)][c]);
-    if (!w.close()) {
-        if (error)
-            *error = w.errorText();
-        return false;
-    }
-    return true;
 }
 
 } // namespace masters::productlist

@@ -21,9 +21,4 @@ struct Result {
 Result search(const db::Database& db, Field field, const QString& text);
 QStringList compositions(const db::Database& db);
 
-// Writes the rows to a new workbook titled "product List" with an empty
-// subtitle; returns false with the error text.
-bool writeWorkbook(const QString& path, const QStringList& headings, const std::vector<QStringList>& rows,
-                   QString* error);
-
 } // namespace masters::productlist

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/ui/Desktop.h"
 #include "core/ui/FormStyle.h"
+#include "core/ui/ListExport.h"
 #include "core/ui/Prompt.h"
 
 #include <QComboBox>
@@ -114,31 +115,7 @@ void frmProductList::runSearch(Field field, const QString& text)
 
 QString frmProductList::exportToExcel()
 {
-    QStringList headings;
-    for (int c = 0; c < msg->columnCount(); ++c)
-        headings << (msg->horizontalHeaderItem(c) ? msg->horizontalHeaderItem(c)->text() : QString());
-    std::vector<QStringList> rows;
-    for (int r = 0; r < msg->rowCount(); ++r) {
-        QStringList row;
-        bool any = false;
-        for (int c = 0; c < msg->columnCount(); ++c) {
-            const QString t = msg->item(r, c) ? msg->item(r, c)->text() : QString();
-            any = any || !t.isEmpty();
-            row << t;
-        }
-        if (any)
-            rows.push_back(row);
-    }
-    const QString path = QDir(AppPaths::subFolder("Exports"))
-                             .filePath("product List " + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") +
-                                       ".xlsx");
-    QString error;
-    if (!productlist::writeWorkbook(path, headings, rows, &error)) {
-        ui::msgBox(error, ui::Ok, ui::Icon::Warning);
-        return {};
-    }
-    ui::openFile(path);
-    return path;
+    return mdlControlManager::ExportGridToExcel(msg, gLogin().gCompanyName, "product List");
 }
 
 void frmProductList::keyPressEvent(QKeyEvent* e)

@@ -94,7 +94,8 @@ frmAssetRegister::frmAssetRegister(QWidget* parent) : QWidget(parent)
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
     connect(close, &QPushButton::clicked, this, [this] { closeWindow(this); });
     connect(excel, &QPushButton::clicked, this, [this] {
-        mdlControlManager::ExportListViewToExcel(msgAsset, "Asset Register of Ledger " + cboLedger->currentText());
+        mdlControlManager::ExportGridToExcel(msgAsset, gLogin().gCompanyName,
+                                             "Asset Register of Ledger " + cboLedger->currentText());
     });
     mdlControlManager::SetFormStyle(this);
     cboLedger->installEventFilter(this);

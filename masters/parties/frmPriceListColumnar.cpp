@@ -84,7 +84,7 @@ frmPriceListColumnar::frmPriceListColumnar(QWidget* parent) : QWidget(parent)
     connect(cmdSave, &QPushButton::clicked, this, [this] { save(); });
     connect(close, &QPushButton::clicked, this, [this] { closeWindow(this); });
     connect(excel, &QPushButton::clicked, this,
-            [this] { mdlControlManager::ExportListViewToExcel(msg, "PRICE LIST"); });
+            [this] { mdlControlManager::ExportGridToExcel(msg, gLogin().gCompanyName, "PRICE LIST"); });
     connect(lists, &QPushButton::clicked, this, [] {
         shell::WindowRequest req;
         req.key = "frmPriceList";

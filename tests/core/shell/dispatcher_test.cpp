@@ -187,14 +187,18 @@ TEST_F(DispatcherTest, StatementsRunFromTheFinancialYearToTheWorkingDate)
     ex->FillListBox(true, true, QString("Trial Balance"));
     ex->FillListBox(true, true, QString("Balance Sheet"));
     ex->FillListBox(true, true, QString("Negative Ledger"));
-    ASSERT_EQ(opened().size(), 3u);
+    ex->FillListBox(true, true, QString("Day Book"));
+    ASSERT_EQ(opened().size(), 4u);
     EXPECT_EQ(opened()[0].req.statement, "TrialBalance");
     EXPECT_EQ(opened()[0].req.fromDate, QDate(2024, 3, 31));
     EXPECT_EQ(opened()[1].req.fromDate, QDate(2024, 4, 1));
     EXPECT_EQ(opened()[2].req.fromDate, QDate(2024, 3, 31));
+    // The day book from the menu covers the working date only.
+    EXPECT_EQ(opened()[3].req.statement, "FillDayBook");
+    EXPECT_EQ(opened()[3].req.fromDate, QDate(2024, 9, 15));
     for (const auto& o : opened())
         EXPECT_EQ(o.req.toDate, QDate(2024, 9, 15));
-    EXPECT_EQ(main().childWindows("frmAccDisplay").size(), 3);
+    EXPECT_EQ(main().childWindows("frmAccDisplay").size(), 4);
 }
 
 TEST_F(DispatcherTest, ExitClosesAllWindowsAndAsksEvenGoingBack)

@@ -1,0 +1,20 @@
+#include "reportwindow/Register.h"
+
+#include "core/shell/WindowRegistry.h"
+#include "reportwindow/frmAccDisplay.h"
+
+namespace reportwindow {
+
+void registerWindows()
+{
+    // Each request opens a window of its own, which keeps its display type,
+    // ledger and widths; Refresh and drill-down stay in that window.
+    shell::registerWindow("frmAccDisplay", [](const shell::WindowRequest& req, QWidget* existing) -> QWidget* {
+        auto* w = qobject_cast<frmAccDisplay*>(existing);
+        if (!w) w = new frmAccDisplay;
+        w->LoadWindow(req);
+        return w;
+    });
+}
+
+} // namespace reportwindow

@@ -1,0 +1,158 @@
+#include "reportwindow/ReportGrid.h"
+
+#include <QFont>
+#include <cmath>
+
+namespace reportwindow {
+
+ReportGrid::ReportGrid(QObject* parent) : QAbstractTableModel(parent) { setRows(2); }
+
+void ReportGrid::setRows(int n)
+{
+    n = qMax(0, n);
+    const int old = rows();
+    m_rows.resize(n);
+    for (int r = old; r < n; ++r) m_rows[r] = RowRec{QVector<GridCell>(m_cols), 0, -1};
+}
+
+void ReportGrid::setCols(int n)
+{
+    n = qMax(0, n);
+    m_cols = n;
+    for (RowRec& r : m_rows) r.cells.resize(n);
+    m_widths.resize(n);
+    m_align.resize(n);
+}
+
+int ReportGrid::addRow()
+{
+    m_rows.append(RowRec{QVector<GridCell>(m_cols), 0, -1});
+    return lastRow();
+}
+
+void ReportGrid::removeRow(int row)
+{
+    if (row >= 0 && row < rows()) m_rows.removeAt(row);
+}
+
+void ReportGrid::reset(int dataRows)
+{
+    m_rows.clear();
+    setRows(1 + qMax(0, dataRows));
+    wordWrap = false;
+}
+
+QString ReportGrid::text(int row, int col) const
+{
+    if (row < 0 || row >= rows() || col < 0 || col >= m_cols) return {};
+    return m_rows[row].cells[col].text;
+}
+
+GridCell* ReportGrid::cellRef(int row, int col)
+{
+    if (row < 0 || row >= rows() || col < 0 || col >= m_cols) return nullptr;
+    return &m_rows[row].cells[col];
+}
+
+GridCell ReportGrid::cell(int row, int col) const
+{
+    if (row < 0 || row >= rows() || col < 0 || col >= m_cols) return {};
+    return m_rows[row].cells[col];
+}
+
+void ReportGrid::setText(int row, int col, const QString& text)
+{
+    if (GridCell* c = cellRef(row, col)) c->text = text;
+}
+void ReportGrid::setBold(int row, int col, bool on) { if (GridCell* c = cellRef(row, col)) c->bold = on; }
+void ReportGrid::setItalic(int row, int col, bool on) { if (GridCell* c = cellRef(row, col)) c->italic = on; }
+void ReportGrid::setUnderline(int row, int col, bool on) { if (GridCell* c = cellRef(row, col)) c->underline = on; }
+void ReportGrid::setFontSize(int row, int col, double size) { if (GridCell* c = cellRef(row, col)) c->fontSize = size; }
+void ReportGrid::setBack(int row, int col, const QColor& color) { if (GridCell* c = cellRef(row, col)) c->back = color; }
+
+qint32 ReportGrid::rowData(int row) const { return row >= 0 && row < rows() ? m_rows[row].data : 0; }
+void ReportGrid::setRowData(int row, qint32 value) { if (row >= 0 && row < rows()) m_rows[row].data = value; }
+int ReportGrid::rowHeight(int row) const { return row >= 0 && row < rows() ? m_rows[row].height : -1; }
+void ReportGrid::setRowHeight(int row, int twips) { if (row >= 0 && row < rows()) m_rows[row].height = twips; }
+
+double ReportGrid::colWidth(int col) const { return col >= 0 && col < m_cols ? m_widths[col] : 0; }
+void ReportGrid::setColWidth(int col, double twips) { if (col >= 0 && col < m_cols) m_widths[col] = twips; }
+void ReportGrid::setColShare(int col, double share) { setColWidth(col, std::round(m_width * share)); }
+
+void ReportGrid::setFormatString(const QString& format)
+{
+    const QStringList fields = format.split('|');
+    if (fields.size() > m_cols) setCols(int(fields.size()));
+    if (rows() == 0) setRows(1);
+    for (int c = 0; c < int(fields.size()); ++c) {
+        QString f = fields[c];
+        Qt::Alignment a = Qt::AlignLeft;
+        if (f.startsWith('<')) f.remove(0, 1);
+        else if (f.startsWith('>')) { a = Qt::AlignRight; f.remove(0, 1); }
+        else if (f.startsWith('^')) { a = Qt::AlignHCenter; f.remove(0, 1); }
+        m_align[c] = a;
+        setText(0, c, f);
+    }
+}
+
+Qt::Alignment ReportGrid::colAlignment(int col) const
+{
+    return col >= 0 && col < m_cols && m_align[col] ? m_align[col] : Qt::Alignment(Qt::AlignLeft);
+}
+
+int ReportGrid::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : qMax(0, rows() - 1); }
+int ReportGrid::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_cols; }
+
+static QVariant cellRole(const GridCell& c, Qt::Alignment align, int role)
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return c.text;
+    case Qt::FontRole:
+        if (c.bold || c.italic || c.underline || c.fontSize > 0 || !c.fontName.isEmpty()) {
+            QFont f;
+            if (!c.fontName.isEmpty()) f.setFamily(c.fontName);
+            if (c.fontSize > 0) f.setPointSizeF(c.fontSize);
+            f.setBold(c.bold);
+            f.setItalic(c.italic);
+            f.setUnderline(c.underline);
+            return f;
+        }
+        return {};
+    case Qt::BackgroundRole:
+        return c.back.isValid() ? QVariant(c.back) : QVariant();
+    case Qt::ForegroundRole:
+        return c.fore.isValid() ? QVariant(c.fore) : QVariant();
+    case Qt::TextAlignmentRole:
+        return int(align | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant ReportGrid::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid()) return {};
+    const int r = index.row() + 1, c = index.column();
+    if (r >= rows() || c >= m_cols) return {};
+    return cellRole(m_rows[r].cells[c], colAlignment(c), role);
+}
+
+QVariant ReportGrid::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal || rows() == 0 || section < 0 || section >= m_cols)
+        return QAbstractTableModel::headerData(section, o, role);
+    if (role == Qt::DisplayRole) return m_rows[0].cells[section].text;
+    if (role == Qt::TextAlignmentRole) return int(colAlignment(section) | Qt::AlignVCenter);
+    return {};
+}
+
+void ReportGrid::refreshViews()
+{
+    beginResetModel();
+    endResetModel();
+    emit layoutApplied();
+}
+
+} // namespace reportwindow

@@ -1,0 +1,48 @@
+#pragma once
+// The accounts books drawn into the report window's grid. Each sets the
+// display type first; a failing statement shows its error text and stops
+// (no totals are drawn over a partial report).
+
+#include "reportwindow/ReportState.h"
+
+#include <QStringList>
+
+namespace reportwindow {
+
+// Ledger statements.
+void FillLedger(ReportState& s, qint64 ledgerID, const QDate& from, const QDate& to, QString& ledgerAliasName,
+                bool blnContinue, const QString& combinationLID = {});
+// Own rows up to the date, pending included; nullopt after an error (shown).
+std::optional<double> GetLedgerBalance(const db::Database& db, qint64 ledgerID, const QDate& asOnDate);
+void ShowLedgersOnGroup(ReportState& s, qint64 groupID, const QDate& from, const QDate& to);
+void ShowGroupLedger(ReportState& s, const QStringList& selectedGroups, const QString& currentText,
+                     const QDate& from, const QDate& to, const QString& displayType);
+
+// Day book; "Do you want to Summarise Duplicate Ledger" past ten rows.
+void FillDayBook(ReportState& s, const QDate& from, const QDate& to, const QString& voucherType = {},
+                 const QString& displayType = {});
+void ShowCashBalance(ReportState& s, const QDate& from, const QDate& to);
+
+void TrialBalance(ReportState& s, const QDate& from, const QDate& to);
+void FillNegativeBalance(ReportState& s, const QDate& from, const QDate& to);
+void BankReconciliation(ReportState& s, const QDate& from, const QDate& to);
+
+// Returns the net profit; grossProfit (when given) the trading result.
+double PandLAccount(ReportState& s, const QDate& from, const QDate& to, double* grossProfit = nullptr);
+int GetNextFreeRow(ReportGrid& grid, bool leftSide);
+void BalanceSheet(ReportState& s, const QDate& from, const QDate& to);
+// Saleable stock of active items at each batch's current purchase rate: the
+// opening (before `before`, or of an opening-stock kind), or the closing when
+// `before` is invalid (history up to `upTo`).
+double StockValue(const db::Database& db, const QDate& before, const QDate& upTo);
+
+void ReceiptPayment(ReportState& s, const QDate& from, const QDate& to);
+void FillCashFlow(ReportState& s, const QDate& from, const QDate& to);
+void FillFundFlow(ReportState& s, const QDate& from, const QDate& to);
+void FillRatioz(ReportState& s, const QDate& from, const QDate& to);
+
+// Runs a statement by its name (the dispatcher's and the Refresh table's);
+// false for a name that is not a statement.
+bool RunStatement(ReportState& s, const QString& statement, const QDate& from, const QDate& to);
+
+} // namespace reportwindow

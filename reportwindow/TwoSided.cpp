@@ -1,0 +1,385 @@
+// The two-sided statements: the profit and loss account and the balance
+// sheet, with the stock valuation they share with the ratio analysis.
+
+#include "core/Numbers.h"
+#include "core/ui/Prompt.h"
+#include "reportwindow/DayTotals.h"
+#include "reportwindow/GridHelpers.h"
+#include "reportwindow/Statements.h"
+
+#include <QHash>
+
+namespace reportwindow {
+
+namespace {
+
+// The stock-history kinds that are opening stock, whatever their date.
+const char* const kOpeningKinds =
+    "('Opening Stock', 'OpeningStock', 'Opening', 'Opening StockLocal', 'OpeningStockLocal')";
+
+struct Amount { QString name; double amount; };
+
+void setUpTwoSided(ReportGrid& g, const QString& format)
+{
+    g.setCols(10);
+    g.reset(1);
+    g.setFormatString(format);
+    const double shares[10] = {0.25, 0.1, 0.1, 0, 0, 0.25, 0.1, 0.1, 0, 0};
+    for (int c = 0; c < 10; ++c) g.setColShare(c, shares[c]);
+    g.setColWidth(4, 30);
+    g.gridLineColor = QColor(Qt::white);
+}
+
+void blackDivider(ReportGrid& g)
+{
+    for (int r = 1; r < g.rows(); ++r) g.setBack(r, 4, QColor(Qt::black));
+}
+
+double sumCol(const ReportGrid& g, int col, int fromRow)
+{
+    double t = 0;
+    for (int r = fromRow; r < g.rows(); ++r) t += val(g.text(r, col));
+    return t;
+}
+
+// Groups of the listed natures with their amounts (debit less credit), and the
+// ledgers of each group name (upper-cased) in name order, from a totals subquery.
+struct GroupSums {
+    struct Group { qint64 id; QString name; QString nature; double dc; };
+    std::vector<Group> groups;
+    QHash<QString, std::vector<Amount>> ledgers;   // debit less credit
+};
+
+GroupSums groupSums(const db::Database& db, const QString& totals, const db::Params& p, const QString& natureFilter)
+{
+    GroupSums out;
+    for (const db::Row& r : db.rows(
+             "SELECT g.AccountGroupID, g.AccountGroup, g.Nature, SUM(v.D) - SUM(v.C) FROM " + totals +
+             " v JOIN tblLedger l ON v.LID = l.LID JOIN tblAccountGroup g ON g.AccountGroupID = l.AccountGroupID "
+             "WHERE " + natureFilter + " GROUP BY g.AccountGroupID, g.AccountGroup, g.Nature "
+             "ORDER BY g.AccountGroup, g.AccountGroupID", p))
+        out.groups.push_back({db::toInt(r[0]), db::toText(r[1]), db::toText(r[2]), db::toDouble(r[3])});
+    for (const db::Row& r : db.rows(
+             "SELECT UPPER(l.GroupName), l.LName, SUM(v.D) - SUM(v.C) FROM " + totals +
+             " v JOIN tblLedger l ON v.LID = l.LID WHERE l.GroupName IS NOT NULL "
+             "GROUP BY UPPER(l.GroupName), l.LName ORDER BY l.LName", p))
+        out.ledgers[db::toText(r[0])].push_back({db::toText(r[1]), db::toDouble(r[2])});
+    return out;
+}
+
+bool isNature(const GroupSums::Group& g, const char* nature) { return g.nature.compare(nature, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+double StockValue(const db::Database& db, const QDate& before, const QDate& upTo)
+{
+    const QString d = db.dialect().dateParam();
+    const QString which = before.isValid()
+        ? "(h.VchDate < " + d + " OR h.VchType IN " + QLatin1String(kOpeningKinds) + ")"
+        : "h.VchDate <= " + d;
+    return db::toDouble(db.scalar(
+        "SELECT SUM(q.Q * s.Prate) FROM (SELECT h.ItemID, h.Batch, SUM(COALESCE(h.QtyIN, 0)) - "
+        "SUM(COALESCE(h.QtyOut, 0)) AS Q FROM tblStockHistory h WHERE h.blnNonSaleable = 0 AND " + which +
+        " GROUP BY h.ItemID, h.Batch) q JOIN tblStock s ON s.ItemID = q.ItemID AND s.Batch = q.Batch "
+        "JOIN tblItemMaster i ON i.ItemID = q.ItemID WHERE i.ActiveStatus = 1",
+        {before.isValid() ? before : upTo}));
+}
+
+int GetNextFreeRow(ReportGrid& grid, bool leftSide)
+{
+    const int col = leftSide ? 0 : 5;
+    int found = 1;
+    for (int r = grid.lastRow(); r >= 1; --r)
+        if (!blank(grid.text(r, col))) {
+            found = r + 1;
+            break;
+        }
+    if (grid.rows() >= found) grid.addRow();
+    return found;
+}
+
+double PandLAccount(ReportState& s, const QDate& from, const QDate& to, double* grossProfit)
+{
+    s.displayType = "PandLAccount";
+    s.from = from;
+    s.to = to;
+    s.helpContext = 4100;
+    s.showDayBook = false;
+    s.showRefresh = s.showDetail = true;
+    ReportGrid& g = s.grid;
+    try {
+        const bool detail = s.detailPressed;
+        const double opening = StockValue(s.db, from, to);
+        const double closing = StockValue(s.db, {}, to);
+        const GroupSums sums = groupSums(s.db, periodTotals(s.db), {from, to},
+                                         "g.Nature IN ('Direct Expense', 'Direct Income', 'InDirect Expense', 'InDirect Income')");
+        s.caption = "Profit and Loss Account from :" + dateText(from) + "  To   " + dateText(to);
+        setUpTwoSided(g, "<Particulars|>  |>Debit  |>VchNo  |SkipX|<Particulars|> |>Credit|||");
+        const auto ledgersOf = [&](const GroupSums::Group& grp) { return sums.ledgers.value(grp.name.toUpper()); };
+
+        g.setText(1, 0, "OpeningStock");
+        g.setText(1, 2, amt(opening));
+        for (const auto& grp : sums.groups) {
+            if (!isNature(grp, "Direct Expense")) continue;
+            const int r = g.addRow();
+            g.setText(r, 0, grp.name);
+            g.setText(r, 2, amt(grp.dc));
+            if (detail)
+                for (const Amount& l : ledgersOf(grp)) {
+                    const int lr = g.addRow();
+                    g.setText(lr, 0, "     " + l.name);
+                    g.setText(lr, 1, amt(l.amount));
+                }
+        }
+        s.show();
+        for (const auto& grp : sums.groups) {
+            if (!isNature(grp, "Direct Income")) continue;
+            int r = GetNextFreeRow(g, false);
+            g.setText(r, 5, grp.name);
+            g.setText(r, 7, amt(-grp.dc));
+            if (detail)
+                for (const Amount& l : ledgersOf(grp)) {
+                    ++r;
+                    g.addRow();
+                    g.setText(r, 5, "     " + l.name);
+                    g.setText(r, 6, amt(-l.amount));
+                }
+        }
+        const int cs = GetNextFreeRow(g, false);
+        g.setText(cs, 5, "CLOSING STOCK");
+        g.setText(cs, 7, amt(closing));
+        const auto rowEmpty = [&](int r) {
+            for (int c : {0, 1, 2, 5, 6, 7})
+                if (!blank(g.text(r, c))) return false;
+            return true;
+        };
+        while (g.lastRow() > 0 && rowEmpty(g.lastRow())) g.removeRow(g.lastRow());
+        const int balancing = g.addRow();
+        const double tDebit = sumCol(g, 2, 1), tCredit = sumCol(g, 7, 1);
+        const int rule = g.addRow();
+        g.setText(rule, 2, QString(20, '_'));
+        g.setText(rule, 7, QString(20, '_'));
+        const int totals = g.addRow();
+        const bool profit = tCredit > tDebit;
+        const double top = profit ? tCredit : tDebit;
+        g.setText(totals, 2, amt(top));
+        g.setText(totals, 7, amt(top));
+        const double diff = std::abs(tCredit - tDebit);
+        if (profit) {
+            g.setText(balancing, 0, "Gross Profit");
+            g.setText(balancing, 2, amt(diff));
+        } else {
+            g.setText(balancing, 5, "Gross Loss");
+            g.setText(balancing, 7, amt(diff));
+        }
+        const int eq = g.addRow();
+        g.setText(eq, 0, ".");
+        g.setText(eq, 5, ".");
+        g.setText(eq, 2, QString(23, '='));
+        g.setText(eq, 7, QString(23, '='));
+        const int carried = g.addRow();
+        g.setText(carried, profit ? 5 : 0, profit ? "Gross Profit" : "Gross Loss");
+        g.setText(carried, profit ? 7 : 2, amt(diff));
+        if (grossProfit) *grossProfit = val(amt(tCredit - tDebit));
+
+        const int c = g.lastRow();
+        for (const auto& grp : sums.groups) {
+            if (!isNature(grp, "InDirect Expense")) continue;
+            const int gr = g.addRow();
+            g.setText(gr, 0, grp.name);
+            g.setText(gr, 2, amt(grp.dc));
+            int r = GetNextFreeRow(g, true);
+            if (detail)
+                for (const Amount& l : ledgersOf(grp)) {
+                    g.addRow();
+                    g.setText(r, 0, "     " + l.name);
+                    g.setText(r, 1, amt(l.amount));
+                    ++r;
+                }
+        }
+        for (const auto& grp : sums.groups) {
+            if (!isNature(grp, "InDirect Income")) continue;
+            int r = GetNextFreeRow(g, false);
+            g.setText(r, 5, grp.name);
+            g.setText(r, 7, amt(-grp.dc));
+            ++r;
+            if (detail)
+                for (const Amount& l : ledgersOf(grp)) {
+                    g.addRow();
+                    g.setText(r, 5, "     " + l.name);
+                    g.setText(r, 6, amt(-l.amount));
+                    ++r;
+                }
+        }
+        const double nDebit = sumCol(g, 2, c), nCredit = sumCol(g, 7, c);
+        GetNextFreeRow(g, false);
+        const int nTotals = g.addRow();
+        g.setText(nTotals - 1, 2, QString(21, '_'));
+        g.setText(nTotals - 1, 7, QString(21, '_'));
+        if (nCredit > nDebit) {
+            g.setText(nTotals, 2, amt(nCredit));
+            g.setText(nTotals, 7, amt(nCredit));
+            g.setText(nTotals - 2, 0, "Net Profit");
+            g.setText(nTotals - 2, 2, amt(nCredit - nDebit));
+        } else {
+            g.setText(nTotals, 2, amt(nDebit));
+            g.setText(nTotals, 7, amt(nDebit));
+            g.setText(nTotals - 2, 5, "Net Loss");
+            g.setText(nTotals - 2, 7, amt(nDebit - nCredit));
+        }
+        const int last = g.addRow();
+        g.setText(last, 2, QString(25, '='));
+        g.setText(last, 7, QString(25, '='));
+        blackDivider(g);
+        FillStyletoFlexGrid(g);
+        return nCredit - nDebit;
+    } catch (const db::DbError& e) {
+        s.lastError = e.text();
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        return 0;
+    }
+}
+
+void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
+{
+    s.showDayBook = false;
+    s.showRefresh = true;
+    // The profit of the year, computed apart: this grid is not drawn over.
+    ReportState profitRun;
+    profitRun.db = s.db;
+    profitRun.detailPressed = false;
+    const double profit = PandLAccount(profitRun, from.addDays(-1), to);
+    if (!profitRun.lastError.isEmpty()) return;
+    s.displayType = "BalanceSheet";
+    s.helpContext = 4200;
+    s.from = from;
+    s.to = to;
+    s.showDetail = true;
+    ReportGrid& g = s.grid;
+    try {
+        const bool detail = s.detailPressed;
+        const GroupSums sums = groupSums(s.db, totalsUpTo(s.db), {to},
+                                         "(g.Nature IN ('Capital', 'LongTerm Liability', 'Current Liability', "
+                                         "'Current Asset', 'Fixed Asset') OR g.AccountGroupID = 10)");
+        const double openingStock = StockValue(s.db, from, to);
+        const double closingStock = StockValue(s.db, {}, to);
+        const QVariant openingLedger = s.db.scalar(
+            "SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE Optional = 0 AND TrType = 'Opening' AND DrLID = 0 "
+            "AND TrDate <= " + s.db.dialect().dateParam(), {to});
+        s.caption = "BalanceSheet as on:" + dateText(to);
+        setUpTwoSided(g, "<Liabilities|>  |>Amount  |>VchNo  |SkipX|<Assets |>  |>Amount|||");
+        const auto ledgersOf = [&](const GroupSums::Group& grp) { return sums.ledgers.value(grp.name.toUpper()); };
+        const auto named = [](const GroupSums::Group& grp, const char* n) { return grp.name.compare(n, Qt::CaseInsensitive) == 0; };
+
+        for (const auto& grp : sums.groups) {
+            if (!isNature(grp, "Capital")) continue;
+            GetNextFreeRow(g, true);
+            const int r = g.lastRow();
+            g.setText(r, 0, grp.name);
+            g.setText(r, 2, amt(-grp.dc));
+            if (detail)
+                for (const Amount& l : ledgersOf(grp)) {
+                    const int lr = g.addRow();
+                    g.setText(lr, 0, "       " + l.name);
+                    g.setText(lr, 1, amt(-l.amount));
+                }
+        }
+        for (const auto& grp : sums.groups) {
+            if (!isNature(grp, "LongTerm Liability")) continue;
+            g.addRow();
+            GetNextFreeRow(g, true);
+            const int r = g.lastRow();
+            g.setText(r, 0, grp.name);
+            g.setText(r, 2, amt(-grp.dc));
+            if (detail)
+                for (const Amount& l : ledgersOf(grp)) {
+                    const int lr = g.addRow();
+                    g.setText(lr, 0, "       " + l.name);
+                    g.setText(lr, 1, amt(-l.amount));
+                }
+        }
+        for (const auto& grp : sums.groups) {
+            if (!isNature(grp, "Current Liability") || named(grp, "SUPPLIER")) continue;
+            int r = GetNextFreeRow(g, true);
+            g.setText(r, 0, grp.name);
+            g.setText(r, 2, amt(-grp.dc));
+            if (detail)
+                for (const Amount& l : ledgersOf(grp)) {
+                    g.addRow();
+                    ++r;
+                    g.setText(r, 0, "       " + l.name);
+                    g.setText(r, 1, amt(-l.amount));
+                }
+        }
+        for (const auto& grp : sums.groups) {
+            if (!isNature(grp, "Current Liability") || !named(grp, "SUPPLIER")) continue;
+            g.addRow();
+            const int r = GetNextFreeRow(g, true);
+            g.setText(r, 0, "     " + grp.name);
+            g.setText(r, 2, amt(-grp.dc));
+        }
+        if (profit != 0) {
+            const int r = GetNextFreeRow(g, true);
+            g.setText(r, 0, "     Profit [Current Year]");
+            g.setText(r, 2, amt(profit));
+        }
+        {
+            const int r = GetNextFreeRow(g, true);
+            if (!openingLedger.isValid() || openingLedger.isNull()) {
+                g.setText(r, 0, "     Difference In Opening Balance");
+                g.setText(r, 2, amt(openingStock));
+            } else {
+                const double t = db::toDouble(openingLedger);
+                g.setText(r, 0, "     Diff In Op Balance (Stock : " + plainNumber(openingStock) + ",  Ledger :" +
+                                    plainNumber(t) + ")");
+                g.setText(r, 2, amt(openingStock + t));
+            }
+        }
+        const auto assetGroup = [&](const GroupSums::Group& grp, const QString& indent) {
+            int r = GetNextFreeRow(g, false);
+            g.setText(r, 5, grp.name);
+            g.setText(r, 7, amt(grp.dc));
+            if (detail)
+                for (const Amount& l : ledgersOf(grp)) {
+                    ++r;
+                    if (r > g.lastRow()) g.addRow();
+                    g.setText(r, 5, indent + l.name);
+                    g.setText(r, 6, amt(l.amount));
+                }
+        };
+        for (const auto& grp : sums.groups)
+            if (isNature(grp, "Current Asset") && !named(grp, "CUSTOMER") && grp.id != 10) assetGroup(grp, "       ");
+        for (const auto& grp : sums.groups)
+            if (grp.id == 10) {
+                const int r = GetNextFreeRow(g, false);
+                g.setText(r, 5, grp.name);
+                g.setText(r, 7, amt(grp.dc));
+            }
+        {
+            const int r = GetNextFreeRow(g, false);
+            g.setText(r, 5, "     CLOSING STOCK");
+            g.setText(r, 7, amt(closingStock));
+            g.addRow();
+            GetNextFreeRow(g, false);
+        }
+        for (const auto& grp : sums.groups)
+            if (isNature(grp, "Fixed Asset")) assetGroup(grp, "     ");
+        const double left = sumCol(g, 2, 1), right = sumCol(g, 7, 1);
+        blackDivider(g);
+        int r = g.lastRow();
+        if (!blank(g.text(r, 2)) || !blank(g.text(r, 7))) r = g.addRow();
+        g.setText(r, 2, QString(20, '_'));
+        g.setText(r, 7, QString(20, '_'));
+        const int t = g.addRow();
+        g.setText(t, 2, Numbers::Format(left, "#0,0.00"));
+        g.setText(t, 7, Numbers::Format(right, "#0,0.00"));
+        const int eq = g.addRow();
+        g.setText(eq, 2, QString(25, '='));
+        g.setText(eq, 7, QString(25, '='));
+        FillStyletoFlexGrid(g);
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+    }
+}
+
+} // namespace reportwindow

@@ -1,0 +1,324 @@
+#include "reportwindow/frmAccDisplay.h"
+
+#include "core/Globals.h"
+#include "core/mdlControlManager.h"
+#include "core/ui/FormStyle.h"
+#include "core/ui/ListExport.h"
+#include "core/ui/Prompt.h"
+#include "core/ui/Twips.h"
+#include "masters/items/OpenWindow.h"
+#include "reportwindow/GridHelpers.h"
+#include "reportwindow/Statements.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace reportwindow {
+
+namespace {
+
+QLineEdit* toolbarLabel(const QString& name, const QString& text)
+{
+    auto* l = new QLineEdit(text);
+    l->setObjectName(name);
+    l->setReadOnly(true);
+    l->setFrame(false);
+    l->setFocusPolicy(Qt::NoFocus);
+    l->setMaximumWidth(40);
+    l->setStyleSheet("background: transparent;");
+    return l;
+}
+
+QDateEdit* picker(const QString& name)
+{
+    auto* d = new QDateEdit;
+    d->setObjectName(name);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat("dd/MMM/yyyy");
+    return d;
+}
+
+} // namespace
+
+frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("frmAccDisplay");
+    setWindowTitle("Accounts Display");
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    tlbMain = new QToolBar;
+    tlbMain->setObjectName("tlbMain");
+    tlbMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto button = [&](const QString& key, const QString& caption) {
+        QAction* a = tlbMain->addAction(caption);
+        a->setObjectName(key);
+        connect(a, &QAction::triggered, this, [this, key] { toolbarClick(key); });
+        return a;
+    };
+    m_dayBook = button("DayBook", "DayBook");
+    m_refresh = button("Refresh", "Refresh");
+    m_detail = button("Detail", "Detail");
+    m_detail->setCheckable(true);
+    m_print = button("Print", "Print");
+    m_excel = button("Excel", "Excel   ");
+    m_printPlain = button("PrintPlain", "PrintPlain");
+    tlbMain->addSeparator();
+    Text1 = toolbarLabel("Text1", "From:");
+    Text2 = toolbarLabel("Text2", "To:");
+    dtpFrom = picker("dtpFrom");
+    DtpTo = picker("DtpTo");
+    m_pickerActions[0] = tlbMain->addWidget(Text1);
+    m_pickerActions[1] = tlbMain->addWidget(dtpFrom);
+    m_pickerActions[2] = tlbMain->addWidget(Text2);
+    m_pickerActions[3] = tlbMain->addWidget(DtpTo);
+    lay->addWidget(tlbMain);
+
+    msgDetails = new QTableView;
+    msgDetails->setObjectName("msgDetails");
+    msgDetails->setModel(&m_state.grid);
+    msgDetails->verticalHeader()->hide();
+    msgDetails->verticalHeader()->setDefaultSectionSize(msgDetails->fontMetrics().height() + 6);
+    msgDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    msgDetails->setSelectionBehavior(QAbstractItemView::SelectRows);
+    msgDetails->setSelectionMode(QAbstractItemView::SingleSelection);
+    msgDetails->setContextMenuPolicy(Qt::NoContextMenu);
+    msgDetails->horizontalHeader()->setStretchLastSection(false);
+    lay->addWidget(msgDetails, 1);
+    connect(msgDetails, &QTableView::doubleClicked, this, [this] { drillDown(); });
+    connect(msgDetails->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int px) {
+        if (!m_applying) m_state.grid.setColWidth(col, ui::twipsFromPx(px));
+    });
+    connect(&m_state.grid, &ReportGrid::layoutApplied, this, [this] { applyState(); });
+
+    m_state.from = m_state.to = gLogin().gAppDate;
+    dtpFrom->setDate(m_state.from);
+    DtpTo->setDate(m_state.to);
+    m_state.showWindow = [this] { if (!isVisible() && parentWidget() == nullptr) show(); };
+    mdlControlManager::SetFormStyle(this);
+    // After the shared form keys, so that this window sees Enter on the grid first.
+    msgDetails->installEventFilter(this);
+    msgDetails->viewport()->installEventFilter(this);
+    resize(1100, 650);
+}
+
+bool frmAccDisplay::LoadWindow(const shell::WindowRequest& req)
+{
+    m_state.grid.setWidth(ui::twipsFromPx(qMax(600, msgDetails->viewport()->width())));
+    if (req.statement == "FillLedger") {
+        QString alias = req.caption;
+        FillLedger(m_state, req.refId, req.fromDate, req.toDate, alias, req.flag, {});
+    } else {
+        RunStatement(m_state, req.statement, req.fromDate, req.toDate);
+    }
+    applyState();
+    return true;
+}
+
+void frmAccDisplay::applyState()
+{
+    m_applying = true;
+    ReportGrid& g = m_state.grid;
+    if (!m_state.caption.isEmpty()) setWindowTitle(m_state.caption);
+    m_dayBook->setVisible(m_state.showDayBook);
+    m_refresh->setVisible(m_state.showRefresh);
+    m_detail->setVisible(m_state.showDetail);
+    m_detail->setText(m_detail->isChecked() ? "Condensed" : "Detail");
+    for (QAction* a : m_pickerActions) a->setVisible(m_state.showPickers);
+    if (m_state.from.isValid()) dtpFrom->setDate(m_state.from);
+    if (m_state.to.isValid()) DtpTo->setDate(m_state.to);
+    MemGridListColPos(gLogin().gApp, g, m_state.displayType, false);
+    for (int c = 0; c < g.cols(); ++c) {
+        const double w = g.colWidth(c);
+        if (w < 0) {
+            msgDetails->setColumnHidden(c, false);
+            msgDetails->setColumnWidth(c, ui::pxFromTwips(1000));
+        } else {
+            ui::setColumnTwips(msgDetails, c, w);
+        }
+    }
+    for (int r = 1; r < g.rows(); ++r) msgDetails->setRowHidden(r - 1, g.isRowHidden(r));
+    msgDetails->setWordWrap(g.wordWrap);
+    msgDetails->setShowGrid(!g.gridLineColor.isValid());
+    m_applying = false;
+}
+
+void frmAccDisplay::toolbarClick(const QString& key)
+{
+    if (key == "DayBook" || key == "Refresh" || key == "Detail") {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_state.detailPressed = m_detail->isChecked();
+        const QDate from = dtpFrom->date(), to = DtpTo->date();
+        static const QStringList refreshable = {"FillDayBook", "TrialBalance", "PandLAccount", "BalanceSheet",
+                                                "FillLedger", "ReceiptandPayment", "CashFlow", "FundFlow",
+                                                "NegativeLedger", "BankReconciliation", "RatioAnalysis"};
+        if (refreshable.contains(m_state.displayType)) {
+            takeViewWidths();
+            RunStatement(m_state, m_state.displayType, from, to);
+            m_state.grid.refreshViews();
+        }
+        m_detail->setText(m_detail->isChecked() ? "Condensed" : "Detail");
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    if (key == "Print") {
+        if (!m_state.widthReset) saveWidths();
+        // Grid printing is wired by the printing subsystem through printJob().
+        shell::showNotAvailable();
+        return;
+    }
+    if (key == "Excel") {
+        takeViewWidths();
+        mdlControlManager::ExportGridToExcel(msgDetails, gLogin().gCompanyName, windowTitle());
+        return;
+    }
+    if (key == "PrintPlain") shell::showNotAvailable();
+}
+
+void frmAccDisplay::openDocument(const QString& kind, qint64 id)
+{
+    shell::WindowRequest req;
+    req.vchType = kind;
+    req.editMode = true;
+    req.refId = id;
+    QString target;
+    if (kind == "Sales" || kind == "PettySales" || kind == "SalesCash" || kind == "SalesCredit") {
+        target = "frmOlvoSales";
+        req.fifth = false;
+    } else if (kind == "Purchase") {
+        target = "frmPurchase";
+        req.fifth = 0;
+    } else if (kind == "Receipt" || kind == "Payment" || kind == "Contra" || kind == "Journal") {
+        target = "frmReceipt";
+        req.fifth = false;
+    } else if (kind == "CreditNote" || kind == "DebitNote") {
+        target = "frmCreditNote";
+        req.fifth = false;
+    } else if (kind == "Sales Return" || kind == "Purchase Return") {
+        target = "frmStockJournal";
+        req.winMode = kind == "Sales Return" ? 5 : 6;
+        req.caption = kind;
+        req.fifth = false;
+    } else {
+        return;
+    }
+    req.key = target;
+    masters::openRegisteredWindow(target, req);
+}
+
+void frmAccDisplay::drillDown()
+{
+    const QModelIndex cur = msgDetails->currentIndex();
+    if (!cur.isValid()) return;
+    ReportGrid& g = m_state.grid;
+    const int row = cur.row() + 1;
+    const auto cell = [&](int c) { return g.text(row, c); };
+    const QString& type = m_state.displayType;
+    const QDate from = dtpFrom->date(), to = DtpTo->date();
+    if (type == "FillDayBook" || type == "FillLedger") {
+        openDocument(cell(2), qint64(val(cell(5))));
+    } else if (type == "OUTSTANDINGBILL") {
+        openDocument(cell(2), qint64(val(cell(4))));
+    } else if (type == "ProductLedger") {
+        openDocument(cell(2), g.rowData(row));
+    } else if (type == "TrialBalance") {
+        takeViewWidths();
+        if (cell(4) == "GROUP") ShowLedgersOnGroup(m_state, qint64(val(cell(3))), from, to);
+        else {
+            QString alias = cell(0).trimmed();
+            FillLedger(m_state, qint64(val(cell(3))), from, to, alias, false, {});
+        }
+        m_state.grid.refreshViews();
+        activateWindow();
+    } else if (type == "OUTSTANDING") {
+        takeViewWidths();
+        QString alias = cell(1).trimmed();
+        FillLedger(m_state, qint64(val(cell(4))), gLogin().gFyStartDate, to, alias, false, {});
+        m_state.grid.refreshViews();
+        activateWindow();
+    } else if (type == "PurchaseDayBookDetailSupplier") {
+        const qint32 key = g.rowData(row);
+        for (int r = row + 1; r < g.rows(); ++r) {
+            if (g.rowData(r) != key) break;
+            g.setRowHeight(r, g.rowHeight(r) == 0 ? -1 : 0);
+        }
+        applyState();
+    }
+}
+
+void frmAccDisplay::askWidthReset()
+{
+    if (ui::msgBox("Are you sure to restore Column width to Default", ui::YesNo, ui::Icon::Question) != ui::Yes) return;
+    m_state.widthReset = true;
+    ResetControlLayout(m_state);
+    ui::msgBox("Please reopen the report to set column width to default.", ui::Ok, ui::Icon::Information);
+}
+
+frmAccDisplay::PrintJob frmAccDisplay::printJob() const
+{
+    PrintJob job;
+    job.model = &m_state.grid;
+    job.caption = windowTitle().remove(QChar(10)).trimmed();
+    for (int c = 0; c < m_state.grid.cols(); ++c) {
+        const double w = msgDetails->isColumnHidden(c) ? 0 : ui::columnTwips(msgDetails, c);
+        job.columnTwips << w;
+        if (w <= 0) job.hiddenColumns << c;
+    }
+    for (int r = 1; r < m_state.grid.rows(); ++r)
+        if (m_state.grid.isRowHidden(r)) job.hiddenRows << r - 1;
+    return job;
+}
+
+void frmAccDisplay::takeViewWidths()
+{
+    for (int c = 0; c < m_state.grid.cols(); ++c)
+        if (m_state.grid.colWidth(c) >= 0)
+            m_state.grid.setColWidth(c, msgDetails->isColumnHidden(c) ? 0 : ui::columnTwips(msgDetails, c));
+}
+
+void frmAccDisplay::saveWidths()
+{
+    takeViewWidths();
+    MemGridListColPos(gLogin().gApp, m_state.grid, m_state.displayType, true);
+}
+
+void frmAccDisplay::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool frmAccDisplay::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == msgDetails && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            drillDown();
+            return true;
+        }
+    }
+    if (o == msgDetails->viewport() && e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        askWidthReset();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void frmAccDisplay::closeEvent(QCloseEvent* e)
+{
+    if (!m_state.widthReset && !m_state.displayType.isEmpty()) saveWidths();
+    QWidget::closeEvent(e);
+}
+
+} // namespace reportwindow

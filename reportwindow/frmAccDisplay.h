@@ -1,0 +1,72 @@
+#pragma once
+// The report window: a toolbar (run again, detail or condensed, print, plain
+// print, spreadsheet export), the From and To pickers and the report grid,
+// with drill-down from a row to its document or ledger statement and column
+// widths remembered per report and computer.
+
+#include "core/shell/WindowRegistry.h"
+#include "reportwindow/ReportState.h"
+
+#include <QList>
+#include <QVector>
+#include <QWidget>
+
+class QAction;
+class QDateEdit;
+class QLineEdit;
+class QTableView;
+class QToolBar;
+
+namespace reportwindow {
+
+class frmAccDisplay : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmAccDisplay(QWidget* parent = nullptr);
+
+    // Runs the requested statement (the dispatcher's statement rows, the party
+    // picker's F6 with statement "FillLedger", refId and caption).
+    bool LoadWindow(const shell::WindowRequest& req);
+
+    ReportState& state() { return m_state; }
+    QTableView* grid() const { return msgDetails; }
+    // Toolbar by button key: DayBook, Refresh, Detail, Print, Excel, PrintPlain.
+    void toolbarClick(const QString& key);
+    void drillDown();
+    // Asks before restoring the default column widths (the grid's right button).
+    void askWidthReset();
+    // Redraws the window from the state after a statement (caption, buttons,
+    // pickers, widths, hidden rows).
+    void applyState();
+
+    // What a print of the grid needs.
+    struct PrintJob {
+        const QAbstractItemModel* model = nullptr;   // data rows; row 0 of the grid is the header
+        QString caption;
+        QVector<double> columnTwips;
+        QList<int> hiddenColumns;
+        QList<int> hiddenRows;                       // model rows
+    };
+    PrintJob printJob() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void openDocument(const QString& kind, qint64 id);
+    void saveWidths();
+    void takeViewWidths();
+
+    ReportState m_state;
+    QToolBar* tlbMain;
+    QAction *m_dayBook, *m_refresh, *m_detail, *m_print, *m_excel, *m_printPlain;
+    QAction *m_pickerActions[4];
+    QLineEdit *Text1, *Text2;
+    QDateEdit *dtpFrom, *DtpTo;
+    QTableView* msgDetails;
+    bool m_applying = false;
+};
+
+} // namespace reportwindow

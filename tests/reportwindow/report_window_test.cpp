@@ -1,0 +1,214 @@
+// The report window: statements by request, Refresh and drill-down in its own
+// window, the party picker's F6, widths and the spreadsheet export.
+
+#include "BooksFixture.h"
+#include "core/shell/WindowRegistry.h"
+#include "core/ui/ListExport.h"
+#include "core/ui/XlsxReader.h"
+#include "masters/parties/frmLedgerSubWindow.h"
+#include "reportwindow/GridHelpers.h"
+#include "reportwindow/Register.h"
+#include "reportwindow/frmAccDisplay.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QTableView>
+#include <QTest>
+#include <zip.h>
+
+using namespace reportwindow;
+
+namespace {
+
+class ReportWindowTest : public BooksTest {
+protected:
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmAccDisplay*>(w)) delete w;
+        shell::clearRegistry();
+        BooksTest::TearDown();
+    }
+    frmAccDisplay* open(const QString& statement, const QDate& from, const QDate& to) {
+        shell::WindowRequest req;
+        req.key = statement;
+        req.statement = statement;
+        req.fromDate = from;
+        req.toDate = to;
+        auto* w = new frmAccDisplay;
+        w->LoadWindow(req);
+        return w;
+    }
+    void select(frmAccDisplay* w, int gridRow) {
+        w->grid()->setCurrentIndex(w->grid()->model()->index(gridRow - 1, 0));
+    }
+};
+
+TEST_P(ReportWindowTest, TrialBalanceDrillsDownAndRefreshesInItsOwnWindow)
+{
+    postFixture();
+    frmAccDisplay* tb = open("TrialBalance", fyStart.addDays(-1), workDate);
+    frmAccDisplay* other = open("TrialBalance", fyStart.addDays(-1), workDate);
+    EXPECT_EQ(tb->windowTitle(), "Trial balance from :" + dateText(fyStart.addDays(-1)) + "  To   " + dateText(workDate));
+    EXPECT_FALSE(tb->findChild<QAction*>("DayBook")->isVisible());
+    ReportState& s = tb->state();
+    select(tb, rowOf(s.grid, 0, "C"));
+    QTest::keyClick(tb->grid(), Qt::Key_Return);
+    EXPECT_EQ(s.displayType, "FillLedger");
+    EXPECT_EQ(s.ledgerID, kCustomer);
+    EXPECT_EQ(s.ledgerAliasName, "C");
+    EXPECT_EQ(other->state().displayType, "TrialBalance");
+    // Refresh runs the ledger again with the pickers' dates, in this window.
+    tb->findChild<QDateEdit*>("dtpFrom")->setDate(fyStart);
+    tb->toolbarClick("Refresh");
+    EXPECT_EQ(s.displayType, "FillLedger");
+    EXPECT_EQ(s.from, fyStart);
+    EXPECT_GT(rowOf(s.grid, 1, "To Sales"), 0);
+    // Detail toggles the caption; a group line shows every ledger of the group.
+    select(other, rowOf(other->state().grid, 0, "CUSTOMER"));
+    other->drillDown();
+    EXPECT_EQ(other->state().displayType, "FillLedger");
+    EXPECT_GT(rowOf(other->state().grid, 1, "C"), 0);
+    QAction* detail = tb->findChild<QAction*>("Detail");
+    detail->trigger();
+    EXPECT_EQ(detail->text(), "Condensed");
+}
+
+TEST_P(ReportWindowTest, RowsOpenTheirDocumentOrShowTheirItemLines)
+{
+    shell::WindowRequest seen;
+    shell::registerWindow("frmPurchase", [&](const shell::WindowRequest& r, QWidget*) -> QWidget* {
+        seen = r;
+        return nullptr;
+    });
+    auto* w = new frmAccDisplay;
+    ReportState& s = w->state();
+    ReportGrid& g = s.grid;
+    g.setCols(4);
+    g.reset(5);
+    s.displayType = "ProductLedger";
+    g.setText(1, 2, "Purchase");
+    g.setRowData(1, 7);
+    w->applyState();
+    g.refreshViews();
+    select(w, 1);
+    w->drillDown();
+    EXPECT_EQ(seen.vchType, "Purchase");
+    EXPECT_EQ(seen.refId, 7);
+    EXPECT_TRUE(seen.editMode);
+
+    // A bill line and its item lines share the row data.
+    s.displayType = "PurchaseDayBookDetailSupplier";
+    for (int r = 1; r <= 5; ++r) g.setRowData(r, r <= 3 ? 5 : 6);
+    g.refreshViews();
+    select(w, 1);
+    w->drillDown();
+    EXPECT_TRUE(w->grid()->isRowHidden(1));
+    EXPECT_TRUE(w->grid()->isRowHidden(2));
+    EXPECT_FALSE(w->grid()->isRowHidden(3));
+    w->drillDown();
+    EXPECT_FALSE(w->grid()->isRowHidden(1));
+    EXPECT_FALSE(w->grid()->isRowHidden(2));
+    // A kind that no window opens does nothing; Print is not there yet.
+    s.displayType = "FillLedger";
+    g.setText(1, 2, "Opening");
+    w->drillDown();
+    prompts->expect(shell::notAvailableText());
+    w->toolbarClick("Print");
+}
+
+TEST_P(ReportWindowTest, PartyPickerF6OpensThePartysStatement)
+{
+    postFixture();
+    reportwindow::registerWindows();
+    masters::frmLedgerSubWindow* picker = masters::frmLedgerSubWindow::instance();
+    picker->cmdREfresh_Click();
+    picker->SetDisplay(true);
+    picker->KeypressSearchItem("C");
+    ASSERT_EQ(picker->selectedLedgerId(), kCustomer);
+    EXPECT_TRUE(picker->handleKey(Qt::Key_F6, Qt::NoModifier));
+    picker->hide();
+    frmAccDisplay* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<frmAccDisplay*>(w)) shown = a;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->state().ledgerID, kCustomer);
+    EXPECT_EQ(shown->state().from, workDate.addMonths(-1));
+    EXPECT_GT(rowOf(shown->state().grid, 1, "To Sales"), 0);
+}
+
+TEST_P(ReportWindowTest, WidthsAreSavedOnCloseUnlessTheUserResetThem)
+{
+    postFixture();
+    const QString key = widthsKey("VarnokTest", "TrialBalance");
+    const auto stored = [&] {
+        return db::toText(db.scalar("SELECT valueName FROM tblSettings WHERE KeyName = ? AND SystemName = 'DESK1'", {key}));
+    };
+    frmAccDisplay* w = open("TrialBalance", fyStart, workDate);
+    w->grid()->setColumnWidth(0, 300);
+    w->close();
+    EXPECT_TRUE(stored().startsWith(":4500:")) << stored().toStdString();
+
+    w = open("TrialBalance", fyStart, workDate);
+    EXPECT_EQ(w->grid()->columnWidth(0), 300);
+    prompts->expect("Are you sure to restore Column width to Default", ui::Yes);
+    prompts->expect("Please reopen the report to set column width to default.");
+    w->askWidthReset();
+    w->close();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSettings WHERE KeyName = ?", {key})), 0);
+
+    // What a print of the grid needs.
+    w = open("TrialBalance", fyStart, workDate);
+    const frmAccDisplay::PrintJob job = w->printJob();
+    EXPECT_EQ(job.model, w->grid()->model());
+    EXPECT_EQ(job.columnTwips.size(), 10);
+    EXPECT_TRUE(job.hiddenColumns.contains(3));
+    EXPECT_EQ(job.caption, w->windowTitle());
+}
+
+QByteArray zipEntry(const QString& path, const char* name)
+{
+    int err = 0;
+    zip_t* z = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &err);
+    if (!z) return {};
+    QByteArray out;
+    if (zip_file_t* f = zip_fopen(z, name, 0)) {
+        char buf[4096];
+        zip_int64_t n;
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0) out.append(buf, int(n));
+        zip_fclose(f);
+    }
+    zip_close(z);
+    return out;
+}
+
+TEST_P(ReportWindowTest, ExportLeavesHiddenRowsOutAndWritesNumbersAsNumbers)
+{
+    postFixture();
+    frmAccDisplay* w = open("TrialBalance", fyStart.addDays(-1), workDate);
+    ReportGrid& g = w->state().grid;
+    const int cash = rowOf(g, 0, "CASH");
+    const int customer = rowOf(g, 0, "CUSTOMER");
+    g.setRowHeight(customer, 0);
+    w->applyState();
+    const QString path = tmp->filePath("tb.xlsx");
+    ASSERT_TRUE(mdlControlManager::WriteGridWorkbook(w->grid(), "My Company", w->windowTitle(), path));
+    xlsx::Reader r;
+    ASSERT_TRUE(r.open(path));
+    EXPECT_EQ(r.text(1, 1), "My Company");
+    EXPECT_TRUE(r.mergedRanges().contains(QRect(QPoint(1, 1), QPoint(8, 1))));
+    EXPECT_TRUE(r.mergedRanges().contains(QRect(QPoint(1, 2), QPoint(8, 2))));
+    EXPECT_EQ(r.text(4, 1), "Particulars");
+    EXPECT_EQ(r.text(cash + 4, 1), "CASH");
+    EXPECT_EQ(r.value(cash + 4, 2).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(r.value(cash + 4, 2).toDouble(), 1300);
+    EXPECT_TRUE(r.isEmpty(customer + 4, 1));
+    EXPECT_TRUE(r.isEmpty(cash + 4, 4));     // a hidden column
+    const QByteArray styles = zipEntry(path, "xl/styles.xml");
+    EXPECT_TRUE(styles.contains("<sz val=\"15\"/>")) << styles.left(400).constData();
+    EXPECT_TRUE(styles.contains("<b/>"));
+}
+
+VARNOK_DB_TEST(ReportWindowTest);
+
+} // namespace
