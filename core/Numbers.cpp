@@ -1,8 +1,11 @@
+#include "core/NumberChecks.h"
 #include "core/Numbers.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace Numbers {
 
@@ -117,7 +120,62 @@ static double roundWith(double value, int decimals, bool halfEven) {
 double Round(double value, int decimals) { return roundWith(value, decimals, true); }
 double RoundHalfUp(double value, int decimals) { return roundWith(value, decimals, false); }
 
-qint64 CLng(double value) { return qint64(roundWith(value, 0, true)); }
+qint64 CLng(double value) {
+    // Beyond the range of a 64-bit integer (or not a number) the conversion
+    // would be undefined; such values are held at the ends of the range.
+    const double r = roundWith(value, 0, true);
+    if (std::isnan(r)) return 0;
+    if (r >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
+    if (r <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+    return qint64(r);
+}
+
+bool readNumber(const QString& text, double* value) {
+    *value = 0;
+    QString t = text.trimmed();
+    if (t.isEmpty()) return true;
+    // A whole part of plain digits or digits in groups ("1,000", "1,00,000"),
+    // decimals, and an exponent.
+    static const QRegularExpression number(QStringLiteral(
+        "^[+-]?([0-9]+|[0-9]{1,3}(,[0-9]{2,3})+)?(\\.[0-9]*)?([eE][+-]?[0-9]+)?$"));
+    if (!number.match(t).hasMatch()) return false;
+    t.remove(',');
+    if (t.startsWith('+')) t.remove(0, 1);
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return false;
+    *value = v;
+    return true;
+}
+
+static QString limitText(double limit) {
+    // Indian grouping: 99,99,999 and 99,99,99,999.99
+    const bool cents = limit != std::floor(limit);
+    QString whole = QString::number(qint64(std::floor(limit)));
+    QString g;
+    int cnt = 0;
+    for (int i = int(whole.size()) - 1; i >= 0; --i) {
+        g.prepend(whole[i]);
+        ++cnt;
+        if (i > 0 && (cnt == 3 || (cnt > 3 && (cnt - 3) % 2 == 0))) g.prepend(',');
+    }
+    return cents ? g + "." + QString::number(qRound((limit - std::floor(limit)) * 100)).rightJustified(2, '0') : g;
+}
+
+QString valueProblem(const QString& what, double value, double limit, bool allowNegative) {
+    if (!std::isfinite(value)) return QStringLiteral("The value of %1 is not a number a bill can hold.").arg(what);
+    if (value < 0 && !allowNegative) return QStringLiteral("The value of %1 cannot be below zero.").arg(what);
+    if (std::fabs(value) > limit)
+        return QStringLiteral("The value of %1 is more than the largest the program holds (%2).").arg(what, limitText(limit));
+    return {};
+}
+
+QString figureProblem(const QString& what, const QString& text, double limit, bool allowNegative) {
+    double v = 0;
+    if (!readNumber(text, &v))
+        return QStringLiteral("\"%1\" in %2 is not a number. Please correct it.").arg(text.trimmed(), what);
+    return valueProblem(what, v, limit, allowNegative);
+}
 
 double Int(double value) { return std::floor(value); }
 double Fix(double value) { return std::trunc(value); }

@@ -425,6 +425,8 @@ QString RoundAmount(double amount, int& mode, double& block, int decimals, int f
     const double a = Numbers::RoundHalfUp(std::fabs(amount), precision);
     const double whole = Numbers::Fix(a);
     const double fraction = Numbers::RoundHalfUp(a - whole, precision);
+    // Beyond what a 64-bit whole number holds the amount is only formatted.
+    if (!std::isfinite(a) || whole >= 9.0e18) return Numbers::Format(amount, fmt);
     if (block < 5 && fraction == 0) return QString::number(qint64(sign * whole));
 
     // How many blocks fit, free of binary noise (0.6 / 0.2 is 2.9999…).

@@ -20,6 +20,9 @@ struct SalesBillHeader {
     QString prefix;                 // the kind's number prefix (mstrPrefix)
     double cessPer = 0;             // mdblCessPer
     qint64 invId = 0;               // the hidden value of txtVchNo
+    // For a stored bill: the stamp of its rows when it was opened (empty: the
+    // bill is checked only for its kind and that it is neither gone nor cancelled).
+    QString storedStamp;
     QString vchNo;                  // txtVchNo
     QDate billDate;
     int mop = 0;                    // cboMOP: 0 "Cash", 1 "Credit", -1 none chosen

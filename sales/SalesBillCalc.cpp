@@ -68,9 +68,16 @@ int plainDecimals(const QString& pattern)
     return int(pattern.size()) - 3;
 }
 
-// Formats |v| rounded to `decimals` places into buf; returns the text length.
+// The size of the buffers formatFixed writes into.
+constexpr int kFixedBuffer = 64;
+
+// Formats v rounded to `decimals` places into buf (kFixedBuffer bytes);
+// returns the text length, or -1 when the text would not fit (or v is not
+// finite): the caller then formats with Numbers::Format.
 int formatFixed(double v, int decimals, char* buf)
 {
+    // A sign, the digits, a dot and the terminator must fit every buffer below.
+    if (!std::isfinite(v) || decimals < 0 || decimals > 20 || std::fabs(v) >= 1e30) return -1;
     char e[40];
     int n = 0;
     const bool neg = v < 0;
@@ -88,7 +95,7 @@ int formatFixed(double v, int decimals, char* buf)
     }
     // Kept digits: the integer value scaled by 10^decimals.
     const int keep = exp10 + decimals;
-    char kept[64];
+    char kept[kFixedBuffer];
     int nk = 0;
     if (keep < 0 || (nd == 1 && digits[0] == '0')) {
         kept[nk++] = '0';
@@ -136,8 +143,9 @@ struct Fmt {
     static QString text(double v, int dec, const QString& pattern)
     {
         if (dec < 0) return Numbers::Format(v, pattern);
-        char buf[64];
+        char buf[kFixedBuffer];
         const int n = formatFixed(v, dec, buf);
+        if (n < 0) return Numbers::Format(v, pattern);
         return QString::fromLatin1(buf, n);
     }
     // Writes an amount and returns the value the next step reads back.
@@ -148,8 +156,13 @@ struct Fmt {
             t.setCell(r, c, text);
             return Val(text);
         }
-        char buf[64];
+        char buf[kFixedBuffer];
         const int n = formatFixed(v, amtDec, buf);
+        if (n < 0) {
+            const QString text = amt(v);
+            t.setCell(r, c, text);
+            return Val(text);
+        }
         t.setCell(r, c, QString::fromLatin1(buf, n));
         double back = 0;
         std::from_chars(buf, buf + n, back);
@@ -189,8 +202,13 @@ public:
             setCell(r, c, text, cellValue(text));
             return Val(text);
         }
-        char buf[64];
+        char buf[kFixedBuffer];
         const int n = formatFixed(v, f.amtDec, buf);
+        if (n < 0) {
+            const QString text = f.amt(v);
+            setCell(r, c, text, cellValue(text));
+            return Val(text);
+        }
         double back = 0;
         std::from_chars(buf, buf + n, back);
         setCell(r, c, QString::fromLatin1(buf, n), back);

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Numbers.h"
+#include "sales/SalesBillReverse.h"
 #include "sales/SalesColumns.h"
 
 namespace sales {
@@ -50,6 +51,7 @@ LoadedBill loadBillHeader(const db::Database& db, const QString& kind, qint64 re
     h.vchType = text("VchType").isEmpty() ? kind : text("VchType");
     h.vchNo = text("InvNo");
     h.invId = db::toInt(r["InvId"]);
+    h.storedStamp = storedBillStamp(db, h.invId);
     h.billDate = db::toDate(r["InvDate"]);
     h.cessPer = dbl("cessPercentage");
     h.mop = text("MOP").compare(QLatin1String("CASH"), Qt::CaseInsensitive) == 0 ? 0 : 1;

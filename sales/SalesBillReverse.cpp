@@ -2,11 +2,16 @@
 
 #include "core/mdlMain.h"
 #include "core/posting/BatchGiveBack.h"
+#include "core/posting/DocumentLock.h"
 #include "core/posting/DocumentPosting.h"
+#include "core/posting/DocumentStamp.h"
+#include "core/posting/OrderBalances.h"
 #include "core/ui/Prompt.h"
 #include "sales/SalesBill.h"
 
 #include <QMap>
+#include <utility>
+#include <vector>
 
 namespace sales {
 
@@ -29,25 +34,39 @@ StoredBill readStoredBill(const db::Database& db, qint64 invId)
                                                    "ORDER BY slno"),
                                     {invId}))
         b.lines.push_back({db::toInt(r["ItemId"]), db::toDouble(r["Qty"])});
+    b.stamp = storedBillStamp(db, invId);
+    return b;
+}
+
+QString storedBillStamp(const db::Database& db, qint64 invId)
+{
+    return posting::storedStamp(db,
+                                {QStringLiteral("SELECT * FROM tblSales WHERE InvId = ?"),
+                                 QStringLiteral("SELECT * FROM tblSalesItem WHERE InvID = ? ORDER BY slno")},
+                                invId);
+}
+
+StoredBill lockStoredBill(const db::Database& db, qint64 invId, const QString& kind, const QString& stamp,
+                          bool allowCancelled)
+{
+    posting::lockDocument(db, QStringLiteral("Sales"), invId);
+    StoredBill b = readStoredBill(db, invId);
+    if (!b.found || (!kind.isEmpty() && b.vchType.compare(kind, Qt::CaseInsensitive) != 0) ||
+        (b.cancelled && !allowCancelled) || (!stamp.isEmpty() && b.stamp != stamp))
+        throw posting::ChangedElsewhere();
     return b;
 }
 
 namespace {
 
-// The order's balances raised by the bill's quantities, item by item, never
-// above the ordered quantity; every line of the order becomes unprocessed.
+// The order's balances raised by the bill's quantities, spread back over the
+// order's lines of each item, never above the ordered quantity; every line of
+// the order becomes unprocessed.
 void restoreOrder(const db::Database& db, const StoredBill& bill)
 {
-    QMap<qint64, double> perItem;
-    for (const StoredBill::Line& l : bill.lines) perItem[l.itemId] += l.qty;
-    for (auto it = perItem.cbegin(); it != perItem.cend(); ++it) {
-        db.exec(QStringLiteral("UPDATE tblOrderItem SET BalQty = COALESCE(BalQty, 0) + ? "
-                               "WHERE InvID = ? AND ItemId = ?"),
-                {it.value(), bill.orderId, it.key()});
-        db.exec(QStringLiteral("UPDATE tblOrderItem SET BalQty = Qty WHERE BalQty > Qty "
-                               "AND InvID = ? AND ItemId = ?"),
-                {bill.orderId, it.key()});
-    }
+    std::vector<std::pair<qint64, double>> taken;
+    for (const StoredBill::Line& l : bill.lines) taken.emplace_back(l.itemId, l.qty);
+    posting::moveOrderBalances(db, bill.orderId, taken, +1);
     db.exec(QStringLiteral("UPDATE tblOrderItem SET BlnProcessed = 0 WHERE InvID = ?"), {bill.orderId});
 }
 
@@ -56,36 +75,49 @@ void restoreOrder(const db::Database& db, const StoredBill& bill)
 void ReverseBill(const db::Database& db, const StoredBill& bill, Reversal how,
                  posting::DocumentPosting& post)
 {
-    // A cancelled bill gave its quantities back to the order when it was cancelled.
-    if (bill.orderId > 0 && !bill.cancelled) restoreOrder(db, bill);
+    // A cancelled bill gave its quantities back to the order when it was
+    // cancelled; an estimate never took any, nor marked its notes.
+    const bool estimate = bill.vchType.compare(QLatin1String("Estimate"), Qt::CaseInsensitive) == 0;
+    if (bill.orderId > 0 && !bill.cancelled && !estimate) restoreOrder(db, bill);
     if (how == Reversal::Cancel) {
-        db.exec(QStringLiteral("UPDATE tblSales SET Cancelled = 1 WHERE InvId = ?"), {bill.invId});
+        posting::execOneRow(db, QStringLiteral("UPDATE tblSales SET Cancelled = 1 WHERE InvId = ?"), {bill.invId});
     } else {
-        db.exec(QStringLiteral("DELETE FROM tblSales WHERE InvId = ?"), {bill.invId});
+        posting::execOneRow(db, QStringLiteral("DELETE FROM tblSales WHERE InvId = ?"), {bill.invId});
         db.exec(QStringLiteral("DELETE FROM tblSalesItem WHERE InvID = ?"), {bill.invId});
     }
-    for (qint64 note : bill.noteIds)
-        db.exec(QStringLiteral("UPDATE tblStockJournal SET ProcessedToSales = 0 WHERE VchID = ?"), {note});
+    if (!estimate)
+        for (qint64 note : bill.noteIds)
+            db.exec(QStringLiteral("UPDATE tblStockJournal SET ProcessedToSales = 0 WHERE VchID = ?"), {note});
     posting::giveBackBatchQuantities(db, bill.vchType, bill.invId);
     // A bill from delivery notes has no stock-ledger rows; removing none is harmless.
     post.removeStock(bill.vchType, bill.invId);
     post.removeVouchers(bill.vchType, bill.invId);
 }
 
-bool DeleteEntry(const db::Database& db, qint64 refID, bool cancelOnly)
+bool DeleteEntry(const db::Database& db, qint64 refID, bool cancelOnly, const QString& stamp)
 {
     QString logText;
     try {
-        db::Transaction t(db);
-        const StoredBill bill = readStoredBill(db, refID);
-        if (!bill.found) throw db::DbError(QStringLiteral("The bill no longer exists."));
-        posting::DocumentPosting post(db);
-        ReverseBill(db, bill, cancelOnly ? Reversal::Cancel : Reversal::Delete, post);
-        if (!post.write()) throw db::DbError(QString());
-        t.commit();
-        logText = cancelOnly ? QStringLiteral("Cancelled") + bill.vchType + QStringLiteral(" with VoucherNo : ") + bill.invNo
-                             : QStringLiteral("Deleted ") + bill.vchType + QStringLiteral(" with VoucherNo : ") + bill.invNo;
+        posting::retryOnLockConflict(db, [&] {
+            db::Transaction t(db);
+            // A cancelled bill may still be deleted, not cancelled again.
+            const StoredBill bill = lockStoredBill(db, refID, QString(), stamp, !cancelOnly);
+            if (bill.orderId > 0 && !bill.cancelled) posting::lockDocument(db, QStringLiteral("Order"), bill.orderId);
+            posting::DocumentPosting post(db);
+            ReverseBill(db, bill, cancelOnly ? Reversal::Cancel : Reversal::Delete, post);
+            if (!post.write()) throw db::DbError(QString());
+            t.commit();
+            logText = cancelOnly ? QStringLiteral("Cancelled") + bill.vchType + QStringLiteral(" with VoucherNo : ") + bill.invNo
+                                 : QStringLiteral("Deleted ") + bill.vchType + QStringLiteral(" with VoucherNo : ") + bill.invNo;
+        });
+    } catch (const posting::ChangedElsewhere& e) {
+        ui::warn(e.text());
+        return false;
     } catch (const db::DbError& e) {
+        if (posting::isLockConflict(e)) {
+            ui::info(e.text() + QStringLiteral("\n") + posting::serverBusyText());
+            return false;
+        }
         if (!e.text().isEmpty()) ui::warn(e.text());
         ui::msgBox(QStringLiteral("Entry deletion terminated abnormally"), ui::Ok, ui::Icon::Critical);
         return false;

@@ -23,6 +23,7 @@ struct StoredBill {
     qint64 orderId = 0;             // OrderInvNo, 0 for none
     QVector<qint64> noteIds;        // the delivery notes the bill was made from
     bool cancelled = false;
+    QString stamp;                  // posting::storedStamp of the header and lines
     // the stored lines: item id and quantity
     struct Line { qint64 itemId = 0; double qty = 0; };
     QVector<Line> lines;
@@ -30,6 +31,15 @@ struct StoredBill {
 
 // Reads a stored bill by its internal id (any kind). Throws db::DbError.
 StoredBill readStoredBill(const db::Database& db, qint64 invId);
+// The stamp of a stored bill's rows (empty when there is no such bill).
+QString storedBillStamp(const db::Database& db, qint64 invId);
+
+// Takes the bill's lock, reads it again under the lock and checks that it is
+// still the bill that was opened: there, of the kind `kind` (when not empty),
+// not cancelled (unless allowCancelled) and, when `stamp` is not empty, with
+// the same stamp. Throws posting::ChangedElsewhere otherwise.
+StoredBill lockStoredBill(const db::Database& db, qint64 invId, const QString& kind, const QString& stamp,
+                          bool allowCancelled);
 
 enum class Reversal { Resave, Cancel, Delete };
 
@@ -43,8 +53,11 @@ void ReverseBill(const db::Database& db, const StoredBill& bill, Reversal how,
                  posting::DocumentPosting& post);
 
 // Cancels (cancelOnly) or deletes a stored bill in its own transaction and
-// logs it. On any failure everything is rolled back and "Entry deletion
-// terminated abnormally" is shown; returns false then.
-bool DeleteEntry(const db::Database& db, qint64 refID, bool cancelOnly);
+// logs it. The bill is locked and read again first: when it is gone, already
+// cancelled (for a cancel) or, with a stamp, no longer what was opened, the
+// user is told so and nothing changes. On any other failure everything is
+// rolled back and "Entry deletion terminated abnormally" is shown. Returns
+// false when nothing was done.
+bool DeleteEntry(const db::Database& db, qint64 refID, bool cancelOnly, const QString& stamp = QString());
 
 } // namespace sales

@@ -1,11 +1,15 @@
 #include "sales/SalesBillSave.h"
 
 #include "core/Dates.h"
+#include "core/NumberChecks.h"
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
+#include "core/posting/DocumentLock.h"
 #include "core/posting/DocumentPosting.h"
+#include "core/posting/DocumentStamp.h"
+#include "core/posting/OrderBalances.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/posting/mdlStock.h"
 #include "core/ui/Prompt.h"
@@ -16,11 +20,16 @@
 
 #include <QHash>
 #include <QMap>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace sales {
 
 namespace {
+
+// A save that found no internal id for the bill.
+struct MissingId {};
 
 const char* const kHeaderColumns[] = {
     "InvId", "InvNo", "AutoNum", "InvDate", "VchType", "MOP", "LedgerId", "Party", "Discount",
@@ -70,6 +79,67 @@ bool isBlankCell(const QString& text)
 }
 
 } // namespace
+
+std::vector<std::pair<double, double>> quantitiesLeavingStock(const db::Database& db, const SalesBillHeader& h,
+                                                               const LineTable& lines)
+{
+    std::vector<std::pair<double, double>> out;
+    // What the ticked delivery notes took out, by item and batch.
+    QHash<QString, std::pair<double, double>> pool;
+    if (h.fromDeliveryNote && !h.tickedNotes.isEmpty()) {
+        QString marks;
+        db::Params p;
+        for (qint64 id : h.tickedNotes) {
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+            p << id;
+        }
+        for (const db::Row& r : db.rows(QStringLiteral("SELECT ItemID, Batch, QtyOut, Free FROM tblStockJournalDetail "
+                                                       "WHERE VchID IN (") + marks + QStringLiteral(")"),
+                                        p)) {
+            auto& left = pool[QString::number(db::toInt(r[0])) + QChar(0x1F) + db::toText(r[1]).trimmed().toUpper()];
+            left.first += db::toDouble(r[2]);
+            left.second += db::toDouble(r[3]);
+        }
+    }
+    for (int r = 1; r <= lines.rowCount() - 2; ++r) {
+        double qty = lines.value(r, ColQty), free = lines.value(r, ColFree);
+        const QString key =
+            QString::number(lines.itemId(r)) + QChar(0x1F) + lines.cell(r, ColBatch).trimmed().toUpper();
+        auto it = pool.find(key);
+        if (it != pool.end()) {
+            const double q = std::min(qty, std::max(0.0, it->first));
+            const double f = std::min(free, std::max(0.0, it->second));
+            it->first -= q;
+            it->second -= f;
+            qty -= q;
+            free -= f;
+        }
+        out.emplace_back(qty, free);
+    }
+    return out;
+}
+
+QString lineName(const LineTable& lines, int row, const QString& figure)
+{
+    const QString code = lines.cell(row, ColItemCode).trimmed();
+    return QStringLiteral("the %1 of line %2").arg(figure).arg(row) +
+           (code.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(code));
+}
+
+QString lineFigureProblem(const LineTable& lines, int row)
+{
+    struct Figure { int col; const char* name; double limit; };
+    static const Figure figures[] = {
+        {ColQty, "quantity", Numbers::kMaxQuantity}, {ColFree, "free quantity", Numbers::kMaxQuantity},
+        {ColRate, "rate", Numbers::kMaxAmount},      {ColMrp, "MRP", Numbers::kMaxAmount},
+        {ColDiscPer, "discount %", Numbers::kMaxAmount}, {ColDiscAmt, "discount", Numbers::kMaxAmount}};
+    for (const Figure& f : figures) {
+        const QString problem = Numbers::figureProblem(lineName(lines, row, QLatin1String(f.name)),
+                                                       lines.cell(row, f.col), f.limit);
+        if (!problem.isEmpty()) return problem;
+    }
+    return {};
+}
 
 double netRatePerUnit(const LineTable& lines, int row)
 {
@@ -137,6 +207,15 @@ bool SalesBillSave::check()
         if (blank) m_lines.removeRow(r);
     }
 
+    // Every figure typed in a line is a number a bill can hold.
+    for (int r = 1; r <= m_lines.rowCount() - 2; ++r) {
+        const QString problem = lineFigureProblem(m_lines, r);
+        if (!problem.isEmpty()) {
+            ui::warn(problem);
+            return refuse(Focus::Grid, r);
+        }
+    }
+
     for (int r = m_lines.rowCount() - 2; r >= 1; --r) {
         const QString code = m_lines.cell(r, ColItemCode).trimmed();
         if (m_lines.itemId(r) == 0) {
@@ -166,6 +245,14 @@ bool SalesBillSave::check()
 
     if (!h.editMode) {
         if (recalc) recalc();
+        // What of each line the delivery notes already took out of stock.
+        std::vector<std::pair<double, double>> leaving;
+        try {
+            leaving = quantitiesLeavingStock(m_db, h, m_lines);
+        } catch (const db::DbError& e) {
+            ui::warn(e.text());
+            return refuse(Focus::None);
+        }
         for (int r = m_lines.rowCount() - 2; r >= 1; --r) {
             const QString code = m_lines.cell(r, ColItemCode).trimmed();
             // A loss is a purchase rate above what the line really sells at.
@@ -176,9 +263,10 @@ bool SalesBillSave::check()
                            ui::YesNo, ui::Icon::Question) != ui::Yes)
                 return refuse(Focus::Grid, r);
             // Lines from delivery notes left the stock with their notes: the bill
-            // posts no stock for them and their batch stock is not in question.
-            if (!h.fromDeliveryNote &&
-                m_lines.value(r, ColQoh) < m_lines.value(r, ColQty) + m_lines.value(r, ColFree)) {
+            // posts no stock for them and their batch stock is not in question;
+            // a line added by hand (or more than the notes gave) is.
+            const auto& [outQty, outFree] = leaving[size_t(r - 1)];
+            if (outQty + outFree > 0 && m_lines.value(r, ColQoh) < outQty + outFree) {
                 ui::PromptRequest q;
                 q.text = QStringLiteral("The Item [ ") + code + QStringLiteral(" ] seems to be billed on Negative stock.") +
                          QStringLiteral("\n") + QStringLiteral(" Are you sure to proceed ");
@@ -202,6 +290,23 @@ bool SalesBillSave::check()
         ui::warn(QStringLiteral("The cash discount is more than the bill. Please correct it."));
         return refuse(Focus::None);
     }
+    // What the figures come to must fit the books as well.
+    for (int r = 1; r <= m_lines.rowCount() - 2; ++r) {
+        const QString problem = Numbers::valueProblem(lineName(m_lines, r, QStringLiteral("amount")),
+                                                      m_lines.value(r, ColNet), Numbers::kMaxAmount, true);
+        if (!problem.isEmpty()) {
+            ui::warn(problem);
+            return refuse(Focus::Grid, r);
+        }
+    }
+    for (const QString* total : {&h.netAmt, &h.balance, &h.taxAmount}) {
+        const QString problem =
+            Numbers::valueProblem(QStringLiteral("the bill's total"), num(*total), Numbers::kMaxAmount, true);
+        if (!problem.isEmpty()) {
+            ui::warn(problem);
+            return refuse(Focus::Grid, 1);
+        }
+    }
     return true;
 }
 
@@ -224,7 +329,11 @@ void SalesBillSave::writeHeader(qint64 autoNum)
 
 void SalesBillSave::writeLines(posting::DocumentPosting& post)
 {
-    const bool postsStock = !h.fromDeliveryNote && h.vchType.toUpper() != QLatin1String("ESTIMATE");
+    const bool postsStock = h.vchType.toUpper() != QLatin1String("ESTIMATE");
+    // A line from a delivery note left the stock with its note; the rest of a
+    // bill from notes (lines added by hand) leaves it now.
+    const std::vector<std::pair<double, double>> leaving =
+        postsStock ? quantitiesLeavingStock(m_db, h, m_lines) : std::vector<std::pair<double, double>>();
     const int perStatement = std::max(1, m_db.dialect().rowsPerStatement());
     mdlStock::StockLine sl;
     db::Params batch;
@@ -246,13 +355,13 @@ void SalesBillSave::writeLines(posting::DocumentPosting& post)
         const QDate mfg = cellDate(m_lines.cell(r, ColMfgDate));
         const qint64 itemId = m_lines.itemId(r);
         const double qty = v(ColQty);
-        if (postsStock) {
+        if (postsStock && leaving[size_t(r - 1)].first + leaving[size_t(r - 1)].second > 0) {
             sl.ItemID = qint32(itemId);
             sl.SRate = qty > 0 ? v(ColNet) / qty : 0;
             if (qty > 0) sl.SRateWOTax = v(ColRate);
             sl.PTR = v(ColPtr);
-            sl.Qty = qty;
-            sl.Free = v(ColFree);
+            sl.Qty = leaving[size_t(r - 1)].first;
+            sl.Free = leaving[size_t(r - 1)].second;
             sl.MRP = v(ColMrp);
             sl.Spare = QStringLiteral("0");
             sl.Batch = m_lines.cell(r, ColBatch);
@@ -281,18 +390,15 @@ void SalesBillSave::writeLines(posting::DocumentPosting& post)
 
 void SalesBillSave::writeOrderAndNotes()
 {
+    // An estimate moves no goods: the order keeps its balances and the notes
+    // stay open for the real bill.
+    if (h.vchType.toUpper() == QLatin1String("ESTIMATE")) return;
     if (h.orderId > 0) {
-        // Free goods are not counted; a balance never goes below 0.
-        QMap<qint64, double> perItem;
-        for (int r = 1; r <= m_lines.rowCount() - 2; ++r) perItem[m_lines.itemId(r)] += m_lines.value(r, ColQty);
-        for (auto it = perItem.cbegin(); it != perItem.cend(); ++it) {
-            m_db.exec(QStringLiteral("UPDATE tblOrderItem SET BalQty = COALESCE(BalQty, 0) - ? "
-                                     "WHERE InvID = ? AND ItemId = ?"),
-                      {it.value(), h.orderId, it.key()});
-            m_db.exec(QStringLiteral("UPDATE tblOrderItem SET BalQty = 0 WHERE BalQty < 0 "
-                                     "AND InvID = ? AND ItemId = ?"),
-                      {h.orderId, it.key()});
-        }
+        // Free goods are not counted; each item's quantity is spread over the
+        // order's lines of the item in line order, none going below 0.
+        std::vector<std::pair<qint64, double>> taken;
+        for (int r = 1; r <= m_lines.rowCount() - 2; ++r) taken.emplace_back(m_lines.itemId(r), m_lines.value(r, ColQty));
+        posting::moveOrderBalances(m_db, h.orderId, taken, -1);
         m_db.exec(QStringLiteral("UPDATE tblOrder SET BlnProcessed = 1 WHERE InvId = ?"), {h.orderId});
     }
     for (qint64 note : h.tickedNotes)
@@ -336,36 +442,55 @@ bool SalesBillSave::save()
     const QString typedNo = h.vchNo;
     const qint64 typedId = h.invId;
     try {
-        // Inside a caller's transaction this becomes a savepoint of it.
-        db::Transaction t(m_db);
-        posting::DocumentPosting post(m_db);
-        if (h.editMode) {
-            const StoredBill stored = readStoredBill(m_db, h.invId);
-            if (stored.found) ReverseBill(m_db, stored, Reversal::Resave, post);
-        } else {
-            h.invId = m_db.nextId(QStringLiteral("tblSales"), QStringLiteral("InvId"));
-            const qint64 seq = m_db.nextId(QStringLiteral("tblSales"), QStringLiteral("AutoNum"),
-                                           QStringLiteral("VchType = ?"), {h.vchType});
-            if (seq >= 2) h.vchNo = h.prefix + QString::number(seq);
-        }
-        if (h.invId < 1) {
-            ui::msgBox(QStringLiteral("An error occured while saving, try saving again."), ui::Ok, ui::Icon::Information);
+        posting::retryOnLockConflict(m_db, [&] {
+            // Inside a caller's transaction this becomes a savepoint of it.
+            db::Transaction t(m_db);
+            posting::DocumentPosting post(m_db);
+            // The documents' locks first (the bill, then its orders by id),
+            // then the id locks and rows.
+            StoredBill stored;
+            if (h.editMode) stored = lockStoredBill(m_db, h.invId, h.vchType, h.storedStamp, false);
+            std::vector<qint64> orders;
+            if (stored.orderId > 0) orders.push_back(stored.orderId);
+            if (h.orderId > 0 && h.orderId != stored.orderId) orders.push_back(h.orderId);
+            std::sort(orders.begin(), orders.end());
+            for (qint64 order : orders) posting::lockDocument(m_db, QStringLiteral("Order"), order);
+            if (h.editMode) {
+                ReverseBill(m_db, stored, Reversal::Resave, post);
+            } else {
+                h.invId = m_db.nextId(QStringLiteral("tblSales"), QStringLiteral("InvId"));
+                const qint64 seq = m_db.nextId(QStringLiteral("tblSales"), QStringLiteral("AutoNum"),
+                                               QStringLiteral("VchType = ?"), {h.vchType});
+                if (seq >= 2) h.vchNo = h.prefix + QString::number(seq);
+            }
+            if (h.invId < 1) throw MissingId{};
+            if (afterIds) afterIds(h.invId);
+            QString digits = h.vchNo;
+            const int autoNum = mdlAccounts::GetNumericVoucherNo(digits, h.prefix);
+            writeHeader(autoNum);
+            writeLines(post);
+            writeOrderAndNotes();
+            writePostings(post);
+            if (!post.write()) throw db::DbError(QString());
+            t.commit();
+        }, [&] {
             h.vchNo = typedNo;
-            return false;
-        }
-        if (afterIds) afterIds(h.invId);
-        QString digits = h.vchNo;
-        const int autoNum = mdlAccounts::GetNumericVoucherNo(digits, h.prefix);
-        writeHeader(autoNum);
-        writeLines(post);
-        writeOrderAndNotes();
-        writePostings(post);
-        if (!post.write()) throw db::DbError(QString());
-        t.commit();
+            h.invId = typedId;
+        });
+    } catch (const MissingId&) {
+        ui::msgBox(QStringLiteral("An error occured while saving, try saving again."), ui::Ok, ui::Icon::Information);
+        h.vchNo = typedNo;
+        h.invId = typedId;
+        return false;
+    } catch (const posting::ChangedElsewhere& e) {
+        // The window keeps the bill as the user left it.
+        ui::warn(e.text());
+        h.vchNo = typedNo;
+        h.invId = typedId;
+        return false;
     } catch (const db::DbError& e) {
-        if (e.isUniqueViolation()) {
-            ui::info(e.text() + QStringLiteral("\n") +
-                     QStringLiteral("Database server is busy. Please save again to  proceed"));
+        if (e.isUniqueViolation() || posting::isLockConflict(e)) {
+            ui::info(e.text() + QStringLiteral("\n") + posting::serverBusyText());
         } else if (!e.text().isEmpty()) {
             ui::warn(e.text());
         }
@@ -373,6 +498,14 @@ bool SalesBillSave::save()
         h.vchNo = typedNo;
         h.invId = h.editMode ? typedId : typedId + 1;
         return false;
+    }
+    // The bill as now stored is the one the window holds.
+    if (h.editMode && !h.storedStamp.isEmpty()) {
+        try {
+            h.storedStamp = storedBillStamp(m_db, h.invId);
+        } catch (const db::DbError&) {
+            h.storedStamp.clear();
+        }
     }
     m_log = h.editMode ? QStringLiteral("Existing ") + h.vchType + QStringLiteral(" with VoucherNo : ") + h.vchNo +
                              QStringLiteral(" Updated")

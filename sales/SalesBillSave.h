@@ -15,6 +15,8 @@
 #include "sales/SalesLineTable.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace posting { class DocumentPosting; }
 
@@ -62,6 +64,19 @@ private:
     int m_focusRow = -1;
     QString m_log;
 };
+
+// "the quantity of line 2 (PCM500)": a figure of a line as messages name it.
+QString lineName(const LineTable& lines, int row, const QString& figure);
+// What is wrong with the figures typed in a line (quantity, free, rate, MRP,
+// discount): not a number, negative, or beyond what a bill holds; empty when
+// they are fine.
+QString lineFigureProblem(const LineTable& lines, int row);
+
+// What each line (1 .. last) takes out of stock now, quantity and free: all of
+// it, less what the bill's ticked delivery notes already took out of the same
+// item and batch (a line added by hand to a bill from notes leaves stock).
+std::vector<std::pair<double, double>> quantitiesLeavingStock(const db::Database& db, const SalesBillHeader& h,
+                                                               const LineTable& lines);
 
 // Net sale rate per unit of a line: its value after discounts and before tax,
 // divided by its quantity (0 when the quantity is 0).

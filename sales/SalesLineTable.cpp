@@ -1,5 +1,6 @@
 #include "sales/SalesLineTable.h"
 
+#include "core/NumberChecks.h"
 #include "core/Numbers.h"
 #include "sales/SalesColumns.h"
 
@@ -33,6 +34,10 @@ double cellValue(const QString& text)
             return v;
         }
     }
+    // Grouped digits ("1,000") read as the number they show; other text by
+    // its leading number (the save refuses a cell that is not a number).
+    double v = 0;
+    if (Numbers::readNumber(text, &v)) return v;
     return Numbers::Val(text);
 }
 

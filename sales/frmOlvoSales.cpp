@@ -181,6 +181,7 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
     mblnBegin = blnBegin;
     m_storedKind.clear();
     m_storedPrefix.clear();
+    m_storedStamp.clear();
     mblnFromDeliveryNote = false;
     const QString rightsName = openRightsName(salesKind(VchType));
     if (!rightsName.isEmpty() && !mdlControlManager::CheckPermission(5, rightsName)) return false;
@@ -188,6 +189,7 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
     cboTaxMode->setEnabled(true);
     cboMOP->setEnabled(true);
     cmdSave->setText("Save [F5]");
+    cmdSave->setEnabled(true);
     mblnEditMode = blnEditMode;
     lblCaption->clear();
     cboSalesMan->setVisible(true);

@@ -174,6 +174,7 @@ private:
     bool mblnCancelledBill = false;
     QString m_storedKind;        // a stored bill's own kind and its prefix
     QString m_storedPrefix;
+    QString m_storedStamp;       // the stored bill's rows as they were opened
     double mdblCessPer = 0;
     bool mblnTaxOnFree = true;
     bool mblnItemDiscount = false;

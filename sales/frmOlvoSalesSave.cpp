@@ -47,6 +47,7 @@ SalesBillHeader frmOlvoSales::headerFromControls() const
     h.prefix = mblnEditMode ? m_storedPrefix : mstrPrefix;
     h.cessPer = mdblCessPer;
     h.invId = m_invId;
+    h.storedStamp = mblnEditMode ? m_storedStamp : QString();
     h.vchNo = txtVchNo->text();
     h.billDate = dtpVchDate->date();
     h.mop = cboMOP->currentIndex();
@@ -54,7 +55,8 @@ SalesBillHeader frmOlvoSales::headerFromControls() const
     h.party = txtParty->text();
     h.address = txtAddress->toPlainText();
     h.taxMode = TaxMode(std::max(0, cboTaxMode->currentIndex()));
-    h.orderId = cboOrders->currentIndex() > 0 ? cboOrders->currentData().toLongLong() : 0;
+    // "<None>" carries 0; a stored bill's own order sits alone at index 0.
+    h.orderId = cboOrders->currentIndex() >= 0 ? cboOrders->currentData().toLongLong() : 0;
     h.completed = chkPetty->isChecked();
     h.salesManId = cboSalesMan->currentIndex() >= 0 ? cboSalesMan->currentData().toLongLong() : 0;
     h.priceListId = cboPriceList->currentIndex() >= 0 ? cboPriceList->currentData().toLongLong() : 0;
@@ -182,7 +184,8 @@ void frmOlvoSales::cmdCancel_Click()
 
 void frmOlvoSales::DeleteEntry(qint64 refID, bool blnCancelOnly)
 {
-    if (sales::DeleteEntry(companyDb(), refID, blnCancelOnly)) {
+    // Refused when another station changed or removed the bill since it was opened.
+    if (sales::DeleteEntry(companyDb(), refID, blnCancelOnly, m_storedStamp)) {
         setProperty("closeConfirmed", true);
         close();
     }
@@ -214,6 +217,8 @@ void frmOlvoSales::loadStoredBill(qint64 refID)
         mblnCancelledBill = true;
         ui::msgBox("This is a cancelled Sales", ui::Ok, ui::Icon::Warning);
         cmdCancel->setText("Delete [F7]");
+        // A cancelled bill is shown, never saved back to life.
+        cmdSave->setEnabled(false);
     }
 }
 
@@ -222,6 +227,7 @@ void frmOlvoSales::putStoredHeader(const LoadedBill& b)
     const SalesBillHeader& h = b.h;
     m_storedKind = h.vchType;
     m_storedPrefix = prefixOf(h.vchType);
+    m_storedStamp = h.storedStamp;
     txtVchNo->setText(h.vchNo);
     m_invId = h.invId;
     dtpVchDate->setDate(h.billDate);

@@ -1,0 +1,67 @@
+#include "core/posting/DocumentStamp.h"
+
+#include <QCryptographicHash>
+
+namespace posting {
+
+QString storedStamp(const db::Database& db, const QStringList& queries, qint64 id)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (int q = 0; q < queries.size(); ++q) {
+        const auto rows = db.rows(queries.at(q), {id});
+        if (q == 0 && rows.empty()) return {};
+        hash.addData(QByteArrayView("#", 1));
+        for (const db::Row& r : rows) {
+            hash.addData(QByteArrayView("\n", 1));
+            for (int i = 0; i < r.count(); ++i) {
+                const QVariant v = r[i];
+                // Null, and every value by its own full-precision text.
+                const QByteArray text = v.isNull() ? QByteArray("\x01", 1) : v.toString().toUtf8();
+                hash.addData(text);
+                hash.addData(QByteArrayView("\x1f", 1));
+            }
+        }
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString changedElsewhereText(const QString& noun)
+{
+    return QStringLiteral("This %1 was changed or deleted at another computer. Reopen it to see its present state.")
+        .arg(noun);
+}
+
+void execOneRow(const db::Database& db, const QString& sql, const db::Params& params, const QString& noun)
+{
+    if (db.execAffected(sql, params) != 1) throw ChangedElsewhere(noun);
+}
+
+bool isLockConflict(const db::DbError& e)
+{
+    const QString code = e.nativeCode();
+    return code == QLatin1String("40P01") || code == QLatin1String("55P03") || code == QLatin1String("40001") ||
+           e.text().contains(QLatin1String("deadlock detected"), Qt::CaseInsensitive) ||
+           e.text().contains(QLatin1String("lock timeout"), Qt::CaseInsensitive) ||
+           e.text().contains(QLatin1String("could not obtain lock"), Qt::CaseInsensitive);
+}
+
+void retryOnLockConflict(const db::Database& db, const std::function<void()>& body,
+                         const std::function<void()>& before)
+{
+    const bool canRetry = !db.inTransaction();
+    for (int attempt = 0;; ++attempt) {
+        if (before) before();
+        try {
+            body();
+            return;
+        } catch (const ChangedElsewhere&) {
+            throw;
+        } catch (const db::DbError& e) {
+            if (!canRetry || attempt > 0 || !isLockConflict(e)) throw;
+        }
+    }
+}
+
+QString serverBusyText() { return QStringLiteral("Database server is busy. Please save again to  proceed"); }
+
+} // namespace posting

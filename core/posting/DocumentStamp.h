@@ -1,0 +1,51 @@
+#pragma once
+// Telling whether a stored document is still the one a window opened.
+//
+// A window keeps the stamp of the document it loaded. Its re-save, cancel and
+// delete take the document's lock (posting::lockDocument), read the stamp again
+// and refuse when it differs: another station changed, cancelled or deleted
+// the document meanwhile, or deleted it and a new document took its id.
+
+#include "core/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace posting {
+
+// Every column of every row the queries return for the id (each query takes
+// the id as its only parameter), as one text. Equal stamps mean equal rows.
+// Empty when the first query returns no row. Throws db::DbError.
+QString storedStamp(const db::Database& db, const QStringList& queries, qint64 id);
+
+// What a re-save, cancel or delete says when its document is no longer the
+// one that was opened; noun is "bill", "order", ...
+QString changedElsewhereText(const QString& noun = QStringLiteral("bill"));
+
+// Thrown inside a save's transaction when the stored document is no longer the
+// one that was opened; the save rolls back and shows what() to the user.
+struct ChangedElsewhere : db::DbError {
+    explicit ChangedElsewhere(const QString& noun = QStringLiteral("bill"))
+        : db::DbError(changedElsewhereText(noun)) {}
+};
+
+// Runs a header UPDATE/DELETE that must touch exactly the one stored row;
+// throws ChangedElsewhere otherwise.
+void execOneRow(const db::Database& db, const QString& sql, const db::Params& params,
+                const QString& noun = QStringLiteral("bill"));
+
+// A deadlock or lock time-out reported by the server.
+bool isLockConflict(const db::DbError& e);
+
+// Runs one save transaction (body opens and commits it) and, when it fails on a
+// deadlock or lock time-out and no outer transaction is open, runs it once more.
+// before() is called ahead of each run to put the document back as it was.
+// A second conflict is thrown to the caller.
+void retryOnLockConflict(const db::Database& db, const std::function<void()>& body,
+                         const std::function<void()>& before = {});
+
+// "Database server is busy. Please save again to  proceed"
+QString serverBusyText();
+
+} // namespace posting
