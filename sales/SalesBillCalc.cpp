@@ -431,18 +431,26 @@ QString taxSplit(const LineTable& t, ValueOf value)
         g->igst += value(r, ColIgstAmt);
     }
     using mdlMenu::WrapText;
-    auto left = [](const QString& x, int w) { return WrapText(x, w, 3, false); };
-    auto right = [](const QString& x, int w) { return WrapText(x, w, 4, false); };
-    QString out = left("Tax%", 8) + right("Taxable", 10);
-    if (hasC) out += right("CGST", 10);
-    if (hasS) out += right("SGST", 10);
-    if (hasI) out += right("IGST", 10);
+    // Columns widen for the longest figure, so that no digit is cut and a
+    // blank always stands between two figures.
+    int w = 10, wRate = 8;
+    for (const auto& g : groups) {
+        wRate = qMax(wRate, int(plainNumber(g.rate).size()) + 1);
+        for (double v : {g.taxable, g.cgst, g.sgst, g.igst})
+            w = qMax(w, int(plainNumber(v).size()) + 1);
+    }
+    auto left = [](const QString& x, int width) { return WrapText(x, width, 3, false); };
+    auto right = [](const QString& x, int width) { return WrapText(x, width, 4, false); };
+    QString out = left("Tax%", wRate) + right("Taxable", w);
+    if (hasC) out += right("CGST", w);
+    if (hasS) out += right("SGST", w);
+    if (hasI) out += right("IGST", w);
     out += "\r\n";
     for (const auto& g : groups) {
-        out += left(plainNumber(g.rate), 8) + right(plainNumber(g.taxable), 10);
-        if (hasC) out += right(plainNumber(g.cgst), 10);
-        if (hasS) out += right(plainNumber(g.sgst), 10);
-        if (hasI) out += right(plainNumber(g.igst), 10);
+        out += left(plainNumber(g.rate), wRate) + right(plainNumber(g.taxable), w);
+        if (hasC) out += right(plainNumber(g.cgst), w);
+        if (hasS) out += right(plainNumber(g.sgst), w);
+        if (hasI) out += right(plainNumber(g.igst), w);
         out += "\r\n";
     }
     return out;

@@ -280,6 +280,8 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
     if (newDatabase) {
         r.rowsChanged += seedModelRows(db);
         r.rowsChanged += writeAppSetting(db, kDataConvertedKey, kUpdateInfoValue);
+        // A new company prints amounts in words in lakh and crore.
+        r.rowsChanged += writeAppSetting(db, "NOKINWORDS", "1");
     } else if (readAppSetting(db, kDataConvertedKey) != QLatin1String(kUpdateInfoValue)) {
         UpkeepOptions o = options;
         o.stateCode = stateCodeFor(db, options);

@@ -161,6 +161,7 @@ TEST_F(TextWindowTest, ExportImportAndRestoreFromTheDesigner)
     EXPECT_EQ(design->toPlainText(), "Imported SN>");
     prompts->expect("This will clear all current schemes and default scheme will be loaded", ui::Yes);
     w->cmdRestore_Click();
-    EXPECT_TRUE(design->toPlainText().startsWith("                               <B> INVOICE FORM 8A </B>\n"));
+    EXPECT_TRUE(design->toPlainText().startsWith("</SML>")) << design->toPlainText().left(80).toStdString();
+    EXPECT_TRUE(design->toPlainText().contains("<B>Tax Invoice</B>"));
     prompts->verifyAllShown();
 }
