@@ -12,6 +12,7 @@
 #include "printing/GridText.h"
 #include "printing/ModelGrid.h"
 
+#include <QPainter>
 #include <QPrinter>
 #include <QStandardItemModel>
 #include <QTemporaryDir>

@@ -160,10 +160,11 @@ public:
 
     void beginPage()
     {
+        // Positions stay in the current units; they become device pixels
+        // here, once, so that fonts keep their own sizes whatever the scale.
         p.resetTransform();
-        const double k = p.device()->logicalDpiX() / 1440.0;
-        const double ky = p.device()->logicalDpiY() / 1440.0;
-        p.scale(k / e.m_fx, ky / e.m_fy);
+        sx = p.device()->logicalDpiX() / 1440.0 / e.m_fx;
+        sy = p.device()->logicalDpiY() / 1440.0 / e.m_fy;
         prevLine = QColor();
         leftPos = (e.m_left - e.m_printerLeft) * e.m_fx;
         topPos = (e.m_top - e.m_geo.marginTop) * e.m_fy;
@@ -182,14 +183,9 @@ public:
     // the font's own size whatever the scale.
     void text(double x, double y, const QString& s, const QFont& f, const QColor& colour = Qt::black)
     {
-        const QPointF at = p.transform().map(QPointF(x, y));
-        p.save();
-        p.resetTransform();
-        p.setFont(f);
-        p.setPen(colour);
-        const QFontMetricsF fm(f, p.device());
-        p.drawText(QPointF(at.x(), at.y() + fm.ascent()), s);
-        p.restore();
+        if (p.font() != f) p.setFont(f);
+        p.setPen(linePen(colour));
+        p.drawText(QPointF(x * sx, y * sy + ascent(f)), s);
     }
 
     void startPage(int n, int total)
@@ -402,18 +398,22 @@ public:
     {
         const bool lines = o.gridLines;
         if (!lines && !o.shadeHeadings) return;
-        QPen pen(c.line, 2);
-        pen.setCosmetic(true);
-        p.setPen(lines ? pen : QPen(Qt::NoPen));
+        p.setPen(lines ? linePen(c.line) : QPen(Qt::NoPen));
         p.setBrush(c.back);
-        p.drawRect(QRectF(x, y, w, h));
-        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(x * sx, y * sy, w * sx, h * sy));
         if (lines && prevLine.isValid() && prevLine != c.line && !c.system) {
-            QPen top(prevLine, 2);
-            top.setCosmetic(true);
-            p.setPen(top);
-            p.drawLine(QPointF(x, y), QPointF(x + w, y));
+            p.setPen(linePen(prevLine));
+            p.drawLine(QPointF(x * sx, y * sy), QPointF((x + w) * sx, y * sy));
         }
+    }
+
+    // Lines two device pixels wide; texts use the same pen so that a page
+    // of black lines and texts changes no pen.
+    static QPen linePen(const QColor& colour)
+    {
+        QPen pen(colour, 2);
+        pen.setCosmetic(true);
+        return pen;
     }
 
     void drawCellText(double x, double y, double w, double h, int code, int row, int col,
@@ -461,7 +461,7 @@ public:
         else if (a >= 6 && a <= 8) px = qMax(x + kPad, x + w - size.width() - 1);
         if (a == 1 || a == 4 || a == 7) py = qMax(y + 1, y + (h - size.height()) / 2);
         else if (a == 2 || a == 5 || a == 8) py = qMax(y + 1, y + h - size.height() - 1);
-        p.drawImage(QRectF(QPointF(px, py), size), img);
+        p.drawImage(QRectF(px * sx, py * sy, size.width() * sx, size.height() * sy), img);
     }
 
     void printRow(int row, int s, double xShift, double y)
@@ -594,12 +594,23 @@ public:
         }
     }
 
+    // Ascent in device pixels of the painter's device.
+    double ascent(const QFont& f)
+    {
+        const QString key = f.key();
+        auto it = ascents.find(key);
+        if (it == ascents.end()) it = ascents.insert(key, QFontMetricsF(f, p.device()).ascent());
+        return *it;
+    }
+
+    QHash<QString, double> ascents;
     GridPrintEngine& e;
     const GridSource& g;
     const GridPrintOptions& o;
     QPainter& p;
     QFont body;
     QColor prevLine;
+    double sx = 1, sy = 1;
     double leftPos = 0, topPos = 0, printW = 0, printH = 0, rightEdge = 0, space = 0, bodyTop = 0;
     int pageRow = 1, section = 1;
     std::map<std::pair<int, int>, int> vmap;

@@ -54,21 +54,39 @@ PageGeometry PageGeometry::fromLayout(const QPageLayout& layout)
 
 GridPrintEngine::GridPrintEngine() = default;
 
+void GridPrintEngine::setMeasureDevice(const QPaintDevice* device)
+{
+    m_device = device;
+    m_metrics.clear();
+}
+
 void GridPrintEngine::setGeometry(const PageGeometry& g)
 {
     m_geo = g;
     GetPrinterMargins();
 }
 
+const QFontMetricsF& GridPrintEngine::metrics(const QFont& font) const
+{
+    const std::string key = font.key().toStdString();
+    auto it = m_metrics.find(key);
+    if (it == m_metrics.end()) {
+        const QPaintDevice* dev = m_device ? m_device : &defaultDevice();
+        it = m_metrics.emplace(key, std::make_unique<QFontMetricsF>(font, const_cast<QPaintDevice*>(dev))).first;
+    }
+    return *it->second;
+}
+
 double GridPrintEngine::twips(const QString& text, const QFont& font, bool height) const
 {
     const QPaintDevice* dev = m_device ? m_device : &defaultDevice();
-    const QFontMetricsF fm(font, const_cast<QPaintDevice*>(dev));
+    const QFontMetricsF& fm = metrics(font);
     const double perTwip = (height ? dev->logicalDpiY() : dev->logicalDpiX()) / 1440.0;
     if (height) {
         const int lines = int(text.count(u'\n')) + 1;
         return fm.height() * lines / perTwip;
     }
+    if (!text.contains(u'\n')) return fm.horizontalAdvance(text) / perTwip;
     double w = 0;
     for (const QString& line : text.split(u'\n')) w = qMax(w, fm.horizontalAdvance(line));
     return w / perTwip;

@@ -11,7 +11,10 @@
 #include <QList>
 #include <QPageLayout>
 #include <QString>
+#include <QFontMetricsF>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -41,7 +44,7 @@ public:
     void setGrid(const GridSource* grid) { m_grid = grid; }
     const GridSource* grid() const { return m_grid; }
     // The device text is measured on (a printer); nullptr: a 1440-dpi image.
-    void setMeasureDevice(const QPaintDevice* device) { m_device = device; }
+    void setMeasureDevice(const QPaintDevice* device);
     void setGeometry(const PageGeometry& g);
     const PageGeometry& geometry() const { return m_geo; }
     // Messages of the limits check are shown only while the dialog is visible.
@@ -120,6 +123,9 @@ private:
     void RowCaptionWidth();
     bool CheckPrintLimits();
     double twips(const QString& text, const QFont& font, bool height) const;
+    // Metrics of a font on the measuring device, kept for the run.
+    const QFontMetricsF& metrics(const QFont& font) const;
+    mutable std::unordered_map<std::string, std::unique_ptr<QFontMetricsF>> m_metrics;
 
     const GridSource* m_grid = nullptr;
     const QPaintDevice* m_device = nullptr;

@@ -106,6 +106,47 @@ TEST_F(GridDialogTest, AGridOnOneSheetPrintsFullSize)
     EXPECT_TRUE(target.pages[0]->hasText(QStringLiteral("Party 3")));
 }
 
+TEST_F(GridDialogTest, WithoutTheDialogTheLimitedRangePrintsAndTheLimitsGo)
+{
+    FakeGrid g = wideGrid(8, 1000, 10);
+    auto d = dialog();
+    P001::setModalRunner([&](P001&) {
+        ADD_FAILURE() << "no dialog with DefSettings 0";
+        return false;
+    });
+    d->SetPrintLimits(2, 5, 0, 0);
+    EXPECT_TRUE(d->options().limitsActive());
+    ASSERT_TRUE(d->PrintGRID(g, 0, QStringLiteral("ACME"), 0));
+    EXPECT_TRUE(d->PrintComplete());
+    EXPECT_EQ(d->options().copies, 1);
+    EXPECT_FALSE(d->options().limitsActive());
+    ASSERT_EQ(target.pages.size(), 1u);
+    EXPECT_TRUE(target.pages[0]->hasText(QStringLiteral("H2")));
+    EXPECT_TRUE(target.pages[0]->hasText(QStringLiteral("H5")));
+    EXPECT_FALSE(target.pages[0]->hasText(QStringLiteral("H6")));
+    EXPECT_FALSE(target.pages[0]->hasText(QStringLiteral("R1C2")));
+    // No title placement with DefSettings 0.
+    EXPECT_FALSE(target.pages[0]->hasText(QStringLiteral("ACME")));
+}
+
+TEST_F(GridDialogTest, AFailingPrinterEndsTheRunAndSaysSo)
+{
+    FakeGrid g = wideGrid(2, 8000, 150);
+    auto d = dialog();
+    target.failAtPage = 2;
+    P001::setModalRunner([&](P001& p) {
+        prompts->expect(QStringLiteral("Number of Columns are more"), ui::Yes);
+        p.fullSizeOption()->setChecked(true);
+        p.clickPrint();
+        return p.result() == QDialog::Accepted;
+    });
+    EXPECT_FALSE(d->PrintGRID(g, 1, QStringLiteral("ACME"), 1631));
+    EXPECT_TRUE(target.aborted);
+    EXPECT_EQ(target.pages.size(), 1u);
+    EXPECT_TRUE(prompts->wasShown(QStringLiteral("The printer stopped.")));
+    EXPECT_EQ(prompts->shown().back().title, QStringLiteral("Unexpected Error"));
+}
+
 TEST_F(GridDialogTest, SheetBoxesStayWithinTheCountedSheets)
 {
     FakeGrid g = wideGrid(4, 4000, 5);

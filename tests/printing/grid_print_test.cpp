@@ -439,3 +439,35 @@ TEST(GridRender, AFailingPageAbortsTheJob)
     EXPECT_EQ(error, QStringLiteral("The printer stopped."));
     EXPECT_EQ(target.pages.size(), 1u);
 }
+
+TEST(GridRender, NUpPagesSetTheSlotsSideBySide)
+{
+    FakeGrid g = wideGrid(2, 1250 - 56.7, 300);
+    GridPrintEngine e;
+    setUp(e, g, 0, letter(10000, 15840));
+    e.options.repeatHeadings = true;
+    ASSERT_TRUE(e.CountPages());
+    ASSERT_EQ(e.RequestSectionsWide(), 3);
+    e.setNUp(true);
+    EXPECT_EQ(e.pageCount(), e.RequestSectionsHigh());
+    RecordingTarget target;
+    QString error;
+    ASSERT_TRUE(e.render(target, &error));
+    ASSERT_EQ(int(target.pages.size()), e.RequestSectionsHigh());
+    const auto& page = *target.pages[0];
+    const auto* first = page.find(QStringLiteral("R1C0"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->x, 56.7, 0.5);
+    // The second slot starts one grid width and 373 twips to the right, under
+    // its own column headings.
+    QList<const testprint::DrawnText*> headings;
+    for (const auto& t : page.texts)
+        if (t.text == QStringLiteral("H0")) headings << &t;
+    ASSERT_EQ(headings.size(), 3);
+    EXPECT_NEAR(headings[1]->x, 2500 + 373 + 56.7, 0.5);
+    EXPECT_NEAR(headings[2]->x, 2 * (2500 + 373) + 56.7, 0.5);
+    int rowsOnPage = 0;
+    for (const auto& t : page.texts)
+        if (t.text.startsWith(u'R') && t.text.endsWith(QStringLiteral("C0"))) ++rowsOnPage;
+    EXPECT_GT(rowsOnPage, 150);
+}
