@@ -7,6 +7,7 @@
 #include "purchase/Register.h"
 #include "reportwindow/Register.h"
 #include "sales/Register.h"
+#include "stock/Register.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     printing::registerWindows();
     sales::registerWindows();
     purchase::registerWindows();
+    stock::registerWindows();
     reportwindow::registerWindows();
     company::registerWindows();
     return mdlMain::Main();
