@@ -1,6 +1,7 @@
 #include "purchase/InvoiceReading.h"
 
 #include "core/Dates.h"
+#include "core/NumberChecks.h"
 #include "core/Numbers.h"
 #include "core/ui/XlsxReader.h"
 
@@ -127,13 +128,10 @@ QDate readShownDate(const QString& text) { return dayMonthYear(text.trimmed(), '
 
 std::optional<double> readNumber(const QString& text)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{2,3})+(\\.\\d*)?$"));
-    if (grouped.match(t).hasMatch()) t.remove(',');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
+    // The same reading as a typed cell's.
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    double v = 0;
+    if (!Numbers::readNumber(text, &v)) return std::nullopt;
     return v;
 }
 
@@ -150,8 +148,6 @@ QString leadingNumberText(const QString& text) { return numberText(Numbers::Val(
 // ------------------------------------------------------------------ reading
 
 namespace {
-
-constexpr int kLastRow = 65000;
 
 struct Stop {
     QString message;
@@ -261,7 +257,8 @@ InvoiceRead readInvoice(const InvoiceSheet& sheet, const ImportTemplate& t, cons
             throw Stop{QStringLiteral("The ItemCode box holds \"%1\", which does not name the first line's row "
                                       "(such as A12).").arg(firstRef.trimmed())};
         const QString expiryFormat = t.detail.at(DExpiryFormat).trimmed();
-        const int last = std::min(kLastRow, std::max(sheet.rowCount(), firstRow));
+        // Every line of the sheet is read.
+        const int last = std::max(sheet.rowCount(), firstRow);
         for (int r = firstRow; r <= last; ++r) {
             const QString name = sheet.text(r, cols[DItemName]);
             if (name.trimmed().isEmpty()) break;

@@ -35,6 +35,9 @@ struct Order {
     bool editMode = false;
     qint64 invId = 0;       // internal id (a new order: the proposed one)
     qint64 autoNumber = 0;  // sequence within the kind
+    // A stored order's rows as they were opened (see posting::storedStamp); a
+    // re-save or delete is refused when they changed since.
+    QString storedStamp;
     QString invNo;
     QDate date;
     QString mop = QStringLiteral("Cash");

@@ -3,6 +3,8 @@
 #include "core/Globals.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
+#include "core/posting/DocumentLock.h"
+#include "core/posting/DocumentStamp.h"
 #include "core/ui/Prompt.h"
 
 namespace purchase {
@@ -28,6 +30,7 @@ std::optional<Order> OrderStore::load(qint64 invId, const QString& kind) const
     o.editMode = true;
     o.invNo = db::toText(h[0]);
     o.invId = db::toInt(h[1]);
+    o.storedStamp = storedOrderStamp(m_db, o.invId);
     o.autoNumber = db::toInt(h[2]);
     o.date = db::toDate(h[3]);
     o.mop = db::toText(h[4]).toUpper() == QLatin1String("CASH") ? QStringLiteral("Cash")
@@ -39,11 +42,13 @@ std::optional<Order> OrderStore::load(qint64 invId, const QString& kind) const
     o.otherExpense = db::toDouble(h[9]);
     for (const db::Row& r : m_db.rows(
              "SELECT SI.ItemId, I.ItemCode, SI.Qty, SI.BalQty, SI.Rate, SI.Amount FROM tblOrderItem SI "
-             "INNER JOIN tblItemMaster I ON I.ItemID = SI.ItemId WHERE SI.InvID = ? ORDER BY SI.SlNo",
+             "LEFT JOIN tblItemMaster I ON I.ItemID = SI.ItemId WHERE SI.InvID = ? ORDER BY SI.SlNo",
              {invId})) {
         OrderLine l;
         l.itemId = db::toInt(r[0]);
         l.code = db::toText(r[1]);
+        // A line whose item row is gone is shown too; the save refuses it by name.
+        if (r[1].isNull()) l.code = QStringLiteral("(item %1 missing)").arg(l.itemId);
         l.qty = db::toDouble(r[2]);
         l.balQty = db::toDouble(r[3]);
         l.rate = db::toDouble(r[4]);
@@ -90,6 +95,19 @@ bool OrderStore::check(Order& o, OrderSaveOutcome& out) const
         if (l.code.trimmed().isEmpty() || l.qty == 0 || l.rate == 0 || l.amount == 0)
             o.lines.erase(o.lines.begin() + std::ptrdiff_t(i));
     }
+    // Every line's item must still be in the item list.
+    for (size_t i = 0; i < o.lines.size(); ++i) {
+        if (db::toInt(m_db.scalar("SELECT COUNT(*) FROM tblItemMaster WHERE ItemID = ?", {o.lines[i].itemId})) > 0)
+            continue;
+        ui::msgBox(QStringLiteral("The item of line %1 (%2) is no longer in the item list. Remove the line or "
+                                  "choose the item again.")
+                       .arg(i + 1)
+                       .arg(o.lines[i].code.trimmed()),
+                   ui::Ok, ui::Icon::Warning);
+        out.focus = OrderSaveOutcome::GridLine;
+        out.line = int(i);
+        return false;
+    }
     if (o.lines.empty()) {
         ui::msgBox("Please enter items to save the voucher", ui::Ok, ui::Icon::Information);
         out.focus = OrderSaveOutcome::NoLines;
@@ -108,13 +126,14 @@ void OrderStore::write(Order& o) const
     db::Transaction t(m_db);
     qint64 invId = o.invId, autoNumber = o.autoNumber;
     if (o.editMode) {
+        lockStoredOrder(m_db, invId, kind, o.storedStamp);
         // A bill may have drawn on the order since it was opened: its balances stay.
         const QVariant drawn = m_db.scalar(
             "SELECT COUNT(*) FROM tblOrderItem WHERE InvID = ? AND COALESCE(BalQty, 0) <> COALESCE(Qty, 0)",
             {invId});
         if (db::toInt(drawn) > 0)
             throw db::DbError(QStringLiteral("This order has been drawn on by a bill and can no longer be changed."));
-        m_db.exec("DELETE FROM tblOrder WHERE InvId = ?", {invId});
+        posting::execOneRow(m_db, "DELETE FROM tblOrder WHERE InvId = ?", {invId}, QStringLiteral("order"));
         m_db.exec("DELETE FROM tblOrderItem WHERE InvID = ?", {invId});
     } else {
         invId = m_db.nextId("tblOrder", "InvId");
@@ -159,10 +178,14 @@ OrderSaveOutcome OrderStore::save(Order& o)
     OrderSaveOutcome out;
     if (!check(o, out)) return out;
     try {
-        write(o);
+        posting::retryOnLockConflict(m_db, [&] { write(o); });
+    } catch (const posting::ChangedElsewhere& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        return out;
     } catch (const db::DbError& e) {
         // Nothing of the order is kept: the transaction has been rolled back.
-        if (e.isUniqueViolation() || e.text().contains("PRIMARY KEY", Qt::CaseInsensitive))
+        if (e.isUniqueViolation() || e.text().contains("PRIMARY KEY", Qt::CaseInsensitive) ||
+            posting::isLockConflict(e))
             ui::msgBox(e.text() + "\n" + "Database server is busy. Please save again to  proceed", ui::Ok,
                        ui::Icon::Information);
         else
@@ -173,16 +196,39 @@ OrderSaveOutcome OrderStore::save(Order& o)
     return out;
 }
 
-bool OrderStore::deleteEntry(qint64 invId, const QString& kind, const QString& invNo)
+QString OrderStore::storedOrderStamp(const db::Database& db, qint64 invId)
+{
+    return posting::storedStamp(db,
+                                {QStringLiteral("SELECT * FROM tblOrder WHERE InvId = ?"),
+                                 QStringLiteral("SELECT * FROM tblOrderItem WHERE InvID = ? ORDER BY SlNo")},
+                                invId);
+}
+
+void OrderStore::lockStoredOrder(const db::Database& db, qint64 invId, const QString& kind, const QString& stamp)
+{
+    posting::lockDocument(db, QStringLiteral("Order"), invId);
+    const QVariant stored = db.scalar("SELECT VchType FROM tblOrder WHERE InvId = ?", {invId});
+    if (!stored.isValid() || db::toText(stored).compare(storedOrderKind(kind), Qt::CaseInsensitive) != 0 ||
+        (!stamp.isEmpty() && storedOrderStamp(db, invId) != stamp))
+        throw posting::ChangedElsewhere(QStringLiteral("order"));
+}
+
+bool OrderStore::deleteEntry(qint64 invId, const QString& kind, const QString& invNo, const QString& stamp)
 {
     if (invId <= 0) return false;
     if (!mdlControlManager::CheckPermission(3, orderCaption(kind))) return false;
     try {
-        db::Transaction t(m_db);
-        m_db.exec("DELETE FROM tblOrder WHERE InvId = ?", {invId});
-        m_db.exec("DELETE FROM tblOrderItem WHERE InvID = ?", {invId});
-        mdlMain::WriteUserLog("Deleted " + kind + " with VoucherNo : " + invNo);
-        t.commit();
+        posting::retryOnLockConflict(m_db, [&] {
+            db::Transaction t(m_db);
+            lockStoredOrder(m_db, invId, kind, stamp);
+            posting::execOneRow(m_db, "DELETE FROM tblOrder WHERE InvId = ?", {invId}, QStringLiteral("order"));
+            m_db.exec("DELETE FROM tblOrderItem WHERE InvID = ?", {invId});
+            mdlMain::WriteUserLog("Deleted " + kind + " with VoucherNo : " + invNo);
+            t.commit();
+        });
+    } catch (const posting::ChangedElsewhere& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        return false;
     } catch (const db::DbError&) {
         ui::msgBox("Entry deletion terminated abnormally", ui::Ok, ui::Icon::Critical);
         return false;

@@ -38,8 +38,17 @@ public:
     OrderSaveOutcome save(Order& o);
 
     // Deletes the stored order invId after the delete right is checked; false
-    // when refused or failed ("Entry deletion terminated abnormally").
-    bool deleteEntry(qint64 invId, const QString& kind, const QString& invNo);
+    // when refused or failed ("Entry deletion terminated abnormally"). The order
+    // is locked and read again first: when it is gone or, with a stamp, no
+    // longer the order that was opened, the user is told so.
+    bool deleteEntry(qint64 invId, const QString& kind, const QString& invNo, const QString& stamp = QString());
+
+    // The stamp of a stored order's header and lines (empty when there is none).
+    static QString storedOrderStamp(const db::Database& db, qint64 invId);
+    // Takes the order's lock inside the caller's transaction and checks that it
+    // is still there, of its kind and (with a stamp) as it was opened; throws
+    // posting::ChangedElsewhere otherwise.
+    static void lockStoredOrder(const db::Database& db, qint64 invId, const QString& kind, const QString& stamp);
 
 private:
     bool check(Order& o, OrderSaveOutcome& out) const;

@@ -44,6 +44,9 @@ struct PurchaseLine {
     bool rateInclusive = false;   // the purchase rate includes tax
     double conversion = 1;
     int row = 0;           // the grid row it came from (window only)
+    // What is wrong with a figure typed in the line (a cell that is not a
+    // number); the save refuses the line with it. Empty when all read.
+    QString badFigure;
 
     double taxPer() const { return cgstPer + sgstPer + igstPer; }
     double taxAmount() const { return cgstAmt + sgstAmt + igstAmt; }
@@ -57,6 +60,9 @@ struct PurchaseBill {
     bool editMode = false;
     qint64 invId = 0;          // 0 for a new bill until it is saved
     qint64 autoNumber = 0;
+    // A stored bill's rows as they were opened (see posting::storedStamp); a
+    // re-save is refused when they changed since. Empty: only checked for being there.
+    QString storedStamp;
     QString invNo;             // the supplier's invoice number
     QDate invDate, stockDate;
     QString mop = QStringLiteral("Cash");

@@ -1,5 +1,8 @@
 #include "purchase/PurchaseImport.h"
 
+#include "core/NumberChecks.h"
+#include "core/Numbers.h"
+
 #include "core/Dates.h"
 #include "core/mdlControlManager.h"
 #include "core/ui/Prompt.h"
@@ -53,11 +56,15 @@ ItemRow findItem(const db::Database& db, const QString& code, const QString& nam
     return it;
 }
 
-double number(const QStringList& line, int col, const QString& lineText, const QString& what)
+double number(const QStringList& line, int col, const QString& lineText, const QString& what,
+              double limit = Numbers::kMaxAmount)
 {
     const std::optional<double> v = readNumber(line.value(col));
     if (!v)
         throw Refusal{QStringLiteral("%1: the %2 \"%3\" is not a number.").arg(lineText, what, line.value(col).trimmed())};
+    // Nothing negative, and nothing beyond what a bill holds.
+    const QString problem = Numbers::valueProblem(QStringLiteral("the %1 of %2").arg(what, lineText), *v, limit);
+    if (!problem.isEmpty()) throw Refusal{problem};
     return *v;
 }
 
@@ -129,8 +136,8 @@ ImportResult PurchaseImporter::run(const InvoiceHeader& header, std::vector<QStr
                                   : lineText + QStringLiteral(": the expiry \"%1\" is not a date.")
                                                    .arg(g.value(ICExpiry).trimmed())};
             l.expiry = Dates::format(expiry, "dd/MMM/yyyy");
-            l.qty = number(g, ICQty, lineText, QStringLiteral("quantity"));
-            l.free = number(g, ICFree, lineText, QStringLiteral("free quantity"));
+            l.qty = number(g, ICQty, lineText, QStringLiteral("quantity"), Numbers::kMaxQuantity);
+            l.free = number(g, ICFree, lineText, QStringLiteral("free quantity"), Numbers::kMaxQuantity);
             if (l.qty + l.free == 0) throw Refusal{lineText + QStringLiteral(" has no quantity.")};
             l.prate = number(g, ICPrate, lineText, QStringLiteral("purchase rate"));
             l.srate = number(g, ICSrate, lineText, QStringLiteral("sale rate"));

@@ -2,17 +2,23 @@
 
 #include "core/Dates.h"
 #include "core/Globals.h"
+#include "core/NumberChecks.h"
+#include "core/Numbers.h"
 #include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
 #include "core/posting/BatchGiveBack.h"
+#include "core/posting/DocumentLock.h"
 #include "core/posting/DocumentPosting.h"
+#include "core/posting/DocumentStamp.h"
+#include "core/posting/OrderBalances.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
 #include "masters/parties/LedgerStore.h"
 #include "purchase/PurchasePosting.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <map>
 
@@ -150,6 +156,26 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
         out.column = column;
         return false;
     };
+    // Every line's item must still be in the item list.
+    if (!b.lines.empty()) {
+        QStringList marks;
+        db::Params ids;
+        for (const PurchaseLine& l : b.lines) {
+            marks << QStringLiteral("?");
+            ids << l.itemId;
+        }
+        QSet<qint64> known;
+        for (const db::Row& r : m_db.rows("SELECT ItemID FROM tblItemMaster WHERE ItemID IN (" + marks.join(", ") + ")",
+                                          ids))
+            known.insert(db::toInt(r[0]));
+        for (int i = 0; i < int(b.lines.size()); ++i)
+            if (!known.contains(b.lines[size_t(i)].itemId)) {
+                ui::warn(QStringLiteral("The item of %1 is no longer in the item list. Remove the line or "
+                                        "choose the item again.")
+                             .arg(lineName(b.lines[size_t(i)], i)));
+                return refuseAt(i, ColItemName);
+            }
+    }
     for (int i = int(b.lines.size()) - 1; i >= 0; --i) {
         const PurchaseLine& l = b.lines[size_t(i)];
         if (l.batch.trimmed().isEmpty() || l.expiry.trimmed().isEmpty() ||
@@ -157,6 +183,31 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
             l.qty + l.free == 0) {
             ui::warn("Please Correct or remove this invalid Entry");
             return refuseAt(i, ColItemName);
+        }
+    }
+    // Every figure is a number a bill can hold; nothing negative.
+    for (int i = 0; i < int(b.lines.size()); ++i) {
+        const PurchaseLine& l = b.lines[size_t(i)];
+        if (!l.badFigure.isEmpty()) {
+            ui::warn(l.badFigure);
+            return refuseAt(i, ColQty);
+        }
+        struct Figure { double value; const char* name; double limit; int column; };
+        const Figure figures[] = {{l.qty, "quantity", Numbers::kMaxQuantity, ColQty},
+                                  {l.free, "free quantity", Numbers::kMaxQuantity, ColFree},
+                                  {l.prate, "purchase rate", Numbers::kMaxAmount, ColPrate},
+                                  {l.mrp, "MRP", Numbers::kMaxAmount, ColMrp},
+                                  {l.ptr, "PTR", Numbers::kMaxAmount, ColPtr},
+                                  {l.srate, "sale rate", Numbers::kMaxAmount, ColSrate},
+                                  {l.disPer, "discount %", Numbers::kMaxAmount, ColDisPer},
+                                  {l.discount, "discount", Numbers::kMaxAmount, ColDiscount}};
+        for (const Figure& f : figures) {
+            const QString problem = Numbers::valueProblem(
+                QStringLiteral("the %1 of %2").arg(QLatin1String(f.name), lineName(l, i)), f.value, f.limit);
+            if (!problem.isEmpty()) {
+                ui::warn(problem);
+                return refuseAt(i, f.column);
+            }
         }
     }
     for (int i = 0; i < int(b.lines.size()); ++i) {
@@ -180,6 +231,23 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
     if (b.balance < 0) {
         ui::warn("The cash discount is more than the bill. Please correct it.");
         return false;
+    }
+    // What the figures come to must fit the books as well.
+    for (int i = 0; i < int(b.lines.size()); ++i) {
+        const QString problem = Numbers::valueProblem(QStringLiteral("the amount of %1").arg(lineName(b.lines[size_t(i)], i)),
+                                                      b.lines[size_t(i)].net, Numbers::kMaxAmount, true);
+        if (!problem.isEmpty()) {
+            ui::warn(problem);
+            return refuseAt(i, ColNet);
+        }
+    }
+    for (double total : {b.balance, b.taxAmount, b.grossAmount}) {
+        const QString problem =
+            Numbers::valueProblem(QStringLiteral("the bill's total"), total, Numbers::kMaxAmount, true);
+        if (!problem.isEmpty()) {
+            ui::warn(problem);
+            return false;
+        }
     }
     if (!m_options.askQuestions) return true;
     if (b.balance == 0 &&
@@ -223,13 +291,17 @@ SaveOutcome PurchaseStore::save(PurchaseBill& b)
     SaveOutcome out;
     if (!checkBill(b, out)) return out;
     try {
-        writeBill(b);
+        // A deadlock or lock time-out is tried once more before the user hears of it.
+        posting::retryOnLockConflict(m_db, [&] { writeBill(b); });
     } catch (const Shown&) {
         return out;
     } catch (const mdlAccounts::PostingError&) {
         return out;
     } catch (const db::DbError& e) {
-        ui::warn(e.text());
+        if (posting::isLockConflict(e))
+            ui::msgBox(e.text() + "\n" + posting::serverBusyText(), ui::Ok, ui::Icon::Information);
+        else
+            ui::warn(e.text());
         return out;
     }
     out.saved = true;
@@ -240,15 +312,23 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
 {
     db::Transaction t(m_db);
     qint64 invId = b.invId, autoNumber = b.autoNumber;
+    if (b.editMode && invId < 1) {
+        ui::msgBox("An error occured while saving, try saving again.", ui::Ok, ui::Icon::Information,
+                   gLogin().gTitle);
+        throw Shown{};
+    }
+    // The documents' locks first (the bill, then its orders by id), then the
+    // id locks and the rows.
+    const qint64 storedOrder = b.editMode ? lockStoredBill(m_db, invId, b.vchType, b.storedStamp) : 0;
+    std::vector<qint64> orders;
+    if (storedOrder > 0) orders.push_back(storedOrder);
+    if (b.orderId > 0 && b.orderId != storedOrder) orders.push_back(b.orderId);
+    std::sort(orders.begin(), orders.end());
+    for (qint64 order : orders) posting::lockDocument(m_db, QStringLiteral("Order"), order);
     if (!b.editMode) {
         invId = m_db.nextId("tblPurchase", "InvId");
         autoNumber = m_db.nextId("tblPurchase", "InvId", "VchType = ?", {b.vchType});
     } else {
-        if (invId < 1) {
-            ui::msgBox("An error occured while saving, try saving again.", ui::Ok, ui::Icon::Information,
-                       gLogin().gTitle);
-            throw Shown{};
-        }
         removeStoredBill(m_db, invId, b.vchType, false);
     }
     const QDate stockDate = b.stockDate.isValid() ? b.stockDate : b.invDate;
@@ -292,7 +372,11 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
                   p);
     }
 
-    // The items' last rates: the last line of each item.
+    // The stock tables' id locks before any item row, in the order every stock
+    // posting takes them, so that no two saves wait on each other in a ring.
+    m_db.lockForNewIds({QStringLiteral("tblStockHistory"), QStringLiteral("tblStock")});
+
+    // The items' last rates: the last line of each item, in item order.
     std::vector<const PurchaseLine*> items;
     QHash<qint64, size_t> itemAt;
     for (const PurchaseLine& l : b.lines) {
@@ -304,6 +388,8 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
             items[*it] = &l;
         }
     }
+    std::sort(items.begin(), items.end(),
+              [](const PurchaseLine* x, const PurchaseLine* y) { return x->itemId < y->itemId; });
     if (per == 1) {
         for (const PurchaseLine* l : items)
             m_db.exec("UPDATE tblItemMaster SET PtR = ?, PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?",
@@ -377,40 +463,7 @@ void PurchaseStore::moveOrderBalances(const db::Database& db, qint64 orderId,
                                       const std::vector<std::pair<qint64, double>>& quantities,
                                       int sign)
 {
-    struct OrderLine { qint64 slNo; double qty, bal, orig; };
-    std::map<qint64, std::vector<OrderLine>> byItem;
-    for (const auto& r : db.rows("SELECT SlNo, ItemId, Qty, BalQty FROM tblOrderItem WHERE InvID = ? "
-                                 "ORDER BY SlNo",
-                                 {orderId})) {
-        const double bal = db::toDouble(r[3]);
-        byItem[db::toInt(r[1])].push_back({db::toInt(r[0]), db::toDouble(r[2]), bal, bal});
-    }
-    for (const auto& [item, qty] : quantities) {
-        auto it = byItem.find(item);
-        if (it == byItem.end() || qty <= 0) continue;
-        double left = qty;
-        auto& lines = it->second;
-        if (sign < 0) {
-            for (OrderLine& ol : lines) {
-                if (left <= 0) break;
-                const double take = std::min(left, std::max(0.0, ol.bal));
-                ol.bal -= take;
-                left -= take;
-            }
-        } else {
-            for (auto r = lines.rbegin(); r != lines.rend() && left > 0; ++r) {
-                const double room = std::max(0.0, r->qty - r->bal);
-                const double give = std::min(left, room);
-                r->bal += give;
-                left -= give;
-            }
-        }
-    }
-    for (const auto& [item, lines] : byItem)
-        for (const OrderLine& ol : lines)
-            if (ol.bal != ol.orig)
-                db.exec("UPDATE tblOrderItem SET BalQty = ? WHERE InvID = ? AND SlNo = ? AND ItemId = ?",
-                        {ol.bal, orderId, ol.slNo, item});
+    posting::moveOrderBalances(db, orderId, quantities, sign);
 }
 
 void PurchaseStore::removeStoredBill(const db::Database& db, qint64 invId, const QString& vchType,
@@ -426,7 +479,7 @@ void PurchaseStore::removeStoredBill(const db::Database& db, qint64 invId, const
             q.emplace_back(db::toInt(r[0]), db::toDouble(r[1]));
         moveOrderBalances(db, orderId, q, +1);
     }
-    db.exec("DELETE FROM tblPurchase WHERE InvId = ?", {invId});
+    posting::execOneRow(db, "DELETE FROM tblPurchase WHERE InvId = ?", {invId});
     db.exec("DELETE FROM tblPurchaseItem WHERE InvID = ?", {invId});
     // A re-save must not count the bill twice in the batch rows.
     posting::giveBackBatchQuantities(db, vchType, invId);
@@ -436,15 +489,44 @@ void PurchaseStore::removeStoredBill(const db::Database& db, qint64 invId, const
     if (!post.write()) throw mdlAccounts::PostingError(db::DbError("The stock postings could not be removed."));
 }
 
-bool PurchaseStore::deleteEntry(qint64 invId, const QString& invNo, const QString& vchType)
+QString PurchaseStore::storedBillStamp(const db::Database& db, qint64 invId)
+{
+    return posting::storedStamp(db,
+                                {QStringLiteral("SELECT * FROM tblPurchase WHERE InvId = ?"),
+                                 QStringLiteral("SELECT * FROM tblPurchaseItem WHERE InvID = ? ORDER BY SlNo")},
+                                invId);
+}
+
+qint64 PurchaseStore::lockStoredBill(const db::Database& db, qint64 invId, const QString& vchType,
+                                     const QString& stamp)
+{
+    posting::lockDocument(db, QStringLiteral("Purchase"), invId);
+    const auto head = db.rows("SELECT VchType, OrderInvNo FROM tblPurchase WHERE InvId = ?", {invId});
+    if (head.empty() || db::toText(head.front()[0]).compare(vchType, Qt::CaseInsensitive) != 0)
+        throw posting::ChangedElsewhere();
+    if (!stamp.isEmpty() && storedBillStamp(db, invId) != stamp) throw posting::ChangedElsewhere();
+    return db::toInt(head.front()[1]);
+}
+
+bool PurchaseStore::deleteEntry(qint64 invId, const QString& invNo, const QString& vchType, const QString& stamp)
 {
     if (!mdlControlManager::CheckPermission(3, "Purchase")) return false;
     try {
-        db::Transaction t(m_db);
-        removeStoredBill(m_db, invId, vchType, true);
-        t.commit();
-    } catch (const db::DbError&) {
-        ui::error("Entry deletion terminated abnormally");
+        posting::retryOnLockConflict(m_db, [&] {
+            db::Transaction t(m_db);
+            const qint64 order = lockStoredBill(m_db, invId, vchType, stamp);
+            if (order > 0) posting::lockDocument(m_db, QStringLiteral("Order"), order);
+            removeStoredBill(m_db, invId, vchType, true);
+            t.commit();
+        });
+    } catch (const posting::ChangedElsewhere& e) {
+        ui::warn(e.text());
+        return false;
+    } catch (const db::DbError& e) {
+        if (posting::isLockConflict(e))
+            ui::msgBox(e.text() + "\n" + posting::serverBusyText(), ui::Ok, ui::Icon::Information);
+        else
+            ui::error("Entry deletion terminated abnormally");
         return false;
     }
     mdlMain::WriteUserLog("Deleted " + vchType + " with VoucherNo : " + invNo);
@@ -463,6 +545,7 @@ std::optional<PurchaseBill> PurchaseStore::load(qint64 invId, const QString& vch
     b.invId = db::toInt(h["InvId"]);
     b.invNo = db::toText(h["InvNo"]);
     b.autoNumber = db::toInt(h["AutoNumber"]);
+    b.storedStamp = storedBillStamp(m_db, b.invId);
     b.taxMode = taxModeFromStored(db::toText(h["TaxType"]), TaxMode::GST);
     b.invDate = db::toDate(h["InvDate"]);
     b.stockDate = db::toDate(h["StockDate"]);
@@ -489,13 +572,17 @@ std::optional<PurchaseBill> PurchaseStore::load(qint64 invId, const QString& vch
 
     const auto lines = m_db.rows(
         "SELECT SI.*, I.ItemCode AS MasterCode, I.ItemName AS MasterName FROM tblPurchaseItem SI "
-        "INNER JOIN tblItemMaster I ON I.ItemID = SI.ItemId WHERE SI.InvID = ? ORDER BY SI.SlNo",
+        "LEFT JOIN tblItemMaster I ON I.ItemID = SI.ItemId WHERE SI.InvID = ? ORDER BY SI.SlNo",
         {invId});
     for (const db::Row& r : lines) {
         PurchaseLine l;
         l.itemId = db::toInt(r["ItemId"]);
         l.nameText = db::toText(r["MasterName"]);
         l.codeText = db::toText(r["MasterCode"]);
+        // A line whose item row is gone is shown too, so that it is not lost;
+        // the save refuses it by name.
+        if (r["MasterCode"].isNull() && r["MasterName"].isNull())
+            l.nameText = QStringLiteral("(item %1 missing)").arg(l.itemId);
         l.expiry = gridDate(db::toDate(r["Expiry"]));
         l.mfgDate = gridDate(db::toDate(r["MfgDate"]));
         l.batch = db::toText(r["Batch"]);

@@ -53,12 +53,24 @@ public:
     SaveOutcome save(PurchaseBill& b);
 
     // Deletes the stored bill after the delete right is checked; false when
-    // refused or failed (the message was shown).
-    bool deleteEntry(qint64 invId, const QString& invNo, const QString& vchType = "Purchase");
+    // refused or failed (the message was shown). The bill is locked and read
+    // again first; when it is gone or, with a stamp, no longer the bill that
+    // was opened, the user is told so and nothing changes.
+    bool deleteEntry(qint64 invId, const QString& invNo, const QString& vchType = "Purchase",
+                     const QString& stamp = QString());
 
     // A stored bill with its lines and recomputed totals; nullopt when there
     // is no bill of that id and kind.
     std::optional<PurchaseBill> load(qint64 invId, const QString& vchType = "Purchase") const;
+
+    // The stamp of a stored bill's header and lines (empty when there is none).
+    static QString storedBillStamp(const db::Database& db, qint64 invId);
+    // Takes the bill's lock inside the caller's transaction, reads it again and
+    // checks that it is still the bill of that kind (and, with a stamp, the one
+    // that was opened); throws posting::ChangedElsewhere otherwise. Returns the
+    // order the stored bill was made from (0: none).
+    static qint64 lockStoredBill(const db::Database& db, qint64 invId, const QString& vchType,
+                                 const QString& stamp);
 
     // Removes a stored bill inside the caller's transaction: gives its order's
     // balances back from the stored lines and order, deletes its header and

@@ -228,6 +228,7 @@ void frmOrder::showOrder(const Order& o)
     m_busy = true;
     txtVchNo->setText(o.invNo);
     m_invId = o.invId;
+    m_storedStamp = o.storedStamp;
     m_autoNumber = o.autoNumber;
     if (o.date.isValid()) dtpVchDate->setDate(o.date);
     cboMOP->setCurrentIndex(o.mop.compare("Cash", Qt::CaseInsensitive) == 0 ? 0 : 1);
@@ -255,6 +256,7 @@ Order frmOrder::readOrder() const
     o.kind = MVchType;
     o.editMode = mblnEditMode;
     o.invId = m_invId;
+    o.storedStamp = mblnEditMode ? m_storedStamp : QString();
     o.autoNumber = m_autoNumber;
     o.invNo = txtVchNo->text();
     o.date = dtpVchDate->date();
@@ -392,7 +394,7 @@ bool frmOrder::DeleteEntry(qint64 /*lngRefID*/)
 {
     // Only the stored order the window shows is deleted, by its own id.
     if (!mblnEditMode || m_invId <= 0) return false;
-    if (!OrderStore(companyDb()).deleteEntry(m_invId, MVchType, txtVchNo->text())) return false;
+    if (!OrderStore(companyDb()).deleteEntry(m_invId, MVchType, txtVchNo->text(), m_storedStamp)) return false;
     close();
     return true;
 }

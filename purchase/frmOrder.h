@@ -106,6 +106,7 @@ private:
     ui::GridEditController* m_ctl = nullptr;
     qint64 m_refId = 0;          // the id LoadWindow was given
     qint64 m_invId = 0;          // txtVchNo's hidden internal id
+    QString m_storedStamp;       // the stored order's rows as they were opened
     qint64 m_autoNumber = 0;     // txtVchNo's hidden sequence number
     qint64 m_ledgerId = 100;     // txtParty's hidden ledger id
     double m_otherExp = 0, m_advance = 0;

@@ -5,6 +5,7 @@
 
 #include "core/Dates.h"
 #include "core/Globals.h"
+#include "core/NumberChecks.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
@@ -286,6 +287,7 @@ PurchaseBill frmPurchase::readBill() const
     b.editMode = mblnEditMode;
     b.invId = m_invId;
     b.autoNumber = m_autoNumber;
+    b.storedStamp = mblnEditMode ? m_storedStamp : QString();
     b.invNo = txtVchNo->text();
     b.invDate = dtpVchDate->date();
     b.stockDate = dtpStockDate->date();
@@ -312,13 +314,35 @@ PurchaseBill frmPurchase::readBill() const
     b.manualTaxEntry = chkManualTaxEntry->isChecked();
 
     auto text = [this](int r, int c) { return m_ctl->text(r, c); };
-    auto value = [this](int r, int c) { return Val(m_ctl->text(r, c)); };
+    // A figure reads as the number it shows ("1,000" is a thousand); text that
+    // is no number reads as its leading number and the line keeps why.
+    QString bad;
+    auto value = [&](int r, int c) {
+        const QString t = m_ctl->text(r, c);
+        double v = 0;
+        if (Numbers::readNumber(t, &v)) return v;
+        if (bad.isEmpty()) {
+            const QString figure = c == ColQty ? QStringLiteral("quantity")
+                                 : c == ColFree ? QStringLiteral("free quantity")
+                                 : c == ColPrate ? QStringLiteral("purchase rate")
+                                 : c == ColSrate ? QStringLiteral("sale rate")
+                                 : c == ColDisPer ? QStringLiteral("discount %")
+                                 : c == ColDiscount ? QStringLiteral("discount")
+                                                    : columnHeading(c);
+            bad = QStringLiteral("\"%1\" in the %2 of line %3 (%4) is not a number. Please correct it.")
+                      .arg(t.trimmed(), figure)
+                      .arg(r)
+                      .arg(text(r, ColItemName).trimmed());
+        }
+        return Val(t);
+    };
     for (int r = 1; r < msg->rowCount(); ++r) {
         const qint64 id = msg->item(r, 0) ? msg->item(r, 0)->data(Qt::UserRole).toLongLong() : 0;
         bool blank = id == 0;
         for (int c = 1; c < ColCount && blank; ++c) blank = text(r, c).trimmed().isEmpty();
         if (blank) continue;
         PurchaseLine l;
+        bad.clear();
         l.row = r;
         l.itemId = id;
         l.nameText = text(r, ColItemName);
@@ -350,6 +374,7 @@ PurchaseBill frmPurchase::readBill() const
         l.rateInclusiveSales = text(r, ColRateInclSales).trimmed().compare("YES", Qt::CaseInsensitive) == 0;
         l.rateInclusive = text(r, ColRateIncl).trimmed().compare("YES", Qt::CaseInsensitive) == 0;
         l.conversion = text(r, ColConversion).trimmed().isEmpty() ? 1 : value(r, ColConversion);
+        l.badFigure = bad;
         b.lines.push_back(l);
     }
     return b;
@@ -466,6 +491,7 @@ void frmPurchase::showBill(const PurchaseBill& b)
     txtVchNo->setText(b.invNo);
     m_invId = b.invId;
     m_autoNumber = b.autoNumber;
+    m_storedStamp = b.storedStamp;
     cboTaxMode->setCurrentIndex(int(b.taxMode));
     dtpVchDate->setDate(b.invDate);
     if (b.stockDate.isValid()) dtpStockDate->setDate(b.stockDate);
@@ -546,16 +572,19 @@ void frmPurchase::cmdsave_Click()
 
 bool frmPurchase::DeleteEntry(qint64 /*refID*/)
 {
-    return PurchaseStore(companyDb(), m_calc.settings()).deleteEntry(m_invId, txtVchNo->text(), MVchType);
+    return PurchaseStore(companyDb(), m_calc.settings())
+        .deleteEntry(m_invId, txtVchNo->text(), MVchType, m_storedStamp);
 }
 
 void frmPurchase::cmdCancel_Click()
 {
     if (!mblnEditMode || m_invId <= 0) return;
     if (ui::msgBox("Are  you sure to Delete this purchase", ui::YesNo, ui::Icon::Question) != ui::Yes) return;
-    DeleteEntry(m_invId);
-    setProperty("closeConfirmed", true);
-    close();
+    // A refused delete (another station changed the bill) keeps the window.
+    if (DeleteEntry(m_invId)) {
+        setProperty("closeConfirmed", true);
+        close();
+    }
 }
 
 bool frmPurchase::onDateLeaving()

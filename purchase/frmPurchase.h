@@ -112,6 +112,7 @@ private:
     ui::GridEditController* m_ctl = nullptr;
     qint64 m_invId = 0;          // txtVchNo's tag
     qint64 m_autoNumber = 0;     // txtVchNo's hidden number
+    QString m_storedStamp;       // the stored bill's rows as they were opened
     qint64 m_ledgerId = 101;     // cboParty's tag
     QString mLastOrderID = QStringLiteral("-1");
     QString m_batchHidden;
