@@ -90,7 +90,7 @@ QWidget* frmPurchase::buildHeader()
     dtpVchDate = dateBox("dtpVchDate");
     dtpStockDate = dateBox("dtpStockDate");
     cboParty = box("cboParty");
-    cboParty->setMinimumWidth(220);
+    cboParty->setMinimumWidth(160);
     cboMOP = combo("cboMOP", {"Cash", "Credit"});
     cboTaxMode = combo("cboTaxMode");
     for (int m = 0; m <= 4; ++m) cboTaxMode->addItem(taxModeText(TaxMode(m)));
@@ -166,31 +166,27 @@ QWidget* frmPurchase::buildTotals()
     disc->addWidget(txtDiscountAmt);
     g->addWidget(caption("Invoice&Discount(-):", txtDiscPer), 0, 0);
     g->addLayout(disc, 0, 1);
-    g->addWidget(chktaxForFree, 0, 4);
-    g->addWidget(chkManualTaxEntry, 1, 4);
-    // Caption and box pairs, two grid columns each, three rows; the first
-    // pair of the first column is the invoice discount above.
+    // Caption and box pairs, two grid columns each, four rows, so that the
+    // totals fit a 1024-wide screen; the first pair of the first column is the
+    // invoice discount above. The ticks and the bill amount sit with the buttons.
     const struct {
         const char* text;
         QWidget* box;
-    } pairs[][3] = {
-        {{}, {"(+)Freight:", txtOtherExp}, {"(-) Credit Note:", txtEntryTax}},
-        {{"CashDiscount", txtCashDisc}, {"CessAmt", txtCessOnTax}, {"(+/-)Round Off:", txtRoundOff}},
-        {{}, {}, {"Qty", txtQtyTot}},
-        {{"Gross", txtGrossAmount}, {"Item Disc", txtItemDisc}, {"Amount", txtAmount}},
-        {{"Taxable", txtTaxableAmt}, {"Non Taxable", txtNTaxableAmt}, {"PurchaseTax", txtTaxAmount}},
-        {{"CGST Total", txtCGSTTot}, {"SGST Total", txtSGSTTot}, {"IGST Total", txtIGSTTOT}},
-        {{"Net", txtNetAmt}, {"Bill", txtSaleAmt}, {}},
+    } pairs[][4] = {
+        {{}, {"(+)Freight:", txtOtherExp}, {"(-) Credit Note:", txtEntryTax}, {"CashDiscount", txtCashDisc}},
+        {{"CessAmt", txtCessOnTax}, {"(+/-)Round Off:", txtRoundOff}, {"Qty", txtQtyTot}, {}},
+        {{"Gross", txtGrossAmount}, {"Item Disc", txtItemDisc}, {"Amount", txtAmount}, {"Net", txtNetAmt}},
+        {{"Taxable", txtTaxableAmt}, {"Non Taxable", txtNTaxableAmt}, {"PurchaseTax", txtTaxAmount},
+         {"Bill", txtSaleAmt}},
+        {{"CGST Total", txtCGSTTot}, {"SGST Total", txtSGSTTot}, {"IGST Total", txtIGSTTOT}, {}},
     };
     int col = 0;
     for (const auto& column : pairs) {
-        for (int r = 0; r < 3; ++r)
+        for (int r = 0; r < 4; ++r)
             if (column[r].box) ui::addPair(g, r, col, column[r].text, column[r].box);
         col += 2;
     }
-    g->addWidget(lblBalance, 2, 12);
-    g->addWidget(txtBalance, 2, 13);
-    g->setColumnStretch(14, 1);
+    g->setColumnStretch(col, 1);
     return w;
 }
 
@@ -204,6 +200,11 @@ QWidget* frmPurchase::buildButtons()
     cmdCancel = ui::button("cmdCancel", "Delete [F7]", style()->standardIcon(QStyle::SP_TrashIcon));
     cmdREfresh = ui::button("cmdREfresh", "Refresh [F8]", style()->standardIcon(QStyle::SP_BrowserReload));
     cmdClose = ui::button("cmdClose", "&Close", style()->standardIcon(QStyle::SP_DialogCloseButton));
+    h->addWidget(chktaxForFree);
+    h->addWidget(chkManualTaxEntry);
+    h->addSpacing(12);
+    h->addWidget(lblBalance);
+    h->addWidget(txtBalance);
     h->addStretch(1);
     for (QPushButton* b : {cmdSave, cmdPrint, cmdCancel, cmdREfresh, cmdClose}) h->addWidget(b);
     return w;

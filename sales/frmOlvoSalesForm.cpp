@@ -110,16 +110,16 @@ QWidget* frmOlvoSales::buildHeader()
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(3);
 
-    txtVchNo = box("txtVchNo", 110);
+    txtVchNo = box("txtVchNo", 80);
     dtpVchDate = named(new QDateEdit, "dtpVchDate");
     dtpVchDate->setDisplayFormat("dd-MMM-yyyy");
     dtpVchDate->setCalendarPopup(true);
-    txtParty = box("txtParty", 220);
+    txtParty = box("txtParty", 160);
     txtAddress = named(new QPlainTextEdit, "txtAddress");
     txtAddress->setTabChangesFocus(true);
     txtAddress->setMaximumHeight(62);
     mdlControlManager::SetMaxLines(txtAddress, 4);
-    txtpartyGSTN = box("txtpartyGSTN", 150);
+    txtpartyGSTN = box("txtpartyGSTN");
     cboState = combo("cboState");
     TXTINTERSTATE = named(new QLabel("INTRA STATE"), "TXTINTERSTATE");
     cboTaxType = combo("cboTaxType", {"NONE", "GSTR1 B2C", "GSTR1 B2B", "GSTR1 B2CL", "GSTR1 B2CS",
@@ -140,7 +140,7 @@ QWidget* frmOlvoSales::buildHeader()
     txtportCode = box("txtportCode");
     txtShippingBillNo = box("txtShippingBillNo");
     txtShippingBillDate = box("txtShippingBillDate");
-    txtNarration = box("txtNarration", 200);
+    txtNarration = box("txtNarration", 160);
     txtNarration->setFrame(false);
     chkPetty = named(new QCheckBox("Complete&d"), "chkPetty");
     chkPetty->setToolTip("Enable Petty Bill");
@@ -321,7 +321,13 @@ QWidget* frmOlvoSales::buildTotals()
             }
         col += 2;
     }
-    g->addWidget(lblTaxSplit, 0, 9, 5, 1);
+    // The tax split scrolls within the width it is given on a small screen.
+    auto* splitArea = named(new QScrollArea, "scrTaxSplit");
+    splitArea->setWidget(lblTaxSplit);
+    splitArea->setWidgetResizable(true);
+    splitArea->setFrameShape(QFrame::NoFrame);
+    splitArea->setMinimumWidth(40);
+    g->addWidget(splitArea, 0, 9, 5, 1);
     g->addWidget(lblCessOnTax, 4, 7);
     const int r = 5;
     auto* cn = named(new QGroupBox("Credit Note"), "fraCreditNoteBox");

@@ -563,9 +563,13 @@ QWidget* frmMDIMain::openWindow(const QString& className, const WindowRequest& r
         w->activateWindow();
         return w;
     }
+    // A window that chose its own size keeps it (its frame added).
+    const QSize chosen = w->testAttribute(Qt::WA_Resized) ? w->size() : QSize();
     QMdiSubWindow* sw = addChildWindow(w);
     sw->show();
     w->show();
+    if (chosen.isValid() && !sw->isMaximized() && w->size() != chosen)
+        sw->resize(chosen + (sw->size() - w->size()));
     // The whole window inside the main area, however small the screen.
     const QSize area = m_mdi->viewport()->size();
     if (area.isValid() && !sw->isMaximized()) {
