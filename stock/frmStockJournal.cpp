@@ -17,11 +17,14 @@
 #include "stock/StockJournalFills.h"
 #include "stock/StockJournalPrint.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -201,6 +204,13 @@ void frmStockJournal::SetFormLayout(int mode)
     for (int c : {ColSgstAmt, ColIgstAmt, ColAmount, ColTaxable}) ui::setColumnTwips(msg, c, 900);
     ui::setColumnTwips(msg, ColIgstPer, 700);
     for (int c : {ColSalesRateIncl, ColPurchRateIncl, ColMedicine}) ui::setColumnTwips(msg, c, 1100);
+    // No heading is cut off: a shown column is at least as wide as its bold heading.
+    QFont bold = msg->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    for (int c = 0; c < ColumnCount; ++c)
+        if (msg->columnWidth(c) > 0)
+            msg->setColumnWidth(c, std::max(msg->columnWidth(c), fm.horizontalAdvance(QString::fromLatin1(kHeadings[c])) + 14));
     for (int c = 0; c < ColumnCount; ++c) msg->setColumnHidden(c, ui::columnTwips(msg, c) <= 0);
     for (int c : {ColSratePercent, ColAddTax, ColCessAmt, ColCessPer, ColUnused}) msg->setColumnHidden(c, true);
     setEditors();

@@ -81,7 +81,7 @@ QWidget* frmStockJournal::buildHeader()
     txtVchNo = box("txtVchNo", 110);
     dtpVchDate = dateBox("dtpVchDate");
     txtParty = box("txtParty");
-    txtParty->setMinimumWidth(200);
+    txtParty->setMinimumWidth(160);
     txtNarration = box("txtNarration");
     cboMOP = combo("cboMOP", {"Cash", "Credit"});
     cboSalesMan = combo("cboSalesMan");
@@ -100,6 +100,7 @@ QWidget* frmStockJournal::buildHeader()
     txtBillAmount = box("txtBillAmount", 110);
     cboInvScheme = combo("cboInvScheme", {"INVOICE-DEFAULT", "DOS-PRINT", "FLEXI-PRINT"});
 
+    // Four rows, so that the header fits a 1024-pixel screen.
     lblVchNo = ui::addPair(g, 0, 0, "Vch &No:", txtVchNo);
     ui::addPair(g, 1, 0, "Date [F10]:", dtpVchDate);
     g->addWidget(chkProcessed, 2, 1);
@@ -113,11 +114,11 @@ QWidget* frmStockJournal::buildHeader()
     ui::addPair(g, 0, 8, "Place Of Sale:", cboState);
     ui::addPair(g, 1, 8, "Party GSTIN:", txtpartyGSTN);
     g->addWidget(TXTINTERSTATE, 2, 9);
-    ui::addPair(g, 0, 10, "Bill Type", cboBillType);
-    ui::addPair(g, 1, 10, "Bill No :", txtBillNO);
-    ui::addPair(g, 2, 10, "Bill Date:", dtpBillDate);
-    ui::addPair(g, 0, 12, "Bill Amount :", txtBillAmount);
-    ui::addPair(g, 1, 12, "Invoice Scheme:", cboInvScheme);
+    ui::addPair(g, 3, 0, "Bill Type", cboBillType, 3);
+    ui::addPair(g, 3, 4, "Bill No :", txtBillNO);
+    ui::addPair(g, 3, 6, "Bill Date:", dtpBillDate);
+    ui::addPair(g, 3, 8, "Bill Amount :", txtBillAmount);
+    ui::addPair(g, 3, 10, "Invoice Scheme:", cboInvScheme);
     g->setColumnStretch(3, 1);
     return w;
 }
