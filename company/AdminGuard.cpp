@@ -20,10 +20,13 @@ bool isAdministrator(const QString& caption)
 
 bool isOwnPassword(const db::Database& db, const QString& userName, const QString& typed)
 {
+    // An empty password is never right (a user without a password has none).
+    if (typed.isEmpty())
+        return false;
     const QVariant stored = db.scalar(
         "SELECT Pwd FROM tblUserMaster WHERE UserName = ? ORDER BY UserID LIMIT 1", {userName});
     if (stored.isValid())
-        return PasswordHash::verify(db::toText(stored), typed);
+        return !db::toText(stored).isEmpty() && PasswordHash::verify(db::toText(stored), typed);
     // The service login has no user row; its password is a setting.
     if (userName.compare("QEL", Qt::CaseInsensitive) == 0) {
         const QString service = shell::LoginLogic::serviceLoginPassword();

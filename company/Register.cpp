@@ -1,9 +1,42 @@
 #include "company/Register.h"
 
 #include "company/AdminCommands.h"
+#include "company/frmCompanySettings.h"
+#include "company/frmDeleteCompany.h"
+#include "company/frmOptions.h"
+#include "company/frmUserActivityMonitor.h"
+#include "company/frmUserGroups.h"
+#include "company/frmUsers.h"
 #include "core/shell/WindowRegistry.h"
 
 namespace company {
+
+namespace {
+
+template <typename W>
+W* reuse(QWidget* existing)
+{
+    if (auto* w = qobject_cast<W*>(existing))
+        return w;
+    return new W;
+}
+
+// A window whose LoadWindow(refID, blnEditMode) checks the rights and may refuse.
+template <typename W>
+shell::WindowFactory loadingFactory()
+{
+    return [](const shell::WindowRequest& req, QWidget* existing) -> QWidget* {
+        W* w = reuse<W>(existing);
+        if (!w->LoadWindow(req.refId, req.editMode)) {
+            if (w != existing)
+                delete w;
+            return nullptr;
+        }
+        return w;
+    };
+}
+
+} // namespace
 
 void registerWindows()
 {
@@ -16,6 +49,32 @@ void registerWindows()
         shell::registerCommand(name, mnuSaferecovery_Click);
     for (const char* name : {"mnuClearAllData", "ClearallData"})
         shell::registerCommand(name, mnuapplicationShelter_Click);
+
+    shell::registerWindow("frmUserGroups", loadingFactory<frmUserGroups>());
+    shell::registerWindow("frmUsers", loadingFactory<frmUsers>());
+    shell::registerWindow(
+        "frmUserPasswordChange",
+        [](const shell::WindowRequest& req, QWidget*) -> QWidget* {
+            auto* w = new frmUserPasswordChange;
+            if (!req.caption.isEmpty())
+                w->setNotice(req.caption);
+            return w;
+        },
+        true);
+    shell::registerWindow("frmCompanySettings", [](const shell::WindowRequest& req, QWidget* existing) -> QWidget* {
+        auto* w = reuse<frmCompanySettings>(existing);
+        w->LoadWindow(req.flag);
+        return w;
+    });
+    shell::registerWindow("frmDeleteCompany", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        return reuse<frmDeleteCompany>(existing);
+    });
+    shell::registerWindow("frmOptions", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        return reuse<frmOptions>(existing);
+    });
+    shell::registerWindow("frmUserActivityMonitor", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        return reuse<frmUserActivityMonitor>(existing);
+    });
 }
 
 } // namespace company

@@ -1,7 +1,9 @@
 #pragma once
 
 namespace company {
-// Registers the administration commands with the shell: the administrator
-// console, safe recovery and clearing all data.
+// Registers the administration windows and commands with the shell: company
+// creation, editing and deletion, application settings, user groups, users,
+// the password change, the activity monitor, and the administrator console,
+// safe recovery and clearing all data.
 void registerWindows();
 } // namespace company

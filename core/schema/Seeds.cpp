@@ -94,6 +94,8 @@ const std::vector<SeedLedger>& seedLedgers() {
     return ledgers;
 }
 
+QString defaultAdminPassword() { return QStringLiteral("quort"); }
+
 QString seedGroupName(int id) {
     for (const SeedGroup& g : seedAccountGroups())
         if (g.id == id) return QString::fromUtf8(g.name);
@@ -102,7 +104,7 @@ QString seedGroupName(int id) {
 
 namespace detail {
 
-const char* seedVersion() { return "seeds-2"; }
+const char* seedVersion() { return "seeds-3"; }
 
 int seedStatesRows(const db::Database& db) {
     int n = 0;
@@ -117,18 +119,9 @@ int seedStatesRows(const db::Database& db) {
 
 int seedUsersAndGroups(const db::Database& db) {
     int n = 0;
-    // A missing ADMIN or SALES user is created again; an existing one (same id
-    // or same name) is left as it is, its password included.
-    struct U { int id; const char* name; const char* pwd; int group; };
-    for (const U& u : {U{1, "ADMIN", "quort", 1}, U{2, "SALES", "", 2}}) {
-        const bool present = db.scalar("SELECT COUNT(*) FROM tblUserMaster WHERE UserID = ? OR UserName = ?",
-                                       {u.id, QString::fromUtf8(u.name)}).toInt() > 0;
-        if (present) continue;
-        n += db.execAffected(
-            "INSERT INTO tblUserMaster (UserName, UserID, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, 1) "
-            "ON CONFLICT DO NOTHING",
-            {QString::fromUtf8(u.name), u.id, PasswordHash::make(QString::fromUtf8(u.pwd)), u.group});
-    }
+    // The groups the rights rely on come back when missing. The users are
+    // seeded only with a new database (seedModelRows): a user the administrator
+    // deleted is never created again, nor a password put back.
     for (const char* g : {"ADMIN", "SALES"}) {
         const bool present = db.scalar("SELECT COUNT(*) FROM tblUserGroupMaster WHERE GroupName = ?",
                                        {QString::fromUtf8(g)}).toInt() > 0;
@@ -138,6 +131,26 @@ int seedUsersAndGroups(const db::Database& db) {
     }
     return n;
 }
+
+namespace {
+// ADMIN with its default password (to be changed at the first login) and SALES
+// without one: SALES cannot log in until the administrator gives it a password.
+int seedUsers(const db::Database& db) {
+    int n = 0;
+    struct U { int id; const char* name; bool withPassword; int group; };
+    for (const U& u : {U{1, "ADMIN", true, 1}, U{2, "SALES", false, 2}}) {
+        const bool present = db.scalar("SELECT COUNT(*) FROM tblUserMaster WHERE UserID = ? OR UserName = ?",
+                                       {u.id, QString::fromUtf8(u.name)}).toInt() > 0;
+        if (present) continue;
+        n += db.execAffected(
+            "INSERT INTO tblUserMaster (UserName, UserID, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, 1) "
+            "ON CONFLICT DO NOTHING",
+            {QString::fromUtf8(u.name), u.id,
+             u.withPassword ? PasswordHash::make(defaultAdminPassword()) : QString(), u.group});
+    }
+    return n;
+}
+} // namespace
 
 int seedAccountGroupRows(const db::Database& db) {
     int n = 0;
@@ -194,7 +207,7 @@ int seedSystemLedgers(const db::Database& db) {
 }
 
 int seedModelRows(const db::Database& db) {
-    return db.execAffected(
+    return seedUsers(db) + db.execAffected(
         "INSERT INTO tblCategories (CategoryID, Category, Remarks) VALUES (1, '<NONE>', '') "
         "ON CONFLICT DO NOTHING");
 }

@@ -43,6 +43,9 @@ const std::vector<SeedState>& seedStates();
 const std::vector<SeedGroup>& seedAccountGroups();   // in the order of insertion
 const std::vector<SeedLedger>& seedLedgers();        // in the order of insertion
 
+// The password the seeded ADMIN starts with; its first login asks for a new one.
+QString defaultAdminPassword();
+
 // The name of a seeded group (empty when the id is not seeded).
 QString seedGroupName(int id);
 
@@ -52,7 +55,8 @@ int seedStatesRows(const db::Database& db);
 int seedUsersAndGroups(const db::Database& db);
 int seedAccountGroupRows(const db::Database& db);
 int seedSystemLedgers(const db::Database& db);
-// Rows only a new company database starts with (category "<NONE>").
+// Rows only a new company database starts with (the users ADMIN and SALES,
+// category "<NONE>").
 int seedModelRows(const db::Database& db);
 // Bumped whenever a seed row changes (part of the schema fingerprint).
 const char* seedVersion();

@@ -7,6 +7,7 @@
 #include "core/mdlMain.h"
 #include "core/mdlSalesPrint.h"
 #include "core/provision/Provision.h"
+#include "core/schema/Seeds.h"
 #include "core/schema/Upkeep.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/PasswordHash.h"
@@ -120,7 +121,8 @@ QString LoginLogic::emptyUserText() { return QStringLiteral("Please Enter a vali
 
 QString LoginLogic::serviceLoginPassword()
 {
-    return ui::Registry::get(AppPaths::programName(), "Settings", "SERVICELOGIN", "MIRALTOBESKU");
+    // Off unless the setting holds a password.
+    return ui::Registry::get(AppPaths::programName(), "Settings", "SERVICELOGIN", QString());
 }
 
 bool LoginLogic::serverReachable()
@@ -151,9 +153,14 @@ bool LoginLogic::reportUnreachable()
 bool LoginLogic::LogCheck(const QString& userName, const QString& password)
 {
     LoginState& g = gLogin();
-    m_serverDown = m_chooseServer = false;
+    m_serverDown = m_chooseServer = m_defaultPassword = false;
     if (userName.trimmed().isEmpty()) {
         ui::msgBox(emptyUserText(), ui::Ok, ui::Icon::Information);
+        return false;
+    }
+    // An empty password never logs in (a user without a password cannot log in).
+    if (password.isEmpty()) {
+        ui::msgBox(failureText(), ui::Ok, ui::Icon::Information);
         return false;
     }
     try {
@@ -178,10 +185,11 @@ bool LoginLogic::LogCheck(const QString& userName, const QString& password)
         if (!rows.empty()) {
             const db::Row& r = rows.front();
             const QString stored = db::toText(r[0]);
-            if (PasswordHash::verify(stored, password)) {
+            if (!stored.isEmpty() && PasswordHash::verify(stored, password)) {
                 g.gBlnAdmin = db::toText(r[2]).trimmed().toUpper() == "ADMIN";
                 g.gAccessLevel = db::toText(r[3]);
                 g.gUserName = db::toText(r[4]);
+                m_defaultPassword = g.gUserName.toUpper() == "ADMIN" && password == schema::defaultAdminPassword();
                 if (!PasswordHash::isHashed(stored)) {
                     // A clear password of an older database becomes a hash now.
                     step([&] {
@@ -362,6 +370,25 @@ void LoginLogic::startWork(const StartOptions& o)
         ui::Registry::set(g.gApp, "Settings", "ShowDate", Dates::shortDate(g.gAppDate));
     });
     m_lastStartMs = timer.elapsed();
+    if (m_defaultPassword)
+        askForNewPassword();
+}
+
+QString LoginLogic::defaultPasswordText()
+{
+    return QStringLiteral("You have logged in with the default password of ADMIN, which everyone can read in "
+                          "the manual. Please choose a new password now.");
+}
+
+void LoginLogic::askForNewPassword()
+{
+    ui::msgBox(defaultPasswordText(), ui::Ok, ui::Icon::Warning);
+    if (!m_main || !hasWindow("frmUserPasswordChange"))
+        return;
+    WindowRequest req;
+    req.key = "ChangePassword";
+    req.caption = defaultPasswordText();
+    m_main->openWindow("frmUserPasswordChange", req);
 }
 
 // ------------------------------------------------------------------ bill settings

@@ -40,7 +40,7 @@ public:
     // The failure texts.
     static QString failureText();
     static QString emptyUserText();
-    // The service login's password setting (default the built-in value).
+    // The service login's password setting; empty (the login off) by default.
     static QString serviceLoginPassword();
     // Whether the database server of gServerName answers.
     static bool serverReachable();
@@ -64,6 +64,12 @@ public:
     };
     void startWork(const StartOptions& o);
 
+    // Said after a login with ADMIN's default password; the change-password
+    // window opens next.
+    static QString defaultPasswordText();
+    // The last good check was ADMIN with the default password.
+    bool usedDefaultPassword() const { return m_defaultPassword; }
+
     // Caption of the main window after a good login.
     static QString mainCaption();
     // "3.06.0000" for 3.6.0.
@@ -76,10 +82,12 @@ public:
 
 private:
     void copyCompanyRecord();
+    void askForNewPassword();
     frmMDIMain* m_main;
     qint64 m_lastStartMs = 0;
     bool m_serverDown = false;
     bool m_chooseServer = false;
+    bool m_defaultPassword = false;
 };
 
 } // namespace shell

@@ -3,6 +3,7 @@
 #include "core/db/Dialect.h"
 #include "core/schema/Schema.h"
 #include "core/schema/Seeds.h"
+#include "core/shell/PasswordHash.h"
 #include "support/DbTest.h"
 
 #include <QSet>
@@ -71,6 +72,10 @@ TEST_P(SchemaBuildTest, UsersAndGroupsSeeded) {
     EXPECT_EQ(db::toText(r[1][1]), "SALES");
     EXPECT_EQ(db::toText(r[1][2]), "SALES");
     EXPECT_EQ(db::toInt(r[1][4]), 1);
+    // ADMIN starts with the default password (hashed), SALES with none
+    const QString admin = db::toText(db.scalar("SELECT Pwd FROM tblUserMaster WHERE UserID = 1"));
+    EXPECT_TRUE(PasswordHash::verify(admin, schema::defaultAdminPassword()));
+    EXPECT_EQ(db::toText(db.scalar("SELECT Pwd FROM tblUserMaster WHERE UserID = 2")), "");
     // case-insensitive text, as the login's look-up expects
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblUserMaster WHERE UserName = 'admin'").toInt(), 1);
 }

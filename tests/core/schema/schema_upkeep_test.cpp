@@ -178,9 +178,8 @@ TEST_P(SchemaUpkeepTest, ReseedKeepsTheUsersData) {
     EXPECT_EQ(db::toText(ravi[0][0]), "Staff Advances");
     EXPECT_EQ(db::toInt(ravi[0][1]), 25);
     EXPECT_EQ(db::toText(ravi[0][2]), "Kochi");
-    // users: a missing SALES comes back with an empty password, ADMIN keeps its own
-    const QString salesPwd = db::toText(db.scalar("SELECT Pwd FROM tblUserMaster WHERE UserName = 'SALES'"));
-    EXPECT_TRUE(PasswordHash::verify(salesPwd, ""));
+    // users: a deleted SALES is not created again, ADMIN keeps its own password
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblUserMaster WHERE UserName = 'SALES'").toInt(), 0);
     const QString adminPwd = db::toText(db.scalar("SELECT Pwd FROM tblUserMaster WHERE UserName = 'ADMIN'"));
     EXPECT_TRUE(PasswordHash::verify(adminPwd, "secret"));
     EXPECT_EQ(db::toText(db.scalar("SELECT State FROM tblStates WHERE StateId = 32")), "Kerala");

@@ -141,11 +141,56 @@ TEST_P(LoginTest, ClearPasswordOfAnOlderDatabaseIsHashedAtTheNextGoodLogin)
 
 TEST_P(LoginTest, ServiceLoginIsASetting)
 {
-    ASSERT_TRUE(login("qel", "miraltobesku")->cmdOK_Click());
+    // Off on a fresh install: no built-in password logs in.
+    EXPECT_FALSE(login("qel", "miraltobesku")->cmdOK_Click());
+    EXPECT_FALSE(login("QEL", "")->cmdOK_Click());
+    EXPECT_FALSE(gLogin().gBlnAdmin);
+    // On once the setting holds a password; the empty setting switches it off again.
+    ui::Registry::set(AppPaths::programName(), "Settings", "SERVICELOGIN", "Night-Shift 7");
+    ASSERT_TRUE(login("qel", "night-shift 7")->cmdOK_Click());
     EXPECT_TRUE(gLogin().gBlnAdmin);
-    // Switched off by an empty setting.
     ui::Registry::set(AppPaths::programName(), "Settings", "SERVICELOGIN", "");
-    EXPECT_FALSE(login("QEL", "MIRALTOBESKU")->cmdOK_Click());
+    EXPECT_FALSE(login("QEL", "Night-Shift 7")->cmdOK_Click());
+}
+
+TEST_P(LoginTest, AnEmptyPasswordNeverLogsIn)
+{
+    // The seeded SALES has no password: neither an empty nor any other one logs in.
+    for (const char* pwd : {"", "x", " "}) {
+        SCOPED_TRACE(pwd);
+        EXPECT_FALSE(login("SALES", QString::fromLatin1(pwd))->cmdOK_Click());
+        EXPECT_EQ(prompts->last(), LoginLogic::failureText());
+    }
+    // A stored empty password, as an older database may hold, does not either.
+    db.exec("UPDATE tblUserMaster SET Pwd = '' WHERE UserName = 'SALES'");
+    EXPECT_FALSE(login("SALES", "")->cmdOK_Click());
+    db.exec("UPDATE tblUserMaster SET Pwd = ? WHERE UserName = 'SALES'", {PasswordHash::make("")});
+    EXPECT_FALSE(login("SALES", "")->cmdOK_Click());
+    EXPECT_EQ(logLines("Successfull user login"), 0);
+
+    // Once the administrator gives SALES a password, it logs in with it.
+    db.exec("UPDATE tblUserMaster SET Pwd = ? WHERE UserName = 'SALES'", {PasswordHash::make("counter 1")});
+    ASSERT_TRUE(login("SALES", "counter 1")->cmdOK_Click());
+    EXPECT_EQ(gLogin().gUserName, "SALES");
+    EXPECT_FALSE(prompts->wasShown(LoginLogic::defaultPasswordText()));
+}
+
+TEST_P(LoginTest, DefaultAdminPasswordAsksForANewOne)
+{
+    shelltest::registerFake("frmUserPasswordChange");
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    EXPECT_TRUE(prompts->wasShown(LoginLogic::defaultPasswordText()));
+    ASSERT_EQ(shelltest::opened().size(), 1u);
+    EXPECT_EQ(shelltest::opened()[0].className, "frmUserPasswordChange");
+    EXPECT_EQ(main().statusPanel(2), "ADMIN");   // the login went on
+
+    // Another password: no notice, no window.
+    db.exec("UPDATE tblUserMaster SET Pwd = ? WHERE UserName = 'ADMIN'", {PasswordHash::make("Own 2")});
+    prompts->clear();
+    shelltest::opened().clear();
+    ASSERT_TRUE(login("ADMIN", "Own 2")->cmdOK_Click());
+    EXPECT_FALSE(prompts->wasShown(LoginLogic::defaultPasswordText()));
+    EXPECT_TRUE(shelltest::opened().empty());
 }
 
 TEST_P(LoginTest, WorkingDateAfterTheYearEndAsksToCorrectIt)

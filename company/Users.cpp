@@ -1,0 +1,140 @@
+#include "company/Users.h"
+
+#include "core/mdlControlManager.h"
+#include "core/mdlMain.h"
+#include "core/shell/PasswordHash.h"
+
+namespace company::users {
+
+std::optional<User> load(const db::Database& db, qint64 id)
+{
+    const auto rows = db.rows("SELECT UserID, UserName, GroupID, Status FROM tblUserMaster WHERE UserID = ?", {id});
+    if (rows.empty())
+        return std::nullopt;
+    return User{db::toInt(rows[0][0]), db::toText(rows[0][1]), db::toInt(rows[0][2]), int(db::toInt(rows[0][3]))};
+}
+
+QString requiredText() { return QStringLiteral("Required fields are not filled properly"); }
+QString mismatchText() { return QStringLiteral("The passwords do not match.Please try again."); }
+QString duplicateText()
+{
+    return QStringLiteral(" An user with the same name already exists. Please choose a different one to continue");
+}
+QString newPasswordText() { return QStringLiteral("Please give the new user a password."); }
+QString goneText() { return QStringLiteral("This user was deleted by another user; nothing was saved."); }
+
+SaveResult save(const db::Database& db, const User& in, const QString& password, const QString& confirm)
+{
+    SaveResult r;
+    User u = in;
+    u.name = u.name.trimmed();
+    if (u.name.isEmpty() || u.groupId <= 0) {
+        r.message = requiredText();
+        r.focus = SaveResult::Focus::Name;
+        return r;
+    }
+    if (password != confirm) {
+        r.message = mismatchText();
+        r.focus = SaveResult::Focus::Confirm;
+        return r;
+    }
+    const QString pwd = password.trimmed();
+    const bool isNew = u.id <= 0;
+    if (isNew && pwd.isEmpty()) {
+        r.message = newPasswordText();
+        r.focus = SaveResult::Focus::Password;
+        return r;
+    }
+
+    db::Transaction tx(db);
+    if (db.scalar("SELECT COUNT(*) FROM tblUserMaster WHERE UserName = ? AND UserID <> ?", {u.name, u.id}).toInt() >
+        0) {
+        r.message = duplicateText();
+        r.focus = SaveResult::Focus::Name;
+        return r;
+    }
+    if (isNew) {
+        u.id = mdlControlManager::GetMaxID(db, "tblUserMaster", "UserID");
+        db.exec("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, ?)",
+                {u.id, u.name, PasswordHash::make(pwd), u.groupId, u.status});
+        mdlMain::WriteUserLog("User information" + u.name + " Created");
+    } else {
+        const auto stored = load(db, u.id);
+        if (!stored) {
+            r.message = goneText();
+            return r;
+        }
+        if (u.id == kSeededAdminId) {
+            u.groupId = stored->groupId;
+            u.status = stored->status;
+        }
+        int n = 0;
+        if (pwd.isEmpty())
+            n = db.execAffected("UPDATE tblUserMaster SET UserName = ?, GroupID = ?, Status = ? WHERE UserID = ?",
+                                {u.name, u.groupId, u.status, u.id});
+        else
+            n = db.execAffected(
+                "UPDATE tblUserMaster SET UserName = ?, GroupID = ?, Status = ?, Pwd = ? WHERE UserID = ?",
+                {u.name, u.groupId, u.status, PasswordHash::make(pwd), u.id});
+        if (n != 1) {
+            r.message = goneText();
+            return r;
+        }
+        mdlMain::WriteUserLog("User information" + u.name + " Updated");
+        if (!pwd.isEmpty())
+            mdlMain::WriteUserLog("Password of " + u.name + " reset");
+    }
+    tx.commit();
+    r.ok = true;
+    r.id = u.id;
+    return r;
+}
+
+QString wrongOldText() { return QStringLiteral("Incorrect old password. Please retry"); }
+QString confirmText() { return QStringLiteral("The password you typed is incorrect"); }
+QString emptyNewText() { return QStringLiteral("An empty password is not allowed. Please type a new password."); }
+QString noSuchUserText() { return QStringLiteral("Password not changed: no such user."); }
+QString changedText() { return QStringLiteral("Password successfully changed "); }
+
+ChangeResult changePassword(const db::Database& db, const QString& userName, const QString& oldPassword,
+                            const QString& newPassword, const QString& confirm)
+{
+    ChangeResult r;
+    const QString name = userName.trimmed();
+    db::Transaction tx(db);
+    const auto rows = db.rows("SELECT UserID, Pwd FROM tblUserMaster WHERE UserName = ?", {name});
+    if (rows.empty()) {
+        r.message = noSuchUserText();
+        return r;
+    }
+    for (const db::Row& row : rows) {
+        const QString stored = db::toText(row[1]);
+        if (oldPassword.isEmpty() || !PasswordHash::verify(stored, oldPassword)) {
+            r.message = wrongOldText();
+            r.focus = ChangeResult::Focus::Old;
+            return r;
+        }
+    }
+    if (confirm.trimmed() != newPassword.trimmed()) {
+        r.message = confirmText();
+        r.focus = ChangeResult::Focus::New;
+        return r;
+    }
+    if (newPassword.trimmed().isEmpty()) {
+        r.message = emptyNewText();
+        r.focus = ChangeResult::Focus::New;
+        return r;
+    }
+    const int n = db.execAffected("UPDATE tblUserMaster SET Pwd = ? WHERE UserName = ?",
+                                  {PasswordHash::make(newPassword.trimmed()), name});
+    if (n == 0) {
+        r.message = noSuchUserText();
+        return r;
+    }
+    tx.commit();
+    r.ok = true;
+    r.message = changedText();
+    return r;
+}
+
+} // namespace company::users

@@ -1,0 +1,58 @@
+#pragma once
+// The settings window frmOptions ("Application Settings"): the company-wide
+// settings on five tabs, the bulk item updates and the backup purge
+// (AppOptions.h holds the data and the saves).
+
+#include <QMap>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+
+namespace company {
+
+class frmOptions : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmOptions(QWidget* parent = nullptr);
+
+    // Reads the settings into the boxes.
+    void loadValues();
+    // The values the boxes show, by key.
+    QMap<QString, QString> shownValues() const;
+    bool cmdApply_Click();
+    void cmdChange_Click();
+    void bulkUpdate(int index);
+    void cmdPurgebackups_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QWidget* optionsTab();
+    QWidget* taxTab();
+    QWidget* currencyTab();
+    QWidget* reportTab();
+    QWidget* backupTab();
+    QCheckBox* check(const char* name, const QString& text, const QString& key);
+    QLineEdit* edit(const char* name, const QString& key, int maxLength = 0);
+    void sliderMoved(int pos);
+
+    QMap<QString, QString> m_loaded;
+    QMap<QString, QCheckBox*> m_checks;   // key -> box (BLNLOADONSTARTUP inverted)
+    QMap<QString, QLineEdit*> m_edits;    // key -> box
+    QTabWidget* SSTab1;
+    QComboBox *CboState, *txtCurrencyFormat, *txtQtyFormat, *cboCurrencyFormat, *cboBackupInterval;
+    QSlider* sldRoundOff;
+    QLabel* lblRound[5];
+    QLineEdit *txtLeft, *txtRight, *txtTop, *txtBottom;
+    QLineEdit *txtGst, *txtCst, *txtPGST, *txtVAT, *txtNewCST, *txtNewPGST;
+    QPushButton *cmdOK, *cmdCancel, *cmdApply;
+};
+
+} // namespace company

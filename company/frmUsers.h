@@ -1,0 +1,53 @@
+#pragma once
+// The users window frmUsers ("Users") and the password change window
+// frmUserPasswordChange ("Change Password"). Users.h holds the saves.
+
+#include <QDialog>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace company {
+
+class frmUsers : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmUsers(QWidget* parent = nullptr);
+
+    // Rights check (open) on "User"; then empty for a new user or on user refID.
+    bool LoadWindow(qint64 refID, bool blnEditMode);
+    bool cmdSave_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void prepareNew();
+
+    bool m_newEntry = true;
+    qint64 m_id = 0;
+    QLineEdit *txtUserName, *txtPassword, *txtConfirmPassword;
+    QComboBox *cboGroup, *cboStatus;
+    QPushButton *cmdSave, *cmdCancel;
+};
+
+class frmUserPasswordChange : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmUserPasswordChange(QWidget* parent = nullptr);
+
+    // Shown above the change after the first login with the default password.
+    void setNotice(const QString& text);
+    bool cmdApply_Click();
+    void cmdOK_Click();
+
+private:
+    QLineEdit *txtUserName, *txtOldPassword, *txtPassword, *txtConfirmPassword;
+    QPushButton *cmdOK, *cmdCancel, *cmdApply;
+    QLabel* lblNotice;
+};
+
+} // namespace company

@@ -1,0 +1,446 @@
+// Groups and their rights, users and passwords: the windows as the
+// administrator uses them, and the saves behind them.
+#include "CompanyFixture.h"
+
+#include "company/AdminGuard.h"
+#include "company/UserGroups.h"
+#include "company/Users.h"
+#include "company/frmUserGroups.h"
+#include "company/frmUsers.h"
+#include "core/mdlControlManager.h"
+#include "core/shell/Dispatcher.h"
+#include "core/shell/PasswordHash.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QSet>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTreeWidget>
+
+using namespace company;
+
+namespace {
+const QString U = QString(QChar(0x00DC));   // Ü
+QString deny(const QString& text) { QString s = text; return s.replace("|", U); }
+} // namespace
+
+class UserAdminTest : public CompanyTest {
+protected:
+    template <typename W>
+    W* open(qint64 id = 0, bool edit = false)
+    {
+        auto* w = new W;
+        if (!w->LoadWindow(id, edit)) {
+            delete w;
+            return nullptr;
+        }
+        w->show();
+        return w;
+    }
+    QCheckBox* action(QWidget* w, int i) { return w->findChild<QCheckBox*>(QStringLiteral("chkNED_%1").arg(i)); }
+    QLineEdit* box(QWidget* w, const char* name) { return w->findChild<QLineEdit*>(name); }
+    QComboBox* combo(QWidget* w, const char* name) { return w->findChild<QComboBox*>(name); }
+    QString accessOf(const QString& group)
+    {
+        return db::toText(db.scalar("SELECT AccessLevel FROM tblUserGroupMaster WHERE GroupName = ?", {group}));
+    }
+    qint64 groupId(const QString& group)
+    {
+        return db::toInt(db.scalar("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?", {group}));
+    }
+    QString pwdOf(const QString& user)
+    {
+        return db::toText(db.scalar("SELECT Pwd FROM tblUserMaster WHERE UserName = ?", {user}));
+    }
+    int logLines(const QString& action)
+    {
+        return db.scalar("SELECT COUNT(*) FROM tbluserLogs WHERE Action = ?", {action}).toInt();
+    }
+};
+
+TEST_P(UserAdminTest, NewGroupStoresTheUntickedNamesAsShown)
+{
+    struct Case {
+        const char* name;
+        QList<int> untickedActions;
+        QStringList untickedNodes;
+        QString stored;
+    };
+    const QStringList masters = {"Masters", "Category", "Items", "Customer", "Supplier", "Manufacturer",
+                                 "SalesMan", "Employee", "Account Group", "Ledger", "PriceList"};
+    const Case cases[] = {
+        {"Everything", {}, {}, "||"},
+        {"Clerks", {groups::Delete}, {"Sales", "Day Book"}, "|DELETE|Sales|Day Book||"},
+        // A child unticked under a ticked group node is stored as shown.
+        {"No Deletes", {}, {"Delete Company"}, "|Delete Company||"},
+        {"Readers", {groups::New, groups::Cancel, groups::Edit}, {}, "|CANCEL|EDIT|NEW||"},
+        {"No Masters", {}, {"Masters"}, "|" + masters.join("|") + "||"},
+    };
+    QPointer<frmUserGroups> w = open<frmUserGroups>();
+    ASSERT_TRUE(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->findChild<QLineEdit*>("txtGroupName")->setText(c.name);
+        for (int a : c.untickedActions)
+            action(w, a)->setChecked(false);
+        for (const QString& n : c.untickedNodes)
+            w->setTicked(n, false);
+        ASSERT_TRUE(w->cmdSave_Click());
+        EXPECT_EQ(accessOf(c.name), deny(c.stored));
+        // The window stays open, empty and all ticked, for the next group.
+        ASSERT_FALSE(w.isNull());
+        EXPECT_EQ(w->findChild<QLineEdit*>("txtGroupName")->text(), "");
+        EXPECT_EQ(w->denyString(), U + U);
+    }
+
+    // The rights check reads the stored string.
+    gLogin().gAccessLevel = accessOf("Clerks");
+    EXPECT_FALSE(mdlControlManager::CheckPermission(3, "x"));
+    EXPECT_EQ(prompts->last(), "User Permission denied for Deletion.");
+    EXPECT_FALSE(mdlControlManager::CheckPermission(5, "day book"));
+    EXPECT_EQ(prompts->last(), "User Permission denied for all Activities.");
+    EXPECT_TRUE(mdlControlManager::CheckPermission(2, "Purchase"));
+    gLogin().gAccessLevel = accessOf("No Deletes");
+    EXPECT_FALSE(mdlControlManager::CheckPermission(5, "Delete Company"));
+    EXPECT_TRUE(mdlControlManager::CheckPermission(3, "Sales"));
+}
+
+TEST_P(UserAdminTest, StoredGroupReopensEditsAndGuards)
+{
+    db.exec("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES ('Counter', ?)",
+            {deny("|delete|NEW|sales|Trial Balance||")});
+    const qint64 id = groupId("Counter");
+    QPointer<frmUserGroups> w = open<frmUserGroups>(id, true);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->findChild<QLineEdit*>("txtGroupName")->text(), "Counter");
+    EXPECT_TRUE(action(w, groups::Edit)->isChecked());
+    EXPECT_TRUE(action(w, groups::Cancel)->isChecked());
+    EXPECT_FALSE(action(w, groups::New)->isChecked());
+    EXPECT_FALSE(action(w, groups::Delete)->isChecked());
+    for (const QString& n : groups::allNodes())
+        EXPECT_EQ(w->isTicked(n), n != "Sales" && n != "Trial Balance") << n.toStdString();
+
+    // Allow deletion again, deny the whole Tools family; the edited group closes.
+    action(w, groups::Delete)->setChecked(true);
+    w->setTicked("Tools", false);
+    w->findChild<QLineEdit*>("txtGroupName")->setText("Counter Staff");
+    ASSERT_TRUE(w->cmdSave_Click());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    EXPECT_EQ(accessOf("Counter Staff"),
+              deny("|NEW|Sales|Trial Balance|Tools|Restore Database|Clear All Data|Backup Database|Safe Recovery|"
+                   "AdminConsole|Command Window||"));
+    EXPECT_EQ(groupId("Counter Staff"), id);
+    // ADMIN was not the group edited: the logged-in rights are unchanged.
+    EXPECT_EQ(gLogin().gAccessLevel, "");
+
+    // The seeded ADMIN group is never edited here; a second group of one name is refused.
+    QPointer<frmUserGroups> a = open<frmUserGroups>(1, true);
+    ASSERT_TRUE(a);
+    a->setTicked("Sales", false);
+    EXPECT_FALSE(a->cmdSave_Click());
+    EXPECT_EQ(prompts->last(), "Default GroupNames can't be edited");
+    EXPECT_EQ(accessOf("ADMIN"), "");
+    delete a;
+    QPointer<frmUserGroups> n = open<frmUserGroups>();
+    n->findChild<QLineEdit*>("txtGroupName")->setText("counter staff");
+    EXPECT_FALSE(n->cmdSave_Click());
+    EXPECT_EQ(prompts->last(), groups::duplicateNameText());
+    n->findChild<QLineEdit*>("txtGroupName")->setText("   ");
+    EXPECT_FALSE(n->cmdSave_Click());
+    EXPECT_EQ(prompts->last(), "Please Enter Group Name");
+    delete n;
+}
+
+TEST_P(UserAdminTest, EditingTheOwnGroupChangesTheRightsAtOnce)
+{
+    db.exec("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES ('Store', ?)", {deny("||")});
+    const qint64 id = groupId("Store");
+    db.exec("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (9, 'RAVI', ?, ?, 1)",
+            {PasswordHash::make("r1"), id});
+    gLogin().gUserName = "ravi";
+    gLogin().gAccessLevel = deny("||");
+    QPointer<frmUserGroups> w = open<frmUserGroups>(id, true);
+    ASSERT_TRUE(w);
+    w->setTicked("Purchase", false);
+    ASSERT_TRUE(w->cmdSave_Click());
+    EXPECT_EQ(gLogin().gAccessLevel, deny("|Purchase||"));
+    EXPECT_FALSE(mdlControlManager::CheckPermission(5, "Purchase"));
+
+    // A group denied the groups window cannot open or save it.
+    db.exec("UPDATE tblUserGroupMaster SET AccessLevel = ? WHERE ID = ?", {deny("|User Group||"), id});
+    gLogin().gAccessLevel = deny("|User Group||");
+    EXPECT_EQ(open<frmUserGroups>(id, true), nullptr);
+    EXPECT_EQ(prompts->last(), "User Permission denied for all Activities.");
+}
+
+TEST_P(UserAdminTest, TheTreeOffersEveryNameTheProgramChecks)
+{
+    QStringList checked;
+    for (const shell::DispatchRow& r : shell::dispatchTable())
+        if (r.mode != 0 && !r.caption.isEmpty())
+            checked << r.caption;
+    // The names the menu items, the windows and the document saves check.
+    checked << QStringList{"GST Return", "GSTR2 Return", "User Groups", "User Group", "User", "Change Password",
+                           "Activity Monitor", "Cheque Register", "Safe Recovery", "AdminConsole", "Clear all Data",
+                           "Command Window", "Backup Database", "Restore Database", "Edit Window", "Nok Search",
+                           "OpeningStock", "PriceList", "Report Designer", "SalesCash", "SalesCredit", "Sales",
+                           "PettySales", "Estimate", "Sales Order", "Purchase Order", "Items", "Category"};
+    QStringList nodes;
+    for (const QString& n : groups::allNodes())
+        nodes << n.toUpper();
+    for (const QString& name : checked)
+        EXPECT_TRUE(nodes.contains(name.toUpper())) << name.toStdString();
+    // Each node once.
+    EXPECT_EQ(QSet<QString>(nodes.begin(), nodes.end()).size(), nodes.size());
+}
+
+TEST_P(UserAdminTest, UserSavedReopenedAndEdited)
+{
+    QPointer<frmUsers> w = open<frmUsers>();
+    ASSERT_TRUE(w);
+    box(w, "txtUserName")->setText("  Meera ");
+    combo(w, "cboGroup")->setCurrentIndex(combo(w, "cboGroup")->findText("SALES"));
+    box(w, "txtPassword")->setText("Till 4");
+    box(w, "txtConfirmPassword")->setText("Till 4");
+    ASSERT_TRUE(w->cmdSave_Click());
+    EXPECT_EQ(box(w, "txtUserName")->text(), "");   // ready for the next user
+    const auto row = db.rows("SELECT UserID, GroupID, Status FROM tblUserMaster WHERE UserName = 'Meera'");
+    ASSERT_EQ(row.size(), 1u);
+    const qint64 id = db::toInt(row[0][0]);
+    EXPECT_EQ(id, 3);
+    EXPECT_EQ(db::toInt(row[0][1]), groupId("SALES"));
+    EXPECT_EQ(db::toInt(row[0][2]), 1);
+    const QString hash = pwdOf("Meera");
+    EXPECT_TRUE(hash.startsWith("pbkdf2$"));
+    EXPECT_TRUE(isOwnPassword(db, "MEERA", "Till 4"));
+    EXPECT_EQ(logLines("User informationMeera Created"), 1);
+    delete w;
+
+    // Reopened: the boxes stay empty; saved so, the password is kept.
+    w = open<frmUsers>(id, true);
+    EXPECT_EQ(box(w, "txtUserName")->text(), "Meera");
+    EXPECT_EQ(box(w, "txtPassword")->text(), "");
+    EXPECT_EQ(box(w, "txtConfirmPassword")->text(), "");
+    EXPECT_EQ(combo(w, "cboGroup")->currentText(), "SALES");
+    combo(w, "cboStatus")->setCurrentIndex(0);
+    ASSERT_TRUE(w->cmdSave_Click());
+    EXPECT_EQ(pwdOf("Meera"), hash);
+    EXPECT_EQ(db.scalar("SELECT Status FROM tblUserMaster WHERE UserID = ?", {id}).toInt(), 0);
+    EXPECT_EQ(logLines("User informationMeera Updated"), 1);
+
+    // The administrator resets the password: the hash changes, the reset is logged.
+    w = open<frmUsers>(id, true);
+    box(w, "txtPassword")->setText("New 5");
+    box(w, "txtConfirmPassword")->setText("New 5");
+    ASSERT_TRUE(w->cmdSave_Click());
+    EXPECT_TRUE(isOwnPassword(db, "Meera", "New 5"));
+    EXPECT_FALSE(isOwnPassword(db, "Meera", "Till 4"));
+    EXPECT_EQ(logLines("Password of Meera reset"), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblUserMaster WHERE UserName = 'Meera'").toInt(), 1);
+}
+
+TEST_P(UserAdminTest, UserSaveRefusals)
+{
+    struct Case {
+        const char* name;
+        qint64 id;
+        const char* user;
+        const char* group;
+        const char* pwd;
+        const char* confirm;
+        QString message;
+    };
+    const Case cases[] = {
+        {"blank name", 0, "   ", "SALES", "a", "a", users::requiredText()},
+        {"no group", 0, "RAJ", nullptr, "a", "a", users::requiredText()},
+        {"trailing blank", 0, "RAJ", "SALES", "abc", "abc ", users::mismatchText()},
+        {"no password", 0, "RAJ", "SALES", "", "", users::newPasswordText()},
+        {"new with a taken name", 0, "sales", "SALES", "a", "a", users::duplicateText()},
+        {"rename onto a taken name", 2, "Admin", "SALES", "", "", users::duplicateText()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<frmUsers> w = open<frmUsers>(c.id, c.id != 0);
+        ASSERT_TRUE(w);
+        box(w, "txtUserName")->setText(c.user);
+        combo(w, "cboGroup")->setCurrentIndex(c.group ? combo(w, "cboGroup")->findText(c.group) : -1);
+        box(w, "txtPassword")->setText(c.pwd);
+        box(w, "txtConfirmPassword")->setText(c.confirm);
+        EXPECT_FALSE(w->cmdSave_Click());
+        EXPECT_EQ(prompts->last(), c.message);
+        delete w;
+    }
+    // Nothing was saved and the users are as they were.
+    EXPECT_EQ(count("tblUserMaster"), 2);
+    EXPECT_EQ(db::toText(db.scalar("SELECT UserName FROM tblUserMaster WHERE UserID = 2")), "SALES");
+    EXPECT_EQ(count("tbluserLogs"), 0);
+}
+
+TEST_P(UserAdminTest, SeededAdminKeepsGroupAndStatus)
+{
+    db.exec("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES ('Store', ?)", {deny("||")});
+    users::User u{1, "ADMIN", groupId("Store"), 0};
+    const auto r = users::save(db, u, "", "");
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const auto row = db.rows("SELECT GroupID, Status FROM tblUserMaster WHERE UserID = 1");
+    EXPECT_EQ(db::toInt(row[0][0]), 1);
+    EXPECT_EQ(db::toInt(row[0][1]), 1);
+    EXPECT_TRUE(isOwnPassword(db, "ADMIN", kPassword));
+    // The window does not offer the change.
+    QPointer<frmUsers> w = open<frmUsers>(1, true);
+    EXPECT_FALSE(combo(w, "cboGroup")->isEnabled());
+    EXPECT_FALSE(combo(w, "cboStatus")->isEnabled());
+    delete w;
+
+    // A user deleted meanwhile is not written back.
+    db.exec("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (7, 'OLD', '', 2, 1)");
+    w = open<frmUsers>(7, true);
+    db.exec("DELETE FROM tblUserMaster WHERE UserID = 7");
+    EXPECT_FALSE(w->cmdSave_Click());
+    EXPECT_EQ(prompts->last(), users::goneText());
+    EXPECT_EQ(count("tblUserMaster", "UserID = 7"), 0);
+    delete w;
+
+    // The first user of an empty table gets id 1.
+    db.exec("DELETE FROM tblUserMaster");
+    const auto first = users::save(db, users::User{0, "FIRST", 1, 1}, "p", "p");
+    ASSERT_TRUE(first.ok);
+    EXPECT_EQ(first.id, 1);
+}
+
+TEST_P(UserAdminTest, OwnPasswordChange)
+{
+    db.exec("UPDATE tblUserMaster SET Pwd = ? WHERE UserName = 'SALES'", {PasswordHash::make("old one")});
+    struct Case {
+        const char* name;
+        const char* user;
+        const char* oldPwd;
+        const char* newPwd;
+        const char* confirm;
+        QString message;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"wrong old", "SALES", "old", "n1", "n1", users::wrongOldText(), false},
+        {"empty old", "SALES", "", "n1", "n1", users::wrongOldText(), false},
+        {"confirmation differs", "SALES", "old one", "n1", "n2", users::confirmText(), false},
+        {"empty new", "SALES", "old one", "  ", "", users::emptyNewText(), false},
+        {"no such user", "NOBODY", "old one", "n1", "n1", users::noSuchUserText(), false},
+        // Compared trimmed: a trailing blank in the confirmation passes.
+        {"changed", "sales", "old one", "n1", "n1 ", users::changedText(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gLogin().gUserName = c.user;
+        auto* w = new frmUserPasswordChange;
+        w->findChild<QLineEdit*>("txtOldPassword")->setText(c.oldPwd);
+        w->findChild<QLineEdit*>("txtPassword")->setText(c.newPwd);
+        w->findChild<QLineEdit*>("txtConfirmPassword")->setText(c.confirm);
+        EXPECT_EQ(w->cmdApply_Click(), c.changed);
+        EXPECT_EQ(prompts->last(), c.message);
+        EXPECT_EQ(isOwnPassword(db, "SALES", "n1"), c.changed);
+        EXPECT_EQ(w->findChild<QLineEdit*>("txtPassword")->text().isEmpty(), c.changed || QString(c.newPwd).isEmpty());
+        delete w;
+    }
+    // The service login has no way round the old password: its box names ADMIN.
+    gLogin().gUserName = "QEL";
+    auto* w = new frmUserPasswordChange;
+    EXPECT_EQ(w->findChild<QLineEdit*>("txtUserName")->text(), "ADMIN");
+    w->findChild<QLineEdit*>("txtPassword")->setText("x");
+    w->findChild<QLineEdit*>("txtConfirmPassword")->setText("x");
+    EXPECT_FALSE(w->cmdApply_Click());
+    EXPECT_EQ(prompts->last(), users::wrongOldText());
+    EXPECT_TRUE(isOwnPassword(db, "ADMIN", kPassword));
+    delete w;
+}
+
+VARNOK_DB_TEST(UserAdminTest);
+
+// ---------------------------------------------------------------- activity monitor
+
+#include "company/ActivityLog.h"
+#include "company/frmUserActivityMonitor.h"
+
+class ActivityMonitorTest : public UserAdminTest {
+protected:
+    void log(const QString& user, const QDate& d, const QTime& t, const QString& action)
+    {
+        db.exec("INSERT INTO tbluserLogs (LoginName, DateOf, Timeof, Action) VALUES (?, ?, ?, ?)",
+                {user, d, QDateTime(QDate(1900, 1, 1), t), action});
+    }
+};
+
+TEST_P(ActivityMonitorTest, ListsByUserLatestDayFirstAndClears)
+{
+    log("meera", QDate(2025, 1, 1), QTime(11, 0), "second");
+    log("MEERA", QDate(2025, 1, 1), QTime(10, 0), "first");
+    log("Meera", QDate(2025, 1, 2), QTime(9, 0), "next day");
+    log("Meera", QDate(2025, 2, 1), QTime(9, 0), "outside");
+    log("RAVI", QDate(2025, 1, 1), QTime(8, 0), "ravi's");
+
+    QPointer<frmUserActivityMonitor> w = new frmUserActivityMonitor;
+    w->show();
+    auto* users = w->findChild<QTreeWidget*>("trvUsers");
+    ASSERT_EQ(users->topLevelItemCount(), 2);
+    EXPECT_EQ(users->topLevelItem(0)->text(0), "MEERA");
+    EXPECT_EQ(users->topLevelItem(1)->text(0), "RAVI");
+
+    w->findChild<QDateEdit*>("dtpFrom")->setDate(QDate(2025, 1, 1));
+    w->findChild<QDateEdit*>("dtpTo")->setDate(QDate(2025, 1, 31));
+    w->showUser("MEERA");
+    auto* list = w->findChild<QTreeWidget*>("lsvActivity");
+    QStringList shown;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        shown << list->topLevelItem(i)->text(0) + " " + list->topLevelItem(i)->text(1) + " " +
+                     list->topLevelItem(i)->text(2);
+    EXPECT_EQ(shown, (QStringList{"02/Jan/25 09:00 next day", "01/Jan/25 10:00 first", "01/Jan/25 11:00 second"}));
+
+    // The shown list goes into a workbook.
+    const QString path = w->cmdExcel_Click();
+    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+
+    // From after to: nothing.
+    w->findChild<QDateEdit*>("dtpFrom")->setDate(QDate(2025, 2, 1));
+    w->findChild<QDateEdit*>("dtpTo")->setDate(QDate(2025, 1, 1));
+    w->showUser("MEERA");
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+
+    // Someone outside ADMIN: the attempt is logged, nothing deleted, no question.
+    users->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    gLogin().gBlnAdmin = false;
+    gLogin().gUserName = "RAVI";
+    w->cmdClear_Click();
+    EXPECT_EQ(count("tbluserLogs"), 6);
+    EXPECT_EQ(logLines("Tried to clear user logs"), 1);
+
+    // The administrator: No keeps everything; Yes clears the ticked user's whole log.
+    gLogin().gBlnAdmin = true;
+    gLogin().gUserName = "ADMIN";
+    prompts->expect("Do you want clear all the logs of the selected users ", ui::No);
+    w->cmdClear_Click();
+    EXPECT_EQ(count("tbluserLogs"), 6);
+    prompts->expect("Do you want clear all the logs of the selected users ", ui::Yes);
+    w->cmdClear_Click();
+    prompts->verifyAllShown();
+    EXPECT_EQ(count("tbluserLogs", "upper(LoginName) = 'MEERA'"), 0);
+    EXPECT_EQ(count("tbluserLogs", "LoginName = 'RAVI'"), 2);
+    EXPECT_EQ(count("tbluserLogs", "LoginName = 'ADMIN' AND Action = 'Deleted User Logs '"), 1);
+    delete w;
+}
+
+VARNOK_DB_TEST(ActivityMonitorTest);
+
+TEST(CompanyRegistration, TheShellFindsTheAdministrationWindows)
+{
+    shell::clearRegistry();
+    company::registerWindows();
+    for (const char* w : {"frmCompanySettings", "frmDeleteCompany", "frmOptions", "frmUserGroups", "frmUsers",
+                          "frmUserPasswordChange", "frmUserActivityMonitor"})
+        EXPECT_TRUE(shell::hasWindow(w)) << w;
+    EXPECT_TRUE(shell::isModalWindow("frmUserPasswordChange"));
+    shell::clearRegistry();
+}
