@@ -202,7 +202,7 @@ TEST(GridPagination, ARowTallerThanThePageIsRefused)
     EXPECT_TRUE(prompts->texts().front().startsWith(QStringLiteral("This report includes one, or more, row higher\n")));
 }
 
-TEST(GridPagination, ScaleToFitLowersTheFontInTenthsDownToNinePointsTenths)
+TEST(GridPagination, ScaleToFitLowersTheFontInTenthsNeverBelowNineTenths)
 {
     // Ten pages wide onto one sheet: below 2 points, so unreadable.
     FakeGrid g = wideGrid(20, 6000 - 56.7, 5);

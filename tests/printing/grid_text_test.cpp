@@ -7,6 +7,7 @@
 #include "printing/GridText.h"
 #include "printing/PageList.h"
 #include "printing/RawPrinter.h"
+#include "support/CupsScheduler.h"
 #include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -195,4 +196,29 @@ TEST(PageList, ValidateRefusesATextThatNamesNoPage)
     EXPECT_EQ(prompts->last(), QStringLiteral("Selected page range invalid, please try again."));
     EXPECT_TRUE(ValidatePageList(QStringLiteral("2-3"), &pages));
     EXPECT_EQ(pages, (QList<int>{2, 3}));
+}
+
+// The text pages through a CUPS scheduler's raw queue, byte for byte.
+TEST(GridTextCups, PagesArriveInTheQueueUnchanged)
+{
+    testsupport::CupsScheduler& cups = testsupport::cupsScheduler();
+    cups.start();
+    if (!cups.skipReason.isEmpty()) GTEST_SKIP() << cups.skipReason.toStdString();
+    ASSERT_FALSE(cups.server.isEmpty()) << cups.error.toStdString();
+    CupsRawPrinter printer(cups.server);
+    setRawPrinter(&printer);
+    ScopedPrompter prompts;
+    gLogin().gCompanyName = QStringLiteral("ACME");
+    FakeGrid g = partyGrid(100);
+    const QList<QByteArray> jobs = mdlReports::GridTextJobs(g, QStringLiteral("Debtors"), 40, 1, {2, 3});
+    ASSERT_EQ(jobs.size(), 2);
+    const qsizetype before = testsupport::fileBytes(cups.file).size();
+    EXPECT_TRUE(mdlReports::PrintGridAsText(g, QStringLiteral("Debtors"), 40, 1, {2, 3}, cups.queue))
+        << prompts->last().toStdString();
+    const QByteArray arrived = testsupport::arrivedInQueue(before, jobs[0] + jobs[1]);
+    EXPECT_TRUE(arrived.contains(jobs[0]));
+    EXPECT_TRUE(arrived.contains(jobs[1]));
+    setRawPrinter(nullptr);
+    gLogin().gCompanyName.clear();
+    cups.stop();
 }
