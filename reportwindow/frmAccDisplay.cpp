@@ -7,6 +7,8 @@
 #include "core/ui/Prompt.h"
 #include "core/ui/Twips.h"
 #include "masters/items/OpenWindow.h"
+#include "printing/ModelGrid.h"
+#include "printing/P001.h"
 #include "reportwindow/GridHelpers.h"
 #include "reportwindow/Statements.h"
 
@@ -15,6 +17,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSortFilterProxyModel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolBar>
@@ -170,8 +173,7 @@ void frmAccDisplay::toolbarClick(const QString& key)
     }
     if (key == "Print") {
         if (!m_state.widthReset) saveWidths();
-        // Grid printing is wired by the printing subsystem through printJob().
-        shell::showNotAvailable();
+        printGrid();
         return;
     }
     if (key == "Excel") {
@@ -274,6 +276,33 @@ frmAccDisplay::PrintJob frmAccDisplay::printJob() const
     for (int r = 1; r < m_state.grid.rows(); ++r)
         if (m_state.grid.isRowHidden(r)) job.hiddenRows << r - 1;
     return job;
+}
+
+namespace {
+// The report's rows as shown: rows folded away in the window stay off the paper.
+class ShownRows : public QSortFilterProxyModel {
+public:
+    ShownRows(const QAbstractItemModel* source, const QList<int>& hidden)
+        : m_hidden(hidden.begin(), hidden.end()) {
+        setSourceModel(const_cast<QAbstractItemModel*>(source));
+    }
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex&) const override { return !m_hidden.contains(row); }
+private:
+    QSet<int> m_hidden;
+};
+} // namespace
+
+void frmAccDisplay::printGrid()
+{
+    const PrintJob job = printJob();
+    if (!job.model) return;
+    ShownRows rows(job.model, job.hiddenRows);
+    printing::ModelGrid grid(&rows);
+    grid.setColumnWidths(QList<double>(job.columnTwips.begin(), job.columnTwips.end()));
+    grid.setHiddenColumns(QSet<int>(job.hiddenColumns.begin(), job.hiddenColumns.end()));
+    grid.setFont(msgDetails->font());
+    printing::printReportGrid(this, grid, job.caption, gLogin().gCompanyName);
 }
 
 void frmAccDisplay::takeViewWidths()

@@ -48,6 +48,8 @@ public:
         QList<int> hiddenRows;                       // model rows
     };
     PrintJob printJob() const;
+    // Print: the grid print dialog over the rows shown, titled with the company.
+    void printGrid();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
