@@ -1,7 +1,12 @@
 #include "core/Dates.h"
+#include "core/NumberChecks.h"
 #include "core/Numbers.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -94,3 +99,42 @@ TEST(DatesTest, TwoDigitYearsFallInAWindowThatFollowsToday) {
 }
 
 } // namespace
+
+// A quantity, rate or amount cell reads as the number it shows, or not at all.
+TEST(NumbersTest, ReadNumberTakesPlainAndGroupedNumbersOnly)
+{
+    struct Case { const char* text; bool ok; double value; };
+    const std::vector<Case> cases = {
+        {"", true, 0},          {"  12.50 ", true, 12.5}, {"+7", true, 7},        {"-3", true, -3},
+        {"1,000", true, 1000},  {"1,00,000.5", true, 100000.5}, {".5", true, 0.5}, {"1e3", true, 1000},
+        {"5abc", false, 0},     {"1,,0", false, 0},       {",100", false, 0},     {"1.2.3", false, 0},
+        {"inf", false, 0},      {"nan", false, 0},        {"1e309", false, 0},    {"+", false, 0},
+        {"1 000", false, 0},    {"1,0000", false, 0},     {"٣", false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -1;
+        EXPECT_EQ(Numbers::readNumber(QString::fromUtf8(c.text), &v), c.ok) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+}
+
+TEST(NumbersTest, FiguresBeyondTheLimitsOrNotFiniteAreNamed)
+{
+    EXPECT_EQ(Numbers::figureProblem("the quantity of line 2 (A)", "99,99,999", Numbers::kMaxQuantity), "");
+    EXPECT_EQ(Numbers::figureProblem("the quantity of line 2 (A)", "10000000", Numbers::kMaxQuantity),
+              "The value of the quantity of line 2 (A) is more than the largest the program holds (99,99,999).");
+    EXPECT_EQ(Numbers::valueProblem("the rate of line 1", 999999999.99, Numbers::kMaxAmount), "");
+    EXPECT_EQ(Numbers::valueProblem("the rate of line 1", 1e9, Numbers::kMaxAmount),
+              "The value of the rate of line 1 is more than the largest the program holds (99,99,99,999.99).");
+    EXPECT_EQ(Numbers::valueProblem("the rate of line 1", std::numeric_limits<double>::infinity(), Numbers::kMaxAmount),
+              "The value of the rate of line 1 is not a number a bill can hold.");
+    EXPECT_EQ(Numbers::valueProblem("the rate of line 1", -1, Numbers::kMaxAmount),
+              "The value of the rate of line 1 cannot be below zero.");
+    EXPECT_EQ(Numbers::valueProblem("the amount", -1, Numbers::kMaxAmount, true), "");
+    EXPECT_EQ(Numbers::figureProblem("the quantity of line 1", "5abc", Numbers::kMaxQuantity),
+              "\"5abc\" in the quantity of line 1 is not a number. Please correct it.");
+    // Integer conversion of values beyond 64 bits stays at the ends of the range.
+    EXPECT_EQ(Numbers::CLng(1e20), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(Numbers::CLng(-1e20), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(Numbers::CLng(std::nan("")), 0);
+}

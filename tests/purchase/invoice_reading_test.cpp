@@ -296,4 +296,26 @@ TEST_P(InvoiceReadingTest, CsvQuotesAndNonAsciiNamesStayAsTheyAre)
     EXPECT_EQ(r.lines[1][ICItemName], "पैरासिटामोल ÄÖ");
 }
 
+// A long invoice is read to its last line; grouped figures read as they show.
+TEST_P(InvoiceReadingTest, EveryLineOfALongSheetIsRead)
+{
+    const int lines = 70000;
+    QString csv;
+    csv.reserve(lines * 40);
+    for (int r = 1; r <= 11; ++r) csv += r == 3 ? "x,x,15/03/2025\r\n" : "\r\n";
+    for (int i = 1; i <= lines; ++i)
+        csv += QStringLiteral("C%1,ITEM %1,B1,03/27,\"1,000\",0,12.5,20,6,6,0\r\n").arg(i);
+    QFile f(file("long.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(csv.toUtf8());
+    f.close();
+    ImportTemplate t = importtest::sampleTemplate();
+    for (int m : {MInvNo, MMop, MParty, MGstNo, MState, MExpense, MAmount}) t.master[m].clear();
+    const InvoiceRead r = read(file("long.csv"), t);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(int(r.lines.size()), lines);
+    EXPECT_EQ(r.lines.back()[ICItemName], QString("ITEM %1").arg(lines));
+    EXPECT_EQ(r.lines.back()[ICQty], "1000");
+}
+
 VARNOK_DB_TEST(InvoiceReadingTest);

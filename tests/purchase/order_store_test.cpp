@@ -279,4 +279,25 @@ TEST_P(OrderStoreTest, MonthlySalesAndPurchaseHistory)
     EXPECT_DOUBLE_EQ(b.marginPer, 0);   // purchase rate 0
 }
 
+// A line whose item row has gone is still shown, and the save refuses it by
+// name instead of dropping it.
+TEST_P(OrderStoreTest, ALineWhoseItemIsGoneIsShownAndRefusedByName)
+{
+    Order o = order("PurchaseOrder", {oline(1, "PARA", 2, 8), oline(2, "CROC", 3, 8)});
+    ASSERT_TRUE(orders().save(o).saved);
+    db.exec("DELETE FROM tblItemMaster WHERE ItemID = 2");
+    auto back = orders().load(o.invId, "PurchaseOrder");
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->lines.size(), 2u);
+    EXPECT_EQ(back->lines[1].itemId, 2);
+    EXPECT_EQ(back->lines[1].code, "(item 2 missing)");
+    prompts->clear();
+    const OrderSaveOutcome out = orders().save(*back);
+    EXPECT_FALSE(out.saved);
+    EXPECT_EQ(out.line, 1);
+    EXPECT_EQ(prompts->last(), "The item of line 2 ((item 2 missing)) is no longer in the item list. Remove the "
+                               "line or choose the item again.");
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblOrderItem")), 2);
+}
+
 VARNOK_DB_TEST_DATES(OrderStoreTest);

@@ -335,6 +335,15 @@ TEST_P(PurchaseImportTest, RefusedImportsWriteNothing)
                                     "was not imported."},
         {2, ICBatch, " ", "Line 3 (DOLO 650) has no batch. The invoice was not imported."},
         {0, ICQty, "0", "Line 1 (PARACETAMOL 500) has no quantity. The invoice was not imported."},
+        // Figures no bill can hold, negative or no number at all.
+        {0, ICQty, "1e308", "The value of the quantity of Line 1 (PARACETAMOL 500) is more than the largest the "
+                            "program holds (99,99,999). The invoice was not imported."},
+        {0, ICQty, "-5", "The value of the quantity of Line 1 (PARACETAMOL 500) cannot be below zero. The invoice "
+                         "was not imported."},
+        {0, ICQty, "5abc", "Line 1 (PARACETAMOL 500): the quantity \"5abc\" is not a number. The invoice was not "
+                           "imported."},
+        {2, ICPrate, "1e70", "The value of the purchase rate of Line 3 (DOLO 650) is more than the largest the "
+                             "program holds (99,99,99,999.99). The invoice was not imported."},
     };
     for (const Case& k : cases) {
         std::vector<QStringList> lines = read.lines;

@@ -395,4 +395,25 @@ TEST_P(PurchaseStoreTest, PostingsRewrittenFromTheStoredBill)
     EXPECT_THROW(postPurchaseVouchers(db, 424242), db::DbError);
 }
 
+// A line whose item row has gone is still shown, and the save refuses it by
+// name instead of dropping it with its stock.
+TEST_P(PurchaseStoreTest, ALineWhoseItemIsGoneIsShownAndRefusedByName)
+{
+    PurchaseBill b = bill({line(1, "B1", 10, 0, 5, 6, 6), line(2, "C1", 2, 0, 20, 6, 6)});
+    ASSERT_TRUE(store().save(b).saved);
+    db.exec("DELETE FROM tblItemMaster WHERE ItemID = 2");
+    auto back = store().load(b.invId);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->lines.size(), 2u);
+    EXPECT_EQ(back->lines[1].nameText, "(item 2 missing)");
+    prompts->clear();
+    const SaveOutcome out = store().save(*back);
+    EXPECT_FALSE(out.saved);
+    EXPECT_EQ(out.line, 1);
+    EXPECT_EQ(prompts->last(), "The item of line 2 ((item 2 missing)) is no longer in the item list. Remove the "
+                               "line or choose the item again.");
+    EXPECT_EQ(count("tblPurchaseItem"), 2);
+    EXPECT_EQ(count("tblStockHistory"), 2);
+}
+
 VARNOK_DB_TEST_DATES(PurchaseStoreTest);

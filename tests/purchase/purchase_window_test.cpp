@@ -509,3 +509,48 @@ TEST_P(PurchaseWindowTest, BillFitsA1024By768Screen)
 }
 
 VARNOK_DB_TEST(PurchaseWindowTest);
+
+// Figures typed into a purchase line: grouping commas and "+" read as the
+// number they show; text that is no number, a negative quantity and figures no
+// bill can hold are refused with a message naming the line, and nothing is stored.
+TEST_P(PurchaseWindowTest, FiguresAreReadAsShownOrRefusedByName)
+{
+    struct Case { int col; QString text; QString message; };
+    const std::vector<Case> refused = {
+        {ColQty, "5abc", "\"5abc\" in the quantity of line 1 (PARACETAMOL 500) is not a number. Please correct it."},
+        {ColQty, "1e309", "\"1e309\" in the quantity of line 1 (PARACETAMOL 500) is not a number."},
+        {ColQty, "-5", "The value of the quantity of line 1 (PARACETAMOL 500) cannot be below zero."},
+        {ColQty, "1e20", "The value of the quantity of line 1 (PARACETAMOL 500) is more than the largest the program holds (99,99,999)."},
+        {ColPrate, "1e70", "The value of the purchase rate of line 1 (PARACETAMOL 500) is more than the largest"},
+    };
+    auto fill = [&](int col, const QString& text) {
+        open();
+        ui::GridEditController* g = w->gridController();
+        w->msg->item(1, 0) ? void() : w->msg->setItem(1, 0, new QTableWidgetItem);
+        w->msg->item(1, 0)->setData(Qt::UserRole, 1);
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemName, "PARACETAMOL 500"}, {ColItemCode, "PARA"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColMfgDate, "01/Jan/25"}, {ColQty, "10"}, {ColMrp, "10"}, {ColPrate, "5"}})
+            g->setText(1, c, v);
+        g->setText(1, col, text);
+        w->CalcAmounts();
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.text.toStdString());
+        fill(c.col, c.text);
+        prompts->clear();
+        w->cmdsave_Click();
+        EXPECT_TRUE(prompts->last().startsWith(c.message)) << prompts->last().toStdString();
+        EXPECT_EQ(count("tblPurchase"), 0);
+        EXPECT_EQ(count("tblStockHistory"), 0);
+        delete w;
+        w = nullptr;
+    }
+    fill(ColQty, "1,000");
+    w->gridController()->setText(1, ColFree, "+7");
+    w->CalcAmounts();
+    w->cmdsave_Click();
+    ASSERT_EQ(count("tblPurchase"), 1) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblPurchaseItem")), 1000);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Free FROM tblPurchaseItem")), 7);
+}

@@ -345,4 +345,103 @@ TEST_P(SalesReverseTest, AnySequenceKeepsBooksAndStockConsistent)
     }
 }
 
+// An estimate moves no goods: it leaves the order's balances and the delivery
+// notes open for the real bill, also when it is corrected, cancelled or deleted.
+TEST_P(SalesReverseTest, AnEstimateLeavesOrdersAndDeliveryNotesOpen)
+{
+    addOrder(1, {{1, 10, 10}});
+    addNote(11, QDate(2025, 4, 2), {{2, 2}});
+    struct Case { const char* name; qint64 orderId; QVector<qint64> notes; };
+    for (const Case& c : {Case{"from the order", 1, {}}, Case{"from the note", 0, {11}}}) {
+        SCOPED_TRACE(c.name);
+        SalesBillHeader h = header("Estimate", 1, 200);
+        h.orderId = c.orderId;
+        h.tickedNotes = c.notes;
+        h.noteIds = c.notes.isEmpty() ? QString() : noteIdList(c.notes);
+        h.fromDeliveryNote = !c.notes.isEmpty();
+        MemoryLineTable t(1);
+        addLine(t, c.notes.isEmpty() ? LineSpec{.qty = 4} : LineSpec{.itemId = 2, .code = "B", .qty = 2});
+        ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+        MemoryLineTable back(1);
+        LoadedBill b = open(h.invId, back, "Estimate");
+        back.setCell(1, ColQty, "3");
+        ASSERT_TRUE(saveBill(b.h, back)) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(balQty(1, 1), 10);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockJournal WHERE ProcessedToSales = 1"), 0);
+        ASSERT_TRUE(DeleteEntry(db, h.invId, true));
+        EXPECT_DOUBLE_EQ(balQty(1, 1), 10);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockJournal WHERE ProcessedToSales = 1"), 0);
+    }
+    // The real bill still draws on both.
+    SalesBillHeader h = header("Sales", 1, 200);
+    h.orderId = 1;
+    MemoryLineTable t(1);
+    addLine(t, {.qty = 4});
+    ASSERT_TRUE(saveBill(h, t));
+    EXPECT_DOUBLE_EQ(balQty(1, 1), 6);
+    expectConsistent();
+}
+
+// A line added by hand to a bill from delivery notes leaves stock (and is asked
+// about when the batch has too little); the note's own line does not.
+TEST_P(SalesReverseTest, AHandAddedLineOnABillFromNotesLeavesStock)
+{
+    addNote(11, QDate(2025, 4, 2), {{1, 3}});
+    MemoryLineTable t(1);
+    ASSERT_EQ(loadDeliveryNoteLines(db, {11}, t, calc), 1);
+    t.setCell(1, ColQoh, "0");   // the note's goods are no longer on the shelf
+    addLine(t, {.itemId = 2, .code = "B", .qty = 4, .qoh = 2});
+    SalesBillHeader h = header("Sales", 1, 200);
+    h.fromDeliveryNote = true;
+    h.tickedNotes = {11};
+    h.noteIds = noteIdList(h.tickedNotes);
+    // Only the hand-added line is short of stock.
+    prompts->expect("The Item [ B ] seems to be billed on Negative stock.", ui::Yes);
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    prompts->verifyAllShown();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Sales' AND ItemID = 1"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Sales' AND ItemID = 2"), 1);
+    EXPECT_DOUBLE_EQ(qoh(1, "B1"), 100);
+    EXPECT_DOUBLE_EQ(qoh(2, "B1"), 96);
+    // Corrected and saved again, then cancelled: B follows, A never moves.
+    MemoryLineTable back(1);
+    LoadedBill b = open(h.invId, back);
+    back.setCell(2, ColQty, "5");
+    ASSERT_TRUE(saveBill(b.h, back)) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(qoh(1, "B1"), 100);
+    EXPECT_DOUBLE_EQ(qoh(2, "B1"), 95);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblStock WHERE ItemID = 2")), 95);
+    ASSERT_TRUE(DeleteEntry(db, h.invId, true));
+    EXPECT_DOUBLE_EQ(qoh(2, "B1"), 100);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblStock WHERE ItemID = 2")), 100);
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
+// An item on two lines of an order: a bill's quantity is taken line by line
+// in line order, and a cancel gives it back the same way.
+TEST_P(SalesReverseTest, AnItemOnTwoOrderLinesIsDrawnLineByLine)
+{
+    addOrder(1, {{1, 5, 5}, {1, 5, 5}});
+    auto balances = [&] {
+        std::vector<double> out;
+        for (const db::Row& r : db.rows("SELECT BalQty FROM tblOrderItem WHERE InvID = 1 ORDER BY SlNo"))
+            out.push_back(db::toDouble(r[0]));
+        return out;
+    };
+    SalesBillHeader h = header("Sales", 1, 200);
+    h.orderId = 1;
+    MemoryLineTable t(1);
+    addLine(t, {.qty = 7});
+    ASSERT_TRUE(saveBill(h, t));
+    EXPECT_EQ(balances(), (std::vector<double>{0, 3}));
+    // Corrected to 2: the 7 go back, then 2 are taken again from the first line.
+    MemoryLineTable back(1);
+    LoadedBill b = open(h.invId, back);
+    back.setCell(1, ColQty, "2");
+    ASSERT_TRUE(saveBill(b.h, back)) << prompts->last().toStdString();
+    EXPECT_EQ(balances(), (std::vector<double>{3, 5}));
+    ASSERT_TRUE(DeleteEntry(db, h.invId, true));
+    EXPECT_EQ(balances(), (std::vector<double>{5, 5}));
+}
+
 VARNOK_DB_TEST(SalesReverseTest);

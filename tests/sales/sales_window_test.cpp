@@ -14,6 +14,8 @@
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
 #include "sales/Register.h"
+#include "sales/SalesBillReverse.h"
+#include "sales/SalesBillSave.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesPricing.h"
 #include "sales/frmOlvoSales.h"
@@ -644,4 +646,179 @@ TEST_P(SalesWindowTest, CreditNoteFrameShowsOnlyACreditBalance)
     w->cmdAdd->click();
     EXPECT_EQ(w->txtCreditNote->text(), "40");
     EXPECT_FALSE(w->fraCreditNote->isVisible());
+}
+
+namespace {
+
+// A stored bill of 5 × PCM500 for customer 200, drawn on sales order SO1 (5 of PCM500).
+qint64 billOnOrder(const db::Database& db)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, Address) VALUES (200, 'RAM MEDICALS', 'MG ROAD')");
+    db.exec("INSERT INTO tblOrder (InvId, InvNo, VchType, MOP, LedgerId, SalesManID, BlnProcessed) "
+            "VALUES (1, 'SO1', 'SalesOrder', 'Credit', 200, 1, 0)");
+    db.exec("INSERT INTO tblOrderItem (SlNo, InvID, ItemId, Qty, BalQty, Rate, Amount, BlnProcessed) "
+            "VALUES (1, 1, 1, 5, 5, 50, 250, 0)");
+    SalesBillHeader h;
+    h.mop = 1;
+    h.partyId = 200;
+    h.party = "RAM MEDICALS";
+    h.vchNo = "S/1";
+    h.prefix = "S/";
+    h.billDate = QDate(2025, 4, 10);
+    h.stateId = 32;
+    h.orderId = 1;
+    MemoryLineTable t(1);
+    t.setItemId(1, 1);
+    for (auto [c, v] : std::vector<std::pair<int, QString>>{
+             {ColSlNo, "1"}, {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"},
+             {ColExpiry, "30/Jun/27"}, {ColQty, "5"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"},
+             {ColQoh, "20"}, {ColRateIncl, "No"}})
+        t.setCell(1, c, v);
+    t.addRow();
+    CalcSettings calc;
+    calc.companyStateCode = 32;
+    SalesBillSave s(db, h, t, calc);
+    EXPECT_TRUE(s.check() && s.save());
+    return h.invId;
+}
+
+} // namespace
+
+TEST_P(SalesWindowTest, UpdateOfABillFromAnOrderKeepsTheOrderAndItsBalance)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    const qint64 id = billOnOrder(db);
+    ASSERT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BalQty FROM tblOrderItem WHERE InvID = 1")), 0);
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    // Update with and without a change.
+    for (const char* qty : {"5", "4"}) {
+        SCOPED_TRACE(qty);
+        ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+        EXPECT_EQ(w->cboOrders->currentText(), "SO1");
+        w->lines().setCell(1, ColQty, qty);
+        w->CalcAmounts();
+        w->cmdSave->click();
+        EXPECT_EQ(db::toInt(db.scalar("SELECT OrderInvNo FROM tblSales WHERE InvId = ?", {id})), 1);
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BalQty FROM tblOrderItem WHERE InvID = 1")),
+                         5 - QString(qty).toDouble());
+    }
+}
+
+TEST_P(SalesWindowTest, ACancelledBillCannotBeUpdatedBackToLife)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    const qint64 id = billOnOrder(db);
+    ASSERT_TRUE(sales::DeleteEntry(db, id, true));
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    prompts->expect("This is a cancelled Sales");
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    EXPECT_EQ(w->cmdCancel->text(), "Delete [F7]");
+    QTest::keyClick(w, Qt::Key_F5);
+    w->cmdsave_Click();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT Cancelled FROM tblSales WHERE InvId = ?", {id})), 1);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT QOH FROM VwStockQty WHERE ItemID = 1")), 20);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BalQty FROM tblOrderItem WHERE InvID = 1")), 5);
+    // A new bill in the same window can be saved again.
+    ASSERT_TRUE(w->LoadWindow("Sales", false, 0, "", false));
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+}
+
+TEST_P(SalesWindowTest, UpdateAndCancelOnABillDeletedAtAnotherCounterKeepTheWindow)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    const qint64 id = billOnOrder(db);
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    w->show();
+    // The other counter deletes the bill.
+    ASSERT_TRUE(sales::DeleteEntry(db, id, false));
+    const QString changed =
+        "This bill was changed or deleted at another computer. Reopen it to see its present state.";
+    w->lines().setCell(1, ColQty, "4");
+    w->CalcAmounts();
+    prompts->clear();
+    w->cmdSave->click();
+    EXPECT_EQ(prompts->last(), changed);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->txtVchNo->text(), "S/1");
+    EXPECT_EQ(w->lines().cell(1, ColQty), "4");
+    prompts->clear();
+    prompts->expect("Are you sure to Cancel this entry", ui::Yes);
+    w->cmdCancel->click();
+    EXPECT_EQ(prompts->last(), changed);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT QOH FROM VwStockQty WHERE ItemID = 1")), 20);
+}
+
+// Figures typed or pasted into a line that no bill can hold, or that are no
+// number at all: the window computes without crashing and the save refuses
+// the line with a message naming it; nothing is stored.
+TEST_P(SalesWindowTest, FiguresABillCannotHoldAreRefusedByNameWithoutACrash)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    struct Case { int col; QString text; QString message; };
+    const QString digits65(65, '9');
+    const std::vector<Case> cases = {
+        {ColQty, "1e308", "The value of the quantity of line 1 (PCM500) is more than the largest the program holds (99,99,999)."},
+        {ColQty, "1e100", "The value of the quantity of line 1 (PCM500) is more than the largest"},
+        {ColQty, digits65, "The value of the quantity of line 1 (PCM500) is more than the largest"},
+        {ColQty, "99999999999999999999", "The value of the quantity of line 1 (PCM500) is more than the largest"},
+        {ColRate, "1e70", "The value of the rate of line 1 (PCM500) is more than the largest the program holds (99,99,99,999.99)."},
+        {ColQty, "5abc", "\"5abc\" in the quantity of line 1 (PCM500) is not a number. Please correct it."},
+        {ColQty, "1e309", "\"1e309\" in the quantity of line 1 (PCM500) is not a number."},
+        {ColQty, "-5", "The value of the quantity of line 1 (PCM500) cannot be below zero."},
+        {ColRate, "12.5.1", "\"12.5.1\" in the rate of line 1 (PCM500) is not a number."},
+        // A quantity and rate that each fit but whose amount does not.
+        {ColRate, "999999999", "The value of the amount of line 1 (PCM500) is more than the largest"},
+    };
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ASSERT_TRUE(w->LoadWindow("Sales", false, 0, "", false));
+        LineTable& t = w->lines();
+        t.setItemId(1, 1);
+        for (auto [col, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColQty, "5"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "2000000"},
+                 {ColRateIncl, "No"}})
+            t.setCell(1, col, v);
+        t.setCell(1, c.col, c.text);
+        t.addRow();
+        w->CalcAmounts();
+        prompts->clear();
+        w->cmdSave->click();
+        EXPECT_TRUE(prompts->last().startsWith(c.message)) << prompts->last().toStdString();
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblVoucher")), 0);
+    }
+    // Grouping commas and a plus sign read as the number they show.
+    ASSERT_TRUE(w->LoadWindow("Sales", false, 0, "", false));
+    LineTable& t = w->lines();
+    t.setItemId(1, 1);
+    for (auto [col, v] : std::vector<std::pair<int, QString>>{
+             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+             {ColQty, "1,000"}, {ColRate, "+7"}, {ColMrp, "112"}, {ColPRate, "4"}, {ColQoh, "2000"},
+             {ColRateIncl, "No"}})
+        t.setCell(1, col, v);
+    t.addRow();
+    w->CalcAmounts();
+    prompts->clear();
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblSalesItem")), 1000);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Rate FROM tblSalesItem")), 7);
 }
