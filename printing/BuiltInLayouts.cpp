@@ -259,7 +259,7 @@ Layout purchase()
     // Room for 35 lines a page, the lines per page of a scheme that sets none.
     l.itemArea(2.3, 0.2);
     l.columns({{"SlNo", 0.3, AlignCentre, "No"},
-               {"ItemName", 1.75, AlignLeft, "ItemName"},
+               {"ItemName", 1.65, AlignLeft, "ItemName"},
                {"BatchCode", 0.6, AlignLeft, "Batch"},
                {"ExpiryDate", 0.42, AlignLeft, "Exp."},
                {"TaxPer", 0.36, AlignRight, "Tax%"},

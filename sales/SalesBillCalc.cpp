@@ -433,11 +433,18 @@ QString taxSplit(const LineTable& t, ValueOf value)
     using mdlMenu::WrapText;
     // Columns widen for the longest figure, so that no digit is cut and a
     // blank always stands between two figures.
+    // Amounts in paise, without the binary noise of a large sum.
+    auto figure = [](double v) {
+        QString s = QString::number(Numbers::RoundHalfUp(v, 2), 'f', 2);
+        while (s.contains('.') && s.endsWith('0')) s.chop(1);
+        if (s.endsWith('.')) s.chop(1);
+        return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    };
     int w = 10, wRate = 8;
     for (const auto& g : groups) {
         wRate = qMax(wRate, int(plainNumber(g.rate).size()) + 1);
         for (double v : {g.taxable, g.cgst, g.sgst, g.igst})
-            w = qMax(w, int(plainNumber(v).size()) + 1);
+            w = qMax(w, int(figure(v).size()) + 1);
     }
     auto left = [](const QString& x, int width) { return WrapText(x, width, 3, false); };
     auto right = [](const QString& x, int width) { return WrapText(x, width, 4, false); };
@@ -447,10 +454,10 @@ QString taxSplit(const LineTable& t, ValueOf value)
     if (hasI) out += right("IGST", w);
     out += "\r\n";
     for (const auto& g : groups) {
-        out += left(plainNumber(g.rate), wRate) + right(plainNumber(g.taxable), w);
-        if (hasC) out += right(plainNumber(g.cgst), w);
-        if (hasS) out += right(plainNumber(g.sgst), w);
-        if (hasI) out += right(plainNumber(g.igst), w);
+        out += left(plainNumber(g.rate), wRate) + right(figure(g.taxable), w);
+        if (hasC) out += right(figure(g.cgst), w);
+        if (hasS) out += right(figure(g.sgst), w);
+        if (hasI) out += right(figure(g.igst), w);
         out += "\r\n";
     }
     return out;

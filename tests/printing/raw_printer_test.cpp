@@ -213,7 +213,7 @@ TEST_F(CupsRawPrintTest, RetailFastBillArrivesWithItsColumns)
     ASSERT_TRUE(printed) << prompts->last().toStdString();
     // The built-in layout: code page 437, 66 lines a sheet, draft at 12 cpi,
     // the item table condensed.
-    const QByteArray start = QByteArray("\x1b@\x1bt\x01\x1b" "C\x42\x1bM\x1bx", 11) + char(0) + "\x1bx" + char(0) + char(18);
+    const QByteArray start = QByteArray("\x1b@\x1bt\x01\x1b" "C\x42\x1bM\x1bx", 12) + char(0) + "\x1bx" + char(0) + char(18);
     const QByteArray got = arrived(before, "Authorised Signatory");
     ASSERT_TRUE(got.contains(start)) << got.left(20).toHex().constData();
     auto L = [](const QByteArray& t, int w) { return t + QByteArray(w - t.size(), ' '); };
@@ -230,7 +230,7 @@ TEST_F(CupsRawPrintTest, RetailFastBillArrivesWithItsColumns)
     EXPECT_TRUE(got.contains(QByteArray("Invoice No : \x1bGRB-0042\x1bH")));
     EXPECT_TRUE(got.contains(QByteArray("Customer   : \x1bGA|B Clinic\x1bH")))
         << "a value's bar is not a box character";
-    EXPECT_TRUE(got.contains(QByteArray("\x1bW\x01" "Bill Amount : 75.00\x1bW", 26)));
+    EXPECT_TRUE(got.contains(QByteArray("\x1bW\x01" "Bill Amount : 75.00\x1bW", 24)));
     EXPECT_TRUE(got.contains(QByteArray(96, char(196))));
     EXPECT_TRUE(got.endsWith('\f'));
 }

@@ -96,7 +96,7 @@ TEST_F(TextWindowTest, PreviewShowsTheFilledLayoutAndDesignEditsPrint)
     auto* design = w->findChild<QPlainTextEdit*>("txtDesign");
     auto* tree = w->findChild<QTreeWidget*>("trvPrint");
     ASSERT_TRUE(preview && design && tree);
-    EXPECT_TRUE(preview->toPlainText().contains("Invoice No :<STRONG> B-17</STRONG>"));
+    EXPECT_TRUE(preview->toPlainText().contains("Invoice No : <STRONG>B-17</STRONG>"));
     EXPECT_TRUE(preview->toPlainText().contains("Paracetamol 750"));
     EXPECT_FALSE(preview->toPlainText().contains("<InvNo>"));
 

@@ -250,7 +250,9 @@ TEST_P(WholesalePrintTest, EveryGraphicLayoutPrintsWholesaleFiguresInsideThePage
             const double w = Numbers::Val(p.scheme.paperWidth), h = Numbers::Val(p.scheme.paperHeight);
             const int perPage = int(Numbers::Val(p.scheme.noOfItems));
             ASSERT_EQ(int(target.pages.size()), (n + perPage - 1) / perPage) << where;
-            if (!c.purchase) EXPECT_EQ(int(target.pages.size()), n == 60 ? 3 : 1) << where;
+            if (!c.purchase) {
+                EXPECT_EQ(int(target.pages.size()), n == 60 ? 3 : 1) << where;
+            }
             QStringList drawn;
             for (size_t pg = 0; pg < target.pages.size(); ++pg) {
                 checkGeometry(*target.pages[pg], w, h, where + " page " + std::to_string(pg + 1));

@@ -408,7 +408,7 @@ TEST(SalesCalc, TaxSplit)
     const QStringList big = b.taxSplit.split("\r\n");
     ASSERT_GE(big.size(), 3);
     EXPECT_EQ(big[1].simplified(), "12 10695568.17 641734.09 641734.09 0");
-    EXPECT_EQ(big[2].simplified(), "18 99999999.99 0 0 17999999.99");
+    EXPECT_EQ(big[2].simplified(), "18 99999999.99 0 0 18000000");
     for (const QString& line : big.mid(0, 3))
         EXPECT_EQ(line.size(), big[0].size()) << line.toStdString();
 }
