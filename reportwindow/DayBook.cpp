@@ -2,6 +2,7 @@
 // brought forward, a running cash balance and each day's totals; and the
 // day-wise table of sales and purchases.
 
+#include "core/db/Dialect.h"
 #include "core/mdlMain.h"
 #include "core/ui/Prompt.h"
 #include "reportwindow/GridHelpers.h"

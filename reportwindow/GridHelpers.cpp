@@ -155,14 +155,14 @@ bool isReadOnlyQuery(const QString& sql, QString* why)
     s = s.trimmed();
     while (s.endsWith(';')) s.chop(1);
     const auto fail = [&](const QString& text) { if (why) *why = text; return false; };
-    if (s.contains(';')) return fail("A report runs one statement only.");
+    if (s.contains(';')) return fail("A report runs one SELECT statement only.");
     const QString first = s.section(QRegularExpression(R"([\s(]+)"), 0, 0, QString::SectionSkipEmpty).toUpper();
-    if (first != "SELECT" && first != "WITH") return fail("A report runs a SELECT statement only.");
+    if (first != "SELECT" && first != "WITH") return fail("A report runs one SELECT statement only.");
     static const QRegularExpression writes(
         R"(\b(INSERT|UPDATE|DELETE|MERGE|DROP|ALTER|CREATE|TRUNCATE|GRANT|REVOKE|ATTACH|DETACH|PRAGMA|VACUUM|COPY|INTO|CALL|EXECUTE|LOCK|SET)\b)",
         QRegularExpression::CaseInsensitiveOption);
     // "SET" and "INTO" have no place in a read-only report query either.
-    if (writes.match(s).hasMatch()) return fail("A report runs a SELECT statement only.");
+    if (writes.match(s).hasMatch()) return fail("A report runs one SELECT statement only.");
     return true;
 }
 

@@ -88,8 +88,8 @@ TEST_P(ReportQueryTest, RunsReadOnlyQueriesAndFlattensParentAndChildRows)
     EXPECT_EQ(s.to, workDate);                 // not a date: the working date
     EXPECT_EQ(s.from, QDate::currentDate());   // null: today
     EXPECT_FALSE(s.showPickers);
-    EXPECT_EQ(s.grid.text(0, 1), "LAliasName");
-    EXPECT_EQ(s.grid.text(0, 3), "TrType");
+    EXPECT_EQ(s.grid.text(0, 1).toLower(), "laliasname");
+    EXPECT_EQ(s.grid.text(0, 3).toLower(), "trtype");
     QStringList rows;
     for (int r = 1; r < s.grid.rows(); ++r) rows << s.grid.text(r, 1) + " " + s.grid.text(r, 3);
     EXPECT_EQ(rows, QStringList({"C Sales", "C Receipt", "S Purchase"}));

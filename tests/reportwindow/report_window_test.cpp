@@ -86,6 +86,7 @@ TEST_P(ReportWindowTest, RowsOpenTheirDocumentOrShowTheirItemLines)
     ReportGrid& g = s.grid;
     g.setCols(4);
     g.reset(5);
+    for (int c = 0; c < 4; ++c) g.setColWidth(c, 1000);
     s.displayType = "ProductLedger";
     g.setText(1, 2, "Purchase");
     g.setRowData(1, 7);
@@ -145,12 +146,12 @@ TEST_P(ReportWindowTest, WidthsAreSavedOnCloseUnlessTheUserResetThem)
         return db::toText(db.scalar("SELECT valueName FROM tblSettings WHERE KeyName = ? AND SystemName = 'DESK1'", {key}));
     };
     frmAccDisplay* w = open("TrialBalance", fyStart, workDate);
-    w->grid()->setColumnWidth(0, 300);
+    w->grid()->setColumnWidth(0, 200);
     w->close();
-    EXPECT_TRUE(stored().startsWith(":4500:")) << stored().toStdString();
+    EXPECT_TRUE(stored().startsWith(":3000:")) << stored().toStdString();
 
     w = open("TrialBalance", fyStart, workDate);
-    EXPECT_EQ(w->grid()->columnWidth(0), 300);
+    EXPECT_EQ(w->grid()->columnWidth(0), 200);
     prompts->expect("Are you sure to restore Column width to Default", ui::Yes);
     prompts->expect("Please reopen the report to set column width to default.");
     w->askWidthReset();
