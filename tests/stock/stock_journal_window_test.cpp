@@ -140,7 +140,7 @@ TEST_P(StockJournalWindowTest, EachKindHasItsLayout)
     }
     gSettings().gBlnMfgDate = true;
     open(ReceiptNote);
-    EXPECT_NEAR(twips(ColMfgDate), 1000, 20);
+    EXPECT_GE(twips(ColMfgDate), 980) << "at least 1000 twips, or its heading's width";
 }
 
 TEST_P(StockJournalWindowTest, KeyboardPathFromPartyToSavedSalesReturn)
