@@ -113,12 +113,12 @@ QWidget* frmStockJournal::buildHeader()
     lblreturnType = ui::addPair(g, 2, 6, "Return Mode:", cboreturnType);
     ui::addPair(g, 0, 8, "Place Of Sale:", cboState);
     ui::addPair(g, 1, 8, "Party GSTIN:", txtpartyGSTN);
-    g->addWidget(TXTINTERSTATE, 2, 9);
+    g->addWidget(TXTINTERSTATE, 0, 10);
+    ui::addPair(g, 2, 8, "Bill Amount :", txtBillAmount);
     ui::addPair(g, 3, 0, "Bill Type", cboBillType, 3);
     ui::addPair(g, 3, 4, "Bill No :", txtBillNO);
     ui::addPair(g, 3, 6, "Bill Date:", dtpBillDate);
-    ui::addPair(g, 3, 8, "Bill Amount :", txtBillAmount);
-    ui::addPair(g, 3, 10, "Invoice Scheme:", cboInvScheme);
+    ui::addPair(g, 3, 8, "Invoice Scheme:", cboInvScheme);
     g->setColumnStretch(3, 1);
     return w;
 }

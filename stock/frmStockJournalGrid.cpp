@@ -148,7 +148,6 @@ void frmStockJournal::onItemEditorFocus()
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical, windowTitle());
         return;
     }
-    m_ctl->ensureEntryRow();
     if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->txtItem()->clear();
     QMetaObject::invokeMethod(this, [this] {
         if (cbo->isVisible()) m_ctl->navigate(Qt::Key_Return, Qt::NoModifier);

@@ -106,8 +106,8 @@ TEST_P(StockJournalFlowTest, NegativeBatchesAreRaisedFromTheItemsOtherBatches)
     EXPECT_DOUBLE_EQ(batchQty(1, "NEG"), 0);
 
     // a second negative batch of an item waits for the next run
-    addBatch(5, 2, "MORE", 9);
-    addBatch(6, 2, "ALSO", -1);
+    addBatch(21, 2, "MORE", 9);
+    addBatch(22, 2, "ALSO", -1);
     const NegativeFill g = negativeBatchLines(db, "#0.00");
     EXPECT_EQ(g.skipped, "Item B2, ");
     EXPECT_EQ(g.lines.size(), 2u);
@@ -211,8 +211,6 @@ TEST_P(StockNoteToSalesTest, ADeliveryNoteIsBilledOnceAndReleasedWhenTheBillIsCa
 {
     addItem(1, "A");
     addBatch(1, 1, "B1", QDate(2027, 6, 30), 100);
-    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, StateID) "
-            "VALUES (200, 'RAVI', 'RAVI', 'CUSTOMER', 10, 32)");
     Voucher v;
     v.mode = DeliveryNote;
     v.vchNo = "1";
