@@ -194,7 +194,7 @@ TEST_P(PurchaseRaceTest, StationsResavingDeletingAndSavingTheSameBillsLeaveEvery
     const auto env = testsupport::raceEnv(isPg() ? 150 : 600);
     QList<QProcess*> workers;
     for (int w = 1; w <= (isPg() ? 4 : 2); ++w)
-        workers << testsupport::startWorker("PurchaseRaceWorker.Station", dbName, folder(), w, bills, env);
+        workers << testsupport::startWorker("StationWorker.Run", dbName, folder(), w, bills, env);
     testsupport::finishWorkers(workers, 600000);
     expectWhole();
 }
@@ -208,8 +208,8 @@ TEST_P(PurchaseRaceTest, AnOrderResavedWhileABillDrawsOnItKeepsTheDraw)
     db.exec("UPDATE tblOrder SET SalesManID = 1");
     const auto env = testsupport::raceEnv(isPg() ? 120 : 500);
     testsupport::finishWorkers(
-        {testsupport::startWorker("PurchaseRaceWorker.ResaveOrder", dbName, folder(), 1, rounds, env),
-         testsupport::startWorker("PurchaseRaceWorker.DrawOnOrder", dbName, folder(), 2, rounds, env)},
+        {testsupport::startWorker("ResaveOrderWorker.Run", dbName, folder(), 1, rounds, env),
+         testsupport::startWorker("DrawOnOrderWorker.Run", dbName, folder(), 2, rounds, env)},
         600000);
     expectWhole();
     EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM tblPurchase"), rounds);
@@ -341,10 +341,10 @@ public:
 };
 
 [[maybe_unused]] const bool kStation =
-    testsupport::registerWorker<StationWorker>("PurchaseRaceWorker", "Station");
+    testsupport::registerWorker<StationWorker>("StationWorker", "Run");
 [[maybe_unused]] const bool kResaveOrder =
-    testsupport::registerWorker<ResaveOrderWorker>("PurchaseRaceWorker", "ResaveOrder");
+    testsupport::registerWorker<ResaveOrderWorker>("ResaveOrderWorker", "Run");
 [[maybe_unused]] const bool kDrawOnOrder =
-    testsupport::registerWorker<DrawOnOrderWorker>("PurchaseRaceWorker", "DrawOnOrder");
+    testsupport::registerWorker<DrawOnOrderWorker>("DrawOnOrderWorker", "Run");
 
 } // namespace

@@ -158,8 +158,8 @@ TEST_P(SalesRaceTest, AResaveRacingACancelOrDeleteLeavesEveryBillWhole)
     ASSERT_EQ(ids.back(), bills);
     const QString folder = isPg() ? QString() : server->config().sqliteFolder();
     const QMap<QString, QString> env = testsupport::raceEnv(isPg() ? 120 : 400);
-    testsupport::finishWorkers({testsupport::startWorker("SalesRaceWorker.Resave", dbName, folder, 1, bills, env),
-                                testsupport::startWorker("SalesRaceWorker.CancelOrDelete", dbName, folder, 2, bills, env)},
+    testsupport::finishWorkers({testsupport::startWorker("SalesResaveWorker.Run", dbName, folder, 1, bills, env),
+                                testsupport::startWorker("SalesCancelWorker.Run", dbName, folder, 2, bills, env)},
                                600000);
 
     // Each bill is whole in one of the three states; no rows of a bill that is gone.
@@ -260,8 +260,8 @@ public:
 };
 
 [[maybe_unused]] const bool kResaveRegistered =
-    testsupport::registerWorker<SalesResaveWorker>("SalesRaceWorker", "Resave");
+    testsupport::registerWorker<SalesResaveWorker>("SalesResaveWorker", "Run");
 [[maybe_unused]] const bool kCancelRegistered =
-    testsupport::registerWorker<SalesCancelWorker>("SalesRaceWorker", "CancelOrDelete");
+    testsupport::registerWorker<SalesCancelWorker>("SalesCancelWorker", "Run");
 
 } // namespace
