@@ -117,21 +117,6 @@ int seedStatesRows(const db::Database& db) {
     return n;
 }
 
-int seedUsersAndGroups(const db::Database& db) {
-    int n = 0;
-    // The groups the rights rely on come back when missing. The users are
-    // seeded only with a new database (seedModelRows): a user the administrator
-    // deleted is never created again, nor a password put back.
-    for (const char* g : {"ADMIN", "SALES"}) {
-        const bool present = db.scalar("SELECT COUNT(*) FROM tblUserGroupMaster WHERE GroupName = ?",
-                                       {QString::fromUtf8(g)}).toInt() > 0;
-        if (present) continue;
-        n += db.execAffected("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, '')",
-                             {QString::fromUtf8(g)});
-    }
-    return n;
-}
-
 namespace {
 // ADMIN with its default password (to be changed at the first login) and SALES
 // without one: SALES cannot log in until the administrator gives it a password.
@@ -151,6 +136,25 @@ int seedUsers(const db::Database& db) {
     return n;
 }
 } // namespace
+
+int seedUsersAndGroups(const db::Database& db) {
+    int n = 0;
+    // The groups the rights rely on come back when missing. The users only go
+    // into a database without any user (a new one, or an older one made before
+    // there were users): a user the administrator deleted is never created
+    // again, nor a password put back.
+    if (db.scalar("SELECT COUNT(*) FROM tblUserMaster").toInt() == 0)
+        n += seedUsers(db);
+    for (const char* g : {"ADMIN", "SALES"}) {
+        const bool present = db.scalar("SELECT COUNT(*) FROM tblUserGroupMaster WHERE GroupName = ?",
+                                       {QString::fromUtf8(g)}).toInt() > 0;
+        if (present) continue;
+        n += db.execAffected("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, '')",
+                             {QString::fromUtf8(g)});
+    }
+    return n;
+}
+
 
 int seedAccountGroupRows(const db::Database& db) {
     int n = 0;
@@ -207,7 +211,7 @@ int seedSystemLedgers(const db::Database& db) {
 }
 
 int seedModelRows(const db::Database& db) {
-    return seedUsers(db) + db.execAffected(
+    return db.execAffected(
         "INSERT INTO tblCategories (CategoryID, Category, Remarks) VALUES (1, '<NONE>', '') "
         "ON CONFLICT DO NOTHING");
 }

@@ -55,8 +55,7 @@ int seedStatesRows(const db::Database& db);
 int seedUsersAndGroups(const db::Database& db);
 int seedAccountGroupRows(const db::Database& db);
 int seedSystemLedgers(const db::Database& db);
-// Rows only a new company database starts with (the users ADMIN and SALES,
-// category "<NONE>").
+// Rows only a new company database starts with (category "<NONE>").
 int seedModelRows(const db::Database& db);
 // Bumped whenever a seed row changes (part of the schema fingerprint).
 const char* seedVersion();

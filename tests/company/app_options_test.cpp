@@ -135,7 +135,7 @@ TEST_P(AppOptionsTest, PurgeKeepsEachCompanysNewestAndOtherFiles)
     }
     QStringList gone = options::purgeBackups(dir.path());
     gone.sort();
-    EXPECT_EQ(gone, (QStringList{"SHOP_2025_20240101_090000.bak", "SHOP_20250101_100000.bak"}));
+    EXPECT_EQ(gone, (QStringList{"SHOP_20250101_100000.bak", "SHOP_2025_20240101_090000.bak"}));
     EXPECT_EQ(dir.entryList(QDir::Files).size(), files.size() - 2);
 }
 

@@ -218,6 +218,7 @@ TEST_P(LoginTest, WorkingDateAfterTheYearEndWithoutTheCompanyWindow)
 TEST_P(LoginTest, ExitQuestionYesNoCancel)
 {
     ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    prompts->clear();   // the default-password notice of the login
 
     // No: stays, the explorer is shown again.
     prompts->expect("Do you Want to Exit Varnok", ui::No);
