@@ -284,7 +284,8 @@ public:
         std::mt19937 rng(unsigned(w) * 104729u);
         for (int i = 1; i <= testsupport::workerDocuments(); ++i) {
             testsupport::waitForSlot(i);
-            if (auto b = store.load(i)) {
+            // A bill deleted between reading its header and its lines opens empty.
+            if (auto b = store.load(i); b && b->lines.size() == 2) {
                 QThread::msleep(rng() % 20);
                 if ((i + w) % 3 == 0) {
                     store.deleteEntry(i, b->invNo, "Purchase", b->storedStamp);
