@@ -357,7 +357,8 @@ TEST(SalesCalc, ShortFormattingPathMatchesTheSharedHelpers)
         for (const QString& p : {QString("#0"), QString("#0.0"), QString("#0.00"), QString("#0.000"),
                                 QString("#,##0.00")}) {
             EXPECT_EQ(formatAs(v, p), Numbers::Format(v, p)) << v << " " << p.toStdString();
-            EXPECT_EQ(cellValue(formatAs(v, p)), Numbers::Val(Numbers::Format(v, p))) << v;
+            // A cell reads grouping commas as part of the number.
+            EXPECT_EQ(cellValue(formatAs(v, p)), Numbers::Val(Numbers::Format(v, p).remove(QLatin1Char(',')))) << v;
         }
     }
     for (const QString& t : {QString("12.50abc"), QString(" 3"), QString("-"), QString(".5"), QString("-0.25"),
