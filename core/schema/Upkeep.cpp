@@ -198,13 +198,16 @@ int stateCodeFor(const db::Database& db, const UpkeepOptions& o) {
 using namespace detail;
 
 UpkeepResult UpkeepShortStage(const db::Database& db) {
-    // The stage's own objects: the voucher-type table, the flood-cess columns
-    // and the views (purchasehsn among them).
+    // The stage's own objects: the voucher-type table, the flood-cess columns,
+    // the source columns of returned stock-journal lines and the views
+    // (purchasehsn among them).
     struct Col { const char* table; const char* column; };
     static const Col cols[] = {{"tblItemMaster", "FloodCessPer"},
                                {"tblSalesItem", "iFloodCessPer"},
                                {"tblSalesItem", "iFloodCessAmt"},
-                               {"tblSales", "FloodCessTot"}};
+                               {"tblSales", "FloodCessTot"},
+                               {"tblStockJournalDetail", "SourceVchID"},
+                               {"tblStockJournalDetail", "SourceSlNo"}};
     auto needsWork = [&](const Catalog& cat) {
         if (!cat.hasTable("tblVoucherType")) return true;
         for (const Col& c : cols)
