@@ -6,6 +6,7 @@
 #include "printing/Register.h"
 #include "purchase/Register.h"
 #include "sales/Register.h"
+#include "stock/Register.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     printing::registerWindows();
     sales::registerWindows();
     purchase::registerWindows();
+    stock::registerWindows();
     company::registerWindows();
     return mdlMain::Main();
 }

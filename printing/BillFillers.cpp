@@ -113,7 +113,9 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
     }
     r.TaxType = bill.taxType;
     r.PlaceOfSale = bill.placeOfSale;
-    r.PartyGSTIN = bill.partyGstin;
+    // A tax invoice names the buyer's GSTIN, or says the buyer has none.
+    r.PartyGSTIN = bill.partyGstin.trimmed().isEmpty() ? QStringLiteral("Unregistered")
+                                                       : bill.partyGstin.trimmed();
     r.FloodCessTot = amt(bill.floodCessTot);
     r.PartyAddress = noZeroAddress(r.PartyAddress);
 
@@ -154,7 +156,7 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
     r.Narration = bill.narration;
     r.PtrTotal = r.RateTotal = r.MRPTotal = r.TaxOnMRP = r.FreeTaxAmt = amt(0);
     r.Items_Qty = bill.itemsQtyCaption;
-    r.TaxExemptedSales = shortestNumber(bill.nonTaxable);
+    r.TaxExemptedSales = amt(bill.nonTaxable);
     r.DebitNote = amt(bill.creditNote);
     r.RoundOff = amt(bill.roundOff);
     r.SGSTTotal = amt(bill.sgstTotal);
@@ -243,14 +245,14 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
             ++idx;
         }
     }
-    r.TQty = shortestNumber(sQty);
-    r.TFQty = shortestNumber(sFree);
-    r.TGVal = shortestNumber(sGross);
-    r.TIDAmt = shortestNumber(sDisc);
-    r.TNetVal = shortestNumber(sNet);
-    r.TTAmt = shortestNumber(sTax);
-    r.TTAmtFree = QStringLiteral("0");
-    r.TITot = shortestNumber(sTotal);
+    r.TQty = qty(sQty);
+    r.TFQty = qty(sFree);
+    r.TGVal = amt(sGross);
+    r.TIDAmt = amt(sDisc);
+    r.TNetVal = amt(sNet);
+    r.TTAmt = amt(sTax);
+    r.TTAmtFree = amt(0);
+    r.TITot = amt(sTotal);
     r.TDAmt = bill.discountAmtText;
     r.ItemCount = idx - 1;
 }
@@ -271,7 +273,7 @@ void FillPurchasePrintRecord(const db::Database& db, const PurchaseBillData& bil
     r.PartyAddress = noZeroAddress(led.address);
     r.BillAmount = r.TotalAmount = amt(bill.balance);
     r.Discount = amt(bill.discountAmt);
-    r.IDiscAmt = r.NetValAmt = amt(0);
+    r.IDiscAmt = amt(0);
     r.OtherExpense = amt(bill.otherExp);
     r.GrossAmount = amt(bill.grossAmount);
     r.TaxAmount = r.TaxOnMRP = amt(bill.taxAmount);
@@ -325,15 +327,16 @@ void FillPurchasePrintRecord(const db::Database& db, const PurchaseBillData& bil
         sTax += Numbers::Val(r.TaxAmt[idx]);
         sTotal += Numbers::Val(r.Total[idx]);
     }
-    r.TQty = shortestNumber(sQty);
-    r.TFQty = shortestNumber(sFree);
-    r.TGVal = shortestNumber(sGross);
-    r.TIDAmt = shortestNumber(sDisc);
-    r.TNetVal = shortestNumber(sNet);
-    r.TTAmt = shortestNumber(sTax);
-    r.TTAmtFree = QStringLiteral("0");
-    r.TITot = shortestNumber(sTotal);
+    r.TQty = qty(sQty);
+    r.TFQty = qty(sFree);
+    r.TGVal = amt(sGross);
+    r.TIDAmt = amt(sDisc);
+    r.TNetVal = amt(sNet);
+    r.TTAmt = amt(sTax);
+    r.TTAmtFree = amt(0);
+    r.TITot = amt(sTotal);
     r.TDAmt = bill.discountAmtText;
+    r.NetValAmt = r.TNetVal;   // the Net column's total
     r.ItemCount = idx;
 }
 

@@ -36,19 +36,21 @@ struct Layout {
         r.printed = true;
         r.caption = caption;
     }
-    // Ticked item columns side by side from 0.2 inch.
+    void untick(const char* key) { recs[nodeNumber(QString::fromLatin1(key))].printed = false; }
+    const NodeRecord& at(const char* key) { return recs[nodeNumber(QString::fromLatin1(key))]; }
+    // Ticked item columns side by side from 0.2 inch. Every column is wide
+    // enough for a wholesaler's figures (1,00,000.00 and 99,99,999.99) at 7 points.
     void columns(std::initializer_list<std::tuple<const char*, double, int, QString>> cols)
     {
         double x = 0.2;
         for (const auto& [key, width, align, caption] : cols) {
-            NodeRecord& r = set(key, "Tahoma", 8, false, align, 0, x, width, true, caption);
-            (void)r;
+            set(key, "Tahoma", 7, false, align, 0, x, width, true, caption);
             x += width;
         }
     }
     void itemArea(double top, double pitch)
     {
-        NodeRecord& r = set("ItemDetails", "Tahoma", 8, false, AlignLeft, top, 0.2, 8, true,
+        NodeRecord& r = set("ItemDetails", "Tahoma", 8, false, AlignLeft, top, 0.2, 7.6, true,
                             QStringLiteral("ItemDetails"), pitch);
         r.itemLines = QStringLiteral("25");
         r.itemHeight = numberText(pitch);
@@ -69,218 +71,250 @@ struct Layout {
 const QString kName = QString::fromLatin1(kCompanyNamePlaceholder);
 const QString kAddress = QString::fromLatin1(kCompanyAddressPlaceholder);
 const QString T = QStringLiteral("Tahoma");
-const QString CRLF = QStringLiteral("\r\n");
+const QString kMono = QStringLiteral("Courier New");
+
+// Every built-in text stays inside the page's frame: from 0.2 inch to the
+// paper width less 0.4 inch (7.85 on the 8.25 inch paper). Texts end at 7.8.
+constexpr double kLeft = 0.3, kRight = 7.8, kFull = kRight - kLeft;
 
 // Unticked records with a place for most objects, shared by every layout.
 Layout base(const QString& kind)
 {
     Layout l;
-    l.set("CompanyName", T, 14, true, AlignCentre, 0.2, 1, 7, true, kName);
-    l.set("TIN No", T, 8, false, AlignLeft, 0.2, 0.3, 3, false, QStringLiteral("TIN No :"));
-    l.set("CST No", T, 8, false, AlignRight, 0.2, 1, 6.8, false, QStringLiteral("CST No :"));
-    l.set("LOGO", T, 8, false, AlignLeft, 0.25, 0.3, 1, false, QString(), 0.8);
-    l.set("CompanyAddress", T, 10, false, AlignCentre, 0.4, 1, 7, true, kAddress);
-    l.set("TaxDeclaration", T, 8, false, AlignCentre, 0.9, 1, 7, false, QString());
-    l.set("InvoiceHeader", T, 10, true, AlignCentre, 0.8, 1, 7, false, kind);
-    l.set("CashBill", T, 15, false, AlignCentre, 1.5, 1, 7, true, QString());
-    l.set("DLNO", T, 8, false, AlignLeft, 0.7, 0.3, 3, false, QStringLiteral("DL No : "));
-    l.set("HSeperator", T, 8, false, AlignLeft, 1.5, 0.2, 8.3, true, QString(), 0.02);
-    l.set("PageNo", QStringLiteral("Times New Roman"), 8, false, AlignRight, 0, 0, 8, true,
-          QStringLiteral("Page -/-"));
-    l.set("PartyName", T, 10, false, AlignLeft, 1.5, 0.3, 4, true, QStringLiteral("Party : "));
-    l.set("PartyAddress", T, 8, false, AlignLeft, 1.7, 0.3, 4, true, QString());
-    l.set("PartyPhNo", T, 8, false, AlignLeft, 1.85, 0.3, 3, false, QStringLiteral("Ph : "));
-    l.set("PartyTinNo", T, 8, false, AlignLeft, 1.85, 2.3, 3, false, QStringLiteral("TIN : "));
-    l.set("PartyDlNos", T, 8, false, AlignLeft, 1.85, 4.3, 3, false, QStringLiteral("DL : "));
-    l.set("TaxType", T, 8, false, AlignLeft, 1.2, 4.4, 2, false, QStringLiteral("GST Type : "));
-    l.set("PlaceOfSale", T, 8, false, AlignLeft, 1.35, 4.4, 2, false,
+    l.set("CompanyName", T, 14, true, AlignCentre, 0.25, kLeft, kFull, true, kName);
+    l.set("TIN No", T, 8, false, AlignLeft, 0.25, kLeft, 3, false, QStringLiteral("TIN No :"));
+    l.set("CST No", T, 8, false, AlignRight, 0.25, 4.8, 3, false, QStringLiteral("CST No :"));
+    l.set("LOGO", T, 8, false, AlignLeft, 0.25, kLeft, 1, false, QString(), 0.8);
+    l.set("CompanyAddress", T, 8, false, AlignCentre, 0.5, kLeft, kFull, true, kAddress);
+    l.set("CompanyGSTIN", T, 9, true, AlignCentre, 0.9, kLeft, kFull, false,
+          QStringLiteral("GSTIN : "));
+    l.set("TaxDeclaration", T, 8, false, AlignCentre, 1.0, kLeft, kFull, false, QString());
+    l.set("InvoiceHeader", T, 10, true, AlignCentre, 1.05, kLeft, kFull, false, kind);
+    l.set("CashBill", T, 10, false, AlignRight, 1.05, 4.8, 3, true, QString());
+    l.set("DLNO", T, 8, false, AlignLeft, 1.05, kLeft, 3, false, QStringLiteral("DL No : "));
+    l.set("HSeperator", T, 8, false, AlignLeft, 1.25, 0.2, 7.65, true, QString(), 0.02);
+    l.set("PageNo", T, 8, false, AlignRight, 2.05, 4.8, 3, true, QStringLiteral("Page -/-"));
+    l.set("PartyName", T, 10, true, AlignLeft, 1.3, kLeft, 4.3, true, QStringLiteral("Party : "));
+    l.set("PartyAddress", T, 8, false, AlignLeft, 1.5, kLeft, 4.3, true, QString());
+    l.set("PartyPhNo", T, 8, false, AlignLeft, 2.05, kLeft, 2, false, QStringLiteral("Ph : "));
+    l.set("PartyTinNo", T, 8, false, AlignLeft, 2.05, 2.3, 2, false, QStringLiteral("TIN : "));
+    l.set("PartyDlNos", T, 8, false, AlignLeft, 2.05, 2.3, 2.3, false, QStringLiteral("DL : "));
+    l.set("TaxType", T, 8, false, AlignRight, 1.85, 4.8, 3, false, QStringLiteral("GST Type : "));
+    l.set("PlaceOfSale", T, 8, false, AlignRight, 1.85, 4.8, 3, false,
           QStringLiteral("Place of Supply : "));
-    l.set("PartyGSTIN", T, 8, false, AlignLeft, 1.5, 4.4, 2, false, QStringLiteral("GSTIN : "));
-    l.set("OrderDetails", T, 8, false, AlignLeft, 1.65, 4.4, 2, false, QStringLiteral("Order : "));
-    l.set("DespatchDetails", T, 8, false, AlignLeft, 1.8, 4.4, 2, false,
+    l.set("PartyGSTIN", T, 8, false, AlignLeft, 1.9, kLeft, 4.3, false, QStringLiteral("GSTIN : "));
+    l.set("OrderDetails", T, 8, false, AlignRight, 1.85, 4.8, 3, false, QStringLiteral("Order : "));
+    l.set("DespatchDetails", T, 8, false, AlignRight, 1.85, 4.8, 3, false,
           QStringLiteral("Despatch : "));
-    l.set("InvDate", T, 0, false, AlignRight, 1.5, 0, 7.9, true, QStringLiteral("InvDate  : "));
-    l.set("InvNo", T, 8, true, AlignRight, 1.65, 0, 7.9, true,
-          QStringLiteral("InvNo   :            "));
-    l.set("InvTime", T, 8, false, AlignRight, 1.8, 0, 7.9, true, QStringLiteral("InvTime  :"));
-    l.itemArea(2, 0.2);
+    l.set("InvDate", T, 8, false, AlignRight, 1.5, 4.8, 3, true, QStringLiteral("Date : "));
+    l.set("InvNo", T, 8, true, AlignRight, 1.3, 4.8, 3, true, QStringLiteral("No : "));
+    l.set("InvTime", T, 8, false, AlignRight, 1.68, 4.8, 3, true, QStringLiteral("Time : "));
+    l.itemArea(2.3, 0.2);
     // Item columns, unticked, side by side.
     double x = 0.2;
-    for (int n = kItemDetails + 1; n <= kItemDetails + 35; ++n) {
+    for (int n = kItemDetails + 1; n < kReportFooter; ++n) {
         const QString key = QString::fromLatin1(nodeDef(n).key);
         const double w = key == QLatin1String("ItemName") ? 2 : 0.6;
         const int align = (key == QLatin1String("SlNo")) ? AlignCentre
                           : (key == QLatin1String("ItemName") || key == QLatin1String("MnfCode")
                              || key.contains(QLatin1String("Batch"))) ? AlignLeft : AlignRight;
-        l.set(nodeDef(n).key, T, 8, false, align, 0, x, w, false,
+        l.set(nodeDef(n).key, T, 7, false, align, 0, x, w, false,
               key == QLatin1String("SlNo") ? QStringLiteral("No") : key);
-        x += w;
+        x = x + w > 7.2 ? 0.2 : x + w;
     }
-    // Footer totals, unticked.
+    // Footer totals, unticked, in a column on the right.
     const char* totals[] = {"PtrTotal", "NonTaxable", "TaxableAmount", "RateTotal", "MRPTotal",
                             "TaxOnMRP", "Items_Qty", "TaxExemptedSales", "DebitNote",
                             "RoundOff", "CessOnTax", "Discount", "OtherExpense", "GrossAmount",
                             "NetValAmt", "TaxAmount", "SGSTTotal", "CGSTTotal", "IGSTTotal",
                             "TotalAmount", "SalesMan", "OutstandingAmt", "Narration"};
-    double y = 9.1;
+    double y = 8.85;
     for (const char* k : totals) {
-        l.set(k, T, 8, false, AlignRight, y, 5, 3, false, QString::fromLatin1(k) + " : ");
-        y = y >= 10.3 ? 9.1 : y + 0.15;
+        l.set(k, T, 8, false, AlignRight, y, 4.8, 3, false, QString::fromLatin1(k) + " : ");
+        y = y >= 9.6 ? 8.85 : y + 0.15;
     }
-    l.set("BillAmount", T, 14, false, AlignRight, 10, 1, 7, true,
-          QStringLiteral("BillAmount  "));
-    l.set("Inwords", QStringLiteral("Verdana"), 10, false, AlignLeft, 9.8, 0.3, 7, true,
-          QString());
+    l.set("TaxSplit", kMono, 7, false, AlignLeft, 8.85, kLeft, 4.3, false, QString());
+    l.set("BillAmount", T, 13, true, AlignRight, 9.8, 3.3, kRight - 3.3, true,
+          QStringLiteral("Bill Amount : "));
+    l.set("Inwords", T, 8, false, AlignLeft, 10.15, kLeft, kFull, true, QString());
+    l.set("AuthorisedSignature", T, 8, false, AlignRight, 10.75, 4.8, 3, false,
+          QStringLiteral("Authorised Signatory"));
     return l;
 }
 
+// The GST part of a sales bill's footer: the tax per rate, the totals by
+// kind of tax, discount and round off.
+void gstFooter(Layout& l)
+{
+    l.set("TaxSplit", kMono, 7, false, AlignLeft, 8.85, kLeft, 4.3, true, QString());
+    const std::pair<const char*, const char*> rows[] = {
+        {"TaxableAmount", "Taxable Value : "}, {"CGSTTotal", "CGST : "}, {"SGSTTotal", "SGST : "},
+        {"IGSTTotal", "IGST : "},             {"Discount", "Discount : "},
+        {"RoundOff", "Round Off : "}};
+    double y = 8.85;
+    for (const auto& [key, caption] : rows) {
+        l.set(key, T, 8, false, AlignRight, y, 4.8, 3, true, QString::fromLatin1(caption));
+        y += 0.15;
+    }
+    l.set("AuthorisedSignature", T, 8, false, AlignRight, 10.75, 4.8, 3, true,
+          QStringLiteral("Authorised Signatory"));
+}
+
+// The GST tax invoice: the seller's and the buyer's names, addresses and
+// GSTINs, the place of supply, and per line HSN, batch, expiry, quantity and
+// free, rate, discount, taxable value and tax rate.
 Layout salesDefault()
 {
-    Layout l = base(QStringLiteral("Sales"));
-    l.set("ItemName", T, 8, false, AlignLeft, 0, 0.46, 4.95, true, QStringLiteral("ItemName"));
-    l.set("SlNo", T, 8, false, AlignCentre, 0, 0.2, 0.26, true, QStringLiteral("No"));
-    l.set("Qty", T, 8, false, AlignRight, 0, 5.4, 1, true, QStringLiteral("Qty"));
-    l.set("Rate", T, 8, false, AlignRight, 0, 6.39, 1, true, QStringLiteral("Rate"));
-    l.set("Total", T, 8, false, AlignRight, 0, 7.38, 0.675, true, QStringLiteral("Total"));
-    l.set("InvConditions", T, 8, false, AlignLeft, 10, 0.5, 8.25, true,
-          QStringLiteral("InvConditions"));
+    Layout l = base(QStringLiteral("Tax Invoice"));
+    l.set("InvoiceHeader", T, 11, true, AlignCentre, 0.25, kLeft, kFull, true,
+          QStringLiteral("Tax Invoice"));
+    l.set("CompanyName", T, 14, true, AlignCentre, 0.42, kLeft, kFull, true, kName);
+    l.set("CompanyAddress", T, 8, false, AlignCentre, 0.68, kLeft, kFull, true, kAddress);
+    l.set("CompanyGSTIN", T, 9, true, AlignCentre, 1.1, kLeft, kFull, true,
+          QStringLiteral("GSTIN : "));
+    l.untick("CashBill");
+    l.set("PartyName", T, 10, true, AlignLeft, 1.3, kLeft, 4.3, true, QStringLiteral("Buyer : "));
+    l.set("PartyAddress", T, 8, false, AlignLeft, 1.5, kLeft, 4.3, true, QString());
+    l.set("PartyGSTIN", T, 8, true, AlignLeft, 1.98, kLeft, 4.3, true, QStringLiteral("GSTIN : "));
+    l.set("InvNo", T, 9, true, AlignRight, 1.3, 4.8, 3, true, QStringLiteral("Invoice No : "));
+    l.set("InvDate", T, 8, false, AlignRight, 1.5, 4.8, 3, true, QStringLiteral("Invoice Date : "));
+    l.set("PlaceOfSale", T, 8, false, AlignRight, 1.68, 4.8, 3, true,
+          QStringLiteral("Place of Supply : "));
+    l.set("CashBill", T, 8, false, AlignRight, 1.86, 4.8, 3, true, QStringLiteral("Payment : "));
+    l.untick("InvTime");
+    l.itemArea(2.3, 0.27);
+    l.columns({{"SlNo", 0.3, AlignCentre, "No"},
+               {"ItemName", 1.5, AlignLeft, "Description"},
+               {"HSNCode", 0.55, AlignLeft, "HSN"},
+               {"BatchCode", 0.6, AlignLeft, "Batch"},
+               {"ExpiryDate", 0.4, AlignLeft, "Exp."},
+               {"Qty", 0.6, AlignRight, "Qty"},
+               {"FreeQty", 0.5, AlignRight, "Free"},
+               {"Rate", 0.6, AlignRight, "Rate"},
+               {"DiscAmt", 0.55, AlignRight, "Disc."},
+               {"TaxableAmt", 0.8, AlignRight, "Taxable"},
+               {"TaxPer", 0.36, AlignRight, "GST%"},
+               {"Total", 0.8, AlignRight, "Amount"}});
+    gstFooter(l);
+    l.set("Footer1", T, 7, false, AlignLeft, 10.45, kLeft, kFull, true,
+          QStringLiteral("Certified that the particulars given above are true and correct."));
     return l;
 }
 
 Layout salesDetailed()
 {
-    Layout l = base(QStringLiteral("PettySales"));
-    l.set("CompanyName", T, 14, true, AlignCentre, 0.2, 1, 7, true,
-          QStringLiteral("COMPANY NAME"));
-    l.set("CompanyAddress", T, 10, false, AlignCentre, 0.45, 1, 7, true,
-          QStringLiteral("ADDRESS"));
-    l.tick("TIN No", QStringLiteral("TIN No :"));
-    l.tick("CST No", QStringLiteral("CST No :"));
-    l.set("InvoiceHeader", T, 10, true, AlignCentre, 0.8, 1, 7, true,
-          QStringLiteral("PettySales"));
-    l.set("TaxDeclaration", T, 8, false, AlignCentre, 0.9, 1, 7, false,
-          "THE KERALA VALUE ADDED TAX RULES, 2005" + QStringLiteral("FORM NO. 8A,") + CRLF
-              + "WHOLESALE INVOICE");
-    l.set("CashBill", T, 15, false, AlignCentre, 1.1, 1, 7, true, QString());
-    l.set("HSeperator", T, 8, false, AlignLeft, 1.05, 0.2, 8.3, true, QString(), 0.02);
-    l.set("PageNo", QStringLiteral("Times New Roman"), 8, false, AlignRight, 0.03, 6.81, 1, true,
-          QStringLiteral("Page -/-"));
-    l.set("PartyName", T, 10, false, AlignLeft, 1.09, 0.3, 4, true, QStringLiteral("Party : "));
-    l.set("PartyAddress", T, 8, false, AlignLeft, 1.3, 0.64, 4, true, QString());
-    l.set("InvDate", T, 8, false, AlignRight, 1.07, 4, 3.9, true, QStringLiteral("VchDate  : "));
-    l.set("InvNo", T, 8, true, AlignRight, 1.23, 4, 3.9, true,
-          QStringLiteral("VchNo:            "));
-    l.set("InvTime", T, 8, false, AlignRight, 1.39, 4, 3.9, false, QStringLiteral("InvTime  :"));
-    l.itemArea(2, 0.25);
+    Layout l = base(QStringLiteral("Tax Invoice"));
+    l.set("InvoiceHeader", T, 10, true, AlignCentre, 1.05, kLeft, kFull, true,
+          QStringLiteral("Tax Invoice"));
+    l.tick("CompanyGSTIN", QStringLiteral("GSTIN : "));
+    l.tick("PartyGSTIN", QStringLiteral("GSTIN : "));
+    l.tick("PlaceOfSale", QStringLiteral("Place of Supply : "));
+    l.untick("InvTime");
+    l.itemArea(2.3, 0.25);
     l.columns({{"SlNo", 0.3, AlignCentre, "No"},
-               {"MnfCode", 0.5, AlignLeft, "MnfCode"},
-               {"ItemName", 2.2, AlignLeft, ""},
-               {"BatchCode", 0.7, AlignLeft, "Batch"},
-               {"ExpiryDate", 0.5, AlignLeft, "Expiry"},
-               {"MRP", 0.55, AlignRight, "MRP"},
-               {"UNIT", 0.5, AlignLeft, "Packing"},
-               {"Qty", 0.4, AlignCentre, "Qty"},
-               {"Rate", 0.55, AlignRight, "Rate"},
-               {"NetVal", 0.6, AlignRight, "Net"},
-               {"TaxAmt", 0.5, AlignRight, "Tax"},
-               {"Total", 0.6, AlignRight, "Total."}});
-    l.set("Discount", T, 10, false, AlignRight, 9.11, 5, 3, true, QStringLiteral("Discount : "));
-    l.set("RoundOff", T, 10, false, AlignRight, 9.33, 5, 3, true, QStringLiteral("RoundOff : "));
-    l.set("BillAmount", T, 14, false, AlignLeft, 9.65, 6.59, 1.5, true,
-          QStringLiteral("BillAmount  "));
-    l.set("Inwords", QStringLiteral("Verdana"), 10, false, AlignLeft, 9.4, 0.3, 5, true,
-          QString());
-    l.set("TaxDeclarationFooter", QStringLiteral("System"), 8, false, AlignLeft, 10.5, 0.3, 7,
-          true, QStringLiteral("."));
+               {"UNIT", 0.45, AlignLeft, "Packing"},
+               {"ItemName", 1.6, AlignLeft, "Description"},
+               {"BatchCode", 0.6, AlignLeft, "Batch"},
+               {"ExpiryDate", 0.42, AlignLeft, "Exp."},
+               {"MRP", 0.6, AlignRight, "MRP"},
+               {"Qty", 0.6, AlignRight, "Qty"},
+               {"FreeQty", 0.45, AlignRight, "Free"},
+               {"Rate", 0.6, AlignRight, "Rate"},
+               {"TaxPer", 0.36, AlignRight, "GST%"},
+               {"TaxAmt", 0.65, AlignRight, "Tax"},
+               {"Total", 0.8, AlignRight, "Amount"}});
+    gstFooter(l);
     return l;
 }
 
 Layout returnsAndNotes(const QString& kind)
 {
     Layout l = base(kind);
-    l.tick("TaxDeclaration", QString());
-    l.set("InvoiceHeader", T, 10, false, AlignCentre, 0.8, 1, 7, true, kind);
-    l.tick("InvDate", QStringLiteral("Vch Date  : "));
-    l.tick("InvNo", QStringLiteral("Vch No   :            "));
-    l.tick("InvTime", QStringLiteral("VchTime  :"));
-    l.columns({{"SlNo", 0.26, AlignCentre, "No"},
-               {"ItemName", 4.3, AlignLeft, "ItemName"},
-               {"TaxPer", 0.4, AlignRight, "Tax%"},
+    l.set("InvoiceHeader", T, 10, true, AlignCentre, 1.05, kLeft, kFull, true, kind);
+    l.tick("InvDate", QStringLiteral("Vch Date : "));
+    l.tick("InvNo", QStringLiteral("Vch No : "));
+    l.tick("InvTime", QStringLiteral("Vch Time : "));
+    l.columns({{"SlNo", 0.3, AlignCentre, "No"},
+               {"ItemName", 3.4, AlignLeft, "ItemName"},
+               {"TaxPer", 0.36, AlignRight, "Tax%"},
                {"Rate", 0.6, AlignRight, "Rate"},
-               {"Qty", 0.5, AlignRight, "Qty"},
-               {"GrossVal", 0.65, AlignRight, "Gross"},
-               {"TaxAmt", 0.5, AlignRight, "Tax"},
-               {"Total", 0.65, AlignRight, "Total."}});
-    l.set("BillAmount", T, 14, false, AlignRight, 9.8, 1, 7, true, QStringLiteral("Amount  "));
-    l.set("Inwords", QStringLiteral("Verdana"), 10, false, AlignLeft, 10.3, 0.3, 7, true,
-          QString());
-    l.set("AuthorisedSignature", T, 8, false, AlignLeft, 11, 6, 2, true,
-          QString(18, ' ') + "Authorised Signature");
+               {"Qty", 0.6, AlignRight, "Qty"},
+               {"GrossVal", 0.8, AlignRight, "Gross"},
+               {"TaxAmt", 0.7, AlignRight, "Tax"},
+               {"Total", 0.8, AlignRight, "Total"}});
+    l.set("BillAmount", T, 13, true, AlignRight, 9.8, 3.3, kRight - 3.3, true,
+          QStringLiteral("Amount : "));
+    l.tick("AuthorisedSignature", QStringLiteral("Authorised Signatory"));
     return l;
 }
 
 Layout purchase()
 {
     Layout l = base(QStringLiteral("Purchase"));
-    l.set("TIN No", T, 8, false, AlignLeft, 0.2, 0.3, 3, true, QStringLiteral("TIN No :"));
-    l.set("CST No", T, 8, false, AlignRight, 0.2, 1, 6.8, true, QStringLiteral("CST No :"));
-    l.set("TaxDeclaration", T, 8, false, AlignCentre, 0.9, 1, 7, true,
-          "THE KERALA VALUE ADDED TAX RULES, 2005" + QStringLiteral("FORM NO. 8E,") + CRLF
-              + " (For purchases of taxable goods made from unregistered dealers)"
-              + "[See rule 58(10)] " + CRLF + "RETAIL INVOICE");
-    l.tick("InvDate", QStringLiteral("VchDate  : "));
-    l.tick("InvNo", QStringLiteral("VchNo:            "));
-    l.columns({{"SlNo", 0.26, AlignCentre, "No"},
-               {"ItemName", 3.5, AlignLeft, "ItemName"},
-               {"TaxPer", 0.4, AlignRight, "Tax%"},
+    l.set("InvoiceHeader", T, 10, true, AlignCentre, 1.05, kLeft, kFull, true,
+          QStringLiteral("Purchase"));
+    l.tick("InvDate", QStringLiteral("Date : "));
+    l.tick("InvNo", QStringLiteral("Supplier Invoice No : "));
+    l.untick("InvTime");
+    // Room for 35 lines a page, the lines per page of a scheme that sets none.
+    l.itemArea(2.3, 0.2);
+    l.columns({{"SlNo", 0.3, AlignCentre, "No"},
+               {"ItemName", 1.65, AlignLeft, "ItemName"},
+               {"BatchCode", 0.6, AlignLeft, "Batch"},
+               {"ExpiryDate", 0.42, AlignLeft, "Exp."},
+               {"TaxPer", 0.36, AlignRight, "Tax%"},
                {"Rate", 0.6, AlignRight, "Rate"},
-               {"Qty", 0.5, AlignRight, "Qty"},
-               {"GrossVal", 0.65, AlignRight, "Gross"},
-               {"NetVal", 0.65, AlignRight, "Net"},
-               {"TaxAmt", 0.5, AlignRight, "Tax"},
-               {"Total", 0.7, AlignRight, "Total."}});
-    const QString tnr = QStringLiteral("Times New Roman");
-    l.set("GrossAmount", tnr, 8, false, AlignRight, 9.3, 4.62, 0.65, true, QString());
-    l.set("NetValAmt", tnr, 8, false, AlignRight, 9.3, 5.27, 0.65, true, QString());
-    l.set("TaxAmount", tnr, 8, false, AlignRight, 9.3, 5.92, 0.5, true, QString());
-    l.set("TotalAmount", tnr, 8, false, AlignRight, 9.5, 6.42, 0.7, true, QString());
-    l.set("BillAmount", T, 14, false, AlignRight, 9.8, 1, 7, true, QStringLiteral("BillAmount  "));
-    l.set("Inwords", QStringLiteral("Verdana"), 10, false, AlignLeft, 10.2, 0.3, 7, true,
-          QString());
-    l.set("TaxDeclarationFooter", QStringLiteral("System"), 8, false, AlignLeft, 10.5, 0.3, 7,
-          true, QStringLiteral("."));
+               {"Qty", 0.6, AlignRight, "Qty"},
+               {"GrossVal", 0.8, AlignRight, "Gross"},
+               {"NetVal", 0.8, AlignRight, "Net"},
+               {"TaxAmt", 0.65, AlignRight, "Tax"},
+               {"Total", 0.8, AlignRight, "Total"}});
+    // The totals under their columns, below the grid of 35 lines (which ends
+    // at 2.3 + 37 x 0.2 = 9.7 inches).
+    const double y = 9.78;
+    for (const auto& [total, column] : {std::pair{"GrossAmount", "GrossVal"},
+                                        std::pair{"NetValAmt", "NetVal"},
+                                        std::pair{"TaxAmount", "TaxAmt"},
+                                        std::pair{"TotalAmount", "Total"}}) {
+        const NodeRecord c = l.at(column);
+        l.set(total, T, 7, true, AlignRight, y, c.left, c.width, true, QString());
+    }
+    l.set("BillAmount", T, 13, true, AlignRight, 10.0, 3.3, kRight - 3.3, true,
+          QStringLiteral("Bill Amount : "));
+    l.set("Inwords", T, 8, false, AlignLeft, 10.35, kLeft, kFull, true, QString());
     return l;
 }
 
 Layout voucher(const QString& kind, bool service)
 {
     Layout l = base(kind);
-    l.set("InvoiceHeader", T, 15, false, AlignCentre, 0.7, 1, 7, true,
-          service ? QStringLiteral("ServiceReceipt") : kind);
-    l.set("CashBill", T, 15, false, AlignCentre, 1.05, 1, 7, true, QString());
-    l.set("HSeperator", T, 8, false, AlignLeft, 1.3, 0.2, 8.3, true, QString(), 0.02);
+    l.set("InvoiceHeader", T, 14, false, AlignCentre, 0.92, kLeft, kFull, true,
+          service ? QStringLiteral("Service Receipt") : kind);
+    l.set("CashBill", T, 10, false, AlignRight, 1.05, 4.8, 3, true, QString());
+    l.set("HSeperator", T, 8, false, AlignLeft, 1.3, 0.2, 7.65, true, QString(), 0.02);
     const QString k = kind.toUpper().remove(' ');
     QString party = QStringLiteral("Paid : ");
     if (service) party = QStringLiteral("Party ");
     else if (k == QLatin1String("RECEIPT")) party = QStringLiteral("Received : ");
     else if (k == QLatin1String("DEBITNOTE")) party = QStringLiteral("We have debited your account : ");
     else if (k == QLatin1String("CREDITNOTE")) party = QStringLiteral("We have Credited your account : ");
-    l.set("PartyName", T, 10, false, AlignLeft, 1.4, 0.3, 4, true, party + ' ');
-    l.set("PartyAddress", T, 8, false, AlignLeft, 1.6, 0.3, 4, true, QString());
-    l.set("InvDate", T, 8, false, AlignRight, 1.4, 0, 7.9, true, QStringLiteral("VchDate  : "));
-    l.set("InvNo", T, 8, true, AlignRight, 1.55, 0, 7.9, true, QStringLiteral("VchNo:            "));
-    l.set("InvTime", T, 8, false, AlignRight, 1.7, 0, 7.9, true, QStringLiteral("VchTime :"));
-    l.itemArea(2, 0.2);
-    l.columns({{"SlNo", 0.26, AlignCentre, "No"},
-               {"ItemName", 6.91, AlignLeft, "Particulars"},
-               {"Total", 0.8, AlignRight, "Amount"}});
-    l.set("OutstandingAmt", T, 8, false, AlignLeft, 4, 1, 4, true, QString());
-    l.set("BillAmount", T, 14, false, AlignRight, 4.5, 1, 7, true, QStringLiteral("BillAmount  "));
-    l.set("Inwords", QStringLiteral("Verdana"), 10, false, AlignLeft, 4.5, 0.3, 5, true,
-          QString());
+    l.set("PartyName", T, 10, false, AlignLeft, 1.4, kLeft, 4.3, true, party + ' ');
+    l.set("PartyAddress", T, 8, false, AlignLeft, 1.6, kLeft, 4.3, true, QString());
+    l.set("InvDate", T, 8, false, AlignRight, 1.4, 4.8, 3, true, QStringLiteral("Vch Date : "));
+    l.set("InvNo", T, 8, true, AlignRight, 1.55, 4.8, 3, true, QStringLiteral("Vch No : "));
+    l.set("InvTime", T, 8, false, AlignRight, 1.7, 4.8, 3, true, QStringLiteral("Vch Time : "));
+    l.untick("PageNo");
+    l.itemArea(2.05, 0.2);
+    l.columns({{"SlNo", 0.3, AlignCentre, "No"},
+               {"ItemName", 6.3, AlignLeft, "Particulars"},
+               {"Total", 1.0, AlignRight, "Amount"}});
+    l.set("OutstandingAmt", T, 8, false, AlignLeft, 3.55, kLeft, 4.3, true, QString());
+    l.set("BillAmount", T, 13, true, AlignRight, 4.05, 3.3, kRight - 3.3, true,
+          QStringLiteral("Amount : "));
+    l.set("Inwords", T, 8, false, AlignLeft, 4.45, kLeft, kFull, true, QString());
     if (service)
-        l.set("TaxAmount", QStringLiteral("Verdana"), 10, false, AlignRight, 4, 6, 2, true,
-              QStringLiteral("Service Tax :"));
+        l.set("TaxAmount", T, 9, false, AlignRight, 3.55, 4.8, 3, true,
+              QStringLiteral("Service Tax : "));
     return l;
 }
 
@@ -291,9 +325,9 @@ BuiltInLayout builtInLayout(const QString& kind, const QString& seedName)
     const QString k = kind.toUpper();
     const QString seed = seedName.toUpper();
     BuiltInLayout out;
-    auto fullPage = [&](const Layout& l) {
+    auto fullPage = [&](const Layout& l, int lines = 25) {
         out.text = l.text();
-        out.linesPerPage = 25;
+        out.linesPerPage = lines;
         out.paperHeight = 11.25;
         out.paperWidth = 8.25;
     };
@@ -307,9 +341,9 @@ BuiltInLayout builtInLayout(const QString& kind, const QString& seedName)
         || k.contains(QLatin1String("RECEIPT NOTE")) || k.contains(QLatin1String("DELIVERY NOTE"))) {
         fullPage(returnsAndNotes(kind));
     } else if (k.contains(QLatin1String("PURCHASE"))) {
-        out.text = purchase().text();
+        out.text = purchase().text();   // the paper and lines per page of the scheme
     } else if (k.contains(QLatin1String("SALES"))) {
-        fullPage(seed.contains(QLatin1String("DEFAULT")) ? salesDefault() : salesDetailed());
+        fullPage(seed.contains(QLatin1String("DEFAULT")) ? salesDefault() : salesDetailed(), 22);
     } else if (k.contains(QLatin1String("SERVICE"))) {
         halfPage(voucher(kind, true));
     } else if (k.contains(QLatin1String("RECEIPT")) || k.contains(QLatin1String("PAYMENT"))

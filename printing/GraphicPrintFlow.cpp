@@ -12,7 +12,13 @@ frmWindowsPrint* openOn(const QString& printFileName, const BillPrintOptions& o)
 {
     frmWindowsPrint* w = openGraphicPrintWindow();
     w->setPrintToFile(o.printToFile);
+    w->setOfferRestore(false);
     w->loadPrintTemplate(printFileName, false);
+    if (w->schemeDamaged()) {
+        // Said by the load; nothing goes to the printer.
+        closeGraphicPrintWindow();
+        return nullptr;
+    }
     w->show();
     w->picSplit_Click();
     w->CheckScheme();
@@ -32,6 +38,10 @@ frmWindowsPrint* PrintBillGraphic(const QString& printFileName, const BillPrintO
     if (caller) caller->setEnabled(false);
     closeGraphicPrintWindow();
     frmWindowsPrint* w = openOn(printFileName, o);
+    if (!w) {
+        if (caller) caller->setEnabled(true);
+        return nullptr;
+    }
     if (o.autoPrint && (!o.confirm || ui::askYesNo(QString::fromLatin1(kAskPrint))))
         w->cmdPrint_Click();
     if (caller) caller->setEnabled(true);
@@ -63,6 +73,10 @@ frmWindowsPrint* PrintPurchaseGraphic(const QString& kind, const BillPrintOption
     if (caller) caller->setEnabled(false);
     closeGraphicPrintWindow();
     frmWindowsPrint* w = openOn(QStringLiteral("WINDOWSPRINTPURCHASE-") + kind, o);
+    if (!w) {
+        if (caller) caller->setEnabled(true);
+        return nullptr;
+    }
     if (ui::askYesNo(QString::fromLatin1(kAskPrint))) w->cmdPrint_Click();
     if (caller) caller->setEnabled(true);
     return w;

@@ -17,6 +17,11 @@ bool GraphicPrinter::open(const QString& printFileName)
 
 bool GraphicPrinter::renderPreview()
 {
+    if (scheme.damaged()) {
+        m_pages.clear();
+        m_pageCount = 0;
+        return false;
+    }
     if (Numbers::Val(scheme.noOfItems) == 0) scheme.noOfItems = QStringLiteral("35");
     if (Numbers::Val(scheme.itemLength) == 0) scheme.itemLength = QStringLiteral("20");
     PictureTarget target;
@@ -30,6 +35,10 @@ bool GraphicPrinter::renderPreview()
 
 bool GraphicPrinter::printTo(PageTarget& target, double zoomFactor)
 {
+    if (scheme.damaged()) {
+        ui::error(scheme.damagedMessage());
+        return false;
+    }
     m_printing = true;
     if (Numbers::Val(scheme.noOfItems) == 0) scheme.noOfItems = QStringLiteral("35");
     GraphicRenderer r(scheme, *m_bill, RenderSettings::fromScheme(scheme, zoomFactor));
@@ -50,6 +59,10 @@ bool GraphicPrinter::print(QPrinter& printer)
 
 bool GraphicPrinter::printToPdf(const QString& path)
 {
+    if (scheme.damaged()) {
+        ui::error(scheme.damagedMessage());
+        return false;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
@@ -63,6 +76,10 @@ bool GraphicPrinter::printToPdf(const QString& path)
 
 bool GraphicPrinter::printToDefaultPrinter()
 {
+    if (scheme.damaged()) {
+        ui::error(scheme.damagedMessage());
+        return false;
+    }
     QPrinter printer(QPrinter::HighResolution);
     return print(printer);
 }

@@ -174,6 +174,72 @@ void GraphicRenderer::drawText(const QString& text, double left, double top, dou
     }
 }
 
+void GraphicRenderer::drawCell(const QString& text, double left, double top, double width,
+                               double pitch, const NodeRecord& r)
+{
+    if (!fits(text, width, r)) {
+        drawFitted(text, left, top, width, pitch, r);
+        return;
+    }
+    drawText(text, left, top, width, r.alignment, r.fontName, r.fontSize, r.bold);
+}
+
+bool GraphicRenderer::fits(const QString& text, double width, const NodeRecord& r)
+{
+    if (text.isEmpty() || width <= 0) return true;
+    QFont f = m_font;
+    if (!r.fontName.trimmed().isEmpty()) f.setFamily(r.fontName);
+    if (r.fontSize > 7) f.setPointSizeF(r.fontSize * m_s.zoom);
+    f.setBold(r.bold);
+    const QFontMetricsF fm(f, m_p->device());
+    return fm.horizontalAdvance(text) <= dx(width) - twipsX(30);
+}
+
+void GraphicRenderer::drawFitted(const QString& text, double left, double top, double width,
+                                 double pitch, const NodeRecord& r)
+{
+    // A value wider than its column never runs over the next one: a text
+    // with blanks goes on two lines where the line pitch holds them, and the
+    // type shrinks (to 60 % at most) until it fits.
+    QFont f = m_font;
+    if (!r.fontName.trimmed().isEmpty()) f.setFamily(r.fontName);
+    if (r.fontSize > 7) f.setPointSizeF(r.fontSize * m_s.zoom);
+    f.setBold(r.bold);
+    const double full = f.pointSizeF();
+    const double S = dx(width) - twipsX(30), H = dy(pitch);
+    QStringList lines;
+    for (double size = full;; size -= 0.25) {
+        f.setPointSizeF(size);
+        const QFontMetricsF fm(f, m_p->device());
+        lines = QStringList{text};
+        const int blank = text.lastIndexOf(' ');
+        if (fm.horizontalAdvance(text) > S && blank > 0 && 2 * fm.height() <= H) {
+            // The longest first line that fits, broken at a blank.
+            int cut = blank;
+            while (cut > 0 && fm.horizontalAdvance(text.left(cut)) > S)
+                cut = text.lastIndexOf(' ', cut - 1);
+            if (cut > 0) lines = QStringList{text.left(cut), text.mid(cut + 1).trimmed()};
+        }
+        bool ok = true;
+        for (const QString& l : lines) ok = ok && fm.horizontalAdvance(l) <= S;
+        if (ok || size - 0.25 < full * 0.6) break;
+    }
+    m_p->save();
+    m_p->setClipRect(QRectF(dx(left), dy(top) - dy(0.04), dx(width), H));
+    m_p->setFont(f);
+    const QFontMetricsF fm(f, m_p->device());
+    double Y = dy(top);
+    for (const QString& line : lines) {
+        const double w = fm.horizontalAdvance(line);
+        double x = dx(left) + twipsX(10);
+        if (r.alignment == AlignCentre) x = dx(left) + S / 2 - w / 2;
+        else if (r.alignment == AlignRight) x = dx(left) + dx(width) - w - twipsX(20);
+        m_p->drawText(QPointF(x, Y + fm.ascent()), line);
+        Y += fm.height();
+    }
+    m_p->restore();
+}
+
 void GraphicRenderer::drawLine(double left, double top, double height, double rightEnd)
 {
     if (m_s.lineThickness < 1) return;
@@ -244,7 +310,7 @@ void GraphicRenderer::itemColumn(const NodeRecord& r, int page)
     for (int i = (page - 1) * L + 1; i <= page * L; ++i) {
         if (i > upper - 1 && values) break;
         const QString v = values && i <= upper ? values->at(i) : QString();
-        drawText(v, x + 0.04, y, r.width - 0.04, r.alignment, r.fontName, r.fontSize, r.bold);
+        drawCell(v, x + 0.04, y, r.width - 0.04, P, r);
         y += P;
     }
     drawLine(x, T + P * (L + 2), 0, right);
@@ -261,8 +327,12 @@ void GraphicRenderer::footerPass()
             continue;
         }
         if (nodeDef(n).parent != kReportFooter) return;
-        drawText(GetVariableString(m_bill, QString::fromLatin1(nodeDef(n).key), r.caption),
-                 r.left + m, r.top, r.width, r.alignment, r.fontName, r.fontSize, r.bold);
+        const QString text = GetVariableString(m_bill, QString::fromLatin1(nodeDef(n).key), r.caption);
+        // A total too wide for its box shrinks rather than run into its neighbour.
+        if (!text.contains('\r') && r.width > 0)
+            drawCell(text, r.left + m, r.top, r.width, qMax(r.height, 0.2), r);
+        else
+            drawText(text, r.left + m, r.top, r.width, r.alignment, r.fontName, r.fontSize, r.bold);
     }
 }
 

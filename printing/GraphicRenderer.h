@@ -81,6 +81,13 @@ private:
     void setFont(const QString& face, double size, bool bold);
     void drawText(const QString& text, double left, double top, double width, int alignment,
                   const QString& fontName, double fontSize, bool bold);
+    // An item cell: drawn as drawText does when it fits, else on two lines or
+    // in smaller type, never beyond the cell.
+    void drawCell(const QString& text, double left, double top, double width, double pitch,
+                  const NodeRecord& r);
+    bool fits(const QString& text, double width, const NodeRecord& r);
+    void drawFitted(const QString& text, double left, double top, double width, double pitch,
+                    const NodeRecord& r);
     void drawLine(double left, double top, double height, double rightEnd);
     void drawBox(double left, double top, double right, double height);
     void drawPicture(double left, double top, double width, double height, const QString& file);

@@ -103,6 +103,27 @@ bool writeSchemeBytes(const QString& path, const QByteArray& bytes, QString* err
     return true;
 }
 
+bool isWholeSchemeText(const QString& text, bool allRecords)
+{
+    // Files written before the seller's GSTIN joined the tree hold one record fewer.
+    if (allRecords && text.count(QChar(kRecordSep)) < kNodeCount - 1) return false;
+    const QStringList pieces = text.split(QChar(kRecordSep));
+    if (pieces.size() < 2 || !pieces.last().trimmed().isEmpty()) return false;   // cut inside a record
+    for (const QString& piece : pieces) {
+        if (piece.isEmpty()) continue;
+        const QStringList f = NodeRecord::fields(piece);
+        if (f.size() < 14 || f[0].trimmed().isEmpty()) return false;
+    }
+    return true;
+}
+
+QString GraphicScheme::damagedMessage() const
+{
+    return QStringLiteral("The print layout file \"%1\" of the print scheme \"%2\" is damaged. "
+                          "Nothing was printed; restore the built-in layout in the print designer.")
+        .arg(QDir::toNativeSeparators(m_damagedFile), m_printFileName);
+}
+
 GraphicScheme::GraphicScheme() : m_records(kNodeCount + 1), m_ticked(kNodeCount + 1) {}
 
 void GraphicScheme::clearNodes()
@@ -210,6 +231,14 @@ bool GraphicScheme::loadPrintTemplate(const QString& pfn, bool blnRestore,
         text = cp1252::decode(bytes);
     }
     m_emptyScheme = text.trimmed().isEmpty();
+    m_damaged = false;
+    if (!m_emptyScheme && !isWholeSchemeText(text, externalFileName.isEmpty())) {
+        m_damaged = true;
+        m_damagedFile = !externalFileName.isEmpty() ? externalFileName
+                        : blnRestore ? seedPath : path;
+        ui::error(damagedMessage());
+        return false;
+    }
     setSchemeText(text);
 
     noOfItems = QString::number(Numbers::Val(mdlMain::SystemSetting(keyNoOfItems(pfn), false, "35")));

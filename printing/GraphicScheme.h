@@ -1,5 +1,5 @@
 #pragma once
-// A graphic print scheme: the layout of one document kind (137 node records)
+// A graphic print scheme: the layout of one document kind (138 node records)
 // with its page settings, loaded from and saved to its scheme file under the
 // data folder's PrintSch folder. The print window and the renderer share it.
 
@@ -88,16 +88,27 @@ public:
     QString schemeName() const { return m_schemeName; }
     QString companyDb() const { return m_companyDb; }
     bool emptyScheme() const { return m_emptyScheme; }
+    // True when the last load found a damaged scheme file: nothing prints
+    // from it until the built-in layout is restored.
+    bool damaged() const { return m_damaged; }
+    QString damagedMessage() const;
     QString filePath() const { return schemeFilePath(m_companyDb, m_printFileName); }
 
 private:
     QString builtInText(const QString& seedName);
 
-    QVector<QString> m_records;   // 1..137
+    QVector<QString> m_records;   // 1..138
     QVector<bool> m_ticked;
     QString m_printFileName, m_kind, m_schemeName, m_companyDb;
     bool m_emptyScheme = false;
+    bool m_damaged = false;
+    QString m_damagedFile;
 };
+
+// True when a scheme text is whole: every record ended by "Ü" with its 14
+// fields, and, for a scheme file (allRecords), one record per object of the
+// tree (older files hold one fewer). An import may name a few objects only.
+bool isWholeSchemeText(const QString& text, bool allRecords);
 
 // Reads and writes a whole file of single-byte text; false with the error text.
 bool readSchemeBytes(const QString& path, QByteArray* out, QString* error);

@@ -1,5 +1,5 @@
 #pragma once
-// The graphic layout: a fixed tree of 137 printable objects (four roots and
+// The graphic layout: a fixed tree of 138 printable objects (four roots and
 // their children), each with a tick and a record of 14 fields.
 
 #include <QString>
@@ -12,7 +12,7 @@ namespace printing {
 inline constexpr char16_t kRecordSep = 0x00DC;
 inline constexpr char16_t kFieldSep = 0x00A3;
 
-inline constexpr int kNodeCount = 137;
+inline constexpr int kNodeCount = 138;
 
 struct NodeDef {
     const char* key;
@@ -30,8 +30,8 @@ bool isRoot(int n);
 bool isItemDetails(int n);
 
 // Node numbers of the sections.
-inline constexpr int kHeader = 1, kPageHeader = 12, kItemDetails = 27, kReportFooter = 63;
-inline constexpr int kFirstBox = 128, kLastBox = 137;
+inline constexpr int kHeader = 1, kPageHeader = 13, kItemDetails = 28, kReportFooter = 64;
+inline constexpr int kFirstBox = 129, kLastBox = 138;
 
 // Alignment values of a record.
 enum Alignment { AlignCentre = 1, AlignRight = 2, AlignLeft = 4 };

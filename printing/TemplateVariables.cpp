@@ -43,8 +43,10 @@ QString GetVariableString(const BillPrintRecord& bill, const QString& key, const
         return caption + (v ? *v : QString());
     }
     if (key == QLatin1String("ItemDiscountTot")) return caption + bill.TIDAmt;
+    if (key == QLatin1String("CompanyGSTIN")) return caption + gSettings().gMyGstin;
     if (key == QLatin1String("TTAmt2"))
-        return caption + shortestNumber(Numbers::Val(bill.TTAmt) + Numbers::Val(bill.TaxAmount));
+        return caption + Numbers::Format(Numbers::Val(bill.TTAmt) + Numbers::Val(bill.TaxAmount),
+                                         gSettings().gAmtFormat);
     if (key == QLatin1String("DLNO"))
         return caption + ui::Registry::get(gLogin().gApp, QStringLiteral("Settings"),
                                            QStringLiteral("LICENCENO"));

@@ -1,11 +1,15 @@
 #include "printing/TextBillRenderer.h"
 
+#include "core/Globals.h"
 #include "core/Numbers.h"
 #include "printing/Cp1252.h"
+#include "printing/Cp437.h"
 #include "printing/EscP.h"
+#include "printing/FitText.h"
 #include "printing/TextPalette.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace printing {
 namespace {
@@ -60,7 +64,7 @@ const QHash<QByteArray, ColumnDef>& columnDefs()
         {"rate", {"Rate", R}},        {"ptr", {"PTR", R}},          {"rateinc", {"RateINC", R}},
         {"mrpexc", {"MRPExc", R}},    {"mre", {"MRPExc", R}},       {"qty", {"Qty", R}},
         {"fqty", {"FreeQty", C}},     {"fq", {"FreeQty", C}},       {"gval", {"GrossVal", R}},
-        {"damt", {"DAmt", R}},        {"idamt", {"DiscAmt", R}},    {"netval", {"NetVal", R}},
+        {"damt", {"DAmt", R}},        {"idamt", {"DiscAmt", R}},    {"netval", {"NetVal", R}}, {"taxable", {"TaxableAmt", R}},
         {"taxamt", {"TaxAmt", R}},    {"ftax", {"TaxAmtFree", R}},  {"total", {"Total", R}},
         {"sgtp", {"SGSTPer", R}},     {"cgtp", {"CGSTPer", R}},     {"igtp", {"IGSTPer", R}},
         {"sgta", {"SGSTAmt", R}},     {"cgta", {"CGSTAmt", R}},     {"igta", {"IGSTAmt", R}},
@@ -74,7 +78,7 @@ const QHash<QByteArray, ColumnDef>& columnDefs()
 
 QByteArray cell(const QVector<QString>* values, int i)
 {
-    return values && i >= 0 && i < values->size() ? cp1252::encode(values->at(i)) : QByteArray();
+    return values && i >= 0 && i < values->size() ? cp437::encode(values->at(i)) : QByteArray();
 }
 
 const QByteArray& typefaceCodes(const QString& font)
@@ -94,11 +98,11 @@ QByteArray CreateAddressString(const QString& address)
     a.remove(QLatin1Char('\n'));
     const QStringList lines = a.split(QLatin1Char('\r'));
     const QByteArray head("Address : ");
-    if (lines.size() < 2) return head + cp1252::encode(a);
+    if (lines.size() < 2) return head + cp437::encode(a);
     QString joined;
     for (int i = 0; i + 1 < lines.size(); ++i) joined += lines[i] + QStringLiteral(", ");
-    if (joined.isEmpty()) return head + cp1252::encode(a);
-    return head + cp1252::encode(joined) + kCrLf + blanks(9) + cp1252::encode(lines.last());
+    if (joined.isEmpty()) return head + cp437::encode(a);
+    return head + cp437::encode(joined) + kCrLf + blanks(9) + cp437::encode(lines.last());
 }
 
 QByteArray GetVariableString(const BillPrintRecord& bill, const QString& key,
@@ -107,6 +111,7 @@ QByteArray GetVariableString(const BillPrintRecord& bill, const QString& key,
     QString k = key;
     if (k.startsWith(QLatin1String("BOT"))) k = k.mid(3);
     if (k == QLatin1String("PartyAddress")) return fillVariable + CreateAddressString(bill.PartyAddress);
+    if (k == QLatin1String("GSTIN")) return fillVariable + cp437::encode(gSettings().gMyGstin);
     if (k == QLatin1String("TTWFree"))
         return fillVariable
                + Numbers::Format(Numbers::Val(bill.TTAmtFree) + Numbers::Val(bill.TTAmt), "#0.00").toLatin1();
@@ -114,7 +119,7 @@ QByteArray GetVariableString(const BillPrintRecord& bill, const QString& key,
     if (renamed().contains(k)) field = renamed().value(k);
     else if (sameNamed().contains(k)) field = k;
     const QString* v = field.isEmpty() ? nullptr : bill.textField(field);
-    return fillVariable + (v ? cp1252::encode(*v) : QByteArray());
+    return fillVariable + (v ? cp437::encode(*v) : QByteArray());
 }
 
 TextBillRenderer::TextBillRenderer(const QByteArray& design, const TextSchemeSettings& settings,
@@ -134,7 +139,13 @@ void TextBillRenderer::parse()
         if (key == QLatin1String("Batch") || key == QLatin1String("Exp")
             || key == QLatin1String("TP") || key == QLatin1String("FQ"))
             continue;
-        at = lower.indexOf((key + '>').toLower().toLatin1());
+        // The token, with the blanks that widen its column before the ">".
+        static QHash<QString, QRegularExpression> patterns;
+        auto p = patterns.find(key);
+        if (p == patterns.end())
+            p = patterns.insert(key, QRegularExpression(QRegularExpression::escape(key.toLower()) + " *>"));
+        const QRegularExpressionMatch found = p->match(QString::fromLatin1(lower));
+        at = found.hasMatch() ? found.capturedStart() : -1;
         if (at >= 0) break;
     }
     if (at < 0) return;
@@ -157,51 +168,81 @@ void TextBillRenderer::parse()
         c.width = int(piece.size());
         c.bar = piece.contains('|');
         c.kind = Column::Kind(def->kind);
+        c.isName = def->field && qstrcmp(def->field, "ItemName") == 0;
         if (def->field) c.values = m_bill.lineArray(QString::fromLatin1(def->field));
         m_columns << c;
     }
 }
 
+QVector<TextBillRenderer::Row> TextBillRenderer::rows() const
+{
+    // A name wider than its column goes on as many lines as it needs; the
+    // other columns of those lines stay blank.
+    int nameWidth = 0;
+    for (const Column& c : m_columns)
+        if (c.isName) {
+            nameWidth = c.width;
+            break;
+        }
+    QVector<Row> out;
+    for (int i = 1; i <= m_bill.ItemCount; ++i) {
+        const QByteArray name = cp437::encode(m_bill.line(QStringLiteral("ItemName"), i));
+        if (nameWidth <= 0 || name.size() <= nameWidth) {
+            out << Row{i, false, {}};
+            continue;
+        }
+        const QList<QByteArray> pieces = wrapWords(name, nameWidth);
+        for (int k = 0; k < pieces.size(); ++k) out << Row{i, k > 0, pieces[k]};
+    }
+    return out;
+}
+
 int TextBillRenderer::pageCount() const
 {
     if (m_itemLines <= 0) return 1;
-    return int((qint64(m_bill.ItemCount) + m_itemLines - 1) / m_itemLines);
+    return int((qint64(rows().size()) + m_itemLines - 1) / m_itemLines);
 }
 
-TextBillRenderer::Marked TextBillRenderer::pageBlock(int page) const
+TextBillRenderer::Marked TextBillRenderer::pageBlock(int page, const QVector<Row>& all) const
 {
-    int first = 1, last = m_bill.ItemCount;
+    int first = 1, last = int(all.size());
     if (m_itemLines > 0) {
         first = (page - 1) * m_itemLines + 1;
         last = page * m_itemLines;
     }
     Marked m;
-    for (int i = first; i <= last; ++i) {
-        if (i > first) m.lit(kCrLf);
+    for (int n = first; n <= last; ++n) {
+        if (n > first) m.lit(kCrLf);
+        const Row row = n <= all.size() ? all[n - 1] : Row{0, false, {}};
+        const int i = row.line;
         for (const Column& c : m_columns) {
             QByteArray v;
             const int w = c.width;
             switch (c.kind) {
             case Column::Blanks2: v = "  "; break;
             case Column::AllTax: {
-                const double sum = Numbers::Val(m_bill.line("ExtraTaxAmt", i))
-                                   + Numbers::Val(m_bill.line("TaxAmt", i));
+                const double sum = row.more || i == 0 ? 0.0
+                                   : Numbers::Val(m_bill.line("ExtraTaxAmt", i))
+                                         + Numbers::Val(m_bill.line("TaxAmt", i));
                 // A line without tax keeps the column's width blank.
                 v = sum > 0 ? Numbers::Format(sum, "#0.00").toLatin1() : QByteArray();
-                v = v.size() >= w ? v.left(w) : blanks(w - v.size()) + v;
+                v = fitCell(v, w);
+                v = blanks(w - v.size()) + v;
                 break;
             }
             case Column::Left:
             case Column::Right:
             case Column::Centre: {
-                v = cell(c.values, i);
-                if (v.size() > w) v.truncate(w);
+                if (c.isName && !row.piece.isEmpty()) v = row.piece;
+                else if (!row.more) v = cell(c.values, i);
+                v = fitCell(v, w);
                 const qsizetype spare = w - v.size();
                 if (c.kind == Column::Left) v += blanks(spare);
                 else if (c.kind == Column::Right) v = blanks(spare) + v;
                 else {
                     const qint64 half = Numbers::CLng(spare / 2.0);
                     v = (blanks(half) + v + blanks(half)).left(w);
+                    v += blanks(w - v.size());
                 }
                 break;
             }
@@ -267,14 +308,19 @@ TextBillRenderer::Marked TextBillRenderer::filled() const
     Marked out;
     if (m_itemLine.isEmpty()) return out;
     const Marked head = fillTokens(m_head, true);
+    const QVector<Row> all = rows();
     const int pages = qMax(1, pageCount());
     const int footer = boxInt(m_settings.footerLines);
+    const bool formFeeds = boxInt(m_settings.formLength) > 0;
     for (int p = 1; p <= pages; ++p) {
         out.add(head);
-        out.add(pageBlock(p));
+        out.add(pageBlock(p, all));
         if (pages > 1 && p < pages) {
             out.lit(kCrLf + "Continued to page .... " + QByteArray::number(p + 1) + kCrLf);
-            for (int f = 0; f < footer; ++f) out.lit(kCrLf);
+            // With a form length the printer finds the next sheet's top itself.
+            if (formFeeds) out.lit("\f");
+            else
+                for (int f = 0; f < footer; ++f) out.lit(kCrLf);
         }
     }
     out.add(fillTokens(m_tail, false));
@@ -287,11 +333,33 @@ QByteArray TextBillRenderer::FillPreviewText() const
     return filled().text;
 }
 
+QString TextBillRenderer::previewText() const
+{
+    // Layout text comes from the scheme file (cp1252); values are already in
+    // the printer's table, so the preview shows what the paper will show.
+    const Marked m = filled();
+    QString out;
+    out.reserve(m.text.size());
+    qsizetype from = 0;
+    const qsizetype n = m.text.size();
+    while (from < n) {
+        qsizetype to = from;
+        while (to < n && m.layout[to] == m.layout[from]) ++to;
+        const QByteArray part = m.text.mid(from, to - from);
+        out += m.layout[from] ? cp437::printable(cp1252::decode(part)) : cp437::decode(part);
+        from = to;
+    }
+    out.remove(QLatin1Char('\f'));
+    return out;
+}
+
 QByteArray TextBillRenderer::printStream() const
 {
     const bool cond = m_settings.condensed;
     QByteArray out = mdlReports::ReverseFeed(boxInt(m_settings.reverseFeed));
     out += QByteArray("\x1b@\x1bt\x01", 5);
+    const int formLength = qMin(boxInt(m_settings.formLength), 127);
+    if (formLength > 0) out += QByteArray("\x1b" "C", 2) + char(formLength);
     int size = boxInt(m_settings.fontSize);
     if (size == 0) size = 8;
     if (size <= 8) out += cond ? "\x1bM" : "\x1bg";
@@ -303,10 +371,10 @@ QByteArray TextBillRenderer::printStream() const
 
     // Tags of the layout, by text.
     const QHash<QByteArray, QByteArray> tags = {
-        {"<BIG>", QByteArray("\x1b\x12\x1b\x0e", 4)},
+        {"<BIG>", QByteArray("\x12\x1b\x0e", 3)},
         {"</BIG>", cond ? QByteArray("\x1b\x0f", 2) : QByteArray()},
         {"<SML>", cond ? QByteArray() : QByteArray("\x1b\x0f", 2)},
-        {"</SML>", cond ? QByteArray() : QByteArray("\x1b\x12", 2)},
+        {"</SML>", cond ? QByteArray() : QByteArray("\x12", 1)},
         {"<B>", QByteArray("\x1bW\x01", 3)},       {"</B>", QByteArray("\x1bW\0", 3)},
         {"<STRONG>", QByteArray("\x1bG", 2)},      {"</STRONG>", QByteArray("\x1bH", 2)},
         {"<ITALIC>", QByteArray("\x1b\x34", 2)},   {"</ITALIC>", QByteArray("\x1b\x35", 2)},
@@ -342,6 +410,9 @@ QByteArray TextBillRenderer::printStream() const
                 }
             }
             body += ch;
+        } else if (static_cast<unsigned char>(ch) >= 0x80) {
+            // Layout text of the scheme file, in the printer's table.
+            body += cp437::encode(cp1252::decode(QByteArray(1, ch)));
         } else if (ch == '_') body += char(196);
         else if (ch == '=') body += char(205);
         else if (ch == '|') body += char(179);
@@ -352,6 +423,7 @@ QByteArray TextBillRenderer::printStream() const
         } else body += ch;
     }
     out += mdlReports::AddLeftMargin(body, boxInt(m_settings.left));
+    if (formLength > 0) out += '\f';
     out += mdlReports::LineFeeds(boxInt(m_settings.forwardFeed));
     return out;
 }

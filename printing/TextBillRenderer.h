@@ -29,6 +29,8 @@ public:
     int pageCount() const;
     // The filled text as the Preview tab shows it.
     QByteArray FillPreviewText() const;
+    // The same as the printer will show it (its character table, no form feeds).
+    QString previewText() const;
     // The whole printer stream: feeds, initialisation, pitch, typeface, the
     // converted text with its left margin, and the forward feed.
     QByteArray printStream() const;
@@ -49,11 +51,19 @@ private:
         const QVector<QString>* values = nullptr;
         int width = 0;
         bool bar = false;
+        bool isName = false;
         enum Kind { Left, Right, Centre, AllTax, Blanks2 } kind = Left;
     };
     void parse();
     Marked fillTokens(const QByteArray& part, bool head) const;
-    Marked pageBlock(int page) const;
+    // One printed item line: a bill line, or the rest of its name.
+    struct Row {
+        int line = 0;      // 0: a blank line
+        bool more = false; // the rest of the name of the line above
+        QByteArray piece;  // the part of the name on this line ("" the whole value)
+    };
+    QVector<Row> rows() const;
+    Marked pageBlock(int page, const QVector<Row>& all) const;
     Marked filled() const;
 
     const BillPrintRecord& m_bill;

@@ -10,6 +10,7 @@ QVector<Node> build()
     n << Node{"Header", "Header Tag", ""} << Node{"PageHeader", "PageHeader Tag", ""}
       << Node{"ItemDetails", "ItemDetails", ""} << Node{"ReportFooter", "ReportFooter", ""};
     n << Node{"TIN No", "<TINNo>", "Header"} << Node{"CST No", "<CSTNo>", "Header"};
+    n << Node{"GSTIN", "<GSTIN>", "Header"};   // the company's own GSTIN
     for (const char* k : {"InvoiceHeader", "CashBill"})
         n << Node{k, QStringLiteral("<%1>").arg(QLatin1String(k)), "Header"};
     for (const char* k : {"PageNo", "PartyName", "PartyAddress", "PartyPhNo", "PartyTinNo",
@@ -20,7 +21,7 @@ QVector<Node> build()
                           "BCode", "Expiry", "Exp", "TP", "MRP", "UNIT", "TPer", "Rate", "PTR",
                           "RateINC", "MRPExc", "SGTP", "CGTP", "IGTP", "SGTA", "CGTA", "IGTA",
                           "FCPer", "FCAmt", "MRE", "Qty", "FQty", "FQ", "GVal", "DAmt", "IDAmt",
-                          "NetVal", "TaxAmt", "FTax", "Total", "ALLTAX", "TYPE", "S1", "S2", "S3",
+                          "NetVal", "Taxable", "TaxAmt", "FTax", "Total", "ALLTAX", "TYPE", "S1", "S2", "S3",
                           "S4"})
         n << Node{k, QStringLiteral("%1>").arg(QLatin1String(k)), "ItemDetails"};
     for (const char* k :

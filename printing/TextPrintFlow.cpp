@@ -12,8 +12,13 @@ frmPreviewAdvanced* openOn(const QString& printFileName)
 {
     frmPreviewAdvanced* w = openTextPrintWindow();
     w->MStrPRINTSCHEME = printFileName;
+    w->setOfferRestore(false);
     w->show();
-    w->loadPrintTemplate(printFileName, 0, false, QString());
+    if (!w->loadPrintTemplate(printFileName, 0, false, QString())) {
+        // The load said why; nothing goes to the printer.
+        closeTextPrintWindow();
+        return nullptr;
+    }
     w->activateWindow();
     return w;
 }
@@ -24,6 +29,7 @@ frmPreviewAdvanced* PrintBillText(const QString& printFileName, const BillPrintO
 {
     if (printed) *printed = false;
     frmPreviewAdvanced* w = openOn(printFileName);
+    if (!w) return nullptr;
     if (o.confirm && !ui::askYesNo(QStringLiteral("Do you want to Print"))) {
         closeTextPrintWindow();
         return nullptr;

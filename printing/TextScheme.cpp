@@ -6,6 +6,7 @@
 #include "core/ui/Prompt.h"
 #include "printing/Cp1252.h"
 #include "printing/GraphicScheme.h"
+#include "printing/TextBillRenderer.h"
 #include "printing/TextPalette.h"
 
 #include <QDir>
@@ -106,10 +107,21 @@ bool TextScheme::loadPrintTemplate(const QString& printFileName, int parentVchTy
     schemeFolder();
 
     QByteArray text;
+    m_damaged = false;
     if (!readText(&text, blnRestore, restoreFileName)) return false;
     const QList<QByteArray> sections = text.split(kSection);
-    if (sections.size() < 2) {
-        ui::error(QString::fromLatin1(kFailedFormats));
+    // A layout without its design, or a design without an item line, would
+    // print an empty bill: the file is damaged.
+    static const BillPrintRecord noBill;
+    if (sections.size() < 2
+        || TextBillRenderer(sections[1], settings, noBill).itemLine().isEmpty()) {
+        m_damaged = true;
+        const QString file = !restoreFileName.isEmpty() && QFileInfo(restoreFileName).isFile()
+                                 ? restoreFileName : filePath();
+        ui::error(QStringLiteral("%1: the print layout file \"%2\" of the print scheme \"%3\" "
+                                 "is damaged. Nothing was printed.")
+                      .arg(QString::fromLatin1(kFailedFormats), QDir::toNativeSeparators(file),
+                           printFileName));
         return false;
     }
     clearNodes();
@@ -147,6 +159,7 @@ void TextScheme::applySettings(const QByteArray& section, bool fontEvenEmpty)
         else if (name == "FontName") { if (fontEvenEmpty || !value.isEmpty()) s.fontName = value; }
         else if (name == "FontSize") s.fontSize = value;
         else if (name == "FooterLines") s.footerLines = value;
+        else if (name == "FormLength") s.formLength = value;
     }
 }
 
@@ -164,6 +177,7 @@ QByteArray TextScheme::settingsBytes() const
         "FontName=" + s.fontName,
         "FontSize=" + s.fontSize,
         "FooterLines=" + s.footerLines,
+        "FormLength=" + boxNumber(s.formLength),
     };
     QByteArray out;
     for (int i = 0; i < entries.size(); ++i) {
@@ -205,6 +219,7 @@ bool TextScheme::restoreDefault()
     }
     design = sections[1];
     applySettings(sections[2], true);
+    m_damaged = false;
     return true;
 }
 
@@ -229,65 +244,87 @@ QByteArray FillTemplateStrValue(int, const QString&)
 {
     // Palette records of the built-in layout: 93 records.
     QStringList recs = {"", "PageHeader££0£1", "", "ReportFooter£SANS SERIEF£10£0",
-                        "TIN No££0£1", "CST No££0£1", "InvoiceHeader££0£1", "CashBill££0£1",
+                        "GSTIN££0£1", "", "InvoiceHeader££0£1", "CashBill££0£1",
                         "PageNo££0£1", "PartyName££0£1", "PartyAddress££0£1",
-                        "OrderDetails££0£1", "DespatchDetails££0£1", "InvDate££0£1",
+                        "PlaceOfSale££0£1", "PartyGSTIN££0£1", "InvDate££0£1",
                         "InvNo££0£1", "InvTime££0£1"};
     for (int i = 0; i < 40; ++i) recs << QString();
     recs << "BillAmount££0£1" << "Discount££0£1" << "IDAmt££0£1" << "OtherExpense££0£1" << ""
          << "" << "TaxAmount££0£1";
     for (int i = 0; i < 30; ++i) recs << QString();
 
+    // A GST tax invoice at 12 characters an inch (96 to the line of 8"); the
+    // item table condensed (160 to the line), wide enough for a wholesaler's
+    // figures and a name of 43 characters.
     const QString name = gLogin().gCompanyName;
     const QString address = gLogin().gCompanyAddress;
-    const QString under(92, '_');
-    const QString equals(92, '=');
-    const QStringList lines = {
-        "                               <B> INVOICE FORM 8A </B>",
-        "               <BIG> " + name + " </BIG> ",
-        "                    <B> " + address + "          </B> ",
-        "TIN : 00000000000000000                                        DL.No.------------- ",
-        "CST : 0000000000 Dt. 000000000                                     -------------- Dt- -------",
-        "",
-        "Customer : <STRONG> <PartyName></STRONG> ",
-        " <PartyAddress> ",
-        "<PartyDlNos>",
-        "",
-        "Invoice No :<STRONG> <InvNo></STRONG>                      <B> <CashBill></B>                        Date : <InvDate>",
-        under,
-        "SN  Mfr   Product Name           Packing    Batch    Exp    Qty   Ptr  Rate   Mrp    Total",
-        under,
-        "SN>|Mnf>|ItemName               >|UNIT>|     Batch>|Expiry>| Qty>|PTR>| Rate>| MRP >|  Total>|",
-        under,
-        "Total" + QString(78, ' ') + "<GrossAmount>",
-        equals,
-        "<B> Value of Excempted       Value Of Taxable Sale         <STRONG>Less Credit Note :           <DebitNote>",
-        "        Sales                    4%  Tax Col                   RoundOff :           <RoundOff>",
-        "       <TaxExemptedSales>                      <TTAmt>",
-        "                                                              Cash Disc :           <Discount> </STRONG>",
-        "                                                                Expense :           <OtherExpense>",
-        "Total Qty : <TQty> + <TFQty>   CESS : <CessOnMedTax>           Total Amount : <BIG><BillAmount></BIG>",
-        "",
-        " In words :<STRONG> <Inwords> </STRONG>",
-        equals,
-        "",
-        "<B> DECLARATION </B>:- <SML> Certified that I/We have purchased the goods form a registered VAT dealer with in the state and tax has been paid on MRP Act 2003, as ",
-        "subsequently amended that the actul Amount of tax paid by the first seller on MRP is only recouped. It is also certified that my/our registration under ",
-        "KVAT Act 2003, is not subject to any suspension/ cencellation and it is valid as on the date of this bill.",
-        "We hereby warranty that medicines purchased under this invoice do not contravene in any way the provision of section 18 of the Drugs Act 1940 .</SML>",
-        QString(60, ' ') + "For " + name,
-        "                                                                 Authorised Signatory ",
-        "",
+    auto L = [](const QString& t, int w) { return t + QString(qMax(0, w - int(t.size())), ' '); };
+    auto R = [](const QString& t, int w) { return QString(qMax(0, w - int(t.size())), ' ') + t; };
+    auto centred = [](const QString& t, int w) {
+        return QString(qMax(0, (w - int(t.size())) / 2), ' ') + t;
     };
+    struct Col { const char* token; const char* heading; int width; bool right; };
+    const Col cols[] = {{"SN", "SN", 3, false},        {"ItemName", "Product", 44, false},
+                        {"HSNCode", "HSN", 9, false},   {"Batch", "Batch", 11, false},
+                        {"Expiry", "Exp.", 6, false},   {"Qty", "Qty", 10, true},
+                        {"FQty", "Free", 11, true},      {"MRP", "MRP", 10, true},
+                        {"Rate", "Rate", 10, true},     {"IDAmt", "Disc", 10, true},
+                        {"Taxable", "Taxable", 12, true}, {"TPer", "GST%", 6, true},
+                        {"Total", "Total", 13, true}};
+    QString headings, itemLine;
+    int tableWidth = 0;
+    for (const Col& c : cols) {
+        const QString token = QLatin1String(c.token), heading = QLatin1String(c.heading);
+        headings += c.right ? R(heading, c.width) : L(heading, c.width);
+        // The token and its blanks make the column as wide as the heading's.
+        itemLine += (c.right ? R(token, c.width) : L(token, c.width)) + '>';
+        tableWidth += c.width;
+    }
+    const QString rule(96, '_');
+    const QString tableRule(tableWidth, '_');
+    QStringList lines;
+    // Double width: half as many characters to the line.
+    lines << "</SML>" + QString(qMax(0, 48 - int(name.size())), ' ') + "<BIG>" + name + "</BIG>";
+    QString addr = address;
+    addr.remove('\n');
+    for (const QString& a : addr.split('\r', Qt::SkipEmptyParts)) lines << centred(a.trimmed(), 96);
+    lines << centred("GSTIN : <GSTIN>", 96);
+    lines << QString(37, ' ') + "<B>Tax Invoice</B>";
+    lines << "Invoice No : <STRONG><InvNo></STRONG>" + QString(20, ' ') + "<CashBill>"
+                 + QString(20, ' ') + "Date : <InvDate>";
+    lines << "Customer   : <STRONG><PartyName></STRONG>";
+    lines << "<PartyAddress>";
+    lines << "GSTIN : <PartyGSTIN>" + QString(16, ' ') + "Place of Supply : <PlaceOfSale>";
+    lines << rule;
+    lines << "<SML>" + headings;
+    lines << tableRule;
+    lines << itemLine;
+    lines << tableRule;
+    lines << "</SML>Total Qty : <TQty> + <TFQty> Free" + QString(20, ' ') + "Gross : <GrossAmount>";
+    lines << "<TaxSplit>" + QString(40, ' ') + "Taxable Value : <TaxableAmount>";
+    lines << QString(51, ' ') + "CGST : <CGTTA>";
+    lines << QString(51, ' ') + "SGST : <SGTTA>";
+    lines << QString(51, ' ') + "IGST : <IGTTA>";
+    lines << QString(47, ' ') + "Discount : <Discount>";
+    lines << QString(46, ' ') + "Round Off : <RoundOff>";
+    lines << QString(30, ' ') + "<B>Bill Amount : <BillAmount></B>";
+    lines << "<SML>In words : <Inwords></SML>";
+    lines << QString(96, '=');
+    lines << "Certified that the particulars given above are true and correct.   E & OE";
+    lines << QString(50, ' ') + "For " + name;
+    lines << "";
+    lines << QString(50, ' ') + "Authorised Signatory";
+    lines << "";
     QByteArray out;
     for (const QString& r : recs) out += cp1252::encode(r) + kRecord;
     out += kSection;
     for (const QString& l : lines) out += cp1252::encode(l) + "\r\n";
     out += kSection;
-    const char* const settings[] = {"CharWidth=80", "Condensed=0", "Left=0", "ItemLines=25",
-                                    "ForwardFeed=5", "ReverseFeed=3", "Printer=",
-                                    "FontName=DRAFT", "FontSize=10", "FooterLines=28"};
-    for (int i = 0; i < 10; ++i) {
+    const char* const settings[] = {"CharWidth=96", "Condensed=0", "Left=0", "ItemLines=25",
+                                    "ForwardFeed=0", "ReverseFeed=0", "Printer=",
+                                    "FontName=DRAFT", "FontSize=10", "FooterLines=0",
+                                    "FormLength=66"};
+    for (int i = 0; i < int(std::size(settings)); ++i) {
         if (i) out += kSetting;
         out += settings[i];
     }

@@ -22,6 +22,7 @@ struct TextSchemeSettings {
     QString fontName;                             // FontName   "Font:" ("" none chosen)
     QString fontSize;                             // FontSize   "Font Size:" ("" none chosen)
     QString footerLines = QStringLiteral("10");   // FooterLines "FootrLines"
+    QString formLength = QStringLiteral("66");    // FormLength  lines a sheet (66: 11"); 0 none
 };
 
 // The font list of the designer, in order.
@@ -59,6 +60,8 @@ public:
     QString fileName() const { return m_fileName; }
     QString filePath() const;
     int parentVchTypeID() const { return m_parentVchTypeID; }
+    // True when the last load found a damaged file (said to the user).
+    bool damaged() const { return m_damaged; }
 
     QVector<QString> records;   // one per palette node; "" = no record
     QVector<bool> checked;
@@ -71,6 +74,7 @@ private:
     QString m_fileName;
     QString m_companyDb;
     int m_parentVchTypeID = 0;
+    bool m_damaged = false;
 };
 
 // The built-in layout (records ¢ design ¢ settings) with the company's name

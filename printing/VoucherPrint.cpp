@@ -7,7 +7,8 @@
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
 #include "printing/AmountInWords.h"
-#include "printing/Cp1252.h"
+#include "printing/Cp437.h"
+#include "printing/FitText.h"
 #include "printing/EscP.h"
 #include "printing/RawPrinter.h"
 
@@ -22,7 +23,10 @@ QString numberText(double v)
     return v == double(qint64(v)) ? QString::number(qint64(v)) : QString::number(v);
 }
 QByteArray blanks(qint64 n) { return n > 0 ? QByteArray(n, ' ') : QByteArray(); }
-QByteArray enc(const QString& s) { return cp1252::encode(s); }
+// Text in the printer's character table (ESC t 1).
+QByteArray enc(const QString& s) { return cp437::encode(s); }
+// Room of an amount column: a wholesaler's figure and a blank before it.
+constexpr int kAmountChars = 14;
 // The registry application name: the company database's once logged in.
 QString registryApp() { return gLogin().gApp.isEmpty() ? gLogin().gCompanyDb : gLogin().gApp; }
 bool isBlank(const QString& s) { return s.trimmed().isEmpty(); }
@@ -143,7 +147,8 @@ void VoucherPrinter::FillInvoiceScheme(const QString& schemeName)
     MemGridListColPos(false);
     condensed = toBool(setting(kCondensed, "True"), condensed);
     fixed = toBool(setting(kFixed, "False"), fixed);
-    totalWidth = numberText(Numbers::Val(setting(kTotalWidth, "120")));
+    // 110 characters and a margin of 5 at 15 characters an inch fit 8 inches.
+    totalWidth = numberText(Numbers::Val(setting(kTotalWidth, "110")));
     noOfLines = setting(kNoOfLines, "5");
     revFeed = numberText(Numbers::Val(setting(kRevFeed, "10")));
     paperFeed = numberText(Numbers::Val(setting(kPaperFeed, "10")));
@@ -227,6 +232,44 @@ QByteArray VoucherPrinter::PlainPaperText()
     checkWidth();
     QVector<int> printWidth;
     for (const Column& c : columns) printWidth << int(Numbers::CLng(c.twips / 100.0));
+    // Amount columns hold a wholesaler's figure; the particulars take the rest
+    // of the line.
+    int used = 0;
+    for (int j = 0; j < columns.size(); ++j) {
+        if (columns[j].twips < 21) continue;
+        if (columns[j].align == Right) printWidth[j] = qMax(printWidth[j], kAmountChars);
+        used += printWidth[j];
+    }
+    if (columns.size() > 1 && columns[1].twips >= 21 && used < W) printWidth[1] += W - used;
+    // A cell's lines: a figure never cut, particulars wrapped at the column.
+    auto cellLines = [&](const QString& text, int j) {
+        const int w = printWidth[j];
+        const int align = (columns[j].align == Left || columns[j].align == General) ? 3 : 4;
+        const QByteArray t = enc(text);
+        QList<QByteArray> out;
+        if (t.size() > w && align == 3 && !isFigure(t)) {
+            for (const QByteArray& piece : wrapWords(t, w)) out << FitColumnText(piece, w, 3, false);
+        } else {
+            out << FitColumnText(fitCell(t, w), w, align, false);
+        }
+        return out;
+    };
+    auto rowText = [&](int r) {
+        QVector<QList<QByteArray>> cells;
+        int height = 1;
+        for (int j = 0; j < columns.size(); ++j) {
+            if (columns[j].twips < 21) continue;
+            cells << cellLines(cellOf(rows[r], j), j);
+            height = qMax(height, int(cells.last().size()));
+        }
+        QByteArray out;
+        for (int k = 0; k < height; ++k) {
+            if (k) out += kCrLf;
+            for (const QList<QByteArray>& c : cells)
+                out += k < c.size() ? c[k] : blanks(c.first().size());
+        }
+        return out;
+    };
 
     const int half = int(Numbers::CLng(W / 2.0));
     const QByteArray H = kCrLf + b1 + C(companyName, W, true) + b0 + kCrLf + C(companyAddress, W)
@@ -246,20 +289,17 @@ QByteArray VoucherPrinter::PlainPaperText()
         const QStringList& row = rows[r];
         if (isBlank(cellOf(row, 0)) && isBlank(cellOf(row, 2))) continue;
         if (r >= 2 && r < last) body += kCrLf;
-        for (int j = 0; j < columns.size(); ++j) {
-            if (r != 0 && r != last && j >= 2) {
+        for (int j = 2; j < columns.size(); ++j) {
+            if (r != 0 && r != last) {
                 QStringList& total = rows[last];
                 while (total.size() <= j) total << QString();
                 total[j] = Numbers::Format(Numbers::Val(total[j]) + Numbers::Val(cellOf(rows[r], j)),
                                            gSettings().gAmtFormat);
             }
-            if (columns[j].twips < 21) continue;
-            const int align = (columns[j].align == Left || columns[j].align == General) ? 3 : 4;
-            const QByteArray cell = FitColumnText(enc(cellOf(rows[r], j)), printWidth[j], align, false);
-            if (r == 0) headings += cell;
-            else if (r == last) totalLine += cell;
-            else body += cell;
         }
+        if (r == 0) headings += rowText(r);
+        else if (r == last) totalLine += rowText(r);
+        else body += rowText(r);
         if (paging && r >= 1 && r < last && r % perPage == 0 && qint64(perPage) * page < n) {
             body += kCrLf + drawLine(char(196)) + kCrLf + " Continued to next page ...." + kCrLf;
             body += mdlReports::LineFeeds(whole(footerLines));

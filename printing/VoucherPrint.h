@@ -78,7 +78,7 @@ public:
     QString paperFeed;               // "Paper Feed" box
     int font = -1;                   // "Font:" list position, -1 none
     int fontSize = -1;               // "Font Size:" list position, -1 none
-    QString leftMargin = QStringLiteral("10");
+    QString leftMargin = QStringLiteral("5");
     QString signature;
     QString footerLines;
     QString companyName = QStringLiteral("Company Name");

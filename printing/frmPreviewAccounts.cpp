@@ -1,5 +1,7 @@
 #include "printing/frmPreviewAccounts.h"
 
+#include "printing/Cp437.h"
+
 #include "core/Numbers.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/FormStyle.h"
@@ -297,7 +299,9 @@ void frmPreviewAccounts::printerToGrid()
     msgDetails->setRowCount(int(m_p.rows.size()));
     for (int r = 0; r < m_p.rows.size(); ++r)
         for (int c = 0; c < m_p.columns.size(); ++c) {
-            auto* item = new QTableWidgetItem(c < m_p.rows[r].size() ? m_p.rows[r][c] : QString());
+            // Shown as the printer's character table prints it.
+            auto* item = new QTableWidgetItem(
+                cp437::printable(c < m_p.rows[r].size() ? m_p.rows[r][c] : QString()));
             const auto a = m_p.columns[c].align;
             item->setTextAlignment(Qt::AlignVCenter | (a == VoucherPrinter::Right ? Qt::AlignRight
                                                        : a == VoucherPrinter::Centre ? Qt::AlignHCenter
@@ -325,11 +329,11 @@ void frmPreviewAccounts::toControls()
     txtInvoiceNo->setText(m_p.invCaption);
     lblInvNo->setText(m_p.vchNoText);
     lblDate->setText(m_p.dateText);
-    lblVchType->setText(m_p.heading);
+    lblVchType->setText(cp437::printable(m_p.heading));
     lblInwords->setText(m_p.inWords);
     lblTotal->setText(m_p.totalText);
     txtInvConditions->setPlainText(shown(m_p.conditions));
-    lblNarration->setText(m_p.narrationText);
+    lblNarration->setText(cp437::printable(m_p.narrationText));
     lblSigntureof->setText(m_p.signature);
     (m_p.condensed ? optCondensed : optNormal)->setChecked(true);
     (m_p.fixed ? optFixed : optVariable)->setChecked(true);

@@ -143,6 +143,8 @@ void frmPreviewAdvanced::buildUi()
     txtPaperFeeder = box("txtPaperFeeder", "Forward:");
     txtReverseFeed = box("txtReverseFeed", "Reverse:");
     txtfooterLines = box("txtfooterLines", "FootrLines");
+    txtFormLength = box("txtFormLength", "Form Length:");
+    txtFormLength->setToolTip(QStringLiteral("Lines of one sheet: 66 for 11\", 72 for 12\"; 0 for none"));
     cboPrinters = new QComboBox;
     cboPrinters->setObjectName(QStringLiteral("cboPrinters"));
     cboPrinters->setEditable(true);
@@ -269,6 +271,7 @@ void frmPreviewAdvanced::schemeToControls()
     cboFont->setCurrentIndex(cboFont->findText(s.fontName));
     cboFontSize->setCurrentIndex(cboFontSize->findText(s.fontSize));
     txtfooterLines->setText(s.footerLines);
+    txtFormLength->setText(s.formLength);
     // Ticks of the palette from the loaded records.
     QTreeWidgetItemIterator it(trvPrint);
     for (; *it; ++it) {
@@ -293,6 +296,7 @@ void frmPreviewAdvanced::controlsToScheme()
     s.fontName = cboFont->currentText();
     s.fontSize = cboFontSize->currentText();
     s.footerLines = txtfooterLines->text();
+    s.formLength = txtFormLength->text();
 }
 
 bool frmPreviewAdvanced::loadPrintTemplate(const QString& printFileName, int parentVchTypeID,
@@ -303,6 +307,13 @@ bool frmPreviewAdvanced::loadPrintTemplate(const QString& printFileName, int par
                                                restoreFileName);
     MStrPRINTSCHEME = m_scheme.fileName();
     setWindowTitle(MStrPRINTSCHEME);
+    if (!ok && m_scheme.damaged() && m_offerRestore
+        && ui::askYesNo(QStringLiteral("Do you want to restore the built-in layout of %1?")
+                            .arg(printFileName))
+        && m_scheme.restoreDefault() && m_scheme.SaveTemplateFile()) {
+        schemeToControls();
+        return true;
+    }
     if (!ok) return false;
     schemeToControls();
     if (tabMain->currentIndex() == 1) FillPreviewText();
@@ -319,11 +330,12 @@ void frmPreviewAdvanced::FillPreviewText()
 {
     controlsToScheme();
     const TextBillRenderer r(m_scheme.design, m_scheme.settings, gBillPrint());
-    txtPreview->setPlainText(toBox(r.FillPreviewText()));
+    txtPreview->setPlainText(r.previewText().replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
 bool frmPreviewAdvanced::cmdPrint_Click()
 {
+    if (m_scheme.damaged()) return false;
     controlsToScheme();
     const TextBillRenderer r(m_scheme.design, m_scheme.settings, gBillPrint());
     return mdlSalesPrint::PrintRawText(r.printStream(), cboPrinters->currentText());

@@ -35,6 +35,10 @@ public:
     void FillPreviewText();
     // Prints the filled layout; false when nothing was sent.
     bool cmdPrint_Click();
+    // Whether a damaged layout file offers to restore the built-in layout
+    // (the designer does; printing a bill only says so).
+    void setOfferRestore(bool on) { m_offerRestore = on; }
+    bool schemeDamaged() const { return m_scheme.damaged(); }
     // The Restore button (asks first).
     void cmdRestore_Click();
     void cmdExport_Click();
@@ -73,8 +77,10 @@ private:
     QCheckBox* chkDotted;
     QPushButton *cmdSave, *cmdRestore, *cmdExport, *cmdImport, *cmdPrint;
     QLineEdit *txtWidth, *txtLeft, *txtNoOfLines, *txtPaperFeeder, *txtReverseFeed, *txtfooterLines;
+    QLineEdit* txtFormLength;   // lines of one sheet of the stationery
     QRadioButton *optCondensed, *Option1;
     QComboBox *cboPrinters, *cboFont, *cboFontSize;
+    bool m_offerRestore = true;
 };
 
 // The one text print window (nullptr when closed).

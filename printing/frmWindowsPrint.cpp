@@ -470,7 +470,12 @@ void frmWindowsPrint::loadPrintTemplate(const QString& printFileName, bool blnRe
                                         const QString& externalFileName)
 {
     m_printer.scheme.readWindowSettings(printFileName);
-    m_printer.scheme.loadPrintTemplate(printFileName, blnRestore, externalFileName);
+    const bool ok = m_printer.scheme.loadPrintTemplate(printFileName, blnRestore, externalFileName);
+    if (!ok && m_printer.scheme.damaged() && m_offerRestore
+        && ui::askYesNo(QStringLiteral("Do you want to restore the built-in layout of %1?")
+                            .arg(printFileName))
+        && m_printer.scheme.restoreDefault())
+        m_printer.scheme.saveTemplateFile();
     setWindowTitle(printFileName);
     readSchemeBoxes();
     if (m_printer.scheme.emptyScheme()) {

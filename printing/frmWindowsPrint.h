@@ -41,6 +41,10 @@ public:
     void cmdPrint_Click();
     // Prints to a PDF file instead of the printer (print to file).
     void setPrintToFile(const QString& path) { m_printToFile = path; }
+    // Whether opening a damaged scheme file offers to restore the built-in
+    // layout (the designer does; printing a bill only says so).
+    void setOfferRestore(bool on) { m_offerRestore = on; }
+    bool schemeDamaged() const { return m_printer.scheme.damaged(); }
 
     bool designPaneOpen() const;
     GraphicPrinter& printer() { return m_printer; }
@@ -68,6 +72,7 @@ private:
     GraphicPrinter m_printer;
     DesignerLogic m_designer;
     QString m_printToFile;
+    bool m_offerRestore = true;
     bool m_loadingBoxes = false;
     int m_currentPage = 1;
 

@@ -370,18 +370,33 @@ QString taxSplit(const LineTable& t, ValueOf value)
         g->igst += value(r, ColIgstAmt);
     }
     using mdlMenu::WrapText;
-    auto left = [](const QString& x, int w) { return WrapText(x, w, 3, false); };
-    auto right = [](const QString& x, int w) { return WrapText(x, w, 4, false); };
-    QString out = left("Tax%", 8) + right("Taxable", 10);
-    if (hasC) out += right("CGST", 10);
-    if (hasS) out += right("SGST", 10);
-    if (hasI) out += right("IGST", 10);
+    // Columns widen for the longest figure, so that no digit is cut and a
+    // blank always stands between two figures.
+    // Amounts in paise, without the binary noise of a large sum.
+    auto figure = [](double v) {
+        QString s = QString::number(Numbers::RoundHalfUp(v, 2), 'f', 2);
+        while (s.contains('.') && s.endsWith('0')) s.chop(1);
+        if (s.endsWith('.')) s.chop(1);
+        return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    };
+    int w = 10, wRate = 8;
+    for (const auto& g : groups) {
+        wRate = qMax(wRate, int(plainNumber(g.rate).size()) + 1);
+        for (double v : {g.taxable, g.cgst, g.sgst, g.igst})
+            w = qMax(w, int(figure(v).size()) + 1);
+    }
+    auto left = [](const QString& x, int width) { return WrapText(x, width, 3, false); };
+    auto right = [](const QString& x, int width) { return WrapText(x, width, 4, false); };
+    QString out = left("Tax%", wRate) + right("Taxable", w);
+    if (hasC) out += right("CGST", w);
+    if (hasS) out += right("SGST", w);
+    if (hasI) out += right("IGST", w);
     out += "\r\n";
     for (const auto& g : groups) {
-        out += left(plainNumber(g.rate), 8) + right(plainNumber(g.taxable), 10);
-        if (hasC) out += right(plainNumber(g.cgst), 10);
-        if (hasS) out += right(plainNumber(g.sgst), 10);
-        if (hasI) out += right(plainNumber(g.igst), 10);
+        out += left(plainNumber(g.rate), wRate) + right(figure(g.taxable), w);
+        if (hasC) out += right(figure(g.cgst), w);
+        if (hasS) out += right(figure(g.sgst), w);
+        if (hasI) out += right(figure(g.igst), w);
         out += "\r\n";
     }
     return out;

@@ -36,7 +36,11 @@ printing::SalesBillData frmOlvoSales::printData() const
     d.typedAddress = txtAddress->toPlainText();
     d.partyGstin = txtpartyGSTN->text();
     d.taxType = cboTaxType->currentText();
-    d.placeOfSale = cboState->currentText();
+    // The place of supply with its state code, as a tax invoice names it.
+    d.placeOfSale = cboState->currentIndex() >= 0
+                        ? QStringLiteral("%1 (%2)").arg(cboState->currentText())
+                              .arg(cboState->currentData().toInt(), 2, 10, QLatin1Char('0'))
+                        : QString();
     d.billDiscPer = txtDiscPer->text();
     d.discountAmtText = txtDiscountAmt->text();
     d.payableAmount = txtBillAmount->text();

@@ -334,7 +334,9 @@ const std::vector<TableDef>& documentTables() {
             Actual {FLOAT},
             FreeIn {FLOAT},
             FreeOut {FLOAT},
-            BatchCode {TEXT}
+            BatchCode {TEXT},
+            SourceVchID {ID},
+            SourceSlNo {ID}
         )"},
         // Extra charges of a stock voucher.
         {"tblCharges", R"(

@@ -198,13 +198,16 @@ int stateCodeFor(const db::Database& db, const UpkeepOptions& o) {
 using namespace detail;
 
 UpkeepResult UpkeepShortStage(const db::Database& db) {
-    // The stage's own objects: the voucher-type table, the flood-cess columns
-    // and the views (purchasehsn among them).
+    // The stage's own objects: the voucher-type table, the flood-cess columns,
+    // the source columns of returned stock-journal lines and the views
+    // (purchasehsn among them).
     struct Col { const char* table; const char* column; };
     static const Col cols[] = {{"tblItemMaster", "FloodCessPer"},
                                {"tblSalesItem", "iFloodCessPer"},
                                {"tblSalesItem", "iFloodCessAmt"},
-                               {"tblSales", "FloodCessTot"}};
+                               {"tblSales", "FloodCessTot"},
+                               {"tblStockJournalDetail", "SourceVchID"},
+                               {"tblStockJournalDetail", "SourceSlNo"}};
     auto needsWork = [&](const Catalog& cat) {
         if (!cat.hasTable("tblVoucherType")) return true;
         for (const Col& c : cols)
@@ -280,6 +283,8 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
     if (newDatabase) {
         r.rowsChanged += seedModelRows(db);
         r.rowsChanged += writeAppSetting(db, kDataConvertedKey, kUpdateInfoValue);
+        // A new company prints amounts in words in lakh and crore.
+        r.rowsChanged += writeAppSetting(db, "NOKINWORDS", "1");
     } else if (readAppSetting(db, kDataConvertedKey) != QLatin1String(kUpdateInfoValue)) {
         UpkeepOptions o = options;
         o.stateCode = stateCodeFor(db, options);

@@ -161,7 +161,7 @@ TEST_P(SettingsTest, LoadSettingsFillsTheCacheWithDefaults) {
     EXPECT_EQ(s.gAstPercent, 0);
     EXPECT_EQ(s.gQtyFormat, "#0.00");
     EXPECT_EQ(s.gAmtFormat, "#0.00");
-    EXPECT_FALSE(s.gBlnAmountInWords);
+    EXPECT_TRUE(s.gBlnAmountInWords);   // a new company: words in lakh and crore
     EXPECT_EQ(s.gMajorCurrency, "Rupees");
     EXPECT_EQ(s.gMinorCurrency, "Paise");
     EXPECT_FALSE(s.gBlnMfgDate);
@@ -193,6 +193,7 @@ TEST_P(SettingsTest, LoadSettingsConvertsEachKey) {
         {"BLNArabCurrency", "1abc", [&] { return s.gBlnArabCurrency; }},
         {"EXPIREDONSTARTUP", "0", [&] { return !s.gBlnExpiredOnStartup; }},
         {"NOKINWORDS", "x", [&] { return !s.gBlnAmountInWords; }},
+        {"NOKINWORDS", "0", [&] { return !s.gBlnAmountInWords; }},   // a stored choice is kept
         {"ASTPCent", "1.25", [&] { return s.gAstPercent == 1.25; }},
         {"INTIMPLEMENTINGSTATECODE", "29.6", [&] { return s.gStateCode == 30; }},
         {"INTITEMCHARLENGTH", "50", [&] { return s.gItemNameLength == 50; }},

@@ -101,8 +101,8 @@ TEST_P(FillerTest, SalesBillLinesWrapAndOutstanding)
     EXPECT_EQ(r.MnfCode[4], "");
     EXPECT_EQ(r.UNIT[4], "10s");
     EXPECT_EQ(r.TaxAmtFree[4], "NA");
-    EXPECT_EQ(r.TQty, "3");
-    EXPECT_EQ(r.TTAmt, "24");
+    EXPECT_EQ(r.TQty, "3.00");
+    EXPECT_EQ(r.TTAmt, "24.00");
     EXPECT_EQ(r.PartyAddress, "Main Road");
     EXPECT_EQ(r.PartyTinNo, "TIN9");
     EXPECT_EQ(r.CashBill, "CREDIT");
@@ -167,7 +167,7 @@ TEST_P(FillerTest, PurchaseBillSkipsEntryRowAndPrintsUser)
     EXPECT_EQ(r.TaxAmt[1], "22.80");
     EXPECT_EQ(r.NetVal[1], "190.00");
     EXPECT_EQ(r.MRPExc[1], "27.72");
-    EXPECT_EQ(r.TTAmt, "45.6");
+    EXPECT_EQ(r.TTAmt, "45.60");
     EXPECT_EQ(r.SlNo[3], "");
     EXPECT_EQ(r.Inwords, "Rupees One Thousand Only");
 }

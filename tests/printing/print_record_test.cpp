@@ -86,7 +86,7 @@ TEST(TemplateVariables, ValuesByKey)
     EXPECT_EQ(GetVariableString(b, "Footer1", "Thank you"), "Thank you");
     b.TTAmt.clear();
     b.TaxAmount.clear();
-    EXPECT_EQ(GetVariableString(b, "TTAmt2", "Tax+"), "Tax+0");
+    EXPECT_EQ(GetVariableString(b, "TTAmt2", "Tax+"), "Tax+0.00");
     EXPECT_EQ(pageNoText(2, 3), "Page 2 of 3");
     // Lines beyond the bill read empty.
     EXPECT_EQ(b.line("ItemName", 99), "");

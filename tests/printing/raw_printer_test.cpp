@@ -211,21 +211,26 @@ TEST_F(CupsRawPrintTest, RetailFastBillArrivesWithItsColumns)
     bool printed = false;
     EXPECT_EQ(PrintBillText("RETAIL-FAST-Sales", o, &printed), nullptr);
     ASSERT_TRUE(printed) << prompts->last().toStdString();
-    // The built-in layout: reverse feed 3, draft at 12 cpi, 25 lines a page, feed 5.
-    const QByteArray start = QByteArray("\x1bj\x6c\x1b@\x1bt\x01\x1bM\x1bx", 12) + char(0) + "\x1bx" + char(0) + char(18);
+    // The built-in layout: code page 437, 66 lines a sheet, draft at 12 cpi,
+    // the item table condensed.
+    const QByteArray start = QByteArray("\x1b@\x1bt\x01\x1b" "C\x42\x1bM\x1bx", 12) + char(0) + "\x1bx" + char(0) + char(18);
     const QByteArray got = arrived(before, "Authorised Signatory");
     ASSERT_TRUE(got.contains(start)) << got.left(20).toHex().constData();
-    const QByteArray bar(1, char(0xB3));
-    const QByteArray line1 = "1 " + bar + "CIP " + bar + "Paracetamol 500         " + bar + "  10s" + bar
-                             + "B1         " + bar + "12/27  " + bar + "    2" + bar + "   9" + bar
-                             + " 12.50" + bar + " 15.00" + bar + "   25.00";
-    const QByteArray line2 = "2 " + bar + "CIP " + bar + "Cough Syrup 100ml       " + bar + "  10s" + bar
-                             + "B2         " + bar + "12/27  " + bar + "    4" + bar + "   9" + bar
-                             + " 12.50" + bar + " 15.00" + bar + "   50.00";
-    EXPECT_TRUE(got.contains(line1 + "\r\n" + line2 + "\r\n")) << got.constData();
-    EXPECT_TRUE(got.contains(QByteArray("Invoice No :\x1bG RB-0042\x1bH")));
-    EXPECT_TRUE(got.contains(QByteArray("Customer : \x1bG A|B Clinic\x1bH")))
+    auto L = [](const QByteArray& t, int w) { return t + QByteArray(w - t.size(), ' '); };
+    auto R = [](const QByteArray& t, int w) { return QByteArray(w - t.size(), ' ') + t; };
+    auto line = [&](const QByteArray& sn, const QByteArray& name, const QByteArray& batch,
+                    const QByteArray& qty, const QByteArray& total) {
+        return L(sn, 3) + L(name, 44) + L("", 9) + L(batch, 11) + L("12/27", 6) + R(qty, 10)
+               + QByteArray(11, ' ') + R("15.00", 10) + R("12.50", 10) + R("", 10) + R("", 12)
+               + R("", 6) + R(total, 13);
+    };
+    EXPECT_TRUE(got.contains(line("1", "Paracetamol 500", "B1", "2", "25.00") + "\r\n"
+                             + line("2", "Cough Syrup 100ml", "B2", "4", "50.00") + "\r\n"))
+        << got.constData();
+    EXPECT_TRUE(got.contains(QByteArray("Invoice No : \x1bGRB-0042\x1bH")));
+    EXPECT_TRUE(got.contains(QByteArray("Customer   : \x1bGA|B Clinic\x1bH")))
         << "a value's bar is not a box character";
-    EXPECT_TRUE(got.contains(QByteArray("Total Amount : \x1b\x12\x1b\x0e" "75.00")));
-    EXPECT_TRUE(got.contains(QByteArray(92, char(196))));
+    EXPECT_TRUE(got.contains(QByteArray("\x1bW\x01" "Bill Amount : 75.00\x1bW", 24)));
+    EXPECT_TRUE(got.contains(QByteArray(96, char(196))));
+    EXPECT_TRUE(got.endsWith('\f'));
 }

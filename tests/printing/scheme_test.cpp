@@ -41,15 +41,15 @@ TEST_P(SchemeTest, MissingSchemeLoadsBuiltInAndSavesIdenticalBytes)
     EXPECT_EQ(QFileInfo(path).fileName(), dbName + "_RETAIL-WINDOWS-Sales.txt");
     EXPECT_EQ(QFileInfo(path).dir().dirName(), "PrintSch");
     EXPECT_FALSE(QFileInfo::exists(path)) << "nothing is written by a load";
-    EXPECT_EQ(mdlMain::SystemSetting("RETAIL-WINDOWS-Sales_NOOFITEMS"), "25");
-    EXPECT_EQ(s.noOfItems, "25");
-    // The detailed layout: fixed words, pitch 0.25.
-    EXPECT_EQ(s.recordOf(nodeNumber("CompanyName")).caption, "COMPANY NAME");
+    EXPECT_EQ(mdlMain::SystemSetting("RETAIL-WINDOWS-Sales_NOOFITEMS"), "22");
+    EXPECT_EQ(s.noOfItems, "22");
+    // The detailed layout: the company's own name, pitch 0.25.
+    EXPECT_EQ(s.recordOf(nodeNumber("CompanyName")).caption, "Sree Medicals");
     EXPECT_DOUBLE_EQ(s.itemPitch(), 0.25);
 
     ASSERT_TRUE(s.saveTemplateFile());
     const QByteArray bytes = readAll(path);
-    EXPECT_EQ(bytes.count('\xDC'), 137);
+    EXPECT_EQ(bytes.count('\xDC'), kNodeCount);
     EXPECT_TRUE(bytes.endsWith('\xDC'));
     // No line breaks between records; only a caption (field 10) may hold one.
     const QList<QByteArray> recs = bytes.split('\xDC');
@@ -88,7 +88,7 @@ TEST_P(SchemeTest, KindsNamesAndBuiltInChoice)
     GraphicScheme d;
     ASSERT_TRUE(d.loadPrintTemplate("INVOICE-DEFAULT-Sales", false));
     EXPECT_EQ(d.recordOf(nodeNumber("CompanyName")).caption, "Sree Medicals");
-    EXPECT_EQ(d.recordOf(nodeNumber("Total")).left, 7.38);
+    EXPECT_EQ(d.recordOf(nodeNumber("Total")).left, 6.96);
 
     EXPECT_EQ(seedNameFor("X_WholeSale-A-Sales.txt", "Sales"), "WHOLESALE-WINDOWS.txt");
     EXPECT_EQ(seedNameFor("RETAILDB_A-Sales.txt", "Sales"), "RETAIL-WINDOWS.txt");
@@ -117,7 +117,7 @@ TEST_P(SchemeTest, EmptyKindRestoresFromSeedWithoutAnotherCompanysName)
     EXPECT_TRUE(e.emptyScheme());
     prompts->expect("This will clear all current schemes", ui::No);
     e.checkScheme();
-    EXPECT_EQ(readAll(e.filePath()), QByteArray(137, '\xDC'));
+    EXPECT_EQ(readAll(e.filePath()), QByteArray(kNodeCount, '\xDC'));
 
     // Restoring a sales scheme writes the seed with placeholders, not this company.
     GraphicScheme s;
@@ -163,7 +163,7 @@ TEST_P(SchemeTest, ExportImportAndUnknownKeys)
     EXPECT_TRUE(i.ticked(nodeNumber("PartyName")));
     EXPECT_EQ(i.recordOf(nodeNumber("PartyName")).caption, "To : ");
     EXPECT_FALSE(i.hasRecord(nodeNumber("CompanyName")));
-    EXPECT_TRUE(readAll(i.filePath()).contains("COMPANY NAME")) << "an import reaches the file only on save";
+    EXPECT_TRUE(readAll(i.filePath()).contains("Sree Medicals")) << "an import reaches the file only on save";
     EXPECT_EQ(i.noOfItems, "12");
     EXPECT_TRUE(i.landscape);
     EXPECT_FALSE(i.schemeText().contains("ScheduleNo"));

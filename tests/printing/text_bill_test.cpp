@@ -36,6 +36,7 @@ TextSchemeSettings plain(const QString& itemLines, const QString& footer = "0")
     TextSchemeSettings s;
     s.itemLines = itemLines;
     s.footerLines = footer;
+    s.formLength = "0";   // pages end by footer lines, not by form feeds
     return s;
 }
 
@@ -64,6 +65,12 @@ TEST(TextBill, ContinuationPagesRepeatTheHeadAndFillTheLastPage)
     for (int i = 26; i <= 50; ++i) expected += (i > 26 ? "\r\n" : "") + line(i);
     expected += "\r\nTAIL 1234.50";
     EXPECT_EQ(r.FillPreviewText(), expected);
+
+    // With a form length a form feed ends the page instead of the footer lines.
+    TextSchemeSettings sheet = plain("25", "3");
+    sheet.formLength = "66";
+    const QByteArray fed = TextBillRenderer(design, sheet, bill).FillPreviewText();
+    EXPECT_TRUE(fed.contains("\r\nContinued to page .... 2\r\n\fHEAD B-17\r\n")) << fed.constData();
 
     // Item Lines 0: every line on one page, no continuation.
     const QByteArray one = TextBillRenderer(design, plain("0", "3"), bill).FillPreviewText();
@@ -165,6 +172,7 @@ TEST(TextBill, PrintStreamIsByteExact)
     BillPrintRecord b = billOf(1);
     b.PartyName = "A|B=C_D";
     TextSchemeSettings s = plain("0");
+    s.formLength = "66";
     s.left = "2";
     s.reverseFeed = "15";
     s.forwardFeed = "2";
@@ -173,12 +181,14 @@ TEST(TextBill, PrintStreamIsByteExact)
     const QByteArray design = "<B>X</B>==<PartyName>\r\nSN>|Qty>\r\n__:)`";
     QByteArray expected = bytes({27, 106, 252, 27, 106, 252, 27, 106, 36});   // reverse feed 15
     expected += bytes({27, 64, 27, 116, 1});                                  // initialise, table 1
+    expected += bytes({27, 67, 66});                                          // 66 lines a sheet
     expected += bytes({27, 77});                                              // size 10, normal
     expected += bytes({27, 120, 0, 27, 120, 0});                              // DRAFT
     expected += bytes({18});                                                  // condensed off
     expected += "  " + bytes({27, 87, 1}) + "X" + bytes({27, 87, 0}) + bytes({205, 205}) + "A|B=C_D\r\n";
     expected += "  1 " + bytes({179}) + "   2\r\n";
     expected += "  " + bytes({196, 196, 179, 240});
+    expected += "\f";                                                         // the page ends
     expected += "\r\n\r\n";                                                   // forward feed 2
     EXPECT_EQ(TextBillRenderer(design, s, b).printStream(), expected);
 }
@@ -202,6 +212,7 @@ TEST(TextBill, PitchTypefaceAndTagsByScheme)
         s.fontSize = c.size;
         s.fontName = c.font;
         s.reverseFeed = s.forwardFeed = "0";
+        s.formLength = "0";   // no form length: no ESC C, no form feed
         const QByteArray out = TextBillRenderer("SN>", s, b).printStream();
         EXPECT_EQ(out, bytes({27, 64, 27, 116, 1}) + c.setup) << c.size << c.font;
     }
@@ -214,8 +225,10 @@ TEST(TextBill, PitchTypefaceAndTagsByScheme)
     s.fontName = "SANS SERIEF";
     s.fontSize = "10";
     s.reverseFeed = s.forwardFeed = "0";
+    s.formLength = "0";
     const QByteArray scheme = bytes({27, 120, 1, 27, 107, 1});
-    QByteArray body = bytes({27, 18, 27, 14}) + "a" + bytes({27, 15}) + "b" + bytes({27, 18})
+    // DC2 (not ESC DC2, which ESC/P lacks) ends condensed.
+    QByteArray body = bytes({18, 27, 14}) + "a" + bytes({27, 15}) + "b" + bytes({18})
                       + bytes({27, 71}) + "c" + bytes({27, 72}) + bytes({27, 52}) + "d" + bytes({27, 53})
                       + bytes({27, 45, 1}) + "e" + bytes({27, 45, 0}) + bytes({27, 77}) + "f" + bytes({27, 77})
                       + scheme + "g" + scheme + bytes({27, 120, 1, 27, 107, 0}) + "h" + scheme
@@ -225,6 +238,6 @@ TEST(TextBill, PitchTypefaceAndTagsByScheme)
 
     s.condensed = true;
     const QByteArray cond = TextBillRenderer(design, s, b).printStream();
-    EXPECT_TRUE(cond.contains(bytes({27, 18, 27, 14}) + "a" + bytes({27, 15}) + "b" + bytes({27, 71})))
+    EXPECT_TRUE(cond.contains(bytes({18, 27, 14}) + "a" + bytes({27, 15}) + "b" + bytes({27, 71})))
         << "condensed: </BIG> returns to condensed, <SML> tags are dropped";
 }

@@ -53,16 +53,16 @@ TEST_F(TextSchemeTest, FirstLoadWritesTheBuiltInLayout)
     const QList<QByteArray> sections = file.split('\xA2');
     ASSERT_EQ(sections.size(), 3);
     EXPECT_EQ(sections[0].count('\xDC'), 93);
-    EXPECT_EQ(sections[1].count("\r\n"), 35);
-    EXPECT_TRUE(sections[1].startsWith("                               <B> INVOICE FORM 8A </B>\r\n"
-                                       "               <BIG> Sree Medicals </BIG> \r\n"
-                                       "                    <B> MG Road, Kochi          </B> \r\n"));
-    EXPECT_TRUE(sections[1].contains("\r\nSN>|Mnf>|ItemName               >|UNIT>|     Batch>|Expiry>| Qty>|PTR>| Rate>| MRP >|  Total>|\r\n"));
-    EXPECT_TRUE(sections[1].endsWith(QByteArray(60, ' ') + "For Sree Medicals\r\n"
-                                     "                                                                 Authorised Signatory \r\n\r\n"));
-    EXPECT_EQ(sections[2], QByteArray("CharWidth=80\x83" "Condensed=0\x83Left=0\x83ItemLines=25\x83"
-                                      "ForwardFeed=5\x83ReverseFeed=3\x83Printer=\x83"
-                                      "FontName=DRAFT\x83" "FontSize=10\x83" "FooterLines=28"));
+    EXPECT_TRUE(sections[1].startsWith("</SML>" + QByteArray(35, ' ') + "<BIG>Sree Medicals</BIG>\r\n"));
+    EXPECT_TRUE(sections[1].contains("<B>Tax Invoice</B>"));
+    EXPECT_TRUE(sections[1].contains("GSTIN : <GSTIN>"));
+    EXPECT_TRUE(sections[1].contains("Place of Supply : <PlaceOfSale>"));
+    EXPECT_TRUE(sections[1].contains("\r\nSN >ItemName"));
+    EXPECT_TRUE(sections[1].endsWith(QByteArray(50, ' ') + "Authorised Signatory\r\n\r\n"));
+    EXPECT_EQ(sections[2], QByteArray("CharWidth=96\x83" "Condensed=0\x83Left=0\x83ItemLines=25\x83"
+                                      "ForwardFeed=0\x83ReverseFeed=0\x83Printer=\x83"
+                                      "FontName=DRAFT\x83" "FontSize=10\x83" "FooterLines=0\x83"
+                                      "FormLength=66"));
     // Records land on their nodes, ticked by their fourth field.
     const int rf = textpalette::indexOf("ReportFooter");
     EXPECT_EQ(s.records[rf], QString::fromUtf8("ReportFooter£SANS SERIEF£10£0"));
@@ -132,7 +132,8 @@ TEST_F(TextSchemeTest, FileNamesImportsAndFaultyFiles)
     writeAll(own, "just text");
     prompts->clear();
     EXPECT_FALSE(s.loadPrintTemplate("Shop.txt"));
-    EXPECT_EQ(prompts->last(), "Failed to get Print formats");
+    EXPECT_TRUE(prompts->last().startsWith("Failed to get Print formats")) << prompts->last().toStdString();
+    EXPECT_TRUE(prompts->last().contains("Shop.txt"));
     EXPECT_EQ(prompts->shown().back().icon, ui::Icon::Critical);
 
     // Names that would leave the scheme folder are refused.

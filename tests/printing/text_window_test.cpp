@@ -96,7 +96,7 @@ TEST_F(TextWindowTest, PreviewShowsTheFilledLayoutAndDesignEditsPrint)
     auto* design = w->findChild<QPlainTextEdit*>("txtDesign");
     auto* tree = w->findChild<QTreeWidget*>("trvPrint");
     ASSERT_TRUE(preview && design && tree);
-    EXPECT_TRUE(preview->toPlainText().contains("Invoice No :<STRONG> B-17</STRONG>"));
+    EXPECT_TRUE(preview->toPlainText().contains("Invoice No : <STRONG>B-17</STRONG>"));
     EXPECT_TRUE(preview->toPlainText().contains("Paracetamol 750"));
     EXPECT_FALSE(preview->toPlainText().contains("<InvNo>"));
 
@@ -161,6 +161,7 @@ TEST_F(TextWindowTest, ExportImportAndRestoreFromTheDesigner)
     EXPECT_EQ(design->toPlainText(), "Imported SN>");
     prompts->expect("This will clear all current schemes and default scheme will be loaded", ui::Yes);
     w->cmdRestore_Click();
-    EXPECT_TRUE(design->toPlainText().startsWith("                               <B> INVOICE FORM 8A </B>\n"));
+    EXPECT_TRUE(design->toPlainText().startsWith("</SML>")) << design->toPlainText().left(80).toStdString();
+    EXPECT_TRUE(design->toPlainText().contains("<B>Tax Invoice</B>"));
     prompts->verifyAllShown();
 }

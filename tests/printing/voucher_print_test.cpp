@@ -2,6 +2,7 @@
 // scheme's settings.
 
 #include "core/Globals.h"
+#include "core/Numbers.h"
 #include "core/mdlMain.h"
 #include "printing/AmountInWords.h"
 #include "printing/RawPrinter.h"
@@ -24,6 +25,8 @@ QByteArray bytes(std::initializer_list<int> codes)
     return out;
 }
 QByteArray blanks(int n) { return QByteArray(n, ' '); }
+QByteArray L(const QByteArray& t, int w) { return t + blanks(w - int(t.size())); }
+QByteArray R(const QByteArray& t, int w) { return blanks(w - int(t.size())) + t; }
 
 VoucherPrintRecord voucherOf(int lines)
 {
@@ -96,9 +99,11 @@ TEST_P(VoucherPrintTest, PageAndStreamAreByteExact)
     QByteArray words = kCrLf + (BillAmountInWords(150.5).toLatin1() + blanks(40)).left(40) + kCrLf;
     words.replace("  ", " ");
     QByteArray page = H + kCrLf + blanks(16) + "Receipt" + kCrLf + rule + kCrLf
-                      + "No.   Particulars    " + "   Amount" + kCrLf + rule + kCrLf
-                      + "1     Cash           " + "      100" + kCrLf + "2     Bank           " + "     50.5"
-                      + kCrLf + rule + kCrLf + "TOTAL " + blanks(15) + "   150.50" + kCrLf
+                      // The amount column holds a wholesaler's figure; the particulars
+                      // take the rest of the line.
+                      + "No.   " + L("Particulars", 20) + R("Amount", 14) + kCrLf + rule + kCrLf
+                      + "1     " + L("Cash", 20) + R("100", 14) + kCrLf + "2     " + L("Bank", 20) + R("50.5", 14)
+                      + kCrLf + rule + kCrLf + "TOTAL " + blanks(20) + R("150.50", 14) + kCrLf
                       + QByteArray(40, char(205)) + kCrLf
                       + "\x1b" "E" + blanks(16) + "Total : 150.50" + blanks(10) + "\x1b" "F" + kCrLf
                       + words + kCrLf + "Narration : paid" + blanks(24) + kCrLf + "" + kCrLf
@@ -132,7 +137,7 @@ TEST_P(VoucherPrintTest, FixedHeightBreaksPagesAndFillsLines)
         const QByteArray lastLine = (QByteArray::number(c.lines) + "      ").left(6) + "Ledger";
         const qsizetype at = page.lastIndexOf(lastLine);
         ASSERT_GT(at, 0);
-        const qsizetype ruleAt = page.indexOf(QByteArray(120, char(196)), at);
+        const qsizetype ruleAt = page.indexOf(QByteArray(110, char(196)), at);
         const QByteArray between = page.mid(at, ruleAt - at);
         EXPECT_EQ(between.count("\r\n"), c.fillers + 1) << c.itemLines << "/" << c.lines;
     }
@@ -146,7 +151,7 @@ TEST_P(VoucherPrintTest, DefaultsEmptyVoucherAndWidthCheck)
 {
     VoucherPrinter p = loaded(VoucherPrintRecord{});
     // Defaults are stored on the first read.
-    EXPECT_EQ(mdlMain::SystemSetting("BLNTOTALWIDTH_" + kScheme), "120");
+    EXPECT_EQ(mdlMain::SystemSetting("BLNTOTALWIDTH_" + kScheme), "110");
     EXPECT_EQ(mdlMain::SystemSetting("STRFORMATSTRING_" + kScheme), "No.|<Particulars |>Amount");
     EXPECT_EQ(mdlMain::SystemSetting("INTFONTSIZE_" + kScheme), "2");
     EXPECT_TRUE(p.condensed);
@@ -165,7 +170,7 @@ TEST_P(VoucherPrintTest, DefaultsEmptyVoucherAndWidthCheck)
     p.columns[1].twips = 5000;
     p.columns[2].twips = 2100;
     EXPECT_FALSE(p.checkWidth());
-    EXPECT_EQ(prompts->last(), " Total Width is 121 and available width is 120");
+    EXPECT_EQ(prompts->last(), " Total Width is 121 and available width is 110");
     EXPECT_EQ(prompts->shown().back().icon, ui::Icon::Critical);
     // Remembered widths come back in the next window of the scheme.
     p.MemGridListColPos(true);
@@ -222,7 +227,7 @@ TEST_P(VoucherPrintTest, ResetDeletesOnlyThisSchemeOnThisWorkstation)
     w->cmdReset_Click();
     prompts->verifyAllShown();
     EXPECT_EQ(mdlMain::SystemSetting(p.widthsKey()), ":500:500:500");
-    EXPECT_EQ(mdlMain::SystemSetting("BLNTOTALWIDTH_" + kScheme), "120");
+    EXPECT_EQ(mdlMain::SystemSetting("BLNTOTALWIDTH_" + kScheme), "110");
 }
 
 TEST_P(VoucherPrintTest, WindowStoresChangesAndRefusesAPageOfNoLines)
@@ -255,6 +260,36 @@ TEST_P(VoucherPrintTest, WindowStoresChangesAndRefusesAPageOfNoLines)
     // Without the preview the window goes at once.
     EXPECT_EQ(PrintVoucherText(kScheme, voucherOf(1), false, false), nullptr);
     EXPECT_EQ(sink.jobs.size(), 1);
+}
+
+TEST_P(VoucherPrintTest, WholesaleAmountsAndLongParticularsFitTheCarriage)
+{
+    VoucherPrintRecord v;
+    v.lines = {{5, QString::fromUtf8("Müller & Sons — Drug Distributors, Broadway Wholesale Market, "
+                                     "Ernakulam, against bills 1041 to 1047 of December"),
+                "12345678.90"},
+               {7, "Cash", "99999999999999.99"}};
+    v.vchNo = "12";
+    v.vchDate = QDate(2026, 12, 14);
+    v.balance = "12345678.90";
+    v.caption = "Receipt";
+    VoucherPrinter p = loaded(v);
+    // The defaults: 110 characters and a margin of 5 at 15 characters an inch, 8".
+    EXPECT_LE(Numbers::Val(p.totalWidth) + Numbers::Val(p.leftMargin), 120);
+    const QByteArray page = p.PlainPaperText();
+    const QList<QByteArray> lines = page.split('\n');
+    for (const QByteArray& l : lines) {
+        QByteArray t = l;
+        t.replace("\r", "").replace("\x1b" "E", "").replace("\x1b" "F", "").replace("\x1b\x0e", "");
+        EXPECT_LE(t.size(), 120) << t.constData();
+    }
+    // The amount whole, the particulars on lines of their own column.
+    EXPECT_TRUE(page.contains(" 12345678.90\r\n")) << page.constData();
+    EXPECT_TRUE(page.contains(QByteArray("M\x81ller & Sons - Drug Distributors")));
+    EXPECT_TRUE(page.contains("December")) << "the rest of the particulars on the next line";
+    // A figure wider than its column: "#", never a shorter figure.
+    EXPECT_TRUE(page.contains(QByteArray(14, '#')));
+    EXPECT_FALSE(page.contains("9999999999999"));
 }
 
 VARNOK_DB_TEST(VoucherPrintTest);

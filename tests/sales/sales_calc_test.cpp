@@ -337,6 +337,18 @@ TEST(SalesCalc, TaxSplit)
     CalcAmounts(t3, b, settings());
     EXPECT_EQ(b.taxSplit.split("\r\n")[0].simplified(), "Tax% Taxable IGST");
     EXPECT_EQ(b.taxSplit.split("\r\n")[1].simplified(), "18 100 18");
+
+    // Wholesaler figures of ten characters and more keep every digit, and a
+    // blank stands between two figures on every line.
+    MemoryLineTable t4 = makeBill({{"10695568.17", "1", "", "6", "6"},
+                                   {"99999999.99", "1", "", "0", "0", "18"}});
+    CalcAmounts(t4, b, settings());
+    const QStringList big = b.taxSplit.split("\r\n");
+    ASSERT_GE(big.size(), 3);
+    EXPECT_EQ(big[1].simplified(), "12 10695568.17 641734.09 641734.09 0");
+    EXPECT_EQ(big[2].simplified(), "18 99999999.99 0 0 18000000");
+    for (const QString& line : big.mid(0, 3))
+        EXPECT_EQ(line.size(), big[0].size()) << line.toStdString();
 }
 
 TEST(SalesPricingMath, PriceListAndRateFixing)

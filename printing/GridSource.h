@@ -1,0 +1,79 @@
+#pragma once
+// A read-only view of a report grid as the grid printers read it: texts,
+// column widths and row heights in twips, alignment codes, fonts, colours,
+// merge flags, fixed rows and columns and the row data. Any grid or model that
+// wants to be printed presents itself through this interface.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <QVariant>
+
+namespace printing {
+
+// Alignment codes of a column or cell, as the grids number them.
+enum GridAlign {
+    AlignLeftTop = 0, AlignLeftCentre = 1, AlignLeftBottom = 2,
+    AlignCentreTop = 3, AlignCentreCentre = 4, AlignCentreBottom = 5,
+    AlignRightTop = 6, AlignRightCentre = 7, AlignRightBottom = 8,
+    AlignGeneral = 9,
+};
+
+// How the grid merges cells of equal text.
+enum GridMerge { MergeNever = 0, MergeFree = 1, MergeRestrictRows = 2, MergeRestrictColumns = 3,
+                 MergeRestrictAll = 4 };
+
+class GridSource {
+public:
+    virtual ~GridSource() = default;
+
+    virtual int rows() const = 0;
+    virtual int cols() const = 0;
+    virtual int fixedRows() const { return 1; }
+    virtual int fixedCols() const { return 0; }
+
+    virtual QString text(int row, int col) const = 0;
+    // Twips; 0 hides the column or row.
+    virtual double colWidth(int col) const = 0;
+    virtual double rowHeight(int row) const = 0;
+    // A width in characters a filling window may give a column (text pages).
+    virtual QVariant colData(int col) const { return {}; }
+    virtual QVariant rowData(int row) const { return {}; }
+
+    // GridAlign codes: the column's body alignment, its heading alignment and a
+    // cell's own alignment (AlignGeneral when the cell has none).
+    virtual int colAlignment(int col) const { return AlignGeneral; }
+    virtual int fixedAlignment(int col) const { return AlignLeftCentre; }
+    virtual int cellAlignment(int row, int col) const { return AlignGeneral; }
+
+    virtual QFont font() const { return QFont(QStringLiteral("Arial"), 8); }
+    virtual bool wordWrap() const { return false; }
+    // Cell styles as bits: 1 bold, 2 italic, 4 underline.
+    virtual int cellFontStyle(int row, int col) const { return 0; }
+
+    virtual int mergeCells() const { return MergeNever; }
+    virtual bool mergeRow(int row) const { return false; }
+    virtual bool mergeCol(int col) const { return false; }
+
+    // Colours; an invalid cell background means the grid's background.
+    virtual QColor backColor() const { return Qt::white; }
+    virtual QColor backColorFixed() const { return QColor(212, 208, 200); }
+    virtual QColor foreColorFixed() const { return Qt::black; }
+    virtual QColor gridColor() const { return QColor(192, 192, 192); }
+    virtual QColor gridColorFixed() const { return Qt::black; }
+    virtual QColor cellBackColor(int row, int col) const { return {}; }
+    virtual QColor cellForeColor(int row, int col) const { return Qt::black; }
+
+    // A cell's picture (null when none) and its alignment code (GridAlign).
+    virtual QImage cellPicture(int row, int col) const { return {}; }
+    virtual int cellPictureAlignment(int row, int col) const { return AlignLeftTop; }
+
+    // The selection: current cell and the other corner.
+    virtual int row() const { return fixedRows(); }
+    virtual int col() const { return fixedCols(); }
+    virtual int rowSel() const { return row(); }
+    virtual int colSel() const { return col(); }
+};
+
+} // namespace printing

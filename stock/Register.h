@@ -1,0 +1,6 @@
+#pragma once
+
+namespace stock {
+// Registers the stock journal window with the shell.
+void registerWindows();
+}

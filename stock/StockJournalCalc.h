@@ -1,0 +1,55 @@
+#pragma once
+// The arithmetic of a stock voucher: a line's tax, taxable value and amount
+// from its cells, the voucher's totals, and the tax percentages of its lines
+// from the item master under the voucher's tax mode and place of sale.
+
+#include "stock/StockJournal.h"
+
+#include <QHash>
+
+namespace stock {
+
+// An item's tax percentages as the item master holds them.
+struct ItemTaxRates {
+    double cgst = 0, sgst = 0, igst = 0, gst = 0, cst = 0;
+};
+using ItemTaxTable = QHash<qint64, ItemTaxRates>;
+
+class StockJournalCalc {
+public:
+    explicit StockJournalCalc(int companyStateCode, QString amtFormat = QStringLiteral("#0.00"));
+
+    // The rate a line is priced at (sales rate for delivery notes and sales
+    // returns, purchase rate for the others) and the column of its
+    // tax-inclusive flag.
+    static int rateColumn(int mode);
+    static int rateFlagColumn(int mode);
+
+    // The line computation after a cell of `changedColumn` was typed: tax
+    // amounts (unless the CGST amount itself was typed), taxable value, cess
+    // and amount.
+    void computeLine(JournalLine& l, int mode, int changedColumn) const;
+
+    // A text typed into a quantity, rate or CGST amount cell of line `index`:
+    // the cell takes it, a positive Qty+ clears Qty- and the other way round,
+    // the line is computed (not for the PTR cell) and the totals follow.
+    void typed(Voucher& v, size_t index, int column, const QString& text) const;
+
+    // Serial numbers, the intra/inter-state flag and the totals.
+    void CalculateAmount(Voucher& v) const;
+
+    // Tax percentages of one line (index) or of every line (index < 0) from
+    // the item rates under the voucher's tax mode and place of sale; the
+    // columns the mode does not use are cleared, each line is computed again
+    // and then the totals. GST also sets the tax type.
+    void ChangeTaxPercentages(Voucher& v, int index, const ItemTaxTable& rates) const;
+
+    bool interState(const Voucher& v) const { return v.stateId != m_state; }
+    QString amtFormat() const { return m_amtFormat; }
+
+private:
+    int m_state;
+    QString m_amtFormat;
+};
+
+} // namespace stock

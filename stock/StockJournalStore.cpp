@@ -1,0 +1,613 @@
+#include "stock/StockJournalStore.h"
+
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "core/db/Dialect.h"
+#include "core/mdlControlManager.h"
+#include "core/posting/BatchGiveBack.h"
+#include "core/posting/DocumentLock.h"
+#include "core/posting/DocumentPosting.h"
+#include "core/posting/mdlAccounts.h"
+#include "core/ui/Prompt.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+
+namespace stock {
+
+namespace {
+
+// Thrown after a refusal whose message has been shown.
+struct Shown {};
+
+const QString kLockKind = QStringLiteral("StockJournal");
+
+QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+
+QString repeated(const QString& part, int n)
+{
+    QStringList parts;
+    for (int i = 0; i < n; ++i) parts << part;
+    return parts.join(QStringLiteral(", "));
+}
+
+const char* const kLineColumns =
+    "VchID, SlNo, ItemID, Batch, Expiry, QtyIN, QtyOut, Free, PRate, PTR, SRate, MRP, TaxPer, TaxAmount, "
+    "Amount, MfgDate, SratePercent, RateInclusivePurchase, RateInclusive, TaxOnMRP, AddTaxTovalue, "
+    "WaitingForPurchaseReturn, CGSTTaxPer, CGSTTaxAmt, SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, "
+    "ItaxableAmt, IcessPer, IcessAmt, SourceVchID, SourceSlNo";
+constexpr int kLineColumnCount = 33;
+
+const char* const kColumnNames[ColumnCount] = {
+    "No", "Item", "Batch", "MfgDate", "Expiry", "Qty+", "Qty-", "Free", "PRate", "PTR", "S.Rate", "MRP",
+    "CGST %", "CGST Amt", "SGST %", "SGST Amt", "IGST %", "IGST Amt", "Amount", "S.Rate %", "SalesRateIncl",
+    "PurchRateIncl", "Medicine", "", "Taxable", "Cess Amt", "Cess %", ""};
+
+QString lineName(const JournalLine& l, size_t i)
+{
+    return QStringLiteral("line %1 (%2)").arg(i + 1).arg(l.at(ColItem).trimmed());
+}
+
+QDate lineExpiry(const JournalLine& l) { return l.expiry.isValid() ? l.expiry : readCellDate(l.at(ColExpiry)); }
+QDate lineMfg(const JournalLine& l) { return l.mfgDate.isValid() ? l.mfgDate : readCellDate(l.at(ColMfgDate)); }
+
+// One typed number: blank is 0; anything else must be a finite number within limit.
+bool checkNumber(const QString& text, double limit, bool allowNegative, QString* why)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return true;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) {
+        *why = QStringLiteral("is not a number");
+        return false;
+    }
+    if (std::fabs(v) > limit) {
+        *why = QStringLiteral("is too large");
+        return false;
+    }
+    if (v < 0 && !allowNegative) {
+        *why = QStringLiteral("is below 0");
+        return false;
+    }
+    return true;
+}
+
+// Line quantities after the save's own rule: the kind's quantity column wins.
+void settleQuantities(JournalLine& l, int mode)
+{
+    const QString zero = QStringLiteral("0");
+    if ((mode == ReceiptNote || mode == SalesReturn) && l.num(ColQtyIn) > 0) l.set(ColQtyOut, zero);
+    if ((mode == DeliveryNote || mode == PurchaseReturn) && l.num(ColQtyOut) > 0) l.set(ColQtyIn, zero);
+}
+
+int stockMode(const JournalLine& l, int mode)
+{
+    if (mode == SalesReturn) return mdlStock::StockIn;
+    if (l.num(ColQtyIn) > 0) return mdlStock::StockIn;
+    if (l.num(ColQtyOut) > 0) return mdlStock::StockOut;
+    // A line of free goods only moves the kind's way.
+    return mode == ReceiptNote ? mdlStock::StockIn : mdlStock::StockOut;
+}
+
+void hashRows(QCryptographicHash& h, const std::vector<db::Row>& rows)
+{
+    for (const db::Row& r : rows) {
+        for (int i = 0; i < r.count(); ++i) {
+            h.addData(db::toText(r[i]).toUtf8());
+            h.addData(QByteArrayView("\x1f", 1));
+        }
+        h.addData(QByteArrayView("\x1e", 1));
+    }
+    h.addData(QByteArrayView("\x1d", 1));
+}
+
+// Gives the waiting mark back to the sales-return lines a stored purchase
+// return took.
+void giveBackWaitingMarks(const db::Database& db, qint64 vchId)
+{
+    db.exec(QStringLiteral(
+                "UPDATE tblStockJournalDetail SET WaitingForPurchaseReturn = 1 WHERE EXISTS ("
+                "SELECT 1 FROM tblStockJournalDetail r WHERE r.VchID = ? AND r.SourceVchID = tblStockJournalDetail.VchID "
+                "AND r.SourceSlNo = tblStockJournalDetail.SlNo)"),
+            {vchId});
+}
+
+} // namespace
+
+StockJournalStore::StockJournalStore(const db::Database& db, StoreSettings settings)
+    : m_db(db), m_settings(std::move(settings)), m_calc(m_settings.stateCode, m_settings.amtFormat)
+{
+}
+
+qint64 StockJournalStore::nextVchId() const { return m_db.nextId(QStringLiteral("tblStockJournal"), QStringLiteral("VchID")); }
+
+QString StockJournalStore::nextVchNo(const QString& kind) const
+{
+    const db::Dialect& d = m_db.dialect();
+    QString digitsOnly = QStringLiteral("TRIM(VchNo)");
+    for (char c = '0'; c <= '9'; ++c)
+        digitsOnly = QStringLiteral("REPLACE(%1, '%2', '')").arg(digitsOnly).arg(QChar(c));
+    const QString sql = QStringLiteral(
+                            "SELECT MAX(CASE WHEN LENGTH(TRIM(VchNo)) BETWEEN 1 AND 15 AND %1 = '' THEN %2 END) "
+                            "FROM tblStockJournal WHERE VchType = ?")
+                            .arg(digitsOnly, d.castReal(d.castText(QStringLiteral("TRIM(VchNo)"))));
+    const double top = db::toDouble(m_db.scalar(sql, {kind}));
+    return QString::number(qint64(top) + 1);
+}
+
+QByteArray StockJournalStore::readStamp(const db::Database& db, qint64 vchId, const QString& kind)
+{
+    const auto head = db.rows(QStringLiteral("SELECT * FROM tblStockJournal WHERE VchID = ? AND VchType = ?"),
+                              {vchId, kind});
+    if (head.empty()) return {};
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    hashRows(h, head);
+    hashRows(h, db.rows(QStringLiteral("SELECT * FROM tblStockJournalDetail WHERE VchID = ? ORDER BY SlNo"), {vchId}));
+    hashRows(h, db.rows(QStringLiteral("SELECT ChargeName, Operation, Amount, Narration FROM tblCharges "
+                                       "WHERE VchType = ? AND RefID = ? ORDER BY ChargeName, Operation, Amount"),
+                        {kind, vchId}));
+    return h.result();
+}
+
+bool StockJournalStore::checkNumbers(const Voucher& v, SaveOutcome& out)
+{
+    QString why;
+    auto box = [&](const QString& text, const QString& name) {
+        if (checkNumber(text, kMaxAmount, false, &why)) return true;
+        ui::warn(QStringLiteral("The %1 \"%2\" %3. Please correct it.").arg(name, text.trimmed(), why));
+        return false;
+    };
+    if (!box(v.discount, QStringLiteral("discount")) || !box(v.otherExp, QStringLiteral("other expenses")) ||
+        !box(v.retInvValue, QStringLiteral("bill amount")))
+        return false;
+    for (size_t i = 0; i < v.lines.size(); ++i) {
+        const JournalLine& l = v.lines[i];
+        for (int c = ColQtyIn; c <= ColCessPer; ++c) {
+            if (c == ColSalesRateIncl || c == ColPurchRateIncl || c == ColMedicine || c == ColAddTax) continue;
+            const bool qty = c == ColQtyIn || c == ColQtyOut || c == ColFree;
+            const bool pct = c == ColCgstPer || c == ColSgstPer || c == ColIgstPer || c == ColCessPer ||
+                             c == ColSratePercent;
+            const double limit = qty ? kMaxQuantity : pct ? kMaxPercent : kMaxAmount;
+            if (checkNumber(l.at(c), limit, false, &why)) continue;
+            ui::warn(QStringLiteral("The %1 \"%2\" of %3 %4. Please correct it.")
+                         .arg(QLatin1String(kColumnNames[c]), l.at(c).trimmed(), lineName(l, i), why));
+            out.focus = SaveOutcome::GridCell;
+            out.line = int(i);
+            out.column = c;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StockJournalStore::checkVoucher(Voucher& v, SaveOutcome& out) const
+{
+    const QString kind = v.kind();
+    if (kind.isEmpty()) return false;
+    if (!mdlControlManager::CheckPermission(v.editMode ? 2 : 1, kind)) return false;
+    if (Numbers::Val(v.vchNo.trimmed()) == 0) {
+        ui::warn("Please enter the VoucherNumber");
+        out.focus = SaveOutcome::VoucherNumber;
+        return false;
+    }
+    if (v.mop.trimmed().isEmpty()) v.mop = QStringLiteral("Cash");
+    const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
+    if (credit && v.ledgerId == 0) {
+        ui::info("Please select a party for the credit sale");
+        out.focus = SaveOutcome::Party;
+        return false;
+    }
+    if (!credit && v.ledgerId == 0) v.ledgerId = 100;
+
+    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const JournalLine& l) { return l.itemId == 0; }),
+                  v.lines.end());
+    auto refuseAt = [&](size_t i, int column) {
+        out.focus = SaveOutcome::GridCell;
+        out.line = int(i);
+        out.column = column;
+        return false;
+    };
+    for (size_t k = v.lines.size(); k-- > 0;) {
+        const JournalLine& l = v.lines[k];
+        if (l.at(ColBatch).trimmed().isEmpty() || l.at(ColExpiry).trimmed().isEmpty() ||
+            (m_settings.mfgDateRequired && l.at(ColMfgDate).trimmed().isEmpty())) {
+            ui::warn("Please Correct or remove this invalid Entry");
+            return refuseAt(k, ColItem);
+        }
+    }
+    for (size_t i = 0; i < v.lines.size(); ++i) {
+        const JournalLine& l = v.lines[i];
+        if (!lineExpiry(l).isValid()) {
+            ui::warn(QStringLiteral("The expiry date \"%1\" of %2 is not a date. Please correct it.")
+                         .arg(l.at(ColExpiry).trimmed(), lineName(l, i)));
+            return refuseAt(i, ColExpiry);
+        }
+        if (!l.at(ColMfgDate).trimmed().isEmpty() && !lineMfg(l).isValid()) {
+            ui::warn(QStringLiteral("The manufacturing date \"%1\" of %2 is not a date. Please correct it.")
+                         .arg(l.at(ColMfgDate).trimmed(), lineName(l, i)));
+            return refuseAt(i, ColMfgDate);
+        }
+    }
+    if (!checkNumbers(v, out)) return false;
+    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(),
+                                 [](const JournalLine& l) {
+                                     return l.num(ColQtyIn) + l.num(ColQtyOut) + l.num(ColFree) == 0;
+                                 }),
+                  v.lines.end());
+    if (v.lines.empty()) {
+        ui::info("Please enter items to save the voucher");
+        out.focus = SaveOutcome::GridCell;
+        out.line = 0;
+        out.column = ColItem;
+        return false;
+    }
+    for (JournalLine& l : v.lines) settleQuantities(l, v.mode);
+    m_calc.CalculateAmount(v);
+    return true;
+}
+
+SaveOutcome StockJournalStore::save(Voucher& v)
+{
+    SaveOutcome out;
+    if (!checkVoucher(v, out)) return out;
+    try {
+        writeVoucher(v);
+    } catch (const Shown&) {
+        return out;
+    } catch (const mdlAccounts::PostingError&) {
+        return out;
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+        return out;
+    }
+    out.saved = true;
+    return out;
+}
+
+void StockJournalStore::writeVoucher(Voucher& v) const
+{
+    const QString kind = v.kind();
+    db::Transaction t(m_db);
+    posting::DocumentPosting post(m_db);
+    qint64 id = v.vchId;
+    QString no = v.vchNo.trimmed();
+    if (v.editMode) {
+        if (id < 1) {
+            ui::msgBox("An error occured while saving, try saving again.", ui::Ok, ui::Icon::Information,
+                       gLogin().gTitle);
+            throw Shown{};
+        }
+        posting::lockDocument(m_db, kLockKind, id);
+        const QByteArray now = readStamp(m_db, id, kind);
+        if (now.isEmpty()) {
+            ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it. "
+                                    "It cannot be saved again.").arg(kind, no));
+            throw Shown{};
+        }
+        if (v.stamp.isEmpty() || now != v.stamp) {
+            ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
+                                    "Please open it again before changing it.").arg(kind, no));
+            throw Shown{};
+        }
+        if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
+        posting::giveBackBatchQuantities(m_db, kind, id);
+        post.removeStock(kind, id);
+        post.removeVouchers(kind, id);
+        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
+    } else {
+        m_db.lockForNewId(QStringLiteral("tblStockJournal"));
+        id = nextVchId();
+        no = nextVchNo(kind);
+        // A new id: nobody else can hold its lock; taken for the rows below.
+        posting::lockDocument(m_db, kLockKind, id);
+    }
+
+    const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
+    const int nonSaleable = v.mode == SalesReturn ? v.returnMode : 0;
+    const db::Params head{no, kind, dateOrNull(v.vchDate), v.ledgerId, Numbers::Val(v.otherExp),
+                          Numbers::Val(v.discount), v.amount, v.mop, v.salesManId, v.taxAmt,
+                          taxModeTexts().value(v.taxMode), v.narration.left(500), v.processed ? 1 : 0,
+                          nonSaleable, v.cgstTot, v.sgstTot, v.igstTot, v.taxType, v.stateId,
+                          v.partyGstin, v.retInvNo.trimmed(),
+                          v.retInvDate.isValid() ? cellDate(v.retInvDate) : QString(),
+                          Numbers::Val(v.retInvValue), v.billType};
+    if (v.editMode) {
+        db::Params p = head;
+        p << id << kind;
+        const int n = m_db.execAffected(
+            QStringLiteral("UPDATE tblStockJournal SET VchNo = ?, VchType = ?, VchDate = ?, LedgerID = ?, OtherExp = ?, "
+                           "OtherDisc = ?, Amount = ?, MOP = ?, SalesManID = ?, TaxAmt = ?, TaxType = ?, Narration = ?, "
+                           "ProcessedToSales = ?, blnNonSaleable = ?, CGSTTotal = ?, SGSTTotal = ?, IGSTTotal = ?, "
+                           "GSTType = ?, StateID = ?, PARTYGSTIN = ?, RetInvNo = ?, RetInvDate = ?, RetInvValue = ?, "
+                           "BillType = ? WHERE VchID = ? AND VchType = ?"),
+            p);
+        if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not stored (%1 rows changed).").arg(n));
+    } else {
+        db::Params p{id};
+        p << head;
+        const int n = m_db.execAffected(
+            QStringLiteral("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, LedgerID, OtherExp, OtherDisc, "
+                           "Amount, MOP, SalesManID, TaxAmt, TaxType, Narration, ProcessedToSales, blnNonSaleable, "
+                           "CGSTTotal, SGSTTotal, IGSTTotal, GSTType, StateID, PARTYGSTIN, RetInvNo, RetInvDate, "
+                           "RetInvValue, BillType) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?)"),
+            p);
+        if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not stored (%1 rows changed).").arg(n));
+    }
+
+    // Lines already taken back to a supplier are not marked again when a
+    // sales return is saved again.
+    QSet<qint64> returned;
+    if (v.mode == SalesReturn && v.editMode && nonSaleable == 1)
+        for (const auto& r : m_db.rows(QStringLiteral("SELECT SourceSlNo FROM tblStockJournalDetail WHERE SourceVchID = ?"),
+                                       {id}))
+            returned.insert(db::toInt(r[0]));
+
+    std::vector<db::Params> lineParams;
+    lineParams.reserve(v.lines.size());
+    for (size_t i = 0; i < v.lines.size(); ++i) {
+        const JournalLine& l = v.lines[i];
+        const qint64 slNo = qint64(i + 1);
+        const int waiting = nonSaleable == 1 && !returned.contains(slNo) ? 1 : 0;
+        lineParams.push_back(
+            {id, slNo, l.itemId, l.at(ColBatch).trimmed(), dateOrNull(lineExpiry(l)), l.num(ColQtyIn),
+             l.num(ColQtyOut), l.num(ColFree), l.num(ColPRate), l.num(ColPtr), l.num(ColSRate), l.num(ColMrp),
+             l.num(ColCgstPer) + l.num(ColSgstPer) + l.num(ColIgstPer),
+             l.num(ColCgstAmt) + l.num(ColSgstAmt) + l.num(ColIgstAmt) + l.num(ColCessAmt), l.num(ColAmount),
+             dateOrNull(lineMfg(l)), l.num(ColSratePercent), l.yes(ColPurchRateIncl) ? 1 : 0,
+             l.yes(ColSalesRateIncl) ? 1 : 0, l.yes(ColMedicine) ? 1 : 0, l.yes(ColAddTax) ? 1 : 0, waiting,
+             l.num(ColCgstPer), l.num(ColCgstAmt), l.num(ColSgstPer), l.num(ColSgstAmt), l.num(ColIgstPer),
+             l.num(ColIgstAmt), l.num(ColTaxable), l.num(ColCessPer), l.num(ColCessAmt),
+             l.sourceVchId > 0 ? QVariant(l.sourceVchId) : QVariant(QMetaType(QMetaType::LongLong)),
+             l.sourceVchId > 0 ? QVariant(l.sourceSlNo) : QVariant(QMetaType(QMetaType::LongLong))});
+    }
+    const int per = std::max(1, m_db.dialect().rowsPerStatement());
+    const QString row = QStringLiteral("(") + repeated(QStringLiteral("?"), kLineColumnCount) + QStringLiteral(")");
+    for (size_t at = 0; at < lineParams.size(); at += size_t(per)) {
+        const int n = int(std::min(lineParams.size() - at, size_t(per)));
+        db::Params p;
+        for (int k = 0; k < n; ++k) p << lineParams[at + size_t(k)];
+        m_db.exec(QStringLiteral("INSERT INTO tblStockJournalDetail (") + kLineColumns + QStringLiteral(") VALUES ") +
+                      repeated(row, n),
+                  p);
+    }
+
+    // A purchase return takes its filled lines off the waiting list; a line
+    // another voucher took meanwhile stops the save.
+    if (v.mode == PurchaseReturn) {
+        for (size_t i = 0; i < v.lines.size(); ++i) {
+            const JournalLine& l = v.lines[i];
+            if (l.sourceVchId <= 0) continue;
+            const int n = m_db.execAffected(
+                QStringLiteral("UPDATE tblStockJournalDetail SET WaitingForPurchaseReturn = 0 WHERE VchID = ? AND "
+                               "SlNo = ? AND ItemID = ? AND WaitingForPurchaseReturn = 1"),
+                {l.sourceVchId, l.sourceSlNo, l.itemId});
+            if (n != 1) {
+                ui::warn(QStringLiteral("The returned stock of %1 is no longer waiting for a purchase return "
+                                        "(another voucher took it). Please fill the returns again.")
+                             .arg(lineName(l, i)));
+                throw Shown{};
+            }
+        }
+    }
+
+    // Stock: every line, the kind's way.
+    mdlStock::StockLine sl;
+    for (const JournalLine& l : v.lines) {
+        sl.ItemID = qint32(l.itemId);
+        sl.Batch = l.at(ColBatch).trimmed();
+        sl.Expiry = lineExpiry(l);
+        sl.MfgDate = lineMfg(l);
+        sl.RateInclusive = l.yes(ColSalesRateIncl) ? 1 : 0;
+        sl.Qty = l.num(ColQtyIn) + l.num(ColQtyOut);
+        sl.Free = l.num(ColFree);
+        sl.PRate = l.num(ColPRate);
+        sl.PTR = l.num(ColPtr);
+        sl.SRate = l.num(ColSRate);
+        sl.MRP = l.num(ColMrp);
+        sl.blnNonSaleable = nonSaleable;
+        sl.Spare = QStringLiteral("0");
+        if (!post.addStock(kind, stockMode(l, v.mode), id, {}, sl, v.vchDate)) throw Shown{};
+    }
+
+    // Returns go to the ledger.
+    if (v.mode == SalesReturn || v.mode == PurchaseReturn) {
+        const qint64 p = credit ? v.ledgerId : 3;
+        const double tax = v.taxMode == TaxNone ? 0 : Numbers::RoundHalfUp(v.taxAmt, 4);
+        const double main = Numbers::RoundHalfUp(v.amount - tax, 4);
+        const bool sales = v.mode == SalesReturn;
+        qint64 taxLedger = 0;
+        switch (v.taxMode) {
+        case TaxVAT: taxLedger = sales ? 35 : 38; break;
+        case TaxKGST: taxLedger = sales ? 40 : 39; break;
+        case TaxCST: taxLedger = sales ? 36 : 37; break;
+        case TaxGST: taxLedger = sales ? 35 : 38; break;
+        default: break;
+        }
+        auto postOne = [&](qint64 dr, qint64 cr, double amount) {
+            if (post.addVoucher(kind, v.vchDate, dr, cr, QString(), amount, id, 0, no, v.narration, 0) < 0)
+                throw Shown{};
+        };
+        if (sales) postOne(6, p, main); else postOne(p, 7, main);
+        if (taxLedger != 0 && tax != 0) {
+            if (sales) postOne(taxLedger, p, tax); else postOne(p, taxLedger, tax);
+        }
+    }
+    if (!post.write()) throw Shown{};
+
+    // The items take the rates of their last line.
+    QHash<qint64, const JournalLine*> last;
+    std::vector<qint64> order;
+    for (const JournalLine& l : v.lines) {
+        if (!last.contains(l.itemId)) order.push_back(l.itemId);
+        last.insert(l.itemId, &l);
+    }
+    for (qint64 item : order) {
+        const JournalLine* l = last.value(item);
+        m_db.exec(QStringLiteral("UPDATE tblItemMaster SET PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?"),
+                  {l->num(ColPRate), l->num(ColMrp), l->num(ColSRate), item});
+    }
+
+    // Charges.
+    m_db.exec(QStringLiteral("DELETE FROM tblCharges WHERE VchType = ? AND RefID = ?"), {kind, id});
+    for (const Charge& c : v.charges) {
+        if (c.name.trimmed().isEmpty() && c.operation.trimmed().isEmpty() && c.amount.trimmed().isEmpty() &&
+            c.narration.trimmed().isEmpty())
+            continue;
+        m_db.exec(QStringLiteral("INSERT INTO tblCharges (RefID, VchType, ChargeName, Operation, Amount, Narration) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"),
+                  {id, kind, c.name.trimmed().left(50), c.operation.trimmed(), Numbers::Val(c.amount),
+                   c.narration.trimmed().left(50)});
+    }
+
+    const QByteArray stamp = readStamp(m_db, id, kind);
+    t.commit();
+    v.vchId = id;
+    v.vchNo = no;
+    v.editMode = true;
+    v.stamp = stamp;
+}
+
+bool StockJournalStore::deleteEntry(const Voucher& v)
+{
+    const QString kind = v.kind();
+    if (kind.isEmpty() || !mdlControlManager::CheckPermission(3, kind)) return false;
+    if (v.processed) {
+        ui::error("This is a processed Entry. Cant Delete Now");
+        return false;
+    }
+    try {
+        db::Transaction t(m_db);
+        posting::lockDocument(m_db, kLockKind, v.vchId);
+        const QByteArray now = readStamp(m_db, v.vchId, kind);
+        if (now.isEmpty()) {
+            ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it.")
+                         .arg(kind, v.vchNo.trimmed()));
+            return false;
+        }
+        if (v.stamp.isEmpty() || now != v.stamp) {
+            ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
+                                    "Please open it again before deleting it.").arg(kind, v.vchNo.trimmed()));
+            return false;
+        }
+        if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, v.vchId);
+        posting::giveBackBatchQuantities(m_db, kind, v.vchId);
+        const int n = m_db.execAffected(QStringLiteral("DELETE FROM tblStockJournal WHERE VchID = ? AND VchType = ?"),
+                                        {v.vchId, kind});
+        if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not deleted (%1 rows changed).").arg(n));
+        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {v.vchId});
+        m_db.exec(QStringLiteral("DELETE FROM tblCharges WHERE VchType = ? AND RefID = ?"), {kind, v.vchId});
+        posting::DocumentPosting post(m_db);
+        post.removeStock(kind, v.vchId);
+        post.removeVouchers(kind, v.vchId);
+        if (!post.write()) throw db::DbError(QStringLiteral("The postings could not be removed."));
+        t.commit();
+    } catch (const db::DbError&) {
+        ui::error("Entry deletion terminated abnormally");
+        return false;
+    } catch (const mdlAccounts::PostingError&) {
+        ui::error("Entry deletion terminated abnormally");
+        return false;
+    }
+    return true;
+}
+
+std::optional<Voucher> StockJournalStore::load(qint64 vchId) const
+{
+    try {
+        const auto head = m_db.rows(QStringLiteral("SELECT s.*, l.LAliasName AS vkAlias, l.Fax AS vkFax "
+                                                   "FROM tblStockJournal s LEFT JOIN tblLedger l ON l.LID = s.LedgerID "
+                                                   "WHERE s.VchID = ?"),
+                                    {vchId});
+        if (head.empty()) return std::nullopt;
+        const db::Row& h = head.front();
+        Voucher v;
+        v.mode = modeOfKind(db::toText(h["VchType"]));
+        if (v.mode == 0) return std::nullopt;
+        const QString amt = m_settings.amtFormat;
+        v.editMode = true;
+        v.vchId = db::toInt(h["VchID"]);
+        v.vchNo = db::toText(h["VchNo"]);
+        v.vchDate = db::toDate(h["VchDate"]);
+        v.party = db::toText(h["vkAlias"]);
+        v.ledgerId = db::toInt(h["LedgerID"]);
+        v.otherExp = Numbers::Format(db::toDouble(h["OtherExp"]), amt);
+        v.discount = Numbers::Format(db::toDouble(h["OtherDisc"]), amt);
+        v.taxType = h["GSTType"].isNull() ? QStringLiteral("NONE") : db::toText(h["GSTType"]);
+        v.partyGstin = db::toText(h["PARTYGSTIN"]);
+        v.stateId = db::toInt(h["StateID"]);
+        v.retInvNo = db::toText(h["RetInvNo"]);
+        v.retInvValue = h["RetInvValue"].isNull() ? QStringLiteral("0") : plainNumber(db::toDouble(h["RetInvValue"]));
+        v.retInvDate = readCellDate(db::toText(h["RetInvDate"]));
+        if (!v.retInvDate.isValid()) v.retInvDate = db::toDate(h["RetInvDate"]);
+        v.processed = db::toInt(h["ProcessedToSales"]) == 1;
+        v.narration = db::toText(h["Narration"]);
+        v.mop = db::toText(h["MOP"]).trimmed().toUpper() == QLatin1String("CASH") ? QStringLiteral("Cash")
+                                                                                   : QStringLiteral("Credit");
+        v.salesManId = db::toInt(h["SalesManID"]);
+        v.taxMode = h["TaxType"].isNull() ? TaxNone : taxModeFromText(db::toText(h["TaxType"]), TaxNone);
+        v.returnMode = db::toInt(h["blnNonSaleable"]) == 1 ? 1 : 0;
+        v.billType = h["BillType"].isNull() ? QStringLiteral("Regular Sales") : db::toText(h["BillType"]);
+
+        const auto lines = m_db.rows(QStringLiteral("SELECT s.*, i.ItemName AS vkItemName FROM tblStockJournalDetail s "
+                                                    "INNER JOIN tblItemMaster i ON i.ItemID = s.ItemID "
+                                                    "WHERE s.VchID = ? ORDER BY s.SlNo"),
+                                     {vchId});
+        v.lines.reserve(lines.size());
+        const QString qtyFmt = gSettings().gQtyFormat;
+        for (const db::Row& r : lines) {
+            JournalLine l;
+            l.itemId = db::toInt(r["ItemID"]);
+            l.sourceVchId = db::toInt(r["SourceVchID"]);
+            l.sourceSlNo = db::toInt(r["SourceSlNo"]);
+            l.set(ColItem, db::toText(r["vkItemName"]));
+            l.set(ColBatch, db::toText(r["Batch"]));
+            l.expiry = db::toDate(r["Expiry"]);
+            l.mfgDate = db::toDate(r["MfgDate"]);
+            l.set(ColExpiry, cellDate(l.expiry));
+            l.set(ColMfgDate, cellDate(l.mfgDate));
+            l.set(ColQtyIn, plainNumber(db::toDouble(r["QtyIN"])));
+            l.set(ColQtyOut, plainNumber(db::toDouble(r["QtyOut"])));
+            l.set(ColFree, Numbers::Format(db::toDouble(r["Free"]), qtyFmt));
+            auto money = [&](int c, const char* col) { l.set(c, Numbers::Format(db::toDouble(r[QLatin1String(col)]), amt)); };
+            money(ColPRate, "PRate");
+            money(ColPtr, "PTR");
+            money(ColSRate, "SRate");
+            money(ColMrp, "MRP");
+            money(ColCgstPer, "CGSTTaxPer");
+            money(ColCgstAmt, "CGSTTaxAmt");
+            money(ColSgstPer, "SGSTTaxPer");
+            money(ColSgstAmt, "SGSTTaxAmt");
+            money(ColIgstPer, "IGSTTaxPer");
+            money(ColIgstAmt, "IGSTTaxAmt");
+            money(ColTaxable, "ItaxableAmt");
+            money(ColCessPer, "IcessPer");
+            money(ColCessAmt, "IcessAmt");
+            money(ColAmount, "Amount");
+            money(ColSratePercent, "SratePercent");
+            auto yn = [&](int c, const char* col) {
+                l.set(c, db::toInt(r[QLatin1String(col)]) == 1 ? QStringLiteral("YES") : QStringLiteral("NO"));
+            };
+            yn(ColPurchRateIncl, "RateInclusivePurchase");
+            yn(ColSalesRateIncl, "RateInclusive");
+            yn(ColMedicine, "TaxOnMRP");
+            if (!r["AddTaxTovalue"].isNull()) yn(ColAddTax, "AddTaxTovalue");
+            v.lines.push_back(std::move(l));
+        }
+        for (const auto& r : m_db.rows(QStringLiteral("SELECT ChargeName, Operation, Amount, Narration FROM tblCharges "
+                                                      "WHERE VchType = ? AND RefID = ?"),
+                                       {v.kind(), vchId}))
+            v.charges.push_back({db::toText(r[0]), db::toText(r[1]), plainNumber(db::toDouble(r[2])), db::toText(r[3])});
+        m_calc.CalculateAmount(v);
+        v.stamp = readStamp(m_db, vchId, v.kind());
+        return v;
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+        return std::nullopt;
+    }
+}
+
+} // namespace stock

@@ -1,0 +1,169 @@
+#pragma once
+// The stock journal window: receipt notes, delivery notes, sales returns and
+// purchase returns, each kind in its own layout. The form copies between its
+// controls and the voucher (StockJournal.h); the arithmetic is
+// StockJournalCalc, saving and loading StockJournalStore, the proposed lines
+// StockJournalFills, the print record StockJournalPrint.
+
+#include "stock/StockJournalStore.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QCloseEvent;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+namespace ui { class GridEditController; }
+
+namespace stock {
+
+class frmStockJournal : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmStockJournal(QWidget* parent = nullptr);
+    ~frmStockJournal() override;
+
+    // Arranges the window for mode 3 (Receipt Note) … 6 (Purchase Return).
+    void SetFormLayout(int currentWinMode);
+    // A new voucher of the kind (blnEditMode false) or the stored voucher refID.
+    bool LoadWindow(const QString& VchType, bool blnEditMode, qint64 refID, const QString& AdnlRefNO = {},
+                    bool blnExpired = false);
+    void newEntry();
+    bool DeleteEntry(qint64 refID);
+    void CalculateAmount();
+    void ChangeTaxPercentages(bool blnChangeTaxofSingle, int ActiveRow);
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void cmdPrint_Click();
+    void cmdPreview_Click();
+    void cmdFill_Click();
+    void cmdFillItems_Click();
+    void cmdReturnHoldingItems_Click();
+
+    QString MVchType;
+    bool mblnEditMode = false;
+    int mEnumWinMode = ReceiptNote;
+
+    // The voucher as the controls show it (lines carry their grid rows).
+    Voucher readVoucher() const;
+    ui::GridEditController* gridController() const { return m_ctl; }
+    qint64 vchId() const { return m_vchId; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // form (frmStockJournalForm.cpp)
+    void buildForm();
+    QWidget* buildHeader();
+    QWidget* buildTotals();
+    QWidget* buildButtons();
+    void setupGrid();
+    void setEditors();
+
+    // voucher <-> controls (frmStockJournal.cpp)
+    void showVoucher(const Voucher& v);
+    void showTotals(const Voucher& v);
+    void writeLine(const JournalLine& l);
+    void clearGrid();
+    void fillLists();
+    bool windowKey(QKeyEvent* ke);
+    void tryClose();
+    void toggleVoucherList();
+    void onVoucherListChosen();
+    bool onDateLeaving();
+    void onTaxModeChosen();
+    void fillLines(const std::vector<JournalLine>& lines);
+    StockJournalStore store() const;
+    StockJournalCalc calc() const;
+
+    // grid and pickers (frmStockJournalGrid.cpp)
+    bool editorKey(QWidget* editor, QKeyEvent* ke);
+    bool partyKey(QKeyEvent* ke);
+    void onPartyFocusIn();
+    void onItemEditorFocus();
+    void onBatchEditorFocus();
+    void onBatchChosen(const QString& batch);
+    void onValueEdited(const QString& text);
+    void focusGridRow1();
+    qint64 rowItem(int row) const;
+
+    ui::GridEditController* m_ctl = nullptr;
+    qint64 m_vchId = 0;             // txtVchNo's tag
+    qint64 m_ledgerId = 101;        // txtParty's tag
+    QByteArray m_stamp;             // the stored voucher as opened
+    bool m_loadFailed = false;
+    std::vector<Charge> m_charges;  // the voucher's charges (kept, not shown)
+    bool m_bothQuantities = false;  // "Negative" shows both quantity columns
+    bool m_fillingBatches = false;
+    bool m_layoutDone = false;
+
+public:
+    QLineEdit* txtVchNo = nullptr;
+    QLabel* lblVchNo = nullptr;
+    QDateEdit* dtpVchDate = nullptr;
+    QLineEdit* txtParty = nullptr;
+    QLabel* lblParty = nullptr;
+    QLineEdit* txtNarration = nullptr;
+    QComboBox* cboMOP = nullptr;
+    QLabel* lblMOP = nullptr;
+    QComboBox* cboSalesMan = nullptr;
+    QLabel* lblSalesMan = nullptr;
+    QCheckBox* chkProcessed = nullptr;
+    QComboBox* cboreturnType = nullptr;
+    QLabel* lblreturnType = nullptr;
+    QComboBox* cboTaxMode = nullptr;
+    QLabel* lblTaxMode = nullptr;
+    QComboBox* cboTaxType = nullptr;
+    QComboBox* cboState = nullptr;
+    QLineEdit* txtpartyGSTN = nullptr;
+    QLabel* TXTINTERSTATE = nullptr;
+    QComboBox* cboBillType = nullptr;
+    QLineEdit* txtBillNO = nullptr;
+    QDateEdit* dtpBillDate = nullptr;
+    QLineEdit* txtBillAmount = nullptr;
+    QLineEdit* txtOtherExp = nullptr;
+    QLabel* lblOtherExp = nullptr;
+    QLineEdit* txtDiscountAmt = nullptr;
+    QLabel* lblDiscountAmt = nullptr;
+    QLabel* txtBalance = nullptr;
+    QLabel* lblBalance = nullptr;
+    QLabel* txtTaxAmount = nullptr;
+    QLabel* lblTaxAmount = nullptr;
+    QLabel* txtCGSTTot = nullptr;
+    QLabel* txtSGSTTot = nullptr;
+    QLabel* txtIGSTTOT = nullptr;
+    QLabel* txtQOH = nullptr;
+    QComboBox* cboInvScheme = nullptr;
+
+    QTableWidget* msg = nullptr;
+    QLineEdit* cbo = nullptr;
+    QComboBox* cbobatch = nullptr;
+    QDateEdit* dtpFloat = nullptr;
+    QLineEdit* txtfloat = nullptr;
+    QListWidget* lstBillNos = nullptr;
+    QGroupBox* fraReturnsShow = nullptr;
+    QListWidget* lstManufacturer = nullptr;
+
+    QPushButton* cmdFill = nullptr;
+    QPushButton* cmdReturnHoldingItems = nullptr;
+    QPushButton* cmdFillItems = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdPreview = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+    QPushButton* cmdSubmitCriteria = nullptr;
+    QPushButton* cmdClose = nullptr;
+};
+
+} // namespace stock

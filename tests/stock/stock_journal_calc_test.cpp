@@ -1,0 +1,156 @@
+// The stock voucher's line arithmetic, totals and tax percentages.
+#include "stock/StockJournalCalc.h"
+
+#include <gtest/gtest.h>
+
+using namespace stock;
+
+namespace {
+
+JournalLine receiptLine(const QString& purchIncl, const QString& addTax)
+{
+    JournalLine l;
+    l.itemId = 1;
+    l.set(ColQtyIn, "10");
+    l.set(ColFree, "2");
+    l.set(ColPRate, "100");
+    l.set(ColSRate, "150");
+    l.set(ColCgstPer, "6");
+    l.set(ColSgstPer, "6");
+    l.set(ColPurchRateIncl, purchIncl);
+    l.set(ColSalesRateIncl, "NO");
+    l.set(ColAddTax, addTax);
+    return l;
+}
+
+} // namespace
+
+TEST(StockJournalCalc, LineAmounts)
+{
+    const double d = 100 / 1.12;
+    struct Case {
+        const char* name;
+        int mode;
+        QString purchIncl, addTax, cessPer;
+        double cgst, taxable, amount;
+    } cases[] = {
+        {"plain receipt", ReceiptNote, "NO", "NO", "", 72, 1000, 1144},
+        {"inclusive purchase rate", ReceiptNote, "YES", "NO", "", d * 12 * 0.06, d * 10, d * 10 + d * 12 * 0.12},
+        {"inclusive, tax added to the value", ReceiptNote, "YES", "YES", "", d * 12 * 0.06, d * 10,
+         100 * 10 + d * 12 * 0.12},
+        {"cess on the taxable value", PurchaseReturn, "NO", "NO", "1", 72, 1000, 1144 + 10},
+        // a delivery note prices the line at the sales rate (150)
+        {"delivery note at the sales rate", DeliveryNote, "YES", "NO", "", 150 * 12 * 0.06, 1500, 1500 + 216},
+    };
+    StockJournalCalc calc(32);
+    for (const Case& c : cases) {
+        JournalLine l = receiptLine(c.purchIncl, c.addTax);
+        l.set(ColCessPer, c.cessPer);
+        calc.computeLine(l, c.mode, ColQtyIn);
+        EXPECT_NEAR(l.num(ColCgstAmt), c.cgst, 0.0006) << c.name;
+        EXPECT_EQ(l.at(ColCgstAmt), l.at(ColSgstAmt)) << c.name;
+        EXPECT_NEAR(l.num(ColTaxable), c.taxable, 0.0006) << c.name;
+        EXPECT_NEAR(l.num(ColAmount), c.amount, 0.002) << c.name;
+    }
+    JournalLine l = receiptLine("NO", "NO");
+    calc.computeLine(l, ReceiptNote, ColQtyIn);
+    EXPECT_EQ(l.at(ColCgstAmt), "72.000");
+    EXPECT_EQ(l.at(ColSgstAmt), "72.000");
+    EXPECT_EQ(l.at(ColTaxable), "1000.000");
+    EXPECT_EQ(l.at(ColAmount), "1144");
+}
+
+TEST(StockJournalCalc, TypingQuantitiesAndTheCgstAmount)
+{
+    StockJournalCalc calc(32);
+    Voucher v;
+    v.mode = ReceiptNote;
+    v.stateId = 32;
+    v.lines.push_back(receiptLine("NO", "NO"));
+    v.lines[0].set(ColQtyIn, "0");
+    v.lines[0].set(ColQtyOut, "3");
+    calc.typed(v, 0, ColQtyIn, "5");
+    EXPECT_EQ(v.lines[0].at(ColQtyOut), "0");
+    EXPECT_EQ(v.lines[0].at(ColCgstAmt), "42.000");   // 7 units × 100 × 6 %
+    EXPECT_DOUBLE_EQ(v.amount, 500 + 84);
+
+    calc.typed(v, 0, ColQtyOut, "4");
+    EXPECT_EQ(v.lines[0].at(ColQtyIn), "0");
+
+    // a typed CGST amount stands, the other amounts stay, the amount follows it
+    calc.typed(v, 0, ColCgstAmt, "10");
+    EXPECT_EQ(v.lines[0].at(ColCgstAmt), "10");
+    EXPECT_EQ(v.lines[0].at(ColSgstAmt), "36.000");
+    EXPECT_DOUBLE_EQ(v.lines[0].num(ColAmount), 400 + 10 + 36);
+    EXPECT_DOUBLE_EQ(v.taxAmt, 46);
+    EXPECT_DOUBLE_EQ(v.cgstTot, 10);
+
+    // PTR changes only the totals; discount and other expenses count
+    v.discount = "6";
+    v.otherExp = "10";
+    calc.typed(v, 0, ColPtr, "99");
+    EXPECT_DOUBLE_EQ(v.amount, 446 - 6 + 10);
+    EXPECT_EQ(v.lines[0].at(ColSlNo), "1");
+}
+
+TEST(StockJournalCalc, TaxPercentagesByModeAndPlace)
+{
+    ItemTaxTable rates;
+    rates.insert(1, {6, 6, 12, 5, 2});
+    struct Case {
+        const char* name;
+        int taxMode;
+        qint64 state;
+        QString gstin;
+        double price;
+        QStringList pct;   // columns 12, 14, 16
+        QString taxType;
+    } cases[] = {
+        {"GST intra-state", TaxGST, 32, "", 100, {"6.00", "6.00", "0"}, "GSTR1 B2CS"},
+        {"GST inter-state", TaxGST, 29, "", 100, {"0", "0", "12.00"}, "GSTR1 B2CS"},
+        {"GST with a GSTIN", TaxGST, 29, "29ABCDE", 100, {"0", "0", "12.00"}, "GSTR1 B2B"},
+        {"GST inter-state, large", TaxGST, 29, "", 30000, {"0", "0", "12.00"}, "GSTR1 B2CL"},
+        {"VAT", TaxVAT, 32, "", 100, {"0", "5.00", "0"}, "NONE"},
+        {"KGST", TaxKGST, 32, "", 100, {"0", "5.00", "0"}, "NONE"},
+        {"CST", TaxCST, 32, "", 100, {"0", "2.00", "0"}, "NONE"},
+        {"<None>", TaxNone, 29, "", 100, {"0", "0", "0"}, "NONE"},
+    };
+    StockJournalCalc calc(32);
+    for (const Case& c : cases) {
+        Voucher v;
+        v.mode = ReceiptNote;
+        v.taxMode = c.taxMode;
+        v.stateId = c.state;
+        v.partyGstin = c.gstin;
+        JournalLine l = receiptLine("NO", "NO");
+        l.set(ColPRate, QString::number(c.price));
+        // stale figures of an earlier mode
+        l.set(ColIgstPer, "12");
+        l.set(ColCessPer, "1");
+        v.lines.push_back(l);
+        calc.ChangeTaxPercentages(v, -1, rates);
+        const JournalLine& r = v.lines[0];
+        EXPECT_EQ((QStringList{r.at(ColCgstPer), r.at(ColSgstPer), r.at(ColIgstPer)}), c.pct) << c.name;
+        EXPECT_EQ(v.taxType, c.taxType) << c.name;
+        // every line is computed again under the new percentages
+        const double pct = r.num(ColCgstPer) + r.num(ColSgstPer) + r.num(ColIgstPer);
+        const double cess = c.taxMode == TaxNone ? 0 : 0.01;
+        EXPECT_NEAR(r.num(ColAmount), c.price * 10 * (1 + cess) + c.price * 12 * pct / 100, 0.01) << c.name;
+        if (c.taxMode == TaxNone) {
+            for (int col = ColCgstPer; col <= ColIgstAmt; ++col) EXPECT_EQ(r.num(col), 0) << c.name << col;
+            EXPECT_EQ(r.num(ColCessAmt), 0);
+        }
+        EXPECT_EQ(v.interState, c.state != 32) << c.name;
+    }
+}
+
+TEST(StockJournalCalc, PlainNumbersAndDates)
+{
+    EXPECT_EQ(plainNumber(1144.0000000001), "1144");
+    EXPECT_EQ(plainNumber(-2.5), "-2.5");
+    EXPECT_EQ(readCellDate("30/Jun/27"), QDate(2027, 6, 30));
+    EXPECT_EQ(readCellDate("30/Jun/2027"), QDate(2027, 6, 30));
+    EXPECT_FALSE(readCellDate("31/Feb/27").isValid());
+    EXPECT_FALSE(readCellDate("soon").isValid());
+    EXPECT_EQ(cellDate(QDate(2027, 6, 30)), "30/Jun/27");
+}

@@ -1,0 +1,306 @@
+// Stock vouchers as the rest of the program meets them: delivery notes billed
+// by the sales window, non-saleable returns sent back to suppliers, negative
+// batches balanced, the print record, and two workstations saving at once.
+#include "StockFixture.h"
+
+#include "printing/BillPrintRecord.h"
+#include "sales/SalesBillReverse.h"
+#include "sales/SalesOrders.h"
+#include "sales/SalesSaveFixture.h"
+#include "stock/StockJournalFills.h"
+#include "stock/StockJournalPrint.h"
+#include "support/WorkerProcess.h"
+
+#include <random>
+
+using namespace stock;
+
+namespace {
+
+class StockJournalFlowTest : public StockDbTest {
+protected:
+    void SetUp() override
+    {
+        StockDbTest::SetUp();
+        if (IsSkipped()) return;
+        db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode) VALUES (1, 'CIPLA', 'CIP'), (2, 'SUN', 'SUN')");
+        addItem(1, "A1", 1);
+        addItem(2, "B2", 2);
+        addParty(200, "RAVI");
+        addParty(300, "PHARMA DIST", "SUPPLIER");
+    }
+};
+VARNOK_DB_TEST(StockJournalFlowTest);
+
+TEST_P(StockJournalFlowTest, FillReturnsTakesWaitingLinesAndTheSaveClearsOnlyTheirMarks)
+{
+    addBatch(1, 1, "B1", 50);
+    addBatch(2, 2, "C1", 50);
+    Voucher sr = voucher(SalesReturn, {line(1, "B1", 4, 0, 0, 100), line(2, "C1", 2, 0, 0, 50)});
+    sr.returnMode = 1;
+    ASSERT_TRUE(store().save(sr).saved);
+    Voucher saleable = voucher(SalesReturn, {line(1, "B1", 3, 0, 0, 100)});
+    ASSERT_TRUE(store().save(saleable).saved);
+    EXPECT_DOUBLE_EQ(qoh(1, "B1"), 53) << "only the saleable return counts";
+
+    // the ticked manufacturer's lines only; all when none is ticked
+    StockJournalCalc calc(32);
+    EXPECT_EQ(waitingReturnLines(db, {2}, calc).size(), 1u);
+    auto lines = waitingReturnLines(db, {}, calc);
+    ASSERT_EQ(lines.size(), 2u);
+    const JournalLine& f = lines[0];
+    EXPECT_EQ(f.at(ColQtyIn), "0");
+    EXPECT_EQ(f.at(ColQtyOut), "4");
+    EXPECT_EQ(f.at(ColFree), "0");
+    EXPECT_EQ(f.at(ColCgstPer), "6.00");
+    EXPECT_EQ(f.at(ColCgstAmt), "24.000");   // at the purchase rate 100
+    EXPECT_EQ(f.at(ColAmount), "448");
+    EXPECT_EQ(f.sourceVchId, sr.vchId);
+    EXPECT_EQ(f.sourceSlNo, 1);
+
+    // the purchase return takes the first line only
+    Voucher pr = voucher(PurchaseReturn, {lines[0]}, 300);
+    ASSERT_TRUE(store().save(pr).saved) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(pr.amount, 448);
+    EXPECT_EQ(rowsAsText("SELECT SlNo, WaitingForPurchaseReturn FROM tblStockJournalDetail WHERE VchID = ? ORDER BY SlNo",
+                         {sr.vchId}),
+              (QStringList{"1|0", "2|1"}));
+    EXPECT_EQ(waitingReturnLines(db, {}, calc).size(), 1u);
+    // a second return of the same line is refused
+    Voucher again = voucher(PurchaseReturn, {lines[0]}, 300);
+    EXPECT_FALSE(store().save(again).saved);
+    EXPECT_TRUE(prompts->last().contains("no longer waiting")) << prompts->last().toStdString();
+
+    // reopened, the line keeps its source; re-saved, the marks stay as they were
+    Voucher reopened = *store().load(pr.vchId);
+    EXPECT_EQ(reopened.lines[0].sourceVchId, sr.vchId);
+    ASSERT_TRUE(store().save(reopened).saved) << prompts->last().toStdString();
+    EXPECT_EQ(waitingReturnLines(db, {}, calc).size(), 1u);
+    // deleted, the sales-return line waits again
+    ASSERT_TRUE(store().deleteEntry(reopened));
+    EXPECT_EQ(waitingReturnLines(db, {}, calc).size(), 2u);
+}
+
+TEST_P(StockJournalFlowTest, NegativeBatchesAreRaisedFromTheItemsOtherBatches)
+{
+    addBatch(1, 1, "NEG", -7);
+    addBatch(2, 1, "FIVE", 5);
+    addBatch(3, 1, "FOUR", 4);
+    addBatch(4, 2, "ONLY", -2);
+    const NegativeFill f = negativeBatchLines(db, "#0.00");
+    EXPECT_TRUE(f.skipped.isEmpty());
+    QStringList got;
+    for (const JournalLine& l : f.lines)
+        got << QString("%1|%2|%3|%4").arg(l.at(ColItem), l.at(ColBatch), l.at(ColQtyIn), l.at(ColQtyOut));
+    // item 2 has nothing to take from: no lines, no message
+    EXPECT_EQ(got, (QStringList{"A1|NEG|5|0", "A1|FIVE|0|5", "A1|NEG|2|0", "A1|FOUR|0|2"}));
+    EXPECT_EQ(f.lines[0].at(ColCgstPer), "6.00");
+
+    Voucher v = voucher(ReceiptNote, f.lines);
+    for (auto& l : v.lines) l.set(ColAmount, "0");
+    ASSERT_TRUE(store().save(v).saved) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(qoh(1, "NEG"), 0);
+    EXPECT_DOUBLE_EQ(qoh(1, "FIVE"), 0);
+    EXPECT_DOUBLE_EQ(qoh(1, "FOUR"), 2);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(QOH) FROM VwStockQty WHERE ItemID = 1")), 2);
+    EXPECT_DOUBLE_EQ(batchQty(1, "NEG"), 0);
+
+    // a second negative batch of an item waits for the next run
+    addBatch(21, 2, "MORE", 9);
+    addBatch(22, 2, "ALSO", -1);
+    const NegativeFill g = negativeBatchLines(db, "#0.00");
+    EXPECT_EQ(g.skipped, "Item B2, ");
+    EXPECT_EQ(g.lines.size(), 2u);
+}
+
+TEST_P(StockJournalFlowTest, PrintRecord)
+{
+    db.exec("UPDATE tblItemMaster SET HSNCode = '3004' WHERE ItemID = 1");
+    struct Case {
+        const char* name;
+        int mode;
+        QString purchIncl, salesIncl, medicine, batch;
+        QString rate, expiry;
+    } cases[] = {
+        {"purchase return, inclusive purchase rate", PurchaseReturn, "YES", "NO", "NO", "B1", "100.00", "06/27"},
+        {"a medicine keeps its rate", PurchaseReturn, "YES", "NO", "YES", "B1", "112.00", "06/27"},
+        {"sales return at its inclusive sales rate", SalesReturn, "NO", "YES", "NO", "B1", "100.00", "06/27"},
+        {"sales return: the purchase flag does not count", SalesReturn, "YES", "NO", "NO", "B1", "112.00", "06/27"},
+        {"no batch", ReceiptNote, "NO", "NO", "NO", "N", "112.00", ""},
+    };
+    for (const Case& c : cases) {
+        JournalLine l = line(1, c.batch, 0, 2, 0, 112);
+        l.set(ColSRate, "112");
+        l.set(ColPurchRateIncl, c.purchIncl);
+        l.set(ColSalesRateIncl, c.salesIncl);
+        l.set(ColMedicine, c.medicine);
+        Voucher v = voucher(c.mode, {l, line(2, "C1", 0, 1, 0, 10), line(2, "C2", 0, 1, 0, 10)});
+        printing::BillPrintRecord r;
+        FillPrintRecord(db, v, {kindOfMode(c.mode), "Kerala", ""}, r);
+        EXPECT_EQ(r.TaxPer[1], "12") << c.name;
+        EXPECT_EQ(r.Rate[1], c.rate) << c.name;
+        EXPECT_EQ(r.ExpiryDate[1], c.expiry) << c.name;
+        EXPECT_EQ(r.Batch[1], c.batch == "N" ? "" : c.batch) << c.name;
+        EXPECT_EQ(r.BatchCode[1], c.batch) << c.name;
+        EXPECT_EQ(r.ItemCount, 3) << c.name;
+        EXPECT_EQ(r.HSNCode[1], "3004") << c.name;
+        EXPECT_EQ(r.VchTitle, kindOfMode(c.mode).toUpper()) << c.name;
+        EXPECT_EQ(r.CashBill, "CREDIT") << c.name;
+    }
+    EXPECT_EQ(printName("FLEXI-PRINT", "Purchase Return"), "FLEXI-PRINT-Purchase Return");
+    EXPECT_EQ(printedReportOf(SalesReturn), "rptReturns");
+    EXPECT_EQ(printedReportOf(PurchaseReturn), "rptExpiredStock");
+    EXPECT_EQ(printedReportOf(DeliveryNote), "rptPurchaseBill");
+}
+
+TEST_P(StockJournalFlowTest, AnySequenceKeepsEveryBatchEqualToItsLiveDocuments)
+{
+    for (int b = 1; b <= 3; ++b) addBatch(b, 1, "B" + QString::number(b), 0);
+    db.exec("DELETE FROM tblStockHistory");
+    std::mt19937 rng(35);
+    std::vector<qint64> live;
+    StockJournalCalc calc(32);
+    for (int step = 0; step < 40; ++step) {
+        const int op = live.empty() ? 0 : int(rng() % 3);
+        if (op == 0) {
+            const int mode = ReceiptNote + int(rng() % 4);
+            const bool out = mode == DeliveryNote || mode == PurchaseReturn;
+            std::vector<JournalLine> lines;
+            for (int i = 0, n = 1 + int(rng() % 3); i < n; ++i) {
+                const double q = double(rng() % 5), fr = double(rng() % 2);
+                lines.push_back(line(1, "B" + QString::number(1 + rng() % 3), out ? 0 : q, out ? q : 0, fr, 10));
+            }
+            Voucher v = voucher(mode, lines, mode == PurchaseReturn ? 300 : 200);
+            v.returnMode = mode == SalesReturn ? int(rng() % 2) : 0;
+            if (store().save(v).saved) live.push_back(v.vchId);
+        } else {
+            const size_t k = rng() % live.size();
+            Voucher v = *store().load(live[k]);
+            if (op == 1) {
+                const bool out = v.mode == DeliveryNote || v.mode == PurchaseReturn;
+                calc.typed(v, 0, out ? ColQtyOut : ColQtyIn, QString::number(1 + rng() % 6));
+                ASSERT_TRUE(store().save(v).saved) << prompts->last().toStdString();
+            } else {
+                ASSERT_TRUE(store().deleteEntry(v)) << prompts->last().toStdString();
+                live.erase(live.begin() + long(k));
+            }
+        }
+        // the quantity on hand of each batch is what its live documents' lines say
+        const auto diff = db.rows(
+            "SELECT q.Batch, q.QOH, (SELECT COALESCE(SUM(CASE WHEN d.QtyIN > 0 OR (d.QtyOut = 0 AND j.VchType IN "
+            "('Receipt Note', 'Sales Return')) OR j.VchType = 'Sales Return' THEN d.QtyIN + d.QtyOut + d.Free "
+            "ELSE -(d.QtyIN + d.QtyOut + d.Free) END), 0) FROM tblStockJournalDetail d INNER JOIN tblStockJournal j "
+            "ON j.VchID = d.VchID WHERE d.ItemID = q.ItemID AND d.Batch = q.Batch AND COALESCE(j.blnNonSaleable, 0) = 0) "
+            "FROM VwStockQty q WHERE q.ItemID = 1");
+        for (const auto& r : diff)
+            ASSERT_DOUBLE_EQ(db::toDouble(r[1]), db::toDouble(r[2])) << "step " << step << " batch " << db::toText(r[0]).toStdString();
+        const double batchRows = db::toDouble(db.scalar("SELECT SUM(Qty) FROM tblStock WHERE ItemID = 1"));
+        const double billed = db::toDouble(db.scalar(
+            "SELECT COALESCE(SUM(CASE WHEN j.VchType = 'Sales Return' OR d.QtyIN > 0 THEN d.QtyIN + d.QtyOut "
+            "ELSE -(d.QtyIN + d.QtyOut) END), 0) FROM tblStockJournalDetail d INNER JOIN tblStockJournal j "
+            "ON j.VchID = d.VchID WHERE d.ItemID = 1"));
+        ASSERT_DOUBLE_EQ(batchRows, billed) << "step " << step;
+    }
+}
+
+// A delivery note of this window billed by the sales window.
+class StockNoteToSalesTest : public SalesSaveDbTest {};
+VARNOK_DB_TEST(StockNoteToSalesTest);
+
+TEST_P(StockNoteToSalesTest, ADeliveryNoteIsBilledOnceAndReleasedWhenTheBillIsCancelled)
+{
+    addItem(1, "A");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 100);
+    Voucher v;
+    v.mode = DeliveryNote;
+    v.vchNo = "1";
+    v.vchDate = QDate(2025, 4, 5);
+    v.ledgerId = 200;
+    JournalLine l = stockLine(1, "B1", 0, 3, 0, 40);
+    l.set(ColSRate, "100");
+    l.set(ColMrp, "112");
+    l.set(ColPtr, "45");
+    StockJournalCalc(32).computeLine(l, DeliveryNote, ColQtyOut);
+    v.lines = {l};
+    StockJournalStore s(db, StoreSettings{});
+    ASSERT_TRUE(s.save(v).saved) << prompts->last().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Delivery Note' AND QtyOut = 3"), 1);
+
+    const auto notes = sales::openDeliveryNotes(db, 200);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0].id, v.vchId);
+    sales::MemoryLineTable t(1);
+    ASSERT_EQ(sales::loadDeliveryNoteLines(db, {v.vchId}, t, calc), 1);
+    EXPECT_EQ(t.cell(1, sales::ColBatch), "B1");
+    sales::SalesBillHeader h = header("Sales", 1, 200);
+    h.fromDeliveryNote = true;
+    h.tickedNotes = {v.vchId};
+    h.noteIds = sales::noteIdList(h.tickedNotes);
+    t.setCell(1, sales::ColQoh, "100");
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Sales'"), 0) << "no second movement";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockJournal WHERE ProcessedToSales = 1"), 1);
+    EXPECT_TRUE(sales::openDeliveryNotes(db, 200).isEmpty());
+    // the processed note cannot be deleted
+    Voucher processed = *s.load(v.vchId);
+    EXPECT_FALSE(s.deleteEntry(processed));
+    ASSERT_TRUE(sales::DeleteEntry(db, h.invId, true));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockJournal WHERE ProcessedToSales = 1"), 0);
+    EXPECT_EQ(sales::openDeliveryNotes(db, 200).size(), 1);
+}
+
+// Two workstations saving delivery notes at once.
+constexpr int kNotesPerWorkerPg = 300;
+constexpr int kNotesPerWorkerSqlite = 60;
+
+class StockConcurrencyTest : public StockDbTest {};
+VARNOK_DB_TEST(StockConcurrencyTest);
+
+TEST_P(StockConcurrencyTest, TwoWorkstationsSavingDeliveryNotesTakeNoIdOrNumberTwice)
+{
+    const int perWorker = isPg() ? kNotesPerWorkerPg : kNotesPerWorkerSqlite;
+    addItem(1, "A1");
+    addParty(200, "RAVI");
+    addBatch(1, 1, "SHARED", 100000);
+    QList<QProcess*> workers;
+    for (int w = 1; w <= 2; ++w)
+        workers << testsupport::startWorker("StockWorker.SaveNotes", dbName,
+                                            isPg() ? QString() : server->config().sqliteFolder(), w, perWorker);
+    testsupport::finishWorkers(workers, 600000);
+    const int notes = 2 * perWorker;
+    EXPECT_EQ(count("tblStockJournal"), notes);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(DISTINCT VchID) FROM tblStockJournal")), notes);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(DISTINCT VchNo) FROM tblStockJournal")), notes);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT MAX(VchID) FROM tblStockJournal")), notes);
+    EXPECT_EQ(count("tblStockJournalDetail"), notes);
+    EXPECT_DOUBLE_EQ(qoh(1, "SHARED"), 100000 - 2.0 * notes);
+    EXPECT_DOUBLE_EQ(batchQty(1, "SHARED"), 100000 - 2.0 * notes);
+}
+
+class StockWorker : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        ScopedPrompter prompts;
+        const int notes = testsupport::workerDocuments();
+        db::Database db = testsupport::openWorkerDatabase();
+        gLogin().gAdoConnection = db;
+        gLogin().gAccessLevel.clear();
+        StockJournalStore store(db, StoreSettings{});
+        for (int i = 1; i <= notes; ++i) {
+            Voucher v;
+            v.mode = DeliveryNote;
+            v.vchNo = "1";
+            v.vchDate = QDate(2025, 4, 10);
+            v.ledgerId = 200;
+            v.lines = {stockLine(1, "SHARED", 0, 2, 0, 10)};
+            ASSERT_TRUE(store.save(v).saved) << "note " << i << ": " << prompts->last().toStdString();
+        }
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
+        gLogin().gAdoConnection = db::Database();
+    }
+};
+
+[[maybe_unused]] const bool kWorkerRegistered = testsupport::registerWorker<StockWorker>("StockWorker", "SaveNotes");
+
+} // namespace

@@ -1,0 +1,366 @@
+// Saving, re-saving and deleting stock vouchers with their stock and ledger postings.
+#include "StockFixture.h"
+
+#include <functional>
+
+#include "core/db/Dialect.h"
+#include "core/schema/Schema.h"
+#include "core/ui/Registry.h"
+
+using namespace stock;
+
+class StockJournalStoreTest : public StockDbTest {
+protected:
+    void SetUp() override
+    {
+        StockDbTest::SetUp();
+        if (IsSkipped()) return;
+        addItem(1, "A1");
+        addItem(2, "B2");
+        addParty(200, "RAVI");
+        addParty(300, "PHARMA DIST", "SUPPLIER");
+    }
+};
+VARNOK_DB_TEST(StockJournalStoreTest);
+
+TEST_P(StockJournalStoreTest, ResaveWritesWhatAFreshSaveOfTheChangedVoucherWrites)
+{
+    addBatch(1, 1, "B1", 50);
+    addBatch(2, 2, "C1", 30);
+    for (int mode : {ReceiptNote, DeliveryNote, SalesReturn, PurchaseReturn}) {
+        SCOPED_TRACE(kindOfMode(mode).toStdString());
+        const QStringList before = snapshot();
+        const bool out = mode == DeliveryNote || mode == PurchaseReturn;
+        Voucher v = voucher(mode, {line(1, "B1", out ? 0 : 10, out ? 10 : 0, 2, 100),
+                                   line(2, "C1", out ? 0 : 4, out ? 4 : 0, 0, 50)},
+                            mode == PurchaseReturn ? 300 : 200);
+        ASSERT_TRUE(store().save(v).saved) << prompts->last().toStdString();
+        const qint64 id = v.vchId;
+
+        // reopen, change a quantity, drop a line, add one, save again
+        auto reopened = store().load(id);
+        ASSERT_TRUE(reopened.has_value());
+        Voucher w = *reopened;
+        StockJournalCalc calc(32);
+        calc.typed(w, 0, out ? ColQtyOut : ColQtyIn, "7");
+        w.lines.erase(w.lines.begin() + 1);
+        w.lines.push_back(line(2, "C9", out ? 0 : 3, out ? 3 : 0, 1, 60));
+        calc.computeLine(w.lines.back(), mode, ColQtyIn);
+        calc.CalculateAmount(w);
+        ASSERT_TRUE(store().save(w).saved) << prompts->last().toStdString();
+        ASSERT_TRUE(store().save(w).saved) << "a second re-save of the same voucher";
+        const QStringList resaved = snapshot();
+
+        // the same final voucher saved fresh on the state before the first save
+        ASSERT_TRUE(store().deleteEntry(w));
+        EXPECT_EQ(snapshot(), before) << "a delete leaves everything as before the first save";
+        Voucher fresh = *reopened;
+        fresh.editMode = false;
+        fresh.vchId = 0;
+        fresh.stamp.clear();
+        fresh.lines = w.lines;
+        calc.CalculateAmount(fresh);
+        ASSERT_TRUE(store().save(fresh).saved);
+        // the store was empty of this kind again: the same id and number come back
+        EXPECT_EQ(fresh.vchId, id);
+        EXPECT_EQ(snapshot(), resaved);
+        ASSERT_TRUE(store().deleteEntry(fresh));
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_P(StockJournalStoreTest, DirectionOfEachLine)
+{
+    struct Case {
+        int mode;
+        double in, out, free;
+        double qtyIn, qtyOut, batch;   // stock-ledger row and batch-row change
+    } cases[] = {
+        {ReceiptNote, 10, 0, 2, 12, 0, 10},
+        {ReceiptNote, 0, 0, 5, 5, 0, 0},    // free goods only: in, the receipt's way
+        {ReceiptNote, 0, 3, 0, 0, 3, -3},   // a receipt line with Qty- goes out
+        {DeliveryNote, 0, 4, 1, 0, 5, -4},
+        {DeliveryNote, 0, 0, 2, 0, 2, 0},
+        {SalesReturn, 0, 0, 3, 3, 0, 0},
+        {SalesReturn, 6, 0, 0, 6, 0, 6},
+        {PurchaseReturn, 0, 2, 0, 0, 2, -2},
+    };
+    addBatch(1, 1, "B1", 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kindOfMode(c.mode).toStdString() + " " + std::to_string(c.in) + "/" + std::to_string(c.out) +
+                     "/" + std::to_string(c.free));
+        Voucher v = voucher(c.mode, {line(1, "B1", c.in, c.out, c.free, 10)});
+        ASSERT_TRUE(store().save(v).saved) << prompts->last().toStdString();
+        const auto h = db.rows("SELECT QtyIN, QtyOut FROM tblStockHistory WHERE VchType = ? AND RefId = ?",
+                               {v.kind(), v.vchId});
+        ASSERT_EQ(h.size(), 1u);
+        EXPECT_DOUBLE_EQ(db::toDouble(h[0][0]), c.qtyIn);
+        EXPECT_DOUBLE_EQ(db::toDouble(h[0][1]), c.qtyOut);
+        EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 20 + c.batch);
+        ASSERT_TRUE(store().deleteEntry(v));
+        EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 20);
+        EXPECT_DOUBLE_EQ(qoh(1, "B1"), 20);
+    }
+}
+
+TEST_P(StockJournalStoreTest, ReturnsPostToTheLedger)
+{
+    struct Case {
+        int mode, taxMode;
+        QString mop;
+        // main posting, then the tax posting (0: none)
+        qint64 mainDr, mainCr, taxDr, taxCr;
+    } cases[] = {
+        {SalesReturn, TaxGST, "Credit", 6, 200, 35, 200},
+        {SalesReturn, TaxVAT, "Credit", 6, 200, 35, 200},
+        {SalesReturn, TaxKGST, "Credit", 6, 200, 40, 200},
+        {SalesReturn, TaxCST, "Credit", 6, 200, 36, 200},
+        {SalesReturn, TaxNone, "Credit", 6, 200, 0, 0},
+        {SalesReturn, TaxGST, "Cash", 6, 3, 35, 3},
+        {PurchaseReturn, TaxGST, "Credit", 300, 7, 300, 38},
+        {PurchaseReturn, TaxVAT, "Credit", 300, 7, 300, 38},
+        {PurchaseReturn, TaxKGST, "Credit", 300, 7, 300, 39},
+        {PurchaseReturn, TaxCST, "Credit", 300, 7, 300, 37},
+        {PurchaseReturn, TaxNone, "Cash", 3, 7, 0, 0},
+    };
+    addBatch(1, 1, "B1", 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kindOfMode(c.mode).toStdString() + " " + taxModeTexts()[c.taxMode].toStdString() + " " +
+                     c.mop.toStdString());
+        Voucher v = voucher(c.mode, {line(1, "B1", c.mode == SalesReturn ? 10 : 0, c.mode == SalesReturn ? 0 : 10, 0,
+                                          100)},
+                            c.mode == SalesReturn ? 200 : 300, c.mop);
+        v.taxMode = c.taxMode;
+        ASSERT_TRUE(store().save(v).saved) << prompts->last().toStdString();
+        const auto p = db.rows("SELECT DrLID, CrLID, AmountD FROM tblVoucher WHERE TrType = ? AND RefNo = ? "
+                               "AND AmountD > 0 ORDER BY MainID",
+                               {v.kind(), v.vchId});
+        const bool taxed = c.taxDr != 0;
+        ASSERT_EQ(p.size(), taxed ? 2u : 1u);
+        EXPECT_EQ(db::toInt(p[0][0]), c.mainDr);
+        EXPECT_EQ(db::toInt(p[0][1]), c.mainCr);
+        EXPECT_DOUBLE_EQ(db::toDouble(p[0][2]), taxed ? 1000 : 1120);
+        if (taxed) {
+            EXPECT_EQ(db::toInt(p[1][0]), c.taxDr);
+            EXPECT_EQ(db::toInt(p[1][1]), c.taxCr);
+            EXPECT_DOUBLE_EQ(db::toDouble(p[1][2]), 120);
+        }
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblVoucher WHERE TrType = ? AND RefNo = ?",
+                                      {v.kind(), v.vchId})),
+                  taxed ? 4 : 2);
+        ASSERT_TRUE(store().deleteEntry(v));
+        EXPECT_EQ(count("tblVoucher"), 0);
+    }
+    // receipt and delivery notes post nothing to the ledger
+    for (int mode : {ReceiptNote, DeliveryNote}) {
+        Voucher v = voucher(mode, {line(1, "B1", mode == ReceiptNote ? 5 : 0, mode == ReceiptNote ? 0 : 5, 0, 100)});
+        ASSERT_TRUE(store().save(v).saved);
+        EXPECT_EQ(count("tblVoucher"), 0);
+    }
+}
+
+TEST_P(StockJournalStoreTest, AnOldSalesReturnMovesItsTaxPostingWhenSavedAgain)
+{
+    addBatch(1, 1, "B1", 50);
+    Voucher v = voucher(SalesReturn, {line(1, "B1", 10, 0, 0, 100)});
+    ASSERT_TRUE(store().save(v).saved);
+    // an older version posted the tax to 36
+    db.exec("UPDATE tblVoucher SET DrLID = 36 WHERE DrLID = 35");
+    db.exec("UPDATE tblVoucher SET CrLID = 36 WHERE CrLID = 35");
+    Voucher w = *store().load(v.vchId);
+    ASSERT_TRUE(store().save(w).saved) << prompts->last().toStdString();
+    EXPECT_EQ(rowsAsText("SELECT DrLID, CrLID, AmountD, AmountC FROM tblVoucher ORDER BY MainID, AmountD DESC"),
+              (QStringList{"6|200|1000|0", "200|6|0|1000", "35|200|120|0", "200|35|0|120"}));
+}
+
+TEST_P(StockJournalStoreTest, ChecksBeforeSaving)
+{
+    addBatch(1, 1, "B1", 50);
+    struct Case {
+        const char* name;
+        std::function<void(Voucher&)> change;
+        QString message;
+        int line, column;
+    } cases[] = {
+        {"blank batch", [](Voucher& v) { v.lines[1].set(ColBatch, " "); }, "Please Correct or remove this invalid Entry", 1, ColItem},
+        {"blank expiry", [](Voucher& v) { v.lines[0].set(ColExpiry, ""); }, "Please Correct or remove this invalid Entry", 0, ColItem},
+        {"expiry that is not a date", [](Voucher& v) { v.lines[1].set(ColExpiry, "31/Feb/27"); },
+         "The expiry date \"31/Feb/27\" of line 2 (Item 1) is not a date", 1, ColExpiry},
+        {"no quantity anywhere", [](Voucher& v) { for (auto& l : v.lines) l.set(ColQtyIn, "0"); },
+         "Please enter items to save the voucher", 0, ColItem},
+        {"credit without party", [](Voucher& v) { v.ledgerId = 0; }, "Please select a party for the credit sale", -1, -1},
+        {"no number", [](Voucher& v) { v.vchNo = "0"; }, "Please enter the VoucherNumber", -1, -1},
+        {"quantity not a number", [](Voucher& v) { v.lines[1].set(ColQtyIn, "12abc"); },
+         "The Qty+ \"12abc\" of line 2 (Item 1) is not a number", 1, ColQtyIn},
+        {"quantity too large", [](Voucher& v) { v.lines[0].set(ColFree, "100000000"); },
+         "The Free \"100000000\" of line 1 (Item 1) is too large", 0, ColFree},
+        {"rate not finite", [](Voucher& v) { v.lines[0].set(ColPRate, "inf"); },
+         "The PRate \"inf\" of line 1 (Item 1) is not a number", 0, ColPRate},
+        {"amount too large", [](Voucher& v) { v.lines[1].set(ColMrp, "10000000000"); },
+         "The MRP \"10000000000\" of line 2 (Item 1) is too large", 1, ColMrp},
+        {"negative quantity", [](Voucher& v) { v.lines[1].set(ColQtyIn, "-4"); },
+         "The Qty+ \"-4\" of line 2 (Item 1) is below 0", 1, ColQtyIn},
+        {"discount not a number", [](Voucher& v) { v.discount = "ten"; }, "The discount \"ten\" is not a number", -1, -1},
+    };
+    for (const Case& c : cases) {
+        Voucher v = voucher(ReceiptNote, {line(1, "B1", 5, 0, 0, 10), line(1, "B1", 6, 0, 0, 10)});
+        c.change(v);
+        prompts->clear();
+        const SaveOutcome o = store().save(v);
+        EXPECT_FALSE(o.saved) << c.name;
+        EXPECT_TRUE(prompts->last().startsWith(c.message)) << c.name << ": " << prompts->last().toStdString();
+        if (c.line >= 0) {
+            EXPECT_EQ(o.focus, SaveOutcome::GridCell) << c.name;
+            EXPECT_EQ(o.line, c.line) << c.name;
+            EXPECT_EQ(o.column, c.column) << c.name;
+        }
+        EXPECT_EQ(count("tblStockJournal"), 0) << c.name;
+    }
+    // a line without quantities is dropped, the rest is saved; cash without party is the general customer
+    Voucher v = voucher(ReceiptNote, {line(1, "B1", 0, 0, 0, 10), line(1, "B1", 6, 0, 0, 10)}, 0, "Cash");
+    ASSERT_TRUE(store().save(v).saved);
+    EXPECT_EQ(rowsAsText("SELECT SlNo, QtyIN FROM tblStockJournalDetail"), QStringList{"1|6"});
+    EXPECT_EQ(db::toInt(db.scalar("SELECT LedgerID FROM tblStockJournal")), 100);
+    // the manufacturing date is asked for when the setting is on
+    Voucher m = voucher(ReceiptNote, {line(1, "B1", 6, 0, 0, 10)});
+    EXPECT_FALSE(store(true).save(m).saved);
+    EXPECT_EQ(prompts->last(), "Please Correct or remove this invalid Entry");
+}
+
+TEST_P(StockJournalStoreTest, DeleteRefusals)
+{
+    addBatch(1, 1, "B1", 50);
+    Voucher v = voucher(DeliveryNote, {line(1, "B1", 0, 5, 0, 10)});
+    ASSERT_TRUE(store().save(v).saved);
+    // a processed note stays
+    db.exec("UPDATE tblStockJournal SET ProcessedToSales = 1");
+    Voucher p = *store().load(v.vchId);
+    EXPECT_TRUE(p.processed);
+    EXPECT_FALSE(store().deleteEntry(p));
+    EXPECT_EQ(prompts->last(), "This is a processed Entry. Cant Delete Now");
+    db.exec("UPDATE tblStockJournal SET ProcessedToSales = 0");
+    // without the delete right
+    gLogin().gAccessLevel = QStringLiteral("ÜDELETEÜ");
+    Voucher d = *store().load(v.vchId);
+    EXPECT_FALSE(store().deleteEntry(d));
+    EXPECT_EQ(prompts->last(), "User Permission denied for Deletion.");
+    gLogin().gAccessLevel.clear();
+    EXPECT_EQ(count("tblStockJournal"), 1);
+    EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 45);
+}
+
+TEST_P(StockJournalStoreTest, AVoucherChangedOrDeletedElsewhereIsNotOverwritten)
+{
+    addBatch(1, 1, "B1", 50);
+    Voucher v = voucher(DeliveryNote, {line(1, "B1", 0, 5, 0, 10)});
+    ASSERT_TRUE(store().save(v).saved);
+    Voucher mine = *store().load(v.vchId);
+    Voucher theirs = *store().load(v.vchId);
+    StockJournalCalc(32).typed(theirs, 0, ColQtyOut, "8");
+    ASSERT_TRUE(store().save(theirs).saved);
+
+    StockJournalCalc(32).typed(mine, 0, ColQtyOut, "2");
+    EXPECT_FALSE(store().save(mine).saved);
+    EXPECT_TRUE(prompts->last().contains("was changed on another workstation")) << prompts->last().toStdString();
+    EXPECT_FALSE(store().deleteEntry(mine));
+    EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 42);
+
+    ASSERT_TRUE(store().deleteEntry(theirs));
+    EXPECT_FALSE(store().save(theirs).saved);
+    EXPECT_TRUE(prompts->last().contains("no longer stored")) << prompts->last().toStdString();
+    EXPECT_EQ(count("tblStockJournal"), 0);
+    EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 50);
+    // a voucher that did not load (no stamp) is never saved over the stored one
+    Voucher again = voucher(DeliveryNote, {line(1, "B1", 0, 5, 0, 10)});
+    ASSERT_TRUE(store().save(again).saved);
+    again.stamp.clear();
+    EXPECT_FALSE(store().save(again).saved);
+}
+
+TEST_P(StockJournalStoreTest, AFailingStockPostingStoresNothing)
+{
+    // the second stock-ledger row of a save fails
+    if (isPg()) {
+        db.exec("CREATE FUNCTION vk_fail_stock() RETURNS trigger AS $$ BEGIN "
+                "IF (SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Receipt Note') >= 1 THEN "
+                "RAISE EXCEPTION 'injected stock failure'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        db.exec("CREATE TRIGGER vk_fail_stock BEFORE INSERT ON tblStockHistory FOR EACH ROW "
+                "EXECUTE FUNCTION vk_fail_stock()");
+    } else {
+        db.exec("CREATE TRIGGER vk_fail_stock BEFORE INSERT ON tblStockHistory "
+                "WHEN (SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Receipt Note') >= 1 "
+                "BEGIN SELECT RAISE(ABORT, 'injected stock failure'); END");
+    }
+    Voucher v = voucher(ReceiptNote, {line(1, "B1", 5, 0, 0, 10), line(2, "C1", 6, 0, 0, 10)});
+    if (isPg()) v.lines.push_back(line(2, "C2", 1, 0, 0, 10));   // one multi-row statement: fail on its rows
+    EXPECT_FALSE(store().save(v).saved);
+    EXPECT_TRUE(prompts->last().contains("injected stock failure")) << prompts->last().toStdString();
+    for (const char* t : {"tblStockJournal", "tblStockJournalDetail", "tblStockHistory", "tblStock", "tblCharges"})
+        EXPECT_EQ(count(t), 0) << t;
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT PRate FROM tblItemMaster WHERE ItemID = 1")), 1);
+}
+
+TEST_P(StockJournalStoreTest, NumbersFollowTheKindsHighestNumericNumber)
+{
+    db.exec("INSERT INTO tblStockJournal (VchID, VchNo, VchType) VALUES (1, '7', 'Receipt Note'), "
+            "(2, 'R-99', 'Receipt Note'), (3, '12', 'Delivery Note'), (4, ' 8 ', 'Receipt Note'), "
+            "(5, '1e5', 'Receipt Note'), (6, '', 'Receipt Note')");
+    EXPECT_EQ(store().nextVchNo("Receipt Note"), "9");
+    EXPECT_EQ(store().nextVchNo("Delivery Note"), "13");
+    EXPECT_EQ(store().nextVchNo("Sales Return"), "1");
+    EXPECT_EQ(store().nextVchId(), 7);
+    addBatch(1, 1, "B1", 50);
+    Voucher v = voucher(ReceiptNote, {line(1, "B1", 5, 0, 0, 10)});
+    v.vchNo = "3";   // proposed when the window opened; taken since
+    ASSERT_TRUE(store().save(v).saved);
+    EXPECT_EQ(v.vchNo, "9");
+    EXPECT_EQ(v.vchId, 7);
+}
+
+TEST_P(StockJournalStoreTest, ChargesAndHeaderRoundTrip)
+{
+    addBatch(1, 1, "B1", 50);
+    Voucher v = voucher(SalesReturn, {line(1, "B1", 5, 0, 0, 10)});
+    v.charges = {{"Freight", "+", "25", "by lorry"}, {"", "", "", ""}, {"Rebate", "-", "5", ""}};
+    v.otherExp = "25";
+    v.discount = "5";
+    v.narration = "returned 'damaged'";
+    v.retInvNo = "S/77";
+    v.retInvDate = QDate(2025, 3, 2);
+    v.retInvValue = "1500";
+    v.taxType = "GSTR1 B2CS";
+    v.partyGstin = "32AAAAA";
+    v.returnMode = 1;
+    StockJournalCalc(32).CalculateAmount(v);
+    ASSERT_TRUE(store().save(v).saved);
+    const Voucher l = *store().load(v.vchId);
+    EXPECT_EQ(l.charges.size(), 2u);
+    EXPECT_EQ(l.narration, v.narration);
+    EXPECT_EQ(l.retInvNo, "S/77");
+    EXPECT_EQ(l.retInvDate, QDate(2025, 3, 2));
+    EXPECT_EQ(l.retInvValue, "1500");
+    EXPECT_EQ(l.returnMode, 1);
+    EXPECT_EQ(l.taxType, "GSTR1 B2CS");
+    EXPECT_EQ(l.partyGstin, "32AAAAA");
+    EXPECT_DOUBLE_EQ(l.amount, v.amount);
+    EXPECT_EQ(l.lines[0].at(ColQtyIn), "5");
+    EXPECT_EQ(l.lines[0].at(ColCgstAmt), "3.00");
+    // a non-saleable return is out of the quantity on hand and waits for a purchase return
+    EXPECT_DOUBLE_EQ(qoh(1, "B1"), 50);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT WaitingForPurchaseReturn FROM tblStockJournalDetail")), 1);
+    // a line's tax amount holds its whole tax, its percent the sum
+    EXPECT_EQ(rowsAsText("SELECT TaxPer, TaxAmount FROM tblStockJournalDetail"), QStringList{"12|6"});
+}
+
+TEST_P(StockJournalStoreTest, UpkeepAddsTheSourceColumnsToOlderDatabases)
+{
+    const QString app = dbName;
+    schema::databaseupdation(db, app);
+    ASSERT_TRUE(schema::updateInfoDone(app));
+    db.exec("ALTER TABLE tblStockJournalDetail DROP COLUMN SourceVchID");
+    db.exec("ALTER TABLE tblStockJournalDetail DROP COLUMN SourceSlNo");
+    ASSERT_FALSE(db.dialect().columnExists(db, "tblStockJournalDetail", "SourceVchID"));
+    schema::databaseupdation(db, app);   // the marker is set: only the short stage runs
+    EXPECT_TRUE(db.dialect().columnExists(db, "tblStockJournalDetail", "SourceVchID"));
+    EXPECT_TRUE(db.dialect().columnExists(db, "tblStockJournalDetail", "SourceSlNo"));
+}

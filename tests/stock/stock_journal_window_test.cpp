@@ -1,0 +1,250 @@
+// The stock journal window: layouts by kind, the keyboard path from party to
+// saved sales return through both pickers, and a stored voucher opened,
+// changed, saved again and deleted from the window.
+#include "StockFixture.h"
+
+#include "core/shell/WindowRegistry.h"
+#include "core/ui/GridEditController.h"
+#include "core/ui/Twips.h"
+#include "masters/items/ItemSelection.h"
+#include "masters/items/frmSubWindow.h"
+#include "masters/parties/LedgerSelection.h"
+#include "masters/parties/frmLedgerSubWindow.h"
+#include "stock/Register.h"
+#include "stock/frmStockJournal.h"
+#include "ui/UiHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace stock;
+
+namespace {
+
+class StockJournalWindowTest : public StockDbTest {
+protected:
+    void SetUp() override
+    {
+        StockDbTest::SetUp();
+        if (IsSkipped()) return;
+        masters::gItemSelection().clear();
+        gLedgerSelection().clear();
+        addItem(1, "PARA");
+        addItem(2, "CROC");
+        db.exec("UPDATE tblItemMaster SET ItemName = 'PARACETAMOL 500', SRate = 100, PRate = 80, MRP = 120 WHERE ItemID = 1");
+        db.exec("UPDATE tblItemMaster SET ItemName = 'CROCIN ADVANCE', SRate = 50, PRate = 40, MRP = 60 WHERE ItemID = 2");
+        addParty(200, "RAVI");
+        masters::frmLedgerSubWindow::instance()->cmdREfresh_Click();
+        gSettings().gBlnLoadOnStartup = true;
+        masters::frmSubWindow::instance()->ReloadData();
+    }
+    void TearDown() override
+    {
+        delete w;
+        if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hide();
+        if (masters::frmLedgerSubWindow::exists()) {
+            masters::frmLedgerSubWindow::instance()->FocusControl = nullptr;
+            masters::frmLedgerSubWindow::instance()->hide();
+        }
+        masters::gItemSelection().clear();
+        gLedgerSelection().clear();
+        StockDbTest::TearDown();
+    }
+    frmStockJournal* open(int mode, bool edit = false, qint64 id = 0)
+    {
+        w = new frmStockJournal;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->resize(1280, 800);
+        w->SetFormLayout(mode);
+        w->mEnumWinMode = mode;
+        w->setWindowTitle(kindOfMode(mode));
+        EXPECT_TRUE(w->LoadWindow(kindOfMode(mode), edit, id));
+        EXPECT_TRUE(uitest::activate(w));
+        return w;
+    }
+    void backToWindow()
+    {
+        uitest::activate(w);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    void type(const QString& text) { QTest::keyClicks(focus(), text); }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), m); }
+    void enterToNextLine(int row)
+    {
+        for (int i = 0; i < 40 && !(w->msg->currentRow() == row && w->msg->currentColumn() == ColItem); ++i) {
+            key(Qt::Key_Return);
+            QApplication::processEvents();
+        }
+    }
+    // The item as the item picker hands it back: its shared choice filled and
+    // the focus given back to the item box.
+    void pickItem(qint64 id, const QString& name, const QString& srate, const QString& batch, const QString& qty)
+    {
+        ASSERT_EQ(focus(), w->cbo);
+        auto& sel = masters::gItemSelection();
+        sel.clear();
+        sel.add("ItemID", QString::number(id));
+        sel.add("ItemName", name);
+        sel.add("Prate", "1");
+        sel.add("Srate", srate);
+        sel.add("MRP", "150");
+        sel.add("SratePerOnPTR", "10");
+        w->msg->setFocus();
+        w->cbo->setFocus();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ASSERT_EQ(focus(), w->cbobatch) << (focus() ? focus()->objectName().toStdString() : "none");
+        type(batch);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focus(), w->dtpFloat);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focus(), w->txtfloat);
+        type(qty);
+        QApplication::processEvents();
+    }
+    double twips(int c) const { return w->msg->isColumnHidden(c) ? 0 : ui::columnTwips(w->msg, c); }
+    frmStockJournal* w = nullptr;
+};
+VARNOK_DB_TEST(StockJournalWindowTest);
+
+} // namespace
+
+TEST_P(StockJournalWindowTest, EachKindHasItsLayout)
+{
+    struct Case {
+        int mode;
+        double qtyIn, qtyOut;
+        bool returnModeEnabled, taxMode, returns, negative;
+    } cases[] = {
+        {ReceiptNote, 700, 0, false, false, false, true},
+        {DeliveryNote, 0, 700, false, false, false, false},
+        {SalesReturn, 700, 0, true, true, false, false},
+        {PurchaseReturn, 0, 700, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        open(c.mode);
+        SCOPED_TRACE(kindOfMode(c.mode).toStdString());
+        EXPECT_NEAR(twips(ColQtyIn), c.qtyIn, 20);
+        EXPECT_NEAR(twips(ColQtyOut), c.qtyOut, 20);
+        EXPECT_EQ(twips(ColMfgDate), 0) << "the MfgDate setting is off";
+        EXPECT_EQ(w->cboreturnType->isEnabled(), c.returnModeEnabled);
+        EXPECT_EQ(w->cboTaxMode->isVisible(), c.taxMode);
+        EXPECT_EQ(w->cmdReturnHoldingItems->isVisible(), c.returns);
+        EXPECT_EQ(w->cmdFillItems->isVisible(), c.negative);
+        EXPECT_EQ(w->txtParty->text(), "<GEN SUPP>");
+        EXPECT_EQ(w->txtVchNo->text(), "1");
+        EXPECT_FALSE(w->txtVchNo->isEnabled());
+        EXPECT_EQ(w->cboTaxMode->currentText(), "GST");
+        delete w;
+        w = nullptr;
+    }
+    gSettings().gBlnMfgDate = true;
+    open(ReceiptNote);
+    EXPECT_GE(twips(ColMfgDate), 980) << "at least 1000 twips, or its heading's width";
+}
+
+TEST_P(StockJournalWindowTest, KeyboardPathFromPartyToSavedSalesReturn)
+{
+    open(SalesReturn);
+    // A letter in the party box opens the customer list of the party picker.
+    w->txtParty->setFocus();
+    type("R");
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    parties->hide();
+    // The customer as the picker hands it back.
+    gLedgerSelection().set("LedgerID", "200");
+    gLedgerSelection().set("LedgerName", "RAVI");
+    backToWindow();
+    w->msg->setFocus();
+    w->txtParty->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(focus(), w->txtParty);
+    EXPECT_EQ(w->txtParty->text(), "RAVI");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->cbo);
+
+    pickItem(1, "PARACETAMOL 500", "100", "B1", "2");
+    enterToNextLine(2);
+    EXPECT_EQ(w->msg->item(1, ColItem)->text(), "PARACETAMOL 500");
+    EXPECT_EQ(w->msg->item(1, ColCgstPer)->text(), "6.00");
+    EXPECT_EQ(w->msg->item(1, ColAmount)->text(), "224");
+    pickItem(2, "CROCIN ADVANCE", "50", "C7", "4");
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtBalance->text(), "448.00");
+    EXPECT_EQ(w->txtTaxAmount->text(), "48.00");
+
+    prompts->expect("Do you want to print", ui::No);
+    key(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_EQ(count("tblStockJournal"), 1);
+    EXPECT_EQ(rowsAsText("SELECT VchNo, VchType, LedgerID, Amount, TaxAmt, MOP FROM tblStockJournal"),
+              QStringList{"1|Sales Return|200|448|48|Credit"});
+    EXPECT_EQ(rowsAsText("SELECT SlNo, ItemID, Batch, QtyIN, Amount FROM tblStockJournalDetail ORDER BY SlNo"),
+              (QStringList{"1|1|B1|2|224", "2|2|C7|4|224"}));
+    EXPECT_EQ(count("tblStockHistory"), 2);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(QtyIN) FROM tblStockHistory")), 6);
+    EXPECT_EQ(rowsAsText("SELECT DrLID, CrLID, AmountD FROM tblVoucher WHERE AmountD > 0 ORDER BY MainID"),
+              (QStringList{"6|200|400", "35|200|48"}));
+    // the window starts the next voucher of the kind
+    EXPECT_EQ(w->txtVchNo->text(), "2");
+    EXPECT_EQ(w->msg->rowCount(), 2);
+}
+
+TEST_P(StockJournalWindowTest, StoredVoucherOpensChangesAndDeletes)
+{
+    addBatch(1, 1, "B1", 50);
+    Voucher v = voucher(DeliveryNote, {line(1, "B1", 0, 5, 0, 10), line(1, "B1", 0, 1, 0, 10)});
+    ASSERT_TRUE(store().save(v).saved);
+    open(DeliveryNote, true, v.vchId);
+    EXPECT_TRUE(w->mblnEditMode);
+    EXPECT_EQ(w->txtParty->text(), "RAVI");
+    EXPECT_EQ(w->msg->item(2, ColQtyOut)->text(), "1");
+    // change the first line's quantity by typing, as a user does
+    w->msg->setFocus();
+    w->gridController()->goTo(1, ColQtyOut);
+    ASSERT_EQ(focus(), w->txtfloat);
+    w->txtfloat->selectAll();
+    type("8");
+    QApplication::processEvents();
+    prompts->expect("Do you want to print", ui::No);
+    key(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_FALSE(w->isVisible()) << "a stored voucher saved again closes the window";
+    EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 41);
+    EXPECT_EQ(count("tblStockHistory"), 3);   // the opening row and two lines
+
+    delete w;
+    w = nullptr;
+    open(DeliveryNote, true, v.vchId);
+    prompts->expect("Are you sure to delete this entry", ui::Yes);
+    key(Qt::Key_F7);
+    prompts->verifyAllShown();
+    EXPECT_EQ(count("tblStockJournal"), 0);
+    EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 50);
+    EXPECT_DOUBLE_EQ(qoh(1, "B1"), 50);
+}
+
+TEST_P(StockJournalWindowTest, TheDispatcherRowOpensTheKind)
+{
+    stock::registerWindows();
+    const auto* f = shell::windowFactory("frmStockJournal");
+    ASSERT_NE(f, nullptr);
+    shell::WindowRequest req;
+    req.key = "PurchaseReturn";
+    req.vchType = "Purchase Return";
+    req.winMode = 6;
+    req.caption = "Purchase Return";
+    req.fifth = false;
+    w = qobject_cast<frmStockJournal*>((*f)(req, nullptr));
+    ASSERT_NE(w, nullptr);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(w->windowTitle(), "Purchase Return");
+    EXPECT_EQ(w->MVchType, "Purchase Return");
+    EXPECT_EQ(w->mEnumWinMode, PurchaseReturn);
+}
