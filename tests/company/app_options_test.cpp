@@ -33,7 +33,7 @@ TEST_P(AppOptionsTest, FreshCompanyShowsTheProgramsOwnValuesAndApplyChangesNothi
     auto ck = [&](const char* n) { return w->findChild<QCheckBox*>(n)->isChecked(); };
     EXPECT_EQ(cb("txtCurrencyFormat")->currentText(), "2");
     EXPECT_EQ(cb("txtQtyFormat")->currentText(), "2");
-    EXPECT_EQ(cb("cboCurrencyFormat")->currentIndex(), 0);
+    EXPECT_EQ(cb("cboCurrencyFormat")->currentIndex(), 1);   // a new company: lakh and crore
     EXPECT_EQ(cb("CboState")->currentData().toInt(), 32);
     EXPECT_EQ(cb("cboBackupInterval")->currentText(), "<None>");
     EXPECT_TRUE(ck("chkLoadonStartup"));

@@ -37,7 +37,7 @@ QString uniqueDbName(const QString& prefix) {
 // after the fingerprint names how company databases are created (a new tag
 // when that changes, so no model made the old way is reused).
 static QString modelName() {
-    const QByteArray h = QCryptographicHash::hash((schema::fingerprint() + "|ctype C").toUtf8(),
+    const QByteArray h = QCryptographicHash::hash((schema::fingerprint() + "|ctype C|words 1").toUtf8(),
                                                   QCryptographicHash::Sha1).toHex().left(12);
     return "vktmodel_" + QString::fromLatin1(h);
 }
