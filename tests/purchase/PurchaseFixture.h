@@ -83,14 +83,16 @@ protected:
     purchase::PurchaseBill bill(std::vector<purchase::PurchaseLine> lines, const QString& mop = "Credit")
     {
         purchase::PurchaseBill b;
-        b.invNo = "SUP/0042";
+        // Each bill of a test carries an invoice number of its own, as the
+        // supplier's bills do; the first is SUP/0042.
+        b.invNo = QStringLiteral("SUP/%1").arg(m_nextInvoice++, 4, 10, QChar('0'));
         b.invDate = QDate(2025, 4, 8);
         b.stockDate = QDate(2025, 4, 9);
         b.mop = mop;
         b.party = "Supplier A";
         b.ledgerId = 5001;
         b.stateId = 32;
-        b.partyGstin = "32ABCDE1234F1Z5";
+        b.partyGstin = "32AAACR5055K1ZG";
         b.lines = std::move(lines);
         return b;
     }
@@ -100,4 +102,7 @@ protected:
         return db::toInt(db.scalar("SELECT COUNT(*) FROM tbluserLogs WHERE Action = ?", {action})) > 0;
     }
     qint64 count(const QString& table) { return db::toInt(db.scalar("SELECT COUNT(*) FROM " + table)); }
+
+private:
+    int m_nextInvoice = 42;
 };

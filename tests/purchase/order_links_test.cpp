@@ -30,7 +30,7 @@ protected:
         if (IsSkipped()) return;
         addOrderItem(1, "PARA", 3, 10, 50);
         addOrderItem(2, "CROC", 3, 10, 20);
-        addSupplier(5001, "SUPA", "32ABCDE1234F1Z5", 32);
+        addSupplier(5001, "SUPA", "32AAACR5055K1ZG", 32);
     }
     qint64 saveOrder(std::vector<OrderLine> lines)
     {

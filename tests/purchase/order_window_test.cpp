@@ -106,7 +106,7 @@ TEST_P(OrderWindowTest, NewSalesOrderPickedByKeyboardSavedAndPreviewed)
     EXPECT_FALSE(w->cmdCancel->isEnabled());
     EXPECT_FALSE(w->cmdPrint->isEnabled());
     EXPECT_EQ(w->cmdSave->text(), "Save [F5]");
-    EXPECT_EQ(w->cboSalesMan->currentText(), "Admin");   // nothing remembered here yet
+    EXPECT_EQ(w->cboSalesMan->currentText(), "");   // nothing remembered yet, and no salesman "Admin"
     w->cboSalesMan->setCurrentIndex(w->cboSalesMan->findText("RAVI"));
 
     // The item through the picker: its MRP as the rate, its EOQ as the quantity.

@@ -182,7 +182,7 @@ TEST_P(PurchaseStoreTest, SaveWithoutSupplierBooksTheGeneralSupplier)
         PurchaseBill b = bill({line(1, "B1", 1, 0, 5)});
         b.ledgerId = tag;
         b.party.clear();
-        ASSERT_TRUE(store().save(b).saved);
+        ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
         EXPECT_EQ(db::toInt(db.scalar("SELECT LedgerId FROM tblPurchase WHERE InvId = ?", {b.invId})), 101);
         EXPECT_EQ(db::toInt(db.scalar("SELECT CrLID FROM tblVoucher WHERE RefNo = ? AND AmountD > 0",
                                       {b.invId})),
@@ -210,6 +210,7 @@ TEST_P(PurchaseStoreTest, ResaveRecomputesTheSectionAndRepeatedInvoiceNumbersAre
                              QString::number(first.autoNumber) + " of 08-Apr-2025. Do you want to save this bill too?";
     prompts->expect(question, ui::No);
     PurchaseBill again = bill({line(1, "B2", 1, 0, 5)});
+    again.invNo = first.invNo;
     const SaveOutcome no = store().save(again);
     EXPECT_FALSE(no.saved);
     EXPECT_EQ(no.focus, SaveOutcome::InvoiceNumber);
@@ -219,6 +220,7 @@ TEST_P(PurchaseStoreTest, ResaveRecomputesTheSectionAndRepeatedInvoiceNumbersAre
     // Another supplier's invoice of that number asks nothing.
     addSupplier(5002, "SUPB", "", 32);
     PurchaseBill other = bill({line(1, "B3", 1, 0, 5)});
+    other.invNo = first.invNo;
     other.ledgerId = 5002;
     other.party = "Supplier SUPB";
     other.partyGstin.clear();
@@ -267,7 +269,10 @@ TEST_P(PurchaseStoreTest, ResaveReplacesTheBillAsAFreshSaveWould)
     fresh.editMode = false;
     fresh.invId = 0;
     fresh.orderId = 0;
-    ASSERT_TRUE(store().save(fresh).saved);
+    prompts->expect("The invoice SUP/0042 of Supplier A is already stored as the purchase bill no. " +
+                    QString::number(first.autoNumber) + " of 08-Apr-2025. Do you want to save this bill too?",
+                    ui::Yes);
+    ASSERT_TRUE(store().save(fresh).saved) << prompts->last().toStdString();
     QStringList freshRows = snapshot(fresh.invId);
     ASSERT_EQ(resaved.size(), freshRows.size());
     for (int i = 0; i < resaved.size(); ++i) {

@@ -51,7 +51,7 @@ protected:
                 "WHERE ItemID = 1");
         db.exec("UPDATE tblItemMaster SET ItemName = 'CROCIN ADVANCE', PRate = 20, MRP = 30, SRate = 25, "
                 "CessPer = 0 WHERE ItemID = 2");
-        addSupplier(5001, "SUPA", "32ABCDE1234F1Z5", 32);
+        addSupplier(5001, "SUPA", "32AAACR5055K1ZG", 32);
         // The picker lists items with their category and manufacturer.
         db.exec("INSERT INTO tblCategories (CategoryID, Category) VALUES (901, 'TABLETS')");
         db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode) VALUES (901, 'CIPLA LTD', 'CIP')");
@@ -166,7 +166,7 @@ TEST_P(PurchaseWindowTest, KeyboardPathFromSupplierToSavedBill)
     ASSERT_EQ(focus(), w->cboParty);
     EXPECT_EQ(w->cboParty->text(), "Supplier SUPA");
     EXPECT_EQ(w->supplierId(), 5001);
-    EXPECT_EQ(w->txtpartyGSTN->text(), "32ABCDE1234F1Z5");
+    EXPECT_EQ(w->txtpartyGSTN->text(), "32AAACR5055K1ZG");
     w->cboMOP->setCurrentIndex(1);
     key(Qt::Key_Return);
     ASSERT_EQ(focus(), w->cbo);
@@ -446,7 +446,7 @@ TEST_P(PurchaseWindowTest, ExpiredLineIsAskedAboutAtSave)
     w->gridController()->goTo(1, ColExpiry);
     type("01/25");
     key(Qt::Key_Return);
-    const QString question = "The batch OLD of PARACETAMOL 500-1 expired in 01/2025. Do you want to save it?";
+    const QString question = "The batch OLD of PARACETAMOL 500-10 expired in 01/2025. Do you want to save it?";
     prompts->expect(question, ui::No);
     key(Qt::Key_F5);
     EXPECT_EQ(count("tblPurchase"), 0);
@@ -466,7 +466,7 @@ TEST_P(PurchaseWindowTest, UnsavedChangesAreAskedAboutAndTheGstinStartsEmpty)
     PurchaseBill b = bill({line(1, "B1", 10, 0, 5, 6, 6)});
     ASSERT_TRUE(store().save(b).saved);
     open(true, b.invId);
-    EXPECT_EQ(w->txtpartyGSTN->text(), "32ABCDE1234F1Z5");
+    EXPECT_EQ(w->txtpartyGSTN->text(), "32AAACR5055K1ZG");
     w->msg->setFocus();
     w->gridController()->goTo(1, ColQty);
     ASSERT_EQ(focus(), w->txtfloat);
