@@ -121,7 +121,7 @@ bool frmAccDisplay::LoadWindow(const shell::WindowRequest& req)
     } else {
         RunStatement(m_state, req.statement, req.fromDate, req.toDate);
     }
-    applyState();
+    m_state.grid.refreshViews();   // the views take the new rows, then the layout
     return true;
 }
 

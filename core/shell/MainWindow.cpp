@@ -284,15 +284,17 @@ frmMDIMain::frmMDIMain(QWidget* parent, const QDate& today) : QMainWindow(parent
             }
             if (m_mdi->property("explorerWanted").toBool() || QApplication::mouseButtons() != Qt::NoButton)
                 return;
-            for (auto it = history->crbegin(); it != history->crend(); ++it) {
-                QPointer<QMdiSubWindow> doc = *it;
-                if (!doc || !doc->isVisible() || doc->isMinimized()) continue;
-                QTimer::singleShot(0, this, [this, doc] {
-                    if (doc && doc->isVisible() && m_mdi->activeSubWindow() == m_explorerSub)
-                        m_mdi->setActiveSubWindow(doc);
-                });
-                return;
-            }
+            // Looked up once the event that activated the explorer is over: the
+            // window that was closing is hidden or gone by then.
+            QTimer::singleShot(0, this, [this, history] {
+                if (m_mdi->activeSubWindow() != m_explorerSub) return;
+                for (auto it = history->crbegin(); it != history->crend(); ++it) {
+                    QPointer<QMdiSubWindow> doc = *it;
+                    if (!doc || !doc->isVisible() || doc->isMinimized() || doc == m_explorerSub) continue;
+                    m_mdi->setActiveSubWindow(doc);
+                    return;
+                }
+            });
         });
     }
 

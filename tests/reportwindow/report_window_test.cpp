@@ -6,6 +6,7 @@
 #include "core/ui/ListExport.h"
 #include "core/ui/XlsxReader.h"
 #include "masters/parties/frmLedgerSubWindow.h"
+#include "printing/P001.h"
 #include "reportwindow/GridHelpers.h"
 #include "reportwindow/Register.h"
 #include "reportwindow/frmAccDisplay.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 #include <zip.h>
@@ -24,8 +26,11 @@ namespace {
 class ReportWindowTest : public BooksTest {
 protected:
     void TearDown() override {
+        // A report window may own another (a drill-down): delete through guards.
+        QList<QPointer<QWidget>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmAccDisplay*>(w)) delete w;
+            if (qobject_cast<frmAccDisplay*>(w)) windows << w;
+        for (const QPointer<QWidget>& w : windows) delete w.data();
         shell::clearRegistry();
         BooksTest::TearDown();
     }
@@ -110,12 +115,20 @@ TEST_P(ReportWindowTest, RowsOpenTheirDocumentOrShowTheirItemLines)
     w->drillDown();
     EXPECT_FALSE(w->grid()->isRowHidden(1));
     EXPECT_FALSE(w->grid()->isRowHidden(2));
-    // A kind that no window opens does nothing; Print is not there yet.
+    // A kind that no window opens does nothing.
     s.displayType = "FillLedger";
     g.setText(1, 2, "Opening");
     w->drillDown();
-    prompts->expect(shell::notAvailableText());
+    prompts->verifyAllShown();
+    // Print opens the grid print dialog; closing it prints nothing.
+    bool shown = false;
+    printing::P001::setModalRunner([&](printing::P001&) {
+        shown = true;
+        return false;
+    });
     w->toolbarClick("Print");
+    printing::P001::setModalRunner({});
+    EXPECT_TRUE(shown);
 }
 
 TEST_P(ReportWindowTest, PartyPickerF6OpensThePartysStatement)
@@ -135,7 +148,10 @@ TEST_P(ReportWindowTest, PartyPickerF6OpensThePartysStatement)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->state().ledgerID, kCustomer);
     EXPECT_EQ(shown->state().from, workDate.addMonths(-1));
-    EXPECT_GT(rowOf(shown->state().grid, 1, "To Sales"), 0);
+    // The month before the working date: the May sale is in the opening balance.
+    const int opening = rowOf(shown->state().grid, 1, "Opening Balance");
+    ASSERT_GT(opening, 0) << lines(shown->state().grid).join("\n").toStdString();
+    EXPECT_EQ(shown->state().grid.text(opening, 6), "800.00");
 }
 
 TEST_P(ReportWindowTest, WidthsAreSavedOnCloseUnlessTheUserResetThem)
@@ -162,7 +178,7 @@ TEST_P(ReportWindowTest, WidthsAreSavedOnCloseUnlessTheUserResetThem)
     w = open("TrialBalance", fyStart, workDate);
     const frmAccDisplay::PrintJob job = w->printJob();
     EXPECT_EQ(job.model, w->grid()->model());
-    EXPECT_EQ(job.columnTwips.size(), 10);
+    EXPECT_EQ(job.columnTwips.size(), w->state().grid.cols());
     EXPECT_TRUE(job.hiddenColumns.contains(3));
     EXPECT_EQ(job.caption, w->windowTitle());
 }
@@ -196,6 +212,7 @@ TEST_P(ReportWindowTest, ExportLeavesHiddenRowsOutAndWritesNumbersAsNumbers)
     ASSERT_TRUE(mdlControlManager::WriteGridWorkbook(w->grid(), "My Company", w->windowTitle(), path));
     xlsx::Reader r;
     ASSERT_TRUE(r.open(path));
+    ASSERT_TRUE(r.selectSheet(0));
     EXPECT_EQ(r.text(1, 1), "My Company");
     EXPECT_TRUE(r.mergedRanges().contains(QRect(QPoint(1, 1), QPoint(8, 1))));
     EXPECT_TRUE(r.mergedRanges().contains(QRect(QPoint(1, 2), QPoint(8, 2))));

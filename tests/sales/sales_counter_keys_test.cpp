@@ -88,6 +88,9 @@ protected:
         ASSERT_TRUE(items->isVisible());
         type(code.mid(1));
         key(Qt::Key_Return);
+        // The picker is a window of its own: as the window manager does when
+        // it closes, the bill becomes the active window again.
+        uitest::activate(w);
         ASSERT_EQ(focus(), w->cboSubFloat);
     }
     QString cell(int row, int col) const { return w->lines().cell(row, col); }
@@ -124,6 +127,9 @@ TEST_P(SalesCounterKeysTest, EveryBatchOfAnItemFillsItsOwnRates)
             QTest::keyClick(list, Qt::Key_Down);
             QTest::keyClick(list, Qt::Key_Return);
             QTRY_VERIFY(!list->isVisible());
+            // Offscreen, a closed popup hands the focus back to no window; on a
+            // desktop the bill is active again with the batch box focused.
+            uitest::activate(w);
         } else {
             type("LATE");
         }

@@ -228,7 +228,8 @@ public:
             testsupport::waitForSlot(i);
             MemoryLineTable t(1);
             LoadedBill b = loadBill(db, "Sales", i, t, calc);
-            if (!b.found) continue;
+            // A bill deleted between reading its header and its lines opens empty.
+            if (!b.found || t.cell(2, ColItemName).isEmpty()) continue;
             // The other station starts 0-20 ms later or earlier.
             QThread::msleep(rng() % 20);
             prompts->clear();
