@@ -11,7 +11,8 @@ qint64 nextLedgerId(const db::Database& db) { return db.nextId("tblLedger", "LID
 bool acceptTypedGstin(const db::Database& db, qint64 ledgerId, const QString& gstin, const QString& kept)
 {
     const QString g = gstin.trimmed();
-    if (g.isEmpty() || gst::isValidGstin(g) || (!kept.trimmed().isEmpty() && g == kept.trimmed())) return true;
+    // "0" is what a bill shows for a party without a GSTIN.
+    if (g.isEmpty() || g == QLatin1String("0") || gst::isValidGstin(g) || (!kept.trimmed().isEmpty() && g == kept.trimmed())) return true;
     if (ledgerId > 0 &&
         db::toText(db.scalar("SELECT Fax FROM tblLedger WHERE LID = ?", {ledgerId})).trimmed() == g)
         return true;

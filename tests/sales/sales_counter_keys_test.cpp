@@ -159,7 +159,7 @@ TEST_P(SalesCounterKeysTest, TypingOverCellsDownKeyAndNumbersOnly)
     pickItem("PCM500");
     key(Qt::Key_Return);
     ASSERT_EQ(w->msg->currentColumn(), ColQty);
-    type("1x2");                       // the letter is refused
+    type("1-2");                       // a sign is refused (a letter opens the calculator)
     EXPECT_EQ(w->txtfloat->text(), "12");
     key(Qt::Key_Return);
     ASSERT_EQ(w->msg->currentColumn(), ColFree);
@@ -193,6 +193,7 @@ TEST_P(SalesCounterKeysTest, TaxSplitShowsTheValueTaxedWithFreeGoods)
     db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0");
     addBatch(1, 1, "B1", QDate(2027, 6, 30), 50, 35, 20, 30, 60);
     db.exec("UPDATE tblStock SET RateInclusive = 0");
+    db.exec("UPDATE tblItemMaster SET RateInclusive = 0");   // the batch list shows the item's flag
     open();
     ASSERT_TRUE(w->calcSettings().taxOnFree);
     pickItem("STRIP");
@@ -219,6 +220,7 @@ TEST_P(SalesCounterKeysTest, RateAboveMrpIsAskedAtEntryAndAtSave)
     db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0");
     addBatch(1, 1, "B1", QDate(2027, 6, 30), 50, 35, 20, 30, 35);
     db.exec("UPDATE tblStock SET RateInclusive = 0");
+    db.exec("UPDATE tblItemMaster SET RateInclusive = 0");
     open();
     pickItem("STRIP");
     key(Qt::Key_Return);
@@ -313,6 +315,7 @@ TEST_P(SalesCounterKeysTest, CustomerListComesUpInFrontOfTheBill)
     main->mdiArea()->setActiveSubWindow(sub);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
+        ASSERT_TRUE(uitest::activate(main.get()));
         bill->txtParty->setFocus();
         ASSERT_EQ(focus(), bill->txtParty);
         key(round == 0 ? Qt::Key_Return : Qt::Key_F12);
