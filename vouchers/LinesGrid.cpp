@@ -103,7 +103,9 @@ void LinesGrid::onLedgerLeft(int row)
 void LinesGrid::chooseLedger(const QString& alias)
 {
     const int i = cbo->findText(alias, Qt::MatchFixedString);
-    if (i >= 0) emit cbo->activated(i);
+    if (i < 0) return;
+    cbo->setCurrentIndex(i);
+    emit cbo->activated(i);
 }
 
 void LinesGrid::onAmountEdited(const QString& text)

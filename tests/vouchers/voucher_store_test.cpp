@@ -3,6 +3,7 @@
 #include "VoucherFixture.h"
 
 #include "core/ui/Prompt.h"
+#include "printing/BillPrintRecord.h"
 #include "vouchers/VoucherText.h"
 
 #include <functional>

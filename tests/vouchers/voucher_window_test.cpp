@@ -5,12 +5,16 @@
 
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
+#include "masters/parties/LedgerSelection.h"
 #include "reportwindow/frmAccountsReport.h"
 #include "vouchers/Register.h"
 #include "vouchers/frmCreditNote.h"
 #include "vouchers/frmReceipt.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -26,6 +30,13 @@ protected:
     static T* child(QWidget* w, const char* name)
     {
         return w->findChild<T*>(QString::fromLatin1(name));
+    }
+    // True once a closed window (deleted on close) is gone.
+    template <typename T>
+    static bool gone(const QPointer<T>& w)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.isNull();
     }
     // Types a line into the grid: the ledger chosen from the list, the amount.
     static void typeLine(LinesGrid* g, int row, const QString& ledger, const QString& amount)
@@ -70,7 +81,7 @@ TEST_P(VoucherWindowTest, ReceiptFromNewToDeleted)
     child<QCheckBox>(e, "chkAutoPrint")->setChecked(false);
     typeLine(e->linesGrid(), 1, "BANGALORE PHARMA", "70");
     e->cmdSave_Click();
-    EXPECT_FALSE(e);
+    EXPECT_TRUE(gone(e));
     EXPECT_EQ(notes(), 2);
     EXPECT_DOUBLE_EQ(net(kCash), 170);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT VchId) FROM tblNotes"), 1);
@@ -80,7 +91,7 @@ TEST_P(VoucherWindowTest, ReceiptFromNewToDeleted)
     ASSERT_TRUE(d->LoadWindow("Receipt", true, id));
     prompts->expect("Are you sure to delete this Voucher", ui::Yes);
     d->cmdCancel_Click();
-    EXPECT_FALSE(d);
+    EXPECT_TRUE(gone(d));
     EXPECT_EQ(notes(), 0);
     EXPECT_EQ(postings(), 0);
 }
@@ -157,7 +168,7 @@ TEST_P(VoucherWindowTest, CreditNoteSavedReopenedAndDeleted)
     EXPECT_EQ(child<QLineEdit>(e, "txtBalance")->text(), "150.00");
     prompts->expect("Are you sure to delete this Voucher", ui::No);
     e->cmdCancel_Click();
-    EXPECT_FALSE(e);   // No closes the window too
+    EXPECT_TRUE(gone(e));   // No closes the window too
     EXPECT_EQ(notes(), 2);
     QPointer<frmCreditNote> d = new frmCreditNote;
     ASSERT_TRUE(d->LoadWindow("CreditNote", true, id));
