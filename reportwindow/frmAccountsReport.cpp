@@ -65,6 +65,10 @@ frmAccountsReport::frmAccountsReport(QWidget* parent) : QWidget(parent)
     connect(trvMain, &QTreeWidget::currentItemChanged, this, [this] { nodeClicked(); });
     connect(cmdShow, &QPushButton::clicked, this, &frmAccountsReport::cmdShow_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    // Until a report asks for them the inputs stay hidden.
+    for (QWidget* w : {static_cast<QWidget*>(LBLvCHtYPE), static_cast<QWidget*>(cboVchType),
+                       static_cast<QWidget*>(lblitem), static_cast<QWidget*>(txtItem)})
+        w->setVisible(false);
     trvMain->setCurrentItem(trvMain->topLevelItem(0));
     nodeClicked();
 }
