@@ -382,7 +382,12 @@ bool frmReceipt::LoadWindow(const QString& VchType, bool blnEditMode, qint64 ref
     lblhelp->setText(chequeHint(VchType));
     cboStatus->setCurrentIndex(0);
     mblnEditMode = blnEditMode;
-    if (m_lines->cbo->count() == 0) cmdrefresh_Click();
+    // The shared window (journal and contra) refills its lists when it
+    // changes kind: a contra offers only cash and bank ledgers.
+    if (m_lines->cbo->count() == 0 || m_listKind != VchType.toUpper()) {
+        m_listKind = VchType.toUpper();
+        cmdrefresh_Click();
+    }
     const bool noPrint = MVchType.toUpper() == "JOURNAL" || MVchType.toUpper() == "CONTRA";
     if (!blnEditMode) {
         cmdPrint->setEnabled(false);

@@ -73,6 +73,7 @@ private:
     QByteArray m_stamp;
     bool m_loading = false, m_closing = false;
     QString m_lastText;
+    QString m_listKind;   // the kind the ledger lists were filled for
 
     QTabWidget* tabMain;
     QDateEdit *dtpVchDate, *dtpChequeDate;

@@ -117,6 +117,12 @@ TEST_P(VoucherWindowTest, PaymentJournalAndMissingVoucher)
     EXPECT_FALSE(child<QPushButton>(jw, "cmdPrint")->isEnabled());
     EXPECT_TRUE(child<QComboBox>(jw, "cboInvScheme")->isHidden());
     EXPECT_TRUE(child<QCheckBox>(jw, "chkAutoPrint")->isHidden());
+    // The shared window turned to a contra offers cash and bank only, and
+    // back to a journal every ledger again.
+    ASSERT_TRUE(jw->LoadWindow("Contra", false, 0));
+    EXPECT_EQ(jw->linesGrid()->cbo->count(), 2);
+    ASSERT_TRUE(jw->LoadWindow("Journal", false, 0));
+    EXPECT_GT(jw->linesGrid()->cbo->count(), 10);
     jw->close();
 }
 
