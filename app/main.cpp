@@ -8,6 +8,7 @@
 #include "reportwindow/Register.h"
 #include "sales/Register.h"
 #include "stock/Register.h"
+#include "vouchers/Register.h"
 
 #include <QApplication>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     sales::registerWindows();
     purchase::registerWindows();
     stock::registerWindows();
+    vouchers::registerWindows();
     reportwindow::registerWindows();
     company::registerWindows();
     return mdlMain::Main();

@@ -2,6 +2,7 @@
 
 #include "core/shell/WindowRegistry.h"
 #include "reportwindow/frmAccDisplay.h"
+#include "reportwindow/frmAccountsReport.h"
 
 namespace reportwindow {
 
@@ -14,6 +15,12 @@ void registerWindows()
         if (!w) w = new frmAccDisplay;
         w->LoadWindow(req);
         return w;
+    });
+    // The accounts report selector (the dispatcher's "AccountsReports", after
+    // its open-rights check on "Accounts Reports").
+    shell::registerWindow("frmAccountsReport", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        if (auto* w = qobject_cast<frmAccountsReport*>(existing)) return w;
+        return new frmAccountsReport;
     });
 }
 

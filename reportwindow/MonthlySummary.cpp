@@ -1,0 +1,248 @@
+// The voucher-type summary (MonthlySummary) and the debtors statements
+// (PartyAnalysis, PartyAnalysisCashCredit).
+
+#include "reportwindow/AccountsBooks.h"
+
+#include "core/Dates.h"
+#include "core/Numbers.h"
+#include "core/db/Dialect.h"
+#include "core/ui/Prompt.h"
+#include "reportwindow/GridHelpers.h"
+
+#include <QApplication>
+#include <QMap>
+#include <array>
+#include <cmath>
+
+namespace reportwindow {
+
+namespace {
+
+// Kinds of bills whose postings are sales, and the sales-return kinds (both
+// spellings the books carry).
+const char* const kSalesKinds = "'Sales', 'PettySales', 'SalesCash', 'SalesCredit'";
+const char* const kReturnKinds = "'SalesReturn', 'Sales Return'";
+
+} // namespace
+
+void MonthlySummary(ReportState& s, const QDate& fromDate, const QDate& toDate, bool detailed, const QString&)
+{
+    s.showRefresh = false;
+    s.caption = (detailed ? QStringLiteral("Daily VoucherType ") : QStringLiteral("Monthly VoucherType Summary ")) +
+                QStringLiteral(" Statement ") + dateText(fromDate) + QStringLiteral(" - ") + dateText(toDate);
+    s.from = fromDate;
+    s.to = toDate;
+    ReportGrid& g = s.grid;
+    g.setRows(0);
+    g.setFormatString(QStringLiteral("MonthName |>Sales   |>PettySales   |>SalesReturn |> Purchase |> LocalPurchase "
+                                     "|> Purchase Return |> Receipt |>Payment "));
+    g.setCols(9);
+    for (int c = 0; c < 9; ++c) g.setColShare(c, 0.1);
+    g.reset(1);
+    const db::Database& db = s.db;
+    const db::Dialect& dl = db.dialect();
+    const QString d = dl.dateParam();
+    // A period key: the date itself (daily) or year * 100 + month.
+    auto key = [&](const QString& col) {
+        return detailed ? dl.castText(col)
+                        : QStringLiteral("(%1 * 100 + %2)").arg(dl.year(col), dl.month(col));
+    };
+    try {
+        QMap<QString, std::array<double, 8>> totals;   // ordered by the key
+        QMap<QString, QDate> firstDate;
+        // The periods listed: those with postings of the listed kinds.
+        for (const db::Row& r : db.rows(
+                 QStringLiteral("SELECT %1, MIN(TrDate) FROM tblVoucher WHERE TrDate >= %2 AND TrDate <= %2 AND TrType IN "
+                                "('Sales', 'Petty Sales', 'PettySales', 'Purchase', 'Local Purchase', 'LocalPurchase', "
+                                "'Purchase Return', 'PurchaseReturn', 'Sales Return', 'SalesReturn', 'Receipt', 'Payment') "
+                                "GROUP BY %1")
+                     .arg(key("TrDate"), d),
+                 {fromDate, toDate})) {
+            const QString k = detailed ? db::toDate(r[1]).toString(Qt::ISODate) : QString::number(db::toInt(r[0]));
+            totals.insert(k, std::array<double, 8>{});
+            firstDate.insert(k, db::toDate(r[1]));
+        }
+        auto add = [&](int col, const QString& sql) {
+            for (const db::Row& r : db.rows(sql, {fromDate, toDate})) {
+                const QString k = detailed ? db::toDate(r[2]).toString(Qt::ISODate) : QString::number(db::toInt(r[0]));
+                auto it = totals.find(k);
+                if (it != totals.end()) (*it)[size_t(col)] += db::toDouble(r[1]);
+            }
+        };
+        auto fromTable = [&](const QString& table, const QString& amount, const QString& date, const QString& where) {
+            return QStringLiteral("SELECT %1, SUM(%2), MIN(%3) FROM %4 WHERE %3 >= %5 AND %3 <= %5 AND %6 GROUP BY %1")
+                .arg(key(date), amount, date, table, d, where);
+        };
+        add(0, fromTable("tblSales", "BillAmt", "InvDate", "Cancelled = 0 AND VchType = 'Sales'"));
+        add(1, fromTable("tblSales", "BillAmt", "InvDate", "Cancelled = 0 AND VchType IN ('PettySales', 'Petty Sales')"));
+        add(2, fromTable("tblStockJournal", "Amount", "VchDate", "VchType IN ('Sales Return', 'SalesReturn')"));
+        add(3, fromTable("tblPurchase", "BillAmount", "InvDate", "VchType = 'Purchase'"));
+        add(4, fromTable("tblPurchase", "BillAmount", "InvDate", "VchType IN ('Local Purchase', 'LocalPurchase')"));
+        add(5, fromTable("tblStockJournal", "Amount", "VchDate", "VchType IN ('Purchase Return', 'PurchaseReturn')"));
+        add(6, fromTable("tblVoucher", "AmountD", "TrDate", "Optional = 0 AND TrType = 'Receipt'"));
+        add(7, fromTable("tblVoucher", "AmountC", "TrDate", "Optional = 0 AND TrType = 'Payment'"));
+
+        std::array<double, 8> sum{};
+        g.addRow();
+        // The daily keys are ISO dates, the monthly ones year * 100 + month:
+        // both sort in date order.
+        std::vector<std::pair<QDate, QString>> order;
+        for (auto it = firstDate.begin(); it != firstDate.end(); ++it) order.emplace_back(it.value(), it.key());
+        std::sort(order.begin(), order.end());
+        for (const auto& [date, k] : order) {
+            const int r = g.lastRow();
+            g.setText(r, 0, detailed ? dateText(date) : Dates::monthName(date.month(), true) + QStringLiteral(" ") +
+                                                             QString::number(date.year()));
+            const auto& t = totals[k];
+            for (int c = 0; c < 8; ++c) {
+                g.setText(r, c + 1, amt(t[size_t(c)]));
+                sum[size_t(c)] += val(g.text(r, c + 1));
+            }
+            g.addRow();
+        }
+        DrawLineOnGrid(g, g.lastRow(), 1);
+        const int tr = g.addRow();
+        for (int c = 0; c < 8; ++c) g.setText(tr, c + 1, amt(sum[size_t(c)]));
+        DrawLineOnGrid(g, g.addRow(), 1);
+        g.removeRow(1);
+        g.refreshViews();
+        s.lastError.clear();
+    } catch (const db::DbError& e) {
+        s.lastError = e.text();
+        ui::warn(e.text());
+    }
+}
+
+void PartyAnalysis(ReportState& s, const QDate& fromDate, const QDate& toDate)
+{
+    s.displayType = QStringLiteral("StockValue");
+    s.caption = QStringLiteral("Debtors Statement");
+    s.showRefresh = false;
+    s.from = fromDate;
+    s.to = toDate;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    ReportGrid& g = s.grid;
+    g.setRows(0);
+    g.setFormatString(QStringLiteral("<SlNo |<Name        |<Address        |>OP.Amount |>Sales  |>CashCollected "
+                                     "|>Balance  |>Difference |> ClosingBalance "));
+    g.setCols(10);
+    g.setColWidth(1, 3500);
+    for (int c = 2; c <= 7; ++c) g.setColWidth(c, 1500);
+    g.setColWidth(8, 0);
+    g.setColWidth(9, 0);
+    g.reset(1);
+    const QString d = s.db.dialect().dateParam();
+    try {
+        const auto rows = s.db.rows(
+            QStringLiteral(
+                "SELECT l.LID, l.LAliasName, l.Address, "
+                "SUM(CASE WHEN v.TrDate < %1 THEN v.AmountD - v.AmountC ELSE 0 END), "
+                "SUM(CASE WHEN v.TrDate >= %1 AND v.TrDate <= %1 AND v.TrType IN (%2) THEN v.AmountD - v.AmountC ELSE 0 END), "
+                "SUM(CASE WHEN v.TrDate >= %1 AND v.TrDate <= %1 AND v.TrType = 'Receipt' THEN v.AmountC - v.AmountD ELSE 0 END), "
+                "SUM(CASE WHEN v.Optional = 0 AND v.TrDate <= %1 THEN v.AmountD - v.AmountC ELSE 0 END) "
+                "FROM tblLedger l JOIN tblVoucher v ON v.DrLID = l.LID WHERE l.AccountGroupID = 10 "
+                "GROUP BY l.LID, l.LAliasName, l.Address ORDER BY l.LAliasName")
+                .arg(d, QLatin1String(kSalesKinds)),
+            {fromDate, fromDate, toDate, fromDate, toDate, toDate});
+        std::array<double, 5> tot{};
+        int n = 0;
+        for (const db::Row& r : rows) {
+            const double balance = db::toDouble(r[6]);
+            if (std::abs(balance) < 0.005) continue;
+            const int row = g.lastRow();
+            g.setText(row, 0, QString::number(++n));
+            g.setText(row, 1, db::toText(r[1]));
+            g.setText(row, 2, db::toText(r[2]));
+            g.setText(row, 3, amt(db::toDouble(r[3])));
+            g.setText(row, 4, amt(db::toDouble(r[4])));
+            g.setText(row, 5, amt(db::toDouble(r[5])));
+            g.setText(row, 6, amt(balance));
+            g.setText(row, 7, amt(val(g.text(row, 4)) - val(g.text(row, 5))));
+            g.setRowData(row, qint32(db::toInt(r[0])));
+            for (int c = 3; c <= 7; ++c) tot[size_t(c - 3)] += val(g.text(row, c));
+            g.addRow();
+        }
+        DrawLineOnGrid(g, g.addRow(), 3);
+        const int tr = g.addRow();
+        for (int c = 3; c <= 7; ++c) g.setText(tr, c, amt(tot[size_t(c - 3)]));
+        DrawLineOnGrid(g, g.addRow(), 3, QStringLiteral("="));
+        g.refreshViews();
+        s.lastError.clear();
+    } catch (const db::DbError& e) {
+        s.lastError = e.text();
+        QApplication::restoreOverrideCursor();
+        ui::msgBox(e.text());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void PartyAnalysisCashCredit(ReportState& s, const QDate& fromDate, const QDate& toDate)
+{
+    s.displayType = QStringLiteral("StockValue");
+    s.caption = QStringLiteral("Debtors Statement");
+    s.showRefresh = false;
+    s.from = fromDate;
+    s.to = toDate;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    ReportGrid& g = s.grid;
+    g.setRows(0);
+    g.setFormatString(QStringLiteral("<SlNo |<Name        |<Address        |>OP.Amount |>CashSales  |>CreditSales  "
+                                     "|>CashCollected |>SalesReturns |>Balance  "));
+    g.setCols(10);
+    g.setColWidth(1, 3500);
+    for (int c = 2; c <= 9; ++c) g.setColWidth(c, 1500);
+    g.reset(1);
+    const QString d = s.db.dialect().dateParam();
+    try {
+        // Cancelled bills are no sales.
+        const auto rows = s.db.rows(
+            QStringLiteral(
+                "SELECT l.LID, l.LAliasName, l.Address, "
+                "(SELECT SUM(BillAmt) FROM tblSales b WHERE b.LedgerID = l.LID AND b.MOP = 'CASH' AND b.Cancelled = 0 "
+                " AND b.InvDate >= %1 AND b.InvDate <= %1), "
+                "(SELECT SUM(BillAmt) FROM tblSales b WHERE b.LedgerID = l.LID AND b.MOP = 'CREDIT' AND b.Cancelled = 0 "
+                " AND b.InvDate >= %1 AND b.InvDate <= %1), "
+                "(SELECT SUM(CASE WHEN v.TrDate < %1 THEN v.AmountC - v.AmountD ELSE 0 END) FROM tblVoucher v WHERE v.CrLID = l.LID), "
+                "(SELECT SUM(CASE WHEN v.TrDate >= %1 AND v.TrDate <= %1 AND v.TrType NOT IN (%2) AND v.TrType NOT IN (%3) "
+                " THEN v.AmountD ELSE 0 END) FROM tblVoucher v WHERE v.CrLID = l.LID), "
+                "(SELECT SUM(CASE WHEN v.TrDate >= %1 AND v.TrDate <= %1 AND v.TrType IN (%3) THEN v.AmountD ELSE 0 END) "
+                " FROM tblVoucher v WHERE v.CrLID = l.LID) "
+                "FROM tblLedger l WHERE EXISTS (SELECT 1 FROM tblSales x WHERE x.LedgerID = l.LID) ORDER BY l.LAliasName")
+                .arg(d, QLatin1String(kSalesKinds), QLatin1String(kReturnKinds)),
+            {fromDate, toDate, fromDate, toDate, fromDate, fromDate, toDate, fromDate, toDate});
+        std::array<double, 6> tot{};
+        int n = 0;
+        for (const db::Row& r : rows) {
+            const int row = g.lastRow();
+            g.setText(row, 0, QString::number(++n));
+            g.setText(row, 1, db::toText(r[1]));
+            g.setText(row, 2, db::toText(r[2]));
+            g.setText(row, 3, amt(db::toDouble(r[5])));
+            g.setText(row, 4, amt(db::toDouble(r[3])));
+            g.setText(row, 5, amt(db::toDouble(r[4])));
+            g.setText(row, 6, amt(db::toDouble(r[6])));
+            g.setText(row, 7, amt(db::toDouble(r[7])));
+            g.setText(row, 8, amt(val(g.text(row, 3)) + val(g.text(row, 5)) - val(g.text(row, 6)) - val(g.text(row, 7))));
+            g.setRowData(row, qint32(db::toInt(r[0])));
+            for (int c = 3; c <= 8; ++c) tot[size_t(c - 3)] += val(g.text(row, c));
+            g.addRow();
+        }
+        DrawLineOnGrid(g, g.addRow(), 3);
+        const int tr = g.addRow();
+        for (int c = 3; c <= 8; ++c) g.setText(tr, c, amt(tot[size_t(c - 3)]));
+        DrawLineOnGrid(g, g.addRow(), 3, QStringLiteral("="));
+        g.refreshViews();
+        s.lastError.clear();
+    } catch (const db::DbError& e) {
+        s.lastError = e.text();
+        QApplication::restoreOverrideCursor();
+        ui::msgBox(e.text());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace reportwindow

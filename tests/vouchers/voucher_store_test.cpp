@@ -1,0 +1,387 @@
+// Saving, re-saving and deleting accounts vouchers and notes.
+
+#include "VoucherFixture.h"
+
+#include "core/ui/Prompt.h"
+#include "printing/BillPrintRecord.h"
+#include "vouchers/VoucherText.h"
+
+#include <functional>
+
+using namespace vouchers;
+
+namespace {
+
+// Answers input boxes like the scripted prompter, noting whether a
+// transaction was open and running a hook while the question is open.
+class WatchingPrompter : public ScriptedPrompter {
+public:
+    bool inTransaction = false;
+    int inputs = 0;
+    std::function<void()> whileAsking;
+    QString input(const QString& text, const QString& title, const QString& def, bool* ok) override
+    {
+        ++inputs;
+        inTransaction = companyDb().inTransaction();
+        if (whileAsking) whileAsking();
+        return ScriptedPrompter::input(text, title, def, ok);
+    }
+};
+
+} // namespace
+
+class VoucherStoreTest : public VoucherDbTest {};
+
+TEST_P(VoucherStoreTest, FirstReceiptAsksForTheStartingNumberOutsideTheTransaction)
+{
+    struct Case { QString typed; bool ok; int expected; };
+    const Case cases[] = {{"0", true, 1}, {"", false, 1}, {"25", true, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        db.exec("DELETE FROM tblNotes");
+        db.exec("DELETE FROM tblVoucher");
+        WatchingPrompter w;
+        ui::setPrompter(&w);
+        w.expectInput("Please enter the starting invoice no", c.typed, c.ok);
+        AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
+        ASSERT_TRUE(store().save(v).saved);
+        EXPECT_FALSE(w.inTransaction);
+        EXPECT_EQ(v.autoNum, c.expected);
+        EXPECT_EQ(v.vchNo, QString::number(c.expected));
+        // The next one takes the number after it without asking.
+        AccountsVoucher next = voucher("Receipt", "Dr", kCash, {{kCustomer, 10}});
+        ASSERT_TRUE(store().save(next).saved);
+        EXPECT_EQ(w.inputs, 1);
+        EXPECT_EQ(next.autoNum, c.expected + 1);
+        ui::setPrompter(&*prompts);
+    }
+}
+
+TEST_P(VoucherStoreTest, ReceiptSavedElsewhereWhileAskingMakesThisOneTheNext)
+{
+    WatchingPrompter w;
+    ui::setPrompter(&w);
+    w.expectInput("Please enter the starting invoice no", "1");
+    w.whileAsking = [this] {
+        db.exec("INSERT INTO tblNotes (VchId, VchNo, Vchdate, DrLid, CrLid, amount, VchType, AutoNum) "
+                "VALUES (1, '1', ?, 3, 102, 40, 'Receipt', 1)",
+                {QDate(2025, 4, 10)});
+    };
+    AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
+    ASSERT_TRUE(store().save(v).saved);
+    ui::setPrompter(&*prompts);
+    EXPECT_EQ(v.vchId, 2);
+    EXPECT_EQ(v.autoNum, 2);
+    EXPECT_EQ(v.vchNo, "2");
+}
+
+TEST_P(VoucherStoreTest, ReceiptWritesARowAndAPostingPerLine)
+{
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}, {kFarCustomer, 50}});
+    ASSERT_TRUE(store().save(v).saved);
+    const auto rows = db.rows("SELECT VchId, DrLid, CrLid, amount, DrCr, VchType, AutoNum FROM tblNotes ORDER BY ID");
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& r : rows) {
+        EXPECT_EQ(db::toInt(r[0]), v.vchId);
+        EXPECT_EQ(db::toInt(r[1]), kCash);
+        EXPECT_EQ(db::toText(r[4]), "Dr");
+    }
+    EXPECT_EQ(db::toInt(rows[0][2]), kCustomer);
+    EXPECT_DOUBLE_EQ(db::toDouble(rows[1][3]), 50);
+    EXPECT_EQ(postings(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblVoucher WHERE DrLID = 3 AND AmountD IN (100, 50) AND TrType = 'Receipt' "
+                    "AND RefNo = ? AND Optional = 0",
+                    {v.vchId}),
+              2);
+    EXPECT_DOUBLE_EQ(net(kCash), 150);
+    EXPECT_DOUBLE_EQ(net(kCustomer), -100);
+    // A payment puts the header on the credit side.
+    AccountsVoucher p = voucher("Payment", "Cr", kCash, {{kRent, 70}});
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    ASSERT_TRUE(store().save(p).saved);
+    EXPECT_DOUBLE_EQ(net(kRent), 70);
+    EXPECT_DOUBLE_EQ(net(kCash), 80);
+}
+
+TEST_P(VoucherStoreTest, OnlyCollectedOrPaidChequesReachTheBooks)
+{
+    struct Case { QString chequeNo, status; int optional; };
+    const Case cases[] = {{"1001", "<UNKNOWN>", 1}, {"1002", "Holding", 1},  {"1003", "Bounced", 1},
+                          {"1004", "Cancelled", 1}, {"1005", "collected", 0}, {"1006", "PAID", 0},
+                          {"", "Holding", 0}};
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.chequeNo + " " + c.status).toStdString());
+        AccountsVoucher v = voucher("Receipt", "Dr", kBank, {{kCustomer, 10}});
+        v.chequeNo = c.chequeNo;
+        v.chequeStatus = c.status;
+        ASSERT_TRUE(store().save(v).saved);
+        const auto opt = db.rows("SELECT DISTINCT Optional FROM tblVoucher WHERE TrType = 'Receipt' AND RefNo = ?",
+                                 {v.vchId});
+        ASSERT_EQ(opt.size(), 1u);
+        EXPECT_EQ(db::toInt(opt[0][0]), c.optional);
+    }
+}
+
+TEST_P(VoucherStoreTest, GstOfAPartyIsPostedToTheTaxLedgers)
+{
+    struct Case { QString name; qint64 party; QString gstType; int state; double sgst, cgst, igst; };
+    const Case cases[] = {
+        {"intra-state first party", kCustomer, "B2B", 32, 90, 90, 0},
+        {"inter-state", kFarCustomer, "B2B", 29, 0, 0, 180},
+        {"system ledger", 101, "B2B", 32, 0, 0, 0},
+        {"no GST", kCustomer, "NONE", 32, 0, 0, 0},
+    };
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        AccountsVoucher v = voucher("Payment", "Cr", kCash, {{kRent, 1000}});
+        v.partyId = c.party;
+        v.gstType = c.gstType;
+        v.stateId = c.state;
+        v.sgstLid = kSgst;
+        v.cgstLid = kCgst;
+        v.igstLid = kIgst;
+        const VoucherTotals t = calcTotal(v, 32);
+        EXPECT_DOUBLE_EQ(t.sgst, c.sgst);
+        EXPECT_DOUBLE_EQ(t.igst, c.igst);
+        EXPECT_DOUBLE_EQ(t.billAmount, 1000 + c.sgst + c.cgst + c.igst);
+        ASSERT_TRUE(store().save(v).saved);
+        const auto rows = db.rows("SELECT SGSTTotal, CGSTTotal, IGSTTotal, BillAmount FROM tblNotes WHERE VchId = ?",
+                                  {v.vchId});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_DOUBLE_EQ(db::toDouble(rows[0][0]), c.sgst);
+        EXPECT_DOUBLE_EQ(db::toDouble(rows[0][1]), c.cgst);
+        EXPECT_DOUBLE_EQ(db::toDouble(rows[0][2]), c.igst);
+        auto taxPosted = [&](qint64 lid) {
+            return db::toDouble(db.scalar("SELECT SUM(AmountD) FROM tblVoucher WHERE DrLID = ? AND CrLID = ? AND RefNo = ?",
+                                          {lid, c.party, v.vchId}));
+        };
+        EXPECT_DOUBLE_EQ(taxPosted(kSgst), c.sgst);
+        EXPECT_DOUBLE_EQ(taxPosted(kCgst), c.cgst);
+        EXPECT_DOUBLE_EQ(taxPosted(kIgst), c.igst);
+        const int taxPairs = (c.sgst > 0) + (c.cgst > 0) + (c.igst > 0);
+        EXPECT_EQ(count("SELECT COUNT(DISTINCT MainID) FROM tblVoucher WHERE RefNo = ? AND TrType = 'Payment'",
+                        {v.vchId}),
+                  1 + taxPairs);
+    }
+}
+
+TEST_P(VoucherStoreTest, MissingTaxLedgerOrLedgerRefusesTheSave)
+{
+    AccountsVoucher v = voucher("Payment", "Cr", kCash, {{kRent, 1000}});
+    v.partyId = kCustomer;
+    v.gstType = "B2B";
+    v.cgstLid = kCgst;
+    EXPECT_FALSE(store().save(v).saved);
+    EXPECT_EQ(prompts->last(), "Please select the SGST ledger");
+    // A line with an amount and no ledger.
+    AccountsVoucher w = voucher("Payment", "Cr", kCash, {{kRent, 100}});
+    w.lines.push_back({0, "", "50"});
+    EXPECT_FALSE(store().save(w).saved);
+    EXPECT_EQ(prompts->last(), "Please Select the Ledgers Properly");
+    // A zero voucher and a voucher without salesman.
+    AccountsVoucher z = voucher("Payment", "Cr", kCash, {});
+    EXPECT_FALSE(store().save(z).saved);
+    EXPECT_EQ(prompts->last(), "This is a Zero value Voucher. Please enter an amount to proceed");
+    AccountsVoucher s = voucher("Payment", "Cr", kCash, {{kRent, 10}});
+    s.salesManId = -1;
+    EXPECT_FALSE(store().save(s).saved);
+    EXPECT_EQ(prompts->last(), "Please select a salesman to proceed");
+    EXPECT_EQ(notes(), 0);
+    EXPECT_EQ(postings(), 0);
+}
+
+TEST_P(VoucherStoreTest, ResaveKeepsIdAndNumberAndDeleteAsksOnce)
+{
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    AccountsVoucher v = voucher("Journal", "Dr", kRent, {{kCash, 100}, {kBank, 20}});
+    ASSERT_TRUE(store().save(v).saved);
+    AccountsVoucher opened = *store().load(v.vchId);
+    EXPECT_EQ(opened.kind, "Journal");
+    EXPECT_EQ(opened.headerLedger, kRent);
+    ASSERT_EQ(opened.lines.size(), 2u);
+    EXPECT_EQ(opened.lines[1].amount, "20.00");
+    opened.lines[0].amount = "300";
+    ASSERT_TRUE(store().save(opened).saved);
+    EXPECT_EQ(opened.vchId, v.vchId);
+    EXPECT_EQ(opened.autoNum, v.autoNum);
+    EXPECT_EQ(notes(), 2);
+    EXPECT_EQ(postings(), 2);
+    EXPECT_DOUBLE_EQ(net(kRent), 320);
+    // No keeps it.
+    AccountsVoucher again = *store().load(v.vchId);
+    prompts->expect("Are you sure to delete this Voucher", ui::No);
+    bool deleted = true;
+    EXPECT_TRUE(store().deleteEntry(again, &deleted));
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(notes(), 2);
+    prompts->expect("Are you sure to delete this Voucher", ui::Yes);
+    EXPECT_TRUE(store().deleteEntry(again, &deleted));
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(notes(), 0);
+    EXPECT_EQ(postings(), 0);
+    int asked = 0;
+    for (const QString& t : prompts->texts()) asked += t == "Are you sure to delete this Voucher";
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_P(VoucherStoreTest, AVoucherChangedElsewhereIsNotOverwritten)
+{
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    AccountsVoucher v = voucher("Contra", "Dr", kBank, {{kCash, 500}});
+    ASSERT_TRUE(store().save(v).saved);
+    AccountsVoucher mine = *store().load(v.vchId);
+    AccountsVoucher theirs = *store().load(v.vchId);
+    theirs.lines[0].amount = "600";
+    ASSERT_TRUE(store().save(theirs).saved);
+    mine.lines[0].amount = "700";
+    EXPECT_FALSE(store().save(mine).saved);
+    EXPECT_TRUE(prompts->last().contains("was changed on another workstation"));
+    EXPECT_DOUBLE_EQ(net(kBank), 600);
+}
+
+TEST_P(VoucherStoreTest, AFailingPostingStoresNothing)
+{
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    AccountsVoucher first = voucher("Receipt", "Dr", kCash, {{kCustomer, 10}});
+    ASSERT_TRUE(store().save(first).saved);
+    // The second posting of the next voucher fails in the database.
+    if (isPg()) {
+        db.exec("CREATE FUNCTION refuse_posting() RETURNS trigger AS $$ BEGIN "
+                "RAISE EXCEPTION 'posting refused'; END; $$ LANGUAGE plpgsql");
+        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tblVoucher FOR EACH ROW WHEN (NEW.AmountD = 55) "
+                "EXECUTE FUNCTION refuse_posting()");
+    } else {
+        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tblVoucher WHEN NEW.AmountD = 55 "
+                "BEGIN SELECT RAISE(ABORT, 'posting refused'); END");
+    }
+    AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}, {kFarCustomer, 55}});
+    EXPECT_FALSE(store().save(v).saved);
+    EXPECT_TRUE(prompts->last().contains("posting refused"));
+    EXPECT_EQ(notes(), 1);
+    EXPECT_EQ(postings(), 1);
+    // Re-saving the stored one with the failing line leaves it as it was.
+    AccountsVoucher opened = *store().load(first.vchId);
+    opened.lines.push_back({kFarCustomer, "BANGALORE PHARMA", "55"});
+    EXPECT_FALSE(store().save(opened).saved);
+    EXPECT_EQ(notes(), 1);
+    EXPECT_DOUBLE_EQ(net(kCash), 10);
+}
+
+TEST_P(VoucherStoreTest, CreditAndDebitNotesPostTheirParty)
+{
+    AccountsVoucher c = note("CreditNote", kCustomer, {{kDiscount, 100}, {kFreight, 50}});
+    ASSERT_TRUE(store().saveNote(c).saved);
+    EXPECT_EQ(c.vchNo, "1");   // the first note is numbered without asking
+    const auto rows = db.rows("SELECT DrLid, CrLid, VchType FROM tblNotes WHERE VchId = ? ORDER BY ID", {c.vchId});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(db::toInt(rows[0][0]), kDiscount);
+    EXPECT_EQ(db::toInt(rows[1][0]), kFreight);
+    for (const auto& r : rows) EXPECT_EQ(db::toInt(r[1]), kCustomer);
+    EXPECT_DOUBLE_EQ(net(kCustomer, "CreditNote"), -150);
+    EXPECT_DOUBLE_EQ(net(kDiscount, "CreditNote"), 100);
+
+    AccountsVoucher d = note("DebitNote", kCustomer, {{kDiscount, 100}, {kFreight, 50}});
+    ASSERT_TRUE(store().saveNote(d).saved);
+    EXPECT_DOUBLE_EQ(net(kCustomer, "DebitNote"), 150);
+    EXPECT_DOUBLE_EQ(net(kFreight, "DebitNote"), -50);
+    const AccountsVoucher loaded = *store().load(d.vchId);
+    EXPECT_EQ(loaded.noteParty, kCustomer);
+    ASSERT_EQ(loaded.lines.size(), 2u);
+    EXPECT_EQ(loaded.lines[0].ledgerId, kDiscount);
+    // A line without an amount goes; one without a ledger refuses.
+    AccountsVoucher e = note("CreditNote", kCustomer, {{kDiscount, 100}});
+    e.lines.push_back({kFreight, "FREIGHT & COOLY", ""});
+    e.lines.push_back({0, "", "20"});
+    EXPECT_FALSE(store().saveNote(e).saved);
+    EXPECT_EQ(prompts->last(), "Please Select the Ledgers Properly");
+}
+
+TEST_P(VoucherStoreTest, AnOldDebitNoteIsResavedAsADebitNoteOfItsParty)
+{
+    // The older layout: "Debit Note", the party on the debit side.
+    for (const auto& [lid, amount] : {std::pair<qint64, double>{kDiscount, 100}, {kFreight, 50}}) {
+        db.exec("INSERT INTO tblNotes (VchId, VchNo, Vchdate, DrLid, CrLid, amount, VchType, AutoNum) "
+                "VALUES (9, '4', ?, ?, ?, ?, 'Debit Note', 4)",
+                {QDate(2025, 4, 2), kCustomer, lid, amount});
+        db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, Optional) "
+                "VALUES (?, 1, 'Debit Note', ?, ?, ?, ?, 0, 9, 0), (?, 1, 'Debit Note', ?, ?, ?, 0, ?, 9, 0)",
+                {lid, QDate(2025, 4, 2), kCustomer, lid, amount, lid, QDate(2025, 4, 2), lid, kCustomer, amount});
+    }
+    AccountsVoucher v = *store().load(9);
+    EXPECT_EQ(v.kind, "DebitNote");
+    EXPECT_EQ(v.noteParty, kCustomer);
+    ASSERT_EQ(v.lines.size(), 2u);
+    EXPECT_EQ(v.lines[0].ledgerId, kDiscount);
+    ASSERT_TRUE(store().saveNote(v).saved);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblVoucher WHERE TrType = 'Debit Note'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT MainID) FROM tblVoucher WHERE TrType = 'DebitNote' AND RefNo = 9"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblNotes WHERE VchId = 9 AND VchType = 'DebitNote' AND CrLid = ?",
+                    {kCustomer}),
+              2);
+    EXPECT_DOUBLE_EQ(net(kCustomer), 150);
+    prompts->expect("Are you sure to delete this Voucher", ui::Yes);
+    EXPECT_TRUE(store().deleteEntry(*store().load(9)));
+    EXPECT_EQ(notes(), 0);
+    EXPECT_EQ(postings(), 0);
+}
+
+TEST_P(VoucherStoreTest, DeleteNeedsTheDeleteRightForEveryKind)
+{
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    AccountsVoucher v = voucher("Contra", "Dr", kBank, {{kCash, 5}});
+    ASSERT_TRUE(store().save(v).saved);
+    AccountsVoucher n = note("DebitNote", kCustomer, {{kDiscount, 5}});
+    ASSERT_TRUE(store().saveNote(n).saved);
+    gLogin().gAccessLevel = QStringLiteral("\u00DCDELETE\u00DC");
+    for (const AccountsVoucher& s : {*store().load(v.vchId), *store().load(n.vchId)}) {
+        SCOPED_TRACE(s.kind.toStdString());
+        prompts->clear();
+        EXPECT_FALSE(store().deleteEntry(s));
+        EXPECT_EQ(prompts->last(), "User Permission denied for Deletion.");
+        EXPECT_FALSE(prompts->wasShown("Are you sure to delete this Voucher"));
+    }
+    gLogin().gAccessLevel.clear();
+    EXPECT_EQ(notes(), 2);
+}
+
+TEST_P(VoucherStoreTest, PaymentVoucherText)
+{
+    AccountsVoucher v = voucher("Payment", "Cr", kCash, {{kRent, 1500}});
+    const QString text = composeVoucherText(v, "1500.00", "MEDI STORES");
+    const QStringList lines = text.split("\r\n");
+    ASSERT_GE(lines.size(), 12);
+    EXPECT_TRUE(lines[0].startsWith("VCh No : 1"));
+    EXPECT_TRUE(lines[0].endsWith("Date  : 10-Apr-2025"));
+    EXPECT_EQ(lines[2], "Paid  CASH to  ");
+    EXPECT_EQ(lines[4], "     " + QString("RENT").leftJustified(47) + " : " + "    1500.00");
+    EXPECT_EQ(lines[6], "Total :" + QString(53, ' ') + "1500.00");
+    EXPECT_FALSE(text.contains("ChequeNo :"));
+    EXPECT_EQ(lines.last(), QString("For MEDI STORES").rightJustified(35));
+    v.chequeNo = "778";
+    EXPECT_TRUE(composeVoucherText(v, "1500.00", "MEDI STORES").contains("ChequeNo :778     Dated : 10-Apr-2025"));
+    // A long ledger name is cut to 47 characters.
+    v.lines[0].ledger = QString(60, 'X');
+    EXPECT_TRUE(composeVoucherText(v, "1500.00", "M").contains("     " + QString(47, 'X') + " : "));
+}
+
+TEST_P(VoucherStoreTest, NotePrintRecord)
+{
+    AccountsVoucher n = note("CreditNote", kCustomer, {{kDiscount, 100}, {kFreight, 50}});
+    n.refNo = "R1";
+    BuildNoteText(n, "150.00", "CreditNote");
+    const printing::BillPrintRecord& b = printing::gBillPrint();
+    EXPECT_EQ(b.ItemCount, 2);
+    EXPECT_TRUE(b.SlNo[0].isEmpty());
+    EXPECT_EQ(b.SlNo[2], "2");
+    EXPECT_EQ(b.ItemName[1], "SALES DISCOUNT");
+    EXPECT_EQ(b.NetVal[2], "50.00");
+    EXPECT_EQ(b.BillAmount, "150.00");
+    EXPECT_EQ(b.VchTitle, "CREDITNOTE");
+    EXPECT_EQ(b.PartyName, "ANAND MEDICALS");
+    EXPECT_TRUE(b.OutstandingAmt.startsWith("Ref No : R1\nNarration : "));
+}
+
+VARNOK_DB_TEST(VoucherStoreTest);

@@ -1,0 +1,235 @@
+// The voucher and note windows as a user works them: new, save, reopen,
+// change, save again, delete; and the accounts report selector's checks.
+
+#include "VoucherFixture.h"
+
+#include "core/shell/WindowRegistry.h"
+#include "core/ui/GridEditController.h"
+#include "masters/parties/LedgerSelection.h"
+#include "reportwindow/frmAccountsReport.h"
+#include "vouchers/Register.h"
+#include "vouchers/frmCreditNote.h"
+#include "vouchers/frmReceipt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+using namespace vouchers;
+
+class VoucherWindowTest : public VoucherDbTest {
+protected:
+    template <typename T>
+    static T* child(QWidget* w, const char* name)
+    {
+        return w->findChild<T*>(QString::fromLatin1(name));
+    }
+    // True once a closed window (deleted on close) is gone.
+    template <typename T>
+    static bool gone(const QPointer<T>& w)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.isNull();
+    }
+    // Types a line into the grid: the ledger chosen from the list, the amount.
+    static void typeLine(LinesGrid* g, int row, const QString& ledger, const QString& amount)
+    {
+        g->ctl->goTo(row, 1);
+        g->chooseLedger(ledger);
+        g->ctl->goTo(row, 2);
+        g->txtfloat->setText(amount);
+        emit g->txtfloat->textEdited(amount);
+        g->ctl->leaveCell();
+    }
+};
+
+TEST_P(VoucherWindowTest, ReceiptFromNewToDeleted)
+{
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+    EXPECT_EQ(w->windowTitle(), "Receipt");
+    EXPECT_EQ(child<QLineEdit>(w, "txtVchNo")->text(), "1");
+    EXPECT_EQ(child<QComboBox>(w, "cboDrCr")->currentText(), "Dr");
+    EXPECT_EQ(child<QComboBox>(w, "cboLedger")->currentData().toLongLong(), kCash);
+    auto* status = child<QComboBox>(w, "cboStatus");
+    EXPECT_EQ(status->itemText(status->count() - 1), "Bounced");
+    typeLine(w->linesGrid(), 0, "ANAND MEDICALS", "100");
+    typeLine(w->linesGrid(), 1, "BANGALORE PHARMA", "50");
+    EXPECT_EQ(child<QLineEdit>(w, "txtBalance")->text(), "150.00");
+    child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    w->cmdSave_Click();
+    ASSERT_EQ(notes(), 2);
+    // Saved: the window is new again with the next number.
+    ASSERT_TRUE(w);
+    EXPECT_EQ(child<QLineEdit>(w, "txtVchNo")->text(), "2");
+    const qint64 id = db::toInt(db.scalar("SELECT MAX(VchId) FROM tblNotes"));
+    w->close();
+
+    // Reopened, changed, saved again: the window closes.
+    QPointer<frmReceipt> e = new frmReceipt;
+    ASSERT_TRUE(e->LoadWindow("Receipt", true, id));
+    EXPECT_EQ(e->linesGrid()->lines().size(), 2u);
+    EXPECT_EQ(child<QLineEdit>(e, "txtBalance")->text(), "150.00");
+    child<QCheckBox>(e, "chkAutoPrint")->setChecked(false);
+    typeLine(e->linesGrid(), 1, "BANGALORE PHARMA", "70");
+    e->cmdSave_Click();
+    EXPECT_TRUE(gone(e));
+    EXPECT_EQ(notes(), 2);
+    EXPECT_DOUBLE_EQ(net(kCash), 170);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT VchId) FROM tblNotes"), 1);
+
+    // Deleted from the window.
+    QPointer<frmReceipt> d = new frmReceipt;
+    ASSERT_TRUE(d->LoadWindow("Receipt", true, id));
+    prompts->expect("Are you sure to delete this Voucher", ui::Yes);
+    d->cmdCancel_Click();
+    EXPECT_TRUE(gone(d));
+    EXPECT_EQ(notes(), 0);
+    EXPECT_EQ(postings(), 0);
+}
+
+TEST_P(VoucherWindowTest, PaymentJournalAndMissingVoucher)
+{
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Payment", false, 0));
+    EXPECT_EQ(child<QComboBox>(w, "cboDrCr")->currentText(), "Cr");
+    auto* status = child<QComboBox>(w, "cboStatus");
+    EXPECT_EQ(status->itemText(status->count() - 1), "Cancelled");
+    // A voucher that is gone: the message, then a new voucher.
+    prompts->expect("The voucher you are trying to edit Could not be located. Changing to New Mode.");
+    EXPECT_TRUE(w->LoadWindow("Payment", true, 999));
+    EXPECT_FALSE(w->mblnEditMode);
+    w->close();
+
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    AccountsVoucher j = voucher("Journal", "Dr", kRent, {{kCash, 10}});
+    ASSERT_TRUE(store().save(j).saved);
+    QPointer<frmReceipt> jw = new frmReceipt;
+    ASSERT_TRUE(jw->LoadWindow("Journal", true, j.vchId));
+    EXPECT_FALSE(child<QPushButton>(jw, "cmdPrint")->isEnabled());
+    EXPECT_TRUE(child<QComboBox>(jw, "cboInvScheme")->isHidden());
+    EXPECT_TRUE(child<QCheckBox>(jw, "chkAutoPrint")->isHidden());
+    // The shared window turned to a contra offers cash and bank only, and
+    // back to a journal every ledger again.
+    ASSERT_TRUE(jw->LoadWindow("Contra", false, 0));
+    EXPECT_EQ(jw->linesGrid()->cbo->count(), 2);
+    ASSERT_TRUE(jw->LoadWindow("Journal", false, 0));
+    EXPECT_GT(jw->linesGrid()->cbo->count(), 10);
+    jw->close();
+}
+
+TEST_P(VoucherWindowTest, GstBlockShowsTheTaxes)
+{
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Payment", false, 0));
+    auto* type = child<QComboBox>(w, "cboTaxType");
+    const int narrow = w->width();
+    type->setCurrentIndex(1);   // "B2B"
+    EXPECT_GT(w->width(), narrow);
+    typeLine(w->linesGrid(), 0, "RENT", "1000");
+    gLedgerSelection().set("LedgerID", QString::number(kCustomer));
+    gLedgerSelection().set("AliasName", "ANAND MEDICALS");
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(child<QLineEdit>(w, "txtParty"), &in);
+    EXPECT_EQ(child<QLineEdit>(w, "txtParty")->text(), "ANAND MEDICALS");
+    EXPECT_EQ(child<QLabel>(w, "txtSGSTTot")->text(), "90");
+    EXPECT_EQ(child<QLabel>(w, "txtIGSTTOT")->text(), "0");
+    EXPECT_EQ(child<QLabel>(w, "txtBillAmount")->text(), "1180.00");
+    EXPECT_EQ(child<QLabel>(w, "TXTINTERSTATE")->text(), "INTRA STATE");
+    // No SGST ledger: refused, nothing stored.
+    child<QComboBox>(w, "cboSGSTLedger")->setCurrentIndex(-1);
+    w->cmdSave_Click();
+    EXPECT_EQ(prompts->last(), "Please select the SGST ledger");
+    EXPECT_EQ(notes(), 0);
+    w->close();
+}
+
+TEST_P(VoucherWindowTest, CreditNoteSavedReopenedAndDeleted)
+{
+    QPointer<frmCreditNote> w = new frmCreditNote;
+    ASSERT_TRUE(w->LoadWindow("CreditNote", false, 0));
+    EXPECT_EQ(w->windowTitle(), "CreditNote");
+    EXPECT_EQ(child<QLineEdit>(w, "txtVchNo")->text(), "1");
+    w->setParty(kCustomer, "ANAND MEDICALS");
+    typeLine(w->linesGrid(), 0, "SALES DISCOUNT", "100");
+    typeLine(w->linesGrid(), 1, "FREIGHT & COOLY", "50");
+    child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+    w->cmdSave_Click();
+    ASSERT_EQ(notes(), 2);
+    EXPECT_DOUBLE_EQ(net(kCustomer), -150);
+    const qint64 id = db::toInt(db.scalar("SELECT MAX(VchId) FROM tblNotes"));
+    w->close();
+
+    QPointer<frmCreditNote> e = new frmCreditNote;
+    ASSERT_TRUE(e->LoadWindow("CreditNote", true, id));
+    EXPECT_EQ(child<QLineEdit>(e, "txtParty")->text(), "ANAND MEDICALS");
+    EXPECT_EQ(child<QLineEdit>(e, "txtBalance")->text(), "150.00");
+    prompts->expect("Are you sure to delete this Voucher", ui::No);
+    e->cmdCancel_Click();
+    EXPECT_TRUE(gone(e));   // No closes the window too
+    EXPECT_EQ(notes(), 2);
+    QPointer<frmCreditNote> d = new frmCreditNote;
+    ASSERT_TRUE(d->LoadWindow("CreditNote", true, id));
+    prompts->expect("Are you sure to delete this Voucher", ui::Yes);
+    d->cmdCancel_Click();
+    EXPECT_EQ(notes(), 0);
+    EXPECT_EQ(postings(), 0);
+}
+
+TEST_P(VoucherWindowTest, WindowsCheckTheirRightsUnlessSuppressed)
+{
+    shell::clearRegistry();
+    vouchers::registerWindows();
+    gLogin().gAccessLevel = QStringLiteral("\u00DCRECEIPT\u00DC\u00DCCREDIT NOTE\u00DC");
+    shell::WindowRequest req;
+    req.key = "Receipt";
+    req.vchType = "Receipt";
+    req.fifth = false;
+    EXPECT_EQ((*shell::windowFactory("frmReceipt"))(req, nullptr), nullptr);
+    EXPECT_EQ(prompts->last(), "User Permission denied for all Activities.");
+    req.fifth = true;
+    QWidget* w = (*shell::windowFactory("frmReceipt"))(req, nullptr);
+    ASSERT_NE(w, nullptr);
+    w->close();
+    req.key = req.vchType = "CreditNote";
+    req.fifth = false;
+    EXPECT_EQ((*shell::windowFactory("frmCreditNote"))(req, nullptr), nullptr);
+    gLogin().gAccessLevel.clear();
+    shell::clearRegistry();
+}
+
+TEST_P(VoucherWindowTest, AccountsReportSelectorChecksItsInputs)
+{
+    QPointer<reportwindow::frmAccountsReport> w = new reportwindow::frmAccountsReport;
+    EXPECT_EQ(w->currentKey(), "Ledger Reports");
+    w->cmdShow_Click();   // a root does nothing
+    EXPECT_TRUE(prompts->texts().isEmpty());
+    struct Case { QString node; QString message; };
+    const Case cases[] = {{"Group - Ledger", "Select atleast one group to display"},
+                          {"Customer Wise Ageing", "Select atleast one group to display"}};
+    for (const Case& c : cases) {
+        w->selectNode(c.node);
+        w->cmdShow_Click();
+        EXPECT_EQ(prompts->last(), c.message) << c.node.toStdString();
+    }
+    // "VoucherType Wise" without kinds, "Ledger" without ledgers.
+    db.exec("DELETE FROM tblVoucher");
+    w->selectNode("VoucherType Wise");
+    w->cmdShow_Click();
+    EXPECT_EQ(prompts->last(), "Please select the voucher type");
+    db.exec("DELETE FROM tblLedger");
+    w->selectNode("Ledger");
+    w->cmdShow_Click();
+    EXPECT_EQ(prompts->last(), "Select the ledger Properly");
+    w->close();
+}
+
+VARNOK_DB_TEST(VoucherWindowTest);

@@ -1,0 +1,121 @@
+#include "vouchers/AccountsVoucher.h"
+
+#include "core/Numbers.h"
+
+namespace vouchers {
+
+bool AccountsVoucher::isNote() const
+{
+    const QString k = normalKind(kind).toUpper();
+    return k == QLatin1String("DEBITNOTE") || k == QLatin1String("CREDITNOTE");
+}
+
+bool AccountsVoucher::isReceiptOrPayment() const
+{
+    const QString k = kind.toUpper();
+    return k == QLatin1String("RECEIPT") || k == QLatin1String("PAYMENT");
+}
+
+VoucherTotals calcTotal(const AccountsVoucher& v, qint64 companyStateCode)
+{
+    VoucherTotals t;
+    for (const VoucherLine& l : v.lines) t.lines += Numbers::Val(l.amount);
+    // The total as shown: two decimals.
+    t.lines = Numbers::Val(Numbers::Format(t.lines, QStringLiteral("#0.00")));
+    t.interState = v.stateId != companyStateCode;
+    if (v.partyId >= kFirstPartyLid && v.gstType.trimmed().toUpper() != QLatin1String("NONE")) {
+        if (!t.interState) {
+            t.sgst = t.lines * v.sgstPer / 100;
+            t.cgst = t.lines * v.cgstPer / 100;
+        } else {
+            t.igst = t.lines * v.igstPer / 100;
+        }
+    }
+    t.billAmount = t.lines + t.sgst + t.cgst + t.igst;
+    return t;
+}
+
+QString voucherRightsName(const QString& kind)
+{
+    const QString k = kind.trimmed().toUpper();
+    if (k == QLatin1String("RECEIPT")) return QStringLiteral("Receipt");
+    if (k == QLatin1String("PAYMENT")) return QStringLiteral("Payment");
+    if (k == QLatin1String("JOURNAL")) return QStringLiteral("Journal");
+    if (k == QLatin1String("CONTRA")) return QStringLiteral("Contra");
+    return {};
+}
+
+QString noteRightsName(const QString& kind)
+{
+    const QString k = normalKind(kind).toUpper();
+    if (k == QLatin1String("DEBITNOTE")) return QStringLiteral("Debit Note");
+    if (k == QLatin1String("CREDITNOTE")) return QStringLiteral("Credit Note");
+    return {};
+}
+
+QString normalKind(const QString& kind)
+{
+    const QString k = kind.trimmed();
+    if (k.compare(QLatin1String("Debit Note"), Qt::CaseInsensitive) == 0 ||
+        k.compare(QLatin1String("DebitNote"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("DebitNote");
+    if (k.compare(QLatin1String("Credit Note"), Qt::CaseInsensitive) == 0 ||
+        k.compare(QLatin1String("CreditNote"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("CreditNote");
+    return k;
+}
+
+QString otherSpelling(const QString& kind)
+{
+    const QString k = normalKind(kind);
+    if (k == QLatin1String("DebitNote")) return QStringLiteral("Debit Note");
+    if (k == QLatin1String("CreditNote")) return QStringLiteral("Credit Note");
+    return {};
+}
+
+QStringList chequeStatuses(const QString& kind)
+{
+    QStringList l{QStringLiteral("<UNKNOWN>")};
+    const QString k = kind.trimmed().toUpper();
+    if (k == QLatin1String("RECEIPT"))
+        l << "Collected" << "Discounted" << "ReSubmitted" << "Holding" << "Presented to Bank" << "Bounced";
+    else if (k == QLatin1String("PAYMENT"))
+        l << "Paid" << "Discounted" << "ReSubmitted" << "Holding" << "Presented to Bank" << "Bounced" << "Cancelled";
+    else
+        l << "Paid" << "Discounted" << "Collected" << "ReSubmitted" << "Holding" << "Presented to Bank" << "Bounced"
+          << "Cancelled";
+    return l;
+}
+
+QString chequeHint(const QString& kind)
+{
+    const QString k = kind.trimmed().toUpper();
+    if (k == QLatin1String("RECEIPT"))
+        return QStringLiteral("Cheques with Collected status will only appear in the books of accounts.");
+    if (k == QLatin1String("PAYMENT"))
+        return QStringLiteral("Cheques with Paid status will only appear in the books of accounts.");
+    return QStringLiteral("Cheques with Collected / Paid status will only appear in the books of accounts.");
+}
+
+bool isPendingCheque(const QString& chequeNo, const QString& status)
+{
+    if (chequeNo.trimmed().isEmpty()) return false;
+    const QString s = status.trimmed().toUpper();
+    return s != QLatin1String("COLLECTED") && s != QLatin1String("PAID");
+}
+
+QStringList gstTypes()
+{
+    return {"NONE", "B2B", "B2BUR (B2B Unregd)", "IMPS (IMPORT of Service)", "IMPG  (IMPORT of Goods)",
+            "CDNR (Credit/Debit Note)", "CDNUR (Credit/Debit Note Unregistered)", "AT (Advance Tax)", "ATADJ",
+            "EXEMP", "ITCR"};
+}
+
+QStringList billTypes()
+{
+    return {"Regular Sales", "E commerce", "Export", "Deemed Export", "Special Economic Zone"};
+}
+
+QStringList transTypes() { return {"Inputs", "Capital goods", "Input services", "Ineligible", ""}; }
+
+} // namespace vouchers

@@ -1,0 +1,181 @@
+#include "vouchers/LinesGrid.h"
+
+#include "core/Numbers.h"
+#include "core/ui/ControlHelper.h"
+#include "core/ui/FormStyle.h"
+#include "core/ui/GridEditController.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace vouchers {
+
+namespace {
+constexpr int ColNo = 0, ColLedger = 1, ColAmount = 2;
+}
+
+LinesGrid::LinesGrid(QWidget* parent) : QObject(parent)
+{
+    msg = new QTableWidget(1, 3, parent);
+    msg->setObjectName("msg");
+    msg->setHorizontalHeaderLabels({"No", "Ledger", "Amount"});
+    msg->setToolTip("Enter -  Move Forward | Shift+Enter - Move Backward |  Alt+Del - Remove | Alt + ArrowKeys - Navigate");
+    msg->verticalHeader()->setVisible(false);
+    msg->setColumnWidth(ColNo, 40);
+    msg->setColumnWidth(ColAmount, 110);
+    msg->horizontalHeader()->setSectionResizeMode(ColLedger, QHeaderView::Stretch);
+    msg->setSelectionMode(QAbstractItemView::SingleSelection);
+    msg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cbo = new QComboBox(msg->viewport());
+    cbo->setObjectName("cbo");
+    cbo->setEditable(true);
+    cbo->setInsertPolicy(QComboBox::NoInsert);
+    cbo->lineEdit()->setMaxLength(4000);
+    cbo->hide();
+    ControlHelper::AttachCompletion(cbo);
+    txtfloat = new QLineEdit(msg->viewport());
+    txtfloat->setObjectName("txtfloat");
+    txtfloat->setMaxLength(10);
+    txtfloat->setAlignment(Qt::AlignRight);
+    txtfloat->hide();
+    mdlControlManager::SetKeyFilter(txtfloat, mdlControlManager::KeyFilter::Numeric);
+    ctl = new ui::GridEditController(msg, {nullptr, cbo, txtfloat});
+    connect(txtfloat, &QLineEdit::textEdited, this, &LinesGrid::onAmountEdited);
+    connect(cbo, &QComboBox::activated, this, [this](int i) {
+        const int row = msg->currentRow();
+        if (row < 0) return;
+        ctl->setText(row, ColLedger, cbo->itemText(i));
+        setRowLedger(row, cbo->itemData(i).toLongLong());
+        renumber();
+        emit ledgerChosen(cbo->itemData(i).toLongLong());
+    });
+    connect(ctl, &ui::GridEditController::cellLeft, this, [this](int row, int col) {
+        if (col == ColLedger) onLedgerLeft(row);
+        renumber();
+        emit totalChanged();
+    });
+    connect(ctl, &ui::GridEditController::rowRemoved, this, [this] {
+        renumber();
+        emit totalChanged();
+    });
+    connect(ctl, &ui::GridEditController::pastEnd, this, &LinesGrid::pastEnd);
+}
+
+void LinesGrid::setLedgers(const std::vector<std::pair<qint64, QString>>& ledgers)
+{
+    cbo->clear();
+    for (const auto& [id, name] : ledgers) cbo->addItem(name, id);
+    cbo->setCurrentIndex(-1);
+}
+
+qint64 LinesGrid::rowLedger(int row) const
+{
+    const QTableWidgetItem* it = msg->item(row, ColNo);
+    return it ? it->data(Qt::UserRole).toLongLong() : 0;
+}
+
+void LinesGrid::setRowLedger(int row, qint64 id)
+{
+    QTableWidgetItem* it = msg->item(row, ColNo);
+    if (!it) {
+        it = new QTableWidgetItem;
+        msg->setItem(row, ColNo, it);
+    }
+    it->setData(Qt::UserRole, id);
+}
+
+void LinesGrid::onLedgerLeft(int row)
+{
+    // The in-list check without a message: a text that names no entry keeps
+    // no ledger, and the save refuses it.
+    const QString text = ctl->text(row, ColLedger).trimmed();
+    const int i = text.isEmpty() ? -1 : cbo->findText(text, Qt::MatchFixedString);
+    if (i >= 0) {
+        ctl->setText(row, ColLedger, cbo->itemText(i));
+        setRowLedger(row, cbo->itemData(i).toLongLong());
+    } else {
+        setRowLedger(row, 0);
+    }
+}
+
+void LinesGrid::chooseLedger(const QString& alias)
+{
+    const int i = cbo->findText(alias, Qt::MatchFixedString);
+    if (i < 0) return;
+    cbo->setCurrentIndex(i);
+    emit cbo->activated(i);
+}
+
+void LinesGrid::onAmountEdited(const QString& text)
+{
+    const int row = msg->currentRow();
+    if (row < 0) return;
+    ctl->setText(row, ColAmount, text);
+    renumber();
+    emit totalChanged();
+}
+
+void LinesGrid::renumber()
+{
+    for (int r = 0; r < msg->rowCount(); ++r) {
+        const bool line = !ctl->isRowEmpty(r) || r < msg->rowCount() - 1;
+        QTableWidgetItem* it = msg->item(r, ColNo);
+        if (!it) {
+            it = new QTableWidgetItem;
+            msg->setItem(r, ColNo, it);
+        }
+        it->setText(line ? QString::number(r + 1) : QString());
+    }
+    ctl->ensureEntryRow();
+}
+
+std::vector<VoucherLine> LinesGrid::lines() const
+{
+    std::vector<VoucherLine> out;
+    for (int r = 0; r < msg->rowCount(); ++r) {
+        VoucherLine l{rowLedger(r), ctl->text(r, ColLedger), ctl->text(r, ColAmount)};
+        if (l.ledgerId == 0 && l.ledger.trimmed().isEmpty() && l.amount.trimmed().isEmpty()) continue;
+        out.push_back(l);
+    }
+    return out;
+}
+
+void LinesGrid::setLines(const std::vector<VoucherLine>& lines)
+{
+    ctl->leaveCell();
+    msg->clearContents();
+    msg->setRowCount(int(lines.size()) + 1);
+    for (int r = 0; r < int(lines.size()); ++r) {
+        ctl->setText(r, ColLedger, lines[size_t(r)].ledger);
+        ctl->setText(r, ColAmount, lines[size_t(r)].amount);
+        setRowLedger(r, lines[size_t(r)].ledgerId);
+        if (QTableWidgetItem* it = msg->item(r, ColAmount)) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    renumber();
+    emit totalChanged();
+}
+
+void LinesGrid::clear()
+{
+    setLines({});
+    txtfloat->setText("0");
+    txtfloat->hide();
+    cbo->hide();
+}
+
+double LinesGrid::total() const
+{
+    double t = 0;
+    for (int r = 0; r < msg->rowCount(); ++r) t += Numbers::Val(ctl->text(r, ColAmount));
+    return t;
+}
+
+void LinesGrid::focusFirst()
+{
+    msg->setFocus();
+    ctl->goTo(0, ColLedger);
+}
+
+} // namespace vouchers

@@ -1,0 +1,53 @@
+#pragma once
+// The lines grid of the voucher and note windows: "No", "Ledger", "Amount",
+// the ledger list floated over column 1 and the amount box over column 2,
+// each line's ledger id kept with its row, the last row always empty.
+
+#include "vouchers/AccountsVoucher.h"
+
+#include <QObject>
+
+class QComboBox;
+class QLineEdit;
+class QTableWidget;
+
+namespace ui { class GridEditController; }
+
+namespace vouchers {
+
+class LinesGrid : public QObject {
+    Q_OBJECT
+public:
+    explicit LinesGrid(QWidget* parent);
+
+    QTableWidget* msg;
+    QComboBox* cbo;         // ledger editor
+    QLineEdit* txtfloat;    // amount editor
+    ui::GridEditController* ctl;
+
+    // Fills the ledger editor (text = alias, data = LID).
+    void setLedgers(const std::vector<std::pair<qint64, QString>>& ledgers);
+    std::vector<VoucherLine> lines() const;
+    void setLines(const std::vector<VoucherLine>& lines);
+    void clear();
+    // Sum of the amounts shown.
+    double total() const;
+    qint64 rowLedger(int row) const;
+    void setRowLedger(int row, qint64 id);
+    // Puts the focus on line 1's ledger with the editor open.
+    void focusFirst();
+    // Chooses a ledger for the current line, as choosing it in the list does.
+    void chooseLedger(const QString& alias);
+
+signals:
+    void totalChanged();
+    void ledgerChosen(qint64 lid);
+    void pastEnd();
+
+private:
+    void renumber();
+    void onAmountEdited(const QString& text);
+    void onLedgerLeft(int row);
+};
+
+} // namespace vouchers

@@ -1,0 +1,469 @@
+#include "vouchers/VoucherStore.h"
+
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "core/db/Dialect.h"
+#include "core/mdlControlManager.h"
+#include "core/mdlMain.h"
+#include "core/posting/DocumentLock.h"
+#include "core/posting/DocumentPosting.h"
+#include "core/posting/DocumentStamp.h"
+#include "core/posting/mdlAccounts.h"
+#include "core/ui/Prompt.h"
+
+#include <algorithm>
+
+namespace vouchers {
+
+namespace {
+
+// Thrown after a refusal whose message has been shown.
+struct Shown {};
+
+const QString kLockKind = QStringLiteral("Notes");
+
+const char* const kVoucherColumns =
+    "VchId, VchNo, Vchdate, DrLid, CrLid, amount, RefNo, Reason, SalesManID, narration, VchType, AutoNum, DrCr, "
+    "ChequeNo, BankName, ChequeStatus, ChequeDate, Notes, partyID, partyGSTN, StateID, GSTType, BillType, "
+    "transType, HSNID, QTY, CGSTTotal, SGSTTotal, IGSTTotal, CGSTLID, SGSTLID, IGSTLID, BillAmount, CGSTTaxPer, "
+    "SGSTTaxPer, IGSTTaxPer";
+constexpr int kVoucherColumnCount = 36;
+const char* const kNoteColumns =
+    "VchId, VchNo, Vchdate, DrLid, CrLid, amount, RefNo, Reason, SalesManID, narration, VchType, AutoNum";
+constexpr int kNoteColumnCount = 12;
+
+QString repeated(const QString& part, int n)
+{
+    QStringList parts;
+    for (int i = 0; i < n; ++i) parts << part;
+    return parts.join(QStringLiteral(", "));
+}
+
+QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+
+// Inserts the rows a few at a time (one statement per batch).
+void insertRows(const db::Database& db, const char* columns, int columnCount, const std::vector<db::Params>& rows)
+{
+    const int per = std::max(1, std::min(db.dialect().rowsPerStatement(), 900 / columnCount));
+    const QString row = QStringLiteral("(") + repeated(QStringLiteral("?"), columnCount) + QStringLiteral(")");
+    for (size_t at = 0; at < rows.size(); at += size_t(per)) {
+        const int n = int(std::min(rows.size() - at, size_t(per)));
+        db::Params p;
+        for (int k = 0; k < n; ++k) p << rows[at + size_t(k)];
+        db.exec(QStringLiteral("INSERT INTO tblNotes (") + QLatin1String(columns) + QStringLiteral(") VALUES ") +
+                    repeated(row, n),
+                p);
+    }
+}
+
+double lineAmount(const VoucherLine& l) { return Numbers::Val(l.amount); }
+
+bool isPartyLedger(const QVariant& groupId, const QVariant& groupName)
+{
+    const qint64 g = db::toInt(groupId);
+    const QString n = db::toText(groupName).trimmed().toUpper();
+    return g == 10 || g == 11 || n == QLatin1String("CUSTOMER") || n == QLatin1String("SUPPLIER");
+}
+
+} // namespace
+
+VoucherStore::VoucherStore(const db::Database& db, qint64 companyStateCode) : m_db(db), m_stateCode(companyStateCode) {}
+
+qint64 VoucherStore::nextVchId() const { return m_db.nextId(QStringLiteral("tblNotes"), QStringLiteral("VchId")); }
+
+qint64 VoucherStore::nextAutoNum(const QString& kind) const
+{
+    return m_db.nextId(QStringLiteral("tblNotes"), QStringLiteral("AutoNum"), QStringLiteral("VchType = ?"), {kind});
+}
+
+qint64 VoucherStore::ledgerIdFromName(const QString& name) const
+{
+    if (name.trimmed().isEmpty()) return 0;
+    try {
+        return db::toInt(m_db.scalar(QStringLiteral("SELECT LID FROM tblLedger WHERE LAliasName = ? ORDER BY LID LIMIT 1"),
+                                     {name}));
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+        return 0;
+    }
+}
+
+qint64 VoucherStore::findByNumber(const QString& kind, const QString& vchNo) const
+{
+    if (vchNo.trimmed().isEmpty()) return 0;
+    return db::toInt(m_db.scalar(QStringLiteral("SELECT VchId FROM tblNotes WHERE VchType = ? AND VchNo = ? "
+                                                "ORDER BY VchId LIMIT 1"),
+                                 {kind, vchNo.trimmed()}));
+}
+
+QByteArray VoucherStore::readStamp(const db::Database& db, qint64 vchId)
+{
+    return posting::storedStamp(db, {QStringLiteral("SELECT * FROM tblNotes WHERE VchId = ? ORDER BY ID")}, vchId)
+        .toLatin1();
+}
+
+bool VoucherStore::checkLines(AccountsVoucher& v, bool note, SaveResult& r) const
+{
+    // Empty lines go; for a note every line without an amount goes.
+    for (int i = int(v.lines.size()) - 1; i >= 0; --i) {
+        const VoucherLine& l = v.lines[size_t(i)];
+        const bool drop = note ? l.amount.trimmed().isEmpty()
+                               : l.ledger.trimmed().isEmpty() && l.amount.trimmed().isEmpty() && l.ledgerId == 0;
+        if (drop) v.lines.erase(v.lines.begin() + i);
+    }
+    // Every remaining line needs the ledger it names; an amount without a
+    // ledger would silently leave the books short of the total shown.
+    bool any = false;
+    for (int i = int(v.lines.size()) - 1; i >= 0; --i) {
+        const VoucherLine& l = v.lines[size_t(i)];
+        const qint64 byName = ledgerIdFromName(l.ledger);
+        if (byName != l.ledgerId || (l.ledgerId == 0 && lineAmount(l) != 0)) {
+            ui::error("Please Select the Ledgers Properly");
+            r.focus = note ? SaveFocus::Lines : SaveFocus::GeneralTab;
+            return false;
+        }
+        if (l.ledgerId != 0) any = true;
+    }
+    if (!any) {
+        ui::error("Please Select the Ledgers Properly");
+        r.focus = note ? SaveFocus::Lines : SaveFocus::GeneralTab;
+        return false;
+    }
+    return true;
+}
+
+SaveResult VoucherStore::save(AccountsVoucher& v)
+{
+    SaveResult r;
+    const QString name = voucherRightsName(v.kind);
+    if (!name.isEmpty() && !mdlControlManager::CheckPermission(v.editMode ? 2 : 1, name)) return r;
+    if (v.vchNo.trimmed().isEmpty()) {
+        ui::msgBox("Please enter VchNo", ui::Ok, ui::Icon::Information);
+        r.focus = SaveFocus::VchNo;
+        return r;
+    }
+    if (v.headerLedger <= 0 && v.headerText.trimmed().isEmpty()) {
+        ui::msgBox("Please enter Ledger", ui::Ok, ui::Icon::Warning);
+        r.focus = SaveFocus::HeaderLedger;
+        return r;
+    }
+    const VoucherTotals totals = calcTotal(v, m_stateCode);
+    if (totals.lines == 0) {
+        ui::error("This is a Zero value Voucher. Please enter an amount to proceed");
+        r.focus = SaveFocus::Lines;
+        return r;
+    }
+    if (v.salesManId < 0) {
+        ui::error("Please select a salesman to proceed");
+        r.focus = SaveFocus::SalesMan;
+        return r;
+    }
+    if (!checkLines(v, false, r)) return r;
+    if (v.gstType.trimmed().toUpper() != QLatin1String("NONE")) {
+        const struct { double total; qint64 lid; const char* name; } taxes[] = {
+            {totals.sgst, v.sgstLid, "SGST"}, {totals.cgst, v.cgstLid, "CGST"}, {totals.igst, v.igstLid, "IGST"}};
+        for (const auto& t : taxes) {
+            if (t.total > 0 && t.lid <= 0) {
+                ui::error(QStringLiteral("Please select the %1 ledger").arg(QLatin1String(t.name)));
+                r.focus = SaveFocus::TaxLedger;
+                return r;
+            }
+        }
+    }
+    if (v.drCr.trimmed().isEmpty()) v.drCr = QStringLiteral("Dr");
+    return write(v, false);
+}
+
+SaveResult VoucherStore::saveNote(AccountsVoucher& v)
+{
+    SaveResult r;
+    v.kind = normalKind(v.kind);
+    const QString name = noteRightsName(v.kind);
+    if (!name.isEmpty() && !mdlControlManager::CheckPermission(v.editMode ? 2 : 1, name)) return r;
+    if (v.vchNo.trimmed().isEmpty()) {
+        ui::msgBox("Please enter VchNo", ui::Ok, ui::Icon::Information);
+        r.focus = SaveFocus::VchNo;
+        return r;
+    }
+    if (v.partyText.trimmed().isEmpty() || v.noteParty <= 0) {
+        ui::msgBox("Please enter Party", ui::Ok, ui::Icon::Information);
+        r.focus = SaveFocus::Party;
+        return r;
+    }
+    if (!checkLines(v, true, r)) return r;
+    if (calcTotal(v, m_stateCode).lines == 0) {
+        ui::warn("Enter a valid voucher to save");
+        r.focus = SaveFocus::Lines;
+        return r;
+    }
+    return write(v, true);
+}
+
+SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
+{
+    SaveResult r;
+    const QString kind = v.kind;
+    // The first voucher of a kind asks for its starting number, before any
+    // transaction is open.
+    qint64 startNo = 0;
+    if (!v.editMode && !note) {
+        try {
+            if (nextAutoNum(kind) == 1) {
+                bool ok = false;
+                const QString typed = ui::inputBox("Please enter the starting invoice no", gLogin().gTitle,
+                                                   QStringLiteral("1"), &ok);
+                startNo = ok ? Numbers::CLng(Numbers::Val(typed)) : 0;
+                if (startNo <= 0) startNo = 1;
+            }
+        } catch (const db::DbError& e) {
+            ui::warn(e.text());
+            return r;
+        }
+    }
+
+    const VoucherTotals totals = calcTotal(v, m_stateCode);
+    qint64 id = v.vchId, autoNum = v.autoNum;
+    QString no = v.vchNo.trimmed();
+    QByteArray stamp;
+    try {
+        db::Transaction t(m_db);
+        posting::DocumentPosting post(m_db);
+        if (v.editMode) {
+            if (id < 1) {
+                ui::msgBox("An error occured while saving, try saving again.", ui::Ok, ui::Icon::Information);
+                throw Shown{};
+            }
+            posting::lockDocument(m_db, kLockKind, id);
+            const QByteArray now = readStamp(m_db, id);
+            if (now.isEmpty()) {
+                ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it. "
+                                        "It cannot be saved again.").arg(kind, no));
+                throw Shown{};
+            }
+            if (!v.stamp.isEmpty() && now != v.stamp) {
+                ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
+                                        "Please open it again before changing it.").arg(kind, no));
+                throw Shown{};
+            }
+            m_db.exec(QStringLiteral("DELETE FROM tblNotes WHERE VchId = ?"), {id});
+            post.removeVouchers(kind, id);
+            const QString other = otherSpelling(kind);
+            if (!other.isEmpty()) post.removeVouchers(other, id);
+        } else {
+            m_db.lockForNewId(QStringLiteral("tblNotes"));
+            const qint64 proposed = id;
+            id = nextVchId();
+            autoNum = nextAutoNum(kind);
+            if (autoNum == 1 && startNo > 0) {
+                autoNum = startNo;
+                no = QString::number(startNo);
+            } else if (startNo > 0 || (proposed > 0 && id != proposed)) {
+                // Another station saved meanwhile: this voucher takes the next number.
+                no = QString::number(autoNum);
+            }
+            posting::lockDocument(m_db, kLockKind, id);
+        }
+
+        std::vector<db::Params> rows;
+        const QString narration = v.narration.trimmed();
+        const int pending = note ? 0 : (isPendingCheque(v.chequeNo, v.chequeStatus) ? 1 : 0);
+        const bool sideDr = v.drCr.trimmed().toUpper() != QLatin1String("CR");
+        const bool debitNote = kind == QLatin1String("DebitNote");
+        for (const VoucherLine& l : v.lines) {
+            if (l.ledgerId == 0) continue;
+            const double amount = lineAmount(l);
+            qint64 dr, cr;
+            if (note) {
+                dr = l.ledgerId;
+                cr = v.noteParty;
+                rows.push_back({id, no, dateOrNull(v.vchDate), dr, cr, amount, v.refNo.left(200), v.details.left(500),
+                                0, narration.left(200), kind, autoNum});
+                if (debitNote) std::swap(dr, cr);
+                if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), Numbers::RoundHalfUp(amount, 4), id,
+                                    0, no, narration, 0) < 0)
+                    throw Shown{};
+                continue;
+            }
+            dr = sideDr ? v.headerLedger : l.ledgerId;
+            cr = sideDr ? l.ledgerId : v.headerLedger;
+            rows.push_back({id, no, dateOrNull(v.vchDate), dr, cr, amount, v.refNo.left(200), QString(),
+                            v.salesManId, narration.left(200), kind, autoNum, sideDr ? "Dr" : "Cr",
+                            v.chequeNo.trimmed().left(100), v.bankName.left(100), v.chequeStatus.left(100),
+                            dateOrNull(v.chequeDate), v.notes.left(500), v.partyId, v.partyGstin.left(50), v.stateId,
+                            v.gstType, v.billType, v.transType, QString::number(Numbers::Val(v.hsnCode), 'f', 0),
+                            Numbers::Val(v.qty), totals.cgst, totals.sgst, totals.igst, v.cgstLid, v.sgstLid,
+                            v.igstLid, totals.billAmount, v.cgstPer, v.sgstPer, v.igstPer});
+            if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), Numbers::RoundHalfUp(amount, 4), id,
+                                v.salesManId, no, narration, pending) < 0)
+                throw Shown{};
+        }
+        if (rows.empty()) {
+            ui::error("Please Select the Ledgers Properly");
+            throw Shown{};
+        }
+        if (!note && v.gstType.trimmed().toUpper() != QLatin1String("NONE")) {
+            const std::pair<double, qint64> taxes[] = {
+                {totals.sgst, v.sgstLid}, {totals.cgst, v.cgstLid}, {totals.igst, v.igstLid}};
+            for (const auto& [total, lid] : taxes) {
+                if (total <= 0) continue;
+                if (post.addVoucher(kind, v.vchDate, lid, v.partyId, QString::number(id),
+                                    Numbers::RoundHalfUp(total, 4), id, v.salesManId, no, narration, pending) < 0)
+                    throw Shown{};
+            }
+        }
+        if (note)
+            insertRows(m_db, kNoteColumns, kNoteColumnCount, rows);
+        else
+            insertRows(m_db, kVoucherColumns, kVoucherColumnCount, rows);
+        if (!post.write()) throw Shown{};
+        stamp = readStamp(m_db, id);
+        t.commit();
+    } catch (const Shown&) {
+        return r;
+    } catch (const mdlAccounts::PostingError&) {
+        return r;
+    } catch (const db::DbError& e) {
+        if (e.isUniqueViolation() || e.text().contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive))
+            ui::msgBox(e.text() + QStringLiteral("\n") + posting::serverBusyText(), ui::Ok, ui::Icon::Information);
+        else
+            ui::warn(e.text());
+        return r;
+    }
+    const bool wasEdit = v.editMode;
+    v.vchId = id;
+    v.autoNum = autoNum;
+    v.vchNo = no;
+    v.editMode = true;
+    v.stamp = stamp;
+    mdlMain::WriteUserLog((wasEdit ? QStringLiteral("Updated  ") : QStringLiteral("Cerated  ")) + kind +
+                          QStringLiteral("  ") + no);
+    r.saved = true;
+    return r;
+}
+
+bool VoucherStore::deleteEntry(const AccountsVoucher& v, bool* deleted)
+{
+    if (deleted) *deleted = false;
+    QString name = voucherRightsName(v.kind);
+    if (name.isEmpty()) name = noteRightsName(v.kind);
+    if (!name.isEmpty() && !mdlControlManager::CheckPermission(3, name)) return false;
+    if (ui::msgBox("Are you sure to delete this Voucher", ui::YesNo, ui::Icon::Question) != ui::Yes) return true;
+    const QString kind = v.kind;
+    try {
+        db::Transaction t(m_db);
+        posting::lockDocument(m_db, kLockKind, v.vchId);
+        const QByteArray now = readStamp(m_db, v.vchId);
+        if (now.isEmpty()) {
+            ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it.")
+                         .arg(kind, v.vchNo.trimmed()));
+            return false;
+        }
+        if (!v.stamp.isEmpty() && now != v.stamp) {
+            ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
+                                    "Please open it again before deleting it.").arg(kind, v.vchNo.trimmed()));
+            return false;
+        }
+        m_db.exec(QStringLiteral("DELETE FROM tblNotes WHERE VchId = ?"), {v.vchId});
+        posting::DocumentPosting post(m_db);
+        post.removeVouchers(kind, v.vchId);
+        const QString other = otherSpelling(kind);
+        if (!other.isEmpty()) post.removeVouchers(other, v.vchId);
+        if (!post.write()) return false;
+        t.commit();
+    } catch (const mdlAccounts::PostingError&) {
+        return false;
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        return false;
+    }
+    mdlMain::WriteUserLog(QStringLiteral("Deleted ") + kind + QStringLiteral(" with vchno ") + v.vchNo.trimmed());
+    if (deleted) *deleted = true;
+    return true;
+}
+
+std::optional<AccountsVoucher> VoucherStore::load(qint64 vchId) const
+{
+    std::vector<db::Row> rows;
+    QByteArray stamp;
+    QString partyAlias;
+    try {
+        rows = m_db.rows(QStringLiteral(
+                             "SELECT n.*, L.LAliasName AS crAlias, Lc.LAliasName AS drAlias, "
+                             "L.AccountGroupID AS crGroupId, L.GroupName AS crGroupName, "
+                             "Lc.AccountGroupID AS drGroupId, Lc.GroupName AS drGroupName "
+                             "FROM tblNotes n LEFT JOIN tblLedger L ON L.LID = n.CrLid "
+                             "LEFT JOIN tblLedger Lc ON Lc.LID = n.DrLid WHERE n.VchId = ? ORDER BY n.ID"),
+                         {vchId});
+        if (rows.empty()) return std::nullopt;
+        stamp = readStamp(m_db, vchId);
+        const qint64 party = db::toInt(rows.front().value("partyID"));
+        if (party != 0)
+            partyAlias = db::toText(m_db.scalar(QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = ?"), {party}));
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+        return std::nullopt;
+    }
+    const db::Row& f = rows.front();
+    AccountsVoucher v;
+    v.kind = normalKind(db::toText(f.value("VchType")));
+    v.editMode = true;
+    v.vchId = vchId;
+    v.autoNum = db::toInt(f.value("AutoNum"));
+    v.vchNo = db::toText(f.value("VchNo"));
+    v.vchDate = db::toDate(f.value("Vchdate"));
+    v.refNo = db::toText(f.value("RefNo"));
+    v.narration = db::toText(f.value("narration"));
+    v.stamp = stamp;
+    if (v.isNote()) {
+        const bool drParty = isPartyLedger(f.value("drGroupId"), f.value("drGroupName"));
+        const bool crParty = isPartyLedger(f.value("crGroupId"), f.value("crGroupName"));
+        const bool partyIsDr = drParty && !crParty;
+        v.noteParty = db::toInt(f.value(partyIsDr ? "DrLid" : "CrLid"));
+        v.partyText = db::toText(f.value(partyIsDr ? "drAlias" : "crAlias"));
+        v.details = db::toText(f.value("Reason"));
+        for (const db::Row& row : rows) {
+            VoucherLine l;
+            l.ledgerId = db::toInt(row.value(partyIsDr ? "CrLid" : "DrLid"));
+            l.ledger = db::toText(row.value(partyIsDr ? "crAlias" : "drAlias"));
+            l.amount = Numbers::Format(db::toDouble(row.value("amount")), gSettings().gAmtFormat);
+            v.lines.push_back(l);
+        }
+        return v;
+    }
+    v.drCr = db::toText(f.value("DrCr")).trimmed().toUpper() == QLatin1String("CR") ? QStringLiteral("Cr")
+                                                                                     : QStringLiteral("Dr");
+    const bool dr = v.drCr == QLatin1String("Dr");
+    v.headerLedger = db::toInt(f.value(dr ? "DrLid" : "CrLid"));
+    v.headerText = db::toText(f.value(dr ? "drAlias" : "crAlias"));
+    v.salesManId = f.value("SalesManID").isNull() ? -1 : db::toInt(f.value("SalesManID"));
+    v.chequeNo = db::toText(f.value("ChequeNo"));
+    v.bankName = db::toText(f.value("BankName"));
+    if (!f.value("ChequeStatus").isNull()) v.chequeStatus = db::toText(f.value("ChequeStatus"));
+    v.chequeDate = db::toDate(f.value("ChequeDate"));
+    v.notes = db::toText(f.value("Notes"));
+    v.partyId = db::toInt(f.value("partyID"));
+    v.partyText = partyAlias;
+    v.partyGstin = db::toText(f.value("partyGSTN"));
+    v.stateId = db::toInt(f.value("StateID"));
+    if (!db::toText(f.value("GSTType")).isEmpty()) v.gstType = db::toText(f.value("GSTType"));
+    v.billType = db::toText(f.value("BillType"));
+    v.transType = db::toText(f.value("transType"));
+    v.hsnCode = db::toText(f.value("HSNID"));
+    v.qty = QString::number(db::toDouble(f.value("QTY")));
+    v.sgstLid = db::toInt(f.value("SGSTLID"));
+    v.cgstLid = db::toInt(f.value("CGSTLID"));
+    v.igstLid = db::toInt(f.value("IGSTLID"));
+    v.sgstPer = db::toDouble(f.value("SGSTTaxPer"));
+    v.cgstPer = db::toDouble(f.value("CGSTTaxPer"));
+    v.igstPer = db::toDouble(f.value("IGSTTaxPer"));
+    for (const db::Row& row : rows) {
+        VoucherLine l;
+        l.ledgerId = db::toInt(row.value(dr ? "CrLid" : "DrLid"));
+        l.ledger = db::toText(row.value(dr ? "crAlias" : "drAlias"));
+        l.amount = Numbers::Format(db::toDouble(row.value("amount")), gSettings().gAmtFormat);
+        v.lines.push_back(l);
+    }
+    return v;
+}
+
+} // namespace vouchers

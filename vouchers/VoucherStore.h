@@ -1,0 +1,67 @@
+#pragma once
+// Saving, deleting and loading accounts vouchers and debit and credit notes
+// (tblNotes, one row per line) with their ledger postings.
+//
+// Every save is one transaction: a stored voucher is taken under its document
+// lock, checked to be still as it was opened, and replaced whole (rows and
+// postings); a new one takes its id and sequence number inside the
+// transaction. A failing statement rolls everything back and is shown.
+
+#include "core/db/Database.h"
+#include "vouchers/AccountsVoucher.h"
+
+#include <optional>
+
+namespace vouchers {
+
+// Where the window puts the focus after a refused save.
+enum class SaveFocus { None, VchNo, HeaderLedger, Lines, SalesMan, Party, GeneralTab, TaxLedger };
+
+struct SaveResult {
+    bool saved = false;
+    SaveFocus focus = SaveFocus::None;
+};
+
+class VoucherStore {
+public:
+    explicit VoucherStore(const db::Database& db, qint64 companyStateCode = 0);
+
+    // The save command of the accounts voucher window (receipts, payments,
+    // journals, contras). On success the voucher holds its id, number,
+    // sequence number and stamp and is in edit mode.
+    SaveResult save(AccountsVoucher& v);
+    // The save command of the note window.
+    SaveResult saveNote(AccountsVoucher& v);
+
+    // The delete command of either window: the delete right, the question
+    // "Are you sure to delete this Voucher", then rows and postings removed.
+    // Returns true when the window should close (Yes or No); false when the
+    // right was refused or the delete failed (shown; the window stays).
+    bool deleteEntry(const AccountsVoucher& v, bool* deleted = nullptr);
+
+    // A stored voucher or note; nullopt when no row has that id (or it cannot
+    // be read: shown). The kind is the stored one made regular ("Debit Note"
+    // -> "DebitNote"); for notes the party is the side whose ledger is a
+    // customer or supplier (the credited side when neither or both are).
+    std::optional<AccountsVoucher> load(qint64 vchId) const;
+
+    // The next internal id over all kinds, and the kind's next sequence number.
+    qint64 nextVchId() const;
+    qint64 nextAutoNum(const QString& kind) const;
+    // The LID of the ledger whose alias is the name, 0 when none.
+    qint64 ledgerIdFromName(const QString& name) const;
+    // The id of the kind's voucher with that number, 0 when none.
+    qint64 findByNumber(const QString& kind, const QString& vchNo) const;
+
+    // What the rows of a stored voucher hold; empty when there is none.
+    static QByteArray readStamp(const db::Database& db, qint64 vchId);
+
+private:
+    SaveResult write(AccountsVoucher& v, bool note);
+    bool checkLines(AccountsVoucher& v, bool note, SaveResult& r) const;
+
+    db::Database m_db;
+    qint64 m_stateCode;
+};
+
+} // namespace vouchers

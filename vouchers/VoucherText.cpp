@@ -1,0 +1,121 @@
+#include "vouchers/VoucherText.h"
+
+#include "core/Dates.h"
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "printing/AmountInWords.h"
+#include "printing/BillPrintRecord.h"
+
+#include <QTime>
+
+namespace vouchers {
+
+namespace {
+
+QString rightAlign(const QString& text, int width)
+{
+    return text.left(width).rightJustified(width, QLatin1Char(' '));
+}
+
+QString leftAlign(const QString& text, int width) { return text.left(width).leftJustified(width, QLatin1Char(' ')); }
+
+QString collapse(QString s)
+{
+    s.replace(QStringLiteral("  "), QStringLiteral(" "));
+    s.replace(QStringLiteral("   "), QStringLiteral(" "));
+    return s;
+}
+
+} // namespace
+
+QString composeVoucherText(const AccountsVoucher& v, const QString& total, const QString& companyName)
+{
+    QStringList out;
+    out << QStringLiteral("VCh No : ") + v.vchNo + rightAlign(QStringLiteral("Date  : ") + Dates::shortDate(v.vchDate), 50);
+    out << QString();
+    if (v.drCr.trimmed().toUpper() == QLatin1String("CR"))
+        out << QStringLiteral("Paid  ") + v.headerText + QStringLiteral(" to  ");
+    else
+        out << QStringLiteral("Received ") + v.headerText + QStringLiteral(" with thanks  from  ");
+    out << QString();
+    for (const VoucherLine& l : v.lines) {
+        if (l.ledger.trimmed().isEmpty()) continue;
+        out << QStringLiteral("     ") + leftAlign(l.ledger, 47) + QStringLiteral(" : ") +
+                   rightAlign(Numbers::Format(Numbers::Val(l.amount), QStringLiteral("##0.00")), 11);
+    }
+    out << QString();
+    out << QStringLiteral("Total :") + rightAlign(total, 60);
+    out << printing::AmountInWords(Numbers::Val(total), true, gSettings().gMajorCurrency, gSettings().gMinorCurrency,
+                                   gSettings().gBlnArabCurrency);
+    out << QStringLiteral("Ref No : ") + v.refNo;
+    QString narr = QStringLiteral("Narration : ") + v.narration;
+    if (!v.chequeNo.trimmed().isEmpty())
+        narr += QStringLiteral("\r\nChequeNo :") + v.chequeNo + QStringLiteral("     Dated : ") +
+                Dates::shortDate(v.chequeDate);
+    out << narr;
+    out << QString();
+    out << rightAlign(QStringLiteral("For ") + companyName, 35);
+    return out.join(QStringLiteral("\r\n"));
+}
+
+printing::VoucherPrintRecord voucherPrintRecord(const AccountsVoucher& v, const QString& total, const QString& caption)
+{
+    printing::VoucherPrintRecord r;
+    for (const VoucherLine& l : v.lines) r.lines.push_back({l.ledgerId, l.ledger, l.amount});
+    r.narration = v.narration;
+    r.vchNo = v.vchNo;
+    r.vchDate = v.vchDate;
+    r.balance = total;
+    r.caption = caption;
+    return r;
+}
+
+void BuildNoteText(const AccountsVoucher& v, const QString& total, const QString& caption)
+{
+    printing::BillPrintRecord& b = printing::gBillPrint();
+    const int n = int(v.lines.size());
+    const int size = n + 1 + 200;
+    static const char* const arrays[] = {"SlNo", "ItemName", "ItemCode", "BatchCode", "MRP", "UNIT", "TaxPer",
+                                         "Rate", "RateINC", "Qty", "GrossVal", "DiscAmt", "DiscPer", "NetVal",
+                                         "TaxAmt", "Total", "ExtraTaxAmt", "DAmt", "TYPE"};
+    for (const char* name : arrays)
+        if (QVector<QString>* a = b.lineArray(QLatin1String(name))) {
+            a->clear();
+            a->resize(size);
+        }
+    const QString fmt = gSettings().gAmtFormat;
+    b.ItemCount = n;
+    for (int i = 1; i <= n; ++i) {
+        const VoucherLine& l = v.lines[size_t(i - 1)];
+        const QString amount = Numbers::Format(Numbers::Val(l.amount), fmt);
+        b.SlNo[i] = Numbers::Format(i, QStringLiteral("#0"));
+        b.ItemName[i] = b.ItemCode[i] = b.BatchCode[i] = l.ledger;
+        for (const char* name : {"MRP", "UNIT", "TaxPer", "Rate", "RateINC", "Qty", "GrossVal", "DiscAmt", "NetVal",
+                                 "TaxAmt", "Total", "DAmt"})
+            (*b.lineArray(QLatin1String(name)))[i] = amount;
+    }
+    b.CashBill.clear();
+    b.Discount.clear();
+    b.TaxAmount.clear();
+    b.OtherExpense.clear();
+    b.InvDate = Dates::format(v.vchDate, QStringLiteral("dd/MMM/yy"));
+    b.InvNo = v.vchNo;
+    b.InvTime = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    b.VchTitle = caption.toUpper();
+    b.PartyName = v.partyText;
+    if (b.PartyAddress == QLatin1String("0")) b.PartyAddress.clear();
+    const double bill = Numbers::Val(total);
+    b.BillAmount = Numbers::Format(bill, fmt);
+    b.TotalAmount = b.BillAmount;
+    const double gross = bill - Numbers::Val(b.OtherExpense) + Numbers::Val(b.Discount) - Numbers::Val(b.TaxAmount);
+    b.GrossAmount = Numbers::Format(gross, fmt);
+    b.NetValAmt = Numbers::Format(Numbers::Val(b.GrossAmount), fmt);
+    b.Inwords = collapse(printing::AmountInWords(bill, gSettings().gBlnAmountInWords,
+                                                  gSettings().gMajorCurrency, gSettings().gMinorCurrency,
+                                                  gSettings().gBlnArabCurrency));
+    b.SalesMan = gLogin().gUserName;
+    b.OutstandingAmt = QStringLiteral("Ref No : ") + v.refNo + QStringLiteral("\n") + QStringLiteral("Narration : ") +
+                       v.narration + QStringLiteral("\n") + v.details;
+}
+
+} // namespace vouchers

@@ -1,0 +1,866 @@
+#include "vouchers/frmReceipt.h"
+
+#include "core/AppPaths.h"
+#include "core/Dates.h"
+#include "core/Globals.h"
+#include "core/db/Dialect.h"
+#include "core/Numbers.h"
+#include "core/mdlControlManager.h"
+#include "core/mdlMain.h"
+#include "core/posting/mdlAccounts.h"
+#include "core/shell/WindowRegistry.h"
+#include "core/ui/ControlHelper.h"
+#include "core/ui/FormStyle.h"
+#include "core/ui/FormWidgets.h"
+#include "core/ui/GridEditController.h"
+#include "core/ui/Prompt.h"
+#include "core/ui/Registry.h"
+#include "core/ui/Twips.h"
+#include "masters/parties/PartyWindows.h"
+#include "masters/parties/frmLedgerSubWindow.h"
+#include "printing/frmPreviewAccounts.h"
+#include "vouchers/VoucherText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vouchers {
+
+namespace {
+
+QString amtFormat() { return gSettings().gAmtFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gAmtFormat; }
+QDate workingDate() { return gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate(); }
+QString taxLedgerFile() { return AppPaths::resourceFile(QStringLiteral("Appsettings.ini")); }
+
+void fillCombo(QComboBox* c, const QString& sql, const db::Params& params = {})
+{
+    c->clear();
+    try {
+        for (const db::Row& r : companyDb().rows(sql, params))
+            if (!r[1].isNull()) c->addItem(db::toText(r[1]), db::toInt(r[0]));
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+    }
+}
+
+qint64 comboId(const QComboBox* c)
+{
+    return c->currentIndex() >= 0 && c->currentText() == c->itemText(c->currentIndex())
+               ? c->currentData().toLongLong()
+               : 0;
+}
+
+constexpr int kNarrowTwips = 7755, kWideTwips = 12540;
+
+} // namespace
+
+frmReceipt::frmReceipt(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("frmReceipt");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Payments / Receipts");
+    m_lines = new LinesGrid(this);
+    buildForm();
+    mdlControlManager::SetFormStyle(this);
+    mdlControlManager::SetKeyFilter(txtVchNo, mdlControlManager::KeyFilter::Integer);
+    fillFixedLists();
+    chkPrintPriview->setChecked(ui::Registry::get(gLogin().gApp, "Settings", "frmReceiptchkPrintPriview", "1") == "1");
+    chkAutoPrint->setChecked(ui::Registry::get(gLogin().gApp, "Settings", "frmReceiptchkAutoPrint", "1") == "1");
+    lstBillNos->hide();
+    connect(m_lines, &LinesGrid::totalChanged, this, &frmReceipt::CalcTotal);
+    connect(m_lines, &LinesGrid::pastEnd, this, [this] { txtRefNo->setFocus(); });
+    connect(m_lines, &LinesGrid::ledgerChosen, this, [this](qint64 lid) {
+        lblBalance->setText("Press CTL to watch Balance");
+        lblAddress->clear();
+        try {
+            const auto rows = companyDb().rows("SELECT LName, Phone, Address FROM tblLedger WHERE LID = ?", {lid});
+            if (!rows.empty())
+                lblAddress->setText(db::toText(rows[0][0]) + ",  " + db::toText(rows[0][1]) + "\n" +
+                                    db::toText(rows[0][2]));
+        } catch (const db::DbError& e) {
+            ui::warn(e.text());
+        }
+    });
+    connect(cmdSave, &QPushButton::clicked, this, &frmReceipt::cmdSave_Click);
+    connect(cmdcancel, &QPushButton::clicked, this, &frmReceipt::cmdCancel_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmReceipt::cmdPrint_Click);
+    connect(cmdPreview, &QPushButton::clicked, this, &frmReceipt::cmdPrint_Click);
+    connect(cmdrefresh, &QPushButton::clicked, this, &frmReceipt::cmdrefresh_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(lblBalance, &QPushButton::clicked, this, [this] {
+        if (m_balanceLid <= 0) return;
+        shell::WindowRequest req;
+        req.key = "frmAccDisplay";
+        req.statement = "FillLedger";
+        req.refId = m_balanceLid;
+        req.fromDate = gLogin().gFyStartDate;
+        req.toDate = workingDate();
+        masters::openPartyWindow("frmAccDisplay", req, true);
+    });
+    connect(chkAutoPrint, &QCheckBox::clicked, this, [](bool on) {
+        ui::Registry::set(gLogin().gApp, "Settings", "frmReceiptchkAutoPrint", on ? "1" : "0");
+    });
+    connect(chkPrintPriview, &QCheckBox::clicked, this, [](bool on) {
+        ui::Registry::set(gLogin().gApp, "Settings", "frmReceiptchkPrintPriview", on ? "1" : "0");
+    });
+    connect(cboInvScheme, &QComboBox::activated, this, [this](int i) {
+        ui::Registry::set(gLogin().gApp, "Settings\\" + windowTitle(), "cboInvScheme", QString::number(i));
+    });
+    connect(cboTaxType, &QComboBox::currentIndexChanged, this, [this] {
+        CalcTotal();
+        setGstWidth();
+    });
+    connect(cboState, &QComboBox::currentIndexChanged, this, &frmReceipt::CalcTotal);
+    connect(cboHSNCODE, &QComboBox::activated, this, &frmReceipt::onHsnChosen);
+    const std::pair<QComboBox*, const char*> taxBoxes[] = {
+        {cboSGSTLedger, "SGSTLEDGERID"}, {cboCGSTLedger, "CGSTLEDGERID"}, {cboIGSTLedger, "IGSTLEDGERID"}};
+    for (const auto& [box, key] : taxBoxes) {
+        QComboBox* b = box;
+        const QString k = QLatin1String(key);
+        connect(b, &QComboBox::activated, this, [this, b, k] {
+            mdlMain::KeyFileValue(taxLedgerFile(), k + MVchType, QString::number(comboId(b)), true);
+        });
+    }
+    connect(cboDrCr, &QComboBox::currentIndexChanged, this, &frmReceipt::CalcTotal);
+    connect(lstBillNos, &QListWidget::itemClicked, this, [this] { onVoucherListChosen(); });
+    ControlHelper::RequireInList(cboLedger, "Select The ledger from the list");
+    ControlHelper::RequireInList(cboSalesMan, "Select from the list");
+    qApp->installEventFilter(this);
+    setGstWidth();
+}
+
+frmReceipt::~frmReceipt() { qApp->removeEventFilter(this); }
+
+VoucherStore frmReceipt::store() const { return VoucherStore(companyDb(), gSettings().gStateCode); }
+
+void frmReceipt::buildForm()
+{
+    using ui::named;
+    tabMain = named(new QTabWidget, "tabMain");
+    // General tab.
+    auto* gen = new QWidget;
+    auto* g = new QGridLayout(gen);
+    dtpVchDate = ui::dateBox("dtpVchDate");
+    txtVchNo = named(new QLineEdit, "txtVchNo");
+    txtVchNo->setMaxLength(10);
+    cboDrCr = ui::combo("cboDrCr", {"Dr", "Cr"});
+    cboLedger = ui::combo("cboLedger");
+    cboLedger->setEditable(true);
+    cboLedger->setInsertPolicy(QComboBox::NoInsert);
+    ControlHelper::AttachCompletion(cboLedger);
+    ui::addPair(g, 0, 0, "&Date:", dtpVchDate);
+    ui::addPair(g, 0, 2, "&VchNo:", txtVchNo);
+    ui::addPair(g, 1, 0, "&Dr/Cr", cboDrCr);
+    ui::addPair(g, 1, 2, "&Ledger:", cboLedger);
+    g->addWidget(m_lines->msg, 2, 0, 1, 4);
+    lblAddress = named(new QLabel, "lblAddress");
+    lblAddress->setWordWrap(true);
+    lblBalance = named(new QPushButton("Press CTL to watch Balance"), "lblBalance");
+    txtBalance = named(new QLineEdit("0.00"), "txtBalance");
+    txtBalance->setReadOnly(true);
+    txtBalance->setAlignment(Qt::AlignRight);
+    txtBalance->setFocusPolicy(Qt::NoFocus);
+    g->addWidget(lblAddress, 3, 0, 1, 2);
+    g->addWidget(lblBalance, 3, 2);
+    g->addWidget(txtBalance, 3, 3);
+    lstBillNos = named(new QListWidget(gen), "lstBillNos");
+    lstBillNos->setFixedSize(180, 220);
+    tabMain->addTab(gen, "General [F11]");
+
+    // Cheque tab.
+    auto* chq = new QWidget;
+    auto* c = new QGridLayout(chq);
+    txtChequeNo = named(new QLineEdit, "txtChequeNo");
+    txtChequeNo->setMaxLength(100);
+    cboBank = ui::combo("cboBank");
+    cboBank->setEditable(true);
+    cboStatus = ui::combo("cboStatus");
+    dtpChequeDate = ui::dateBox("dtpChequeDate");
+    txtNotes = named(new QPlainTextEdit, "txtNotes");
+    mdlControlManager::SetMaxLines(txtNotes, 10);
+    lblhelp = named(new QLabel, "lblhelp");
+    lblhelp->setWordWrap(true);
+    ui::addPair(c, 0, 0, "Cheque No:", txtChequeNo);
+    ui::addPair(c, 1, 0, "Issuing Bank :", cboBank);
+    ui::addPair(c, 2, 0, "Status. Cheque:", cboStatus);
+    ui::addPair(c, 3, 0, "Cheque Date:", dtpChequeDate);
+    ui::addPair(c, 4, 0, "Notes:", txtNotes);
+    c->addWidget(lblhelp, 5, 0, 1, 2);
+    tabMain->addTab(chq, "Cheque [F11]");
+
+    // Below the tabs.
+    auto* below = new QGridLayout;
+    txtRefNo = named(new QLineEdit, "txtRefNo");
+    txtRefNo->setMaxLength(50);
+    txtNarration = named(new QLineEdit, "txtNarration");
+    txtNarration->setMaxLength(200);
+    cboSalesMan = ui::combo("cboSalesMan");
+    cboSalesMan->setEditable(true);
+    cboSalesMan->setInsertPolicy(QComboBox::NoInsert);
+    cboTaxType = ui::combo("cboTaxType", gstTypes());
+    ui::addPair(below, 0, 0, "&Ref No:", txtRefNo);
+    ui::addPair(below, 0, 2, "Sales&Man:", cboSalesMan);
+    ui::addPair(below, 1, 0, "&Narration:", txtNarration, 3);
+    ui::addPair(below, 2, 0, "GST &Type:", cboTaxType);
+
+    cboInvScheme = ui::combo("cboInvScheme", {"INVOICE-DEFAULT", "FLEXI-PRINT", "DOS PRINT"});
+    chkAutoPrint = named(new QCheckBox("Auto &Print"), "chkAutoPrint");
+    chkPrintPriview = named(new QCheckBox("&Preview"), "chkPrintPriview");
+    cmdPreview = named(new QPushButton("::"), "cmdPreview");
+    cmdPreview->setFixedWidth(28);
+    auto* printRow = new QHBoxLayout;
+    printRow->addWidget(cboInvScheme);
+    printRow->addWidget(cmdPreview);
+    printRow->addWidget(chkAutoPrint);
+    printRow->addWidget(chkPrintPriview);
+    printRow->addStretch();
+
+    cmdSave = named(new QPushButton("Save [F5]"), "cmdSave");
+    cmdcancel = named(new QPushButton("Delete [F7]"), "cmdcancel");
+    cmdPrint = named(new QPushButton(" &Print [F6]"), "cmdPrint");
+    cmdrefresh = named(new QPushButton("Refresh [F8]"), "cmdrefresh");
+    cmdClose = named(new QPushButton("&Close"), "cmdClose");
+    cmdClose->setProperty("causesValidation", false);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdSave, cmdcancel, cmdPrint, cmdrefresh, cmdClose}) buttons->addWidget(b);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(tabMain, 1);
+    left->addLayout(below);
+    left->addLayout(printRow);
+    left->addLayout(buttons);
+    auto* leftWidget = new QWidget;
+    leftWidget->setLayout(left);
+    leftWidget->setFixedWidth(ui::pxFromTwips(kNarrowTwips) - 16);
+
+    // GST panel.
+    fraGST = named(new QWidget, "fraGST");
+    auto* t = new QGridLayout(fraGST);
+    txtParty = named(new QLineEdit, "txtParty");
+    txtParty->setMaxLength(100);
+    txtpartyGSTN = named(new QLineEdit("0"), "txtpartyGSTN");
+    txtpartyGSTN->setMaxLength(50);
+    cboState = ui::combo("cboState");
+    TXTINTERSTATE = named(new QLabel("INTRA STATE"), "TXTINTERSTATE");
+    cboBillType = ui::combo("cboBillType", billTypes());
+    cbotransType = ui::combo("cbotransType", transTypes());
+    cboHSNCODE = ui::combo("cboHSNCODE");
+    TXTqTY = named(new QLineEdit("0"), "TXTqTY");
+    TXTqTY->setMaxLength(50);
+    cboSGSTLedger = ui::combo("cboSGSTLedger");
+    cboCGSTLedger = ui::combo("cboCGSTLedger");
+    cboIGSTLedger = ui::combo("cboIGSTLedger");
+    auto fig = [](const char* name, const QString& text) {
+        auto* l = named(new QLabel(text), name);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setFrameShape(QFrame::StyledPanel);
+        return l;
+    };
+    txtSGSTTaxPer = fig("txtSGSTTaxPer", "9");
+    txtCGSTTaxPer = fig("txtCGSTTaxPer", "9");
+    txtIGSTTaxPer = fig("txtIGSTTaxPer", "18");
+    txtSGSTTot = fig("txtSGSTTot", "0");
+    txtCGSTTot = fig("txtCGSTTot", "0");
+    txtIGSTTOT = fig("txtIGSTTOT", "0");
+    txtBillAmount = fig("txtBillAmount", "0");
+    int row = 0;
+    ui::addPair(t, row++, 0, "Pa&rty /MobNo[F12]:", txtParty, 2);
+    ui::addPair(t, row++, 0, "Party GSTIN:", txtpartyGSTN, 2);
+    ui::addPair(t, row, 0, "Place Of Sale:", cboState);
+    t->addWidget(TXTINTERSTATE, row++, 2);
+    ui::addPair(t, row++, 0, "Bill Type :", cboBillType, 2);
+    ui::addPair(t, row++, 0, "Trans &Type:", cbotransType, 2);
+    ui::addPair(t, row++, 0, "HSN CODE :", cboHSNCODE, 2);
+    ui::addPair(t, row++, 0, "QTY Total", TXTqTY, 2);
+    t->addWidget(ui::caption("Tax Ledgers:"), row++, 0, 1, 3);
+    ui::addPair(t, row, 0, "SGST Total", cboSGSTLedger);
+    t->addWidget(txtSGSTTaxPer, row, 2);
+    t->addWidget(txtSGSTTot, row++, 3);
+    ui::addPair(t, row, 0, "CGST Total", cboCGSTLedger);
+    t->addWidget(txtCGSTTaxPer, row, 2);
+    t->addWidget(txtCGSTTot, row++, 3);
+    ui::addPair(t, row, 0, "IGST Total", cboIGSTLedger);
+    t->addWidget(txtIGSTTaxPer, row, 2);
+    t->addWidget(txtIGSTTOT, row++, 3);
+    ui::addPair(t, row++, 0, "Bill Amount", txtBillAmount, 3);
+    t->setRowStretch(row, 1);
+
+    auto* top = new QHBoxLayout(this);
+    top->addWidget(leftWidget);
+    top->addWidget(fraGST);
+}
+
+void frmReceipt::fillFixedLists()
+{
+    fillCombo(cboState, "SELECT StateId, State || ' - ' || " + companyDb().dialect().castText("StateId") +
+                            " FROM tblStates ORDER BY StateId");
+    cboHSNCODE->clear();
+    try {
+        for (const db::Row& r : companyDb().rows(
+                 "SELECT DISTINCT HSNCODE FROM tblItemMaster WHERE HSNCODE IS NOT NULL AND HSNCODE <> '' ORDER BY HSNCODE"))
+            cboHSNCODE->addItem(db::toText(r[0]), 0);
+    } catch (const db::DbError&) {
+    }
+    const QString gstSql = "SELECT LID, LAliasName FROM tblLedger WHERE LAliasName LIKE '%GST%' ORDER BY LAliasName";
+    for (QComboBox* c : {cboSGSTLedger, cboCGSTLedger, cboIGSTLedger}) {
+        fillCombo(c, gstSql);
+        c->setCurrentIndex(-1);
+    }
+    mdlControlManager::SelectByItemData(cboState, gSettings().gStateCode);
+}
+
+void frmReceipt::cmdrefresh_Click()
+{
+    const QString k = MVchType.toUpper();
+    QString sql;
+    if (k == "CONTRA")
+        sql = "SELECT LID, LAliasName FROM tblLedger WHERE AccountGroupID IN (16, 17) OR LID IN (3, 4) ORDER BY LAliasName";
+    else if (k == "RECEIPT" || k == "PAYMENT")
+        sql = "SELECT LID, LAliasName FROM tblLedger WHERE COALESCE(GroupName, '') <> 'NONE' ORDER BY LAliasName";
+    else
+        sql = "SELECT LID, LAliasName FROM tblLedger ORDER BY LAliasName";
+    std::vector<std::pair<qint64, QString>> ledgers;
+    try {
+        for (const db::Row& r : companyDb().rows(sql))
+            if (!r[1].isNull()) ledgers.emplace_back(db::toInt(r[0]), db::toText(r[1]));
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+    }
+    m_lines->setLedgers(ledgers);
+    if (k == "RECEIPT" || k == "PAYMENT")
+        fillCombo(cboLedger, "SELECT LID, LAliasName FROM tblLedger WHERE LAliasName LIKE '%Bank%' OR "
+                             "LAliasName LIKE '%Cash%' ORDER BY LAliasName");
+    else
+        fillCombo(cboLedger, sql);
+    fillCombo(cboSalesMan, "SELECT Empid, EmpCode FROM tblEmployeeMaster ORDER BY EmpCode");
+    if (k == "RECEIPT") {
+        mdlControlManager::SelectByItemData(cboLedger, 3);
+        cboDrCr->setCurrentIndex(0);
+    } else if (k == "PAYMENT") {
+        mdlControlManager::SelectByItemData(cboLedger, 3);
+        cboDrCr->setCurrentIndex(1);
+    }
+}
+
+void frmReceipt::loadDefaultTaxLedgers()
+{
+    const std::pair<QComboBox*, const char*> boxes[] = {
+        {cboSGSTLedger, "SGSTLEDGERID"}, {cboCGSTLedger, "CGSTLEDGERID"}, {cboIGSTLedger, "IGSTLEDGERID"}};
+    for (const auto& [box, key] : boxes) {
+        QString value = "0";
+        const qint64 lid = Numbers::CLng(Numbers::Val(
+            mdlMain::KeyFileValue(taxLedgerFile(), QLatin1String(key) + MVchType, value, false)));
+        box->setCurrentIndex(-1);
+        if (lid > 0) mdlControlManager::SelectByItemData(box, lid);
+    }
+}
+
+bool frmReceipt::LoadWindow(const QString& VchType, bool blnEditMode, qint64 refID, const QString&,
+                            bool blnSupressUserPermission)
+{
+    MVchType = VchType;
+    const QString name = voucherRightsName(VchType);
+    if (!blnSupressUserPermission && !name.isEmpty() && !mdlControlManager::CheckPermission(5, name)) return false;
+    m_loading = true;
+    setWindowTitle(VchType);
+    cboStatus->clear();
+    cboStatus->addItems(chequeStatuses(VchType));
+    lblhelp->setText(chequeHint(VchType));
+    cboStatus->setCurrentIndex(0);
+    mblnEditMode = blnEditMode;
+    // The shared window (journal and contra) refills its lists when it
+    // changes kind: a contra offers only cash and bank ledgers.
+    if (m_lines->cbo->count() == 0 || m_listKind != VchType.toUpper()) {
+        m_listKind = VchType.toUpper();
+        cmdrefresh_Click();
+    }
+    const bool noPrint = MVchType.toUpper() == "JOURNAL" || MVchType.toUpper() == "CONTRA";
+    if (!blnEditMode) {
+        cmdPrint->setEnabled(false);
+        clearItem();
+        cmdcancel->setEnabled(false);
+        cmdrefresh->setEnabled(true);
+        try {
+            const VoucherStore s = store();
+            m_vchId = s.nextVchId();
+            m_autoNum = 0;
+            txtVchNo->setText(QString::number(s.nextAutoNum(MVchType)));
+        } catch (const db::DbError& e) {
+            ui::warn(e.text());
+        }
+        m_stamp.clear();
+        if (dtpVchDate->isEnabled() && !lstBillNos->hasFocus()) dtpVchDate->setFocus();
+    } else {
+        const auto v = store().load(refID);
+        if (!v) {
+            m_loading = false;
+            ui::error("The voucher you are trying to edit Could not be located. Changing to New Mode.");
+            LoadWindow(VchType, false, 0, {}, false);
+            return true;
+        }
+        showVoucher(*v);
+        cmdcancel->setEnabled(true);
+        cmdPrint->setEnabled(!noPrint);
+        cmdrefresh->setEnabled(false);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(chkAutoPrint), static_cast<QWidget*>(chkPrintPriview),
+                       static_cast<QWidget*>(cboInvScheme), static_cast<QWidget*>(cmdPreview)})
+        w->setVisible(!noPrint);
+    if (noPrint) cmdPrint->setEnabled(false);
+    const int scheme = ui::Registry::get(gLogin().gApp, "Settings\\" + windowTitle(), "cboInvScheme", "0").toInt();
+    cboInvScheme->setCurrentIndex(scheme >= 0 && scheme < cboInvScheme->count() ? scheme : 0);
+    m_loading = false;
+    CalcTotal();
+    return true;
+}
+
+void frmReceipt::clearItem()
+{
+    m_lines->clear();
+    txtNarration->clear();
+    txtNotes->clear();
+    cboBank->setEditText({});
+    txtChequeNo->clear();
+    txtRefNo->clear();
+    txtVchNo->clear();
+    cboStatus->setCurrentIndex(0);
+    dtpChequeDate->setDate(workingDate());
+    dtpVchDate->setDate(workingDate());
+    mdlControlManager::SelectByItemData(cboLedger, 3);
+    if (cboDrCr->currentIndex() < 0) cboDrCr->setCurrentIndex(0);
+    txtBalance->setText("0.00");
+    tabMain->setCurrentIndex(0);
+    loadDefaultTaxLedgers();
+    m_partyId = 0;
+    txtpartyGSTN->setText("0");
+    mdlControlManager::SelectByItemData(cboState, gSettings().gStateCode);
+    cboTaxType->setCurrentIndex(0);
+    cboBillType->setCurrentIndex(0);
+    cbotransType->setCurrentIndex(0);
+    if (cboHSNCODE->count() > 0) cboHSNCODE->setCurrentIndex(0);
+    TXTqTY->setText("0");
+    txtSGSTTaxPer->setText("9");
+    txtCGSTTaxPer->setText("9");
+    txtIGSTTaxPer->setText("18");
+    CalcTotal();
+}
+
+void frmReceipt::showVoucher(const AccountsVoucher& v)
+{
+    m_vchId = v.vchId;
+    m_autoNum = v.autoNum;
+    m_stamp = v.stamp;
+    dtpVchDate->setDate(v.vchDate.isValid() ? v.vchDate : workingDate());
+    txtVchNo->setText(v.vchNo);
+    cboDrCr->setCurrentIndex(v.drCr == "Cr" ? 1 : 0);
+    mdlControlManager::SelectByItemData(cboLedger, v.headerLedger);
+    if (comboId(cboLedger) != v.headerLedger) {
+        cboLedger->addItem(v.headerText, v.headerLedger);
+        mdlControlManager::SelectByItemData(cboLedger, v.headerLedger);
+    }
+    txtNarration->setText(v.narration);
+    txtRefNo->setText(v.refNo);
+    txtNotes->setPlainText(v.notes);
+    if (v.salesManId >= 0) mdlControlManager::SelectByItemData(cboSalesMan, v.salesManId);
+    txtChequeNo->setText(v.chequeNo);
+    cboBank->setEditText(v.bankName);
+    const int st = cboStatus->findText(v.chequeStatus, Qt::MatchFixedString);
+    if (st >= 0) cboStatus->setCurrentIndex(st);
+    else {
+        cboStatus->addItem(v.chequeStatus);
+        cboStatus->setCurrentIndex(cboStatus->count() - 1);
+    }
+    if (v.chequeDate.isValid()) dtpChequeDate->setDate(v.chequeDate);
+    m_partyId = v.partyId;
+    txtParty->setText(v.partyText);
+    txtpartyGSTN->setText(v.partyGstin);
+    mdlControlManager::SelectByItemData(cboState, v.stateId);
+    const int gt = cboTaxType->findText(v.gstType, Qt::MatchFixedString);
+    cboTaxType->setCurrentIndex(gt >= 0 ? gt : 0);
+    cboBillType->setCurrentIndex(std::max(0, cboBillType->findText(v.billType, Qt::MatchFixedString)));
+    cbotransType->setCurrentIndex(std::max(0, cbotransType->findText(v.transType, Qt::MatchFixedString)));
+    // The HSN code by its text; a stored code the items no longer carry is kept.
+    if (!v.hsnCode.trimmed().isEmpty() && v.hsnCode != "0") {
+        int h = cboHSNCODE->findText(v.hsnCode);
+        if (h < 0) {
+            cboHSNCODE->addItem(v.hsnCode, 0);
+            h = cboHSNCODE->count() - 1;
+        }
+        cboHSNCODE->setCurrentIndex(h);
+    }
+    TXTqTY->setText(v.qty);
+    for (auto [box, lid] : {std::pair{cboSGSTLedger, v.sgstLid}, std::pair{cboCGSTLedger, v.cgstLid},
+                            std::pair{cboIGSTLedger, v.igstLid}}) {
+        box->setCurrentIndex(-1);
+        if (lid > 0) mdlControlManager::SelectByItemData(box, lid);
+    }
+    txtSGSTTaxPer->setText(QString::number(v.sgstPer));
+    txtCGSTTaxPer->setText(QString::number(v.cgstPer));
+    txtIGSTTaxPer->setText(QString::number(v.igstPer));
+    m_lines->setLines(v.lines);
+    CalcTotal();
+}
+
+AccountsVoucher frmReceipt::readVoucher() const
+{
+    AccountsVoucher v;
+    v.kind = MVchType;
+    v.editMode = mblnEditMode;
+    v.vchId = m_vchId;
+    v.autoNum = m_autoNum;
+    v.vchNo = txtVchNo->text();
+    v.vchDate = dtpVchDate->date();
+    v.drCr = cboDrCr->currentIndex() == 1 ? "Cr" : "Dr";
+    v.headerLedger = comboId(cboLedger);
+    v.headerText = cboLedger->currentText();
+    v.salesManId = cboSalesMan->currentIndex() >= 0 && !cboSalesMan->currentText().isEmpty()
+                       ? cboSalesMan->currentData().toLongLong()
+                       : -1;
+    v.chequeNo = txtChequeNo->text();
+    v.bankName = cboBank->currentText();
+    v.chequeStatus = cboStatus->currentText();
+    v.chequeDate = dtpChequeDate->date();
+    v.notes = txtNotes->toPlainText();
+    v.partyId = m_partyId;
+    v.partyText = txtParty->text();
+    v.partyGstin = txtpartyGSTN->text();
+    v.stateId = cboState->currentData().toLongLong();
+    v.gstType = cboTaxType->currentText();
+    v.billType = cboBillType->currentText();
+    v.transType = cbotransType->currentText();
+    v.hsnCode = cboHSNCODE->currentText();
+    v.qty = TXTqTY->text();
+    v.sgstLid = comboId(cboSGSTLedger);
+    v.cgstLid = comboId(cboCGSTLedger);
+    v.igstLid = comboId(cboIGSTLedger);
+    v.sgstPer = Numbers::Val(txtSGSTTaxPer->text());
+    v.cgstPer = Numbers::Val(txtCGSTTaxPer->text());
+    v.igstPer = Numbers::Val(txtIGSTTaxPer->text());
+    v.refNo = txtRefNo->text();
+    v.narration = txtNarration->text();
+    v.lines = m_lines->lines();
+    v.stamp = m_stamp;
+    return v;
+}
+
+void frmReceipt::CalcTotal()
+{
+    if (m_loading) return;
+    const VoucherTotals t = calcTotal(readVoucher(), gSettings().gStateCode);
+    txtBalance->setText(Numbers::Format(t.lines, amtFormat()));
+    TXTINTERSTATE->setText(t.interState ? "INTER STATE" : "INTRA STATE");
+    txtSGSTTot->setText(QString::number(t.sgst));
+    txtCGSTTot->setText(QString::number(t.cgst));
+    txtIGSTTOT->setText(QString::number(t.igst));
+    txtBillAmount->setText(Numbers::Format(t.billAmount, amtFormat()));
+}
+
+qint64 frmReceipt::getLedgerIDFromName(const QString& name) const { return store().ledgerIdFromName(name); }
+
+void frmReceipt::setGstWidth()
+{
+    const bool wide = cboTaxType->currentIndex() > 0;
+    fraGST->setVisible(wide);
+    setFixedWidth(ui::pxFromTwips(wide ? kWideTwips : kNarrowTwips));
+}
+
+void frmReceipt::takePartyChoice()
+{
+    LedgerSelection& sel = gLedgerSelection();
+    if (sel.isEmpty()) return;
+    m_partyId = sel.ledgerId();
+    txtParty->setText(sel["AliasName"]);
+    sel.clear();
+    try {
+        const auto rows = companyDb().rows("SELECT StateID, Fax FROM tblLedger WHERE LID = ?", {m_partyId});
+        if (!rows.empty()) {
+            mdlControlManager::SelectByItemData(cboState, db::toInt(rows[0][0]));
+            txtpartyGSTN->setText(rows[0][1].isNull() ? "0" : db::toText(rows[0][1]));
+        }
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+    }
+    CalcTotal();
+}
+
+void frmReceipt::onHsnChosen()
+{
+    try {
+        const auto rows = companyDb().rows(
+            "SELECT DISTINCT HSNCODE, SGSTTaxPer, CGSTTaxPer, IGSTTaxPer FROM tblItemMaster WHERE HSNCODE = ? "
+            "ORDER BY HSNCODE",
+            {cboHSNCODE->currentText()});
+        if (!rows.empty()) {
+            txtSGSTTaxPer->setText(QString::number(db::toDouble(rows[0][1])));
+            txtCGSTTaxPer->setText(QString::number(db::toDouble(rows[0][2])));
+            txtIGSTTaxPer->setText(QString::number(db::toDouble(rows[0][3])));
+        }
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+    }
+    CalcTotal();
+}
+
+void frmReceipt::cmdSave_Click()
+{
+    if (!cmdSave->isEnabled()) return;
+    m_lines->ctl->leaveCell();
+    AccountsVoucher v = readVoucher();
+    const bool wasEdit = v.editMode;
+    const SaveResult r = store().save(v);
+    if (!r.saved) {
+        m_lines->setLines(v.lines);
+        switch (r.focus) {
+        case SaveFocus::VchNo: txtVchNo->setFocus(); break;
+        case SaveFocus::HeaderLedger: cboLedger->setFocus(); break;
+        case SaveFocus::Lines: m_lines->focusFirst(); break;
+        case SaveFocus::SalesMan: cboSalesMan->setFocus(); break;
+        case SaveFocus::GeneralTab: tabMain->setCurrentIndex(0); break;
+        case SaveFocus::TaxLedger: cboSGSTLedger->setFocus(); break;
+        default: break;
+        }
+        return;
+    }
+    txtVchNo->setText(v.vchNo);
+    m_vchId = v.vchId;
+    m_autoNum = v.autoNum;
+    m_stamp = v.stamp;
+    if (chkAutoPrint->isChecked() && MVchType.toUpper() != "JOURNAL") {
+        m_lines->setLines(v.lines);
+        cmdPrint_Click();
+    }
+    if (wasEdit) {
+        m_closing = true;
+        close();
+        return;
+    }
+    clearItem();
+    LoadWindow(MVchType, false, 0, {}, false);
+}
+
+void frmReceipt::cmdCancel_Click()
+{
+    if (!cmdcancel->isEnabled() && !mblnEditMode) return;
+    AccountsVoucher v = readVoucher();
+    v.vchId = m_vchId;
+    bool deleted = false;
+    if (store().deleteEntry(v, &deleted)) {
+        m_closing = true;
+        close();
+    }
+}
+
+void frmReceipt::cmdPrint_Click()
+{
+    const QString k = MVchType.toUpper();
+    if (k == "JOURNAL" || k == "CONTRA") return;
+    const AccountsVoucher v = readVoucher();
+    m_lastText = composeVoucherText(v, txtBalance->text(), gLogin().gCompanyName);
+    switch (cboInvScheme->currentIndex()) {
+    case 0:
+        // The printed receipt and payment report comes with the printed reports.
+        shell::showNotAvailable();
+        break;
+    case 2:
+        printing::PrintVoucherText("DOS PRINT" + MVchType, voucherPrintRecord(v, txtBalance->text(), windowTitle()),
+                                   chkPrintPriview->isChecked(), chkAutoPrint->isChecked());
+        break;
+    default:
+        break;
+    }
+}
+
+void frmReceipt::toggleVoucherList()
+{
+    if (lstBillNos->isVisible()) {
+        lstBillNos->hide();
+        txtVchNo->setFocus();
+        return;
+    }
+    lstBillNos->clear();
+    auto* fresh = new QListWidgetItem("<New>");
+    fresh->setData(Qt::UserRole, 0);
+    lstBillNos->addItem(fresh);
+    try {
+        for (const db::Row& r : companyDb().rows(
+                 "SELECT DISTINCT VchId, VchNo FROM tblNotes WHERE Vchdate >= " + companyDb().dialect().dateParam() +
+                     " AND VchType = ? ORDER BY VchNo DESC",
+                 {dtpVchDate->date(), MVchType})) {
+            auto* it = new QListWidgetItem(db::toText(r[1]));
+            it->setData(Qt::UserRole, db::toInt(r[0]));
+            lstBillNos->addItem(it);
+        }
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+    }
+    lstBillNos->move(txtVchNo->mapTo(lstBillNos->parentWidget(), QPoint(0, txtVchNo->height())));
+    lstBillNos->show();
+    lstBillNos->raise();
+    lstBillNos->setFocus();
+}
+
+void frmReceipt::onVoucherListChosen()
+{
+    QListWidgetItem* it = lstBillNos->currentItem();
+    if (!it || !lstBillNos->isVisible()) return;
+    const qint64 id = it->data(Qt::UserRole).toLongLong();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (id > 0) LoadWindow(MVchType, true, id, {}, false);
+    else LoadWindow(MVchType, false, 0, {}, false);
+    QApplication::restoreOverrideCursor();
+    lstBillNos->setFocus();
+}
+
+void frmReceipt::checkVoucherNumber()
+{
+    if (mblnEditMode || m_loading) return;
+    const qint64 id = store().findByNumber(MVchType, txtVchNo->text());
+    if (id <= 0) return;
+    if (ui::msgBox("A " + MVchType + " with Similar Number Already Exists. Do you want to load that " + MVchType,
+                   ui::YesNo, ui::Icon::Question) == ui::Yes)
+        LoadWindow(MVchType, true, id, {}, false);
+}
+
+bool frmReceipt::checkDate()
+{
+    if (dtpVchDate->date() <= workingDate()) return true;
+    ui::PromptRequest req;
+    req.text = "Voucher date is Greater than the Current date. Are you sure to Proceed with this date.";
+    req.buttons = ui::YesNo;
+    req.icon = ui::Icon::Question;
+    req.defaultButton = ui::No;
+    if (ui::prompter().ask(req) == ui::Yes) return true;
+    dtpVchDate->setDate(workingDate());
+    return false;
+}
+
+void frmReceipt::tryClose()
+{
+    if (!mblnEditMode && m_lines->msg->rowCount() >= 3 &&
+        ui::msgBox("You are in the middle of a transaction. are you sure to close it now", ui::YesNo,
+                   ui::Icon::Question) != ui::Yes)
+        return;
+    m_closing = true;
+    close();
+}
+
+void frmReceipt::closeEvent(QCloseEvent* e)
+{
+    m_closing = true;
+    QWidget::closeEvent(e);
+}
+
+bool frmReceipt::windowKey(QKeyEvent* ke)
+{
+    const int key = ke->key();
+    const bool shift = ke->modifiers() & Qt::ShiftModifier;
+    switch (key) {
+    case Qt::Key_F5: cmdSave_Click(); return true;
+    case Qt::Key_F6:
+        if (cmdcancel->isEnabled()) cmdPrint_Click();
+        return true;
+    case Qt::Key_F7:
+        if (cmdcancel->isEnabled()) cmdCancel_Click();
+        return true;
+    case Qt::Key_F8:
+        if (cmdrefresh->isEnabled()) cmdrefresh_Click();
+        return true;
+    case Qt::Key_F9:
+        if (!m_lines->msg->hasFocus()) m_lines->focusFirst();
+        return true;
+    case Qt::Key_F10:
+        if (dtpVchDate->isEnabled()) dtpVchDate->setFocus();
+        return true;
+    case Qt::Key_F11:
+        if (tabMain->currentIndex() == 1) {
+            tabMain->setCurrentIndex(0);
+            dtpVchDate->setFocus();
+        } else {
+            tabMain->setCurrentIndex(1);
+            txtChequeNo->setFocus();
+        }
+        return true;
+    case Qt::Key_F3:
+        if (shift) {
+            LoadWindow(MVchType, false, 0, {}, false);
+            lstBillNos->hide();
+            txtVchNo->setFocus();
+            return true;
+        }
+        if (m_lines->cbo->hasFocus() || cboLedger->hasFocus()) return false;
+        toggleVoucherList();
+        return true;
+    case Qt::Key_Escape:
+        if (lstBillNos->isVisible()) {
+            lstBillNos->hide();
+            return true;
+        }
+        tryClose();
+        return true;
+    default: return false;
+    }
+}
+
+bool frmReceipt::eventFilter(QObject* o, QEvent* e)
+{
+    if (m_closing) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (e->type() == QEvent::KeyPress && w && (w == this || isAncestorOf(w))) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        // Keys of particular boxes first.
+        if (o == m_lines->cbo || (w->parentWidget() == m_lines->cbo)) {
+            if (ke->modifiers() & Qt::ControlModifier) {
+                const qint64 lid = m_lines->rowLedger(m_lines->msg->currentRow());
+                const qint64 shown = lid ? lid : getLedgerIDFromName(m_lines->cbo->currentText());
+                if (shown > 0) {
+                    m_balanceLid = shown;
+                    lblBalance->setText(mdlAccounts::GetLedgerBalanceText(shown, workingDate(), {}, 0));
+                }
+            }
+        }
+        if ((o == m_lines->cbo || o == cboLedger) && (ke->key() == Qt::Key_F3 || ke->key() == Qt::Key_F4)) {
+            shell::WindowRequest req;
+            req.key = "frmLedger";
+            req.flag = true;
+            if (ke->key() == Qt::Key_F4) {
+                req.editMode = true;
+                req.refId = o == cboLedger ? comboId(cboLedger) : m_lines->rowLedger(m_lines->msg->currentRow());
+                if (req.refId <= 0) return true;
+            }
+            masters::openPartyWindow("frmLedger", req, true);
+            return true;
+        }
+        if (o == txtParty && (ke->key() == Qt::Key_F12 ||
+                              ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) &&
+                               txtParty->text().trimmed().isEmpty()))) {
+            masters::frmLedgerSubWindow::instance()->popup("Sales", txtParty, true);
+            return true;
+        }
+        if (o == cboTaxType && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) &&
+            cboTaxType->currentIndex() == 0)
+            return true;
+        return windowKey(ke);
+    }
+    if (e->type() == QEvent::FocusIn && o == txtParty) takePartyChoice();
+    if (e->type() == QEvent::FocusOut && o == txtVchNo) checkVoucherNumber();
+    if (e->type() == QEvent::FocusOut && o == dtpVchDate && !checkDate()) {
+        QMetaObject::invokeMethod(dtpVchDate, [this] { dtpVchDate->setFocus(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace vouchers
