@@ -392,6 +392,9 @@ void frmRackStock::typeCell(int row, int column, const QString& text)
 {
     PhysicalLine l = readLine(row);
     physicalTyped(l, column, text, amtFormat());
+    // The number editor floating over the cell shows what was typed.
+    if (msg->currentRow() == row && msg->currentColumn() == column && txtfloat->isVisible() && txtfloat->text() != text)
+        txtfloat->setText(text);
     for (int c : {column, int(PColDiff), int(PColAmount)}) m_ctl->setText(row, c, l.at(c));
 }
 

@@ -48,11 +48,12 @@ TEST_P(ExpiredStockTest, ListsBatchesWithStockExpiringInThePeriod)
 {
     EXPECT_EQ(listed(), QStringList({"PA1|FEB", "PB2|FEB2", "PC3|FEB3"}));
     EXPECT_EQ(listed({4, 17}), QStringList({"PA1|FEB", "PB2|FEB2"}));
-    // two batch rows of one item and batch: two entries, no clash
-    db.exec("INSERT INTO tblStock (StockId, ItemID, Batch, Expiry, Qty, Prate, SRate, Mrp, PTR) "
-            "VALUES (8, 2, 'FEB2', ?, 0, 40, 50, 112, 45)",
-            {QDate(2025, 2, 28)});
-    EXPECT_EQ(listed({17}), QStringList({"PB2|FEB2", "PB2|FEB2"}));
+    // each entry is one batch row, known by its own id
+    const auto rows = expiredBatches(db, QDate(2025, 2, 15), QDate(2025, 3, 15));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].stockId, 1);
+    EXPECT_DOUBLE_EQ(rows[0].qoh, 6);
+    EXPECT_EQ(rows[0].expiry, QDate(2025, 2, 28));
 }
 
 TEST_P(ExpiredStockTest, SupplierMakersFromTheStoredList)

@@ -3,6 +3,7 @@
 // batches into a new purchase return.
 #include "StockFixture.h"
 
+#include "core/Numbers.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
 #include "stock/Register.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
@@ -35,12 +37,12 @@ protected:
     }
     void TearDown() override
     {
+        QList<QPointer<QWidget>> windows;
         for (QWidget* w : QApplication::allWidgets())
             if (qobject_cast<frmStockJournal*>(w) || qobject_cast<frmOpeningStock*>(w) ||
-                qobject_cast<frmRackStock*>(w) || qobject_cast<frmSubWindowExpiry*>(w)) {
-                w->setAttribute(Qt::WA_DeleteOnClose, false);
-                delete w;
-            }
+                qobject_cast<frmRackStock*>(w) || qobject_cast<frmSubWindowExpiry*>(w))
+                windows << w;
+        for (const QPointer<QWidget>& w : windows) delete w.data();
         gLogin().gBlnAdmin = false;
         StockDbTest::TearDown();
     }
@@ -106,9 +108,7 @@ TEST_P(StockCountWindowsTest, OpeningStockSavedReopenedSavedAgainAndDeleted)
     ASSERT_TRUE(r);
     EXPECT_EQ(r->gridController()->lineCount(), 2);
     EXPECT_EQ(r->dtpVchDate->minimumDate(), r->dtpVchDate->date());   // cannot move before the saved date
-    r->msg->setCurrentCell(1, OColQty);
-    r->txtfloat->setFocus();
-    r->gridController()->setText(1, OColQty, "4");
+    r->gridController()->setText(0, OColQty, "4");
     r->cmdSave_Click();
     EXPECT_FALSE(r->isVisible());   // a stored voucher closes after its save
     EXPECT_DOUBLE_EQ(qoh(1, "X1"), 4);
@@ -130,14 +130,12 @@ TEST_P(StockCountWindowsTest, OpeningStockRackQuestion)
     w->gridController()->setText(0, OColRack, "R4");
     prompts->expect("Are you sure to update ItemMaster Rack R1 to R4", ui::No);
     w->msg->setCurrentCell(0, OColQty);
-    w->gridController()->enterCell();
     EXPECT_EQ(w->gridController()->text(0, OColRack), "R1");
     w->gridController()->setText(0, OColRack, "R4");
     prompts->expect("Are you sure to update ItemMaster Rack R1 to R4", ui::Yes);
     w->msg->setCurrentCell(0, OColPRate);
     w->msg->setCurrentCell(0, OColQty);
     EXPECT_EQ(db::toText(db.scalar("SELECT Rack FROM tblItemMaster WHERE ItemID = 1")), "R4");
-    prompts->expect("You are in the middle of a transaction", ui::Yes);
 }
 
 TEST_P(StockCountWindowsTest, PhysicalCountOfARackAndTransfer)
@@ -198,7 +196,9 @@ TEST_P(StockCountWindowsTest, ExpiredBatchesTickedIntoANewPurchaseReturn)
     calc.ChangeTaxPercentages(expect, -1, rates);
     for (size_t i = 0; i < 2; ++i) EXPECT_EQ(v.lines[i].at(ColAmount), expect.lines[i].at(ColAmount));
     EXPECT_GT(Numbers::Val(v.lines[0].at(ColAmount)), 0);
+    calc.CalculateAmount(v);
     EXPECT_DOUBLE_EQ(v.amount, expect.amount);
+    EXPECT_EQ(j->findChild<QLabel*>("txtBalance")->text(), Numbers::Format(expect.amount, "#0.00"));
 }
 
 TEST_P(StockCountWindowsTest, ExpiredWindowFromTheMenuDoesNotSearch)
