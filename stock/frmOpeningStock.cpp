@@ -155,7 +155,7 @@ void frmOpeningStock::buildForm()
     ui::setColumnTwips(msg, OColItem, 4000);
     ui::setColumnTwips(msg, OColBatch, 1200);
     ui::setColumnTwips(msg, OColMfgDate, gSettings().gBlnMfgDate ? 1000 : 0);
-    ui::setColumnTwips(msg, OColExpiry, 1000);
+    ui::setColumnTwips(msg, OColExpiry, 1300);
     ui::setColumnTwips(msg, OColRack, 900);
     ui::setColumnTwips(msg, OColQty, 1000);
     for (int c = OColPRate; c <= OColMrp; ++c) ui::setColumnTwips(msg, c, 1000);
@@ -355,6 +355,8 @@ void frmOpeningStock::CalculateAmount()
         if (rowItem(r) != 0 || r < msg->rowCount() - 1) {
             m_ctl->setText(r, OColNo, QString::number(r + 1));
             m_ctl->setText(r, OColAmount, plainNumber(Numbers::Val(m_ctl->text(r, OColAmount))));
+            for (int c = OColPack; c <= OColAmount; ++c)
+                if (auto* it = msg->item(r, c)) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
 }
 

@@ -168,7 +168,7 @@ void frmRackStock::buildForm()
     ui::setColumnTwips(msg, PColNo, 450);
     ui::setColumnTwips(msg, PColItem, 2800);
     ui::setColumnTwips(msg, PColBatch, 1000);
-    ui::setColumnTwips(msg, PColExpiry, 1000);
+    ui::setColumnTwips(msg, PColExpiry, 1300);
     for (int c = PColQty; c <= PColAmount; ++c) ui::setColumnTwips(msg, c, 900);
     ui::setColumnTwips(msg, PColRateIncl, 1200);
     for (int c : {PColSratePer, PColSpare, PColSpare2}) msg->setColumnHidden(c, true);
