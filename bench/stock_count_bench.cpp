@@ -17,6 +17,7 @@
 #include "stock/PhysicalStock.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 
 namespace {
 
@@ -118,7 +119,7 @@ void PhysicalSave500(benchmark::State& state, db::Engine engine)
         v.rack = "BENCHRACK";
         for (size_t i = 0; i < all.size() && v.lines.size() < 500; ++i) {
             stock::PhysicalLine l = all[i];
-            stock::physicalTyped(l, stock::PColActual, QString::number(l.qoh + 1), "#0.00");
+            stock::physicalTyped(l, stock::PColActual, QString::number(std::max(l.qoh, 0.0) + 1), "#0.00");
             v.lines.push_back(std::move(l));
         }
         state.ResumeTiming();
