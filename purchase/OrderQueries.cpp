@@ -80,13 +80,19 @@ QVector<OrderHistoryRow> orderPurchaseHistory(const db::Database& db, qint64 ite
     return out;
 }
 
-QVector<qint64> parseManufacturerIds(const QString& mnfIds)
+QVector<qint64> parseManufacturerIds(const QString& mnfIds, bool* valid)
 {
     QVector<qint64> out;
+    if (valid) *valid = true;
     for (const QString& part : mnfIds.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (part.trimmed().isEmpty()) continue;
         bool ok = false;
         const qint64 id = part.trimmed().toLongLong(&ok);
-        if (ok && id != -1 && !out.contains(id)) out.push_back(id);
+        if (!ok) {
+            if (valid) *valid = false;
+            return {};
+        }
+        if (id != -1 && !out.contains(id)) out.push_back(id);
     }
     return out;
 }
@@ -100,7 +106,12 @@ ReorderProposal reorderProposal(const db::Database& db, qint64 ledgerId)
     QString filter;
     db::Params params;
     if (!mnf.isNull()) {
-        const QVector<qint64> ids = parseManufacturerIds(db::toText(mnf));
+        bool valid = true;
+        const QVector<qint64> ids = parseManufacturerIds(db::toText(mnf), &valid);
+        if (!valid) {
+            p.status = ReorderProposal::InvalidManufacturers;
+            return p;
+        }
         if (ids.isEmpty()) {
             p.status = ReorderProposal::NoManufacturers;
             return p;

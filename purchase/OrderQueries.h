@@ -40,12 +40,14 @@ QVector<OrderHistoryRow> orderPurchaseHistory(const db::Database& db, qint64 ite
 // largest economic order quantity first, proposed with that quantity and the
 // rate of its last purchase (value per unit times the pack factor).
 struct ReorderProposal {
-    enum Status { NoLedger, NoManufacturers, Proposed };
+    enum Status { NoLedger, NoManufacturers, InvalidManufacturers, Proposed };
     Status status = NoLedger;
     std::vector<OrderLine> lines;
 };
 // Manufacturer ids of a MnfIds text ("3,7,-1"): the numbers other than -1.
-QVector<qint64> parseManufacturerIds(const QString& mnfIds);
+// A part that is not a whole number makes the list invalid: nothing is
+// returned and *valid (when given) becomes false.
+QVector<qint64> parseManufacturerIds(const QString& mnfIds, bool* valid = nullptr);
 ReorderProposal reorderProposal(const db::Database& db, qint64 ledgerId);
 
 } // namespace purchase

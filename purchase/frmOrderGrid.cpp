@@ -273,6 +273,11 @@ void frmOrder::cmdFillItems_Click()
         ShowOrderTotals();
         return;
     }
+    if (p.status == ReorderProposal::InvalidManufacturers) {
+        QApplication::restoreOverrideCursor();
+        ui::msgBox("The manufacturer list of this supplier is not valid", ui::Ok, ui::Icon::Critical);
+        return;
+    }
     if (p.status == ReorderProposal::NoManufacturers) {
         QApplication::restoreOverrideCursor();
         ui::msgBox("Please select the manufacturers for this supplier", ui::Ok, ui::Icon::Critical);

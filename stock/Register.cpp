@@ -1,7 +1,10 @@
 #include "stock/Register.h"
 
 #include "core/shell/WindowRegistry.h"
+#include "stock/frmOpeningStock.h"
+#include "stock/frmRackStock.h"
 #include "stock/frmStockJournal.h"
+#include "stock/frmSubWindowExpiry.h"
 
 namespace stock {
 
@@ -22,6 +25,44 @@ void registerWindows()
         if (!w->LoadWindow(kindOfMode(mode), req.editMode, req.refId, req.adnlRefNo, req.fifth.toBool())) {
             if (!existing) w->close();
             return nullptr;
+        }
+        return w;
+    });
+
+    // Opening stock: fresh from the dispatcher, on a stored voucher from the
+    // edit window and the reports.
+    shell::registerWindow("frmOpeningStock", [](const shell::WindowRequest& req, QWidget* existing) -> QWidget* {
+        auto* w = qobject_cast<frmOpeningStock*>(existing);
+        if (!w) w = new frmOpeningStock;
+        w->setWindowTitle(req.caption.isEmpty() ? QStringLiteral("Opening Stock") : req.caption);
+        const QString kind = req.vchType.isEmpty() ? QStringLiteral("Opening Stock") : req.vchType;
+        if (!w->LoadWindow(kind, req.editMode, req.refId, req.adnlRefNo, req.fifth.toBool())) {
+            if (!existing) w->close();
+            return nullptr;
+        }
+        return w;
+    });
+
+    // Physical stock.
+    shell::registerWindow("frmRackStock", [](const shell::WindowRequest& req, QWidget* existing) -> QWidget* {
+        auto* w = qobject_cast<frmRackStock*>(existing);
+        if (!w) w = new frmRackStock;
+        w->setWindowTitle(req.caption.isEmpty() ? QStringLiteral("Physical Stock") : req.caption);
+        const QString kind = req.vchType.isEmpty() ? QStringLiteral("Physical Stock") : req.vchType;
+        if (!w->LoadWindow(kind, req.editMode, req.refId, req.adnlRefNo)) {
+            if (!existing) w->close();
+            return nullptr;
+        }
+        return w;
+    });
+
+    // Expired stock: one shared window; the login's request runs its search.
+    shell::registerWindow("frmSubWindowExpiry", [](const shell::WindowRequest& req, QWidget* existing) -> QWidget* {
+        auto* w = qobject_cast<frmSubWindowExpiry*>(existing);
+        if (!w) w = new frmSubWindowExpiry;
+        if (req.flag) {
+            w->show();
+            w->cmdSearch_Click();
         }
         return w;
     });

@@ -478,6 +478,31 @@ void frmStockJournal::ChangeTaxPercentages(bool blnChangeTaxofSingle, int Active
     if (!blnChangeTaxofSingle && ActiveRow > 0) msg->setCurrentCell(ActiveRow, ColQtyOut);
 }
 
+void frmStockJournal::fillReturnLines(const QString& party, qint64 ledgerId, const std::vector<JournalLine>& lines)
+{
+    cbo->clear();
+    txtParty->setText(party);
+    m_ledgerId = ledgerId;
+    if (ledgerId > 0) {
+        try {
+            const auto r = companyDb().rows("SELECT Fax, StateID FROM tblLedger WHERE LID = ?", {ledgerId});
+            if (!r.empty()) {
+                mdlControlManager::SelectByItemData(cboState, db::toInt(r[0][1]));
+                txtpartyGSTN->setText(r[0][0].isNull() ? QStringLiteral("0") : db::toText(r[0][0]));
+            }
+        } catch (const db::DbError& e) {
+            ui::warn(e.text());
+        }
+    }
+    fillLines(lines);
+    if (lines.empty()) {
+        CalculateAmount();
+        return;
+    }
+    ChangeTaxPercentages(false, 0);
+    msg->setCurrentCell(int(lines.size()), ColQtyOut);
+}
+
 void frmStockJournal::onTaxModeChosen()
 {
     if (Numbers::Val(txtBalance->text()) > 0 &&

@@ -47,6 +47,10 @@ public:
     void cmdFill_Click();
     void cmdFillItems_Click();
     void cmdReturnHoldingItems_Click();
+    // A new purchase return filled from outside (the expired-stock window):
+    // the party box takes the supplier, the grid the lines, and the tax
+    // percentages, amounts and totals follow as after line entry.
+    void fillReturnLines(const QString& party, qint64 ledgerId, const std::vector<JournalLine>& lines);
 
     QString MVchType;
     bool mblnEditMode = false;

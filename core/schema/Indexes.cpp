@@ -38,6 +38,7 @@ const std::vector<IndexDef>& allIndexes() {
         {"IX_tblItemMaster_Desc", "tblItemMaster", "Description", false},
         {"IX_tblItemMaster_Category", "tblItemMaster", "CategoryID", false},
         {"IX_tblItemMaster_Mnf", "tblItemMaster", "mnfID", false},
+        {"IX_tblItemMaster_Rack", "tblItemMaster", "Rack", false},
         // the item picker's search keys: lower case, blanks removed, in byte order
         {"IX_tblItemMaster_CodeKey", "tblItemMaster",
          "(lower(replace(CAST(ItemCode AS TEXT), ' ', ''))) {BYTEORDER}, ItemID", false},

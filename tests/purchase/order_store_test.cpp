@@ -241,13 +241,18 @@ TEST_P(OrderStoreTest, ReorderProposal)
     addSupplierWith(6003, "");              // none chosen
     EXPECT_EQ(reorderProposal(db, 6003).status, ReorderProposal::NoManufacturers);
     EXPECT_EQ(reorderProposal(db, 99999).status, ReorderProposal::NoLedger);
-    // Ids are read as numbers; anything else in the text is passed over.
-    EXPECT_EQ(parseManufacturerIds("3,7,-1"), QVector<qint64>({3, 7}));
-    EXPECT_EQ(parseManufacturerIds("3);DROP TABLE tblOrder;--,-1"), QVector<qint64>());
+    // Ids are read as whole numbers; a list holding anything else is refused.
+    bool valid = false;
+    EXPECT_EQ(parseManufacturerIds("3,7,-1", &valid), QVector<qint64>({3, 7}));
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(parseManufacturerIds("4, 17 ,-1,", &valid), QVector<qint64>({4, 17}));
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(parseManufacturerIds("3);DROP TABLE tblOrder;--,-1", &valid), QVector<qint64>());
+    EXPECT_FALSE(valid);
+    EXPECT_EQ(parseManufacturerIds("3,x", &valid), QVector<qint64>());
+    EXPECT_FALSE(valid);
     addSupplierWith(6004, "7,x,-1");
-    p = reorderProposal(db, 6004);
-    ASSERT_EQ(p.lines.size(), 1u);
-    EXPECT_EQ(p.lines[0].code, "OTHER");
+    EXPECT_EQ(reorderProposal(db, 6004).status, ReorderProposal::InvalidManufacturers);
 }
 
 TEST_P(OrderStoreTest, MonthlySalesAndPurchaseHistory)

@@ -1,0 +1,365 @@
+#include "stock/OpeningStock.h"
+
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "core/db/Dialect.h"
+#include "core/mdlControlManager.h"
+#include "core/posting/BatchGiveBack.h"
+#include "core/posting/DocumentLock.h"
+#include "core/posting/DocumentPosting.h"
+#include "core/posting/mdlAccounts.h"
+#include "core/ui/Prompt.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+
+namespace stock {
+
+namespace {
+
+struct Shown {};
+
+const QString kLockKind = QStringLiteral("StockJournal");
+
+QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+
+QString lineName(const OpeningLine& l, size_t i)
+{
+    return QStringLiteral("line %1 (%2)").arg(i + 1).arg(l.at(OColItem).trimmed());
+}
+
+// Blank is 0; anything else must be a finite number within the limit.
+bool numberOk(const QString& text, double limit, bool allowNegative, QString* why)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return true;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) *why = QStringLiteral("is not a number");
+    else if (std::fabs(v) > limit) *why = QStringLiteral("is too large");
+    else if (v < 0 && !allowNegative) *why = QStringLiteral("is below 0");
+    else return true;
+    return false;
+}
+
+} // namespace
+
+double OpeningLine::num(int column) const { return Numbers::Val(at(column).trimmed()); }
+QDate OpeningLine::expiryDate() const { return expiry.isValid() ? expiry : readCellDate(at(OColExpiry)); }
+QDate OpeningLine::mfgDateValue() const { return mfgDate.isValid() ? mfgDate : readCellDate(at(OColMfgDate)); }
+
+void openingTyped(OpeningLine& l, int column, const QString& text, const QString& amtFormat)
+{
+    l.set(column, text);
+    if (column == OColPRate) {
+        const double p = l.num(OColPRate);
+        l.set(OColPtr, Numbers::Format(p + p * l.num(OColSratePer) / 100, amtFormat));
+    }
+    l.set(OColAmount, plainNumber(Numbers::RoundHalfUp(l.num(OColQty) * l.num(OColPRate), 4)));
+}
+
+QString openingHistoryKind(const db::Database& db, const QString& kind, qint64 vchId)
+{
+    const qint64 own = db::toInt(db.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM tblStockHistory WHERE RefId = ? AND VchType = ?"), {vchId, kind}));
+    return own > 0 ? kind : QStringLiteral("Opening");
+}
+
+OpeningStockStore::OpeningStockStore(const db::Database& db, bool mfgDateRequired)
+    : m_db(db), m_mfgRequired(mfgDateRequired)
+{
+}
+
+qint64 OpeningStockStore::nextVchId() const { return StockJournalStore(m_db, {}).nextVchId(); }
+QString OpeningStockStore::nextVchNo(const QString& kind) const { return StockJournalStore(m_db, {}).nextVchNo(kind); }
+
+bool OpeningStockStore::check(OpeningVoucher& v, SaveOutcome& out) const
+{
+    if (!mdlControlManager::CheckPermission(v.editMode ? 2 : 1, QStringLiteral("Opening Stock"))) return false;
+    if (v.vchNo.trimmed().isEmpty()) {
+        ui::warn("Please enter the VoucherNumber");
+        out.focus = SaveOutcome::VoucherNumber;
+        return false;
+    }
+    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const OpeningLine& l) { return l.itemId == 0; }),
+                  v.lines.end());
+    auto refuseAt = [&](size_t i, int column) {
+        out.focus = SaveOutcome::GridCell;
+        out.line = int(i);
+        out.column = column;
+        return false;
+    };
+    for (size_t k = v.lines.size(); k-- > 0;) {
+        const OpeningLine& l = v.lines[k];
+        if (l.at(OColBatch).trimmed().isEmpty() || l.at(OColExpiry).trimmed().isEmpty() ||
+            (m_mfgRequired && l.at(OColMfgDate).trimmed().isEmpty())) {
+            ui::warn("Please Correct or remove this invalid Entry");
+            return refuseAt(k, OColItem);
+        }
+    }
+    if (v.lines.empty()) {
+        ui::info("Please enter items to save the voucher");
+        return refuseAt(0, OColItem);
+    }
+    if (v.editMode && v.savedDate.isValid() && v.vchDate < v.savedDate) {
+        ui::warn(QStringLiteral("The date of this voucher cannot be moved before %1, the date it was saved with.")
+                     .arg(cellDate(v.savedDate)));
+        return false;
+    }
+    QString why;
+    for (size_t i = 0; i < v.lines.size(); ++i) {
+        const OpeningLine& l = v.lines[i];
+        if (!l.expiryDate().isValid()) {
+            ui::warn(QStringLiteral("The expiry date \"%1\" of %2 is not a date. Please correct it.")
+                         .arg(l.at(OColExpiry).trimmed(), lineName(l, i)));
+            return refuseAt(i, OColExpiry);
+        }
+        if (!l.at(OColMfgDate).trimmed().isEmpty() && !l.mfgDateValue().isValid()) {
+            ui::warn(QStringLiteral("The manufacturing date \"%1\" of %2 is not a date. Please correct it.")
+                         .arg(l.at(OColMfgDate).trimmed(), lineName(l, i)));
+            return refuseAt(i, OColMfgDate);
+        }
+        static const struct { int col; const char* name; } nums[] = {
+            {OColQty, "QtyInPack"}, {OColPRate, "PRate"}, {OColPtr, "PTR"}, {OColSRate, "S.Rate"}, {OColMrp, "MRP"}};
+        for (const auto& n : nums) {
+            const bool qty = n.col == OColQty;
+            if (numberOk(l.at(n.col), qty ? kMaxQuantity : kMaxAmount, qty, &why)) continue;
+            ui::warn(QStringLiteral("The %1 \"%2\" of %3 %4. Please correct it.")
+                         .arg(QLatin1String(n.name), l.at(n.col).trimmed(), lineName(l, i), why));
+            return refuseAt(i, n.col);
+        }
+    }
+    return true;
+}
+
+SaveOutcome OpeningStockStore::save(OpeningVoucher& v)
+{
+    SaveOutcome out;
+    if (!check(v, out)) return out;
+    try {
+        write(v);
+    } catch (const Shown&) {
+        return out;
+    } catch (const mdlAccounts::PostingError&) {
+        return out;
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+        return out;
+    }
+    out.saved = true;
+    return out;
+}
+
+void OpeningStockStore::write(OpeningVoucher& v) const
+{
+    const QString kind = v.kind;
+    db::Transaction t(m_db);
+    posting::DocumentPosting post(m_db);
+    qint64 id = v.vchId;
+    const QString no = v.vchNo.trimmed();
+    if (v.editMode) {
+        if (id < 1) {
+            ui::msgBox("An error occured while saving, try saving again.", ui::Ok, ui::Icon::Information,
+                       gLogin().gTitle);
+            throw Shown{};
+        }
+        posting::lockDocument(m_db, kLockKind, id);
+        const QByteArray now = StockJournalStore::readStamp(m_db, id, kind);
+        if (now.isEmpty()) {
+            ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it. "
+                                    "It cannot be saved again.").arg(kind, no));
+            throw Shown{};
+        }
+        if (v.stamp.isEmpty() || now != v.stamp) {
+            ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
+                                    "Please open it again before changing it.").arg(kind, no));
+            throw Shown{};
+        }
+        const QString history = openingHistoryKind(m_db, kind, id);
+        posting::giveBackBatchQuantities(m_db, history, id);
+        post.removeStock(history, id);
+        post.removeVouchers(kind, id);
+        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
+        const int n = m_db.execAffected(
+            QStringLiteral("UPDATE tblStockJournal SET VchNo = ?, VchDate = ?, LedgerID = 0, OtherExp = 0, OtherDisc = 0, "
+                           "Amount = 0, TaxAmt = 0, MOP = 'CASH', SalesManID = ?, TaxType = 'VAT' "
+                           "WHERE VchID = ? AND VchType = ?"),
+            {no, dateOrNull(v.vchDate), v.salesManId, id, kind});
+        if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not stored (%1 rows changed).").arg(n));
+    } else {
+        m_db.lockForNewId(QStringLiteral("tblStockJournal"));
+        id = nextVchId();
+        if (id < 1) {
+            ui::msgBox("An error occured while saving, try saving again.", ui::Ok, ui::Icon::Information,
+                       gLogin().gTitle);
+            throw Shown{};
+        }
+        posting::lockDocument(m_db, kLockKind, id);
+        m_db.exec(QStringLiteral("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, LedgerID, OtherExp, "
+                                 "OtherDisc, Amount, MOP, SalesManID, TaxAmt, TaxType) "
+                                 "VALUES (?, ?, ?, ?, 0, 0, 0, 0, 'CASH', ?, 0, 'VAT')"),
+                  {id, no, kind, dateOrNull(v.vchDate), v.salesManId});
+    }
+
+    const int per = std::max(1, m_db.dialect().rowsPerStatement());
+    const QString cols = QStringLiteral(
+        "VchID, SlNo, ItemID, Batch, Expiry, QtyIN, QtyOut, PRate, PTR, SRate, MRP, TaxAmount, Amount, MfgDate, "
+        "Rack, Conversion, QtyLoose, RateInclusive, SratePercent, QtyPack");
+    const QString row = QStringLiteral("(?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (size_t at = 0; at < v.lines.size(); at += size_t(per)) {
+        const size_t n = std::min(v.lines.size() - at, size_t(per));
+        db::Params p;
+        QStringList rows;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = at + k;
+            const OpeningLine& l = v.lines[i];
+            p << id << qint64(i + 1) << l.itemId << l.at(OColBatch).trimmed() << dateOrNull(l.expiryDate())
+              << l.num(OColQty) << l.num(OColPRate) << l.num(OColPtr) << l.num(OColSRate) << l.num(OColMrp)
+              << l.num(OColAmount) << dateOrNull(l.mfgDateValue()) << l.at(OColRack).trimmed() << l.num(OColPack)
+              << l.num(OColLoose) << (l.at(OColSRInc).trimmed().toUpper() == QLatin1String("YES") ? 1 : 0)
+              << l.num(OColSratePer) << l.num(OColQty);
+            rows << row;
+        }
+        m_db.exec(QStringLiteral("INSERT INTO tblStockJournalDetail (") + cols + QStringLiteral(") VALUES ") +
+                      rows.join(QStringLiteral(", ")),
+                  p);
+    }
+
+    mdlStock::StockLine sl;
+    for (const OpeningLine& l : v.lines) {
+        sl.ItemID = qint32(l.itemId);
+        sl.Batch = l.at(OColBatch).trimmed();
+        sl.Expiry = l.expiryDate();
+        sl.MfgDate = l.mfgDateValue();
+        sl.Qty = std::fabs(l.num(OColQty));
+        sl.RateInclusive = l.at(OColSRInc).trimmed().toUpper() == QLatin1String("YES") ? 1 : 0;
+        sl.PRate = l.num(OColPRate);
+        sl.PTR = l.num(OColPtr);
+        sl.SRate = l.num(OColSRate);
+        sl.MRP = l.num(OColMrp);
+        sl.Free = 0;
+        sl.Spare = QStringLiteral("0");
+        const int mode = l.num(OColQty) > 0 ? mdlStock::StockIn : mdlStock::StockOut;
+        if (!post.addStock(kind, mode, id, {}, sl, v.vchDate)) throw Shown{};
+    }
+    if (!post.write()) throw Shown{};
+
+    // The items take the rates of their last line.
+    QHash<qint64, const OpeningLine*> last;
+    std::vector<qint64> order;
+    for (const OpeningLine& l : v.lines) {
+        if (!last.contains(l.itemId)) order.push_back(l.itemId);
+        last.insert(l.itemId, &l);
+    }
+    for (qint64 item : order) {
+        const OpeningLine* l = last.value(item);
+        m_db.exec(QStringLiteral("UPDATE tblItemMaster SET PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?"),
+                  {l->num(OColPRate), l->num(OColMrp), l->num(OColSRate), item});
+    }
+
+    const QByteArray stamp = StockJournalStore::readStamp(m_db, id, kind);
+    t.commit();
+    v.vchId = id;
+    v.vchNo = no;
+    v.editMode = true;
+    v.savedDate = v.vchDate;
+    v.stamp = stamp;
+}
+
+bool OpeningStockStore::deleteEntry(const OpeningVoucher& v)
+{
+    if (!mdlControlManager::CheckPermission(3, QStringLiteral("Opening Stock"))) return false;
+    const QString kind = v.kind;
+    try {
+        db::Transaction t(m_db);
+        posting::lockDocument(m_db, kLockKind, v.vchId);
+        const QByteArray now = StockJournalStore::readStamp(m_db, v.vchId, kind);
+        if (now.isEmpty()) {
+            ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it.")
+                         .arg(kind, v.vchNo.trimmed()));
+            return false;
+        }
+        if (v.stamp.isEmpty() || now != v.stamp) {
+            ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
+                                    "Please open it again before deleting it.").arg(kind, v.vchNo.trimmed()));
+            return false;
+        }
+        const QString history = openingHistoryKind(m_db, kind, v.vchId);
+        posting::giveBackBatchQuantities(m_db, history, v.vchId);
+        const int n = m_db.execAffected(QStringLiteral("DELETE FROM tblStockJournal WHERE VchID = ? AND VchType = ?"),
+                                        {v.vchId, kind});
+        if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not deleted (%1 rows changed).").arg(n));
+        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {v.vchId});
+        posting::DocumentPosting post(m_db);
+        post.removeStock(history, v.vchId);
+        post.removeVouchers(kind, v.vchId);
+        if (!post.write()) throw db::DbError(QStringLiteral("The postings could not be removed."));
+        t.commit();
+    } catch (const db::DbError&) {
+        ui::error("Entry deletion terminated abnormally");
+        return false;
+    }
+    return true;
+}
+
+std::optional<OpeningVoucher> OpeningStockStore::load(qint64 vchId, const QString& kind) const
+{
+    try {
+        const auto head = m_db.rows(QStringLiteral("SELECT VchID, VchNo, VchDate, SalesManID FROM tblStockJournal "
+                                                   "WHERE VchID = ? AND VchType = ?"),
+                                    {vchId, kind});
+        if (head.empty()) return std::nullopt;
+        OpeningVoucher v;
+        v.kind = kind;
+        v.editMode = true;
+        v.vchId = vchId;
+        v.vchNo = db::toText(head.front()[1]);
+        v.vchDate = db::toDate(head.front()[2]);
+        v.savedDate = v.vchDate;
+        v.salesManId = db::toInt(head.front()[3]);
+        // The batch's current rates where its batch row exists, else the line's.
+        const auto rows = m_db.rows(
+            QStringLiteral(
+                "SELECT d.ItemID, i.ItemName, d.Batch, d.MfgDate, d.Expiry, d.Rack, d.Conversion, i.Unit, d.QtyIN, "
+                "COALESCE(s.Prate, d.PRate), COALESCE(s.PTR, d.PTR), COALESCE(s.Srate, d.SRate), "
+                "COALESCE(s.MRP, d.MRP), d.RateInclusive, d.Amount, d.SratePercent, d.QtyLoose "
+                "FROM tblStockJournalDetail d INNER JOIN tblItemMaster i ON i.ItemID = d.ItemID "
+                "LEFT JOIN tblStock s ON s.StockId = (SELECT MIN(x.StockId) FROM tblStock x "
+                "WHERE x.ItemID = d.ItemID AND x.Batch = TRIM(d.Batch)) "
+                "WHERE d.VchID = ? ORDER BY i.ItemCode, d.SlNo"),
+            {vchId});
+        const QString f = QStringLiteral("#0.00");
+        for (const db::Row& r : rows) {
+            OpeningLine l;
+            l.itemId = db::toInt(r[0]);
+            l.set(OColItem, db::toText(r[1]));
+            l.set(OColBatch, db::toText(r[2]));
+            l.mfgDate = db::toDate(r[3]);
+            l.expiry = db::toDate(r[4]);
+            l.set(OColMfgDate, cellDate(l.mfgDate));
+            l.set(OColExpiry, cellDate(l.expiry));
+            l.set(OColRack, db::toText(r[5]));
+            l.set(OColPack, r[6].isNull() ? db::toText(r[7]) : plainNumber(db::toDouble(r[6])));
+            l.set(OColQty, Numbers::Format(db::toDouble(r[8]), f));
+            l.set(OColLoose, plainNumber(db::toDouble(r[16])));
+            l.set(OColPRate, Numbers::Format(db::toDouble(r[9]), f));
+            l.set(OColPtr, Numbers::Format(db::toDouble(r[10]), f));
+            l.set(OColSRate, Numbers::Format(db::toDouble(r[11]), f));
+            l.set(OColMrp, Numbers::Format(db::toDouble(r[12]), f));
+            l.set(OColSRInc, db::toInt(r[13]) == 1 ? QStringLiteral("YES") : QStringLiteral("NO"));
+            l.set(OColAmount, Numbers::Format(db::toDouble(r[14]), f));
+            l.set(OColRackWas, l.at(OColRack));
+            l.set(OColPackCopy, l.at(OColPack));
+            if (!r[15].isNull()) l.set(OColSratePer, Numbers::Format(db::toDouble(r[15]), f));
+            v.lines.push_back(std::move(l));
+        }
+        v.stamp = StockJournalStore::readStamp(m_db, vchId, kind);
+        return v;
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+        return std::nullopt;
+    }
+}
+
+} // namespace stock

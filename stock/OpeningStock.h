@@ -1,0 +1,84 @@
+#pragma once
+// Opening stock: the stock of each item and batch that the company holds when
+// it starts keeping its books here. A voucher is stored in the stock-journal
+// tables and posts every line to stock as coming in (going out for a negative
+// quantity); its rates go to the batch and to the item master; no ledger
+// posting. The window (frmOpeningStock) copies its grid into an
+// OpeningVoucher; OpeningStockStore checks, saves, loads and deletes it.
+
+#include "core/db/Database.h"
+#include "stock/StockJournalStore.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace stock {
+
+// Grid columns of the opening-stock window.
+enum OpenCol : int {
+    OColNo = 0, OColItem, OColBatch, OColMfgDate, OColExpiry, OColRack, OColPack, OColQty, OColLoose,
+    OColPRate, OColPtr, OColSRate, OColMrp, OColSRInc, OColAmount, OColSpare, OColRackWas, OColPackCopy,
+    OColSratePer, OpenColumnCount
+};
+
+struct OpeningLine {
+    qint64 itemId = 0;
+    int row = -1;                      // the window's grid row (not stored)
+    std::array<QString, OpenColumnCount> c;
+    QDate mfgDate, expiry;             // full dates kept by the grid (invalid: read the text)
+
+    double num(int column) const;
+    void set(int column, const QString& text) { c[size_t(column)] = text; }
+    const QString& at(int column) const { return c[size_t(column)]; }
+    QDate expiryDate() const;
+    QDate mfgDateValue() const;
+};
+
+struct OpeningVoucher {
+    QString kind = QStringLiteral("Opening Stock");
+    bool editMode = false;
+    qint64 vchId = 0;
+    QString vchNo;
+    QDate vchDate;
+    QDate savedDate;                   // a stored voucher's date as saved: the earliest it may take
+    qint64 salesManId = 0;
+    std::vector<OpeningLine> lines;
+    QByteArray stamp;                  // the stored voucher as it was opened
+};
+
+// A typed cell: the cell takes the text; a new PRate proposes the PTR from the
+// sales-rate percent; the amount (quantity × PRate) follows every change.
+void openingTyped(OpeningLine& l, int column, const QString& text, const QString& amtFormat);
+
+class OpeningStockStore {
+public:
+    OpeningStockStore(const db::Database& db, bool mfgDateRequired);
+
+    // Checks and saves; on success the voucher holds its id and stamp, in edit mode.
+    SaveOutcome save(OpeningVoucher& v);
+    // Deletes a stored voucher after the delete right; false when refused or
+    // failed (the message was shown).
+    bool deleteEntry(const OpeningVoucher& v);
+    // A stored voucher, lines by item code, with the batch's current rates;
+    // nullopt when it is not there (or cannot be read: the message was shown).
+    std::optional<OpeningVoucher> load(qint64 vchId, const QString& kind = QStringLiteral("Opening Stock")) const;
+
+    qint64 nextVchId() const;
+    QString nextVchNo(const QString& kind) const;
+
+private:
+    bool check(OpeningVoucher& v, SaveOutcome& out) const;
+    void write(OpeningVoucher& v) const;
+
+    db::Database m_db;
+    bool m_mfgRequired;
+};
+
+// The history kind a stored opening voucher's stock rows carry: the voucher's
+// own kind, or "Opening" for rows of older data.
+QString openingHistoryKind(const db::Database& db, const QString& kind, qint64 vchId);
+
+} // namespace stock

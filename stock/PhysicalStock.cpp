@@ -1,0 +1,439 @@
+#include "stock/PhysicalStock.h"
+
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "core/db/Dialect.h"
+#include "core/mdlControlManager.h"
+#include "core/mdlMain.h"
+#include "core/posting/BatchGiveBack.h"
+#include "core/posting/DocumentLock.h"
+#include "core/posting/DocumentPosting.h"
+#include "core/posting/mdlAccounts.h"
+#include "core/ui/Prompt.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace stock {
+
+namespace {
+
+struct Shown {};
+
+const QString kLockKind = QStringLiteral("StockJournal");
+
+QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+
+QString marks(size_t n)
+{
+    QStringList m;
+    for (size_t i = 0; i < n; ++i) m << QStringLiteral("?");
+    return m.join(QStringLiteral(", "));
+}
+
+bool numberOk(const QString& text, double limit, QString* why)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return true;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) *why = QStringLiteral("is not a number");
+    else if (std::fabs(v) > limit) *why = QStringLiteral("is too large");
+    else if (v < 0) *why = QStringLiteral("is below 0");
+    else return true;
+    return false;
+}
+
+bool adminOnly()
+{
+    if (gLogin().gBlnAdmin) return true;
+    ui::error("Permission Denied");
+    return false;
+}
+
+} // namespace
+
+double PhysicalLine::num(int column) const { return Numbers::Val(at(column).trimmed()); }
+double PhysicalLine::difference() const { return Numbers::RoundHalfUp(actual() - qoh, 6); }
+QDate PhysicalLine::expiryDate() const { return expiry.isValid() ? expiry : readCellDate(at(PColExpiry)); }
+
+void physicalTyped(PhysicalLine& l, int column, const QString& text, const QString& amtFormat)
+{
+    l.set(column, text);
+    l.set(PColDiff, Numbers::Format(l.difference(), QStringLiteral("#0.0")));
+    l.set(PColAmount, Numbers::Format(l.num(PColPRate) * l.actual(), amtFormat));
+}
+
+PhysicalStockStore::PhysicalStockStore(const db::Database& db, QString amtFormat)
+    : m_db(db), m_amtFormat(std::move(amtFormat))
+{
+}
+
+qint64 PhysicalStockStore::nextVchId() const { return StockJournalStore(m_db, {}).nextVchId(); }
+QString PhysicalStockStore::nextVchNo(const QString& kind) const { return StockJournalStore(m_db, {}).nextVchNo(kind); }
+
+std::vector<PhysicalLine> PhysicalStockStore::fill(const QString& where, const db::Params& params) const
+{
+    const auto rows = m_db.rows(
+        QStringLiteral("SELECT v.ItemID, i.ItemName, v.Batch, v.Expiry, v.QOH, v.Prate, v.PTR, v.SRate, v.Mrp, "
+                       "i.Conversion, s.RateInclusive, i.SRatePercentage "
+                       "FROM VwStockQty v INNER JOIN tblItemMaster i ON i.ItemID = v.ItemID "
+                       "INNER JOIN tblStock s ON s.StockId = v.StockId WHERE ") +
+            where + QStringLiteral(" ORDER BY i.ItemName, v.QOH DESC, v.Batch"),
+        params);
+    std::vector<PhysicalLine> out;
+    out.reserve(rows.size());
+    const QString f = QStringLiteral("#0.00");
+    for (const db::Row& r : rows) {
+        PhysicalLine l;
+        l.itemId = db::toInt(r[0]);
+        l.set(PColItem, db::toText(r[1]));
+        const QString b = db::toText(r[2]).trimmed();
+        l.set(PColBatch, b.isEmpty() ? QStringLiteral("-") : b);
+        l.expiry = db::toDate(r[3]);
+        l.set(PColExpiry, cellDate(l.expiry));
+        if (!r[4].isNull()) {
+            l.qoh = db::toDouble(r[4]);
+            l.set(PColQty, plainNumber(l.qoh));
+            l.set(PColActual, plainNumber(l.qoh));
+        }
+        l.set(PColDiff, QStringLiteral("0"));
+        l.set(PColPRate, Numbers::Format(db::toDouble(r[5]), f));
+        l.set(PColPtr, Numbers::Format(db::toDouble(r[6]), f));
+        l.set(PColRate, Numbers::Format(db::toDouble(r[7]), f));
+        l.set(PColMrp, Numbers::Format(db::toDouble(r[8]), f));
+        l.set(PColPack, r[9].isNull() ? QString() : plainNumber(db::toDouble(r[9])));
+        l.set(PColRateIncl, db::toInt(r[10]) == 1 ? QStringLiteral("YES") : QStringLiteral("NO"));
+        l.set(PColSratePer, plainNumber(db::toDouble(r[11])));
+        l.set(PColAmount, Numbers::Format(l.num(PColPRate) * l.actual(), m_amtFormat));
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+std::vector<PhysicalLine> PhysicalStockStore::rackLines(const QString& rack) const
+{
+    return fill(QStringLiteral("i.Rack = ?"), {rack});
+}
+
+std::vector<PhysicalLine> PhysicalStockStore::itemLines(qint64 itemId) const
+{
+    return fill(QStringLiteral("v.ItemID = ?"), {itemId});
+}
+
+QString PhysicalStockStore::itemRack(qint64 itemId) const
+{
+    return db::toText(m_db.scalar(QStringLiteral("SELECT Rack FROM tblItemMaster WHERE ItemID = ?"), {itemId}));
+}
+
+QStringList PhysicalStockStore::racks() const
+{
+    QStringList out;
+    for (const db::Row& r : m_db.rows(QStringLiteral("SELECT DISTINCT Rack FROM tblItemMaster WHERE Rack IS NOT NULL "
+                                                     "AND TRIM(Rack) <> '' ORDER BY Rack")))
+        out << db::toText(r[0]);
+    return out;
+}
+
+bool PhysicalStockStore::transfer(const std::vector<qint64>& itemIds, const QString& rack)
+{
+    try {
+        db::Transaction t(m_db);
+        const size_t per = 500;
+        for (size_t at = 0; at < itemIds.size(); at += per) {
+            const size_t n = std::min(per, itemIds.size() - at);
+            db::Params p{rack.trimmed()};
+            for (size_t k = 0; k < n; ++k) p << itemIds[at + k];
+            m_db.exec(QStringLiteral("UPDATE tblItemMaster SET Rack = ? WHERE ItemID IN (") + marks(n) +
+                          QStringLiteral(")"),
+                      p);
+        }
+        t.commit();
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+        return false;
+    }
+    return true;
+}
+
+void PhysicalStockStore::writeRack(const RackChange& r) const
+{
+    m_db.exec(QStringLiteral("UPDATE tblItemMaster SET Rack = ? WHERE ItemID = ?"), {r.rack, r.itemId});
+}
+
+PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
+{
+    Outcome out;
+    const QString kind = v.kind;
+    if (!adminOnly()) return out;
+    if (!mdlControlManager::CheckPermission(v.editMode ? 2 : 1, QStringLiteral("Physical Stock"))) return out;
+    if (v.editMode &&
+        !ui::askYesNo("You are trying to update a Physical stock Voucher. Updation may affect stock balances if not "
+                      "done properly.Do you want to proceed now"))
+        return out;
+    if (v.vchNo.trimmed().isEmpty()) {
+        ui::warn("Please enter the VoucherNumber");
+        out.focus = SaveOutcome::VoucherNumber;
+        return out;
+    }
+    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(),
+                                 [](const PhysicalLine& l) { return l.itemId == 0 || l.difference() == 0; }),
+                  v.lines.end());
+    for (size_t k = v.lines.size(); k-- > 0;) {
+        if (v.lines[k].at(PColBatch).trimmed().isEmpty()) {
+            ui::warn("Batch is not entered properly. Please enter '-' as batch. if no batch available.");
+            out.focus = SaveOutcome::GridCell;
+            out.line = int(k);
+            out.column = PColBatch;
+            return out;
+        }
+    }
+    QString why;
+    for (size_t i = 0; i < v.lines.size(); ++i) {
+        const PhysicalLine& l = v.lines[i];
+        static const struct { int col; const char* name; } nums[] = {
+            {PColActual, "Actual"}, {PColPRate, "PRate"}, {PColPtr, "PTR"}, {PColRate, "Rate"}, {PColMrp, "MRP"}};
+        for (const auto& n : nums) {
+            if (numberOk(l.at(n.col), n.col == PColActual ? kMaxQuantity : kMaxAmount, &why)) continue;
+            ui::warn(QStringLiteral("The %1 \"%2\" of line %3 (%4) %5. Please correct it.")
+                         .arg(QLatin1String(n.name), l.at(n.col).trimmed())
+                         .arg(i + 1)
+                         .arg(l.at(PColItem).trimmed(), why));
+            out.focus = SaveOutcome::GridCell;
+            out.line = int(i);
+            out.column = n.col;
+            return out;
+        }
+    }
+    if (v.lines.empty()) {
+        if (v.rackChange && v.rackChange->itemId > 0) {
+            if (ui::askYesNo(QStringLiteral("Update the rack of %1 to %2?")
+                                 .arg(v.rackChange->itemName, v.rackChange->rack))) {
+                try {
+                    db::Transaction t(m_db);
+                    writeRack(*v.rackChange);
+                    t.commit();
+                    out.rackSaved = true;
+                    v.rackChange.reset();
+                } catch (const db::DbError& e) {
+                    ui::warn(e.text());
+                }
+            }
+            return out;
+        }
+        ui::info("Please enter items to save the voucher");
+        out.focus = SaveOutcome::GridCell;
+        out.line = 0;
+        out.column = PColItem;
+        return out;
+    }
+    try {
+        write(v);
+    } catch (const Shown&) {
+        return out;
+    } catch (const mdlAccounts::PostingError&) {
+        return out;
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+        return out;
+    }
+    out.saved = true;
+    if (v.rackChange) out.rackSaved = true;
+    v.rackChange.reset();
+    return out;
+}
+
+void PhysicalStockStore::write(PhysicalVoucher& v) const
+{
+    const QString kind = v.kind;
+    const bool wasStored = v.editMode;
+    db::Transaction t(m_db);
+    posting::DocumentPosting post(m_db);
+    qint64 id = v.vchId;
+    QString no = v.vchNo.trimmed();
+    if (v.rackChange && v.rackChange->itemId > 0) writeRack(*v.rackChange);
+    const db::Params head{kind, dateOrNull(v.vchDate), v.rack.trimmed(), v.narration.left(500)};
+    if (v.editMode) {
+        posting::lockDocument(m_db, kLockKind, id);
+        const QByteArray now = StockJournalStore::readStamp(m_db, id, kind);
+        if (now.isEmpty()) {
+            ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it. "
+                                    "It cannot be saved again.").arg(kind, no));
+            throw Shown{};
+        }
+        if (v.stamp.isEmpty() || now != v.stamp) {
+            ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
+                                    "Please open it again before changing it.").arg(kind, no));
+            throw Shown{};
+        }
+        posting::giveBackBatchQuantities(m_db, kind, id);
+        post.removeStock(kind, id);
+        post.removeVouchers(kind, id);
+        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
+        db::Params p{no};
+        p << head << id << kind;
+        const int n = m_db.execAffected(
+            QStringLiteral("UPDATE tblStockJournal SET VchNo = ?, VchType = ?, VchDate = ?, Rack = ?, Narration = ?, "
+                           "LedgerID = 101, OtherExp = 0, OtherDisc = 0, Amount = 0, TaxAmt = 0, MOP = 'CASH', "
+                           "SalesManID = 0, TaxType = '<None>' WHERE VchID = ? AND VchType = ?"),
+            p);
+        if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not stored (%1 rows changed).").arg(n));
+    } else {
+        m_db.lockForNewId(QStringLiteral("tblStockJournal"));
+        id = nextVchId();
+        no = nextVchNo(kind);   // a new count always takes the kind's next number
+        posting::lockDocument(m_db, kLockKind, id);
+        db::Params p{id, no};
+        p << head;
+        m_db.exec(QStringLiteral("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, Rack, Narration, "
+                                 "LedgerID, OtherExp, OtherDisc, Amount, TaxAmt, MOP, SalesManID, TaxType) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, 101, 0, 0, 0, 0, 'CASH', 0, '<None>')"),
+                  p);
+    }
+
+    const int per = std::max(1, m_db.dialect().rowsPerStatement());
+    const QString cols = QStringLiteral(
+        "VchID, SlNo, ItemID, Batch, Expiry, QOH, Actual, PRate, PTR, SRate, MRP, TaxAmount, Amount, Conversion, "
+        "QtyIN, QtyOut, SratePercent, RateInclusive");
+    const QString row = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?)");
+    for (size_t at = 0; at < v.lines.size(); at += size_t(per)) {
+        const size_t n = std::min(v.lines.size() - at, size_t(per));
+        db::Params p;
+        QStringList rows;
+        for (size_t k = 0; k < n; ++k) {
+            const PhysicalLine& l = v.lines[at + k];
+            const double d = l.difference();
+            const qint64 slNo = l.num(PColNo) > 0 ? qint64(l.num(PColNo)) : qint64(at + k + 1);
+            p << id << slNo << l.itemId << l.at(PColBatch).trimmed() << dateOrNull(l.expiryDate()) << l.qoh
+              << l.actual() << l.num(PColPRate) << l.num(PColPtr) << l.num(PColRate) << l.num(PColMrp)
+              << Numbers::RoundHalfUp(l.num(PColPRate) * l.actual(), 4) << l.num(PColPack) << (d > 0 ? d : 0.0)
+              << (d > 0 ? 0.0 : -d) << l.num(PColSratePer)
+              << (l.at(PColRateIncl).trimmed().toUpper() == QLatin1String("YES") ? 1 : 0);
+            rows << row;
+        }
+        m_db.exec(QStringLiteral("INSERT INTO tblStockJournalDetail (") + cols + QStringLiteral(") VALUES ") +
+                      rows.join(QStringLiteral(", ")),
+                  p);
+    }
+
+    mdlStock::StockLine sl;
+    for (const PhysicalLine& l : v.lines) {
+        const double d = l.difference();
+        sl.ItemID = qint32(l.itemId);
+        sl.Batch = l.at(PColBatch).trimmed();
+        sl.Expiry = l.expiryDate();
+        sl.MfgDate = QDate();   // a count leaves the batch's manufacturing date alone
+        sl.Qty = std::fabs(d);
+        sl.RateInclusive = l.at(PColRateIncl).trimmed().toUpper() == QLatin1String("YES") ? 1 : 0;
+        sl.PRate = l.num(PColPRate);
+        sl.PTR = l.num(PColPtr);
+        sl.SRate = l.num(PColRate);
+        sl.MRP = l.num(PColMrp);
+        sl.Free = 0;
+        sl.Spare = QStringLiteral("0");
+        if (!post.addStock(kind, d > 0 ? mdlStock::StockIn : mdlStock::StockOut, id, {}, sl, v.vchDate))
+            throw Shown{};
+    }
+    if (!post.write()) throw Shown{};
+    const QByteArray stamp = StockJournalStore::readStamp(m_db, id, kind);
+    t.commit();
+    v.vchId = id;
+    v.vchNo = no;
+    v.editMode = true;
+    v.stamp = stamp;
+    mdlMain::WriteUserLog(wasStored ? "Existing " + kind + " with VoucherNo : " + no + " Updated"
+                                    : "New " + kind + " with VoucherNo : " + no + "  created");
+}
+
+bool PhysicalStockStore::deleteEntry(const PhysicalVoucher& v)
+{
+    if (!adminOnly()) return false;
+    if (!mdlControlManager::CheckPermission(3, QStringLiteral("Physical Stock"))) return false;
+    const QString kind = v.kind;
+    try {
+        db::Transaction t(m_db);
+        posting::lockDocument(m_db, kLockKind, v.vchId);
+        const QByteArray now = StockJournalStore::readStamp(m_db, v.vchId, kind);
+        if (now.isEmpty()) {
+            ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it.")
+                         .arg(kind, v.vchNo.trimmed()));
+            return false;
+        }
+        if (v.stamp.isEmpty() || now != v.stamp) {
+            ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
+                                    "Please open it again before deleting it.").arg(kind, v.vchNo.trimmed()));
+            return false;
+        }
+        posting::giveBackBatchQuantities(m_db, kind, v.vchId);
+        const int n = m_db.execAffected(QStringLiteral("DELETE FROM tblStockJournal WHERE VchID = ? AND VchType = ?"),
+                                        {v.vchId, kind});
+        if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not deleted (%1 rows changed).").arg(n));
+        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {v.vchId});
+        posting::DocumentPosting post(m_db);
+        post.removeStock(kind, v.vchId);
+        post.removeVouchers(kind, v.vchId);
+        if (!post.write()) throw db::DbError(QStringLiteral("The postings could not be removed."));
+        t.commit();
+    } catch (const db::DbError&) {
+        ui::error("Entry deletion terminated abnormally");
+        return false;
+    }
+    mdlMain::WriteUserLog("Deleted " + kind + " with VoucherNo : " + v.vchNo.trimmed());
+    return true;
+}
+
+std::optional<PhysicalVoucher> PhysicalStockStore::load(qint64 vchId, const QString& kind) const
+{
+    try {
+        const auto head = m_db.rows(QStringLiteral("SELECT VchNo, VchDate, Rack, Narration FROM tblStockJournal "
+                                                   "WHERE VchID = ? AND VchType = ?"),
+                                    {vchId, kind});
+        if (head.empty()) return std::nullopt;
+        PhysicalVoucher v;
+        v.kind = kind;
+        v.editMode = true;
+        v.vchId = vchId;
+        v.vchNo = db::toText(head.front()[0]);
+        v.vchDate = db::toDate(head.front()[1]);
+        v.rack = db::toText(head.front()[2]);
+        v.narration = db::toText(head.front()[3]);
+        const QString f = QStringLiteral("#0.00");
+        for (const db::Row& r : m_db.rows(
+                 QStringLiteral("SELECT d.ItemID, i.ItemCode, d.Batch, d.Expiry, d.QOH, d.Actual, d.QtyIN, d.QtyOut, "
+                                "d.PRate, d.PTR, d.SRate, d.MRP, d.Conversion, d.Amount, d.SratePercent, "
+                                "d.RateInclusive, d.SlNo FROM tblStockJournalDetail d "
+                                "INNER JOIN tblItemMaster i ON i.ItemID = d.ItemID WHERE d.VchID = ? ORDER BY d.SlNo"),
+                 {vchId})) {
+            PhysicalLine l;
+            l.itemId = db::toInt(r[0]);
+            l.set(PColNo, db::toText(r[16]));
+            l.set(PColItem, db::toText(r[1]));
+            const QString b = db::toText(r[2]).trimmed();
+            l.set(PColBatch, b.isEmpty() ? QStringLiteral("-") : b);
+            l.expiry = db::toDate(r[3]);
+            l.set(PColExpiry, cellDate(l.expiry));
+            l.qoh = db::toDouble(r[4]);
+            const double diff = db::toDouble(r[6]) - db::toDouble(r[7]);
+            l.set(PColQty, plainNumber(l.qoh));
+            l.set(PColActual, plainNumber(r[5].isNull() ? diff : db::toDouble(r[5])));
+            l.set(PColDiff, Numbers::Format(diff, QStringLiteral("#0.0")));
+            l.set(PColPRate, Numbers::Format(db::toDouble(r[8]), f));
+            l.set(PColPtr, Numbers::Format(db::toDouble(r[9]), f));
+            l.set(PColRate, Numbers::Format(db::toDouble(r[10]), f));
+            l.set(PColMrp, Numbers::Format(db::toDouble(r[11]), f));
+            const double pack = db::toDouble(r[12]);
+            l.set(PColPack, pack == 0 ? QStringLiteral("1") : Numbers::Format(pack, f));
+            l.set(PColAmount, Numbers::Format(db::toDouble(r[13]), f));
+            l.set(PColSratePer, Numbers::Format(db::toDouble(r[14]), f));
+            l.set(PColRateIncl, !r[15].isNull() && db::toInt(r[15]) != 1 ? QStringLiteral("NO") : QStringLiteral("YES"));
+            v.lines.push_back(std::move(l));
+        }
+        v.stamp = StockJournalStore::readStamp(m_db, vchId, kind);
+        return v;
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+        return std::nullopt;
+    }
+}
+
+} // namespace stock

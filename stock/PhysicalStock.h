@@ -1,0 +1,99 @@
+#pragma once
+// Physical stock: a count of the goods found, batch by batch, against the
+// quantity on hand. Only lines whose count differs are stored; each posts its
+// difference (Actual − Qty, exactly) to stock, in when above 0, out when below.
+// The count also keeps the item master's racks: all listed items moved to a
+// new rack, or one item's rack set. The window (frmRackStock) copies its grid
+// into a PhysicalVoucher; PhysicalStockStore checks, saves, loads and deletes.
+
+#include "core/db/Database.h"
+#include "stock/StockJournalStore.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace stock {
+
+enum PhysCol : int {
+    PColNo = 0, PColItem, PColBatch, PColExpiry, PColQty, PColActual, PColDiff, PColPRate, PColPtr, PColRate,
+    PColMrp, PColPack, PColAmount, PColSratePer, PColSpare, PColRateIncl, PColSpare2, PhysColumnCount
+};
+
+struct PhysicalLine {
+    qint64 itemId = 0;
+    int row = -1;                         // the window's grid row (not stored)
+    double qoh = 0;                       // the quantity on hand as read (the Qty cell shows it)
+    std::array<QString, PhysColumnCount> c;
+    QDate expiry;
+
+    double num(int column) const;
+    void set(int column, const QString& text) { c[size_t(column)] = text; }
+    const QString& at(int column) const { return c[size_t(column)]; }
+    double actual() const { return num(PColActual); }
+    // Actual − Qty, exact to the millionth.
+    double difference() const;
+    QDate expiryDate() const;
+};
+
+// A typed cell: Actual shows the difference ("#0.0") and every change of
+// Actual or a rate gives the amount (PRate × Actual).
+void physicalTyped(PhysicalLine& l, int column, const QString& text, const QString& amtFormat);
+
+// The item-tab rack change that goes with a save.
+struct RackChange {
+    qint64 itemId = 0;
+    QString itemName;
+    QString rack;
+};
+
+struct PhysicalVoucher {
+    QString kind = QStringLiteral("Physical Stock");
+    bool editMode = false;
+    qint64 vchId = 0;
+    QString vchNo;
+    QDate vchDate;
+    QString rack;                         // the Existing Rack list's text
+    QString narration;
+    std::vector<PhysicalLine> lines;
+    std::optional<RackChange> rackChange; // the New Rack box of the item tab, when typed into
+    QByteArray stamp;
+};
+
+class PhysicalStockStore {
+public:
+    PhysicalStockStore(const db::Database& db, QString amtFormat = QStringLiteral("#0.00"));
+
+    // Checks and saves (lines without a difference are dropped first). On
+    // success a new voucher holds its id and number, in edit mode; a count
+    // without differences may save the rack change alone (saved stays false,
+    // rackSaved is set).
+    struct Outcome : SaveOutcome { bool rackSaved = false; };
+    Outcome save(PhysicalVoucher& v);
+    bool deleteEntry(const PhysicalVoucher& v);
+    std::optional<PhysicalVoucher> load(qint64 vchId, const QString& kind = QStringLiteral("Physical Stock")) const;
+
+    // The batches of every item of a rack, or of one item: by item name, then
+    // largest quantity on hand first.
+    std::vector<PhysicalLine> rackLines(const QString& rack) const;
+    std::vector<PhysicalLine> itemLines(qint64 itemId) const;
+    QString itemRack(qint64 itemId) const;
+    QStringList racks() const;
+    // Every listed item to the new rack, in one transaction.
+    bool transfer(const std::vector<qint64>& itemIds, const QString& rack);
+
+    qint64 nextVchId() const;
+    QString nextVchNo(const QString& kind) const;
+
+private:
+    std::vector<PhysicalLine> fill(const QString& where, const db::Params& params) const;
+    void write(PhysicalVoucher& v) const;
+    void writeRack(const RackChange& r) const;
+
+    db::Database m_db;
+    QString m_amtFormat;
+};
+
+} // namespace stock

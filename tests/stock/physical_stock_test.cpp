@@ -1,0 +1,179 @@
+// Physical stock: counts by rack or item, the differences posted, racks moved.
+#include "StockFixture.h"
+
+#include "stock/PhysicalStock.h"
+
+using namespace stock;
+
+class PhysicalStockTest : public StockDbTest {
+protected:
+    void SetUp() override
+    {
+        StockDbTest::SetUp();
+        if (IsSkipped()) return;
+        gLogin().gBlnAdmin = true;
+        gLogin().gUserName = "ADMIN";
+        addItem(1, "A1");
+        addItem(2, "B2");
+        addItem(3, "C3");
+        db.exec("UPDATE tblItemMaster SET Rack = 'R1' WHERE ItemID IN (1, 2)");
+        db.exec("UPDATE tblItemMaster SET Rack = 'R2' WHERE ItemID = 3");
+        addBatch(1, 1, "X1", 10.24);
+        addBatch(2, 1, "X2", 30);
+        addBatch(3, 2, "", 5);
+        addBatch(4, 3, "Z1", 8);
+    }
+    void TearDown() override
+    {
+        gLogin().gBlnAdmin = false;
+        StockDbTest::TearDown();
+    }
+    PhysicalStockStore pstore() { return PhysicalStockStore(db); }
+    PhysicalVoucher count(const QString& rack, std::initializer_list<std::pair<int, QString>> actuals)
+    {
+        PhysicalVoucher v;
+        v.vchNo = "77";
+        v.vchDate = QDate(2025, 4, 10);
+        v.rack = rack;
+        v.lines = pstore().rackLines(rack);
+        for (size_t i = 0; i < v.lines.size(); ++i) v.lines[i].set(PColNo, QString::number(i + 1));
+        for (const auto& a : actuals) physicalTyped(v.lines[size_t(a.first)], PColActual, a.second, "#0.00");
+        return v;
+    }
+    QStringList logLines() { return rowsAsText("SELECT Action FROM tbluserLogs ORDER BY Action"); }
+    using StockDbTest::count;
+};
+VARNOK_DB_TEST(PhysicalStockTest);
+
+TEST_P(PhysicalStockTest, RackListsEveryBatchByItemThenLargestStock)
+{
+    const auto lines = pstore().rackLines("R1");
+    QStringList got;
+    for (const auto& l : lines) got << l.at(PColItem) + "|" + l.at(PColBatch) + "|" + l.at(PColQty);
+    EXPECT_EQ(got, QStringList({"Item A1|X2|30", "Item A1|X1|10.24", "Item B2|-|5"}));
+    EXPECT_EQ(pstore().itemLines(3).size(), 1u);
+    EXPECT_EQ(pstore().itemRack(3), "R2");
+    EXPECT_EQ(pstore().racks(), QStringList({"R1", "R2"}));
+}
+
+TEST_P(PhysicalStockTest, OnlyDifferencesAreSavedAndPostedExactly)
+{
+    gSettings().gQtyFormat = "#0";
+    PhysicalVoucher v = count("R1", {{1, "10"}, {2, "7"}});   // X1 10.24 -> 10, "-" 5 -> 7
+    EXPECT_EQ(v.lines[1].at(PColDiff), "-0.2");               // shown to one decimal
+    const auto out = pstore().save(v);
+    ASSERT_TRUE(out.saved) << prompts->last().toStdString();
+    EXPECT_EQ(v.vchNo, "1");   // the kind's next number, not the one typed
+    EXPECT_EQ(rowsAsText("SELECT SlNo, Batch, QOH, Actual, QtyIN, QtyOut FROM tblStockJournalDetail ORDER BY SlNo"),
+              QStringList({"2|X1|10.24|10|0|0.24", "3|-|5|7|2|0"}));
+    EXPECT_DOUBLE_EQ(qoh(1, "X1"), 10);
+    EXPECT_DOUBLE_EQ(batchQty(1, "X1"), 10);
+    EXPECT_DOUBLE_EQ(qoh(2, "-"), 2);   // a batch without code is posted as "-"
+    EXPECT_DOUBLE_EQ(qoh(1, "X2"), 30);
+    EXPECT_EQ(rowsAsText("SELECT VchType, LedgerID, TaxType, Rack FROM tblStockJournal"),
+              QStringList({"Physical Stock|101|<None>|R1"}));
+    // the count leaves the batch's manufacturing date alone
+    EXPECT_EQ(db::toDate(db.scalar("SELECT MfgDate FROM tblStock WHERE StockId = 1")), QDate(2024, 1, 1));
+    EXPECT_EQ(logLines(), QStringList({"New Physical Stock with VoucherNo : 1  created"}));
+
+    // re-save after the question, then delete
+    auto r = pstore().load(v.vchId);
+    ASSERT_TRUE(r.has_value());
+    ASSERT_EQ(r->lines.size(), 2u);
+    EXPECT_EQ(r->lines[0].at(PColItem), "A1");   // reopened: item codes
+    EXPECT_EQ(r->lines[0].at(PColNo), "2");
+    physicalTyped(r->lines[1], PColActual, "9", "#0.00");
+    prompts->expect("You are trying to update a Physical stock Voucher", ui::Yes);
+    ASSERT_TRUE(pstore().save(*r).saved) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(qoh(2, "-"), 4);
+    EXPECT_DOUBLE_EQ(batchQty(2, "-"), 4);
+    EXPECT_DOUBLE_EQ(qoh(1, "X1"), 10);
+    EXPECT_TRUE(logLines().contains("Existing Physical Stock with VoucherNo : 1 Updated"));
+
+    prompts->expect("You are trying to update a Physical stock Voucher", ui::No);
+    auto again = *pstore().load(v.vchId);
+    const QStringList before = snapshot();
+    EXPECT_FALSE(pstore().save(again).saved);
+    EXPECT_EQ(snapshot(), before);
+
+    ASSERT_TRUE(pstore().deleteEntry(*pstore().load(v.vchId)));
+    EXPECT_DOUBLE_EQ(qoh(1, "X1"), 10.24);
+    EXPECT_DOUBLE_EQ(batchQty(1, "X1"), 10.24);
+    EXPECT_DOUBLE_EQ(batchQty(2, "-"), 0);
+    EXPECT_TRUE(logLines().contains("Deleted Physical Stock with VoucherNo : 1"));
+}
+
+TEST_P(PhysicalStockTest, RefusedCountsChangeNothing)
+{
+    const QStringList before = snapshot();
+    PhysicalVoucher same = count("R1", {});
+    EXPECT_FALSE(pstore().save(same).saved);
+    EXPECT_EQ(prompts->last(), "Please enter items to save the voucher");
+
+    PhysicalVoucher blank = count("R1", {{2, "9"}});
+    blank.lines[2].set(PColBatch, " ");
+    EXPECT_FALSE(pstore().save(blank).saved);
+    EXPECT_EQ(prompts->last(), "Batch is not entered properly. Please enter '-' as batch. if no batch available.");
+
+    gLogin().gBlnAdmin = false;
+    PhysicalVoucher v = count("R1", {{0, "1"}});
+    EXPECT_FALSE(pstore().save(v).saved);
+    EXPECT_EQ(prompts->last(), "Permission Denied");
+    EXPECT_EQ(snapshot(), before);
+
+    gLogin().gBlnAdmin = true;
+    ASSERT_TRUE(pstore().save(v).saved);
+    const QStringList saved = snapshot();
+    gLogin().gBlnAdmin = false;
+    EXPECT_FALSE(pstore().deleteEntry(v));
+    EXPECT_EQ(prompts->last(), "Permission Denied");
+    gLogin().gBlnAdmin = true;
+    gLogin().gAccessLevel = "ÜDELETEÜ";
+    EXPECT_FALSE(pstore().deleteEntry(v));
+    EXPECT_EQ(prompts->last(), "User Permission denied for Deletion.");
+    EXPECT_EQ(snapshot(), saved);
+}
+
+TEST_P(PhysicalStockTest, RackChangeGoesWithTheSaveOrAloneAfterTheQuestion)
+{
+    // with differences: written in the save's transaction
+    PhysicalVoucher v;
+    v.vchNo = "1";
+    v.vchDate = QDate(2025, 4, 10);
+    v.lines = pstore().itemLines(3);
+    physicalTyped(v.lines[0], PColActual, "6", "#0.00");
+    v.rackChange = RackChange{3, "Item C3", "R9"};
+    // a failing save leaves the rack as it was
+    PhysicalVoucher bad = v;
+    bad.lines[0].set(PColPRate, "abc");
+    EXPECT_FALSE(pstore().save(bad).saved);
+    EXPECT_EQ(pstore().itemRack(3), "R2");
+    ASSERT_TRUE(pstore().save(v).saved);
+    EXPECT_EQ(pstore().itemRack(3), "R9");
+    EXPECT_DOUBLE_EQ(qoh(3, "Z1"), 6);
+
+    // without differences: asked, No leaves it, Yes saves the rack alone
+    PhysicalVoucher none;
+    none.vchNo = "2";
+    none.vchDate = QDate(2025, 4, 10);
+    none.lines = pstore().itemLines(3);
+    none.rackChange = RackChange{3, "Item C3", "R5"};
+    prompts->expect("Update the rack of Item C3 to R5?", ui::No);
+    EXPECT_FALSE(pstore().save(none).rackSaved);
+    EXPECT_EQ(pstore().itemRack(3), "R9");
+    prompts->expect("Update the rack of Item C3 to R5?", ui::Yes);
+    const auto out = pstore().save(none);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(out.rackSaved);
+    EXPECT_EQ(pstore().itemRack(3), "R5");
+    EXPECT_EQ(count("tblStockJournal"), 1);
+}
+
+TEST_P(PhysicalStockTest, TransferMovesEveryListedItem)
+{
+    std::vector<qint64> ids;
+    for (const auto& l : pstore().rackLines("R1")) ids.push_back(l.itemId);
+    ASSERT_TRUE(pstore().transfer(ids, " R7 "));
+    EXPECT_EQ(rowsAsText("SELECT ItemID, Rack FROM tblItemMaster ORDER BY ItemID"),
+              QStringList({"1|R7", "2|R7", "3|R2"}));
+}

@@ -1,0 +1,219 @@
+// The opening-stock, physical-stock and expired-stock windows driven as a
+// user does: save, reopen, save again, delete; count a rack; tick expiring
+// batches into a new purchase return.
+#include "StockFixture.h"
+
+#include "core/Numbers.h"
+#include "core/shell/WindowRegistry.h"
+#include "core/ui/GridEditController.h"
+#include "stock/Register.h"
+#include "stock/frmOpeningStock.h"
+#include "stock/frmRackStock.h"
+#include "stock/frmStockJournal.h"
+#include "stock/frmSubWindowExpiry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+
+using namespace stock;
+
+namespace {
+
+class StockCountWindowsTest : public StockDbTest {
+protected:
+    void SetUp() override
+    {
+        StockDbTest::SetUp();
+        if (IsSkipped()) return;
+        gLogin().gBlnAdmin = true;
+        stock::registerWindows();
+        addItem(1, "PA1");
+        addItem(2, "PB2");
+    }
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::allWidgets())
+            if (qobject_cast<frmStockJournal*>(w) || qobject_cast<frmOpeningStock*>(w) ||
+                qobject_cast<frmRackStock*>(w) || qobject_cast<frmSubWindowExpiry*>(w))
+                windows << w;
+        for (const QPointer<QWidget>& w : windows) delete w.data();
+        gLogin().gBlnAdmin = false;
+        StockDbTest::TearDown();
+    }
+    static OpeningLine oline(qint64 item, const QString& batch, double qty)
+    {
+        OpeningLine l;
+        l.itemId = item;
+        l.set(OColItem, "Item " + QString::number(item));
+        l.set(OColBatch, batch);
+        l.expiry = QDate(2027, 6, 30);
+        l.set(OColRack, "R1");
+        l.set(OColRackWas, "R1");
+        l.set(OColSRInc, "NO");
+        l.set(OColPRate, "10");
+        l.set(OColPtr, "11");
+        l.set(OColSRate, "15");
+        l.set(OColMrp, "20");
+        openingTyped(l, OColQty, plainNumber(qty), "#0.00");
+        return l;
+    }
+    template <class W> W* open(const QString& cls, bool edit = false, qint64 id = 0, bool flag = false)
+    {
+        shell::WindowRequest req;
+        req.key = cls;
+        req.editMode = edit;
+        req.refId = id;
+        req.flag = flag;
+        const auto* f = shell::windowFactory(cls);
+        if (!f) return nullptr;
+        auto* w = qobject_cast<W*>((*f)(req, nullptr));
+        if (w) {
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            w->show();
+        }
+        return w;
+    }
+};
+VARNOK_DB_TEST(StockCountWindowsTest);
+
+TEST_P(StockCountWindowsTest, OpeningStockSavedReopenedSavedAgainAndDeleted)
+{
+    auto* w = open<frmOpeningStock>("frmOpeningStock");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Opening Stock");
+    // Delete on a voucher never saved closes the window and changes nothing.
+    const QStringList empty = snapshot();
+    prompts->expect("Are you sure to delete this entry", ui::Yes);
+    w->cmdDelete_Click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(snapshot(), empty);
+
+    w = open<frmOpeningStock>("frmOpeningStock");
+    w->addLine(oline(1, "X1", 5));
+    w->addLine(oline(2, "Y1", -2));
+    w->cmdSave_Click();
+    ASSERT_EQ(count("tblStockJournal"), 1) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(qoh(1, "X1"), 5);
+    EXPECT_DOUBLE_EQ(qoh(2, "Y1"), -2);
+    EXPECT_EQ(w->gridController()->lineCount(), 0);   // the next new voucher
+    const qint64 id = db::toInt(db.scalar("SELECT VchID FROM tblStockJournal"));
+
+    auto* r = open<frmOpeningStock>("frmOpeningStock", true, id);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->gridController()->lineCount(), 2);
+    EXPECT_EQ(r->dtpVchDate->minimumDate(), r->dtpVchDate->date());   // cannot move before the saved date
+    r->gridController()->setText(0, OColQty, "4");
+    r->cmdSave_Click();
+    EXPECT_FALSE(r->isVisible());   // a stored voucher closes after its save
+    EXPECT_DOUBLE_EQ(qoh(1, "X1"), 4);
+    EXPECT_DOUBLE_EQ(batchQty(1, "X1"), 4);
+
+    r = open<frmOpeningStock>("frmOpeningStock", true, id);
+    prompts->expect("Are you sure to delete this entry", ui::Yes);
+    r->cmdDelete_Click();
+    EXPECT_EQ(count("tblStockJournal"), 0);
+    EXPECT_EQ(count("tblStockHistory"), 0);
+    EXPECT_DOUBLE_EQ(batchQty(1, "X1"), 0);
+}
+
+TEST_P(StockCountWindowsTest, OpeningStockRackQuestion)
+{
+    db.exec("UPDATE tblItemMaster SET Rack = 'R1'");
+    auto* w = open<frmOpeningStock>("frmOpeningStock");
+    w->addLine(oline(1, "X1", 5));
+    w->gridController()->setText(0, OColRack, "R4");
+    prompts->expect("Are you sure to update ItemMaster Rack R1 to R4", ui::No);
+    w->msg->setCurrentCell(0, OColQty);
+    EXPECT_EQ(w->gridController()->text(0, OColRack), "R1");
+    w->gridController()->setText(0, OColRack, "R4");
+    prompts->expect("Are you sure to update ItemMaster Rack R1 to R4", ui::Yes);
+    w->msg->setCurrentCell(0, OColPRate);
+    w->msg->setCurrentCell(0, OColQty);
+    EXPECT_EQ(db::toText(db.scalar("SELECT Rack FROM tblItemMaster WHERE ItemID = 1")), "R4");
+}
+
+TEST_P(StockCountWindowsTest, PhysicalCountOfARackAndTransfer)
+{
+    db.exec("UPDATE tblItemMaster SET Rack = 'R1'");
+    addBatch(1, 1, "X1", 10.24);
+    addBatch(2, 2, "Y1", 4);
+    auto* w = open<frmRackStock>("frmRackStock");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Physical Stock");
+    w->FillRackStock("R1");
+    ASSERT_EQ(w->gridController()->lineCount(), 2);
+    w->typeCell(0, PColActual, "10");
+    EXPECT_EQ(w->gridController()->text(0, PColDiff), "-0.2");
+    w->cmdSave_Click();
+    EXPECT_DOUBLE_EQ(qoh(1, "X1"), 10);
+    EXPECT_EQ(rowsAsText("SELECT ItemID, QtyOut FROM tblStockJournalDetail"), QStringList({"1|0.24"}));
+    EXPECT_EQ(rowsAsText("SELECT Rack FROM tblStockJournal"), QStringList({"R1"}));
+
+    w->FillRackStock("R1");
+    w->cboNewRack->setEditText("R9");
+    prompts->expect("Are you sure to change Rack to New Rack for Selected Items", ui::Yes);
+    w->cmdTransfer_Click();
+    EXPECT_EQ(rowsAsText("SELECT DISTINCT Rack FROM tblItemMaster"), QStringList({"R9"}));
+}
+
+TEST_P(StockCountWindowsTest, ExpiredBatchesTickedIntoANewPurchaseReturn)
+{
+    gLogin().gAppDate = QDate(2025, 3, 15);
+    addBatch(1, 1, "FEB", 6);
+    addBatch(2, 2, "FEB2", 3);
+    addBatch(3, 2, "MAR", 3);
+    db.exec("UPDATE tblStock SET Expiry = ? WHERE StockId IN (1, 2)", {QDate(2025, 2, 28)});
+    // from the login's request the list is searched once
+    auto* e = open<frmSubWindowExpiry>("frmSubWindowExpiry", false, 0, true);
+    ASSERT_TRUE(e);
+    ASSERT_EQ(e->lsvGlobalList->rowCount(), 2);
+    EXPECT_EQ(e->dtpExpFromDate->date(), QDate(2025, 2, 15));
+    // nothing ticked: no lines
+    auto* j = e->cmdExportToReturn_Click();
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->readVoucher().lines.size(), 0u);
+
+    for (int r = 0; r < 2; ++r) e->lsvGlobalList->item(r, 0)->setCheckState(Qt::Checked);
+    j = e->cmdExportToReturn_Click();
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->windowTitle(), "Purchase Return");
+    Voucher v = j->readVoucher();
+    ASSERT_EQ(v.lines.size(), 2u);
+    EXPECT_EQ(v.lines[0].at(ColQtyOut), "6");
+    EXPECT_EQ(v.lines[1].at(ColQtyOut), "3");
+    // amounts and totals as the journal computes them for a purchase return
+    Voucher expect = v;
+    StockJournalCalc calc(32);
+    ItemTaxTable rates;
+    rates.insert(1, ItemTaxRates{6, 6, 12, 5, 2});
+    rates.insert(2, ItemTaxRates{6, 6, 12, 5, 2});
+    calc.ChangeTaxPercentages(expect, -1, rates);
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(v.lines[i].at(ColAmount), expect.lines[i].at(ColAmount));
+    EXPECT_GT(Numbers::Val(v.lines[0].at(ColAmount)), 0);
+    calc.CalculateAmount(v);
+    EXPECT_DOUBLE_EQ(v.amount, expect.amount);
+    EXPECT_EQ(j->findChild<QLabel*>("txtBalance")->text(), Numbers::Format(expect.amount, "#0.00"));
+}
+
+TEST_P(StockCountWindowsTest, ExpiredWindowFromTheMenuDoesNotSearch)
+{
+    addBatch(1, 1, "FEB", 6);
+    db.exec("UPDATE tblStock SET Expiry = ?", {QDate(2025, 4, 30)});
+    auto* e = open<frmSubWindowExpiry>("frmSubWindowExpiry");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->lsvGlobalList->rowCount(), 0);
+    db.exec("UPDATE tblLedger SET MnfIds = '3,x' WHERE LID = 101");
+    e->setSupplier("GEN SUPP", 101);
+    EXPECT_EQ(prompts->last(), "The manufacturer list of this supplier is not valid");
+    db.exec("UPDATE tblLedger SET MnfIds = '' WHERE LID = 101");
+    e->setSupplier("GEN SUPPLIER", 101);
+    EXPECT_EQ(prompts->last(), "Please select the manufacturers for this supplier");
+}
+
+} // namespace
