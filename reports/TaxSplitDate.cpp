@@ -73,12 +73,14 @@ void closeRegister(ReportGrid& g, const Running& run, int firstTotal, int firstW
 {
     DrawLineOnGrid(g, g.lastRow(), ruleFrom);
     const int t = g.addRow();
-    for (int c = firstWidth; c < g.cols(); ++c) {
-        if (g.text(0, c).isEmpty()) {
-            g.setColWidth(c, 0);
-            continue;
+    for (int c = std::min(firstTotal, firstWidth); c < g.cols(); ++c) {
+        if (c >= firstWidth) {
+            if (g.text(0, c).isEmpty()) {
+                g.setColWidth(c, 0);
+                continue;
+            }
+            if (share > 0) g.setColShare(c, share);
         }
-        if (share > 0) g.setColShare(c, share);
         if (c >= firstTotal && run.v[c]) g.setText(t, c, fixed2(*run.v[c]));
     }
     DrawLineOnGrid(g, g.addRow(), ruleFrom);

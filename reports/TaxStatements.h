@@ -66,4 +66,30 @@ struct PurchaseTaxArgs {
 };
 void PurchaseTaxStatement(ReportState& s, const PurchaseTaxArgs& a);
 
+// Party-wise tax statement: per party its bills with medicine and
+// non-medicine values, the non-medicine lines' taxable value and tax per rate,
+// total tax and bill amount; a total per party and a grand total.
+struct CustomerTaxArgs {
+    QDate from, to;
+    Filter taxMode;           // Filter::taxMode (sales)
+    Filter kinds;             // Filter::salesKinds (sales only)
+    Filter party;             // Filter::party
+    bool summary = false;     // bill rows folded away
+    bool purchase = false;    // suppliers and their purchase bills
+    QString caption;
+    Filter gstType;           // Filter::gstType (the purchase selector's list)
+};
+void CustomerTax(ReportState& s, const CustomerTaxArgs& a);
+
+// Date-wise tax split of one item category by the lines' tax percentage.
+struct CategorySplitArgs {
+    QDate from, to;
+    Filter kinds;             // Filter::salesKinds (sales only)
+    Filter taxMode;
+    bool purchase = false;
+    Filter category;          // Filter::category
+    QString caption;
+};
+void FillTaxSplitCategoryWise(ReportState& s, const CategorySplitArgs& a);
+
 } // namespace reports
