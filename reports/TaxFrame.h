@@ -76,4 +76,5 @@ void fillGroup(ReportGrid& g, Running& run, int r, int c, double rate, const Lin
 // heading hidden, the others given `share` of the width (0: unchanged), rule.
 void closeRegister(ReportGrid& g, const Running& run, int firstTotal, int firstWidth, double share, int ruleFrom);
 double shareOf(int cols);
+extern const double kMinAmountTwips;   // the narrowest amount column of a register
 } // namespace reports::frame

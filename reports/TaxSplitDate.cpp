@@ -2,6 +2,8 @@
 // purchases, optionally for one item category.
 
 #include "core/Numbers.h"
+
+#include <cmath>
 #include "core/db/Dialect.h"
 #include "core/ui/Prompt.h"
 #include "reports/TaxFrame.h"
@@ -79,7 +81,9 @@ void closeRegister(ReportGrid& g, const Running& run, int firstTotal, int firstW
                 g.setColWidth(c, 0);
                 continue;
             }
-            if (share > 0) g.setColShare(c, share);
+            // A share of a wide register's grid is narrower than an amount: keep
+            // a column wide enough to read "1234567.00".
+            if (share > 0) g.setColWidth(c, std::max(std::round(g.width() * share), kMinAmountTwips));
         }
         if (c >= firstTotal && run.v[c]) g.setText(t, c, fixed2(*run.v[c]));
     }
@@ -87,6 +91,8 @@ void closeRegister(ReportGrid& g, const Running& run, int firstTotal, int firstW
 }
 
 double shareOf(int cols) { return Numbers::Round(1.0 / cols, 2); }
+
+const double kMinAmountTwips = 1200;
 
 } // namespace frame
 

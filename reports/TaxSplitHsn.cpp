@@ -2,6 +2,8 @@
 // summary of taxable value and tax per code (or per item).
 
 #include "core/db/Dialect.h"
+
+#include <cmath>
 #include "reports/TaxFrame.h"
 #include "reports/TaxStatements.h"
 
@@ -124,7 +126,7 @@ void FillTaxSplitHSNCODE(ReportState& s, const HsnArgs& a)
             g.setColWidth(c, 0);
             continue;
         }
-        g.setColShare(c, share);
+        g.setColWidth(c, std::max(std::round(g.width() * share), kMinAmountTwips));
         if (run.v[c]) g.setText(t, c, amt(*run.v[c]));
     }
     DrawLineOnGrid(g, g.addRow(), 1);
@@ -176,7 +178,7 @@ void FillTaxSplitHSNCODESummary(ReportState& s, const HsnArgs& a)
     const double share = shareOf(g.cols());
     for (int c = 3; c < g.cols(); ++c) {
         if (g.text(0, c).trimmed().isEmpty()) g.setColWidth(c, 0);
-        else g.setColShare(c, share);
+        else g.setColWidth(c, std::max(std::round(g.width() * share), kMinAmountTwips));
         if (run.v[c]) g.setText(t, c, amt(*run.v[c]));
     }
     DrawLineOnGrid(g, g.addRow(), 1);
