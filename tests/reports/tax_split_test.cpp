@@ -143,8 +143,11 @@ TEST_P(TaxSplitTest, InvoiceWiseAddsTheInterStateLinesToTheGroup)
     EXPECT_EQ(g.text(2, 1), "S3");
     const int totals = rowOf(g, 1, ruleText()) + 1;
     ASSERT_EQ(totals, 4);
-    for (int c = 5; c < g.cols(); ++c)
-        if (!g.text(0, c).isEmpty()) EXPECT_DOUBLE_EQ(reportwindow::val(g.text(totals, c)), columnSum(g, c)) << c;
+    for (int c = 5; c < g.cols(); ++c) {
+        if (!g.text(0, c).isEmpty()) {
+            EXPECT_DOUBLE_EQ(reportwindow::val(g.text(totals, c)), columnSum(g, c)) << c;
+        }
+    }
     EXPECT_EQ(g.text(totals, 4), "");
     EXPECT_EQ(g.text(totals, 5), "37.20");
 }
