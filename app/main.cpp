@@ -6,6 +6,7 @@
 #include "printing/Register.h"
 #include "purchase/Register.h"
 #include "reportwindow/Register.h"
+#include "reports/Register.h"
 #include "sales/Register.h"
 #include "stock/Register.h"
 #include "vouchers/Register.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     stock::registerWindows();
     vouchers::registerWindows();
     reportwindow::registerWindows();
+    reports::registerWindows();
     company::registerWindows();
     return mdlMain::Main();
 }

@@ -1,0 +1,7 @@
+#include "reports/Register.h"
+
+namespace reports {
+
+void registerWindows() {}
+
+} // namespace reports
