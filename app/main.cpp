@@ -6,6 +6,7 @@
 #include "printing/Register.h"
 #include "purchase/Register.h"
 #include "reportwindow/Register.h"
+#include "returns/Register.h"
 #include "sales/Register.h"
 #include "stock/Register.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     purchase::registerWindows();
     stock::registerWindows();
     reportwindow::registerWindows();
+    returns::registerWindows();
     company::registerWindows();
     return mdlMain::Main();
 }
