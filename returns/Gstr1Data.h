@@ -3,6 +3,7 @@
 // per document and rate, as loaded once by Gstr1 and shared by its tables.
 
 #include "core/GstRules.h"
+#include "core/db/Dialect.h"
 #include "returns/GstTexts.h"
 #include "returns/Gstr1.h"
 
