@@ -288,6 +288,16 @@ QString ReturnWindow::cmdExport_Click()
 void ReturnWindow::openDownloadPage() { ui::openUrl(QUrl(kDownloadUrl)); }
 void ReturnWindow::openLoginPage() { ui::openUrl(QUrl(kLoginUrl)); }
 
+void ReturnWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the window from any control that leaves the key to it.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool ReturnWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == cboVchtype) {

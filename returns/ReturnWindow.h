@@ -11,6 +11,7 @@
 #include <QVector>
 #include <QWidget>
 
+class QKeyEvent;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -64,6 +65,7 @@ protected:
     // Builds the controls; derived windows call it from their constructor.
     void buildForm(const QString& caption);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showSections(const QVector<Section>& sections);

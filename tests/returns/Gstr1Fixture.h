@@ -66,9 +66,9 @@ protected:
                 "StateID, BillType, PARTYGSTIN, Portcode, ShippingBillNo, ShippingBillDate) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {id, "S" + QString::number(id), date, kind, party, amount >= 0 ? amount : total, cancelled, gstType,
-                 state, billType, party == kRegistered ? gstin : QString(), billType.startsWith("Export") ? "INCOK4" : "",
-                 billType.startsWith("Export") ? "SB" + QString::number(id) : "",
-                 billType.startsWith("Export") ? "07/Aug/24" : ""});
+                 state, billType, party == kRegistered ? gstin : QString(), billType.startsWith("Export", Qt::CaseInsensitive) ? "INCOK4" : "",
+                 billType.startsWith("Export", Qt::CaseInsensitive) ? "SB" + QString::number(id) : "",
+                 billType.startsWith("Export", Qt::CaseInsensitive) ? "07/Aug/24" : ""});
         int sl = 1;
         for (const Line& l : lines) {
             const double t = tax(l);

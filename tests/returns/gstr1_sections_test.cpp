@@ -151,7 +151,9 @@ TEST_P(Gstr1Test, TheTickedKindsDecide)
     // An estimate is never a supply, even when asked for.
     const QVector<Section> est = run(request({"Estimate"}));
     for (const Section& s : est)
-        if (s.name != "docs") EXPECT_TRUE(s.rows.isEmpty()) << s.name.toStdString();
+        if (s.name != "docs") {
+            EXPECT_TRUE(s.rows.isEmpty()) << s.name.toStdString();
+        }
 }
 
 TEST_P(Gstr1Test, TheKindListLeavesOutEstimates)

@@ -95,7 +95,9 @@ TEST(Gstr1WorkbookRows, StopsAtTheRowLimit)
     QTemporaryDir dir;
     Section s;
     s.name = "hsn";
-    s.columns = {returns::Column{"HSN"}};
+    returns::Column hsn;
+    hsn.heading = "HSN";
+    s.columns = {hsn};
     for (int i = 0; i < 65010; ++i) s.rows << QStringList{QString::number(1000 + i)};
     const QString path = dir.filePath("big.xlsx");
     ASSERT_TRUE(returns::ExportToGovtTemplate({s}, path).written);
