@@ -53,7 +53,7 @@ Section b2b()
                 {text("GSTIN/UIN of Recipient", 2400, Total::Count, "No. of Recipients"),
                  text("Receiver Name", 3000), text("Invoice Number", 1500, Total::Count, "No. of Invoices"),
                  text("Invoice date"), number("Invoice Value", Total::PerDocument), text("Place Of Supply", 2200),
-                 text("Reverse Charge", 1200), text(kApplicable, 1200), text("Invoice Type", 2800),
+                 text("Reverse Charge", 1700), text(kApplicable, 2700), text("Invoice Type", 2800),
                  text("E-Commerce GSTIN", 2400), number("Rate", Total::None, 900),
                  number("Taxable Value", Total::Sum), number("Cess Amount", Total::Sum)},
                 2);
@@ -63,7 +63,7 @@ Section b2cl()
 {
     return make("b2cl", "msgb2cl",
                 {text("Invoice Number", 1500, Total::Count, "No. of Invoices"), text("Invoice date"),
-                 number("Invoice Value", Total::PerDocument), text("Place Of Supply", 2200), text(kApplicable, 1200),
+                 number("Invoice Value", Total::PerDocument), text("Place Of Supply", 2200), text(kApplicable, 2700),
                  number("Rate", Total::None, 900), number("Taxable Value", Total::Sum),
                  number("Cess Amount", Total::Sum), text("E-Commerce GSTIN", 2400)},
                 0);
@@ -72,7 +72,7 @@ Section b2cl()
 Section b2cs()
 {
     return make("b2cs", "msgb2cs",
-                {text("Type", 900), text("Place Of Supply", 2200), text(kApplicable, 1200),
+                {text("Type", 900), text("Place Of Supply", 2200), text(kApplicable, 2700),
                  number("Rate", Total::None, 900), number("Taxable Value", Total::Sum),
                  number("Cess Amount", Total::Sum), text("E-Commerce GSTIN", 2400)});
 }
@@ -82,9 +82,9 @@ Section cdnr()
     return make("cdnr", "msgcdnr",
                 {text("GSTIN/UIN of Recipient", 2400, Total::Count, "No. of Recipients"),
                  text("Receiver Name", 3000), text("Note Number", 1500, Total::Count, "No. of Notes"),
-                 text("Note Date"), text("Note Type", 900), text("Place Of Supply", 2200),
-                 text("Reverse Charge", 1200), text("Note Supply Type", 2800),
-                 number("Note Value", Total::PerDocument), text(kApplicable, 1200),
+                 text("Note Date"), text("Note Type", 1300), text("Place Of Supply", 2200),
+                 text("Reverse Charge", 1700), text("Note Supply Type", 2800),
+                 number("Note Value", Total::PerDocument), text(kApplicable, 2700),
                  number("Rate", Total::None, 900), number("Taxable Value", Total::Sum),
                  number("Cess Amount", Total::Sum)},
                 2);
@@ -93,9 +93,9 @@ Section cdnr()
 Section cdnur()
 {
     return make("cdnur", "msgcdnur",
-                {text("UR Type", 1100), text("Note Number", 1500, Total::Count, "No. of Notes"), text("Note Date"),
-                 text("Note Type", 900), text("Place Of Supply", 2200), number("Note Value", Total::PerDocument),
-                 text(kApplicable, 1200), number("Rate", Total::None, 900), number("Taxable Value", Total::Sum),
+                {text("UR Type", 1300), text("Note Number", 1500, Total::Count, "No. of Notes"), text("Note Date"),
+                 text("Note Type", 1300), text("Place Of Supply", 2200), number("Note Value", Total::PerDocument),
+                 text(kApplicable, 2700), number("Rate", Total::None, 900), number("Taxable Value", Total::Sum),
                  number("Cess Amount", Total::Sum)},
                 1);
 }
@@ -103,9 +103,9 @@ Section cdnur()
 Section exp()
 {
     return make("exp", "msgexp",
-                {text("Export Type", 1100), text("Invoice Number", 1500, Total::Count, "No. of Invoices"),
+                {text("Export Type", 1500), text("Invoice Number", 1500, Total::Count, "No. of Invoices"),
                  text("Invoice date"), number("Invoice Value", Total::PerDocument), text("Port Code", 1100),
-                 text("Shipping Bill Number", 1800), text("Shipping Bill Date", 1600),
+                 text("Shipping Bill Number", 2300), text("Shipping Bill Date", 2100),
                  number("Rate", Total::None, 900), number("Taxable Value", Total::Sum),
                  number("Cess Amount", Total::Sum)},
                 1);
@@ -117,14 +117,14 @@ Section hsn(const char* name, const char* grid)
                 {text("HSN", 1100, Total::Count, "No. of HSN"), text("Description", 1500),
                  text("UQC", 1700), number("Total Quantity"), number("Total Value", Total::Sum),
                  number("Rate", Total::None, 900), number("Taxable Value", Total::Sum),
-                 number("Integrated Tax Amount", Total::Sum, 1800), number("Central Tax Amount", Total::Sum, 1800),
-                 number("State/UT Tax Amount", Total::Sum, 1800), number("Cess Amount", Total::Sum)});
+                 number("Integrated Tax Amount", Total::Sum, 2400), number("Central Tax Amount", Total::Sum, 2400),
+                 number("State/UT Tax Amount", Total::Sum, 2400), number("Cess Amount", Total::Sum)});
 }
 
 Section docs()
 {
     return make("docs", "msgdocs",
-                {text("Nature of Document", 3200), text("Sr. No. From"), text("Sr. No. To"),
+                {text("Nature of Document", 3200), text("Sr. No. From", 1700), text("Sr. No. To", 1700),
                  count("Total Number"), count("Cancelled")});
 }
 

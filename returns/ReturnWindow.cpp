@@ -94,7 +94,7 @@ void ReturnWindow::buildForm(const QString& caption)
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);
     v->addWidget(sstMain, 1);
-    resize(1000, 560);
+    resize(1180, 600);
 
     setTabOrder(dtpFrom, dtpTo);
     setTabOrder(dtpTo, cboVchtype);
