@@ -107,6 +107,12 @@ void Gstr1::loadBills()
         b.taxable = toPaise(db::toDouble(q.value(16)));
         b.cess = toPaise(db::toDouble(q.value(17)));
         b.tax = toPaise(db::toDouble(q.value(18)));
+        if (d->classOf(b) == BillClass::B2CS) {
+            auto& v = d->smallBills[{isECommerce(b.billType) ? 0 : 1, b.place, b.rate}];
+            v.first += b.taxable;
+            v.second += b.cess;
+            continue;
+        }
         d->bills.push_back(std::move(b));
     }
 }

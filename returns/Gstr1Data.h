@@ -8,6 +8,8 @@
 #include "returns/Gstr1.h"
 
 #include <QDate>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace returns {
@@ -89,7 +91,11 @@ struct Gstr1::Data {
     bool withNotes = false;
     QStringList billKinds;
     bool billsLoaded = false, notesLoaded = false;
+    // Bills listed row by row (b2b, b2cl, exp); the small supplies to
+    // unregistered buyers are summed as they are read: type ("E" 0, "OE" 1),
+    // place of supply, rate -> taxable value and cess, paise.
     std::vector<DocRate> bills, notes;
+    std::map<std::tuple<int, QString, qint64>, std::pair<qint64, qint64>> smallBills;
 
     BillClass classOf(const DocRate& b) const
     {

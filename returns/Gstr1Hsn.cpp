@@ -56,18 +56,24 @@ QVector<Section> Gstr1::hsn()
     return guardedSection(first, [&] {
         std::map<HsnKey, HsnSums> sums;
         const QString dp = d->dateParam();
+        // Summed by item first (a whole number), then named by the item's code
+        // and unit: far quicker than grouping the lines by those texts.
         const QString sums6 =
-            "SUM(COALESCE(si.iTaxableAmt, 0)), SUM(COALESCE(si.IGSTTaxAmt, 0)), SUM(COALESCE(si.CGSTTaxAmt, 0)), "
-            "SUM(COALESCE(si.SGSTTaxAmt, 0)), SUM(COALESCE(si.Icessamt, 0)) ";
+            "SUM(COALESCE(si.iTaxableAmt, 0)) AS Taxable, SUM(COALESCE(si.IGSTTaxAmt, 0)) AS IGST, "
+            "SUM(COALESCE(si.CGSTTaxAmt, 0)) AS CGST, SUM(COALESCE(si.SGSTTaxAmt, 0)) AS SGST, "
+            "SUM(COALESCE(si.Icessamt, 0)) AS Cess ";
+        const QString outer = "SELECT g.GSTType, i.HSNCODE, i.Unit, g.Rate, g.Qty, g.Taxable, g.IGST, g.CGST, g.SGST, "
+                              "g.Cess FROM (";
+        const QString byItem = ") g LEFT JOIN tblItemMaster i ON i.ItemID = g.ItemID";
         if (!d->billKinds.isEmpty()) {
             const QString sql =
-                "SELECT s.GSTType, i.HSNCODE, i.Unit, " + rateExpr() + ", SUM(si.Qty), " + sums6 +
+                outer + "SELECT s.GSTType AS GSTType, si.ItemId AS ItemID, " + rateExpr() + " AS Rate, "
+                "SUM(si.Qty) AS Qty, " + sums6 +
                 "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
-                "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemId "
                 "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND COALESCE(s.Cancelled, 0) = 0 AND si.Qty > 0 "
                 "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
                 "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") "
-                "GROUP BY s.GSTType, i.HSNCODE, i.Unit, " + rateExpr();
+                "GROUP BY s.GSTType, si.ItemId, " + rateExpr() + byItem;
             db::Params p{d->req.from, d->req.to};
             for (const QString& k : d->billKinds) p << k;
             for (const QString& k : kReturnKinds) p << k;
@@ -77,13 +83,12 @@ QVector<Section> Gstr1::hsn()
         }
         if (d->withNotes) {
             const QString sql =
-                "SELECT s.GSTType, i.HSNCODE, i.Unit, " + rateExpr() + ", SUM(COALESCE(si.QtyIN, 0)), " +
-                sums6 +
+                outer + "SELECT s.GSTType AS GSTType, si.ItemID AS ItemID, " + rateExpr() + " AS Rate, "
+                "SUM(COALESCE(si.QtyIN, 0)) AS Qty, " + sums6 +
                 "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
-                "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemID "
                 "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND s.VchType IN (" +
                 placeholders(kReturnKinds.size()) + ") "
-                "GROUP BY s.GSTType, i.HSNCODE, i.Unit, " + rateExpr();
+                "GROUP BY s.GSTType, si.ItemID, " + rateExpr() + byItem;
             db::Params p{d->req.from, d->req.to};
             for (const QString& k : kReturnKinds) p << k;
             QSqlQuery q = d->db.exec(sql, p);

@@ -58,14 +58,7 @@ Section Gstr1::b2cs()
         loadNotes();
         // One row per type ("E" before "OE"), place of supply and rate; the
         // small notes to unregistered buyers take their value off that row.
-        using Key = std::tuple<int, QString, qint64>;
-        std::map<Key, std::pair<qint64, qint64>> sums;
-        for (const DocRate& b : d->bills) {
-            if (d->classOf(b) != BillClass::B2CS) continue;
-            auto& v = sums[{isECommerce(b.billType) ? 0 : 1, b.place, b.rate}];
-            v.first += b.taxable;
-            v.second += b.cess;
-        }
+        auto sums = d->smallBills;
         for (const DocRate& n : d->notes) {
             if (d->classOf(n, true) != NoteClass::Small) continue;
             auto& v = sums[{isECommerce(n.billType) ? 0 : 1, n.place, n.rate}];
