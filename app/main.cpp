@@ -7,6 +7,7 @@
 #include "purchase/Register.h"
 #include "reportwindow/Register.h"
 #include "reports/Register.h"
+#include "returns/Register.h"
 #include "sales/Register.h"
 #include "stock/Register.h"
 #include "vouchers/Register.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     vouchers::registerWindows();
     reportwindow::registerWindows();
     reports::registerWindows();
+    returns::registerWindows();
     company::registerWindows();
     return mdlMain::Main();
 }

@@ -1,0 +1,86 @@
+// The GSTR-1 return over a generated year of a wholesaler (DataGenerator), on
+// SQLite and, when a server is configured, PostgreSQL:
+//   Gstr1ShowMonth   every table of one month (Show)
+//   Gstr1ShowYear    every table of the year
+//   Gstr1ExportYear  the year's tables written into the offline tool's workbook
+// The memory counter is the process's peak resident size after the run.
+
+#include "BenchSupport.h"
+#include "DataGenerator.h"
+
+#include "returns/GovtWorkbook.h"
+#include "returns/Gstr1.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+double peakMegabytes()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+returns::Gstr1Request requestFor(const bench::GenSizes& sizes, bool year)
+{
+    returns::Gstr1Request r;
+    r.from = year ? sizes.yearStart : sizes.yearStart.addMonths(6);
+    r.to = year ? sizes.yearEnd() : r.from.addMonths(1).addDays(-1);
+    r.kinds = {"Sales", "SalesCash", "SalesCredit", "PettySales", "Sales Return"};
+    r.companyState = 32;
+    return r;
+}
+
+qint64 rowsOf(const QVector<returns::Section>& sections)
+{
+    qint64 n = 0;
+    for (const returns::Section& s : sections) n += s.rows.size();
+    return n;
+}
+
+void BM_Gstr1Show(benchmark::State& state, db::Engine engine, bool year)
+{
+    const bench::OpenedDb* o = bench::openedDatabase(state, engine);
+    if (!o) return;
+    const returns::Gstr1Request r = requestFor(o->sizes, year);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const QVector<returns::Section> s = returns::Gstr1(o->db, r).sections();
+        rows = rowsOf(s);
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+void BM_Gstr1ExportYear(benchmark::State& state, db::Engine engine)
+{
+    const bench::OpenedDb* o = bench::openedDatabase(state, engine);
+    if (!o) return;
+    const QVector<returns::Section> s = returns::Gstr1(o->db, requestFor(o->sizes, true)).sections();
+    QTemporaryDir dir;
+    bench::ConsolePrompter console(true);
+    ui::setPrompter(&console);
+    for (auto _ : state) {
+        const returns::ExportResult e = returns::ExportToGovtTemplate(s, dir.filePath("GSTR1.xlsx"));
+        if (!e.written) state.SkipWithError(qPrintable(e.error));
+    }
+    ui::setPrompter(nullptr);
+    state.counters["rows"] = double(rowsOf(s));
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+const auto kSQLite = db::Engine::SQLite;
+const auto kPg = db::Engine::PostgreSQL;
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_Gstr1Show, MonthSQLite, kSQLite, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Gstr1Show, MonthPostgreSQL, kPg, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Gstr1Show, YearSQLite, kSQLite, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Gstr1Show, YearPostgreSQL, kPg, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Gstr1ExportYear, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Gstr1ExportYear, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,37 @@
+#pragma once
+// The offline tool's words for what the documents store: units as UQC codes,
+// the kind of supply, export types, dates.
+
+#include <QDate>
+#include <QString>
+
+namespace returns {
+
+// A unit of the item catalogue as the tool's unit quantity code: "NOS-NUMBERS",
+// "BTL-BOTTLES", "BOX-BOX", "TBS-TABLETS" ...; an empty unit "NOS-NUMBERS",
+// a unit the tool has no code for "OTH-OTHERS".
+QString uqcFor(const QString& unit);
+
+// The bill type as stored ("Regular Sales" when missing), upper-cased.
+QString billTypeKey(const QString& stored);
+// An export bill type ("Export With pay", "Export Withpout Pay", "EXPORT" ...).
+bool isExportType(const QString& billTypeKey);
+bool isECommerce(const QString& billTypeKey);
+// "Regular B2B"; "SEZ supplies with payment" / "SEZ supplies without payment"
+// by the tax of the row; "Deemed Exp".
+QString supplyType(const QString& billTypeKey, bool taxed);
+
+// "32-Kerala"; empty when the state is not known.
+QString placeOfSupply(const QString& stateCode, const QString& state);
+
+// The tool's date form "dd-MMM-yyyy"; empty for an invalid date.
+QString toolDate(const QDate& d);
+// A date kept as text by the documents ("05/Aug/24", "2024-08-05", ...):
+// the tool's form, or the text itself when it is no date.
+QString toolDateText(const QString& stored);
+
+// The hsn tables: one ("hsn") for a return period ending before 1 May 2025,
+// then two ("hsn(b2b)" and "hsn(b2c)").
+bool splitHsn(const QDate& periodEnd);
+
+} // namespace returns

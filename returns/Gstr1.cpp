@@ -1,0 +1,165 @@
+#include "returns/Gstr1Data.h"
+
+#include "core/Dates.h"
+
+#include "core/GstRules.h"
+#include "core/db/Dialect.h"
+#include "returns/GstTexts.h"
+#include "returns/Gstr1Layout.h"
+
+#include <QMap>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace returns {
+
+using namespace detail;
+
+SectionError::SectionError(const QString& section, const QString& text)
+    : std::runtime_error(text.toStdString()), m_section(section), m_text(text)
+{
+}
+
+Gstr1::Gstr1(const db::Database& db, const Gstr1Request& request) : d(std::make_unique<Data>())
+{
+    d->db = db;
+    d->req = request;
+    for (const QString& k : request.kinds) {
+        if (k.trimmed().isEmpty()) continue;
+        if (isReturnKind(k)) d->withNotes = true;
+        else if (k.trimmed().compare(kEstimate, Qt::CaseInsensitive) != 0) d->billKinds << k.trimmed();
+    }
+}
+
+Gstr1::~Gstr1() = default;
+
+QStringList Gstr1::offeredKinds(const db::Database& db)
+{
+    QStringList kinds;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT DISTINCT VchType FROM tblSales WHERE VchType IS NOT NULL "
+                                                   "ORDER BY VchType"))) {
+        const QString k = db::toText(r[0]).trimmed();
+        if (k.isEmpty() || k.compare(kEstimate, Qt::CaseInsensitive) == 0 || isReturnKind(k)) continue;
+        if (!kinds.contains(k, Qt::CaseInsensitive)) kinds << k;
+    }
+    kinds << QString::fromLatin1(kSalesReturn);
+    return kinds;
+}
+
+QVector<Section> Gstr1::layout(const QDate& to)
+{
+    QVector<Section> s{gstr1::b2b(), gstr1::b2cl(), gstr1::b2cs(), gstr1::cdnr(), gstr1::cdnur(), gstr1::exp()};
+    if (splitHsn(to)) {
+        s << gstr1::hsn("hsn(b2b)", "msghsn") << gstr1::hsn("hsn(b2c)", "msghsnb2c");
+    } else {
+        s << gstr1::hsn("hsn", "msghsn");
+    }
+    s << gstr1::docs();
+    return s;
+}
+
+void Gstr1::loadBills()
+{
+    if (d->billsLoaded) return;
+    d->billsLoaded = true;
+    if (d->billKinds.isEmpty()) return;
+    const QString dp = d->dateParam();
+    const QString sql =
+        "SELECT s.InvId, s.InvNo, s.InvDate, s.BillAmt, s.StateID, st.StateCode, st.State, "
+        "COALESCE(s.BillType, 'Regular Sales') AS BillType, s.GSTType, s.PARTYGSTIN, l.Fax, l.LName, "
+        "s.Portcode, s.ShippingBillNo, s.ShippingBillDate, g.Rate, g.Taxable, g.Cess, g.Tax "
+        "FROM (SELECT si.InvID AS InvID, " + rateExpr() + " AS Rate, SUM(COALESCE(si.iTaxableAmt, 0)) AS Taxable, "
+        "SUM(COALESCE(si.Icessamt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "
+        "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
+        "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND COALESCE(s.Cancelled, 0) = 0 "
+        "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
+        "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") "
+        "GROUP BY si.InvID, " + rateExpr() + ") g "
+        "JOIN tblSales s ON s.InvId = g.InvID "
+        "LEFT JOIN tblStates st ON st.StateId = s.StateID "
+        "LEFT JOIN tblLedger l ON l.LID = s.LedgerId "
+        "ORDER BY s.InvDate, s.InvId, g.Rate";
+    db::Params p{d->req.from, d->req.to};
+    for (const QString& k : d->billKinds) p << k;
+    for (const QString& k : kReturnKinds) p << k;
+    p << kEstimate;
+    QSqlQuery q = d->db.exec(sql, p);
+    while (q.next()) {
+        DocRate b;
+        b.id = db::toInt(q.value(0));
+        b.no = db::toText(q.value(1)).trimmed();
+        b.date = db::toDate(q.value(2));
+        b.value = toPaise(db::toDouble(q.value(3)));
+        b.stateId = int(db::toInt(q.value(4)));
+        b.place = placeOfSupply(db::toText(q.value(5)), db::toText(q.value(6)));
+        b.billType = billTypeKey(db::toText(q.value(7)));
+        b.gstType = db::toText(q.value(8));
+        const QString billGstin = db::toText(q.value(9)).trimmed();
+        b.gstin = registered(billGstin) ? billGstin : db::toText(q.value(10)).trimmed();
+        b.name = db::toText(q.value(11)).trimmed();
+        b.port = db::toText(q.value(12)).trimmed();
+        b.shippingNo = db::toText(q.value(13)).trimmed();
+        b.shippingDate = toolDateText(db::toText(q.value(14)));
+        b.rate = rateKey(db::toDouble(q.value(15)));
+        b.taxable = toPaise(db::toDouble(q.value(16)));
+        b.cess = toPaise(db::toDouble(q.value(17)));
+        b.tax = toPaise(db::toDouble(q.value(18)));
+        if (d->classOf(b) == BillClass::B2CS) {
+            auto& v = d->smallBills[{isECommerce(b.billType) ? 0 : 1, b.place, b.rate}];
+            v.first += b.taxable;
+            v.second += b.cess;
+            continue;
+        }
+        d->bills.push_back(std::move(b));
+    }
+}
+
+void Gstr1::loadNotes()
+{
+    if (d->notesLoaded) return;
+    d->notesLoaded = true;
+    if (!d->withNotes) return;
+    const QString dp = d->dateParam();
+    const QString sql =
+        "SELECT s.VchID, s.VchNo, s.VchDate, s.Amount, s.StateID, st.StateCode, st.State, "
+        "COALESCE(s.BillType, 'Regular Sales') AS BillType, s.GSTType, s.PARTYGSTIN, l.LName, "
+        "s.RetInvValue, s.RetInvDate, g.Rate, g.Taxable, g.Cess, g.Tax "
+        "FROM (SELECT si.VchID AS VchID, " + rateExpr() + " AS Rate, SUM(COALESCE(si.ItaxableAmt, 0)) AS Taxable, "
+        "SUM(COALESCE(si.IcessAmt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "
+        "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
+        "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND s.VchType IN (" + placeholders(kReturnKinds.size()) + ") "
+        "GROUP BY si.VchID, " + rateExpr() + ") g "
+        "JOIN tblStockJournal s ON s.VchID = g.VchID "
+        "LEFT JOIN tblStates st ON st.StateId = s.StateID "
+        "LEFT JOIN tblLedger l ON l.LID = s.LedgerID "
+        "ORDER BY s.VchDate, s.VchID, g.Rate";
+    db::Params p{d->req.from, d->req.to};
+    for (const QString& k : kReturnKinds) p << k;
+    QSqlQuery q = d->db.exec(sql, p);
+    while (q.next()) {
+        DocRate n;
+        n.id = db::toInt(q.value(0));
+        n.no = db::toText(q.value(1)).trimmed();
+        n.date = db::toDate(q.value(2));
+        n.value = toPaise(db::toDouble(q.value(3)));
+        n.stateId = int(db::toInt(q.value(4)));
+        n.place = placeOfSupply(db::toText(q.value(5)), db::toText(q.value(6)));
+        n.billType = billTypeKey(db::toText(q.value(7)));
+        n.gstType = db::toText(q.value(8));
+        n.gstin = db::toText(q.value(9)).trimmed();   // NULL reads as empty
+        n.name = db::toText(q.value(10)).trimmed();
+        n.retValue = toPaise(db::toDouble(q.value(11)));
+        const QString retDate = db::toText(q.value(12)).trimmed();
+        n.retDate = retDate.isEmpty() ? QDate() : Dates::parse(retDate);
+        n.rate = rateKey(db::toDouble(q.value(13)));
+        n.taxable = toPaise(db::toDouble(q.value(14)));
+        n.cess = toPaise(db::toDouble(q.value(15)));
+        n.tax = toPaise(db::toDouble(q.value(16)));
+        d->notes.push_back(std::move(n));
+    }
+}
+
+} // namespace returns

@@ -1,0 +1,164 @@
+// The hsn tables (sales lines by HSN code, unit and rate, less the returned
+// lines) and the docs table (the documents issued in the period).
+
+#include "returns/Gstr1Data.h"
+
+#include "core/db/Dialect.h"
+#include "returns/Gstr1Layout.h"
+
+#include <map>
+#include <tuple>
+
+namespace returns {
+
+using namespace detail;
+
+namespace {
+
+struct HsnSums {
+    double qty = 0;
+    qint64 taxable = 0, igst = 0, cgst = 0, sgst = 0, cess = 0;
+};
+
+// b2b flag (when the table is split), HSN code, UQC, rate.
+using HsnKey = std::tuple<int, QString, QString, qint64>;
+
+void addRows(std::map<HsnKey, HsnSums>& sums, QSqlQuery& q, int sign, bool split)
+{
+    // GSTType, HSNCODE, Unit, Rate, Qty, Taxable, IGST, CGST, SGST, Cess
+    while (q.next()) {
+        const int b2b = split && isB2bType(db::toText(q.value(0))) ? 0 : 1;
+        HsnSums& s = sums[{split ? b2b : 0, db::toText(q.value(1)).trimmed(), uqcFor(db::toText(q.value(2))),
+                           rateKey(db::toDouble(q.value(3)))}];
+        s.qty += sign * db::toDouble(q.value(4));
+        s.taxable += sign * toPaise(db::toDouble(q.value(5)));
+        s.igst += sign * toPaise(db::toDouble(q.value(6)));
+        s.cgst += sign * toPaise(db::toDouble(q.value(7)));
+        s.sgst += sign * toPaise(db::toDouble(q.value(8)));
+        s.cess += sign * toPaise(db::toDouble(q.value(9)));
+    }
+}
+
+QString quantityText(double qty)
+{
+    // Quantities keep up to three decimals; most are whole numbers.
+    const qint64 thousandths = qint64(std::llround(qty * 1000.0));
+    if (thousandths % 10 == 0) return paiseText(thousandths / 10);
+    return QString::number(double(thousandths) / 1000.0, 'f', 3);
+}
+
+} // namespace
+
+QVector<Section> Gstr1::hsn()
+{
+    const bool split = splitHsn(d->req.to);
+    const QString first = split ? QStringLiteral("hsn(b2b)") : QStringLiteral("hsn");
+    return guardedSection(first, [&] {
+        std::map<HsnKey, HsnSums> sums;
+        const QString dp = d->dateParam();
+        // Summed by item first (a whole number), then named by the item's code
+        // and unit: far quicker than grouping the lines by those texts.
+        const QString sums6 =
+            "SUM(COALESCE(si.iTaxableAmt, 0)) AS Taxable, SUM(COALESCE(si.IGSTTaxAmt, 0)) AS IGST, "
+            "SUM(COALESCE(si.CGSTTaxAmt, 0)) AS CGST, SUM(COALESCE(si.SGSTTaxAmt, 0)) AS SGST, "
+            "SUM(COALESCE(si.Icessamt, 0)) AS Cess ";
+        const QString outer = "SELECT g.GSTType, i.HSNCODE, i.Unit, g.Rate, g.Qty, g.Taxable, g.IGST, g.CGST, g.SGST, "
+                              "g.Cess FROM (";
+        const QString byItem = ") g LEFT JOIN tblItemMaster i ON i.ItemID = g.ItemID";
+        if (!d->billKinds.isEmpty()) {
+            const QString sql =
+                outer + "SELECT s.GSTType AS GSTType, si.ItemId AS ItemID, " + rateExpr() + " AS Rate, "
+                "SUM(si.Qty) AS Qty, " + sums6 +
+                "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
+                "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND COALESCE(s.Cancelled, 0) = 0 AND si.Qty > 0 "
+                "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
+                "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") "
+                "GROUP BY s.GSTType, si.ItemId, " + rateExpr() + byItem;
+            db::Params p{d->req.from, d->req.to};
+            for (const QString& k : d->billKinds) p << k;
+            for (const QString& k : kReturnKinds) p << k;
+            p << kEstimate;
+            QSqlQuery q = d->db.exec(sql, p);
+            addRows(sums, q, 1, split);
+        }
+        if (d->withNotes) {
+            const QString sql =
+                outer + "SELECT s.GSTType AS GSTType, si.ItemID AS ItemID, " + rateExpr() + " AS Rate, "
+                "SUM(COALESCE(si.QtyIN, 0)) AS Qty, " + sums6 +
+                "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
+                "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND s.VchType IN (" +
+                placeholders(kReturnKinds.size()) + ") "
+                "GROUP BY s.GSTType, si.ItemID, " + rateExpr() + byItem;
+            db::Params p{d->req.from, d->req.to};
+            for (const QString& k : kReturnKinds) p << k;
+            QSqlQuery q = d->db.exec(sql, p);
+            addRows(sums, q, -1, split);
+        }
+
+        QVector<Section> out;
+        out << gstr1::hsn(split ? "hsn(b2b)" : "hsn", "msghsn");
+        if (split) out << gstr1::hsn("hsn(b2c)", "msghsnb2c");
+        for (const auto& [key, s] : sums) {
+            Section& sec = out[std::get<0>(key)];
+            const QString& code = std::get<1>(key);
+            const qint64 value = s.taxable + s.igst + s.cgst + s.sgst + s.cess;
+            if (code.size() < d->req.hsnDigits) sec.marked << int(sec.rows.size());
+            sec.rows << QStringList{code, code, std::get<2>(key), quantityText(s.qty), paiseText(value),
+                                    paiseText(std::get<3>(key)), paiseText(s.taxable), paiseText(s.igst),
+                                    paiseText(s.cgst), paiseText(s.sgst), paiseText(s.cess)};
+        }
+        return out;
+    });
+}
+
+Section Gstr1::docs()
+{
+    return guardedSection(QStringLiteral("docs"), [&] {
+        Section s = gstr1::docs();
+        const QString dp = d->dateParam();
+        // Every sales kind but estimates, ticked or not: each kind has its own
+        // number series. First and last numbers follow the internal id.
+        const QString sql =
+            "SELECT g.VchType, g.N, g.C, a.InvNo, b.InvNo FROM (SELECT s.VchType AS VchType, COUNT(*) AS N, "
+            "SUM(CASE WHEN COALESCE(s.Cancelled, 0) <> 0 THEN 1 ELSE 0 END) AS C, MIN(s.InvId) AS Lo, "
+            "MAX(s.InvId) AS Hi FROM tblSales s WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " "
+            "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") GROUP BY s.VchType) g "
+            "LEFT JOIN tblSales a ON a.InvId = g.Lo LEFT JOIN tblSales b ON b.InvId = g.Hi ORDER BY g.VchType";
+        db::Params p{d->req.from, d->req.to};
+        for (const QString& k : kReturnKinds) p << k;
+        p << kEstimate;
+        auto row = [&s](const QString& nature, const db::Row& r) {
+            const qint64 n = db::toInt(r[1]), c = db::toInt(r[2]);
+            if (n <= 0) return;
+            s.rows << QStringList{nature, db::toText(r[3]).trimmed(), db::toText(r[4]).trimmed(), QString::number(n),
+                                  c > 0 ? QString::number(c) : QString()};
+        };
+        for (const db::Row& r : d->db.rows(sql, p)) row(QStringLiteral("Invoices for outward supply"), r);
+        if (d->withNotes) {
+            const QString notes =
+                "SELECT g.N, g.N, 0, a.VchNo, b.VchNo FROM (SELECT COUNT(*) AS N, MIN(s.VchID) AS Lo, "
+                "MAX(s.VchID) AS Hi FROM tblStockJournal s WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " "
+                "AND s.VchType IN (" + placeholders(kReturnKinds.size()) + ")) g "
+                "LEFT JOIN tblStockJournal a ON a.VchID = g.Lo LEFT JOIN tblStockJournal b ON b.VchID = g.Hi";
+            db::Params np{d->req.from, d->req.to};
+            for (const QString& k : kReturnKinds) np << k;
+            for (const db::Row& r : d->db.rows(notes, np)) row(QStringLiteral("Credit Note"), r);
+        }
+        return s;
+    });
+}
+
+QStringList Gstr1::shortHsnCodes(const QVector<Section>& sections)
+{
+    QStringList out;
+    for (const Section& s : sections) {
+        if (!s.name.startsWith(QLatin1String("hsn"))) continue;
+        for (int r : s.marked) {
+            const QString code = s.text(r, 0);
+            if (!out.contains(code)) out << code;
+        }
+    }
+    return out;
+}
+
+} // namespace returns

@@ -1,0 +1,136 @@
+// The GSTR-1 tables from the period's bills and notes (loaded by Gstr1.cpp).
+
+#include "returns/Gstr1Data.h"
+
+#include "core/GstRules.h"
+#include "returns/GstTexts.h"
+#include "returns/Gstr1Layout.h"
+
+#include <map>
+#include <tuple>
+
+namespace returns {
+
+using namespace detail;
+
+namespace {
+
+const QString kN = QStringLiteral("N");
+const QString kC = QStringLiteral("C");
+
+} // namespace
+
+Section Gstr1::b2b()
+{
+    return guardedSection("b2b,sez,de", [&] {
+        loadBills();
+        Section s = gstr1::b2b();
+        const QString ecom = d->req.ecommerceGstin.trimmed();
+        for (const DocRate& b : d->bills) {
+            if (d->classOf(b) != BillClass::B2B) continue;
+            s.rows << QStringList{b.gstin, b.name, b.no, toolDate(b.date), paiseText(b.value), b.place, kN, QString(),
+                                  supplyType(b.billType, b.tax != 0), isECommerce(b.billType) ? ecom : QString(),
+                                  paiseText(b.rate), paiseText(b.taxable), paiseText(b.cess)};
+        }
+        return s;
+    });
+}
+
+Section Gstr1::b2cl()
+{
+    return guardedSection("b2cl", [&] {
+        loadBills();
+        Section s = gstr1::b2cl();
+        const QString ecom = d->req.ecommerceGstin.trimmed();
+        for (const DocRate& b : d->bills) {
+            if (d->classOf(b) != BillClass::B2CL) continue;
+            s.rows << QStringList{b.no, toolDate(b.date), paiseText(b.value), b.place, QString(), paiseText(b.rate),
+                                  paiseText(b.taxable), paiseText(b.cess), isECommerce(b.billType) ? ecom : QString()};
+        }
+        return s;
+    });
+}
+
+Section Gstr1::b2cs()
+{
+    return guardedSection("b2cs", [&] {
+        loadBills();
+        loadNotes();
+        // One row per type ("E" before "OE"), place of supply and rate; the
+        // small notes to unregistered buyers take their value off that row.
+        auto sums = d->smallBills;
+        for (const DocRate& n : d->notes) {
+            if (d->classOf(n, true) != NoteClass::Small) continue;
+            auto& v = sums[{isECommerce(n.billType) ? 0 : 1, n.place, n.rate}];
+            v.first -= n.taxable;
+            v.second -= n.cess;
+        }
+        Section s = gstr1::b2cs();
+        const QString ecom = d->req.ecommerceGstin.trimmed();
+        for (const auto& [key, v] : sums) {
+            const bool e = std::get<0>(key) == 0;
+            s.rows << QStringList{e ? QStringLiteral("E") : QStringLiteral("OE"), std::get<1>(key), QString(),
+                                  paiseText(std::get<2>(key)), paiseText(v.first), paiseText(v.second),
+                                  e ? ecom : QString()};
+        }
+        return s;
+    });
+}
+
+Section Gstr1::exp()
+{
+    return guardedSection("exp", [&] {
+        loadBills();
+        Section s = gstr1::exp();
+        for (const DocRate& b : d->bills) {
+            if (d->classOf(b) != BillClass::Export) continue;
+            s.rows << QStringList{b.tax > 0 ? QStringLiteral("WPAY") : QStringLiteral("WOPAY"), b.no, toolDate(b.date),
+                                  paiseText(b.value), b.port, b.shippingNo, b.shippingDate, paiseText(b.rate),
+                                  paiseText(b.taxable), paiseText(b.cess)};
+        }
+        return s;
+    });
+}
+
+Section Gstr1::cdnr()
+{
+    return guardedSection("cdnr", [&] {
+        loadNotes();
+        Section s = gstr1::cdnr();
+        for (const DocRate& n : d->notes) {
+            if (d->classOf(n, true) != NoteClass::Registered) continue;
+            s.rows << QStringList{n.gstin, n.name, n.no, toolDate(n.date), kC, n.place, kN,
+                                  supplyType(n.billType, n.tax != 0), paiseText(n.value), QString(),
+                                  paiseText(n.rate), paiseText(n.taxable), paiseText(n.cess)};
+        }
+        return s;
+    });
+}
+
+Section Gstr1::cdnur()
+{
+    return guardedSection("cdnur", [&] {
+        loadNotes();
+        Section s = gstr1::cdnur();
+        for (const DocRate& n : d->notes) {
+            const NoteClass c = d->classOf(n, true);
+            QString type;
+            if (c == NoteClass::Export) type = n.tax > 0 ? QStringLiteral("EXPWP") : QStringLiteral("EXPWOP");
+            else if (c == NoteClass::UnregisteredLarge) type = QStringLiteral("B2CL");
+            else continue;
+            s.rows << QStringList{type, n.no, toolDate(n.date), kC, n.place, paiseText(n.value), QString(),
+                                  paiseText(n.rate), paiseText(n.taxable), paiseText(n.cess)};
+        }
+        return s;
+    });
+}
+
+QVector<Section> Gstr1::sections()
+{
+    QVector<Section> out{b2b(), b2cl(), b2cs(), cdnr(), cdnur(), exp()};
+    out << hsn();
+    out << docs();
+    return out;
+}
+
+} // namespace returns

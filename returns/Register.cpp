@@ -1,0 +1,19 @@
+#include "returns/Register.h"
+
+#include "core/shell/WindowRegistry.h"
+#include "returns/frmGSTReturns.h"
+
+namespace returns {
+
+void registerWindows()
+{
+    // One window: choosing the menu item again brings it forward.
+    shell::registerWindow("frmGSTReturns", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        if (auto* w = qobject_cast<frmGSTReturns*>(existing)) return w;
+        auto* w = new frmGSTReturns;
+        w->LoadWindow();
+        return w;
+    });
+}
+
+} // namespace returns

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace returns {
+// Registers the GST return windows with the shell (frmGSTReturns, opened by
+// the Reports menu's "&GST Returns" after the "GST Return" right).
+void registerWindows();
+} // namespace returns

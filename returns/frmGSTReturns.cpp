@@ -1,0 +1,30 @@
+#include "returns/frmGSTReturns.h"
+
+#include "core/Globals.h"
+#include "returns/Gstr1.h"
+
+namespace returns {
+
+frmGSTReturns::frmGSTReturns(QWidget* parent) : ReturnWindow(parent)
+{
+    setObjectName(QStringLiteral("frmGSTReturns"));
+    buildForm(QStringLiteral("GST Returns"));
+}
+
+QStringList frmGSTReturns::offeredKinds() { return Gstr1::offeredKinds(companyDb()); }
+
+QVector<Section> frmGSTReturns::layout(const QDate& to) const { return Gstr1::layout(to); }
+
+QVector<Section> frmGSTReturns::compute(const Request& request)
+{
+    Gstr1Request r;
+    r.from = request.from;
+    r.to = request.to;
+    r.kinds = request.kinds;
+    r.hsnDigits = request.hsnDigits;
+    r.companyState = gSettings().gStateCode;
+    r.ecommerceGstin = gSettings().gMyEcommerceGstin;
+    return Gstr1(companyDb(), r).sections();
+}
+
+} // namespace returns

@@ -1,0 +1,21 @@
+#pragma once
+// frmGSTReturns ("GST Returns"): the GSTR-1 return of a period, one grid per
+// table of the government's offline tool, and its workbook.
+
+#include "returns/ReturnWindow.h"
+
+namespace returns {
+
+class frmGSTReturns : public ReturnWindow {
+    Q_OBJECT
+public:
+    explicit frmGSTReturns(QWidget* parent = nullptr);
+
+protected:
+    QStringList offeredKinds() override;
+    QVector<Section> layout(const QDate& to) const override;
+    QVector<Section> compute(const Request& request) override;
+    QString filePrefix() const override { return QStringLiteral("GSTR1"); }
+};
+
+} // namespace returns

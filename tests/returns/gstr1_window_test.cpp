@@ -1,0 +1,168 @@
+// The GST Returns window as the owner uses it: from the menu, Show by
+// keyboard, the messages, the export, Esc.
+#include "Gstr1Fixture.h"
+
+#include "core/shell/MainWindow.h"
+#include "core/shell/WindowRegistry.h"
+#include "core/ui/Desktop.h"
+#include "core/ui/XlsxReader.h"
+#include "returns/Register.h"
+#include "returns/frmGSTReturns.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+class Gstr1WindowTest : public Gstr1Test {
+protected:
+    void SetUp() override
+    {
+        Gstr1Test::SetUp();
+        if (IsSkipped()) return;
+        shell::clearRegistry();
+        returns::registerWindows();
+        main = std::make_unique<frmMDIMain>(nullptr, QDate(2024, 8, 31));
+        main->resize(1200, 800);
+        main->show();
+        ui::setOpenHandler([this](const QUrl& u) {
+            opened << u.toString();
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        ui::setOpenHandler({});
+        main.reset();
+        QApplication::processEvents();
+        shell::clearRegistry();
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        Gstr1Test::TearDown();
+    }
+
+    returns::frmGSTReturns* openFromMenu()
+    {
+        main->runMenuCommand("mnuGSTReturns");
+        QApplication::processEvents();
+        return main->findChild<returns::frmGSTReturns*>("frmGSTReturns");
+    }
+    static int rows(returns::frmGSTReturns* w, const char* grid) { return w->grid(grid)->model()->rowCount(); }
+
+    std::unique_ptr<frmMDIMain> main;
+    QStringList opened;
+};
+
+TEST_P(Gstr1WindowTest, FromTheMenuShowByKeyboardAndEsc)
+{
+    fillMonth();
+    returns::frmGSTReturns* w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "GST Returns");
+    auto* kinds = w->findChild<QListWidget*>("cboVchtype");
+    ASSERT_NE(kinds, nullptr);
+    QStringList offered;
+    for (int i = 0; i < kinds->count(); ++i) {
+        offered << kinds->item(i)->text();
+        EXPECT_EQ(kinds->item(i)->checkState(), Qt::Checked);
+    }
+    EXPECT_EQ(offered, QStringList({"Sales", "Sales Return"}));
+    auto* tabs = w->findChild<QTabWidget*>("sstMain");
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
+    EXPECT_EQ(captions, QStringList({"b2b,sez,de", "b2cl", "b2cs", "cdnr", "cdnur", "exp", "hsn", "docs"}));
+
+    // The working date is the last of August: the month from the first.
+    w->setPeriod(from, to);
+    auto* show = w->findChild<QPushButton*>("cmdShowb2b");
+    show->setFocus();
+    QTest::keyClick(show, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(rows(w, "msgb2b"), 2);
+    EXPECT_EQ(rows(w, "msgb2cl"), 1);
+    EXPECT_EQ(rows(w, "msgdocs"), 2);
+    EXPECT_EQ(w->grid("msgb2b")->model()->headerData(0, Qt::Horizontal).toString(), "GSTIN/UIN of Recipient");
+    EXPECT_TRUE(show->isEnabled());
+    EXPECT_EQ(prompts->texts(), QStringList());
+
+    // The menu again brings the same window forward.
+    EXPECT_EQ(openFromMenu(), w);
+
+    QPointer<returns::frmGSTReturns> alive(w);
+    w->grid("msgb2b")->setFocus();
+    QTest::keyClick(w->grid("msgb2b"), Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+}
+
+TEST_P(Gstr1WindowTest, MessagesLeaveTheLastShowInTheGrids)
+{
+    fillMonth();
+    returns::frmGSTReturns* w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+    w->setPeriod(from, to);
+    w->cmdShow_Click();
+    ASSERT_EQ(rows(w, "msgb2cs"), 2);
+
+    // Nothing ticked.
+    w->setTickedKinds({});
+    w->cmdShow_Click();
+    EXPECT_EQ(prompts->last(), "Please choose atleast one voucher type to Show report");
+    EXPECT_EQ(rows(w, "msgb2cs"), 2);
+
+    // A table that cannot be made: its error, and every grid as before.
+    w->setTickedKinds({"Sales", "Sales Return"});
+    db.exec("ALTER TABLE tblStockJournalDetail RENAME TO tblGoneDetail");
+    w->setPeriod(QDate(2024, 7, 1), QDate(2024, 7, 31));
+    w->cmdShow_Click();
+    EXPECT_TRUE(prompts->last().contains("tblStockJournalDetail", Qt::CaseInsensitive)) << prompts->last().toStdString();
+    EXPECT_EQ(rows(w, "msgb2b"), 2);
+    EXPECT_EQ(rows(w, "msgb2cs"), 2);
+    db.exec("ALTER TABLE tblGoneDetail RENAME TO tblStockJournalDetail");
+
+    // The export writes the period that was shown, not the dates now in the boxes.
+    const QString path = w->cmdExport_Click();
+    EXPECT_TRUE(path.endsWith("GSTR1_20240801_20240831.xlsx")) << path.toStdString();
+    EXPECT_EQ(opened, QStringList({QUrl::fromLocalFile(path).toString()}));
+}
+
+TEST_P(Gstr1WindowTest, ExportOfTheSheetInFrontAndShortHsnCodes)
+{
+    fillMonth();
+    addItem(502, "300", "NOS");
+    bill(30, QDate(2024, 8, 15), kWalkIn, 32, "GSTR1 B2CS", {{5, 10, false, 0, 502, 1}});
+    returns::frmGSTReturns* w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+
+    // Before any Show there is nothing to export.
+    EXPECT_TRUE(w->cmdExport_Click().isEmpty());
+    EXPECT_EQ(prompts->last(), "There is nothing to export for this period.");
+
+    w->setPeriod(from, to);
+    w->findChild<QComboBox*>("cboHSNDigits")->setCurrentText("4");
+    w->cmdShow_Click();
+    EXPECT_EQ(prompts->last(), "These HSN codes have fewer than 4 digits: 300");
+    EXPECT_EQ(w->grid("msghsn")->model()->index(0, 0).data(Qt::BackgroundRole).isValid(), true);
+
+    w->findChild<QTabWidget*>("sstMain")->setCurrentIndex(1);
+    w->findChild<QCheckBox*>("chkkExportSelected")->setChecked(true);
+    const QString path = w->cmdExport_Click();
+    ASSERT_FALSE(path.isEmpty());
+    xlsx::Reader book;
+    ASSERT_TRUE(book.open(path));
+    EXPECT_EQ(book.sheetNames(), QStringList({"b2cl"}));
+
+    // The portal's pages open in the browser.
+    w->openDownloadPage();
+    w->openLoginPage();
+    EXPECT_TRUE(opened.contains("https://www.gst.gov.in/download/returns"));
+    EXPECT_TRUE(opened.contains("https://services.gst.gov.in/services/login"));
+}
+
+VARNOK_DB_TEST(Gstr1WindowTest);
