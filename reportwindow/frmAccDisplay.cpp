@@ -18,12 +18,28 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace reportwindow {
+
+namespace {
+// A rule drawn with underscores is cut at the cell's edge, never shortened
+// with an ellipsis; figures keep the ellipsis, so a cut amount is never shown.
+class RuleCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString t = option->text.trimmed();
+        if (!t.isEmpty() && t.count(QChar('_')) == t.size()) option->textElideMode = Qt::ElideNone;
+    }
+};
+} // namespace
 
 namespace {
 
@@ -87,6 +103,7 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
     msgDetails = new QTableView;
     msgDetails->setObjectName("msgDetails");
     msgDetails->setModel(&m_state.grid);
+    msgDetails->setItemDelegate(new RuleCells(msgDetails));
     msgDetails->verticalHeader()->hide();
     msgDetails->verticalHeader()->setDefaultSectionSize(msgDetails->fontMetrics().height() + 6);
     msgDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
