@@ -81,6 +81,48 @@ TEST_P(StockJournalFlowTest, FillReturnsTakesWaitingLinesAndTheSaveClearsOnlyThe
     EXPECT_EQ(waitingReturnLines(db, {}, calc).size(), 2u);
 }
 
+TEST_P(StockJournalFlowTest, ASalesReturnTakenBackToTheSupplierCannotBeChangedOrDeleted)
+{
+    addBatch(1, 1, "B1", 50);
+    addBatch(2, 2, "C1", 50);
+    Voucher sr = voucher(SalesReturn, {line(1, "B1", 4, 0, 0, 100), line(2, "C1", 2, 0, 0, 50)});
+    sr.returnMode = 1;
+    ASSERT_TRUE(store().save(sr).saved);
+    StockJournalCalc calc(32);
+    auto lines = waitingReturnLines(db, {}, calc);
+    ASSERT_EQ(lines.size(), 2u);
+    Voucher pr = voucher(PurchaseReturn, {lines[1]}, 300);
+    ASSERT_TRUE(store().save(pr).saved) << prompts->last().toStdString();
+    const QStringList before = snapshot();
+
+    // Changing the sales return (its first line dropped, so the second moves
+    // up) or deleting it would leave the purchase return pointing at lines
+    // that are gone: both are refused and nothing changes.
+    Voucher changed = *store().load(sr.vchId);
+    changed.lines.erase(changed.lines.begin());
+    EXPECT_FALSE(store().save(changed).saved);
+    EXPECT_EQ(prompts->last().toStdString(), "This Sales Return (No 1) has lines already returned to the supplier by Purchase "
+                               "Return No 1. It cannot be changed now; delete that purchase return first.");
+    EXPECT_EQ(snapshot(), before);
+    Voucher stored = *store().load(sr.vchId);
+    EXPECT_FALSE(store().deleteEntry(stored));
+    EXPECT_EQ(prompts->last().toStdString(), "This Sales Return (No 1) has lines already returned to the supplier by Purchase "
+                               "Return No 1. It cannot be deleted now; delete that purchase return first.");
+    EXPECT_EQ(snapshot(), before);
+
+    // Once the purchase return is deleted the sales return is free again.
+    ASSERT_TRUE(store().deleteEntry(*store().load(pr.vchId)));
+    changed = *store().load(sr.vchId);
+    changed.lines.erase(changed.lines.begin());
+    ASSERT_TRUE(store().save(changed).saved) << prompts->last().toStdString();
+    EXPECT_EQ(rowsAsText("SELECT SlNo, ItemID, WaitingForPurchaseReturn FROM tblStockJournalDetail WHERE VchID = ?",
+                         {sr.vchId}),
+              QStringList{"1|2|1"});
+    ASSERT_TRUE(store().deleteEntry(*store().load(sr.vchId)));
+    EXPECT_EQ(count("tblStockJournal"), 0);
+    EXPECT_DOUBLE_EQ(qoh(1, "B1"), 50);
+}
+
 TEST_P(StockJournalFlowTest, NegativeBatchesAreRaisedFromTheItemsOtherBatches)
 {
     addBatch(1, 1, "NEG", -7);
