@@ -70,6 +70,7 @@ void frmStockJournal::buildCharges()
     h->addWidget(cmdSubSubmit);
     v->addWidget(msgSub, 1);
     v->addLayout(h);
+    fraSub->setAutoFillBackground(true);
     fraSub->resize(620, 230);
     fraSub->hide();
 
@@ -109,7 +110,9 @@ void frmStockJournal::toggleCharges()
         hideCharges();
         return;
     }
-    fraSub->move(std::max(0, width() - fraSub->width() - 12), std::max(0, height() - fraSub->height() - 110));
+    // Over the lower right of the line grid, clear of the totals.
+    const QRect g = msg->geometry();
+    fraSub->move(std::max(0, g.right() - fraSub->width() - 4), std::max(0, g.bottom() - fraSub->height() - 4));
     fraSub->show();
     fraSub->raise();
     msgSub->setFocus();
