@@ -85,6 +85,18 @@ void StockJournalCalc::CalculateAmount(Voucher& v) const
     v.igstTot = shown(igst);
 }
 
+void StockJournalCalc::GetCarges(Voucher& v) const
+{
+    double plus = 0, minus = 0;
+    for (const Charge& c : v.charges) {
+        if (c.operation.trimmed() == QLatin1String("+")) plus += Numbers::Val(c.amount);
+        else minus += Numbers::Val(c.amount);
+    }
+    v.otherExp = Numbers::Format(plus, m_amtFormat);
+    v.discount = Numbers::Format(minus, m_amtFormat);
+    CalculateAmount(v);
+}
+
 void StockJournalCalc::ChangeTaxPercentages(Voucher& v, int index, const ItemTaxTable& rates) const
 {
     const QString zero = QStringLiteral("0");

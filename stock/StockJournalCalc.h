@@ -38,6 +38,11 @@ public:
     // Serial numbers, the intra/inter-state flag and the totals.
     void CalculateAmount(Voucher& v) const;
 
+    // The extra charges into the totals: the amounts of the charges whose
+    // operation is "+" become the other expenses, all others the discount
+    // (both in the amount format); then the totals.
+    void GetCarges(Voucher& v) const;
+
     // Tax percentages of one line (index) or of every line (index < 0) from
     // the item rates under the voucher's tax mode and place of sale; the
     // columns the mode does not use are cleared, each line is computed again

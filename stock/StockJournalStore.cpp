@@ -115,6 +115,28 @@ void giveBackWaitingMarks(const db::Database& db, qint64 vchId)
             {vchId});
 }
 
+// A sales return whose lines a purchase return took back to the supplier
+// keeps them as they are: the purchase return's lines point at them. Run
+// after the sales return's own lines were deleted, so that a purchase return
+// saved meanwhile on another workstation is seen (its marks hold those rows
+// until it commits). Shows the message and throws when one is found.
+void refuseWhenReturnedToSupplier(const db::Database& db, qint64 salesReturnId, const QString& no, bool deleting)
+{
+    QStringList used;
+    for (const auto& r : db.rows(QStringLiteral("SELECT DISTINCT h.VchNo FROM tblStockJournalDetail d "
+                                                "JOIN tblStockJournal h ON h.VchID = d.VchID "
+                                                "WHERE d.SourceVchID = ? AND h.VchType = 'Purchase Return' "
+                                                "ORDER BY h.VchNo"),
+                                 {salesReturnId}))
+        used << db::toText(r[0]).trimmed();
+    if (used.isEmpty()) return;
+    ui::warn(QStringLiteral("This Sales Return (No %1) has lines already returned to the supplier by Purchase "
+                            "Return No %2. It cannot be %3 now; delete that purchase return first.")
+                 .arg(no.trimmed(), used.join(QStringLiteral(", ")),
+                      deleting ? QStringLiteral("deleted") : QStringLiteral("changed")));
+    throw Shown{};
+}
+
 } // namespace
 
 StockJournalStore::StockJournalStore(const db::Database& db, StoreSettings settings)
@@ -297,6 +319,7 @@ void StockJournalStore::writeVoucher(Voucher& v) const
         post.removeStock(kind, id);
         post.removeVouchers(kind, id);
         m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
+        if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, id, no, false);
     } else {
         m_db.lockForNewId(QStringLiteral("tblStockJournal"));
         id = nextVchId();
@@ -338,20 +361,12 @@ void StockJournalStore::writeVoucher(Voucher& v) const
         if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not stored (%1 rows changed).").arg(n));
     }
 
-    // Lines already taken back to a supplier are not marked again when a
-    // sales return is saved again.
-    QSet<qint64> returned;
-    if (v.mode == SalesReturn && v.editMode && nonSaleable == 1)
-        for (const auto& r : m_db.rows(QStringLiteral("SELECT SourceSlNo FROM tblStockJournalDetail WHERE SourceVchID = ?"),
-                                       {id}))
-            returned.insert(db::toInt(r[0]));
-
     std::vector<db::Params> lineParams;
     lineParams.reserve(v.lines.size());
     for (size_t i = 0; i < v.lines.size(); ++i) {
         const JournalLine& l = v.lines[i];
         const qint64 slNo = qint64(i + 1);
-        const int waiting = nonSaleable == 1 && !returned.contains(slNo) ? 1 : 0;
+        const int waiting = nonSaleable == 1 ? 1 : 0;
         lineParams.push_back(
             {id, slNo, l.itemId, l.at(ColBatch).trimmed(), dateOrNull(lineExpiry(l)), l.num(ColQtyIn),
              l.num(ColQtyOut), l.num(ColFree), l.num(ColPRate), l.num(ColPtr), l.num(ColSRate), l.num(ColMrp),
@@ -499,12 +514,15 @@ bool StockJournalStore::deleteEntry(const Voucher& v)
                                         {v.vchId, kind});
         if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not deleted (%1 rows changed).").arg(n));
         m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {v.vchId});
+        if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, v.vchId, v.vchNo, true);
         m_db.exec(QStringLiteral("DELETE FROM tblCharges WHERE VchType = ? AND RefID = ?"), {kind, v.vchId});
         posting::DocumentPosting post(m_db);
         post.removeStock(kind, v.vchId);
         post.removeVouchers(kind, v.vchId);
         if (!post.write()) throw db::DbError(QStringLiteral("The postings could not be removed."));
         t.commit();
+    } catch (const Shown&) {
+        return false;
     } catch (const db::DbError&) {
         ui::error("Entry deletion terminated abnormally");
         return false;

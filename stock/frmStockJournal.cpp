@@ -169,6 +169,7 @@ void frmStockJournal::SetFormLayout(int mode)
     cboTaxMode->setVisible(ret);
     lblTaxMode->setVisible(ret);
     fraReturnsShow->hide();
+    fraSub->hide();
     cmdFill->setVisible(mode == DeliveryNote || mode == PurchaseReturn);
     cmdReturnHoldingItems->setVisible(mode == PurchaseReturn);
     for (QWidget* w : std::initializer_list<QWidget*>{txtDiscountAmt, lblDiscountAmt, txtOtherExp, lblOtherExp, cboMOP,
@@ -226,6 +227,7 @@ void frmStockJournal::fillLists()
     }
     if (cboSalesMan->count() == 0) cboSalesMan->addItem(QString(), 0);
     cboSalesMan->setCurrentIndex(0);
+    fillChargeNames();
 }
 
 bool frmStockJournal::LoadWindow(const QString& VchType, bool blnEditMode, qint64 refID, const QString&,
@@ -271,7 +273,8 @@ void frmStockJournal::newEntry()
 {
     mblnEditMode = false;
     m_stamp.clear();
-    m_charges.clear();
+    showCharges({});
+    fraSub->hide();
     m_bothQuantities = false;
     dtpVchDate->setDate(workingDate());
     chkProcessed->setEnabled(true);
@@ -351,7 +354,7 @@ Voucher frmStockJournal::readVoucher() const
     v.returnMode = cboreturnType->currentIndex() == 1 ? 1 : 0;
     v.otherExp = txtOtherExp->text();
     v.discount = txtDiscountAmt->text();
-    v.charges = m_charges;
+    v.charges = readCharges();
     v.stamp = m_stamp;
     for (int r = 1; r < msg->rowCount(); ++r) {
         JournalLine l;
@@ -418,7 +421,7 @@ void frmStockJournal::showVoucher(const Voucher& v)
     mblnEditMode = v.editMode;
     m_vchId = v.vchId;
     m_stamp = v.stamp;
-    m_charges = v.charges;
+    showCharges(v.charges);
     txtVchNo->setText(v.vchNo);
     txtVchNo->setEnabled(v.editMode);
     dtpVchDate->setDate(v.vchDate.isValid() ? v.vchDate : workingDate());
@@ -515,6 +518,7 @@ void frmStockJournal::cmdSave_Click()
 {
     if (!cmdSave->isEnabled() || m_loadFailed) return;
     m_ctl->commit();
+    m_subCtl->commit();
     Voucher v = readVoucher();
     const bool wasEdit = v.editMode;
     cmdSave->setEnabled(false);
@@ -735,6 +739,7 @@ bool frmStockJournal::windowKey(QKeyEvent* ke)
             focusGridRow1();
         }
         return true;
+    case Qt::Key_F12: toggleCharges(); return true;
     case Qt::Key_F10: if (dtpVchDate->isEnabled()) dtpVchDate->setFocus(); return true;
     case Qt::Key_F3:
         if (shift) {
@@ -747,6 +752,10 @@ bool frmStockJournal::windowKey(QKeyEvent* ke)
         return true;
     case Qt::Key_Escape:
         if (QApplication::focusWidget() == cbo) return false;
+        if (fraSub->isVisible() && fraSub->isAncestorOf(QApplication::focusWidget())) {
+            hideCharges();
+            return true;
+        }
         tryClose();
         return true;
     default: return false;
@@ -762,6 +771,7 @@ bool frmStockJournal::eventFilter(QObject* o, QEvent* e)
         auto* ke = static_cast<QKeyEvent*>(e);
         if (windowKey(ke)) return true;
         if (o == txtParty) return partyKey(ke);
+        if (o == txtSubFloat) return chargeKey(ke);
         if (o == cbo || o == cbobatch || o == txtfloat || o == dtpFloat) return editorKey(w, ke);
         if (o == lstBillNos && isEnter(ke->key())) {
             onVoucherListChosen();

@@ -40,6 +40,8 @@ public:
     bool DeleteEntry(qint64 refID);
     void CalculateAmount();
     void ChangeTaxPercentages(bool blnChangeTaxofSingle, int ActiveRow);
+    // The extra charges into other expenses and discount, then the totals.
+    void GetCarges();
     void cmdSave_Click();
     void cmdDelete_Click();
     void cmdPrint_Click();
@@ -59,6 +61,7 @@ public:
     // The voucher as the controls show it (lines carry their grid rows).
     Voucher readVoucher() const;
     ui::GridEditController* gridController() const { return m_ctl; }
+    ui::GridEditController* chargesController() const { return m_subCtl; }
     qint64 vchId() const { return m_vchId; }
 
 protected:
@@ -73,6 +76,16 @@ private:
     QWidget* buildButtons();
     void setupGrid();
     void setEditors();
+
+    // extra charges (frmStockJournalCharges.cpp)
+    void buildCharges();
+    void toggleCharges();
+    void hideCharges();
+    void numberCharges();
+    std::vector<Charge> readCharges() const;
+    void showCharges(const std::vector<Charge>& charges);
+    void fillChargeNames();
+    bool chargeKey(QKeyEvent* ke);
 
     // voucher <-> controls (frmStockJournal.cpp)
     void showVoucher(const Voucher& v);
@@ -106,7 +119,7 @@ private:
     qint64 m_ledgerId = 101;        // txtParty's tag
     QByteArray m_stamp;             // the stored voucher as opened
     bool m_loadFailed = false;
-    std::vector<Charge> m_charges;  // the voucher's charges (kept, not shown)
+    ui::GridEditController* m_subCtl = nullptr;   // the charges grid
     bool m_bothQuantities = false;  // "Negative" shows both quantity columns
     bool m_fillingBatches = false;
     bool m_layoutDone = false;
@@ -157,6 +170,12 @@ public:
     QListWidget* lstBillNos = nullptr;
     QGroupBox* fraReturnsShow = nullptr;
     QListWidget* lstManufacturer = nullptr;
+    QGroupBox* fraSub = nullptr;
+    QTableWidget* msgSub = nullptr;
+    QComboBox* cboSubFloat = nullptr;
+    QLineEdit* txtSubFloat = nullptr;
+    QPushButton* cmdSub = nullptr;
+    QPushButton* cmdSubSubmit = nullptr;
 
     QPushButton* cmdFill = nullptr;
     QPushButton* cmdReturnHoldingItems = nullptr;

@@ -63,6 +63,8 @@ void frmStockJournal::buildForm()
     fraReturnsShow->resize(280, 320);
     fraReturnsShow->hide();
 
+    buildCharges();
+
     setTabOrder(txtVchNo, dtpVchDate);
     setTabOrder(dtpVchDate, txtParty);
     setTabOrder(txtParty, cboMOP);
@@ -172,9 +174,12 @@ QWidget* frmStockJournal::buildButtons()
     cmdDelete = ui::button("cmdDelete", "Delete [F7]", style()->standardIcon(QStyle::SP_TrashIcon));
     cmdRefresh = ui::button("cmdRefresh", "Refresh [F8]", style()->standardIcon(QStyle::SP_BrowserReload));
     cmdClose = ui::button("cmdClose", "&Close", style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmdSub = ui::button("cmdSub", ":: [F12]", QIcon());
+    cmdSub->setToolTip("Extra charges");
     h->addWidget(cmdReturnHoldingItems);
     h->addWidget(cmdFillItems);
     h->addWidget(cmdSubmitCriteria);
+    h->addWidget(cmdSub);
     h->addStretch(1);
     for (QPushButton* b : {cmdSave, cmdPrint, cmdPreview, cmdDelete, cmdRefresh, cmdClose}) h->addWidget(b);
     return w;

@@ -154,3 +154,33 @@ TEST(StockJournalCalc, PlainNumbersAndDates)
     EXPECT_FALSE(readCellDate("soon").isValid());
     EXPECT_EQ(cellDate(QDate(2027, 6, 30)), "30/Jun/27");
 }
+
+TEST(StockJournalCalc, ChargesBecomeOtherExpensesAndDiscount)
+{
+    StockJournalCalc calc(32, "#0.00");
+    struct Case {
+        const char* name;
+        std::vector<Charge> charges;
+        QString otherExp, discount;
+        double amount;
+    } cases[] = {
+        {"no charges", {}, "0.00", "0.00", 1144},
+        {"one of each", {{"Freight", "+", "25.5", ""}, {"Rebate", "-", "10", "x"}}, "25.50", "10.00", 1159.5},
+        {"operation trimmed, blank or odd counts as discount",
+         {{"Freight", " + ", "20", ""}, {"Loading", "+", "5", ""}, {"Odd", "", "3", ""}, {"Other", "*", "2", ""}},
+         "25.00", "5.00", 1164},
+        {"an amount that is not a number counts 0", {{"Freight", "+", "abc", ""}}, "0.00", "0.00", 1144},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Voucher v;
+        v.lines.push_back(receiptLine("NO", "NO"));
+        calc.computeLine(v.lines[0], ReceiptNote, ColQtyIn);
+        v.discount = "99";   // replaced by the charges
+        v.charges = c.charges;
+        calc.GetCarges(v);
+        EXPECT_EQ(v.otherExp, c.otherExp);
+        EXPECT_EQ(v.discount, c.discount);
+        EXPECT_DOUBLE_EQ(v.amount, c.amount);
+    }
+}

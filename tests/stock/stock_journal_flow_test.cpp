@@ -81,6 +81,48 @@ TEST_P(StockJournalFlowTest, FillReturnsTakesWaitingLinesAndTheSaveClearsOnlyThe
     EXPECT_EQ(waitingReturnLines(db, {}, calc).size(), 2u);
 }
 
+TEST_P(StockJournalFlowTest, ASalesReturnTakenBackToTheSupplierCannotBeChangedOrDeleted)
+{
+    addBatch(1, 1, "B1", 50);
+    addBatch(2, 2, "C1", 50);
+    Voucher sr = voucher(SalesReturn, {line(1, "B1", 4, 0, 0, 100), line(2, "C1", 2, 0, 0, 50)});
+    sr.returnMode = 1;
+    ASSERT_TRUE(store().save(sr).saved);
+    StockJournalCalc calc(32);
+    auto lines = waitingReturnLines(db, {}, calc);
+    ASSERT_EQ(lines.size(), 2u);
+    Voucher pr = voucher(PurchaseReturn, {lines[1]}, 300);
+    ASSERT_TRUE(store().save(pr).saved) << prompts->last().toStdString();
+    const QStringList before = snapshot();
+
+    // Changing the sales return (its first line dropped, so the second moves
+    // up) or deleting it would leave the purchase return pointing at lines
+    // that are gone: both are refused and nothing changes.
+    Voucher changed = *store().load(sr.vchId);
+    changed.lines.erase(changed.lines.begin());
+    EXPECT_FALSE(store().save(changed).saved);
+    EXPECT_EQ(prompts->last().toStdString(), "This Sales Return (No 1) has lines already returned to the supplier by Purchase "
+                               "Return No 1. It cannot be changed now; delete that purchase return first.");
+    EXPECT_EQ(snapshot(), before);
+    Voucher stored = *store().load(sr.vchId);
+    EXPECT_FALSE(store().deleteEntry(stored));
+    EXPECT_EQ(prompts->last().toStdString(), "This Sales Return (No 1) has lines already returned to the supplier by Purchase "
+                               "Return No 1. It cannot be deleted now; delete that purchase return first.");
+    EXPECT_EQ(snapshot(), before);
+
+    // Once the purchase return is deleted the sales return is free again.
+    ASSERT_TRUE(store().deleteEntry(*store().load(pr.vchId)));
+    changed = *store().load(sr.vchId);
+    changed.lines.erase(changed.lines.begin());
+    ASSERT_TRUE(store().save(changed).saved) << prompts->last().toStdString();
+    EXPECT_EQ(rowsAsText("SELECT SlNo, ItemID, WaitingForPurchaseReturn FROM tblStockJournalDetail WHERE VchID = ?",
+                         {sr.vchId}),
+              QStringList{"1|2|1"});
+    ASSERT_TRUE(store().deleteEntry(*store().load(sr.vchId)));
+    EXPECT_EQ(count("tblStockJournal"), 0);
+    EXPECT_DOUBLE_EQ(qoh(1, "B1"), 50);
+}
+
 TEST_P(StockJournalFlowTest, NegativeBatchesAreRaisedFromTheItemsOtherBatches)
 {
     addBatch(1, 1, "NEG", -7);
@@ -276,6 +318,82 @@ TEST_P(StockConcurrencyTest, TwoWorkstationsSavingDeliveryNotesTakeNoIdOrNumberT
     EXPECT_DOUBLE_EQ(qoh(1, "SHARED"), 100000 - 2.0 * notes);
     EXPECT_DOUBLE_EQ(batchQty(1, "SHARED"), 100000 - 2.0 * notes);
 }
+
+// One workstation keeps taking a non-saleable sales return back to the
+// supplier and deleting that purchase return again while another keeps saving
+// the sales return again: whatever order the saves meet in, every purchase
+// return line points at a stored sales-return line of its item that is no
+// longer waiting, and every other line still waits.
+TEST_P(StockConcurrencyTest, ASalesReturnSavedAgainWhileItIsTakenBackLeavesNoLineDangling)
+{
+    const int rounds = isPg() ? 40 : 20;
+    addItem(1, "A1");
+    addItem(2, "A2");
+    addParty(200, "RAVI");
+    addParty(300, "SUPP", "SUPPLIER");
+    addBatch(1, 1, "B1", 100);
+    addBatch(2, 2, "C1", 100);
+    Voucher sr = voucher(SalesReturn, {line(1, "B1", 4, 0, 0, 100), line(2, "C1", 2, 0, 0, 50)});
+    sr.returnMode = 1;
+    ASSERT_TRUE(store().save(sr).saved);
+    ASSERT_EQ(sr.vchId, 1);   // the worker saves it again by this id
+    auto number = [&](const QString& sql) { return db::toInt(db.scalar(sql)); };
+    QList<QProcess*> workers;
+    // worker 1 takes the return back, worker 2 saves the sales return again
+    for (int w = 1; w <= 2; ++w)
+        workers << testsupport::startWorker("ReturnWorker.Race", dbName,
+                                            isPg() ? QString() : server->config().sqliteFolder(), w, rounds);
+    testsupport::finishWorkers(workers, 600000);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM tblStockJournalDetail p JOIN tblStockJournal h ON h.VchID = p.VchID "
+                    "WHERE h.VchType = 'Purchase Return' AND NOT EXISTS (SELECT 1 FROM tblStockJournalDetail s "
+                    "WHERE s.VchID = p.SourceVchID AND s.SlNo = p.SourceSlNo AND s.ItemID = p.ItemID "
+                    "AND s.WaitingForPurchaseReturn = 0)"),
+              0);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM tblStockJournalDetail s WHERE s.VchID = " + QString::number(sr.vchId) +
+                    " AND s.WaitingForPurchaseReturn = 0 AND NOT EXISTS (SELECT 1 FROM tblStockJournalDetail p "
+                    "WHERE p.SourceVchID = s.VchID AND p.SourceSlNo = s.SlNo)"),
+              0);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM tblStockJournalDetail WHERE VchID = " + QString::number(sr.vchId)), 2);
+}
+
+class ReturnWorker : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        ScopedPrompter prompts;
+        const int rounds = testsupport::workerDocuments();
+        db::Database db = testsupport::openWorkerDatabase();
+        gLogin().gAdoConnection = db;
+        gLogin().gAccessLevel.clear();
+        StockJournalStore store(db, StoreSettings{});
+        StockJournalCalc calc(0);
+        for (int i = 1; i <= rounds; ++i) {
+            if (testsupport::workerNo() == 1) {
+                const auto lines = waitingReturnLines(db, {}, calc);
+                if (lines.empty()) continue;
+                Voucher pr;
+                pr.mode = PurchaseReturn;
+                pr.vchNo = "1";
+                pr.vchDate = QDate(2025, 4, 11);
+                pr.ledgerId = 300;
+                pr.lines = lines;
+                calc.CalculateAmount(pr);
+                if (!store.save(pr).saved || i == rounds) continue;
+                const auto stored = store.load(pr.vchId);
+                ASSERT_TRUE(stored.has_value());
+                store.deleteEntry(*stored);
+            } else {
+                const auto stored = store.load(1);
+                ASSERT_TRUE(stored.has_value());
+                Voucher v = *stored;
+                store.save(v);   // refused while a purchase return holds its lines
+            }
+        }
+        gLogin().gAdoConnection = db::Database();
+    }
+};
+
+[[maybe_unused]] const bool kReturnWorkerRegistered = testsupport::registerWorker<ReturnWorker>("ReturnWorker", "Race");
 
 class StockWorker : public ::testing::Test {
 public:

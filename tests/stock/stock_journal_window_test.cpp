@@ -248,3 +248,89 @@ TEST_P(StockJournalWindowTest, TheDispatcherRowOpensTheKind)
     EXPECT_EQ(w->MVchType, "Purchase Return");
     EXPECT_EQ(w->mEnumWinMode, PurchaseReturn);
 }
+
+TEST_P(StockJournalWindowTest, ExtraChargesAreTypedSavedReopenedAndChanged)
+{
+    Voucher v = voucher(SalesReturn, {line(1, "B1", 2, 0, 0, 100)});
+    ASSERT_TRUE(store().save(v).saved);
+    open(SalesReturn, true, v.vchId);
+    EXPECT_FALSE(w->fraSub->isVisible()) << "the panel opens only on request";
+    EXPECT_EQ(w->txtBalance->text(), "224.00");
+
+    // F12 opens the panel on the first charge's name.
+    key(Qt::Key_F12);
+    ASSERT_TRUE(w->fraSub->isVisible());
+    ASSERT_EQ(focus(), w->cboSubFloat);
+    type("Freight");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->txtSubFloat);
+    type("x");   // any key but "+" or "-" gives "+"
+    EXPECT_EQ(w->msgSub->item(1, 2)->text(), "+");
+    key(Qt::Key_Return);
+    type("2a5.5.0");   // digits and one decimal point
+    EXPECT_EQ(w->txtSubFloat->text(), "25.50");
+    EXPECT_EQ(w->txtOtherExp->text(), "25.50");
+    EXPECT_EQ(w->txtBalance->text(), "249.50");
+    key(Qt::Key_Return);
+    type("by lorry");
+    key(Qt::Key_Return);
+    ASSERT_EQ(w->msgSub->currentRow(), 2);
+    type("Rebate");
+    key(Qt::Key_Return);
+    type("-");
+    key(Qt::Key_Return);
+    type("5");
+    EXPECT_EQ(w->txtDiscountAmt->text(), "5.00");
+    EXPECT_EQ(w->txtBalance->text(), "244.50");
+    // Esc closes the panel, not the window.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w->fraSub->isVisible());
+    ASSERT_TRUE(w->isVisible());
+
+    prompts->expect("Do you want to print", ui::No);
+    key(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_EQ(rowsAsText("SELECT ChargeName, Operation, Amount, Narration FROM tblCharges WHERE RefID = ? AND "
+                         "VchType = 'Sales Return' ORDER BY ChargeName",
+                         {v.vchId}),
+              (QStringList{"Freight|+|25.5|by lorry", "Rebate|-|5|"}));
+    EXPECT_EQ(rowsAsText("SELECT OtherExp, OtherDisc, Amount FROM tblStockJournal"), QStringList{"25.5|5|244.5"});
+    EXPECT_EQ(rowsAsText("SELECT DrLID, CrLID, AmountD FROM tblVoucher WHERE AmountD > 0 ORDER BY MainID"),
+              (QStringList{"6|200|220.5", "35|200|24"}));
+
+    // Reopened: the charges are back in the panel; the freight changed and the
+    // rebate removed, saved again.
+    delete w;
+    w = nullptr;
+    open(SalesReturn, true, v.vchId);
+    EXPECT_EQ(w->msgSub->rowCount(), 4);   // headings, two charges, the entry row
+    EXPECT_EQ(w->msgSub->item(1, 1)->text(), "Freight");
+    EXPECT_EQ(w->msgSub->item(2, 0)->text(), "2");
+    EXPECT_EQ(w->txtBalance->text(), "244.50");
+    key(Qt::Key_F12);
+    w->chargesController()->goTo(1, 3);
+    ASSERT_EQ(focus(), w->txtSubFloat);
+    w->txtSubFloat->selectAll();
+    type("30");
+    w->chargesController()->goTo(2, 1);
+    key(Qt::Key_Delete, Qt::AltModifier);
+    EXPECT_EQ(w->txtOtherExp->text(), "30.00");
+    EXPECT_EQ(w->txtDiscountAmt->text(), "0.00");
+    EXPECT_EQ(w->txtBalance->text(), "254.00");
+    w->cmdSubSubmit->click();
+    EXPECT_FALSE(w->fraSub->isVisible());
+    prompts->expect("Do you want to print", ui::No);
+    key(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_EQ(rowsAsText("SELECT ChargeName, Operation, Amount FROM tblCharges"), QStringList{"Freight|+|30"});
+    EXPECT_EQ(rowsAsText("SELECT OtherExp, OtherDisc, Amount FROM tblStockJournal"), QStringList{"30|0|254"});
+    EXPECT_EQ(rowsAsText("SELECT DrLID, CrLID, AmountD FROM tblVoucher WHERE AmountD > 0 ORDER BY MainID"),
+              (QStringList{"6|200|230", "35|200|24"}));
+
+    // A new voucher starts with no charges.
+    delete w;
+    w = nullptr;
+    open(SalesReturn);
+    EXPECT_EQ(w->msgSub->rowCount(), 2);
+    EXPECT_TRUE(w->readVoucher().charges.empty());
+}
