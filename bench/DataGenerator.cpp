@@ -573,7 +573,7 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
             const QDate date = s.yearStart.addDays(b.day);
             ph.add({qint64(p) + 1, QString("INV/%1").arg(p + 1), qint64(p) + 1, date, "Purchase", "Credit",
                     QString("SUPPLIER %1").arg(purchaseSupplier[p]), purchaseSupplier[p], 0.0, 0.0, tax,
-                    money(goods + tax), 0.0, date, "LOCAL", 32, money(tax / 2), money(tax / 2), 0.0, "GSTR2 B2B",
+                    money(goods + tax), 0.0, date, "LOCAL", 32, money(tax / 2), money(tax / 2), 0.0, "GSTR1 B2B",
                     QString("PB%1").arg(p + 1), 0, goods});
             for (int k = 0; k < b.lineCount; ++k) {
                 const Line& l = lines[b.firstLine + k];

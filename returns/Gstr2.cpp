@@ -258,18 +258,64 @@ int classOf(const Inward& x)
 
 } // namespace
 
+// The bills, vouchers and returns, read once and shared by the sections.
+struct Gstr2Read {
+    bool inwardRead = false, returnsRead = false;
+    std::vector<Inward> inward;   // bills, then vouchers
+    std::vector<ReturnNote> returns;
+};
+
+namespace {
+
+QString kindSql(const QString& column, const QStringList& kinds, db::Params& p)
+{
+    for (const QString& k : kinds) p << k;
+    return column + QStringLiteral(" IN (") + detail::placeholders(kinds.size()) + QStringLiteral(")");
+}
+
+std::shared_ptr<Gstr2Read>& ensure(std::shared_ptr<Gstr2Read>& r)
+{
+    if (!r) r = std::make_shared<Gstr2Read>();
+    return r;
+}
+
+const std::vector<Inward>& inwardOf(const db::Database& db, const Gstr2Request& req, const QStringList& kinds,
+                                    std::shared_ptr<Gstr2Read>& read)
+{
+    Gstr2Read& r = *ensure(read);
+    if (!r.inwardRead) {
+        db::Params kp;
+        const QString billKinds = kindSql(QStringLiteral("p.VchType"), kinds, kp);
+        r.inward = loadBills(db, req, billKinds, kp);
+        db::Params vp;
+        const QString voucherKinds = kindSql(QStringLiteral("s.VchType"), kinds, vp);
+        for (Inward& v : loadVouchers(db, req, voucherKinds, vp)) r.inward.push_back(std::move(v));
+        r.inwardRead = true;
+    }
+    return r.inward;
+}
+
+const std::vector<ReturnNote>& returnsOf(const db::Database& db, const Gstr2Request& req, const QStringList& kinds,
+                                         std::shared_ptr<Gstr2Read>& read)
+{
+    Gstr2Read& r = *ensure(read);
+    if (!r.returnsRead) {
+        db::Params kp;
+        const QString sql = kindSql(QStringLiteral("s.VchType"), kinds, kp);
+        r.returns = loadReturns(db, req, sql, kp);
+        r.returnsRead = true;
+    }
+    return r.returns;
+}
+
+} // namespace
+
 Section Gstr2::b2b()
 {
     return detail::guardedSection("b2b", [&] {
         Section s = layout().at(0);
         if (m_kinds.isEmpty()) return s;
-        db::Params kp;
-        const QString kinds = kindFilter(QStringLiteral("p.VchType"), kp);
-        std::vector<Inward> all = loadBills(m_db, m_req, kinds, kp);
-        db::Params vp;
-        const QString vkinds = kindFilter(QStringLiteral("s.VchType"), vp);
-        for (Inward& v : loadVouchers(m_db, m_req, vkinds, vp)) all.push_back(std::move(v));
-        for (const Inward& x : all) {
+        for (const Inward& x : inwardOf(m_db, m_req, m_kinds, m_read)) {
             if (classOf(x) != 0) continue;
             const bool taxed = x.igst + x.cgst + x.sgst + x.cess > 0;
             s.rows << QStringList{x.supplierGstin(), x.no, toolDate(x.date), paiseText(x.value), x.place,
@@ -287,12 +333,7 @@ Section Gstr2::b2bur()
     return detail::guardedSection("b2bur", [&] {
         Section s = layout().at(1);
         if (m_kinds.isEmpty()) return s;
-        db::Params kp;
-        std::vector<Inward> all = loadBills(m_db, m_req, kindFilter(QStringLiteral("p.VchType"), kp), kp);
-        db::Params vp;
-        for (Inward& v : loadVouchers(m_db, m_req, kindFilter(QStringLiteral("s.VchType"), vp), vp))
-            all.push_back(std::move(v));
-        for (const Inward& x : all) {
+        for (const Inward& x : inwardOf(m_db, m_req, m_kinds, m_read)) {
             if (classOf(x) != 1) continue;
             s.rows << QStringList{x.name, x.no, toolDate(x.date), paiseText(x.value), x.place,
                                   supplyKind(x.stateId, m_req.companyState), paiseText(x.rate), paiseText(x.taxable),
@@ -309,8 +350,7 @@ Section Gstr2::impg()
     return detail::guardedSection("impg", [&] {
         Section s = layout().at(3);
         if (m_kinds.isEmpty()) return s;
-        db::Params kp;
-        for (const Inward& x : loadBills(m_db, m_req, kindFilter(QStringLiteral("p.VchType"), kp), kp)) {
+        for (const Inward& x : inwardOf(m_db, m_req, m_kinds, m_read)) {
             if (classOf(x) != 2) continue;
             const bool sez = x.billType == QLatin1String("SPECIAL ECONOMIC ZONE");
             s.rows << QStringList{QString(), QString(), QString(), paiseText(x.value),
@@ -380,8 +420,7 @@ Section Gstr2::cdnr()
     return detail::guardedSection("cdnr", [&] {
         Section s = layout().at(4);
         if (m_kinds.isEmpty()) return s;
-        db::Params kp;
-        for (const ReturnNote& n : loadReturns(m_db, m_req, kindFilter(QStringLiteral("s.VchType"), kp), kp)) {
+        for (const ReturnNote& n : returnsOf(m_db, m_req, m_kinds, m_read)) {
             if (n.gstin.isEmpty() || isExportType(n.billType)) continue;
             if (n.gstType != QLatin1String("GSTR1 B2CL") && n.gstType != QLatin1String("GSTR1 B2B")) continue;
             s.rows << QStringList{n.gstin, n.no, toolDate(n.date), n.retNo, toolDate(n.retDate), n.preGst(),
@@ -400,8 +439,7 @@ Section Gstr2::cdnur()
     return detail::guardedSection("cdnur", [&] {
         Section s = layout().at(5);
         if (m_kinds.isEmpty()) return s;
-        db::Params kp;
-        for (const ReturnNote& n : loadReturns(m_db, m_req, kindFilter(QStringLiteral("s.VchType"), kp), kp)) {
+        for (const ReturnNote& n : returnsOf(m_db, m_req, m_kinds, m_read)) {
             const bool exportKind = isExportType(n.billType);
             if (!n.gstin.isEmpty() && !exportKind) continue;
             s.rows << QStringList{exportKind ? QStringLiteral("EXP") : QStringLiteral("B2CL"), n.no, toolDate(n.date),

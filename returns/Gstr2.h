@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <memory>
 
 namespace returns {
 
@@ -20,6 +21,8 @@ struct Gstr2Request {
     QStringList kinds;       // ticked kinds (gstr2Kinds())
     int companyState = 0;    // the company's state code (tblStates.StateId)
 };
+
+struct Gstr2Read;
 
 class Gstr2 {
 public:
@@ -46,6 +49,7 @@ private:
     db::Database m_db;
     Gstr2Request m_req;
     QStringList m_kinds;
+    std::shared_ptr<Gstr2Read> m_read;   // the documents, read once for all sections
     QString kindFilter(const QString& column, db::Params& p) const;
 };
 
