@@ -58,10 +58,14 @@ TEST_P(Gstr2Test, KindsDecideWhatIsRead)
     voucher(2, "Payment", QDate(2024, 8, 13), "B2BUR (B2B Unregd)", gstin, 5, 100);     // a GSTIN: nowhere
     voucher(3, "Payment", QDate(2024, 8, 14), "B2B", QVariant(), 5, 100);              // no GSTIN: b2bur
     voucher(4, "Payment", QDate(2024, 9, 1), "B2B", gstin, 5, 100);                    // after the period
+    bill(7, QDate(2024, 8, 15), kLocal, 32, QString(""), {{18, 500, 1, 1, kItem, true}}, "Import");   // impg only
 
     const QVector<Section> bills = run(request({"Purchase"}));
     EXPECT_EQ(section(bills, "b2b").rows.size(), 2);
     EXPECT_EQ(section(bills, "b2bur").rows.size(), 3);
+    EXPECT_EQ(lines(section(bills, "impg")),
+              QStringList({"|||1000.00|Received from SEZ|33AAACZ9999A1Z5|0.00|1000.00|0.00|0.00|Inputs|0.00|0.00",
+                           "|||590.00|Imports||18.00|500.00|90.00|0.00|Inputs|90.00|0.00"}));
 
     const QVector<Section> payments = run(request({"Payment"}));
     EXPECT_TRUE(section(payments, "b2b").rows.isEmpty());
