@@ -573,7 +573,7 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
             const QDate date = s.yearStart.addDays(b.day);
             ph.add({qint64(p) + 1, QString("INV/%1").arg(p + 1), qint64(p) + 1, date, "Purchase", "Credit",
                     QString("SUPPLIER %1").arg(purchaseSupplier[p]), purchaseSupplier[p], 0.0, 0.0, tax,
-                    money(goods + tax), 0.0, date, "LOCAL", 32, money(tax / 2), money(tax / 2), 0.0, "GSTR2 B2B",
+                    money(goods + tax), 0.0, date, "GSTR1 B2B", 32, money(tax / 2), money(tax / 2), 0.0, "Regular Purchase",
                     QString("PB%1").arg(p + 1), 0, goods});
             for (int k = 0; k < b.lineCount; ++k) {
                 const Line& l = lines[b.firstLine + k];
@@ -637,7 +637,9 @@ db::Database benchDatabase(db::Engine engine, const GenSizes& sizes) {
         QDir().mkpath(folder);
         cfg = db::ServerConfig::sqlite(folder);
     }
-    const QByteArray h = QCryptographicHash::hash((sizes.key() + schema::fingerprint()).toUtf8(),
+    // The generator's own revision: a change in what it writes makes a new database.
+    const QString revision = QStringLiteral("|gen2");
+    const QByteArray h = QCryptographicHash::hash((sizes.key() + revision + schema::fingerprint()).toUtf8(),
                                                   QCryptographicHash::Sha1)
                              .toHex()
                              .left(12);

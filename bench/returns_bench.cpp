@@ -3,6 +3,7 @@
 //   Gstr1ShowMonth   every table of one month (Show)
 //   Gstr1ShowYear    every table of the year
 //   Gstr1ExportYear  the year's tables written into the offline tool's workbook
+//   Gstr2ShowYear    every GSTR-2 table of the year (purchases, returns, vouchers)
 // The memory counter is the process's peak resident size after the run.
 
 #include "BenchSupport.h"
@@ -10,6 +11,7 @@
 
 #include "returns/GovtWorkbook.h"
 #include "returns/Gstr1.h"
+#include "returns/Gstr2.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -73,6 +75,25 @@ void BM_Gstr1ExportYear(benchmark::State& state, db::Engine engine)
     state.counters["peak_MB"] = peakMegabytes();
 }
 
+void BM_Gstr2ShowYear(benchmark::State& state, db::Engine engine)
+{
+    const bench::OpenedDb* o = bench::openedDatabase(state, engine);
+    if (!o) return;
+    returns::Gstr2Request r;
+    r.from = o->sizes.yearStart;
+    r.to = o->sizes.yearEnd();
+    r.kinds = returns::Gstr2::offeredKinds();
+    r.companyState = 32;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const QVector<returns::Section> s = returns::Gstr2(o->db, r).sections();
+        rows = rowsOf(s);
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
 const auto kSQLite = db::Engine::SQLite;
 const auto kPg = db::Engine::PostgreSQL;
 
@@ -84,3 +105,5 @@ BENCHMARK_CAPTURE(BM_Gstr1Show, YearSQLite, kSQLite, true)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_Gstr1Show, YearPostgreSQL, kPg, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_Gstr1ExportYear, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_Gstr1ExportYear, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Gstr2ShowYear, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Gstr2ShowYear, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,6 +1,7 @@
 #include "returns/Register.h"
 
 #include "core/shell/WindowRegistry.h"
+#include "returns/frmGSTR2Returns.h"
 #include "returns/frmGSTReturns.h"
 
 namespace returns {
@@ -11,6 +12,12 @@ void registerWindows()
     shell::registerWindow("frmGSTReturns", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
         if (auto* w = qobject_cast<frmGSTReturns*>(existing)) return w;
         auto* w = new frmGSTReturns;
+        w->LoadWindow();
+        return w;
+    });
+    shell::registerWindow("frmGSTR2Returns", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        if (auto* w = qobject_cast<frmGSTR2Returns*>(existing)) return w;
+        auto* w = new frmGSTR2Returns;
         w->LoadWindow();
         return w;
     });

@@ -84,7 +84,7 @@ void ReturnWindow::buildForm(const QString& caption)
     kindCaption->setAlignment(Qt::AlignRight | Qt::AlignTop);
     top->addWidget(kindCaption, 0, 2);
     top->addWidget(cboVchtype, 0, 3, 3, 1);
-    ui::addPair(top, 0, 4, QStringLiteral("HSN digits"), cboHSNDigits);
+    lblHSNDigits = ui::addPair(top, 0, 4, QStringLiteral("HSN digits"), cboHSNDigits);
     top->addWidget(cmdShowb2b, 0, 6);
     top->addWidget(cmdExport, 1, 6);
     top->addWidget(chkkExportSelected, 2, 6);
@@ -131,11 +131,23 @@ void ReturnWindow::LoadWindow()
     for (const QString& k : kinds) {
         auto* item = new QListWidgetItem(k, cboVchtype);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
+        item->setCheckState(tickedAtLoad(cboVchtype->count() - 1, k) ? Qt::Checked : Qt::Unchecked);
     }
     if (cboVchtype->count() > 0) cboVchtype->setCurrentRow(0);
+    cboHSNDigits->setVisible(usesHsnDigits());
+    if (lblHSNDigits) lblHSNDigits->setVisible(usesHsnDigits());
     showSections(layout(dtpTo->date()));
+    bringToFront(frontAtLoad());
     m_shownFrom = m_shownTo = QDate();
+}
+
+bool ReturnWindow::tickedAtLoad(int, const QString&) const { return true; }
+
+void ReturnWindow::bringToFront(const QString& gridName)
+{
+    if (gridName.isEmpty()) return;
+    for (int i = 0; i < m_grids.size(); ++i)
+        if (m_grids.at(i)->objectName() == gridName) sstMain->setCurrentIndex(i);
 }
 
 void ReturnWindow::setPeriod(const QDate& from, const QDate& to)
@@ -202,6 +214,7 @@ void ReturnWindow::cmdShow_Click()
         return;
     }
     showSections(sections);
+    bringToFront(frontAfterShow());
     m_shownFrom = r.from;
     m_shownTo = r.to;
     setBusy(false);

@@ -61,6 +61,13 @@ protected:
     virtual QVector<Section> layout(const QDate& to) const = 0;
     virtual QVector<Section> compute(const Request& request) = 0;   // throws SectionError
     virtual QString filePrefix() const = 0;
+    // Whether a kind of the list starts ticked (all of them unless told).
+    virtual bool tickedAtLoad(int index, const QString& kind) const;
+    // The grid whose tab is in front at opening and after Show; empty: as it was.
+    virtual QString frontAtLoad() const { return {}; }
+    virtual QString frontAfterShow() const { return {}; }
+    // Whether the return asks for the HSN digits.
+    virtual bool usesHsnDigits() const { return true; }
 
     // Builds the controls; derived windows call it from their constructor.
     void buildForm(const QString& caption);
@@ -69,6 +76,7 @@ protected:
 
 private:
     void showSections(const QVector<Section>& sections);
+    void bringToFront(const QString& gridName);
     void setBusy(bool busy);
 
     QVector<Section> m_sections;
@@ -82,7 +90,7 @@ private:
     QTabWidget* sstMain = nullptr;
     QPushButton *cmdShowb2b = nullptr, *cmdExport = nullptr;
     QCheckBox* chkkExportSelected = nullptr;
-    QLabel *lblDownloadGSTTools = nullptr, *lblGSTLogin = nullptr;
+    QLabel *lblDownloadGSTTools = nullptr, *lblGSTLogin = nullptr, *lblHSNDigits = nullptr;
 };
 
 } // namespace returns

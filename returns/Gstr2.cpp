@@ -1,0 +1,467 @@
+// The GSTR-2 tables from the period's purchase bills, expense vouchers and
+// purchase returns.
+
+#include "returns/Gstr2.h"
+
+#include "core/Dates.h"
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "core/db/Dialect.h"
+#include "returns/Gstr1Data.h"
+#include "returns/GstTexts.h"
+
+#include <QMap>
+
+namespace returns {
+
+namespace {
+
+const QString kPurchase = QStringLiteral("Purchase");
+const QString kPurchaseReturn = QStringLiteral("Purchase Return");
+const QStringList kPurchaseReturnKinds{"Purchase Return", "PurchaseReturn", "PURCHASE RETURN", "PURCHASERETURN"};
+const QDate kGstStart(2017, 7, 1);
+
+bool isPurchaseReturn(const QString& kind)
+{
+    for (const QString& k : kPurchaseReturnKinds)
+        if (k.compare(kind.trimmed(), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Imports and supplies from special economic zone units go to impg alone.
+bool isImportType(const QString& key)
+{
+    return key == QLatin1String("IMPORT") || key == QLatin1String("IMPORTS") ||
+           key == QLatin1String("SPECIAL ECONOMIC ZONE");
+}
+
+QString invoiceType(const QString& key, bool taxed)
+{
+    if (key == QLatin1String("SPECIAL ECONOMIC ZONE"))
+        return taxed ? QStringLiteral("SEZ supplies with payment") : QStringLiteral("SEZ supplies without payment");
+    if (key == QLatin1String("DEEMED EXP")) return QStringLiteral("Deemed Exp");
+    return QStringLiteral("Regular");
+}
+
+QString supplyKind(int stateId, int companyState)
+{
+    return stateId == companyState ? QStringLiteral("Intra State") : QStringLiteral("Inter State");
+}
+
+QString rateSql(const char* alias)
+{
+    const QString a = QString::fromLatin1(alias);
+    return QStringLiteral("(COALESCE(%1.SGSTTaxPer, 0) + COALESCE(%1.CGSTTaxPer, 0) + COALESCE(%1.IGSTTaxPer, 0))").arg(a);
+}
+
+// One rate of one purchase bill or expense voucher.
+struct Inward {
+    bool voucher = false;
+    QString no;
+    QDate date;
+    qint64 value = 0;
+    int stateId = 0;
+    QString place, billType, gstType, gstin, ledgerGstin, name, eligibility;
+    qint64 rate = 0, taxable = 0, igst = 0, cgst = 0, sgst = 0, cess = 0;
+    QString supplierGstin() const { return ledgerGstin.isEmpty() ? gstin : ledgerGstin; }
+};
+
+// One rate of one purchase return.
+struct ReturnNote {
+    QString no, retNo, gstin, gstType, billType, place;
+    QDate date, retDate;
+    int stateId = 0;
+    qint64 value = 0, rate = 0, taxable = 0, igst = 0, cgst = 0, sgst = 0, cess = 0;
+    QString preGst() const { return retDate.isValid() && retDate < kGstStart ? QStringLiteral("Y") : QStringLiteral("N"); }
+};
+
+} // namespace
+
+Gstr2::Gstr2(const db::Database& db, const Gstr2Request& request) : m_db(db), m_req(request)
+{
+    for (const QString& k : request.kinds)
+        if (!k.trimmed().isEmpty()) m_kinds << k.trimmed();
+}
+
+QStringList Gstr2::offeredKinds()
+{
+    return {kPurchase, kPurchaseReturn, "Receipt", "Payment", "Journal", "Contra"};
+}
+
+QString Gstr2::kindFilter(const QString& column, db::Params& p) const
+{
+    for (const QString& k : m_kinds) p << k;
+    return column + QStringLiteral(" IN (") + detail::placeholders(m_kinds.size()) + QStringLiteral(")");
+}
+
+namespace {
+
+// The period's purchase bills of the ticked kinds, one entry per bill and rate.
+std::vector<Inward> loadBills(const db::Database& db, const Gstr2Request& req, const QString& kindSql,
+                              const db::Params& kindParams)
+{
+    const QString dp = db.dialect().dateParam();
+    const QString sql =
+        "SELECT p.InvNo, p.InvDate, p.BillAmount, p.StateID, st.StateCode, st.State, p.Billtype, p.GSTType, "
+        "p.PARTYGSTIN, l.Fax, l.LName, g.Rate, g.Taxable, g.IGST, g.CGST, g.SGST, g.Cess "
+        "FROM (SELECT pi.InvID AS InvID, " + rateSql("pi") + " AS Rate, SUM(COALESCE(pi.itaxableamt, 0)) AS Taxable, "
+        "SUM(COALESCE(pi.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(pi.CGSTTaxAmt, 0)) AS CGST, "
+        "SUM(COALESCE(pi.SGSTTaxAmt, 0)) AS SGST, SUM(COALESCE(pi.icessAmt, 0)) AS Cess "
+        "FROM tblPurchase p JOIN tblPurchaseItem pi ON pi.InvID = p.InvId "
+        "WHERE p.InvDate BETWEEN " + dp + " AND " + dp + " AND COALESCE(p.Cancelled, 0) = 0 AND " + kindSql + " "
+        "GROUP BY pi.InvID, " + rateSql("pi") + ") g "
+        "JOIN tblPurchase p ON p.InvId = g.InvID "
+        "LEFT JOIN tblStates st ON st.StateId = p.StateID "
+        "LEFT JOIN tblLedger l ON l.LID = p.LedgerId "
+        "ORDER BY p.InvDate, p.InvNo, p.InvId, g.Rate";
+    db::Params p{req.from, req.to};
+    p << kindParams;
+    std::vector<Inward> out;
+    QSqlQuery q = db.exec(sql, p);
+    while (q.next()) {
+        Inward b;
+        b.no = db::toText(q.value(0)).trimmed();
+        b.date = db::toDate(q.value(1));
+        b.value = toPaise(db::toDouble(q.value(2)));
+        b.stateId = int(db::toInt(q.value(3)));
+        b.place = placeOfSupply(db::toText(q.value(4)), db::toText(q.value(5)));
+        b.billType = db::toText(q.value(6)).trimmed().toUpper();
+        if (b.billType.isEmpty()) b.billType = QStringLiteral("REGULAR PURCHASE");
+        b.gstType = db::toText(q.value(7)).trimmed();
+        b.gstin = db::toText(q.value(8)).trimmed();   // NULL reads as empty
+        b.ledgerGstin = db::toText(q.value(9)).trimmed();
+        b.name = db::toText(q.value(10)).trimmed();
+        b.rate = toPaise(db::toDouble(q.value(11)));
+        b.taxable = toPaise(db::toDouble(q.value(12)));
+        b.igst = toPaise(db::toDouble(q.value(13)));
+        b.cgst = toPaise(db::toDouble(q.value(14)));
+        b.sgst = toPaise(db::toDouble(q.value(15)));
+        b.cess = toPaise(db::toDouble(q.value(16)));
+        b.eligibility = QStringLiteral("Inputs");
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+// The period's expense vouchers marked for GSTR-2, one entry per voucher and
+// rate. A voucher repeats its GST totals on each of its rows, so they are
+// taken once; the taxable value is the sum of the rows' amounts.
+std::vector<Inward> loadVouchers(const db::Database& db, const Gstr2Request& req, const QString& kindSql,
+                                 const db::Params& kindParams)
+{
+    const QString dp = db.dialect().dateParam();
+    const QString rate = rateSql("s");
+    const QString sql =
+        "SELECT s.VchNo, s.Vchdate, s.BillAmount, s.StateID, st.StateCode, st.State, s.BillType, s.GSTType, "
+        "s.partyGSTN, l.Fax, l.LName, s.transType, " + rate + " AS Rate, SUM(COALESCE(s.amount, 0)), "
+        "MAX(COALESCE(s.IGSTTotal, 0)), MAX(COALESCE(s.CGSTTotal, 0)), MAX(COALESCE(s.SGSTTotal, 0)) "
+        "FROM tblNotes s "
+        "LEFT JOIN tblStates st ON st.StateId = s.StateID "
+        "LEFT JOIN tblLedger l ON l.LID = s.partyID "
+        "WHERE s.Vchdate BETWEEN " + dp + " AND " + dp + " AND s.GSTType IN ('B2B', 'B2BUR (B2B Unregd)') AND " +
+        kindSql + " "
+        "GROUP BY s.VchType, s.VchId, s.AutoNum, s.VchNo, s.Vchdate, s.BillAmount, s.StateID, st.StateCode, "
+        "st.State, s.BillType, s.GSTType, s.partyGSTN, l.Fax, l.LName, s.transType, " + rate + " "
+        "ORDER BY s.Vchdate, s.AutoNum, s.VchNo, s.VchId, Rate";
+    db::Params p{req.from, req.to};
+    p << kindParams;
+    std::vector<Inward> out;
+    QSqlQuery q = db.exec(sql, p);
+    while (q.next()) {
+        Inward v;
+        v.voucher = true;
+        v.no = db::toText(q.value(0)).trimmed();
+        v.date = db::toDate(q.value(1));
+        v.value = toPaise(db::toDouble(q.value(2)));
+        v.stateId = int(db::toInt(q.value(3)));
+        v.place = placeOfSupply(db::toText(q.value(4)), db::toText(q.value(5)));
+        v.billType = db::toText(q.value(6)).trimmed().toUpper();
+        if (v.billType.isEmpty()) v.billType = QStringLiteral("REGULAR PURCHASE");
+        v.gstType = db::toText(q.value(7)).trimmed();
+        v.gstin = db::toText(q.value(8)).trimmed();
+        v.ledgerGstin = db::toText(q.value(9)).trimmed();
+        v.name = db::toText(q.value(10)).trimmed();
+        const QString e = db::toText(q.value(11)).trimmed();
+        v.eligibility = (e.isEmpty() ? QStringLiteral("Inputs") : e).toUpper();
+        v.rate = toPaise(db::toDouble(q.value(12)));
+        v.taxable = toPaise(db::toDouble(q.value(13)));
+        v.igst = toPaise(db::toDouble(q.value(14)));
+        v.cgst = toPaise(db::toDouble(q.value(15)));
+        v.sgst = toPaise(db::toDouble(q.value(16)));
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+// The period's purchase returns of the ticked kinds, one entry per note and rate.
+std::vector<ReturnNote> loadReturns(const db::Database& db, const Gstr2Request& req, const QString& kindSql,
+                                    const db::Params& kindParams)
+{
+    const QString dp = db.dialect().dateParam();
+    const QString sql =
+        "SELECT s.VchNo, s.VchDate, s.Amount, s.StateID, st.StateCode, st.State, s.BillType, s.GSTType, "
+        "s.PARTYGSTIN, s.RetInvNo, s.RetInvDate, g.Rate, g.Taxable, g.IGST, g.CGST, g.SGST, g.Cess "
+        "FROM (SELECT d.VchID AS VchID, " + rateSql("d") + " AS Rate, SUM(COALESCE(d.ItaxableAmt, 0)) AS Taxable, "
+        "SUM(COALESCE(d.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(d.CGSTTaxAmt, 0)) AS CGST, "
+        "SUM(COALESCE(d.SGSTTaxAmt, 0)) AS SGST, SUM(COALESCE(d.IcessAmt, 0)) AS Cess "
+        "FROM tblStockJournal s JOIN tblStockJournalDetail d ON d.VchID = s.VchID "
+        "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + kindSql + " "
+        "GROUP BY d.VchID, " + rateSql("d") + ") g "
+        "JOIN tblStockJournal s ON s.VchID = g.VchID "
+        "LEFT JOIN tblStates st ON st.StateId = s.StateID "
+        "ORDER BY s.VchDate, s.VchNo, s.VchID, g.Rate";
+    db::Params p{req.from, req.to};
+    p << kindParams;
+    std::vector<ReturnNote> out;
+    QSqlQuery q = db.exec(sql, p);
+    while (q.next()) {
+        ReturnNote n;
+        n.no = db::toText(q.value(0)).trimmed();
+        n.date = db::toDate(q.value(1));
+        n.value = toPaise(db::toDouble(q.value(2)));
+        n.stateId = int(db::toInt(q.value(3)));
+        n.place = placeOfSupply(db::toText(q.value(4)), db::toText(q.value(5)));
+        n.billType = db::toText(q.value(6)).trimmed().toUpper();
+        if (n.billType.isEmpty()) n.billType = QStringLiteral("REGULAR PURCHASE");
+        n.gstType = db::toText(q.value(7)).trimmed().toUpper();
+        n.gstin = db::toText(q.value(8)).trimmed();
+        n.retNo = db::toText(q.value(9)).trimmed();
+        const QVariant rd = q.value(10);
+        n.retDate = db::toDate(rd);
+        if (!n.retDate.isValid() && !db::toText(rd).trimmed().isEmpty()) n.retDate = Dates::parse(db::toText(rd).trimmed());
+        n.rate = toPaise(db::toDouble(q.value(11)));
+        n.taxable = toPaise(db::toDouble(q.value(12)));
+        n.igst = toPaise(db::toDouble(q.value(13)));
+        n.cgst = toPaise(db::toDouble(q.value(14)));
+        n.sgst = toPaise(db::toDouble(q.value(15)));
+        n.cess = toPaise(db::toDouble(q.value(16)));
+        out.push_back(std::move(n));
+    }
+    return out;
+}
+
+bool isB2bBill(const Inward& b) { return b.gstType.compare(QLatin1String("GSTR1 B2B"), Qt::CaseInsensitive) == 0; }
+
+// Where a bill or voucher belongs: 0 b2b, 1 b2bur, 2 impg, -1 nowhere.
+int classOf(const Inward& x)
+{
+    if (!x.voucher) {
+        if (isImportType(x.billType)) return 2;
+        if (isExportType(x.billType) || !isB2bBill(x)) return -1;
+        return x.gstin.isEmpty() ? 1 : 0;
+    }
+    if (isExportType(x.billType)) return -1;
+    const QString t = x.gstType.trimmed().toUpper();
+    if (!x.gstin.isEmpty()) return t == QLatin1String("B2B") ? 0 : -1;
+    return 1;
+}
+
+} // namespace
+
+// The bills, vouchers and returns, read once and shared by the sections.
+struct Gstr2Read {
+    bool inwardRead = false, returnsRead = false;
+    std::vector<Inward> inward;   // bills, then vouchers
+    std::vector<ReturnNote> returns;
+};
+
+namespace {
+
+QString kindSql(const QString& column, const QStringList& kinds, db::Params& p)
+{
+    for (const QString& k : kinds) p << k;
+    return column + QStringLiteral(" IN (") + detail::placeholders(kinds.size()) + QStringLiteral(")");
+}
+
+std::shared_ptr<Gstr2Read>& ensure(std::shared_ptr<Gstr2Read>& r)
+{
+    if (!r) r = std::make_shared<Gstr2Read>();
+    return r;
+}
+
+const std::vector<Inward>& inwardOf(const db::Database& db, const Gstr2Request& req, const QStringList& kinds,
+                                    std::shared_ptr<Gstr2Read>& read)
+{
+    Gstr2Read& r = *ensure(read);
+    if (!r.inwardRead) {
+        db::Params kp;
+        const QString billKinds = kindSql(QStringLiteral("p.VchType"), kinds, kp);
+        r.inward = loadBills(db, req, billKinds, kp);
+        db::Params vp;
+        const QString voucherKinds = kindSql(QStringLiteral("s.VchType"), kinds, vp);
+        for (Inward& v : loadVouchers(db, req, voucherKinds, vp)) r.inward.push_back(std::move(v));
+        r.inwardRead = true;
+    }
+    return r.inward;
+}
+
+const std::vector<ReturnNote>& returnsOf(const db::Database& db, const Gstr2Request& req, const QStringList& kinds,
+                                         std::shared_ptr<Gstr2Read>& read)
+{
+    Gstr2Read& r = *ensure(read);
+    if (!r.returnsRead) {
+        db::Params kp;
+        const QString sql = kindSql(QStringLiteral("s.VchType"), kinds, kp);
+        r.returns = loadReturns(db, req, sql, kp);
+        r.returnsRead = true;
+    }
+    return r.returns;
+}
+
+} // namespace
+
+Section Gstr2::b2b()
+{
+    return detail::guardedSection("b2b", [&] {
+        Section s = layout().at(0);
+        if (m_kinds.isEmpty()) return s;
+        for (const Inward& x : inwardOf(m_db, m_req, m_kinds, m_read)) {
+            if (classOf(x) != 0) continue;
+            const bool taxed = x.igst + x.cgst + x.sgst + x.cess > 0;
+            s.rows << QStringList{x.supplierGstin(), x.no, toolDate(x.date), paiseText(x.value), x.place,
+                                  QStringLiteral("N"), invoiceType(x.billType, taxed), paiseText(x.rate),
+                                  paiseText(x.taxable), paiseText(x.igst), paiseText(x.cgst), paiseText(x.sgst),
+                                  paiseText(x.cess), x.eligibility, paiseText(x.igst), paiseText(x.cgst),
+                                  paiseText(x.sgst), paiseText(x.cess)};
+        }
+        return s;
+    });
+}
+
+Section Gstr2::b2bur()
+{
+    return detail::guardedSection("b2bur", [&] {
+        Section s = layout().at(1);
+        if (m_kinds.isEmpty()) return s;
+        for (const Inward& x : inwardOf(m_db, m_req, m_kinds, m_read)) {
+            if (classOf(x) != 1) continue;
+            s.rows << QStringList{x.name, x.no, toolDate(x.date), paiseText(x.value), x.place,
+                                  supplyKind(x.stateId, m_req.companyState), paiseText(x.rate), paiseText(x.taxable),
+                                  paiseText(x.igst), paiseText(x.cgst), paiseText(x.sgst), paiseText(x.cess),
+                                  x.eligibility, paiseText(x.igst), paiseText(x.cgst), paiseText(x.sgst),
+                                  paiseText(x.cess)};
+        }
+        return s;
+    });
+}
+
+Section Gstr2::impg()
+{
+    return detail::guardedSection("impg", [&] {
+        Section s = layout().at(3);
+        if (m_kinds.isEmpty()) return s;
+        for (const Inward& x : inwardOf(m_db, m_req, m_kinds, m_read)) {
+            if (classOf(x) != 2) continue;
+            const bool sez = x.billType == QLatin1String("SPECIAL ECONOMIC ZONE");
+            s.rows << QStringList{QString(), QString(), QString(), paiseText(x.value),
+                                  sez ? QStringLiteral("Received from SEZ") : QStringLiteral("Imports"),
+                                  sez ? x.supplierGstin() : QString(), paiseText(x.rate), paiseText(x.taxable),
+                                  paiseText(x.igst), paiseText(x.cess), QStringLiteral("Inputs"), paiseText(x.igst),
+                                  paiseText(x.cess)};
+        }
+        return s;
+    });
+}
+
+Section Gstr2::hsnsum()
+{
+    return detail::guardedSection("hsnsum", [&] {
+        Section s = layout().at(10);
+        if (m_kinds.isEmpty()) return s;
+        const QString dp = m_db.dialect().dateParam();
+        db::Params p{m_req.from, m_req.to};
+        const QString kinds = kindFilter(QStringLiteral("s.Vchtype"), p);
+        // Rows without an HSN code first, then by code; within a code the unit
+        // of the last group read is the row's UQC.
+        const QString sql =
+            "SELECT COALESCE(h.HSNCODE, '') AS Hsn, s.Vchtype, COALESCE(s.Unit, ''), "
+            "SUM(COALESCE(s.qty, 0) * COALESCE(s.Conversion, 1)), SUM(COALESCE(s.NetAmount, 0)), "
+            "SUM(COALESCE(s.TaxableValue, 0)), SUM(COALESCE(s.IGST, 0)), SUM(COALESCE(s.CGST, 0)), "
+            "SUM(COALESCE(s.SGST, 0)), SUM(COALESCE(s.CessAmount, 0)) "
+            "FROM purchasehsn s LEFT OUTER JOIN tblItemMaster h ON h.ItemID = s.itemid "
+            "WHERE s.qty > 0 AND s.invdate BETWEEN " + dp + " AND " + dp + " AND " + kinds + " "
+            "GROUP BY COALESCE(h.HSNCODE, ''), s.Vchtype, COALESCE(s.Unit, '') "
+            "ORDER BY Hsn, s.Vchtype, COALESCE(s.Unit, '')";
+        struct Sum {
+            QString unit;
+            double qty = 0;
+            qint64 value = 0, taxable = 0, igst = 0, cgst = 0, sgst = 0, cess = 0;
+        };
+        QStringList order;
+        QMap<QString, Sum> sums;
+        QSqlQuery q = m_db.exec(sql, p);
+        while (q.next()) {
+            const QString hsn = db::toText(q.value(0)).trimmed();
+            if (!sums.contains(hsn)) order << hsn;
+            Sum& t = sums[hsn];
+            const int sign = isPurchaseReturn(db::toText(q.value(1))) ? -1 : 1;
+            const QString unit = db::toText(q.value(2)).trimmed();
+            t.unit = unit.isEmpty() ? QStringLiteral("Nos") : unit;
+            t.qty += sign * db::toDouble(q.value(3));
+            t.value += sign * toPaise(db::toDouble(q.value(4)));
+            t.taxable += sign * toPaise(db::toDouble(q.value(5)));
+            t.igst += sign * toPaise(db::toDouble(q.value(6)));
+            t.cgst += sign * toPaise(db::toDouble(q.value(7)));
+            t.sgst += sign * toPaise(db::toDouble(q.value(8)));
+            t.cess += sign * toPaise(db::toDouble(q.value(9)));
+        }
+        for (const QString& hsn : order) {
+            const Sum& t = sums[hsn];
+            s.rows << QStringList{hsn, hsn, t.unit, Numbers::Format(t.qty, gSettings().gQtyFormat),
+                                  paiseText(t.value), paiseText(t.taxable), paiseText(t.igst), paiseText(t.cgst),
+                                  paiseText(t.sgst), paiseText(t.cess)};
+        }
+        return s;
+    });
+}
+
+Section Gstr2::cdnr()
+{
+    return detail::guardedSection("cdnr", [&] {
+        Section s = layout().at(4);
+        if (m_kinds.isEmpty()) return s;
+        for (const ReturnNote& n : returnsOf(m_db, m_req, m_kinds, m_read)) {
+            if (n.gstin.isEmpty() || isExportType(n.billType)) continue;
+            if (n.gstType != QLatin1String("GSTR1 B2CL") && n.gstType != QLatin1String("GSTR1 B2B")) continue;
+            s.rows << QStringList{n.gstin, n.no, toolDate(n.date), n.retNo, toolDate(n.retDate), n.preGst(),
+                                  QStringLiteral("C"), QStringLiteral("Purchase Return"),
+                                  supplyKind(n.stateId, m_req.companyState), paiseText(n.value), paiseText(n.rate),
+                                  paiseText(n.taxable), paiseText(n.igst), paiseText(n.cgst), paiseText(n.sgst),
+                                  paiseText(n.cess), QStringLiteral("Inputs"), paiseText(n.igst), paiseText(n.cgst),
+                                  paiseText(n.sgst), paiseText(n.cess)};
+        }
+        return s;
+    });
+}
+
+Section Gstr2::cdnur()
+{
+    return detail::guardedSection("cdnur", [&] {
+        Section s = layout().at(5);
+        if (m_kinds.isEmpty()) return s;
+        for (const ReturnNote& n : returnsOf(m_db, m_req, m_kinds, m_read)) {
+            const bool exportKind = isExportType(n.billType);
+            if (!n.gstin.isEmpty() && !exportKind) continue;
+            s.rows << QStringList{exportKind ? QStringLiteral("EXP") : QStringLiteral("B2CL"), n.no, toolDate(n.date),
+                                  QStringLiteral("C"), n.retNo, toolDate(n.retDate), QStringLiteral("Purchase Return"),
+                                  n.place, paiseText(n.value), paiseText(n.rate), paiseText(n.taxable),
+                                  paiseText(n.cess), n.preGst()};
+        }
+        return s;
+    });
+}
+
+QVector<Section> Gstr2::sections()
+{
+    QVector<Section> out = layout();
+    // The filling order of the window; a failing section throws before any is shown.
+    out[0] = b2b();
+    out[1] = b2bur();
+    out[3] = impg();
+    out[10] = hsnsum();
+    out[4] = cdnr();
+    out[5] = cdnur();
+    return out;
+}
+
+} // namespace returns
