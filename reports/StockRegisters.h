@@ -1,0 +1,28 @@
+#pragma once
+// The stock registers with free quantities, called as Filter.h describes.
+
+#include "reports/Filter.h"
+#include "reportwindow/ReportState.h"
+
+#include <QDate>
+#include <QString>
+
+namespace reports {
+
+using reportwindow::ReportState;
+
+// Every active item of every manufacturer (or of one) with its opening
+// stock, purchases, returns, sales, adjustments, closing stock and values;
+// a subtotal per manufacturer and a grand total, or one line per
+// manufacturer when condensed.
+struct StockValueArgs {
+    QDate from{}, to{};
+    qint64 manufacturer = -1;   // below 0: every manufacturer
+    bool condensed = false;
+    QString displayType{};
+    qint64 category = 0;        // above 0: only items of this category
+    QString categoryName{};     // shown in the caption; "<ALL>" counts as empty
+};
+void StockValueQtyFree(ReportState& s, const StockValueArgs& a);
+
+} // namespace reports

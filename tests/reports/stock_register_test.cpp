@@ -1,0 +1,223 @@
+// The stock register with free quantities by manufacturer: the columns of
+// every kind of movement, the identity closing = opening + in - out, the
+// rates from the batches, the condensed form and the statement count.
+
+#include "TaxFixture.h"
+#include "core/db/StatementCounts.h"
+#include "reports/StockRegisters.h"
+#include "reportwindow/GridHelpers.h"
+
+using namespace reports;
+using reportwindow::ReportState;
+using reportwindow::ruleText;
+using reportwindow::val;
+
+namespace {
+
+class StockRegisterTest : public TaxTest {
+protected:
+    const QDate from{2024, 4, 1}, to{2025, 3, 31};
+    qint64 nextHist = 1;
+
+    void SetUp() override {
+        TaxTest::SetUp();
+        if (IsSkipped()) return;
+        gSettings().gQtyFormat = "#0";
+        gSettings().gAmtFormat = "#0.00";
+    }
+    void TearDown() override {
+        gSettings().gQtyFormat = "#0.00";
+        TaxTest::TearDown();
+    }
+    void addMnf(qint64 id, const QString& name, const QVariant& mobile = {}) {
+        db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode, MobileNo) VALUES (?, ?, ?, ?)",
+                {id, name, name.left(3), mobile});
+    }
+    void addBatch(qint64 item, const QString& batch, double prate, double srate = 8, double mrp = 10) {
+        static qint64 stockId = 1000;
+        db.exec("INSERT INTO tblStock (StockId, ItemID, Batch, Prate, SRate, Mrp) VALUES (?, ?, ?, ?, ?, ?)",
+                {++stockId, item, batch, prate, srate, mrp});
+    }
+    // A ledger row; free quantities null when not given.
+    void hist(qint64 item, const QDate& date, const QString& kind, double in, double out,
+              const QVariant& freeIn = {}, const QVariant& freeOut = {}) {
+        db.exec("INSERT INTO tblStockHistory (StockHisId, VchDate, VchType, RefId, ItemID, Batch, QtyIN, QtyOut, "
+                "FreeQtyIn, FreeQtyOut) VALUES (?, ?, ?, 1, ?, 'B1', ?, ?, ?, ?)",
+                {nextHist++, date, kind, item, in, out, freeIn, freeOut});
+    }
+    void addReturn(qint64 id, const QDate& date, qint64 item, double amount) {
+        db.exec("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, LedgerID) VALUES (?, ?, ?, ?, ?)",
+                {id, QString::number(id), "Sales Return", date, kParty});
+        db.exec("INSERT INTO tblStockJournalDetail (VchID, SlNo, ItemID, Batch, QtyIN, Amount) VALUES (?, 1, ?, 'B1', 10, ?)",
+                {id, item, amount});
+    }
+    // Item 1 of the case table: every kind of movement in the period.
+    void itemP() {
+        addItem(1, "3004", 12, 1, 0, 1);
+        addBatch(1, "B1", 5);
+        hist(1, {2024, 3, 31}, "Opening Stock", 100, 0);
+        hist(1, {2024, 4, 5}, "Purchase", 12, 0, 2, 0);
+        hist(1, {2024, 4, 6}, "SalesCash", 0, 6, 0, 1);
+        addSale({1, {2024, 4, 6}, {{1, 0, 40, false, false, -1, "B1", 5}}, "SalesCash"});
+        hist(1, {2024, 4, 7}, "Sales Return", 12, 0, 2, 0);
+        addReturn(1, {2024, 4, 7}, 1, 80);
+        hist(1, {2024, 4, 8}, "Delivery Note", 0, 3);
+    }
+    int registerRow(const reportwindow::ReportGrid& g, const QString& name) { return rowOf(g, 1, name); }
+};
+
+TEST_P(StockRegisterTest, EveryKindOfMovementInItsColumn)
+{
+    addMnf(1, "ALPHA");
+    itemP();
+    // Opening rows: one inside the period (no blank), one after the last day.
+    addItem(2, "3004", 12, 1, 0, 1);
+    hist(2, {2024, 3, 1}, "Opening Stock", 20, 0);
+    hist(2, {2024, 4, 15}, "OpeningStock", 7, 0);
+    hist(2, {2025, 4, 10}, "Opening Stock", 50, 0);
+    ReportState s;
+    StockValueQtyFree(s, {from, to, -1, false, "frmStockReport_Stock Report Free Manufacturer Wise", -1, "<all>"});
+    const auto& g = s.grid;
+    EXPECT_EQ(s.caption, "StockRegister Manufacturer Summary With Value and Free &  & From : 01-Apr-2024 To 31-Mar-2025");
+    EXPECT_EQ(s.displayType, "frmStockReport_Stock Report Free Manufacturer Wise");
+    EXPECT_FALSE(s.showRefresh);
+    EXPECT_FALSE(s.showDetail);
+    EXPECT_EQ(g.text(0, 3), "OP.St ");
+    EXPECT_EQ(g.text(0, 21), "Last30daysSalesVal");
+    const QStringList expected{
+        "|ALPHA ",
+        "1| ITEM 1||100|10|2|12|124|5|1|0|-3|115|5.00|8.00|10.00|40.00|575.00|80.00|-40.00|8.00|0.00",
+        "2| ITEM 2||27|0|0|0|27|0|0|0|0|27|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00",
+        "|Total||127|10|2|12|151|5|1|0|-3|142|5.00|8.00|10.00|40.00|575.00|80.00|-40.00|8.00|0.00",
+        "",
+    };
+    for (int k = 0; k < expected.size(); ++k) EXPECT_EQ(rowText(g, k + 1), expected[k]) << "row " << k + 1;
+    EXPECT_TRUE(g.cell(1, 1).bold);
+    EXPECT_EQ(g.text(6, 3), ruleText("-"));
+    EXPECT_EQ(rowText(g, 7),
+              "|TOTAL||127|10|2|12|151|5|1|0|-3|142|5.00|8.00|10.00|40.00|575.00|80.00|-40.00|8.00|0.00");
+    EXPECT_EQ(g.text(8, 3), ruleText("="));
+    EXPECT_EQ(g.rows(), 10);
+    EXPECT_EQ(rowText(g, 9), "");
+    // Nothing written: the null free quantities stay null.
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockHistory WHERE FreeQtyIn IS NULL")), 5);
+}
+
+TEST_P(StockRegisterTest, ClosingIsOpeningPlusInLessOutForEveryItem)
+{
+    addMnf(1, "ALPHA");
+    addMnf(2, "BETA");
+    const QStringList kinds{"Opening Stock", "OpeningStock", "Purchase", "Purchase Return", "Sales", "PettySales",
+                            "SalesCash", "SalesCredit", "Sales Return", "SalesReturn", "Delivery Note",
+                            "Receipt Note", "Physical Stock"};
+    for (qint64 item = 1; item <= 6; ++item) {
+        addItem(item, "3004", 12, 1, 0, item % 2 + 1);
+        addBatch(item, "B1", 4);
+        for (int k = 0; k < 26; ++k) {
+            const QDate date = QDate(2024, 2, 1).addDays(int((k * 37 + item * 11) % 500));
+            const double q = (k + item) % 7 + 1, f = k % 3 ? 0.0 : 1.0;
+            if (k % 2) hist(item, date, kinds[k % kinds.size()], q + f, 0, f, 0);
+            else hist(item, date, kinds[k % kinds.size()], 0, q + f, 0, k % 4 ? QVariant(f) : QVariant());
+        }
+    }
+    ReportState s;
+    StockValueQtyFree(s, {from, to, -1, false, "x", 0, {}});
+    const auto& g = s.grid;
+    const auto sums = db.rows("SELECT ItemID, SUM(QtyIN - QtyOut) FROM tblStockHistory WHERE VchDate <= " + d() +
+                                  " GROUP BY ItemID ORDER BY ItemID",
+                              {to});
+    ASSERT_EQ(sums.size(), 6u);
+    double all = 0;
+    for (const db::Row& r : sums) {
+        const int row = registerRow(g, "ITEM " + QString::number(db::toInt(r[0])));
+        ASSERT_GT(row, 0);
+        const auto c = [&](int col) { return val(g.text(row, col)); };
+        EXPECT_DOUBLE_EQ(c(12), db::toDouble(r[1])) << db::toInt(r[0]);
+        EXPECT_DOUBLE_EQ(c(7), c(3) + c(4) + c(5) + c(6));
+        EXPECT_DOUBLE_EQ(c(12), c(7) - c(8) - c(9) - c(10) + c(11)) << db::toInt(r[0]);
+        all += db::toDouble(r[1]);
+    }
+    EXPECT_DOUBLE_EQ(val(g.text(registerRow(g, "TOTAL"), 12)), all);
+}
+
+TEST_P(StockRegisterTest, AverageRateFromTheStockValueAsShown)
+{
+    gSettings().gQtyFormat = "#0";
+    addMnf(1, "ALPHA");
+    addItem(1, "3004", 12, 1, 0, 1);
+    for (double p : {3.0, 3.0, 4.0}) addBatch(1, "B" + QString::number(nextHist), p), hist(1, from, "Purchase", 10.0 / 3, 0);
+    ReportState s;
+    StockValueQtyFree(s, {from, to, 1, false, "x", 0, {}});
+    const auto& g = s.grid;
+    EXPECT_EQ(s.caption, "StockRegister Manufacturer 'ALPHA' With Value and Free From : 01-Apr-2024 To 31-Mar-2025");
+    ASSERT_EQ(rowText(g, 1).section('|', 0, 1), "1| ITEM 1");
+    EXPECT_EQ(g.text(1, 12), "10");
+    EXPECT_EQ(g.text(1, 13), "3.33");
+    EXPECT_EQ(g.text(1, 17), "33.30");
+    // One manufacturer: item rows, an empty row, the rules and TOTAL.
+    EXPECT_EQ(rowText(g, 2), "");
+    EXPECT_EQ(g.text(3, 3), ruleText("-"));
+    EXPECT_EQ(g.text(4, 1), "TOTAL");
+    EXPECT_EQ(g.text(4, 17), "33.30");
+    EXPECT_EQ(g.rows(), 7);
+}
+
+TEST_P(StockRegisterTest, CondensedOneLinePerManufacturerAndManufacturerZero)
+{
+    addMnf(0, "NONE");
+    addMnf(1, "ALPHA", "98470");
+    addMnf(2, "BETA");
+    addMnf(3, "NO BATCHES");
+    for (qint64 item = 1; item <= 4; ++item) {
+        addItem(item, "3004", 12, 1, item == 4 ? 7 : 0, item == 4 ? 0 : item % 2 + 1);
+        addBatch(item, "B1", 2);
+        hist(item, from, "Purchase", item, 0);
+    }
+    addItem(5, "3004", 12, 1, 0, 3);
+    hist(5, from, "Purchase", 50, 0);
+    ReportState s;
+    StockValueQtyFree(s, {from, to, -1, true, "x", 0, {}});
+    const auto& g = s.grid;
+    const QStringList got = lines(g);
+    ASSERT_EQ(got.size(), 9) << got.join('\n').toStdString();
+    EXPECT_EQ(got[1].section('|', 0, 4), "|ALPHA||0|2");
+    EXPECT_EQ(got[2].section('|', 0, 4), "|BETA||0|4");
+    EXPECT_EQ(got[3].section('|', 0, 4), "|NONE||0|4");
+    EXPECT_EQ(got[4], "");
+    EXPECT_EQ(g.text(5, 3), ruleText("-"));
+    EXPECT_EQ(got[6].section('|', 0, 4), "|TOTAL||0|10");
+    EXPECT_EQ(g.text(7, 3), ruleText("="));
+    EXPECT_EQ(got[8], "");
+
+    // Manufacturer id 0 is that manufacturer, not all of them; the category limits the items.
+    ReportState one;
+    StockValueQtyFree(one, {from, to, 0, false, "x", 7, "Tablets"});
+    EXPECT_EQ(registerRow(one.grid, "ITEM 4"), 1);
+    EXPECT_EQ(registerRow(one.grid, "ITEM 1"), -1);
+    ReportState other;
+    StockValueQtyFree(other, {from, to, 0, false, "x", 8, "Syrups"});
+    EXPECT_EQ(registerRow(other.grid, "ITEM 4"), -1);
+    EXPECT_EQ(other.grid.text(other.grid.rows() - 3, 1), "TOTAL");
+}
+
+TEST_P(StockRegisterTest, StatementsDoNotGrowWithItems)
+{
+    addMnf(1, "ALPHA");
+    const auto run = [&] {
+        ReportState s;
+        db::resetStatementCounts(db);
+        StockValueQtyFree(s, {from, to, -1, false, "x", 0, {}});
+        return db::statementCounts(db).executed;
+    };
+    for (qint64 item = 1; item <= 3; ++item) addBatch(item, "B1", 1), addItem(item, "3004", 12, 1, 0, 1);
+    const qint64 few = run();
+    for (qint64 item = 4; item <= 300; ++item) {
+        addItem(item, "3004", 12, 1, 0, 1);
+        hist(item, from, "Purchase", 1, 0);
+    }
+    EXPECT_EQ(run(), few);
+}
+
+} // namespace
+
+VARNOK_DB_TEST(StockRegisterTest);
