@@ -25,4 +25,17 @@ struct StockValueArgs {
 };
 void StockValueQtyFree(ReportState& s, const StockValueArgs& a);
 
+// The same register grouped by the marketing company named on each item,
+// without the free-goods value and the 30-day columns. A null and an empty
+// marketing name are one group.
+struct MarketedByArgs {
+    QDate from{}, to{};
+    QString marketing{};        // blank: every marketing name
+    bool condensed = false;
+    QString displayType{};
+    qint64 category = 0;        // above 0: only items of this category
+    QString categoryName{};     // shown in the caption; "<ALL>" counts as empty
+};
+void StockValueQtyFreeMarketedBy(ReportState& s, const MarketedByArgs& a);
+
 } // namespace reports

@@ -1,6 +1,6 @@
-// The stock register with free quantities by manufacturer. Every figure comes
-// from a handful of grouped statements whatever the number of items; the
-// rows, subtotals and totals are laid out here.
+// The stock registers with free quantities by manufacturer and by marketing
+// company. Every figure comes from a handful of grouped statements whatever
+// the number of items; the rows, subtotals and totals are laid out here.
 
 #include "core/Globals.h"
 #include "core/Numbers.h"
@@ -11,6 +11,7 @@
 #include "reportwindow/GridHelpers.h"
 
 #include <QHash>
+#include <QMap>
 #include <array>
 #include <optional>
 
@@ -25,7 +26,7 @@ using reportwindow::val;
 namespace {
 
 constexpr int kCols = 23;
-constexpr int kFirstSum = 3, kLastQty = 12, kLastSum = 21;
+constexpr int kFirstSum = 3, kLastQty = 12;
 
 QString qtyFormat()
 {
@@ -47,6 +48,7 @@ struct ItemFigures {
 // Running sums of columns 3 to 21, empty until something is added; each sum
 // is kept as its column shows it.
 struct Sums {
+    int kLastSum = 21;
     std::array<std::optional<double>, kCols> v{};
     void add(int c, double x) { v[c] = val(inFormatOf(c, v[c].value_or(0) + x)); }
     void addRow(const ReportGrid& g, int r) {
@@ -66,12 +68,12 @@ struct Sums {
 
 const QString kFormat =
     "<SlNo |<Particulars |<Unit |>OP.St |>Pur |>P.Free |>S.Ret |>Total |>Sale |>S.Free |>P.Ret |>Adj |>Closing "
-    "|>AvgPRate |>AvgSRate |>AvgMRP |>SalesVal |>Stock.Val|>SalesRetVal |>Net Sales(Sales)-(Returns)|SalesFreeVal"
-    "|Last30daysSalesVal";
+    "|>AvgPRate |>AvgSRate |>AvgMRP |>SalesVal |>Stock.Val|>SalesRetVal |>Net Sales(Sales)-(Returns)";
+const QString kFreeFormat = kFormat + "|SalesFreeVal|Last30daysSalesVal";
 
-void setWidths(ReportGrid& g)
+void setWidths(ReportGrid& g, int cols)
 {
-    for (int c = 0; c < kCols; ++c) {
+    for (int c = 0; c < cols; ++c) {
         const double share = c == 0 || c == 2 ? 0.03 : c == 1 ? 0.15 : c <= 11 ? 0.04 : c == 12 ? 0.05
                              : c == 13 ? 0.06 : 0.07;
         g.setColShare(c, share);
@@ -79,7 +81,8 @@ void setWidths(ReportGrid& g)
 }
 
 // The item row, cells in the order the register derives them from each other.
-void fillItem(ReportGrid& g, int r, int serial, const QString& name, const QString& unit, const ItemFigures& f)
+void fillItem(ReportGrid& g, int r, int serial, const QString& name, const QString& unit, const ItemFigures& f,
+              bool withFree)
 {
     const auto num = [&](int c) { return val(g.text(r, c)); };
     g.setText(r, 0, QString::number(serial));
@@ -97,59 +100,102 @@ void fillItem(ReportGrid& g, int r, int serial, const QString& name, const QStri
     g.setText(r, 12, qty(f.closing));
     g.setText(r, 13, amt(f.prate));
     g.setText(r, 14, amt(f.srate));
-    g.setText(r, 20, amt(num(9) * num(14)));
+    if (withFree) g.setText(r, 20, amt(num(9) * num(14)));
     g.setText(r, 15, amt(f.mrp));
     g.setText(r, 16, amt(f.salesValue));
     g.setText(r, 17, amt(num(12) > 0 ? num(13) * num(12) : 0));
     if (num(12) > 0) g.setText(r, 13, amt(num(17) / num(12)));
-    g.setText(r, 21, amt(f.last30.value_or(0)));
+    if (withFree) g.setText(r, 21, amt(f.last30.value_or(0)));
     g.setText(r, 18, amt(f.returnValue));
     g.setText(r, 19, amt(num(16) - num(18)));
 }
 
-struct Item {
-    qint64 id, mnf;
-    QString name, unit;
+// What tells the two registers apart.
+struct Spec {
+    QDate from, to;
+    bool condensed = false;
+    qint64 category = 0;
+    bool byMarketing = false;
+    bool allGroups = true;
+    qint64 manufacturer = -1;   // one-group mode by manufacturer
+    QString marketing;          // one-group mode by marketing name
 };
 
-} // namespace
-
-void StockValueQtyFree(ReportState& s, const StockValueArgs& a)
+// A group's key as the item query gives it (marketing names without regard to case).
+QString groupKey(const QVariant& v, bool byMarketing)
 {
-    s.displayType = a.displayType;
-    QString categoryName = a.categoryName;
-    if (categoryName.trimmed().compare(QLatin1String("<ALL>"), Qt::CaseInsensitive) == 0) categoryName.clear();
-    s.caption = "StockRegister Manufacturer Summary With Value and Free & " + categoryName + " & From : " +
-                dateText(a.from) + " To " + dateText(a.to);
-    s.from = a.from;
-    s.to = a.to;
-    s.showDetail = s.showRefresh = false;
-    ReportGrid& g = s.grid;
-    g.setCols(kCols);
-    g.reset(1);
-    g.setFormatString(kFormat);
-    setWidths(g);
+    return byMarketing ? db::toText(v).toLower() : db::toText(v);
+}
 
-    const bool allMnf = a.manufacturer < 0;
+// The condition on the item's marketing name; the column is compared as it
+// is, so that letter case counts as the column's own collation says. A null
+// and an empty name are the same name.
+QString marketingIs(const QString& name)
+{
+    return name.isEmpty() ? QStringLiteral("(i.Marketing IS NULL OR i.Marketing = '')")
+                          : QStringLiteral("i.Marketing = ?");
+}
+db::Params marketingParams(const QString& name) { return name.isEmpty() ? db::Params{} : db::Params{name}; }
+
+// The distinct marketing names as groups (key, name, nothing), a null name as
+// the empty one, spellings that differ in case alone as one, in name order.
+std::vector<db::Row> marketingGroups(const std::vector<db::Row>& names)
+{
+    QMap<QString, QString> byKey;
+    for (const db::Row& r : names) {
+        const QString name = db::toText(r[0]);
+        const QString key = name.toLower();
+        if (!byKey.contains(key) || name < byKey.value(key)) byKey.insert(key, name);
+    }
+    std::vector<db::Row> out;
+    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) out.push_back(db::Row{nullptr, {it.key(), it.value(), QString()}});
+    return out;
+}
+
+void freeRegister(ReportState& s, const Spec& a)
+{
+    const bool withFree = !a.byMarketing;
+    const int cols = withFree ? kCols : 21;
+    const int lastSum = withFree ? 21 : 19;
+    ReportGrid& g = s.grid;
+    g.setCols(cols);
+    g.reset(1);
+    g.setFormatString(withFree ? kFreeFormat : kFormat);
+    setWidths(g, withFree ? cols : 20);
+    if (!withFree) g.setColWidth(20, 0);
+
     const QString d = s.db.dialect().dateParam();
-    // The items the register lists: active, of the category, of the manufacturer(s).
+    const QString marketing = "i.Marketing";
+    // The items the register lists: active, of the category, of the group(s).
     Query itemCond{" WHERE COALESCE(i.ActiveStatus, 0) = 1"};
     if (a.category > 0) itemCond.add(" AND i.CategoryID = ?", {a.category});
-    if (!allMnf) itemCond.add(" AND i.MnfID = ?", {a.manufacturer});
+    if (!a.allGroups) {
+        if (a.byMarketing) itemCond.add(" AND " + marketingIs(a.marketing), marketingParams(a.marketing));
+        else itemCond.add(" AND i.MnfID = ?", {a.manufacturer});
+    }
 
-    std::vector<db::Row> mnfs, itemRows, ledger, rates, sales, returns;
+    std::vector<db::Row> groups, itemRows, ledger, rates, sales, returns;
     try {
-        Query m{"SELECT DISTINCT m.MnfID, m.MnfName, m.MobileNo FROM tblManufacturers m "
-                "JOIN tblItemMaster i ON i.MnfID = m.MnfID WHERE EXISTS (SELECT 1 FROM tblStock st "
-                "WHERE st.ItemID = i.ItemID)"};
-        if (!allMnf) m.add(" AND m.MnfID = ?", {a.manufacturer});
-        m.add(" ORDER BY m.MnfName, m.MnfID");
-        mnfs = s.db.rows(m.sql, m.params);
+        // Groups with at least one item that has a batch.
+        Query m = a.byMarketing
+                      ? Query{"SELECT DISTINCT i.Marketing FROM tblItemMaster i "
+                              "JOIN tblManufacturers m ON m.MnfID = i.MnfID WHERE EXISTS (SELECT 1 FROM tblStock st "
+                              "WHERE st.ItemID = i.ItemID)"}
+                      : Query{"SELECT DISTINCT m.MnfID, m.MnfName, m.MobileNo FROM tblManufacturers m "
+                              "JOIN tblItemMaster i ON i.MnfID = m.MnfID WHERE EXISTS (SELECT 1 FROM tblStock st "
+                              "WHERE st.ItemID = i.ItemID)"};
+        if (!a.allGroups) {
+            if (a.byMarketing) m.add(" AND " + marketingIs(a.marketing), marketingParams(a.marketing));
+            else m.add(" AND m.MnfID = ?", {a.manufacturer});
+        }
+        if (!a.byMarketing) m.add(" ORDER BY m.MnfName, m.MnfID");
+        groups = s.db.rows(m.sql, m.params);
+        if (a.byMarketing) groups = marketingGroups(groups);
 
-        itemRows = s.db.rows("SELECT i.ItemID, i.MnfID, i.ItemName, i.Unit FROM tblItemMaster i" + itemCond.sql +
+        itemRows = s.db.rows("SELECT i.ItemID, " + (a.byMarketing ? marketing : QStringLiteral("i.MnfID")) +
+                                 ", i.ItemName, i.Unit FROM tblItemMaster i" + itemCond.sql +
                                  " ORDER BY i.ItemName, i.ItemID",
                              itemCond.params);
-
         // One pass over the ledger up to the last day: a conditional sum per column.
         const QString q = "COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)";
         const QString fr = "COALESCE(h.FreeQtyIn, 0) - COALESCE(h.FreeQtyOut, 0)";
@@ -234,16 +280,18 @@ void StockValueQtyFree(ReportState& s, const StockValueArgs& a)
     }
     for (const db::Row& r : returns) fig[db::toInt(r[0])].returnValue = db::toDouble(r[1]);
 
-    QHash<qint64, QVector<const db::Row*>> itemsOf;
-    for (const db::Row& r : itemRows) itemsOf[db::toInt(r[1])].append(&r);
+    QHash<QString, QVector<const db::Row*>> itemsOf;
+    for (const db::Row& r : itemRows) itemsOf[groupKey(r[1], a.byMarketing)].append(&r);
 
-    Sums mnfSums, total;
-    for (const db::Row& m : mnfs) {
-        const qint64 mnf = db::toInt(m[0]);
-        const QString mnfName = db::toText(m[1]);
-        if (allMnf) {
+    Sums groupSums, total;
+    groupSums.kLastSum = total.kLastSum = lastSum;
+    const QString kindText = a.byMarketing ? QStringLiteral("MarketedBy") : QStringLiteral("Manufacturer");
+    for (const db::Row& m : groups) {
+        const QString key = groupKey(m[0], a.byMarketing);
+        const QString name = db::toText(m[1]);
+        if (a.allGroups) {
             const int h = g.lastRow();
-            g.setText(h, 1, mnfName + " " + db::toText(m[2]));
+            g.setText(h, 1, a.byMarketing ? name : name + " " + db::toText(m[2]));
             g.setBold(h, 1);
             if (a.condensed) {
                 g.setRowHeight(h, 0);
@@ -251,29 +299,29 @@ void StockValueQtyFree(ReportState& s, const StockValueArgs& a)
             }
             g.addRow();
         } else {
-            s.caption = "StockRegister Manufacturer '" + mnfName + "' With Value and Free From : " + dateText(a.from) +
-                        " To " + dateText(a.to);
+            s.caption = "StockRegister " + kindText + " '" + name + "' With Value and Free From : " +
+                        dateText(a.from) + " To " + dateText(a.to);
         }
         int serial = 0;
-        for (const db::Row* it : itemsOf.value(mnf)) {
+        for (const db::Row* it : itemsOf.value(key)) {
             const int r = g.lastRow();
             const qint64 id = db::toInt((*it)[0]);
-            fillItem(g, r, ++serial, db::toText((*it)[2]), db::toText((*it)[3]), fig.value(id));
-            mnfSums.addRow(g, r);
+            fillItem(g, r, ++serial, db::toText((*it)[2]), db::toText((*it)[3]), fig.value(id), withFree);
+            groupSums.addRow(g, r);
             if (a.condensed) g.setRowHeight(r, 0);
             g.addRow();
         }
-        if (allMnf) {
+        if (a.allGroups) {
             const int r = g.lastRow();
-            mnfSums.write(g, r);
-            g.setText(r, 1, a.condensed ? mnfName : QStringLiteral("Total"));
+            groupSums.write(g, r);
+            g.setText(r, 1, a.condensed ? name : QStringLiteral("Total"));
             g.addRow();
             g.addRow();
         }
-        total.addSums(mnfSums);
-        mnfSums.zero();
+        total.addSums(groupSums);
+        groupSums.zero();
     }
-    if (allMnf) g.removeRow(g.lastRow());
+    if (a.allGroups) g.removeRow(g.lastRow());
     DrawLineOnGrid(g, g.addRow(), kFirstSum, "-");
     const int t = g.addRow();
     g.setText(t, 1, QStringLiteral("TOTAL"));
@@ -282,6 +330,47 @@ void StockValueQtyFree(ReportState& s, const StockValueArgs& a)
     g.addRow();
     if (a.condensed) reportwindow::RemoveHiddenRows(g);
     g.refreshViews();
+}
+
+QString categoryText(const QString& name)
+{
+    return name.trimmed().compare(QLatin1String("<ALL>"), Qt::CaseInsensitive) == 0 ? QString() : name;
+}
+
+void setUp(ReportState& s, const QString& displayType, const QString& caption, const QDate& from, const QDate& to)
+{
+    s.displayType = displayType;
+    s.caption = caption;
+    s.from = from;
+    s.to = to;
+    s.showDetail = s.showRefresh = false;
+}
+
+} // namespace
+
+void StockValueQtyFree(ReportState& s, const StockValueArgs& a)
+{
+    setUp(s, a.displayType,
+          "StockRegister Manufacturer Summary With Value and Free & " + categoryText(a.categoryName) + " & From : " +
+              dateText(a.from) + " To " + dateText(a.to),
+          a.from, a.to);
+    Spec spec{a.from, a.to, a.condensed, a.category};
+    spec.allGroups = a.manufacturer < 0;
+    spec.manufacturer = a.manufacturer;
+    freeRegister(s, spec);
+}
+
+void StockValueQtyFreeMarketedBy(ReportState& s, const MarketedByArgs& a)
+{
+    setUp(s, a.displayType,
+          "StockRegister MarketedBy Summary With Value and Free & " + categoryText(a.categoryName) + " & From : " +
+              dateText(a.from) + " To " + dateText(a.to),
+          a.from, a.to);
+    Spec spec{a.from, a.to, a.condensed, a.category};
+    spec.byMarketing = true;
+    spec.allGroups = a.marketing.trimmed().isEmpty();
+    spec.marketing = a.marketing;
+    freeRegister(s, spec);
 }
 
 } // namespace reports

@@ -218,6 +218,51 @@ TEST_P(StockRegisterTest, StatementsDoNotGrowWithItems)
     EXPECT_EQ(run(), few);
 }
 
+TEST_P(StockRegisterTest, MarketedByGroupsNullWithEmptyAndMatchesQuotes)
+{
+    addMnf(1, "ALPHA");
+    addMnf(2, "BETA");
+    const struct { qint64 item, mnf; QVariant marketing; } items[] = {
+        {1, 1, QVariant()}, {2, 2, QString("")}, {3, 1, QString("A'B Pharma")}, {4, 2, QString("a'b pharma")},
+        {5, 1, QString("ZED")}};
+    for (const auto& it : items) {
+        addItem(it.item, "3004", 12, 1, 0, it.mnf);
+        db.exec("UPDATE tblItemMaster SET Marketing = ? WHERE ItemID = ?", {it.marketing, it.item});
+        addBatch(it.item, "B1", 1);
+        hist(it.item, from, "Purchase", double(it.item), 0, 0, 0);
+    }
+    ReportState s;
+    StockValueQtyFreeMarketedBy(s, {from, to, "  ", false, "frmStockReport_Stock Report Free MarketedBy", 0, "<ALL>"});
+    const auto& g = s.grid;
+    EXPECT_EQ(s.caption, "StockRegister MarketedBy Summary With Value and Free &  & From : 01-Apr-2024 To 31-Mar-2025");
+    EXPECT_EQ(g.cols(), 21);
+    EXPECT_EQ(g.text(0, 19), "Net Sales(Sales)-(Returns)");
+    EXPECT_EQ(g.text(0, 20), "");
+    EXPECT_EQ(g.colWidth(20), 0);
+    const QStringList got = lines(g);
+    // The empty name first, holding the null one too; one group for both spellings of A'B Pharma.
+    ASSERT_GE(got.size(), 13) << got.join('\n').toStdString();
+    EXPECT_EQ(got[1], "");
+    EXPECT_EQ(got[2].section('|', 0, 5), "1| ITEM 1||0|1|0");
+    EXPECT_EQ(got[3].section('|', 0, 5), "2| ITEM 2||0|2|0");
+    EXPECT_EQ(got[4].section('|', 0, 4), "|Total||0|3");
+    EXPECT_EQ(got[6].section('|', 1, 1).toLower(), "a'b pharma");
+    EXPECT_EQ(got[7].section('|', 0, 1), "1| ITEM 3");
+    EXPECT_EQ(got[8].section('|', 0, 1), "2| ITEM 4");
+    EXPECT_EQ(got[9].section('|', 0, 4), "|Total||0|7");
+    EXPECT_EQ(rowText(g, registerRow(g, "TOTAL")).section('|', 0, 4), "|TOTAL||0|15");
+    EXPECT_EQ(rowText(g, registerRow(g, "TOTAL")).split('|').size(), 20);
+
+    ReportState one;
+    StockValueQtyFreeMarketedBy(one, {from, to, "A'B Pharma", false, "x", 0, {}});
+    EXPECT_EQ(one.caption, "StockRegister MarketedBy 'A'B Pharma' With Value and Free From : 01-Apr-2024 To 31-Mar-2025");
+    EXPECT_EQ(lines(one.grid).mid(1, 2).join('/').count("ITEM"), 2);
+    EXPECT_EQ(val(one.grid.text(registerRow(one.grid, "TOTAL"), 4)), 7);
+    ReportState blank;
+    StockValueQtyFreeMarketedBy(blank, {from, to, "", true, "x", 0, {}});
+    EXPECT_EQ(lines(blank.grid)[1].section('|', 0, 4), "|||0|3");
+}
+
 } // namespace
 
 VARNOK_DB_TEST(StockRegisterTest);
