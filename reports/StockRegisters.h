@@ -38,4 +38,15 @@ struct MarketedByArgs {
 };
 void StockValueQtyFreeMarketedBy(ReportState& s, const MarketedByArgs& a);
 
+// Per category: opening stock, purchases and sales with their free goods,
+// other movements in and out, closing stock and the stock's values at sales
+// and purchase rates; a TOTAL per category and a grand TOTAL.
+struct CategoryStockArgs {
+    QDate from{}, to{};
+    qint64 category = -1;       // below 0: every category
+    bool condensed = false;     // item rows hidden
+    QString displayType{};
+};
+void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a);
+
 } // namespace reports

@@ -41,9 +41,12 @@ protected:
     // A ledger row; free quantities null when not given.
     void hist(qint64 item, const QDate& date, const QString& kind, double in, double out,
               const QVariant& freeIn = {}, const QVariant& freeOut = {}) {
+        // Values as the posting writes them at purchase rate 5 and sales rate 8.
         db.exec("INSERT INTO tblStockHistory (StockHisId, VchDate, VchType, RefId, ItemID, Batch, QtyIN, QtyOut, "
-                "FreeQtyIn, FreeQtyOut) VALUES (?, ?, ?, 1, ?, 'B1', ?, ?, ?, ?)",
-                {nextHist++, date, kind, item, in, out, freeIn, freeOut});
+                "FreeQtyIn, FreeQtyOut, PvalueIN, PvalueOut, SValueIN, SValueOut) "
+                "VALUES (?, ?, ?, 1, ?, 'B1', ?, ?, ?, ?, ?, ?, ?, ?)",
+                {nextHist++, date, kind, item, in, out, freeIn, freeOut, in * 5, out * 5,
+                 (in - freeIn.toDouble()) * 8, (out - freeOut.toDouble()) * 8});
     }
     void addReturn(qint64 id, const QDate& date, qint64 item, double amount) {
         db.exec("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, LedgerID) VALUES (?, ?, ?, ?, ?)",
@@ -261,6 +264,61 @@ TEST_P(StockRegisterTest, MarketedByGroupsNullWithEmptyAndMatchesQuotes)
     ReportState blank;
     StockValueQtyFreeMarketedBy(blank, {from, to, "", true, "x", 0, {}});
     EXPECT_EQ(lines(blank.grid)[1].section('|', 0, 4), "|||0|3");
+}
+
+TEST_P(StockRegisterTest, ByCategoryOtherMovementsAndValues)
+{
+    addMnf(1, "ALPHA");
+    db.exec("INSERT INTO tblCategories (CategoryID, Category) VALUES (5, 'Baby''s Care'), (6, 'Tablets'), (7, 'Empty')");
+    itemP();
+    addItem(2, "3004", 12, 1, 6, 1);     // history only after the last day
+    addBatch(2, "B1", 5);
+    hist(2, {2025, 4, 2}, "Purchase", 9, 0, 0, 0);
+    addItem(3, "3004", 12, 1, 7, 1);     // a batch, no history
+    addBatch(3, "B1", 5);
+    addItem(4, "3004", 12, 1, 6, 1);     // null free quantities on a purchase
+    hist(4, {2024, 5, 1}, "Purchase", 4, 0);
+    db.exec("UPDATE tblItemMaster SET CategoryID = 5 WHERE ItemID = 1");
+    ReportState s;
+    StockValueQtyFreeCategory(s, {from, to, -1, false, "frmStockReport_Stock Report Free Category Wise"});
+    const auto& g = s.grid;
+    EXPECT_EQ(s.caption, "StockRegister with Value and Free From : 01-Apr-2024 to 31-Mar-2025");
+    EXPECT_FALSE(s.showRefresh);
+    const QStringList expected{
+        "SlNo |Particulars  |Unit  |OP.St |Pur |Pur.Free |Sales | S.Free | Ot.IN | Ot.IN Free | Ot.OUT | Ot.Free.OUT "
+        "|Closing| S.Value | St.Value | PRSalesValue? ",
+        "|Baby's Care",
+        "1|  ITEM 1||100|10|2|5|1|12|0|3|0|115|896.00|575.00",
+        "",
+        "|TOTAL||100.00|10.00|2.00|5.00|1.00|12.00|0.00|3.00|0.00|115.00|896.00|575.00",
+        "|Empty",
+        "",
+        "|TOTAL||0|0|0|0|0|0|0|0|0|0|0|0",
+        "|Tablets",
+        "1|  ITEM 2||0|0|0|0|0|0|0|0|0|0|0.00|0.00",
+        "2|  ITEM 4||0|4|0|0|0|0|0|0|0|4|32.00|20.00",
+        "",
+        "|TOTAL||0.00|4.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|4.00|32.00|20.00",
+        "",
+    };
+    const QStringList got = lines(g);
+    ASSERT_GE(got.size(), expected.size() + 4);
+    for (int k = 0; k < expected.size(); ++k) EXPECT_EQ(got[k], expected[k]) << "row " << k;
+    EXPECT_EQ(g.text(expected.size(), 3), ruleText("-"));
+    EXPECT_EQ(got[expected.size() + 1],
+              "|TOTAL||100.00|14.00|2.00|5.00|1.00|12.00|0.00|3.00|0.00|119.00|928.00|595.00");
+    EXPECT_EQ(g.text(expected.size() + 2, 3), ruleText("="));
+    EXPECT_EQ(g.rows(), expected.size() + 4);
+    // Closing equals the plain sum of the ledger up to the last day.
+    EXPECT_EQ(db::toDouble(db.scalar("SELECT SUM(QtyIN - QtyOut) FROM tblStockHistory WHERE VchDate <= " + d(), {to})),
+              119);
+
+    ReportState condensed;
+    StockValueQtyFreeCategory(condensed, {from, to, 5, true, "x"});
+    EXPECT_EQ(condensed.grid.rows(), 10);
+    EXPECT_TRUE(condensed.grid.isRowHidden(2));
+    EXPECT_FALSE(condensed.grid.isRowHidden(4));
+    EXPECT_EQ(condensed.grid.text(4, 12), "115.00");
 }
 
 } // namespace
