@@ -1,0 +1,27 @@
+#pragma once
+// Following an item through its stock movements, called as Filter.h describes.
+
+#include "reports/Filter.h"
+#include "reportwindow/ReportState.h"
+
+#include <QDate>
+#include <QString>
+
+namespace reports {
+
+using reportwindow::ReportState;
+
+// One item's (or one batch's) movements of a period with the party and the
+// document behind each, a running balance from the balance brought forward,
+// and the closing balance. Each movement row carries its document's id as
+// row data, so that the window opens the document on a double-click.
+struct ProductLedgerArgs {
+    QDate from{}, to{};
+    qint64 item = 0;
+    QString batch{};            // blank: every batch
+    QString productName{};
+    QString displayType{};
+};
+void ProductLedger(ReportState& s, const ProductLedgerArgs& a);
+
+} // namespace reports
