@@ -2,6 +2,10 @@
 // kind of document, the running balance, one batch alone.
 
 #include "TaxFixture.h"
+#include "core/shell/WindowRegistry.h"
+#include "reportwindow/frmAccDisplay.h"
+
+#include <QTableView>
 #include "reports/StockLedgers.h"
 #include "reportwindow/GridHelpers.h"
 
@@ -86,6 +90,26 @@ TEST_P(ProductLedgerTest, NoHistoryBeforeThePeriodNoOpeningRow)
     ASSERT_EQ(got.size(), 4);
     EXPECT_EQ(s.grid.text(1, 6), ruleText("_"));
     EXPECT_EQ(got[2], "|Closing Balance|||||||0 (-)");
+}
+
+TEST_P(ProductLedgerTest, DoubleClickOpensTheRowsDocumentUnderTheSelectorsDisplayType)
+{
+    addPurchase({7, {2024, 4, 5}, {{1, 12, 100, false, false, -1, "B1", 12}}});
+    hist({2024, 4, 5}, "Purchase", 7, 12, 0, "B1");
+    shell::WindowRequest seen;
+    shell::registerWindow("frmPurchase", [&](const shell::WindowRequest& r, QWidget*) -> QWidget* {
+        seen = r;
+        return nullptr;
+    });
+    auto* w = new reportwindow::frmAccDisplay;
+    ProductLedger(w->state(), {from, to, 1, {}, "ITEM 1", "frmStockReport_Product Ledger"});
+    w->applyState();
+    w->grid()->setCurrentIndex(w->grid()->model()->index(0, 0));   // the purchase row
+    w->drillDown();
+    EXPECT_EQ(seen.vchType, "Purchase");
+    EXPECT_EQ(seen.refId, 7);
+    delete w;
+    shell::clearRegistry();
 }
 
 } // namespace
