@@ -24,4 +24,9 @@ struct ProductLedgerArgs {
 };
 void ProductLedger(ReportState& s, const ProductLedgerArgs& a);
 
+// The purchase bills and then the live sales bills of a period that carry
+// the item (or the batch): one row per bill and batch with its quantity and
+// free goods. Takes the arguments of the product ledger.
+void ShowItemBatch(ReportState& s, const ProductLedgerArgs& a);
+
 } // namespace reports

@@ -112,6 +112,42 @@ TEST_P(ProductLedgerTest, DoubleClickOpensTheRowsDocumentUnderTheSelectorsDispla
     shell::clearRegistry();
 }
 
+TEST_P(ProductLedgerTest, BatchPurchasesAndSalesOneRowPerBillAndBatch)
+{
+    addPurchase({7, {2024, 4, 5}, {{1, 12, 100, false, false, -1, "A'1", 10}, {1, 12, 50, false, false, -1, "A'1", 5}}});
+    db.exec("UPDATE tblPurchaseItem SET Free = 2, Expiry = ? WHERE InvID = 7", {QDate(2026, 3, 31)});
+    addSale({8, {2024, 4, 6}, {{1, 12, 30, false, false, -1, "A'1", 3}, {1, 12, 20, false, false, -1, "B2", 2}},
+             "SalesCredit"});
+    addSale({9, {2024, 4, 7}, {{1, 12, 30, false, false, -1, "A'1", 4}}, "Sales", 1});     // cancelled
+    addSale({10, {2024, 4, 7}, {{1, 12, 30, false, false, -1, "A'1", 6}}, "Estimate"});
+    ReportState s;
+    ShowItemBatch(s, {from, to, 1, {}, "ITEM 1", "frmStockReport_ItemBatchWiseMovement"});
+    EXPECT_EQ(s.caption, "ItemBatch wise Purchase and Sales ITEM 1  From : 01-Apr-2024 To 30-Apr-2024");
+    const QStringList got = lines(s.grid);
+    const QStringList expected{
+        "Itemname|Batch |Expiry  |Party  |SkipX||InvNo  |Qty",
+        "",
+        "Purchase",
+        "ITEM 1|A'1|31-Mar-2026|PHARMA DIST|||P7|19",
+    };
+    ASSERT_EQ(got.size(), 10) << got.join('\n').toStdString();
+    for (int k = 0; k < expected.size(); ++k) EXPECT_EQ(got[k], expected[k]) << "row " << k;
+    EXPECT_EQ(s.grid.text(4, 6), ruleText("_"));
+    EXPECT_EQ(got[5], "");
+    EXPECT_EQ(got[6], "Sales");
+    // One row per bill and batch; the cancelled bill and the estimate are left out.
+    EXPECT_EQ(got[7].section('|', 0, 1) + "|" + got[7].section('|', 6), "ITEM 1|A'1|S8|3");
+    EXPECT_EQ(got[8].section('|', 0, 1) + "|" + got[8].section('|', 6), "ITEM 1|B2|S8|2");
+    EXPECT_EQ(got[9], "");
+
+    ReportState one;
+    ShowItemBatch(one, {from, to, 1, "B2", "ITEM 1", "x"});
+    const QStringList b2 = lines(one.grid);
+    ASSERT_EQ(b2.size(), 8) << b2.join('\n').toStdString();
+    EXPECT_EQ(one.grid.text(3, 6), ruleText("_"));
+    EXPECT_EQ(b2[6].section('|', 1, 1), "B2");
+}
+
 } // namespace
 
 VARNOK_DB_TEST(ProductLedgerTest);
