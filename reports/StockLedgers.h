@@ -30,3 +30,15 @@ void ProductLedger(ReportState& s, const ProductLedgerArgs& a);
 void ShowItemBatch(ReportState& s, const ProductLedgerArgs& a);
 
 } // namespace reports
+
+namespace reports {
+
+// Items whose stock is below (re-order) or above (excess) what the average
+// daily sale of the period needs for the number of days the user enters.
+struct ReOrderArgs {
+    QDate from{}, to{};
+    bool reorder = true;        // false: excess stock
+};
+void ReOrderStockReport(ReportState& s, const ReOrderArgs& a);
+
+} // namespace reports
