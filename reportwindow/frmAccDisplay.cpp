@@ -245,7 +245,7 @@ void frmAccDisplay::drillDown()
         openDocument(cell(2), qint64(val(cell(5))));
     } else if (type == "OUTSTANDINGBILL") {
         openDocument(cell(2), qint64(val(cell(4))));
-    } else if (type == "ProductLedger") {
+    } else if (type == "ProductLedger" || type == "frmStockReport_Product Ledger") {
         openDocument(cell(2), g.rowData(row));
     } else if (type == "TrialBalance") {
         takeViewWidths();

@@ -1,0 +1,163 @@
+// The stock register with free quantities by category: one grouped pass over
+// the stock ledger up to the last day gives every item's figures.
+
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "core/db/Dialect.h"
+#include "core/ui/Prompt.h"
+#include "reports/StockKinds.h"
+#include "reports/StockRegisters.h"
+#include "reportwindow/GridHelpers.h"
+
+#include <QHash>
+#include <array>
+#include <optional>
+
+namespace reports {
+
+using reportwindow::amt;
+using reportwindow::dateText;
+using reportwindow::DrawLineOnGrid;
+using reportwindow::plainNumber;
+using reportwindow::ReportGrid;
+using reportwindow::val;
+
+namespace {
+
+constexpr int kCols = 16, kFirstSum = 3, kLastSum = 14;
+
+QString qty(double v)
+{
+    const QString f = gSettings().gQtyFormat;
+    return Numbers::Format(v, f.isEmpty() ? QStringLiteral("#0.00") : f);
+}
+
+// Running sums of columns 3 to 14 as their cells show them.
+struct Sums {
+    std::array<QString, kCols> v{};
+};
+
+} // namespace
+
+void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a)
+{
+    s.displayType = a.displayType;
+    s.caption = "StockRegister with Value and Free From : " + dateText(a.from) + " to " + dateText(a.to);
+    s.from = a.from;
+    s.to = a.to;
+    s.showRefresh = false;
+    ReportGrid& g = s.grid;
+    g.setCols(kCols);
+    g.reset(1);
+    g.setFormatString("<SlNo |<Particulars  |<Unit  |>OP.St |>Pur |>Pur.Free |>Sales |> S.Free |> Ot.IN |> Ot.IN Free "
+                      "|> Ot.OUT |> Ot.Free.OUT |>Closing|> S.Value |> St.Value |> PRSalesValue? ");
+    for (int c = 0; c < kCols; ++c)
+        g.setColShare(c, c == 0 || c == 2 ? 0.03 : c == 1 ? 0.15 : c <= 11 ? 0.04 : c == 12 ? 0.05
+                                                 : c == 13 ? 0.06 : 0.07);
+
+    const QString d = s.db.dialect().dateParam();
+    Query cond{" WHERE COALESCE(i.ActiveStatus, 0) = 1"};
+    if (a.category >= 0) cond.add(" AND i.CategoryID = ?", {a.category});
+    std::vector<db::Row> categories, items, ledger;
+    try {
+        Query c{"SELECT DISTINCT c.CategoryID, c.Category FROM tblCategories c JOIN tblItemMaster i "
+                "ON i.CategoryID = c.CategoryID WHERE EXISTS (SELECT 1 FROM tblStock st WHERE st.ItemID = i.ItemID)"};
+        if (a.category >= 0) c.add(" AND c.CategoryID = ?", {a.category});
+        c.add(" ORDER BY c.Category, c.CategoryID");
+        categories = s.db.rows(c.sql, c.params);
+
+        // Active items with some stock history, at any date.
+        items = s.db.rows("SELECT i.ItemID, i.CategoryID, i.ItemName, i.Unit FROM tblItemMaster i" + cond.sql +
+                              " AND EXISTS (SELECT 1 FROM tblStockHistory h WHERE h.ItemID = i.ItemID)"
+                              " ORDER BY i.ItemName, i.ItemID",
+                          cond.params);
+
+        const QString q = "COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)";
+        const QString fr = "COALESCE(h.FreeQtyIn, 0) - COALESCE(h.FreeQtyOut, 0)";
+        const QString kind = "COALESCE(h.VchType, '')";
+        const QString inPeriod = "h.VchDate >= " + d + " AND ";
+        const db::Params sk = kinds::sales(), pk = kinds::purchase(), bills = kinds::sales() + kinds::purchase();
+        Query l{"SELECT h.ItemID, SUM(CASE WHEN h.VchDate < " + d + " THEN " + q + " ELSE 0 END), ", {a.from}};
+        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(sk) + " THEN 0 - (" + q + ") ELSE 0 END), ",
+              db::Params{a.from} + sk);
+        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(sk) + " THEN 0 - (" + fr + ") ELSE 0 END), ",
+              db::Params{a.from} + sk);
+        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(pk) + " THEN " + q + " ELSE 0 END), ",
+              db::Params{a.from} + pk);
+        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(pk) + " THEN " + fr + " ELSE 0 END), ",
+              db::Params{a.from} + pk);
+        l.add("SUM(CASE WHEN " + inPeriod + kind + " NOT IN " + kinds::marks(bills) +
+                  " THEN COALESCE(h.QtyIN, 0) ELSE 0 END), ",
+              db::Params{a.from} + bills);
+        l.add("SUM(CASE WHEN " + inPeriod + kind + " NOT IN " + kinds::marks(bills) +
+                  " THEN COALESCE(h.QtyOut, 0) ELSE 0 END), ",
+              db::Params{a.from} + bills);
+        l.add("SUM(" + q + "), SUM(COALESCE(h.SValueIN, 0) - COALESCE(h.SValueOut, 0)), "
+              "SUM(COALESCE(h.PvalueIN, 0) - COALESCE(h.PvalueOut, 0)) "
+              "FROM tblStockHistory h JOIN tblItemMaster i ON i.ItemID = h.ItemID");
+        l.add(cond.sql + " AND h.VchDate <= " + d + " GROUP BY h.ItemID", cond.params + db::Params{a.to});
+        ledger = s.db.rows(l.sql, l.params);
+    } catch (const db::DbError& e) {
+        s.lastError = e.text();
+        g.setRows(1);
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        return;
+    }
+    s.lastError.clear();
+
+    QHash<qint64, const db::Row*> figures;
+    for (const db::Row& r : ledger) figures.insert(db::toInt(r[0]), &r);
+    QHash<qint64, QVector<const db::Row*>> itemsOf;
+    for (const db::Row& r : items) itemsOf[db::toInt(r[1])].append(&r);
+
+    Sums catSums, total;
+    for (const db::Row& c : categories) {
+        int r = g.lastRow();
+        g.setText(r, 1, db::toText(c[1]));
+        g.setBold(r, 1);
+        g.addRow();
+        int serial = 0;
+        for (const db::Row* it : itemsOf.value(db::toInt(c[0]))) {
+            r = g.lastRow();
+            const db::Row* f = figures.value(db::toInt((*it)[0]));
+            const auto fig = [&](int k) { return f ? db::toDouble((*f)[k]) : 0.0; };
+            g.setText(r, 0, QString::number(++serial));
+            g.setText(r, 1, "  " + db::toText((*it)[2]));
+            g.setText(r, 2, db::toText((*it)[3]));
+            g.setText(r, 3, qty(fig(1)));
+            g.setText(r, 4, qty(fig(4) - fig(5)));
+            g.setText(r, 5, qty(fig(5)));
+            g.setText(r, 6, qty(fig(2) - fig(3)));
+            g.setText(r, 7, qty(fig(3)));
+            g.setText(r, 8, qty(fig(6)));
+            g.setText(r, 9, QStringLiteral("0"));
+            g.setText(r, 10, qty(fig(7)));
+            g.setText(r, 11, QStringLiteral("0"));
+            g.setText(r, 12, qty(fig(8)));
+            g.setText(r, 13, amt(fig(9)));
+            g.setText(r, 14, amt(fig(10)));
+            if (a.condensed) g.setRowHeight(r, 0);
+            for (int k = kFirstSum; k <= kLastSum; ++k)
+                catSums.v[k] = amt(val(catSums.v[k]) + val(g.text(r, k)));
+            g.addRow();
+        }
+        r = g.addRow();
+        g.setText(r, 1, QStringLiteral("TOTAL"));
+        for (int k = kFirstSum; k <= kLastSum; ++k) g.setText(r, k, catSums.v[k]);
+        g.addRow();
+        for (int k = kFirstSum; k <= kLastSum; ++k) {
+            total.v[k] = plainNumber(val(total.v[k]) + val(catSums.v[k]));
+            catSums.v[k] = QStringLiteral("0");
+        }
+    }
+    DrawLineOnGrid(g, g.addRow(), kFirstSum, "-");
+    const int t = g.addRow();
+    g.setText(t, 1, QStringLiteral("TOTAL"));
+    for (int k = kFirstSum; k <= kLastSum; ++k)
+        if (!total.v[k].isEmpty()) g.setText(t, k, amt(val(total.v[k])));
+    DrawLineOnGrid(g, g.addRow(), kFirstSum, "=");
+    g.addRow();
+    g.refreshViews();
+}
+
+} // namespace reports
