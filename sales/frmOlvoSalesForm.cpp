@@ -72,7 +72,7 @@ void frmOlvoSales::buildForm()
     // longest entry.
     for (QComboBox* c : {cboState, cboTaxType, cboBillType, cboSalesMan, cboPriceList, cboOrders, cboTaxMode}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(8);
+        c->setMinimumContentsLength(7);
     }
     resize(1100, 660);
     buildOverlays();
@@ -107,7 +107,7 @@ QWidget* frmOlvoSales::buildHeader()
     auto* w = named(new QWidget, "fraHeader");
     auto* g = new QGridLayout(w);
     g->setContentsMargins(0, 0, 0, 0);
-    g->setHorizontalSpacing(6);
+    g->setHorizontalSpacing(4);
     g->setVerticalSpacing(3);
 
     txtVchNo = box("txtVchNo", 80);
@@ -166,9 +166,12 @@ QWidget* frmOlvoSales::buildHeader()
     g->addWidget(cmdFill, 3, 8);
     g->addWidget(lblDlNos, 3, 9);
     ui::addPair(g, 4, 0, "Narrat&ion:", txtNarration, 3);
-    ui::addPair(g, 4, 4, "PORT Code:", txtportCode);
-    ui::addPair(g, 4, 6, "Shipping Bill No", txtShippingBillNo);
-    ui::addPair(g, 4, 8, "Shipping Bill Date", txtShippingBillDate);
+    // The export captions are the longest of their columns: they wrap rather
+    // than widen the bill beyond a 1024x768 screen.
+    for (QLabel* l : {ui::addPair(g, 4, 4, "PORT Code:", txtportCode),
+                      ui::addPair(g, 4, 6, "Shipping Bill No", txtShippingBillNo),
+                      ui::addPair(g, 4, 8, "Shipping Bill Date", txtShippingBillDate)})
+        l->setWordWrap(true);
     const int r = 5;
     g->addWidget(chkPetty, r, 1);
     g->addWidget(chkAllBatch, r, 2);

@@ -334,8 +334,8 @@ TEST_P(SalesCounterKeysTest, CustomerListComesUpInFrontOfTheBill)
 }
 
 // On a 1024x768 screen the bill fits the main area (about 1000 x 600 inside
-// the frame): the window can be made that small, and every box and button can
-// be brought into view there.
+// the frame): the window can be made that small, nothing scrolls sideways, and
+// every box and button can be brought into view there.
 TEST_P(SalesCounterKeysTest, BillFitsA1024By768Screen)
 {
     open();
@@ -343,6 +343,7 @@ TEST_P(SalesCounterKeysTest, BillFitsA1024By768Screen)
     EXPECT_LE(w->minimumSizeHint().height(), 600);
     auto* scroll = w->findChild<QScrollArea*>("scrBill");
     ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(scroll->widget()->minimumSizeHint().width(), 1000);
     w->resize(1000, 600);
     QApplication::processEvents();
     for (QWidget* c : {static_cast<QWidget*>(w->cmdClose), static_cast<QWidget*>(w->cboPriceList),
