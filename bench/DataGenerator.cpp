@@ -543,8 +543,8 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
             const qint64 party = salesParty[q];
             sh.add({qint64(q) + 1, QString("S%1").arg(q + 1), qint64(q) + 1, s.yearStart.addDays(b.day), "Sales",
                     party == 3 ? "Cash" : "Credit", party, partyName(party), 0.0, tax, goods, money(goods + tax),
-                    0.0, 0, 1, 0.0, goods, money(tax / 2), money(tax / 2), 0.0, "LOCAL", 32,
-                    party == 3 ? "GSTR1 B2CS" : "GSTR1 B2B", 0});
+                    0.0, 0, 1, 0.0, goods, money(tax / 2), money(tax / 2), 0.0,
+                    party == 3 ? "GSTR1 B2CS" : "GSTR1 B2B", 32, "Regular Sales", 0});
             for (int k = 0; k < b.lineCount; ++k) {
                 const Line& l = lines[b.firstLine + k];
                 const Batch& bt = batches[l.batch];
