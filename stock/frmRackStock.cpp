@@ -9,6 +9,7 @@
 #include "core/ui/Twips.h"
 #include "masters/items/ItemSelection.h"
 #include "masters/items/frmSubWindow.h"
+#include "stock/StockJournal.h"
 #include "stock/StockJournalFills.h"
 
 #include <QApplication>
@@ -47,6 +48,9 @@ frmRackStock::frmRackStock(QWidget* parent) : QWidget(parent)
     m_ctl = new ui::GridEditController(msg);
     m_ctl->setDateColumn(PColExpiry, "dd/MMM/yy");
     QVector<QWidget*> map(PhysColumnCount, nullptr);
+    map[PColItem] = cbo;
+    map[PColBatch] = cboBatch;
+    map[PColExpiry] = dtpFloat;
     for (int c : {PColActual, PColPRate, PColPtr, PColRate, PColMrp}) map[c] = txtfloat;
     map[PColRateIncl] = cboFloatRateInc;
     m_ctl->setEditors(map);
@@ -60,6 +64,21 @@ frmRackStock::frmRackStock(QWidget* parent) : QWidget(parent)
     });
     connect(m_ctl, &ui::GridEditController::rowRemoved, this, [this] { CalculateAmount(); });
     connect(m_ctl, &ui::GridEditController::pastEnd, this, [this] { cmdSave->setFocus(); });
+    connect(cboBatch, &QComboBox::activated, this, [this](int i) {
+        if (!m_fillingBatches) onBatchChosen(cboBatch->itemText(i));
+    });
+    connect(cboBatch, &QComboBox::editTextChanged, this, [this](const QString& t) {
+        if (m_fillingBatches || !cboBatch->hasFocus()) return;
+        const int row = msg->currentRow();
+        if (row < 0) return;
+        m_ctl->setText(row, PColBatch, t);
+        if (t.trimmed().isEmpty())
+            for (int c : {PColExpiry, PColQty, PColActual, PColDiff, PColPtr, PColRate, PColMrp}) m_ctl->setText(row, c, {});
+    });
+    connect(dtpFloat, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        if (dtpFloat->hasFocus() && msg->currentRow() >= 0 && msg->currentColumn() == PColExpiry)
+            m_ctl->setDate(msg->currentRow(), PColExpiry, d);
+    });
     connect(cboRack, &QComboBox::activated, this, [this](int i) {
         if (!m_filling) FillRackStock(cboRack->itemText(i));
     });
@@ -180,6 +199,18 @@ void frmRackStock::buildForm()
     lstBillNos->setObjectName("lstBillNos");
     lstBillNos->hide();
     lstBillNos->setGeometry(10, 40, 160, 240);
+    cbo = new QLineEdit(msg->viewport());
+    cbo->setObjectName("cbo");
+    cbo->setReadOnly(true);
+    cboBatch = new QComboBox(msg->viewport());
+    cboBatch->setObjectName("cboBatch");
+    cboBatch->setEditable(true);
+    dtpFloat = new QDateEdit(msg->viewport());
+    dtpFloat->setObjectName("dtpFloat");
+    dtpFloat->setDisplayFormat("MM/yy");
+    dtpFloat->setDate(workingDate().addMonths(12));
+    for (QWidget* e : {static_cast<QWidget*>(cbo), static_cast<QWidget*>(cboBatch), static_cast<QWidget*>(dtpFloat)})
+        e->hide();
     txtfloat = new QLineEdit(msg->viewport());
     txtfloat->setObjectName("txtfloat");
     txtfloat->setAlignment(Qt::AlignRight);
@@ -521,6 +552,83 @@ void frmRackStock::onVoucherListChosen()
     QApplication::restoreOverrideCursor();
 }
 
+// A line typed by hand: the item from the picker brings its rates; the
+// batch chosen then brings its expiry, rates and quantity on hand, which the
+// count starts from.
+void frmRackStock::onItemEditorFocus()
+{
+    masters::ItemSelection& sel = masters::gItemSelection();
+    if (sel.isEmpty()) return;
+    const int row = msg->currentRow();
+    if (row < 0) return;
+    PhysicalLine l = readLine(row);
+    l.itemId = sel["ItemID"].toLongLong();
+    l.qoh = 0;
+    l.set(PColItem, sel["ItemName"]);
+    l.set(PColPRate, sel["Prate"]);
+    l.set(PColRate, sel["Srate"]);
+    l.set(PColMrp, sel["MRP"]);
+    l.set(PColPack, QStringLiteral("1"));
+    l.set(PColSratePer, sel["SratePerOnPTR"]);
+    for (int c : {PColBatch, PColQty, PColActual, PColDiff, PColPtr, PColAmount}) l.set(c, {});
+    l.expiry = {};
+    l.set(PColExpiry, {});
+    try {
+        if (const auto f = itemFlags(companyDb(), l.itemId))
+            l.set(PColRateIncl, f->rateInclusive ? QStringLiteral("YES") : QStringLiteral("NO"));
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+    }
+    sel.clear();
+    writeLine(row, l);
+    cbo->setText(l.at(PColItem));
+    m_ctl->ensureEntryRow();
+    CalculateAmount();
+    m_ctl->navigate(Qt::Key_Return, Qt::NoModifier);
+}
+
+void frmRackStock::onBatchEditorFocus()
+{
+    const int row = msg->currentRow();
+    if (row < 0) return;
+    const QString kept = m_ctl->text(row, PColBatch);
+    m_fillingBatches = true;
+    cboBatch->clear();
+    try {
+        cboBatch->addItems(batchList(companyDb(), rowItem(row)));
+    } catch (const db::DbError&) {
+    }
+    cboBatch->setEditText(kept);
+    m_fillingBatches = false;
+}
+
+void frmRackStock::onBatchChosen(const QString& batch)
+{
+    const int row = msg->currentRow();
+    if (row < 0) return;
+    if (m_ctl->text(row, PColBatch).trimmed().isEmpty()) m_ctl->setText(row, PColBatch, batch);
+    if (batch.trimmed().isEmpty()) return;
+    m_ctl->setText(row, PColBatch, batch);
+    try {
+        const auto b = batchRow(companyDb(), rowItem(row), batch);
+        if (!b) return;
+        PhysicalLine l = readLine(row);
+        l.qoh = b->qoh;
+        l.expiry = b->expiry;
+        l.set(PColQty, Numbers::Format(b->qoh, "#0"));
+        l.set(PColPRate, plainNumber(b->prate));
+        l.set(PColPtr, plainNumber(b->ptr));
+        l.set(PColRate, plainNumber(b->srate));
+        l.set(PColMrp, plainNumber(b->mrp));
+        l.set(PColRateIncl, b->rateInclusive ? QStringLiteral("YES") : QStringLiteral("NO"));
+        // The count starts at the quantity on hand: no difference until typed.
+        physicalTyped(l, PColActual, plainNumber(b->qoh), amtFormat());
+        writeLine(row, l);
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning, gLogin().gTitle);
+    }
+}
+
 bool frmRackStock::windowKey(QKeyEvent* ke)
 {
     const bool shift = ke->modifiers() & Qt::ShiftModifier;
@@ -571,6 +679,25 @@ bool frmRackStock::eventFilter(QObject* o, QEvent* e)
                 return true;
             }
         }
+        if (o == cbo) {
+            const QString t = ke->text();
+            const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+            if (!t.isEmpty() && t.at(0).isLetterOrNumber() && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+                masters::frmSubWindow::instance()->startSearch(cbo, "Sales", t);
+                return true;
+            }
+            if (ke->key() == Qt::Key_Escape) {
+                if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hidePicker();
+                return true;
+            }
+            // A new line goes no further than its item until one is chosen.
+            if (isEnter(ke->key()) && !(mods & Qt::ShiftModifier) && rowItem(msg->currentRow()) == 0) return true;
+        }
+        if (o == cboBatch && isEnter(ke->key()) && !(ke->modifiers() & Qt::ShiftModifier)) {
+            const QString b = cboBatch->currentText();
+            if (cboBatch->findText(b, Qt::MatchFixedString) >= 0 && m_ctl->text(msg->currentRow(), PColQty).isEmpty())
+                onBatchChosen(b);
+        }
         if (o == lstBillNos && isEnter(ke->key())) {
             onVoucherListChosen();
             lstBillNos->hide();
@@ -578,7 +705,11 @@ bool frmRackStock::eventFilter(QObject* o, QEvent* e)
         }
         return false;
     }
-    if (e->type() == QEvent::FocusIn && o == txtItemName) onItemBoxFocus();
+    if (e->type() == QEvent::FocusIn) {
+        if (o == txtItemName) onItemBoxFocus();
+        else if (o == cbo) onItemEditorFocus();
+        else if (o == cboBatch) onBatchEditorFocus();
+    }
     return false;
 }
 

@@ -61,6 +61,9 @@ public:
     QLineEdit* txtrack = nullptr;
     QTableWidget* msg = nullptr;
     QListWidget* lstBillNos = nullptr;
+    QLineEdit* cbo = nullptr;          // the item editor of new lines (the picker fills it)
+    QComboBox* cboBatch = nullptr;
+    QDateEdit* dtpFloat = nullptr;
     QLineEdit* txtfloat = nullptr;
     QComboBox* cboFloatRateInc = nullptr;
     QPushButton* cmdSave = nullptr;
@@ -82,6 +85,9 @@ private:
     qint64 rowItem(int row) const;
     bool windowKey(QKeyEvent* ke);
     void onItemBoxFocus();
+    void onItemEditorFocus();
+    void onBatchEditorFocus();
+    void onBatchChosen(const QString& batch);
     void toggleVoucherList();
     void onVoucherListChosen();
     PhysicalStockStore store() const;
@@ -93,6 +99,7 @@ private:
     bool m_loadFailed = false;
     bool m_closeAsked = false;
     bool m_filling = false;
+    bool m_fillingBatches = false;
 };
 
 } // namespace stock

@@ -6,6 +6,8 @@
 #include "core/Numbers.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
+#include "masters/items/ItemSelection.h"
+#include "masters/items/frmSubWindow.h"
 #include "stock/Register.h"
 #include "stock/frmOpeningStock.h"
 #include "stock/frmRackStock.h"
@@ -19,6 +21,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTest>
+
+#include "ui/UiHelpers.h"
 
 using namespace stock;
 
@@ -43,6 +48,8 @@ protected:
                 qobject_cast<frmRackStock*>(w) || qobject_cast<frmSubWindowExpiry*>(w))
                 windows << w;
         for (const QPointer<QWidget>& w : windows) delete w.data();
+        if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hide();
+        masters::gItemSelection().clear();
         gLogin().gBlnAdmin = false;
         StockDbTest::TearDown();
     }
@@ -160,6 +167,61 @@ TEST_P(StockCountWindowsTest, PhysicalCountOfARackAndTransfer)
     prompts->expect("Are you sure to change Rack to New Rack for Selected Items", ui::Yes);
     w->cmdTransfer_Click();
     EXPECT_EQ(rowsAsText("SELECT DISTINCT Rack FROM tblItemMaster"), QStringList({"R9"}));
+}
+
+// A batch the rack list does not show is counted on a line typed by hand:
+// item from the picker, batch from its list (bringing the quantity on hand),
+// the count typed; saved, reopened and saved again.
+TEST_P(StockCountWindowsTest, PhysicalCountOfALineTypedByHand)
+{
+    addBatch(1, 1, "X1", 10);
+    db.exec("UPDATE tblItemMaster SET ItemName = 'PARACETAMOL 500', RateInclusive = 1 WHERE ItemID = 1");
+    auto* w = open<frmRackStock>("frmRackStock");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(uitest::activate(w));
+    auto focus = [] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    w->msg->setFocus();
+    w->gridController()->goTo(0, PColItem);
+    ASSERT_EQ(focus(), w->cbo);
+    // Enter on a line without its item goes nowhere.
+    QTest::keyClick(w->cbo, Qt::Key_Return);
+    EXPECT_EQ(focus(), w->cbo);
+    auto& sel = masters::gItemSelection();
+    sel.clear();
+    sel.add("ItemID", "1");
+    sel.add("ItemName", "PARACETAMOL 500");
+    sel.add("Prate", "8");
+    sel.add("Srate", "12");
+    sel.add("MRP", "15");
+    sel.add("SratePerOnPTR", "0");
+    w->msg->setFocus();
+    w->cbo->setFocus();
+    ASSERT_EQ(focus(), w->cboBatch) << (focus() ? focus()->objectName().toStdString() : "none");
+    EXPECT_EQ(w->gridController()->text(0, PColItem), "PARACETAMOL 500");
+    EXPECT_EQ(w->gridController()->text(0, PColRateIncl), "YES");
+    QTest::keyClicks(w->cboBatch, "X1");
+    QTest::keyClick(w->cboBatch, Qt::Key_Return);
+    EXPECT_EQ(w->gridController()->text(0, PColQty), "10");
+    EXPECT_EQ(w->gridController()->text(0, PColDiff), "0.0");
+    w->typeCell(0, PColActual, "7");
+    EXPECT_EQ(w->gridController()->text(0, PColDiff), "-3.0");
+    EXPECT_EQ(w->gridController()->lineCount(), 1);
+    w->cmdSave_Click();
+    EXPECT_DOUBLE_EQ(qoh(1, "X1"), 7);
+    EXPECT_EQ(rowsAsText("SELECT ItemID, Batch, QtyOut FROM tblStockJournalDetail"), QStringList({"1|X1|3"}));
+
+    const qint64 id = db::toInt(db.scalar("SELECT VchID FROM tblStockJournal"));
+    auto* r = open<frmRackStock>("frmRackStock", true, id);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->gridController()->lineCount(), 1);
+    r->typeCell(0, PColActual, "6");
+    prompts->expect("You are trying to update a Physical stock Voucher", ui::Yes);
+    r->cmdSave_Click();
+    EXPECT_DOUBLE_EQ(qoh(1, "X1"), 6);
+    EXPECT_EQ(rowsAsText("SELECT ItemID, Batch, QtyOut FROM tblStockJournalDetail"), QStringList({"1|X1|4"}));
 }
 
 TEST_P(StockCountWindowsTest, ExpiredBatchesTickedIntoANewPurchaseReturn)
