@@ -59,7 +59,9 @@ QString taxModeText(TaxMode m)
 TaxMode taxModeFromStored(const QString& text, TaxMode fallback)
 {
     const QString t = text.trimmed().toUpper();
-    if (t == "VAT" || t == "GST") return TaxMode::GST;
+    // A bill reopens in the mode it was saved in: its figures depend on it.
+    if (t == "VAT") return TaxMode::VAT;
+    if (t == "GST") return TaxMode::GST;
     if (t == "<NONE>") return TaxMode::None;
     if (t == "KGST (INTRA)") return TaxMode::KGST;
     if (t == "CST   (INTER)") return TaxMode::CST;
@@ -101,7 +103,9 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
 
     if (b.discPer > 0 && b.discPerEnabled) b.discountAmt = roundAmt(b.amount * b.discPer / 100);
     if (!b.discPerEnabled) {
-        if (b.amount > 0) b.discPer = round(b.discountAmt / b.amount * 100, 6);
+        // The percentage of a discount held as an amount, as it was typed:
+        // the amount is rounded to the paisa, so more places show only noise.
+        if (b.amount > 0) b.discPer = round(b.discountAmt / b.amount * 100, 2);
     } else if (!b.discAmtEnabled) {
         b.discountAmt = roundAmt(b.amount * b.discPer / 100);
     }

@@ -50,8 +50,8 @@ const char* const kLineColumns =
     "SlNo, InvID, ItemId, Qty, Free, Batch, MfgDate, Expiry, Prate, PTR, Srate, MRP, TaxPer, "
     "TaxAmount, Amount, Conversion, RateInclusive, RateInclusiveSales, TaxOnMRP, AddTaxTovalue, "
     "DisPer, Discount, MRPTaxInclusive, CGSTTaxPer, CGSTTaxAmt, SGSTTaxPer, SGSTTaxAmt, "
-    "IGSTTaxPer, IGSTTaxAmt, itaxableamt";
-constexpr int kLineColumnCount = 30;
+    "IGSTTaxPer, IGSTTaxAmt, itaxableamt, icessAmt";
+constexpr int kLineColumnCount = 31;
 
 QString lineName(const PurchaseLine& l, int index)
 {
@@ -359,7 +359,7 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
              dateOrNull(dates.back().second), l.prate, l.ptr, l.srate, l.mrp, l.cgstPer, l.cgstAmt,
              l.net, l.conversion, l.rateInclusive ? 1 : 0, l.rateInclusiveSales ? 1 : 0, 0, 0,
              l.disPer, l.discount, 0, l.cgstPer, l.cgstAmt, l.sgstPer, l.sgstAmt, l.igstPer,
-             l.igstAmt, l.taxable});
+             l.igstAmt, l.taxable, l.cessAmt});
     }
     const int per = std::max(1, m_db.dialect().rowsPerStatement());
     const QString row = "(" + repeated("?", kLineColumnCount) + ")";
@@ -571,7 +571,8 @@ std::optional<PurchaseBill> PurchaseStore::load(qint64 invId, const QString& vch
     if (b.discountAmt > 0) b.discPerEnabled = false;
 
     const auto lines = m_db.rows(
-        "SELECT SI.*, I.ItemCode AS MasterCode, I.ItemName AS MasterName FROM tblPurchaseItem SI "
+        "SELECT SI.*, I.ItemCode AS MasterCode, I.ItemName AS MasterName, I.CessPer AS MasterCessPer "
+        "FROM tblPurchaseItem SI "
         "LEFT JOIN tblItemMaster I ON I.ItemID = SI.ItemId WHERE SI.InvID = ? ORDER BY SI.SlNo",
         {invId});
     for (const db::Row& r : lines) {
@@ -606,6 +607,9 @@ std::optional<PurchaseBill> PurchaseStore::load(qint64 invId, const QString& vch
         l.rateInclusiveSales = db::toInt(r["RateInclusiveSales"]) == 1;
         l.rateInclusive = db::toInt(r["RateInclusive"]) == 1;
         l.conversion = r["Conversion"].isNull() ? 1 : db::toDouble(r["Conversion"]);
+        // The line's cess: the item's percentage, as when it was picked (the
+        // line keeps only the amount); none where the bill taxed none.
+        if (db::toDouble(r["icessAmt"]) != 0) l.cessPer = db::toDouble(r["MasterCessPer"]);
         b.lines.push_back(l);
     }
     m_calc.CalcAmounts(b);

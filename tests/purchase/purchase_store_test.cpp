@@ -29,7 +29,7 @@ protected:
              "OrderInvNo, StockDate, GSTType, StateID, CGSTTotal, SGSTTotal, IGSTTotal, PARTYGSTIN "
              "FROM tblPurchase WHERE InvId = ?");
         dump("SELECT SlNo, ItemId, Qty, Free, Batch, MfgDate, Expiry, Prate, PTR, Srate, MRP, TaxPer, "
-             "TaxAmount, Amount, Conversion, DisPer, Discount, CGSTTaxAmt, SGSTTaxAmt, itaxableamt "
+             "TaxAmount, Amount, Conversion, DisPer, Discount, CGSTTaxAmt, SGSTTaxAmt, itaxableamt, icessAmt "
              "FROM tblPurchaseItem WHERE InvID = ? ORDER BY SlNo");
         dump("SELECT VchDate, VchType, ItemID, Batch, Expiry, QtyIN, FreeQtyIn, PvalueIN, SValueIN, "
              "MrpValueIN FROM tblStockHistory WHERE RefId = ? ORDER BY StockHisId");
@@ -359,7 +359,7 @@ TEST_P(PurchaseStoreTest, LoadShowsTheStoredBill)
     PurchaseBill b = bill({line(1, "B1", 10, 0, 5, 6, 6)});
     b.orderId = 0;
     ASSERT_TRUE(store().save(b).saved);
-    db.exec("UPDATE tblPurchase SET TaxType = 'VAT', MOP = '', GSTType = NULL, Billtype = NULL");
+    db.exec("UPDATE tblPurchase SET MOP = '', GSTType = NULL, Billtype = NULL");
     db.exec("UPDATE tblPurchaseItem SET Conversion = NULL");
     const auto l = store().load(b.invId);
     ASSERT_TRUE(l.has_value());
@@ -377,6 +377,35 @@ TEST_P(PurchaseStoreTest, LoadShowsTheStoredBill)
     EXPECT_DOUBLE_EQ(l->balance, 56);
     EXPECT_FALSE(store().load(b.invId + 1).has_value());
     EXPECT_FALSE(store().load(b.invId, "PurchaseReturn").has_value());
+}
+
+// A stored bill reopens with the mode, figures and percentages it was saved
+// with, in every tax mode, and saving it again unchanged writes what was there.
+TEST_P(PurchaseStoreTest, ReopenedBillSavedAgainUnchangedWritesWhatWasThere)
+{
+    for (TaxMode mode : {TaxMode::None, TaxMode::KGST, TaxMode::CST, TaxMode::VAT, TaxMode::GST}) {
+        SCOPED_TRACE(taxModeText(mode).toStdString());
+        PurchaseBill b = bill({line(1, "B1", 10, 0, 12.34, 6, 6), line(2, "C1", 3, 1, 40, 6, 6)});
+        b.taxMode = mode;
+        b.lines[0].cessPer = 1;
+        b.discPer = 7.5;
+        ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+        const QStringList saved = snapshot(b.invId);
+        EXPECT_NE(db::toDouble(db.scalar("SELECT icessAmt FROM tblPurchaseItem WHERE InvID = ? AND SlNo = 1",
+                                         {b.invId})), 0);
+
+        std::optional<PurchaseBill> l = store().load(b.invId);
+        ASSERT_TRUE(l.has_value());
+        EXPECT_EQ(l->taxMode, mode);
+        EXPECT_DOUBLE_EQ(l->discPer, 7.5);
+        EXPECT_DOUBLE_EQ(l->discountAmt, b.discountAmt);
+        EXPECT_DOUBLE_EQ(l->balance, b.balance);
+        EXPECT_DOUBLE_EQ(l->taxAmount, b.taxAmount);
+        ASSERT_EQ(l->lines.size(), 2u);
+        EXPECT_DOUBLE_EQ(l->lines[0].cessAmt, b.lines[0].cessAmt);
+        ASSERT_TRUE(store().save(*l).saved) << prompts->last().toStdString();
+        EXPECT_EQ(snapshot(b.invId), saved);
+    }
 }
 
 TEST_P(PurchaseStoreTest, PostingsRewrittenFromTheStoredBill)
