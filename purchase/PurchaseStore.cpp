@@ -440,7 +440,7 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
     if (b.orderId > 0) {
         std::vector<std::pair<qint64, double>> q;
         for (const PurchaseLine& l : b.lines) q.emplace_back(l.itemId, l.qty);
-        moveOrderBalances(m_db, b.orderId, q, -1);
+        posting::takeFromOrder(m_db, QStringLiteral("Purchase"), invId, b.orderId, q);
     }
 
     postPurchaseVouchers(const_cast<db::Database&>(m_db), invId);
@@ -477,7 +477,7 @@ void PurchaseStore::removeStoredBill(const db::Database& db, qint64 invId, const
                                      "ORDER BY SlNo",
                                      {invId}))
             q.emplace_back(db::toInt(r[0]), db::toDouble(r[1]));
-        moveOrderBalances(db, orderId, q, +1);
+        posting::giveBackToOrder(db, QStringLiteral("Purchase"), invId, orderId, q);
     }
     posting::execOneRow(db, "DELETE FROM tblPurchase WHERE InvId = ?", {invId});
     db.exec("DELETE FROM tblPurchaseItem WHERE InvID = ?", {invId});

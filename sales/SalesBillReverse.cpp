@@ -59,14 +59,15 @@ StoredBill lockStoredBill(const db::Database& db, qint64 invId, const QString& k
 
 namespace {
 
-// The order's balances raised by the bill's quantities, spread back over the
-// order's lines of each item, never above the ordered quantity; every line of
-// the order becomes unprocessed.
+// The order's balances raised by what the bill took from each order line
+// (by its quantities, spread back, for a bill stored before takes were
+// recorded), never above the ordered quantity; every line of the order
+// becomes unprocessed.
 void restoreOrder(const db::Database& db, const StoredBill& bill)
 {
     std::vector<std::pair<qint64, double>> taken;
     for (const StoredBill::Line& l : bill.lines) taken.emplace_back(l.itemId, l.qty);
-    posting::moveOrderBalances(db, bill.orderId, taken, +1);
+    posting::giveBackToOrder(db, QStringLiteral("Sales"), bill.invId, bill.orderId, taken);
     db.exec(QStringLiteral("UPDATE tblOrderItem SET BlnProcessed = 0 WHERE InvID = ?"), {bill.orderId});
 }
 

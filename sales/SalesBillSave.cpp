@@ -398,7 +398,7 @@ void SalesBillSave::writeOrderAndNotes()
         // order's lines of the item in line order, none going below 0.
         std::vector<std::pair<qint64, double>> taken;
         for (int r = 1; r <= m_lines.rowCount() - 2; ++r) taken.emplace_back(m_lines.itemId(r), m_lines.value(r, ColQty));
-        posting::moveOrderBalances(m_db, h.orderId, taken, -1);
+        posting::takeFromOrder(m_db, QStringLiteral("Sales"), h.invId, h.orderId, taken);
         m_db.exec(QStringLiteral("UPDATE tblOrder SET BlnProcessed = 1 WHERE InvId = ?"), {h.orderId});
     }
     for (qint64 note : h.tickedNotes)

@@ -5,9 +5,14 @@
 
 namespace posting {
 
-void moveOrderBalances(const db::Database& db, qint64 orderId,
-                       const std::vector<std::pair<qint64, double>>& quantities, int sign)
+namespace {
+
+struct Taken { qint64 slNo, item; double qty; };
+
+std::vector<Taken> move(const db::Database& db, qint64 orderId,
+                        const std::vector<std::pair<qint64, double>>& quantities, int sign)
 {
+    std::vector<Taken> takes;
     struct OrderLine { qint64 slNo; double qty, bal, orig; };
     std::map<qint64, std::vector<OrderLine>> byItem;
     for (const auto& r : db.rows("SELECT SlNo, ItemId, Qty, BalQty FROM tblOrderItem WHERE InvID = ? "
@@ -27,6 +32,7 @@ void moveOrderBalances(const db::Database& db, qint64 orderId,
                 const double take = std::min(left, std::max(0.0, ol.bal));
                 ol.bal -= take;
                 left -= take;
+                if (take > 0) takes.push_back({ol.slNo, item, take});
             }
         } else {
             for (auto r = lines.rbegin(); r != lines.rend() && left > 0; ++r) {
@@ -42,6 +48,44 @@ void moveOrderBalances(const db::Database& db, qint64 orderId,
             if (ol.bal != ol.orig)
                 db.exec("UPDATE tblOrderItem SET BalQty = ? WHERE InvID = ? AND SlNo = ? AND ItemId = ?",
                         {ol.bal, orderId, ol.slNo, item});
+    return takes;
+}
+
+} // namespace
+
+void moveOrderBalances(const db::Database& db, qint64 orderId,
+                       const std::vector<std::pair<qint64, double>>& quantities, int sign)
+{
+    move(db, orderId, quantities, sign);
+}
+
+void takeFromOrder(const db::Database& db, const QString& billKind, qint64 billId, qint64 orderId,
+                   const std::vector<std::pair<qint64, double>>& quantities)
+{
+    db.exec("DELETE FROM tblOrderTaken WHERE BillKind = ? AND BillId = ?", {billKind, billId});
+    std::vector<Taken> takes = move(db, orderId, quantities, -1);
+    // A bill that found nothing open is recorded too (line 0, nothing taken).
+    if (takes.empty()) takes.push_back({0, 0, 0});
+    for (const Taken& t : takes)
+        db.exec("INSERT INTO tblOrderTaken (BillKind, BillId, OrderId, SlNo, ItemId, Qty) VALUES (?, ?, ?, ?, ?, ?)",
+                {billKind, billId, orderId, t.slNo, t.item, t.qty});
+}
+
+void giveBackToOrder(const db::Database& db, const QString& billKind, qint64 billId, qint64 orderId,
+                     const std::vector<std::pair<qint64, double>>& quantities)
+{
+    const auto rows = db.rows("SELECT SlNo, ItemId, Qty FROM tblOrderTaken WHERE BillKind = ? AND BillId = ? "
+                              "AND OrderId = ? ORDER BY SlNo",
+                              {billKind, billId, orderId});
+    if (rows.empty()) {   // stored before takes were recorded
+        move(db, orderId, quantities, +1);
+        return;
+    }
+    for (const auto& r : rows)
+        db.exec("UPDATE tblOrderItem SET BalQty = CASE WHEN COALESCE(BalQty, 0) + ? > COALESCE(Qty, 0) "
+                "THEN COALESCE(Qty, 0) ELSE COALESCE(BalQty, 0) + ? END WHERE InvID = ? AND SlNo = ? AND ItemId = ?",
+                {db::toDouble(r[2]), db::toDouble(r[2]), orderId, db::toInt(r[0]), db::toInt(r[1])});
+    db.exec("DELETE FROM tblOrderTaken WHERE BillKind = ? AND BillId = ?", {billKind, billId});
 }
 
 } // namespace posting

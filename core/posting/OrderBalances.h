@@ -17,4 +17,13 @@ namespace posting {
 void moveOrderBalances(const db::Database& db, qint64 orderId,
                        const std::vector<std::pair<qint64, double>>& quantities, int sign);
 
+// A bill (kind "Sales" or "Purchase", and its id) drawn on an order: lowers
+// the balances as above and records what it took from each order line.
+void takeFromOrder(const db::Database& db, const QString& billKind, qint64 billId, qint64 orderId,
+                   const std::vector<std::pair<qint64, double>>& quantities);
+// Gives back exactly what the bill took and forgets the record. A bill stored
+// before takes were recorded gives back its quantities as moveOrderBalances does.
+void giveBackToOrder(const db::Database& db, const QString& billKind, qint64 billId, qint64 orderId,
+                     const std::vector<std::pair<qint64, double>>& quantities);
+
 } // namespace posting

@@ -98,6 +98,7 @@ const std::vector<IndexDef>& allIndexes() {
         {"IX_tblOrder_Ledger", "tblOrder", "LedgerId", false},
         {"IX_tblOrderItem_Inv", "tblOrderItem", "InvID", false},
         {"IX_tblOrderItem_Item", "tblOrderItem", "ItemId", false},
+        {"IX_tblOrderTaken_Bill", "tblOrderTaken", "BillKind, BillId", false},
         // stock vouchers
         {"IX_tblStockJournal_Kind", "tblStockJournal", "VchType, VchDate", false},
         {"IX_tblStockJournal_Date", "tblStockJournal", "VchDate", false},

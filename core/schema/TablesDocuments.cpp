@@ -260,6 +260,16 @@ const std::vector<TableDef>& documentTables() {
             Conversion {FLOAT},
             BlnProcessed {INT}
         )"},
+        // What each bill drawn on an order took from each of its lines, so
+        // that a cancel, delete or re-save gives back exactly that.
+        {"tblOrderTaken", R"(
+            BillKind {TEXT},
+            BillId {ID},
+            OrderId {ID},
+            SlNo {ID},
+            ItemId {ID},
+            Qty {FLOAT}
+        )"},
         // Stock vouchers: receipt and delivery notes, returns, opening and
         // physical stock.
         {"tblStockJournal", R"(

@@ -325,6 +325,27 @@ TEST_P(PurchaseStoreTest, OrderBalancesSpreadOverTheOrderLines)
     }
 }
 
+// Two bills on one order line: the second asks more than is open and takes
+// only what is; deleting it gives back what it took, not what it asked.
+TEST_P(PurchaseStoreTest, ADeleteGivesBackWhatTheBillTookFromTheOrder)
+{
+    addOrder(7, {{1, 10, 10}});
+    PurchaseBill a = bill({line(1, "B1", 4, 0, 5)});
+    a.orderId = 7;
+    ASSERT_TRUE(store().save(a).saved);
+    PurchaseBill b = bill({line(1, "B2", 8, 0, 5)});
+    b.orderId = 7;
+    ASSERT_TRUE(store().save(b).saved);
+    EXPECT_EQ(balances(7), std::vector<double>{0});
+    ASSERT_TRUE(store().deleteEntry(b.invId, b.invNo, "Purchase"));
+    EXPECT_EQ(balances(7), std::vector<double>{6});
+    std::optional<PurchaseBill> l = store().load(a.invId);
+    ASSERT_TRUE(l.has_value());
+    l->lines[0].qty = 5;
+    ASSERT_TRUE(store().save(*l).saved) << prompts->last().toStdString();
+    EXPECT_EQ(balances(7), std::vector<double>{5});
+}
+
 TEST_P(PurchaseStoreTest, FailureInTheStockPostingKeepsNothing)
 {
     if (isPg()) {

@@ -21,6 +21,7 @@ protected:
 
     void SetUp() override {
         DbTest::SetUp();
+        if (IsSkipped()) return;
         gLogin().gFyStartDate = fyStart;
         gLogin().gAppDate = workDate;
         gLogin().gApp = "VarnokTest";

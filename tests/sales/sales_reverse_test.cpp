@@ -444,4 +444,34 @@ TEST_P(SalesReverseTest, AnItemOnTwoOrderLinesIsDrawnLineByLine)
     EXPECT_EQ(balances(), (std::vector<double>{5, 5}));
 }
 
+// Two bills on one order line: the second asks more than is open and takes
+// only what is; cancelling it gives back what it took, not what it asked.
+TEST_P(SalesReverseTest, ACancelGivesBackWhatTheBillTookFromTheOrder)
+{
+    addOrder(1, {{1, 10, 10}});
+    auto billOf = [&](double qty) {
+        SalesBillHeader h = header("Sales", 1, 200);
+        h.orderId = 1;
+        MemoryLineTable t(1);
+        addLine(t, {.qty = qty});
+        EXPECT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+        return h.invId;
+    };
+    const qint64 a = billOf(4);
+    EXPECT_DOUBLE_EQ(balQty(1, 1), 6);
+    const qint64 b = billOf(8);
+    EXPECT_DOUBLE_EQ(balQty(1, 1), 0);
+    ASSERT_TRUE(DeleteEntry(db, b, true));
+    EXPECT_DOUBLE_EQ(balQty(1, 1), 6);
+    // Bill A corrected to 5: its 4 go back and 5 are taken.
+    MemoryLineTable back(1);
+    LoadedBill l = open(a, back);
+    back.setCell(1, ColQty, "5");
+    ASSERT_TRUE(saveBill(l.h, back)) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(balQty(1, 1), 5);
+    ASSERT_TRUE(DeleteEntry(db, a, true));
+    EXPECT_DOUBLE_EQ(balQty(1, 1), 10);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblOrderTaken"), 0);
+}
+
 VARNOK_DB_TEST(SalesReverseTest);
