@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QTabBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -198,6 +199,8 @@ void frmNewItem::buildForm()
     m_tabs = new QTabWidget;
     m_tabs->addTab(gst, "GST Tax");
     m_tabs->addTab(vat, "Vat Tax");
+    // Enter walks from the ticks into the tax boxes; the tab bar would hold it.
+    m_tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
 
     auto* ticks = new QHBoxLayout;
     ticks->addWidget(chkActive);
