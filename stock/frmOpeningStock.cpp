@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -126,7 +127,7 @@ void frmOpeningStock::buildForm()
     cboSalesMan = new QComboBox;
     cboSalesMan->setObjectName("cboSalesMan");
     cboSalesMan->hide();
-    cmdExcel = new QPushButton("E&xcel");
+    cmdExcel = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "E&xcel");
     cmdExcel->setObjectName("cmdExcel");
     cmdExcel->setToolTip("Export the lines to a spreadsheet");
     head->addWidget(lblVchNo);
@@ -193,13 +194,13 @@ void frmOpeningStock::buildForm()
         w->hide();
 
     auto* buttons = new QHBoxLayout;
-    cmdSave = new QPushButton("Save [F5]");
+    cmdSave = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), "Save [F5]");
     cmdSave->setObjectName("cmdSave");
-    cmdcancel = new QPushButton("Delete [F7]");
+    cmdcancel = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), "Delete [F7]");
     cmdcancel->setObjectName("cmdcancel");
-    cmdREfresh = new QPushButton("Refresh [F8]");
+    cmdREfresh = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), "Refresh [F8]");
     cmdREfresh->setObjectName("cmdREfresh");
-    cmdClose = new QPushButton("&Close");
+    cmdClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "&Close");
     cmdClose->setObjectName("cmdClose");
     buttons->addStretch(1);
     for (QPushButton* b : {cmdSave, cmdcancel, cmdREfresh, cmdClose}) buttons->addWidget(b);

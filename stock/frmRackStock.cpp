@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -145,7 +146,7 @@ void frmRackStock::buildForm()
     cboNewRack->setObjectName("cboNewRack");
     cboNewRack->setEditable(true);
     cboNewRack->setMinimumWidth(160);
-    cmdTransfer = new QPushButton("Transfer");
+    cmdTransfer = new QPushButton(style()->standardIcon(QStyle::SP_ArrowRight), "Transfer");
     cmdTransfer->setObjectName("cmdTransfer");
     rl->addWidget(new QLabel("Existing Rack:"));
     rl->addWidget(cboRack);
@@ -159,7 +160,7 @@ void frmRackStock::buildForm()
     txtItemName = new QLineEdit;
     txtItemName->setObjectName("txtItemName");
     txtItemName->setMinimumWidth(220);
-    cmdLoad = new QPushButton("Refresh");
+    cmdLoad = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), "Refresh");
     cmdLoad->setObjectName("cmdLoad");
     txtrack = new QLineEdit;
     txtrack->setObjectName("txtrack");
@@ -221,13 +222,13 @@ void frmRackStock::buildForm()
     cboFloatRateInc->hide();
 
     auto* buttons = new QHBoxLayout;
-    cmdSave = new QPushButton("Save [F5]");
+    cmdSave = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), "Save [F5]");
     cmdSave->setObjectName("cmdSave");
-    cmdcancel = new QPushButton("Delete [F7]");
+    cmdcancel = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), "Delete [F7]");
     cmdcancel->setObjectName("cmdcancel");
-    cmdREfresh = new QPushButton("Refresh [F8]");
+    cmdREfresh = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), "Refresh [F8]");
     cmdREfresh->setObjectName("cmdREfresh");
-    cmdClose = new QPushButton("&Close");
+    cmdClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "&Close");
     cmdClose->setObjectName("cmdClose");
     buttons->addStretch(1);
     for (QPushButton* b : {cmdSave, cmdcancel, cmdREfresh, cmdClose}) buttons->addWidget(b);

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -101,9 +102,9 @@ void frmSubWindowExpiry::buildForm()
     cboExpiry->setEnabled(false);
     txtParty = new QLineEdit;
     txtParty->setObjectName("txtParty");
-    cmdSearch = new QPushButton("&Search");
+    cmdSearch = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), "&Search");
     cmdSearch->setObjectName("cmdSearch");
-    cmdExport = new QPushButton("&Excel");
+    cmdExport = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "&Excel");
     cmdExport->setObjectName("cmdExport");
     crit->addWidget(lblFrom, 0, 0);
     crit->addWidget(dtpExpFromDate, 0, 1);
@@ -147,11 +148,11 @@ void frmSubWindowExpiry::buildForm()
     top->addWidget(msgMargin, 1);
 
     auto* buttons = new QHBoxLayout;
-    cmdExportToReturn = new QPushButton("&Return");
+    cmdExportToReturn = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), "&Return");
     cmdExportToReturn->setObjectName("cmdExportToReturn");
-    cmdOK = new QPushButton("&OK");
+    cmdOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "&OK");
     cmdOK->setObjectName("cmdOK");
-    cmdClose = new QPushButton("&Close");
+    cmdClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "&Close");
     cmdClose->setObjectName("cmdClose");
     buttons->addStretch(1);
     for (QPushButton* b : {cmdExportToReturn, cmdOK, cmdClose}) buttons->addWidget(b);
