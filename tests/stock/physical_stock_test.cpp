@@ -2,6 +2,11 @@
 #include "StockFixture.h"
 
 #include "stock/PhysicalStock.h"
+#include "stock/StockJournal.h"
+#include "support/ScriptedPrompter.h"
+#include "support/WorkerProcess.h"
+
+#include <QProcess>
 
 using namespace stock;
 
@@ -177,3 +182,57 @@ TEST_P(PhysicalStockTest, TransferMovesEveryListedItem)
     EXPECT_EQ(rowsAsText("SELECT ItemID, Rack FROM tblItemMaster ORDER BY ItemID"),
               QStringList({"1|R7", "2|R7", "3|R2"}));
 }
+
+// Two workstations counting at once: every count is stored under an id and a
+// number of its own, and each posts exactly its own difference.
+TEST_P(PhysicalStockTest, TwoWorkstationsCountingAtOnceTakeNoIdOrNumberTwice)
+{
+    const int perWorker = isPg() ? 60 : 25;
+    QList<QProcess*> workers;
+    for (int w = 1; w <= 2; ++w)
+        workers << testsupport::startWorker("PhysicalWorker.Count", dbName,
+                                            isPg() ? QString() : server->config().sqliteFolder(), w, perWorker);
+    testsupport::finishWorkers(workers, 600000);
+    const int counts = 2 * perWorker;
+    EXPECT_EQ(count("tblStockJournal"), counts);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(DISTINCT VchID) FROM tblStockJournal")), counts);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(DISTINCT VchNo) FROM tblStockJournal")), counts);
+    EXPECT_EQ(count("tblStockJournalDetail"), counts);
+    // Each count found one fewer of Z1 than on hand when it read the rack.
+    EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(QtyOut) FROM tblStockJournalDetail")), counts * 0.01, 1e-6);
+    EXPECT_NEAR(qoh(3, "Z1"), 8 - counts * 0.01, 1e-6);
+    EXPECT_NEAR(batchQty(3, "Z1"), qoh(3, "Z1"), 1e-6);
+}
+
+namespace {
+
+class PhysicalWorker : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        ScopedPrompter prompts;
+        db::Database db = testsupport::openWorkerDatabase();
+        gLogin().gAdoConnection = db;
+        gLogin().gAccessLevel.clear();
+        gLogin().gBlnAdmin = true;
+        PhysicalStockStore store(db);
+        for (int i = 1; i <= testsupport::workerDocuments(); ++i) {
+            PhysicalVoucher v;
+            v.vchNo = "1";
+            v.vchDate = QDate(2025, 4, 10);
+            v.rack = "R2";
+            v.lines = store.rackLines("R2");
+            ASSERT_EQ(v.lines.size(), 1u);
+            v.lines[0].set(PColNo, "1");
+            physicalTyped(v.lines[0], PColActual, plainNumber(v.lines[0].qoh - 0.01), "#0.00");
+            ASSERT_TRUE(store.save(v).saved) << "count " << i << ": " << prompts->last().toStdString();
+        }
+        gLogin().gBlnAdmin = false;
+        gLogin().gAdoConnection = db::Database();
+    }
+};
+
+[[maybe_unused]] const bool kPhysicalWorkerRegistered =
+    testsupport::registerWorker<PhysicalWorker>("PhysicalWorker", "Count");
+
+} // namespace
