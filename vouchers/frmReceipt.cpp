@@ -356,6 +356,19 @@ void frmReceipt::cmdrefresh_Click()
     }
 }
 
+void frmReceipt::refreshLedgerLists()
+{
+    const qint64 header = comboId(cboLedger);
+    const QString typed = m_lines->cbo->currentText();
+    const QString drCr = cboDrCr->currentText();
+    cmdrefresh_Click();
+    if (header > 0) mdlControlManager::SelectByItemData(cboLedger, header);
+    cboDrCr->setCurrentText(drCr);
+    const int at = m_lines->cbo->findText(typed, Qt::MatchFixedString);
+    if (at >= 0) m_lines->cbo->setCurrentIndex(at);
+    else m_lines->cbo->setEditText(typed);
+}
+
 void frmReceipt::loadDefaultTaxLedgers()
 {
     const std::pair<QComboBox*, const char*> boxes[] = {
@@ -842,6 +855,7 @@ bool frmReceipt::eventFilter(QObject* o, QEvent* e)
                 if (req.refId <= 0) return true;
             }
             masters::openPartyWindow("frmLedger", req, true);
+            m_ledgerWindowOpened = true;
             return true;
         }
         if (o == txtParty && (ke->key() == Qt::Key_F12 ||
@@ -854,6 +868,10 @@ bool frmReceipt::eventFilter(QObject* o, QEvent* e)
             cboTaxType->currentIndex() == 0)
             return true;
         return windowKey(ke);
+    }
+    if (e->type() == QEvent::FocusIn && m_ledgerWindowOpened && w && isAncestorOf(w)) {
+        m_ledgerWindowOpened = false;
+        refreshLedgerLists();
     }
     if (e->type() == QEvent::FocusIn && o == txtParty) takePartyChoice();
     if (e->type() == QEvent::FocusOut && o == txtVchNo) checkVoucherNumber();

@@ -37,6 +37,8 @@ public:
     void cmdCancel_Click();
     void cmdPrint_Click();
     void cmdrefresh_Click();
+    // The ledger lists read again, keeping what is chosen and typed.
+    void refreshLedgerLists();
 
     QString MVchType;
     bool mblnEditMode = false;
@@ -72,6 +74,7 @@ private:
     qint64 m_vchId = 0, m_autoNum = 0, m_partyId = 0, m_balanceLid = 0;
     QByteArray m_stamp;
     bool m_loading = false, m_closing = false;
+    bool m_ledgerWindowOpened = false;   // F3/F4: the lists take its ledger when the focus comes back
     QString m_lastText;
     QString m_listKind;   // the kind the ledger lists were filled for
 

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace vouchers;
@@ -229,6 +230,28 @@ TEST_P(VoucherWindowTest, AccountsReportSelectorChecksItsInputs)
     w->selectNode("Ledger");
     w->cmdShow_Click();
     EXPECT_EQ(prompts->last(), "Select the ledger Properly");
+    w->close();
+}
+
+// A ledger made through F3 from the ledger box is in the lists when the
+// focus comes back, with the header ledger and the typed line kept.
+TEST_P(VoucherWindowTest, ALedgerMadeThroughF3JoinsTheLists)
+{
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+    w->show();
+    auto* header = child<QComboBox>(w, "cboLedger");
+    LinesGrid* g = w->linesGrid();
+    ASSERT_EQ(g->cbo->findText("NEW CHEMIST"), -1);
+    g->ctl->goTo(0, 1);
+    g->cbo->setEditText("NEW");
+    QTest::keyClick(g->cbo, Qt::Key_F3);
+    addLedger(9001, "NEW CHEMIST", "CUSTOMER", 10, 32);   // saved in the ledger window
+    QFocusEvent back(QEvent::FocusIn);
+    QApplication::sendEvent(g->cbo, &back);
+    EXPECT_GE(g->cbo->findText("NEW CHEMIST"), 0);
+    EXPECT_EQ(g->cbo->currentText(), "NEW");
+    EXPECT_EQ(header->currentData().toLongLong(), kCash);
     w->close();
 }
 
