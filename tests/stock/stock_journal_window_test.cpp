@@ -107,6 +107,28 @@ protected:
         type(qty);
         QApplication::processEvents();
     }
+    // The item through the item picker, by keys: the code typed into its
+    // search box, Enter; then batch, expiry and quantity.
+    void pickItemByKeys(const QString& code, const QString& batch, const QString& qty)
+    {
+        ASSERT_EQ(focus(), w->cbo);
+        type(code.left(1));
+        auto* picker = masters::frmSubWindow::instance();
+        ASSERT_TRUE(picker->isVisible());
+        uitest::activate(picker);   // a window of its own here
+        type(code.mid(1));
+        key(Qt::Key_Return);
+        EXPECT_FALSE(picker->isVisible());
+        backToWindow();
+        ASSERT_EQ(focus(), w->cbobatch) << (focus() ? focus()->objectName().toStdString() : "none");
+        type(batch);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focus(), w->dtpFloat);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focus(), w->txtfloat);
+        type(qty);
+        QApplication::processEvents();
+    }
     double twips(int c) const { return w->msg->isColumnHidden(c) ? 0 : ui::columnTwips(w->msg, c); }
     frmStockJournal* w = nullptr;
 };
@@ -150,31 +172,34 @@ TEST_P(StockJournalWindowTest, EachKindHasItsLayout)
 
 TEST_P(StockJournalWindowTest, KeyboardPathFromPartyToSavedSalesReturn)
 {
+    // The picker lists items with their category and manufacturer.
+    db.exec("INSERT INTO tblCategories (CategoryID, Category) VALUES (901, 'TABLETS')");
+    db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode) VALUES (901, 'CIPLA LTD', 'CIP')");
+    db.exec("UPDATE tblItemMaster SET CategoryID = 901, mnfID = 901");
+    masters::frmSubWindow::instance()->ReloadData();
     open(SalesReturn);
     // A letter in the party box opens the customer list of the party picker.
     w->txtParty->setFocus();
     type("R");
     auto* parties = masters::frmLedgerSubWindow::instance();
     ASSERT_TRUE(parties->isVisible());
-    parties->hide();
-    // The customer as the picker hands it back.
-    gLedgerSelection().set("LedgerID", "200");
-    gLedgerSelection().set("LedgerName", "RAVI");
+    uitest::activate(parties);
+    type("AVI");
+    QTRY_COMPARE(parties->selectedLedgerId(), 200);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(parties->isVisible());
     backToWindow();
-    w->msg->setFocus();
-    w->txtParty->setFocus();
-    QApplication::processEvents();
     ASSERT_EQ(focus(), w->txtParty);
     EXPECT_EQ(w->txtParty->text(), "RAVI");
     key(Qt::Key_Return);
     ASSERT_EQ(focus(), w->cbo);
 
-    pickItem(1, "PARACETAMOL 500", "100", "B1", "2");
+    pickItemByKeys("PARA", "B1", "2");
     enterToNextLine(2);
     EXPECT_EQ(w->msg->item(1, ColItem)->text(), "PARACETAMOL 500");
     EXPECT_EQ(w->msg->item(1, ColCgstPer)->text(), "6.00");
     EXPECT_EQ(w->msg->item(1, ColAmount)->text(), "224");
-    pickItem(2, "CROCIN ADVANCE", "50", "C7", "4");
+    pickItemByKeys("CROC", "C7", "4");
     QApplication::processEvents();
     EXPECT_EQ(w->txtBalance->text(), "448.00");
     EXPECT_EQ(w->txtTaxAmount->text(), "48.00");
