@@ -190,6 +190,120 @@ struct Bill {
     int firstLine, lineCount;
 };
 
+// ---------------------------------------------------------------- stock vouchers and orders
+
+// What the stock registers and the order lists read beyond the bills:
+// marketing names, sales returns, delivery and receipt notes, physical stock,
+// a few opening-stock rows within the year, salesmen and orders. Its own
+// random sequence, so that the bills and postings stay as they were. The
+// batches' quantities are brought in line with the ledger at the end.
+void addStockDocuments(const db::Database& db, const GenSizes& s, const QElapsedTimer& clock) {
+    Rng rng(s.seed ^ 0x9e3779b97f4a7c15ULL);
+    const int days = int(s.yearStart.daysTo(s.yearEnd())) + 1;
+    struct Stocked { qint64 item; QString batch; QDate expiry; double prate, srate, mrp; };
+    std::vector<Stocked> bs;
+    bs.reserve(size_t(s.batches));
+    for (const db::Row& r : db.rows("SELECT ItemID, Batch, Expiry, Prate, SRate, Mrp FROM tblStock ORDER BY StockId"))
+        bs.push_back({db::toInt(r[0]), db::toText(r[1]), db::toDate(r[2]), db::toDouble(r[3]), db::toDouble(r[4]),
+                      db::toDouble(r[5])});
+    if (bs.empty()) return;
+
+    db::Transaction t(db);
+    // Marketing companies: 200 names and one with a quote; some items none (null or empty).
+    db.exec("UPDATE tblItemMaster SET Marketing = CASE WHEN ItemID % 10 = 0 THEN NULL WHEN ItemID % 10 = 1 THEN '' "
+            "WHEN ItemID % 10 = 2 THEN 'A''B PHARMA' ELSE 'MARKETING ' || " +
+            db.dialect().castText("ItemID % 200") + " END");
+    const qint64 emp0 = db::toInt(db.scalar("SELECT COALESCE(MAX(Empid), 0) FROM tblEmployeeMaster"));
+    BulkInsert emp(db, "tblEmployeeMaster", {"Empid", "EmpCode", "EmpFname"});
+    for (int k = 1; k <= 8; ++k) emp.add({emp0 + k, QString("SM%1").arg(k), QString("SALESMAN %1").arg(k)});
+    emp.finish();
+
+    BulkInsert head(db, "tblStockJournal",
+                    {"VchID", "VchNo", "VchType", "VchDate", "LedgerID", "Amount", "MOP", "SalesManID"});
+    BulkInsert det(db, "tblStockJournalDetail", {"VchID", "SlNo", "ItemID", "Batch", "Expiry", "QtyIN", "QtyOut",
+                                                 "Free", "PRate", "SRate", "MRP", "Amount"});
+    BulkInsert his(db, "tblStockHistory", {"StockHisId", "VchDate", "VchType", "RefId", "ItemID", "Batch", "Expiry",
+                                           "QtyIN", "QtyOut", "PvalueIN", "PvalueOut", "FreeQtyIn", "FreeQtyOut",
+                                           "blnNonSaleable"});
+    qint64 vchId = db::toInt(db.scalar("SELECT COALESCE(MAX(VchID), 0) FROM tblStockJournal"));
+    qint64 hisId = db::toInt(db.scalar("SELECT COALESCE(MAX(StockHisId), 0) FROM tblStockHistory"));
+    const qint64 customer0 = GenSizes::kFirstCustomer;
+    struct Kind { const char* name; int vouchers, maxLines; int way; };   // way: 1 in, -1 out, 0 either
+    const Kind kinds[] = {{"Sales Return", s.items / 10, 3, 1}, {"Delivery Note", s.items / 10, 5, -1},
+                          {"Receipt Note", s.items / 20, 4, 1}, {"Physical Stock", s.items / 50, 6, 0}};
+    for (const Kind& k : kinds) {
+        for (int v = 0; v < k.vouchers; ++v) {
+            ++vchId;
+            const QDate date = s.yearStart.addDays(rng.range(0, days - 1));
+            const QVariant ledger = k.way == 0 ? QVariant()
+                                    : QString(k.name) == "Receipt Note"
+                                        ? QVariant(s.firstSupplier() + rng.skewed(s.suppliers))
+                                        : QVariant(customer0 + rng.skewed(s.customers));
+            const int lineCount = rng.range(1, k.maxLines);
+            double amount = 0;
+            for (int l = 1; l <= lineCount; ++l) {
+                const Stocked& b = bs[size_t(rng.skewed(int(bs.size())))];
+                const bool in = k.way > 0 || (k.way == 0 && rng.chance(0.5));
+                const double qty = rng.range(1, 5), free = k.way != 0 && rng.chance(0.1) ? 1.0 : 0.0;
+                const double value = money(qty * b.prate);
+                amount += value;
+                det.add({vchId, l, b.item, b.batch, b.expiry, in ? qty : 0.0, in ? 0.0 : qty, free, b.prate, b.srate,
+                         b.mrp, value});
+                // Older rows left the free quantities empty.
+                const QVariant freeIn = rng.chance(0.3) ? QVariant() : QVariant(in ? free : 0.0);
+                const QVariant freeOut = rng.chance(0.3) ? QVariant() : QVariant(in ? 0.0 : free);
+                his.add({++hisId, date, k.name, vchId, b.item, b.batch, b.expiry, in ? qty + free : 0.0,
+                         in ? 0.0 : qty + free, in ? money((qty + free) * b.prate) : 0.0,
+                         in ? 0.0 : money((qty + free) * b.prate), freeIn, freeOut, 0});
+            }
+            head.add({vchId, QString("%1/%2").arg(QString(k.name).left(2).toUpper()).arg(v + 1), k.name, date, ledger,
+                      money(amount), "Cash", emp0 + 1 + rng.range(0, 7)});
+        }
+    }
+    // Opening stock in its other spelling, entered during the year.
+    for (int k = 0; k < s.items / 500; ++k) {
+        const Stocked& b = bs[size_t(rng.range(0, int(bs.size()) - 1))];
+        his.add({++hisId, s.yearStart.addDays(rng.range(0, days - 1)), "OpeningStock", 1, b.item, b.batch, b.expiry,
+                 5.0, 0.0, money(5 * b.prate), 0.0, 0.0, 0.0, 0});
+    }
+    head.finish();
+    det.finish();
+    his.finish();
+
+    BulkInsert oh(db, "tblOrder", {"InvId", "InvNo", "AutoNumber", "InvDate", "VchType", "LedgerId", "Party",
+                                   "BillAmount", "AdvanceAmt", "OrderExecDate", "BlnProcessed", "SalesManID"});
+    BulkInsert ol(db, "tblOrderItem",
+                  {"SlNo", "InvID", "ItemId", "Qty", "BalQty", "Rate", "Amount", "Conversion", "BlnProcessed"});
+    qint64 invId = db::toInt(db.scalar("SELECT COALESCE(MAX(InvId), 0) FROM tblOrder"));
+    for (const auto& [kind, count] : {std::pair{"SalesOrder", s.items / 5}, std::pair{"PurchaseOrder", s.items / 25}}) {
+        const bool sale = QString(kind) == "SalesOrder";
+        for (int o = 1; o <= count; ++o) {
+            ++invId;
+            const QDate date = s.yearStart.addDays(rng.range(0, days - 1));
+            const qint64 party = sale ? customer0 + rng.skewed(s.customers) : s.firstSupplier() + rng.skewed(s.suppliers);
+            const bool processed = rng.chance(0.6);
+            const int lineCount = rng.range(1, 8);
+            double total = 0;
+            for (int l = 1; l <= lineCount; ++l) {
+                const Stocked& b = bs[size_t(rng.skewed(int(bs.size())))];
+                const double qty = rng.range(1, 40), rate = sale ? b.srate : b.prate;
+                const double bal = processed ? 0.0 : double(rng.range(0, int(qty)));
+                total += money(qty * rate);
+                ol.add({l, invId, b.item, qty, bal, rate, money(qty * rate), 1.0, processed ? 1 : 0});
+            }
+            oh.add({invId, QString("%1%2").arg(sale ? "SO" : "PO").arg(o), o, date, kind, party,
+                    QString("PARTY %1").arg(party), money(total), rng.chance(0.2) ? money(total / 10) : 0.0,
+                    date.addDays(rng.range(0, 10)), processed ? 1 : 0, emp0 + 1 + rng.range(0, 7)});
+        }
+    }
+    oh.finish();
+    ol.finish();
+    db.exec("UPDATE tblStock SET Qty = COALESCE((SELECT SUM(h.QtyIN - h.QtyOut) FROM tblStockHistory h "
+            "WHERE h.ItemID = tblStock.ItemID AND h.Batch = tblStock.Batch), 0)");
+    t.commit();
+    progress("stock vouchers and orders", clock);
+}
+
 } // namespace
 
 GenSizes GenSizes::fromEnvironment() {
@@ -592,6 +706,7 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
         t.commit();
     }
     progress("bills", clock);
+    addStockDocuments(db, s, clock);
     // PostgreSQL also marks the pages all-visible, so that index-only scans work at once.
     db.exec(db.engine() == db::Engine::PostgreSQL ? "VACUUM ANALYZE" : "ANALYZE");
     progress("analyze", clock);
@@ -638,7 +753,7 @@ db::Database benchDatabase(db::Engine engine, const GenSizes& sizes) {
         cfg = db::ServerConfig::sqlite(folder);
     }
     // The generator's own revision: a change in what it writes makes a new database.
-    const QString revision = QStringLiteral("|gen2");
+    const QString revision = QStringLiteral("|gen3");
     const QByteArray h = QCryptographicHash::hash((sizes.key() + revision + schema::fingerprint()).toUtf8(),
                                                   QCryptographicHash::Sha1)
                              .toHex()

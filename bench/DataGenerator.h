@@ -13,6 +13,10 @@
 //                  sales bills in date order (RefId = bill number within its kind)
 //   postings       "Sales"/"Purchase" pairs per bill (goods and tax), "Receipt" and
 //                  "Payment" pairs filling up to the requested number of rows
+//   after the bills  marketing names on the items, sales returns, delivery and receipt
+//                  notes and physical stock (vouchers, lines and their ledger rows, some
+//                  with null free quantities), a few "OpeningStock" rows within the
+//                  year, eight salesmen, sales and purchase orders with their lines
 
 #include "core/db/Database.h"
 #include <QDate>

@@ -5,15 +5,30 @@
 //   TrialBalance         the group lines of the trial balance for the year:
 //                        the non-pending postings summed by ledger group, from
 //                        the ledgers' day totals (from_postings: from every posting)
+//   StockRegister        the stock registers with free goods for the year, item
+//                        lines: by manufacturer (all of them), by marketing company,
+//                        by category; counters: item rows, statements sent, item
+//                        rows whose closing breaks the register's identity, and
+//                        the TOTAL closing less the plain sum of the ledger
+//   StockRegisterPerItem the same figures for the first 2,000 items one statement
+//                        per item, each column a correlated subquery (the form the
+//                        register replaced); per_item_ms and the time it would
+//                        take for every item
 // The memory counter is the process's peak resident size after the run.
 
 #include "BenchSupport.h"
 #include "DataGenerator.h"
 
+#include "core/Globals.h"
 #include "core/db/Database.h"
 #include "core/db/Dialect.h"
+#include "core/db/StatementCounts.h"
+#include "reports/StockRegisters.h"
+#include "reportwindow/ReportState.h"
 
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <map>
 #include <sys/resource.h>
 
@@ -91,11 +106,135 @@ void BM_TrialBalance(benchmark::State& state, db::Engine engine, bool fromPostin
     state.counters["peak_MB"] = peakMegabytes();
 }
 
+enum class Register { Manufacturer, Marketing, Category };
+
+// The closing column of the register and whether its item rows carry the
+// identity Closing = OP.St + Pur + P.Free + S.Ret - Sale - S.Free - P.Ret + Adj.
+void runRegister(reportwindow::ReportState& s, Register which, const bench::GenSizes& z) {
+    switch (which) {
+    case Register::Manufacturer:
+        reports::StockValueQtyFree(s, {z.yearStart, z.yearEnd(), -1, false, "frmStockReport_Stock Report Free"});
+        break;
+    case Register::Marketing:
+        reports::StockValueQtyFreeMarketedBy(s, {z.yearStart, z.yearEnd(), {}, false, "frmStockReport_Marketed"});
+        break;
+    case Register::Category:
+        reports::StockValueQtyFreeCategory(s, {z.yearStart, z.yearEnd(), -1, false, "frmStockReport_Category"});
+        break;
+    }
+}
+
+void BM_StockRegister(benchmark::State& state, db::Engine engine, Register which) {
+    const ReportDb* r = reportDb(state, engine);
+    if (!r) return;
+    static bench::ConsolePrompter prompter(true);
+    ui::setPrompter(&prompter);
+    gLogin().gAdoConnection = r->db;
+    gSettings().gQtyFormat = "#0";
+    gSettings().gAmtFormat = "#0.00";
+    qint64 statements = 0;
+    int itemRows = 0, broken = 0;
+    double totalOff = 0;
+    for (auto _ : state) {
+        reportwindow::ReportState s;
+        db::resetStatementCounts(r->db);
+        runRegister(s, which, r->sizes);
+        statements = db::statementCounts(r->db).total();
+        state.PauseTiming();
+        const auto& g = s.grid;
+        const auto num = [&](int row, int col) { return g.text(row, col).toDouble(); };
+        itemRows = broken = 0;
+        int total = -1;
+        for (int row = 1; row < g.rows(); ++row) {
+            if (g.text(row, 1).trimmed() == "TOTAL") total = row;
+            bool serial = false;
+            g.text(row, 0).toInt(&serial);
+            if (!serial) continue;
+            ++itemRows;
+            if (which == Register::Category) continue;
+            const double identity = num(row, 3) + num(row, 4) + num(row, 5) + num(row, 6) - num(row, 8) -
+                                    num(row, 9) - num(row, 10) + num(row, 11);
+            if (std::fabs(identity - num(row, 12)) > 0.001) ++broken;
+        }
+        const double ledger = db::toDouble(r->db.scalar(
+            "SELECT SUM(QtyIN - QtyOut) FROM tblStockHistory WHERE VchDate <= " + r->db.dialect().dateParam(),
+            {r->sizes.yearEnd()}));
+        totalOff = total > 0 ? num(total, 12) - ledger : ledger;
+        state.ResumeTiming();
+    }
+    state.counters["item_rows"] = itemRows;
+    state.counters["statements"] = double(statements);
+    state.counters["identity_broken"] = broken;
+    state.counters["total_minus_ledger"] = totalOff;
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+// One statement per item with a correlated subquery per column.
+void BM_StockRegisterPerItem(benchmark::State& state, db::Engine engine) {
+    const ReportDb* r = reportDb(state, engine);
+    if (!r) return;
+    const db::Database& db = r->db;
+    const QString d = db.dialect().dateParam();
+    const QString sales = "('Sales', 'PettySales', 'SalesCash', 'SalesCredit')";
+    const auto sub = [&](const QString& expr, const QString& cond) {
+        return "(SELECT " + expr + " FROM tblStockHistory h WHERE h.ItemID = i.ItemID AND " + cond + "), ";
+    };
+    const QString period = "h.VchDate >= " + d + " AND h.VchDate <= " + d + " AND ";
+    const QString sql =
+        "SELECT i.ItemID, i.ItemName, i.Unit, " +
+        sub("SUM(QtyIN) - SUM(QtyOut)", "(h.VchDate < " + d + " OR h.VchType IN ('OpeningStock', 'Opening Stock'))") +
+        sub("SUM(QtyOut) - SUM(QtyIN)", period + "h.VchType IN " + sales) +
+        sub("SUM(FreeQtyOut) - SUM(FreeQtyIn)", period + "h.VchType IN " + sales) +
+        sub("SUM(QtyIN) - SUM(QtyOut)", period + "h.VchType = 'Purchase'") +
+        sub("SUM(FreeQtyIn) - SUM(FreeQtyOut)", period + "h.VchType = 'Purchase'") +
+        sub("SUM(QtyOut) - SUM(QtyIN) + SUM(FreeQtyOut) - SUM(FreeQtyIn)", period + "h.VchType = 'Purchase Return'") +
+        sub("SUM(QtyIN) - SUM(QtyOut) + SUM(FreeQtyIn) - SUM(FreeQtyOut)", period + "h.VchType = 'Sales Return'") +
+        sub("SUM(QtyIN) - SUM(QtyOut)", period + "h.VchType NOT IN ('Purchase', 'Sales', 'PettySales', "
+                                                 "'SalesCash', 'SalesCredit', 'Sales Return', 'Purchase Return', "
+                                                 "'Opening Stock')") +
+        "(SELECT AVG(Mrp) FROM tblStock st WHERE st.ItemID = i.ItemID), "
+        "(SELECT AVG(Prate) FROM tblStock st WHERE st.ItemID = i.ItemID), "
+        "(SELECT AVG(SRate) FROM tblStock st WHERE st.ItemID = i.ItemID), " +
+        sub("SUM(QtyIN) - SUM(QtyOut)", "h.VchDate <= " + d).chopped(2) + " FROM tblItemMaster i WHERE i.ItemID = ?";
+    const QDate from = r->sizes.yearStart, to = r->sizes.yearEnd();
+    const int items = std::min(2000, r->sizes.items);
+    QElapsedTimer clock;
+    qint64 runs = 0;
+    clock.start();
+    for (auto _ : state) {
+        for (int item = 1; item <= items; ++item) {
+            const auto rs = db.rows(sql, {from, from, to, from, to, from, to, from, to, from, to, from, to, from, to,
+                                          to, qint64(item)});
+            benchmark::DoNotOptimize(rs);
+        }
+        ++runs;
+    }
+    const double perItem = double(clock.elapsed()) / double(std::max<qint64>(1, runs) * items);
+    state.counters["items"] = items;
+    state.counters["per_item_ms"] = perItem;
+    state.counters["all_items_s"] = perItem * r->sizes.items / 1000.0;
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
 const auto kSQLite = db::Engine::SQLite;
 const auto kPg = db::Engine::PostgreSQL;
 
 BENCHMARK_CAPTURE(BM_StockStatementMonth, SQLite, kSQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StockStatementMonth, PostgreSQL, kPg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StockRegister, Manufacturer_SQLite, kSQLite, Register::Manufacturer)
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_StockRegister, Manufacturer_PostgreSQL, kPg, Register::Manufacturer)
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_StockRegister, Marketing_SQLite, kSQLite, Register::Marketing)
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_StockRegister, Marketing_PostgreSQL, kPg, Register::Marketing)
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_StockRegister, Category_SQLite, kSQLite, Register::Category)
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_StockRegister, Category_PostgreSQL, kPg, Register::Category)
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_StockRegisterPerItem, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_StockRegisterPerItem, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_TrialBalance, SQLite, kSQLite, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TrialBalance, PostgreSQL, kPg, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TrialBalance, SQLite_from_postings, kSQLite, true)->Unit(benchmark::kMillisecond);

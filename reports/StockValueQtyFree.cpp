@@ -174,6 +174,11 @@ void freeRegister(ReportState& s, const Spec& a)
         else itemCond.add(" AND i.MnfID = ?", {a.manufacturer});
     }
 
+    // Every item of every group: the ledger and the bills are summed without a
+    // join to the items, which would make the planners walk the ledger item by
+    // item (on PostgreSQL a random read per ledger row); the listed items pick
+    // their figures from the sums.
+    const bool everyItem = a.allGroups && a.category <= 0;
     std::vector<db::Row> groups, itemRows, ledger, rates, sales, returns;
     try {
         // Groups with at least one item that has a batch.
@@ -220,8 +225,12 @@ void freeRegister(ReportState& s, const Spec& a)
               db::Params{a.from} + srk);
         l.add("SUM(CASE WHEN " + inPeriod + kind + " NOT IN " + kinds::marks(named) + " THEN " + q + " ELSE 0 END), ",
               db::Params{a.from} + named);
-        l.add("SUM(" + q + ") FROM tblStockHistory h JOIN tblItemMaster i ON i.ItemID = h.ItemID");
-        l.add(itemCond.sql + " AND h.VchDate <= " + d + " GROUP BY h.ItemID", itemCond.params + db::Params{a.to});
+        if (everyItem) {
+            l.add("SUM(" + q + ") FROM tblStockHistory h WHERE h.VchDate <= " + d + " GROUP BY h.ItemID", {a.to});
+        } else {
+            l.add("SUM(" + q + ") FROM tblStockHistory h JOIN tblItemMaster i ON i.ItemID = h.ItemID");
+            l.add(itemCond.sql + " AND h.VchDate <= " + d + " GROUP BY h.ItemID", itemCond.params + db::Params{a.to});
+        }
         ledger = s.db.rows(l.sql, l.params);
 
         rates = s.db.rows("SELECT st.ItemID, AVG(st.Mrp), AVG(st.Prate), AVG(st.SRate) FROM tblStock st "
@@ -232,12 +241,14 @@ void freeRegister(ReportState& s, const Spec& a)
         const QDate from30 = a.from.addDays(-30);
         Query sv{"SELECT l.ItemId, SUM(CASE WHEN b.InvDate >= " + d + " AND b.InvDate <= " + d +
                      " THEN l.Amount END), SUM(CASE WHEN b.InvDate >= " + d + " AND b.InvDate <= " + d +
-                     " THEN l.Qty END) FROM tblSales b JOIN tblSalesItem l ON l.InvID = b.InvId "
-                     "JOIN tblItemMaster i ON i.ItemID = l.ItemId",
+                     " THEN l.Qty END) FROM tblSales b JOIN tblSalesItem l ON l.InvID = b.InvId" +
+                     (everyItem ? QString() : QStringLiteral(" JOIN tblItemMaster i ON i.ItemID = l.ItemId")),
                  {a.from, a.to, from30, a.from}};
-        sv.add(itemCond.sql + " AND COALESCE(b.Cancelled, 0) = 0 AND b.VchType IN " + kinds::marks(sk) +
-                   " AND b.InvDate >= " + d + " AND b.InvDate <= " + d + " GROUP BY l.ItemId",
-               itemCond.params + sk + db::Params{std::min(a.from, from30), std::max(a.to, a.from)});
+        sv.add((everyItem ? QStringLiteral(" WHERE 1 = 1") : itemCond.sql) + " AND COALESCE(b.Cancelled, 0) = 0 "
+                   "AND b.VchType IN " + kinds::marks(sk) + " AND b.InvDate >= " + d + " AND b.InvDate <= " + d +
+                   " GROUP BY l.ItemId",
+               (everyItem ? db::Params{} : itemCond.params) + sk +
+                   db::Params{std::min(a.from, from30), std::max(a.to, a.from)});
         sales = s.db.rows(sv.sql, sv.params);
 
         Query rv{"SELECT dt.ItemID, SUM(dt.Amount) FROM tblStockJournal j JOIN tblStockJournalDetail dt "

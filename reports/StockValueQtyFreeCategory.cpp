@@ -94,8 +94,16 @@ void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a)
               db::Params{a.from} + bills);
         l.add("SUM(" + q + "), SUM(COALESCE(h.SValueIN, 0) - COALESCE(h.SValueOut, 0)), "
               "SUM(COALESCE(h.PvalueIN, 0) - COALESCE(h.PvalueOut, 0)) "
-              "FROM tblStockHistory h JOIN tblItemMaster i ON i.ItemID = h.ItemID");
-        l.add(cond.sql + " AND h.VchDate <= " + d + " GROUP BY h.ItemID", cond.params + db::Params{a.to});
+              "FROM tblStockHistory h");
+        // Every category: the ledger is summed without a join to the items (which
+        // would make the planners walk it item by item); the listed items pick
+        // their figures from the sums.
+        if (a.category >= 0)
+            l.add(" JOIN tblItemMaster i ON i.ItemID = h.ItemID" + cond.sql + " AND h.VchDate <= " + d +
+                      " GROUP BY h.ItemID",
+                  cond.params + db::Params{a.to});
+        else
+            l.add(" WHERE h.VchDate <= " + d + " GROUP BY h.ItemID", {a.to});
         ledger = s.db.rows(l.sql, l.params);
     } catch (const db::DbError& e) {
         s.lastError = e.text();

@@ -57,8 +57,10 @@ const std::vector<IndexDef>& allIndexes() {
         // of the stock ledger costs every posted line a page write, and a save
         // there waits for those pages. On PostgreSQL the statement's scan of the
         // wider index reads twice the pages, so it keeps two narrower ones.
-        {"IX_tblStockHistory_ItemBatchQtyDate", "tblStockHistory",
-         "ItemID, Batch, blnNonSaleable, QtyIN, QtyOut, FreeQtyIn, FreeQtyOut, VchDate", false, false,
+        // The kind at its end lets the stock registers read every column they
+        // sum from the index alone (a third of the time on a year's ledger).
+        {"IX_tblStockHistory_ItemBatchQtyDateKind", "tblStockHistory",
+         "ItemID, Batch, blnNonSaleable, QtyIN, QtyOut, FreeQtyIn, FreeQtyOut, VchDate, VchType", false, false,
          IndexEngines::SQLite},
         {"IX_tblStockHistory_ItemBatchQty", "tblStockHistory",
          "ItemID, Batch, blnNonSaleable, QtyIN, QtyOut, FreeQtyIn, FreeQtyOut", false, false,
@@ -142,13 +144,14 @@ const std::vector<IndexDef>& companyIndexes(db::Engine e) {
 // Each stock-ledger index costs a page write per posted line: these served no
 // look-up of their own (item and batch is the leading part of the batch
 // quantity index; every look-up by document names its kind too), or were
-// merged into one (SQLite).
+// merged into one and then widened by the kind (SQLite).
 const std::vector<RetiredIndex>& retiredIndexes(db::Engine e) {
     static const std::vector<RetiredIndex> list = {
         {"IX_tblStockHistory_ItemBatch", "", IndexEngines::Both},
         {"IX_tblStockHistory_RefId", "", IndexEngines::Both},
-        {"IX_tblStockHistory_ItemBatchQty", "IX_tblStockHistory_ItemBatchQtyDate", IndexEngines::SQLite},
-        {"IX_tblStockHistory_ItemDate", "IX_tblStockHistory_ItemBatchQtyDate", IndexEngines::SQLite},
+        {"IX_tblStockHistory_ItemBatchQty", "IX_tblStockHistory_ItemBatchQtyDateKind", IndexEngines::SQLite},
+        {"IX_tblStockHistory_ItemDate", "IX_tblStockHistory_ItemBatchQtyDateKind", IndexEngines::SQLite},
+        {"IX_tblStockHistory_ItemBatchQtyDate", "IX_tblStockHistory_ItemBatchQtyDateKind", IndexEngines::SQLite},
     };
     static const std::vector<RetiredIndex> sqlite = onEngine(list, db::Engine::SQLite);
     static const std::vector<RetiredIndex> pg = onEngine(list, db::Engine::PostgreSQL);

@@ -123,11 +123,17 @@ TEST_P(StockRegisterTest, ClosingIsOpeningPlusInLessOutForEveryItem)
             else hist(item, date, kinds[k % kinds.size()], 0, q + f, 0, k % 4 ? QVariant(f) : QVariant());
         }
     }
+    // An item taken out of use keeps its ledger but is neither listed nor in the TOTAL.
+    addItem(7, "3004", 12, 1, 0, 1);
+    addBatch(7, "B1", 4);
+    hist(7, {2024, 5, 1}, "Purchase", 50, 0, 0, 0);
+    db.exec("UPDATE tblItemMaster SET ActiveStatus = 0 WHERE ItemID = 7");
     ReportState s;
     StockValueQtyFree(s, {from, to, -1, false, "x", 0, {}});
     const auto& g = s.grid;
+    EXPECT_EQ(registerRow(g, "ITEM 7"), -1);
     const auto sums = db.rows("SELECT ItemID, SUM(QtyIN - QtyOut) FROM tblStockHistory WHERE VchDate <= " + d() +
-                                  " GROUP BY ItemID ORDER BY ItemID",
+                                  " AND ItemID <> 7 GROUP BY ItemID ORDER BY ItemID",
                               {to});
     ASSERT_EQ(sums.size(), 6u);
     double all = 0;
@@ -279,6 +285,9 @@ TEST_P(StockRegisterTest, ByCategoryOtherMovementsAndValues)
     addItem(4, "3004", 12, 1, 6, 1);     // null free quantities on a purchase
     hist(4, {2024, 5, 1}, "Purchase", 4, 0);
     db.exec("UPDATE tblItemMaster SET CategoryID = 5 WHERE ItemID = 1");
+    addItem(8, "3004", 12, 1, 6, 1);     // taken out of use: neither listed nor summed
+    hist(8, {2024, 5, 1}, "Purchase", 9, 0, 0, 0);
+    db.exec("UPDATE tblItemMaster SET ActiveStatus = 0 WHERE ItemID = 8");
     ReportState s;
     StockValueQtyFreeCategory(s, {from, to, -1, false, "frmStockReport_Stock Report Free Category Wise"});
     const auto& g = s.grid;
@@ -310,7 +319,9 @@ TEST_P(StockRegisterTest, ByCategoryOtherMovementsAndValues)
     EXPECT_EQ(g.text(expected.size() + 2, 3), ruleText("="));
     EXPECT_EQ(g.rows(), expected.size() + 4);
     // Closing equals the plain sum of the ledger up to the last day.
-    EXPECT_EQ(db::toDouble(db.scalar("SELECT SUM(QtyIN - QtyOut) FROM tblStockHistory WHERE VchDate <= " + d(), {to})),
+    EXPECT_EQ(db::toDouble(db.scalar("SELECT SUM(QtyIN - QtyOut) FROM tblStockHistory WHERE VchDate <= " + d() +
+                                         " AND ItemID <> 8",
+                                     {to})),
               119);
 
     ReportState condensed;

@@ -131,7 +131,7 @@ TEST_P(EnginesAgreeTest, PrefixSearchFindsTypedStartAndUsesAnIndex) {
     EXPECT_TRUE(plan.contains("IX_tblItemMaster_Name", Qt::CaseInsensitive)) << plan.toStdString();
 
     const schema::detail::Catalog cat = schema::detail::readCatalog(db);
-    EXPECT_TRUE(cat.hasIndex(isPg() ? "IX_tblStockHistory_ItemDate" : "IX_tblStockHistory_ItemBatchQtyDate"));
+    EXPECT_TRUE(cat.hasIndex(isPg() ? "IX_tblStockHistory_ItemDate" : "IX_tblStockHistory_ItemBatchQtyDateKind"));
     EXPECT_TRUE(cat.hasIndex("IX_tblLedger_NamePrefix"));
 }
 

@@ -380,7 +380,7 @@ TEST_P(SchemaUpkeepTest, RetiredIndexesAreDropped) {
     const schema::detail::Catalog cat = schema::detail::readCatalog(db);
     EXPECT_FALSE(cat.hasIndex("IX_tblStockHistory_ItemBatch"));
     EXPECT_FALSE(cat.hasIndex("IX_tblStockHistory_RefId"));
-    EXPECT_TRUE(cat.hasIndex(isPg() ? "IX_tblStockHistory_ItemBatchQty" : "IX_tblStockHistory_ItemBatchQtyDate"));
+    EXPECT_TRUE(cat.hasIndex(isPg() ? "IX_tblStockHistory_ItemBatchQty" : "IX_tblStockHistory_ItemBatchQtyDateKind"));
     EXPECT_FALSE(schema::UpkeepLongStage(db).changedAnything());
 }
 
@@ -393,14 +393,14 @@ TEST_P(SchemaUpkeepTest, MergedIndexesAreReplacedAtTheNextConnection) {
         const schema::detail::Catalog cat = schema::detail::readCatalog(db);
         EXPECT_TRUE(cat.hasIndex("IX_tblStockHistory_ItemBatchQty"));
         EXPECT_TRUE(cat.hasIndex("IX_tblStockHistory_ItemDate"));
-        EXPECT_FALSE(cat.hasIndex("IX_tblStockHistory_ItemBatchQtyDate"));
+        EXPECT_FALSE(cat.hasIndex("IX_tblStockHistory_ItemBatchQtyDateKind"));
         return;
     }
     db.exec("INSERT INTO tblStockHistory (StockHisId, VchDate, VchType, RefId, ItemID, Batch, QtyIN, QtyOut, "
             "FreeQtyIn, FreeQtyOut, blnNonSaleable) VALUES (1, ?, 'Purchase', 1, 7, 'B1', 10, 0, 0, 0, 0), "
             "(2, ?, 'Sales', 1, 7, 'B1', 0, 4, 0, 0, 0)",
             {QDate(2025, 4, 1), QDate(2025, 4, 2)});
-    db.exec("DROP INDEX IX_tblStockHistory_ItemBatchQtyDate");
+    db.exec("DROP INDEX IX_tblStockHistory_ItemBatchQtyDateKind");
     db.exec("CREATE INDEX IX_tblStockHistory_ItemBatchQty ON tblStockHistory "
             "(ItemID, Batch, blnNonSaleable, QtyIN, QtyOut, FreeQtyIn, FreeQtyOut)");
     db.exec("CREATE INDEX IX_tblStockHistory_ItemDate ON tblStockHistory (ItemID, VchDate, QtyIN, QtyOut)");
@@ -409,7 +409,7 @@ TEST_P(SchemaUpkeepTest, MergedIndexesAreReplacedAtTheNextConnection) {
     EXPECT_EQ(r.indexesCreated, 1);
     EXPECT_EQ(r.indexesDropped, 2);
     schema::detail::Catalog cat = schema::detail::readCatalog(db);
-    EXPECT_TRUE(cat.hasIndex("IX_tblStockHistory_ItemBatchQtyDate"));
+    EXPECT_TRUE(cat.hasIndex("IX_tblStockHistory_ItemBatchQtyDateKind"));
     EXPECT_FALSE(cat.hasIndex("IX_tblStockHistory_ItemBatchQty"));
     EXPECT_FALSE(cat.hasIndex("IX_tblStockHistory_ItemDate"));
     const QString quantity = "SELECT SUM(QtyIN - QtyOut) FROM tblStockHistory WHERE ItemID = 7 AND Batch = 'b1' "
@@ -417,19 +417,42 @@ TEST_P(SchemaUpkeepTest, MergedIndexesAreReplacedAtTheNextConnection) {
     EXPECT_EQ(db.scalar(quantity).toDouble(), 6.0);
     QString plan;
     for (const db::Row& row : db.rows("EXPLAIN QUERY PLAN " + quantity)) plan += row["detail"].toString();
-    EXPECT_TRUE(plan.contains("COVERING INDEX IX_tblStockHistory_ItemBatchQtyDate")) << plan.toStdString();
+    EXPECT_TRUE(plan.contains("COVERING INDEX IX_tblStockHistory_ItemBatchQtyDateKind")) << plan.toStdString();
     EXPECT_FALSE(schema::UpkeepShortStage(db).changedAnything());
     EXPECT_FALSE(schema::UpkeepLongStage(db).changedAnything());
 
     // the long stage builds it with the other indexes, then drops the older ones
-    db.exec("DROP INDEX IX_tblStockHistory_ItemBatchQtyDate");
+    db.exec("DROP INDEX IX_tblStockHistory_ItemBatchQtyDateKind");
     db.exec("CREATE INDEX IX_tblStockHistory_ItemDate ON tblStockHistory (ItemID, VchDate, QtyIN, QtyOut)");
     r = schema::UpkeepLongStage(db);
     EXPECT_EQ(r.indexesCreated, 1);
     EXPECT_EQ(r.indexesDropped, 1);
     cat = schema::detail::readCatalog(db);
-    EXPECT_TRUE(cat.hasIndex("IX_tblStockHistory_ItemBatchQtyDate"));
+    EXPECT_TRUE(cat.hasIndex("IX_tblStockHistory_ItemBatchQtyDateKind"));
     EXPECT_FALSE(cat.hasIndex("IX_tblStockHistory_ItemDate"));
+}
+
+// SQLite: the merged stock-ledger index took the kind as its last column; a
+// database with the index without it gets the wider one at its next
+// connection, and a register's sums by kind read the index alone.
+TEST_P(SchemaUpkeepTest, StockLedgerIndexWidenedByTheKind) {
+    if (isPg()) return;
+    db.exec("DROP INDEX IX_tblStockHistory_ItemBatchQtyDateKind");
+    db.exec("CREATE INDEX IX_tblStockHistory_ItemBatchQtyDate ON tblStockHistory "
+            "(ItemID, Batch, blnNonSaleable, QtyIN, QtyOut, FreeQtyIn, FreeQtyOut, VchDate)");
+    const schema::UpkeepResult r = schema::UpkeepShortStage(db);
+    EXPECT_EQ(r.indexesCreated, 1);
+    EXPECT_EQ(r.indexesDropped, 1);
+    const schema::detail::Catalog cat = schema::detail::readCatalog(db);
+    EXPECT_TRUE(cat.hasIndex("IX_tblStockHistory_ItemBatchQtyDateKind"));
+    EXPECT_FALSE(cat.hasIndex("IX_tblStockHistory_ItemBatchQtyDate"));
+    QString plan;
+    for (const db::Row& row : db.rows("EXPLAIN QUERY PLAN SELECT ItemID, SUM(CASE WHEN VchType IN ('Sales', 'Purchase') "
+                                      "THEN QtyIN - QtyOut ELSE FreeQtyIn END) FROM tblStockHistory "
+                                      "WHERE VchDate <= '2025-03-31' GROUP BY ItemID"))
+        plan += row["detail"].toString();
+    EXPECT_TRUE(plan.contains("COVERING INDEX IX_tblStockHistory_ItemBatchQtyDateKind")) << plan.toStdString();
+    EXPECT_FALSE(schema::UpkeepShortStage(db).changedAnything());
 }
 
 TEST_P(SchemaUpkeepTest, ShortStageMendsItsOwnObjects) {
