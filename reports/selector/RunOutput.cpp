@@ -1,5 +1,7 @@
 #include "reports/selector/RunOutput.h"
 
+#include "core/Dates.h"
+
 namespace reports::selector {
 
 using namespace reportwindow;
@@ -56,7 +58,19 @@ GridStep sums(const QList<int>& cols)
 
 GridStep dates(const QString& cols)
 {
-    return [cols](ReportGrid& g) { FormatDateinGrid(g, 1, cols); };
+    // Dates come as "yyyy-MM-dd" (with or without a time after a blank).
+    return [cols](ReportGrid& g) {
+        for (const QString& part : cols.split(',', Qt::SkipEmptyParts)) {
+            const int c = part.trimmed().toInt();
+            for (int r = 1; r < g.rows(); ++r) {
+                const QString t = g.text(r, c).trimmed();
+                const QString head = t.section(' ', 0, 0).section('T', 0, 0);
+                QDate d = QDate::fromString(head, Qt::ISODate);
+                if (!d.isValid()) d = Dates::parse(head);
+                if (d.isValid()) g.setText(r, c, Dates::format(d, "dd-MMM-yyyy"));
+            }
+        }
+    };
 }
 
 GridStep widths(const QList<double>& w, bool shares)

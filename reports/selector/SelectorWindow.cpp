@@ -46,6 +46,7 @@ SelectorWindow::SelectorWindow(const SelectorSpec& spec, QWidget* parent)
     mdlControlManager::SetFormStyle(this);
     txtItem->installEventFilter(this);
     lstSelect->installEventFilter(this);
+    trvMain->installEventFilter(this);
     buildTree();
     // Loading: the period, the lists, the first report kind, the ageing ticks.
     m_syncing = true;
@@ -284,6 +285,13 @@ void SelectorWindow::keyPressEvent(QKeyEvent* e)
 
 bool SelectorWindow::eventFilter(QObject* o, QEvent* e)
 {
+    if ((o == trvMain || o == lstSelect) && e->type() == QEvent::KeyPress) {
+        // Enter moves on to the next control, Shift+Enter back.
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            mdlControlManager::ChangeFocus(k->key(), k->modifiers()))
+            return true;
+    }
     if (o == txtItem) {
         if (e->type() == QEvent::KeyPress && itemBoxKey(static_cast<QKeyEvent*>(e))) return true;
         if (e->type() == QEvent::FocusIn) itemBoxFocus();

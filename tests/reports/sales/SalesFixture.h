@@ -20,15 +20,15 @@ protected:
         gLogin().gFyStartDate = QDate(2024, 4, 1);
         gLogin().gAppDate = QDate(2024, 4, 30);
         db.exec("UPDATE tblLedger SET Area = 'MG ROAD' WHERE LID = ?", {kParty});
-        db.exec("UPDATE tblLedger SET MnfIds = '1' WHERE LID = ?", {kSupplier});
+        db.exec("UPDATE tblLedger SET MnfIds = '91' WHERE LID = ?", {kSupplier});
         db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, Address, Area, AccountGroupID) VALUES (?, ?, ?, ?, ?, 10)",
                 {kSouza, "SOUZA STORES", "SOUZA STORES", "NAGAR", "D'Souza Nagar"});
         db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode, EmpFname, CommissionPercent) VALUES (?, 'S', 'SANJU', 2)",
                 {kSalesman});
-        db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode) VALUES (1, 'ALPHA', 'ALP')");
-        db.exec("INSERT INTO tblCategories (CategoryID, Category) VALUES (1, 'TABLETS')");
-        addItem(1, "3004", 5, 1, 1, 1);
-        addItem(2, "3005", 18, 0, 1, 1);
+        db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode) VALUES (91, 'ALPHA', 'ALP')");
+        db.exec("INSERT INTO tblCategories (CategoryID, Category) VALUES (91, 'TABLETS')");
+        addItem(1, "3004", 5, 1, 91, 91);
+        addItem(2, "3005", 18, 0, 91, 91);
     }
 
     std::unique_ptr<reports::selector::SelectorModel> open() {

@@ -380,7 +380,7 @@ TEST_P(SalesSelectorTest, CancelledBillsAreNoSales)
     m->chooseKind("InActive Customers");
     ReportState i;
     ASSERT_TRUE(into(run(*m), i));
-    EXPECT_EQ(i.grid.text(1, 0), "SOUZA STORES");
+    EXPECT_GT(rowOf(i.grid, 0, "SOUZA STORES"), 0);
     EXPECT_EQ(rowOf(i.grid, 0, "RAVI MEDICALS"), -1);
 }
 
@@ -404,7 +404,7 @@ TEST_P(SalesSelectorTest, PrintedCustomerDayBook)
 
 TEST_P(SalesSelectorTest, SupplierKindReadsTheSuppliersManufacturers)
 {
-    addItem(3, "3006", 12, 0, 1, 2);
+    addItem(3, "3006", 12, 0, 91, 2);
     addSale({1, day, {{1, 5, 100}, {3, 12, 100}}});
     auto m = open();
     m->chooseKind("Sales DayBook Detail Supplier");

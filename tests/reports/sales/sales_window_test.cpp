@@ -6,6 +6,7 @@
 #include "masters/items/frmSubWindow.h"
 #include "masters/parties/frmLedgerSubWindow.h"
 #include "reports/sales/frmSalesReport.h"
+#include "reportwindow/Register.h"
 #include "reportwindow/frmAccDisplay.h"
 
 #include <QComboBox>
@@ -25,7 +26,8 @@ protected:
         SalesSelectorTest::SetUp();
         if (IsSkipped()) return;
         db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, CategoryID, mnfID, ActiveStatus) "
-                "VALUES (50, 'A1', 'AMOXY', 1, 1, 1)");
+                "VALUES (50, 'A1', 'AMOXY', 91, 91, 1)");
+        reportwindow::registerWindows();
         w = new frmSalesReport;
         w->show();
         QTest::qWaitForWindowExposed(w);
