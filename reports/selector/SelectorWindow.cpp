@@ -63,6 +63,7 @@ SelectorWindow::SelectorWindow(const SelectorSpec& spec, QWidget* parent)
     }
     m_syncing = false;
     syncFromModel();
+    paintNodes();
     connect(trvMain, &QTreeWidget::currentItemChanged, this, [this] {
         if (!m_syncing) nodeChosen();
     });
