@@ -40,6 +40,7 @@ void ReportGrid::reset(int dataRows)
     m_rows.clear();
     setRows(1 + qMax(0, dataRows));
     wordWrap = false;
+    mergeColumn0 = false;
 }
 
 QString ReportGrid::text(int row, int col) const

@@ -71,6 +71,8 @@ public:
     Qt::Alignment colAlignment(int col) const;
 
     bool wordWrap = false;
+    // Equal neighbouring cells of column 0 show as one cell (the value once).
+    bool mergeColumn0 = false;
     QColor gridLineColor;                  // invalid: the view's own
 
     // Model view: row 0 is the horizontal header, data rows 1.. are model rows 0..

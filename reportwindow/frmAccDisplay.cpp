@@ -166,6 +166,16 @@ void frmAccDisplay::applyState()
     }
     for (int r = 1; r < g.rows(); ++r) msgDetails->setRowHidden(r - 1, g.isRowHidden(r));
     msgDetails->setWordWrap(g.wordWrap);
+    msgDetails->clearSpans();
+    if (g.mergeColumn0) {
+        // Runs of equal texts in column 0 (data rows; the view's row is one less).
+        int start = 1;
+        for (int r = 2; r <= g.rows(); ++r) {
+            if (r < g.rows() && !g.text(r, 0).isEmpty() && g.text(r, 0) == g.text(start, 0)) continue;
+            if (r - start > 1) msgDetails->setSpan(start - 1, 0, r - start, 1);
+            start = r;
+        }
+    }
     msgDetails->setShowGrid(!g.gridLineColor.isValid());
     m_applying = false;
 }

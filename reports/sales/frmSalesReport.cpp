@@ -1,0 +1,9 @@
+#include "reports/sales/frmSalesReport.h"
+
+#include "reports/sales/SalesSelector.h"
+
+namespace reports::sales {
+
+frmSalesReport::frmSalesReport(QWidget* parent) : SelectorWindow(salesSelectorSpec(), parent) {}
+
+} // namespace reports::sales

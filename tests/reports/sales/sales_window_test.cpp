@@ -1,0 +1,110 @@
+// The sales report selector's window: opening, keys, the item picker and a
+// report window from Show.
+
+#include "SalesFixture.h"
+#include "masters/items/ItemSelection.h"
+#include "masters/items/frmSubWindow.h"
+#include "masters/parties/frmLedgerSubWindow.h"
+#include "reports/sales/frmSalesReport.h"
+#include "reportwindow/Register.h"
+#include "reportwindow/frmAccDisplay.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace reports::sales;
+
+namespace {
+
+class SalesReportWindowTest : public SalesSelectorTest {
+protected:
+    void SetUp() override {
+        SalesSelectorTest::SetUp();
+        if (IsSkipped()) return;
+        db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, CategoryID, mnfID, ActiveStatus) "
+                "VALUES (50, 'A1', 'AMOXY', 91, 91, 1)");
+        reportwindow::registerWindows();
+        w = new frmSalesReport;
+        w->show();
+        QTest::qWaitForWindowExposed(w);
+    }
+    void TearDown() override {
+        if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hide();
+        if (masters::frmLedgerSubWindow::exists()) masters::frmLedgerSubWindow::instance()->hide();
+        masters::gItemSelection().clear();
+        gLedgerSelection().clear();
+        delete w.data();
+        SalesSelectorTest::TearDown();
+    }
+    QPointer<frmSalesReport> w;
+};
+
+TEST_P(SalesReportWindowTest, OpensOnTheDayBookWithItsFilters)
+{
+    EXPECT_EQ(w->windowTitle(), "Sales Report");
+    EXPECT_EQ(w->currentKey(), "Sales DayBook");
+    EXPECT_EQ(w->tree()->currentItem()->text(0), "DayBook");
+    EXPECT_EQ(w->combo("cboSelect")->currentText(), "All");
+    EXPECT_EQ(w->combo("cboSalesMan")->currentText(), "<All>");
+    EXPECT_EQ(w->combo("cboVoucherType")->currentText(), "<All Vouchers>");
+    EXPECT_FALSE(w->combo("cboSelect")->isHidden());
+    EXPECT_TRUE(w->itemBox()->isHidden());
+    EXPECT_EQ(w->label("lblSelect")->text(), "&MOP");
+    w->selectNode("Outstanding");
+    EXPECT_FALSE(w->findChild<QWidget*>("dtpFrom")->isEnabled());
+    EXPECT_EQ(w->label("lblSalesMan")->text(), "Area:");
+    EXPECT_EQ(w->combo("cboSalesMan")->itemText(0), "<ALL>");
+}
+
+TEST_P(SalesReportWindowTest, ItemBoxTakesTheItemFromThePicker)
+{
+    QTest::keyClick(w, Qt::Key_F9);
+    EXPECT_TRUE(w->tree()->hasFocus() || QApplication::focusWidget() == w->tree());
+    w->selectNode("Sales Item wise");
+    EXPECT_FALSE(w->itemBox()->isHidden());
+    EXPECT_EQ(w->label("lblitem")->text(), "Item &Name");
+    QTest::keyClick(w->itemBox(), Qt::Key_A);
+    auto* picker = masters::frmSubWindow::instance();
+    EXPECT_EQ(picker->txtItem()->text(), "a");
+    EXPECT_EQ(picker->FocusControl.data(), w->itemBox());
+    picker->cmdOK_Click();
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(w->itemBox(), &in);
+    EXPECT_EQ(w->itemBox()->text(), "A1");
+    EXPECT_EQ(w->itemBox()->property("Tag").toString(), "50");
+    // Another kind empties the box and its id.
+    w->selectNode("Sales DayBook");
+    EXPECT_EQ(w->itemBox()->text(), "");
+    EXPECT_EQ(w->itemBox()->property("Tag").toString(), "");
+    QTest::keyClick(w->tree(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+}
+
+TEST_P(SalesReportWindowTest, EmptyCustomerBoxRefusesAndShowDrawsTheDayBook)
+{
+    w->selectNode("Sales DayBook Detail Customer");
+    prompts->expect("Select a Customer");
+    w->cmdShow_Click();
+    prompts->verifyAllShown();
+    EXPECT_EQ(int(prompts->shown().back().icon), int(ui::Icon::Information));
+    EXPECT_EQ(QApplication::focusWidget(), w->itemBox());
+    EXPECT_EQ(w->lastReport(), nullptr);
+
+    addSale({1, day, {{1, 5, 100}}, "Sales", 0, "GST", "GSTR1 B2B", kParty, "Cash", 100});
+    w->selectNode("Sales DayBook");
+    w->cmdShow_Click();
+    reportwindow::frmAccDisplay* r = w->lastReport();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->windowTitle(), "Sales DayBook from 01-Apr-2024 To 30-Apr-2024");
+    EXPECT_EQ(r->state().grid.text(1, 2), "S1");
+    r->close();
+}
+
+VARNOK_DB_TEST(SalesReportWindowTest);
+
+} // namespace
