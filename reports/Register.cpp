@@ -1,7 +1,9 @@
 #include "reports/Register.h"
 
+#include "reports/designer/Register.h"
+
 namespace reports {
 
-void registerWindows() {}
+void registerWindows() { designer::registerWindows(); }
 
 } // namespace reports
