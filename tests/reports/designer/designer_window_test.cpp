@@ -241,6 +241,16 @@ TEST_P(DesignerWindowTest, InputsEditDeleteAndClose) {
     EXPECT_EQ(combo->currentText(), "O'Neil");
     QTest::keyClick(combo, Qt::Key_Return);
     EXPECT_EQ(inputs->item(1, 2)->text(), "O'Neil");
+    // A text that is not in the list cannot leave the box.
+    inputs->setCurrentCell(1, 1);
+    ASSERT_TRUE(combo->isVisible());
+    combo->setEditText("xyz");
+    prompts->expect("Select from the list");
+    child<QPushButton>(w, "cmdShow")->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts->wasShown("Select from the list"));
+    EXPECT_TRUE(combo->hasFocus() || combo->isAncestorOf(QApplication::focusWidget()));
+    combo->setEditText("O'Neil");
     QTest::mouseClick(child<QPushButton>(w, "cmdShow"), Qt::LeftButton);
     ASSERT_NE(w->lastReport(), nullptr);
     EXPECT_EQ(lines(w->lastReport()->state().grid).mid(0, 2), QStringList({"Party|ItemQty", "O'Neil|5.00"}));

@@ -2,6 +2,7 @@
 
 #include "DesignerFixture.h"
 
+#include "core/db/Dialect.h"
 #include "reports/designer/ReportQuery.h"
 
 using namespace reports::designer;
@@ -195,6 +196,21 @@ TEST_P(DesignerQueryTest, BatchChoicesFollowTheItemInput) {
     EXPECT_EQ(itemIdOf(db, in), 0);
     EXPECT_TRUE(inputChoices(db, "Sales", "BATCH", 0).isEmpty());
     EXPECT_EQ(inputChoices(db, "Sales", "Party", 0), QStringList({"O'Neil", "RAVI MEDICALS"}));
+}
+
+TEST_P(DesignerQueryTest, RefusedStatementLeavesAnEmptyWindow) {
+    addBills();
+    DesignerLogic w = logic("Sales", rowsWith("Sales", {{"Party", ""}, {"ItemQty", "Qty", "Sum"}}));
+    reportwindow::ReportState s;
+    s.db = db;
+    ASSERT_EQ(w.show(s), "");
+    ASSERT_GT(s.grid.rows(), 2);
+    db.dialect().dropViewIfExists(db, "Sales");
+    ASSERT_EQ(w.show(s), "");
+    EXPECT_FALSE(s.lastError.isEmpty());
+    EXPECT_EQ(prompts->last(), s.lastError);
+    EXPECT_EQ(lines(s.grid).join("/"), "/");   // the heading row and one empty row, no totals
+    EXPECT_EQ(s.caption, "My Sales ");
 }
 
 VARNOK_DB_TEST(DesignerQueryTest);
