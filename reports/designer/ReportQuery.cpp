@@ -223,7 +223,11 @@ bool runStatement(reportwindow::ReportState& s, const QString& sql, const db::Pa
 void setHeadings(reportwindow::ReportGrid& g, const Statement& st)
 {
     if (st.items.isEmpty()) return;
-    if (g.cols() < st.items.size()) g.setCols(int(st.items.size()));
+    if (g.cols() < st.items.size()) {
+        const int had = g.cols();
+        g.setCols(int(st.items.size()));
+        for (int c = had; c < g.cols(); ++c) g.setColWidth(c, -1);
+    }
     if (g.rows() < 1) g.reset(1);
     for (int c = 0; c < st.items.size(); ++c) g.setText(0, c, st.items[c].alias);
 }

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -639,7 +640,7 @@ void frmReportDesigner::cmdShow_Click()
     m_logic.show(w->state(), &caption);
     lblInputcaption->setText(caption);
     showQueryParts();
-    w->applyState();
+    w->state().grid.refreshViews();   // the view takes the new rows, then the window its layout
     w->show();
     w->setFocus();
 }
@@ -654,9 +655,27 @@ void frmReportDesigner::cmdPreview_Click()
     reportwindow::frmAccDisplay* w = openReport();
     if (!w) return;
     m_logic.preview(w->state());
-    w->applyState();
+    w->state().grid.refreshViews();   // the view takes the new rows, then the window its layout
     w->show();
     w->setFocus();
+}
+
+void frmReportDesigner::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_placed) return;
+    m_placed = true;
+    // A fixed border without minimise and maximise, centred in the main window.
+    QTimer::singleShot(0, this, [this] {
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (!sub) return;
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        sub->adjustSize();
+        if (QWidget* area = sub->parentWidget())
+            sub->move(qMax(0, (area->width() - sub->width()) / 2), qMax(0, (area->height() - sub->height()) / 2));
+        sub->show();
+    });
 }
 
 // ---- keys and focus -----------------------------------------------------
@@ -664,8 +683,12 @@ void frmReportDesigner::cmdPreview_Click()
 bool frmReportDesigner::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn) {
-        if (o == txtReportName && txtReportName->text().isEmpty()) txtReportName->setText(cboreportType->currentText());
-        if (o == txtHeading && txtHeading->text().isEmpty()) txtHeading->setText(txtReportName->text());
+        QLineEdit* box = o == txtReportName ? txtReportName : o == txtHeading ? txtHeading : nullptr;
+        if (box && box->text().isEmpty()) {
+            box->setText(box == txtReportName ? cboreportType->currentText() : txtReportName->text());
+            // Typing replaces the proposal, also after a click into the box.
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        }
         return false;
     }
     if (e->type() != QEvent::KeyPress) return false;

@@ -58,6 +58,7 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void buildForm();
@@ -98,6 +99,7 @@ private:
     ui::GridEditController* m_inputEdit = nullptr;
     QPointer<QWidget> m_last;
     bool m_loading = false;
+    bool m_placed = false;
 };
 
 } // namespace reports::designer

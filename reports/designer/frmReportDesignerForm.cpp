@@ -3,7 +3,6 @@
 #include "reports/designer/frmReportDesigner.h"
 
 #include "core/ui/FormWidgets.h"
-#include "core/ui/Icons.h"
 #include "core/ui/Twips.h"
 #include "reports/designer/ReportDefinition.h"
 #include "reports/designer/ViewFields.h"
@@ -66,6 +65,8 @@ void frmReportDesigner::buildForm()
     dtpTo->setParent(msgwhere->viewport());
     dtpTo->setCalendarPopup(false);
     dtpTo->hide();
+    const double inputWidths[] = {1400, 1300, 1300, 950};
+    for (int c = 0; c < 4; ++c) ui::setColumnTwips(msgwhere, c, inputWidths[c]);
     lblInputcaption = named(new QLabel, "lblInputcaption");
     lblInputcaption->setWordWrap(true);
     cmdNew = named(new QPushButton("New"), "cmdNew");
@@ -104,7 +105,7 @@ void frmReportDesigner::buildForm()
     msgFields = grid("msgFields", {"View", "Input", "Sort", "Field Name", "DisplayName", "DataType", "Format",
                                    "Alignment", "Function", "Sub"});
     msgFields->horizontalHeaderItem(ColFormat)->setTextAlignment(Qt::AlignCenter);
-    const double widths[] = {600, 600, 600, 1900, 1900, 1000, 1000, 1000, 1000, 0};
+    const double widths[] = {600, 600, 600, 1900, 1900, 1000, 1400, 1000, 1000, 0};
     for (int c = 0; c < 10; ++c) ui::setColumnTwips(msgFields, c, widths[c]);
     msgFields->setColumnHidden(ColSub, true);
     txtFloat = named(new QLineEdit(msgFields->viewport()), "txtFloat");
@@ -112,10 +113,10 @@ void frmReportDesigner::buildForm()
     cboFunction = ui::combo("cboFunction", functionNames());
     cboFunction->setParent(msgFields->viewport());
     cboFunction->hide();
-    cmdUp = named(new QPushButton(ui::icon("go-up"), QString()), "cmdUp");
-    cmdUp->setToolTip("Up");
-    cmdDown = named(new QPushButton(ui::icon("go-down"), QString()), "cmdDown");
-    cmdDown->setToolTip("Down");
+    cmdUp = named(new QPushButton(QString::fromUtf8("\u25B2 Up")), "cmdUp");
+    cmdUp->setToolTip("Move the field up");
+    cmdDown = named(new QPushButton(QString::fromUtf8("\u25BC Down")), "cmdDown");
+    cmdDown->setToolTip("Move the field down");
     cmdPreview = named(new QPushButton("Preview"), "cmdPreview");
     auto* side = new QVBoxLayout;
     side->addWidget(cmdUp);

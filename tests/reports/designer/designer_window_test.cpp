@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -321,3 +322,31 @@ TEST_P(DesignerWindowTest, RegisteredForTheDispatcher) {
 }
 
 VARNOK_DB_TEST(DesignerWindowTest);
+
+TEST_P(DesignerWindowTest, EmptyResultStillShowsHeadingsAndTotals) {
+    DesignerLogic l(db);
+    l.fillFieldGrid();
+    l.name = "Nothing yet";
+    l.heading = "Nothing yet";
+    for (auto& r : l.rows)
+        if (r.field == "Party" || r.field == "AutoNum") r.view = true;
+    l.buildReportQuery();
+    ASSERT_EQ(l.saveReport(), "");
+    frmReportDesigner* w = open();
+    auto* tree = child<QTreeWidget>(w, "trvMain");
+    QTreeWidgetItem* node = tree->topLevelItem(0)->child(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    QTest::keyClick(w, Qt::Key_F6);
+    reportwindow::frmAccDisplay* report = w->lastReport();
+    ASSERT_NE(report, nullptr);
+    QTableView* view = report->grid();
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "AutoNum");
+    EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), "Party");
+    EXPECT_FALSE(view->isColumnHidden(0));
+    EXPECT_FALSE(view->isColumnHidden(1));
+    EXPECT_GT(view->columnWidth(1), 0);
+    bool total = false;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        total = total || (!view->isRowHidden(r) && view->model()->index(r, 0).data().toString() == "Total:");
+    EXPECT_TRUE(total);
+}
