@@ -624,6 +624,10 @@ reportwindow::frmAccDisplay* frmReportDesigner::lastReport() const
 
 void frmReportDesigner::cmdShow_Click()
 {
+    // The highlighted report is the one to show, also before it was clicked.
+    if (QTreeWidgetItem* node = trvMain->currentItem(); node && node->parent()
+        && idFromKey(node->data(0, KeyRole).toString()) != m_logic.mReportID)
+        loadNode(node);
     m_inputEdit->commit();
     pullInputs();
     const QVector<InputRow> typed = m_logic.inputs;
@@ -700,7 +704,11 @@ bool frmReportDesigner::eventFilter(QObject* o, QEvent* e)
             deleteSelected();
             return true;
         }
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && msgwhere->isVisible()) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            QTreeWidgetItem* node = trvMain->currentItem();
+            if (node && node->parent() && idFromKey(node->data(0, KeyRole).toString()) != m_logic.mReportID)
+                loadNode(node);
+            if (!msgwhere->isVisible()) return true;
             msgwhere->setFocus();
             m_inputEdit->goTo(0, 1);
             return true;
