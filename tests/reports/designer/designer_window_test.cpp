@@ -333,10 +333,10 @@ TEST_P(DesignerWindowTest, EmptyResultStillShowsHeadingsAndTotals) {
     l.buildReportQuery();
     ASSERT_EQ(l.saveReport(), "");
     frmReportDesigner* w = open();
-    auto* tree = child<QTreeWidget>(w, "trvMain");
-    QTreeWidgetItem* node = tree->topLevelItem(0)->child(0);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    // F6 shows the highlighted report, also before it was clicked.
+    EXPECT_EQ(w->logic().mReportID, 0);
     QTest::keyClick(w, Qt::Key_F6);
+    EXPECT_EQ(w->logic().mReportID, 1);
     reportwindow::frmAccDisplay* report = w->lastReport();
     ASSERT_NE(report, nullptr);
     QTableView* view = report->grid();
