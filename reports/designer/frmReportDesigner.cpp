@@ -481,8 +481,11 @@ void frmReportDesigner::pullWizard()
 {
     m_logic.name = txtReportName->text();
     m_logic.heading = txtHeading->text();
+    // Another report type than the grid was filled from empties the grid.
+    const QString before = m_logic.reportType;
     m_logic.setReportType(cboreportType->currentText());
-    if (msgFields->rowCount() > 0) m_logic.rows = rowsFromGrid();
+    if (m_logic.reportType != before) fillGrid(m_logic.rows);
+    else if (msgFields->rowCount() > 0) m_logic.rows = rowsFromGrid();
 }
 
 void frmReportDesigner::pushWizard()
