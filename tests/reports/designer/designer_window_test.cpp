@@ -350,3 +350,50 @@ TEST_P(DesignerWindowTest, EmptyResultStillShowsHeadingsAndTotals) {
         total = total || (!view->isRowHidden(r) && view->model()->index(r, 0).data().toString() == "Total:");
     EXPECT_TRUE(total);
 }
+
+TEST_P(DesignerWindowTest, AnotherReportTypeRefillsTheGridAndDoubleClickEdits) {
+    DesignerLogic l(db);
+    l.fillFieldGrid();
+    l.name = "Sold";
+    l.heading = "Sold";
+    l.rows[0].view = true;
+    l.buildReportQuery();
+    ASSERT_EQ(l.saveReport(), "");
+    frmReportDesigner* w = open();
+    auto* tree = child<QTreeWidget>(w, "trvMain");
+    auto* tabs = child<QTabWidget>(w, "sstMain");
+    auto* grid = child<QTableWidget>(w, "msgFields");
+    QTreeWidgetItem* node = tree->topLevelItem(0)->child(0);
+    // A double-click on the type node does nothing; on a report it edits it.
+    emit tree->itemDoubleClicked(tree->topLevelItem(0), 0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    tree->setCurrentItem(node);
+    emit tree->itemClicked(node, 0);   // a double-click starts with a click
+    emit tree->itemDoubleClicked(node, 0);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_TRUE(w->logic().mblnEditReport);
+    auto* type = child<QComboBox>(w, "cboreportType");
+    type->hidePopup();
+    EXPECT_EQ(grid->rowCount(), 56);
+    EXPECT_TRUE(ticked(grid, 0, frmReportDesigner::ColView));
+    // Accounts instead of Sales: the next page shows the Accounts fields, none ticked.
+    type->setCurrentIndex(type->findText("Accounts"));
+    emit type->activated(type->currentIndex());
+    QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
+    ASSERT_EQ(tabs->currentIndex(), 2);
+    ASSERT_EQ(grid->rowCount(), 11);
+    EXPECT_EQ(grid->item(0, frmReportDesigner::ColField)->text(), "VchDate");
+    EXPECT_FALSE(ticked(grid, 0, frmReportDesigner::ColView));
+    // Back and Next keep the ticks.
+    click(grid, 6, frmReportDesigner::ColView);
+    QTest::mouseClick(child<QPushButton>(w, "cmdBack"), Qt::LeftButton);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
+    EXPECT_TRUE(ticked(grid, 6, frmReportDesigner::ColView));
+    // Stored in place of the report, now over Accounts.
+    QTest::mouseClick(child<QPushButton>(w, "cmdNext"), Qt::LeftButton);
+    EXPECT_EQ(db::toText(db.scalar("SELECT ReportType FROM tblReports WHERE ReportID = 1")), "Accounts");
+    EXPECT_EQ(db::toText(db.scalar("SELECT SelectFields FROM tblReports WHERE ReportID = 1")), ",AmountD");
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblReports")), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Accounts");
+}
