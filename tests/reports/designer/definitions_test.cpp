@@ -3,6 +3,7 @@
 #include "DesignerFixture.h"
 
 #include "reports/designer/ReportStore.h"
+#include "support/WorkerProcess.h"
 
 using namespace reports::designer;
 
@@ -191,6 +192,46 @@ TEST_P(DesignerStoreTest, DeleteOnlyARealReport) {
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblReports")), 1);
     EXPECT_EQ(deleteReport(db, w.mReportID), 1);
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblReports")), 0);
+}
+
+// A workstation storing reports of its own and one named "Shared".
+class DesignerWorker : public ::testing::Test {
+    void TestBody() override {
+        db::Database db = testsupport::openWorkerDatabase();
+        const auto definition = [](const QString& name) {
+            Definition d;
+            d.name = name;
+            d.heading = name;
+            d.type = "Sales";
+            d.selectFields = ",Party";
+            d.aliasField = ",Party\u00C7Party";
+            d.sortOrder = ",7";
+            d.queryString = "SELECT Party AS \"Party\"";
+            return d;
+        };
+        for (int k = 0; k < testsupport::workerDocuments(); ++k) {
+            EXPECT_GT(saveReport(db, definition(QString("W%1-%2").arg(testsupport::workerNo()).arg(k)), 0), 0);
+            if (k == testsupport::workerDocuments() / 2) {
+                try {
+                    saveReport(db, definition("Shared"), 0);
+                } catch (const StoreRefused& e) {
+                    EXPECT_EQ(e.text(), "A report named Shared already exists.");
+                }
+            }
+        }
+    }
+};
+[[maybe_unused]] const bool kDesignerWorker = testsupport::registerWorker<DesignerWorker>("DesignerWorker", "StoreReports");
+
+TEST_P(DesignerStoreTest, TwoStationsStoreAtOnce) {
+    const QString folder = isPg() ? QString() : server->config().sqliteFolder();
+    QProcess* a = testsupport::startWorker("DesignerWorker.StoreReports", dbName, folder, 1, 20);
+    QProcess* b = testsupport::startWorker("DesignerWorker.StoreReports", dbName, folder, 2, 20);
+    testsupport::finishWorkers({a, b}, 600000);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblReports")), 41);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(DISTINCT ReportID) FROM tblReports")), 41);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT MAX(ReportID) FROM tblReports")), 41);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblReports WHERE ReportName = 'Shared'")), 1);
 }
 
 VARNOK_DB_TEST(DesignerStoreTest);
