@@ -16,7 +16,7 @@ QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 QT_END_NAMESPACE
 
-class DesignerTest : public DbTest {
+class UserReportTest : public DbTest {
 protected:
     static constexpr qint64 kRavi = 300, kOneil = 301, kCash = 302;
 

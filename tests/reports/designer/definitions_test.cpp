@@ -7,7 +7,7 @@
 
 using namespace reports::designer;
 
-class DesignerStoreTest : public DesignerTest {
+class DesignerStoreTest : public UserReportTest {
 protected:
     // A definition with fields ticked at the given rows (1 = first row below the heading).
     DesignerLogic wizard(const QString& name, const QString& type = "Sales") {

@@ -23,10 +23,10 @@
 
 using namespace reports::designer;
 
-class DesignerWindowTest : public DesignerTest {
+class DesignerWindowTest : public UserReportTest {
 protected:
     void SetUp() override {
-        DesignerTest::SetUp();
+        UserReportTest::SetUp();
         if (IsSkipped()) return;
         shell::clearRegistry();
         reportwindow::registerWindows();
@@ -38,7 +38,7 @@ protected:
             if (qobject_cast<frmReportDesigner*>(w) || qobject_cast<reportwindow::frmAccDisplay*>(w)) open << w;
         for (const QPointer<QWidget>& w : open) delete w.data();
         shell::clearRegistry();
-        DesignerTest::TearDown();
+        UserReportTest::TearDown();
     }
     frmReportDesigner* open() {
         auto* w = new frmReportDesigner;

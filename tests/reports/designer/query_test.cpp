@@ -11,7 +11,7 @@ namespace {
 QString simple(const QString& s) { return s.simplified(); }
 } // namespace
 
-class DesignerQueryTest : public DesignerTest {
+class DesignerQueryTest : public UserReportTest {
 protected:
     // A logic holding the rows and the wizard's name and heading.
     DesignerLogic logic(const QString& type, const FieldRows& rows, const QString& heading = "My Sales") {
@@ -36,7 +36,7 @@ protected:
 TEST(DesignerBuilder, StatementsFromTheFieldGrid) {
     struct Case {
         const char* what;
-        std::vector<DesignerTest::Tick> view;
+        std::vector<UserReportTest::Tick> view;
         QStringList sort;
         QString sql;
     };
@@ -59,11 +59,11 @@ TEST(DesignerBuilder, StatementsFromTheFieldGrid) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Statement st = buildStatement("Sales", DesignerTest::rowsWith("Sales", c.view, c.sort));
+        const Statement st = buildStatement("Sales", UserReportTest::rowsWith("Sales", c.view, c.sort));
         EXPECT_EQ(simple(st.sql()), c.sql);
     }
     // Names from elsewhere never reach the statement.
-    FieldRows rows = DesignerTest::rowsWith("Sales", {{"ItemName", ""}});
+    FieldRows rows = UserReportTest::rowsWith("Sales", {{"ItemName", ""}});
     rows[0].field = "InvId); DELETE FROM tblSales; --";
     rows[0].view = true;
     EXPECT_EQ(simple(buildStatement("Sales", rows).sql()),

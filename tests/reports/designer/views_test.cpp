@@ -9,7 +9,7 @@
 
 using namespace reports::designer;
 
-class DesignerViewsTest : public DesignerTest {
+class DesignerViewsTest : public UserReportTest {
 protected:
     // The type a view column has on this engine: Date, Text or Numeric.
     QHash<QString, QString> engineTypes(const QString& view) {
