@@ -142,7 +142,7 @@ TEST_P(DesignerStoreTest, RefusalsChangeNothing) {
 }
 
 TEST_P(DesignerStoreTest, EditKeepsTheIdAndRefusesATakenName) {
-    for (const QString& n : {"First", "Second"}) {
+    for (const char* n : {"First", "Second"}) {
         DesignerLogic w = wizard(n);
         w.rows[0].view = true;
         w.buildReportQuery();
