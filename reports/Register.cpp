@@ -1,6 +1,7 @@
 #include "reports/Register.h"
 
 #include "core/shell/WindowRegistry.h"
+#include "reports/designer/Register.h"
 #include "reports/sales/frmSalesReport.h"
 
 namespace reports {
@@ -14,6 +15,7 @@ void registerWindows()
         if (auto* w = qobject_cast<sales::frmSalesReport*>(existing)) return w;
         return new sales::frmSalesReport;
     });
+    designer::registerWindows();
 }
 
 } // namespace reports
