@@ -34,6 +34,11 @@ public:
     }
 };
 
+// A criterion and its two boxes.
+struct Row {
+    QString criterion, from, to = {};
+};
+
 } // namespace
 
 class DocumentSearchTest : public VoucherDbTest {
@@ -72,9 +77,6 @@ protected:
         VoucherDbTest::TearDown();
     }
 
-    struct Row {
-        QString criterion, from, to = {};
-    };
     // Chooses the kind, sets the criteria boxes and presses Find; returns the first column.
     QStringList find(frmSearch* w, const QString& kind, const Row& number, const Row& amount = {},
                      const QString& party = {})
