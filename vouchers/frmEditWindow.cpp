@@ -128,7 +128,7 @@ void frmEditWindow::buildForm()
     mdlControlManager::SetFormStyle(this);
     lsvMain->installEventFilter(this);
     lsvMain->viewport()->installEventFilter(this);
-    resize(980, 560);
+    // No size of its own: the browser takes the main window's working area when shown.
 }
 
 void frmEditWindow::fillKinds()
