@@ -71,18 +71,35 @@ void postOpeningBalance(const db::Database& db, qint64 ledgerId, double amount, 
                              "Opening Balance", amount, ledgerId, 0, "Opening", QString(), 0);
 }
 
-bool ledgerInUse(const db::Database& db, qint64 ledgerId)
+bool ledgerInPostings(const db::Database& db, qint64 ledgerId)
 {
-    if (db.scalar("SELECT 1 FROM tblVoucher WHERE DrLID = ? OR CrLID = ? LIMIT 1",
-                  {ledgerId, ledgerId})
-            .isValid())
-        return true;
+    return db.scalar("SELECT 1 FROM tblVoucher WHERE DrLID = ? OR CrLID = ? LIMIT 1", {ledgerId, ledgerId})
+        .isValid();
+}
+
+bool ledgerInNotes(const db::Database& db, qint64 ledgerId)
+{
+    // The tax ledger columns are stored as floating numbers; the comparison
+    // with a whole id is exact on both engines.
+    return db.scalar("SELECT 1 FROM tblNotes WHERE DrLid = ? OR CrLid = ? OR partyID = ? OR CGSTLID = ? "
+                     "OR SGSTLID = ? OR IGSTLID = ? LIMIT 1",
+                     {ledgerId, ledgerId, ledgerId, ledgerId, ledgerId, ledgerId})
+        .isValid();
+}
+
+bool ledgerInDocuments(const db::Database& db, qint64 ledgerId)
+{
     for (const char* table : {"tblSales", "tblPurchase", "tblOrder", "tblStockJournal"})
         if (db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE LedgerID = ? LIMIT 1").arg(QLatin1String(table)),
                       {ledgerId})
                 .isValid())
             return true;
-    return false;
+    return ledgerInNotes(db, ledgerId);
+}
+
+bool ledgerInUse(const db::Database& db, qint64 ledgerId)
+{
+    return ledgerInPostings(db, ledgerId) || ledgerInDocuments(db, ledgerId);
 }
 
 bool CheckCustomersBfrDelete(const db::Database& db, qint64 ledgerId)

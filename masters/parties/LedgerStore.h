@@ -49,9 +49,16 @@ void insertLedger(const db::Database& db, const LedgerRow& r);
 // ledger debited for "Dr", credited for "Cr"). Throws db::DbError on failure.
 void postOpeningBalance(const db::Database& db, qint64 ledgerId, double amount, bool debit,
                         const QDate& fyStart);
-// True when the ledger has postings or documents: tblVoucher (either side) or
-// the LedgerID of sales, purchases, orders and stock journals.
+// True when the ledger has postings or documents: tblVoucher (either side),
+// the LedgerID of sales, purchases, orders and stock journals, or any ledger
+// column of the accounts vouchers and notes (DrLid, CrLid, partyID and the
+// three GST ledgers).
 bool ledgerInUse(const db::Database& db, qint64 ledgerId);
+// The parts of that check: postings (tblVoucher, either side); documents
+// (sales, purchases, orders, stock journals and tblNotes); tblNotes alone.
+bool ledgerInPostings(const db::Database& db, qint64 ledgerId);
+bool ledgerInDocuments(const db::Database& db, qint64 ledgerId);
+bool ledgerInNotes(const db::Database& db, qint64 ledgerId);
 
 // "Ledger with Same Alias Name Already Exists.Choose another one to Continue"
 QString duplicateAliasText();
