@@ -150,6 +150,7 @@ bool frmCommandWindow::cmdSQL_Click()
         for (int r = 0; r < int(out.rows.size()); ++r)
             for (int c = 0; c < first.count(); ++c)
                 lvwHistory->setItem(r, c, new QTableWidgetItem(db::toText(out.rows[size_t(r)][c])));
+        lvwHistory->resizeColumnsToContents();
     }
     return out.ran;
 }
