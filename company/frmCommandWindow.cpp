@@ -3,7 +3,10 @@
 #include "company/AdminCommands.h"
 #include "company/AdminGuard.h"
 #include "company/ItemRepairs.h"
+#include "company/PurchaseVerification.h"
 #include "company/QueryBox.h"
+#include "company/StockRepairs.h"
+#include "company/StockVerification.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlMain.h"
@@ -69,6 +72,10 @@ frmCommandWindow::frmCommandWindow(QWidget* parent) : QWidget(parent)
         addCommand("cmdkeralafloodcess", "update kerala flood cess for all items",
                    &frmCommandWindow::cmdkeralafloodcess_Click),
         addCommand("cmdRewmoveFloodCess", "Remove Flood Cess", &frmCommandWindow::cmdRewmoveFloodCess_Click),
+        addCommand("cmdFixSalesReturn", "Fix free Stock", &frmCommandWindow::cmdFixSalesReturn_Click),
+        addCommand("Command5", "Fix ZeroPrate in Stock", &frmCommandWindow::Command5_Click),
+        addCommand("UpdateStockPrate", "Update Stock Prate=0", &frmCommandWindow::UpdateStockPrate_Click),
+        addCommand("Command4", "Update Query", &frmCommandWindow::Command4_Click),
     };
     for (int i = 0; i < buttons.size(); ++i)
         g->addWidget(buttons[i], i / 2, i % 2);
@@ -286,6 +293,75 @@ bool frmCommandWindow::cmdRewmoveFloodCess_Click()
     }
     try {
         ui::msgBox(rowsText(itemrepairs::removeFloodCess(companyDb())));
+        return true;
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+    }
+    return false;
+}
+
+bool frmCommandWindow::cmdFixSalesReturn_Click()
+{
+    if (!allowed("The stock ledger and the purchase postings will be checked against the bills."))
+        return false;
+    struct Check {
+        const char* question;
+        int (*run)(const db::Database&);
+    };
+    const Check checks[] = {
+        {"Do you want to verify Sales Free Qty with Stock", verifySalesQty},
+        {"Do you want to verify  Free Qty with Stock", verifyFreeQty},
+        {"Do you want to verify  Manufacturer Wise Stock", verifySalesValues},
+        {"Do you want to check purchase Accounts", rebuildPurchasePostings},
+    };
+    for (const Check& c : checks) {
+        if (ui::msgBox(QString::fromUtf8(c.question), ui::YesNo, ui::Icon::Question) != ui::Yes)
+            continue;
+        try {
+            c.run(companyDb());
+        } catch (const db::DbError& e) {
+            ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+            return false;
+        }
+    }
+    ui::msgBox("Completed", ui::Ok, ui::Icon::Information);
+    return true;
+}
+
+bool frmCommandWindow::Command5_Click()
+{
+    if (!allowed("Batches without a purchase rate will take the rate of another batch of their item."))
+        return false;
+    try {
+        stockrepairs::fillZeroPurchaseRates(companyDb());
+        return true;
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+    }
+    return false;
+}
+
+bool frmCommandWindow::UpdateStockPrate_Click()
+{
+    if (!allowed("Batches without a purchase rate will take the rate of their item's latest purchase."))
+        return false;
+    try {
+        ui::msgBox("Rows Affected" + QString::number(stockrepairs::purchaseRatesFromPurchases(companyDb())), ui::Ok,
+                   ui::Icon::Information);
+        return true;
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+    }
+    return false;
+}
+
+bool frmCommandWindow::Command4_Click()
+{
+    if (!allowed("Stock-ledger rows without purchase values will get them from their batch's rate."))
+        return false;
+    try {
+        stockrepairs::fillPurchaseValues(companyDb());
+        ui::msgBox("done", ui::Ok, ui::Icon::Warning);
         return true;
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);

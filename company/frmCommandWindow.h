@@ -29,6 +29,10 @@ public:
     bool cmdFixROL_Click();                // reorder levels
     bool cmdkeralafloodcess_Click();       // flood cess
     bool cmdRewmoveFloodCess_Click();      // remove flood cess
+    bool cmdFixSalesReturn_Click();        // the four stock and account checks
+    bool Command5_Click();                 // zero purchase rates of batches
+    bool UpdateStockPrate_Click();         // zero purchase rates from purchases
+    bool Command4_Click();                 // purchase values of stock-ledger rows
 
 private:
     // The ADMIN group and the user's own password; false (told) otherwise.

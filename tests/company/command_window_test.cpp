@@ -4,6 +4,7 @@
 
 #include "company/ItemRepairs.h"
 #include "company/QueryBox.h"
+#include "company/StockRepairs.h"
 #include "company/frmCommandWindow.h"
 
 #include <QPlainTextEdit>
@@ -134,6 +135,38 @@ TEST_P(CommandWindowTest, ItemRepairsSpareWhatIsInUse)
         EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT floodcessPer FROM tblItemMaster WHERE ItemID = ?", {r.item})),
                          r.cess)
             << r.item;
+}
+
+TEST_P(CommandWindowTest, ZeroPurchaseRatesAreFilledOnlyWhereARateIsKnown)
+{
+    const auto batch = [&](qint64 id, qint64 item, const char* b, double prate, double srate) {
+        db.exec("INSERT INTO tblStock (StockId, ItemID, Batch, Prate, SRate, Mrp) VALUES (?, ?, ?, ?, ?, 0)",
+                {id, item, QString::fromLatin1(b), prate, srate});
+    };
+    batch(1, 1, "B1", 0, 0);
+    batch(2, 1, "B2", 5, 9);
+    batch(3, 2, "C1", 0, 4);
+    batch(4, 3, "D1", 0, 4);
+    const auto prate = [&](qint64 id) {
+        return db.scalar("SELECT Prate FROM tblStock WHERE StockId = ?", {id});
+    };
+    EXPECT_EQ(stockrepairs::fillZeroPurchaseRates(db), 1);
+    EXPECT_DOUBLE_EQ(db::toDouble(prate(1)), 5);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SRate FROM tblStock WHERE StockId = 1")), 0);
+
+    addPurchaseLine(1, 1, 2, "C1", 1, 0);
+    db.exec("UPDATE tblPurchaseItem SET Prate = 7");
+    EXPECT_EQ(stockrepairs::purchaseRatesFromPurchases(db), 1);
+    EXPECT_DOUBLE_EQ(db::toDouble(prate(3)), 7);
+    EXPECT_FALSE(prate(4).isNull());   // never purchased: kept, not emptied
+    EXPECT_DOUBLE_EQ(db::toDouble(prate(4)), 0);
+
+    db.exec("INSERT INTO tblStockHistory (StockHisId, VchDate, VchType, RefId, ItemID, Batch, QtyIN, QtyOut, "
+            "PvalueIN, PvalueOut) VALUES (1, ?, 'Purchase', 1, 2, 'C1', 2, 0, 0, 0)",
+            {QDate(2024, 5, 2)});
+    stockrepairs::fillPurchaseValues(db);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT PvalueIN FROM tblStockHistory WHERE StockHisId = 1")), 14);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT PvalueOut FROM tblStockHistory WHERE StockHisId = 1")), 0);
 }
 
 TEST_P(CommandWindowTest, WindowAsksForTheOwnPasswordBeforeAChange)
