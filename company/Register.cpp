@@ -2,7 +2,9 @@
 
 #include "company/AdminCommands.h"
 #include "company/frmCompanySettings.h"
+#include "company/frmCommandWindow.h"
 #include "company/frmDeleteCompany.h"
+#include "company/frmEndofPeriod.h"
 #include "company/frmOptions.h"
 #include "company/frmUserActivityMonitor.h"
 #include "company/frmUserGroups.h"
@@ -68,6 +70,12 @@ void registerWindows()
     });
     shell::registerWindow("frmDeleteCompany", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
         return reuse<frmDeleteCompany>(existing);
+    });
+    shell::registerWindow("frmCommandWindow", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        return reuse<frmCommandWindow>(existing);
+    });
+    shell::registerWindow("frmEndofPeriod", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        return reuse<frmEndofPeriod>(existing);
     });
     shell::registerWindow("frmOptions", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
         return reuse<frmOptions>(existing);

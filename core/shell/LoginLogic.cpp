@@ -414,20 +414,26 @@ void replaceFileNames(const QString& folder, const QString& find, const QString&
     }
 }
 
+void renameSettingsKeys(const db::Database& c, const QString& oldDb, const QString& newDb)
+{
+    if (oldDb.isEmpty())
+        return;
+    QStringList done;
+    for (const db::Row& r : c.rows("SELECT KeyName FROM tblSettings")) {
+        const QString key = db::toText(r[0]);
+        if (key.contains(newDb) || !key.contains(oldDb) || done.contains(key))
+            continue;
+        done << key;
+        QString renamed = key;
+        renamed.replace(oldDb, newDb);
+        c.exec("UPDATE tblSettings SET KeyName = ? WHERE KeyName = ?", {renamed, key});
+    }
+}
+
 void transferRegistrySettings(const QString& oldDb, const QString& newDb)
 {
     try {
-        const db::Database& c = gLogin().gAdoConnection;
-        QStringList done;
-        for (const db::Row& r : c.rows("SELECT KeyName FROM tblSettings")) {
-            const QString key = db::toText(r[0]);
-            if (key.contains(newDb) || !key.contains(oldDb) || done.contains(key))
-                continue;
-            done << key;
-            QString renamed = key;
-            renamed.replace(oldDb, newDb);
-            c.exec("UPDATE tblSettings SET KeyName = ? WHERE KeyName = ?", {renamed, key});
-        }
+        renameSettingsKeys(gLogin().gAdoConnection, oldDb, newDb);
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Information);
     }

@@ -98,6 +98,10 @@ namespace mdlMain {
 void InheritBillSettings();
 }
 
+namespace db {
+class Database;
+}
+
 namespace shell::billsettings {
 // Copies every file of `folder` whose name holds `find` (any letter case) to the
 // name with `find` replaced by `replace`. Errors are shown (warning) and end it.
@@ -106,4 +110,7 @@ void replaceFileNames(const QString& folder, const QString& find, const QString&
 // that hold oldDb (letter case counts) and not yet newDb. Errors are shown
 // (information) and end it.
 void transferRegistrySettings(const QString& oldDb, const QString& newDb);
+// The same renaming on the database `db` (a new period's copy, inside its
+// transaction). Throws db::DbError and shows nothing.
+void renameSettingsKeys(const db::Database& db, const QString& oldDb, const QString& newDb);
 } // namespace shell::billsettings

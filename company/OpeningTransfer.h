@@ -1,0 +1,77 @@
+#pragma once
+// Closing balances carried as opening entries: the ledger balances of asset and
+// liability ledgers and the stock of every batch, read from one database and
+// posted into another (or the same) as "Opening" postings and one opening-stock
+// voucher. Used by the year-end roll-over, the period split and the
+// carry-forward from an older company. Everything runs inside the caller's
+// transaction and throws db::DbError.
+
+#include "core/db/Database.h"
+#include "core/posting/DocumentPosting.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace company::opening {
+
+struct LedgerBalance {
+    qint64 lid = 0;
+    QString name, nature;
+    double balance = 0;       // assets: debit balance; liabilities and capital: credit balance
+    bool liability = false;
+};
+
+struct LedgerRead {
+    QDate asOf;               // invalid: every posting
+    bool withCapital = false; // capital ledgers read with the liabilities
+    bool round2 = false;      // balances rounded to two decimals
+};
+
+// Asset ledgers by their debit side, then liability (and capital) ledgers by
+// their credit side; pending postings left out; ordered by ledger name.
+std::vector<LedgerBalance> ledgerBalances(const db::Database& db, const LedgerRead& how);
+
+struct BatchBalance {
+    qint64 itemId = 0;
+    QString batch;
+    double qoh = 0;
+    double srate = 0, mrp = 0, prate = 0, ptr = 0;
+    QDate expiry, mfgDate;
+    int rateInclusive = 0;
+    qint64 supplierId = 0;
+    QString supplierName, purchDate, purchInvNo;
+    bool nonSaleable = false;
+};
+
+// Every batch with a stock other than zero, saleable and non-saleable stock
+// apart, from its stock-ledger rows up to `asOf` (invalid: all of them).
+std::vector<BatchBalance> batchBalances(const db::Database& db, const QDate& asOf);
+
+struct StockTransfer {
+    qint64 vchId = 1;         // the opening-stock voucher's internal id
+    QDate voucherDate;        // the voucher's date; its stock-ledger rows the day before
+    int decimals = -1;        // quantities rounded to these decimals (-1: as read)
+    int skipDecimals = -1;    // batches whose stock rounds to 0 at these decimals are left out (-1: none)
+    int firstLine = 1;        // the first line's SlNo
+};
+
+// Queues each batch's stock (in for stock above zero, out below) as
+// "Opening Stock" of voucher `vchId` and writes the voucher and its lines; a
+// negative stock shows on its line as QtyOut. Non-saleable stock goes out the
+// same way on a second voucher (the next id) marked non-saleable. A batch with
+// a blank batch text gets its line but no posting (the posting's "Batch"
+// message). Returns the number of vouchers written.
+int transferStock(const db::Database& db, posting::DocumentPosting& post, const std::vector<BatchBalance>& rows,
+                  const StockTransfer& how);
+
+// Queues the opening posting of each ledger with a balance against ledger 0
+// ("OPENING BALANCE") and sets the ledger's Type and OpBalance; a liability
+// with a zero balance gets "Dr" and 0 without a posting.
+void transferLedgers(const db::Database& db, posting::DocumentPosting& post, const std::vector<LedgerBalance>& rows,
+                     const QDate& date, const QString& vchNo);
+
+// Each batch's quantity set from its stock-ledger rows.
+void batchQuantitiesFromHistory(const db::Database& db);
+
+} // namespace company::opening

@@ -1,0 +1,186 @@
+#include "company/QueryBox.h"
+
+#include "core/db/ReadOnly.h"
+#include "core/mdlMain.h"
+#include "core/ui/Prompt.h"
+
+#include <QRegularExpression>
+
+namespace company::querybox {
+
+QString oneStatementText() { return QStringLiteral("Please run one statement at a time."); }
+QString notHereText() { return QStringLiteral("This statement cannot be run from the command window."); }
+QString confirmText(const QString& sql)
+{
+    return QStringLiteral("The following statement will change the data of this company:\n\n%1\n\nDo you want to run it?")
+        .arg(sql);
+}
+QString affectText(int rows)
+{
+    return QStringLiteral("This will affect ") + QString::number(rows) + QStringLiteral(" Records. Are you sure to continue");
+}
+QString noChangesText() { return QStringLiteral("No changes Made"); }
+QString structureText()
+{
+    return QStringLiteral("This statement changes the structure of the database. Do you want to keep the change?");
+}
+QString structureDoneText() { return QStringLiteral("The change of the database structure is saved."); }
+
+namespace {
+
+// The text with comments blanked and the position of each ";" outside quotes.
+struct Scan {
+    QString code;              // comments and quoted texts replaced by blanks
+    QList<qsizetype> semicolons;
+};
+
+Scan scan(const QString& t)
+{
+    Scan s;
+    s.code = t;
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    while (i < n) {
+        const QChar c = t[i];
+        if (c == '\'' || c == '"') {
+            const qsizetype start = i++;
+            while (i < n) {
+                if (t[i] == c) {
+                    if (i + 1 < n && t[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++i;
+            }
+            for (qsizetype k = start; k < qMin(i + 1, n); ++k)
+                s.code[k] = ' ';
+            ++i;
+        } else if (c == '-' && i + 1 < n && t[i + 1] == '-') {
+            while (i < n && t[i] != '\n')
+                s.code[i++] = ' ';
+        } else if (c == '/' && i + 1 < n && t[i + 1] == '*') {
+            const qsizetype end = t.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            for (; i < stop; ++i)
+                s.code[i] = ' ';
+        } else {
+            if (c == ';')
+                s.semicolons << i;
+            ++i;
+        }
+    }
+    return s;
+}
+
+bool isDdlWord(const QString& w)
+{
+    static const QStringList words = {"CREATE", "ALTER", "DROP", "TRUNCATE", "COMMENT", "GRANT", "REVOKE", "REINDEX"};
+    return words.contains(w);
+}
+
+bool isRefusedWord(const QString& w)
+{
+    static const QStringList words = {"BEGIN",  "COMMIT", "ROLLBACK", "END",     "SAVEPOINT", "RELEASE", "ATTACH",
+                                      "DETACH", "PRAGMA", "VACUUM",   "COPY",    "SET",       "RESET",   "LOCK",
+                                      "LISTEN", "NOTIFY", "PREPARE",  "EXECUTE", "DO",        "CALL",    "LOAD",
+                                      "START",  "ABORT",  "DISCARD",  "CHECKPOINT"};
+    return words.contains(w);
+}
+
+} // namespace
+
+Statement classify(const QString& text)
+{
+    Statement st;
+    const Scan s = scan(text);
+    // A closing ";" (and blanks after it) belongs to the one statement.
+    qsizetype end = text.size();
+    for (qsizetype i = s.semicolons.size() - 1; i >= 0; --i) {
+        const qsizetype p = s.semicolons[i];
+        if (!s.code.mid(p + 1, end - p - 1).trimmed().isEmpty())
+            break;
+        end = p;
+    }
+    for (qsizetype p : s.semicolons)
+        if (p < end) {
+            st.kind = Kind::Refused;
+            st.refusal = oneStatementText();
+            return st;
+        }
+    const QString code = s.code.left(end).trimmed();
+    if (code.isEmpty())
+        return st;
+    st.sql = text.left(end).trimmed();
+    static const QRegularExpression firstWord("^[\\s(]*([A-Za-z]+)");
+    const QString word = firstWord.match(code).captured(1).toUpper();
+    if (word == "SELECT" || word == "WITH" || word == "VALUES")
+        st.kind = Kind::Query;
+    else if (isDdlWord(word))
+        st.kind = Kind::Structure;
+    else if (word.isEmpty() || isRefusedWord(word)) {
+        st.kind = Kind::Refused;
+        st.refusal = notHereText();
+    } else
+        st.kind = Kind::Change;
+    return st;
+}
+
+Outcome execute(const db::Database& db, const QString& text)
+{
+    Outcome out;
+    const Statement st = classify(text);
+    const auto tell = [&](const QString& m, ui::Icon icon) {
+        out.message = m;
+        ui::msgBox(m, ui::Ok, icon);
+    };
+    switch (st.kind) {
+    case Kind::Empty:
+        return out;
+    case Kind::Refused:
+        tell(st.refusal, ui::Icon::Warning);
+        return out;
+    case Kind::Query:
+        try {
+            out.rows = db::readOnlyRows(db, st.sql);
+            out.ran = true;
+        } catch (const db::DbError& e) {
+            tell(e.text(), ui::Icon::Critical);
+        }
+        return out;
+    case Kind::Change:
+    case Kind::Structure:
+        break;
+    }
+    if (ui::msgBox(confirmText(st.sql), ui::YesNo, ui::Icon::Question) != ui::Yes)
+        return out;
+    try {
+        db::Transaction t(db);
+        const int n = db.execAffected(st.sql);
+        bool keep = false;
+        if (st.kind == Kind::Structure)
+            keep = ui::msgBox(structureText(), ui::YesNo, ui::Icon::Question) == ui::Yes;
+        else if (n > 0)
+            keep = ui::msgBox(affectText(n), ui::YesNo, ui::Icon::Question) == ui::Yes;
+        else {
+            t.rollback();
+            tell(noChangesText(), ui::Icon::Warning);
+            return out;
+        }
+        if (!keep) {
+            t.rollback();
+            return out;
+        }
+        mdlMain::WriteUserLog(QStringLiteral("Command Window: ") + st.sql.left(400));
+        t.commit();
+        out.ran = out.committed = true;
+        if (st.kind == Kind::Structure)
+            tell(structureDoneText(), ui::Icon::Information);
+    } catch (const db::DbError& e) {
+        tell(e.text(), ui::Icon::Critical);
+    }
+    return out;
+}
+
+} // namespace company::querybox

@@ -1,0 +1,52 @@
+#pragma once
+// The query box of the command window: one statement at a time. A query
+// (SELECT or WITH) runs read-only, whatever words it holds; any other
+// statement is shown and confirmed before it runs, in one transaction that is
+// kept only after the row-count question (or, for a change of the database's
+// structure, its own question) and logged.
+
+#include "core/db/Database.h"
+
+#include <QString>
+#include <vector>
+
+namespace company::querybox {
+
+enum class Kind {
+    Empty,
+    Query,      // SELECT / WITH: read-only
+    Change,     // INSERT, UPDATE, DELETE …: counted rows
+    Structure,  // CREATE, ALTER, DROP …: no row count
+    Refused,    // more than one statement, or one that cannot run here
+};
+
+struct Statement {
+    Kind kind = Kind::Empty;
+    QString sql;        // the statement without a closing ";"
+    QString refusal;    // why a refused statement is refused
+};
+
+// Reads the box's text: one statement (quotes and comments respected).
+Statement classify(const QString& text);
+
+// Texts.
+QString oneStatementText();               // more than one statement
+QString notHereText();                    // transaction control, PRAGMA, ATTACH …
+QString confirmText(const QString& sql);  // shown before a change runs
+QString affectText(int rows);             // "This will affect N Records. Are you sure to continue"
+QString noChangesText();                  // "No changes Made"
+QString structureText();                  // the question before a structure change is kept
+QString structureDoneText();              // the structure change is kept
+
+struct Outcome {
+    bool ran = false;             // the statement ran (a query, or a change that was kept)
+    bool committed = false;       // a change was kept
+    std::vector<db::Row> rows;    // a query's result
+    QString message;              // shown already
+};
+
+// Runs the box's text, asking and telling through the prompt layer; a change
+// that is kept is written to the activity log.
+Outcome execute(const db::Database& db, const QString& text);
+
+} // namespace company::querybox

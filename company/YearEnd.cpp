@@ -1,0 +1,355 @@
+#include "company/YearEnd.h"
+
+#include "company/Companies.h"
+#include "company/OpeningTransfer.h"
+#include "core/AppPaths.h"
+#include "core/Dates.h"
+#include "core/Globals.h"
+#include "core/db/DatabaseServer.h"
+#include "core/db/Dialect.h"
+#include "core/posting/DocumentLock.h"
+#include "core/posting/DocumentPosting.h"
+#include "core/shell/LoginLogic.h"
+#include "reportwindow/Statements.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+
+namespace company::yearend {
+
+QString sameCompanyQuestion()
+{
+    return QStringLiteral("The source and destination companies are same. All data of the existing company wil be "
+                          "cleared. are you sure to proceed");
+}
+QString doneText() { return QStringLiteral("Transfer of opening balances completed successfully"); }
+QString splitDoneText()
+{
+    return QStringLiteral("Transfer of opening balances completed successfully.Restart the application");
+}
+QString noOlderText() { return QStringLiteral("Select the Database File."); }
+QString sameOlderText()
+{
+    return QStringLiteral("Old company & New Company must be difefrent. You choosed same companies.");
+}
+QString successText() { return QStringLiteral("Success"); }
+
+QString proposedDestination(const QString& companyCode, const QDate& periodDate)
+{
+    return companyCode.trimmed() + "_" + QString::number(periodDate.year());
+}
+
+void copyCompany(const db::Database& from, const QString& to)
+{
+    const db::DatabaseServer server(from.server());
+    if (server.config().isSqlite()) {
+        server.copy(from.name(), to);
+        return;
+    }
+    // CREATE DATABASE … TEMPLATE refuses a source anyone is connected to, and
+    // the open company always has this program's connection: a dump (one
+    // snapshot, while others keep working) restored under the new name.
+    const QString file = QDir(QDir::tempPath())
+                             .filePath(QStringLiteral("varnok_copy_%1_%2.dump")
+                                           .arg(QCoreApplication::applicationPid())
+                                           .arg(QDateTime::currentMSecsSinceEpoch()));
+    try {
+        server.backupTo(from.name(), file);
+        server.restoreFrom(file, to);
+    } catch (...) {
+        QFile::remove(file);
+        throw;
+    }
+    QFile::remove(file);
+}
+
+namespace {
+
+const char* const kEmptied[] = {"tblPurchase", "tblPurchaseItem", "tblStockJournal", "tblStockJournalDetail",
+                                "tblSales", "tblSalesItem", "tblStock", "tblStockHistory", "tblNotes", "tblCharges",
+                                "tbluserLogs", "tblVoucher", "tblDamageSettlement", "tblOrder", "tblOrderItem"};
+
+void emptyTransactions(const db::Database& nd)
+{
+    for (const char* t : kEmptied)
+        nd.exec("DELETE FROM " + QLatin1String(t));
+}
+
+// The transactions dated up to and including the period date, and the lines
+// left without their document.
+void deleteUpTo(const db::Database& nd, const QDate& d, const Progress& say)
+{
+    const QString on = nd.dialect().dateParam();
+    const auto orphans = [&](const char* lines, const char* headers, const char* lineKey, const char* headerKey) {
+        nd.exec(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 h WHERE h.%4 = %1.%3)")
+                    .arg(QLatin1String(lines), QLatin1String(headers), QLatin1String(lineKey),
+                         QLatin1String(headerKey)));
+    };
+    nd.exec("DELETE FROM tblPurchase WHERE InvDate <= " + on, {d});
+    orphans("tblPurchaseItem", "tblPurchase", "InvID", "InvId");
+    say("Starting to clear Transactions from migrated company-Stock Journal", 10);
+    nd.exec("DELETE FROM tblStockJournal WHERE VchDate <= " + on, {d});
+    orphans("tblStockJournalDetail", "tblStockJournal", "VchID", "VchID");
+    say("Starting to clear Transactions from migrated company-Sales", 15);
+    nd.exec("DELETE FROM tblSales WHERE InvDate <= " + on, {d});
+    orphans("tblSalesItem", "tblSales", "InvID", "InvId");
+    say("Starting to clear Transactions from migrated company-Stock", 20);
+    nd.exec("DELETE FROM tblStockHistory WHERE VchDate <= " + on, {d});
+    nd.exec("DELETE FROM tblNotes WHERE Vchdate <= " + on, {d});
+    nd.exec("DELETE FROM tbluserLogs");
+    say("Starting to clear Transactions from migrated company-Voucher", 20);
+    nd.exec("DELETE FROM tblVoucher WHERE TrDate <= " + on, {d});
+    nd.exec("DELETE FROM tblOrder WHERE InvDate <= " + on, {d});
+    orphans("tblOrderItem", "tblOrder", "InvID", "InvId");
+    say("End .....", 20);
+}
+
+// The net profit (negative for a loss) of the period, as the profit and loss
+// account shows it.
+double periodResult(const db::Database& nd, const QDate& from, const QDate& to)
+{
+    reportwindow::ReportState s;
+    s.db = nd;
+    const double r = reportwindow::PandLAccount(s, from, to);
+    if (!s.lastError.isEmpty())
+        throw db::DbError(s.lastError);
+    return r;
+}
+
+// Everything done inside the copy, in one transaction: read what is carried,
+// empty (or cut at the period date), post the opening entries, name the record.
+void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString& newName, const Options& o,
+                   const Progress& say)
+{
+    const QDate d = o.periodDate;
+    db::Transaction tx(nd);
+    const QDate asOf = o.split ? d : QDate();
+    std::vector<opening::LedgerBalance> ledgers;
+    std::vector<opening::BatchBalance> batches;
+    double result = 0;
+    if (o.ledger)
+        ledgers = opening::ledgerBalances(nd, {asOf, o.split, !o.split});
+    if (o.stock)
+        batches = opening::batchBalances(nd, asOf);
+    if (o.split && o.ledger) {
+        QDate fyStart = db::toDate(nd.scalar("SELECT FyStartDate FROM tblCompanyMaster LIMIT 1"));
+        if (!fyStart.isValid())
+            fyStart = gLogin().gFyStartDate;
+        result = periodResult(nd, fyStart.addDays(-1), d);
+    }
+
+    if (o.split) {
+        deleteUpTo(nd, d, say);
+    } else {
+        say("Starting to clear Transactions from migrated company", 10);
+        emptyTransactions(nd);
+    }
+    nd.exec("UPDATE tblCompanyMaster SET CompanyName = ?, CompanyCode = ?, FyStartDate = ?, FyEndDate = ?",
+            {newName + "  " + Dates::shortDate(d), newName, d, d.addMonths(12)});
+    if (!o.split)
+        nd.exec("UPDATE tblCompanyMaster SET CompanyName = ? WHERE CompanyId = 1", {o.destination.trimmed()});
+
+    posting::DocumentPosting post(nd);
+    if (o.stock) {
+        say("Starting to to transfer Stock Balances", 30);
+        opening::StockTransfer how;
+        how.vchId = o.split ? nd.nextId("tblStockJournal", "VchID") : 1;
+        how.voucherDate = d;
+        if (o.split) {
+            how.decimals = 5;
+            how.skipDecimals = 4;
+        }
+        opening::transferStock(nd, post, batches, how);
+    }
+    if (o.ledger || !o.split) {
+        say("Starting to transfer ledger Balances", 60);
+        nd.exec("UPDATE tblLedger SET OpBalance = 0");
+    }
+    if (o.ledger) {
+        opening::transferLedgers(nd, post, ledgers, d, o.split ? QString() : QStringLiteral("Opening"));
+        if (result != 0)
+            post.addVoucher("Opening", d, result > 0 ? 0 : 30, result > 0 ? 30 : 0, "30", std::abs(result), 1, 1,
+                            "30", "", 0);
+    }
+    if (!post.write())
+        throw db::DbError(companies::failedText());
+    if (o.split)
+        opening::batchQuantitiesFromHistory(nd);
+    shell::billsettings::renameSettingsKeys(nd, oldName, newName);
+    tx.commit();
+}
+
+} // namespace
+
+Result rollOver(const db::Database& startup, const db::Database& open, const Options& o, const Progress& progress)
+{
+    Result res;
+    const Progress say = [&](const QString& s, int p) {
+        if (progress)
+            progress(s, p);
+    };
+    if (!o.periodDate.isValid()) {
+        res.message = companies::dateOrderText();
+        return res;
+    }
+    QString listName = o.destination.trimmed();
+    listName.remove(QLatin1Char(' '));
+    if (listName.isEmpty()) {
+        res.message = companies::noNameText();
+        return res;
+    }
+    const db::DatabaseServer server(open.server());
+    QString name;
+    try {
+        if (startup.scalar("SELECT COUNT(*) FROM tblCompany WHERE CompanyName = ?", {listName}).toInt() > 0) {
+            res.message = QStringLiteral("A company named %1 is listed already. Please give another name.")
+                              .arg(listName);
+            return res;
+        }
+        const QVariant max = startup.scalar("SELECT MAX(CompanyID) FROM tblCompany");
+        res.id = max.isValid() && !max.isNull() ? db::toInt(max) + 1 : 2;
+        name = open.name() + QString::number(res.id);
+        // A database or listed code of that name already: "A" in front.
+        while (name.size() < 50 &&
+               (server.exists(name) ||
+                startup.scalar("SELECT COUNT(*) FROM tblCompany WHERE CompanyCode = ?", {name}).toInt() > 0))
+            name.prepend(QLatin1Char('A'));
+        if (!db::isValidCompanyCode(name) || server.exists(name)) {
+            res.message = db::companyCodeError(name);
+            return res;
+        }
+        say("CREATE DATABASE " + name, 5);
+        say("Transfer  Started ", 5);
+        copyCompany(open, name);
+    } catch (const db::DbError& e) {
+        res.message = companies::failedText() + "\n" + e.text();
+        return res;
+    }
+    say("Transfer  Completed ", 35);
+    try {
+        {
+            db::Database nd = server.open(name);
+            try {
+                fillNewPeriod(nd, open.name(), name, o, say);
+            } catch (...) {
+                nd.close();
+                throw;
+            }
+            nd.close();
+        }
+        say("Posting Startup Entry ", 90);
+        db::Transaction tx(startup);
+        startup.lockForNewId("tblCompany");
+        if (startup.scalar("SELECT COUNT(*) FROM tblCompany WHERE CompanyID = ? OR CompanyCode = ?", {res.id, name})
+                .toInt() > 0)
+            throw db::DbError(QStringLiteral("Another company was added to the list meanwhile. Please try again."));
+        startup.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
+                     "ACTIVE, clientID, FyStartDate, FyEndDate) VALUES (?, ?, ?, 'Varnok36', 6, '1', 'DEFAULT', ?, ?)",
+                     {res.id, name, listName, o.periodDate, o.periodDate.addMonths(12)});
+        tx.commit();
+    } catch (const db::DbError& e) {
+        try {
+            server.drop(name);
+        } catch (...) {
+        }
+        res.message = e.text();
+        res.id = 0;
+        return res;
+    }
+    shell::billsettings::replaceFileNames(AppPaths::resourceFile("PrintSCH"), open.name(), name);
+    say("New company creation Done ", 100);
+    res.ok = true;
+    res.database = name;
+    return res;
+}
+
+Result carryForward(const db::Database& open, const QString& olderCode, const Options& o)
+{
+    Result res;
+    const QString older = olderCode.trimmed();
+    if (older.isEmpty()) {
+        res.message = noOlderText();
+        return res;
+    }
+    if (older.compare(open.name().trimmed(), Qt::CaseInsensitive) == 0) {
+        res.message = sameOlderText();
+        return res;
+    }
+    if (!db::isValidCompanyCode(older)) {
+        res.message = db::companyCodeError(older);
+        return res;
+    }
+    if (!o.periodDate.isValid()) {
+        res.message = companies::dateOrderText();
+        return res;
+    }
+    const QDate d = o.periodDate;
+    try {
+        std::vector<opening::LedgerBalance> ledgers;
+        std::vector<opening::BatchBalance> batches;
+        {
+            const db::DatabaseServer server(open.server());
+            if (!server.exists(older))
+                throw db::DbError(QStringLiteral("The company database %1 does not exist.").arg(older));
+            db::Database od = server.open(older);
+            try {
+                if (o.ledger)
+                    ledgers = opening::ledgerBalances(od, {d, true, false});
+                if (o.stock)
+                    batches = opening::batchBalances(od, {});
+            } catch (...) {
+                od.close();
+                throw;
+            }
+            od.close();
+        }
+
+        db::Transaction tx(open);
+        if (o.ledger)
+            open.exec("DELETE FROM tblVoucher WHERE TrType = 'Opening'");
+        posting::DocumentPosting post(open);
+        if (o.stock) {
+            // The opening-stock vouchers replaced, and id 1 the new one normally takes.
+            posting::lockDocument(open, "StockJournal", 1);
+            for (const db::Row& r :
+                 open.rows("SELECT VchID FROM tblStockJournal WHERE VchType = 'Opening Stock' ORDER BY VchID"))
+                posting::lockDocument(open, "StockJournal", db::toInt(r[0]));
+            open.exec("DELETE FROM tblStockHistory WHERE VchType = 'Opening Stock'");
+            open.exec("DELETE FROM tblStockJournal WHERE VchType = 'Opening Stock'");
+            open.exec("DELETE FROM tblStockJournalDetail WHERE NOT EXISTS "
+                      "(SELECT 1 FROM tblStockJournal h WHERE h.VchID = tblStockJournalDetail.VchID)");
+            // The voucher takes id 1 unless a voucher of another kind holds it
+            // (or the next one, for the non-saleable stock): then the next free id.
+            const bool two = std::any_of(batches.begin(), batches.end(),
+                                         [](const opening::BatchBalance& b) { return b.nonSaleable; });
+            opening::StockTransfer how;
+            if (open.scalar("SELECT COUNT(*) FROM tblStockJournal WHERE VchID IN (?, ?)", {1, two ? 2 : 1}).toInt() > 0)
+                how.vchId = open.nextId("tblStockJournal", "VchID");
+            how.voucherDate = d;
+            how.decimals = 4;
+            how.skipDecimals = 4;
+            how.firstLine = 0;
+            opening::transferStock(open, post, batches, how);
+        }
+        open.exec("UPDATE tblLedger SET OpBalance = 0");
+        if (o.ledger)
+            opening::transferLedgers(open, post, ledgers, d, "Opening");
+        if (!post.write())
+            throw db::DbError(companies::failedText());
+        if (o.stock)
+            opening::batchQuantitiesFromHistory(open);
+        tx.commit();
+    } catch (const db::DbError& e) {
+        res.message = e.text();
+        return res;
+    }
+    res.ok = true;
+    res.database = open.name();
+    return res;
+}
+
+} // namespace company::yearend

@@ -1,0 +1,69 @@
+#pragma once
+// The end of a financial period (window frmEndofPeriod): the roll-over of the
+// open company into a new company database for the next period, the split of a
+// period at a date, and the carry-forward of an older company's closing
+// balances into the open company.
+//
+// The roll-over and the split work on a copy of the open company, which is
+// only read: the copy is made (a consistent snapshot while others work), what
+// is carried is read from the copy, and the emptying and the opening postings
+// run in one transaction on the copy's own connection. The startup list gets
+// its row last; any failure drops the copy again.
+
+#include "core/db/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace company::yearend {
+
+struct Options {
+    QDate periodDate;          // "Opening Balances (<=):"
+    QString destination;       // the new company's name in the startup list
+    bool ledger = true;        // "Ledger Balances"
+    bool stock = true;         // "Stock Balances"
+    bool split = false;        // "Split Data"
+};
+
+struct Result {
+    bool ok = false;
+    QString message;           // the refusal or failure
+    QString database;          // the new company database
+    qint64 id = 0;             // its CompanyID
+};
+
+// Messages of the window.
+QString sameCompanyQuestion();   // destination equal to the source
+QString doneText();              // "Transfer of opening balances completed successfully"
+QString splitDoneText();         // the same, asking for a restart
+QString noOlderText();           // "Select the Database File."
+QString sameOlderText();         // the older company is the open one
+QString successText();           // "Success"
+
+// The destination the window proposes: the company code, "_" and the year.
+QString proposedDestination(const QString& companyCode, const QDate& periodDate);
+
+// Status line and progress of the long steps; may be empty.
+using Progress = std::function<void(const QString& status, int percent)>;
+
+// The new period database from the open company `open`, listed in `startup`
+// under CompanyID max + 1 and named after the open company's database and that
+// id. Without split it is emptied of its transactions and gets the closing
+// balances (assets and liabilities, rounded to the paisa) and every batch's
+// stock; with split only the transactions up to the period date go, and the
+// balances, the stock and the period's result as of that date are posted. The
+// print-scheme files and per-system settings keys follow the new name.
+Result rollOver(const db::Database& startup, const db::Database& open, const Options& o,
+                const Progress& progress = {});
+
+// Replaces the open company's opening postings, opening stock and ledger
+// opening balances by the closing balances of the older company `olderCode`
+// as of the period date, in one transaction of `open`.
+Result carryForward(const db::Database& open, const QString& olderCode, const Options& o);
+
+// Copies the company database `from` to `to` on the server, also while others
+// (this program too) have it open.
+void copyCompany(const db::Database& from, const QString& to);
+
+} // namespace company::yearend
