@@ -28,6 +28,7 @@ def section(kind, height, controls, level=0, name=None):
 
 def design(name, caption, sections, width=11000, maximized=True, close='', unload=False, data='', load='',
            landscape=False):
+    landscape = landscape or width > 11700   # wider than an A4 page in portrait
     d = {'name': name, 'caption': caption, 'maximized': maximized, 'width': width, 'landscape': landscape,
          'sections': sections}
     if close: d['closeFocus'] = close

@@ -86,7 +86,9 @@ TEST_P(DocumentPrintsTest, ReceiptNotePrintsItsKindAsHeading)
     EXPECT_EQ(doc->design().control("lblHeading")->caption, "Receipt Note");
     EXPECT_FALSE(doc->design().control("txtOtherExp")->visible);
     const auto& lines = doc->data().rows[0].children.at(0).rows;
-    EXPECT_DOUBLE_EQ(lines[0].value("QTYIN").toDouble(), 5) << "quantity in plus quantity out";
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].value("ItemCode").toString(), "AMX") << "lines by item code";
+    EXPECT_DOUBLE_EQ(lines[1].value("QTYIN").toDouble(), 5) << "quantity in plus quantity out";
     if (!testreport::havePdfToText()) return;
     const QString p = testreport::pdfPages(*doc, tmp->path()).join("\f");
     EXPECT_TRUE(p.contains("Receipt Note"));

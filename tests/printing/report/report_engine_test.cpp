@@ -57,9 +57,8 @@ protected:
                 "ORDER BY i.ItemName";
         ChildQuery c;
         c.name = "cmdstockValueChild";
-        c.sql = "SELECT h.ItemID, h.Batch, h.Expiry, SUM(h.QtyIN - h.QtyOut) AS QTY, i.PRate AS PRate, "
-                "SUM(h.QtyIN - h.QtyOut) * i.PRate AS Value FROM tblStockHistory h JOIN tblItemMaster i ON i.ItemID = h.ItemID "
-                "GROUP BY h.ItemID, h.Batch, h.Expiry, i.PRate ORDER BY h.Batch";
+        c.sql = "SELECT ItemID, Batch, Expiry, SUM(QtyIN - QtyOut) AS QTY, SUM(PvalueIN) / SUM(QtyIN) AS PRate, "
+                "SUM(PvalueIN) AS Value FROM tblStockHistory GROUP BY ItemID, Batch, Expiry ORDER BY Batch";
         c.parentColumns = {"ItemID"};
         c.childColumns = {"ItemID"};
         r.children << c;
@@ -149,14 +148,16 @@ TEST_P(ReportEngineTest, StockValueGroupsAndTotalsEqualTheSqlSums)
     EXPECT_TRUE(p.contains("Stock Value as on 15-Dec-2026"));
     EXPECT_TRUE(p.contains("Page 1 of 1"));
     for (const char* cap : {"ItemCode", "Batch", "Expiry", "Qty", "Cost", "Value"}) EXPECT_TRUE(p.contains(cap)) << cap;
+    EXPECT_TRUE(p.contains("Amoxy 250"));
     EXPECT_FALSE(testreport::lineWith(p, {"A1", "01-Jan-2027", "10", "5.00", "50.00"}).isEmpty()) << p.toStdString();
+    EXPECT_FALSE(testreport::lineWith(p, {"A2", "2", "6.00", "12.00"}).isEmpty());
     // Group footers: item A 12 / 62.00, item B 1 / 3.00.
     EXPECT_FALSE(testreport::lineWith(p, {"12", "11.00", "62.00"}).isEmpty()) << p.toStdString();
+    EXPECT_FALSE(testreport::lineWith(p, {"1", "3.00", "3.00"}).isEmpty());
     const QString total = testreport::lineWith(p, {"Total :"});
     ASSERT_FALSE(total.isEmpty()) << p.toStdString();
     const double qty = db.scalar("SELECT SUM(QtyIN - QtyOut) FROM tblStockHistory").toDouble();
-    const double value = db.scalar("SELECT SUM((h.QtyIN - h.QtyOut) * i.PRate) FROM tblStockHistory h "
-                                   "JOIN tblItemMaster i ON i.ItemID = h.ItemID").toDouble();
+    const double value = db.scalar("SELECT SUM(PvalueIN) FROM tblStockHistory").toDouble();
     EXPECT_TRUE(total.contains(QString::number(qty, 'f', 0))) << total.toStdString();
     EXPECT_TRUE(total.contains(QString::number(value, 'f', 2))) << total.toStdString();
     EXPECT_TRUE(total.contains("65.00"));
