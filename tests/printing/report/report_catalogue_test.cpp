@@ -90,16 +90,20 @@ TEST_P(ReportCatalogueTest, EveryDesignPrintsItsHeadingCaptionsRowsAndTotals)
         fill(rows, levels, 0, counter);
         ReportDocument doc(*d, rows);
         const QString text = testreport::pdfPages(doc, tmp->path()).join("\f");
-        if (d->control("lblHeading")) EXPECT_TRUE(text.contains("Heading of " + name));
+        if (d->control("lblHeading")) {
+            EXPECT_TRUE(text.contains("Heading of " + name));
+        }
         for (const auto& s : doc.design().sections) {
             if (!s.visible || s.kind == SectionKind::ReportFooter) continue;
-            for (const auto& c : s.controls)
+            for (const auto& c : s.controls) {
                 if (c.kind == ControlKind::Label && c.visible && !c.caption.contains('%') &&
-                    !c.caption.trimmed().isEmpty() && !c.caption.startsWith("Field") && c.caption.size() < 40)
+                    !c.caption.trimmed().isEmpty() && !c.caption.startsWith("Field") && c.caption.size() < 40) {
                     EXPECT_TRUE(text.contains(c.caption.trimmed())) << c.name.toStdString() << " " << c.caption.toStdString();
-            if (s.kind == SectionKind::PageHeader)
-                for (const auto& c : s.controls)
-                    if (c.caption.contains("%p")) EXPECT_TRUE(text.contains("1 of 1"));
+                }
+                if (s.kind == SectionKind::PageHeader && c.caption.contains("%p")) {
+                    EXPECT_TRUE(text.contains("1 of 1"));
+                }
+            }
         }
         // A detail value of the deepest level.
         const LevelFields& deepest = levels.last();
