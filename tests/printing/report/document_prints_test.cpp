@@ -3,6 +3,8 @@
 // list and the re-order list.
 
 #include "core/Globals.h"
+#include "core/shell/WindowRegistry.h"
+#include "printing/report/ReportWindow.h"
 #include "core/ui/Registry.h"
 #include "printing/report/DocumentPrints.h"
 #include "printing/report/ReportDocument.h"
@@ -219,6 +221,33 @@ TEST_P(DocumentPrintsTest, ReorderListShowsEachItemsOwnLatestPurchases)
     const auto& pcm = doc->data().rows[1].children[0].rows;
     ASSERT_EQ(pcm.size(), 3u) << "the item's own three latest";
     EXPECT_EQ(pcm[0].value("InvNo").toString(), "P4");
+}
+
+TEST_P(DocumentPrintsTest, ItemPickerOpensThePriceListThroughTheRegistry)
+{
+    db.exec("INSERT INTO tblPurchase (InvId, InvNo, InvDate, VchType, LedgerId) VALUES (1, 'P1', ?, 'Purchase', 10)",
+            {QDate(2026, 10, 1)});
+    db.exec("INSERT INTO tblPurchaseItem (SlNo, InvID, ItemId, Batch, Qty, Prate, MRP) VALUES (1, 1, 1, 'X', 10, 10, 20)");
+    shell::clearRegistry();
+    registerWindows();
+    const shell::WindowFactory* f = shell::windowFactory("rptPurchasePriceList");
+    ASSERT_TRUE(f);
+    shell::WindowRequest req;
+    req.key = "rptPurchasePriceList";
+    req.refId = 1;
+    req.caption = "Purchase Pricelist of PCM";
+    (*f)(req, nullptr);
+    ReportWindow* w = openReportWindow("rptPurchasePriceList");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->document().design().control("lblHeading")->caption, "Purchase Pricelist of PCM");
+    EXPECT_EQ(w->document().data().rows.size(), 1u);
+    // Export: each printed line's fields as a row of the workbook.
+    const QString path = tmp->filePath("price.xlsx");
+    EXPECT_TRUE(w->exportFile("Excel [*.xlsx]", path));
+    EXPECT_TRUE(QFileInfo(path).size() > 0);
+    EXPECT_TRUE(w->exportFile("OpenDocument [*.odt]", tmp->filePath("price.odt")));
+    delete w;
+    shell::clearRegistry();
 }
 
 VARNOK_DB_TEST(DocumentPrintsTest);
