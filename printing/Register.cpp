@@ -1,6 +1,7 @@
 #include "printing/Register.h"
 
 #include "core/shell/WindowRegistry.h"
+#include "printing/report/DocumentPrints.h"
 #include "printing/frmPreviewAccounts.h"
 #include "printing/frmPreviewAdvanced.h"
 #include "printing/frmWindowsPrint.h"
@@ -9,6 +10,7 @@ namespace printing {
 
 void registerWindows()
 {
+    report::registerWindows();
     // The graphic print window, opened on a print file name: the request's
     // caption names the scheme ("RETAIL-WINDOWS"), its kind the document kind.
     shell::registerWindow(QStringLiteral("frmWindowsPrint"),

@@ -12,9 +12,8 @@
 #include "core/ui/Registry.h"
 #include "masters/items/frmSubWindow.h"
 #include "purchase/OrderQueries.h"
-#include "purchase/OrderReport.h"
 #include "purchase/OrderStore.h"
-#include "purchase/rptOrders.h"
+#include "printing/report/DocumentPrints.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -349,12 +348,10 @@ void frmOrder::cmdSave_Click()
     const qint64 savedId = o.invId;
     const QString savedKind = MVchType;
     const bool wasStored = mblnEditMode;
-    try {
-        orderReportWindow()->setReport(readOrderReport(companyDb(), savedId, savedKind, savedKind));
-        orderReportWindow()->show();
-        orderReportWindow()->raise();
-    } catch (const db::DbError& e) {
-        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+    {
+        QString error;
+        if (!printing::report::openReport(companyDb(), printing::report::orderRequest(savedId, savedKind), &error))
+            ui::msgBox(error, ui::Ok, ui::Icon::Warning);
     }
     mblnEditMode = false;
     m_refId = 0;
@@ -372,15 +369,9 @@ void frmOrder::cmdSave_Click()
 void frmOrder::cmdPrint_Click()
 {
     if (m_invId <= 0 || !mblnEditMode) return;
-    try {
-        orderReportWindow()->setReport(readOrderReport(companyDb(), m_invId, MVchType, MVchType));
-    } catch (const db::DbError& e) {
-        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
-        return;
-    }
-    orderReportWindow()->show();
-    orderReportWindow()->raise();
-    orderReportWindow()->activateWindow();
+    QString error;
+    if (!printing::report::openReport(companyDb(), printing::report::orderRequest(m_invId, MVchType), &error))
+        ui::msgBox(error, ui::Ok, ui::Icon::Warning);
 }
 
 void frmOrder::cmdCancel_Click()

@@ -7,6 +7,7 @@
 #include "core/ui/Prompt.h"
 #include "core/ui/Twips.h"
 #include "masters/items/OpenWindow.h"
+#include "printing/report/GridReport.h"
 #include "printing/ModelGrid.h"
 #include "printing/P001.h"
 #include "reportwindow/GridHelpers.h"
@@ -208,7 +209,7 @@ void frmAccDisplay::toolbarClick(const QString& key)
         mdlControlManager::ExportGridToExcel(msgDetails, gLogin().gCompanyName, windowTitle());
         return;
     }
-    if (key == "PrintPlain") shell::showNotAvailable();
+    if (key == "PrintPlain") printPlain();
 }
 
 void frmAccDisplay::openDocument(const QString& kind, qint64 id)
@@ -330,6 +331,29 @@ void frmAccDisplay::printGrid()
     grid.setHiddenColumns(QSet<int>(job.hiddenColumns.begin(), job.hiddenColumns.end()));
     grid.setFont(msgDetails->font());
     printing::printReportGrid(this, grid, job.caption, gLogin().gCompanyName);
+}
+
+namespace {
+// The report grid as the plain print reads it: row 0 the headings, widths in
+// twips (a default width counts as 1000), row data 100 on total rows.
+class PlainGrid : public printing::GridSource {
+public:
+    explicit PlainGrid(const ReportGrid& g) : m_g(g) {}
+    int rows() const override { return m_g.rows(); }
+    int cols() const override { return m_g.cols(); }
+    QString text(int r, int c) const override { return m_g.text(r, c); }
+    double colWidth(int c) const override { return m_g.colWidth(c) < 0 ? 1000 : m_g.colWidth(c); }
+    double rowHeight(int r) const override { return m_g.rowHeight(r); }
+    QVariant rowData(int r) const override { return m_g.rowData(r); }
+private:
+    const ReportGrid& m_g;
+};
+} // namespace
+
+void frmAccDisplay::printPlain()
+{
+    takeViewWidths();
+    printing::report::PrintGridViaDataReport(PlainGrid(m_state.grid), QString(), windowTitle());
 }
 
 void frmAccDisplay::takeViewWidths()

@@ -60,6 +60,8 @@ private:
     void openDocument(const QString& kind, qint64 id);
     void saveWidths();
     void takeViewWidths();
+    // PrintPlain: the grid as a plain printed report, titled with the window caption.
+    void printPlain();
 
     ReportState m_state;
     QToolBar* tlbMain;

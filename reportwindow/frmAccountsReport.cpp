@@ -9,6 +9,7 @@
 #include "core/ui/FormWidgets.h"
 #include "core/ui/Prompt.h"
 #include "masters/parties/PartyWindows.h"
+#include "printing/report/DocumentPrints.h"
 #include "reportwindow/AccountsBooks.h"
 #include "reportwindow/GridHelpers.h"
 #include "reportwindow/Statements.h"
@@ -366,8 +367,10 @@ void frmAccountsReport::cmdShow_Click()
         else
             FillOutstanding(s, 0, to, text == "<ALL>" ? QString() : text, 0, " Customer : " + text, false, nullptr, 0,
                             displayType, days);
-        // The printed outstanding report comes with the printed reports.
-        shell::showNotAvailable();
+        QString error;
+        if (!printing::report::openReport(companyDb(), printing::report::outstandingRequest(days, k + " " + text),
+                                          &error))
+            ui::msgBox(error, ui::Ok, ui::Icon::Critical);
     } else if (k == "Customer Wise Ageing") {
         if (!anyTicked(lstSelect)) return warnFocus("Select atleast one group to display", lstSelect);
         const std::vector<ListEntry> periods = entries(lstSelect);

@@ -14,6 +14,7 @@
 #include "core/ui/Twips.h"
 #include "masters/items/frmSubWindow.h"
 #include "printing/GraphicPrintFlow.h"
+#include "printing/report/DocumentPrints.h"
 #include "stock/StockJournalFills.h"
 #include "stock/StockJournalPrint.h"
 
@@ -573,7 +574,10 @@ void frmStockJournal::cmdPrint_Click()
 {
     const int scheme = cboInvScheme->currentIndex();
     if (scheme == 0) {
-        shell::showNotAvailable();
+        // The printed report of the kind, read from the voucher as saved.
+        QString error;
+        if (!printing::report::printStockJournal(companyDb(), m_vchId, windowTitle(), &error))
+            ui::msgBox(error, ui::Ok, ui::Icon::Critical);
         return;
     }
     if (scheme != 1 && scheme != 2) return;

@@ -13,6 +13,7 @@
 #include "masters/parties/PartyWindows.h"
 #include "masters/parties/frmLedgerSubWindow.h"
 #include "printing/GraphicPrintFlow.h"
+#include "printing/report/DocumentPrints.h"
 #include "vouchers/VoucherText.h"
 
 #include <QApplication>
@@ -299,8 +300,12 @@ void frmCreditNote::cmdPrint_Click()
 {
     const AccountsVoucher v = readVoucher();
     if (cboInvScheme->currentIndex() == 0) {
-        // The printed note report comes with the printed reports.
-        if (chkPrintPriview->isChecked()) shell::showNotAvailable();
+        // The printed note, shown only when Preview is ticked.
+        if (!chkPrintPriview->isChecked()) return;
+        QString error;
+        if (!printing::report::openReport(companyDb(), printing::report::creditNoteRequest(
+                                                           m_vchId, MVchType, txtDetail->toPlainText()), &error))
+            ui::msgBox(error, ui::Ok, ui::Icon::Critical);
         return;
     }
     BuildNoteText(v, txtBalance->text(), windowTitle());

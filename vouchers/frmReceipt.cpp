@@ -19,6 +19,7 @@
 #include "masters/parties/PartyWindows.h"
 #include "masters/parties/frmLedgerSubWindow.h"
 #include "printing/frmPreviewAccounts.h"
+#include "printing/report/DocumentPrints.h"
 #include "vouchers/VoucherText.h"
 
 #include <QApplication>
@@ -685,9 +686,13 @@ void frmReceipt::cmdPrint_Click()
     m_lastText = composeVoucherText(v, txtBalance->text(), gLogin().gCompanyName);
     switch (cboInvScheme->currentIndex()) {
     case 0:
-        // The printed receipt and payment report comes with the printed reports.
-        shell::showNotAvailable();
+    {
+        QString error;
+        if (!printing::report::openReport(companyDb(), printing::report::receiptPaymentRequest(windowTitle(), m_lastText),
+                                          &error))
+            ui::msgBox(error, ui::Ok, ui::Icon::Critical);
         break;
+    }
     case 2:
         printing::PrintVoucherText("DOS PRINT" + MVchType, voucherPrintRecord(v, txtBalance->text(), windowTitle()),
                                    chkPrintPriview->isChecked(), chkAutoPrint->isChecked());

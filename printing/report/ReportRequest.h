@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace printing::report {
@@ -44,6 +45,12 @@ struct ReportRequest {
     QList<ControlSetting> controls;
     QMap<int, bool> sectionVisible;
     QString returnFocusTo;        // the selector whose tree takes the focus on close
+    // A group result: the rows of sql gathered into one parent row per distinct
+    // combination of these fields, with the rows as the child groupChild
+    // (empty: the command's own grouping, if any).
+    QStringList groupBy;
+    QString groupChild;
+    QString windowCaption;        // empty: the design's caption
 };
 
 // Builds the design afresh, loads its rows and shows its preview window
@@ -51,5 +58,14 @@ struct ReportRequest {
 // False with *error, and no window, when the design is unknown or the rows
 // fail to load.
 bool openReport(db::Database& db, const ReportRequest& request, QString* error = nullptr);
+
+class ReportDocument;
+// The design set up and filled for the request, without a window (the preview,
+// printing, PDF and the tests use it). nullptr with *error as openReport.
+std::unique_ptr<ReportDocument> prepareReport(db::Database& db, const ReportRequest& request,
+                                              QString* error = nullptr);
+// The preview window open for a design, or nullptr.
+class ReportWindow;
+ReportWindow* openReportWindow(const QString& design);
 
 }  // namespace printing::report

@@ -13,10 +13,10 @@
 #include "masters/items/frmSubWindow.h"
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
-#include "purchase/OrderReport.h"
 #include "purchase/Register.h"
 #include "purchase/frmOrder.h"
-#include "purchase/rptOrders.h"
+#include "printing/report/DocumentPrints.h"
+#include "printing/report/ReportWindow.h"
 #include "ui/UiHelpers.h"
 
 #include <QComboBox>
@@ -58,7 +58,7 @@ protected:
             masters::frmLedgerSubWindow::instance()->FocusControl = nullptr;
             masters::frmLedgerSubWindow::instance()->hide();
         }
-        orderReportWindow()->close();
+        if (auto* r = printing::report::openReportWindow("rptOrders")) delete r;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == "frmLedger") top->close();
         masters::gItemSelection().clear();
@@ -143,11 +143,13 @@ TEST_P(OrderWindowTest, NewSalesOrderPickedByKeyboardSavedAndPreviewed)
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BalQty FROM tblOrderItem")), 4);
     EXPECT_EQ(db::toInt(db.scalar("SELECT LedgerId FROM tblOrder")), 100);
     // The preview of the saved order, the window cleared for the next one.
-    rptOrders* r = orderReportWindow();
+    printing::report::ReportWindow* r = printing::report::openReportWindow("rptOrders");
+    ASSERT_TRUE(r);
     EXPECT_TRUE(r->isVisible());
-    EXPECT_EQ(r->lblHeading->text(), "SalesOrder");
-    ASSERT_EQ(r->report().lines.size(), 1u);
-    EXPECT_EQ(r->report().lines[0].mnfCode, "CIP");
+    EXPECT_EQ(r->document().design().control("lblHeading")->caption, "SalesOrder");
+    ASSERT_EQ(r->document().data().rows.size(), 1u);
+    ASSERT_EQ(r->document().data().rows[0].children[0].rows.size(), 1u);
+    EXPECT_EQ(r->document().data().rows[0].children[0].rows[0].value("MnfCode").toString(), "CIP");
     EXPECT_EQ(w->txtVchNo->text(), "2");
     EXPECT_EQ(w->gridController()->lineCount(), 0);
     EXPECT_TRUE(w->isVisible());
@@ -235,7 +237,11 @@ TEST_P(OrderWindowTest, StoredOrderResavedClosesTheWindow)
     w->cmdSave_Click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(count("tblOrderItem"), 2);
-    EXPECT_EQ(orderReportWindow()->lblHeading->text(), "Sales Order");
+    ASSERT_TRUE(printing::report::openReportWindow("rptOrders"));
+    EXPECT_EQ(printing::report::openReportWindow("rptOrders")->document().design().control("lblHeading")->caption,
+              "Sales Order");
+    EXPECT_EQ(printing::report::openReportWindow("rptOrders")->document().data().rows.size(), 1u)
+        << "found under the kind without blanks";
     EXPECT_EQ(db::toInt(db.scalar("SELECT AutoNumber FROM tblOrder")), 1);
 }
 
@@ -319,7 +325,7 @@ TEST_P(OrderWindowTest, PurchaseOrderSidePanels)
 
 TEST_P(OrderWindowTest, OrderReportPreviewsAndPrintsToPdf)
 {
-    addOrderItem(3, "NOMNF", 0, 0, 0);   // an item without manufacturer does not print
+    addOrderItem(3, "NOMNF", 0, 0, 0);   // an item without manufacturer still prints
     addSupplierWith(6002, "3,-1");
     std::vector<OrderLine> lines;
     for (int i = 0; i < 60; ++i) lines.push_back(oline(1 + i % 2, i % 2 ? "CROC" : "PARA", 1 + i, 2));
@@ -328,28 +334,32 @@ TEST_P(OrderWindowTest, OrderReportPreviewsAndPrintsToPdf)
     o.ledgerId = 6002;
     o.party = "SUPPLIER 6002";
     ASSERT_TRUE(orders().save(o).saved);
-    const OrderReportData d = readOrderReport(db, o.invId, "Purchase Order", "Purchase Order");
-    ASSERT_TRUE(d.found);
-    EXPECT_EQ(d.companyName, "VARNOK PHARMA");
-    EXPECT_EQ(d.address, "MG ROAD");
-    EXPECT_EQ(d.lines.size(), 60u);
-    EXPECT_EQ(d.lines[1].mnfCode, "SUN");
-    EXPECT_EQ(d.lines[0].unit, "STRIP");
-    EXPECT_DOUBLE_EQ(d.gross, o.lines.size() ? orderTotals(o).gross : 0);
-    EXPECT_FALSE(readOrderReport(db, o.invId, "SalesOrder", "SalesOrder").found);
+    QString error;
+    auto d = printing::report::prepareReport(db, printing::report::orderRequest(o.invId, "Purchase Order"), &error);
+    ASSERT_TRUE(d) << error.toStdString();
+    ASSERT_EQ(d->data().rows.size(), 1u);
+    const auto& printed = d->data().rows[0].children[0].rows;
+    EXPECT_EQ(printed.size(), 61u);
+    EXPECT_EQ(printed[1].value("MnfCode").toString(), "SUN");
+    EXPECT_EQ(printed[0].value("Unit").toString(), "STRIP");
+    EXPECT_EQ(d->design().control("lblCompanyName", 1)->caption, "VARNOK PHARMA");
+    EXPECT_DOUBLE_EQ(db::toDouble(d->data().rows[0].value("GrossAmt")), orderTotals(o).gross);
+    EXPECT_TRUE(printing::report::prepareReport(db, printing::report::orderRequest(o.invId, "Sales Order"), &error)
+                    ->data().rows.empty());
 
     open("PurchaseOrder", true, o.invId);
     w->txtVchNo->setFocus();
     QTest::keyClick(w->txtVchNo, Qt::Key_F6);
-    rptOrders* r = orderReportWindow();
+    printing::report::ReportWindow* r = printing::report::openReportWindow("rptOrders");
+    ASSERT_TRUE(r);
     ASSERT_TRUE(r->isVisible());
     EXPECT_EQ(r->windowTitle(), "Order Reports");
-    EXPECT_EQ(r->lblHeading->text(), "PurchaseOrder");
-    EXPECT_GE(r->pageCount(), 2);
-    r->showPage(2);
-    EXPECT_EQ(r->currentPage(), 2);
+    EXPECT_EQ(r->document().design().control("lblHeading")->caption, "PurchaseOrder");
+    EXPECT_GE(r->document().pageCount(), 2);
+    r->showPage(1);
+    EXPECT_EQ(r->currentPage(), 1);
     const QString pdf = tmp->filePath("order.pdf");
-    ASSERT_TRUE(r->exportPdf(pdf));
+    ASSERT_TRUE(r->exportFile("PDF [*.pdf]", pdf));
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));

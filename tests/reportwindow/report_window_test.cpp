@@ -7,6 +7,8 @@
 #include "core/ui/XlsxReader.h"
 #include "masters/parties/frmLedgerSubWindow.h"
 #include "printing/P001.h"
+#include "printing/report/ReportWindow.h"
+#include "printing/report/ReportTestHelpers.h"
 #include "reportwindow/GridHelpers.h"
 #include "reportwindow/Register.h"
 #include "reportwindow/frmAccDisplay.h"
@@ -225,6 +227,30 @@ TEST_P(ReportWindowTest, ExportLeavesHiddenRowsOutAndWritesNumbersAsNumbers)
     const QByteArray styles = zipEntry(path, "xl/styles.xml");
     EXPECT_TRUE(styles.contains("<sz val=\"15\"/>")) << styles.left(400).constData();
     EXPECT_TRUE(styles.contains("<b/>"));
+}
+
+TEST_P(ReportWindowTest, PrintPlainPrintsTheGridWithItsTotalRow)
+{
+    postFixture();
+    frmAccDisplay* w = open("TrialBalance", fyStart.addDays(-1), workDate);
+    // A total row as the report window's sums mark it (row data 100).
+    ReportGrid& g = w->state().grid;
+    const int total = g.addRow(), col = 0;
+    g.setText(total, 0, "Total:");
+    g.setText(total, 1, "4321.50");
+    g.setRowData(total, 100);
+    w->toolbarClick("PrintPlain");
+    printing::report::ReportWindow* r = printing::report::openReportWindow("rptVerticalprint");
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(r->document().design().control("lblHeading")->caption, w->windowTitle());
+    if (testreport::havePdfToText()) {
+        const QString text = testreport::pdfPages(r->document(), tmp->path()).join("\f");
+        EXPECT_TRUE(text.contains("CASH"));
+        EXPECT_FALSE(testreport::lineWith(text, {g.text(total, col).trimmed(), g.text(total, col + 1).trimmed()}).isEmpty())
+            << text.toStdString();
+    }
+    r->close();
 }
 
 VARNOK_DB_TEST(ReportWindowTest);

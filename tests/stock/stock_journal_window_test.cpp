@@ -10,6 +10,7 @@
 #include "masters/items/frmSubWindow.h"
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
+#include "printing/report/ReportWindow.h"
 #include "stock/Register.h"
 #include "stock/frmStockJournal.h"
 #include "ui/UiHelpers.h"
@@ -253,6 +254,31 @@ TEST_P(StockJournalWindowTest, StoredVoucherOpensChangesAndDeletes)
     EXPECT_EQ(count("tblStockJournal"), 0);
     EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 50);
     EXPECT_DOUBLE_EQ(qoh(1, "B1"), 50);
+}
+
+TEST_P(StockJournalWindowTest, FirstPrintSchemePrintsTheVoucherAsSaved)
+{
+    addBatch(1, 1, "B1", 50);
+    Voucher v = voucher(DeliveryNote, {line(1, "B1", 0, 5, 0, 10)});
+    ASSERT_TRUE(store().save(v).saved);
+    open(DeliveryNote, true, v.vchId);
+    w->cboInvScheme->setCurrentIndex(0);
+    w->cmdPrint_Click();
+    printing::report::ReportWindow* r = printing::report::openReportWindow("rptPurchaseBill");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->document().design().control("lblHeading")->caption, w->windowTitle());
+    ASSERT_EQ(r->document().data().rows.size(), 1u);
+    const auto& lines = r->document().data().rows[0].children.at(0).rows;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(lines[0].value("QTYIN").toDouble(), 5);
+
+    // Saved again with another quantity: the next print reads the voucher anew.
+    db.exec("UPDATE tblStockJournalDetail SET QtyOut = 7 WHERE VchID = ?", {v.vchId});
+    w->cmdPrint_Click();
+    r = printing::report::openReportWindow("rptPurchaseBill");
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->document().data().rows[0].children.at(0).rows[0].value("QTYIN").toDouble(), 7);
+    delete r;
 }
 
 TEST_P(StockJournalWindowTest, TheDispatcherRowOpensTheKind)

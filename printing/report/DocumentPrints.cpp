@@ -1,0 +1,152 @@
+#include "printing/report/DocumentPrints.h"
+
+#include "core/Globals.h"
+#include "core/shell/WindowRegistry.h"
+#include "core/ui/Prompt.h"
+#include "printing/report/ReportWindow.h"
+
+namespace printing::report {
+
+QString stockJournalDesign(const QString& kind)
+{
+    const QString k = QString(kind).remove(' ').toLower();
+    if (k == "purchasereturn") return "rptExpiredStock";
+    if (k == "salesreturn") return "rptReturns";
+    return "rptPurchaseBill";
+}
+
+ReportRequest stockJournalRequest(db::Database& db, qint64 vchId, const QString& kind)
+{
+    ReportRequest r;
+    r.design = stockJournalDesign(kind);
+    r.command = r.design == "rptPurchaseBill" ? "dePurchase.cmdPurchaseRet" : "dePurchase.cmdExpiredStock";
+    r.values << vchId;
+    r.controls << ControlSetting{1, "lblHeading", kind, true, {}};
+    const auto rows = db.rows("SELECT OtherExp, OtherDisc, TaxAmt FROM tblStockJournal WHERE VchID = ?", {vchId});
+    if (!rows.empty()) {
+        const struct { const char* field; const char* label; const char* text; } parts[] = {
+            {"OtherExp", "lblOtherExp", "txtOtherExp"},
+            {"OtherDisc", "lblOtherDisc", "txtOtherDisc"},
+            {"TaxAmt", "lblTaxAmt", "txtTaxAmt"}};
+        for (const auto& p : parts) {
+            // Only a zero amount hides: 0.50 or a negative amount is part of the total and prints.
+            if (db::toDouble(rows.front().value(p.field)) != 0) continue;
+            r.controls << ControlSetting{0, p.label, {}, false, {}} << ControlSetting{0, p.text, {}, false, {}};
+        }
+    }
+    return r;
+}
+
+bool printStockJournal(db::Database& db, qint64 vchId, const QString& kind, QString* error)
+{
+    try {
+        return openReport(db, stockJournalRequest(db, vchId, kind), error);
+    } catch (const db::DbError& e) {
+        if (error) *error = e.text();
+        return false;
+    }
+}
+
+ReportRequest physicalStockRequest(qint64 vchId)
+{
+    ReportRequest r;
+    r.design = "rptPurchaseBill";
+    r.command = "dePurchase.cmdPurchaseRet";
+    r.values << vchId;
+    r.controls << ControlSetting{1, "lblHeading", QString("Stock Value"), true, {}};
+    return r;
+}
+
+ReportRequest orderRequest(qint64 invId, const QString& kind)
+{
+    ReportRequest r;
+    r.design = "rptOrders";
+    r.command = "dePurchase.cmdOrders";
+    r.values << invId << QString(kind).remove(' ');
+    r.controls << ControlSetting{1, "lblHeading", kind, {}, {}};
+    return r;
+}
+
+ReportRequest orderFormRequest()
+{
+    ReportRequest r;
+    r.design = "rptOrderForm";
+    r.command = "DeStock.cmdOrderForm";
+    return r;
+}
+
+ReportRequest creditNoteRequest(qint64 vchId, const QString& kind, const QString& detail)
+{
+    ReportRequest r;
+    r.design = "rptCreditNote";
+    r.command = "DeEnterDocuments.cmdDummy_Grouping";
+    r.values << vchId << kind;
+    r.controls << ControlSetting{0, "lblHeading12", QString(kind == "DebitNote" ? "DEBIT NOTE" : "CREDIT NOTE"), true, {}}
+               << ControlSetting{0, "lblFooter", QString(), {}, {}}
+               << ControlSetting{0, "LBLDETAIL", detail, {}, {}};
+    return r;
+}
+
+ReportRequest receiptPaymentRequest(const QString& heading, const QString& description)
+{
+    ReportRequest r;
+    r.design = "rptReceiptPayment";
+    r.command = "DeStock.Command1";
+    r.controls << ControlSetting{1, "lblHeading", heading, {}, {}}
+               << ControlSetting{0, "lblDescription", description, {}, {}};
+    return r;
+}
+
+ReportRequest outstandingRequest(double days, const QString& heading)
+{
+    ReportRequest r;
+    r.design = "rptOutStandingreport";
+    r.command = "dePurchase.OutStandingreport";
+    r.sql = "SELECT l.LAliasName, l.CreditDays, l.Phone, l.Area, SUM(o.Balance) AS Balance, l.LID "
+            "FROM tblOutStandingForReport o JOIN tblLedger l ON l.LID = o.LedgerID WHERE o.DelayDays > ? "
+            "GROUP BY l.LAliasName, l.CreditDays, l.Phone, l.Area, l.LID ORDER BY l.LAliasName, l.Area";
+    r.values << days;
+    ChildQuery c;
+    c.name = "Outstandingchild";
+    c.sql = "SELECT LedgerID, BillNo, Vchtype, Vchdate, Amount, paidamount, Balance, DelayDays "
+            "FROM tblOutStandingForReport WHERE DelayDays > ? ORDER BY Vchdate, Vchtype, BillNo";
+    c.values << days;
+    c.parentColumns = {"LID"};
+    c.childColumns = {"LedgerID"};
+    r.children << c;
+    r.controls << ControlSetting{1, "lblHeading", heading, {}, {}};
+    return r;
+}
+
+ReportRequest purchasePriceListRequest(qint64 itemId, const QString& itemText)
+{
+    ReportRequest r;
+    r.design = "rptPurchasePriceList";
+    r.command = "dePurchase.cmdPurchasePrice_Grouping";
+    r.values << itemId;
+    r.controls << ControlSetting{1, "lblHeading", "Purchase Pricelist of " + itemText, {}, {}};
+    return r;
+}
+
+void registerWindows()
+{
+    // The item picker (below the printed reports) opens its purchase price list by name.
+    shell::registerWindow("rptPurchasePriceList", [](const shell::WindowRequest& req, QWidget*) -> QWidget* {
+        // The picker names the item in its caption ("Purchase Pricelist of PCM").
+        QString item = req.caption;
+        if (item.startsWith("Purchase Pricelist of ")) item = item.mid(22);
+        QString error;
+        if (!openReport(companyDb(), purchasePriceListRequest(req.refId, item), &error)) {
+            ui::msgBox(error, ui::Ok, ui::Icon::Critical);
+            return nullptr;
+        }
+        return nullptr;   // the report shows itself in its own window
+    });
+    shell::registerWindow("rptOrderForm", [](const shell::WindowRequest&, QWidget*) -> QWidget* {
+        QString error;
+        if (!openReport(companyDb(), orderFormRequest(), &error)) ui::msgBox(error, ui::Ok, ui::Icon::Critical);
+        return nullptr;
+    });
+}
+
+} // namespace printing::report

@@ -1,0 +1,312 @@
+#include "printing/report/ReportLayout.h"
+
+#include "core/Dates.h"
+#include "core/Numbers.h"
+#include "printing/report/ReportFormat.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+
+namespace printing::report {
+
+namespace {
+constexpr double kA4Short = 11906, kA4Long = 16838;
+
+bool isGroupOrDetail(SectionKind k)
+{
+    return k == SectionKind::GroupHeader || k == SectionKind::GroupFooter || k == SectionKind::Detail;
+}
+
+int textFlags(const ReportControl& c, bool wrap)
+{
+    int f = Qt::AlignTop;
+    f |= c.align == 1 ? Qt::AlignRight : c.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    f |= wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+    return f;
+}
+
+QString printable(const QString& t)
+{
+    QString s = t;
+    s.replace("\r\n", "\n");
+    s.replace('\r', '\n');
+    return s;
+}
+
+bool wraps(const ReportControl& c, const QString& text)
+{
+    return c.canGrow || text.contains('\n');
+}
+} // namespace
+
+ReportLayout::ReportLayout(const ReportDesign& design, const RowSet& data, const QDateTime& printedAt)
+    : m_design(design), m_data(data), m_printedAt(printedAt)
+{
+    m_paper = design.landscape ? QSizeF(kA4Long, kA4Short) : QSizeF(kA4Short, kA4Long);
+    build();
+}
+
+void ReportLayout::newPage()
+{
+    m_pages.emplace_back();
+    m_y = 0;
+    if (m_pageHeader >= 0 && m_pages.size() > 1) place(m_pageHeader, {});
+}
+
+void ReportLayout::place(int section, const std::vector<const DataRow*>& path)
+{
+    const ReportSection& s = m_design.sections.at(section);
+    if (!s.visible) return;
+    const double h = bandHeight(s, path);
+    if (h <= 0) return;
+    const bool pageSection = s.kind == SectionKind::PageHeader;
+    if (!pageSection && m_y + h > m_bodyBottom && m_y > 0) {
+        // Only the page header so far: the band still goes on this page when it can never fit.
+        const bool onlyHeader = m_pages.back().bands.size() == 1 &&
+                                m_design.sections.at(m_pages.back().bands[0].section).kind == SectionKind::PageHeader;
+        if (!(onlyHeader && h > m_bodyBottom - m_y)) newPage();
+    }
+    m_pages.back().bands.push_back(Band{section, path, m_y, h});
+    m_y += h;
+}
+
+void ReportLayout::build()
+{
+    double footer = 0;
+    for (int i = 0; i < m_design.sections.size(); ++i) {
+        const auto& s = m_design.sections[i];
+        if (s.kind == SectionKind::PageHeader && m_pageHeader < 0) m_pageHeader = i;
+        if (s.kind == SectionKind::PageFooter && m_pageFooter < 0) {
+            m_pageFooter = i;
+            if (s.visible) footer = s.height;
+        }
+    }
+    m_bodyBottom = m_paper.height() - m_design.topMargin - m_design.bottomMargin - footer;
+    if (m_bodyBottom < 1440) m_bodyBottom = 1440;
+
+    m_pages.emplace_back();
+    m_y = 0;
+    for (int i = 0; i < m_design.sections.size(); ++i)
+        if (m_design.sections[i].kind == SectionKind::ReportHeader) place(i, {});
+    if (m_pageHeader >= 0) place(m_pageHeader, {});
+
+    const int depth = m_design.depth();
+    std::vector<const DataRow*> path;
+    std::function<void(const RowSet&, int)> walk = [&](const RowSet& set, int level) {
+        for (const DataRow& r : set.rows) {
+            path.resize(level);
+            path.push_back(&r);
+            if (level < depth - 1) {
+                for (int i = 0; i < m_design.sections.size(); ++i) {
+                    const auto& s = m_design.sections[i];
+                    if (s.kind == SectionKind::GroupHeader && s.level == level) place(i, path);
+                }
+                if (!r.children.empty()) walk(r.children.front(), level + 1);
+                path.resize(level + 1);
+                for (int i = 0; i < m_design.sections.size(); ++i) {
+                    const auto& s = m_design.sections[i];
+                    if (s.kind == SectionKind::GroupFooter && s.level == level) place(i, path);
+                }
+            } else {
+                for (int i = 0; i < m_design.sections.size(); ++i)
+                    if (m_design.sections[i].kind == SectionKind::Detail) place(i, path);
+            }
+        }
+    };
+    walk(m_data, 0);
+    path.clear();
+    for (int i = 0; i < m_design.sections.size(); ++i)
+        if (m_design.sections[i].kind == SectionKind::ReportFooter) place(i, {});
+}
+
+double ReportLayout::bandHeight(const ReportSection& s, const std::vector<const DataRow*>& path) const
+{
+    double h = s.height;
+    for (const ReportControl& c : s.controls) {
+        if (!c.visible || !c.canGrow) continue;
+        if (c.kind != ControlKind::Label && c.kind != ControlKind::Text) continue;
+        Band b{int(&s - &m_design.sections[0]), path, 0, 0};
+        const QString text = printable(controlText(c, b, 0));
+        const QFontMetricsF fm(c.font());
+        const QRectF r = fm.boundingRect(QRectF(0, 0, c.rect.width(), 1e7), textFlags(c, true), text);
+        h = qMax(h, c.rect.top() + qMax(c.rect.height(), r.height()));
+    }
+    return h;
+}
+
+QVariant ReportLayout::fieldValue(const ReportControl& c, const ReportSection& s,
+                                  const std::vector<const DataRow*>& path) const
+{
+    std::vector<const DataRow*> p = path;
+    if (p.empty() && !m_data.rows.empty()) p.push_back(&m_data.rows.front());
+    if (p.empty()) return {};
+    int level = c.level >= 0 ? c.level : (isGroupOrDetail(s.kind) ? s.level : 0);
+    level = qBound(0, level, int(p.size()) - 1);
+    for (int l = level; l >= 0; --l)
+        if (p[l]->has(c.field)) return p[l]->value(c.field);
+    for (int l = level + 1; l < int(p.size()); ++l)
+        if (p[l]->has(c.field)) return p[l]->value(c.field);
+    return {};
+}
+
+QVariant ReportLayout::aggregate(const ReportControl& c, const ReportSection& s,
+                                 const std::vector<const DataRow*>& path) const
+{
+    const bool grouped = (s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter) &&
+                         int(path.size()) > s.level;
+    const int scope = grouped ? s.level : -1;
+    const int deepest = m_design.depth() - 1;
+    std::vector<const DataRow*> rows;
+    auto gather = [&](int level) {
+        rows.clear();
+        if (grouped) {
+            const DataRow* top = path[scope];
+            if (level == scope) rows.push_back(top);
+            else
+                for (const RowSet& cs : top->children) collectRows(cs, level - scope - 1, rows);
+        } else {
+            collectRows(m_data, level, rows);
+        }
+    };
+    int level = c.level >= 0 ? c.level : deepest;
+    gather(level);
+    if (c.level < 0)
+        while (level > qMax(scope, 0) && !rows.empty() && !rows.front()->has(c.field)) gather(--level);
+    double sum = 0, mn = 0, mx = 0;
+    int n = 0;
+    for (const DataRow* r : rows) {
+        const QVariant v = r->value(c.field);
+        if (!v.isValid() || v.isNull()) continue;
+        const double x = isNumeric(v) ? v.toDouble() : Numbers::Val(v.toString());
+        if (n == 0) mn = mx = x;
+        sum += x;
+        mn = qMin(mn, x);
+        mx = qMax(mx, x);
+        ++n;
+    }
+    switch (c.aggregate) {
+    case Aggregate::Avg: return n ? QVariant(sum / n) : QVariant();
+    case Aggregate::Count: return QVariant(double(n));
+    case Aggregate::Min: return n ? QVariant(mn) : QVariant();
+    case Aggregate::Max: return n ? QVariant(mx) : QVariant();
+    default: return QVariant(sum);
+    }
+}
+
+QString ReportLayout::controlText(const ReportControl& c, const Band& band, int pageIndex) const
+{
+    const ReportSection& s = m_design.sections.at(band.section);
+    switch (c.kind) {
+    case ControlKind::Label: {
+        QString t = c.caption;
+        if (t.contains('%')) {
+            t.replace("%p", QString::number(pageIndex + 1));
+            t.replace("%P", QString::number(pageCount()));
+            t.replace("%T", m_printedAt.time().toString("hh:mm:ss"));
+            t.replace("%D", Dates::format(m_printedAt.date(), kReportDate));
+        }
+        return t;
+    }
+    case ControlKind::Text: return formatValue(fieldValue(c, s, band.path), c.format);
+    case ControlKind::Function: return formatValue(aggregate(c, s, band.path), c.format);
+    default: return {};
+    }
+}
+
+void ReportLayout::paintPage(QPainter& p, int index, double scale) const
+{
+    if (index < 0 || index >= pageCount()) return;
+    p.save();
+    p.scale(scale, scale);
+    p.translate(m_design.leftMargin, m_design.topMargin);
+    auto paintBand = [&](const Band& b, double top) {
+        const ReportSection& s = m_design.sections.at(b.section);
+        for (const ReportControl& c : s.controls) {
+            if (!c.visible) continue;
+            QRectF r = c.rect.translated(0, top);
+            switch (c.kind) {
+            case ControlKind::Line: {
+                QPen pen(Qt::black, qMax(1.0, c.lineWidth));
+                p.setPen(pen);
+                p.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top() + (r.height() > 30 ? r.height() : 0)));
+                break;
+            }
+            case ControlKind::Box:
+                p.setPen(QPen(Qt::black, qMax(1.0, c.lineWidth)));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(r);
+                break;
+            case ControlKind::Image: {
+                if (c.picturePath.isEmpty()) break;
+                const QImage img(c.picturePath);
+                if (img.isNull()) break;
+                // Clipped at the control's box, drawn from its top-left corner at 96 pixels an inch.
+                const QSizeF natural(img.width() * 15.0, img.height() * 15.0);
+                p.save();
+                p.setClipRect(r);
+                p.drawImage(QRectF(r.topLeft(), natural), img);
+                p.restore();
+                break;
+            }
+            default: {
+                const QString text = printable(controlText(c, b, index));
+                if (text.isEmpty()) break;
+                const bool wrap = wraps(c, text);
+                if (wrap) r.setHeight(qMax(r.height(), b.height - c.rect.top()));
+                QFont f = c.font();
+                if (!c.boldIfField.isEmpty() && !b.path.empty() &&
+                    b.path.back()->value(c.boldIfField).toString() == c.boldIfValue)
+                    f.setBold(true);
+                p.setFont(f);
+                p.setPen(Qt::black);
+                p.drawText(r, textFlags(c, wrap), text);
+            }
+            }
+        }
+    };
+    for (const Band& b : m_pages[index].bands) paintBand(b, b.top);
+    if (m_pageFooter >= 0 && m_design.sections[m_pageFooter].visible)
+        paintBand(Band{m_pageFooter, {}, 0, m_design.sections[m_pageFooter].height}, m_bodyBottom);
+    p.restore();
+}
+
+QList<QStringList> ReportLayout::lines() const
+{
+    QList<QStringList> out;
+    for (int pi = 0; pi < pageCount(); ++pi) {
+        for (const Band& b : m_pages[pi].bands) {
+            const ReportSection& s = m_design.sections.at(b.section);
+            if (s.kind == SectionKind::PageHeader && pi > 0) continue;   // captions once
+            std::vector<const ReportControl*> cs;
+            for (const ReportControl& c : s.controls)
+                if (c.visible && (c.kind == ControlKind::Label || c.kind == ControlKind::Text ||
+                                  c.kind == ControlKind::Function))
+                    cs.push_back(&c);
+            // One row per line of the band: controls whose tops lie within 120 twips share a row.
+            std::stable_sort(cs.begin(), cs.end(), [](auto* a, auto* b) {
+                return a->rect.top() < b->rect.top() || (a->rect.top() == b->rect.top() && a->rect.left() < b->rect.left());
+            });
+            std::vector<std::vector<const ReportControl*>> rows;
+            for (auto* c : cs) {
+                if (rows.empty() || c->rect.top() - rows.back().front()->rect.top() > 120) rows.emplace_back();
+                rows.back().push_back(c);
+            }
+            for (auto& row : rows) {
+                std::stable_sort(row.begin(), row.end(), [](auto* a, auto* b) { return a->rect.left() < b->rect.left(); });
+                QStringList texts;
+                bool any = false;
+                for (auto* c : row) {
+                    QString t = controlText(*c, b, pi).replace("\r\n", " ");
+                    any = any || !t.trimmed().isEmpty();
+                    texts << t;
+                }
+                if (any) out << texts;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace printing::report

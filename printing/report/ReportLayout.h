@@ -1,0 +1,66 @@
+#pragma once
+// Lays a design's sections out on pages for its rows (first pass) and paints
+// any page on any painter (second pass), so "Page %p of %P" knows the count
+// and the preview, the printer and a PDF file show the same pages.
+
+#include "printing/report/ReportData.h"
+#include "printing/report/ReportDesign.h"
+
+#include <QDateTime>
+#include <QSizeF>
+#include <QStringList>
+#include <vector>
+
+class QPainter;
+
+namespace printing::report {
+
+// One printed section: which section, for which rows, where on its page.
+struct Band {
+    int section = 0;                          // index into design.sections
+    std::vector<const DataRow*> path;         // the current row at each level down to the band's own
+    double top = 0;                           // twips from the page's printable top
+    double height = 0;
+};
+
+struct ReportPage {
+    std::vector<Band> bands;
+};
+
+class ReportLayout {
+public:
+    // Paper: A4 (portrait or landscape by the design).
+    ReportLayout(const ReportDesign& design, const RowSet& data, const QDateTime& printedAt = QDateTime::currentDateTime());
+
+    int pageCount() const { return int(m_pages.size()); }
+    QSizeF paperTwips() const { return m_paper; }
+    const ReportPage& page(int index) const { return m_pages.at(index); }
+
+    // Paints page `index` (0-based) with `scale` device units per twip, the
+    // paper's top-left corner at the painter's origin.
+    void paintPage(QPainter& p, int index, double scale) const;
+
+    // The text a control prints in a band (labels expanded, fields formatted).
+    QString controlText(const ReportControl& c, const Band& band, int pageIndex) const;
+    // Every printed line as its fields' texts, left to right (export).
+    QList<QStringList> lines() const;
+
+private:
+    void build();
+    void place(int section, const std::vector<const DataRow*>& path);
+    double bandHeight(const ReportSection& s, const std::vector<const DataRow*>& path) const;
+    void newPage();
+    QVariant fieldValue(const ReportControl& c, const ReportSection& s, const std::vector<const DataRow*>& path) const;
+    QVariant aggregate(const ReportControl& c, const ReportSection& s, const std::vector<const DataRow*>& path) const;
+
+    const ReportDesign& m_design;
+    const RowSet& m_data;
+    QDateTime m_printedAt;
+    QSizeF m_paper;
+    double m_bodyTop = 0, m_bodyBottom = 0;   // printable area of the body on each page (twips from the top margin)
+    std::vector<ReportPage> m_pages;
+    double m_y = 0;
+    int m_pageHeader = -1, m_pageFooter = -1;
+};
+
+} // namespace printing::report
