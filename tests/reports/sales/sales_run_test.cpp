@@ -3,6 +3,8 @@
 
 #include "SalesFixture.h"
 #include "reportwindow/GridHelpers.h"
+#include "printing/report/ReportRequest.h"
+#include "../../printing/report/ReportTestHelpers.h"
 
 using namespace reports::selector;
 using reportwindow::ReportState;
@@ -400,6 +402,18 @@ TEST_P(SalesSelectorTest, PrintedCustomerDayBook)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(db::toText(rows[0]["InvNo"]), "S1");
     EXPECT_DOUBLE_EQ(db::toDouble(rows[0]["Amount"]), 105);
+
+    // On paper, through the printed report engine.
+    if (!testreport::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    QString error;
+    auto doc = printing::report::prepareReport(db, out.printed, &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    QTemporaryDir folder;
+    const QString text = testreport::pdfPages(*doc, folder.path()).join('\n');
+    // (the text reader shows the heading's two blanks as one)
+    EXPECT_TRUE(text.contains("Sales DayBook Customer wise from 01-Apr-2024 To 30-Apr-2024")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Customer : RAVI MEDICALS")) << text.toStdString();
+    EXPECT_TRUE(testreport::lineWith(text, {"10-Apr-2024", "S1", "105.00"}).size() > 0) << text.toStdString();
 }
 
 TEST_P(SalesSelectorTest, SupplierKindReadsTheSuppliersManufacturers)
