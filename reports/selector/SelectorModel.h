@@ -72,7 +72,7 @@ public:
     const SelectorSpec& spec() const { return m_spec; }
     const db::Database& db() const { return m_db; }
 
-    // Loading: the period, the spec's load steps, then the first report kind.
+    // Loading: the period, the selector's own load steps, then the first report kind.
     void load(const QDate& fyStart, const QDate& workingDate);
     // Choosing a node: the reset steps, then the kind's filter set.
     void chooseKind(const QString& key);
