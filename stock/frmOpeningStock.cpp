@@ -11,6 +11,7 @@
 #include "core/ui/Twips.h"
 #include "masters/items/ItemSelection.h"
 #include "masters/items/frmSubWindow.h"
+#include "stock/BatchEditor.h"
 #include "stock/StockJournalFills.h"
 
 #include <QApplication>
@@ -427,14 +428,8 @@ void frmOpeningStock::onBatchEditorFocus()
 {
     const int row = msg->currentRow();
     if (row < 0) return;
-    const QString kept = m_ctl->text(row, OColBatch);
     m_fillingBatches = true;
-    cboBatch->clear();
-    try {
-        cboBatch->addItems(batchList(companyDb(), rowItem(row)));
-    } catch (const db::DbError&) {
-    }
-    cboBatch->setEditText(kept);
+    fillBatchEditor(cboBatch, rowItem(row), m_ctl->text(row, OColBatch));
     m_fillingBatches = false;
 }
 

@@ -10,6 +10,7 @@
 #include "masters/items/ItemSelection.h"
 #include "masters/items/frmSubWindow.h"
 #include "stock/StockJournal.h"
+#include "stock/BatchEditor.h"
 #include "stock/StockJournalFills.h"
 
 #include <QApplication>
@@ -592,14 +593,8 @@ void frmRackStock::onBatchEditorFocus()
 {
     const int row = msg->currentRow();
     if (row < 0) return;
-    const QString kept = m_ctl->text(row, PColBatch);
     m_fillingBatches = true;
-    cboBatch->clear();
-    try {
-        cboBatch->addItems(batchList(companyDb(), rowItem(row)));
-    } catch (const db::DbError&) {
-    }
-    cboBatch->setEditText(kept);
+    fillBatchEditor(cboBatch, rowItem(row), m_ctl->text(row, PColBatch));
     m_fillingBatches = false;
 }
 
