@@ -1,0 +1,7 @@
+#include "reports/stocksel/StockRun.h"
+
+namespace reports::stocksel {
+
+std::optional<RunOutput> runStockSalesKinds(const Ctx&) { return std::nullopt; }
+
+} // namespace reports::stocksel
