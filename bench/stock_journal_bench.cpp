@@ -5,6 +5,8 @@
 //   StockResaveNote100       saving that note again as a stored voucher (under
 //                            its lock, batches given back, rows written anew)
 //   StockOpen1000            opening a stored 1,000-line voucher
+//   StockPreviewReturn100    a stored 100-line voucher laid out in the purchase
+//                            return's printed layout, first page painted
 // Each database benchmark runs on SQLite and, when a server is configured,
 // PostgreSQL. The vouchers are removed again after each run.
 
@@ -13,7 +15,13 @@
 
 #include "core/Globals.h"
 #include "core/ui/Prompt.h"
+#include "printing/report/DocumentPrints.h"
+#include "printing/report/ReportDocument.h"
+#include "printing/report/ReportRequest.h"
 #include "stock/StockJournalStore.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -147,5 +155,37 @@ void StockOpen1000(benchmark::State& state, db::Engine engine)
 }
 BENCHMARK_CAPTURE(StockOpen1000, SQLite, db::Engine::SQLite)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(StockOpen1000, PostgreSQL, db::Engine::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void StockPreviewReturn100(benchmark::State& state, db::Engine engine)
+{
+    const bench::OpenedDb* b = benchDb(state, engine);
+    if (!b) return;
+    stock::StockJournalStore store(b->db, stock::StoreSettings{});
+    stock::Voucher v = benchVoucher(100, b->sizes.items, b->sizes.firstSupplier(), b->sizes.yearEnd());
+    if (!store.save(v).saved) {
+        state.SkipWithError("not saved");
+        return;
+    }
+    db::Database db = b->db;
+    int pages = 0;
+    for (auto _ : state) {
+        QString error;
+        const auto doc = printing::report::prepareReport(
+            db, printing::report::stockJournalRequest(db, v.vchId, "Purchase Return"), &error);
+        if (!doc) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
+        QImage page(827, 1169, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter p(&page);
+        doc->layout().paintPage(p, 0, 1.0);
+        pages = doc->pageCount();
+    }
+    state.counters["pages"] = pages;
+    removeVoucher(b->db, v);
+}
+BENCHMARK_CAPTURE(StockPreviewReturn100, SQLite, db::Engine::SQLite)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(StockPreviewReturn100, PostgreSQL, db::Engine::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

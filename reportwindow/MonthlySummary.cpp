@@ -40,47 +40,55 @@ void MonthlySummary(ReportState& s, const QDate& fromDate, const QDate& toDate, 
     for (int c = 0; c < 9; ++c) g.setColShare(c, 0.1);
     g.reset(1);
     const db::Database& db = s.db;
-    const db::Dialect& dl = db.dialect();
-    const QString d = dl.dateParam();
-    // A period key: the date itself (daily) or year * 100 + month.
-    auto key = [&](const QString& col) {
-        return detailed ? dl.castText(col)
-                        : QStringLiteral("(%1 * 100 + %2)").arg(dl.year(col), dl.month(col));
+    const QString d = db.dialect().dateParam();
+    // Each statement sums by day (no date arithmetic per row); the days fold
+    // into their period here: the date itself (daily) or year * 100 + month.
+    auto key = [&](const QDate& date) {
+        return detailed ? date.toString(Qt::ISODate) : QString::number(date.year() * 100 + date.month());
     };
     try {
         QMap<QString, std::array<double, 8>> totals;   // ordered by the key
         QMap<QString, QDate> firstDate;
-        // The periods listed: those with postings of the listed kinds.
+        // The periods listed: those with postings of the listed kinds; the
+        // same pass sums the receipts and payments.
+        std::vector<std::pair<QDate, std::array<double, 2>>> vouchers;
         for (const db::Row& r : db.rows(
-                 QStringLiteral("SELECT %1, MIN(TrDate) FROM tblVoucher WHERE TrDate >= %2 AND TrDate <= %2 AND TrType IN "
+                 QStringLiteral("SELECT TrDate, SUM(CASE WHEN Optional = 0 AND TrType = 'Receipt' THEN AmountD ELSE 0 END), "
+                                "SUM(CASE WHEN Optional = 0 AND TrType = 'Payment' THEN AmountC ELSE 0 END) "
+                                "FROM tblVoucher WHERE TrDate >= %1 AND TrDate <= %1 AND TrType IN "
                                 "('Sales', 'Petty Sales', 'PettySales', 'Purchase', 'Local Purchase', 'LocalPurchase', "
                                 "'Purchase Return', 'PurchaseReturn', 'Sales Return', 'SalesReturn', 'Receipt', 'Payment') "
-                                "GROUP BY %1")
-                     .arg(key("TrDate"), d),
+                                "GROUP BY TrDate")
+                     .arg(d),
                  {fromDate, toDate})) {
-            const QString k = detailed ? db::toDate(r[1]).toString(Qt::ISODate) : QString::number(db::toInt(r[0]));
+            const QDate date = db::toDate(r[0]);
+            const QString k = key(date);
             totals.insert(k, std::array<double, 8>{});
-            firstDate.insert(k, db::toDate(r[1]));
+            auto first = firstDate.find(k);
+            if (first == firstDate.end()) firstDate.insert(k, date);
+            else if (date < *first) *first = date;
+            vouchers.push_back({date, {db::toDouble(r[1]), db::toDouble(r[2])}});
         }
-        auto add = [&](int col, const QString& sql) {
-            for (const db::Row& r : db.rows(sql, {fromDate, toDate})) {
-                const QString k = detailed ? db::toDate(r[2]).toString(Qt::ISODate) : QString::number(db::toInt(r[0]));
-                auto it = totals.find(k);
+        for (const auto& [date, amounts] : vouchers) {
+            auto& t = totals[key(date)];
+            t[6] += amounts[0];
+            t[7] += amounts[1];
+        }
+        auto add = [&](int col, const QString& table, const QString& amount, const QString& date, const QString& where) {
+            for (const db::Row& r : db.rows(QStringLiteral("SELECT %1, SUM(%2) FROM %3 WHERE %1 >= %4 AND %1 <= %4 AND %5 "
+                                                           "GROUP BY %1")
+                                                .arg(date, amount, table, d, where),
+                                            {fromDate, toDate})) {
+                auto it = totals.find(key(db::toDate(r[0])));
                 if (it != totals.end()) (*it)[size_t(col)] += db::toDouble(r[1]);
             }
         };
-        auto fromTable = [&](const QString& table, const QString& amount, const QString& date, const QString& where) {
-            return QStringLiteral("SELECT %1, SUM(%2), MIN(%3) FROM %4 WHERE %3 >= %5 AND %3 <= %5 AND %6 GROUP BY %1")
-                .arg(key(date), amount, date, table, d, where);
-        };
-        add(0, fromTable("tblSales", "BillAmt", "InvDate", "Cancelled = 0 AND VchType = 'Sales'"));
-        add(1, fromTable("tblSales", "BillAmt", "InvDate", "Cancelled = 0 AND VchType IN ('PettySales', 'Petty Sales')"));
-        add(2, fromTable("tblStockJournal", "Amount", "VchDate", "VchType IN ('Sales Return', 'SalesReturn')"));
-        add(3, fromTable("tblPurchase", "BillAmount", "InvDate", "VchType = 'Purchase'"));
-        add(4, fromTable("tblPurchase", "BillAmount", "InvDate", "VchType IN ('Local Purchase', 'LocalPurchase')"));
-        add(5, fromTable("tblStockJournal", "Amount", "VchDate", "VchType IN ('Purchase Return', 'PurchaseReturn')"));
-        add(6, fromTable("tblVoucher", "AmountD", "TrDate", "Optional = 0 AND TrType = 'Receipt'"));
-        add(7, fromTable("tblVoucher", "AmountC", "TrDate", "Optional = 0 AND TrType = 'Payment'"));
+        add(0, "tblSales", "BillAmt", "InvDate", "Cancelled = 0 AND VchType = 'Sales'");
+        add(1, "tblSales", "BillAmt", "InvDate", "Cancelled = 0 AND VchType IN ('PettySales', 'Petty Sales')");
+        add(2, "tblStockJournal", "Amount", "VchDate", "VchType IN ('Sales Return', 'SalesReturn')");
+        add(3, "tblPurchase", "BillAmount", "InvDate", "VchType = 'Purchase'");
+        add(4, "tblPurchase", "BillAmount", "InvDate", "VchType IN ('Local Purchase', 'LocalPurchase')");
+        add(5, "tblStockJournal", "Amount", "VchDate", "VchType IN ('Purchase Return', 'PurchaseReturn')");
 
         std::array<double, 8> sum{};
         g.addRow();

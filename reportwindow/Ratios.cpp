@@ -14,8 +14,9 @@ void FillRatioz(ReportState& s, const QDate& from, const QDate& to)
     try {
         const QString d = s.db.dialect().dateParam();
         const auto keep = [](double v) { return val(amt(v)); };
-        const double openingStock = keep(StockValue(s.db, from, to));
-        const double closingStock = keep(StockValue(s.db, {}, to));
+        const StockValues stock = OpeningAndClosingStock(s.db, from, to);
+        const double openingStock = keep(stock.opening);
+        const double closingStock = keep(stock.closing);
         const double averageStock = (openingStock + closingStock) / 2;
         const double salesSigned = db::toDouble(s.db.scalar(
             "SELECT SUM(BillAmt) FROM tblSales WHERE VchType <> 'Estimate' AND Cancelled = 0 AND InvDate BETWEEN " + d +

@@ -35,6 +35,12 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to);
 // opening (before `before`, or of an opening-stock kind), or the closing when
 // `before` is invalid (history up to `upTo`).
 double StockValue(const db::Database& db, const QDate& before, const QDate& upTo);
+// The opening (before From) and closing (up to To) values of the same stock,
+// in one pass over the ledger.
+struct StockValues {
+    double opening = 0, closing = 0;
+};
+StockValues OpeningAndClosingStock(const db::Database& db, const QDate& from, const QDate& to);
 
 void ReceiptPayment(ReportState& s, const QDate& from, const QDate& to);
 void FillCashFlow(ReportState& s, const QDate& from, const QDate& to);

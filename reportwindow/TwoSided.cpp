@@ -85,6 +85,43 @@ double StockValue(const db::Database& db, const QDate& before, const QDate& upTo
         {before.isValid() ? before : upTo}));
 }
 
+namespace {
+
+// The openings before each of the dates (or of an opening-stock kind) and the
+// closing up to To, in one pass over the ledger.
+std::vector<double> stockValues(const db::Database& db, const QList<QDate>& openings, const QDate& to)
+{
+    const QString d = db.dialect().dateParam();
+    const QString net = "COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)";
+    QStringList outer, inner;
+    db::Params values;
+    for (int k = 0; k < openings.size(); ++k) {
+        outer << QString("SUM(q.O%1 * s.Prate)").arg(k);
+        inner << "SUM(CASE WHEN h.VchDate < " + d + " OR h.VchType IN " + QLatin1String(kOpeningKinds) + " THEN " + net +
+                     QString(" ELSE 0 END) AS O%1").arg(k);
+        values << openings[k];
+    }
+    outer << "SUM(q.C * s.Prate)";
+    inner << "SUM(CASE WHEN h.VchDate <= " + d + " THEN " + net + " ELSE 0 END) AS C";
+    values << to;
+    const auto rs = db.rows("SELECT " + outer.join(", ") + " FROM (SELECT h.ItemID, h.Batch, " + inner.join(", ") +
+                                " FROM tblStockHistory h WHERE h.blnNonSaleable = 0 GROUP BY h.ItemID, h.Batch) q "
+                                "JOIN tblStock s ON s.ItemID = q.ItemID AND s.Batch = q.Batch "
+                                "JOIN tblItemMaster i ON i.ItemID = q.ItemID WHERE i.ActiveStatus = 1",
+                            values);
+    std::vector<double> out;
+    for (int k = 0; k <= openings.size(); ++k) out.push_back(rs.empty() ? 0 : db::toDouble(rs[0][k]));
+    return out;
+}
+
+} // namespace
+
+StockValues OpeningAndClosingStock(const db::Database& db, const QDate& from, const QDate& to)
+{
+    const std::vector<double> v = stockValues(db, {from}, to);
+    return {v[0], v[1]};
+}
+
 int GetNextFreeRow(ReportGrid& grid, bool leftSide)
 {
     const int col = leftSide ? 0 : 5;
@@ -98,7 +135,9 @@ int GetNextFreeRow(ReportGrid& grid, bool leftSide)
     return found;
 }
 
-double PandLAccount(ReportState& s, const QDate& from, const QDate& to, double* grossProfit)
+namespace {
+
+double pandl(ReportState& s, const QDate& from, const QDate& to, double* grossProfit, const StockValues* known)
 {
     s.displayType = "PandLAccount";
     s.from = from;
@@ -109,8 +148,7 @@ double PandLAccount(ReportState& s, const QDate& from, const QDate& to, double* 
     ReportGrid& g = s.grid;
     try {
         const bool detail = s.detailPressed;
-        const double opening = StockValue(s.db, from, to);
-        const double closing = StockValue(s.db, {}, to);
+        const auto [opening, closing] = known ? *known : OpeningAndClosingStock(s.db, from, to);
         const GroupSums sums = groupSums(s.db, periodTotals(s.db), {from, to},
                                          "g.Nature IN ('Direct Expense', 'Direct Income', 'InDirect Expense', 'InDirect Income')");
         s.caption = "Profit and Loss Account from :" + dateText(from) + "  To   " + dateText(to);
@@ -240,6 +278,13 @@ double PandLAccount(ReportState& s, const QDate& from, const QDate& to, double* 
     }
 }
 
+} // namespace
+
+double PandLAccount(ReportState& s, const QDate& from, const QDate& to, double* grossProfit)
+{
+    return pandl(s, from, to, grossProfit, nullptr);
+}
+
 void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
 {
     s.showDayBook = false;
@@ -248,7 +293,18 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
     ReportState profitRun;
     profitRun.db = s.db;
     profitRun.detailPressed = false;
-    const double profit = PandLAccount(profitRun, from.addDays(-1), to);
+    // The profit's stock opens a day earlier than this sheet's: one pass over
+    // the ledger values both.
+    std::vector<double> stock;
+    try {
+        stock = stockValues(s.db, {from.addDays(-1), from}, to);
+    } catch (const db::DbError& e) {
+        s.lastError = e.text();
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        return;
+    }
+    const StockValues profitStock{stock[0], stock[2]};
+    const double profit = pandl(profitRun, from.addDays(-1), to, nullptr, &profitStock);
     if (!profitRun.lastError.isEmpty()) return;
     s.displayType = "BalanceSheet";
     s.helpContext = 4200;
@@ -261,8 +317,7 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
         const GroupSums sums = groupSums(s.db, totalsUpTo(s.db), {to},
                                          "(g.Nature IN ('Capital', 'LongTerm Liability', 'Current Liability', "
                                          "'Current Asset', 'Fixed Asset') OR g.AccountGroupID = 10)");
-        const double openingStock = StockValue(s.db, from, to);
-        const double closingStock = StockValue(s.db, {}, to);
+        const double openingStock = stock[1], closingStock = stock[2];
         const QVariant openingLedger = s.db.scalar(
             "SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE Optional = 0 AND TrType = 'Opening' AND DrLID = 0 "
             "AND TrDate <= " + s.db.dialect().dateParam(), {to});
