@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,6 +256,126 @@ TEST_P(VoucherWindowTest, ALedgerMadeThroughF3JoinsTheLists)
     EXPECT_EQ(g->cbo->currentText(), "NEW");
     EXPECT_EQ(header->currentData().toLongLong(), kCash);
     w->close();
+}
+
+TEST_P(VoucherWindowTest, KeysListAndQuestionsOfTheVoucherWindow)
+{
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    AccountsVoucher stored = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
+    ASSERT_TRUE(store().save(stored).saved);
+
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+    w->show();
+    auto* vchNo = child<QLineEdit>(w, "txtVchNo");
+    auto* list = child<QListWidget>(w, "lstBillNos");
+    auto* date = child<QDateEdit>(w, "dtpVchDate");
+    auto* tabs = child<QTabWidget>(w, "tabMain");
+    ASSERT_TRUE(vchNo && list && date && tabs);
+    EXPECT_EQ(vchNo->text(), "2");
+
+    // F3: the stored vouchers from the voucher date on, "<New>" first; Esc
+    // hides the list and leaves the window open.
+    QTest::keyClick(vchNo, Qt::Key_F3);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "<New>");
+    EXPECT_EQ(list->item(1)->text(), "1");
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    // F3 again and the stored one chosen: it opens for editing.
+    QTest::keyClick(vchNo, Qt::Key_F3);
+    list->setCurrentRow(1);
+    emit list->itemClicked(list->item(1));
+    EXPECT_TRUE(w->mblnEditMode);
+    EXPECT_EQ(vchNo->text(), "1");
+    // Shift+F3: a new voucher with the next number.
+    QTest::keyClick(vchNo, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_FALSE(w->mblnEditMode);
+    EXPECT_EQ(vchNo->text(), "2");
+
+    // F9 the lines, F10 the date, F11 the cheque page and back.
+    QTest::keyClick(vchNo, Qt::Key_F11);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    QTest::keyClick(vchNo, Qt::Key_F11);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+
+    // A number that is taken: No keeps the new voucher, Yes loads the stored one.
+    struct Case { ui::Button answer; bool edit; };
+    for (const Case& c : {Case{ui::No, false}, Case{ui::Yes, true}}) {
+        ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+        vchNo->setText("1");
+        prompts->expect("A Receipt with Similar Number Already Exists. Do you want to load that Receipt", c.answer);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(vchNo, &out);
+        EXPECT_EQ(w->mblnEditMode, c.edit);
+    }
+
+    // A date after the working date asks; No puts the working date back.
+    ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+    date->setDate(QDate(2025, 4, 20));
+    prompts->expect("Voucher date is Greater than the Current date. Are you sure to Proceed with this date.", ui::No);
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(date, &leave);
+    EXPECT_EQ(date->date(), QDate(2025, 4, 10));
+
+    // Esc in the middle of a new voucher asks; No keeps it open, Yes closes.
+    LinesGrid* g = w->linesGrid();
+    typeLine(g, 0, "ANAND MEDICALS", "10");
+    typeLine(g, 1, "BANGALORE PHARMA", "20");
+    ASSERT_GE(g->msg->rowCount(), 3);
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::No);
+    QTest::keyClick(vchNo, Qt::Key_Escape);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    // F5 saves the typed voucher; the window is new again.
+    child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+    QTest::keyClick(vchNo, Qt::Key_F5);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT VchId) FROM tblNotes"), 2);
+    EXPECT_EQ(vchNo->text(), "3");
+    // Nothing typed: Esc closes without a question.
+    QTest::keyClick(vchNo, Qt::Key_Escape);
+    EXPECT_TRUE(gone(w));
+}
+
+TEST_P(VoucherWindowTest, NoteWindowListAndKeys)
+{
+    QPointer<frmCreditNote> w = new frmCreditNote;
+    ASSERT_TRUE(w->LoadWindow("DebitNote", false, 0));
+    w->show();
+    auto* vchNo = child<QLineEdit>(w, "txtVchNo");
+    auto* list = child<QListWidget>(w, "lstBillNos");
+    w->setParty(kSupplier, "CIPLA DIST");
+    typeLine(w->linesGrid(), 0, "RENT", "40");
+    child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+    QTest::keyClick(vchNo, Qt::Key_F5);   // F5 saves
+    ASSERT_EQ(notes(), 1);
+    EXPECT_EQ(vchNo->text(), "2");
+
+    QTest::keyClick(vchNo, Qt::Key_F3);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), "1");
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    QTest::keyClick(vchNo, Qt::Key_F3);
+    emit list->itemClicked(list->item(1));
+    EXPECT_TRUE(w->mblnEditMode);
+    EXPECT_EQ(child<QLineEdit>(w, "txtParty")->text(), "CIPLA DIST");
+    QTest::keyClick(vchNo, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_FALSE(w->mblnEditMode);
+    EXPECT_EQ(vchNo->text(), "2");
+
+    typeLine(w->linesGrid(), 0, "RENT", "10");
+    typeLine(w->linesGrid(), 1, "SALES DISCOUNT", "5");
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::No);
+    QTest::keyClick(vchNo, Qt::Key_Escape);
+    ASSERT_TRUE(w);
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    QTest::keyClick(vchNo, Qt::Key_Escape);
+    EXPECT_TRUE(gone(w));
+    EXPECT_EQ(notes(), 1);
 }
 
 VARNOK_DB_TEST(VoucherWindowTest);
