@@ -560,11 +560,16 @@ void Database::close() {
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(const Database& db) : m_db(db) {
+Transaction::Transaction(const Database& db, TxMode mode) : m_db(db) {
     if (!db.d) throw DbError("No database connection.");
     if (db.d->txDepth > 0) {
         m_savepoint = QStringLiteral("vk_sp_%1").arg(++db.d->savepointSeq);
         db.exec("SAVEPOINT " + m_savepoint);
+    } else if (mode == TxMode::ReadSnapshot) {
+        // SQLite (WAL) reads from the snapshot its first read takes;
+        // PostgreSQL needs repeatable read for one snapshot over statements.
+        db.exec(db.engine() == Engine::SQLite ? "BEGIN DEFERRED"
+                                              : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     } else {
         db.exec(db.engine() == Engine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
     }

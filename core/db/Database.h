@@ -124,10 +124,15 @@ private:
     friend class Transaction;
 };
 
+// What a transaction is for: changes (it takes the write lock at once on
+// SQLite), or reading several statements from one consistent view of the
+// data while other workstations write (no lock held against them).
+enum class TxMode { Write, ReadSnapshot };
+
 // RAII transaction: rolls back unless committed. Nested use becomes a SAVEPOINT.
 class Transaction {
 public:
-    explicit Transaction(const Database& db);
+    explicit Transaction(const Database& db, TxMode mode = TxMode::Write);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -67,7 +67,12 @@ std::unique_ptr<ReportDocument> prepareReport(db::Database& db, const ReportRequ
 
     RowSet rows;
     try {
+        // The parent rows and their children from one view of the data, so
+        // that a document saved meanwhile at another workstation never prints
+        // as a mix of its old and new rows.
+        db::Transaction snapshot(db, db::TxMode::ReadSnapshot);
         rows = loadRows(db, sql, request.values, children, groupBy, groupChild);
+        snapshot.rollback();
     } catch (const db::DbError& e) {
         if (error) *error = e.text();
         return nullptr;

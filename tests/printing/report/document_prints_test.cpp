@@ -11,6 +11,9 @@
 #include "printing/report/ReportSetup.h"
 #include "printing/report/ReportTestHelpers.h"
 #include "support/DbTest.h"
+#include "support/WorkerProcess.h"
+
+#include <QProcess>
 
 using namespace printing::report;
 
@@ -249,5 +252,53 @@ TEST_P(DocumentPrintsTest, ItemPickerOpensThePriceListThroughTheRegistry)
     delete w;
     shell::clearRegistry();
 }
+
+// Another workstation saves the voucher again and again, its total and its
+// lines changed together; every printout here shows one version whole: the
+// total equals the sum of the printed lines.
+TEST_P(DocumentPrintsTest, APrintWhileAnotherStationSavesShowsOneVersion)
+{
+    stockVoucher(0);
+    db.exec("UPDATE tblStockJournal SET Amount = 100 WHERE VchID = 7");
+    db.exec("UPDATE tblStockJournalDetail SET Amount = CASE SlNo WHEN 1 THEN 60 ELSE 40 END WHERE VchID = 7");
+    QProcess* writer = testsupport::startWorker("PrintWorker.ResaveVoucher", dbName,
+                                                isPg() ? QString() : server->config().sqliteFolder(), 1, 400);
+    int prints = 0;
+    while (writer->state() != QProcess::NotRunning || prints == 0) {
+        auto doc = prepare(stockJournalRequest(db, 7, "Purchase Return"));
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->data().rows.size(), 1u);
+        const auto& head = doc->data().rows[0];
+        double lines = 0;
+        for (const auto& l : head.children.at(0).rows) lines += l.value("Amount").toDouble();
+        ASSERT_DOUBLE_EQ(head.value("Amount").toDouble(), lines) << "print " << prints;
+        ++prints;
+        writer->waitForFinished(1);
+    }
+    testsupport::finishWorkers({writer}, 600000);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Amount FROM tblStockJournal WHERE VchID = 7")), 100.0 * 401);
+}
+
+namespace {
+
+class PrintWorker : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        db::Database db = testsupport::openWorkerDatabase();
+        for (int k = 2; k <= testsupport::workerDocuments() + 1; ++k) {
+            db::Transaction t(db);
+            db.exec("UPDATE tblStockJournal SET Amount = ? WHERE VchID = 7", {100.0 * k});
+            db.exec("UPDATE tblStockJournalDetail SET Amount = ? WHERE VchID = 7 AND SlNo = 1", {60.0 * k});
+            db.exec("UPDATE tblStockJournalDetail SET Amount = ? WHERE VchID = 7 AND SlNo = 2", {40.0 * k});
+            t.commit();
+        }
+    }
+};
+
+[[maybe_unused]] const bool kPrintWorker =
+    testsupport::registerWorker<PrintWorker>("PrintWorker", "ResaveVoucher");
+
+} // namespace
 
 VARNOK_DB_TEST(DocumentPrintsTest);
