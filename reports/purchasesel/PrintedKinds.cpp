@@ -173,6 +173,8 @@ RunOutput dayBookBills(const Ctx& c)
                   c.onDate() + " ORDER BY pi.SlNo, i.ItemCode",
               c.period());
     RunOutput r = printed(c, "rptPurchaseBill", parent, "Day Book Bills");
+    // The design serves the purchase returns too: the preview names these bills.
+    r.printed.windowCaption = "Day Book Bills";
     r.printed.command = "dePurchase.cmdPurchaseRet";
     r.printed.children << child("CmdPurchaseRetBillDetail", lines, "InvId", "InvID");
     // The rate column heads the purchase rate; the report footer prints.
@@ -195,8 +197,9 @@ RunOutput composition(const Ctx& c)
     const QString text = c.shownText("cboCategory").trimmed();
     if (!text.isEmpty()) q.add(" AND i.Description = ?", {text});
     q.add(" ORDER BY m.MnfName, i.ItemCode, p.InvDate, p.InvNo");
-    RunOutput r = printed(c, "rptCompositionWise", q, QString());
-    r.printed.controls.clear();
+    // The design's own heading is a placeholder: name the report and its period.
+    RunOutput r = printed(c, "rptCompositionWise", q,
+                          "Composition Wise Purchase Analysis from " + c.from + " To " + c.to);
     r.printed.command = "dePurchase.cmdComposition_Grouping";
     return r;
 }

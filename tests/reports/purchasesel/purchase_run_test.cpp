@@ -107,7 +107,7 @@ TEST_P(PurchaseSelectorTest, EveryKindOfTheTreeRuns)
         {"Manufacturer Wise Detail", Kind::Procedure, "MANUFACTURER PURCHASE FROM 01-Apr-2024 TO 30-Apr-2024"},
         {"Manufacturer Wise Summary", Kind::Procedure, "MANUFACTURER PURCHASE SUMMARY FROM 01-Apr-2024"},
         {"Purchase Item wise", Kind::Printed, "rptPurchaseItemWise|Purchase Item wise from 01-Apr-2024 To 30-Apr-2024"},
-        {"Composition Wise Purchase Analysis", Kind::Printed, "rptCompositionWise|"},
+        {"Composition Wise Purchase Analysis", Kind::Printed, "rptCompositionWise|Composition Wise Purchase Analysis from 01-Apr-2024 To 30-Apr-2024"},
         {"Supplier Ledger", Kind::Procedure, ""},
         {"GSTPurchase", Kind::Window, "Purchase DayBook GST from 01-Apr-2024 To 30-Apr-2024"},
         {"SupplierTaxStatement", Kind::Window, "Supplier Tax Statement from 01-Apr-2024 To 30-Apr-2024"},
