@@ -151,8 +151,9 @@ RunOutput supplierTaxStatement(const Ctx& c)
           "SUM(pi.ITaxableAmt) AS Taxable, SUM(COALESCE(pi.CGSTTaxAmt, 0) + COALESCE(pi.SGSTTaxAmt, 0) + "
           "COALESCE(pi.IGSTTaxAmt, 0)) AS Tax, SUM(pi.CGSTTaxAmt) AS CGST, SUM(pi.SGSTTaxAmt) AS SGST, "
           "SUM(pi.IGSTTaxAmt) AS IGST FROM tblPurchaseItem pi JOIN tblItemMaster i ON i.ItemID = pi.ItemId "
-          "GROUP BY pi.InvID) t ON t.InvID = p.InvId WHERE " + c.onDate(),
-          {QStringLiteral("\r\n"), c.st.from, c.st.to});
+          "JOIN tblPurchase b ON b.InvId = pi.InvID WHERE " + c.between(c.byStockDate ? "b.StockDate" : "b.InvDate") +
+              " GROUP BY pi.InvID) t ON t.InvID = p.InvId WHERE " + c.onDate(),
+          {QStringLiteral("\r\n"), c.st.from, c.st.to, c.st.from, c.st.to});
     const QString gst = c.gstType();
     if (!gst.isEmpty()) q.add(" AND p.GSTType = ?", {gst});
     q.add(" ORDER BY " + c.date + ", p.InvNo");
