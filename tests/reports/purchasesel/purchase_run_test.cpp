@@ -4,6 +4,9 @@
 
 #include "PurchaseFixture.h"
 #include "reportwindow/GridHelpers.h"
+#include "../../printing/report/ReportTestHelpers.h"
+
+#include <QTemporaryDir>
 
 using namespace reports::selector;
 using printing::report::DataRow;
@@ -469,6 +472,34 @@ TEST_P(PurchaseSelectorTest, SupplierTaxStatementsFollowTheGstType)
     pick(*m, "cboVchType", "GSTR2 B2B");
     ASSERT_TRUE(into(run(*m), s));
     EXPECT_EQ(rowOf(s.grid, 0, "TOTAL"), -1);
+}
+
+
+// On paper: the day book shows each bill's stock date as a date beside its
+// number; the supplier's bills print with their lines.
+TEST_P(PurchaseSelectorTest, PrintedDayBooksReadBackFromTheirPdf)
+{
+    if (!testreport::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    purchase(1, kApr5, QDate(2024, 4, 7), {{1, 12, 100, false, false, -1, "BT7", 10}});
+    auto m = open();
+    auto text = [&](const RunOutput& out) {
+        QString error;
+        auto doc = printing::report::prepareReport(db, out.printed, &error);
+        EXPECT_TRUE(doc) << error.toStdString();
+        QTemporaryDir folder;
+        return doc ? testreport::pdfPages(*doc, folder.path()).join('\n') : QString();
+    };
+    const QString dayBook = text(run(*m));
+    EXPECT_TRUE(dayBook.contains("Purchase DayBook from 01-Apr-2024 To 30-Apr-2024")) << dayBook.toStdString();
+    EXPECT_FALSE(testreport::lineWith(dayBook, {"05-Apr-2024", "PHARMA DIST", "P1", "07-Apr-2024", "112.00"}).isEmpty())
+        << dayBook.toStdString();
+
+    m->chooseKind("Purchase DayBook Detail Supplier");
+    m->boxText = "PHARMA DIST";
+    m->boxTag = QString::number(kSupplier);
+    const QString detail = text(run(*m));
+    EXPECT_TRUE(detail.contains("Supplier : PHARMA DIST")) << detail.toStdString();
+    EXPECT_FALSE(testreport::lineWith(detail, {"ITEM 1 10S", "BT7", "10", "112"}).isEmpty()) << detail.toStdString();
 }
 
 } // namespace
