@@ -475,6 +475,19 @@ TEST_P(PurchaseSelectorTest, SupplierTaxStatementsFollowTheGstType)
 }
 
 
+// A list that cannot be read shows the error with the exclamation icon and
+// stays empty; the manufacturer day book then runs nothing.
+TEST_P(PurchaseSelectorTest, AListThatFailsIsShownAndLeftEmpty)
+{
+    auto m = open();
+    db.exec("ALTER TABLE tblManufacturers RENAME TO tblMakersGone");
+    m->chooseKind("Purchase DayBook Mfg");
+    ASSERT_EQ(prompts->shown().size(), 1u);
+    EXPECT_EQ(int(prompts->shown().back().icon), int(ui::Icon::Warning));
+    EXPECT_TRUE(m->list("cboCategory").texts.isEmpty());
+    EXPECT_EQ(int(run(*m).kind), int(Kind::Nothing));
+}
+
 // On paper: the day book shows each bill's stock date as a date beside its
 // number; the supplier's bills print with their lines.
 TEST_P(PurchaseSelectorTest, PrintedDayBooksReadBackFromTheirPdf)
