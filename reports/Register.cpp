@@ -2,6 +2,7 @@
 
 #include "core/shell/WindowRegistry.h"
 #include "reports/designer/Register.h"
+#include "reports/purchasesel/frmPurchaseReport.h"
 #include "reports/sales/frmSalesReport.h"
 
 namespace reports {
@@ -14,6 +15,11 @@ void registerWindows()
     shell::registerWindow("frmSalesReport", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
         if (auto* w = qobject_cast<sales::frmSalesReport*>(existing)) return w;
         return new sales::frmSalesReport;
+    });
+    // The purchase report selector ("PurchaseReports", open right "Purchase Reports").
+    shell::registerWindow("frmPurchaseReport", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        if (auto* w = qobject_cast<purchasesel::frmPurchaseReport*>(existing)) return w;
+        return new purchasesel::frmPurchaseReport;
     });
     designer::registerWindows();
 }

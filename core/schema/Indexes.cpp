@@ -89,6 +89,7 @@ const std::vector<IndexDef>& allIndexes() {
         {"IX_tblSalesItem_ItemBatch", "tblSalesItem", "ItemId, Batch", false},
         // purchases
         {"IX_tblPurchase_Date", "tblPurchase", "InvDate", false},
+        {"IX_tblPurchase_StockDate", "tblPurchase", "StockDate", false},   // purchase reports by stock date
         {"IX_tblPurchase_Kind", "tblPurchase", "VchType, AutoNumber", false},
         {"IX_tblPurchase_Ledger", "tblPurchase", "LedgerId", false},
         {"IX_tblPurchase_No", "tblPurchase", "InvNo", false},
