@@ -2,6 +2,7 @@
 
 #include "core/shell/WindowRegistry.h"
 #include "reports/designer/Register.h"
+#include "reports/history/Register.h"
 #include "reports/sales/frmSalesReport.h"
 
 namespace reports {
@@ -16,6 +17,7 @@ void registerWindows()
         return new sales::frmSalesReport;
     });
     designer::registerWindows();
+    history::registerWindows();
 }
 
 } // namespace reports
