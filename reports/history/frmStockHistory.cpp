@@ -76,6 +76,10 @@ frmStockHistory::frmStockHistory(QWidget* parent) : QWidget(parent)
     dtpTo->setDate(workingDate());
     setHistoryColumns();
     lblSerialNo->setText(mblnChequeRegister ? "Status:" : "Batch:");
+    const HistoryResult none;
+    lblQtyIN->setText(none.qtyInText());
+    lblQtyOut->setText(none.qtyOutText());
+    lblQtyBalance->setText(none.balanceText());
     connect(cmdShow, &QPushButton::clicked, this, &frmStockHistory::cmdShow_Click);
     connect(cmdExport, &QPushButton::clicked, this, &frmStockHistory::cmdExport_Click);
     connect(lvwHistory, &QTreeWidget::itemDoubleClicked, this, [this] { openSelectedLine(); });
@@ -123,6 +127,9 @@ void frmStockHistory::buildForm()
     cmdShow->setObjectName("cmdShow");
     cmdExport = new QPushButton("&Export");
     cmdExport->setObjectName("cmdExport");
+    // Enter on a button presses it (the keyboard path ends on Show).
+    cmdShow->setAutoDefault(true);
+    cmdExport->setAutoDefault(true);
 
     crit->addWidget(lblitem, 0, 0);
     crit->addWidget(txtItem, 0, 1, 1, 3);
@@ -192,8 +199,11 @@ void frmStockHistory::setHistoryColumns()
     headings << QString() << QString();
     lvwHistory->setHeaderLabels(headings);
     const QVector<int> widths = historyWidths();
+    // Each column as wide as its width in twips, and never narrower than its heading.
+    const QFontMetrics fm = lvwHistory->header()->fontMetrics();
     for (int c = 0; c < widths.size(); ++c) {
         ui::setColumnTwips(lvwHistory, c, widths[c]);
+        lvwHistory->setColumnWidth(c, std::max(lvwHistory->columnWidth(c), fm.horizontalAdvance(headings[c]) + 18));
         if (c >= 4) lvwHistory->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     lvwHistory->setColumnHidden(12, true);
@@ -355,7 +365,15 @@ void frmStockHistory::addLines(const QVector<ListLine>& lines)
         items << it;
     }
     lvwHistory->addTopLevelItems(items);
-    if (!items.isEmpty()) lvwHistory->setCurrentItem(items.front());
+    if (items.isEmpty()) return;
+    lvwHistory->setCurrentItem(items.front());
+    // Dates, batches and amounts are shown whole: a column only grows.
+    for (int c = 0; c < lvwHistory->columnCount(); ++c)
+        if (!lvwHistory->isColumnHidden(c)) {
+            const int before = lvwHistory->columnWidth(c);
+            lvwHistory->resizeColumnToContents(c);
+            if (lvwHistory->columnWidth(c) < before) lvwHistory->setColumnWidth(c, before);
+        }
 }
 
 void frmStockHistory::openSelectedLine()
