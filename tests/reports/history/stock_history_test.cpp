@@ -3,6 +3,7 @@
 // its cheque register mode with the literal cheque-number search.
 
 #include "core/Globals.h"
+#include "core/shell/ShellFixture.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/Desktop.h"
 #include "core/ui/XlsxReader.h"
@@ -15,6 +16,7 @@
 #include "sales/SalesFixture.h"
 #include "sales/frmOlvoSales.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -274,6 +276,38 @@ TEST_P(StockHistoryTest, WindowShowsTheItemsHistoryAndTotals)
     child<QPushButton>("cmdShow")->click();
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(1), "Opening");
+}
+
+TEST_P(StockHistoryTest, MenuItemsOpenTheirMode)
+{
+    shelltest::ShellEnv env;
+    env.setUp();
+    reports::history::registerWindows();
+    const auto only = [&] {
+        QApplication::processEvents();
+        const QList<QWidget*> open = env.main->childWindows("frmStockHistory");
+        EXPECT_EQ(open.size(), 1);
+        return open.isEmpty() ? nullptr : qobject_cast<frmStockHistory*>(open.front());
+    };
+    struct Case {
+        QString how;
+        bool cheques;
+        QString caption;
+    };
+    // Each opening starts a fresh window in its mode, in place of the open one.
+    for (const Case& c : std::vector<Case>{{"mnuChequeRegister", true, "Cheque Register"},
+                                           {"mnuStockHistory", false, "Stock History"},
+                                           {"mnuChequeRegister", true, "Cheque Register"}}) {
+        SCOPED_TRACE(c.how.toStdString());
+        QAction* item = env.main->menuAction(c.how);
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        frmStockHistory* opened = only();
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->mblnChequeRegister, c.cheques);
+        EXPECT_EQ(opened->windowTitle(), c.caption);
+    }
+    env.tearDown();
 }
 
 TEST_P(StockHistoryTest, ShowIsRefusedWithoutTheRight)
