@@ -15,12 +15,14 @@
 #include "sales/Register.h"
 #include "sales/SalesFixture.h"
 #include "sales/frmOlvoSales.h"
+#include "ui/UiHelpers.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -308,6 +310,35 @@ TEST_P(StockHistoryTest, MenuItemsOpenTheirMode)
         EXPECT_EQ(opened->windowTitle(), c.caption);
     }
     env.tearDown();
+}
+
+TEST_P(StockHistoryTest, KeysOfTheWindow)
+{
+    open(false);
+    ASSERT_TRUE(uitest::activate(w));
+    auto* item = child<QLineEdit>("txtItem");
+    item->setFocus();
+    QApplication::processEvents();
+    // F9 to the list; Enter moves on from the boxes; a letter in the item box opens the picker.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    EXPECT_EQ(QApplication::focusWidget(), w->list());
+    item->setFocus();
+    QTest::keyClick(item, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), child<QComboBox>("cboSerialNo"));
+    QTest::keyClick(item, Qt::Key_P);
+    auto* picker = masters::frmSubWindow::instance();
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->FocusControl.data(), item);
+    picker->hidePicker();
+    // Esc closes the window.
+    QPointer<frmStockHistory> alive(w);
+    w->setAttribute(Qt::WA_DeleteOnClose, true);
+    w = nullptr;
+    QTest::keyClick(alive->list(), Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    delete alive.data();
 }
 
 TEST_P(StockHistoryTest, ShowIsRefusedWithoutTheRight)
