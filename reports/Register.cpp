@@ -2,6 +2,7 @@
 
 #include "core/shell/WindowRegistry.h"
 #include "reports/designer/Register.h"
+#include "reports/history/Register.h"
 #include "reports/purchasesel/frmPurchaseReport.h"
 #include "reports/sales/frmSalesReport.h"
 
@@ -22,6 +23,7 @@ void registerWindows()
         return new purchasesel::frmPurchaseReport;
     });
     designer::registerWindows();
+    history::registerWindows();
 }
 
 } // namespace reports

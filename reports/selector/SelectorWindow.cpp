@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
@@ -34,6 +35,61 @@ namespace reports::selector {
 namespace {
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kGroupRole = Qt::UserRole + 1;
+
+// A "simple" list box: while the box has the focus its list stays open below
+// it (1500 twips for box and list together, over the controls beneath), as
+// the list of a text box with its entries always shown; a click on an entry
+// chooses it and the typing stays in the box. Leaving the box closes it.
+class HeldList : public QObject {
+public:
+    HeldList(QComboBox* box, QWidget* window, std::function<bool()> simple)
+        : QObject(box), m_box(box), m_window(window), m_simple(std::move(simple))
+    {
+        m_list = new QListView(window);
+        m_list->setObjectName(box->objectName() + "List");
+        m_list->setModel(box->model());
+        m_list->setFocusPolicy(Qt::NoFocus);
+        m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_list->hide();
+        QObject::connect(m_list, &QListView::clicked, box, [box](const QModelIndex& i) {
+            box->setCurrentIndex(i.row());
+        });
+        QObject::connect(box, qOverload<int>(&QComboBox::currentIndexChanged), m_list, [this](int row) {
+            m_list->setCurrentIndex(m_box->model()->index(row, m_box->modelColumn()));
+        });
+        box->installEventFilter(this);
+        if (box->lineEdit()) box->lineEdit()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn) open();
+        else if (e->type() == QEvent::FocusOut &&
+                 static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            m_list->hide();
+        else if (e->type() == QEvent::Hide) m_list->hide();
+        return false;
+    }
+
+private:
+    void open()
+    {
+        if (!m_simple() || !m_box->isVisible() || !m_box->isEnabled() || m_box->count() == 0) return;
+        const int height = std::max(ui::pxFromTwips(1500) - m_box->height(), m_list->sizeHintForRow(0) * 3 + 4);
+        const QPoint below = m_box->mapTo(m_window, QPoint(0, m_box->height()));
+        m_list->setGeometry(below.x(), below.y(), m_box->width(), height);
+        m_list->setCurrentIndex(m_box->model()->index(m_box->currentIndex(), m_box->modelColumn()));
+        m_list->show();
+        m_list->raise();
+    }
+
+    QComboBox* m_box;
+    QWidget* m_window;
+    std::function<bool()> m_simple;
+    QListView* m_list;
+};
 } // namespace
 
 SelectorWindow::SelectorWindow(const SelectorSpec& spec, QWidget* parent)
@@ -101,6 +157,7 @@ void SelectorWindow::buildForm()
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
         ControlHelper::AttachCompletion(c);
+        new HeldList(c, this, [this, name] { return m_model->list(name).simple; });
         m_combos.insert(name, c);
         m_controls.insert(name, c);
         QLabel* l = labelFor(spec.listLabels.value(name));

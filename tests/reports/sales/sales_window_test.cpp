@@ -8,10 +8,12 @@
 #include "reports/sales/frmSalesReport.h"
 #include "reportwindow/Register.h"
 #include "reportwindow/frmAccDisplay.h"
+#include "ui/UiHelpers.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
@@ -83,6 +85,34 @@ TEST_P(SalesReportWindowTest, ItemBoxTakesTheItemFromThePicker)
     QTest::keyClick(w->tree(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(w.isNull() || !w->isVisible());
+}
+
+TEST_P(SalesReportWindowTest, SimpleListBoxHoldsItsListOpenBelowWhileFocused)
+{
+    ASSERT_TRUE(uitest::activate(w));
+    QComboBox* mop = w->combo("cboSelect");
+    auto* held = w->findChild<QListView*>("cboSelectList");
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(held->isVisible());
+    mop->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(held->isVisible());
+    EXPECT_EQ(held->model()->rowCount(), mop->count());
+    EXPECT_EQ(held->geometry().topLeft(), mop->mapTo(w, QPoint(0, mop->height())));
+    EXPECT_EQ(held->currentIndex().row(), mop->currentIndex());
+    // A click on an entry chooses it; the typing stays in the box.
+    QTest::mouseClick(held->viewport(), Qt::LeftButton, {}, held->visualRect(held->model()->index(2, 0)).center());
+    EXPECT_EQ(mop->currentText(), "Credit");
+    EXPECT_EQ(QApplication::focusWidget(), mop);
+    // Leaving the box closes the list.
+    w->tree()->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(held->isVisible());
+    // A drop-down box keeps its list closed.
+    w->model().list("cboSelect").simple = false;
+    mop->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(held->isVisible());
 }
 
 TEST_P(SalesReportWindowTest, EmptyCustomerBoxRefusesAndShowDrawsTheDayBook)
