@@ -3,6 +3,7 @@
 #include "core/shell/WindowRegistry.h"
 #include "reports/designer/Register.h"
 #include "reports/sales/frmSalesReport.h"
+#include "reports/stocksel/Register.h"
 
 namespace reports {
 
@@ -16,6 +17,7 @@ void registerWindows()
         return new sales::frmSalesReport;
     });
     designer::registerWindows();
+    stocksel::registerWindows();
 }
 
 } // namespace reports
