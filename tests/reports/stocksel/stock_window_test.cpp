@@ -3,6 +3,7 @@
 // missing item and drawing a value grid, and its keys.
 
 #include "StockFixture.h"
+#include "../../ui/UiHelpers.h"
 #include "core/shell/WindowRegistry.h"
 #include "masters/items/ItemSelection.h"
 #include "masters/items/frmSubWindow.h"
@@ -117,6 +118,26 @@ TEST_P(StockReportWindowTest, ShowRefusesAnEmptyItemAndDrawsTheValueGrid)
     QTest::keyClick(w->tree(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(w.isNull() || !w->isVisible());
+}
+
+// The manufacturer box cannot be left with a name that is not in its list.
+TEST_P(StockReportWindowTest, ManufacturerBoxTakesOnlyItsEntries)
+{
+    w->selectNode("Stock Report Manufacturer Wise");
+    QComboBox* c = w->combo("cboSelect");
+    ASSERT_TRUE(uitest::activate(w));
+    c->setFocus();
+    c->setEditText("GAMMA");
+    w->findChild<QDateEdit*>("dtpTo")->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts->last(), "Select an Item from the list");
+    EXPECT_TRUE(c->hasFocus());
+    prompts->clear();
+    c->setEditText("beta");
+    w->findChild<QDateEdit*>("dtpTo")->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts->shown().empty());
+    EXPECT_EQ(c->currentText(), "BETA");
 }
 
 VARNOK_DB_TEST(StockReportWindowTest);
