@@ -44,7 +44,11 @@ protected:
         QTest::qWaitForWindowExposed(w);
     }
     void TearDown() override {
-        if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hide();
+        // The picker is shared by the whole program: it forgets this company's items.
+        if (masters::frmSubWindow::exists()) {
+            masters::frmSubWindow::instance()->hide();
+            masters::frmSubWindow::instance()->clearList();
+        }
         masters::gItemSelection().clear();
         delete w.data();
         shell::clearRegistry();
