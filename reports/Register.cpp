@@ -5,6 +5,7 @@
 #include "reports/history/Register.h"
 #include "reports/purchasesel/frmPurchaseReport.h"
 #include "reports/sales/frmSalesReport.h"
+#include "reports/stocksel/Register.h"
 
 namespace reports {
 
@@ -24,6 +25,7 @@ void registerWindows()
     });
     designer::registerWindows();
     history::registerWindows();
+    stocksel::registerWindows();
 }
 
 } // namespace reports

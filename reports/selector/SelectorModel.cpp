@@ -140,6 +140,7 @@ SelectorState SelectorModel::state() const
     }
     s.ticks = ticks;
     s.checks = checks;
+    s.dates = dates;
     return s;
 }
 

@@ -59,6 +59,7 @@ struct SelectorSpec {
     QMap<QString, QString> listLabels;             // list -> its label
     QMap<QString, QString> labelCaptions;          // label -> design caption
     QStringList checks;                            // check boxes
+    QStringList datePickers;                       // further date pickers, two to a row
     QStringList hiddenAtDesign;                    // controls hidden until a kind shows them
     std::function<void(SelectorModel&)> load;      // the window's loading steps
     std::function<void(SelectorModel&)> reset;     // run before every kind
@@ -108,6 +109,7 @@ public:
     QDate from, to;
     std::vector<reportwindow::ListEntry> ticks;
     QMap<QString, bool> checks;
+    QMap<QString, QDate> dates;   // the further date pickers
     // Ticks every entry but the last (loading step of the ageing list).
     void tickAgeing();
 

@@ -34,6 +34,7 @@ struct SelectorState {
     QMap<QString, ListChoice> lists;                      // by control name
     std::vector<reportwindow::ListEntry> ticks;           // lstSelect
     QMap<QString, bool> checks;                           // check boxes by name
+    QMap<QString, QDate> dates;                           // further date pickers by name
 
     qint64 tagId() const { return boxTag.trimmed().toLongLong(); }
     ListChoice list(const QString& name) const { return lists.value(name); }

@@ -186,6 +186,17 @@ void SelectorWindow::buildForm()
     g->addWidget(lt, row, 2);
     g->addWidget(dtpTo, row, 3);
     ++row;
+    for (int i = 0; i < spec.datePickers.size(); ++i) {
+        const QString& name = spec.datePickers[i];
+        QDateEdit* box = ui::dateBox(name.toLatin1().constData());
+        m_dates.insert(name, box);
+        m_controls.insert(name, box);
+        QLabel* l = labelFor(spec.listLabels.value(name));
+        l->setBuddy(box);
+        g->addWidget(l, row, i % 2 * 2);
+        g->addWidget(box, row, i % 2 * 2 + 1);
+        if (i % 2 == 1 || i + 1 == spec.datePickers.size()) ++row;
+    }
     lstSelect = named(new QListWidget, "lstSelect");
     lstSelect->setFixedHeight(ui::pxFromTwips(285) + 40);
     m_controls.insert("lstSelect", lstSelect);
@@ -282,6 +293,7 @@ void SelectorWindow::syncToModel()
     }
     m.from = dtpFrom->date();
     m.to = dtpTo->date();
+    for (auto it = m_dates.begin(); it != m_dates.end(); ++it) m.dates[it.key()] = it.value()->date();
     m.boxText = txtItem->text();
     m.boxTag = txtItem->property("Tag").toString();
     for (int i = 0; i < lstSelect->count() && i < int(m.ticks.size()); ++i)
@@ -317,6 +329,8 @@ void SelectorWindow::syncFromModel()
     }
     if (m.from.isValid()) dtpFrom->setDate(m.from);
     if (m.to.isValid()) dtpTo->setDate(m.to);
+    for (auto it = m_dates.begin(); it != m_dates.end(); ++it)
+        if (m.dates.value(it.key()).isValid()) it.value()->setDate(m.dates.value(it.key()));
     txtItem->setText(m.boxText);
     txtItem->setProperty("Tag", m.boxTag);
     lstSelect->clear();

@@ -74,6 +74,7 @@ private:
     QMap<QString, QComboBox*> m_combos;
     QMap<QString, QLabel*> m_labels;
     QMap<QString, QCheckBox*> m_checks;
+    QMap<QString, QDateEdit*> m_dates;
     QMap<QString, QWidget*> m_controls;    // every control by name
     QPointer<QWidget> m_last;
     bool m_syncing = false;

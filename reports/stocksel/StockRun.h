@@ -16,7 +16,11 @@ using selector::windowQuery;
 
 struct Ctx : selector::RunContext {
     Ctx(const SelectorState& s, const db::Database& d)
-        : RunContext(s, d, QStringLiteral("frmStockReport")) {}
+        : RunContext(s, d, QStringLiteral("frmStockReport")),
+          pFrom(s.dates.value(QStringLiteral("dtpPDateFrom"))),
+          pTo(s.dates.value(QStringLiteral("dtpPDateTo"))) {}
+    // The purchase-date range (dtpPDateFrom, dtpPDateTo).
+    QDate pFrom, pTo;
 };
 
 // Stock and stock value kinds, and "Stock Report Excluding Free Qty".
