@@ -2,6 +2,8 @@
 
 #include "core/shell/WindowRegistry.h"
 #include "reports/designer/Register.h"
+#include "reports/movement/frmStockJournalReport.h"
+#include "reports/orders/frmOrderReport.h"
 #include "reports/sales/frmSalesReport.h"
 
 namespace reports {
@@ -14,6 +16,16 @@ void registerWindows()
     shell::registerWindow("frmSalesReport", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
         if (auto* w = qobject_cast<sales::frmSalesReport*>(existing)) return w;
         return new sales::frmSalesReport;
+    });
+    // The stock movement and order selectors ("StockMovementReports",
+    // "OrderReports"); a second opening brings the open one forward.
+    shell::registerWindow("frmStockJournalReport", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        if (auto* w = qobject_cast<movement::frmStockJournalReport*>(existing)) return w;
+        return new movement::frmStockJournalReport;
+    });
+    shell::registerWindow("frmOrderReport", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        if (auto* w = qobject_cast<orders::frmOrderReport*>(existing)) return w;
+        return new orders::frmOrderReport;
     });
     designer::registerWindows();
 }
