@@ -3,6 +3,8 @@
 #include "core/shell/WindowRegistry.h"
 #include "reports/designer/Register.h"
 #include "reports/history/Register.h"
+#include "reports/movement/frmStockJournalReport.h"
+#include "reports/orders/frmOrderReport.h"
 #include "reports/purchasesel/frmPurchaseReport.h"
 #include "reports/sales/frmSalesReport.h"
 #include "reports/stocksel/Register.h"
@@ -22,6 +24,16 @@ void registerWindows()
     shell::registerWindow("frmPurchaseReport", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
         if (auto* w = qobject_cast<purchasesel::frmPurchaseReport*>(existing)) return w;
         return new purchasesel::frmPurchaseReport;
+    });
+    // The stock movement and order selectors ("StockMovementReports",
+    // "OrderReports"); a second opening brings the open one forward.
+    shell::registerWindow("frmStockJournalReport", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        if (auto* w = qobject_cast<movement::frmStockJournalReport*>(existing)) return w;
+        return new movement::frmStockJournalReport;
+    });
+    shell::registerWindow("frmOrderReport", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        if (auto* w = qobject_cast<orders::frmOrderReport*>(existing)) return w;
+        return new orders::frmOrderReport;
     });
     designer::registerWindows();
     history::registerWindows();
