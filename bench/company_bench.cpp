@@ -4,12 +4,17 @@
 //   RebuildPurchasePostings  the postings of every purchase bill written again
 //                            (run twice: first on books without purchase
 //                            postings, then on the correct books)
+//   RollOver                 the year-end roll-over into a new company (copy,
+//                            emptying, every ledger balance and batch carried);
+//                            the time of each step is printed
 // Each runs on SQLite and, when a server is configured, PostgreSQL.
 
 #include "DataGenerator.h"
 
 #include "company/DataRepairs.h"
 #include "company/PurchaseVerification.h"
+#include "company/YearEnd.h"
+#include "core/schema/Schema.h"
 #include "core/db/DatabaseServer.h"
 
 #include <QElapsedTimer>
@@ -81,8 +86,43 @@ void BM_RebuildPurchasePostings(benchmark::State& state, db::Engine engine, bool
     });
 }
 
+void BM_RollOver(benchmark::State& state, db::Engine engine)
+{
+    onCopy(state, engine, "_w46roll", {}, [&](const db::Database& d) {
+        const db::DatabaseServer server(d.server());
+        const QString startupName = d.name() + "_st";
+        server.drop(startupName);
+        server.create(startupName);
+        db::Database startup = server.open(startupName);
+        schema::buildStartupSchema(startup);
+        startup.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
+                     "ACTIVE) VALUES (11, ?, 'Bench', 'Varnok36', 6, '1')",
+                     {d.name()});
+        company::yearend::Options o;
+        o.periodDate = bench::GenSizes::fromEnvironment().yearEnd().addDays(1);
+        o.destination = "BENCH_NEXT";
+        QElapsedTimer step;
+        step.start();
+        QString last = "start";
+        const auto r = company::yearend::rollOver(startup, d, o, [&](const QString& s, int) {
+            std::fprintf(stderr, "  %-60s %8.2f s\n", qPrintable(last), double(step.nsecsElapsed()) / 1e9);
+            step.restart();
+            last = s;
+        });
+        std::fprintf(stderr, "  %-60s %8.2f s\n", qPrintable(last), double(step.nsecsElapsed()) / 1e9);
+        if (!r.ok)
+            state.SkipWithError(qPrintable(r.message));
+        startup.close();
+        server.drop(startupName);
+        if (!r.database.isEmpty())
+            server.drop(r.database);
+    });
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(BM_RollOver, SQLite, kSQLite)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RollOver, PostgreSQL, kPg)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ClearAllData, SQLite, kSQLite)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ClearAllData, PostgreSQL, kPg)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RebuildPurchasePostings, SQLite_without_postings, kSQLite, false)

@@ -91,6 +91,8 @@ std::vector<BatchBalance> batchBalances(const db::Database& db, const QDate& asO
     return out;
 }
 
+constexpr int kStockLinesPerWrite = 2000;
+
 int transferStock(const db::Database& db, posting::DocumentPosting& post, const std::vector<BatchBalance>& rows,
                   const StockTransfer& how)
 {
@@ -137,6 +139,11 @@ int transferStock(const db::Database& db, posting::DocumentPosting& post, const 
         l.PurchInvNo = b.purchInvNo;
         post.addStock("Opening Stock", b.qoh > 0 ? mdlStock::StockIn : mdlStock::StockOut, vchId, {}, l,
                       how.voucherDate.addDays(-1));
+        // A large opening stock goes out in parts: the posting's look-up of
+        // the batches is one statement per part, and one of a whole year's
+        // batches takes far longer to prepare and run than its parts do.
+        if (post.stockLineCount() >= kStockLinesPerWrite && !post.write())
+            throw db::DbError(QStringLiteral("The opening stock could not be posted."));
         pending << oneLine;
         params << vchId << line[v] << b.itemId << b.batch << dateOrNull(b.expiry) << (b.qoh > 0 ? qty : 0.0)
                << (b.qoh > 0 ? 0.0 : qty) << b.prate << b.srate << b.mrp << b.ptr;

@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/db/DatabaseServer.h"
 #include "core/db/Dialect.h"
+#include "core/db/LiveCopy.h"
 #include "core/posting/DocumentLock.h"
 #include "core/posting/DocumentPosting.h"
 #include "core/shell/LoginLogic.h"
@@ -45,26 +46,11 @@ QString proposedDestination(const QString& companyCode, const QDate& periodDate)
 
 void copyCompany(const db::Database& from, const QString& to)
 {
-    const db::DatabaseServer server(from.server());
-    if (server.config().isSqlite()) {
-        server.copy(from.name(), to);
-        return;
-    }
     // CREATE DATABASE … TEMPLATE refuses a source anyone is connected to, and
-    // the open company always has this program's connection: a dump (one
-    // snapshot, while others keep working) restored under the new name.
-    const QString file = QDir(QDir::tempPath())
-                             .filePath(QStringLiteral("varnok_copy_%1_%2.dump")
-                                           .arg(QCoreApplication::applicationPid())
-                                           .arg(QDateTime::currentMSecsSinceEpoch()));
-    try {
-        server.backupTo(from.name(), file);
-        server.restoreFrom(file, to);
-    } catch (...) {
-        QFile::remove(file);
-        throw;
-    }
-    QFile::remove(file);
+    // the open company always has this program's connection: on PostgreSQL a
+    // dump (one snapshot, while others keep working) restored under the new
+    // name, both with two workers.
+    db::copyLiveDatabase(db::DatabaseServer(from.server()), from.name(), to, 2);
 }
 
 namespace {
@@ -75,8 +61,10 @@ const char* const kEmptied[] = {"tblPurchase", "tblPurchaseItem", "tblStockJourn
 
 void emptyTransactions(const db::Database& nd)
 {
+    QStringList tables;
     for (const char* t : kEmptied)
-        nd.exec("DELETE FROM " + QLatin1String(t));
+        tables << QLatin1String(t);
+    db::emptyTables(nd, tables);
 }
 
 // The transactions dated up to and including the period date, and the lines

@@ -2,6 +2,8 @@
 
 #include "company/AdminCommands.h"
 #include "company/AdminGuard.h"
+#include "company/BatchPurchaseDetails.h"
+#include "company/DocumentRepairs.h"
 #include "company/ItemRepairs.h"
 #include "company/PurchaseVerification.h"
 #include "company/QueryBox.h"
@@ -12,6 +14,8 @@
 #include "core/mdlMain.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/FormWidgets.h"
+#include "core/db/DatabaseServer.h"
+#include "core/shell/mdlConnection.h"
 #include "core/ui/Prompt.h"
 
 #include <QApplication>
@@ -76,6 +80,10 @@ frmCommandWindow::frmCommandWindow(QWidget* parent) : QWidget(parent)
         addCommand("Command5", "Fix ZeroPrate in Stock", &frmCommandWindow::Command5_Click),
         addCommand("UpdateStockPrate", "Update Stock Prate=0", &frmCommandWindow::UpdateStockPrate_Click),
         addCommand("Command4", "Update Query", &frmCommandWindow::Command4_Click),
+        addCommand("cmdFixSales", "Fix Sales", &frmCommandWindow::cmdFixSales_Click),
+        addCommand("cmdFixPurchase", "Fix Purchase", &frmCommandWindow::cmdFixPurchase_Click),
+        addCommand("cmdSetPurchaseDetailsOfBatch", "SetPurchaseDetailsOfBatch",
+                   &frmCommandWindow::cmdSetPurchaseDetailsOfBatch_Click),
     };
     for (int i = 0; i < buttons.size(); ++i)
         g->addWidget(buttons[i], i / 2, i % 2);
@@ -367,6 +375,115 @@ bool frmCommandWindow::Command4_Click()
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
     }
     return false;
+}
+
+bool frmCommandWindow::runLong(const char* button, const std::function<void()>& work)
+{
+    auto* b = maintenance->findChild<QPushButton*>(QString::fromLatin1(button));
+    if (b)
+        b->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = true;
+    try {
+        work();
+    } catch (const db::DbError& e) {
+        ok = false;
+        QApplication::restoreOverrideCursor();
+        if (b)
+            b->setEnabled(true);
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        return false;
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        if (b)
+            b->setEnabled(true);
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    if (b)
+        b->setEnabled(true);
+    return ok;
+}
+
+bool frmCommandWindow::cmdFixSales_Click()
+{
+    if (ui::msgBox("Are you sure to Fix Sales Entries. This may take 20 minutes or more . depending on your system "
+                   "and number of Entries ",
+                   ui::YesNo, ui::Icon::Question) != ui::Yes)
+        return false;
+    if (!allowed("Every sales bill will be saved again with its stock and ledger postings."))
+        return false;
+    docrepairs::ResaveResult r;
+    if (!runLong("cmdFixSales", [&] { r = docrepairs::resaveSales(companyDb()); }))
+        return false;
+    ui::msgBox(docrepairs::resaveText(r), ui::Ok, ui::Icon::Information);
+    return true;
+}
+
+bool frmCommandWindow::cmdFixPurchase_Click()
+{
+    if (ui::msgBox("Are you sure to Fix Purchase Entries. This may take 20 minutes or more . depending on your "
+                   "system and number of Entries ",
+                   ui::YesNo, ui::Icon::Question) != ui::Yes)
+        return false;
+    if (!allowed("Every purchase bill will be saved again with its stock and ledger postings."))
+        return false;
+    docrepairs::ResaveResult r;
+    if (!runLong("cmdFixPurchase", [&] { r = docrepairs::resavePurchases(companyDb()); }))
+        return false;
+    ui::msgBox(docrepairs::resaveText(r), ui::Ok, ui::Icon::Information);
+    return true;
+}
+
+bool frmCommandWindow::cmdSetPurchaseDetailsOfBatch_Click()
+{
+    if (!allowed("This option is to Set purchase details to your batches .please backup your database to prevent "
+                 "data loss."))
+        return false;
+    const db::Database& open = companyDb();
+    QStringList others;
+    try {
+        db::Database startup = mdlConnection::OpenStartupDb();
+        others = batchdetails::otherCompanies(startup, open.name());
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        return false;
+    }
+    // The company listed last before this one is the likely previous year.
+    bool ok = false;
+    const QString typed =
+        ui::prompter().input("Please enter previous companiesName", QString(), others.isEmpty() ? QString() : others.last(),
+                             &ok).trimmed();
+    if (!ok)
+        return false;
+    QString previous;
+    if (!typed.isEmpty()) {
+        for (const QString& c : others)
+            if (c.compare(typed, Qt::CaseInsensitive) == 0)
+                previous = c;
+        if (previous.isEmpty()) {
+            ui::msgBox("There is no other company " + typed + " in the company list.", ui::Ok, ui::Icon::Warning);
+            return false;
+        }
+    }
+    return runLong("cmdSetPurchaseDetailsOfBatch", [&] {
+        db::Database prev;
+        if (!previous.isEmpty()) {
+            const db::DatabaseServer server(open.server());
+            if (!server.exists(previous))
+                throw db::DbError("The company database " + previous + " does not exist.");
+            prev = server.open(previous);
+        }
+        try {
+            batchdetails::setPurchaseDetails(open, prev);
+        } catch (...) {
+            prev.close();
+            throw;
+        }
+        prev.close();
+        ui::msgBox("Second First done", ui::Ok, ui::Icon::Warning);
+        ui::msgBox("Done Second Stage");
+    });
 }
 
 } // namespace company

@@ -6,6 +6,7 @@
 // schema upkeep of the administrator console.
 
 #include <QWidget>
+#include <functional>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -33,10 +34,15 @@ public:
     bool Command5_Click();                 // zero purchase rates of batches
     bool UpdateStockPrate_Click();         // zero purchase rates from purchases
     bool Command4_Click();                 // purchase values of stock-ledger rows
+    bool cmdFixSales_Click();              // every sales bill saved again
+    bool cmdFixPurchase_Click();           // every purchase bill saved again
+    bool cmdSetPurchaseDetailsOfBatch_Click();   // batches' latest purchases; CombinedSales
 
 private:
     // The ADMIN group and the user's own password; false (told) otherwise.
     bool allowed(const QString& what);
+    // Runs a long repair with the hourglass and its button disabled.
+    bool runLong(const char* button, const std::function<void()>& work);
     QPushButton* addCommand(const char* name, const QString& caption, bool (frmCommandWindow::*slot)());
 
     QTabWidget* sstMain;

@@ -15,6 +15,7 @@
 // damaged file is refused instead of restored with changed data.
 
 #include "core/db/DatabaseServer.h"
+#include "core/db/LiveCopy.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -27,6 +28,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUuid>
 #include <algorithm>
@@ -561,6 +563,72 @@ int DatabaseServer::removeLeftovers(int minAgeSeconds) const {
         if (m.tryExec("DROP DATABASE IF EXISTS " + quoted(n))) ++removed;
     }
     return removed;
+}
+
+// ------------------------------------------------------------ copyLiveDatabase
+
+void copyLiveDatabase(const DatabaseServer& server, const QString& from, const QString& to, int jobs) {
+    for (const QString& n : {from, to})
+        if (!isValidDatabaseName(n)) throw DbError(QStringLiteral("Invalid database name: %1").arg(n));
+    if (server.config().isSqlite()) {
+        server.copy(from, to);
+        return;
+    }
+    const ServerConfig& cfg = server.config();
+    if (!server.exists(from)) throw DbError(QStringLiteral("Database %1 does not exist.").arg(from));
+    if (server.exists(to)) throw DbError(QStringLiteral("Database %1 already exists.").arg(to));
+    const QString workers = QString::number(std::max(1, jobs));
+    QTemporaryDir dir(QDir(QDir::tempPath()).filePath("varnok_copy_XXXXXX"));
+    if (!dir.isValid()) throw DbError(QStringLiteral("Cannot create a temporary folder for the copy."));
+    // pg_dump wants to make the folder itself.
+    const QString image = dir.filePath("image");
+    {
+        QStringList args{"--format=directory", "--compress=0", "--no-owner", "--no-privileges", "-j", workers,
+                         "-f", image};
+        args << pgConnectionArgs(cfg) << "-d" << from;
+        const ToolResult r = runPgTool(cfg, "pg_dump", args);
+        if (r.code != 0) throw DbError(QStringLiteral("Copy of %1 failed: %2").arg(from, r.err));
+    }
+    const QString tmp = tempName("vkrst_");
+    {
+        Database m = maintenanceDb(cfg);
+        m.exec("CREATE DATABASE " + quoted(tmp) + " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
+    }
+    try {
+        QStringList args{"--exit-on-error", "--no-owner", "--no-privileges", "-j", workers};
+        args << pgConnectionArgs(cfg) << "-d" << tmp << image;
+        const ToolResult r = runPgTool(cfg, "pg_restore", args);
+        if (r.code != 0) throw DbError(QStringLiteral("Copy of %1 failed: %2").arg(from, r.err));
+        {
+            // A restore brings no planner statistics: without them the first
+            // reads of the copy are planned blind.
+            Database c = Database::open(cfg, tmp);
+            c.exec("ANALYZE");
+            c.close();
+        }
+        Database m = maintenanceDb(cfg);
+        if (m.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {to}).toInt() > 0)
+            throw DbError(QStringLiteral("Database %1 already exists.").arg(to));
+        m.exec("ALTER DATABASE " + quoted(tmp) + " RENAME TO " + quoted(to));
+    } catch (...) {
+        try {
+            Database m = maintenanceDb(cfg);
+            m.tryExec("DROP DATABASE IF EXISTS " + quoted(tmp) + " WITH (FORCE)");
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+// ----------------------------------------------------------------- emptyTables
+
+void emptyTables(const Database& db, const QStringList& tables) {
+    if (tables.isEmpty()) return;
+    if (db.engine() == Engine::PostgreSQL) {
+        db.exec("TRUNCATE TABLE " + tables.join(", "));
+        return;
+    }
+    for (const QString& t : tables) db.exec("DELETE FROM " + t);
 }
 
 } // namespace db
