@@ -34,10 +34,12 @@ struct SelectorState {
     QMap<QString, ListChoice> lists;                      // by control name
     std::vector<reportwindow::ListEntry> ticks;           // lstSelect
     QMap<QString, bool> checks;                           // check boxes by name
+    QMap<QString, QDate> dates;                           // further date pickers by name
 
     qint64 tagId() const { return boxTag.trimmed().toLongLong(); }
     ListChoice list(const QString& name) const { return lists.value(name); }
     bool checked(const QString& name) const { return checks.value(name, false); }
+    QDate date(const QString& name) const { return dates.value(name); }
 };
 
 } // namespace reports::selector
