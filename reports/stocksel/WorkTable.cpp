@@ -10,6 +10,7 @@ namespace {
 
 const QString kSteps = QStringLiteral("tmpStockAndSalesSteps");
 const QString kPeriod = QStringLiteral("tmpStockAndSalesPeriod");
+const QString kSums = QStringLiteral("tmpStockAndSalesSums");
 
 // The work table's columns after ItemID, in order.
 const QStringList kFloatColumns = {
@@ -39,6 +40,11 @@ void createTables(const db::Database& db)
     db.exec(d.ddl("CREATE TEMPORARY TABLE IF NOT EXISTS " + kWorkTable + " (" + cols.join(", ") + ")"));
     db.exec(d.ddl("CREATE TEMPORARY TABLE IF NOT EXISTS " + kSteps +
                   " (ItemID {ID} NOT NULL, Step {INT} NOT NULL, A {FLOAT}, B {FLOAT}, C {FLOAT}, D {FLOAT}, E {FLOAT})"));
+    db.exec(d.ddl("CREATE TEMPORARY TABLE IF NOT EXISTS " + kSums +
+                  " (ItemID {ID} NOT NULL, PurQty {FLOAT}, PurFree {FLOAT}, PurRate {FLOAT}, PretQty {FLOAT}, "
+                  "PretRate {FLOAT}, SaleQty {FLOAT}, SaleFree {FLOAT}, SaleCost {FLOAT}, SaleWOTax {FLOAT}, "
+                  "SaleValue {FLOAT}, SRetQty {FLOAT}, SRetRate {FLOAT}, SRetValue {FLOAT}, TraQty {FLOAT}, "
+                  "TraValue {FLOAT}, FreeIn {FLOAT}, FreeOut {FLOAT})"));
     db.exec(d.ddl("CREATE TEMPORARY TABLE IF NOT EXISTS " + kPeriod + " (FromDate {DATE}, ToDate {DATE})"));
 }
 
@@ -62,48 +68,59 @@ void fillSteps(const db::Database& db, const QDate& from, const QDate& to)
     const QString history = QStringLiteral("tblStockHistory h");
     const QString withBatch = QStringLiteral("tblStockHistory h JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = h.Batch");
     const QString period = "h.VchDate >= " + p + " AND h.VchDate <= " + p;
-    const QString kinds = kSaleable + " AND " + period + " AND h.VchType ";
-    auto rate = [&](const QString& value) { return "AVG(" + value + " / NULLIF(" + kIn + " - " + kOut + ", 0))"; };
 
     // Opening: before the period, or an opening-stock voucher of any date.
     step(db, Opening, {kQty, "ABS(SUM(COALESCE(h.PvalueIN, 0) - COALESCE(h.PvalueOut, 0)))"}, history,
          kSaleable + " AND (h.VchDate < " + p + " OR h.VchType = 'Opening Stock')", kQty + " <> 0", {from});
 
+    // The period's movements in one pass: per item and kind of document its
+    // sums, each step then reads its own from them.
+    const QString purchase = "h.VchType = 'Purchase'", purchaseReturn = "h.VchType = 'Purchase Return'",
+                  sales = "h.VchType IN ('Sales', 'PettySales', 'SalesCash', 'SalesCredit', 'Petty Sales')",
+                  salesReturn = "h.VchType = 'Sales Return'", physical = "h.VchType = 'Physical Stock'";
+    auto when = [](const QString& kind, const QString& x) { return "CASE WHEN " + kind + " THEN " + x + " END"; };
+    auto sum = [&](const QString& kind, const QString& x) { return "SUM(" + when(kind, x) + ")"; };
+    auto rate = [&](const QString& kind, const QString& value) {
+        return "AVG(" + when(kind, value + " / NULLIF(" + kIn + " - " + kOut + ", 0)") + ")";
+    };
+    const QString qty = kIn + " - " + kOut, free = kFreeIn + " - " + kFreeOut;
+    const QString saleQty = "(" + kIn + " - " + kFreeIn + ") - (" + kOut + " - " + kFreeOut + ")";
+    const QString cost = QStringLiteral("COALESCE(h.PvalueIN, 0) - COALESCE(h.PvalueOut, 0)");
+    const QString sValue = QStringLiteral("COALESCE(h.SValueIN, 0) - COALESCE(h.SValueOut, 0)");
+    db.exec("INSERT INTO " + kSums + " SELECT h.ItemID, " +
+                QStringList{sum(purchase, qty), sum(purchase, free), rate(purchase, "h.PvalueIN"),
+                            sum(purchaseReturn, qty), rate(purchaseReturn, "h.PvalueOut"), sum(sales, saleQty),
+                            sum(sales, free), sum(sales, cost), sum(sales, "(" + saleQty + ") * h.SrateWOTax"),
+                            sum(sales, sValue), sum(salesReturn, qty), rate(salesReturn, "h.PvalueIN"),
+                            sum(salesReturn, sValue), sum(physical, qty), sum(physical, cost), "SUM(h.FreeQtyIn)",
+                            "SUM(h.FreeQtyOut)"}
+                    .join(", ") +
+                " FROM tblStockHistory h JOIN tblItemMaster i ON i.ItemID = h.ItemID WHERE " + kSaleable + " AND " +
+                period + " GROUP BY h.ItemID",
+            {from, to});
+    auto fromSums = [&](Step n, const QStringList& figures, const QString& test) {
+        const QStringList cols = QStringList{"A", "B", "C", "D", "E"}.mid(0, figures.size());
+        db.exec("INSERT INTO " + kSteps + " (ItemID, Step, " + cols.join(", ") + ") SELECT ItemID, " +
+                QString::number(int(n)) + ", " + figures.join(", ") + " FROM " + kSums + " WHERE " + test);
+    };
     // Purchases: the free quantity is part of the quantity and valued too.
-    const QString purFree = "SUM(" + kFreeIn + " - " + kFreeOut + ")";
-    step(db, Purchase,
-         {"ABS(" + kQty + ") - ABS(" + purFree + ")", "ABS(" + purFree + ")",
-          "ABS(" + rate("h.PvalueIN") + ") * ABS(" + kQty + ")"},
-         history, kinds + "= 'Purchase'", kQty + " + " + rate("h.PvalueIN") + " <> 0", {from, to});
-
-    step(db, PurchaseReturn, {"ABS(" + kQty + ")", "ABS(" + rate("h.PvalueOut") + ") * ABS(" + kQty + ")"}, history,
-         kinds + "= 'Purchase Return'", "ABS(" + kQty + ") + " + rate("h.PvalueOut") + " <> 0", {from, to});
-
+    fromSums(Purchase, {"ABS(PurQty) - ABS(PurFree)", "ABS(PurFree)", "ABS(PurRate) * ABS(PurQty)"},
+             "PurQty + PurRate <> 0");
+    fromSums(PurchaseReturn, {"ABS(PretQty)", "ABS(PretRate) * ABS(PretQty)"}, "ABS(PretQty) + PretRate <> 0");
     // Sales of every sales kind, the free quantity apart.
-    const QString saleQty = "SUM((" + kIn + " - " + kFreeIn + ") - (" + kOut + " - " + kFreeOut + "))";
-    const QString cost = "SUM(COALESCE(h.PvalueIN, 0) - COALESCE(h.PvalueOut, 0))";
-    const QString sValue = "SUM(COALESCE(h.SValueIN, 0) - COALESCE(h.SValueOut, 0))";
-    step(db, Sale,
-         {"ABS(" + saleQty + ")", "ABS(" + purFree + ")", "ABS(" + cost + ")",
-          "COALESCE(ABS(SUM(((" + kIn + " - " + kFreeIn + ") - (" + kOut + " - " + kFreeOut +
-              ")) * h.SrateWOTax)), 0)",
-          "ABS(" + sValue + ")"},
-         history, kinds + "IN ('Sales', 'PettySales', 'SalesCash', 'SalesCredit', 'Petty Sales')",
-         saleQty + " + " + cost + " <> 0", {from, to});
-
-    step(db, SaleReturn, {"ABS(" + kQty + ")", "ABS(" + rate("h.PvalueIN") + ") * ABS(" + kQty + ")", "ABS(" + sValue + ")"},
-         history, kinds + "= 'Sales Return'", kQty + " + " + sValue + " <> 0", {from, to});
-
+    fromSums(Sale,
+             {"ABS(SaleQty)", "ABS(SaleFree)", "ABS(SaleCost)", "COALESCE(ABS(SaleWOTax), 0)", "ABS(SaleValue)"},
+             "SaleQty + SaleCost <> 0");
+    fromSums(SaleReturn, {"ABS(SRetQty)", "ABS(SRetRate) * ABS(SRetQty)", "ABS(SRetValue)"},
+             "SRetQty + SRetValue <> 0");
     // Physical stock corrections keep their signs.
-    step(db, Physical, {kQty, cost}, history, kinds + "= 'Physical Stock'", kQty + " + " + cost + " <> 0", {from, to});
+    fromSums(Physical, {"TraQty", "TraValue"}, "TraQty + TraValue <> 0");
+    // Free quantities of every document kind.
+    fromSums(Free, {"FreeIn", "FreeOut"}, "FreeIn + FreeOut <> 0");
 
     // Closing stock at the batches' purchase rates.
     step(db, Closing, {kQty, "AVG(s.Prate) * " + kQty}, withBatch, kSaleable + " AND h.VchDate <= " + p,
          kQty + " + AVG(s.Prate) <> 0", {to});
-
-    // Free quantities of every document kind.
-    step(db, Free, {"SUM(h.FreeQtyIn)", "SUM(h.FreeQtyOut)"}, history, kSaleable + " AND " + period,
-         "SUM(h.FreeQtyIn) + SUM(h.FreeQtyOut) <> 0", {from, to});
 
     step(db, Expired, {kQty}, withBatch, kSaleable + " AND h.VchDate <= " + p + " AND h.Expiry <= " + p,
          kQty + " + AVG(s.Prate) <> 0", {to, to});
@@ -165,10 +182,12 @@ bool CreateTempStockAndSales(const db::Database& db, const QDate& from, const QD
         createTables(db);
         db.exec("DELETE FROM " + kWorkTable);
         db.exec("DELETE FROM " + kSteps);
+        db.exec("DELETE FROM " + kSums);
         db.exec("DELETE FROM " + kPeriod);
         fillSteps(db, from, to);
         fillRows(db);
         db.exec("DELETE FROM " + kSteps);
+        db.exec("DELETE FROM " + kSums);
         db.exec("INSERT INTO " + kPeriod + " (FromDate, ToDate) VALUES (?, ?)", {from, to});
         t.commit();
         return true;
