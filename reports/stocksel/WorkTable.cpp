@@ -11,6 +11,7 @@ namespace {
 const QString kSteps = QStringLiteral("tmpStockAndSalesSteps");
 const QString kPeriod = QStringLiteral("tmpStockAndSalesPeriod");
 const QString kSums = QStringLiteral("tmpStockAndSalesSums");
+const QString kStockSums = QStringLiteral("tmpStockAndSalesStock");
 
 // The work table's columns after ItemID, in order.
 const QStringList kFloatColumns = {
@@ -45,6 +46,9 @@ void createTables(const db::Database& db)
                   "PretRate {FLOAT}, SaleQty {FLOAT}, SaleFree {FLOAT}, SaleCost {FLOAT}, SaleWOTax {FLOAT}, "
                   "SaleValue {FLOAT}, SRetQty {FLOAT}, SRetRate {FLOAT}, SRetValue {FLOAT}, TraQty {FLOAT}, "
                   "TraValue {FLOAT}, FreeIn {FLOAT}, FreeOut {FLOAT})"));
+    db.exec(d.ddl("CREATE TEMPORARY TABLE IF NOT EXISTS " + kStockSums +
+                  " (ItemID {ID} NOT NULL, CloseQty {FLOAT}, CloseRate {FLOAT}, ExpiredQty {FLOAT}, "
+                  "ExpiredRate {FLOAT}, BrokenQty {FLOAT}, BrokenRate {FLOAT}, AllQty {FLOAT}, AllRate {FLOAT})"));
     db.exec(d.ddl("CREATE TEMPORARY TABLE IF NOT EXISTS " + kPeriod + " (FromDate {DATE}, ToDate {DATE})"));
 }
 
@@ -66,7 +70,6 @@ void fillSteps(const db::Database& db, const QDate& from, const QDate& to)
     const db::Dialect& d = db.dialect();
     const QString p = d.dateParam();
     const QString history = QStringLiteral("tblStockHistory h");
-    const QString withBatch = QStringLiteral("tblStockHistory h JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = h.Batch");
     const QString period = "h.VchDate >= " + p + " AND h.VchDate <= " + p;
 
     // Opening: before the period, or an opening-stock voucher of any date.
@@ -118,21 +121,33 @@ void fillSteps(const db::Database& db, const QDate& from, const QDate& to)
     // Free quantities of every document kind.
     fromSums(Free, {"FreeIn", "FreeOut"}, "FreeIn + FreeOut <> 0");
 
-    // Closing stock at the batches' purchase rates.
-    step(db, Closing, {kQty, "AVG(s.Prate) * " + kQty}, withBatch, kSaleable + " AND h.VchDate <= " + p,
-         kQty + " + AVG(s.Prate) <> 0", {to});
-
-    step(db, Expired, {kQty}, withBatch, kSaleable + " AND h.VchDate <= " + p + " AND h.Expiry <= " + p,
-         kQty + " + AVG(s.Prate) <> 0", {to, to});
-
-    step(db, Broken, {kQty}, withBatch, "h.blnNonSaleable = 1 AND h.VchDate <= " + p,
-         kQty + " + AVG(s.Prate) <> 0", {to});
-
+    // The stock at the batches' purchase rates in one pass: closing, expired
+    // and not saleable at To, and the whole saleable stock for dead items.
+    const QString atTo = "h.VchDate <= " + p, broken = QStringLiteral("h.blnNonSaleable = 1");
+    const QString closing = kSaleable + " AND " + atTo, expired = closing + " AND h.Expiry <= " + p;
+    auto avgRate = [&](const QString& c) { return "AVG(" + when(c, "s.Prate") + ")"; };
+    db.exec("INSERT INTO " + kStockSums + " SELECT h.ItemID, " +
+                QStringList{sum(closing, qty), avgRate(closing), sum(expired, qty), avgRate(expired),
+                            sum(broken + " AND " + atTo, qty), avgRate(broken + " AND " + atTo), sum(kSaleable, qty),
+                            avgRate(kSaleable)}
+                    .join(", ") +
+                " FROM tblStockHistory h JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = h.Batch "
+                "JOIN tblItemMaster i ON i.ItemID = h.ItemID GROUP BY h.ItemID",
+            {to, to, to, to, to, to, to, to});
+    auto fromStock = [&](Step n, const QStringList& figures, const QString& test, const db::Params& params = {}) {
+        const QStringList cols = QStringList{"A", "B"}.mid(0, figures.size());
+        db.exec("INSERT INTO " + kSteps + " (ItemID, Step, " + cols.join(", ") + ") SELECT k.ItemID, " +
+                    QString::number(int(n)) + ", " + figures.join(", ") + " FROM " + kStockSums + " k WHERE " + test,
+                params);
+    };
+    fromStock(Closing, {"CloseQty", "CloseRate * CloseQty"}, "CloseQty + CloseRate <> 0");
+    fromStock(Expired, {"ExpiredQty"}, "ExpiredQty + ExpiredRate <> 0");
+    fromStock(Broken, {"BrokenQty"}, "BrokenQty + BrokenRate <> 0");
     // Dead stock: the whole saleable stock of items that did not move in the period.
-    step(db, Dead, {kQty}, withBatch,
-         kSaleable + " AND NOT EXISTS (SELECT 1 FROM tblStockHistory x WHERE x.ItemID = h.ItemID AND x.VchDate >= " + p +
-             " AND x.VchDate <= " + p + ")",
-         kQty + " + AVG(s.Prate) <> 0", {from, to});
+    fromStock(Dead, {"AllQty"},
+              "AllQty + AllRate <> 0 AND NOT EXISTS (SELECT 1 FROM tblStockHistory x WHERE x.ItemID = k.ItemID AND "
+              "x.VchDate >= " + p + " AND x.VchDate <= " + p + ")",
+              {from, to});
 }
 
 // One row per item that any step found: the steps' figures side by side,
@@ -183,11 +198,13 @@ bool CreateTempStockAndSales(const db::Database& db, const QDate& from, const QD
         db.exec("DELETE FROM " + kWorkTable);
         db.exec("DELETE FROM " + kSteps);
         db.exec("DELETE FROM " + kSums);
+        db.exec("DELETE FROM " + kStockSums);
         db.exec("DELETE FROM " + kPeriod);
         fillSteps(db, from, to);
         fillRows(db);
         db.exec("DELETE FROM " + kSteps);
         db.exec("DELETE FROM " + kSums);
+        db.exec("DELETE FROM " + kStockSums);
         db.exec("INSERT INTO " + kPeriod + " (FromDate, ToDate) VALUES (?, ?)", {from, to});
         t.commit();
         return true;
