@@ -152,9 +152,9 @@ RunOutput stockExpiredItems(const Ctx& c)
               "h.Batch AS \"Batch\", s.Expiry AS \"Expiry\", b.InvNo AS \"InvNo\", b.InvDate AS \"InvDate\"" +
                   expiringBatches(c, true).replace(
                       " WHERE ",
-                      " LEFT JOIN (SELECT pi.ItemId, pi.Batch, MAX(p.InvNo) AS InvNo, MAX(p.InvDate) AS InvDate "
-                      "FROM tblPurchase p JOIN tblPurchaseItem pi ON pi.InvID = p.InvId GROUP BY pi.ItemId, pi.Batch) b "
-                      "ON b.ItemId = h.ItemID AND b.Batch = h.Batch WHERE "),
+                      " LEFT JOIN (SELECT pi.ItemId, pi.Batch, p.InvNo, p.InvDate, ROW_NUMBER() OVER (PARTITION BY pi.ItemId, "
+                      "pi.Batch ORDER BY p.InvDate DESC, p.InvId DESC) AS rn FROM tblPurchase p JOIN tblPurchaseItem pi "
+                      "ON pi.InvID = p.InvId) b ON b.ItemId = h.ItemID AND b.Batch = h.Batch AND b.rn = 1 WHERE "),
               expiryParams(c));
     category(lines);
     lines.add(" GROUP BY h.ItemID, i.ItemName, h.Batch, s.Prate, s.Mrp, s.Expiry, b.InvNo, b.InvDate HAVING " +
