@@ -39,6 +39,7 @@ struct SelectorState {
     qint64 tagId() const { return boxTag.trimmed().toLongLong(); }
     ListChoice list(const QString& name) const { return lists.value(name); }
     bool checked(const QString& name) const { return checks.value(name, false); }
+    QDate date(const QString& name) const { return dates.value(name); }
 };
 
 } // namespace reports::selector
