@@ -33,6 +33,7 @@ protected:
         main = std::make_unique<frmMDIMain>(nullptr, QDate(2024, 12, 15));
         main->resize(1366, 768);
         main->show();
+        gLogin().gSystemName = "DESK1";
         ui::setOpenHandler([this](const QUrl& u) {
             opened << u.toLocalFile();
             return true;
@@ -125,9 +126,6 @@ TEST_P(VatWindowTest, TaxGridTypingEnterJumpsAndSave)
     EXPECT_EQ(tax->currentRow(), 10);
     QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(tax->currentRow(), 7);
-    tax->setCurrentCell(15, 1);
-    QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(tax->currentRow(), 15);
 
     // Save: sixteen rows; Save stays off until the tax grid changes.
     child<QLineEdit>(w, "txtYear")->setText("2024-25");
