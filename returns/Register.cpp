@@ -3,6 +3,7 @@
 #include "core/shell/WindowRegistry.h"
 #include "returns/frmGSTR2Returns.h"
 #include "returns/frmGSTReturns.h"
+#include "returns/frmVATForm10.h"
 
 namespace returns {
 
@@ -18,6 +19,12 @@ void registerWindows()
     shell::registerWindow("frmGSTR2Returns", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
         if (auto* w = qobject_cast<frmGSTR2Returns*>(existing)) return w;
         auto* w = new frmGSTR2Returns;
+        w->LoadWindow();
+        return w;
+    });
+    shell::registerWindow("frmVATForm10", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+        if (auto* w = qobject_cast<frmVATForm10*>(existing)) return w;
+        auto* w = new frmVATForm10;
         w->LoadWindow();
         return w;
     });

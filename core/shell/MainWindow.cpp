@@ -177,7 +177,8 @@ std::vector<Menu> menuTable()
           {"mnuReportDesigner", "Report Designer...", "Report Designer", "", true},
           kSep,
           {"mnuGSTReturns", "&GST Returns", "", ""},
-          {"mnuGSTR2Returns", "GST&R2 Returns", "", ""}}},
+          {"mnuGSTR2Returns", "GST&R2 Returns", "", ""},
+          {"mnuVATForm10", "&VAT Form 10...", "", ""}}},
         {"mnuUserAdmin", "&User Admin",
          {{"mnuUserGroups", "User &Groups...", "", ""},
           {"mnuNewUser", "New &User...", "", ""},
@@ -740,6 +741,9 @@ void frmMDIMain::runMenuCommand(const QString& name)
         } else if (name == "mnuGSTR2Returns") {
             if (checkRights(5, "GSTR2 Return"))
                 openDirect("frmGSTR2Returns");
+        } else if (name == "mnuVATForm10") {
+            if (checkRights(5, "VAT Return"))
+                openDirect("frmVATForm10");
         } else if (name == "mnuUserGroups")
             userGroups();
         else if (name == "mnuNewUser")

@@ -242,6 +242,11 @@ void Reader::readStyles(const QString& part)
             else if (x.name() == u"xf" && inCellXfs) {
                 const int id = x.attributes().value("numFmtId").toInt();
                 m_dateStyles << isDateFormat(id, custom.value(id));
+                static const QHash<int, QString> builtIn = {{0, "General"}, {1, "0"}, {2, "0.00"}, {3, "#,##0"},
+                                                            {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"},
+                                                            {39, "#,##0.00_);(#,##0.00)"},
+                                                            {40, "#,##0.00_);[Red](#,##0.00)"}};
+                m_styleFormats << (custom.contains(id) ? custom.value(id) : builtIn.value(id));
             }
         } else if (x.isEndElement() && x.name() == u"cellXfs") {
             inCellXfs = false;
@@ -269,6 +274,7 @@ bool Reader::selectSheet(int index)
 {
     m_cells.clear();
     m_dateCells.clear();
+    m_cellStyles.clear();
     m_merged.clear();
     m_rows = m_cols = 0;
     if (index < 0 || index >= m_sheetPaths.size()) {
@@ -297,6 +303,7 @@ bool Reader::selectSheet(int index)
             col = cc;
             const QString type = x.attributes().value("t").toString();
             const int style = x.attributes().value("s").toInt();
+            const bool hasStyle = x.attributes().hasAttribute("s");
             QString raw;
             bool haveValue = false;
             while (!x.atEnd()) {
@@ -311,6 +318,7 @@ bool Reader::selectSheet(int index)
                     break;
                 }
             }
+            if (hasStyle) m_cellStyles.insert(key(row, col), style);
             if (!haveValue) continue;
             QVariant v;
             if (type == u"s") v = m_shared.value(raw.toInt());
@@ -336,6 +344,13 @@ bool Reader::selectSheet(int index)
         return false;
     }
     return true;
+}
+
+QString Reader::numberFormat(int row, int col) const
+{
+    const auto it = m_cellStyles.constFind(key(row, col));
+    if (it == m_cellStyles.constEnd()) return {};
+    return m_styleFormats.value(*it);
 }
 
 QVariant Reader::value(int row, int col) const { return m_cells.value(key(row, col)); }

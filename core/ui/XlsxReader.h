@@ -41,6 +41,9 @@ public:
     // format or a custom format with day, month or year parts); date() gives it.
     bool isDate(int row, int col) const { return m_dateCells.contains(key(row, col)); }
     QDate date(int row, int col) const;
+    // The number format code of a cell's style ("0.00", "#,##0.00_);[Red](#,##0.00)");
+    // "General" for the built-in general format, empty for a cell without style.
+    QString numberFormat(int row, int col) const;
     // The workbook counts its dates from 1904 instead of 1900.
     bool uses1904Dates() const { return m_date1904; }
     // Merged ranges of the current sheet (x = column, y = row, from 1).
@@ -66,6 +69,8 @@ private:
     QHash<quint64, QVariant> m_cells;
     QSet<quint64> m_dateCells;
     QVector<bool> m_dateStyles;   // by cell style index
+    QStringList m_styleFormats;   // number format code by cell style index
+    QHash<quint64, int> m_cellStyles;
     bool m_date1904 = false;
     QVector<QRect> m_merged;
     int m_rows = 0, m_cols = 0;

@@ -55,10 +55,13 @@ struct Writer::Impl {
         case Align::Center: format_set_align(fmt, LXW_ALIGN_CENTER); break;
         case Align::Right: format_set_align(fmt, LXW_ALIGN_RIGHT); break;
         case Align::CenterAcross: format_set_align(fmt, LXW_ALIGN_CENTER_ACROSS); break;
+        case Align::Fill: format_set_align(fmt, LXW_ALIGN_FILL); break;
         case Align::General: break;
         }
         if (f.wrap) format_set_text_wrap(fmt);
         if (f.border) format_set_border(fmt, LXW_BORDER_THIN);
+        else if (f.borderTop) format_set_top(fmt, LXW_BORDER_THIN);
+        if (f.vcenter) format_set_align(fmt, LXW_ALIGN_VERTICAL_CENTER);
         if (!f.numFormat.isEmpty()) format_set_num_format(fmt, f.numFormat.toUtf8().constData());
         if (f.fontColor.isValid()) format_set_font_color(fmt, rgb(f.fontColor));
         if (f.background.isValid()) format_set_bg_color(fmt, rgb(f.background));

@@ -18,7 +18,7 @@
 
 namespace xlsx {
 
-enum class Align { General, Left, Center, Right, CenterAcross };
+enum class Align { General, Left, Center, Right, CenterAcross, Fill };
 
 struct Format {
     bool bold = false;
@@ -28,6 +28,8 @@ struct Format {
     Align align = Align::General;
     bool wrap = false;
     bool border = false;        // thin border round the cell
+    bool borderTop = false;     // thin border above the cell only
+    bool vcenter = false;       // centred vertically
     QString numFormat;          // Excel number format ("0.00", "dd/mm/yyyy"); empty: general
     QString fontName;           // empty: the workbook's default font
     QColor fontColor;           // invalid: automatic

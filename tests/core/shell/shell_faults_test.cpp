@@ -72,7 +72,7 @@ TEST_F(ShellFaultsTest, MenuTableIsComplete)
           "Ratio Analysis...", "Cash Flow..", "Fund Flow..", "<"}},
         {"mnuReports", "&Reports",
          {"&Stock Report", "&Purchase Reports", "Order Reports...", "&Sales Reports", "Stock Movement Reports...",
-          "&Accounts Reports", "Report Designer...", "&GST Returns", "GST&R2 Returns"}},
+          "&Accounts Reports", "Report Designer...", "&GST Returns", "GST&R2 Returns", "&VAT Form 10..."}},
         {"mnuUserAdmin", "&User Admin",
          {"User &Groups...", "New &User...", "Change &Password...", "Activity &Monitor...", "Logout"}},
         {"mnuTools", "T&ools",

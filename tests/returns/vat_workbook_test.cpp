@@ -1,0 +1,110 @@
+// The Form No. 10 workbook read back: its one sheet, the head, the grids as
+// numbers, the tax rows and the enclosures.
+#include "core/ui/XlsxReader.h"
+#include "returns/Form10Workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace returns::vat;
+
+namespace {
+
+int findRow(const xlsx::Reader& r, int col, const QString& text)
+{
+    for (int row = 1; row <= r.rowCount(); ++row)
+        if (r.text(row, col) == text) return row;
+    return -1;
+}
+
+} // namespace
+
+TEST(VatWorkbook, TheWholeFormOnOneSheet)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("form10.xlsx");
+    Form10 f;
+    f.boxes["txtDealerName"] = "MEDI HALL";
+    f.boxes["txtDealerAdd"] = "St. Mary's Road\nKochi";
+    f.boxes["txtCSTNo"] = "CST-77";
+    f.sales.setText(2, 4, "5");
+    f.sales.setText(2, 5, "-12.5");
+    f.sales.setText(3, 1, "  PARACETAMOL  ");
+    f.reverseTax.setText(1, 0, "Goods lost");
+    f.tax.setText(kExcessCredit, 1, "100");
+    CalculateTax(f);
+    f.enclosures[0] = f.enclosures[13] = true;
+
+    const QString sheet = form10SheetName(QDate(2024, 12, 15), QTime(9, 5, 7));
+    EXPECT_EQ(sheet, "VATFORMNo.10_15-12-24_09-05-07");
+    EXPECT_EQ(sheet.size(), 30);
+    ASSERT_EQ(writeForm10(f, path, sheet), "");
+
+    xlsx::Reader r;
+    ASSERT_TRUE(r.open(path)) << r.errorText().toStdString();
+    EXPECT_EQ(r.sheetNames(), QStringList{sheet});
+    ASSERT_TRUE(r.selectSheet(0));
+    const QVector<QRect> merged = r.mergedRanges();
+    auto isMerged = [&](int r1, int c1, int r2, int c2) { return merged.contains(QRect(QPoint(c1, r1), QPoint(c2, r2))); };
+
+    // Head and dealer details.
+    EXPECT_EQ(r.text(2, 1), "THE KERALA VALUE ADDED TAX RULES, 2005");
+    EXPECT_TRUE(isMerged(2, 1, 2, 9));
+    EXPECT_EQ(r.text(4, 4), "FORM No. 10");
+    EXPECT_TRUE(isMerged(4, 1, 9, 3));
+    EXPECT_EQ(r.text(13, 4), "MEDI HALL");
+    EXPECT_EQ(r.text(14, 4), "St. Mary's Road\nKochi");
+    EXPECT_EQ(r.text(15, 8), "CST-77");
+    EXPECT_TRUE(isMerged(13, 1, 13, 3));
+
+    // Section A from row 27: headings, then a numeric cell as a number.
+    EXPECT_EQ(r.text(27, 1), "Nature of Transaction");
+    EXPECT_EQ(r.value(29, 5).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(r.value(29, 5).toDouble(), 5);
+    EXPECT_EQ(r.numberFormat(29, 5), "#,##0.00_);[Red](#,##0.00)");
+    EXPECT_DOUBLE_EQ(r.value(29, 6).toDouble(), -12.5);
+    EXPECT_EQ(r.text(30, 2), "PARACETAMOL");
+
+    // Section B: its title, its headings two rows below, A:B merged per row.
+    const int b = findRow(r, 1, "B - REVERSE TAX / PURCHASE TAX (With output tax liability)");
+    ASSERT_GT(b, 27);
+    EXPECT_EQ(b, 27 + f.sales.rowCount() + 2);
+    EXPECT_EQ(r.text(b + 2, 1), "Particulars of transactions causingreverse tax or purchase tax");
+    EXPECT_TRUE(isMerged(b + 3, 1, b + 3, 2));
+    EXPECT_EQ(r.text(b + 3, 1), "Goods lost");
+    EXPECT_GT(findRow(r, 1, "D. SPECIAL REBATE U/S. 12"), b);
+
+    // Tax rows: labels from their fourth character, amounts after "Rs. ".
+    const int t = findRow(r, 1, "E");
+    ASSERT_GT(t, b);
+    EXPECT_EQ(r.text(t + 1, 1), "1");
+    EXPECT_EQ(r.text(t + 1, 2), " Excess input tax at credit carried over from previous month. Rs.");
+    EXPECT_EQ(r.text(t + 1, 4), "Rs. 100");
+    EXPECT_EQ(r.text(t + 7, 4), "Rs. 100");
+    EXPECT_EQ(r.text(t + 8, 5), "6");
+    EXPECT_EQ(r.text(t + 10, 2), "NET TAX CREDITABLE = (E-F) Rs 100.00");
+    EXPECT_EQ(r.text(t + 11, 2), "(In words) Rupees Rupees One Hundred Only");
+
+    // Fourteen enclosures with Y / N.
+    const int enc = findRow(r, 1, "ENCLOSERS ATTACHED");
+    ASSERT_EQ(enc, t + 13);
+    QStringList marks;
+    for (int k = 0; k < 14; ++k) marks << r.text(enc + 2 + k, 9);
+    EXPECT_EQ(marks, QStringList({"Y", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "Y"}));
+    EXPECT_EQ(r.text(enc + 2 + 13, 1), "14) Others (specify)");
+    EXPECT_EQ(findRow(r, 1, "SELF ASSESSMENT DECLARATION"), enc + 18);
+    const int office = findRow(r, 1, "FOR OFFICE USE");
+    ASSERT_GT(office, enc);
+    EXPECT_EQ(r.text(office + 12, 1), "10. Signature of the assessing authority");
+}
+
+TEST(VatWorkbook, AFailedWriteLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing/form10.xlsx");
+    const QString error = writeForm10(Form10{}, path, form10SheetName(QDate(2024, 12, 15), QTime(10, 0)));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+}
