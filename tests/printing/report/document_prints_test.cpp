@@ -264,7 +264,8 @@ TEST_P(DocumentPrintsTest, APrintWhileAnotherStationSavesShowsOneVersion)
     QProcess* writer = testsupport::startWorker("PrintWorker.ResaveVoucher", dbName,
                                                 isPg() ? QString() : server->config().sqliteFolder(), 1, 400);
     int prints = 0;
-    while (writer->state() != QProcess::NotRunning || prints == 0) {
+    bool running = true;
+    while (running || prints == 0) {
         auto doc = prepare(stockJournalRequest(db, 7, "Purchase Return"));
         ASSERT_TRUE(doc);
         ASSERT_EQ(doc->data().rows.size(), 1u);
@@ -273,9 +274,11 @@ TEST_P(DocumentPrintsTest, APrintWhileAnotherStationSavesShowsOneVersion)
         for (const auto& l : head.children.at(0).rows) lines += l.value("Amount").toDouble();
         ASSERT_DOUBLE_EQ(head.value("Amount").toDouble(), lines) << "print " << prints;
         ++prints;
-        writer->waitForFinished(1);
+        running = !writer->waitForFinished(1) && writer->state() != QProcess::NotRunning;
     }
-    testsupport::finishWorkers({writer}, 600000);
+    EXPECT_EQ(writer->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(writer->exitCode(), 0) << writer->readAll().toStdString();
+    delete writer;
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Amount FROM tblStockJournal WHERE VchID = 7")), 100.0 * 401);
 }
 
