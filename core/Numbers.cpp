@@ -1,119 +1,143 @@
 #include "core/NumberChecks.h"
 #include "core/Numbers.h"
 
+#include <QByteArray>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <cstdlib>
 #include <limits>
 
 namespace Numbers {
 
+// These run for every cell of a report (a year's register formats and reads
+// back a few million figures), so they work on plain character buffers.
+
+// Text to number as QString::toDouble reads it (an overflow gives an infinity).
+static double asciiToDouble(const std::string& text) {
+    bool ok = false;
+    const double r = QByteArray::fromRawData(text.data(), qsizetype(text.size())).toDouble(&ok);
+    return ok ? r : QString::fromLatin1(text.data(), qsizetype(text.size())).toDouble();
+}
+
 double Val(const QString& text) {
     // Blanks anywhere are skipped; the number ends at the first character that
     // cannot continue it.
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s += c;
-    int i = 0;
-    const int n = s.size();
-    QString num;
+    std::string s;
+    s.reserve(size_t(text.size()));
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == ' ' || u == '\t' || u == '\n' || u == '\r') continue;
+        s += u < 128 ? char(u) : '\x01';   // anything else only ends the number
+    }
+    size_t i = 0;
+    const size_t n = s.size();
+    std::string num;
+    num.reserve(n + 2);
     if (i < n && (s[i] == '-' || s[i] == '+')) num += s[i++];
     bool digits = false, dot = false;
     while (i < n) {
-        const QChar c = s[i];
-        if (c.isDigit() && c.unicode() < 128) { num += c; digits = true; ++i; }
+        const char c = s[i];
+        if (c >= '0' && c <= '9') { num += c; digits = true; ++i; }
         else if (c == '.' && !dot) { num += c; dot = true; ++i; }
         else break;
     }
     if (!digits) return 0.0;
     if (i < n && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
-        int j = i + 1;
-        QString ex = "e";
+        size_t j = i + 1;
+        std::string ex = "e";
         if (j < n && (s[j] == '-' || s[j] == '+')) ex += s[j++];
         bool expDigits = false;
-        while (j < n && s[j].isDigit() && s[j].unicode() < 128) { ex += s[j++]; expDigits = true; }
+        while (j < n && s[j] >= '0' && s[j] <= '9') { ex += s[j++]; expDigits = true; }
         if (expDigits) num += ex;
     }
-    return num.toDouble();
+    return asciiToDouble(num);
 }
 
 // The value's decimal digits at 15 significant digits: sign, digit string, and
 // the power of ten of the first digit.
 struct Decimal {
     bool negative = false;
-    QString digits;   // no leading zeros, at least "0"
-    int exp10 = 0;    // value = 0.d1d2d3... * 10^exp10
+    bool zero = true;
+    char digits[16] = {};   // 15 significant digits when not zero
+    int exp10 = 1;          // value = 0.d1d2d3... * 10^exp10
 };
 
 static Decimal toDecimal(double v) {
     Decimal d;
-    if (v == 0 || !std::isfinite(v)) { d.digits = "0"; d.exp10 = 1; return d; }
+    if (v == 0 || !std::isfinite(v)) return d;
+    d.zero = false;
     d.negative = v < 0;
+    // d.dddddddddddddde±xx, rounded as printf's "%.14e" rounds
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));   // d.dddddddddddddde±xx
-    QString s = QString::fromLatin1(buf);
-    const int e = s.indexOf('e');
-    QString mant = s.left(e);
-    mant.remove('.');
-    d.digits = mant;
-    d.exp10 = s.mid(e + 1).toInt() + 1;
+    const auto res = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, 14);
+    *res.ptr = '\0';
+    // buf: one digit, '.', fourteen digits, 'e', the exponent
+    d.digits[0] = buf[0];
+    std::memcpy(d.digits + 1, buf + 2, 14);
+    d.digits[15] = '\0';
+    d.exp10 = std::atoi(buf + 17) + 1;
     return d;
 }
 
 // Rounds to `decimals` places; halfEven chooses the tie rule. Returns digits of
-// the rounded absolute value as integer text scaled by 10^decimals.
-static QString roundedScaled(const Decimal& d, int decimals, bool halfEven) {
+// the rounded absolute value as integer text scaled by 10^decimals ("0" for a
+// zero value).
+static std::string roundedScaled(const Decimal& d, int decimals, bool halfEven) {
+    if (d.zero) return "0";
+    constexpr int kDigits = 15;
     // position of the last kept digit within d.digits
     const int keep = d.exp10 + decimals;   // number of digits before the cut
-    QString kept;
-    if (keep <= 0) kept = "0";
-    else kept = d.digits.left(keep).leftJustified(keep, '0');
+    std::string kept;
+    if (keep <= 0) {
+        kept = "0";
+    } else {
+        kept.assign(d.digits, size_t(std::min(keep, kDigits)));
+        if (keep > kDigits) kept.append(size_t(keep - kDigits), '0');
+    }
     bool roundUp = false;
-    if (keep >= 0 && keep < d.digits.size()) {
-        const QChar first = d.digits[keep];
-        const QString rest = d.digits.mid(keep + 1);
+    if (keep >= 0 && keep < kDigits) {
+        const char first = d.digits[keep];
         bool restZero = true;
-        for (QChar c : rest) if (c != '0') { restZero = false; break; }
+        for (int i = keep + 1; i < kDigits; ++i)
+            if (d.digits[i] != '0') { restZero = false; break; }
         if (first > '5') roundUp = true;
         else if (first == '5') {
             if (!restZero || !halfEven) roundUp = true;
-            else {
-                const QChar lastKept = kept.isEmpty() ? QChar('0') : kept[kept.size() - 1];
-                roundUp = ((lastKept.digitValue()) % 2) == 1;
-            }
+            else roundUp = ((kept.back() - '0') % 2) == 1;
         }
-    } else if (keep < 0) {
-        roundUp = false;
     }
     if (roundUp) {
         // add one to the integer text
-        int i = kept.size() - 1;
+        int i = int(kept.size()) - 1;
         while (i >= 0) {
-            if (kept[i] == '9') { kept[i] = '0'; --i; }
-            else { kept[i] = QChar(kept[i].unicode() + 1); break; }
+            if (kept[size_t(i)] == '9') { kept[size_t(i)] = '0'; --i; }
+            else { ++kept[size_t(i)]; break; }
         }
-        if (i < 0) kept.prepend('1');
+        if (i < 0) kept.insert(kept.begin(), '1');
     }
     // strip leading zeros but keep at least one digit
-    int z = 0;
-    while (z < kept.size() - 1 && kept[z] == '0') ++z;
-    return kept.mid(z);
+    size_t z = 0;
+    while (z + 1 < kept.size() && kept[z] == '0') ++z;
+    return kept.substr(z);
 }
 
 static double roundWith(double value, int decimals, bool halfEven) {
     const Decimal d = toDecimal(value);
-    if (d.digits == "0") return 0.0;
-    QString scaled = roundedScaled(d, decimals, halfEven);
-    QString text;
+    if (d.zero) return 0.0;
+    std::string scaled = roundedScaled(d, decimals, halfEven);
+    std::string text;
     if (decimals > 0) {
-        scaled = scaled.rightJustified(decimals + 1, '0');
-        text = scaled.left(scaled.size() - decimals) + "." + scaled.right(decimals);
+        if (scaled.size() < size_t(decimals) + 1) scaled.insert(0, size_t(decimals) + 1 - scaled.size(), '0');
+        text = scaled.substr(0, scaled.size() - size_t(decimals)) + "." + scaled.substr(scaled.size() - size_t(decimals));
     } else {
-        text = scaled + QString(-decimals, '0');
+        text = scaled + std::string(size_t(-decimals), '0');
     }
-    const double r = text.toDouble();
+    const double r = asciiToDouble(text);
     return d.negative ? -r : r;
 }
 
@@ -189,9 +213,11 @@ QString Fixed(double value, int decimals) { return Format(value, decimalPattern(
 QString Format(double value, const QString& pattern) {
     // Supported: optional literal prefix/suffix around a numeric section made of
     // '#', '0', ',' and one '.'.
-    int start = -1, end = -1;
-    for (int i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
+    const qsizetype len = pattern.size();
+    const QChar* p = pattern.constData();
+    qsizetype start = -1, end = -1;
+    for (qsizetype i = 0; i < len; ++i) {
+        const QChar c = p[i];
         if (c == '#' || c == '0' || c == ',' || c == '.') {
             if (start < 0) start = i;
             end = i + 1;
@@ -200,48 +226,59 @@ QString Format(double value, const QString& pattern) {
         }
     }
     if (start < 0) return pattern;
-    const QString prefix = pattern.left(start), suffix = pattern.mid(end);
-    const QString num = pattern.mid(start, end - start);
-    const int dot = num.indexOf('.');
-    const QString intPart = dot >= 0 ? num.left(dot) : num;
-    const QString fracPart = dot >= 0 ? num.mid(dot + 1) : QString();
-    int minFrac = 0, maxFrac = 0;
-    for (QChar c : fracPart) {
-        if (c == '0') { ++minFrac; ++maxFrac; }
-        else if (c == '#') ++maxFrac;
+    qsizetype dot = -1;
+    for (qsizetype i = start; i < end; ++i)
+        if (p[i] == '.') { dot = i; break; }
+    int minFrac = 0, maxFrac = 0, minInt = 0;
+    bool grouping = false;
+    for (qsizetype i = start; i < (dot >= 0 ? dot : end); ++i) {
+        if (p[i] == '0') ++minInt;
+        else if (p[i] == ',') grouping = true;
     }
-    int minInt = 0;
-    for (QChar c : intPart) if (c == '0') ++minInt;
-    const bool grouping = intPart.contains(',');
+    if (dot >= 0)
+        for (qsizetype i = dot + 1; i < end; ++i) {
+            if (p[i] == '0') { ++minFrac; ++maxFrac; }
+            else if (p[i] == '#') ++maxFrac;
+        }
 
     const Decimal d = toDecimal(value);
-    QString scaled = (d.digits == "0") ? QStringLiteral("0") : roundedScaled(d, maxFrac, false);
-    scaled = scaled.rightJustified(maxFrac + 1, '0');
-    QString ip = scaled.left(scaled.size() - maxFrac);
-    QString fp = scaled.right(maxFrac);
-    while (fp.size() > minFrac && fp.endsWith('0')) fp.chop(1);
+    std::string scaled = roundedScaled(d, maxFrac, false);
+    if (scaled.size() < size_t(maxFrac) + 1) scaled.insert(0, size_t(maxFrac) + 1 - scaled.size(), '0');
+    std::string ip = scaled.substr(0, scaled.size() - size_t(maxFrac));
+    std::string fp = scaled.substr(scaled.size() - size_t(maxFrac));
+    while (int(fp.size()) > minFrac && !fp.empty() && fp.back() == '0') fp.pop_back();
     // integer part: strip leading zeros, then pad to the minimum digits
-    int z = 0;
-    while (z < ip.size() - 1 && ip[z] == '0') ++z;
-    ip = ip.mid(z);
+    size_t z = 0;
+    while (z + 1 < ip.size() && ip[z] == '0') ++z;
+    ip.erase(0, z);
     if (ip == "0" && minInt == 0) ip.clear();
-    if (ip.size() < minInt) ip = ip.rightJustified(minInt, '0');
+    if (int(ip.size()) < minInt) ip.insert(0, size_t(minInt) - ip.size(), '0');
     if (grouping && ip.size() > 3) {
-        QString g;
-        int cnt = 0;
-        for (int i = ip.size() - 1; i >= 0; --i) {
-            g.prepend(ip[i]);
-            if (++cnt % 3 == 0 && i > 0) g.prepend(',');
+        std::string g;
+        g.reserve(ip.size() + ip.size() / 3);
+        const size_t lead = ip.size() % 3 == 0 ? 3 : ip.size() % 3;
+        g.append(ip, 0, lead);
+        for (size_t i = lead; i < ip.size(); i += 3) {
+            g += ',';
+            g.append(ip, i, 3);
         }
         ip = g;
     }
-    QString out = ip;
-    if (!fp.isEmpty() || (dot >= 0 && minFrac > 0)) out += "." + fp;
-    else if (dot >= 0 && fp.isEmpty() && maxFrac > 0) { /* "#.##" with no decimals: no dot */ }
+    std::string out = ip;
+    if (!fp.empty() || (dot >= 0 && minFrac > 0)) {
+        out += '.';
+        out += fp;
+    }
     bool allZero = true;
-    for (QChar c : out) if (c.isDigit() && c != '0') { allZero = false; break; }
-    if (d.negative && !allZero) out.prepend('-');
-    return prefix + out + suffix;
+    for (char c : out)
+        if (c >= '1' && c <= '9') { allZero = false; break; }
+    if (d.negative && !allZero) out.insert(out.begin(), '-');
+    QString result;
+    result.reserve(start + qsizetype(out.size()) + (len - end));
+    result.append(p, start);
+    result.append(QLatin1StringView(out.data(), qsizetype(out.size())));
+    result.append(p + end, len - end);
+    return result;
 }
 
 } // namespace Numbers

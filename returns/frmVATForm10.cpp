@@ -309,7 +309,15 @@ void frmVATForm10::buildForm()
     editor(txtNavTabB, "txtNavTabB", msgReverseTax);
     editor(txtNavTabD, "txtNavTabD", msgSpecialRebate);
     editor(txtNavTabE, "txtNavTabE", msgTaxPayDetails);
-    connect(msgTaxPayDetails->verticalScrollBar(), &QScrollBar::valueChanged, txtNavTabE, &QWidget::hide);
+    // The editor follows its cell when the grid scrolls. Hiding it instead moved the focus
+    // out of it while Enter was bringing the last rows into view, and the grid went back to
+    // its first cell.
+    connect(msgTaxPayDetails->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        const int row = msgTaxPayDetails->currentRow(), col = msgTaxPayDetails->currentColumn();
+        if (!txtNavTabE->isVisible() || row < 0 || col < 0) return;
+        txtNavTabE->setGeometry(
+            msgTaxPayDetails->visualRect(msgTaxPayDetails->model()->index(row, col)).adjusted(1, 1, -1, -1));
+    });
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);

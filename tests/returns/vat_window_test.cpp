@@ -126,6 +126,15 @@ TEST_P(VatWindowTest, TaxGridTypingEnterJumpsAndSave)
     EXPECT_EQ(tax->currentRow(), 10);
     QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(tax->currentRow(), 7);
+    // The last row keeps the focus on Enter; the editor stays on it.
+    tax->setCurrentCell(15, 1);
+    QApplication::processEvents();
+    ASSERT_EQ(tax->currentRow(), 15);
+    ASSERT_TRUE(editor->isVisible());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(tax->currentRow(), 15);
+    EXPECT_EQ(tax->currentColumn(), 1);
 
     // Save: sixteen rows; Save stays off until the tax grid changes.
     child<QLineEdit>(w, "txtYear")->setText("2024-25");
