@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -112,6 +113,9 @@ void BM_RollOver(benchmark::State& state, db::Engine engine)
         std::fprintf(stderr, "  %-60s %8.2f s\n", qPrintable(last), double(step.nsecsElapsed()) / 1e9);
         if (!r.ok)
             state.SkipWithError(qPrintable(r.message));
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        state.counters["peak_MB"] = double(use.ru_maxrss) / 1024.0;
         startup.close();
         server.drop(startupName);
         if (!r.database.isEmpty())

@@ -110,7 +110,9 @@ int FormatExcelCells(Sheet& s, const Grid& g, int row)
             case CellAlign::Left: out.f.align = xlsx::Align::General; break;
             case CellAlign::Center: out.f.align = xlsx::Align::Center; break;
             case CellAlign::Right: out.f.align = xlsx::Align::Right; break;
-            case CellAlign::General: out.f.align = xlsx::Align::Fill; break;
+            // A grid cell of general alignment stays general: "fill" would
+            // repeat a short text across its cell ("Sub totalSub total").
+            case CellAlign::General: out.f.align = xlsx::Align::General; break;
             }
             out.f.bold = cell.bold;
             out.f.italic = out.f.underline = false;

@@ -247,6 +247,10 @@ void Reader::readStyles(const QString& part)
                                                             {39, "#,##0.00_);(#,##0.00)"},
                                                             {40, "#,##0.00_);[Red](#,##0.00)"}};
                 m_styleFormats << (custom.contains(id) ? custom.value(id) : builtIn.value(id));
+                m_styleAligns << QString();
+            } else if (x.name() == u"alignment" && inCellXfs && !m_styleAligns.isEmpty()) {
+                QString h = x.attributes().value("horizontal").toString();
+                m_styleAligns.last() = h == u"general" ? QString() : h;
             }
         } else if (x.isEndElement() && x.name() == u"cellXfs") {
             inCellXfs = false;
@@ -351,6 +355,13 @@ QString Reader::numberFormat(int row, int col) const
     const auto it = m_cellStyles.constFind(key(row, col));
     if (it == m_cellStyles.constEnd()) return {};
     return m_styleFormats.value(*it);
+}
+
+QString Reader::horizontalAlignment(int row, int col) const
+{
+    const auto it = m_cellStyles.constFind(key(row, col));
+    if (it == m_cellStyles.constEnd()) return {};
+    return m_styleAligns.value(*it);
 }
 
 QVariant Reader::value(int row, int col) const { return m_cells.value(key(row, col)); }

@@ -44,6 +44,9 @@ public:
     // The number format code of a cell's style ("0.00", "#,##0.00_);[Red](#,##0.00)");
     // "General" for the built-in general format, empty for a cell without style.
     QString numberFormat(int row, int col) const;
+    // The horizontal alignment of a cell's style as the file names it ("center",
+    // "right", "fill" …); empty for the general alignment or a cell without style.
+    QString horizontalAlignment(int row, int col) const;
     // The workbook counts its dates from 1904 instead of 1900.
     bool uses1904Dates() const { return m_date1904; }
     // Merged ranges of the current sheet (x = column, y = row, from 1).
@@ -70,6 +73,7 @@ private:
     QSet<quint64> m_dateCells;
     QVector<bool> m_dateStyles;   // by cell style index
     QStringList m_styleFormats;   // number format code by cell style index
+    QStringList m_styleAligns;    // horizontal alignment by cell style index
     QHash<quint64, int> m_cellStyles;
     bool m_date1904 = false;
     QVector<QRect> m_merged;

@@ -74,6 +74,11 @@ TEST(VatWorkbook, TheWholeFormOnOneSheet)
     EXPECT_EQ(r.text(b + 2, 1), "Particulars of transactions causingreverse tax or purchase tax");
     EXPECT_TRUE(isMerged(b + 3, 1, b + 3, 2));
     EXPECT_EQ(r.text(b + 3, 1), "Goods lost");
+    // Cells of general alignment stay general (never "fill", which repeats a
+    // short text across the cell); right-aligned columns stay right.
+    EXPECT_EQ(r.horizontalAlignment(b + 3, 1), "");
+    EXPECT_EQ(r.horizontalAlignment(28, 1), "");
+    EXPECT_EQ(r.horizontalAlignment(29, 5), "right");
     EXPECT_GT(findRow(r, 1, "D. SPECIAL REBATE U/S. 12"), b);
 
     // Tax rows: labels from their fourth character, amounts after "Rs. ".
