@@ -207,6 +207,8 @@ void frmVATForm10::buildForm()
 
     sstVATForm10 = new QTabWidget;
     sstVATForm10->setObjectName("sstVATForm10");
+    // Every tab in view: the tenth is cut behind scroll arrows otherwise.
+    sstVATForm10->setUsesScrollButtons(false);
     sstVATForm10->addTab(buildAddressTab(), "1. Address");
 
     auto* salesTotal = new QWidget;
@@ -340,6 +342,8 @@ void frmVATForm10::LoadWindow()
     msgTaxPayDetails->setColumnCount(2);
     msgTaxPayDetails->setColumnWidth(0, px(5000) + 120);
     msgTaxPayDetails->setColumnWidth(1, px(2200));
+    // The amounts reach the grid's right edge: no empty area beside them.
+    msgTaxPayDetails->horizontalHeader()->setStretchLastSection(true);
     const int salesWidths[] = {1750, 1275, 1140, 600, 975, 870, 750, 975, 990};
     msgSalesDisposal->setColumnCount(9);
     for (int c = 0; c < 9; ++c) msgSalesDisposal->setColumnWidth(c, px(salesWidths[c]) + 10);

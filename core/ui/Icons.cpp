@@ -42,6 +42,11 @@ QString iconNameForCaption(const QString& caption)
     QString c = caption;
     c.remove('&');
     c = c.trimmed().toLower();
+    // A key hint at the end names no action: "Refresh[F8]", "Save [F5]".
+    if (c.endsWith(']')) {
+        const qsizetype open = c.lastIndexOf('[');
+        if (open > 0) c = c.left(open).trimmed();
+    }
     while (c.endsWith('.'))
         c.chop(1);
     static const QHash<QString, QString> names = {
@@ -54,7 +59,7 @@ QString iconNameForCaption(const QString& caption)
         {"search", "edit-find"},          {"refresh", "view-refresh"},
         {"ok", "emblem-default"},         {"cancel", "process-stop"},
         {"clear", "edit-clear"},          {"back", "go-previous"},
-        {"system", "dialog-information"},
+        {"system", "dialog-information"}, {"show", "go-next"},
     };
     return names.value(c);
 }

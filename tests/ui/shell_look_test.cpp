@@ -136,6 +136,10 @@ TEST_F(ToolkitTest, IconsAreBundledAndCommandButtonsGetThem)
     EXPECT_EQ(ui::iconNameForCaption("&Save"), "document-save");
     EXPECT_EQ(ui::iconNameForCaption("Print..."), "document-print");
     EXPECT_TRUE(ui::iconNameForCaption("7").isEmpty());
+    EXPECT_EQ(ui::iconNameForCaption("Refresh[F8]"), "view-refresh");
+    EXPECT_EQ(ui::iconNameForCaption(" &Print [F6]"), "document-print");
+    EXPECT_EQ(ui::iconNameForCaption("&Show [F6]"), "go-next");
+    EXPECT_TRUE(ui::iconNameForCaption("[F12]").isEmpty());
     QWidget w;
     auto* save = new QPushButton("&Save", &w);
     auto* digit = new QPushButton("7", &w);
