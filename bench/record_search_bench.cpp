@@ -16,7 +16,7 @@
 #include "vouchers/DocumentSearch.h"
 #include "vouchers/MergeRecords.h"
 
-#include <QStandardItemModel>
+#include "vouchers/BrowserModel.h"
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -85,7 +85,7 @@ void BM_BrowserSalesMonth(benchmark::State& state, db::Engine engine)
             state.SkipWithError("no list");
             break;
         }
-        QStandardItemModel model;
+        vouchers::BrowserModel model;
         rows = vouchers::fillBrowserModel(b->db, *list, &model);
     }
     state.counters["rows"] = rows;

@@ -1,4 +1,5 @@
 #include "vouchers/BrowserLists.h"
+#include "vouchers/BrowserModel.h"
 
 #include "core/Dates.h"
 #include "core/Globals.h"
@@ -7,7 +8,6 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStandardItemModel>
 
 namespace vouchers {
 
@@ -92,17 +92,14 @@ BrowserList plain(const QString& sql, bool progress = true)
     return l;
 }
 
-QString cellText(const QVariant& v, const QString& column)
+QString cellText(const QVariant& v, bool dateColumn, const QString& amountFormat)
 {
     if (v.isNull()) return {};
-    if (column.contains(QLatin1String("Date"), Qt::CaseInsensitive)) {
+    if (dateColumn) {
         const QDate d = db::toDate(v);
         if (d.isValid()) return Dates::format(d, "dd/MMM/yyyy");
     }
-    if (v.typeId() == QMetaType::Double) {
-        const QString f = gSettings().gAmtFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gAmtFormat;
-        return Numbers::Format(v.toDouble(), f);
-    }
+    if (v.typeId() == QMetaType::Double) return Numbers::Format(v.toDouble(), amountFormat);
     return db::toText(v);
 }
 
@@ -253,35 +250,38 @@ std::optional<BrowserList> browserList(const db::Database& db, const QString& ki
     return std::nullopt;
 }
 
-int fillBrowserModel(const db::Database& db, const BrowserList& list, QStandardItemModel* model)
+int fillBrowserModel(const db::Database& db, const BrowserList& list, BrowserModel* model)
 {
     QSqlQuery q = db.exec(list.sql, list.params);
     const QSqlRecord rec = q.record();
     const int shown = rec.count() - list.keyColumns;
-    std::vector<QList<QStandardItem*>> rows;
+    QStringList headings;
+    QVector<bool> dateColumn;
+    for (int c = 0; c < shown; ++c) {
+        headings << rec.fieldName(list.keyColumns + c);
+        dateColumn << headings.last().contains(QLatin1String("Date"), Qt::CaseInsensitive);
+    }
+    const QString amountFormat =
+        gSettings().gAmtFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gAmtFormat;
+    std::vector<BrowserModel::Row> rows;
     while (q.next()) {
-        QString key;
-        for (int k = 0; k < list.keyColumns; ++k) key += QString::number(db::toInt(q.value(k))) + "Key";
-        QList<QStandardItem*> items;
-        items.reserve(shown);
-        for (int c = 0; c < shown; ++c) {
-            auto* it = new QStandardItem(cellText(q.value(list.keyColumns + c), rec.fieldName(list.keyColumns + c)));
-            it->setEditable(false);
-            items << it;
-        }
-        if (items.isEmpty()) items << new QStandardItem;
-        items[0]->setData(key, Qt::UserRole);
-        items[0]->setData(db::toInt(q.value(0)), Qt::UserRole + 1);
-        rows.push_back(items);
+        BrowserModel::Row row;
+        for (int k = 0; k < list.keyColumns; ++k) row.key += QString::number(db::toInt(q.value(k))) + "Key";
+        row.id = db::toInt(q.value(0));
+        row.cells.reserve(qMax(1, shown));
+        for (int c = 0; c < shown; ++c)
+            row.cells << cellText(q.value(list.keyColumns + c), dateColumn.at(c), amountFormat);
+        if (row.cells.isEmpty()) row.cells << QString();
+        rows.push_back(std::move(row));
     }
     q.finish();
-    model->removeRows(0, model->rowCount());
-    if (rows.empty() && model->columnCount() > 0) return 0;   // the previous columns stay
-    model->clear();
-    model->setColumnCount(shown);
-    for (int c = 0; c < shown; ++c) model->setHeaderData(c, Qt::Horizontal, rec.fieldName(list.keyColumns + c));
-    for (auto& r : rows) model->appendRow(r);
-    return int(rows.size());
+    if (rows.empty() && model->columnCount() > 0) {   // the previous columns stay
+        model->clearRows();
+        return 0;
+    }
+    const int n = int(rows.size());
+    model->setRows(headings, std::move(rows));
+    return n;
 }
 
 qint64 idOfKey(const QString& key)

@@ -13,9 +13,9 @@
 #include <QString>
 #include <optional>
 
-class QStandardItemModel;
-
 namespace vouchers {
+
+class BrowserModel;
 
 struct BrowserList {
     QString sql;
@@ -39,7 +39,7 @@ QString browserKind(const QString& menuText);
 // column 0's Qt::UserRole and the record id in Qt::UserRole + 1. Dates show as
 // "dd/MMM/yyyy", amounts with the amount format. With no rows the model keeps
 // its columns. Throws db::DbError.
-int fillBrowserModel(const db::Database& db, const BrowserList& list, QStandardItemModel* model);
+int fillBrowserModel(const db::Database& db, const BrowserList& list, BrowserModel* model);
 
 // The record id at the start of a key ("12Key345Key" -> 12), 0 when none.
 qint64 idOfKey(const QString& key);

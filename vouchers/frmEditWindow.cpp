@@ -1,3 +1,4 @@
+#include "vouchers/BrowserModel.h"
 #include "vouchers/frmEditWindow.h"
 
 #include "core/Globals.h"
@@ -23,7 +24,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -104,7 +104,7 @@ void frmEditWindow::buildForm()
     top->addLayout(bar);
 
     lsvMain = ui::named(new QTableView, "lsvMain");
-    m_model = new QStandardItemModel(this);
+    m_model = new BrowserModel(this);
     lsvMain->setModel(m_model);
     lsvMain->setSelectionBehavior(QAbstractItemView::SelectRows);
     lsvMain->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -236,8 +236,7 @@ void frmEditWindow::focusList()
 
 void frmEditWindow::colourRow(int row, const QColor& c)
 {
-    for (int col = 0; col < m_model->columnCount(); ++col)
-        if (QStandardItem* it = m_model->item(row, col)) it->setForeground(c);
+    m_model->setRowForeground(row, c);
 }
 
 void frmEditWindow::tbToolBar_ButtonClick(const QString& key)

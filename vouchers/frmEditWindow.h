@@ -11,11 +11,12 @@
 class QComboBox;
 class QDateEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 class QToolBar;
 
 namespace vouchers {
+
+class BrowserModel;
 
 class frmEditWindow : public QWidget {
     Q_OBJECT
@@ -38,7 +39,7 @@ public:
 
     QString currentKind() const { return m_kind; }
     QTableView* list() const { return lsvMain; }
-    QStandardItemModel* model() const { return m_model; }
+    BrowserModel* model() const { return m_model; }
     // The key of a row ("12Key"), "" when none.
     QString keyOf(int row) const;
     // Chooses the first entry of the kind box and gives it the focus.
@@ -73,7 +74,7 @@ private:
     QWidget* picboxDateHolder;
     QDateEdit *dtpFrom, *dtpTo;
     QTableView* lsvMain;
-    QStandardItemModel* m_model;
+    BrowserModel* m_model;
     QPushButton* cmdClose;
 };
 

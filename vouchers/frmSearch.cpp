@@ -1,3 +1,4 @@
+#include "vouchers/BrowserModel.h"
 #include "vouchers/frmSearch.h"
 
 #include "core/Globals.h"
@@ -23,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -138,7 +138,7 @@ void frmSearch::buildForm()
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
 
     lsvMain = ui::named(new QTableView, "lsvMain");
-    m_model = new QStandardItemModel(this);
+    m_model = new BrowserModel(this);
     lsvMain->setModel(m_model);
     lsvMain->setSelectionBehavior(QAbstractItemView::SelectRows);
     lsvMain->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -238,7 +238,7 @@ void frmSearch::cmdClear_Click()
     dtpTo->setDate(workingDate());
     txtParty->clear();
     m_partyId = 0;
-    m_model->clear();
+    m_model->clearAll();
 }
 
 void frmSearch::setParty(qint64 ledgerId, const QString& name)

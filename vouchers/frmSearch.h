@@ -11,12 +11,13 @@ class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace vouchers {
+
+class BrowserModel;
 
 struct SearchCriteria;
 
@@ -40,7 +41,7 @@ public:
     static void EnableCriteria(QWidget* control, bool enable);
 
     QTableView* list() const { return lsvMain; }
-    QStandardItemModel* model() const { return m_model; }
+    BrowserModel* model() const { return m_model; }
     SearchCriteria criteria() const;
 
 protected:
@@ -64,7 +65,7 @@ private:
     QDateEdit *dtpFrom, *dtpTo;
     QPushButton *cmdExcel, *cmdFind, *cmdClear, *cmdClose;
     QTableView* lsvMain;
-    QStandardItemModel* m_model;
+    BrowserModel* m_model;
 };
 
 } // namespace vouchers

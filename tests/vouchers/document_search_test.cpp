@@ -15,7 +15,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
-#include <QStandardItemModel>
+#include "vouchers/BrowserModel.h"
 #include <QTableView>
 
 using namespace vouchers;

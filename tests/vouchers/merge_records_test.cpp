@@ -10,7 +10,7 @@
 #include "vouchers/frmEditWindow.h"
 
 #include <QPointer>
-#include <QStandardItemModel>
+#include "vouchers/BrowserModel.h"
 
 using namespace vouchers;
 

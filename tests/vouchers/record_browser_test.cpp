@@ -17,7 +17,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPointer>
-#include <QStandardItemModel>
+#include "vouchers/BrowserModel.h"
 #include <QTableView>
 
 using namespace vouchers;
@@ -62,7 +62,7 @@ protected:
                 "VALUES (?, ?, ?, ?, ?, 102, 'ANAND MEDICALS', ?, 'Cash')",
                 {id, "S" + QString::number(id), id, date, kind, amount});
     }
-    static QStringList column(QStandardItemModel* m, int c)
+    static QStringList column(QAbstractItemModel* m, int c)
     {
         QStringList out;
         for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, c).data().toString();
@@ -233,12 +233,12 @@ TEST_P(RecordBrowserTest, ItemInUseTurnsGreenOnDeactivation)
     prompts->expect("Are you sure to deactivate this item", ui::No);
     w->tbToolBar_ButtonClick("Delete");
     EXPECT_EQ(count("SELECT ActiveStatus FROM tblItemMaster WHERE ItemID = 701"), 1);
-    EXPECT_NE(w->model()->item(0, 0)->foreground().color(), QColor(Qt::darkGreen));
+    EXPECT_NE(w->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkGreen));
     prompts->expect("Are you sure to deactivate this item", ui::Yes);
     w->tbToolBar_ButtonClick("Delete");
     EXPECT_EQ(count("SELECT ActiveStatus FROM tblItemMaster WHERE ItemID = 701"), 0);
     ASSERT_EQ(w->model()->rowCount(), 1);
-    EXPECT_EQ(w->model()->item(0, 0)->foreground().color(), QColor(Qt::darkGreen));
+    EXPECT_EQ(w->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkGreen));
     prompts->verifyAllShown();
     w->close();
 }
