@@ -201,6 +201,9 @@ Database Database::open(const ServerConfig& server, const QString& name) {
         if (!q.open()) throw DbError(q.lastError().text());
         QSqlQuery s(q);
         s.exec("SET client_min_messages TO WARNING");
+        // No compiling of statements to machine code: for the program's report
+        // statements the compiling took longer (0.6-1 s each) than it saved.
+        s.exec("SET jit = off");
         // The server's own clock readings (now(), CURRENT_DATE) in this
         // computer's zone, like every date-time the program stores.
         static const QRegularExpression zoneName("^[A-Za-z0-9_+/-]{1,64}$");
