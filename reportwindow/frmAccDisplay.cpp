@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/mdlControlManager.h"
 #include "core/ui/FormStyle.h"
+#include "core/ui/Icons.h"
 #include "core/ui/ListExport.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Twips.h"
@@ -16,9 +17,11 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QTableView>
@@ -28,8 +31,9 @@
 namespace reportwindow {
 
 namespace {
-// A rule drawn with underscores is cut at the cell's edge, never shortened
-// with an ellipsis; figures keep the ellipsis, so a cut amount is never shown.
+// A rule drawn with underscores, equals or minus signs is cut at the cell's
+// edge, never shortened with an ellipsis; figures keep the ellipsis, so a cut
+// amount is never shown.
 class RuleCells : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -37,7 +41,8 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         const QString t = option->text.trimmed();
-        if (!t.isEmpty() && t.count(QChar('_')) == t.size()) option->textElideMode = Qt::ElideNone;
+        if (t.size() > 1 && (t[0] == '_' || t[0] == '=' || t[0] == '-') && t.count(t[0]) == t.size())
+            option->textElideMode = Qt::ElideNone;
     }
 };
 } // namespace
@@ -76,9 +81,15 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
     lay->setContentsMargins(4, 4, 4, 4);
     tlbMain = new QToolBar;
     tlbMain->setObjectName("tlbMain");
-    tlbMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tlbMain->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tlbMain->setIconSize(QSize(16, 16));
     const auto button = [&](const QString& key, const QString& caption) {
-        QAction* a = tlbMain->addAction(caption);
+        static const QHash<QString, QString> pictures = {
+            {"DayBook", "accessories-text-editor"}, {"Refresh", "view-refresh"}, {"Detail", "edit-find"},
+            {"Print", "document-print"}, {"PrintPlain", "document-print"}};
+        const QIcon picture = key == "Excel" ? style()->standardIcon(QStyle::SP_FileDialogDetailedView)
+                                             : ui::icon(pictures.value(key));
+        QAction* a = tlbMain->addAction(picture, caption);
         a->setObjectName(key);
         connect(a, &QAction::triggered, this, [this, key] { toolbarClick(key); });
         return a;
@@ -112,6 +123,8 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
     msgDetails->setSelectionMode(QAbstractItemView::SingleSelection);
     msgDetails->setContextMenuPolicy(Qt::NoContextMenu);
     msgDetails->horizontalHeader()->setStretchLastSection(false);
+    // Narrow columns keep their width (the two-sided books' divider is 30 twips).
+    msgDetails->horizontalHeader()->setMinimumSectionSize(0);
     lay->addWidget(msgDetails, 1);
     connect(msgDetails, &QTableView::doubleClicked, this, [this] { drillDown(); });
     connect(msgDetails->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int px) {
@@ -132,7 +145,11 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
 
 bool frmAccDisplay::LoadWindow(const shell::WindowRequest& req)
 {
-    m_state.grid.setWidth(ui::twipsFromPx(qMax(600, msgDetails->viewport()->width())));
+    // Shares of the grid's width are taken from the grid as it will be shown:
+    // before the window is first shown its layout has not placed the grid yet.
+    if (!isVisible() && layout()) layout()->activate();
+    const int shown = qMax(msgDetails->viewport()->width(), msgDetails->width() - 2 * msgDetails->frameWidth());
+    m_state.grid.setWidth(ui::twipsFromPx(qMax(600, shown)));
     if (req.statement == "FillLedger") {
         QString alias = req.caption;
         FillLedger(m_state, req.refId, req.fromDate, req.toDate, alias, req.flag, {});

@@ -60,6 +60,7 @@ QString iconNameForCaption(const QString& caption)
         {"ok", "emblem-default"},         {"cancel", "process-stop"},
         {"clear", "edit-clear"},          {"back", "go-previous"},
         {"system", "dialog-information"}, {"show", "go-next"},
+        {"apply", "emblem-default"},
     };
     return names.value(c);
 }
