@@ -4,7 +4,10 @@
 //   Gstr1ShowYear    every table of the year
 //   Gstr1ExportYear  the year's tables written into the offline tool's workbook
 //   Gstr2ShowYear    every GSTR-2 table of the year (purchases, returns, vouchers)
-// The memory counter is the process's peak resident size after the run.
+// The memory counter (peak_MB) is the peak resident size of the process while
+// the benchmark ran: the peak is set back to the present size before the run
+// (Linux; elsewhere it is the peak since the program started), so an earlier
+// benchmark of the same run does not show in a later one's figure.
 
 #include "BenchSupport.h"
 #include "DataGenerator.h"
@@ -13,14 +16,29 @@
 #include "returns/Gstr1.h"
 #include "returns/Gstr2.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
 
+// Gives freed memory back to the system and starts a new peak.
+void resetPeak()
+{
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
 double peakMegabytes()
 {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
@@ -49,6 +67,7 @@ void BM_Gstr1Show(benchmark::State& state, db::Engine engine, bool year)
     if (!o) return;
     const returns::Gstr1Request r = requestFor(o->sizes, year);
     qint64 rows = 0;
+    resetPeak();
     for (auto _ : state) {
         const QVector<returns::Section> s = returns::Gstr1(o->db, r).sections();
         rows = rowsOf(s);
@@ -62,6 +81,7 @@ void BM_Gstr1ExportYear(benchmark::State& state, db::Engine engine)
 {
     const bench::OpenedDb* o = bench::openedDatabase(state, engine);
     if (!o) return;
+    resetPeak();
     const QVector<returns::Section> s = returns::Gstr1(o->db, requestFor(o->sizes, true)).sections();
     QTemporaryDir dir;
     bench::ConsolePrompter console(true);
@@ -85,6 +105,7 @@ void BM_Gstr2ShowYear(benchmark::State& state, db::Engine engine)
     r.kinds = returns::Gstr2::offeredKinds();
     r.companyState = 32;
     qint64 rows = 0;
+    resetPeak();
     for (auto _ : state) {
         const QVector<returns::Section> s = returns::Gstr2(o->db, r).sections();
         rows = rowsOf(s);

@@ -28,9 +28,13 @@ xlsx::Format numberFormat(CellKind kind)
     return f;
 }
 
-void writeCell(xlsx::Writer& book, int row, int col, const QString& text, CellKind kind)
+void writeCell(xlsx::Writer& book, int row, int col, const SectionRows& rows, int r, int c, CellKind kind)
 {
-    const QString t = text.trimmed();
+    if (rows.isPaise(r, c) && kind != CellKind::Text) {
+        book.writeNumber(row, col, double(rows.paise(r, c)) / 100.0, numberFormat(kind));
+        return;
+    }
+    const QString t = rows.text(r, c).trimmed();
     if (t.isEmpty()) return;
     if (kind == CellKind::Text) {
         book.write(row, col, t);
@@ -40,6 +44,11 @@ void writeCell(xlsx::Writer& book, int row, int col, const QString& text, CellKi
     const double v = t.toDouble(&ok);
     if (ok) book.writeNumber(row, col, v, numberFormat(kind));
     else book.write(row, col, t);
+}
+
+qint64 cellPaise(const SectionRows& rows, int r, int c)
+{
+    return rows.isPaise(r, c) ? rows.paise(r, c) : textPaise(rows.text(r, c));
 }
 
 } // namespace
@@ -62,19 +71,21 @@ void ExportToSheets(xlsx::Writer& book, const Section& section, int StartRow, co
     QVector<qint64> sums(cols, 0);
     QVector<QSet<QString>> distinct(cols);
     QSet<QString> documentsSeen;
+    const SectionRows& rows = section.rows;
     for (int r = 0; r < last; ++r) {
-        const QStringList& row = section.rows.at(r);
-        const QString doc = section.documentColumn >= 0 ? row.value(section.documentColumn) : QString();
+        const QString doc = section.documentColumn >= 0 ? rows.text(r, section.documentColumn) : QString();
         const bool firstOfDocument = !documentsSeen.contains(doc);
         if (firstOfDocument) documentsSeen.insert(doc);
         for (int c = 0; c < cols; ++c) {
             switch (section.columns.at(c).total) {
-            case Total::Count:
-                if (!row.value(c).isEmpty()) distinct[c].insert(row.value(c));
+            case Total::Count: {
+                const QString t = rows.text(r, c);
+                if (!t.isEmpty()) distinct[c].insert(t);
                 break;
-            case Total::Sum: sums[c] += textPaise(row.value(c)); break;
+            }
+            case Total::Sum: sums[c] += cellPaise(rows, r, c); break;
             case Total::PerDocument:
-                if (firstOfDocument) sums[c] += textPaise(row.value(c));
+                if (firstOfDocument) sums[c] += cellPaise(rows, r, c);
                 break;
             case Total::None: break;
             }
@@ -102,8 +113,7 @@ void ExportToSheets(xlsx::Writer& book, const Section& section, int StartRow, co
             ui::msgBox(QStringLiteral("Maximum row limit exceeded."), ui::Ok, ui::Icon::Critical);
             break;
         }
-        const QStringList& row = section.rows.at(j);
-        for (int c = 0; c < cols; ++c) writeCell(book, r, c + 1, row.value(c), section.columns.at(c).kind);
+        for (int c = 0; c < cols; ++c) writeCell(book, r, c + 1, rows, j, c, section.columns.at(c).kind);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "returns/Gstr1Layout.h"
 
 #include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -61,10 +63,31 @@ QVector<Section> Gstr1::layout(const QDate& to)
     return s;
 }
 
+QSqlQuery detail::streamed(const db::Database& db, const QString& sql, const db::Params& params)
+{
+    QSqlQuery q(db.qdb());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw db::DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        q.bindValue(i, v.typeId() == QMetaType::QDate ? QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd"))) : v);
+    }
+    if (!q.exec()) throw db::DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
+    return q;
+}
+
+void detail::checkRead(const QSqlQuery& q, const QString& sql)
+{
+    if (q.lastError().isValid()) throw db::DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
+}
+
 void Gstr1::loadBills()
 {
     if (d->billsLoaded) return;
     d->billsLoaded = true;
+    d->b2b = gstr1::b2b();
+    d->b2cl = gstr1::b2cl();
+    d->exp = gstr1::exp();
     if (d->billKinds.isEmpty()) return;
     const QString dp = d->dateParam();
     const QString sql =
@@ -86,35 +109,70 @@ void Gstr1::loadBills()
     for (const QString& k : d->billKinds) p << k;
     for (const QString& k : kReturnKinds) p << k;
     p << kEstimate;
-    QSqlQuery q = d->db.exec(sql, p);
+    QSqlQuery q = streamed(d->db, sql, p);
+    const QString ecom = d->req.ecommerceGstin.trimmed();
+    const QString kN = QStringLiteral("N");
+    // What a bill's rows share, read at its first row. The rows come by date,
+    // so a date's text is made once.
+    qint64 id = -1;
+    QString no, dateText, place, billType, gstType, gstin, name, port, shippingNo, shippingDate, ecomOfBill;
+    QDate date;
+    qint64 value = 0;
+    int stateId = 0;
+    bool ecommerce = false;
     while (q.next()) {
-        DocRate b;
-        b.id = db::toInt(q.value(0));
-        b.no = db::toText(q.value(1)).trimmed();
-        b.date = db::toDate(q.value(2));
-        b.value = toPaise(db::toDouble(q.value(3)));
-        b.stateId = int(db::toInt(q.value(4)));
-        b.place = placeOfSupply(db::toText(q.value(5)), db::toText(q.value(6)));
-        b.billType = billTypeKey(db::toText(q.value(7)));
-        b.gstType = db::toText(q.value(8));
-        const QString billGstin = db::toText(q.value(9)).trimmed();
-        b.gstin = registered(billGstin) ? billGstin : db::toText(q.value(10)).trimmed();
-        b.name = db::toText(q.value(11)).trimmed();
-        b.port = db::toText(q.value(12)).trimmed();
-        b.shippingNo = db::toText(q.value(13)).trimmed();
-        b.shippingDate = toolDateText(db::toText(q.value(14)));
-        b.rate = rateKey(db::toDouble(q.value(15)));
-        b.taxable = toPaise(db::toDouble(q.value(16)));
-        b.cess = toPaise(db::toDouble(q.value(17)));
-        b.tax = toPaise(db::toDouble(q.value(18)));
-        if (d->classOf(b) == BillClass::B2CS) {
-            auto& v = d->smallBills[{isECommerce(b.billType) ? 0 : 1, b.place, b.rate}];
-            v.first += b.taxable;
-            v.second += b.cess;
-            continue;
+        const qint64 rowId = db::toInt(q.value(0));
+        if (rowId != id) {
+            id = rowId;
+            no = db::toText(q.value(1)).trimmed();
+            const QDate rowDate = db::toDate(q.value(2));
+            if (rowDate != date || dateText.isNull()) {
+                date = rowDate;
+                dateText = toolDate(date);
+            }
+            value = toPaise(db::toDouble(q.value(3)));
+            stateId = int(db::toInt(q.value(4)));
+            place = placeOfSupply(db::toText(q.value(5)), db::toText(q.value(6)));
+            billType = billTypeKey(db::toText(q.value(7)));
+            gstType = db::toText(q.value(8));
+            const QString billGstin = db::toText(q.value(9)).trimmed();
+            gstin = registered(billGstin) ? billGstin : db::toText(q.value(10)).trimmed();
+            name = db::toText(q.value(11)).trimmed();
+            port = db::toText(q.value(12)).trimmed();
+            shippingNo = db::toText(q.value(13)).trimmed();
+            shippingDate = toolDateText(db::toText(q.value(14)));
+            ecommerce = isECommerce(billType);
+            ecomOfBill = ecommerce ? ecom : QString();
         }
-        d->bills.push_back(std::move(b));
+        const qint64 rate = rateKey(db::toDouble(q.value(15)));
+        const qint64 taxable = toPaise(db::toDouble(q.value(16)));
+        const qint64 cess = toPaise(db::toDouble(q.value(17)));
+        const qint64 tax = toPaise(db::toDouble(q.value(18)));
+        using P = CellValue;
+        switch (d->classOf(billType, gstType, stateId, value, date)) {
+        case BillClass::B2CS: {
+            auto& v = d->smallBills[{ecommerce ? 0 : 1, place, rate}];
+            v.first += taxable;
+            v.second += cess;
+            break;
+        }
+        case BillClass::B2B:
+            d->b2b.rows.append({gstin, name, no, dateText, P::paise(value), place, kN, QString(),
+                                supplyType(billType, tax != 0), ecomOfBill, P::paise(rate), P::paise(taxable),
+                                P::paise(cess)});
+            break;
+        case BillClass::B2CL:
+            d->b2cl.rows.append({no, dateText, P::paise(value), place, QString(), P::paise(rate), P::paise(taxable),
+                                 P::paise(cess), ecomOfBill});
+            break;
+        case BillClass::Export:
+            d->exp.rows.append({tax > 0 ? QStringLiteral("WPAY") : QStringLiteral("WOPAY"), no, dateText,
+                                P::paise(value), port, shippingNo, shippingDate, P::paise(rate), P::paise(taxable),
+                                P::paise(cess)});
+            break;
+        }
     }
+    checkRead(q, sql);
 }
 
 void Gstr1::loadNotes()
@@ -138,7 +196,7 @@ void Gstr1::loadNotes()
         "ORDER BY s.VchDate, s.VchID, g.Rate";
     db::Params p{d->req.from, d->req.to};
     for (const QString& k : kReturnKinds) p << k;
-    QSqlQuery q = d->db.exec(sql, p);
+    QSqlQuery q = streamed(d->db, sql, p);
     while (q.next()) {
         DocRate n;
         n.id = db::toInt(q.value(0));
@@ -160,6 +218,7 @@ void Gstr1::loadNotes()
         n.tax = toPaise(db::toDouble(q.value(16)));
         d->notes.push_back(std::move(n));
     }
+    checkRead(q, sql);
 }
 
 } // namespace returns

@@ -50,6 +50,15 @@ inline bool isB2bType(const QString& gstType) { return gstType.trimmed().toUpper
 
 inline bool registered(const QString& gstin) { return gst::isRegistered(gstin.trimmed()); }
 
+// A statement read row by row, for the long results of a year: PostgreSQL
+// sends the rows one at a time instead of the whole result at once. Nothing
+// else may run on the connection until the query is read or dropped; a failure
+// while reading shows in failed(). Dates are bound as the database layer binds
+// them. Throws db::DbError.
+QSqlQuery streamed(const db::Database& db, const QString& sql, const db::Params& params);
+// Throws db::DbError when reading the streamed query stopped on an error.
+void checkRead(const QSqlQuery& q, const QString& sql);
+
 // Runs the making of a section; a failed statement becomes the section's error.
 template <typename F>
 auto guardedSection(const QString& section, F&& f) -> decltype(f())
@@ -63,7 +72,7 @@ auto guardedSection(const QString& section, F&& f) -> decltype(f())
 
 } // namespace detail
 
-// One rate of one document: a bill's or a note's lines at that rate.
+// One rate of one note: the note's lines at that rate.
 struct DocRate {
     qint64 id = 0;
     QString no;
@@ -75,7 +84,6 @@ struct DocRate {
     QString gstType;
     QString gstin;
     QString name;
-    QString port, shippingNo, shippingDate;
     qint64 retValue = 0;    // notes: the returned invoice's value
     QDate retDate;          // notes: the returned invoice's date
     qint64 rate = 0;        // hundredths of a per cent
@@ -91,17 +99,19 @@ struct Gstr1::Data {
     bool withNotes = false;
     QStringList billKinds;
     bool billsLoaded = false, notesLoaded = false;
-    // Bills listed row by row (b2b, b2cl, exp); the small supplies to
-    // unregistered buyers are summed as they are read: type ("E" 0, "OE" 1),
-    // place of supply, rate -> taxable value and cess, paise.
-    std::vector<DocRate> bills, notes;
+    // The bills' tables (b2b, b2cl, exp) are filled as the bills are read;
+    // the small supplies to unregistered buyers are summed: type ("E" 0,
+    // "OE" 1), place of supply, rate -> taxable value and cess, paise.
+    Section b2b, b2cl, exp;
     std::map<std::tuple<int, QString, qint64>, std::pair<qint64, qint64>> smallBills;
+    std::vector<DocRate> notes;
 
-    BillClass classOf(const DocRate& b) const
+    BillClass classOf(const QString& billType, const QString& gstType, int stateId, qint64 value,
+                      const QDate& date) const
     {
-        if (isExportType(b.billType)) return BillClass::Export;
-        if (detail::isB2bType(b.gstType)) return BillClass::B2B;
-        if (b.stateId != req.companyState && double(b.value) / 100.0 > gst::b2clLimit(b.date)) return BillClass::B2CL;
+        if (isExportType(billType)) return BillClass::Export;
+        if (detail::isB2bType(gstType)) return BillClass::B2B;
+        if (stateId != req.companyState && double(value) / 100.0 > gst::b2clLimit(date)) return BillClass::B2CL;
         return BillClass::B2CS;
     }
     NoteClass classOf(const DocRate& n, bool) const

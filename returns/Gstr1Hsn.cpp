@@ -6,6 +6,7 @@
 #include "core/db/Dialect.h"
 #include "returns/Gstr1Layout.h"
 
+#include <QSqlQuery>
 #include <map>
 #include <tuple>
 
@@ -39,11 +40,11 @@ void addRows(std::map<HsnKey, HsnSums>& sums, QSqlQuery& q, int sign, bool split
     }
 }
 
-QString quantityText(double qty)
+CellValue quantityCell(double qty)
 {
     // Quantities keep up to three decimals; most are whole numbers.
     const qint64 thousandths = qint64(std::llround(qty * 1000.0));
-    if (thousandths % 10 == 0) return paiseText(thousandths / 10);
+    if (thousandths % 10 == 0) return CellValue::paise(thousandths / 10);
     return QString::number(double(thousandths) / 1000.0, 'f', 3);
 }
 
@@ -78,8 +79,9 @@ QVector<Section> Gstr1::hsn()
             for (const QString& k : d->billKinds) p << k;
             for (const QString& k : kReturnKinds) p << k;
             p << kEstimate;
-            QSqlQuery q = d->db.exec(sql, p);
+            QSqlQuery q = streamed(d->db, sql, p);
             addRows(sums, q, 1, split);
+            checkRead(q, sql);
         }
         if (d->withNotes) {
             const QString sql =
@@ -91,8 +93,9 @@ QVector<Section> Gstr1::hsn()
                 "GROUP BY s.GSTType, si.ItemID, " + rateExpr() + byItem;
             db::Params p{d->req.from, d->req.to};
             for (const QString& k : kReturnKinds) p << k;
-            QSqlQuery q = d->db.exec(sql, p);
+            QSqlQuery q = streamed(d->db, sql, p);
             addRows(sums, q, -1, split);
+            checkRead(q, sql);
         }
 
         QVector<Section> out;
@@ -103,9 +106,10 @@ QVector<Section> Gstr1::hsn()
             const QString& code = std::get<1>(key);
             const qint64 value = s.taxable + s.igst + s.cgst + s.sgst + s.cess;
             if (code.size() < d->req.hsnDigits) sec.marked << int(sec.rows.size());
-            sec.rows << QStringList{code, code, std::get<2>(key), quantityText(s.qty), paiseText(value),
-                                    paiseText(std::get<3>(key)), paiseText(s.taxable), paiseText(s.igst),
-                                    paiseText(s.cgst), paiseText(s.sgst), paiseText(s.cess)};
+            using P = CellValue;
+            sec.rows.append({code, code, std::get<2>(key), quantityCell(s.qty), P::paise(value),
+                             P::paise(std::get<3>(key)), P::paise(s.taxable), P::paise(s.igst), P::paise(s.cgst),
+                             P::paise(s.sgst), P::paise(s.cess)});
         }
         return out;
     });

@@ -24,15 +24,7 @@ Section Gstr1::b2b()
 {
     return guardedSection("b2b,sez,de", [&] {
         loadBills();
-        Section s = gstr1::b2b();
-        const QString ecom = d->req.ecommerceGstin.trimmed();
-        for (const DocRate& b : d->bills) {
-            if (d->classOf(b) != BillClass::B2B) continue;
-            s.rows << QStringList{b.gstin, b.name, b.no, toolDate(b.date), paiseText(b.value), b.place, kN, QString(),
-                                  supplyType(b.billType, b.tax != 0), isECommerce(b.billType) ? ecom : QString(),
-                                  paiseText(b.rate), paiseText(b.taxable), paiseText(b.cess)};
-        }
-        return s;
+        return d->b2b;
     });
 }
 
@@ -40,14 +32,7 @@ Section Gstr1::b2cl()
 {
     return guardedSection("b2cl", [&] {
         loadBills();
-        Section s = gstr1::b2cl();
-        const QString ecom = d->req.ecommerceGstin.trimmed();
-        for (const DocRate& b : d->bills) {
-            if (d->classOf(b) != BillClass::B2CL) continue;
-            s.rows << QStringList{b.no, toolDate(b.date), paiseText(b.value), b.place, QString(), paiseText(b.rate),
-                                  paiseText(b.taxable), paiseText(b.cess), isECommerce(b.billType) ? ecom : QString()};
-        }
-        return s;
+        return d->b2cl;
     });
 }
 
@@ -69,9 +54,9 @@ Section Gstr1::b2cs()
         const QString ecom = d->req.ecommerceGstin.trimmed();
         for (const auto& [key, v] : sums) {
             const bool e = std::get<0>(key) == 0;
-            s.rows << QStringList{e ? QStringLiteral("E") : QStringLiteral("OE"), std::get<1>(key), QString(),
-                                  paiseText(std::get<2>(key)), paiseText(v.first), paiseText(v.second),
-                                  e ? ecom : QString()};
+            s.rows.append({e ? QStringLiteral("E") : QStringLiteral("OE"), std::get<1>(key), QString(),
+                           CellValue::paise(std::get<2>(key)), CellValue::paise(v.first),
+                           CellValue::paise(v.second), e ? ecom : QString()});
         }
         return s;
     });
@@ -81,14 +66,7 @@ Section Gstr1::exp()
 {
     return guardedSection("exp", [&] {
         loadBills();
-        Section s = gstr1::exp();
-        for (const DocRate& b : d->bills) {
-            if (d->classOf(b) != BillClass::Export) continue;
-            s.rows << QStringList{b.tax > 0 ? QStringLiteral("WPAY") : QStringLiteral("WOPAY"), b.no, toolDate(b.date),
-                                  paiseText(b.value), b.port, b.shippingNo, b.shippingDate, paiseText(b.rate),
-                                  paiseText(b.taxable), paiseText(b.cess)};
-        }
-        return s;
+        return d->exp;
     });
 }
 
@@ -99,9 +77,9 @@ Section Gstr1::cdnr()
         Section s = gstr1::cdnr();
         for (const DocRate& n : d->notes) {
             if (d->classOf(n, true) != NoteClass::Registered) continue;
-            s.rows << QStringList{n.gstin, n.name, n.no, toolDate(n.date), kC, n.place, kN,
-                                  supplyType(n.billType, n.tax != 0), paiseText(n.value), QString(),
-                                  paiseText(n.rate), paiseText(n.taxable), paiseText(n.cess)};
+            s.rows.append({n.gstin, n.name, n.no, toolDate(n.date), kC, n.place, kN,
+                           supplyType(n.billType, n.tax != 0), CellValue::paise(n.value), QString(),
+                           CellValue::paise(n.rate), CellValue::paise(n.taxable), CellValue::paise(n.cess)});
         }
         return s;
     });
@@ -118,8 +96,8 @@ Section Gstr1::cdnur()
             if (c == NoteClass::Export) type = n.tax > 0 ? QStringLiteral("EXPWP") : QStringLiteral("EXPWOP");
             else if (c == NoteClass::UnregisteredLarge) type = QStringLiteral("B2CL");
             else continue;
-            s.rows << QStringList{type, n.no, toolDate(n.date), kC, n.place, paiseText(n.value), QString(),
-                                  paiseText(n.rate), paiseText(n.taxable), paiseText(n.cess)};
+            s.rows.append({type, n.no, toolDate(n.date), kC, n.place, CellValue::paise(n.value), QString(),
+                           CellValue::paise(n.rate), CellValue::paise(n.taxable), CellValue::paise(n.cess)});
         }
         return s;
     });
