@@ -309,6 +309,7 @@ TEST_P(StockValueTest, MovementStatementTotalsAgreeWithTheLedger)
         }
     }
     db.exec("UPDATE tblItemMaster SET ActiveStatus = 0 WHERE ItemID IN (7, 8)");
+    auto num = [&](const QString& sql, const db::Params& p = {}) { return db::toDouble(db.scalar(sql, p)); };
     auto m = open();
     m->chooseKind("Stock Report All Items");
     const auto rows = printedRows(run(*m));

@@ -135,7 +135,8 @@ TEST_P(WorkTableTest, TotalsAgreeWithTheLedger)
         hist({id, {2024, 3, 15}, "Opening Stock", 40});
         for (int n = 0; n < 8; ++n) {
             const bool in = n % 2 == 0;
-            hist({id, QDate(2024, 3, 28).addDays(n * 5 + id), (in ? inwards : outwards)[(id + n) % 3], in ? 3.0 + n : 0, in ? 0 : 1.0 + n,
+            const QString kind = (in ? inwards : outwards)[(id + n) % 3];
+            hist({id, QDate(2024, 3, 28).addDays(n * 5 + id), kind, in ? 3.0 + n : 0, in ? 0 : 1.0 + n,
                   in ? n % 3 : 0, 0, n % 3 ? "B1" : "B2", 5, 8, id % 7 == 0 && n == 2 ? 1 : 0});
         }
     }
