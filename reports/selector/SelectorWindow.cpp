@@ -90,6 +90,23 @@ private:
     std::function<bool()> m_simple;
     QListView* m_list;
 };
+
+// The width the tree needs to show every node's text whole, its groups open:
+// the indent of each level, the icon, the text and the frame, plus room for
+// the vertical scroll bar.
+int treeWidthForContents(QTreeWidget* tree)
+{
+    const QFontMetrics fm(tree->font());
+    const int icon = tree->iconSize().isValid() ? tree->iconSize().width()
+                                                : tree->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int depth = tree->rootIsDecorated() ? 1 : 0;
+        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+        widest = std::max(widest, depth * tree->indentation() + icon + fm.horizontalAdvance((*it)->text(0)) + 16);
+    }
+    return widest + 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
 } // namespace
 
 SelectorWindow::SelectorWindow(const SelectorSpec& spec, QWidget* parent)
@@ -104,6 +121,8 @@ SelectorWindow::SelectorWindow(const SelectorSpec& spec, QWidget* parent)
     lstSelect->installEventFilter(this);
     trvMain->installEventFilter(this);
     buildTree();
+    // Wide enough for the whole kind names beside whole filter boxes.
+    resize(std::max(width(), sizeHint().width()), height());
     // Loading: the period, the lists, the first report kind, the ageing ticks.
     m_syncing = true;
     const QDate fy = gLogin().gFyStartDate.isValid() ? gLogin().gFyStartDate : QDate::currentDate();
@@ -141,7 +160,6 @@ void SelectorWindow::buildForm()
     const SelectorSpec& spec = m_model->spec();
     trvMain = named(new QTreeWidget, "trvMain");
     trvMain->setHeaderHidden(true);
-    trvMain->setMinimumWidth(260);
     auto labelFor = [&](const QString& name) {
         auto* l = new QLabel(spec.labelCaptions.value(name));
         l->setObjectName(name);
@@ -212,6 +230,9 @@ void SelectorWindow::buildForm()
     }
     cmdShow = named(new QPushButton("&Show"), "cmdShow");
     cmdClose = named(new QPushButton("&Close"), "cmdClose");
+    // Enter on a button reached by Enter presses it, as Space does.
+    cmdShow->setAutoDefault(true);
+    cmdClose->setAutoDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdShow);
@@ -241,6 +262,8 @@ void SelectorWindow::buildTree()
         }
         item->setData(0, kKeyRole, n.key);
     }
+    // Every kind's name readable without hovering; the filters keep the rest.
+    trvMain->setMinimumWidth(std::max(260, treeWidthForContents(trvMain)));
     paintNodes();
 }
 
@@ -401,7 +424,10 @@ bool SelectorWindow::itemBoxKey(QKeyEvent* k)
     const bool customers = kind == BoxKind::Customer;
     p->popup(customers ? "Sales" : "PurchaseOrder", txtItem, customers);
     if (character && p->searchBox()) {
+        // The letters typed after the first go on into the picker's search.
         p->searchBox()->setText(k->text());
+        p->searchBox()->setFocus();
+        p->searchBox()->setCursorPosition(int(k->text().size()));
         p->KeypressSearchItem(k->text());
     }
     return true;

@@ -31,49 +31,44 @@ std::optional<ListChoice> anyChoice(const Ctx& c, const QString& list)
 // The stock movement statement of rptStock: one row per active item with a
 // saleable stock-history row (in the period when saleableInPeriod), its
 // balance at To and the period's movements by voucher kind over all its rows.
-// itemFilter: " AND ..." on i, with its values.
+// itemFilter: " AND ..." on i, with its values. The items' history is summed
+// in one grouped pass (only the chosen items' rows are read), then named.
 RunOutput movementStatement(const Ctx& c, const QString& itemFilter, const db::Params& filterValues,
                             bool saleableInPeriod, const QString& heading)
 {
     const QString p = c.d.dateParam();
     const QString inPeriod = "h.VchDate BETWEEN " + p + " AND " + p;
-    Query q;
     db::Params v;
-    QString sql = "SELECT " + nameAndUnit(c, "i") + " AS \"ItemName\", i.ItemID AS \"Itemid\", "
-                  "SUM(CASE WHEN h.VchDate <= " + p + " THEN h.QtyIN - h.QtyOut END) AS \"Balance\", ";
+    QStringList names = {"Balance"};
+    QStringList sums = {"SUM(CASE WHEN h.VchDate <= " + p + " THEN h.QtyIN - h.QtyOut END) AS Balance"};
     v << c.st.to;
     auto column = [&](const QString& kinds, const QString& expr, const QString& name) {
-        sql += "SUM(CASE WHEN h.VchType IN (" + kinds + ") AND " + inPeriod + " THEN " + expr + " END) AS \"" +
-               name + "\"";
+        sums << "SUM(CASE WHEN h.VchType IN (" + kinds + ") AND " + inPeriod + " THEN " + expr + " END) AS " + name;
+        names << name;
         v << c.st.from << c.st.to;
     };
     column("'Opening Stock'", "h.QtyIN - h.QtyOut", "Opening");
-    sql += ", ";
     column(kSales, "h.QtyOut - h.QtyIN", "Sales");
-    sql += ", ";
     column("'Purchase Return'", "h.QtyOut - h.QtyIN", "PurchaseReturn");
-    sql += ", ";
     column("'Delivery Note'", "h.QtyOut - h.QtyIN", "DeliveryNote");
-    sql += ", ";
     column("'Repaking', 'Physical Stock'", "h.QtyOut", "QtyOut");
-    sql += ", ";
     column("'Purchase'", "h.QtyIN - h.QtyOut", "Purchase");
-    sql += ", ";
     column("'Sales Return'", "h.QtyIN - h.QtyOut", "SalesReturn");
-    sql += ", ";
     column("'Receipt Note'", "h.QtyIN - h.QtyOut", "ReceiptNote");
-    sql += ", ";
     column("'Repaking', 'Physical Stock'", "h.QtyIN", "QtyIN");
-    sql += " FROM tblItemMaster i INNER JOIN tblStockHistory h ON h.ItemID = i.ItemID "
-           "WHERE i.ActiveStatus = 1 AND EXISTS (SELECT 1 FROM tblStockHistory s WHERE s.ItemID = i.ItemID "
-           "AND s.blnNonSaleable = 0";
+    QString sql = "SELECT " + nameAndUnit(c, "i") + " AS \"ItemName\", i.ItemID AS \"Itemid\"";
+    for (const QString& n : names) sql += ", m." + n + " AS \"" + n + "\"";
+    sql += " FROM tblItemMaster i JOIN (SELECT h.ItemID, " + sums.join(", ") +
+           " FROM tblStockHistory h WHERE h.ItemID IN (SELECT i.ItemID FROM tblItemMaster i WHERE i.ActiveStatus = 1" +
+           itemFilter + ")";
+    v << filterValues;
+    sql += " GROUP BY h.ItemID HAVING COUNT(CASE WHEN h.blnNonSaleable = 0";
     if (saleableInPeriod) {
-        sql += " AND s.VchDate BETWEEN " + p + " AND " + p;
+        sql += " AND " + inPeriod;
         v << c.st.from << c.st.to;
     }
-    sql += ")" + itemFilter;
-    v << filterValues;
-    sql += " GROUP BY i.ItemID, i.ItemName, i.Unit ORDER BY 1, 2";
+    sql += " THEN 1 END) > 0) m ON m.ItemID = i.ItemID ORDER BY 1, 2";
+    Query q;
     q.add(sql, v);
     return printed(c, QStringLiteral("rptStock"), q, heading);
 }

@@ -1,6 +1,7 @@
 #include "reports/stocksel/WorkTable.h"
 
 #include "core/db/Dialect.h"
+#include "core/db/LargePass.h"
 
 #include <QStringList>
 
@@ -8,10 +9,17 @@ namespace reports::stocksel {
 
 namespace {
 
-const QString kSteps = QStringLiteral("tmpStockAndSalesSteps");
 const QString kPeriod = QStringLiteral("tmpStockAndSalesPeriod");
-const QString kSums = QStringLiteral("tmpStockAndSalesSums");
-const QString kStockSums = QStringLiteral("tmpStockAndSalesStock");
+const QString kKinds = QStringLiteral("tmpStockAndSalesKinds");
+
+// The kinds of document the figures tell apart, by a number each: the pass
+// looks each row's kind up once instead of comparing its text for every figure.
+enum KindCode { Purchase = 1, PurchaseReturn, Sale, SaleReturn, Physical, Opening };
+const QList<std::pair<QString, KindCode>> kKindCodes = {
+    {"Purchase", Purchase},       {"Purchase Return", PurchaseReturn}, {"Sales", Sale},
+    {"PettySales", Sale},         {"SalesCash", Sale},                 {"SalesCredit", Sale},
+    {"Petty Sales", Sale},        {"Sales Return", SaleReturn},        {"Physical Stock", Physical},
+    {"Opening Stock", Opening}};
 
 // The work table's columns after ItemID, in order.
 const QStringList kFloatColumns = {
@@ -20,16 +28,33 @@ const QStringList kFloatColumns = {
     "PretQty", "PretValue", "DelQty", "DelValue", "TraQty", "TraValue", "ProdQty", "ProdValue", "FreeIn", "FreeOut",
     "CloseQty", "CloseValue", "QtyToOrder", "BRokenQty", "ExpiredQty", "DeadQty"};
 
-// The steps; each writes its figures into the staging columns A to E.
-enum Step { Opening = 1, Purchase, PurchaseReturn, Sale, SaleReturn, Physical, Closing, Free, Expired, Broken, Dead };
-
-// Quantities and values of a history row with a missing figure read as 0.
-const QString kIn = QStringLiteral("COALESCE(h.QtyIN, 0)");
-const QString kOut = QStringLiteral("COALESCE(h.QtyOut, 0)");
-const QString kFreeIn = QStringLiteral("COALESCE(h.FreeQtyIn, 0)");
-const QString kFreeOut = QStringLiteral("COALESCE(h.FreeQtyOut, 0)");
-const QString kQty = "SUM(" + kIn + " - " + kOut + ")";
-const QString kSaleable = QStringLiteral("COALESCE(h.blnNonSaleable, 0) = 0");
+// A piece of SQL with the values of its parameters, in order.
+struct Sql {
+    QString text;
+    db::Params params;
+};
+Sql operator+(Sql a, const Sql& b)
+{
+    a.text += b.text;
+    a.params += b.params;
+    return a;
+}
+Sql operator+(Sql a, const QString& b)
+{
+    a.text += b;
+    return a;
+}
+Sql operator+(const QString& a, Sql b)
+{
+    b.text.prepend(a);
+    return b;
+}
+Sql join(const QList<Sql>& parts, const QString& separator)
+{
+    Sql out;
+    for (int i = 0; i < parts.size(); ++i) out = i == 0 ? parts[i] : out + separator + parts[i];
+    return out;
+}
 
 void createTables(const db::Database& db)
 {
@@ -39,153 +64,160 @@ void createTables(const db::Database& db)
     for (const QString& c : kFloatColumns) cols << c + " {FLOAT}";
     cols << "Marketing {TEXT}";
     db.exec(d.ddl("CREATE TEMPORARY TABLE IF NOT EXISTS " + kWorkTable + " (" + cols.join(", ") + ")"));
-    db.exec(d.ddl("CREATE TEMPORARY TABLE IF NOT EXISTS " + kSteps +
-                  " (ItemID {ID} NOT NULL, Step {INT} NOT NULL, A {FLOAT}, B {FLOAT}, C {FLOAT}, D {FLOAT}, E {FLOAT})"));
-    db.exec(d.ddl("CREATE TEMPORARY TABLE IF NOT EXISTS " + kSums +
-                  " (ItemID {ID} NOT NULL, PurQty {FLOAT}, PurFree {FLOAT}, PurRate {FLOAT}, PretQty {FLOAT}, "
-                  "PretRate {FLOAT}, SaleQty {FLOAT}, SaleFree {FLOAT}, SaleCost {FLOAT}, SaleWOTax {FLOAT}, "
-                  "SaleValue {FLOAT}, SRetQty {FLOAT}, SRetRate {FLOAT}, SRetValue {FLOAT}, TraQty {FLOAT}, "
-                  "TraValue {FLOAT}, FreeIn {FLOAT}, FreeOut {FLOAT})"));
-    db.exec(d.ddl("CREATE TEMPORARY TABLE IF NOT EXISTS " + kStockSums +
-                  " (ItemID {ID} NOT NULL, CloseQty {FLOAT}, CloseRate {FLOAT}, ExpiredQty {FLOAT}, "
-                  "ExpiredRate {FLOAT}, BrokenQty {FLOAT}, BrokenRate {FLOAT}, AllQty {FLOAT}, AllRate {FLOAT})"));
     db.exec(d.ddl("CREATE TEMPORARY TABLE IF NOT EXISTS " + kPeriod + " (FromDate {DATE}, ToDate {DATE})"));
+    db.exec(d.ddl("CREATE TEMPORARY TABLE IF NOT EXISTS " + kKinds + " (Kind {TEXT}, Code {INT})"));
 }
 
-// One step: the grouped figures of each item whose history the condition
-// selects and whose figures pass the test.
-void step(const db::Database& db, Step n, const QStringList& figures, const QString& from, const QString& where,
-          const QString& having, const db::Params& params)
+// The kinds and their numbers, compared as the ledger's kinds are (letter
+// case aside), with the statistics that let the pass look them up by hashing.
+void fillKinds(const db::Database& db)
 {
-    QStringList cols = {"A", "B", "C", "D", "E"};
-    cols = cols.mid(0, figures.size());
-    db.exec("INSERT INTO " + kSteps + " (ItemID, Step, " + cols.join(", ") + ") SELECT h.ItemID, " +
-                QString::number(int(n)) + ", " + figures.join(", ") + " FROM " + from +
-                " JOIN tblItemMaster i ON i.ItemID = h.ItemID WHERE " + where + " GROUP BY h.ItemID HAVING " + having,
-            params);
+    QStringList rows;
+    db::Params values;
+    for (const auto& [kind, code] : kKindCodes) {
+        rows << "(?, ?)";
+        values << kind << int(code);
+    }
+    db.exec("DELETE FROM " + kKinds);
+    db.exec("INSERT INTO " + kKinds + " (Kind, Code) VALUES " + rows.join(", "), values);
+    db.exec("ANALYZE " + kKinds);
 }
 
-void fillSteps(const db::Database& db, const QDate& from, const QDate& to)
+// Each item's figures for the period in one grouped pass over its whole stock
+// history (in item order, the batch's purchase rate beside each row), as the
+// columns of a derived table "f". A missing quantity or value reads as 0; a
+// sum over no rows is NULL.
+Sql itemFigures(const db::Dialect& d, const QDate& from, const QDate& to)
 {
-    const db::Dialect& d = db.dialect();
-    const QString p = d.dateParam();
-    const QString history = QStringLiteral("tblStockHistory h");
-    const QString period = "h.VchDate >= " + p + " AND h.VchDate <= " + p;
-
-    // Opening: before the period, or an opening-stock voucher of any date.
-    step(db, Opening, {kQty, "ABS(SUM(COALESCE(h.PvalueIN, 0) - COALESCE(h.PvalueOut, 0)))"}, history,
-         kSaleable + " AND (h.VchDate < " + p + " OR h.VchType = 'Opening Stock')", kQty + " <> 0", {from});
-
-    // The period's movements in one pass: per item and kind of document its
-    // sums, each step then reads its own from them.
-    const QString purchase = "h.VchType = 'Purchase'", purchaseReturn = "h.VchType = 'Purchase Return'",
-                  sales = "h.VchType IN ('Sales', 'PettySales', 'SalesCash', 'SalesCredit', 'Petty Sales')",
-                  salesReturn = "h.VchType = 'Sales Return'", physical = "h.VchType = 'Physical Stock'";
-    auto when = [](const QString& kind, const QString& x) { return "CASE WHEN " + kind + " THEN " + x + " END"; };
-    auto sum = [&](const QString& kind, const QString& x) { return "SUM(" + when(kind, x) + ")"; };
-    auto rate = [&](const QString& kind, const QString& value) {
-        return "AVG(" + when(kind, value + " / NULLIF(" + kIn + " - " + kOut + ", 0)") + ")";
-    };
-    const QString qty = kIn + " - " + kOut, free = kFreeIn + " - " + kFreeOut;
-    const QString saleQty = "(" + kIn + " - " + kFreeIn + ") - (" + kOut + " - " + kFreeOut + ")";
+    auto at = [&](const QDate& date) { return Sql{d.dateParam(), {date}}; };
+    const QString in = QStringLiteral("COALESCE(h.QtyIN, 0)"), out = QStringLiteral("COALESCE(h.QtyOut, 0)"),
+                  freeIn = QStringLiteral("COALESCE(h.FreeQtyIn, 0)"),
+                  freeOut = QStringLiteral("COALESCE(h.FreeQtyOut, 0)");
+    const QString qty = in + " - " + out, free = freeIn + " - " + freeOut;
+    const QString saleQty = "(" + in + " - " + freeIn + ") - (" + out + " - " + freeOut + ")";
     const QString cost = QStringLiteral("COALESCE(h.PvalueIN, 0) - COALESCE(h.PvalueOut, 0)");
     const QString sValue = QStringLiteral("COALESCE(h.SValueIN, 0) - COALESCE(h.SValueOut, 0)");
-    db.exec("INSERT INTO " + kSums + " SELECT h.ItemID, " +
-                QStringList{sum(purchase, qty), sum(purchase, free), rate(purchase, "h.PvalueIN"),
-                            sum(purchaseReturn, qty), rate(purchaseReturn, "h.PvalueOut"), sum(sales, saleQty),
-                            sum(sales, free), sum(sales, cost), sum(sales, "(" + saleQty + ") * h.SrateWOTax"),
-                            sum(sales, sValue), sum(salesReturn, qty), rate(salesReturn, "h.PvalueIN"),
-                            sum(salesReturn, sValue), sum(physical, qty), sum(physical, cost), "SUM(h.FreeQtyIn)",
-                            "SUM(h.FreeQtyOut)"}
-                    .join(", ") +
-                " FROM tblStockHistory h JOIN tblItemMaster i ON i.ItemID = h.ItemID WHERE " + kSaleable + " AND " +
-                period + " GROUP BY h.ItemID",
-            {from, to});
-    auto fromSums = [&](Step n, const QStringList& figures, const QString& test) {
-        const QStringList cols = QStringList{"A", "B", "C", "D", "E"}.mid(0, figures.size());
-        db.exec("INSERT INTO " + kSteps + " (ItemID, Step, " + cols.join(", ") + ") SELECT ItemID, " +
-                QString::number(int(n)) + ", " + figures.join(", ") + " FROM " + kSums + " WHERE " + test);
-    };
-    // Purchases: the free quantity is part of the quantity and valued too.
-    fromSums(Purchase, {"ABS(PurQty) - ABS(PurFree)", "ABS(PurFree)", "ABS(PurRate) * ABS(PurQty)"},
-             "PurQty + PurRate <> 0");
-    fromSums(PurchaseReturn, {"ABS(PretQty)", "ABS(PretRate) * ABS(PretQty)"}, "ABS(PretQty) + PretRate <> 0");
-    // Sales of every sales kind, the free quantity apart.
-    fromSums(Sale,
-             {"ABS(SaleQty)", "ABS(SaleFree)", "ABS(SaleCost)", "COALESCE(ABS(SaleWOTax), 0)", "ABS(SaleValue)"},
-             "SaleQty + SaleCost <> 0");
-    fromSums(SaleReturn, {"ABS(SRetQty)", "ABS(SRetRate) * ABS(SRetQty)", "ABS(SRetValue)"},
-             "SRetQty + SRetValue <> 0");
-    // Physical stock corrections keep their signs.
-    fromSums(Physical, {"TraQty", "TraValue"}, "TraQty + TraValue <> 0");
-    // Free quantities of every document kind.
-    fromSums(Free, {"FreeIn", "FreeOut"}, "FreeIn + FreeOut <> 0");
-
-    // The stock at the batches' purchase rates in one pass: closing, expired
-    // and not saleable at To, and the whole saleable stock for dead items.
-    const QString atTo = "h.VchDate <= " + p, broken = QStringLiteral("h.blnNonSaleable = 1");
-    const QString closing = kSaleable + " AND " + atTo, expired = closing + " AND h.Expiry <= " + p;
-    auto avgRate = [&](const QString& c) { return "AVG(" + when(c, "s.Prate") + ")"; };
-    db.exec("INSERT INTO " + kStockSums + " SELECT h.ItemID, " +
-                QStringList{sum(closing, qty), avgRate(closing), sum(expired, qty), avgRate(expired),
-                            sum(broken + " AND " + atTo, qty), avgRate(broken + " AND " + atTo), sum(kSaleable, qty),
-                            avgRate(kSaleable)}
-                    .join(", ") +
-                " FROM tblStockHistory h JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = h.Batch "
-                "JOIN tblItemMaster i ON i.ItemID = h.ItemID GROUP BY h.ItemID",
-            {to, to, to, to, to, to, to, to});
-    auto fromStock = [&](Step n, const QStringList& figures, const QString& test, const db::Params& params = {}) {
-        const QStringList cols = QStringList{"A", "B"}.mid(0, figures.size());
-        db.exec("INSERT INTO " + kSteps + " (ItemID, Step, " + cols.join(", ") + ") SELECT k.ItemID, " +
-                    QString::number(int(n)) + ", " + figures.join(", ") + " FROM " + kStockSums + " k WHERE " + test,
-                params);
-    };
-    fromStock(Closing, {"CloseQty", "CloseRate * CloseQty"}, "CloseQty + CloseRate <> 0");
-    fromStock(Expired, {"ExpiredQty"}, "ExpiredQty + ExpiredRate <> 0");
-    fromStock(Broken, {"BrokenQty"}, "BrokenQty + BrokenRate <> 0");
-    // Dead stock: the whole saleable stock of items that did not move in the period.
-    fromStock(Dead, {"AllQty"},
-              "AllQty + AllRate <> 0 AND NOT EXISTS (SELECT 1 FROM tblStockHistory x WHERE x.ItemID = k.ItemID AND "
-              "x.VchDate >= " + p + " AND x.VchDate <= " + p + ")",
-              {from, to});
+    const QString saleable = QStringLiteral("COALESCE(h.blnNonSaleable, 0) = 0");
+    const QString stocked = QStringLiteral("s.ItemID IS NOT NULL");
+    auto inPeriod = [&] { return "h.VchDate >= " + at(from) + " AND h.VchDate <= " + at(to); };
+    auto isKind = [](KindCode k) { return "k.Code = " + QString::number(int(k)); };
+    // The period's saleable rows of one kind of document.
+    auto ofKind = [&](KindCode k) { return isKind(k) + " AND " + saleable + " AND " + inPeriod(); };
+    const KindCode purchase = Purchase, purchaseReturn = PurchaseReturn, sales = Sale, salesReturn = SaleReturn,
+                   physical = Physical;
+    auto sum = [](const Sql& when, const QString& x) { return "SUM(CASE WHEN " + when + " THEN " + x + " END)"; };
+    auto avg = [](const Sql& when, const QString& x) { return "AVG(CASE WHEN " + when + " THEN " + x + " END)"; };
+    // A document's rate: its value over its quantity, rows of no quantity left out.
+    auto rate = [&](const QString& value) { return value + " / NULLIF(" + qty + ", 0)"; };
+    // Opening: before the period, or an opening-stock voucher of any date.
+    const Sql opening = saleable + " AND (h.VchDate < " + at(from) + " OR " + isKind(Opening) + ")";
+    // The stock at To, at the batches' purchase rates: saleable, expired, not
+    // saleable; and the whole saleable stock for items that did not move.
+    auto closing = [&] { return stocked + " AND " + saleable + " AND h.VchDate <= " + at(to); };
+    const Sql expired = closing() + " AND h.Expiry <= " + at(to);
+    const Sql broken = stocked + " AND h.blnNonSaleable = 1 AND h.VchDate <= " + at(to);
+    const Sql everything{stocked + " AND " + saleable, {}};
+    const QList<std::pair<QString, Sql>> figures = {
+        {"OpQty", sum(opening, qty)},
+        {"OpValue", sum(opening, cost)},
+        {"PurQty", sum(ofKind(purchase), qty)},
+        {"PurFree", sum(ofKind(purchase), free)},
+        {"PurRate", avg(ofKind(purchase), rate("h.PvalueIN"))},
+        {"PretQty", sum(ofKind(purchaseReturn), qty)},
+        {"PretRate", avg(ofKind(purchaseReturn), rate("h.PvalueOut"))},
+        {"SaleQty", sum(ofKind(sales), saleQty)},
+        {"SaleFree", sum(ofKind(sales), free)},
+        {"SaleCost", sum(ofKind(sales), cost)},
+        {"SaleWOTax", sum(ofKind(sales), "(" + saleQty + ") * h.SrateWOTax")},
+        {"SaleValue", sum(ofKind(sales), sValue)},
+        {"SRetQty", sum(ofKind(salesReturn), qty)},
+        {"SRetRate", avg(ofKind(salesReturn), rate("h.PvalueIN"))},
+        {"SRetValue", sum(ofKind(salesReturn), sValue)},
+        {"TraQty", sum(ofKind(physical), qty)},
+        {"TraValue", sum(ofKind(physical), cost)},
+        {"FreeIn", sum(saleable + " AND " + inPeriod(), "h.FreeQtyIn")},
+        {"FreeOut", sum(saleable + " AND " + inPeriod(), "h.FreeQtyOut")},
+        {"CloseQty", sum(closing(), qty)},
+        {"CloseRate", avg(closing(), "s.Prate")},
+        {"ExpiredQty", sum(expired, qty)},
+        {"ExpiredRate", avg(expired, "s.Prate")},
+        {"BrokenQty", sum(broken, qty)},
+        {"BrokenRate", avg(broken, "s.Prate")},
+        {"AllQty", sum(everything, qty)},
+        {"AllRate", avg(everything, "s.Prate")},
+        // Rows of any kind in the period: the item moved.
+        {"Moved", "COUNT(CASE WHEN " + inPeriod() + " THEN 1 END)"}};
+    QList<Sql> cols;
+    for (const auto& [name, expr] : figures) cols << expr + " AS " + name;
+    return "(SELECT h.ItemID, " + join(cols, ", ") +
+           " FROM tblStockHistory h LEFT JOIN " + kKinds + " k ON h.VchType = k.Kind "
+           "LEFT JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = h.Batch GROUP BY h.ItemID) f";
 }
 
-// One row per item that any step found: the steps' figures side by side,
-// NULL as 0 where readers sum, and the order proposal (one and a half times
-// the period's net sales less the closing stock, when above 0).
-void fillRows(const db::Database& db)
+// One row per item that has any figure: each figure where its test passes
+// (else NULL, or 0 where readers sum), and the order proposal (one and a half
+// times the period's net sales less the closing stock, when above 0).
+void fillRows(const db::Database& db, const QDate& from, const QDate& to)
 {
-    auto pick = [](Step n, const QString& col) {
-        return "MAX(CASE WHEN Step = " + QString::number(int(n)) + " THEN " + col + " END)";
-    };
-    const QList<std::pair<QString, QString>> figures = {
-        {"OPQty", pick(Opening, "A")},        {"OPValue", pick(Opening, "B")},
-        {"PurQty", pick(Purchase, "A")},      {"PurFreeQty", pick(Purchase, "B")},
-        {"PurValue", pick(Purchase, "C")},    {"PretQty", pick(PurchaseReturn, "A")},
-        {"PretValue", pick(PurchaseReturn, "B")}, {"SaleQty", pick(Sale, "A")},
-        {"SaleFreeQty", pick(Sale, "B")},     {"SaleValue", pick(Sale, "C")},
-        {"SValWOTax", pick(Sale, "D")},       {"SaleValueInSRate", pick(Sale, "E")},
-        {"SRetQty", pick(SaleReturn, "A")},   {"SRetValue", pick(SaleReturn, "B")},
-        {"SRetValueInSRate", pick(SaleReturn, "C")}, {"TraQty", pick(Physical, "A")},
-        {"TraValue", pick(Physical, "B")},    {"CloseQty", pick(Closing, "A")},
-        {"CloseValue", pick(Closing, "B")},   {"FreeIn", pick(Free, "A")},
-        {"FreeOut", pick(Free, "B")},         {"ExpiredQty", pick(Expired, "A")},
-        {"BRokenQty", pick(Broken, "A")},     {"DeadQty", pick(Dead, "A")}};
+    const QMap<QString, QString> tests = {
+        {"Opening", "f.OpQty <> 0"},
+        {"Purchase", "f.PurQty + f.PurRate <> 0"},
+        {"PurchaseReturn", "ABS(f.PretQty) + f.PretRate <> 0"},
+        {"Sale", "f.SaleQty + f.SaleCost <> 0"},
+        {"SaleReturn", "f.SRetQty + f.SRetValue <> 0"},
+        {"Physical", "f.TraQty + f.TraValue <> 0"},
+        {"Free", "f.FreeIn + f.FreeOut <> 0"},
+        {"Closing", "f.CloseQty + f.CloseRate <> 0"},
+        {"Expired", "f.ExpiredQty + f.ExpiredRate <> 0"},
+        {"Broken", "f.BrokenQty + f.BrokenRate <> 0"},
+        {"Dead", "f.AllQty + f.AllRate <> 0 AND f.Moved = 0"}};
+    auto when = [&](const QString& test, const QString& x) { return "CASE WHEN " + tests[test] + " THEN " + x + " END"; };
+    // Purchases: the free quantity is part of the quantity and valued too;
+    // sales of every sales kind, the free quantity apart; physical stock
+    // corrections keep their signs.
+    const QList<std::tuple<QString, QString, QString>> figures = {
+        {"OPQty", "Opening", "f.OpQty"},
+        {"OPValue", "Opening", "ABS(f.OpValue)"},
+        {"PurQty", "Purchase", "ABS(f.PurQty) - ABS(f.PurFree)"},
+        {"PurFreeQty", "Purchase", "ABS(f.PurFree)"},
+        {"PurValue", "Purchase", "ABS(f.PurRate) * ABS(f.PurQty)"},
+        {"PretQty", "PurchaseReturn", "ABS(f.PretQty)"},
+        {"PretValue", "PurchaseReturn", "ABS(f.PretRate) * ABS(f.PretQty)"},
+        {"SaleQty", "Sale", "ABS(f.SaleQty)"},
+        {"SaleFreeQty", "Sale", "ABS(f.SaleFree)"},
+        {"SaleValue", "Sale", "ABS(f.SaleCost)"},
+        {"SValWOTax", "Sale", "COALESCE(ABS(f.SaleWOTax), 0)"},
+        {"SaleValueInSRate", "Sale", "ABS(f.SaleValue)"},
+        {"SRetQty", "SaleReturn", "ABS(f.SRetQty)"},
+        {"SRetValue", "SaleReturn", "ABS(f.SRetRate) * ABS(f.SRetQty)"},
+        {"SRetValueInSRate", "SaleReturn", "ABS(f.SRetValue)"},
+        {"TraQty", "Physical", "f.TraQty"},
+        {"TraValue", "Physical", "f.TraValue"},
+        {"CloseQty", "Closing", "f.CloseQty"},
+        {"CloseValue", "Closing", "f.CloseRate * f.CloseQty"},
+        {"FreeIn", "Free", "f.FreeIn"},
+        {"FreeOut", "Free", "f.FreeOut"},
+        {"ExpiredQty", "Expired", "f.ExpiredQty"},
+        {"BRokenQty", "Broken", "f.BrokenQty"},
+        {"DeadQty", "Dead", "f.AllQty"}};
     const QStringList zeroed = {"OPQty",   "OPValue",  "PurQty",    "PurValue",   "SRetQty",   "SRetValue",
                                 "SRetValueInSRate", "SaleQty", "SaleValue", "SaleValueInSRate", "PretQty",
                                 "PretValue", "FreeIn", "FreeOut", "CloseQty", "CloseValue"};
-    QStringList inner, cols, outer;
-    for (const auto& [name, expr] : figures) {
-        inner << expr + " AS " + name;
+    QStringList cols, values;
+    for (const auto& [name, test, expr] : figures) {
         cols << name;
-        outer << (zeroed.contains(name) ? "COALESCE(f." + name + ", 0)" : "f." + name);
+        values << (zeroed.contains(name) ? "COALESCE(" + when(test, expr) + ", 0)" : when(test, expr));
     }
-    db.exec("INSERT INTO " + kWorkTable + " (ItemID, MnfID, Marketing, " + cols.join(", ") +
-            ", RecQty, RecValue, DelQty, DelValue, ProdQty, QtyToOrder) SELECT i.ItemID, i.MnfID, "
-            "COALESCE(i.Marketing, ''), " + outer.join(", ") +
-            ", 0, 0, 0, 0, 0, CASE WHEN 1.5 * (f.SaleQty - COALESCE(f.SRetQty, 0)) - f.CloseQty > 0 "
-            "THEN 1.5 * (f.SaleQty - COALESCE(f.SRetQty, 0)) - f.CloseQty ELSE 0 END FROM (SELECT ItemID, " +
-            inner.join(", ") + " FROM " + kSteps + " GROUP BY ItemID) f JOIN tblItemMaster i ON i.ItemID = f.ItemID");
+    const QString netSales = "1.5 * (" + when("Sale", "ABS(f.SaleQty)") + " - COALESCE(" +
+                             when("SaleReturn", "ABS(f.SRetQty)") + ", 0)) - " + when("Closing", "f.CloseQty");
+    QStringList any;
+    for (const QString& t : tests) any << "(" + t + ")";
+    const Sql sql = "INSERT INTO " + kWorkTable + " (ItemID, MnfID, Marketing, " + cols.join(", ") +
+                    ", RecQty, RecValue, DelQty, DelValue, ProdQty, QtyToOrder) SELECT i.ItemID, i.MnfID, "
+                    "COALESCE(i.Marketing, ''), " + values.join(", ") + ", 0, 0, 0, 0, 0, CASE WHEN " + netSales +
+                    " > 0 THEN " + netSales + " ELSE 0 END FROM " + itemFigures(db.dialect(), from, to) +
+                    " JOIN tblItemMaster i ON i.ItemID = f.ItemID WHERE " + any.join(" OR ");
+    db.exec(sql.text, sql.params);
 }
 
 } // namespace
@@ -196,15 +228,12 @@ bool CreateTempStockAndSales(const db::Database& db, const QDate& from, const QD
         db::Transaction t(db);
         createTables(db);
         db.exec("DELETE FROM " + kWorkTable);
-        db.exec("DELETE FROM " + kSteps);
-        db.exec("DELETE FROM " + kSums);
-        db.exec("DELETE FROM " + kStockSums);
         db.exec("DELETE FROM " + kPeriod);
-        fillSteps(db, from, to);
-        fillRows(db);
-        db.exec("DELETE FROM " + kSteps);
-        db.exec("DELETE FROM " + kSums);
-        db.exec("DELETE FROM " + kStockSums);
+        fillKinds(db);
+        {
+            const db::LargePass pass(db);
+            fillRows(db, from, to);
+        }
         db.exec("INSERT INTO " + kPeriod + " (FromDate, ToDate) VALUES (?, ?)", {from, to});
         t.commit();
         return true;

@@ -88,6 +88,23 @@ TEST_P(StockMovementWindowTest, F6RunsShowAndAnEmptyPartyIsRefused)
     r->close();
 }
 
+// A letter typed into the empty party box opens the party picker with it, and
+// the picker's search box takes the letters that follow.
+TEST_P(StockMovementWindowTest, LettersTypedIntoThePartyBoxGoOnIntoThePicker)
+{
+    w->selectNode("Delivery Note PartyWise");
+    w->itemBox()->setFocus();
+    QTest::keyClick(w->itemBox(), Qt::Key_D);
+    ASSERT_TRUE(masters::frmLedgerSubWindow::exists());
+    QLineEdit* search = masters::frmLedgerSubWindow::instance()->searchBox();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->text(), "d");
+    EXPECT_EQ(search->window()->focusWidget(), search);
+    EXPECT_EQ(search->cursorPosition(), 1);
+    QTest::keyClick(search, Qt::Key_E);
+    EXPECT_EQ(search->text(), "de");
+}
+
 TEST_P(StockMovementWindowTest, EscLeavesTheWindowOpen)
 {
     QTest::keyClick(w->tree(), Qt::Key_Escape);

@@ -292,6 +292,60 @@ TEST_P(StockValueTest, MovementStatementColumns)
     EXPECT_EQ(heading(out), "Stock Report of Manufacturer : ALPHA\r\n from 01-Apr-2024 To 31-Mar-2025");
 }
 
+// Over many items of every kind of movement, the statement's columns add up
+// to plain sums over the ledger: the balance at To and each kind's movements
+// in the period of the active items that have a saleable row.
+TEST_P(StockValueTest, MovementStatementTotalsAgreeWithTheLedger)
+{
+    const char* kinds[] = {"Opening Stock", "Sales",         "SalesCredit",  "Purchase Return", "Delivery Note",
+                           "Physical Stock", "Purchase",     "Sales Return", "Receipt Note",    "PettySales"};
+    for (int id = 1; id <= 24; ++id) {
+        item(id, id % 2 ? kAlpha : kBeta, id % 3 ? kTablets : kSyrups);
+        for (int n = 0; n < 12; ++n) {
+            const QDate date = QDate(2024, 3, 20).addDays((id * 7 + n * 37) % 400);
+            const int nonSaleable = id % 5 == 0 || (n == 3 && id % 2) ? 1 : 0;
+            hist(id, date, kinds[(id + n) % 10], (id + n) % 4 * 2.5, (id * n) % 3, 0, 0, "B" + QString::number(n % 2),
+                 nonSaleable);
+        }
+    }
+    db.exec("UPDATE tblItemMaster SET ActiveStatus = 0 WHERE ItemID IN (7, 8)");
+    auto num = [&](const QString& sql, const db::Params& p = {}) { return db::toDouble(db.scalar(sql, p)); };
+    auto m = open();
+    m->chooseKind("Stock Report All Items");
+    const auto rows = printedRows(run(*m));
+    const QString listed = "h.ItemID IN (SELECT i.ItemID FROM tblItemMaster i WHERE i.ActiveStatus = 1 AND EXISTS "
+                           "(SELECT 1 FROM tblStockHistory s WHERE s.ItemID = i.ItemID AND s.blnNonSaleable = 0))";
+    EXPECT_EQ(double(rows.size()),
+              num("SELECT COUNT(DISTINCT h.ItemID) FROM tblStockHistory h WHERE " + listed));
+    auto total = [&](int col) {
+        double t = 0;
+        for (const db::Row& r : rows) t += db::toDouble(r[col]);
+        return t;
+    };
+    const QDate from = fy, to = fy.addYears(1).addDays(-1);
+    EXPECT_DOUBLE_EQ(total(2), num("SELECT SUM(h.QtyIN - h.QtyOut) FROM tblStockHistory h WHERE h.VchDate <= ? AND " +
+                                       listed, {to}));
+    struct Column {
+        int col;
+        const char* kinds;
+        const char* expr;
+    } columns[] = {{3, "'Opening Stock'", "h.QtyIN - h.QtyOut"},
+                   {4, "'Sales', 'PettySales', 'SalesCash', 'SalesCredit'", "h.QtyOut - h.QtyIN"},
+                   {5, "'Purchase Return'", "h.QtyOut - h.QtyIN"},
+                   {6, "'Delivery Note'", "h.QtyOut - h.QtyIN"},
+                   {7, "'Repaking', 'Physical Stock'", "h.QtyOut"},
+                   {8, "'Purchase'", "h.QtyIN - h.QtyOut"},
+                   {9, "'Sales Return'", "h.QtyIN - h.QtyOut"},
+                   {10, "'Receipt Note'", "h.QtyIN - h.QtyOut"},
+                   {11, "'Repaking', 'Physical Stock'", "h.QtyIN"}};
+    for (const Column& c : columns)
+        EXPECT_DOUBLE_EQ(total(c.col), num(QString("SELECT SUM(%1) FROM tblStockHistory h WHERE h.VchType IN (%2) "
+                                                   "AND h.VchDate BETWEEN ? AND ? AND ")
+                                                   .arg(c.expr, c.kinds) + listed,
+                                           {from, to}))
+            << c.col;
+}
+
 // The value statements: items with their batches, read by the design.
 TEST_P(StockValueTest, ValueStatementsItemsAndBatches)
 {

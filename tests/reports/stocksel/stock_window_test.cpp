@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -122,6 +123,42 @@ TEST_P(StockReportWindowTest, ShowRefusesAnEmptyItemAndDrawsTheValueGrid)
     QTest::keyClick(w->tree(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(w.isNull() || !w->isVisible());
+}
+
+// Every kind's name is readable whole, and the filter boxes beside the tree
+// keep their full width.
+TEST_P(StockReportWindowTest, KindNamesAndFiltersAreShownWhole)
+{
+    const QString longest = "Non-Moving Items with filter by Purch Date";
+    w->selectNode(longest);
+    QApplication::processEvents();
+    QTreeWidget* t = w->tree();
+    const QRect text = t->visualItemRect(t->currentItem());
+    EXPECT_GE(t->viewport()->width() - text.left(), t->fontMetrics().horizontalAdvance(longest) + 16);
+    for (const char* name : {"dtpFrom", "dtpTo", "dtpPDateFrom", "dtpPDateTo"}) {
+        auto* d = w->findChild<QDateEdit*>(name);
+        ASSERT_NE(d, nullptr) << name;
+        EXPECT_GE(d->width(), d->sizeHint().width()) << name;
+    }
+    EXPECT_LE(w->width(), 1000);
+}
+
+// By keyboard alone: F9 to the tree, Enter on to the next box, and Enter on
+// Show runs the kind (here refusing the empty item box).
+TEST_P(StockReportWindowTest, EnterOnShowRunsTheKind)
+{
+    ASSERT_TRUE(uitest::activate(w));
+    w->selectNode("Stock Report Item Wise");
+    QTest::keyClick(w, Qt::Key_F9);
+    EXPECT_TRUE(w->tree()->hasFocus());
+    QTest::keyClick(w->tree(), Qt::Key_Return);
+    EXPECT_FALSE(w->tree()->hasFocus());
+    auto* show = w->findChild<QPushButton*>("cmdShow");
+    ASSERT_NE(show, nullptr);
+    show->setFocus();
+    prompts->expect("Please select the item properly");
+    QTest::keyClick(show, Qt::Key_Return);
+    prompts->verifyAllShown();
 }
 
 // The manufacturer box cannot be left with a name that is not in its list.

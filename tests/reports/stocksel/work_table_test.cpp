@@ -116,6 +116,59 @@ TEST_P(WorkTableTest, EachStepFillsItsColumnsAndTheOrderProposal)
                          {kApr1, kApr30}));
 }
 
+// A batch with no stock row still counts in the period's purchases and sales
+// but not in the stock at To (valued at the batches' rates); over many items
+// the table's totals agree with plain sums over the ledger.
+TEST_P(WorkTableTest, TotalsAgreeWithTheLedger)
+{
+    item(1);
+    batch(1, "B1", 5);
+    hist({1, {2024, 4, 2}, "Purchase", 10});
+    hist({1, {2024, 4, 3}, "Purchase", 6, 0, 0, 0, "LOOSE"});
+    hist({1, {2024, 4, 4}, "Sales", 0, 4, 0, 0, "LOOSE"});
+    const char* inwards[] = {"Purchase", "Sales Return", "Physical Stock"};
+    const char* outwards[] = {"Sales", "SalesCredit", "Purchase Return"};
+    for (int id = 2; id <= 20; ++id) {
+        item(id);
+        batch(id, "B1", id % 4 + 1);
+        batch(id, "B2", id % 3 + 2);
+        hist({id, {2024, 3, 15}, "Opening Stock", 40});
+        for (int n = 0; n < 8; ++n) {
+            const bool in = n % 2 == 0;
+            const QString kind = (in ? inwards : outwards)[(id + n) % 3];
+            hist({id, QDate(2024, 3, 28).addDays(n * 5 + id), kind, in ? 3.0 + n : 0, in ? 0 : 1.0 + n,
+                  in ? n % 3 : 0, 0, n % 3 ? "B1" : "B2", 5, 8, id % 7 == 0 && n == 2 ? 1 : 0});
+        }
+    }
+    QString error;
+    ASSERT_TRUE(CreateTempStockAndSales(db, kApr1, kApr30, &error)) << error.toStdString();
+
+    EXPECT_DOUBLE_EQ(cell(1, "PurQty"), 16);
+    EXPECT_DOUBLE_EQ(cell(1, "SaleQty"), 4);
+    EXPECT_DOUBLE_EQ(cell(1, "CloseQty"), 10);
+    EXPECT_DOUBLE_EQ(cell(1, "CloseValue"), 50);
+
+    const QString stocked = "SELECT SUM(h.QtyIN - h.QtyOut) FROM tblStockHistory h JOIN tblStock s ON s.ItemID = "
+                            "h.ItemID AND s.Batch = h.Batch WHERE h.blnNonSaleable = 0 AND h.VchDate <= ?";
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(CloseQty) FROM " + kWorkTable), num(stocked, {kApr30}));
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(PurQty + PurFreeQty) FROM " + kWorkTable),
+                     num("SELECT SUM(QtyIN - QtyOut) FROM tblStockHistory WHERE VchType = 'Purchase' AND "
+                         "blnNonSaleable = 0 AND VchDate BETWEEN ? AND ?",
+                         {kApr1, kApr30}));
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(SaleQty + SaleFreeQty) FROM " + kWorkTable),
+                     num("SELECT SUM(QtyOut - QtyIN) FROM tblStockHistory WHERE VchType IN ('Sales', 'SalesCredit') "
+                         "AND blnNonSaleable = 0 AND VchDate BETWEEN ? AND ?",
+                         {kApr1, kApr30}));
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(OPQty) FROM " + kWorkTable),
+                     num("SELECT SUM(QtyIN - QtyOut) FROM tblStockHistory WHERE blnNonSaleable = 0 AND "
+                         "(VchDate < ? OR VchType = 'Opening Stock')",
+                         {kApr1}));
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(BRokenQty) FROM " + kWorkTable),
+                     num("SELECT SUM(h.QtyIN - h.QtyOut) FROM tblStockHistory h JOIN tblStock s ON s.ItemID = "
+                         "h.ItemID AND s.Batch = h.Batch WHERE h.blnNonSaleable = 1 AND h.VchDate <= ?",
+                         {kApr30}));
+}
+
 // The build sends the same statements for 3 items as for 40: no statement per item.
 TEST_P(WorkTableTest, TheBuildIsSetWise)
 {
