@@ -108,7 +108,8 @@ TEST_P(FinalAccountsFiguresTest, GroupAndLedgerLinesAgreeWithThePostings)
     // Two ledgers of one name in two letter cases, and one whose postings all
     // fall before the period.
     addLedger(230, "Rent", "InDirect Expense", 9);
-    addLedger(231, "RENT", "InDirect Expense", 9);
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) "
+            "VALUES (231, 'RENT', 'RENT 2', 'InDirect Expense', 9)");
     addLedger(232, "OLD RENT", "InDirect Expense", 9);
     post("Payment", QDate(2024, 6, 1), 230, 3, 30, 2);
     post("Payment", QDate(2024, 6, 2), 231, 3, 20, 3);
