@@ -2,12 +2,15 @@
 // sheet, with the stock valuation they share with the ratio analysis.
 
 #include "core/Numbers.h"
+#include "core/db/Dialect.h"
+#include "core/db/LargeRead.h"
 #include "core/ui/Prompt.h"
-#include "reportwindow/DayTotals.h"
 #include "reportwindow/GridHelpers.h"
 #include "reportwindow/Statements.h"
 
 #include <QHash>
+
+#include <cctype>
 
 namespace reportwindow {
 
@@ -42,29 +45,131 @@ double sumCol(const ReportGrid& g, int col, int fromRow)
     return t;
 }
 
-// Groups of the listed natures with their amounts (debit less credit), and the
-// ledgers of each group name (upper-cased) in name order, from a totals subquery.
+// Texts equal as the books compare them: A-Z and a-z alike, nothing else folded.
+bool sameText(const QString& a, const QString& b)
+{
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        QChar x = a[i], y = b[i];
+        if (x == y) continue;
+        if (x.unicode() < 128 && y.unicode() < 128 && std::tolower(x.unicode()) == std::tolower(y.unicode())) continue;
+        return false;
+    }
+    return true;
+}
+
+// The day totals of every ledger over a few date windows, read in one pass:
+// a window with an invalid From reaches back to the first posting. A ledger
+// is "in" a window when it has a day total there (even one summing to 0).
+struct LedgerTotals {
+    struct Window { QDate from, to; };
+    struct Ledger {
+        qint64 groupId = 0;
+        QVariant groupKey;   // UPPER(GroupName); NULL without a group name
+        QString name;
+        std::vector<double> d, c;
+        std::vector<bool> in;
+    };
+    struct Group { qint64 id; QString name; QString nature; };
+    std::vector<Ledger> ledgers;   // in name order
+    std::vector<Group> groups;     // in name order
+};
+
+LedgerTotals ledgerTotals(const db::Database& db, const std::vector<LedgerTotals::Window>& windows)
+{
+    const QString d = db.dialect().dateParam();
+    QStringList sums;
+    db::Params p;
+    QDate first, last;
+    bool open = false;
+    for (const auto& w : windows) {
+        const QString when = w.from.isValid() ? "t.TrDate >= " + d + " AND t.TrDate <= " + d : "t.TrDate <= " + d;
+        for (const char* col : {"t.AmountD", "t.AmountC", "1"})
+            sums << "SUM(CASE WHEN " + when + " THEN " + QLatin1String(col) + " ELSE 0 END)";
+        for (int k = 0; k < 3; ++k) {
+            if (w.from.isValid()) p << w.from;
+            p << w.to;
+        }
+        if (!w.from.isValid()) open = true;
+        else if (!first.isValid() || w.from < first) first = w.from;
+        if (!last.isValid() || w.to > last) last = w.to;
+    }
+    QString where = "t.Optional = 0 AND t.TrDate <= " + d;
+    p << last;
+    if (!open) {
+        where += " AND t.TrDate >= " + d;
+        p << first;
+    }
+    LedgerTotals out;
+    const size_t n = windows.size();
+    for (const db::Row& r : db.rows(
+             "SELECT l.AccountGroupID, UPPER(l.GroupName), l.LName, v.* FROM (SELECT t.LID, " + sums.join(", ") +
+             " FROM tblLedgerDayTotal t WHERE " + where + " GROUP BY t.LID) v JOIN tblLedger l ON l.LID = v.LID "
+             "ORDER BY l.LName", p)) {
+        LedgerTotals::Ledger l;
+        l.groupId = r[0].isNull() ? -1 : db::toInt(r[0]);
+        l.groupKey = r[1];
+        l.name = db::toText(r[2]);
+        for (size_t k = 0; k < n; ++k) {
+            l.d.push_back(db::toDouble(r[int(4 + 3 * k)]));
+            l.c.push_back(db::toDouble(r[int(5 + 3 * k)]));
+            l.in.push_back(db::toInt(r[int(6 + 3 * k)]) > 0);
+        }
+        out.ledgers.push_back(std::move(l));
+    }
+    for (const db::Row& r : db.rows("SELECT AccountGroupID, AccountGroup, Nature FROM tblAccountGroup "
+                                    "ORDER BY AccountGroup, AccountGroupID"))
+        out.groups.push_back({db::toInt(r[0]), db::toText(r[1]), db::toText(r[2])});
+    return out;
+}
+
+// Groups chosen by `wanted` with their amounts (debit less credit), and the
+// ledgers of each group name (upper-cased) in name order, over one window of
+// the totals. Ledgers of one name under one group name count as one.
 struct GroupSums {
     struct Group { qint64 id; QString name; QString nature; double dc; };
     std::vector<Group> groups;
     QHash<QString, std::vector<Amount>> ledgers;   // debit less credit
 };
 
-GroupSums groupSums(const db::Database& db, const QString& totals, const db::Params& p, const QString& natureFilter)
+template <typename Wanted>
+GroupSums groupSums(const LedgerTotals& totals, size_t window, Wanted wanted)
 {
     GroupSums out;
-    for (const db::Row& r : db.rows(
-             "SELECT g.AccountGroupID, g.AccountGroup, g.Nature, SUM(v.D) - SUM(v.C) FROM " + totals +
-             " v JOIN tblLedger l ON v.LID = l.LID JOIN tblAccountGroup g ON g.AccountGroupID = l.AccountGroupID "
-             "WHERE " + natureFilter + " GROUP BY g.AccountGroupID, g.AccountGroup, g.Nature "
-             "ORDER BY g.AccountGroup, g.AccountGroupID", p))
-        out.groups.push_back({db::toInt(r[0]), db::toText(r[1]), db::toText(r[2]), db::toDouble(r[3])});
-    for (const db::Row& r : db.rows(
-             "SELECT UPPER(l.GroupName), l.LName, SUM(v.D) - SUM(v.C) FROM " + totals +
-             " v JOIN tblLedger l ON v.LID = l.LID WHERE l.GroupName IS NOT NULL "
-             "GROUP BY UPPER(l.GroupName), l.LName ORDER BY l.LName", p))
-        out.ledgers[db::toText(r[0])].push_back({db::toText(r[1]), db::toDouble(r[2])});
+    QHash<qint64, std::pair<double, double>> byGroup;
+    struct Named { QString name; double d, c; };
+    QHash<QString, std::vector<Named>> named;
+    for (const auto& l : totals.ledgers) {
+        if (!l.in[window]) continue;
+        auto& g = byGroup[l.groupId];
+        g.first += l.d[window];
+        g.second += l.c[window];
+        if (l.groupKey.isNull()) continue;
+        auto& list = named[db::toText(l.groupKey)];
+        if (!list.empty() && sameText(list.back().name, l.name)) {
+            list.back().d += l.d[window];
+            list.back().c += l.c[window];
+        } else {
+            list.push_back({l.name, l.d[window], l.c[window]});
+        }
+    }
+    for (const auto& g : totals.groups) {
+        const auto it = byGroup.constFind(g.id);
+        if (it == byGroup.constEnd() || !wanted(g)) continue;
+        out.groups.push_back({g.id, g.name, g.nature, it->first - it->second});
+    }
+    for (auto it = named.cbegin(); it != named.cend(); ++it) {
+        auto& list = out.ledgers[it.key()];
+        for (const Named& l : it.value()) list.push_back({l.name, l.d - l.c});
+    }
     return out;
+}
+
+bool natureIn(const LedgerTotals::Group& g, std::initializer_list<const char*> natures)
+{
+    for (const char* n : natures)
+        if (sameText(g.nature, QLatin1String(n))) return true;
+    return false;
 }
 
 bool isNature(const GroupSums::Group& g, const char* nature) { return g.nature.compare(nature, Qt::CaseInsensitive) == 0; }
@@ -87,28 +192,47 @@ double StockValue(const db::Database& db, const QDate& before, const QDate& upTo
 
 namespace {
 
-// The openings before each of the dates (or of an opening-stock kind) and the
-// closing up to To, in one pass over the ledger.
+// The openings before each of the dates (ascending; or of an opening-stock
+// kind) and the closing up to To, in one pass over the ledger. The rows are
+// grouped by item and batch as the books compare batches (letter case
+// ignored) through a plain lower-cased key, which groups far quicker than the
+// case-ignoring text itself; the kind is tested once per row, and only the
+// rows between the first opening date and a later one are tested again.
 std::vector<double> stockValues(const db::Database& db, const QList<QDate>& openings, const QDate& to)
 {
-    const QString d = db.dialect().dateParam();
+    const db::Dialect& dialect = db.dialect();
+    const QString d = dialect.dateParam();
     const QString net = "COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)";
+    const QString opening = dialect.prefixKey("h.VchType") +
+                            " IN ('opening stock', 'openingstock', 'opening', 'opening stocklocal', 'openingstocklocal')";
     QStringList outer, inner;
     db::Params values;
     for (int k = 0; k < openings.size(); ++k) {
-        outer << QString("SUM(q.O%1 * s.Prate)").arg(k);
-        inner << "SUM(CASE WHEN h.VchDate < " + d + " OR h.VchType IN " + QLatin1String(kOpeningKinds) + " THEN " + net +
-                     QString(" ELSE 0 END) AS O%1").arg(k);
-        values << openings[k];
+        if (k == 0) {
+            outer << "SUM(q.O0 * s.Prate)";
+            inner << "SUM(CASE WHEN h.VchDate < " + d + " OR " + opening + " THEN " + net + " ELSE 0 END) AS O0";
+            values << openings[0];
+        } else {
+            // The rows from the first date up to this one that are no opening kind.
+            outer << QString("SUM((q.O0 + q.O%1) * s.Prate)").arg(k);
+            inner << "SUM(CASE WHEN h.VchDate >= " + d + " AND h.VchDate < " + d + " THEN CASE WHEN " + opening +
+                         " THEN 0 ELSE " + net + QString(" END ELSE 0 END) AS O%1").arg(k);
+            values << openings[0] << openings[k];
+        }
     }
     outer << "SUM(q.C * s.Prate)";
     inner << "SUM(CASE WHEN h.VchDate <= " + d + " THEN " + net + " ELSE 0 END) AS C";
     values << to;
-    const auto rs = db.rows("SELECT " + outer.join(", ") + " FROM (SELECT h.ItemID, h.Batch, " + inner.join(", ") +
-                                " FROM tblStockHistory h WHERE h.blnNonSaleable = 0 GROUP BY h.ItemID, h.Batch) q "
-                                "JOIN tblStock s ON s.ItemID = q.ItemID AND s.Batch = q.Batch "
-                                "JOIN tblItemMaster i ON i.ItemID = q.ItemID WHERE i.ActiveStatus = 1",
+    const QString batch = dialect.prefixKey("h.Batch");
+    db::Transaction read(db, db::TxMode::ReadSnapshot);
+    db::tuneLargeRead(db);
+    const auto rs = db.rows("SELECT " + outer.join(", ") + " FROM (SELECT h.ItemID, " + batch + " AS Batch, " +
+                                inner.join(", ") + " FROM tblStockHistory h WHERE h.blnNonSaleable = 0 "
+                                "GROUP BY h.ItemID, " + batch + ") q "
+                                "JOIN tblStock s ON s.ItemID = q.ItemID AND " + dialect.prefixKey("s.Batch") +
+                                " = q.Batch JOIN tblItemMaster i ON i.ItemID = q.ItemID WHERE i.ActiveStatus = 1",
                             values);
+    read.commit();
     std::vector<double> out;
     for (int k = 0; k <= openings.size(); ++k) out.push_back(rs.empty() ? 0 : db::toDouble(rs[0][k]));
     return out;
@@ -137,7 +261,18 @@ int GetNextFreeRow(ReportGrid& grid, bool leftSide)
 
 namespace {
 
-double pandl(ReportState& s, const QDate& from, const QDate& to, double* grossProfit, const StockValues* known)
+// What the profit and loss account reads: its stock values and group sums.
+struct PandLFigures {
+    StockValues stock;
+    GroupSums sums;
+};
+
+bool isPandLGroup(const LedgerTotals::Group& g)
+{
+    return natureIn(g, {"Direct Expense", "Direct Income", "InDirect Expense", "InDirect Income"});
+}
+
+double pandl(ReportState& s, const QDate& from, const QDate& to, double* grossProfit, const PandLFigures* known)
 {
     s.displayType = "PandLAccount";
     s.from = from;
@@ -148,9 +283,16 @@ double pandl(ReportState& s, const QDate& from, const QDate& to, double* grossPr
     ReportGrid& g = s.grid;
     try {
         const bool detail = s.detailPressed;
-        const auto [opening, closing] = known ? *known : OpeningAndClosingStock(s.db, from, to);
-        const GroupSums sums = groupSums(s.db, periodTotals(s.db), {from, to},
-                                         "g.Nature IN ('Direct Expense', 'Direct Income', 'InDirect Expense', 'InDirect Income')");
+        PandLFigures read;
+        if (!known) {
+            db::Transaction snapshot(s.db, db::TxMode::ReadSnapshot);
+            read.stock = OpeningAndClosingStock(s.db, from, to);
+            read.sums = groupSums(ledgerTotals(s.db, {{from, to}}), 0, isPandLGroup);
+            snapshot.commit();
+            known = &read;
+        }
+        const auto [opening, closing] = known->stock;
+        const GroupSums& sums = known->sums;
         s.caption = "Profit and Loss Account from :" + dateText(from) + "  To   " + dateText(to);
         setUpTwoSided(g, "<Particulars|>  |>Debit  |>VchNo  |SkipX|<Particulars|> |>Credit|||");
         const auto ledgersOf = [&](const GroupSums::Group& grp) { return sums.ledgers.value(grp.name.toUpper()); };
@@ -293,18 +435,35 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
     ReportState profitRun;
     profitRun.db = s.db;
     profitRun.detailPressed = false;
-    // The profit's stock opens a day earlier than this sheet's: one pass over
-    // the ledger values both.
-    std::vector<double> stock;
+    // The profit's period opens a day earlier than this sheet's: one pass
+    // over the stock ledger values both openings, one over the day totals
+    // gives the profit's sums and the balances up to To.
+    PandLFigures profitFigures;
+    GroupSums sums;
+    double openingStock = 0, closingStock = 0;
+    QVariant openingLedger;
     try {
-        stock = stockValues(s.db, {from.addDays(-1), from}, to);
+        db::Transaction snapshot(s.db, db::TxMode::ReadSnapshot);
+        const std::vector<double> stock = stockValues(s.db, {from.addDays(-1), from}, to);
+        const LedgerTotals totals = ledgerTotals(s.db, {{from.addDays(-1), to}, {QDate(), to}});
+        openingLedger = s.db.scalar(
+            "SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE Optional = 0 AND TrType = 'Opening' AND DrLID = 0 "
+            "AND TrDate <= " + s.db.dialect().dateParam(), {to});
+        snapshot.commit();
+        profitFigures.stock = {stock[0], stock[2]};
+        profitFigures.sums = groupSums(totals, 0, isPandLGroup);
+        sums = groupSums(totals, 1, [](const LedgerTotals::Group& grp) {
+            return grp.id == 10 ||
+                   natureIn(grp, {"Capital", "LongTerm Liability", "Current Liability", "Current Asset", "Fixed Asset"});
+        });
+        openingStock = stock[1];
+        closingStock = stock[2];
     } catch (const db::DbError& e) {
         s.lastError = e.text();
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
         return;
     }
-    const StockValues profitStock{stock[0], stock[2]};
-    const double profit = pandl(profitRun, from.addDays(-1), to, nullptr, &profitStock);
+    const double profit = pandl(profitRun, from.addDays(-1), to, nullptr, &profitFigures);
     if (!profitRun.lastError.isEmpty()) return;
     s.displayType = "BalanceSheet";
     s.helpContext = 4200;
@@ -314,13 +473,6 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
     ReportGrid& g = s.grid;
     try {
         const bool detail = s.detailPressed;
-        const GroupSums sums = groupSums(s.db, totalsUpTo(s.db), {to},
-                                         "(g.Nature IN ('Capital', 'LongTerm Liability', 'Current Liability', "
-                                         "'Current Asset', 'Fixed Asset') OR g.AccountGroupID = 10)");
-        const double openingStock = stock[1], closingStock = stock[2];
-        const QVariant openingLedger = s.db.scalar(
-            "SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE Optional = 0 AND TrType = 'Opening' AND DrLID = 0 "
-            "AND TrDate <= " + s.db.dialect().dateParam(), {to});
         s.caption = "BalanceSheet as on:" + dateText(to);
         setUpTwoSided(g, "<Liabilities|>  |>Amount  |>VchNo  |SkipX|<Assets |>  |>Amount|||");
         const auto ledgersOf = [&](const GroupSums::Group& grp) { return sums.ledgers.value(grp.name.toUpper()); };

@@ -1,0 +1,153 @@
+// The figures of the profit and loss account and the balance sheet against
+// plain sums: the stock values (batches spelled in another letter case,
+// opening kinds dated inside the year, a row on the day before the year, a
+// row without kind) valued row by row, and the group and ledger lines
+// against the postings.
+
+#include "BooksFixture.h"
+
+using namespace reportwindow;
+
+namespace {
+
+class FinalAccountsFiguresTest : public BooksTest {
+protected:
+    void addItem(qint64 item, int active) {
+        db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, ActiveStatus) VALUES (?, ?, ?, ?)",
+                {item, "I" + QString::number(item), "ITEM " + QString::number(item), active});
+    }
+    void addBatch(qint64 item, const QString& batch, double prate) {
+        db.exec("INSERT INTO tblStock (StockId, ItemID, Batch, Qty, Prate) VALUES (?, ?, ?, 0, ?)",
+                {++stockIds, item, batch, prate});
+    }
+    void addRow(qint64 item, const QString& batch, const QVariant& kind, const QDate& date, double in, double out,
+                int nonSaleable = 0) {
+        db.exec("INSERT INTO tblStockHistory (StockHisId, VchDate, VchType, RefId, ItemID, Batch, QtyIN, QtyOut, "
+                "blnNonSaleable) VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?)",
+                {++rowIds, date, kind, item, batch, in, out, nonSaleable});
+    }
+    // The stock of the fixture below valued row by row (no grouping).
+    double rowByRow(const QString& when, const QDate& date) {
+        return db::toDouble(db.scalar(
+            "SELECT SUM((COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)) * s.Prate) FROM tblStockHistory h "
+            "JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = h.Batch JOIN tblItemMaster i ON i.ItemID = h.ItemID "
+            "WHERE i.ActiveStatus = 1 AND h.blnNonSaleable = 0 AND (" + when + ")", {date}));
+    }
+    void stockFixture() {
+        const QDate dayBefore = fyStart.addDays(-1);
+        addItem(1, 1);
+        addBatch(1, "B1", 10);
+        addRow(1, "B1", "Opening Stock", QDate(2024, 6, 1), 5, 0);   // an opening kind inside the year
+        addRow(1, "B1", "Purchase", dayBefore, 7, 0);                 // before the sheet's year only
+        addRow(1, "b1", "Sales", QDate(2024, 5, 5), 0, 3);            // the batch in another letter case
+        addRow(1, "B1", "Purchase", workDate.addDays(10), 100, 0);    // after To
+        addBatch(1, "B2", 2.5);
+        addRow(1, "B2", "openingstocklocal", QDate(2024, 5, 1), 4, 0);
+        addRow(1, "B2", "Purchase", QDate(2024, 3, 1), 2, 0);
+        addItem(2, 1);
+        addBatch(2, "X", 7);
+        addRow(2, "X", "Purchase", QDate(2024, 5, 1), 9, 0, 1);       // non-saleable
+        addRow(2, "X", "Purchase", fyStart, 1, 0);
+        addRow(2, "X", QVariant(), dayBefore, 2, 0);                  // no kind
+        addItem(3, 1);
+        addRow(3, "Z", "Purchase", QDate(2024, 5, 1), 4, 0);          // no batch in the stock
+        addItem(4, 0);
+        addBatch(4, "B1", 1000);
+        addRow(4, "B1", "Purchase", QDate(2024, 5, 1), 1, 0);         // inactive item
+    }
+    qint64 stockIds = 0, rowIds = 0;
+};
+
+TEST_P(FinalAccountsFiguresTest, StockOpeningsAndClosingAgreeWithARowByRowValuation)
+{
+    postFixture();
+    stockFixture();
+    const QString d = db.dialect().dateParam();
+    const QString openingKind =
+        "h.VchType IN ('Opening Stock', 'OpeningStock', 'Opening', 'Opening StockLocal', 'OpeningStockLocal')";
+    // Opening before the day before the year, opening before the year, closing at To.
+    const double profitOpening = rowByRow("h.VchDate < " + d + " OR " + openingKind, fyStart.addDays(-1));
+    const double sheetOpening = rowByRow("h.VchDate < " + d + " OR " + openingKind, fyStart);
+    const double closing = rowByRow("h.VchDate <= " + d, workDate);
+    EXPECT_DOUBLE_EQ(profitOpening, 5 * 10 + 6 * 2.5);
+    EXPECT_DOUBLE_EQ(sheetOpening, 12 * 10 + 6 * 2.5 + 2 * 7);
+    EXPECT_DOUBLE_EQ(closing, 9 * 10 + 6 * 2.5 + 3 * 7);
+
+    const StockValues a = OpeningAndClosingStock(db, fyStart.addDays(-1), workDate);
+    const StockValues b = OpeningAndClosingStock(db, fyStart, workDate);
+    EXPECT_DOUBLE_EQ(a.opening, profitOpening);
+    EXPECT_DOUBLE_EQ(a.closing, closing);
+    EXPECT_DOUBLE_EQ(b.opening, sheetOpening);
+    EXPECT_DOUBLE_EQ(b.closing, closing);
+
+    ReportState p;
+    PandLAccount(p, fyStart, workDate);
+    EXPECT_EQ(p.grid.text(rowOf(p.grid, 0, "OpeningStock"), 2), "149.00");
+    EXPECT_EQ(p.grid.text(rowOf(p.grid, 5, "CLOSING STOCK"), 7), "126.00");
+
+    // The sheet's profit opens a day earlier than the sheet itself.
+    ReportState profitRun;
+    const double profit = PandLAccount(profitRun, fyStart.addDays(-1), workDate);
+    EXPECT_DOUBLE_EQ(profit, 500 + closing - profitOpening);
+    ReportState s;
+    BalanceSheet(s, fyStart, workDate);
+    EXPECT_TRUE(s.lastError.isEmpty());
+    EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Profit [Current Year]"), 2), "561.00");
+    EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Diff In Op Balance (Stock : 149,  Ledger :1000)"), 2), "1149.00");
+    EXPECT_EQ(s.grid.text(rowOf(s.grid, 5, "CLOSING STOCK"), 7), "126.00");
+    // The stock dated the day before the year opens the sheet but not its
+    // profit, so the two sides differ by it (70 + 14).
+    const int totals = s.grid.lastRow() - 1;
+    EXPECT_EQ(s.grid.text(totals, 2), "2,310.00");
+    EXPECT_EQ(s.grid.text(totals, 7), "2,226.00");
+}
+
+TEST_P(FinalAccountsFiguresTest, GroupAndLedgerLinesAgreeWithThePostings)
+{
+    postFixture();
+    // Two ledgers of one name in two letter cases, and one whose postings all
+    // fall before the period.
+    addLedger(230, "Rent", "InDirect Expense", 9);
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) "
+            "VALUES (231, 'RENT', 'RENT 2', 'InDirect Expense', 9)");
+    addLedger(232, "OLD RENT", "InDirect Expense", 9);
+    post("Payment", QDate(2024, 6, 1), 230, 3, 30, 2);
+    post("Payment", QDate(2024, 6, 2), 231, 3, 20, 3);
+    post("Payment", fyStart.addDays(-1), 232, 3, 70, 4);
+    ReportState p;
+    p.detailPressed = true;
+    const double net = PandLAccount(p, fyStart, workDate);
+    const double plain = -(sumOf(1, fyStart, workDate) + sumOf(2, fyStart, workDate) + sumOf(23, fyStart, workDate) +
+                           sumOf(230, fyStart, workDate) + sumOf(231, fyStart, workDate));
+    EXPECT_DOUBLE_EQ(net, plain);
+    EXPECT_DOUBLE_EQ(net, 450);
+    EXPECT_EQ(p.grid.text(rowOf(p.grid, 0, "InDirect Expense"), 2), "250.00");
+    EXPECT_EQ(p.grid.text(rowOf(p.grid, 0, "OTHER EXPENSES"), 1), "200.00");
+    int rentLines = 0;
+    for (int r = 1; r < p.grid.rows(); ++r)
+        if (p.grid.text(r, 0).trimmed().compare("RENT", Qt::CaseInsensitive) == 0) {
+            ++rentLines;
+            EXPECT_EQ(p.grid.text(r, 1), "50.00");
+        }
+    EXPECT_EQ(rentLines, 1);
+    EXPECT_EQ(rowOf(p.grid, 0, "OLD RENT"), -1);
+
+    // The sheet: its balances up to To, and the profit of the period from the
+    // day before the year (the old rent falls inside it).
+    ReportState s;
+    s.detailPressed = true;
+    BalanceSheet(s, fyStart, workDate);
+    const auto upTo = [&](qint64 lid) { return sumOf(lid, QDate(2000, 1, 1), workDate); };
+    const int cash = rowOf(s.grid, 5, "CASH");
+    ASSERT_GT(cash, 0);
+    EXPECT_EQ(s.grid.text(cash, 7), amt(upTo(3)));
+    EXPECT_EQ(s.grid.text(cash, 7), "1180.00");
+    EXPECT_EQ(s.grid.text(rowOf(s.grid, 5, "CASH", cash + 1), 6), "1180.00");
+    EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Profit [Current Year]"), 2), "380.00");
+    const int totals = s.grid.lastRow() - 1;
+    EXPECT_EQ(s.grid.text(totals, 2), s.grid.text(totals, 7));
+}
+
+VARNOK_DB_TEST(FinalAccountsFiguresTest);
+
+} // namespace
