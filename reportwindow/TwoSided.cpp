@@ -3,7 +3,7 @@
 
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
-#include "core/db/LargeRead.h"
+#include "core/db/LargePass.h"
 #include "core/ui/Prompt.h"
 #include "reportwindow/GridHelpers.h"
 #include "reportwindow/Statements.h"
@@ -225,7 +225,7 @@ std::vector<double> stockValues(const db::Database& db, const QList<QDate>& open
     values << to;
     const QString batch = dialect.prefixKey("h.Batch");
     db::Transaction read(db, db::TxMode::ReadSnapshot);
-    db::tuneLargeRead(db);
+    const db::LargePass pass(db);
     const auto rs = db.rows("SELECT " + outer.join(", ") + " FROM (SELECT h.ItemID, " + batch + " AS Batch, " +
                                 inner.join(", ") + " FROM tblStockHistory h WHERE h.blnNonSaleable = 0 "
                                 "GROUP BY h.ItemID, " + batch + ") q "
