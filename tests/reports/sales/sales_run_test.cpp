@@ -462,6 +462,36 @@ TEST(SalesGridSteps, PartySubTotalsStandBeforeEachNewParty)
     EXPECT_TRUE(g.cell(3, 6).bold);
 }
 
+// Where the report opens after the sub-totals: at the last sub-total row
+// ("Top selling Items of a Customer"), or at row 1; removing the first
+// sub-total row keeps the top row on its sub-total.
+TEST(SalesGridSteps, PartySubTotalsSetTheTopRow)
+{
+    const struct { QStringList parties; bool eachToTop; int topRow; } cases[] = {
+        {{"A", "A", "B"}, true, 5},   // rows: A, A, sub-total, B, sub-total (row 5), rule
+        {{"A", "A", "B"}, false, 1},
+        {{"A", "A", "A"}, true, 4},   // one party: its sub-total before the rule
+        {{"A", "B", "C"}, true, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parties.join(',').toStdString() + (c.eachToTop ? " to top" : ""));
+        reportwindow::ReportGrid g;
+        g.setCols(7);
+        g.reset(3);
+        for (int r = 0; r < 3; ++r) {
+            g.setText(r + 1, 0, c.parties[r]);
+            g.setText(r + 1, 5, "10");
+        }
+        sums({5})(g);
+        partySubTotals(5, 6, c.eachToTop)(g);
+        EXPECT_EQ(g.topRow, c.topRow);
+        if (c.eachToTop) {
+            EXPECT_EQ(g.text(c.topRow, 4), "Sub Total : ");
+            EXPECT_EQ(g.text(c.topRow + 1, 0), ruleText());
+        }
+    }
+}
+
 TEST(SalesGridSteps, PartyTotalsOnTheLastRowOfEachParty)
 {
     reportwindow::ReportGrid g;
