@@ -431,6 +431,42 @@ TEST_P(SalesSelectorTest, SupplierKindReadsTheSuppliersManufacturers)
     EXPECT_TRUE(printedRows(run(*m)).empty());
 }
 
+// The item and category summaries total the lines per item before grouping:
+// their figures are the plain sums over the live lines, two items of one
+// name make one row whose rate is the average over all their lines.
+TEST_P(SalesSelectorTest, SummariesMatchPlainSumsOverTheLines)
+{
+    addItem(3, "3004", 5, 1, 91, 91);
+    db.exec("UPDATE tblItemMaster SET ItemName = 'ITEM 1' WHERE ItemID = 3");
+    addSale({1, day, {{1, 5, 100}, {3, 5, 50, false, false, -1, "B1", 2}, {3, 5, 30}}});
+    addSale({2, day, {{2, 18, 200}}, "SalesCash"});
+    addSale({3, day, {{1, 5, 999}}, "Sales", 1});
+    addSale({4, day, {{1, 5, 77}}, "Estimate"});
+    const QString live = " FROM tblSalesItem si JOIN tblSales s ON s.InvId = si.InvID JOIN tblItemMaster i ON "
+                         "i.ItemID = si.ItemId WHERE s.Cancelled = 0 AND s.VchType <> 'Estimate'";
+    auto m = open();
+    m->chooseKind("Sales Item wise Summary");
+    const auto rows = printedRows(run(*m));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(db::toText(rows[0]["ItemName"]), "ITEM 1 ");
+    const auto one = db.rows("SELECT SUM(si.Amount), AVG(si.Rate), SUM(si.Qty)" + live + " AND i.ItemName = 'ITEM 1'");
+    EXPECT_NEAR(db::toDouble(rows[0]["Amount"]), db::toDouble(one[0][0]), 1e-9);
+    EXPECT_NEAR(db::toDouble(rows[0]["Rate"]), db::toDouble(one[0][1]), 1e-9);
+    EXPECT_NEAR(db::toDouble(rows[0]["Rate"]), (100 + 25 + 30) / 3.0, 1e-9);
+    EXPECT_NEAR(db::toDouble(rows[0]["Qty"]), 4, 1e-9);
+    double total = 0;
+    for (const auto& r : rows) total += db::toDouble(r["Amount"]);
+    EXPECT_NEAR(total, db::toDouble(db.scalar("SELECT SUM(si.Amount)" + live)), 1e-9);
+
+    m->chooseKind("Category wise Summary");
+    reportwindow::ReportState st;
+    st.db = db;
+    ASSERT_TRUE(into(run(*m), st));
+    EXPECT_EQ(st.grid.text(1, 0), "TABLETS");
+    EXPECT_NEAR(st.grid.text(1, 4).toDouble(), db::toDouble(db.scalar("SELECT SUM(si.Amount)" + live)), 1e-6);
+    EXPECT_NEAR(st.grid.text(1, 3).toDouble(), db::toDouble(db.scalar("SELECT AVG(si.Rate)" + live)), 1e-6);
+}
+
 VARNOK_DB_TEST(SalesSelectorTest);
 
 // Party sub-totals and party totals on a grid as the sums leave it.
