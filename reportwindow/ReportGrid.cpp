@@ -32,7 +32,9 @@ int ReportGrid::addRow()
 
 void ReportGrid::removeRow(int row)
 {
-    if (row >= 0 && row < rows()) m_rows.removeAt(row);
+    if (row < 0 || row >= rows()) return;
+    m_rows.removeAt(row);
+    if (topRow > row) --topRow;
 }
 
 void ReportGrid::reset(int dataRows)
@@ -41,6 +43,7 @@ void ReportGrid::reset(int dataRows)
     setRows(1 + qMax(0, dataRows));
     wordWrap = false;
     mergeColumn0 = false;
+    topRow = 0;
 }
 
 QString ReportGrid::text(int row, int col) const

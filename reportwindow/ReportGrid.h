@@ -74,6 +74,9 @@ public:
     // Equal neighbouring cells of column 0 show as one cell (the value once).
     bool mergeColumn0 = false;
     QColor gridLineColor;                  // invalid: the view's own
+    // The data row the view shows first when the report is shown (0: the
+    // view stays where it is). Removing a row above it keeps it on its row.
+    int topRow = 0;
 
     // Model view: row 0 is the horizontal header, data rows 1.. are model rows 0..
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -198,6 +198,13 @@ void frmAccDisplay::applyState()
     m_applying = false;
 }
 
+void frmAccDisplay::showTopRow()
+{
+    const ReportGrid& g = m_state.grid;
+    if (g.topRow < 1 || g.topRow >= g.rows()) return;
+    msgDetails->scrollTo(g.index(g.topRow - 1, 0), QAbstractItemView::PositionAtTop);
+}
+
 void frmAccDisplay::toolbarClick(const QString& key)
 {
     if (key == "DayBook" || key == "Refresh" || key == "Detail") {

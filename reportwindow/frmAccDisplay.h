@@ -38,6 +38,9 @@ public:
     // Redraws the window from the state after a statement (caption, buttons,
     // pickers, widths, hidden rows).
     void applyState();
+    // Scrolls the grid so that the grid's top row (when set) is the first
+    // visible row; as near as the view allows at the grid's end.
+    void showTopRow();
 
     // What a print of the grid needs.
     struct PrintJob {

@@ -162,6 +162,8 @@ void BrowserCommands::newRecord(const QString& kind, qint64 selectedId)
         r.fifth = false;
         h.open("frmCreditNote", r, true);
     } else if (kind == "Purchase Reports" || kind == "Sales Reports" || kind == "Stock Reports") {
+        // The selector's open right, as when the menus open it.
+        if (!rights(5, kind)) return;
         const QString cls = kind == "Purchase Reports" ? "frmPurchaseReport"
                             : kind == "Sales Reports"  ? "frmSalesReport"
                                                        : "frmStockReport";

@@ -32,12 +32,12 @@ const Group kGroups[] = {
      "JOIN tblManufacturers m ON m.MnfID = i.mnfID ", "m.MnfID"},
 };
 
-void addGroup(const Ctx& c, Query& q, const Group& g)
+void addGroup(const Ctx& c, Query& q, const Group& g, const QString& lead = QStringLiteral(" AND "))
 {
     auto chosen = c.chosen("cboSelect");
     if (!chosen) return;
-    if (*g.idColumn) q.add(QString(" AND ") + g.idColumn + " = ?", {chosen->id});
-    else q.add(QString(" AND ") + g.column + " = ?", {chosen->text});
+    if (*g.idColumn) q.add(lead + g.idColumn + " = ?", {chosen->id});
+    else q.add(lead + g.column + " = ?", {chosen->text});
 }
 
 QString groupTitle(const Ctx& c, const Group& g, bool detail)
@@ -57,11 +57,12 @@ RunOutput summary(const Ctx& c, const Group& g)
     const bool one = c.chosen("cboSelect").has_value();
     const QString col = one ? QStringLiteral("i.ItemName") : QString(g.column);
     Query q;
-    q.add("SELECT " + col + " AS \"" + (one ? "ItemName" : g.heading) + "\", " + kSums + kFrom + g.join +
-          "WHERE s.Cancelled = 0");
-    addGroup(c, q, g);
-    q.add(c.vt, "s");
-    q.add(" AND " + c.between("s.InvDate") + " GROUP BY " + col + " ORDER BY " + col, c.period());
+    q.add("SELECT " + col + " AS \"" + (one ? "ItemName" : g.heading) + "\", SUM(g.Qty) AS \"Qty\", SUM(g.Free) AS "
+          "\"Free\", " + kRateAverage + " AS \"Rate\", SUM(g.Amount) AS \"Amount\" FROM ");
+    addItemTotals(c, q);
+    q.add(QString(" JOIN tblItemMaster i ON i.ItemID = g.ItemId ") + g.join);
+    addGroup(c, q, g, QStringLiteral(" WHERE "));
+    q.add(" GROUP BY " + col + " ORDER BY " + col);
     const bool mnf = QString(g.summaryKey) == "Manufacturer wise Summary";
     const QString head = QString(mnf ? "<" : "") + (one ? "ItemName" : g.heading) + "|>Qty|>Free|>Rate|>Amount";
     const QList<double> w = mnf ? QList<double>{4500, 2000, 2000, 2000, 2000, 0}

@@ -32,13 +32,11 @@ RunOutput itemSummary(const Ctx& c, bool freeOnly)
 {
     const QString name = c.cat({"COALESCE(i.ItemName, '')", "' '", "COALESCE(i.Unit, '')"});
     Query q;
-    q.add("SELECT " + name + " AS \"ItemName\", AVG(si.Rate) AS \"Rate\", SUM(si.Qty) AS \"Qty\", SUM(si.FREE) AS "
-          "\"Free\", SUM(si.Amount) AS \"Amount\" FROM tblSalesItem si JOIN tblSales s ON s.InvId = si.InvID "
-          "JOIN tblItemMaster i ON i.ItemID = si.ItemId WHERE s.Cancelled = 0");
-    q.add(c.vt, "s");
-    q.add(" AND " + c.between("s.InvDate") + " GROUP BY " + name + (freeOnly ? " HAVING SUM(si.FREE) > 0" : "") +
-              " ORDER BY 1",
-          c.period());
+    q.add("SELECT " + name + " AS \"ItemName\", " + kRateAverage + " AS \"Rate\", SUM(g.Qty) AS \"Qty\", "
+          "SUM(g.Free) AS \"Free\", SUM(g.Amount) AS \"Amount\" FROM ");
+    addItemTotals(c, q);
+    q.add(" JOIN tblItemMaster i ON i.ItemID = g.ItemId GROUP BY " + name +
+          (freeOnly ? " HAVING SUM(g.Free) > 0" : "") + " ORDER BY 1");
     return printed(c, "rptSalesSupplier", q, "Sales Item wise from " + c.from + " To " + c.to);
 }
 
@@ -132,10 +130,10 @@ RunOutput lineList(const Ctx& c, const LineList& l)
                 select + (top ? QString() : " " + tax);
         if (top)
             shape = {headings("<Party        |<Area        |<ItemName|>Qty|>Free|>Amount|>SubTotal"), sums({3, 4, 5}),
-                     widths({0.2, 0.1, 0.1, 0.08, 0.08, 0.08, 0.08}), partySubTotals(5, 6)};
+                     widths({0.2, 0.1, 0.1, 0.08, 0.08, 0.08, 0.08}), partySubTotals(5, 6, true)};
         else
             shape = {headings("<Party        |<Area        |<ItemName|>Qty|>Free|>Amount|>TaxableAmount|>SubTotal"),
-                     sums({3, 4, 5, 6}), widths({0.2, 0.1, 0.1, 0.08, 0.08, 0.08, 0.08, 0.08}), partySubTotals(6, 7)};
+                     sums({3, 4, 5, 6}), widths({0.2, 0.1, 0.1, 0.08, 0.08, 0.08, 0.08, 0.08}), partySubTotals(6, 7, false)};
     }
     q.add(c.vt, "s");
     q.add(" AND " + c.between("s.InvDate"), c.period());

@@ -24,6 +24,15 @@ void Ctx::addSalesman(Query& q) const
     if (salesman > 0) q.add(QStringLiteral(" AND tblSales.SalesManID = ?"), {salesman});
 }
 
+void addItemTotals(const Ctx& c, Query& q)
+{
+    q.add("(SELECT si.ItemId AS ItemId, SUM(si.Qty) AS Qty, SUM(si.FREE) AS Free, SUM(si.Amount) AS Amount, "
+          "SUM(si.Rate) AS RateSum, COUNT(si.Rate) AS RateCount FROM tblSalesItem si "
+          "JOIN tblSales s ON s.InvId = si.InvID WHERE s.Cancelled = 0");
+    q.add(c.vt, "s");
+    q.add(" AND " + c.between("s.InvDate") + " GROUP BY si.ItemId) g", c.period());
+}
+
 RunOutput runSalesKind(const SelectorState& st, const db::Database& db)
 {
     if (st.key.isEmpty()) return RunOutput::nothing();

@@ -21,6 +21,14 @@ struct Ctx : selector::RunContext {
     void addSalesman(Query& q) const;
 };
 
+// The period's sold lines of live bills of the chosen voucher kinds,
+// totalled per item: appends "(SELECT ...) g" with g.ItemId, g.Qty, g.Free,
+// g.Amount and the rate's sum and count (kRateAverage over a group of items
+// is the lines' average rate). The summaries group these per-item totals by
+// the item's name or master instead of grouping every line by its texts.
+void addItemTotals(const Ctx& c, Query& q);
+inline const QString kRateAverage = QStringLiteral("SUM(g.RateSum) / SUM(g.RateCount)");
+
 using selector::printed;
 using selector::windowQuery;
 

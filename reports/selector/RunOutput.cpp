@@ -107,9 +107,9 @@ GridStep partyTotals(int a, int t)
     };
 }
 
-GridStep partySubTotals(int a, int s)
+GridStep partySubTotals(int a, int s, bool eachToTop)
 {
-    return [a, s](ReportGrid& g) {
+    return [a, s, eachToTop](ReportGrid& g) {
         QString prev;
         double sum = 0;
         int r = 1;
@@ -128,6 +128,7 @@ GridStep partySubTotals(int a, int s)
             g.setRowData(at, 0);
             g.setRowHeight(at, -1);
         };
+        g.topRow = 1;
         while (r <= g.rows() - 2) {
             const QString p = g.text(r, 0);
             if (!p.isEmpty() && (p != prev || prev.isEmpty())) {
@@ -138,6 +139,7 @@ GridStep partySubTotals(int a, int s)
                 g.setText(r, 4, QStringLiteral("Sub Total : "));
                 g.setText(r, s, amt(sum));
                 g.setBold(r, s);
+                if (eachToTop) g.topRow = r;
                 r += 2;
                 sum = val(g.text(r - 1, a));
                 continue;
@@ -150,7 +152,8 @@ GridStep partySubTotals(int a, int s)
             }
             ++r;
         }
-        // The first sub-total row (before the first run, always 0) goes.
+        // The first sub-total row (before the first run, always 0) goes; the
+        // top row stays on the sub-total it names.
         if (inserted) g.removeRow(1);
     };
 }

@@ -87,6 +87,8 @@ GridStep mergeColumn0();
 GridStep partyTotals(int a, int t);
 // A "Sub Total : " row before each new run of column-0 texts with the
 // previous run's total of column a in column s; party and area show once.
-GridStep partySubTotals(int a, int s);
+// `eachToTop`: each new sub-total row becomes the first visible row, so the
+// report opens at the last one; otherwise it opens at row 1.
+GridStep partySubTotals(int a, int s, bool eachToTop = false);
 
 } // namespace reports::selector

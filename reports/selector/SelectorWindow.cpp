@@ -518,6 +518,7 @@ void SelectorWindow::carryOut(const RunOutput& out)
             report->setVisible(false);
             report->setVisible(true);
         }
+        report->showTopRow();
         report->setFocus();
         return;
     }

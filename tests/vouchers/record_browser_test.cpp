@@ -175,6 +175,37 @@ TEST_P(RecordBrowserTest, NewAndEditGoThroughTheirWindows)
     w->close();
 }
 
+// New on a report kind opens its selector only after the selector's open
+// right, as the menus do.
+TEST_P(RecordBrowserTest, NewOnAReportKindChecksTheSelectorsOpenRight)
+{
+    const struct { const char* kind; const char* cls; } cases[] = {
+        {"Sales Reports", "frmSalesReport"},
+        {"Purchase Reports", "frmPurchaseReport"},
+        {"Stock Reports", "frmStockReport"},
+    };
+    QPointer<frmEditWindow> w = new frmEditWindow;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        w->DisplayEditData(c.kind);
+        gLogin().gAccessLevel = QString(QChar(0x00DC)) + c.kind + QChar(0x00DC);
+        host.opened.clear();
+        prompts->clear();
+        w->tbToolBar_ButtonClick("New");
+        EXPECT_TRUE(prompts->wasShown("User Permission denied for all Activities."));
+        EXPECT_TRUE(host.opened.empty());
+
+        // Another selector's right denied: this one opens.
+        gLogin().gAccessLevel = QStringLiteral("\u00DCOrder Reports\u00DC");
+        w->tbToolBar_ButtonClick("New");
+        ASSERT_EQ(host.opened.size(), 1u);
+        EXPECT_EQ(host.opened[0].cls, c.cls);
+        EXPECT_FALSE(host.opened[0].fresh);
+    }
+    gLogin().gAccessLevel.clear();
+    w->close();
+}
+
 TEST_P(RecordBrowserTest, EmptyListAndRefusedDeletesKeepTheList)
 {
     QPointer<frmEditWindow> w = new frmEditWindow;

@@ -431,6 +431,42 @@ TEST_P(SalesSelectorTest, SupplierKindReadsTheSuppliersManufacturers)
     EXPECT_TRUE(printedRows(run(*m)).empty());
 }
 
+// The item and category summaries total the lines per item before grouping:
+// their figures are the plain sums over the live lines, two items of one
+// name make one row whose rate is the average over all their lines.
+TEST_P(SalesSelectorTest, SummariesMatchPlainSumsOverTheLines)
+{
+    addItem(3, "3004", 5, 1, 91, 91);
+    db.exec("UPDATE tblItemMaster SET ItemName = 'ITEM 1' WHERE ItemID = 3");
+    addSale({1, day, {{1, 5, 100}, {3, 5, 50, false, false, -1, "B1", 2}, {3, 5, 30}}});
+    addSale({2, day, {{2, 18, 200}}, "SalesCash"});
+    addSale({3, day, {{1, 5, 999}}, "Sales", 1});
+    addSale({4, day, {{1, 5, 77}}, "Estimate"});
+    const QString live = " FROM tblSalesItem si JOIN tblSales s ON s.InvId = si.InvID JOIN tblItemMaster i ON "
+                         "i.ItemID = si.ItemId WHERE s.Cancelled = 0 AND s.VchType <> 'Estimate'";
+    auto m = open();
+    m->chooseKind("Sales Item wise Summary");
+    const auto rows = printedRows(run(*m));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(db::toText(rows[0]["ItemName"]), "ITEM 1 ");
+    const auto one = db.rows("SELECT SUM(si.Amount), AVG(si.Rate), SUM(si.Qty)" + live + " AND i.ItemName = 'ITEM 1'");
+    EXPECT_NEAR(db::toDouble(rows[0]["Amount"]), db::toDouble(one[0][0]), 1e-9);
+    EXPECT_NEAR(db::toDouble(rows[0]["Rate"]), db::toDouble(one[0][1]), 1e-9);
+    EXPECT_NEAR(db::toDouble(rows[0]["Rate"]), (100 + 25 + 30) / 3.0, 1e-9);
+    EXPECT_NEAR(db::toDouble(rows[0]["Qty"]), 4, 1e-9);
+    double total = 0;
+    for (const auto& r : rows) total += db::toDouble(r["Amount"]);
+    EXPECT_NEAR(total, db::toDouble(db.scalar("SELECT SUM(si.Amount)" + live)), 1e-9);
+
+    m->chooseKind("Category wise Summary");
+    reportwindow::ReportState st;
+    st.db = db;
+    ASSERT_TRUE(into(run(*m), st));
+    EXPECT_EQ(st.grid.text(1, 0), "TABLETS");
+    EXPECT_NEAR(st.grid.text(1, 4).toDouble(), db::toDouble(db.scalar("SELECT SUM(si.Amount)" + live)), 1e-6);
+    EXPECT_NEAR(st.grid.text(1, 3).toDouble(), db::toDouble(db.scalar("SELECT AVG(si.Rate)" + live)), 1e-6);
+}
+
 VARNOK_DB_TEST(SalesSelectorTest);
 
 // Party sub-totals and party totals on a grid as the sums leave it.
@@ -460,6 +496,36 @@ TEST(SalesGridSteps, PartySubTotalsStandBeforeEachNewParty)
     EXPECT_EQ(out[4], "||||Sub Total : ||5.00");
     EXPECT_EQ(g.text(6, 0), ruleText());
     EXPECT_TRUE(g.cell(3, 6).bold);
+}
+
+// Where the report opens after the sub-totals: at the last sub-total row
+// ("Top selling Items of a Customer"), or at row 1; removing the first
+// sub-total row keeps the top row on its sub-total.
+TEST(SalesGridSteps, PartySubTotalsSetTheTopRow)
+{
+    const struct { QStringList parties; bool eachToTop; int topRow; } cases[] = {
+        {{"A", "A", "B"}, true, 5},   // rows: A, A, sub-total, B, sub-total (row 5), rule
+        {{"A", "A", "B"}, false, 1},
+        {{"A", "A", "A"}, true, 4},   // one party: its sub-total before the rule
+        {{"A", "B", "C"}, true, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parties.join(',').toStdString() + (c.eachToTop ? " to top" : ""));
+        reportwindow::ReportGrid g;
+        g.setCols(7);
+        g.reset(3);
+        for (int r = 0; r < 3; ++r) {
+            g.setText(r + 1, 0, c.parties[r]);
+            g.setText(r + 1, 5, "10");
+        }
+        sums({5})(g);
+        partySubTotals(5, 6, c.eachToTop)(g);
+        EXPECT_EQ(g.topRow, c.topRow);
+        if (c.eachToTop) {
+            EXPECT_EQ(g.text(c.topRow, 4), "Sub Total : ");
+            EXPECT_EQ(g.text(c.topRow + 1, 0), ruleText());
+        }
+    }
 }
 
 TEST(SalesGridSteps, PartyTotalsOnTheLastRowOfEachParty)

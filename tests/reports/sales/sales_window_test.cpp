@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -133,6 +135,51 @@ TEST_P(SalesReportWindowTest, EmptyCustomerBoxRefusesAndShowDrawsTheDayBook)
     EXPECT_EQ(r->windowTitle(), "Sales DayBook from 01-Apr-2024 To 30-Apr-2024");
     EXPECT_EQ(r->state().grid.text(1, 2), "S1");
     r->close();
+}
+
+// "Top selling Items of a Customer" opens at its last sub-total (as far
+// down as the view goes, with the totals in sight); "Sales Item wise Summary
+// Party" opens at row 1. Enough rows for several pages.
+TEST_P(SalesReportWindowTest, PartySubTotalKindsOpenAtTheirTopRow)
+{
+    std::vector<Line> many, big;
+    for (int i = 0; i < 60; ++i) {
+        addItem(100 + i, "3004", 5, 0, 91, 91);
+        many.push_back({100 + i, 5, 10.0 + i});
+    }
+    for (int i = 0; i < 3; ++i) big.push_back({100 + i, 5, 1000.0 + i});
+    addSale({1, day, many});
+    addSale({2, day, big, "Sales", 0, "GST", "GSTR1 B2B", kSouza});
+    db.exec("UPDATE tblSales SET Party = 'SOUZA STORES' WHERE InvId = 2");
+
+    const auto firstVisible = [](QTableView* v) { return v->rowAt(0) + 1; };   // a grid row
+    w->selectNode("Top selling Items of a Customer");
+    w->cmdShow_Click();
+    reportwindow::frmAccDisplay* top = w->lastReport();
+    ASSERT_NE(top, nullptr);
+    QTest::qWaitForWindowExposed(top);
+    const reportwindow::ReportGrid& g = top->state().grid;
+    int lastSub = 0;
+    for (int r = 1; r < g.rows(); ++r)
+        if (g.text(r, 4) == "Sub Total : ") lastSub = r;
+    ASSERT_GT(lastSub, 60);
+    EXPECT_EQ(g.topRow, lastSub);
+    QTableView* view = top->grid();
+    const QRect shown = view->viewport()->rect();
+    EXPECT_GT(firstVisible(view), 1);
+    EXPECT_TRUE(shown.contains(view->visualRect(g.index(lastSub - 1, 0)).center()));
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    top->close();
+
+    w->selectNode("Sales Item wise Summary Party");
+    w->cmdShow_Click();
+    reportwindow::frmAccDisplay* party = w->lastReport();
+    ASSERT_NE(party, nullptr);
+    QTest::qWaitForWindowExposed(party);
+    EXPECT_EQ(party->state().grid.topRow, 1);
+    EXPECT_EQ(firstVisible(party->grid()), 1);
+    EXPECT_GT(party->state().grid.rows(), 60);
+    party->close();
 }
 
 VARNOK_DB_TEST(SalesReportWindowTest);
