@@ -586,6 +586,10 @@ void frmSubWindow::cmdOK_Click()
 {
     if (!isVisible())
         return;
+    // A search still waiting for the typist to pause runs now: Enter right
+    // after the last letter takes what the letters find, not the list before.
+    if (m_timer->isActive())
+        onTimer();
     ItemSelection& s = gItemSelection();
     s.clear();
     const int r = selectedRow();

@@ -87,6 +87,21 @@ TEST_P(ItemPickerTest, NameSearchAfterThePause)
     EXPECT_EQ(picker->txtItem()->toolTip(), "ItemCode");
 }
 
+TEST_P(ItemPickerTest, EnterRightAfterTheLettersTakesWhatTheyFind)
+{
+    // A fast typist: Enter comes before the pause that starts the search; the
+    // list still holds the ten items of the login, none of them "PARACET".
+    picker->ReloadData();
+    picker->ShowMe();
+    QTest::keyClick(picker->txtItem(), Qt::Key_F2);
+    QTest::keyClicks(picker->txtItem(), "PARACET");
+    ASSERT_TRUE(picker->Timer1()->isActive());
+    QTest::keyClick(picker->txtItem(), Qt::Key_Return);
+    EXPECT_FALSE(picker->Timer1()->isActive());
+    EXPECT_EQ(gItemSelection().value("ItemID"), "20");
+    EXPECT_EQ(gItemSelection().value("itemcode"), "X1");
+}
+
 TEST_P(ItemPickerTest, CodeTypedThatTheListHoldsSelectsAtOnce)
 {
     picker->ReloadData();
