@@ -6,7 +6,8 @@ PKGS=(build-essential cmake ninja-build ccache pkg-config
       qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
       qtkeychain-qt6-dev libxlsxwriter-dev libzip-dev libfreexl-dev libcups2-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      postgresql postgresql-contrib cups-daemon cups-client)
+      postgresql postgresql-contrib cups-daemon cups-client poppler-utils
+      fonts-liberation)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
