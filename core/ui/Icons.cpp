@@ -60,7 +60,8 @@ QString iconNameForCaption(const QString& caption)
         {"ok", "emblem-default"},         {"cancel", "process-stop"},
         {"clear", "edit-clear"},          {"back", "go-previous"},
         {"system", "dialog-information"}, {"show", "go-next"},
-        {"apply", "emblem-default"},
+        {"apply", "emblem-default"},      {"export", "x-office-spreadsheet"},
+        {"excel", "x-office-spreadsheet"},
     };
     return names.value(c);
 }

@@ -1,5 +1,6 @@
 #include "printing/report/ReportWindow.h"
 
+#include "core/ui/Icons.h"
 #include "core/ui/Prompt.h"
 
 #include <QApplication>
@@ -68,15 +69,22 @@ ReportWindow::ReportWindow(std::unique_ptr<ReportDocument> doc, QWidget* parent)
         bar->addWidget(b);
         return b;
     };
-    button("cmdFirst", "|<", [this] { showPage(0); });
-    button("cmdPrevious", "<", [this] { showPage(m_page - 1); });
+    // The page buttons show arrows, named in their tips.
+    auto pageButton = [&](const QString& name, const QString& iconName, const QString& tip, auto slot) {
+        QPushButton* b = button(name, QString(), slot);
+        b->setIcon(ui::icon(iconName));
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+    };
+    pageButton("cmdFirst", "go-first", "First page", [this] { showPage(0); });
+    pageButton("cmdPrevious", "go-previous", "Previous page", [this] { showPage(m_page - 1); });
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName("lblPage");
     m_pageLabel->setMinimumWidth(fontMetrics().horizontalAdvance("Page 9999 of 9999") + 8);
     m_pageLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_pageLabel);
-    button("cmdNext", ">", [this] { showPage(m_page + 1); });
-    button("cmdLast", ">|", [this] { showPage(m_doc->pageCount() - 1); });
+    pageButton("cmdNext", "go-next", "Next page", [this] { showPage(m_page + 1); });
+    pageButton("cmdLast", "go-last", "Last page", [this] { showPage(m_doc->pageCount() - 1); });
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName("cboZoom");
     for (int z : {50, 75, 100, 125, 150, 200}) m_zoomBox->addItem(QString::number(z) + "%", z / 100.0);
@@ -85,9 +93,10 @@ ReportWindow::ReportWindow(std::unique_ptr<ReportDocument> doc, QWidget* parent)
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
             [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
     bar->addWidget(m_zoomBox);
-    button("cmdPrint", "&Print", [this] { print(); });
-    button("cmdExport", "&Export", [this] { exportReport(); });
-    button("cmdClose", "&Close", [this] { close(); });
+    for (QPushButton* b : {button("cmdPrint", "&Print", [this] { print(); }),
+                           button("cmdExport", "&Export", [this] { exportReport(); }),
+                           button("cmdClose", "&Close", [this] { close(); })})
+        ui::setCaptionIcon(b);
     bar->addStretch();
 
     m_scroll = new QScrollArea(this);

@@ -129,7 +129,8 @@ TEST_F(ToolkitTest, IconsAreBundledAndCommandButtonsGetThem)
 {
     for (const char* name : {"document-new", "go-previous", "accessories-text-editor", "edit-find",
                              "document-save", "document-print", "window-close", "emblem-default",
-                             "process-stop", "accessories-calculator"}) {
+                             "process-stop", "accessories-calculator", "go-first", "go-last",
+                             "x-office-spreadsheet"}) {
         EXPECT_TRUE(ui::hasBundledIcon(name)) << name;
         EXPECT_FALSE(ui::icon(name).isNull()) << name;
     }
@@ -139,6 +140,8 @@ TEST_F(ToolkitTest, IconsAreBundledAndCommandButtonsGetThem)
     EXPECT_EQ(ui::iconNameForCaption("Refresh[F8]"), "view-refresh");
     EXPECT_EQ(ui::iconNameForCaption(" &Print [F6]"), "document-print");
     EXPECT_EQ(ui::iconNameForCaption("&Show [F6]"), "go-next");
+    EXPECT_EQ(ui::iconNameForCaption("&Excel"), "x-office-spreadsheet");
+    EXPECT_EQ(ui::iconNameForCaption("Export"), "x-office-spreadsheet");
     EXPECT_TRUE(ui::iconNameForCaption("[F12]").isEmpty());
     QWidget w;
     auto* save = new QPushButton("&Save", &w);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 using namespace printing::report;
@@ -172,6 +173,9 @@ TEST_P(ReportEngineTest, PreviewWindowPagesAndOneInstancePerDesign)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->windowTitle(), "Stock Value report");
     EXPECT_EQ(first->findChild<QLabel*>("lblPage")->text(), "Page 1 of 1");
+    for (const QPushButton* b : first->findChildren<QPushButton*>())
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString() << " has a picture";
+    EXPECT_EQ(first->findChild<QPushButton*>("cmdFirst")->toolTip(), "First page");
     ASSERT_TRUE(openReport(db, stockValueRequest(), &error));
     QApplication::processEvents();
     ReportWindow* second = openReportWindow("rptStockValue");
