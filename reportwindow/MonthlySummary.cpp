@@ -75,7 +75,9 @@ void MonthlySummary(ReportState& s, const QDate& fromDate, const QDate& toDate, 
             const QDate date = db::toDate(r[0]);
             const QString k = key(date);
             totals.insert(k, std::array<double, 8>{});
-            if (!firstDate.contains(k)) firstDate.insert(k, date);   // the days come in date order
+            auto first = firstDate.find(k);
+            if (first == firstDate.end()) firstDate.insert(k, date);
+            else if (date < *first) *first = date;
         }
         // The eight totals by day in one statement. Each part sums two columns,
         // whose places lead its rows (-1: none). The receipts and payments are
@@ -116,12 +118,14 @@ void MonthlySummary(ReportState& s, const QDate& fromDate, const QDate& toDate, 
         g.addRow();
         // The daily keys are ISO dates, the monthly ones year * 100 + month:
         // both sort in date order.
-        for (auto it = firstDate.begin(); it != firstDate.end(); ++it) {
-            const QDate date = it.value();
+        std::vector<std::pair<QDate, QString>> order;
+        for (auto it = firstDate.begin(); it != firstDate.end(); ++it) order.emplace_back(it.value(), it.key());
+        std::sort(order.begin(), order.end());
+        for (const auto& [date, k] : order) {
             const int r = g.lastRow();
             g.setText(r, 0, detailed ? dateText(date) : Dates::monthName(date.month(), true) + QStringLiteral(" ") +
                                                              QString::number(date.year()));
-            const auto& t = totals[it.key()];
+            const auto& t = totals[k];
             for (int c = 0; c < 8; ++c) {
                 g.setText(r, c + 1, amt(t[size_t(c)]));
                 sum[size_t(c)] += val(g.text(r, c + 1));
