@@ -23,6 +23,11 @@ namespace {
 const char* const kSalesKinds = "'Sales', 'PettySales', 'SalesCash', 'SalesCredit'";
 const char* const kReturnKinds = "'SalesReturn', 'Sales Return'";
 
+// The posting kinds whose days the voucher-type summary lists.
+const char* const kSummaryKinds = "'Sales', 'Petty Sales', 'PettySales', 'Purchase', 'Local Purchase', "
+                                  "'LocalPurchase', 'Purchase Return', 'PurchaseReturn', 'Sales Return', "
+                                  "'SalesReturn', 'Receipt', 'Payment'";
+
 } // namespace
 
 void MonthlySummary(ReportState& s, const QDate& fromDate, const QDate& toDate, bool detailed, const QString&)
@@ -41,7 +46,7 @@ void MonthlySummary(ReportState& s, const QDate& fromDate, const QDate& toDate, 
     g.reset(1);
     const db::Database& db = s.db;
     const QString d = db.dialect().dateParam();
-    // Each statement sums by day (no date arithmetic per row); the days fold
+    // The statements sum by day (no date arithmetic per row); the days fold
     // into their period here: the date itself (daily) or year * 100 + month.
     auto key = [&](const QDate& date) {
         return detailed ? date.toString(Qt::ISODate) : QString::number(date.year() * 100 + date.month());
@@ -49,46 +54,65 @@ void MonthlySummary(ReportState& s, const QDate& fromDate, const QDate& toDate, 
     try {
         QMap<QString, std::array<double, 8>> totals;   // ordered by the key
         QMap<QString, QDate> firstDate;
-        // The periods listed: those with postings of the listed kinds; the
-        // same pass sums the receipts and payments.
-        std::vector<std::pair<QDate, std::array<double, 2>>> vouchers;
+        // The periods listed: the days with postings of the summary's kinds.
+        // The books post on most days, and each day is one step through the
+        // date index to the next day's first posting of those kinds, so the
+        // postings of a day are not read one by one. The kind is tested inside
+        // a CASE so that no engine takes the kind-and-date index for the step
+        // (which would read and sort every later posting of those kinds).
+        const QString kinds = QLatin1String(kSummaryKinds);
         for (const db::Row& r : db.rows(
-                 QStringLiteral("SELECT TrDate, SUM(CASE WHEN Optional = 0 AND TrType = 'Receipt' THEN AmountD ELSE 0 END), "
-                                "SUM(CASE WHEN Optional = 0 AND TrType = 'Payment' THEN AmountC ELSE 0 END) "
-                                "FROM tblVoucher WHERE TrDate >= %1 AND TrDate <= %1 AND TrType IN "
-                                "('Sales', 'Petty Sales', 'PettySales', 'Purchase', 'Local Purchase', 'LocalPurchase', "
-                                "'Purchase Return', 'PurchaseReturn', 'Sales Return', 'SalesReturn', 'Receipt', 'Payment') "
-                                "GROUP BY TrDate")
-                     .arg(d),
-                 {fromDate, toDate})) {
+                 QStringLiteral("WITH RECURSIVE listed (day) AS ("
+                                "SELECT (SELECT TrDate FROM tblVoucher WHERE TrDate >= %1 AND TrDate <= %1 "
+                                "AND CASE WHEN TrType IN (%2) THEN 1 ELSE 0 END = 1 ORDER BY TrDate LIMIT 1) "
+                                "UNION ALL "
+                                "SELECT (SELECT v.TrDate FROM tblVoucher v WHERE v.TrDate > listed.day AND v.TrDate <= %1 "
+                                "AND CASE WHEN v.TrType IN (%2) THEN 1 ELSE 0 END = 1 ORDER BY v.TrDate LIMIT 1) "
+                                "FROM listed WHERE listed.day IS NOT NULL) "
+                                "SELECT day FROM listed WHERE day IS NOT NULL")
+                     .arg(d, kinds),
+                 {fromDate, toDate, toDate})) {
             const QDate date = db::toDate(r[0]);
             const QString k = key(date);
             totals.insert(k, std::array<double, 8>{});
             auto first = firstDate.find(k);
             if (first == firstDate.end()) firstDate.insert(k, date);
             else if (date < *first) *first = date;
-            vouchers.push_back({date, {db::toDouble(r[1]), db::toDouble(r[2])}});
         }
-        for (const auto& [date, amounts] : vouchers) {
-            auto& t = totals[key(date)];
-            t[6] += amounts[0];
-            t[7] += amounts[1];
+        // The eight totals by day in one statement. Each part sums two columns,
+        // whose places lead its rows (-1: none). The receipts and payments are
+        // read by kind and day from the kind's own range of the kind-and-date
+        // index, without visiting the postings themselves; a group's kind
+        // names its column.
+        const auto rows = db.rows(
+            QStringLiteral(
+                "SELECT 0, 1, InvDate, SUM(CASE WHEN VchType = 'Sales' THEN BillAmt ELSE 0 END), "
+                "SUM(CASE WHEN VchType IN ('PettySales', 'Petty Sales') THEN BillAmt ELSE 0 END) "
+                "FROM tblSales WHERE InvDate >= %1 AND InvDate <= %1 AND Cancelled = 0 "
+                "AND VchType IN ('Sales', 'PettySales', 'Petty Sales') GROUP BY InvDate "
+                "UNION ALL "
+                "SELECT 3, 4, InvDate, SUM(CASE WHEN VchType = 'Purchase' THEN BillAmount ELSE 0 END), "
+                "SUM(CASE WHEN VchType IN ('Local Purchase', 'LocalPurchase') THEN BillAmount ELSE 0 END) "
+                "FROM tblPurchase WHERE InvDate >= %1 AND InvDate <= %1 "
+                "AND VchType IN ('Purchase', 'Local Purchase', 'LocalPurchase') GROUP BY InvDate "
+                "UNION ALL "
+                "SELECT 2, 5, VchDate, SUM(CASE WHEN VchType IN ('Sales Return', 'SalesReturn') THEN Amount ELSE 0 END), "
+                "SUM(CASE WHEN VchType IN ('Purchase Return', 'PurchaseReturn') THEN Amount ELSE 0 END) "
+                "FROM tblStockJournal WHERE VchDate >= %1 AND VchDate <= %1 "
+                "AND VchType IN ('Sales Return', 'SalesReturn', 'Purchase Return', 'PurchaseReturn') GROUP BY VchDate "
+                "UNION ALL "
+                "SELECT CASE WHEN TrType = 'Receipt' THEN 6 ELSE -1 END, CASE WHEN TrType = 'Payment' THEN 7 ELSE -1 END, "
+                "TrDate, SUM(AmountD), SUM(AmountC) "
+                "FROM tblVoucher WHERE TrType IN ('Receipt', 'Payment') AND TrDate >= %1 AND TrDate <= %1 "
+                "AND Optional = 0 GROUP BY TrType, TrDate")
+                .arg(d),
+            {fromDate, toDate, fromDate, toDate, fromDate, toDate, fromDate, toDate});
+        for (const db::Row& r : rows) {
+            auto it = totals.find(key(db::toDate(r[2])));
+            if (it == totals.end()) continue;
+            for (int part = 0; part < 2; ++part)
+                if (const qint64 col = db::toInt(r[part]); col >= 0) (*it)[size_t(col)] += db::toDouble(r[3 + part]);
         }
-        auto add = [&](int col, const QString& table, const QString& amount, const QString& date, const QString& where) {
-            for (const db::Row& r : db.rows(QStringLiteral("SELECT %1, SUM(%2) FROM %3 WHERE %1 >= %4 AND %1 <= %4 AND %5 "
-                                                           "GROUP BY %1")
-                                                .arg(date, amount, table, d, where),
-                                            {fromDate, toDate})) {
-                auto it = totals.find(key(db::toDate(r[0])));
-                if (it != totals.end()) (*it)[size_t(col)] += db::toDouble(r[1]);
-            }
-        };
-        add(0, "tblSales", "BillAmt", "InvDate", "Cancelled = 0 AND VchType = 'Sales'");
-        add(1, "tblSales", "BillAmt", "InvDate", "Cancelled = 0 AND VchType IN ('PettySales', 'Petty Sales')");
-        add(2, "tblStockJournal", "Amount", "VchDate", "VchType IN ('Sales Return', 'SalesReturn')");
-        add(3, "tblPurchase", "BillAmount", "InvDate", "VchType = 'Purchase'");
-        add(4, "tblPurchase", "BillAmount", "InvDate", "VchType IN ('Local Purchase', 'LocalPurchase')");
-        add(5, "tblStockJournal", "Amount", "VchDate", "VchType IN ('Purchase Return', 'PurchaseReturn')");
 
         std::array<double, 8> sum{};
         g.addRow();

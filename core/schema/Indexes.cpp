@@ -78,6 +78,9 @@ const std::vector<IndexDef>& allIndexes() {
         // covers a ledger's balance (GetLedgerBalanceText) without reading the rows
         {"IX_tblVoucher_Cr", "tblVoucher", "CrLID, TrDate, DrLID, AmountD, AmountC, MainID", false},
         {"IX_tblVoucher_Date", "tblVoucher", "TrDate", false},
+        // the voucher-type summary reads a period's receipts and payments by kind
+        // and day from this index alone
+        {"IX_tblVoucher_KindDate", "tblVoucher", "TrType, TrDate, Optional, AmountD, AmountC", false},
         // the trial balance reads the day totals from this index alone
         {"IX_tblLedgerDayTotal_Sums", "tblLedgerDayTotal", "LID, TrDate, Optional, AmountD, AmountC", false},
         // sales

@@ -6,6 +6,9 @@
 #include "reportwindow/AccountsBooks.h"
 #include "reportwindow/GridHelpers.h"
 
+#include <array>
+#include <vector>
+
 using namespace reportwindow;
 
 class PartyStatementsTest : public BooksTest {
@@ -212,6 +215,204 @@ TEST_P(PartyStatementsTest, MonthlySummaryRunsInDateOrderWithinThePeriod)
     EXPECT_TRUE(found);
 }
 
+// Awkward books for the voucher-type summary: both spellings of each kind and
+// kinds in other letter case, a cancelled bill, a pending receipt, bills on the
+// first and last day of the year and just outside it, a month with nothing, a
+// month with only a journal and a purchase bill that was never posted.
+class MonthlySummaryTest : public PartyStatementsTest {
+protected:
+    const QDate from{2024, 4, 1}, to{2025, 3, 31};
+
+    void SetUp() override
+    {
+        PartyStatementsTest::SetUp();
+        if (IsSkipped()) return;
+        struct Doc {
+            const char* table;   // "S" sales, "P" purchase, "J" stock journal, "" postings only
+            const char* kind;
+            QDate date;
+            double amount;
+            int flag;            // sales: cancelled; postings: pending
+            bool posted;
+        };
+        const std::vector<Doc> docs = {
+            {"S", "Sales", {2024, 3, 31}, 1000, 0, true},   // the day before
+            {"S", "Sales", {2024, 4, 1}, 100, 0, true},
+            {"S", "SALES", {2024, 4, 15}, 40, 0, true},
+            {"S", "Sales", {2024, 4, 20}, 999, 1, false},   // cancelled
+            {"S", "Petty Sales", {2024, 5, 3}, 15, 0, true},
+            {"S", "PettySales", {2024, 5, 3}, 25, 0, true},
+            {"S", "pettysales", {2024, 5, 4}, 5, 0, true},
+            {"P", "Purchase", {2024, 7, 10}, 600, 0, true},
+            {"P", "purchase", {2024, 7, 10}, 50, 0, true},
+            {"P", "Local Purchase", {2024, 7, 11}, 70, 0, true},
+            {"P", "LocalPurchase", {2024, 7, 31}, 30, 0, true},
+            {"J", "Sales Return", {2024, 8, 5}, 20, 0, true},
+            {"J", "SalesReturn", {2024, 8, 6}, 10, 0, true},
+            {"J", "sales return", {2024, 8, 6}, 3, 0, true},
+            {"J", "Purchase Return", {2024, 8, 7}, 60, 0, true},
+            {"J", "PurchaseReturn", {2024, 8, 31}, 8, 0, true},
+            {"", "Receipt", {2024, 9, 1}, 120, 0, true},
+            {"", "Receipt", {2024, 9, 2}, 80, 1, true},      // pending cheque
+            {"", "RECEIPT", {2024, 9, 3}, 7, 0, true},
+            {"", "Payment", {2024, 10, 31}, 200, 0, true},
+            {"", "payment", {2024, 10, 31}, 11, 0, true},
+            {"", "Journal", {2024, 11, 15}, 500, 0, true},
+            {"P", "Purchase", {2024, 12, 5}, 400, 0, false},  // never posted
+            {"S", "Sales", {2025, 3, 31}, 300, 0, true},
+            {"S", "Sales", {2025, 4, 1}, 2000, 0, true},     // the day after
+        };
+        qint64 id = 100;
+        for (const Doc& d : docs) {
+            ++id;
+            const QString t = QLatin1String(d.table);
+            if (t == "S")
+                db.exec("INSERT INTO tblSales (InvId, InvNo, InvDate, VchType, BillAmt, Cancelled, LedgerID, MOP) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, 'CREDIT')",
+                        {id, QString::number(id), d.date, d.kind, d.amount, d.flag, kCustomer});
+            else if (t == "P")
+                db.exec("INSERT INTO tblPurchase (InvId, InvNo, InvDate, VchType, BillAmount, LedgerId) "
+                        "VALUES (?, ?, ?, ?, ?, ?)",
+                        {id, QString::number(id), d.date, d.kind, d.amount, kSupplier});
+            else if (t == "J")
+                db.exec("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, Amount, LedgerID) "
+                        "VALUES (?, ?, ?, ?, ?, ?)",
+                        {id, QString::number(id), d.kind, d.date, d.amount, kCustomer});
+            // Receipts debit the cash, payments credit it.
+            const bool payment = QString(d.kind).compare("Payment", Qt::CaseInsensitive) == 0;
+            if (d.posted)
+                post(d.kind, d.date, payment ? 23 : 3, payment ? 3 : kCustomer, d.amount, id, t.isEmpty() ? d.flag : 0);
+        }
+    }
+
+    // The grid's period rows: the text of column 0 and the eight totals.
+    static std::vector<std::pair<QString, std::array<double, 8>>> periods(const ReportGrid& g)
+    {
+        std::vector<std::pair<QString, std::array<double, 8>>> out;
+        for (int r = 1; r < g.rows(); ++r) {
+            if (g.text(r, 0).isEmpty()) continue;
+            std::array<double, 8> t{};
+            for (int c = 0; c < 8; ++c) t[size_t(c)] = val(g.text(r, c + 1));
+            out.emplace_back(g.text(r, 0), t);
+        }
+        return out;
+    }
+    // The line of the grand totals.
+    static std::array<double, 8> totalLine(const ReportGrid& g)
+    {
+        for (int r = 1; r < g.rows(); ++r)
+            if (g.text(r, 0).isEmpty() && !g.text(r, 1).isEmpty() && !g.text(r, 1).startsWith("_")) {
+                std::array<double, 8> t{};
+                for (int c = 0; c < 8; ++c) t[size_t(c)] = val(g.text(r, c + 1));
+                return t;
+            }
+        ADD_FAILURE() << "no total line";
+        return {};
+    }
+    // The eight totals of the days from a to b by plain sums over the documents.
+    std::array<double, 8> plainSums(const QDate& a, const QDate& b)
+    {
+        const QString d = db.dialect().dateParam();
+        const struct {
+            const char* table;
+            const char* amount;
+            const char* date;
+            const char* where;
+        } cols[8] = {
+            {"tblSales", "BillAmt", "InvDate", "Cancelled = 0 AND VchType = 'Sales'"},
+            {"tblSales", "BillAmt", "InvDate", "Cancelled = 0 AND VchType IN ('PettySales', 'Petty Sales')"},
+            {"tblStockJournal", "Amount", "VchDate", "VchType IN ('Sales Return', 'SalesReturn')"},
+            {"tblPurchase", "BillAmount", "InvDate", "VchType = 'Purchase'"},
+            {"tblPurchase", "BillAmount", "InvDate", "VchType IN ('Local Purchase', 'LocalPurchase')"},
+            {"tblStockJournal", "Amount", "VchDate", "VchType IN ('Purchase Return', 'PurchaseReturn')"},
+            {"tblVoucher", "AmountD", "TrDate", "Optional = 0 AND TrType = 'Receipt'"},
+            {"tblVoucher", "AmountC", "TrDate", "Optional = 0 AND TrType = 'Payment'"},
+        };
+        std::array<double, 8> out{};
+        for (int c = 0; c < 8; ++c)
+            out[size_t(c)] = db::toDouble(
+                db.scalar(QStringLiteral("SELECT SUM(%1) FROM %2 WHERE %3 >= %4 AND %3 <= %4 AND %5")
+                              .arg(cols[c].amount, cols[c].table, cols[c].date, d, cols[c].where),
+                          {a, b}));
+        return out;
+    }
+};
+
+TEST_P(MonthlySummaryTest, MonthsMatchTheBooks)
+{
+    ReportState s;
+    MonthlySummary(s, from, to, false);
+    EXPECT_TRUE(s.lastError.isEmpty()) << s.lastError.toStdString();
+    using T = std::array<double, 8>;
+    // June has nothing, November only a journal, December only an unposted bill.
+    const std::vector<std::pair<QString, T>> expected = {
+        {"April 2024", T{140, 0, 0, 0, 0, 0, 0, 0}},
+        {"May 2024", T{0, 45, 0, 0, 0, 0, 0, 0}},
+        {"July 2024", T{0, 0, 0, 650, 100, 0, 0, 0}},
+        {"August 2024", T{0, 0, 33, 0, 0, 68, 0, 0}},
+        {"September 2024", T{0, 0, 0, 0, 0, 0, 127, 0}},
+        {"October 2024", T{0, 0, 0, 0, 0, 0, 0, 211}},
+        {"March 2025", T{300, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    const auto got = periods(s.grid);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(got[i].first, expected[i].first);
+        for (int c = 0; c < 8; ++c)
+            EXPECT_DOUBLE_EQ(got[i].second[size_t(c)], expected[i].second[size_t(c)])
+                << got[i].first.toStdString() << " column " << c + 1;
+    }
+    // Each month against plain sums over its days.
+    for (const auto& [name, totals] : got) {
+        const QDate month = QDate::fromString("1 " + name, "d MMMM yyyy");
+        ASSERT_TRUE(month.isValid()) << name.toStdString();
+        const T plain = plainSums(month, month.addMonths(1).addDays(-1));
+        for (int c = 0; c < 8; ++c)
+            EXPECT_DOUBLE_EQ(totals[size_t(c)], plain[size_t(c)]) << name.toStdString() << " column " << c + 1;
+    }
+    const T total = totalLine(s.grid);
+    const T want{440, 45, 33, 650, 100, 68, 127, 211};
+    for (int c = 0; c < 8; ++c) EXPECT_DOUBLE_EQ(total[size_t(c)], want[size_t(c)]) << "column " << c + 1;
+}
+
+TEST_P(MonthlySummaryTest, DaysMatchPlainSums)
+{
+    ReportState s;
+    MonthlySummary(s, from, to, true);
+    EXPECT_TRUE(s.lastError.isEmpty()) << s.lastError.toStdString();
+    // The days listed: those with postings of the summary's kinds, in date order.
+    const QString d = db.dialect().dateParam();
+    QStringList days;
+    QList<QDate> dates;
+    for (const db::Row& r : db.rows("SELECT DISTINCT TrDate FROM tblVoucher WHERE TrDate >= " + d + " AND TrDate <= " +
+                                        d + " AND TrType IN ('Sales', 'Petty Sales', 'PettySales', 'Purchase', "
+                                        "'Local Purchase', 'LocalPurchase', 'Purchase Return', 'PurchaseReturn', "
+                                        "'Sales Return', 'SalesReturn', 'Receipt', 'Payment') ORDER BY TrDate",
+                                    {from, to})) {
+        dates << db::toDate(r[0]);
+        days << dateText(dates.last());
+    }
+    ASSERT_EQ(dates.first(), from);
+    ASSERT_EQ(dates.last(), to);
+    const auto got = periods(s.grid);
+    QStringList gotDays;
+    for (const auto& p : got) gotDays << p.first;
+    ASSERT_EQ(gotDays, days);
+    for (int i = 0; i < dates.size(); ++i) {
+        const auto plain = plainSums(dates[i], dates[i]);
+        for (int c = 0; c < 8; ++c)
+            EXPECT_DOUBLE_EQ(got[size_t(i)].second[size_t(c)], plain[size_t(c)])
+                << days[i].toStdString() << " column " << c + 1;
+    }
+    // The pending receipt's day is listed with nothing received.
+    const int pending = days.indexOf(dateText(QDate(2024, 9, 2)));
+    ASSERT_GE(pending, 0);
+    EXPECT_DOUBLE_EQ(got[size_t(pending)].second[6], 0);
+    const auto total = totalLine(s.grid);
+    EXPECT_DOUBLE_EQ(total[0], 440);
+    EXPECT_DOUBLE_EQ(total[6], 127);
+}
+
 TEST_P(PartyStatementsTest, DebtorsLeaveOutCustomersAtZero)
 {
     post("Sales", QDate(2024, 6, 1), kCustomer, 1, 500, 71);
@@ -232,3 +433,4 @@ TEST_P(PartyStatementsTest, DebtorsLeaveOutCustomersAtZero)
 }
 
 VARNOK_DB_TEST(PartyStatementsTest);
+VARNOK_DB_TEST(MonthlySummaryTest);
