@@ -1,6 +1,6 @@
 #include "core/ui/XlsxWriter.h"
 
-#include <QList>
+#include <QHash>
 #include <QRegularExpression>
 #include <utility>
 #include <xlsxwriter.h>
@@ -13,7 +13,16 @@ constexpr int kMaxCellText = 32767;
 
 lxw_color_t rgb(const QColor& c) { return lxw_color_t((c.red() << 16) | (c.green() << 8) | c.blue()); }
 
+uint colorKey(const QColor& c) { return c.isValid() ? uint(c.rgba()) : 0u; }
+
 } // namespace
+
+// Formats are looked up for every cell written: by hash, not one by one.
+size_t qHash(const Format& f, size_t seed = 0)
+{
+    return qHashMulti(seed, f.bold, f.italic, f.underline, f.fontSize, int(f.align), f.wrap, f.border, f.borderTop,
+                      f.vcenter, f.numFormat, f.fontName, colorKey(f.fontColor), colorKey(f.background));
+}
 
 bool isPlainNumber(const QString& text)
 {
@@ -29,7 +38,7 @@ struct Writer::Impl {
     QVector<lxw_worksheet*> sheets;
     QStringList names;
     lxw_worksheet* ws = nullptr;
-    QList<std::pair<Format, lxw_format*>> formats;
+    QHash<Format, lxw_format*> formats;
     QString error;
 
     void fail(lxw_error e, const QString& what = {})
@@ -42,8 +51,7 @@ struct Writer::Impl {
     lxw_format* format(const Format& f)
     {
         if (f == Format{} || !wb) return nullptr;
-        for (const auto& [key, fmt] : formats)
-            if (key == f) return fmt;
+        if (lxw_format* known = formats.value(f)) return known;
         lxw_format* fmt = workbook_add_format(wb);
         if (f.bold) format_set_bold(fmt);
         if (f.italic) format_set_italic(fmt);
@@ -65,7 +73,7 @@ struct Writer::Impl {
         if (!f.numFormat.isEmpty()) format_set_num_format(fmt, f.numFormat.toUtf8().constData());
         if (f.fontColor.isValid()) format_set_font_color(fmt, rgb(f.fontColor));
         if (f.background.isValid()) format_set_bg_color(fmt, rgb(f.background));
-        formats.append({f, fmt});
+        formats.insert(f, fmt);
         return fmt;
     }
 
