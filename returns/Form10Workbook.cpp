@@ -218,11 +218,30 @@ bool plainDecimal(const QString& t, double* value)
     return true;
 }
 
-// A grid cell's text written as a number: its value formatted "#0.00".
-bool amount(const QString& text, double* value)
+// False for a text that cannot be a number: a number text holds only digits,
+// signs, the point, the exponent, the letters of "inf" and "nan" and blanks.
+// Most texts of the form (commodity names) are told apart by this alone.
+bool mayBeNumber(const QString& t)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || u == u'.' || u == u'+' || u == u'-' || u == 0x2212) continue;
+        if (u < 0x80) {
+            switch (u | 0x20) {
+            case u'e': case u'i': case u'n': case u'f': case u'a': continue;
+            default: break;
+            }
+        }
+        if (c.isSpace()) continue;
+        return false;
+    }
+    return true;
+}
+
+// A grid cell's text (trimmed) written as a number: its value formatted "#0.00".
+bool amount(const QString& t, double* value)
+{
+    if (t.isEmpty() || !mayBeNumber(t)) return false;
     // Most cells hold at most two decimals already; their "#0.00" form is the
     // same number.
     const qsizetype dot = t.indexOf(u'.');
@@ -253,12 +272,13 @@ int FormatExcelCells(Sheet& s, const Grid& g, int row)
             out.f.bold = cell.bold;
             out.f.italic = out.f.underline = false;
             out.f.wrap = true;
+            const QString text = cell.text.trimmed();
             double v = 0;
-            if (amount(cell.text, &v)) {
+            if (amount(text, &v)) {
                 Sheet::setNumber(out, v);
                 out.f.money = true;
             } else {
-                Sheet::setText(out, cell.text.trimmed());
+                Sheet::setText(out, text);
             }
         }
     }

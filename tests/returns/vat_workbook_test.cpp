@@ -139,7 +139,9 @@ TEST(VatWorkbook, GridCellsNumbersTextsAndLooks)
         {"1e3", 1000.0},
         {".5", 0.5},
         {"-0", 0.0},
+        {"\u22125", -5.0},                // the minus sign reads as "-"
         {"12abc", QString("12abc")},
+        {"FINE", QString("FINE")},
         {"1,234.00", QString("1,234.00")},
         {"-", QString("-")},
     };
