@@ -1,5 +1,6 @@
 // The Form No. 10 workbook read back: its one sheet, the head, the grids as
 // numbers, the tax rows and the enclosures.
+#include "core/Numbers.h"
 #include "core/ui/XlsxReader.h"
 #include "returns/Form10Workbook.h"
 
@@ -202,4 +203,43 @@ TEST(VatWorkbook, GridCellsNumbersTextsAndLooks)
     ASSERT_GT(seal, enc);
     EXPECT_TRUE(isMerged(seal, 1, seal + 4, 4));
     EXPECT_EQ(r.text(seal, 5), "Signature");
+}
+
+// Amounts of every shape read back as the "#0.00" rounding of the text's
+// number gives them: whole, one to four decimals, negative, long.
+TEST(VatWorkbook, AmountsMatchTheirRoundedText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("amounts.xlsx");
+    Form10 f;
+    const int first = f.sales.rowCount();
+    QStringList texts;
+    quint64 seed = 12345;
+    for (int i = 0; i < 600; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const qint64 digits = qint64((seed >> 11) % 100000000000ULL) >> (i % 30);
+        const int decimals = i % 5;
+        QString t = QString::number(digits);
+        if (decimals > 0) {
+            t = t.rightJustified(decimals + 1, '0');
+            t.insert(t.size() - decimals, '.');
+        }
+        if (i % 3 == 0) t.prepend('-');
+        texts << t;
+    }
+    for (const QString& t : texts) {
+        f.sales.addRow();
+        f.sales.setText(f.sales.rowCount() - 1, 6, t);
+    }
+    ASSERT_EQ(writeForm10(f, path, "amounts"), "");
+
+    xlsx::Reader r;
+    ASSERT_TRUE(r.open(path)) << r.errorText().toStdString();
+    ASSERT_TRUE(r.selectSheet(0));
+    for (int i = 0; i < texts.size(); ++i) {
+        const double expected = Numbers::Val(Numbers::Format(texts.at(i).toDouble(), "#0.00"));
+        const QVariant v = r.value(27 + first + i, 7);
+        ASSERT_EQ(v.typeId(), QMetaType::Double) << texts.at(i).toStdString();
+        EXPECT_EQ(v.toDouble(), expected) << texts.at(i).toStdString();
+    }
 }
