@@ -6,8 +6,9 @@
 #include <QFile>
 #include <QMap>
 #include <QRect>
-#include <QVariant>
-#include <functional>
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace returns::vat {
 
@@ -16,28 +17,93 @@ namespace {
 const QString kFont = QStringLiteral("Times New Roman");
 const QString kMoneyFormat = QStringLiteral("#,##0.00_);[Red](#,##0.00)");
 
+// How a cell looks, kept small: the sheet has a quarter of a million cells, and
+// only a handful of distinct looks.
+struct Style {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool wrap = false;
+    bool border = false;
+    bool borderTop = false;
+    bool vcenter = false;
+    bool times = false;   // "Times New Roman"
+    bool money = false;   // the amount format
+    xlsx::Align align = xlsx::Align::General;
+    double fontSize = 0;
+
+    // One number per look, for the look-up of its workbook format.
+    quint64 key() const
+    {
+        quint64 k = quint64(bold) | quint64(italic) << 1 | quint64(underline) << 2 | quint64(wrap) << 3 |
+                    quint64(border) << 4 | quint64(borderTop) << 5 | quint64(vcenter) << 6 | quint64(times) << 7 |
+                    quint64(money) << 8 | quint64(align) << 9;
+        return k | quint64(qRound64(fontSize * 100)) << 16;   // sizes have at most two decimals
+    }
+    xlsx::Format format() const
+    {
+        xlsx::Format f;
+        f.bold = bold;
+        f.italic = italic;
+        f.underline = underline;
+        f.wrap = wrap;
+        f.border = border;
+        f.borderTop = borderTop;
+        f.vcenter = vcenter;
+        f.align = align;
+        f.fontSize = fontSize;
+        if (times) f.fontName = kFont;
+        if (money) f.numFormat = kMoneyFormat;
+        return f;
+    }
+};
+
 // The sheet is laid out here first, cell by cell, and written in one go: cells
 // are styled after their values are set, as the form's layout asks.
 class Sheet {
 public:
     struct C {
-        QVariant value;   // QString or double
-        xlsx::Format f;
+        enum class Kind : quint8 { None, Text, Number };
+        Kind kind = Kind::None;
+        double number = 0;
+        QString text;
+        Style f;
     };
 
-    C& at(int r, int c) { return m_cells[{r, c}]; }
-    void set(int r, int c, const QVariant& v) { at(r, c).value = v; }
+    C& at(int r, int c)
+    {
+        if (r >= int(m_rows.size())) m_rows.resize(size_t(r) + 1);
+        std::vector<C>& row = m_rows[size_t(r)];
+        if (c >= int(row.size())) row.resize(size_t(std::max(c + 1, kWidth)));
+        return row[size_t(c)];
+    }
+    void reserveRows(int rows) { m_rows.reserve(size_t(rows)); }
+    void set(int r, int c, const QString& v) { setText(at(r, c), v); }
+    void set(int r, int c, const char* v) { setText(at(r, c), QString::fromUtf8(v)); }
+    void set(int r, int c, double v) { setNumber(at(r, c), v); }
+    static void setText(C& cell, const QString& v)
+    {
+        cell.kind = C::Kind::Text;
+        cell.text = v;
+    }
+    static void setNumber(C& cell, double v)
+    {
+        cell.kind = C::Kind::Number;
+        cell.number = v;
+        cell.text.clear();
+    }
     void merge(int r1, int c1, int r2, int c2) { m_merges << QRect(QPoint(c1, r1), QPoint(c2, r2)); }
     void height(int r, double points) { m_heights[r] = points; }
-    void style(int r1, int c1, int r2, int c2, const std::function<void(xlsx::Format&)>& fn)
+    template <typename Fn>
+    void style(int r1, int c1, int r2, int c2, Fn fn)
     {
         for (int r = r1; r <= r2; ++r)
             for (int c = c1; c <= c2; ++c) fn(at(r, c).f);
     }
     void font(int r1, int c1, int r2, int c2, double size, bool bold, bool italic = false)
     {
-        style(r1, c1, r2, c2, [&](xlsx::Format& f) {
-            f.fontName = kFont;
+        style(r1, c1, r2, c2, [&](Style& f) {
+            f.times = true;
             f.fontSize = size;
             f.bold = bold;
             f.italic = italic;
@@ -47,13 +113,13 @@ public:
     // Thin lines on the outer edges and every inside line of the range.
     void borders(int r1, int c1, int r2, int c2)
     {
-        style(r1, c1, r2, c2, [](xlsx::Format& f) { f.border = true; });
+        style(r1, c1, r2, c2, [](Style& f) { f.border = true; });
     }
     // A merged range, centred both ways, with text in its top-left cell.
     void mergeCentred(int r1, int c1, int r2, int c2, const QString& text)
     {
         merge(r1, c1, r2, c2);
-        style(r1, c1, r2, c2, [](xlsx::Format& f) {
+        style(r1, c1, r2, c2, [](Style& f) {
             f.align = xlsx::Align::Center;
             f.vcenter = true;
         });
@@ -63,7 +129,7 @@ public:
     void mergeText(int r1, int c1, int r2, int c2, const QString& text)
     {
         merge(r1, c1, r2, c2);
-        style(r1, c1, r2, c2, [](xlsx::Format& f) { f.vcenter = true; });
+        style(r1, c1, r2, c2, [](Style& f) { f.vcenter = true; });
         set(r1, c1, text);
     }
     void title(int r, const QString& text)
@@ -72,36 +138,125 @@ public:
         font(r, 1, r, 9, 10, true);
     }
 
-    bool write(xlsx::Writer& w) const
+    bool write(xlsx::Writer& w)
     {
         for (const QRect& m : m_merges)
-            w.merge(m.top(), m.left(), m.bottom(), m.right(), QString(), m_cells.value({m.top(), m.left()}).f);
-        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
-            const auto [r, c] = it.key();
-            if (it->value.typeId() == QMetaType::Double) w.writeNumber(r, c, it->value.toDouble(), it->f);
-            else w.write(r, c, it->value.toString(), it->f);
+            w.merge(m.top(), m.left(), m.bottom(), m.right(), QString(), format(cell(m.top(), m.left()).f));
+        for (int r = 0; r < int(m_rows.size()); ++r) {
+            const std::vector<C>& row = m_rows[size_t(r)];
+            for (int c = 0; c < int(row.size()); ++c) {
+                const C& cell = row[size_t(c)];
+                switch (cell.kind) {
+                case C::Kind::Number: w.writeNumber(r, c, cell.number, format(cell.f)); break;
+                case C::Kind::Text: w.write(r, c, cell.text, format(cell.f)); break;
+                case C::Kind::None:
+                    // A cell only styled is written blank with its look.
+                    if (cell.f.key() != kPlain) w.write(r, c, QString(), format(cell.f));
+                    break;
+                }
+            }
         }
         for (auto it = m_heights.cbegin(); it != m_heights.cend(); ++it) w.setRowHeight(it.key(), it.value());
         return w.errorText().isEmpty();
     }
 
 private:
-    QMap<QPair<int, int>, C> m_cells;
+    static constexpr int kWidth = 10;
+    static inline const quint64 kPlain = Style{}.key();
+
+    C cell(int r, int c) const
+    {
+        if (r < int(m_rows.size()) && c < int(m_rows[size_t(r)].size())) return m_rows[size_t(r)][size_t(c)];
+        return {};
+    }
+    const xlsx::Format& format(const Style& s)
+    {
+        const quint64 k = s.key();
+        if (k == m_lastKey && m_last) return *m_last;
+        auto it = m_formats.find(k);
+        if (it == m_formats.end()) it = m_formats.emplace(k, s.format()).first;
+        m_lastKey = k;
+        m_last = &it->second;
+        return it->second;
+    }
+
+    std::vector<std::vector<C>> m_rows;
     QVector<QRect> m_merges;
     QMap<int, double> m_heights;
+    std::unordered_map<quint64, xlsx::Format> m_formats;
+    quint64 m_lastKey = 0;
+    const xlsx::Format* m_last = nullptr;
 };
 
-bool isNumeric(const QString& text, double* value)
+// The number of a plain decimal text ("1050", "-12.5", "3.25"), as the text
+// would read; false for anything else. Such a number is exact when its digits
+// fit a double's integer range: one correctly rounded division.
+bool plainDecimal(const QString& t, double* value)
 {
+    const QChar* p = t.constData();
+    const QChar* const end = p + t.size();
+    const bool negative = p != end && *p == u'-';
+    if (negative) ++p;
+    qint64 digits = 0;
+    int count = 0, decimals = -1;
+    for (; p != end; ++p) {
+        const char16_t u = p->unicode();
+        if (u >= u'0' && u <= u'9') {
+            if (++count > 15) return false;
+            digits = digits * 10 + (u - u'0');
+            if (decimals >= 0) ++decimals;
+        } else if (u == u'.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || decimals == 0 || (negative && digits == 0)) return false;
+    static constexpr double kTens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double v = double(digits) / kTens[std::max(decimals, 0)];
+    *value = negative ? -v : v;
+    return true;
+}
+
+// False for a text that cannot be a number: a number text holds only digits,
+// signs, the point, the exponent, the letters of "inf" and "nan" and blanks.
+// Most texts of the form (commodity names) are told apart by this alone.
+bool mayBeNumber(const QString& t)
+{
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || u == u'.' || u == u'+' || u == u'-' || u == 0x2212) continue;
+        if (u < 0x80) {
+            switch (u | 0x20) {
+            case u'e': case u'i': case u'n': case u'f': case u'a': continue;
+            default: break;
+            }
+        }
+        if (c.isSpace()) continue;
+        return false;
+    }
+    return true;
+}
+
+// A grid cell's text (trimmed) written as a number: its value formatted "#0.00".
+bool amount(const QString& t, double* value)
+{
+    if (t.isEmpty() || !mayBeNumber(t)) return false;
+    // Most cells hold at most two decimals already; their "#0.00" form is the
+    // same number.
+    const qsizetype dot = t.indexOf(u'.');
+    if ((dot < 0 || t.size() - dot <= 3) && plainDecimal(t, value)) return true;
     bool ok = false;
-    const QString t = text.trimmed();
-    *value = t.toDouble(&ok);
-    return ok && !t.isEmpty();
+    const double v = t.toDouble(&ok);
+    if (!ok) return false;
+    *value = Numbers::Val(Numbers::Format(v, "#0.00"));
+    return true;
 }
 
 // Every cell of a grid from sheet row `row`; returns the row after the last.
 int FormatExcelCells(Sheet& s, const Grid& g, int row)
 {
+    s.reserveRows(row + g.rowCount() + 100);
     for (int i = 0; i < g.rowCount(); ++i, ++row) {
         for (int j = 0; j < g.colCount(); ++j) {
             const Cell& cell = g.rows.at(i).at(j);
@@ -117,12 +272,13 @@ int FormatExcelCells(Sheet& s, const Grid& g, int row)
             out.f.bold = cell.bold;
             out.f.italic = out.f.underline = false;
             out.f.wrap = true;
+            const QString text = cell.text.trimmed();
             double v = 0;
-            if (isNumeric(cell.text, &v)) {
-                out.value = Numbers::Val(Numbers::Format(v, "#0.00"));
-                out.f.numFormat = kMoneyFormat;
+            if (amount(text, &v)) {
+                Sheet::setNumber(out, v);
+                out.f.money = true;
             } else {
-                out.value = cell.text.trimmed();
+                Sheet::setText(out, text);
             }
         }
     }
@@ -153,7 +309,7 @@ void writeHead(Sheet& s, const Form10& f)
     for (int r = 13; r <= 17; ++r)
         for (const auto& [c1, c2] : {std::pair{1, 3}, {4, 5}, {6, 7}, {8, 9}}) {
             s.merge(r, c1, r, c2);
-            s.style(r, c1, r, c2, [](xlsx::Format& x) { x.vcenter = true; });
+            s.style(r, c1, r, c2, [](Style& x) { x.vcenter = true; });
         }
     const auto wrapA = [&](int r) { s.at(r, 1).f.wrap = true; };
     s.set(13, 1, "Name of the dealer");
@@ -188,7 +344,7 @@ void writeHead(Sheet& s, const Form10& f)
     s.set(20, 6, "Return Period");
     s.set(20, 8, box("txtReturnPeriod"));
     s.merge(21, 4, 21, 9);
-    s.style(21, 4, 21, 9, [](xlsx::Format& x) { x.align = xlsx::Align::Right; });
+    s.style(21, 4, 21, 9, [](Style& x) { x.align = xlsx::Align::Right; });
     s.set(21, 4, "(specify whether monthly/OR quarterly/annually)");
     s.title(23, "II. TURNOVER DETAILS (VATABLE GOODS)");
     s.title(25, "A. SALES /DIS POSALS (With output tax liability)");
@@ -205,7 +361,7 @@ int writeSections(Sheet& s, const Form10& f)
     int start = r + 2;
     for (int i = 0; i < f.reverseTax.rowCount(); ++i) {
         s.merge(start + i, 1, start + i, 2);
-        s.style(start + i, 1, start + i, 2, [](xlsx::Format& x) {
+        s.style(start + i, 1, start + i, 2, [](Style& x) {
             x.align = xlsx::Align::Center;
             x.vcenter = true;
         });
@@ -238,15 +394,15 @@ int writeTax(Sheet& s, const Form10& f, int r)
     s.title(r, QString::fromUtf8("III. TAX PAYMENT DETAILS [ VAT Payable = (A+B) \u2013(C+D) ]"));
     const int t = r + 2;
     s.font(t, 1, t + 12, 9, 10, true);
-    s.style(t, 1, t + 12, 9, [](xlsx::Format& x) { x.align = xlsx::Align::General; });
-    s.style(t, 1, t + 1, 9, [](xlsx::Format& x) { x.borderTop = true; });
+    s.style(t, 1, t + 12, 9, [](Style& x) { x.align = xlsx::Align::General; });
+    s.style(t, 1, t + 1, 9, [](Style& x) { x.borderTop = true; });
     for (int row = t; row <= t + 8; ++row) {
         s.merge(row, 2, row, 3);
         s.merge(row, 6, row, 7);
-        s.style(row, 2, row, 3, [](xlsx::Format& x) { x.vcenter = true; });
-        s.style(row, 6, row, 7, [](xlsx::Format& x) { x.vcenter = true; });
+        s.style(row, 2, row, 3, [](Style& x) { x.vcenter = true; });
+        s.style(row, 6, row, 7, [](Style& x) { x.vcenter = true; });
     }
-    const auto wrap = [&](int row, int col, const QVariant& v) {
+    const auto wrap = [&](int row, int col, const auto& v) {
         s.set(row, col, v);
         s.at(row, col).f.wrap = true;
     };

@@ -1,7 +1,8 @@
 #include "core/ui/XlsxWriter.h"
 
-#include <QList>
+#include <QHashFunctions>
 #include <QRegularExpression>
+#include <unordered_map>
 #include <utility>
 #include <xlsxwriter.h>
 
@@ -12,6 +13,36 @@ namespace {
 constexpr int kMaxCellText = 32767;
 
 lxw_color_t rgb(const QColor& c) { return lxw_color_t((c.red() << 16) | (c.green() << 8) | c.blue()); }
+
+uint colorKey(const QColor& c) { return c.isValid() ? uint(c.rgba()) : 0u; }
+
+// Formats are looked up for every cell written, so the look-up is cheap: texts
+// count in the hash by their length only, and a text shared with the stored
+// key (a format passed again) compares by address.
+struct FormatHash {
+    size_t operator()(const Format& f) const
+    {
+        const quint64 flags = quint64(f.bold) | quint64(f.italic) << 1 | quint64(f.underline) << 2 |
+                              quint64(f.wrap) << 3 | quint64(f.border) << 4 | quint64(f.borderTop) << 5 |
+                              quint64(f.vcenter) << 6 | quint64(f.align) << 8 |
+                              quint64(quint16(f.numFormat.size())) << 16 | quint64(quint16(f.fontName.size())) << 32;
+        return qHashMulti(0, flags, f.fontSize, colorKey(f.fontColor), colorKey(f.background));
+    }
+};
+
+struct FormatSame {
+    static bool same(const QString& a, const QString& b)
+    {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+    bool operator()(const Format& a, const Format& b) const
+    {
+        return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.fontSize == b.fontSize &&
+               a.align == b.align && a.wrap == b.wrap && a.border == b.border && a.borderTop == b.borderTop &&
+               a.vcenter == b.vcenter && a.fontColor == b.fontColor && a.background == b.background &&
+               same(a.numFormat, b.numFormat) && same(a.fontName, b.fontName);
+    }
+};
 
 } // namespace
 
@@ -29,7 +60,8 @@ struct Writer::Impl {
     QVector<lxw_worksheet*> sheets;
     QStringList names;
     lxw_worksheet* ws = nullptr;
-    QList<std::pair<Format, lxw_format*>> formats;
+    std::unordered_map<Format, lxw_format*, FormatHash, FormatSame> formats;
+    const std::pair<const Format, lxw_format*>* last = nullptr;   // the format found last
     QString error;
 
     void fail(lxw_error e, const QString& what = {})
@@ -41,9 +73,14 @@ struct Writer::Impl {
 
     lxw_format* format(const Format& f)
     {
-        if (f == Format{} || !wb) return nullptr;
-        for (const auto& [key, fmt] : formats)
-            if (key == f) return fmt;
+        if (!wb) return nullptr;
+        // Cells in a row mostly share their format with the cell before.
+        if (last && FormatSame{}(f, last->first)) return last->second;
+        if (f == Format{}) return nullptr;
+        if (const auto known = formats.find(f); known != formats.end()) {
+            last = &*known;
+            return known->second;
+        }
         lxw_format* fmt = workbook_add_format(wb);
         if (f.bold) format_set_bold(fmt);
         if (f.italic) format_set_italic(fmt);
@@ -65,7 +102,7 @@ struct Writer::Impl {
         if (!f.numFormat.isEmpty()) format_set_num_format(fmt, f.numFormat.toUtf8().constData());
         if (f.fontColor.isValid()) format_set_font_color(fmt, rgb(f.fontColor));
         if (f.background.isValid()) format_set_bg_color(fmt, rgb(f.background));
-        formats.append({f, fmt});
+        last = &*formats.emplace(f, fmt).first;
         return fmt;
     }
 

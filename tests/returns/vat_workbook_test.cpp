@@ -1,5 +1,6 @@
 // The Form No. 10 workbook read back: its one sheet, the head, the grids as
 // numbers, the tax rows and the enclosures.
+#include "core/Numbers.h"
 #include "core/ui/XlsxReader.h"
 #include "returns/Form10Workbook.h"
 
@@ -112,4 +113,133 @@ TEST(VatWorkbook, AFailedWriteLeavesNoFile)
     const QString error = writeForm10(Form10{}, path, form10SheetName(QDate(2024, 12, 15), QTime(10, 0)));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// Grid cells as the form shows them: a number text becomes a number rounded to
+// two decimals as "#0.00" rounds it, anything else stays text; a text that
+// repeats reads back each time; merges and alignments stay where they were.
+TEST(VatWorkbook, GridCellsNumbersTextsAndLooks)
+{
+    struct Case {
+        const char* text;
+        QVariant expected;   // double: a number cell; QString: a text cell
+    };
+    const Case cases[] = {
+        {"5", 5.0},
+        {"1050.00", 1050.0},
+        {"-12.5", -12.5},
+        {"0.5", 0.5},
+        {" 7 ", 7.0},
+        {"007", 7.0},
+        {"2.675", 2.68},              // half away from zero, not the binary 2.67499…
+        {"1.005", 1.01},
+        {"-12.345", -12.35},
+        {"0.125", 0.13},
+        {"123456789012345", 123456789012345.0},
+        {"99999999999999.99", 99999999999999.99},
+        {"1e3", 1000.0},
+        {".5", 0.5},
+        {"-0", 0.0},
+        {"\u22125", -5.0},                // the minus sign reads as "-"
+        {"12abc", QString("12abc")},
+        {"FINE", QString("FINE")},
+        {"1,234.00", QString("1,234.00")},
+        {"-", QString("-")},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cells.xlsx");
+    Form10 f;
+    const int first = f.sales.rowCount();
+    for (const Case& c : cases) {
+        f.sales.addRow();
+        f.sales.setText(f.sales.rowCount() - 1, 1, "PARACETAMOL 500");   // the same text on every row
+        f.sales.setText(f.sales.rowCount() - 1, 4, c.text);
+    }
+    f.sales.rows[first][0].bold = true;
+    f.enclosures[2] = true;
+    ASSERT_EQ(writeForm10(f, path, "cells"), "");
+
+    xlsx::Reader r;
+    ASSERT_TRUE(r.open(path)) << r.errorText().toStdString();
+    ASSERT_TRUE(r.selectSheet(0));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const int row = 27 + first + i;
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(r.text(row, 2), "PARACETAMOL 500");
+        const QVariant v = r.value(row, 5);
+        if (c.expected.typeId() == QMetaType::Double) {
+            ASSERT_EQ(v.typeId(), QMetaType::Double);
+            EXPECT_DOUBLE_EQ(v.toDouble(), c.expected.toDouble());
+            EXPECT_EQ(r.numberFormat(row, 5), "#,##0.00_);[Red](#,##0.00)");
+        } else {
+            EXPECT_EQ(v, c.expected);
+            EXPECT_NE(r.numberFormat(row, 5), "#,##0.00_);[Red](#,##0.00)");
+        }
+        EXPECT_EQ(r.horizontalAlignment(row, 5), "right");
+        EXPECT_EQ(r.horizontalAlignment(row, 2), "");
+    }
+
+    // Ranges over several rows, and the looks set after the values.
+    const QVector<QRect> merged = r.mergedRanges();
+    auto isMerged = [&](int r1, int c1, int r2, int c2) { return merged.contains(QRect(QPoint(c1, r1), QPoint(c2, r2))); };
+    EXPECT_TRUE(isMerged(4, 7, 9, 9));
+    EXPECT_EQ(r.horizontalAlignment(4, 7), "center");
+    EXPECT_EQ(r.horizontalAlignment(21, 4), "right");
+    const int enc = [&] {
+        for (int row = 1; row <= r.rowCount(); ++row)
+            if (r.text(row, 1) == "ENCLOSERS ATTACHED") return row;
+        return -1;
+    }();
+    ASSERT_GT(enc, 27);
+    EXPECT_EQ(r.text(enc + 4, 9), "Y");
+    EXPECT_EQ(r.horizontalAlignment(enc + 4, 9), "center");
+    EXPECT_TRUE(isMerged(enc + 4, 1, enc + 4, 8));
+    const int seal = [&] {
+        for (int row = enc; row <= r.rowCount(); ++row)
+            if (r.text(row, 1) == "Seal") return row;
+        return -1;
+    }();
+    ASSERT_GT(seal, enc);
+    EXPECT_TRUE(isMerged(seal, 1, seal + 4, 4));
+    EXPECT_EQ(r.text(seal, 5), "Signature");
+}
+
+// Amounts of every shape read back as the "#0.00" rounding of the text's
+// number gives them: whole, one to four decimals, negative, long.
+TEST(VatWorkbook, AmountsMatchTheirRoundedText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("amounts.xlsx");
+    Form10 f;
+    const int first = f.sales.rowCount();
+    QStringList texts;
+    quint64 seed = 12345;
+    for (int i = 0; i < 600; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const qint64 digits = qint64((seed >> 11) % 100000000000ULL) >> (i % 30);
+        const int decimals = i % 5;
+        QString t = QString::number(digits);
+        if (decimals > 0) {
+            t = t.rightJustified(decimals + 1, '0');
+            t.insert(t.size() - decimals, '.');
+        }
+        if (i % 3 == 0) t.prepend('-');
+        texts << t;
+    }
+    for (const QString& t : texts) {
+        f.sales.addRow();
+        f.sales.setText(f.sales.rowCount() - 1, 6, t);
+    }
+    ASSERT_EQ(writeForm10(f, path, "amounts"), "");
+
+    xlsx::Reader r;
+    ASSERT_TRUE(r.open(path)) << r.errorText().toStdString();
+    ASSERT_TRUE(r.selectSheet(0));
+    for (int i = 0; i < texts.size(); ++i) {
+        const double expected = Numbers::Val(Numbers::Format(texts.at(i).toDouble(), "#0.00"));
+        const QVariant v = r.value(27 + first + i, 7);
+        ASSERT_EQ(v.typeId(), QMetaType::Double) << texts.at(i).toStdString();
+        EXPECT_EQ(v.toDouble(), expected) << texts.at(i).toStdString();
+    }
 }

@@ -143,6 +143,58 @@ TEST_F(ListExportTest, WriterEdges)
     EXPECT_FALSE(bad.errorText().isEmpty());
 }
 
+// Looks that differ in one setting each stay apart, and a look used again,
+// even after others, is the same look.
+TEST_F(ListExportTest, WriterLooksKeptApartAndReused)
+{
+    struct Look {
+        const char* name;
+        xlsx::Format f;
+        const char* numberFormat;
+        const char* align;
+    };
+    xlsx::Format money;
+    money.numFormat = "#,##0.00";
+    xlsx::Format moneyRight = money;
+    moneyRight.align = xlsx::Align::Right;
+    xlsx::Format centred;
+    centred.align = xlsx::Align::Center;
+    xlsx::Format centredRed = centred;
+    centredRed.fontColor = Qt::red;
+    xlsx::Format centredTimes = centred;
+    centredTimes.fontName = "Times New Roman";
+    xlsx::Format fill;
+    fill.align = xlsx::Align::Fill;
+    fill.numFormat = "0.00";
+    const Look looks[] = {
+        {"money", money, "#,##0.00", ""},
+        {"money right", moneyRight, "#,##0.00", "right"},
+        {"centred", centred, "General", "center"},
+        {"centred red", centredRed, "General", "center"},
+        {"centred times", centredTimes, "General", "center"},
+        {"fill", fill, "0.00", "fill"},
+        {"plain", xlsx::Format{}, "", ""},
+    };
+    const int n = int(std::size(looks));
+    const QString file = path("looks.xlsx");
+    {
+        xlsx::Writer w(file);
+        ASSERT_TRUE(w.addSheet("Looks"));
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < n; ++i) w.writeNumber(1 + round, 1 + (i * 3 + round) % n, 1.5 + i, looks[(i * 3 + round) % n].f);
+        ASSERT_TRUE(w.close()) << w.errorText().toStdString();
+    }
+    xlsx::Reader r;
+    ASSERT_TRUE(r.open(file));
+    ASSERT_TRUE(r.selectSheet(0));
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(looks[i].name);
+            EXPECT_EQ(r.numberFormat(1 + round, 1 + i), looks[i].numberFormat);
+            EXPECT_EQ(r.horizontalAlignment(1 + round, 1 + i), looks[i].align);
+        }
+}
+
 TEST_F(ListExportTest, ReaderRefusesWhatIsNoWorkbook)
 {
     xlsx::Reader r;
