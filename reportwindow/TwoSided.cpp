@@ -193,48 +193,50 @@ double StockValue(const db::Database& db, const QDate& before, const QDate& upTo
 namespace {
 
 // The openings before each of the dates (ascending; or of an opening-stock
-// kind) and the closing up to To, in one pass over the ledger. The rows are
-// grouped by item and batch as the books compare batches (letter case
-// ignored) through a plain lower-cased key, which groups far quicker than the
-// case-ignoring text itself; the kind is tested once per row, and only the
-// rows between the first opening date and a later one are tested again.
+// kind) and the closing up to To, in one pass over the ledger. Each row is
+// valued at its batch's rate as it is read: the batches of the active items
+// (few) are joined first and the ledger is met with them once, by item and
+// the batch as the books compare batches (letter case ignored), so no
+// per-batch sums of the whole ledger are built and grouped. The kind is
+// tested only for rows from the first date on, and again only for the rows
+// between the first date and a later one.
 std::vector<double> stockValues(const db::Database& db, const QList<QDate>& openings, const QDate& to)
 {
     const db::Dialect& dialect = db.dialect();
     const QString d = dialect.dateParam();
-    const QString net = "COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)";
+    const QString value = "(COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)) * s.Prate";
     const QString opening = dialect.prefixKey("h.VchType") +
                             " IN ('opening stock', 'openingstock', 'opening', 'opening stocklocal', 'openingstocklocal')";
-    QStringList outer, inner;
+    QStringList sums;
     db::Params values;
     for (int k = 0; k < openings.size(); ++k) {
         if (k == 0) {
-            outer << "SUM(q.O0 * s.Prate)";
-            inner << "SUM(CASE WHEN h.VchDate < " + d + " OR " + opening + " THEN " + net + " ELSE 0 END) AS O0";
+            sums << "SUM(CASE WHEN h.VchDate < " + d + " OR " + opening + " THEN " + value + " ELSE 0 END)";
             values << openings[0];
         } else {
             // The rows from the first date up to this one that are no opening kind.
-            outer << QString("SUM((q.O0 + q.O%1) * s.Prate)").arg(k);
-            inner << "SUM(CASE WHEN h.VchDate >= " + d + " AND h.VchDate < " + d + " THEN CASE WHEN " + opening +
-                         " THEN 0 ELSE " + net + QString(" END ELSE 0 END) AS O%1").arg(k);
-            values << openings[0] << openings[k];
+            sums << "SUM(CASE WHEN h.VchDate < " + d + " AND h.VchDate >= " + d + " THEN CASE WHEN " + opening +
+                        " THEN 0 ELSE " + value + " END ELSE 0 END)";
+            values << openings[k] << openings[0];
         }
     }
-    outer << "SUM(q.C * s.Prate)";
-    inner << "SUM(CASE WHEN h.VchDate <= " + d + " THEN " + net + " ELSE 0 END) AS C";
+    sums << "SUM(CASE WHEN h.VchDate <= " + d + " THEN " + value + " ELSE 0 END)";
     values << to;
-    const QString batch = dialect.prefixKey("h.Batch");
     db::Transaction read(db, db::TxMode::ReadSnapshot);
-    const db::LargePass pass(db);
-    const auto rs = db.rows("SELECT " + outer.join(", ") + " FROM (SELECT h.ItemID, " + batch + " AS Batch, " +
-                                inner.join(", ") + " FROM tblStockHistory h WHERE h.blnNonSaleable = 0 "
-                                "GROUP BY h.ItemID, " + batch + ") q "
-                                "JOIN tblStock s ON s.ItemID = q.ItemID AND " + dialect.prefixKey("s.Batch") +
-                                " = q.Batch JOIN tblItemMaster i ON i.ItemID = q.ItemID WHERE i.ActiveStatus = 1",
-                            values);
+    std::vector<db::Row> rs;
+    {
+        const db::LargePass pass(db, db::LargePass::Joins::AsWritten);
+        rs = db.rows("SELECT " + sums.join(", ") + " FROM tblStockHistory h JOIN (tblStock s JOIN tblItemMaster i "
+                     "ON i.ItemID = s.ItemID AND i.ActiveStatus = 1) ON s.ItemID = h.ItemID AND " +
+                         dialect.prefixKey("s.Batch") + " = " + dialect.prefixKey("h.Batch") +
+                         " WHERE h.blnNonSaleable = 0",
+                     values);
+    }
     read.commit();
+    const auto at = [&](int k) { return rs.empty() ? 0 : db::toDouble(rs[0][k]); };
     std::vector<double> out;
-    for (int k = 0; k <= openings.size(); ++k) out.push_back(rs.empty() ? 0 : db::toDouble(rs[0][k]));
+    for (int k = 0; k < openings.size(); ++k) out.push_back(k == 0 ? at(0) : at(0) + at(k));
+    out.push_back(at(int(openings.size())));
     return out;
 }
 

@@ -15,14 +15,23 @@ namespace db {
 
 class LargePass {
 public:
-    explicit LargePass(const Database& db);
+    // How PostgreSQL may order the joins of the pass. A join of the large
+    // table on a computed key (a lower-cased batch) has no statistics, and the
+    // planner then counts on a handful of rows and looks each one up in the
+    // next table; AsWritten keeps the joins as the statement nests them (the
+    // small tables joined first, the large one hashed against them once).
+    // SQLite plans as before either way.
+    enum class Joins { Planned, AsWritten };
+
+    explicit LargePass(const Database& db, Joins joins = Joins::Planned);
     ~LargePass();
     LargePass(const LargePass&) = delete;
     LargePass& operator=(const LargePass&) = delete;
 
 private:
     Database m_db;
-    QVariant m_mapSize;   // SQLite: the connection's memory map size before
+    QVariant m_mapSize;     // SQLite: the connection's memory map size before
+    QVariant m_joinLimit;   // PostgreSQL, AsWritten: join_collapse_limit before
 };
 
 } // namespace db
