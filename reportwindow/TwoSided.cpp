@@ -225,7 +225,7 @@ std::vector<double> stockValues(const db::Database& db, const QList<QDate>& open
     db::Transaction read(db, db::TxMode::ReadSnapshot);
     std::vector<db::Row> rs;
     {
-        const db::LargePass pass(db, db::LargePass::Joins::AsWritten);
+        const db::LargePass pass(db, db::LargePass::Shape::Joined);
         rs = db.rows("SELECT " + sums.join(", ") + " FROM tblStockHistory h JOIN (tblStock s JOIN tblItemMaster i "
                      "ON i.ItemID = s.ItemID AND i.ActiveStatus = 1) ON s.ItemID = h.ItemID AND " +
                          dialect.prefixKey("s.Batch") + " = " + dialect.prefixKey("h.Batch") +
