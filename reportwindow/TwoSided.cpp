@@ -61,6 +61,8 @@ bool sameText(const QString& a, const QString& b)
 // The day totals of every ledger over a few date windows, read in one pass:
 // a window with an invalid From reaches back to the first posting. A ledger
 // is "in" a window when it has a day total there (even one summing to 0).
+// Given natures, only the ledgers that can count under a group of one of them
+// are read: those of such a group, and those whose group name is one's name.
 struct LedgerTotals {
     struct Window { QDate from, to; };
     struct Ledger {
@@ -75,7 +77,8 @@ struct LedgerTotals {
     std::vector<Group> groups;     // in name order
 };
 
-LedgerTotals ledgerTotals(const db::Database& db, const std::vector<LedgerTotals::Window>& windows)
+LedgerTotals ledgerTotals(const db::Database& db, const std::vector<LedgerTotals::Window>& windows,
+                         const QStringList& natures = {})
 {
     const QString d = db.dialect().dateParam();
     QStringList sums;
@@ -99,6 +102,14 @@ LedgerTotals ledgerTotals(const db::Database& db, const std::vector<LedgerTotals
     if (!open) {
         where += " AND t.TrDate >= " + d;
         p << first;
+    }
+    if (!natures.isEmpty()) {
+        const QString in = "(" + QStringList(natures.size(), "?").join(", ") + ")";
+        where += " AND t.LID IN (SELECT l.LID FROM tblLedger l WHERE l.AccountGroupID IN (SELECT g.AccountGroupID "
+                 "FROM tblAccountGroup g WHERE g.Nature IN " + in + ") OR UPPER(l.GroupName) IN (SELECT "
+                 "UPPER(g.AccountGroup) FROM tblAccountGroup g WHERE g.Nature IN " + in + "))";
+        for (int k = 0; k < 2; ++k)
+            for (const QString& n : natures) p << n;
     }
     LedgerTotals out;
     const size_t n = windows.size();
@@ -269,9 +280,13 @@ struct PandLFigures {
     GroupSums sums;
 };
 
+const QStringList kPandLNatures{"Direct Expense", "Direct Income", "InDirect Expense", "InDirect Income"};
+
 bool isPandLGroup(const LedgerTotals::Group& g)
 {
-    return natureIn(g, {"Direct Expense", "Direct Income", "InDirect Expense", "InDirect Income"});
+    for (const QString& n : kPandLNatures)
+        if (sameText(g.nature, n)) return true;
+    return false;
 }
 
 double pandl(ReportState& s, const QDate& from, const QDate& to, double* grossProfit, const PandLFigures* known)
@@ -289,7 +304,7 @@ double pandl(ReportState& s, const QDate& from, const QDate& to, double* grossPr
         if (!known) {
             db::Transaction snapshot(s.db, db::TxMode::ReadSnapshot);
             read.stock = OpeningAndClosingStock(s.db, from, to);
-            read.sums = groupSums(ledgerTotals(s.db, {{from, to}}), 0, isPandLGroup);
+            read.sums = groupSums(ledgerTotals(s.db, {{from, to}}, kPandLNatures), 0, isPandLGroup);
             snapshot.commit();
             known = &read;
         }

@@ -195,6 +195,25 @@ TEST_P(FinalAccountsFiguresTest, GroupAndLedgerLinesAgreeWithThePostings)
     EXPECT_EQ(s.grid.text(totals, 2), s.grid.text(totals, 7));
 }
 
+TEST_P(FinalAccountsFiguresTest, LedgersCountByTheirGroupAndAreListedByTheirGroupName)
+{
+    postFixture();
+    // A ledger of the indirect expenses under another group name, and one of
+    // the suppliers' group named as the indirect expenses.
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) "
+            "VALUES (240, 'ODD', 'ODD', 'Misc', 9), (241, 'STRAY', 'STRAY', 'indirect expense', 11)");
+    post("Payment", QDate(2024, 6, 1), 240, 3, 40, 2);
+    post("Payment", QDate(2024, 6, 2), 241, 3, 15, 3);
+    ReportState p;
+    p.detailPressed = true;
+    const double net = PandLAccount(p, fyStart, workDate);
+    EXPECT_DOUBLE_EQ(net, 500 - 40);
+    EXPECT_EQ(p.grid.text(rowOf(p.grid, 0, "InDirect Expense"), 2), "240.00");
+    EXPECT_EQ(rowOf(p.grid, 0, "ODD"), -1);
+    EXPECT_EQ(p.grid.text(rowOf(p.grid, 0, "STRAY"), 1), "15.00");
+    EXPECT_EQ(p.grid.text(rowOf(p.grid, 0, "OTHER EXPENSES"), 1), "200.00");
+}
+
 VARNOK_DB_TEST(FinalAccountsFiguresTest);
 
 } // namespace
