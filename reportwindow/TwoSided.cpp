@@ -86,6 +86,16 @@ LedgerTotals ledgerTotals(const db::Database& db, const std::vector<LedgerTotals
     QDate first, last;
     bool open = false;
     for (const auto& w : windows) {
+        if (!w.from.isValid()) open = true;
+        else if (!first.isValid() || w.from < first) first = w.from;
+        if (!last.isValid() || w.to > last) last = w.to;
+    }
+    for (const auto& w : windows) {
+        // A window as wide as the rows read sums them all.
+        if (w.to == last && (open ? !w.from.isValid() : w.from == first)) {
+            sums << "SUM(t.AmountD)" << "SUM(t.AmountC)" << "COUNT(*)";
+            continue;
+        }
         const QString when = w.from.isValid() ? "t.TrDate >= " + d + " AND t.TrDate <= " + d : "t.TrDate <= " + d;
         for (const char* col : {"t.AmountD", "t.AmountC", "1"})
             sums << "SUM(CASE WHEN " + when + " THEN " + QLatin1String(col) + " ELSE 0 END)";
@@ -93,9 +103,6 @@ LedgerTotals ledgerTotals(const db::Database& db, const std::vector<LedgerTotals
             if (w.from.isValid()) p << w.from;
             p << w.to;
         }
-        if (!w.from.isValid()) open = true;
-        else if (!first.isValid() || w.from < first) first = w.from;
-        if (!last.isValid() || w.to > last) last = w.to;
     }
     QString where = "t.Optional = 0 AND t.TrDate <= " + d;
     p << last;
@@ -453,8 +460,8 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
     profitRun.db = s.db;
     profitRun.detailPressed = false;
     // The profit's period opens a day earlier than this sheet's: one pass
-    // over the stock ledger values both openings, one over the day totals
-    // gives the profit's sums and the balances up to To.
+    // over the stock ledger values both openings; the day totals give the
+    // profit's sums (of its own ledgers) and every balance up to To.
     PandLFigures profitFigures;
     GroupSums sums;
     double openingStock = 0, closingStock = 0;
@@ -462,14 +469,15 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
     try {
         db::Transaction snapshot(s.db, db::TxMode::ReadSnapshot);
         const std::vector<double> stock = stockValues(s.db, {from.addDays(-1), from}, to);
-        const LedgerTotals totals = ledgerTotals(s.db, {{from.addDays(-1), to}, {QDate(), to}});
+        const LedgerTotals profitTotals = ledgerTotals(s.db, {{from.addDays(-1), to}}, kPandLNatures);
+        const LedgerTotals balances = ledgerTotals(s.db, {{QDate(), to}});
         openingLedger = s.db.scalar(
             "SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE Optional = 0 AND TrType = 'Opening' AND DrLID = 0 "
             "AND TrDate <= " + s.db.dialect().dateParam(), {to});
         snapshot.commit();
         profitFigures.stock = {stock[0], stock[2]};
-        profitFigures.sums = groupSums(totals, 0, isPandLGroup);
-        sums = groupSums(totals, 1, [](const LedgerTotals::Group& grp) {
+        profitFigures.sums = groupSums(profitTotals, 0, isPandLGroup);
+        sums = groupSums(balances, 0, [](const LedgerTotals::Group& grp) {
             return grp.id == 10 ||
                    natureIn(grp, {"Capital", "LongTerm Liability", "Current Liability", "Current Asset", "Fixed Asset"});
         });
