@@ -61,6 +61,8 @@ bool sameText(const QString& a, const QString& b)
 // The day totals of every ledger over a few date windows, read in one pass:
 // a window with an invalid From reaches back to the first posting. A ledger
 // is "in" a window when it has a day total there (even one summing to 0).
+// Given natures, only the ledgers that can count under a group of one of them
+// are read: those of such a group, and those whose group name is one's name.
 struct LedgerTotals {
     struct Window { QDate from, to; };
     struct Ledger {
@@ -75,7 +77,8 @@ struct LedgerTotals {
     std::vector<Group> groups;     // in name order
 };
 
-LedgerTotals ledgerTotals(const db::Database& db, const std::vector<LedgerTotals::Window>& windows)
+LedgerTotals ledgerTotals(const db::Database& db, const std::vector<LedgerTotals::Window>& windows,
+                         const QStringList& natures = {})
 {
     const QString d = db.dialect().dateParam();
     QStringList sums;
@@ -83,6 +86,16 @@ LedgerTotals ledgerTotals(const db::Database& db, const std::vector<LedgerTotals
     QDate first, last;
     bool open = false;
     for (const auto& w : windows) {
+        if (!w.from.isValid()) open = true;
+        else if (!first.isValid() || w.from < first) first = w.from;
+        if (!last.isValid() || w.to > last) last = w.to;
+    }
+    for (const auto& w : windows) {
+        // A window as wide as the rows read sums them all.
+        if (w.to == last && (open ? !w.from.isValid() : w.from == first)) {
+            sums << "SUM(t.AmountD)" << "SUM(t.AmountC)" << "COUNT(*)";
+            continue;
+        }
         const QString when = w.from.isValid() ? "t.TrDate >= " + d + " AND t.TrDate <= " + d : "t.TrDate <= " + d;
         for (const char* col : {"t.AmountD", "t.AmountC", "1"})
             sums << "SUM(CASE WHEN " + when + " THEN " + QLatin1String(col) + " ELSE 0 END)";
@@ -90,15 +103,20 @@ LedgerTotals ledgerTotals(const db::Database& db, const std::vector<LedgerTotals
             if (w.from.isValid()) p << w.from;
             p << w.to;
         }
-        if (!w.from.isValid()) open = true;
-        else if (!first.isValid() || w.from < first) first = w.from;
-        if (!last.isValid() || w.to > last) last = w.to;
     }
     QString where = "t.Optional = 0 AND t.TrDate <= " + d;
     p << last;
     if (!open) {
         where += " AND t.TrDate >= " + d;
         p << first;
+    }
+    if (!natures.isEmpty()) {
+        const QString in = "(" + QStringList(natures.size(), "?").join(", ") + ")";
+        where += " AND t.LID IN (SELECT l.LID FROM tblLedger l WHERE l.AccountGroupID IN (SELECT g.AccountGroupID "
+                 "FROM tblAccountGroup g WHERE g.Nature IN " + in + ") OR UPPER(l.GroupName) IN (SELECT "
+                 "UPPER(g.AccountGroup) FROM tblAccountGroup g WHERE g.Nature IN " + in + "))";
+        for (int k = 0; k < 2; ++k)
+            for (const QString& n : natures) p << n;
     }
     LedgerTotals out;
     const size_t n = windows.size();
@@ -193,48 +211,50 @@ double StockValue(const db::Database& db, const QDate& before, const QDate& upTo
 namespace {
 
 // The openings before each of the dates (ascending; or of an opening-stock
-// kind) and the closing up to To, in one pass over the ledger. The rows are
-// grouped by item and batch as the books compare batches (letter case
-// ignored) through a plain lower-cased key, which groups far quicker than the
-// case-ignoring text itself; the kind is tested once per row, and only the
-// rows between the first opening date and a later one are tested again.
+// kind) and the closing up to To, in one pass over the ledger. Each row is
+// valued at its batch's rate as it is read: the batches of the active items
+// (few) are joined first and the ledger is met with them once, by item and
+// the batch as the books compare batches (letter case ignored), so no
+// per-batch sums of the whole ledger are built and grouped. The kind is
+// tested only for rows from the first date on, and again only for the rows
+// between the first date and a later one.
 std::vector<double> stockValues(const db::Database& db, const QList<QDate>& openings, const QDate& to)
 {
     const db::Dialect& dialect = db.dialect();
     const QString d = dialect.dateParam();
-    const QString net = "COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)";
+    const QString value = "(COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)) * s.Prate";
     const QString opening = dialect.prefixKey("h.VchType") +
                             " IN ('opening stock', 'openingstock', 'opening', 'opening stocklocal', 'openingstocklocal')";
-    QStringList outer, inner;
+    QStringList sums;
     db::Params values;
     for (int k = 0; k < openings.size(); ++k) {
         if (k == 0) {
-            outer << "SUM(q.O0 * s.Prate)";
-            inner << "SUM(CASE WHEN h.VchDate < " + d + " OR " + opening + " THEN " + net + " ELSE 0 END) AS O0";
+            sums << "SUM(CASE WHEN h.VchDate < " + d + " OR " + opening + " THEN " + value + " ELSE 0 END)";
             values << openings[0];
         } else {
             // The rows from the first date up to this one that are no opening kind.
-            outer << QString("SUM((q.O0 + q.O%1) * s.Prate)").arg(k);
-            inner << "SUM(CASE WHEN h.VchDate >= " + d + " AND h.VchDate < " + d + " THEN CASE WHEN " + opening +
-                         " THEN 0 ELSE " + net + QString(" END ELSE 0 END) AS O%1").arg(k);
-            values << openings[0] << openings[k];
+            sums << "SUM(CASE WHEN h.VchDate < " + d + " AND h.VchDate >= " + d + " THEN CASE WHEN " + opening +
+                        " THEN 0 ELSE " + value + " END ELSE 0 END)";
+            values << openings[k] << openings[0];
         }
     }
-    outer << "SUM(q.C * s.Prate)";
-    inner << "SUM(CASE WHEN h.VchDate <= " + d + " THEN " + net + " ELSE 0 END) AS C";
+    sums << "SUM(CASE WHEN h.VchDate <= " + d + " THEN " + value + " ELSE 0 END)";
     values << to;
-    const QString batch = dialect.prefixKey("h.Batch");
     db::Transaction read(db, db::TxMode::ReadSnapshot);
-    const db::LargePass pass(db);
-    const auto rs = db.rows("SELECT " + outer.join(", ") + " FROM (SELECT h.ItemID, " + batch + " AS Batch, " +
-                                inner.join(", ") + " FROM tblStockHistory h WHERE h.blnNonSaleable = 0 "
-                                "GROUP BY h.ItemID, " + batch + ") q "
-                                "JOIN tblStock s ON s.ItemID = q.ItemID AND " + dialect.prefixKey("s.Batch") +
-                                " = q.Batch JOIN tblItemMaster i ON i.ItemID = q.ItemID WHERE i.ActiveStatus = 1",
-                            values);
+    std::vector<db::Row> rs;
+    {
+        const db::LargePass pass(db, db::LargePass::Shape::Joined);
+        rs = db.rows("SELECT " + sums.join(", ") + " FROM tblStockHistory h JOIN (tblStock s JOIN tblItemMaster i "
+                     "ON i.ItemID = s.ItemID AND i.ActiveStatus = 1) ON s.ItemID = h.ItemID AND " +
+                         dialect.prefixKey("s.Batch") + " = " + dialect.prefixKey("h.Batch") +
+                         " WHERE h.blnNonSaleable = 0",
+                     values);
+    }
     read.commit();
+    const auto at = [&](int k) { return rs.empty() ? 0 : db::toDouble(rs[0][k]); };
     std::vector<double> out;
-    for (int k = 0; k <= openings.size(); ++k) out.push_back(rs.empty() ? 0 : db::toDouble(rs[0][k]));
+    for (int k = 0; k < openings.size(); ++k) out.push_back(k == 0 ? at(0) : at(0) + at(k));
+    out.push_back(at(int(openings.size())));
     return out;
 }
 
@@ -267,9 +287,13 @@ struct PandLFigures {
     GroupSums sums;
 };
 
+const QStringList kPandLNatures{"Direct Expense", "Direct Income", "InDirect Expense", "InDirect Income"};
+
 bool isPandLGroup(const LedgerTotals::Group& g)
 {
-    return natureIn(g, {"Direct Expense", "Direct Income", "InDirect Expense", "InDirect Income"});
+    for (const QString& n : kPandLNatures)
+        if (sameText(g.nature, n)) return true;
+    return false;
 }
 
 double pandl(ReportState& s, const QDate& from, const QDate& to, double* grossProfit, const PandLFigures* known)
@@ -287,7 +311,7 @@ double pandl(ReportState& s, const QDate& from, const QDate& to, double* grossPr
         if (!known) {
             db::Transaction snapshot(s.db, db::TxMode::ReadSnapshot);
             read.stock = OpeningAndClosingStock(s.db, from, to);
-            read.sums = groupSums(ledgerTotals(s.db, {{from, to}}), 0, isPandLGroup);
+            read.sums = groupSums(ledgerTotals(s.db, {{from, to}}, kPandLNatures), 0, isPandLGroup);
             snapshot.commit();
             known = &read;
         }
@@ -436,8 +460,8 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
     profitRun.db = s.db;
     profitRun.detailPressed = false;
     // The profit's period opens a day earlier than this sheet's: one pass
-    // over the stock ledger values both openings, one over the day totals
-    // gives the profit's sums and the balances up to To.
+    // over the stock ledger values both openings; the day totals give the
+    // profit's sums (of its own ledgers) and every balance up to To.
     PandLFigures profitFigures;
     GroupSums sums;
     double openingStock = 0, closingStock = 0;
@@ -445,14 +469,15 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
     try {
         db::Transaction snapshot(s.db, db::TxMode::ReadSnapshot);
         const std::vector<double> stock = stockValues(s.db, {from.addDays(-1), from}, to);
-        const LedgerTotals totals = ledgerTotals(s.db, {{from.addDays(-1), to}, {QDate(), to}});
+        const LedgerTotals profitTotals = ledgerTotals(s.db, {{from.addDays(-1), to}}, kPandLNatures);
+        const LedgerTotals balances = ledgerTotals(s.db, {{QDate(), to}});
         openingLedger = s.db.scalar(
             "SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE Optional = 0 AND TrType = 'Opening' AND DrLID = 0 "
             "AND TrDate <= " + s.db.dialect().dateParam(), {to});
         snapshot.commit();
         profitFigures.stock = {stock[0], stock[2]};
-        profitFigures.sums = groupSums(totals, 0, isPandLGroup);
-        sums = groupSums(totals, 1, [](const LedgerTotals::Group& grp) {
+        profitFigures.sums = groupSums(profitTotals, 0, isPandLGroup);
+        sums = groupSums(balances, 0, [](const LedgerTotals::Group& grp) {
             return grp.id == 10 ||
                    natureIn(grp, {"Capital", "LongTerm Liability", "Current Liability", "Current Asset", "Fixed Asset"});
         });

@@ -102,6 +102,53 @@ TEST_P(FinalAccountsFiguresTest, StockOpeningsAndClosingAgreeWithARowByRowValuat
     EXPECT_EQ(s.grid.text(totals, 7), "2,226.00");
 }
 
+TEST_P(FinalAccountsFiguresTest, StockValuesAgreeWithARowByRowValuationOverManyPeriods)
+{
+    stockFixture();
+    const QDate dayBefore = fyStart.addDays(-1), mid(2024, 6, 1);
+    // Opening kinds in other letter cases, before the year, on its first day
+    // and without a date; one non-saleable; rows in both letter cases of one
+    // batch on the same day; a sale on the day before the year.
+    addItem(5, 1);
+    addBatch(5, "K7", 3);
+    addRow(5, "K7", "OPENING", fyStart.addDays(-10), 6, 0);
+    addRow(5, "k7", "opening stock", fyStart, 5, 0);
+    addRow(5, "K7", "Opening", QDate(), 4, 0);
+    addRow(5, "k7", "OpeningStock", mid, 8, 0, 1);
+    addRow(5, "k7", "Sales", mid, 0, 2);
+    addRow(5, "K7", "Purchase", mid, 11, 0);
+    addRow(5, "K7", "Sales", dayBefore, 0, 1);
+    addRow(5, "K7", "Purchase", QDate(), 50, 0);
+    const QString d = db.dialect().dateParam();
+    const QString openingKind =
+        "h.VchType IN ('Opening Stock', 'OpeningStock', 'Opening', 'Opening StockLocal', 'OpeningStockLocal')";
+    const struct { QDate from, to; } periods[] = {
+        {fyStart, workDate},           {dayBefore, workDate},        {mid, mid},
+        {mid.addDays(1), workDate},    {QDate(2020, 1, 1), workDate}, {fyStart, fyStart},
+        {workDate.addDays(30), workDate.addDays(30)},
+    };
+    for (const auto& p : periods) {
+        SCOPED_TRACE(qPrintable(p.from.toString(Qt::ISODate) + " " + p.to.toString(Qt::ISODate)));
+        const double opening = rowByRow("h.VchDate < " + d + " OR " + openingKind, p.from);
+        const double closing = rowByRow("h.VchDate <= " + d, p.to);
+        const StockValues v = OpeningAndClosingStock(db, p.from, p.to);
+        EXPECT_NEAR(v.opening, opening, 1e-9);
+        EXPECT_NEAR(v.closing, closing, 1e-9);
+    }
+    // The sheet shows the stock before From and at To, and values its profit
+    // from the stock before the day before.
+    const double sheetOpening = rowByRow("h.VchDate < " + d + " OR " + openingKind, mid);
+    const double profitOpening = rowByRow("h.VchDate < " + d + " OR " + openingKind, mid.addDays(-1));
+    const double closing = rowByRow("h.VchDate <= " + d, workDate);
+    EXPECT_DOUBLE_EQ(sheetOpening, 9 * 10 + 6 * 2.5 + 3 * 7 + (6 + 5 + 4 - 1) * 3);
+    ReportState s;
+    BalanceSheet(s, mid, workDate);
+    EXPECT_TRUE(s.lastError.isEmpty());
+    EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Difference In Opening Balance"), 2), amt(sheetOpening));
+    EXPECT_EQ(s.grid.text(rowOf(s.grid, 5, "CLOSING STOCK"), 7), amt(closing));
+    EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Profit [Current Year]"), 2), amt(closing - profitOpening));
+}
+
 TEST_P(FinalAccountsFiguresTest, GroupAndLedgerLinesAgreeWithThePostings)
 {
     postFixture();
@@ -146,6 +193,25 @@ TEST_P(FinalAccountsFiguresTest, GroupAndLedgerLinesAgreeWithThePostings)
     EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Profit [Current Year]"), 2), "380.00");
     const int totals = s.grid.lastRow() - 1;
     EXPECT_EQ(s.grid.text(totals, 2), s.grid.text(totals, 7));
+}
+
+TEST_P(FinalAccountsFiguresTest, LedgersCountByTheirGroupAndAreListedByTheirGroupName)
+{
+    postFixture();
+    // A ledger of the indirect expenses under another group name, and one of
+    // the suppliers' group named as the indirect expenses.
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) "
+            "VALUES (240, 'ODD', 'ODD', 'Misc', 9), (241, 'STRAY', 'STRAY', 'indirect expense', 11)");
+    post("Payment", QDate(2024, 6, 1), 240, 3, 40, 2);
+    post("Payment", QDate(2024, 6, 2), 241, 3, 15, 3);
+    ReportState p;
+    p.detailPressed = true;
+    const double net = PandLAccount(p, fyStart, workDate);
+    EXPECT_DOUBLE_EQ(net, 500 - 40);
+    EXPECT_EQ(p.grid.text(rowOf(p.grid, 0, "InDirect Expense"), 2), "240.00");
+    EXPECT_EQ(rowOf(p.grid, 0, "ODD"), -1);
+    EXPECT_EQ(p.grid.text(rowOf(p.grid, 0, "STRAY"), 1), "15.00");
+    EXPECT_EQ(p.grid.text(rowOf(p.grid, 0, "OTHER EXPENSES"), 1), "200.00");
 }
 
 VARNOK_DB_TEST(FinalAccountsFiguresTest);
