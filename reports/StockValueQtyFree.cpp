@@ -252,9 +252,12 @@ void freeRegister(ReportState& s, const Spec& a)
         }
         ledger = s.db.rows(l.sql, l.params);
 
-        rates = s.db.rows("SELECT st.ItemID, AVG(st.Mrp), AVG(st.Prate), AVG(st.SRate) FROM tblStock st "
-                          "JOIN tblItemMaster i ON i.ItemID = st.ItemID" + itemCond.sql + " GROUP BY st.ItemID",
-                          itemCond.params);
+        rates = everyItem ? s.db.rows("SELECT st.ItemID, AVG(st.Mrp), AVG(st.Prate), AVG(st.SRate) FROM tblStock st "
+                                      "GROUP BY st.ItemID")
+                          : s.db.rows("SELECT st.ItemID, AVG(st.Mrp), AVG(st.Prate), AVG(st.SRate) FROM tblStock st "
+                                      "JOIN tblItemMaster i ON i.ItemID = st.ItemID" + itemCond.sql +
+                                          " GROUP BY st.ItemID",
+                                      itemCond.params);
 
         // The period's sales value and the quantity of the 30 days up to the first day.
         const QDate from30 = a.from.addDays(-30);
