@@ -220,30 +220,26 @@ void freeRegister(ReportState& s, const Spec& a)
                                  ", i.ItemName, i.Unit FROM tblItemMaster i" + itemCond.sql +
                                  " ORDER BY i.ItemName, i.ItemID",
                              itemCond.params);
-        // One pass over the ledger up to the last day: a conditional sum per column.
+        // One pass over the ledger up to the last day: a filtered sum per column
+        // (a row adds only to the sums whose condition it meets).
         const QString q = "COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)";
         const QString fr = "COALESCE(h.FreeQtyIn, 0) - COALESCE(h.FreeQtyOut, 0)";
         const QString kind = "COALESCE(h.VchType, '')";
         const QString inPeriod = "h.VchDate >= " + d + " AND ";
+        const auto sumIf = [](const QString& expr, const QString& cond) {
+            return "SUM(" + expr + ") FILTER (WHERE " + cond + "), ";
+        };
         const db::Params op = kinds::opening(), sk = kinds::sales(), pk = kinds::purchase(),
                          prk = kinds::purchaseReturn(), srk = kinds::salesReturn(), named = kinds::named();
-        Query l{"SELECT h.ItemID, SUM(CASE WHEN " + kind + " IN " + kinds::marks(op) + " OR h.VchDate < " + d +
-                    " THEN " + q + " ELSE 0 END), ",
+        Query l{"SELECT h.ItemID, " + sumIf(q, kind + " IN " + kinds::marks(op) + " OR h.VchDate < " + d),
                 op + db::Params{a.from}};
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(sk) + " THEN 0 - (" + q + ") ELSE 0 END), ",
-              db::Params{a.from} + sk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(sk) + " THEN 0 - (" + fr + ") ELSE 0 END), ",
-              db::Params{a.from} + sk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(pk) + " THEN " + q + " ELSE 0 END), ",
-              db::Params{a.from} + pk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(pk) + " THEN " + fr + " ELSE 0 END), ",
-              db::Params{a.from} + pk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(prk) + " THEN 0 - (" + q + ") ELSE 0 END), ",
-              db::Params{a.from} + prk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(srk) + " THEN " + q + " ELSE 0 END), ",
-              db::Params{a.from} + srk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " NOT IN " + kinds::marks(named) + " THEN " + q + " ELSE 0 END), ",
-              db::Params{a.from} + named);
+        l.add(sumIf("0 - (" + q + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
+        l.add(sumIf("0 - (" + fr + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
+        l.add(sumIf(q, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
+        l.add(sumIf(fr, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
+        l.add(sumIf("0 - (" + q + ")", inPeriod + kind + " IN " + kinds::marks(prk)), db::Params{a.from} + prk);
+        l.add(sumIf(q, inPeriod + kind + " IN " + kinds::marks(srk)), db::Params{a.from} + srk);
+        l.add(sumIf(q, inPeriod + kind + " NOT IN " + kinds::marks(named)), db::Params{a.from} + named);
         if (everyItem) {
             l.add("SUM(" + q + ") FROM tblStockHistory h WHERE h.VchDate <= " + d + " GROUP BY h.ItemID", {a.to});
         } else {

@@ -87,21 +87,18 @@ void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a)
         const QString fr = "COALESCE(h.FreeQtyIn, 0) - COALESCE(h.FreeQtyOut, 0)";
         const QString kind = "COALESCE(h.VchType, '')";
         const QString inPeriod = "h.VchDate >= " + d + " AND ";
+        // A filtered sum per column: a row adds only to the sums whose condition it meets.
+        const auto sumIf = [](const QString& expr, const QString& cond) {
+            return "SUM(" + expr + ") FILTER (WHERE " + cond + "), ";
+        };
         const db::Params sk = kinds::sales(), pk = kinds::purchase(), bills = kinds::sales() + kinds::purchase();
-        Query l{"SELECT h.ItemID, SUM(CASE WHEN h.VchDate < " + d + " THEN " + q + " ELSE 0 END), ", {a.from}};
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(sk) + " THEN 0 - (" + q + ") ELSE 0 END), ",
-              db::Params{a.from} + sk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(sk) + " THEN 0 - (" + fr + ") ELSE 0 END), ",
-              db::Params{a.from} + sk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(pk) + " THEN " + q + " ELSE 0 END), ",
-              db::Params{a.from} + pk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(pk) + " THEN " + fr + " ELSE 0 END), ",
-              db::Params{a.from} + pk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " NOT IN " + kinds::marks(bills) +
-                  " THEN COALESCE(h.QtyIN, 0) ELSE 0 END), ",
-              db::Params{a.from} + bills);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " NOT IN " + kinds::marks(bills) +
-                  " THEN COALESCE(h.QtyOut, 0) ELSE 0 END), ",
+        Query l{"SELECT h.ItemID, " + sumIf(q, "h.VchDate < " + d), {a.from}};
+        l.add(sumIf("0 - (" + q + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
+        l.add(sumIf("0 - (" + fr + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
+        l.add(sumIf(q, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
+        l.add(sumIf(fr, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
+        l.add(sumIf("COALESCE(h.QtyIN, 0)", inPeriod + kind + " NOT IN " + kinds::marks(bills)), db::Params{a.from} + bills);
+        l.add(sumIf("COALESCE(h.QtyOut, 0)", inPeriod + kind + " NOT IN " + kinds::marks(bills)),
               db::Params{a.from} + bills);
         l.add("SUM(" + q + "), SUM(COALESCE(h.SValueIN, 0) - COALESCE(h.SValueOut, 0)), "
               "SUM(COALESCE(h.PvalueIN, 0) - COALESCE(h.PvalueOut, 0)) FROM ");
