@@ -22,7 +22,6 @@ using reportwindow::amt;
 using reportwindow::dateText;
 using reportwindow::DrawLineOnGrid;
 using reportwindow::ReportGrid;
-using reportwindow::val;
 
 namespace {
 
@@ -37,7 +36,10 @@ QString qtyFormat()
 QString qty(double v) { return Numbers::Format(v, qtyFormat()); }
 QString inFormatOf(int col, double v) { return col <= kLastQty ? qty(v) : amt(v); }
 // The figure a cell of the column shows for v.
-double shownIn(int col, double v) { return Numbers::FormatValue(v, col <= kLastQty ? qtyFormat() : reportwindow::amtFormat()); }
+double shownIn(int col, double v)
+{
+    return Numbers::FormatValue(v, col <= kLastQty ? qtyFormat() : reportwindow::amtFormat());
+}
 
 // What the ledger and the bills give for one item.
 struct ItemFigures {

@@ -97,7 +97,8 @@ void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a)
         l.add(sumIf("0 - (" + fr + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
         l.add(sumIf(q, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
         l.add(sumIf(fr, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
-        l.add(sumIf("COALESCE(h.QtyIN, 0)", inPeriod + kind + " NOT IN " + kinds::marks(bills)), db::Params{a.from} + bills);
+        l.add(sumIf("COALESCE(h.QtyIN, 0)", inPeriod + kind + " NOT IN " + kinds::marks(bills)),
+              db::Params{a.from} + bills);
         l.add(sumIf("COALESCE(h.QtyOut, 0)", inPeriod + kind + " NOT IN " + kinds::marks(bills)),
               db::Params{a.from} + bills);
         l.add("SUM(" + q + "), SUM(COALESCE(h.SValueIN, 0) - COALESCE(h.SValueOut, 0)), "
