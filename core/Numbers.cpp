@@ -281,4 +281,33 @@ QString Format(double value, const QString& pattern) {
     return result;
 }
 
+double FormatValue(double value, const QString& pattern) {
+    // A plain pattern with up to six decimals and a value of up to twelve
+    // digits in all: the 15-digit form rounds to the nearest whole number of
+    // the last decimal's units whenever the value lies within a quarter unit
+    // of it, and that number over the power of ten is the double the shown
+    // text reads back as (both are the correctly rounded quotient).
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    bool dot = false, digits = false;
+    int decimals = 0;
+    for (const QChar c : pattern) {
+        if (c == '#' || c == '0') {
+            digits = true;
+            if (dot) ++decimals;
+        } else if (c == '.' && !dot) {
+            dot = true;
+        } else {
+            return Val(Format(value, pattern));
+        }
+    }
+    if (digits && decimals <= 6 && std::isfinite(value)) {
+        const double scaled = value * kScale[decimals];
+        if (std::fabs(scaled) < 1e12) {
+            const double units = std::nearbyint(scaled);
+            if (std::fabs(scaled - units) < 0.25) return units == 0 ? 0.0 : units / kScale[decimals];
+        }
+    }
+    return Val(Format(value, pattern));
+}
+
 } // namespace Numbers

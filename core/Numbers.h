@@ -13,6 +13,10 @@ double Val(const QString& text);
 // Rounds the value's 15-significant-digit decimal form half away from zero,
 // so 1.005 gives "1.01" and 2.675 gives "2.68".
 QString Format(double value, const QString& pattern);
+// The number Format(value, pattern) shows, read back as Val reads it: the
+// figure a report cell holds once written. Quick for plain patterns ("#0",
+// "0.00": digits and a point only), which are most of them.
+double FormatValue(double value, const QString& pattern);
 // Format with n decimals ("#0.00" for n = 2).
 QString Fixed(double value, int decimals);
 // Pattern "#0" / "#0.0…0" for n decimals.

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
+#include "core/db/LargePass.h"
 #include "core/ui/Prompt.h"
 #include "reports/StockKinds.h"
 #include "reports/StockRegisters.h"
@@ -21,7 +22,6 @@ using reportwindow::amt;
 using reportwindow::dateText;
 using reportwindow::DrawLineOnGrid;
 using reportwindow::ReportGrid;
-using reportwindow::val;
 
 namespace {
 
@@ -35,6 +35,11 @@ QString qtyFormat()
 }
 QString qty(double v) { return Numbers::Format(v, qtyFormat()); }
 QString inFormatOf(int col, double v) { return col <= kLastQty ? qty(v) : amt(v); }
+// The figure a cell of the column shows for v.
+double shownIn(int col, double v)
+{
+    return Numbers::FormatValue(v, col <= kLastQty ? qtyFormat() : reportwindow::amtFormat());
+}
 
 // What the ledger and the bills give for one item.
 struct ItemFigures {
@@ -50,9 +55,10 @@ struct ItemFigures {
 struct Sums {
     int kLastSum = 21;
     std::array<std::optional<double>, kCols> v{};
-    void add(int c, double x) { v[c] = val(inFormatOf(c, v[c].value_or(0) + x)); }
-    void addRow(const ReportGrid& g, int r) {
-        for (int c = kFirstSum; c <= kLastSum; ++c) add(c, val(g.text(r, c)));
+    void add(int c, double x) { v[c] = shownIn(c, v[c].value_or(0) + x); }
+    // The figures of a row as its cells show them.
+    void addRow(const std::array<double, kCols>& shown) {
+        for (int c = kFirstSum; c <= kLastSum; ++c) add(c, shown[c]);
     }
     void addSums(const Sums& o) {
         for (int c = kFirstSum; c <= kLastSum; ++c) add(c, o.v[c].value_or(0));
@@ -81,33 +87,44 @@ void setWidths(ReportGrid& g, int cols)
 }
 
 // The item row, cells in the order the register derives them from each other.
-void fillItem(ReportGrid& g, int r, int serial, const QString& name, const QString& unit, const ItemFigures& f,
-              bool withFree)
+// Each cell's figure as shown is kept beside it for the cells derived from it
+// and for the sums.
+std::array<double, kCols> fillItem(ReportGrid& g, int r, int serial, const QString& name, const QString& unit,
+                                   const ItemFigures& f, bool withFree)
 {
-    const auto num = [&](int c) { return val(g.text(r, c)); };
+    std::array<double, kCols> shown{};
+    const QString qf = qtyFormat(), af = reportwindow::amtFormat();
+    const auto set = [&](int c, double v, const QString& format) {
+        g.setText(r, c, Numbers::Format(v, format));
+        shown[c] = Numbers::FormatValue(v, format);
+    };
+    const auto setQty = [&](int c, double v) { set(c, v, qf); };
+    const auto setAmt = [&](int c, double v) { set(c, v, af); };
+    const auto num = [&](int c) { return shown[c]; };
     g.setText(r, 0, QString::number(serial));
     g.setText(r, 1, " " + name);
     g.setText(r, 2, unit.trimmed());
-    g.setText(r, 3, qty(f.opening));
-    g.setText(r, 5, qty(f.purchaseFree));
-    g.setText(r, 4, qty(f.purchaseQty - num(5)));
-    g.setText(r, 6, qty(f.salesRet));
-    g.setText(r, 7, qty(num(3) + num(4) + num(5) + num(6)));
-    g.setText(r, 9, qty(f.salesFree));
-    g.setText(r, 8, qty(f.salesQty - num(9)));
-    g.setText(r, 10, qty(f.purchaseRet));
-    g.setText(r, 11, qty(f.adjustment));
-    g.setText(r, 12, qty(f.closing));
-    g.setText(r, 13, amt(f.prate));
-    g.setText(r, 14, amt(f.srate));
-    if (withFree) g.setText(r, 20, amt(num(9) * num(14)));
-    g.setText(r, 15, amt(f.mrp));
-    g.setText(r, 16, amt(f.salesValue));
-    g.setText(r, 17, amt(num(12) > 0 ? num(13) * num(12) : 0));
-    if (num(12) > 0) g.setText(r, 13, amt(num(17) / num(12)));
-    if (withFree) g.setText(r, 21, amt(f.last30.value_or(0)));
-    g.setText(r, 18, amt(f.returnValue));
-    g.setText(r, 19, amt(num(16) - num(18)));
+    setQty(3, f.opening);
+    setQty(5, f.purchaseFree);
+    setQty(4, f.purchaseQty - num(5));
+    setQty(6, f.salesRet);
+    setQty(7, num(3) + num(4) + num(5) + num(6));
+    setQty(9, f.salesFree);
+    setQty(8, f.salesQty - num(9));
+    setQty(10, f.purchaseRet);
+    setQty(11, f.adjustment);
+    setQty(12, f.closing);
+    setAmt(13, f.prate);
+    setAmt(14, f.srate);
+    if (withFree) setAmt(20, num(9) * num(14));
+    setAmt(15, f.mrp);
+    setAmt(16, f.salesValue);
+    setAmt(17, num(12) > 0 ? num(13) * num(12) : 0);
+    if (num(12) > 0) setAmt(13, num(17) / num(12));
+    if (withFree) setAmt(21, f.last30.value_or(0));
+    setAmt(18, f.returnValue);
+    setAmt(19, num(16) - num(18));
+    return shown;
 }
 
 // What tells the two registers apart.
@@ -181,6 +198,10 @@ void freeRegister(ReportState& s, const Spec& a)
     const bool everyItem = a.allGroups && a.category <= 0;
     std::vector<db::Row> groups, itemRows, ledger, rates, sales, returns;
     try {
+        // One consistent view of the ledger and the bills, read as one large
+        // pass (not through a map of the file: the statements read most of it).
+        db::Transaction read(s.db, db::TxMode::ReadSnapshot);
+        const db::LargePass pass(s.db, db::LargePass::Reads::Cached);
         // Groups with at least one item that has a batch.
         Query m = a.byMarketing
                       ? Query{"SELECT DISTINCT i.Marketing FROM tblItemMaster i "
@@ -201,30 +222,26 @@ void freeRegister(ReportState& s, const Spec& a)
                                  ", i.ItemName, i.Unit FROM tblItemMaster i" + itemCond.sql +
                                  " ORDER BY i.ItemName, i.ItemID",
                              itemCond.params);
-        // One pass over the ledger up to the last day: a conditional sum per column.
+        // One pass over the ledger up to the last day: a filtered sum per column
+        // (a row adds only to the sums whose condition it meets).
         const QString q = "COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)";
         const QString fr = "COALESCE(h.FreeQtyIn, 0) - COALESCE(h.FreeQtyOut, 0)";
         const QString kind = "COALESCE(h.VchType, '')";
         const QString inPeriod = "h.VchDate >= " + d + " AND ";
+        const auto sumIf = [](const QString& expr, const QString& cond) {
+            return "SUM(" + expr + ") FILTER (WHERE " + cond + "), ";
+        };
         const db::Params op = kinds::opening(), sk = kinds::sales(), pk = kinds::purchase(),
                          prk = kinds::purchaseReturn(), srk = kinds::salesReturn(), named = kinds::named();
-        Query l{"SELECT h.ItemID, SUM(CASE WHEN " + kind + " IN " + kinds::marks(op) + " OR h.VchDate < " + d +
-                    " THEN " + q + " ELSE 0 END), ",
+        Query l{"SELECT h.ItemID, " + sumIf(q, kind + " IN " + kinds::marks(op) + " OR h.VchDate < " + d),
                 op + db::Params{a.from}};
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(sk) + " THEN 0 - (" + q + ") ELSE 0 END), ",
-              db::Params{a.from} + sk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(sk) + " THEN 0 - (" + fr + ") ELSE 0 END), ",
-              db::Params{a.from} + sk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(pk) + " THEN " + q + " ELSE 0 END), ",
-              db::Params{a.from} + pk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(pk) + " THEN " + fr + " ELSE 0 END), ",
-              db::Params{a.from} + pk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(prk) + " THEN 0 - (" + q + ") ELSE 0 END), ",
-              db::Params{a.from} + prk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(srk) + " THEN " + q + " ELSE 0 END), ",
-              db::Params{a.from} + srk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " NOT IN " + kinds::marks(named) + " THEN " + q + " ELSE 0 END), ",
-              db::Params{a.from} + named);
+        l.add(sumIf("0 - (" + q + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
+        l.add(sumIf("0 - (" + fr + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
+        l.add(sumIf(q, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
+        l.add(sumIf(fr, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
+        l.add(sumIf("0 - (" + q + ")", inPeriod + kind + " IN " + kinds::marks(prk)), db::Params{a.from} + prk);
+        l.add(sumIf(q, inPeriod + kind + " IN " + kinds::marks(srk)), db::Params{a.from} + srk);
+        l.add(sumIf(q, inPeriod + kind + " NOT IN " + kinds::marks(named)), db::Params{a.from} + named);
         if (everyItem) {
             l.add("SUM(" + q + ") FROM tblStockHistory h WHERE h.VchDate <= " + d + " GROUP BY h.ItemID", {a.to});
         } else {
@@ -233,9 +250,12 @@ void freeRegister(ReportState& s, const Spec& a)
         }
         ledger = s.db.rows(l.sql, l.params);
 
-        rates = s.db.rows("SELECT st.ItemID, AVG(st.Mrp), AVG(st.Prate), AVG(st.SRate) FROM tblStock st "
-                          "JOIN tblItemMaster i ON i.ItemID = st.ItemID" + itemCond.sql + " GROUP BY st.ItemID",
-                          itemCond.params);
+        rates = everyItem ? s.db.rows("SELECT st.ItemID, AVG(st.Mrp), AVG(st.Prate), AVG(st.SRate) FROM tblStock st "
+                                      "GROUP BY st.ItemID")
+                          : s.db.rows("SELECT st.ItemID, AVG(st.Mrp), AVG(st.Prate), AVG(st.SRate) FROM tblStock st "
+                                      "JOIN tblItemMaster i ON i.ItemID = st.ItemID" + itemCond.sql +
+                                          " GROUP BY st.ItemID",
+                                      itemCond.params);
 
         // The period's sales value and the quantity of the 30 days up to the first day.
         const QDate from30 = a.from.addDays(-30);
@@ -249,7 +269,11 @@ void freeRegister(ReportState& s, const Spec& a)
                    " GROUP BY l.ItemId",
                (everyItem ? db::Params{} : itemCond.params) + sk +
                    db::Params{std::min(a.from, from30), std::max(a.to, a.from)});
-        sales = s.db.rows(sv.sql, sv.params);
+        {
+            // The bills' lines are sorted by item to be summed.
+            const db::LargePass sorting(s.db, db::LargePass::Reads::Sorted);
+            sales = s.db.rows(sv.sql, sv.params);
+        }
 
         Query rv{"SELECT dt.ItemID, SUM(dt.Amount) FROM tblStockJournal j JOIN tblStockJournalDetail dt "
                  "ON dt.VchID = j.VchID JOIN tblItemMaster i ON i.ItemID = dt.ItemID"};
@@ -257,6 +281,7 @@ void freeRegister(ReportState& s, const Spec& a)
                    " AND j.VchDate <= " + d + " GROUP BY dt.ItemID",
                itemCond.params + srk + db::Params{a.from, a.to});
         returns = s.db.rows(rv.sql, rv.params);
+        read.commit();
     } catch (const db::DbError& e) {
         s.lastError = e.text();
         g.setRows(1);
@@ -291,6 +316,7 @@ void freeRegister(ReportState& s, const Spec& a)
     }
     for (const db::Row& r : returns) fig[db::toInt(r[0])].returnValue = db::toDouble(r[1]);
 
+   
     QHash<QString, QVector<const db::Row*>> itemsOf;
     for (const db::Row& r : itemRows) itemsOf[groupKey(r[1], a.byMarketing)].append(&r);
 
@@ -317,8 +343,8 @@ void freeRegister(ReportState& s, const Spec& a)
         for (const db::Row* it : itemsOf.value(key)) {
             const int r = g.lastRow();
             const qint64 id = db::toInt((*it)[0]);
-            fillItem(g, r, ++serial, db::toText((*it)[2]), db::toText((*it)[3]), fig.value(id), withFree);
-            groupSums.addRow(g, r);
+            groupSums.addRow(fillItem(g, r, ++serial, db::toText((*it)[2]), db::toText((*it)[3]), fig.value(id),
+                                      withFree));
             if (a.condensed) g.setRowHeight(r, 0);
             g.addRow();
         }

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
+#include "core/db/LargePass.h"
 #include "core/ui/Prompt.h"
 #include "reports/StockKinds.h"
 #include "reports/StockRegisters.h"
@@ -26,15 +27,21 @@ namespace {
 
 constexpr int kCols = 16, kFirstSum = 3, kLastSum = 14;
 
-QString qty(double v)
+QString qtyFormat()
 {
     const QString f = gSettings().gQtyFormat;
-    return Numbers::Format(v, f.isEmpty() ? QStringLiteral("#0.00") : f);
+    return f.isEmpty() ? QStringLiteral("#0.00") : f;
 }
 
 // Running sums of columns 3 to 14 as their cells show them.
 struct Sums {
     std::array<QString, kCols> v{};
+};
+
+// A category's running sum of a column: the text it shows and that text's figure.
+struct CategorySum {
+    QString text;
+    double value = 0;
 };
 
 } // namespace
@@ -60,6 +67,10 @@ void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a)
     if (a.category >= 0) cond.add(" AND i.CategoryID = ?", {a.category});
     std::vector<db::Row> categories, items, ledger;
     try {
+        // One consistent view of the ledger, read whole and sorted by item as
+        // one large pass (not through a map of the file: it reads most of it).
+        db::Transaction read(s.db, db::TxMode::ReadSnapshot);
+        const db::LargePass pass(s.db, db::LargePass::Reads::Sorted);
         Query c{"SELECT DISTINCT c.CategoryID, c.Category FROM tblCategories c JOIN tblItemMaster i "
                 "ON i.CategoryID = c.CategoryID WHERE EXISTS (SELECT 1 FROM tblStock st WHERE st.ItemID = i.ItemID)"};
         if (a.category >= 0) c.add(" AND c.CategoryID = ?", {a.category});
@@ -76,35 +87,36 @@ void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a)
         const QString fr = "COALESCE(h.FreeQtyIn, 0) - COALESCE(h.FreeQtyOut, 0)";
         const QString kind = "COALESCE(h.VchType, '')";
         const QString inPeriod = "h.VchDate >= " + d + " AND ";
+        // A filtered sum per column: a row adds only to the sums whose condition it meets.
+        const auto sumIf = [](const QString& expr, const QString& cond) {
+            return "SUM(" + expr + ") FILTER (WHERE " + cond + "), ";
+        };
         const db::Params sk = kinds::sales(), pk = kinds::purchase(), bills = kinds::sales() + kinds::purchase();
-        Query l{"SELECT h.ItemID, SUM(CASE WHEN h.VchDate < " + d + " THEN " + q + " ELSE 0 END), ", {a.from}};
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(sk) + " THEN 0 - (" + q + ") ELSE 0 END), ",
-              db::Params{a.from} + sk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(sk) + " THEN 0 - (" + fr + ") ELSE 0 END), ",
-              db::Params{a.from} + sk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(pk) + " THEN " + q + " ELSE 0 END), ",
-              db::Params{a.from} + pk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " IN " + kinds::marks(pk) + " THEN " + fr + " ELSE 0 END), ",
-              db::Params{a.from} + pk);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " NOT IN " + kinds::marks(bills) +
-                  " THEN COALESCE(h.QtyIN, 0) ELSE 0 END), ",
+        Query l{"SELECT h.ItemID, " + sumIf(q, "h.VchDate < " + d), {a.from}};
+        l.add(sumIf("0 - (" + q + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
+        l.add(sumIf("0 - (" + fr + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
+        l.add(sumIf(q, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
+        l.add(sumIf(fr, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
+        l.add(sumIf("COALESCE(h.QtyIN, 0)", inPeriod + kind + " NOT IN " + kinds::marks(bills)),
               db::Params{a.from} + bills);
-        l.add("SUM(CASE WHEN " + inPeriod + kind + " NOT IN " + kinds::marks(bills) +
-                  " THEN COALESCE(h.QtyOut, 0) ELSE 0 END), ",
+        l.add(sumIf("COALESCE(h.QtyOut, 0)", inPeriod + kind + " NOT IN " + kinds::marks(bills)),
               db::Params{a.from} + bills);
         l.add("SUM(" + q + "), SUM(COALESCE(h.SValueIN, 0) - COALESCE(h.SValueOut, 0)), "
-              "SUM(COALESCE(h.PvalueIN, 0) - COALESCE(h.PvalueOut, 0)) "
-              "FROM tblStockHistory h");
+              "SUM(COALESCE(h.PvalueIN, 0) - COALESCE(h.PvalueOut, 0)) FROM ");
         // Every category: the ledger is summed without a join to the items (which
-        // would make the planners walk it item by item); the listed items pick
-        // their figures from the sums.
+        // would make the planners walk it item by item), and read whole in the
+        // order it is stored (the values are in no index, so an index in item
+        // order would cost a look-up of each row); the listed items pick their
+        // figures from the sums.
         if (a.category >= 0)
-            l.add(" JOIN tblItemMaster i ON i.ItemID = h.ItemID" + cond.sql + " AND h.VchDate <= " + d +
-                      " GROUP BY h.ItemID",
+            l.add("tblStockHistory h JOIN tblItemMaster i ON i.ItemID = h.ItemID" + cond.sql + " AND h.VchDate <= " +
+                      d + " GROUP BY h.ItemID",
                   cond.params + db::Params{a.to});
         else
-            l.add(" WHERE h.VchDate <= " + d + " GROUP BY h.ItemID", {a.to});
+            l.add(s.db.dialect().wholeTable("tblStockHistory", "h") + " WHERE h.VchDate <= " + d + " GROUP BY h.ItemID",
+                  {a.to});
         ledger = s.db.rows(l.sql, l.params);
+        read.commit();
     } catch (const db::DbError& e) {
         s.lastError = e.text();
         g.setRows(1);
@@ -118,7 +130,9 @@ void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a)
     QHash<qint64, QVector<const db::Row*>> itemsOf;
     for (const db::Row& r : items) itemsOf[db::toInt(r[1])].append(&r);
 
-    Sums catSums, total;
+    Sums total;
+    std::array<CategorySum, kCols> catSums{};
+    const QString qf = qtyFormat(), af = reportwindow::amtFormat();
     for (const db::Row& c : categories) {
         int r = g.lastRow();
         g.setText(r, 1, db::toText(c[1]));
@@ -129,33 +143,41 @@ void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a)
             r = g.lastRow();
             const db::Row* f = figures.value(db::toInt((*it)[0]));
             const auto fig = [&](int k) { return f ? db::toDouble((*f)[k]) : 0.0; };
+            // Each cell's figure as shown, for the sums.
+            std::array<double, kCols> shown{};
+            const auto set = [&](int k, double v, const QString& format) {
+                g.setText(r, k, Numbers::Format(v, format));
+                shown[k] = Numbers::FormatValue(v, format);
+            };
             g.setText(r, 0, QString::number(++serial));
             g.setText(r, 1, "  " + db::toText((*it)[2]));
             g.setText(r, 2, db::toText((*it)[3]));
-            g.setText(r, 3, qty(fig(1)));
-            g.setText(r, 4, qty(fig(4) - fig(5)));
-            g.setText(r, 5, qty(fig(5)));
-            g.setText(r, 6, qty(fig(2) - fig(3)));
-            g.setText(r, 7, qty(fig(3)));
-            g.setText(r, 8, qty(fig(6)));
+            set(3, fig(1), qf);
+            set(4, fig(4) - fig(5), qf);
+            set(5, fig(5), qf);
+            set(6, fig(2) - fig(3), qf);
+            set(7, fig(3), qf);
+            set(8, fig(6), qf);
             g.setText(r, 9, QStringLiteral("0"));
-            g.setText(r, 10, qty(fig(7)));
+            set(10, fig(7), qf);
             g.setText(r, 11, QStringLiteral("0"));
-            g.setText(r, 12, qty(fig(8)));
-            g.setText(r, 13, amt(fig(9)));
-            g.setText(r, 14, amt(fig(10)));
+            set(12, fig(8), qf);
+            set(13, fig(9), af);
+            set(14, fig(10), af);
             if (a.condensed) g.setRowHeight(r, 0);
-            for (int k = kFirstSum; k <= kLastSum; ++k)
-                catSums.v[k] = amt(val(catSums.v[k]) + val(g.text(r, k)));
+            for (int k = kFirstSum; k <= kLastSum; ++k) {
+                const double sum = catSums[k].value + shown[k];
+                catSums[k] = {Numbers::Format(sum, af), Numbers::FormatValue(sum, af)};
+            }
             g.addRow();
         }
         r = g.addRow();
         g.setText(r, 1, QStringLiteral("TOTAL"));
-        for (int k = kFirstSum; k <= kLastSum; ++k) g.setText(r, k, catSums.v[k]);
+        for (int k = kFirstSum; k <= kLastSum; ++k) g.setText(r, k, catSums[k].text);
         g.addRow();
         for (int k = kFirstSum; k <= kLastSum; ++k) {
-            total.v[k] = plainNumber(val(total.v[k]) + val(catSums.v[k]));
-            catSums.v[k] = QStringLiteral("0");
+            total.v[k] = plainNumber(val(total.v[k]) + catSums[k].value);
+            catSums[k] = {QStringLiteral("0"), 0};
         }
     }
     DrawLineOnGrid(g, g.addRow(), kFirstSum, "-");

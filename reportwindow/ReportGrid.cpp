@@ -12,21 +12,24 @@ void ReportGrid::setRows(int n)
     n = qMax(0, n);
     const int old = rows();
     m_rows.resize(n);
-    for (int r = old; r < n; ++r) m_rows[r] = RowRec{QVector<GridCell>(m_cols), 0, -1};
+    for (int r = old; r < n; ++r) m_rows[r] = RowRec{};
 }
 
 void ReportGrid::setCols(int n)
 {
     n = qMax(0, n);
     m_cols = n;
-    for (RowRec& r : m_rows) r.cells.resize(n);
+    for (RowRec& r : m_rows) {
+        if (r.styled()) r.cells.resize(n);
+        else if (!r.texts.isEmpty()) r.texts.resize(n);
+    }
     m_widths.resize(n);
     m_align.resize(n);
 }
 
 int ReportGrid::addRow()
 {
-    m_rows.append(RowRec{QVector<GridCell>(m_cols), 0, -1});
+    m_rows.append(RowRec{});
     return lastRow();
 }
 
@@ -49,24 +52,51 @@ void ReportGrid::reset(int dataRows)
 QString ReportGrid::text(int row, int col) const
 {
     if (row < 0 || row >= rows() || col < 0 || col >= m_cols) return {};
-    return m_rows[row].cells[col].text;
+    const RowRec& r = m_rows[row];
+    if (r.styled()) return r.cells[col].text;
+    return col < r.texts.size() ? r.texts[col] : QString();
+}
+
+// Turns a plain row into a styled one (its texts move into the cells).
+GridCell& ReportGrid::styledCell(RowRec& r, int col)
+{
+    if (!r.styled()) {
+        r.cells.resize(m_cols);
+        for (int c = 0; c < r.texts.size() && c < m_cols; ++c) r.cells[c].text = std::move(r.texts[c]);
+        r.texts = {};
+    }
+    return r.cells[col];
 }
 
 GridCell* ReportGrid::cellRef(int row, int col)
 {
     if (row < 0 || row >= rows() || col < 0 || col >= m_cols) return nullptr;
-    return &m_rows[row].cells[col];
+    return &styledCell(m_rows[row], col);
 }
 
 GridCell ReportGrid::cell(int row, int col) const
 {
     if (row < 0 || row >= rows() || col < 0 || col >= m_cols) return {};
-    return m_rows[row].cells[col];
+    const RowRec& r = m_rows[row];
+    if (r.styled()) return r.cells[col];
+    GridCell c;
+    if (col < r.texts.size()) c.text = r.texts[col];
+    return c;
 }
 
 void ReportGrid::setText(int row, int col, const QString& text)
 {
-    if (GridCell* c = cellRef(row, col)) c->text = text;
+    if (row < 0 || row >= rows() || col < 0 || col >= m_cols) return;
+    RowRec& r = m_rows[row];
+    if (r.styled()) {
+        r.cells[col].text = text;
+        return;
+    }
+    if (r.texts.isEmpty()) {
+        if (text.isNull()) return;
+        r.texts.resize(m_cols);
+    }
+    r.texts[col] = text;
 }
 void ReportGrid::setBold(int row, int col, bool on) { if (GridCell* c = cellRef(row, col)) c->bold = on; }
 void ReportGrid::setItalic(int row, int col, bool on) { if (GridCell* c = cellRef(row, col)) c->italic = on; }
@@ -107,6 +137,19 @@ Qt::Alignment ReportGrid::colAlignment(int col) const
 int ReportGrid::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : qMax(0, rows() - 1); }
 int ReportGrid::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_cols; }
 
+static QVariant plainRole(const QString& text, Qt::Alignment align, int role)
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return text;
+    case Qt::TextAlignmentRole:
+        return int(align | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
 static QVariant cellRole(const GridCell& c, Qt::Alignment align, int role)
 {
     switch (role) {
@@ -140,14 +183,16 @@ QVariant ReportGrid::data(const QModelIndex& index, int role) const
     if (!index.isValid()) return {};
     const int r = index.row() + 1, c = index.column();
     if (r >= rows() || c >= m_cols) return {};
-    return cellRole(m_rows[r].cells[c], colAlignment(c), role);
+    const RowRec& row = m_rows[r];
+    if (row.styled()) return cellRole(row.cells[c], colAlignment(c), role);
+    return plainRole(c < row.texts.size() ? row.texts[c] : QString(), colAlignment(c), role);
 }
 
 QVariant ReportGrid::headerData(int section, Qt::Orientation o, int role) const
 {
     if (o != Qt::Horizontal || rows() == 0 || section < 0 || section >= m_cols)
         return QAbstractTableModel::headerData(section, o, role);
-    if (role == Qt::DisplayRole) return m_rows[0].cells[section].text;
+    if (role == Qt::DisplayRole) return text(0, section);
     if (role == Qt::TextAlignmentRole) return int(colAlignment(section) | Qt::AlignVCenter);
     return {};
 }

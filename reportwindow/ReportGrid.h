@@ -90,7 +90,17 @@ signals:
     void layoutApplied();                  // widths or heights changed: views re-apply them
 
 private:
-    struct RowRec { QVector<GridCell> cells; qint32 data = 0; int height = -1; };
+    // A row keeps only its texts until one of its cells gets a style (most
+    // rows of a large report never do); from then on it keeps whole cells.
+    // The texts are filled in when the first one is set.
+    struct RowRec {
+        QVector<QString> texts;     // plain row: empty, or one text per column
+        QVector<GridCell> cells;    // styled row: one cell per column, texts empty
+        qint32 data = 0;
+        int height = -1;
+        bool styled() const { return !cells.isEmpty(); }
+    };
+    GridCell& styledCell(RowRec& r, int col);
     QVector<RowRec> m_rows;
     int m_cols = 0;
     QVector<double> m_widths;

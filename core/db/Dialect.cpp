@@ -74,6 +74,9 @@ QString Dialect::daysBetween(const QString& a, const QString& b) const {
 QString Dialect::dateParam() const {
     return m_engine == Engine::PostgreSQL ? "CAST(? AS DATE)" : "?";
 }
+QString Dialect::wholeTable(const QString& table, const QString& alias) const {
+    return m_engine == Engine::PostgreSQL ? table + " " + alias : table + " " + alias + " NOT INDEXED";
+}
 QString Dialect::castText(const QString& e) const {
     return m_engine == Engine::PostgreSQL ? "CAST(" + e + " AS TEXT)" : "CAST(" + e + " AS TEXT)";
 }

@@ -43,6 +43,11 @@ public:
     QString castReal(const QString& expr) const;   // expression as double
     QString castInt(const QString& expr) const;    // expression as integer (truncated)
 
+    // A table read whole, row after row: "table alias NOT INDEXED" on SQLite,
+    // whose planner would otherwise walk an index in its order and fetch each
+    // row it points to; "table alias" on PostgreSQL, which chooses the scan.
+    QString wholeTable(const QString& table, const QString& alias) const;
+
     // Type-ahead search: the WHERE condition "the column starts with the typed
     // text, letter case ignored", to be bound with prefixPattern(typed):
     //   db.rows("SELECT ItemID, ItemName FROM tblItemMaster WHERE " +

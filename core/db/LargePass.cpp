@@ -6,9 +6,24 @@ namespace {
 // Enough for the databases of a large wholesaler; only address space, the
 // pages read stay in the system's file cache.
 const QString kMapSize = QStringLiteral("2147483648");
+// A sorted pass: helper threads besides the connection's own, and the page
+// cache (whose size is also the size of each piece of a sort) at 2 MB.
+const QString kSortThreads = QStringLiteral("3");
+const QString kSortCache = QStringLiteral("-2000");
+
+void setPragma(const Database& db, const QString& name, const QString& value, QVariant* before)
+{
+    *before = db.scalar("PRAGMA " + name);
+    db.exec("PRAGMA " + name + " = " + value);
+}
+
+void restorePragma(const Database& db, const QString& name, const QVariant& before)
+{
+    if (!before.isNull()) db.exec("PRAGMA " + name + " = " + QString::number(before.toLongLong()));
+}
 } // namespace
 
-LargePass::LargePass(const Database& db, Shape shape) : m_db(db)
+LargePass::LargePass(const Database& db, Shape shape, Reads reads) : m_db(db)
 {
     if (db.engine() == Engine::PostgreSQL) {
         // SET LOCAL ends with the transaction.
@@ -24,8 +39,17 @@ LargePass::LargePass(const Database& db, Shape shape) : m_db(db)
         }
         return;
     }
-    m_mapSize = db.scalar(QStringLiteral("PRAGMA mmap_size"));
-    db.exec("PRAGMA mmap_size = " + kMapSize);
+    switch (reads) {
+    case Reads::Mapped:
+        setPragma(db, QStringLiteral("mmap_size"), kMapSize, &m_mapSize);
+        break;
+    case Reads::Cached:
+        break;
+    case Reads::Sorted:
+        setPragma(db, QStringLiteral("threads"), kSortThreads, &m_threads);
+        setPragma(db, QStringLiteral("cache_size"), kSortCache, &m_cacheSize);
+        break;
+    }
 }
 
 LargePass::~LargePass()
@@ -39,11 +63,13 @@ LargePass::~LargePass()
         }
         return;
     }
-    if (m_db.engine() != Engine::SQLite || m_mapSize.isNull()) return;
+    if (m_db.engine() != Engine::SQLite) return;
     try {
-        m_db.exec("PRAGMA mmap_size = " + QString::number(m_mapSize.toLongLong()));
+        restorePragma(m_db, QStringLiteral("mmap_size"), m_mapSize);
+        restorePragma(m_db, QStringLiteral("threads"), m_threads);
+        restorePragma(m_db, QStringLiteral("cache_size"), m_cacheSize);
     } catch (const DbError&) {
-        // The map stays; reading through it gives the same rows.
+        // The settings stay; reading with them gives the same rows.
     }
 }
 

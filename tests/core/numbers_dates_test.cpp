@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -28,6 +29,34 @@ TEST(NumbersTest, FormatRoundsHalfAwayFromZeroOnDecimalForm) {
         {300, "#0.00", "300.00"},   {12.3456, "#0.000", "12.346"},
     };
     for (const C& c : cases) EXPECT_EQ(Numbers::Format(c.v, c.pattern), c.out) << c.v << " " << c.pattern;
+}
+
+// The quick reading of a formatted value is the very double the text reads
+// back as: same bits, ties on the decimal form, signs of zero, patterns it
+// leaves to Format, and running sums kept as their column shows them.
+TEST(NumbersTest, FormatValueIsTheShownTextReadBack) {
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const char* patterns[] = {"#0", "#0.00", "0.000", "#.##", "#0.######", "#0.0000000", "#,##0.00",
+                              "Rs #0.00", "#0.00 Cr", "#0.0.0", ""};
+    const double values[] = {0, -0.0, 1.005, 2.675, -2.675, 0.125, -0.125, 0.5, 2.5, -0.004, -0.005,
+                             99.995, 1.0 / 3, -2.0 / 3, 123.456789, 1234567.891, 12345678.905, 999999999.995,
+                             1e12, -1e12 - 0.5, 1e15 + 0.5, 1e300, 4.35, 0.1 + 0.2,
+                             std::numeric_limits<double>::infinity(), std::nan("")};
+    for (const char* p : patterns)
+        for (double v : values) {
+            const double shown = Numbers::Val(Numbers::Format(v, p));
+            EXPECT_TRUE(same(Numbers::FormatValue(v, p), shown)) << v << " " << p << " " << shown;
+        }
+
+    for (const char* p : {"#0", "#0.00", "0.000"}) {
+        double quick = 0, slow = 0;
+        for (int k = 0; k < 20000; ++k) {
+            const double step = (k % 7 - 3) * 0.105 + (k % 3) * 0.005 + 1.0 / (k % 11 + 1);
+            quick = Numbers::FormatValue(quick + Numbers::FormatValue(step, p), p);
+            slow = Numbers::Val(Numbers::Format(slow + Numbers::Val(Numbers::Format(step, p)), p));
+            ASSERT_TRUE(same(quick, slow)) << p << " step " << k;
+        }
+    }
 }
 
 TEST(NumbersTest, RoundIsHalfToEvenAndCLngToo) {

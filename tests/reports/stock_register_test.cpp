@@ -3,6 +3,7 @@
 // rates from the batches, the condensed form and the statement count.
 
 #include "TaxFixture.h"
+#include "core/Numbers.h"
 #include "core/db/StatementCounts.h"
 #include "reports/StockRegisters.h"
 #include "reportwindow/GridHelpers.h"
@@ -11,6 +12,8 @@ using namespace reports;
 using reportwindow::ReportState;
 using reportwindow::ruleText;
 using reportwindow::val;
+using reportwindow::amt;
+using reportwindow::plainNumber;
 
 namespace {
 
@@ -330,6 +333,87 @@ TEST_P(StockRegisterTest, ByCategoryOtherMovementsAndValues)
     EXPECT_TRUE(condensed.grid.isRowHidden(2));
     EXPECT_FALSE(condensed.grid.isRowHidden(4));
     EXPECT_EQ(condensed.grid.text(4, 12), "115.00");
+}
+
+// Subtotals and totals of fractional figures, kept as the cells show them
+// after every addition: each one equals the sum rebuilt from the texts of the
+// rows above it, for plain formats and for an amount format with grouping.
+TEST_P(StockRegisterTest, SubtotalsAreTheSumsOfTheCellsAsShown)
+{
+    addMnf(1, "ALPHA");
+    addMnf(2, "BETA");
+    db.exec("INSERT INTO tblCategories (CategoryID, Category) VALUES (5, 'Drops'), (6, 'Tablets')");
+    const double quantities[] = {10.0 / 3, 0.125, 2.675, 1.005, 1234.5678, 0.1, 0.2, 99.995};
+    for (qint64 item = 1; item <= 6; ++item) {
+        addItem(item, "3004", 12, 1, item % 2 + 5, item % 2 + 1);
+        addBatch(item, "B1", 3.335 * double(item), 7.125, 1001.005);
+        addBatch(item, "B2", 4.1, 1.0 / 3, 12.5);
+        for (int k = 0; k < 8; ++k) {
+            const double q = quantities[(k + item) % 8] * double(item);
+            const QDate date = QDate(2024, 3, 20).addDays(int(k * 41 + item));
+            if (k % 3 == 0) hist(item, date, "Purchase", q, 0, q / 7, 0);
+            else if (k % 3 == 1) hist(item, date, "SalesCash", 0, q / 2, 0, k % 2 ? QVariant(q / 9) : QVariant());
+            else hist(item, date, "Delivery Note", 0, q / 5);
+        }
+        addSale({item, {2024, 6, 1}, {{item, 0, 1.0 / 3 + item, false, false, -1, "B1", 2.5}}, "SalesCash"});
+    }
+    struct Case { const char* qty; const char* amt; };
+    for (const Case& c : {Case{"#0.00", "#0.00"}, Case{"#0.000", "#,##0.00"}}) {
+        SCOPED_TRACE(std::string(c.qty) + " " + c.amt);
+        gSettings().gQtyFormat = c.qty;
+        gSettings().gAmtFormat = c.amt;
+        const auto shown = [](double v, const QString& format) { return val(Numbers::Format(v, format)); };
+
+        ReportState s;
+        StockValueQtyFree(s, {from, to, -1, false, "x", 0, {}});
+        const auto& g = s.grid;
+        const auto format = [&](int col) { return QString(col <= 12 ? c.qty : c.amt); };
+        std::array<double, 23> group{}, total{};
+        int items = 0, groups = 0;
+        for (int r = 1; r < g.rows(); ++r) {
+            bool serial = false;
+            g.text(r, 0).toInt(&serial);
+            if (serial) {
+                ++items;
+                for (int col = 3; col <= 21; ++col) group[col] = shown(group[col] + val(g.text(r, col)), format(col));
+            } else if (g.text(r, 1) == "Total" || g.text(r, 1) == "TOTAL") {
+                const bool grand = g.text(r, 1) == "TOTAL";
+                if (!grand) ++groups;
+                for (int col = 3; col <= 21; ++col) {
+                    if (!grand) total[col] = shown(total[col] + group[col], format(col));
+                    EXPECT_EQ(g.text(r, col), Numbers::Format(grand ? total[col] : group[col], format(col)))
+                        << "row " << r << " col " << col;
+                }
+                group = {};
+            }
+        }
+        EXPECT_EQ(items, 6);
+        EXPECT_EQ(groups, 2);
+
+        ReportState byCategory;
+        StockValueQtyFreeCategory(byCategory, {from, to, -1, false, "x"});
+        const auto& h = byCategory.grid;
+        std::array<QString, 16> sum{}, all{};
+        int categoryTotals = 0;
+        for (int r = 1; r < h.rows(); ++r) {
+            bool serial = false;
+            h.text(r, 0).toInt(&serial);
+            if (serial) {
+                for (int col = 3; col <= 14; ++col) sum[col] = amt(val(sum[col]) + val(h.text(r, col)));
+            } else if (h.text(r, 1) == "TOTAL" && h.text(r + 1, 3) != ruleText("=")) {
+                ++categoryTotals;
+                for (int col = 3; col <= 14; ++col) {
+                    EXPECT_EQ(h.text(r, col), sum[col]) << "row " << r << " col " << col;
+                    all[col] = plainNumber(val(all[col]) + val(sum[col]));
+                    sum[col] = "0";
+                }
+            } else if (h.text(r, 1) == "TOTAL") {
+                for (int col = 3; col <= 14; ++col) EXPECT_EQ(h.text(r, col), amt(val(all[col]))) << "col " << col;
+            }
+        }
+        EXPECT_EQ(categoryTotals, 2);
+    }
+    gSettings().gAmtFormat = "#0.00";
 }
 
 } // namespace

@@ -60,6 +60,70 @@ TEST_F(GridHelpersTest, TotalsRulesAndRepeatedValues)
     EXPECT_FALSE(two.cell(1, 0).back.isValid());
 }
 
+// Rows without any style keep their texts alone; a style on one cell keeps the
+// row's texts, and both kinds of row behave alike through every operation.
+TEST_F(GridHelpersTest, PlainAndStyledRowsKeepTextsAndStyles)
+{
+    ReportGrid g;
+    g.setCols(4);
+    g.reset(3);
+    g.setFormatString("<Name|>Qty|>Value");
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 0; c < 3; ++c) g.setText(r, c, QString("r%1c%2").arg(r).arg(c));
+    g.setBold(2, 1);
+    g.setBack(3, 0, Qt::yellow);
+    if (GridCell* cell = g.cellRef(3, 2)) cell->fontName = "Tahoma";
+    g.setText(2, 1, "bold text");
+    g.setText(1, 3, "");
+
+    struct Case { int row, col; const char* text; bool bold; bool back; const char* font; };
+    const auto check = [&](const ReportGrid& grid, std::initializer_list<Case> cases, const char* when) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(when) + " row " + std::to_string(c.row) + " col " + std::to_string(c.col));
+            EXPECT_EQ(grid.text(c.row, c.col), c.text);
+            const GridCell cell = grid.cell(c.row, c.col);
+            EXPECT_EQ(cell.text, c.text);
+            EXPECT_EQ(cell.bold, c.bold);
+            EXPECT_EQ(cell.back.isValid(), c.back);
+            EXPECT_EQ(cell.fontName, c.font);
+            const QModelIndex i = grid.index(c.row - 1, c.col);
+            EXPECT_EQ(grid.data(i, Qt::DisplayRole).toString(), c.text);
+            EXPECT_EQ(grid.data(i, Qt::FontRole).isValid(), c.bold || *c.font);
+            EXPECT_EQ(grid.data(i, Qt::BackgroundRole).isValid(), c.back);
+            EXPECT_EQ(grid.data(i, Qt::TextAlignmentRole).toInt(),
+                      int(grid.colAlignment(c.col) | Qt::AlignVCenter));
+        }
+    };
+    check(g, {{1, 0, "r1c0", false, false, ""}, {1, 3, "", false, false, ""}, {2, 0, "r2c0", false, false, ""},
+              {2, 1, "bold text", true, false, ""}, {3, 0, "r3c0", false, true, ""},
+              {3, 2, "r3c2", false, false, "Tahoma"}, {3, 3, "", false, false, ""}},
+          "drawn");
+    EXPECT_EQ(g.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Qty");
+    EXPECT_EQ(g.text(4, 0), "");                       // outside the grid
+    EXPECT_EQ(g.cellRef(1, 4), nullptr);
+
+    // Columns added and taken away, a row removed, rows added: the same cells.
+    g.setCols(6);
+    g.setText(2, 5, "new");
+    g.setText(1, 5, "new too");
+    g.setCols(3);
+    g.removeRow(1);
+    const int added = g.addRow();
+    g.setText(added, 2, "last");
+    check(g, {{1, 0, "r2c0", false, false, ""}, {1, 1, "bold text", true, false, ""},
+              {2, 0, "r3c0", false, true, ""}, {2, 2, "r3c2", false, false, "Tahoma"},
+              {added, 0, "", false, false, ""}, {added, 2, "last", false, false, ""}},
+          "changed");
+    EXPECT_EQ(g.text(1, 5), "");
+
+    // A copy of a cell written back, as the sorting helpers do, and a reset.
+    const GridCell copied = g.cell(2, 0);
+    if (GridCell* cell = g.cellRef(added, 0)) *cell = copied;
+    check(g, {{added, 0, "r3c0", false, true, ""}, {added, 2, "last", false, false, ""}}, "copied");
+    g.reset(2);
+    check(g, {{1, 0, "", false, false, ""}, {1, 1, "", false, false, ""}, {2, 2, "", false, false, ""}}, "reset");
+}
+
 class ReportQueryTest : public BooksTest {};
 
 TEST_P(ReportQueryTest, RunsReadOnlyQueriesAndFlattensParentAndChildRows)

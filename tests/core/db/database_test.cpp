@@ -1,5 +1,6 @@
 #include "support/DbDatesTest.h"
 #include "core/db/Dialect.h"
+#include "core/db/LargePass.h"
 #include "support/DbTest.h"
 
 namespace {
@@ -211,6 +212,47 @@ TEST(ServerConfigTest, Descriptions) {
     EXPECT_TRUE(db::isValidDatabaseName("VarnokDemo_2024"));
     EXPECT_FALSE(db::isValidDatabaseName("Varnok Demo"));
     EXPECT_FALSE(db::isValidDatabaseName(QString(51, 'a')));
+}
+
+// A large pass tunes the connection while it lasts, as the way it reads asks,
+// and leaves it as it found it; a table read whole gives the same rows.
+TEST_P(DatabaseTest, LargePassTunesTheConnectionAndPutsItBack) {
+    makeTable();
+    db.exec("INSERT INTO tTest (ID, Name, Amount) VALUES (?, ?, ?), (?, ?, ?), (?, ?, ?)",
+            {3, "b", 1.5, 1, "a", 2, 2, "B", 4});
+    const bool pg = db.engine() == db::Engine::PostgreSQL;
+    const QStringList names = pg ? QStringList{"work_mem", "jit"} : QStringList{"mmap_size", "threads", "cache_size"};
+    const auto settings = [&] {
+        QStringList out;
+        for (const QString& n : names) out << db.scalar((pg ? "SHOW " : "PRAGMA ") + n).toString();
+        return out;
+    };
+    const QStringList before = settings();
+    struct Case { db::LargePass::Reads reads; const char* inside; };
+    for (const Case& c : {Case{db::LargePass::Reads::Mapped, "map"}, Case{db::LargePass::Reads::Cached, "none"},
+                          Case{db::LargePass::Reads::Sorted, "sort"}}) {
+        SCOPED_TRACE(c.inside);
+        {
+            db::Transaction t(db, db::TxMode::ReadSnapshot);
+            const db::LargePass pass(db, c.reads);
+            const QStringList now = settings();
+            if (pg) {
+                EXPECT_EQ(now, QStringList({"256MB", "off"}));
+            } else {
+                EXPECT_EQ(now[0].toLongLong() > 0, std::string(c.inside) == "map") << now[0].toStdString();
+                EXPECT_EQ(now[1], std::string(c.inside) == "sort" ? "3" : before[1]);
+                EXPECT_EQ(now[2], std::string(c.inside) == "sort" ? "-2000" : before[2]);
+            }
+            const auto rs = db.rows("SELECT LOWER(Name), SUM(Amount) FROM " + db.dialect().wholeTable("tTest", "t") +
+                                    " WHERE t.ID > ? GROUP BY LOWER(Name) ORDER BY 1",
+                                    {0});
+            ASSERT_EQ(rs.size(), 2u);
+            EXPECT_EQ(rs[0][0].toString(), "a");
+            EXPECT_DOUBLE_EQ(rs[1][1].toDouble(), 5.5);
+            t.commit();
+        }
+        EXPECT_EQ(settings(), before);
+    }
 }
 
 VARNOK_DB_TEST_DATES(DatabaseTest);
