@@ -91,6 +91,9 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
     try {
         // The parties: the group's ledgers with postings, narrowed by ledger
         // and area; those whose postings do not come to 0 in whole units.
+        // Their balances come from the ledgers' day totals, which the
+        // triggers on the postings keep (a few rows per ledger and day
+        // instead of every posting).
         QString partyFilter = QStringLiteral("l.AccountGroupID = ?");
         db::Params partyParams{supplier ? 11 : 10};
         if (ledgerId != 0) {
@@ -106,10 +109,10 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
         {
             const auto rows = db.rows(
                 QStringLiteral("SELECT l.LID, l.LAliasName, l.CreditDays, l.Address, l.TargetAmt, l.Area, "
-                               "SUM(v.AmountD - v.AmountC), "
-                               "SUM(CASE WHEN v.TrDate <= %1 THEN v.AmountD - v.AmountC ELSE 0 END) "
-                               "FROM tblLedger l JOIN tblVoucher v ON v.DrLID = l.LID "
-                               "WHERE v.Optional = 0 AND %2 "
+                               "SUM(t.AmountD - t.AmountC), "
+                               "SUM(CASE WHEN t.TrDate <= %1 THEN t.AmountD - t.AmountC ELSE 0 END) "
+                               "FROM tblLedger l JOIN tblLedgerDayTotal t ON t.LID = l.LID "
+                               "WHERE t.Optional = 0 AND %2 "
                                "GROUP BY l.LID, l.LAliasName, l.CreditDays, l.Address, l.TargetAmt, l.Area "
                                "ORDER BY l.LAliasName")
                     .arg(d, partyFilter),
@@ -121,8 +124,8 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
             }
             // The balance as on the date, pending postings included.
             const auto bal = db.rows(
-                QStringLiteral("SELECT l.LID, SUM(v.AmountD - v.AmountC) FROM tblLedger l JOIN tblVoucher v ON "
-                               "v.DrLID = l.LID WHERE v.TrDate <= %1 AND %2 GROUP BY l.LID")
+                QStringLiteral("SELECT l.LID, SUM(t.AmountD - t.AmountC) FROM tblLedger l JOIN tblLedgerDayTotal t ON "
+                               "t.LID = l.LID WHERE t.TrDate <= %1 AND %2 GROUP BY l.LID")
                     .arg(d, partyFilter),
                 db::Params{toDate} + partyParams);
             for (const db::Row& r : bal) balance.insert(db::toInt(r[0]), db::toDouble(r[1]));

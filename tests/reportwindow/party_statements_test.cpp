@@ -432,5 +432,39 @@ TEST_P(PartyStatementsTest, DebtorsLeaveOutCustomersAtZero)
     EXPECT_DOUBLE_EQ(sumOf(kCustomer, fyStart.addYears(-5), workDate), 300);
 }
 
+// Which customers "Customer Wise" lists: those whose kept postings do not come
+// to 0, and of those the ones with a balance as on the date, pending postings
+// included; a posting after the date counts only in the first test.
+TEST_P(PartyStatementsTest, CustomerWiseListsThePartiesWithABalanceOnTheDate)
+{
+    struct Party { qint64 id; const char* name; bool listed; };
+    const std::vector<Party> parties = {
+        {kCustomer, "C", true},   // a bill, part paid
+        {kOther, "D", false},     // settled; only a pending bill is left open
+        {203, "E", false},        // its only bill comes after the date
+        {204, "F", true},         // part paid, and a pending bill on top
+        {205, "G", false},        // nothing kept: only a pending bill
+    };
+    for (const Party& p : parties)
+        if (p.id > kOther) addLedger(p.id, p.name, "CUSTOMER", 10);
+    const QDate to = workDate;
+    post("Sales", to.addDays(-9), kCustomer, 1, 300, 81);
+    post("Receipt", to.addDays(-4), 3, kCustomer, 120, 82);
+    post("Sales", to.addDays(-8), kOther, 1, 70, 83);
+    post("Receipt", to.addDays(-7), 3, kOther, 70, 84);
+    post("Sales", to.addDays(-6), kOther, 1, 25, 85, 1);
+    post("Sales", to.addDays(3), 203, 1, 60, 86);
+    post("Sales", to.addDays(-8), 204, 1, 50, 87);
+    post("Receipt", to.addDays(-7), 3, 204, 40, 88);
+    post("Sales", to.addDays(-5), 204, 1, 35, 89, 1);
+    post("Sales", to.addDays(-5), 205, 1, 45, 90, 1);
+    ReportState s;
+    FillOutstanding(s, 0, to, {}, 0, " Customer : <ALL>", false, nullptr, 0);
+    for (const Party& p : parties) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(rowOf(s.grid, 0, QString(p.name) + "()") > 0, p.listed);
+    }
+}
+
 VARNOK_DB_TEST(PartyStatementsTest);
 VARNOK_DB_TEST(MonthlySummaryTest);
