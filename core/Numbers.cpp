@@ -210,6 +210,38 @@ QString decimalPattern(int decimals) {
 
 QString Fixed(double value, int decimals) { return Format(value, decimalPattern(decimals)); }
 
+// A pattern of digits and a point alone, for a value whose decimal form
+// rounds to a whole number of the last decimal's units (as FormatValue
+// explains): the text straight from that number, as Format would write it.
+// False when the value needs Format's full rounding.
+static bool formatPlain(double value, int minInt, int minFrac, int maxFrac, bool dot, QString* out) {
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    static constexpr qint64 kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (maxFrac > 6 || minInt > 12 || !std::isfinite(value)) return false;
+    const double scaled = value * kScale[maxFrac];
+    if (!(std::fabs(scaled) < 1e12)) return false;
+    const double units = std::nearbyint(scaled);
+    if (!(std::fabs(scaled - units) < 0.25)) return false;
+    const qint64 whole = qint64(std::fabs(units));
+    qint64 ip = whole / kUnits[maxFrac], fp = whole % kUnits[maxFrac];
+    int fracDigits = maxFrac;
+    while (fracDigits > minFrac && fp % 10 == 0) {
+        fp /= 10;
+        --fracDigits;
+    }
+    char buf[48];
+    char* e = buf + sizeof buf;
+    char* b = e;
+    for (int k = 0; k < fracDigits; ++k, fp /= 10) *--b = char('0' + fp % 10);
+    if (fracDigits > 0 || (dot && minFrac > 0)) *--b = '.';
+    int intDigits = 0;
+    for (; ip > 0; ip /= 10, ++intDigits) *--b = char('0' + ip % 10);
+    for (; intDigits < minInt; ++intDigits) *--b = '0';
+    if (units != 0 && value < 0) *--b = '-';
+    *out = QString::fromLatin1(b, e - b);
+    return true;
+}
+
 QString Format(double value, const QString& pattern) {
     // Supported: optional literal prefix/suffix around a numeric section made of
     // '#', '0', ',' and one '.'.
@@ -240,6 +272,11 @@ QString Format(double value, const QString& pattern) {
             if (p[i] == '0') { ++minFrac; ++maxFrac; }
             else if (p[i] == '#') ++maxFrac;
         }
+
+    if (start == 0 && end == len && !grouping) {
+        QString quick;
+        if (formatPlain(value, minInt, minFrac, maxFrac, dot >= 0, &quick)) return quick;
+    }
 
     const Decimal d = toDecimal(value);
     std::string scaled = roundedScaled(d, maxFrac, false);

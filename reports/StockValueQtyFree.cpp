@@ -248,7 +248,11 @@ void freeRegister(ReportState& s, const Spec& a)
             l.add("SUM(" + q + ") FROM tblStockHistory h JOIN tblItemMaster i ON i.ItemID = h.ItemID");
             l.add(itemCond.sql + " AND h.VchDate <= " + d + " GROUP BY h.ItemID", itemCond.params + db::Params{a.to});
         }
-        ledger = s.db.rows(l.sql, l.params);
+        {
+            // More server processes share the scan of the ledger.
+            const db::LargePass spread(s.db, db::LargePass::Shape::Parallel, db::LargePass::Reads::Cached);
+            ledger = s.db.rows(l.sql, l.params);
+        }
 
         rates = everyItem ? s.db.rows("SELECT st.ItemID, AVG(st.Mrp), AVG(st.Prate), AVG(st.SRate) FROM tblStock st "
                                       "GROUP BY st.ItemID")

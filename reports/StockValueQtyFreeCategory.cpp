@@ -38,10 +38,14 @@ struct Sums {
     std::array<QString, kCols> v{};
 };
 
-// A category's running sum of a column: the text it shows and that text's figure.
+// A category's running sum of a column: that figure as shown, and the sum
+// last added to (shown when the category's total row is written) or, before
+// any, the text the total row shows.
 struct CategorySum {
     QString text;
     double value = 0;
+    std::optional<double> last;
+    QString shown(const QString& format) const { return last ? Numbers::Format(*last, format) : text; }
 };
 
 } // namespace
@@ -167,17 +171,18 @@ void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a)
             if (a.condensed) g.setRowHeight(r, 0);
             for (int k = kFirstSum; k <= kLastSum; ++k) {
                 const double sum = catSums[k].value + shown[k];
-                catSums[k] = {Numbers::Format(sum, af), Numbers::FormatValue(sum, af)};
+                catSums[k].value = Numbers::FormatValue(sum, af);
+                catSums[k].last = sum;
             }
             g.addRow();
         }
         r = g.addRow();
         g.setText(r, 1, QStringLiteral("TOTAL"));
-        for (int k = kFirstSum; k <= kLastSum; ++k) g.setText(r, k, catSums[k].text);
+        for (int k = kFirstSum; k <= kLastSum; ++k) g.setText(r, k, catSums[k].shown(af));
         g.addRow();
         for (int k = kFirstSum; k <= kLastSum; ++k) {
             total.v[k] = plainNumber(val(total.v[k]) + catSums[k].value);
-            catSums[k] = {QStringLiteral("0"), 0};
+            catSums[k] = {QStringLiteral("0"), 0, std::nullopt};
         }
     }
     DrawLineOnGrid(g, g.addRow(), kFirstSum, "-");

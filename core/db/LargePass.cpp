@@ -29,12 +29,14 @@ LargePass::LargePass(const Database& db, Shape shape, Reads reads) : m_db(db)
         // SET LOCAL ends with the transaction.
         db.exec(QStringLiteral("SET LOCAL work_mem = '256MB'"));
         db.exec(QStringLiteral("SET LOCAL jit = off"));
-        if (shape == Shape::Joined) {
+        if (shape != Shape::Grouped) {
             // Only for this pass: the statements after it in the transaction
             // are planned as before.
-            for (const char* name : {"join_collapse_limit", "max_parallel_workers_per_gather"})
+            QList<const char*> names{"max_parallel_workers_per_gather"};
+            if (shape == Shape::Joined) names.prepend("join_collapse_limit");
+            for (const char* name : names)
                 m_restore.push_back({QLatin1String(name), toText(db.scalar("SHOW " + QLatin1String(name)))});
-            db.exec(QStringLiteral("SET LOCAL join_collapse_limit = 1"));
+            if (shape == Shape::Joined) db.exec(QStringLiteral("SET LOCAL join_collapse_limit = 1"));
             db.exec(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 4"));
         }
         return;

@@ -23,8 +23,11 @@ public:
     // planner would count on a handful of rows and look each one up in the
     // next table: the joins are kept as the statement nests them, and more
     // server processes share the scan, each meeting its rows with the one
-    // shared hash of the small tables. SQLite plans both alike.
-    enum class Shape { Grouped, Joined };
+    // shared hash of the small tables. Parallel: grouped as Grouped, with more
+    // server processes sharing the scan of the large table, each grouping its
+    // part before the parts are put together (joins planned freely). SQLite
+    // plans all three alike.
+    enum class Shape { Grouped, Joined, Parallel };
 
     // How SQLite reads the pass.
     enum class Reads {
@@ -48,7 +51,7 @@ private:
     Database m_db;
     // SQLite: the connection's settings before, put back at the end.
     QVariant m_mapSize, m_threads, m_cacheSize;
-    QList<std::pair<QString, QString>> m_restore;   // PostgreSQL, Joined: settings before
+    QList<std::pair<QString, QString>> m_restore;   // PostgreSQL, Joined or Parallel: settings before
 };
 
 } // namespace db

@@ -59,6 +59,25 @@ TEST(NumbersTest, FormatValueIsTheShownTextReadBack) {
     }
 }
 
+// A pattern of digits alone is written the way the same pattern inside
+// literal text is: ties on the decimal form, signs of zero, values just off a
+// tie, large and tiny values, trailing optional decimals.
+TEST(NumbersTest, PlainPatternsWriteAsThePatternInsideText) {
+    const char* patterns[] = {"#0", "#0.00", "0.000", "#.##", "#0.##", "0.0#", "#0.######", "#0.0000000",
+                              "000.0", "#", "#0."};
+    std::vector<double> values = {0, -0.0, 1.005, 2.675, -2.675, 0.125, -0.125, 0.5, 2.5, -0.5, -0.004, -0.005,
+                                  99.995, 1.0 / 3, -2.0 / 3, 123.456789, 1234567.891, 12345678.905,
+                                  999999999.995, 999999999999.4, 1e12, -1e12 - 0.5, 1e15 + 0.5, 1e300, 1e-300,
+                                  4.35, 0.1 + 0.2, 0.015, 1.0000001, 7e-7, 12.3000049, -0.0049999,
+                                  std::numeric_limits<double>::infinity(), std::nan("")};
+    for (int k = 0; k < 5000; ++k) values.push_back((k % 13 - 6) * 0.105 + (k % 7) * 0.0005 + k / 17.0);
+    for (const char* p : patterns)
+        for (double v : values) {
+            const QString inText = Numbers::Format(v, QString("[") + p + "]");
+            EXPECT_EQ(Numbers::Format(v, p), inText.mid(1, inText.size() - 2)) << v << " " << p;
+        }
+}
+
 TEST(NumbersTest, RoundIsHalfToEvenAndCLngToo) {
     EXPECT_DOUBLE_EQ(Numbers::Round(2.5), 2);
     EXPECT_DOUBLE_EQ(Numbers::Round(3.5), 4);

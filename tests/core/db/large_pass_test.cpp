@@ -9,7 +9,7 @@ class LargePassTest : public DbTest {};
 
 TEST_P(LargePassTest, PutsTheConnectionBackAsItWasForTheStatementsAfterIt) {
     db::Transaction t(db, db::TxMode::ReadSnapshot);
-    // PostgreSQL: the planner settings of a joined pass, set apart from their
+    // PostgreSQL: the planner settings a pass may change, set apart from their
     // defaults first; SQLite: the memory map.
     const QStringList settings = isPg() ? QStringList{"join_collapse_limit", "max_parallel_workers_per_gather"}
                                         : QStringList{"mmap_size"};
@@ -22,12 +22,21 @@ TEST_P(LargePassTest, PutsTheConnectionBackAsItWasForTheStatementsAfterIt) {
     }
     QStringList before;
     for (const QString& s : settings) before << show(s);
-    for (const auto shape : {db::LargePass::Shape::Grouped, db::LargePass::Shape::Joined}) {
+    // Each shape and the planner settings it has while it runs (PostgreSQL).
+    const struct {
+        db::LargePass::Shape shape;
+        QString joinCollapse, workers;
+    } cases[] = {
+        {db::LargePass::Shape::Grouped, "5", "1"},
+        {db::LargePass::Shape::Joined, "1", "4"},
+        {db::LargePass::Shape::Parallel, "5", "4"},
+    };
+    for (const auto& c : cases) {
         {
-            const db::LargePass pass(db, shape);
-            if (isPg() && shape == db::LargePass::Shape::Joined) {
-                EXPECT_EQ(show("join_collapse_limit"), "1");
-                EXPECT_EQ(show("max_parallel_workers_per_gather"), "4");
+            const db::LargePass pass(db, c.shape);
+            if (isPg()) {
+                EXPECT_EQ(show("join_collapse_limit"), c.joinCollapse);
+                EXPECT_EQ(show("max_parallel_workers_per_gather"), c.workers);
             }
         }
         for (int k = 0; k < settings.size(); ++k) EXPECT_EQ(show(settings[k]), before[k]) << settings[k].toStdString();
