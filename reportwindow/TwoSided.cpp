@@ -215,32 +215,57 @@ namespace {
 // valued at its batch's rate as it is read: the batches of the active items
 // (few) are joined first and the ledger is met with them once, by item and
 // the batch as the books compare batches (letter case ignored), so no
-// per-batch sums of the whole ledger are built and grouped. The kind is
-// tested only for rows from the first date on, and again only for the rows
-// between the first date and a later one.
+// per-batch sums of the whole ledger are built and grouped.
+//
+// The pass does as little as it can for each row: a sum only looks at the
+// rows it counts (FILTER), the kind is tested only for rows that sort below
+// "openinh" (every spelling of the opening kinds does, most rows do not),
+// and a date test that cannot fail is left out: the ends of the date index
+// tell whether any row lies before the first date, or after To or without a
+// date.
 std::vector<double> stockValues(const db::Database& db, const QList<QDate>& openings, const QDate& to)
 {
     const db::Dialect& dialect = db.dialect();
     const QString d = dialect.dateParam();
     const QString value = "(COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)) * s.Prate";
-    const QString opening = dialect.prefixKey("h.VchType") +
-                            " IN ('opening stock', 'openingstock', 'opening', 'opening stocklocal', 'openingstocklocal')";
+    const QString kind = dialect.prefixKey("h.VchType");
+    const QString opening = "(" + kind + " < 'openinh' AND " + kind +
+                            " IN ('opening stock', 'openingstock', 'opening', 'opening stocklocal', "
+                            "'openingstocklocal'))";
+    db::Transaction read(db, db::TxMode::ReadSnapshot);
+    // The ends of the date index, read the same way whatever the dates (a
+    // plan kept for any date could scan the whole ledger for a row that is
+    // not there).
+    const db::Row probe = db.rows("SELECT (SELECT MIN(VchDate) FROM tblStockHistory) < " + d + ", "
+                                  "(SELECT MAX(VchDate) FROM tblStockHistory) > " + d + ", "
+                                  "(SELECT 1 FROM tblStockHistory WHERE VchDate IS NULL LIMIT 1)",
+                                  {openings[0], to})
+                              .at(0);
+    const bool earlier = db::toInt(probe[0]) != 0;
+    const bool later = db::toInt(probe[1]) != 0 || !probe[2].isNull();
     QStringList sums;
     db::Params values;
     for (int k = 0; k < openings.size(); ++k) {
         if (k == 0) {
-            sums << "SUM(CASE WHEN h.VchDate < " + d + " OR " + opening + " THEN " + value + " ELSE 0 END)";
-            values << openings[0];
+            if (earlier) {
+                sums << "SUM(" + value + ") FILTER (WHERE h.VchDate < " + d + " OR " + opening + ")";
+                values << openings[0];
+            } else {
+                sums << "SUM(" + value + ") FILTER (WHERE " + opening + ")";
+            }
         } else {
             // The rows from the first date up to this one that are no opening kind.
-            sums << "SUM(CASE WHEN h.VchDate < " + d + " AND h.VchDate >= " + d + " THEN CASE WHEN " + opening +
-                        " THEN 0 ELSE " + value + " END ELSE 0 END)";
+            sums << "SUM(CASE WHEN " + opening + " THEN 0 ELSE " + value + " END) FILTER (WHERE h.VchDate < " + d +
+                        " AND h.VchDate >= " + d + ")";
             values << openings[k] << openings[0];
         }
     }
-    sums << "SUM(CASE WHEN h.VchDate <= " + d + " THEN " + value + " ELSE 0 END)";
-    values << to;
-    db::Transaction read(db, db::TxMode::ReadSnapshot);
+    if (later) {
+        sums << "SUM(" + value + ") FILTER (WHERE h.VchDate <= " + d + ")";
+        values << to;
+    } else {
+        sums << "SUM(" + value + ")";
+    }
     std::vector<db::Row> rs;
     {
         const db::LargePass pass(db, db::LargePass::Shape::Joined);

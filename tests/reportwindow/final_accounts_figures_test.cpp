@@ -149,6 +149,41 @@ TEST_P(FinalAccountsFiguresTest, StockValuesAgreeWithARowByRowValuationOverManyP
     EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Profit [Current Year]"), 2), amt(closing - profitOpening));
 }
 
+TEST_P(FinalAccountsFiguresTest, StockValuesAgreeWhetherOrNotRowsLieBeforeFromOrAfterTo)
+{
+    // Every row dated: the dates of the period decide whether any row lies
+    // before From, or after To (the purchase ten days after the working date).
+    stockFixture();
+    const QString d = db.dialect().dateParam();
+    const QString openingKind =
+        "h.VchType IN ('Opening Stock', 'OpeningStock', 'Opening', 'Opening StockLocal', 'OpeningStockLocal')";
+    const QDate longAgo(2020, 1, 1), last = workDate.addDays(10), beyond = workDate.addDays(30);
+    const struct { QDate from, to; } periods[] = {
+        {longAgo, beyond}, {fyStart, beyond}, {fyStart, last}, {longAgo, workDate}, {fyStart, workDate},
+        {last, last},      {last.addDays(1), beyond},
+    };
+    for (const auto& p : periods) {
+        SCOPED_TRACE(qPrintable(p.from.toString(Qt::ISODate) + " " + p.to.toString(Qt::ISODate)));
+        const StockValues v = OpeningAndClosingStock(db, p.from, p.to);
+        EXPECT_NEAR(v.opening, rowByRow("h.VchDate < " + d + " OR " + openingKind, p.from), 1e-9);
+        EXPECT_NEAR(v.closing, rowByRow("h.VchDate <= " + d, p.to), 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(rowByRow("h.VchDate <= " + d, beyond), 9 * 10 + 6 * 2.5 + 3 * 7 + 100 * 10);
+    // The sheet reads both openings and the closing in one pass.
+    for (const QDate& from : {fyStart, longAgo.addDays(1)}) {
+        SCOPED_TRACE(qPrintable(from.toString(Qt::ISODate)));
+        const double sheetOpening = rowByRow("h.VchDate < " + d + " OR " + openingKind, from);
+        const double profitOpening = rowByRow("h.VchDate < " + d + " OR " + openingKind, from.addDays(-1));
+        const double closing = rowByRow("h.VchDate <= " + d, beyond);
+        ReportState s;
+        BalanceSheet(s, from, beyond);
+        EXPECT_TRUE(s.lastError.isEmpty());
+        EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Difference In Opening Balance"), 2), amt(sheetOpening));
+        EXPECT_EQ(s.grid.text(rowOf(s.grid, 5, "CLOSING STOCK"), 7), amt(closing));
+        EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Profit [Current Year]"), 2), amt(closing - profitOpening));
+    }
+}
+
 TEST_P(FinalAccountsFiguresTest, GroupAndLedgerLinesAgreeWithThePostings)
 {
     postFixture();
