@@ -33,6 +33,26 @@ protected:
             "JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = h.Batch JOIN tblItemMaster i ON i.ItemID = h.ItemID "
             "WHERE i.ActiveStatus = 1 AND h.blnNonSaleable = 0 AND (" + when + ")", {date}));
     }
+    // The stock valued row by row before a date (or of an opening kind), and up to a date.
+    double openingBefore(const QDate& date) {
+        return rowByRow("h.VchDate < " + db.dialect().dateParam() +
+                            " OR h.VchType IN ('Opening Stock', 'OpeningStock', 'Opening', 'Opening StockLocal', "
+                            "'OpeningStockLocal')",
+                        date);
+    }
+    double closingAt(const QDate& date) { return rowByRow("h.VchDate <= " + db.dialect().dateParam(), date); }
+    // The balance sheet shows the stock before From and at To, and values its
+    // profit from the stock before the day before.
+    void expectSheetStock(const QDate& from, const QDate& to) {
+        const double sheetOpening = openingBefore(from), closing = closingAt(to);
+        ReportState s;
+        BalanceSheet(s, from, to);
+        EXPECT_TRUE(s.lastError.isEmpty());
+        EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Difference In Opening Balance"), 2), amt(sheetOpening));
+        EXPECT_EQ(s.grid.text(rowOf(s.grid, 5, "CLOSING STOCK"), 7), amt(closing));
+        EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Profit [Current Year]"), 2),
+                  amt(closing - openingBefore(from.addDays(-1))));
+    }
     void stockFixture() {
         const QDate dayBefore = fyStart.addDays(-1);
         addItem(1, 1);
@@ -62,13 +82,10 @@ TEST_P(FinalAccountsFiguresTest, StockOpeningsAndClosingAgreeWithARowByRowValuat
 {
     postFixture();
     stockFixture();
-    const QString d = db.dialect().dateParam();
-    const QString openingKind =
-        "h.VchType IN ('Opening Stock', 'OpeningStock', 'Opening', 'Opening StockLocal', 'OpeningStockLocal')";
     // Opening before the day before the year, opening before the year, closing at To.
-    const double profitOpening = rowByRow("h.VchDate < " + d + " OR " + openingKind, fyStart.addDays(-1));
-    const double sheetOpening = rowByRow("h.VchDate < " + d + " OR " + openingKind, fyStart);
-    const double closing = rowByRow("h.VchDate <= " + d, workDate);
+    const double profitOpening = openingBefore(fyStart.addDays(-1));
+    const double sheetOpening = openingBefore(fyStart);
+    const double closing = closingAt(workDate);
     EXPECT_DOUBLE_EQ(profitOpening, 5 * 10 + 6 * 2.5);
     EXPECT_DOUBLE_EQ(sheetOpening, 12 * 10 + 6 * 2.5 + 2 * 7);
     EXPECT_DOUBLE_EQ(closing, 9 * 10 + 6 * 2.5 + 3 * 7);
@@ -119,9 +136,6 @@ TEST_P(FinalAccountsFiguresTest, StockValuesAgreeWithARowByRowValuationOverManyP
     addRow(5, "K7", "Purchase", mid, 11, 0);
     addRow(5, "K7", "Sales", dayBefore, 0, 1);
     addRow(5, "K7", "Purchase", QDate(), 50, 0);
-    const QString d = db.dialect().dateParam();
-    const QString openingKind =
-        "h.VchType IN ('Opening Stock', 'OpeningStock', 'Opening', 'Opening StockLocal', 'OpeningStockLocal')";
     const struct { QDate from, to; } periods[] = {
         {fyStart, workDate},           {dayBefore, workDate},        {mid, mid},
         {mid.addDays(1), workDate},    {QDate(2020, 1, 1), workDate}, {fyStart, fyStart},
@@ -129,24 +143,12 @@ TEST_P(FinalAccountsFiguresTest, StockValuesAgreeWithARowByRowValuationOverManyP
     };
     for (const auto& p : periods) {
         SCOPED_TRACE(qPrintable(p.from.toString(Qt::ISODate) + " " + p.to.toString(Qt::ISODate)));
-        const double opening = rowByRow("h.VchDate < " + d + " OR " + openingKind, p.from);
-        const double closing = rowByRow("h.VchDate <= " + d, p.to);
         const StockValues v = OpeningAndClosingStock(db, p.from, p.to);
-        EXPECT_NEAR(v.opening, opening, 1e-9);
-        EXPECT_NEAR(v.closing, closing, 1e-9);
+        EXPECT_NEAR(v.opening, openingBefore(p.from), 1e-9);
+        EXPECT_NEAR(v.closing, closingAt(p.to), 1e-9);
     }
-    // The sheet shows the stock before From and at To, and values its profit
-    // from the stock before the day before.
-    const double sheetOpening = rowByRow("h.VchDate < " + d + " OR " + openingKind, mid);
-    const double profitOpening = rowByRow("h.VchDate < " + d + " OR " + openingKind, mid.addDays(-1));
-    const double closing = rowByRow("h.VchDate <= " + d, workDate);
-    EXPECT_DOUBLE_EQ(sheetOpening, 9 * 10 + 6 * 2.5 + 3 * 7 + (6 + 5 + 4 - 1) * 3);
-    ReportState s;
-    BalanceSheet(s, mid, workDate);
-    EXPECT_TRUE(s.lastError.isEmpty());
-    EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Difference In Opening Balance"), 2), amt(sheetOpening));
-    EXPECT_EQ(s.grid.text(rowOf(s.grid, 5, "CLOSING STOCK"), 7), amt(closing));
-    EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Profit [Current Year]"), 2), amt(closing - profitOpening));
+    EXPECT_DOUBLE_EQ(openingBefore(mid), 9 * 10 + 6 * 2.5 + 3 * 7 + (6 + 5 + 4 - 1) * 3);
+    expectSheetStock(mid, workDate);
 }
 
 TEST_P(FinalAccountsFiguresTest, StockValuesAgreeWhetherOrNotRowsLieBeforeFromOrAfterTo)
@@ -154,9 +156,6 @@ TEST_P(FinalAccountsFiguresTest, StockValuesAgreeWhetherOrNotRowsLieBeforeFromOr
     // Every row dated: the dates of the period decide whether any row lies
     // before From, or after To (the purchase ten days after the working date).
     stockFixture();
-    const QString d = db.dialect().dateParam();
-    const QString openingKind =
-        "h.VchType IN ('Opening Stock', 'OpeningStock', 'Opening', 'Opening StockLocal', 'OpeningStockLocal')";
     const QDate longAgo(2020, 1, 1), last = workDate.addDays(10), beyond = workDate.addDays(30);
     const struct { QDate from, to; } periods[] = {
         {longAgo, beyond}, {fyStart, beyond}, {fyStart, last}, {longAgo, workDate}, {fyStart, workDate},
@@ -165,22 +164,14 @@ TEST_P(FinalAccountsFiguresTest, StockValuesAgreeWhetherOrNotRowsLieBeforeFromOr
     for (const auto& p : periods) {
         SCOPED_TRACE(qPrintable(p.from.toString(Qt::ISODate) + " " + p.to.toString(Qt::ISODate)));
         const StockValues v = OpeningAndClosingStock(db, p.from, p.to);
-        EXPECT_NEAR(v.opening, rowByRow("h.VchDate < " + d + " OR " + openingKind, p.from), 1e-9);
-        EXPECT_NEAR(v.closing, rowByRow("h.VchDate <= " + d, p.to), 1e-9);
+        EXPECT_NEAR(v.opening, openingBefore(p.from), 1e-9);
+        EXPECT_NEAR(v.closing, closingAt(p.to), 1e-9);
     }
-    EXPECT_DOUBLE_EQ(rowByRow("h.VchDate <= " + d, beyond), 9 * 10 + 6 * 2.5 + 3 * 7 + 100 * 10);
+    EXPECT_DOUBLE_EQ(closingAt(beyond), 9 * 10 + 6 * 2.5 + 3 * 7 + 100 * 10);
     // The sheet reads both openings and the closing in one pass.
     for (const QDate& from : {fyStart, longAgo.addDays(1)}) {
         SCOPED_TRACE(qPrintable(from.toString(Qt::ISODate)));
-        const double sheetOpening = rowByRow("h.VchDate < " + d + " OR " + openingKind, from);
-        const double profitOpening = rowByRow("h.VchDate < " + d + " OR " + openingKind, from.addDays(-1));
-        const double closing = rowByRow("h.VchDate <= " + d, beyond);
-        ReportState s;
-        BalanceSheet(s, from, beyond);
-        EXPECT_TRUE(s.lastError.isEmpty());
-        EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Difference In Opening Balance"), 2), amt(sheetOpening));
-        EXPECT_EQ(s.grid.text(rowOf(s.grid, 5, "CLOSING STOCK"), 7), amt(closing));
-        EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Profit [Current Year]"), 2), amt(closing - profitOpening));
+        expectSheetStock(from, beyond);
     }
 }
 
