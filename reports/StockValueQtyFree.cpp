@@ -6,6 +6,7 @@
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
 #include "core/db/LargePass.h"
+#include "core/db/SideBySide.h"
 #include "core/ui/Prompt.h"
 #include "reports/StockKinds.h"
 #include "reports/StockRegisters.h"
@@ -196,32 +197,23 @@ void freeRegister(ReportState& s, const Spec& a)
     // item (on PostgreSQL a random read per ledger row); the listed items pick
     // their figures from the sums.
     const bool everyItem = a.allGroups && a.category <= 0;
-    std::vector<db::Row> groups, itemRows, ledger, rates, sales, returns;
+    const bool sqlite = s.db.engine() == db::Engine::SQLite;
+    std::vector<db::Row> groups, itemRows, rates, returns;
+    std::vector<std::vector<db::Row>> passes;
+    int ledgerParts = 1;
     try {
-        // One consistent view of the ledger and the bills, read as one large
-        // pass (not through a map of the file: the statements read most of it).
-        db::Transaction read(s.db, db::TxMode::ReadSnapshot);
-        const db::LargePass pass(s.db, db::LargePass::Reads::Cached);
-        // Groups with at least one item that has a batch.
-        Query m = a.byMarketing
-                      ? Query{"SELECT DISTINCT i.Marketing FROM tblItemMaster i "
-                              "JOIN tblManufacturers m ON m.MnfID = i.MnfID WHERE EXISTS (SELECT 1 FROM tblStock st "
-                              "WHERE st.ItemID = i.ItemID)"}
-                      : Query{"SELECT DISTINCT m.MnfID, m.MnfName, m.MobileNo FROM tblManufacturers m "
-                              "JOIN tblItemMaster i ON i.MnfID = m.MnfID WHERE EXISTS (SELECT 1 FROM tblStock st "
-                              "WHERE st.ItemID = i.ItemID)"};
-        if (!a.allGroups) {
-            if (a.byMarketing) m.add(" AND " + marketingIs(a.marketing), marketingParams(a.marketing));
-            else m.add(" AND m.MnfID = ?", {a.manufacturer});
+        // The ledger's pass over every item is shared out by item among side
+        // connections on SQLite (PostgreSQL shares each scan among its own
+        // processes), the bills' pass by date; the parts' bounds only divide
+        // the work, whatever has been saved since.
+        std::vector<std::pair<QVariant, QVariant>> itemRanges{{QVariant(), QVariant()}};
+        if (everyItem && sqlite) {
+            const std::vector<db::Row> span = s.db.rows("SELECT MIN(ItemID), MAX(ItemID) FROM tblItemMaster");
+            itemRanges = db::splitIds(span.empty() ? QVariant() : span[0][0], span.empty() ? QVariant() : span[0][1],
+                                    db::sideParts());
         }
-        if (!a.byMarketing) m.add(" ORDER BY m.MnfName, m.MnfID");
-        groups = s.db.rows(m.sql, m.params);
-        if (a.byMarketing) groups = marketingGroups(groups);
+        ledgerParts = int(itemRanges.size());
 
-        itemRows = s.db.rows("SELECT i.ItemID, " + (a.byMarketing ? marketing : QStringLiteral("i.MnfID")) +
-                                 ", i.ItemName, i.Unit FROM tblItemMaster i" + itemCond.sql +
-                                 " ORDER BY i.ItemName, i.ItemID",
-                             itemCond.params);
         // One pass over the ledger up to the last day: a filtered sum per column
         // (a row adds only to the sums whose condition it meets).
         const QString q = "COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)";
@@ -233,59 +225,89 @@ void freeRegister(ReportState& s, const Spec& a)
         };
         const db::Params op = kinds::opening(), sk = kinds::sales(), pk = kinds::purchase(),
                          prk = kinds::purchaseReturn(), srk = kinds::salesReturn(), named = kinds::named();
-        Query l{"SELECT h.ItemID, " + sumIf(q, kind + " IN " + kinds::marks(op) + " OR h.VchDate < " + d),
-                op + db::Params{a.from}};
-        l.add(sumIf("0 - (" + q + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
-        l.add(sumIf("0 - (" + fr + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
-        l.add(sumIf(q, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
-        l.add(sumIf(fr, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
-        l.add(sumIf("0 - (" + q + ")", inPeriod + kind + " IN " + kinds::marks(prk)), db::Params{a.from} + prk);
-        l.add(sumIf(q, inPeriod + kind + " IN " + kinds::marks(srk)), db::Params{a.from} + srk);
-        l.add(sumIf(q, inPeriod + kind + " NOT IN " + kinds::marks(named)), db::Params{a.from} + named);
-        if (everyItem) {
-            l.add("SUM(" + q + ") FROM tblStockHistory h WHERE h.VchDate <= " + d + " GROUP BY h.ItemID", {a.to});
-        } else {
-            l.add("SUM(" + q + ") FROM tblStockHistory h JOIN tblItemMaster i ON i.ItemID = h.ItemID");
-            l.add(itemCond.sql + " AND h.VchDate <= " + d + " GROUP BY h.ItemID", itemCond.params + db::Params{a.to});
-        }
-        {
-            // More server processes share the scan of the ledger.
-            const db::LargePass spread(s.db, db::LargePass::Shape::Parallel, db::LargePass::Reads::Cached);
-            ledger = s.db.rows(l.sql, l.params);
+        std::vector<db::SideStatement> side;
+        for (const auto& [low, high] : itemRanges) {
+            Query l{"SELECT h.ItemID, " + sumIf(q, kind + " IN " + kinds::marks(op) + " OR h.VchDate < " + d),
+                    op + db::Params{a.from}};
+            l.add(sumIf("0 - (" + q + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
+            l.add(sumIf("0 - (" + fr + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
+            l.add(sumIf(q, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
+            l.add(sumIf(fr, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
+            l.add(sumIf("0 - (" + q + ")", inPeriod + kind + " IN " + kinds::marks(prk)), db::Params{a.from} + prk);
+            l.add(sumIf(q, inPeriod + kind + " IN " + kinds::marks(srk)), db::Params{a.from} + srk);
+            l.add(sumIf(q, inPeriod + kind + " NOT IN " + kinds::marks(named)), db::Params{a.from} + named);
+            if (everyItem) {
+                l.add("SUM(" + q + ") FROM tblStockHistory h WHERE h.VchDate <= " + d, {a.to});
+                if (!low.isNull()) l.add(" AND h.ItemID >= ?", {low});
+                if (!high.isNull()) l.add(" AND h.ItemID < ?", {high});
+                l.add(" GROUP BY h.ItemID");
+            } else {
+                l.add("SUM(" + q + ") FROM tblStockHistory h JOIN tblItemMaster i ON i.ItemID = h.ItemID");
+                l.add(itemCond.sql + " AND h.VchDate <= " + d + " GROUP BY h.ItemID",
+                      itemCond.params + db::Params{a.to});
+            }
+            side.push_back({l.sql, l.params, db::LargePass::Shape::Parallel, db::LargePass::Reads::Cached});
         }
 
-        rates = everyItem ? s.db.rows("SELECT st.ItemID, AVG(st.Mrp), AVG(st.Prate), AVG(st.SRate) FROM tblStock st "
-                                      "GROUP BY st.ItemID")
-                          : s.db.rows("SELECT st.ItemID, AVG(st.Mrp), AVG(st.Prate), AVG(st.SRate) FROM tblStock st "
-                                      "JOIN tblItemMaster i ON i.ItemID = st.ItemID" + itemCond.sql +
-                                          " GROUP BY st.ItemID",
-                                      itemCond.params);
-
-        // The period's sales value and the quantity of the 30 days up to the first day.
+        // The period's sales value and the quantity of the 30 days up to the
+        // first day, from the bills of those days (in two halves on SQLite).
         const QDate from30 = a.from.addDays(-30);
-        Query sv{"SELECT l.ItemId, SUM(CASE WHEN b.InvDate >= " + d + " AND b.InvDate <= " + d +
-                     " THEN l.Amount END), SUM(CASE WHEN b.InvDate >= " + d + " AND b.InvDate <= " + d +
-                     " THEN l.Qty END) FROM tblSales b JOIN tblSalesItem l ON l.InvID = b.InvId" +
-                     (everyItem ? QString() : QStringLiteral(" JOIN tblItemMaster i ON i.ItemID = l.ItemId")),
-                 {a.from, a.to, from30, a.from}};
-        sv.add((everyItem ? QStringLiteral(" WHERE 1 = 1") : itemCond.sql) + " AND COALESCE(b.Cancelled, 0) = 0 "
-                   "AND b.VchType IN " + kinds::marks(sk) + " AND b.InvDate >= " + d + " AND b.InvDate <= " + d +
-                   " GROUP BY l.ItemId",
-               (everyItem ? db::Params{} : itemCond.params) + sk +
-                   db::Params{std::min(a.from, from30), std::max(a.to, a.from)});
-        {
+        const QDate first = std::min(a.from, from30), last = std::max(a.to, a.from);
+        std::vector<std::pair<QDate, QDate>> billDays{{first, last}};
+        if (sqlite && first.daysTo(last) > 1) {
+            const QDate mid = first.addDays(first.daysTo(last) / 2);
+            billDays = {{first, mid}, {mid.addDays(1), last}};
+        }
+        for (const auto& [low, high] : billDays) {
+            Query sv{"SELECT l.ItemId, SUM(CASE WHEN b.InvDate >= " + d + " AND b.InvDate <= " + d +
+                         " THEN l.Amount END), SUM(CASE WHEN b.InvDate >= " + d + " AND b.InvDate <= " + d +
+                         " THEN l.Qty END) FROM tblSales b JOIN tblSalesItem l ON l.InvID = b.InvId" +
+                         (everyItem ? QString() : QStringLiteral(" JOIN tblItemMaster i ON i.ItemID = l.ItemId")),
+                     {a.from, a.to, from30, a.from}};
+            sv.add((everyItem ? QStringLiteral(" WHERE 1 = 1") : itemCond.sql) + " AND COALESCE(b.Cancelled, 0) = 0 "
+                       "AND b.VchType IN " + kinds::marks(sk) + " AND b.InvDate >= " + d + " AND b.InvDate <= " + d +
+                       " GROUP BY l.ItemId",
+                   (everyItem ? db::Params{} : itemCond.params) + sk + db::Params{low, high});
             // The bills' lines are sorted by item to be summed.
-            const db::LargePass sorting(s.db, db::LargePass::Reads::Sorted);
-            sales = s.db.rows(sv.sql, sv.params);
+            side.push_back({sv.sql, sv.params, db::LargePass::Shape::Parallel, db::LargePass::Reads::Cached});
         }
 
-        Query rv{"SELECT dt.ItemID, SUM(dt.Amount) FROM tblStockJournal j JOIN tblStockJournalDetail dt "
-                 "ON dt.VchID = j.VchID JOIN tblItemMaster i ON i.ItemID = dt.ItemID"};
-        rv.add(itemCond.sql + " AND j.VchType IN " + kinds::marks(srk) + " AND j.VchDate >= " + d +
-                   " AND j.VchDate <= " + d + " GROUP BY dt.ItemID",
-               itemCond.params + srk + db::Params{a.from, a.to});
-        returns = s.db.rows(rv.sql, rv.params);
-        read.commit();
+        // The small statements run on the window's own connection meanwhile.
+        passes = db::readSideBySide(s.db, side, [&] {
+            // Groups with at least one item that has a batch.
+            Query m = a.byMarketing
+                          ? Query{"SELECT DISTINCT i.Marketing FROM tblItemMaster i "
+                                  "JOIN tblManufacturers m ON m.MnfID = i.MnfID WHERE EXISTS (SELECT 1 FROM tblStock st "
+                                  "WHERE st.ItemID = i.ItemID)"}
+                          : Query{"SELECT DISTINCT m.MnfID, m.MnfName, m.MobileNo FROM tblManufacturers m "
+                                  "JOIN tblItemMaster i ON i.MnfID = m.MnfID WHERE EXISTS (SELECT 1 FROM tblStock st "
+                                  "WHERE st.ItemID = i.ItemID)"};
+            if (!a.allGroups) {
+                if (a.byMarketing) m.add(" AND " + marketingIs(a.marketing), marketingParams(a.marketing));
+                else m.add(" AND m.MnfID = ?", {a.manufacturer});
+            }
+            if (!a.byMarketing) m.add(" ORDER BY m.MnfName, m.MnfID");
+            groups = s.db.rows(m.sql, m.params);
+            if (a.byMarketing) groups = marketingGroups(groups);
+
+            itemRows = s.db.rows("SELECT i.ItemID, " + (a.byMarketing ? marketing : QStringLiteral("i.MnfID")) +
+                                     ", i.ItemName, i.Unit FROM tblItemMaster i" + itemCond.sql +
+                                     " ORDER BY i.ItemName, i.ItemID",
+                                 itemCond.params);
+            rates = everyItem
+                        ? s.db.rows("SELECT st.ItemID, AVG(st.Mrp), AVG(st.Prate), AVG(st.SRate) FROM tblStock st "
+                                    "GROUP BY st.ItemID")
+                        : s.db.rows("SELECT st.ItemID, AVG(st.Mrp), AVG(st.Prate), AVG(st.SRate) FROM tblStock st "
+                                    "JOIN tblItemMaster i ON i.ItemID = st.ItemID" + itemCond.sql +
+                                        " GROUP BY st.ItemID",
+                                    itemCond.params);
+            Query rv{"SELECT dt.ItemID, SUM(dt.Amount) FROM tblStockJournal j JOIN tblStockJournalDetail dt "
+                     "ON dt.VchID = j.VchID JOIN tblItemMaster i ON i.ItemID = dt.ItemID"};
+            rv.add(itemCond.sql + " AND j.VchType IN " + kinds::marks(srk) + " AND j.VchDate >= " + d +
+                       " AND j.VchDate <= " + d + " GROUP BY dt.ItemID",
+                   itemCond.params + srk + db::Params{a.from, a.to});
+            returns = s.db.rows(rv.sql, rv.params);
+        });
     } catch (const db::DbError& e) {
         s.lastError = e.text();
         g.setRows(1);
@@ -295,30 +317,38 @@ void freeRegister(ReportState& s, const Spec& a)
     s.lastError.clear();
 
     QHash<qint64, ItemFigures> fig;
-    for (const db::Row& r : ledger) {
-        ItemFigures& f = fig[db::toInt(r[0])];
-        f.opening = db::toDouble(r[1]);
-        f.salesQty = db::toDouble(r[2]);
-        f.salesFree = db::toDouble(r[3]);
-        f.purchaseQty = db::toDouble(r[4]);
-        f.purchaseFree = db::toDouble(r[5]);
-        f.purchaseRet = db::toDouble(r[6]);
-        f.salesRet = db::toDouble(r[7]);
-        f.adjustment = db::toDouble(r[8]);
-        f.closing = db::toDouble(r[9]);
-    }
+    fig.reserve(int(itemRows.size()));
+    for (int part = 0; part < ledgerParts; ++part)
+        for (const db::Row& r : passes[part]) {
+            ItemFigures& f = fig[db::toInt(r[0])];
+            f.opening = db::toDouble(r[1]);
+            f.salesQty = db::toDouble(r[2]);
+            f.salesFree = db::toDouble(r[3]);
+            f.purchaseQty = db::toDouble(r[4]);
+            f.purchaseFree = db::toDouble(r[5]);
+            f.purchaseRet = db::toDouble(r[6]);
+            f.salesRet = db::toDouble(r[7]);
+            f.adjustment = db::toDouble(r[8]);
+            f.closing = db::toDouble(r[9]);
+        }
     for (const db::Row& r : rates) {
         ItemFigures& f = fig[db::toInt(r[0])];
         f.mrp = db::toDouble(r[1]);
         f.prate = db::toDouble(r[2]);
         f.srate = db::toDouble(r[3]);
     }
-    for (const db::Row& r : sales) {
-        ItemFigures& f = fig[db::toInt(r[0])];
-        f.salesValue = db::toDouble(r[1]);
-        if (!r[2].isNull()) f.last30 = db::toDouble(r[2]);
-    }
+    // The halves of the bills' pass add up.
+    for (size_t part = ledgerParts; part < passes.size(); ++part)
+        for (const db::Row& r : passes[part]) {
+            ItemFigures& f = fig[db::toInt(r[0])];
+            f.salesValue += db::toDouble(r[1]);
+            if (!r[2].isNull()) f.last30 = f.last30.value_or(0) + db::toDouble(r[2]);
+        }
     for (const db::Row& r : returns) fig[db::toInt(r[0])].returnValue = db::toDouble(r[1]);
+    // The figures are all in `fig`: the rows go before the grid grows.
+    std::vector<std::vector<db::Row>>().swap(passes);
+    std::vector<db::Row>().swap(rates);
+    std::vector<db::Row>().swap(returns);
 
    
     QHash<QString, QVector<const db::Row*>> itemsOf;

@@ -5,6 +5,7 @@
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
 #include "core/db/LargePass.h"
+#include "core/db/SideBySide.h"
 #include "core/ui/Prompt.h"
 #include "reports/StockKinds.h"
 #include "reports/StockRegisters.h"
@@ -69,24 +70,24 @@ void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a)
     const QString d = s.db.dialect().dateParam();
     Query cond{" WHERE COALESCE(i.ActiveStatus, 0) = 1"};
     if (a.category >= 0) cond.add(" AND i.CategoryID = ?", {a.category});
-    std::vector<db::Row> categories, items, ledger;
+    std::vector<db::Row> categories, items;
+    // An item's sums: each part of the ledger sums its own rows, and the parts
+    // are added up (a part that has none of the item's rows adds nothing).
+    constexpr int kSums = 11;
+    using ItemSums = QHash<qint64, std::array<double, kSums>>;
+    std::vector<ItemSums> parts;
     try {
-        // One consistent view of the ledger, read whole and sorted by item as
-        // one large pass (not through a map of the file: it reads most of it).
-        db::Transaction read(s.db, db::TxMode::ReadSnapshot);
-        const db::LargePass pass(s.db, db::LargePass::Reads::Sorted);
-        Query c{"SELECT DISTINCT c.CategoryID, c.Category FROM tblCategories c JOIN tblItemMaster i "
-                "ON i.CategoryID = c.CategoryID WHERE EXISTS (SELECT 1 FROM tblStock st WHERE st.ItemID = i.ItemID)"};
-        if (a.category >= 0) c.add(" AND c.CategoryID = ?", {a.category});
-        c.add(" ORDER BY c.Category, c.CategoryID");
-        categories = s.db.rows(c.sql, c.params);
-
-        // Active items with some stock history, at any date.
-        items = s.db.rows("SELECT i.ItemID, i.CategoryID, i.ItemName, i.Unit FROM tblItemMaster i" + cond.sql +
-                              " AND EXISTS (SELECT 1 FROM tblStockHistory h WHERE h.ItemID = i.ItemID)"
-                              " ORDER BY i.ItemName, i.ItemID",
-                          cond.params);
-
+        // Every category: the ledger is read whole, in the order it is stored,
+        // shared out by row among side connections on SQLite (PostgreSQL shares
+        // the scan among its own processes); the parts' bounds only divide the
+        // work, whatever has been saved since.
+        std::vector<std::pair<QVariant, QVariant>> rowRanges{{QVariant(), QVariant()}};
+        if (a.category < 0 && s.db.engine() == db::Engine::SQLite) {
+            const std::vector<db::Row> span =
+                s.db.rows("SELECT MIN(StockHisId), MAX(StockHisId) FROM tblStockHistory");
+            rowRanges = db::splitIds(span.empty() ? QVariant() : span[0][0], span.empty() ? QVariant() : span[0][1],
+                                     db::sideParts());
+        }
         const QString q = "COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)";
         const QString fr = "COALESCE(h.FreeQtyIn, 0) - COALESCE(h.FreeQtyOut, 0)";
         const QString kind = "COALESCE(h.VchType, '')";
@@ -96,31 +97,57 @@ void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a)
             return "SUM(" + expr + ") FILTER (WHERE " + cond + "), ";
         };
         const db::Params sk = kinds::sales(), pk = kinds::purchase(), bills = kinds::sales() + kinds::purchase();
-        Query l{"SELECT h.ItemID, " + sumIf(q, "h.VchDate < " + d), {a.from}};
-        l.add(sumIf("0 - (" + q + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
-        l.add(sumIf("0 - (" + fr + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
-        l.add(sumIf(q, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
-        l.add(sumIf(fr, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
-        l.add(sumIf("COALESCE(h.QtyIN, 0)", inPeriod + kind + " NOT IN " + kinds::marks(bills)),
-              db::Params{a.from} + bills);
-        l.add(sumIf("COALESCE(h.QtyOut, 0)", inPeriod + kind + " NOT IN " + kinds::marks(bills)),
-              db::Params{a.from} + bills);
-        l.add("SUM(" + q + "), SUM(COALESCE(h.SValueIN, 0) - COALESCE(h.SValueOut, 0)), "
-              "SUM(COALESCE(h.PvalueIN, 0) - COALESCE(h.PvalueOut, 0)) FROM ");
-        // Every category: the ledger is summed without a join to the items (which
-        // would make the planners walk it item by item), and read whole in the
-        // order it is stored (the values are in no index, so an index in item
-        // order would cost a look-up of each row); the listed items pick their
-        // figures from the sums.
-        if (a.category >= 0)
-            l.add("tblStockHistory h JOIN tblItemMaster i ON i.ItemID = h.ItemID" + cond.sql + " AND h.VchDate <= " +
-                      d + " GROUP BY h.ItemID",
-                  cond.params + db::Params{a.to});
-        else
-            l.add(s.db.dialect().wholeTable("tblStockHistory", "h") + " WHERE h.VchDate <= " + d + " GROUP BY h.ItemID",
-                  {a.to});
-        ledger = s.db.rows(l.sql, l.params);
-        read.commit();
+        std::vector<db::SideStatement> side;
+        parts.resize(rowRanges.size());
+        for (const auto& [low, high] : rowRanges) {
+            Query l{"SELECT h.ItemID, " + sumIf(q, "h.VchDate < " + d), {a.from}};
+            l.add(sumIf("0 - (" + q + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
+            l.add(sumIf("0 - (" + fr + ")", inPeriod + kind + " IN " + kinds::marks(sk)), db::Params{a.from} + sk);
+            l.add(sumIf(q, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
+            l.add(sumIf(fr, inPeriod + kind + " IN " + kinds::marks(pk)), db::Params{a.from} + pk);
+            l.add(sumIf("COALESCE(h.QtyIN, 0)", inPeriod + kind + " NOT IN " + kinds::marks(bills)),
+                  db::Params{a.from} + bills);
+            l.add(sumIf("COALESCE(h.QtyOut, 0)", inPeriod + kind + " NOT IN " + kinds::marks(bills)),
+                  db::Params{a.from} + bills);
+            l.add("SUM(" + q + "), SUM(COALESCE(h.SValueIN, 0) - COALESCE(h.SValueOut, 0)), "
+                  "SUM(COALESCE(h.PvalueIN, 0) - COALESCE(h.PvalueOut, 0)) FROM ");
+            // The ledger is summed without a join to the items (which would make
+            // the planners walk it item by item), and read in the order it is
+            // stored (the values are in no index, so an index in item order
+            // would cost a look-up of each row); the listed items pick their
+            // figures from the sums.
+            if (a.category >= 0) {
+                l.add("tblStockHistory h JOIN tblItemMaster i ON i.ItemID = h.ItemID" + cond.sql +
+                          " AND h.VchDate <= " + d,
+                      cond.params + db::Params{a.to});
+            } else {
+                l.add(s.db.dialect().wholeTable("tblStockHistory", "h") + " WHERE h.VchDate <= " + d, {a.to});
+                if (!low.isNull()) l.add(" AND h.StockHisId >= ?", {low});
+                if (!high.isNull()) l.add(" AND h.StockHisId < ?", {high});
+            }
+            l.add(" GROUP BY h.ItemID");
+            ItemSums& part = parts[side.size()];
+            side.push_back({l.sql, l.params, db::LargePass::Shape::Parallel, db::LargePass::Reads::Cached,
+                            [&part](const db::Row& r) {
+                                std::array<double, kSums>& f = part[db::toInt(r[0])];
+                                for (int k = 1; k < kSums; ++k) f[k] = db::toDouble(r[k]);
+                            }});
+        }
+
+        // The small statements run on the window's own connection meanwhile.
+        db::readSideBySide(s.db, side, [&] {
+            Query c{"SELECT DISTINCT c.CategoryID, c.Category FROM tblCategories c JOIN tblItemMaster i "
+                    "ON i.CategoryID = c.CategoryID WHERE EXISTS (SELECT 1 FROM tblStock st WHERE st.ItemID = i.ItemID)"};
+            if (a.category >= 0) c.add(" AND c.CategoryID = ?", {a.category});
+            c.add(" ORDER BY c.Category, c.CategoryID");
+            categories = s.db.rows(c.sql, c.params);
+
+            // Active items with some stock history, at any date.
+            items = s.db.rows("SELECT i.ItemID, i.CategoryID, i.ItemName, i.Unit FROM tblItemMaster i" + cond.sql +
+                                  " AND EXISTS (SELECT 1 FROM tblStockHistory h WHERE h.ItemID = i.ItemID)"
+                                  " ORDER BY i.ItemName, i.ItemID",
+                              cond.params);
+        });
     } catch (const db::DbError& e) {
         s.lastError = e.text();
         g.setRows(1);
@@ -129,8 +156,14 @@ void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a)
     }
     s.lastError.clear();
 
-    QHash<qint64, const db::Row*> figures;
-    for (const db::Row& r : ledger) figures.insert(db::toInt(r[0]), &r);
+    ItemSums figures = parts.empty() ? ItemSums() : std::move(parts[0]);
+    for (size_t p = 1; p < parts.size(); ++p) {
+        for (auto it = parts[p].cbegin(); it != parts[p].cend(); ++it) {
+            std::array<double, kSums>& f = figures[it.key()];
+            for (int k = 1; k < kSums; ++k) f[k] += it.value()[k];
+        }
+        parts[p].clear();
+    }
     QHash<qint64, QVector<const db::Row*>> itemsOf;
     for (const db::Row& r : items) itemsOf[db::toInt(r[1])].append(&r);
 
@@ -145,8 +178,8 @@ void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a)
         int serial = 0;
         for (const db::Row* it : itemsOf.value(db::toInt(c[0]))) {
             r = g.lastRow();
-            const db::Row* f = figures.value(db::toInt((*it)[0]));
-            const auto fig = [&](int k) { return f ? db::toDouble((*f)[k]) : 0.0; };
+            const auto found = figures.constFind(db::toInt((*it)[0]));
+            const auto fig = [&](int k) { return found == figures.cend() ? 0.0 : (*found)[k]; };
             // Each cell's figure as shown, for the sums.
             std::array<double, kCols> shown{};
             const auto set = [&](int k, double v, const QString& format) {

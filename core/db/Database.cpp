@@ -450,6 +450,25 @@ std::vector<Row> Database::rows(const QString& sql, const Params& params) const 
     return out;
 }
 
+void Database::eachRow(const QString& sql, const Params& params, const std::function<void(const Row&)>& fn) const {
+    if (!d) throw DbError("No database connection.", sql);
+    QSqlQuery q = run(*this, *d, sql, params);
+    auto columns = std::make_shared<RowColumns>();
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    for (int i = 0; i < n; ++i) columns->names << rec.fieldName(i);
+    Row r{columns, {}};
+    r.values.resize(n);
+    while (q.next()) {
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.value(i);
+            r.values[i] = v.typeId() == QMetaType::QDateTime ? readable(v) : v;
+        }
+        fn(r);
+    }
+    q.finish();
+}
+
 int RowColumns::indexOf(const QString& name) const {
     for (int i = 0; i < names.size(); ++i)
         if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;

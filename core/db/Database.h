@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -95,6 +96,9 @@ public:
     // First column of the first row; an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const Params& params = {}) const;
     std::vector<Row> rows(const QString& sql, const Params& params = {}) const;
+    // Hands each row of the result to fn as it is read, keeping none (for
+    // results too large to hold as rows). The row is reused: copy what is kept.
+    void eachRow(const QString& sql, const Params& params, const std::function<void(const Row&)>& fn) const;
     // Runs a statement that may fail without spoiling an open transaction
     // (a SAVEPOINT around it). Returns false and the error text on failure.
     bool tryExec(const QString& sql, const Params& params = {}, QString* error = nullptr) const;

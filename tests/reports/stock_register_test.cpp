@@ -152,6 +152,63 @@ TEST_P(StockRegisterTest, ClosingIsOpeningPlusInLessOutForEveryItem)
     EXPECT_DOUBLE_EQ(val(g.text(registerRow(g, "TOTAL"), 12)), all);
 }
 
+// The sales value of the period and the quantity of the 30 days up to its
+// first day come from the live sales bills of those days, wherever in the year
+// they fall, as plain sums over the bills give them.
+TEST_P(StockRegisterTest, SalesValueAndLast30DaysFromTheBillsOfThoseDays)
+{
+    addMnf(1, "ALPHA");
+    for (qint64 item = 1; item <= 9; ++item) addItem(item, "3004", 12, 1, 0, 1), addBatch(item, "B1", 5);
+    const struct {
+        QDate date;
+        QString kind;
+        int cancelled;
+    } bills[] = {
+        {{2024, 3, 1}, "Sales", 0},        // before the 30 days
+        {{2024, 3, 2}, "SalesCash", 0},    // the first of the 30 days
+        {{2024, 3, 20}, "PettySales", 0},
+        {{2024, 4, 1}, "SalesCredit", 0},  // the first day: in both
+        {{2024, 9, 15}, "Sales", 0},
+        {{2024, 9, 16}, "Sales", 0},
+        {{2024, 10, 2}, "Sales", 1},       // cancelled
+        {{2024, 11, 5}, "Sales Return", 0},   // not a sales kind
+        {{2025, 3, 31}, "SalesCash", 0},   // the last day
+        {{2025, 4, 1}, "Sales", 0},        // after it
+    };
+    qint64 id = 0;
+    for (const auto& b : bills) {
+        ++id;
+        std::vector<Line> lines;
+        for (qint64 item = 1 + id % 3; item <= 9; item += 2)
+            lines.push_back({item, 0, 10.25 * double(id) + double(item) / 4, false, false, -1, "B1", double(id + item)});
+        addSale({id, b.date, lines, b.kind, b.cancelled});
+    }
+    ReportState s;
+    StockValueQtyFree(s, {from, to, -1, false, "x", 0, {}});
+    const auto& g = s.grid;
+    const QString live = " AND COALESCE(b.Cancelled, 0) = 0 AND b.VchType IN ('Sales', 'PettySales', 'SalesCash', "
+                         "'SalesCredit') GROUP BY l.ItemId";
+    const auto sums = [&](const QString& what, const QDate& first, const QDate& last) {
+        std::map<qint64, double> out;
+        for (const db::Row& r : db.rows("SELECT l.ItemId, SUM(" + what + ") FROM tblSales b JOIN tblSalesItem l ON "
+                                        "l.InvID = b.InvId WHERE b.InvDate >= " + d() + " AND b.InvDate <= " + d() +
+                                        live, {first, last}))
+            out[db::toInt(r[0])] = db::toDouble(r[1]);
+        return out;
+    };
+    const auto value = sums("l.Amount", from, to), last30 = sums("l.Qty", from.addDays(-30), from);
+    double total = 0;
+    for (qint64 item = 1; item <= 9; ++item) {
+        const int row = registerRow(g, "ITEM " + QString::number(item));
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(g.text(row, 16), amt(value.count(item) ? value.at(item) : 0)) << item;
+        EXPECT_EQ(g.text(row, 21), amt(last30.count(item) ? last30.at(item) : 0)) << item;
+        total += val(g.text(row, 16));
+    }
+    EXPECT_GT(total, 0);
+    EXPECT_EQ(g.text(registerRow(g, "TOTAL"), 16), amt(total));
+}
+
 TEST_P(StockRegisterTest, AverageRateFromTheStockValueAsShown)
 {
     gSettings().gQtyFormat = "#0";
