@@ -22,6 +22,9 @@
 namespace db {
 
 struct SideStatement {
+    SideStatement(QString sql_, Params params_, LargePass::Shape shape_ = LargePass::Shape::Grouped,
+                  LargePass::Reads reads_ = LargePass::Reads::Cached, std::function<void(const Row&)> each_ = {})
+        : sql(std::move(sql_)), params(std::move(params_)), shape(shape_), reads(reads_), each(std::move(each_)) {}
     QString sql;
     Params params;
     LargePass::Shape shape = LargePass::Shape::Grouped;

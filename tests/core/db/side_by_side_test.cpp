@@ -199,8 +199,8 @@ TEST(SplitIdsTest, PartsCoverEveryIdOnce) {
         for (size_t k = 0; k < got.size(); ++k) {
             EXPECT_EQ(got[k].first.isNull(), c.expected[k].first.isNull());
             EXPECT_EQ(got[k].second.isNull(), c.expected[k].second.isNull());
-            if (!got[k].first.isNull()) EXPECT_EQ(got[k].first.toLongLong(), c.expected[k].first.toLongLong());
-            if (!got[k].second.isNull()) EXPECT_EQ(got[k].second.toLongLong(), c.expected[k].second.toLongLong());
+            EXPECT_EQ(got[k].first.toLongLong(), c.expected[k].first.toLongLong());
+            EXPECT_EQ(got[k].second.toLongLong(), c.expected[k].second.toLongLong());
         }
     }
 }
