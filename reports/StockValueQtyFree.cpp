@@ -208,9 +208,8 @@ void freeRegister(ReportState& s, const Spec& a)
         // the work, whatever has been saved since.
         std::vector<std::pair<QVariant, QVariant>> itemRanges{{QVariant(), QVariant()}};
         if (everyItem && sqlite) {
-            const std::vector<db::Row> span = s.db.rows("SELECT MIN(ItemID), MAX(ItemID) FROM tblItemMaster");
-            itemRanges = db::splitIds(span.empty() ? QVariant() : span[0][0], span.empty() ? QVariant() : span[0][1],
-                                    db::sideParts());
+            const db::Row span = s.db.rows("SELECT MIN(ItemID), MAX(ItemID) FROM tblItemMaster").at(0);
+            itemRanges = db::splitIds(span[0], span[1], db::sideParts());
         }
         ledgerParts = int(itemRanges.size());
 

@@ -83,10 +83,8 @@ void StockValueQtyFreeCategory(ReportState& s, const CategoryStockArgs& a)
         // work, whatever has been saved since.
         std::vector<std::pair<QVariant, QVariant>> rowRanges{{QVariant(), QVariant()}};
         if (a.category < 0 && s.db.engine() == db::Engine::SQLite) {
-            const std::vector<db::Row> span =
-                s.db.rows("SELECT MIN(StockHisId), MAX(StockHisId) FROM tblStockHistory");
-            rowRanges = db::splitIds(span.empty() ? QVariant() : span[0][0], span.empty() ? QVariant() : span[0][1],
-                                     db::sideParts());
+            const db::Row span = s.db.rows("SELECT MIN(StockHisId), MAX(StockHisId) FROM tblStockHistory").at(0);
+            rowRanges = db::splitIds(span[0], span[1], db::sideParts());
         }
         const QString q = "COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)";
         const QString fr = "COALESCE(h.FreeQtyIn, 0) - COALESCE(h.FreeQtyOut, 0)";

@@ -29,7 +29,8 @@ protected:
 };
 
 // Another workstation saves a row every few milliseconds while the window
-// reads: the statements beside and the window's own see the same rows.
+// reads: the statements beside and the window's own see the same rows, also
+// after a save made while they run.
 TEST_P(SideBySideTest, StatementsBesideAndTheWindowReadOneSnapshotWhileAnotherWorkstationSaves) {
     const db::ServerConfig cfg = server->config();
     const QString name = dbName;
@@ -44,7 +45,7 @@ TEST_P(SideBySideTest, StatementsBesideAndTheWindowReadOneSnapshotWhileAnotherWo
                 conn.exec("INSERT INTO tstSide (ID, Grp, N) VALUES (?, ?, ?)", {id, id % 7, id});
                 t.commit();
                 ++saved;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
             }
         } catch (const db::DbError& e) {
             writerError = e.text();
@@ -61,8 +62,11 @@ TEST_P(SideBySideTest, StatementsBesideAndTheWindowReadOneSnapshotWhileAnotherWo
         side.push_back({whoSql(), {}});
         qint64 windowCount = -1;
         const auto rows = db::readSideBySide(db, side, [&] {
-            // Long enough for the other workstation to save meanwhile.
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // Until the other workstation has saved once more.
+            const int at = saved;
+            QElapsedTimer waited;
+            waited.start();
+            while (saved == at && waited.elapsed() < 5000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             windowCount = db::toInt(db.scalar("SELECT COUNT(*) FROM tstSide"));
         });
         ASSERT_EQ(rows.size(), side.size());
