@@ -78,13 +78,33 @@ CONF
     setsid "$cupsd" -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" \
       </dev/null >"$dir/log/cupsd.out" 2>&1 &
     echo $! >"$dir/cupsd.pid"
-    # Wait until it answers, then add the raw queue on a file device.
-    for _ in $(seq 1 50); do
-      lpstat -h "127.0.0.1:$port" -r >/dev/null 2>&1 && break
+    # Wait until it answers (a busy computer may take several seconds), then
+    # add the raw queue on a file device. Whatever fails is told on stderr.
+    ready=
+    for _ in $(seq 1 300); do
+      if lpstat -h "127.0.0.1:$port" -r >/dev/null 2>&1; then ready=1; break; fi
+      kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null || break
       sleep 0.1
     done
-    "$lpadmin" -h "127.0.0.1:$port" -p varnok-raw -E -v "varnokfile:$dir/out/raw.prn" >/dev/null 2>"$dir/log/lpadmin.log"
-    "$lpadmin" -h "127.0.0.1:$port" -d varnok-raw >/dev/null 2>>"$dir/log/lpadmin.log"
+    if [ -z "$ready" ]; then
+      echo "the CUPS scheduler did not answer on 127.0.0.1:$port" >&2
+      cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
+      exit 1
+    fi
+    added=
+    for _ in 1 2 3 4 5; do
+      if "$lpadmin" -h "127.0.0.1:$port" -p varnok-raw -E -v "varnokfile:$dir/out/raw.prn" >/dev/null 2>>"$dir/log/lpadmin.log" \
+         && "$lpadmin" -h "127.0.0.1:$port" -d varnok-raw >/dev/null 2>>"$dir/log/lpadmin.log"; then
+        added=1
+        break
+      fi
+      sleep 0.5
+    done
+    if [ -z "$added" ]; then
+      echo "the raw queue could not be added:" >&2
+      cat "$dir/log/lpadmin.log" >&2
+      exit 1
+    fi
     echo "server=127.0.0.1:$port queue=varnok-raw file=$dir/out/raw.prn"
     ;;
   stop)

@@ -66,7 +66,12 @@ static QString startScheduler(CupsScheduler& s)
     QProcess p;
     p.start("bash", {script, "start", startedDir});
     if (!p.waitForFinished(60000)) return "the CUPS scheduler did not start in time";
-    if (p.exitCode() != 0) return QString::fromLocal8Bit(p.readAllStandardError());
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        // Never an empty answer, which would read as a scheduler ready.
+        const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        return "the CUPS scheduler did not start (exit code " + QString::number(p.exitCode()) + ")" +
+               (said.isEmpty() ? QString() : ": " + said);
+    }
     if (!s.parse(QString::fromUtf8(p.readAllStandardOutput()).trimmed())) return "no scheduler description";
     return {};
 }
