@@ -45,6 +45,8 @@ QMap<QString, QSet<QString>> layout(const db::Database& d) {
 class SchemaUpkeepTest : public DbTest {
 protected:
     // A second database on the same server, dropped at the end of the test.
+    // Its prefix must not be one the program takes for its own temporary
+    // databases: a test clearing those at the same time would remove it.
     db::Database extraDb(const QString& prefix) {
         const QString name = testsupport::uniqueDbName(prefix);
         server->drop(name);
@@ -245,7 +247,7 @@ void makeOlderLayout(const db::Database& o) {
 }
 
 TEST_P(SchemaUpkeepTest, OlderLayoutIsBroughtUpOnce) {
-    db::Database o = extraDb("vkold");
+    db::Database o = extraDb("vktolder");
     makeOlderLayout(o);
     const QString app = o.name();
 
@@ -328,7 +330,7 @@ TEST_P(SchemaUpkeepTest, OlderLayoutIsBroughtUpOnce) {
 }
 
 TEST_P(SchemaUpkeepTest, TwoWorkstationsAtOnce) {
-    db::Database o = extraDb("vkold");
+    db::Database o = extraDb("vktolder");
     makeOlderLayout(o);
     const db::ServerConfig cfg = server->config();
     const QString name = o.name();
