@@ -11,7 +11,9 @@ namespace {
 OneStatementResult runOnPostgres(const Database& db, const QString& sql)
 {
     const QVariant handle = db.qdb().driver()->handle();
-    PGconn* conn = handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0
+    // The driver hands its libpq connection out as an opaque pointer.
+    PGconn* conn = handle.isValid() && handle.metaType().sizeOf() == int(sizeof(PGconn*)) &&
+                           (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)
                        ? *static_cast<PGconn* const*>(handle.constData())
                        : nullptr;
     if (!conn)

@@ -36,6 +36,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ui/UiHelpers.h"
+
 using namespace company;
 
 namespace {
@@ -352,7 +354,7 @@ TEST_P(AdministratorsTest, NobodyGivesMoreRightsThanHisOwn)
 TEST_P(AdministratorsTest, ChangePasswordKeepsTheWindowUntilTheConfirmationMatches)
 {
     ASSERT_TRUE(login("SALES", "counter 1"));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    ASSERT_TRUE(uitest::activate(&main()));
     // The clerk works in a window of the main area.
     auto* work = new QWidget;
     work->setObjectName("frmWork");
