@@ -78,7 +78,16 @@ YearEndLock::YearEndLock(const db::Database& company) : d(std::make_unique<Impl>
         // Saves under way hold the shared side until they commit: try again
         // for a while. Another roll-over holds the exclusive side throughout.
         while (!company.scalar(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kYearEndKey)).toBool()) {
-            if (waited.elapsed() > 30000) throw db::DbError(busy);
+            // Another roll-over holds it whole: no use waiting.
+            const bool rollingOver =
+                company.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                              "mode = 'ExclusiveLock' AND granted AND database = (SELECT oid FROM "
+                                              "pg_database WHERE datname = current_database()) AND classid::bigint = %1 "
+                                              "AND objid::bigint = %2 AND objsubid = 1")
+                                   .arg(quint64(kYearEndKey) >> 32)
+                                   .arg(quint64(kYearEndKey) & 0xffffffffULL))
+                    .toInt() > 0;
+            if (rollingOver || waited.elapsed() > 30000) throw db::DbError(busy);
             QThread::msleep(50);
         }
         d->advisory = true;
