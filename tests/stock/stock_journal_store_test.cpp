@@ -74,14 +74,14 @@ TEST_P(StockJournalStoreTest, DirectionOfEachLine)
     struct Case {
         int mode;
         double in, out, free;
-        double qtyIn, qtyOut, batch;   // stock-ledger row and batch-row change
+        double qtyIn, qtyOut, batch;   // stock-ledger row and batch-row change (free goods included)
     } cases[] = {
-        {ReceiptNote, 10, 0, 2, 12, 0, 10},
-        {ReceiptNote, 0, 0, 5, 5, 0, 0},    // free goods only: in, the receipt's way
+        {ReceiptNote, 10, 0, 2, 12, 0, 12},
+        {ReceiptNote, 0, 0, 5, 5, 0, 5},    // free goods only: in, the receipt's way
         {ReceiptNote, 0, 3, 0, 0, 3, -3},   // a receipt line with Qty- goes out
-        {DeliveryNote, 0, 4, 1, 0, 5, -4},
-        {DeliveryNote, 0, 0, 2, 0, 2, 0},
-        {SalesReturn, 0, 0, 3, 3, 0, 0},
+        {DeliveryNote, 0, 4, 1, 0, 5, -5},
+        {DeliveryNote, 0, 0, 2, 0, 2, -2},
+        {SalesReturn, 0, 0, 3, 3, 0, 3},
         {SalesReturn, 6, 0, 0, 6, 0, 6},
         {PurchaseReturn, 0, 2, 0, 0, 2, -2},
     };
@@ -97,6 +97,7 @@ TEST_P(StockJournalStoreTest, DirectionOfEachLine)
         EXPECT_DOUBLE_EQ(db::toDouble(h[0][0]), c.qtyIn);
         EXPECT_DOUBLE_EQ(db::toDouble(h[0][1]), c.qtyOut);
         EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 20 + c.batch);
+        EXPECT_DOUBLE_EQ(batchQty(1, "B1"), qoh(1, "B1"));   // one figure
         ASSERT_TRUE(store().deleteEntry(v));
         EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 20);
         EXPECT_DOUBLE_EQ(qoh(1, "B1"), 20);
