@@ -48,7 +48,8 @@ frmRackStock::frmRackStock(QWidget* parent) : QWidget(parent)
     setWindowTitle("Physical Stock Rack");
     buildForm();
     m_ctl = new ui::GridEditController(msg);
-    m_ctl->setDateColumn(PColExpiry, "dd/MMM/yy");
+    m_ctl->setExpiryColumn(PColExpiry, "dd/MMM/yy");
+    m_ctl->setExpiryProposal(workingDate().addMonths(12));
     QVector<QWidget*> map(PhysColumnCount, nullptr);
     map[PColItem] = cbo;
     map[PColBatch] = cboBatch;
@@ -76,10 +77,6 @@ frmRackStock::frmRackStock(QWidget* parent) : QWidget(parent)
         m_ctl->setText(row, PColBatch, t);
         if (t.trimmed().isEmpty())
             for (int c : {PColExpiry, PColQty, PColActual, PColDiff, PColPtr, PColRate, PColMrp}) m_ctl->setText(row, c, {});
-    });
-    connect(dtpFloat, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (dtpFloat->hasFocus() && msg->currentRow() >= 0 && msg->currentColumn() == PColExpiry)
-            m_ctl->setDate(msg->currentRow(), PColExpiry, d);
     });
     connect(cboRack, &QComboBox::activated, this, [this](int i) {
         if (!m_filling) FillRackStock(cboRack->itemText(i));
@@ -207,10 +204,10 @@ void frmRackStock::buildForm()
     cboBatch = new QComboBox(msg->viewport());
     cboBatch->setObjectName("cboBatch");
     cboBatch->setEditable(true);
-    dtpFloat = new QDateEdit(msg->viewport());
+    dtpFloat = new QLineEdit(msg->viewport());
     dtpFloat->setObjectName("dtpFloat");
-    dtpFloat->setDisplayFormat("MM/yy");
-    dtpFloat->setDate(workingDate().addMonths(12));
+    dtpFloat->setPlaceholderText("MM/YY");
+    dtpFloat->setToolTip("Expiry as MM/YY (03/27 or Mar/27)");
     for (QWidget* e : {static_cast<QWidget*>(cbo), static_cast<QWidget*>(cboBatch), static_cast<QWidget*>(dtpFloat)})
         e->hide();
     txtfloat = new QLineEdit(msg->viewport());
