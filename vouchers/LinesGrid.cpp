@@ -1,6 +1,7 @@
 #include "vouchers/LinesGrid.h"
 
 #include "core/Numbers.h"
+#include "core/NumberChecks.h"
 #include "core/ui/ControlHelper.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/GridEditController.h"
@@ -37,7 +38,7 @@ LinesGrid::LinesGrid(QWidget* parent) : QObject(parent)
     ControlHelper::AttachCompletion(cbo);
     txtfloat = new QLineEdit(msg->viewport());
     txtfloat->setObjectName("txtfloat");
-    txtfloat->setMaxLength(10);
+    txtfloat->setMaxLength(Numbers::kAmountBoxLength);
     txtfloat->setAlignment(Qt::AlignRight);
     txtfloat->hide();
     mdlControlManager::SetKeyFilter(txtfloat, mdlControlManager::KeyFilter::Numeric);
