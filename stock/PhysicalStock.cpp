@@ -11,6 +11,8 @@
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,6 +44,39 @@ bool numberOk(const QString& text, double limit, QString* why)
     else if (v < 0) *why = QStringLiteral("is below 0");
     else return true;
     return false;
+}
+
+// The stock on hand of every line's batch as it stands now, without the
+// voucher's own stock-ledger rows (a count saved again is counted against the
+// stock without its earlier adjustment): the count is applied to the stock at
+// save, whatever moved since the sheet was loaded. Run under the stock tables'
+// id locks, so that no posting moves the batches until the count is written.
+void readStockAtSave(const db::Database& db, std::vector<PhysicalLine>& lines, const QString& kind, qint64 ownId)
+{
+    if (lines.empty()) return;
+    db.lockForNewId(QStringLiteral("tblStockHistory"));
+    db.lockForNewId(QStringLiteral("tblStock"));
+    std::vector<qint64> items;
+    for (const PhysicalLine& l : lines)
+        if (std::find(items.begin(), items.end(), l.itemId) == items.end()) items.push_back(l.itemId);
+    auto key = [](qint64 item, const QString& batch) {
+        return QString::number(item) + QLatin1Char('|') + batch.trimmed().toUpper();
+    };
+    QHash<QString, double> onHand;
+    const size_t per = 500;
+    for (size_t at = 0; at < items.size(); at += per) {
+        const size_t n = std::min(per, items.size() - at);
+        db::Params p;
+        for (size_t k = 0; k < n; ++k) p << items[at + k];
+        p << kind << ownId;
+        for (const db::Row& r : db.rows(
+                 QStringLiteral("SELECT ItemID, Batch, SUM(QtyIN - QtyOut) FROM tblStockHistory "
+                                "WHERE blnNonSaleable = 0 AND ItemID IN (") + marks(n) +
+                     QStringLiteral(") AND NOT (VchType = ? AND RefId = ?) GROUP BY ItemID, Batch"),
+                 p))
+            onHand[key(db::toInt(r[0]), db::toText(r[1]))] += db::toDouble(r[2]);
+    }
+    for (PhysicalLine& l : lines) l.qoh = onHand.value(key(l.itemId, l.at(PColBatch)), 0.0);
 }
 
 bool adminOnly()
@@ -79,7 +114,7 @@ std::vector<PhysicalLine> PhysicalStockStore::fill(const QString& where, const d
                        "i.Conversion, s.RateInclusive, i.SRatePercentage "
                        "FROM VwStockQty v INNER JOIN tblItemMaster i ON i.ItemID = v.ItemID "
                        "INNER JOIN tblStock s ON s.StockId = v.StockId WHERE ") +
-            where + QStringLiteral(" ORDER BY i.ItemName, v.QOH DESC, v.Batch"),
+            where + QStringLiteral(" ORDER BY i.ItemName, CASE WHEN v.QOH IS NULL THEN 1 ELSE 0 END, v.QOH DESC, v.Batch"),
         params);
     std::vector<PhysicalLine> out;
     out.reserve(rows.size());
@@ -289,6 +324,17 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
                                  "LedgerID, OtherExp, OtherDisc, Amount, TaxAmt, MOP, SalesManID, TaxType) "
                                  "VALUES (?, ?, ?, ?, ?, ?, 101, 0, 0, 0, 0, 'CASH', 0, '<None>')"),
                   p);
+    }
+
+    // Each count against the stock on hand now; a count that now matches it
+    // moves nothing.
+    readStockAtSave(m_db, v.lines, kind, wasStored ? id : 0);
+    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const PhysicalLine& l) { return l.difference() == 0; }),
+                  v.lines.end());
+    if (v.lines.empty()) {
+        ui::info("The stock moved since the sheet was loaded: every count now matches the stock on hand. "
+                 "Nothing was saved.");
+        throw Shown{};
     }
 
     const int per = std::max(1, m_db.dialect().rowsPerStatement());

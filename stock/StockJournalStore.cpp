@@ -137,6 +137,43 @@ void refuseWhenReturnedToSupplier(const db::Database& db, qint64 salesReturnId, 
     throw Shown{};
 }
 
+// A delivery note a sales bill has taken keeps its goods as the bill sold
+// them: its items, batches and quantities are not changed. Shows the message
+// naming the bill and throws when the lines differ from the stored ones.
+void refuseChangesOfBilledNote(const db::Database& db, const Voucher& v, qint64 id, const QString& no)
+{
+    if (db::toInt(db.scalar(QStringLiteral("SELECT ProcessedToSales FROM tblStockJournal WHERE VchID = ?"), {id})) != 1)
+        return;
+    auto text = [](qint64 item, const QString& batch, double in, double out, double free) {
+        return QStringLiteral("%1|%2|%3|%4|%5")
+            .arg(item)
+            .arg(batch.trimmed().toUpper())
+            .arg(in, 0, 'g', 15)
+            .arg(out, 0, 'g', 15)
+            .arg(free, 0, 'g', 15);
+    };
+    QStringList stored, now;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT ItemID, Batch, QtyIN, QtyOut, Free FROM tblStockJournalDetail "
+                                                   "WHERE VchID = ?"),
+                                    {id}))
+        stored << text(db::toInt(r[0]), db::toText(r[1]), db::toDouble(r[2]), db::toDouble(r[3]), db::toDouble(r[4]));
+    for (const JournalLine& l : v.lines)
+        now << text(l.itemId, l.at(ColBatch), l.num(ColQtyIn), l.num(ColQtyOut), l.num(ColFree));
+    stored.sort();
+    now.sort();
+    if (stored == now) return;
+    QStringList bills;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT InvNo FROM tblSales WHERE COALESCE(Cancelled, 0) = 0 AND "
+                                                   "VchType <> 'Estimate' AND ',' || NoteIDS || ',' LIKE ? "
+                                                   "ORDER BY InvId"),
+                                    {QStringLiteral("%,%1,%").arg(id)}))
+        bills << db::toText(r[0]).trimmed();
+    ui::warn(QStringLiteral("This Delivery Note (No %1) is billed in Sales Bill No %2. Its items, batches and "
+                            "quantities cannot be changed now.")
+                 .arg(no.trimmed(), bills.isEmpty() ? QStringLiteral("?") : bills.join(QStringLiteral(", "))));
+    throw Shown{};
+}
+
 } // namespace
 
 StockJournalStore::StockJournalStore(const db::Database& db, StoreSettings settings)
@@ -314,6 +351,7 @@ void StockJournalStore::writeVoucher(Voucher& v) const
                                     "Please open it again before changing it.").arg(kind, no));
             throw Shown{};
         }
+        if (v.mode == DeliveryNote) refuseChangesOfBilledNote(m_db, v, id, no);
         if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
         posting::giveBackBatchQuantities(m_db, kind, id);
         post.removeStock(kind, id);

@@ -302,12 +302,19 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
             throw Shown{};
         }
         if (!note && v.gstType.trimmed().toUpper() != QLatin1String("NONE")) {
+            // An inward supply: the tax ledger is debited and the party
+            // credited. Tax collected on a receipt (an advance) is output tax:
+            // the tax ledger is credited against the receipt's own ledger, and
+            // the party stays credited with what it paid.
+            const bool collected = kind.compare(QLatin1String("Receipt"), Qt::CaseInsensitive) == 0;
             const std::pair<double, qint64> taxes[] = {
                 {totals.sgst, v.sgstLid}, {totals.cgst, v.cgstLid}, {totals.igst, v.igstLid}};
             for (const auto& [total, lid] : taxes) {
                 if (total <= 0) continue;
-                if (post.addVoucher(kind, v.vchDate, lid, v.partyId, QString::number(id),
-                                    Numbers::RoundHalfUp(total, 4), id, v.salesManId, no, narration, pending) < 0)
+                const qint64 dr = collected ? v.headerLedger : lid;
+                const qint64 cr = collected ? lid : v.partyId;
+                if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), Numbers::RoundHalfUp(total, 4), id,
+                                    v.salesManId, no, narration, pending) < 0)
                     throw Shown{};
             }
         }

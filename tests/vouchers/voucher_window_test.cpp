@@ -379,3 +379,61 @@ TEST_P(VoucherWindowTest, NoteWindowListAndKeys)
 }
 
 VARNOK_DB_TEST(VoucherWindowTest);
+
+// The amount box takes the largest amount with its decimals, typed key by key.
+TEST_P(VoucherWindowTest, AmountBoxTakesTheLargestAmount)
+{
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+    LinesGrid* g = w->linesGrid();
+    g->ctl->goTo(0, 1);
+    g->chooseLedger("ANAND MEDICALS");
+    g->ctl->goTo(0, 2);
+    g->txtfloat->clear();
+    QTest::keyClicks(g->txtfloat, "999999999.99");
+    EXPECT_EQ(g->txtfloat->text(), "999999999.99");
+    g->ctl->leaveCell();
+    child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    w->cmdSave_Click();
+    ASSERT_EQ(notes(), 1) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Amount FROM tblNotes")), 999999999.99);
+    EXPECT_DOUBLE_EQ(net(kCash), 999999999.99);
+    EXPECT_DOUBLE_EQ(net(kCustomer), -999999999.99);
+    w->close();
+}
+
+// A receipt with GST: the customer is credited what it paid, the tax is
+// output tax, credited to the tax ledgers against the receipt's own ledger;
+// the books balance. A payment keeps the inward supply's postings.
+TEST_P(VoucherWindowTest, ReceiptWithGstCreditsTheCustomerWhatWasReceived)
+{
+    addLedger(163, "SGST OUTPUT", "Duties & Taxes", 15, 32);
+    addLedger(164, "CGST OUTPUT", "Duties & Taxes", 15, 32);
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+    child<QComboBox>(w, "cboTaxType")->setCurrentIndex(1);   // "B2B"
+    typeLine(w->linesGrid(), 0, "ANAND MEDICALS", "1000");
+    gLedgerSelection().set("LedgerID", QString::number(kCustomer));
+    gLedgerSelection().set("AliasName", "ANAND MEDICALS");
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(child<QLineEdit>(w, "txtParty"), &in);
+    for (const auto& [box, name] : {std::pair{"cboSGSTLedger", "SGST OUTPUT"}, std::pair{"cboCGSTLedger", "CGST OUTPUT"}}) {
+        auto* c = child<QComboBox>(w, box);
+        c->setCurrentIndex(c->findText(name));
+        ASSERT_GE(c->currentIndex(), 0) << box;
+    }
+    EXPECT_EQ(child<QLabel>(w, "txtBillAmount")->text(), "1180.00");
+    child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    w->cmdSave_Click();
+    ASSERT_GE(notes(), 1) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(net(kCustomer), -1000);
+    EXPECT_DOUBLE_EQ(net(163), -90);
+    EXPECT_DOUBLE_EQ(net(164), -90);
+    EXPECT_DOUBLE_EQ(net(kCash), 1180);
+    for (qint64 input : {kSgst, kCgst, kIgst})
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblVoucher WHERE DrLID = ?", {input}), 0);
+    EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher")), 0, 1e-9);
+    w->close();
+}
