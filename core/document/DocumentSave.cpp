@@ -1,0 +1,74 @@
+#include "core/document/DocumentSave.h"
+
+#include "core/posting/BatchGiveBack.h"
+#include "core/posting/DocumentLock.h"
+#include "core/posting/DocumentStamp.h"
+#include "core/posting/mdlAccounts.h"
+
+namespace document {
+
+void Refusal::show() const
+{
+    if (!message.isEmpty()) ui::msgBox(message, ui::Ok, icon);
+}
+
+DocumentSave::DocumentSave(const db::Database& db, QString lockKind, QString noun)
+    : m_db(db), m_lockKind(std::move(lockKind)), m_noun(std::move(noun))
+{
+}
+
+QString DocumentSave::changedText() const { return posting::changedElsewhereText(m_noun); }
+
+std::optional<Refusal> DocumentSave::run(const std::function<void()>& body) const
+{
+    try {
+        db::Transaction t(m_db);
+        body();
+        t.commit();
+    } catch (const Refused& r) {
+        return r.refusal;
+    } catch (const mdlAccounts::PostingError&) {
+        return Refusal{};   // shown by the posting
+    } catch (const posting::ChangedElsewhere&) {
+        return Refusal{changedText()};
+    } catch (const db::DbError& e) {
+        if (e.isUniqueViolation() || e.text().contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive))
+            return Refusal{e.text() + QStringLiteral("\n") + posting::serverBusyText(), ui::Icon::Information};
+        return Refusal{e.text()};
+    }
+    return std::nullopt;
+}
+
+void DocumentSave::reopen(qint64 id, const QByteArray& opened, const std::function<QByteArray()>& storedNow,
+                          int focus) const
+{
+    if (id < 1) refuse(QStringLiteral("An error occured while saving, try saving again."), ui::Icon::Information, focus);
+    posting::lockDocument(m_db, m_lockKind, id);
+    const QByteArray now = storedNow();
+    if (now.isEmpty() || opened.isEmpty() || now != opened) refuse(changedText(), ui::Icon::Warning, focus);
+}
+
+void DocumentSave::giveBack(const QString& vchType, qint64 id) const
+{
+    posting::giveBackBatchQuantities(m_db, vchType, id);
+}
+
+qint64 DocumentSave::newDocument(const QString& idTable, const std::function<qint64()>& nextId) const
+{
+    m_db.lockForNewId(idTable);
+    const qint64 id = nextId();
+    if (id < 1) refuse(QStringLiteral("An error occured while saving, try saving again."), ui::Icon::Information);
+    // A new id: nobody else can hold its lock; taken for the rows written below.
+    posting::lockDocument(m_db, m_lockKind, id);
+    return id;
+}
+
+QString DocumentSave::number(const QString& proposed, const std::function<bool(const QString&)>& taken,
+                             const std::function<QString()>& next) const
+{
+    const QString p = proposed.trimmed();
+    if (!p.isEmpty() && !taken(p)) return p;
+    return next();
+}
+
+} // namespace document
