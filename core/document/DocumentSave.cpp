@@ -22,17 +22,22 @@ QString DocumentSave::changedText() const { return posting::changedElsewhereText
 std::optional<Refusal> DocumentSave::run(const std::function<void()>& body) const
 {
     try {
-        db::Transaction t(m_db);
-        body();
-        t.commit();
+        // A deadlock or lock time-out is tried once more (unless an outer
+        // transaction is open); the body starts afresh each time.
+        posting::retryOnLockConflict(m_db, [&] {
+            db::Transaction t(m_db);
+            body();
+            t.commit();
+        });
     } catch (const Refused& r) {
         return r.refusal;
     } catch (const mdlAccounts::PostingError&) {
         return Refusal{};   // shown by the posting
-    } catch (const posting::ChangedElsewhere&) {
-        return Refusal{changedText()};
+    } catch (const posting::ChangedElsewhere& e) {
+        return Refusal{e.text()};
     } catch (const db::DbError& e) {
-        if (e.isUniqueViolation() || e.text().contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive))
+        if (e.isUniqueViolation() || posting::isLockConflict(e) ||
+            e.text().contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive))
             return Refusal{e.text() + QStringLiteral("\n") + posting::serverBusyText(), ui::Icon::Information};
         return Refusal{e.text()};
     }
@@ -40,13 +45,17 @@ std::optional<Refusal> DocumentSave::run(const std::function<void()>& body) cons
 }
 
 void DocumentSave::reopen(qint64 id, const QByteArray& opened, const std::function<QByteArray()>& storedNow,
-                          int focus) const
+                          bool strict) const
 {
-    if (id < 1) refuse(QStringLiteral("An error occured while saving, try saving again."), ui::Icon::Information, focus);
-    posting::lockDocument(m_db, m_lockKind, id);
+    if (id < 1) refuse(QStringLiteral("An error occured while saving, try saving again."), ui::Icon::Information);
+    lock(id);
     const QByteArray now = storedNow();
-    if (now.isEmpty() || opened.isEmpty() || now != opened) refuse(changedText(), ui::Icon::Warning, focus);
+    if (now.isEmpty() || (opened.isEmpty() && strict) || (!opened.isEmpty() && now != opened)) changed();
 }
+
+void DocumentSave::lock(qint64 id) const { posting::lockDocument(m_db, m_lockKind, id); }
+
+void DocumentSave::changed() const { throw posting::ChangedElsewhere(m_noun); }
 
 void DocumentSave::giveBack(const QString& vchType, qint64 id) const
 {

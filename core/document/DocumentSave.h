@@ -42,14 +42,22 @@ public:
     DocumentSave(const db::Database& db, QString lockKind, QString noun);
 
     // Runs body in one transaction; nullopt when it committed. A refusal
-    // with an empty message was already told (a posting error).
+    // with an empty message was already told (a posting error). The body
+    // may run twice (a deadlock is tried once more): it must start from the
+    // document as the window gave it each time.
     std::optional<Refusal> run(const std::function<void()>& body) const;
 
     // A stored document, inside run(): takes its lock, reads what is stored
-    // now and refuses when it is gone or differs from what was opened (an
-    // empty opened stamp refuses too: the window never read the document).
+    // now and refuses when it is gone or differs from what was opened. An
+    // empty opened stamp refuses too (the window never read the document)
+    // unless `strict` is off, for a save made without a window.
     void reopen(qint64 id, const QByteArray& opened, const std::function<QByteArray()>& storedNow,
-                int focus = 0) const;
+                bool strict = true) const;
+    // The two halves of reopen() for a store that reads the stored document
+    // itself: the document's lock, and the refusal (posting::ChangedElsewhere
+    // with this save's noun, which run() turns into the one message).
+    void lock(qint64 id) const;
+    [[noreturn]] void changed() const;
     // Gives back to the batch rows what the stored document took out of stock
     // (and takes back what it brought in); before its stock rows go.
     void giveBack(const QString& vchType, qint64 id) const;

@@ -12,6 +12,18 @@ bool taxOnFreeGoods() { return mdlMain::AppSetting("BLNTAXONFREE", false, "1") =
 double roundAmount(double value, int decimals)
 {
     if (!std::isfinite(value)) return value;
+    // A value clearly off the half-way point takes the short path; it gives
+    // what the decimal rounding gives (both are the correctly rounded
+    // quotient of a whole number by a power of ten).
+    static const double p10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals >= 0 && decimals <= 9) {
+        const double y = value * p10[decimals];
+        if (std::fabs(y) < 1e8) {
+            const double f = std::floor(y);
+            const double frac = y - f;
+            if (std::fabs(frac - 0.5) > 1e-6) return (frac < 0.5 ? f : f + 1) / p10[decimals];
+        }
+    }
     return Numbers::RoundHalfUp(value, decimals);
 }
 

@@ -21,9 +21,9 @@ struct TaxRates {
     double cgst = 0, sgst = 0, igst = 0;
     double cess = 0;        // compensation cess, on the same base as GST
     double floodCess = 0;   // flood cess, likewise
-    double gst() const { return cgst + sgst + igst; }
+    double gst() const { return sgst + cgst + igst; }
     // What an inclusive rate holds over the value.
-    double all() const { return gst() + cess + floodCess; }
+    double all() const { return gst() + floodCess + cess; }
 };
 
 struct TaxAmounts {
