@@ -1,5 +1,7 @@
 #include "stock/frmRackStock.h"
 
+#include "stock/StockWindowParts.h"
+
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
@@ -475,11 +477,7 @@ void frmRackStock::cmdSave_Click()
     QApplication::restoreOverrideCursor();
     if (out.rackSaved) mblnRackEdited = false;
     if (!out.saved) {
-        if (out.focus == SaveOutcome::VoucherNumber) txtVchNo->setFocus();
-        else if (out.focus == SaveOutcome::GridCell && out.line >= 0 && out.line < int(v.lines.size())) {
-            msg->setFocus();
-            m_ctl->goTo(v.lines[size_t(out.line)].row, out.column);
-        }
+        showSaveRefusal(out, gridRowOf(v.lines, out.line), txtVchNo, msg, m_ctl, PColItem);
         return;
     }
     if (mblnEditMode) {
