@@ -411,9 +411,21 @@ void writeStock(const db::Database& db, const std::vector<StockOp>& ops, int row
     Ids ids;
     std::vector<const StockOp*> run;
     auto flush = [&] {
-        if (run.size() > 1 && rowsPerStatement > 1)
-            writeSetWise(db, run, ids, rowsPerStatement, extra);
-        else if (!run.empty())
+        if (run.size() > 1 && rowsPerStatement > 1) {
+            // A very long run goes in parts of a few thousand lines, each
+            // written before the next is looked up (a batch a part brings in is
+            // found by the next), so that no look-up passes the number of
+            // parameters a server takes.
+            constexpr size_t kPart = 4000;
+            for (size_t from = 0; from < run.size(); from += kPart) {
+                const std::vector<const StockOp*> part(run.begin() + qsizetype(from),
+                                                       run.begin() + qsizetype(std::min(run.size(), from + kPart)));
+                if (part.size() > 1)
+                    writeSetWise(db, part, ids, rowsPerStatement, extra);
+                else
+                    writeLineByLine(db, part, ids);
+            }
+        } else if (!run.empty())
             writeLineByLine(db, run, ids);
         run.clear();
     };
