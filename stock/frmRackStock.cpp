@@ -1,5 +1,7 @@
 #include "stock/frmRackStock.h"
 
+#include "stock/StockWindowParts.h"
+
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
@@ -9,6 +11,8 @@
 #include "core/ui/Twips.h"
 #include "masters/items/ItemSelection.h"
 #include "masters/items/frmSubWindow.h"
+#include "printing/report/DocumentPrints.h"
+#include "printing/report/ReportRequest.h"
 #include "stock/StockJournal.h"
 #include "stock/BatchEditor.h"
 #include "stock/StockJournalFills.h"
@@ -48,7 +52,8 @@ frmRackStock::frmRackStock(QWidget* parent) : QWidget(parent)
     setWindowTitle("Physical Stock Rack");
     buildForm();
     m_ctl = new ui::GridEditController(msg);
-    m_ctl->setDateColumn(PColExpiry, "dd/MMM/yy");
+    m_ctl->setExpiryColumn(PColExpiry, "dd/MMM/yy");
+    m_ctl->setExpiryProposal(workingDate().addMonths(12));
     QVector<QWidget*> map(PhysColumnCount, nullptr);
     map[PColItem] = cbo;
     map[PColBatch] = cboBatch;
@@ -77,10 +82,6 @@ frmRackStock::frmRackStock(QWidget* parent) : QWidget(parent)
         if (t.trimmed().isEmpty())
             for (int c : {PColExpiry, PColQty, PColActual, PColDiff, PColPtr, PColRate, PColMrp}) m_ctl->setText(row, c, {});
     });
-    connect(dtpFloat, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (dtpFloat->hasFocus() && msg->currentRow() >= 0 && msg->currentColumn() == PColExpiry)
-            m_ctl->setDate(msg->currentRow(), PColExpiry, d);
-    });
     connect(cboRack, &QComboBox::activated, this, [this](int i) {
         if (!m_filling) FillRackStock(cboRack->itemText(i));
     });
@@ -92,6 +93,7 @@ frmRackStock::frmRackStock(QWidget* parent) : QWidget(parent)
     connect(lstBillNos, &QListWidget::itemClicked, this, [this] { onVoucherListChosen(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmRackStock::cmdSave_Click);
     connect(cmdcancel, &QPushButton::clicked, this, &frmRackStock::cmdDelete_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmRackStock::cmdPrint_Click);
     connect(cmdREfresh, &QPushButton::clicked, this, [this] { refreshLists(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] {
         m_closeAsked = true;
@@ -207,10 +209,10 @@ void frmRackStock::buildForm()
     cboBatch = new QComboBox(msg->viewport());
     cboBatch->setObjectName("cboBatch");
     cboBatch->setEditable(true);
-    dtpFloat = new QDateEdit(msg->viewport());
+    dtpFloat = new QLineEdit(msg->viewport());
     dtpFloat->setObjectName("dtpFloat");
-    dtpFloat->setDisplayFormat("MM/yy");
-    dtpFloat->setDate(workingDate().addMonths(12));
+    dtpFloat->setPlaceholderText("MM/YY");
+    dtpFloat->setToolTip("Expiry as MM/YY (03/27 or Mar/27)");
     for (QWidget* e : {static_cast<QWidget*>(cbo), static_cast<QWidget*>(cboBatch), static_cast<QWidget*>(dtpFloat)})
         e->hide();
     txtfloat = new QLineEdit(msg->viewport());
@@ -227,12 +229,16 @@ void frmRackStock::buildForm()
     cmdSave->setObjectName("cmdSave");
     cmdcancel = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), "Delete [F7]");
     cmdcancel->setObjectName("cmdcancel");
+    // Print: the stored voucher's printout, headed "Stock Value".
+    cmdPrint = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), " &Print [F6]");
+    cmdPrint->setObjectName("cmdPrint");
+    cmdPrint->setEnabled(false);
     cmdREfresh = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), "Refresh [F8]");
     cmdREfresh->setObjectName("cmdREfresh");
     cmdClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "&Close");
     cmdClose->setObjectName("cmdClose");
     buttons->addStretch(1);
-    for (QPushButton* b : {cmdSave, cmdcancel, cmdREfresh, cmdClose}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdSave, cmdcancel, cmdPrint, cmdREfresh, cmdClose}) buttons->addWidget(b);
     top->addLayout(buttons);
 }
 
@@ -301,12 +307,14 @@ bool frmRackStock::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
         m_filling = false;
     }
     showLines(v->lines);
+    cmdPrint->setEnabled(true);
     if (txtVchNo->isEnabled() && txtVchNo->isVisible()) txtVchNo->setFocus();
     return true;
 }
 
 void frmRackStock::newEntry()
 {
+    cmdPrint->setEnabled(false);
     m_stamp.clear();
     mblnEditMode = false;
     mblnRackEdited = false;
@@ -469,11 +477,7 @@ void frmRackStock::cmdSave_Click()
     QApplication::restoreOverrideCursor();
     if (out.rackSaved) mblnRackEdited = false;
     if (!out.saved) {
-        if (out.focus == SaveOutcome::VoucherNumber) txtVchNo->setFocus();
-        else if (out.focus == SaveOutcome::GridCell && out.line >= 0 && out.line < int(v.lines.size())) {
-            msg->setFocus();
-            m_ctl->goTo(v.lines[size_t(out.line)].row, out.column);
-        }
+        showSaveRefusal(out, gridRowOf(v.lines, out.line), txtVchNo, msg, m_ctl, PColItem);
         return;
     }
     if (mblnEditMode) {
@@ -498,6 +502,20 @@ void frmRackStock::cmdDelete_Click()
     if (mblnEditMode && !m_loadFailed && !DeleteEntry(m_vchId)) return;
     m_closeAsked = true;
     close();
+}
+
+void frmRackStock::cmdPrint_Click()
+{
+    // The voucher as stored: a new count is printed once it is saved and opened.
+    if (!cmdPrint->isEnabled() || !mblnEditMode || m_loadFailed) return;
+    QString error;
+    bool shown = false;
+    try {
+        shown = printing::report::openReport(companyDb(), printing::report::physicalStockRequest(m_vchId), &error);
+    } catch (const db::DbError& e) {
+        error = e.text();
+    }
+    if (!shown) ui::msgBox(error, ui::Ok, ui::Icon::Warning);
 }
 
 void frmRackStock::cmdTransfer_Click()
@@ -631,6 +649,7 @@ bool frmRackStock::windowKey(QKeyEvent* ke)
     switch (ke->key()) {
     case Qt::Key_F5: cmdSave_Click(); return true;
     case Qt::Key_F7: cmdDelete_Click(); return true;
+    case Qt::Key_F6: cmdPrint_Click(); return true;
     case Qt::Key_F2:
         if (txtrack->isEnabled()) {
             SSTab1->setCurrentIndex(1);
