@@ -388,15 +388,16 @@ TEST(GridRender, AWordWiderThanItsCellBreaksAtTheCellEdge)
     const QStringList lines = textsOf(*target.pages[0]).filter(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{10}$")));
     EXPECT_EQ(lines, (QStringList{"ABCDEFGHIJ", "KLMNOPQRST", "UVWXYZ0123", "456789abcd"}));
 
-    // Lines that do not fit the row height are dropped from the end.
+    // Lines that do not fit the row height are dropped from the end; the last
+    // line kept ends with a mark.
     g.heights[1] = 2 * fm.height() + 10;
     GridPrintEngine e2;
     setUp(e2, g);
     ASSERT_TRUE(e2.CountPages());
     RecordingTarget t2;
     ASSERT_TRUE(e2.render(t2, &error));
-    EXPECT_EQ(textsOf(*t2.pages[0]).filter(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{10}$"))),
-              (QStringList{"ABCDEFGHIJ", "KLMNOPQRST"}));
+    EXPECT_EQ(textsOf(*t2.pages[0]).filter(QRegularExpression(QStringLiteral("^[A-Za-z0-9~]{10}$"))),
+              (QStringList{"ABCDEFGHIJ", "KLMNOPQRS~"}));
 }
 
 TEST(GridRender, CellsAlignedAndPositionedInTwips)
