@@ -13,9 +13,9 @@
 
 namespace company {
 
-bool isAdministrator(const QString& caption)
+bool isAdministrator(const QString& caption, int mode)
 {
-    return shell::checkRights(5, caption, true);
+    return shell::checkRights(mode, caption, true);
 }
 
 bool isOwnPassword(const db::Database& db, const QString& userName, const QString& typed)

@@ -8,8 +8,9 @@
 
 namespace company {
 
-// The rights check of `caption` and the ADMIN group; shows the refusal.
-bool isAdministrator(const QString& caption);
+// The rights check of `caption` (mode 5 opens; 1 new, 2 edit, 3 delete) and
+// the ADMIN group, whatever the group's stored rights allow; shows the refusal.
+bool isAdministrator(const QString& caption, int mode = 5);
 
 // True when `typed` is the password of `userName`, checked against the stored
 // salted hash (the service login against its own setting). Throws db::DbError.

@@ -1,5 +1,6 @@
 #include "company/QueryBox.h"
 
+#include "core/db/OneStatement.h"
 #include "core/db/ReadOnly.h"
 #include "core/mdlMain.h"
 #include "core/ui/Prompt.h"
@@ -34,19 +35,55 @@ struct Scan {
     QList<qsizetype> semicolons;
 };
 
-Scan scan(const QString& t)
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
+
+// The closing tag of a PostgreSQL dollar quote starting at `i` ("$$" or
+// "$tag$"), or an empty text when no dollar quote starts there.
+QString dollarTag(const QString& t, qsizetype i)
 {
+    if (t[i] != '$' || (i > 0 && isWordChar(t[i - 1])))
+        return {};
+    qsizetype k = i + 1;
+    if (k < t.size() && (t[k].isLetter() || t[k] == '_'))
+        while (k < t.size() && (t[k].isLetterOrNumber() || t[k] == '_'))
+            ++k;
+    if (k >= t.size() || t[k] != '$')
+        return {};
+    return t.mid(i, k - i + 1);
+}
+
+Scan scan(const QString& t, db::Engine engine)
+{
+    const bool pg = engine == db::Engine::PostgreSQL;
     Scan s;
     s.code = t;
     qsizetype i = 0;
     const qsizetype n = t.size();
+    const auto blank = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < qMin(to, n); ++k)
+            s.code[k] = ' ';
+    };
     while (i < n) {
         const QChar c = t[i];
-        if (c == '\'' || c == '"') {
+        const QString tag = pg ? dollarTag(t, i) : QString();
+        if (!tag.isEmpty()) {
+            const qsizetype close = t.indexOf(tag, i + tag.size());
+            const qsizetype stop = close < 0 ? n : close + tag.size();
+            blank(i, stop);
+            i = stop;
+        } else if (c == '\'' || c == '"' || (!pg && (c == '`' || c == '['))) {
+            // E'...' (PostgreSQL): a backslash escapes the next character.
+            const bool escapes = pg && c == '\'' && i > 0 && (t[i - 1] == 'E' || t[i - 1] == 'e') &&
+                                 (i < 2 || !isWordChar(t[i - 2]));
+            const QChar closing = c == '[' ? QChar(']') : c;
             const qsizetype start = i++;
             while (i < n) {
-                if (t[i] == c) {
-                    if (i + 1 < n && t[i + 1] == c) {
+                if (escapes && t[i] == '\\') {
+                    i += 2;
+                    continue;
+                }
+                if (t[i] == closing) {
+                    if (c != '[' && i + 1 < n && t[i + 1] == closing) {
                         i += 2;
                         continue;
                     }
@@ -54,17 +91,28 @@ Scan scan(const QString& t)
                 }
                 ++i;
             }
-            for (qsizetype k = start; k < qMin(i + 1, n); ++k)
-                s.code[k] = ' ';
+            blank(start, i + 1);
             ++i;
         } else if (c == '-' && i + 1 < n && t[i + 1] == '-') {
             while (i < n && t[i] != '\n')
                 s.code[i++] = ' ';
         } else if (c == '/' && i + 1 < n && t[i + 1] == '*') {
-            const qsizetype end = t.indexOf(QLatin1String("*/"), i + 2);
-            const qsizetype stop = end < 0 ? n : end + 2;
-            for (; i < stop; ++i)
-                s.code[i] = ' ';
+            // PostgreSQL's block comments nest; SQLite's end at the first "*/".
+            const qsizetype start = i;
+            int depth = 0;
+            while (i < n) {
+                if (t[i] == '/' && i + 1 < n && t[i + 1] == '*') {
+                    ++depth;
+                    i += 2;
+                } else if (t[i] == '*' && i + 1 < n && t[i + 1] == '/') {
+                    i += 2;
+                    if (--depth == 0 || !pg)
+                        break;
+                } else {
+                    ++i;
+                }
+            }
+            blank(start, i);
         } else {
             if (c == ';')
                 s.semicolons << i;
@@ -72,6 +120,14 @@ Scan scan(const QString& t)
         }
     }
     return s;
+}
+
+// A word that ends the transaction the box's statement runs in.
+bool namesTransactionEnd(const QString& text)
+{
+    static const QRegularExpression words("(?<![A-Za-z0-9_$])(COMMIT|ROLLBACK|ABORT)(?![A-Za-z0-9_$])",
+                                          QRegularExpression::CaseInsensitiveOption);
+    return words.match(text).hasMatch();
 }
 
 bool isDdlWord(const QString& w)
@@ -91,10 +147,15 @@ bool isRefusedWord(const QString& w)
 
 } // namespace
 
-Statement classify(const QString& text)
+Statement classify(const QString& text, db::Engine engine)
 {
     Statement st;
-    const Scan s = scan(text);
+    if (namesTransactionEnd(text)) {
+        st.kind = Kind::Refused;
+        st.refusal = notHereText();
+        return st;
+    }
+    const Scan s = scan(text, engine);
     // A closing ";" (and blanks after it) belongs to the one statement.
     qsizetype end = text.size();
     for (qsizetype i = s.semicolons.size() - 1; i >= 0; --i) {
@@ -130,7 +191,7 @@ Statement classify(const QString& text)
 Outcome execute(const db::Database& db, const QString& text)
 {
     Outcome out;
-    const Statement st = classify(text);
+    const Statement st = classify(text, db.engine());
     const auto tell = [&](const QString& m, ui::Icon icon) {
         out.message = m;
         ui::msgBox(m, ui::Ok, icon);
@@ -157,7 +218,7 @@ Outcome execute(const db::Database& db, const QString& text)
         return out;
     try {
         db::Transaction t(db);
-        const int n = db.execAffected(st.sql);
+        const int n = db::runOneStatement(db, st.sql).affected;
         bool keep = false;
         if (st.kind == Kind::Structure)
             keep = ui::msgBox(structureText(), ui::YesNo, ui::Icon::Question) == ui::Yes;

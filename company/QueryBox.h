@@ -1,5 +1,6 @@
 #pragma once
-// The query box of the command window: one statement at a time. A query
+// The query box of the command window: one statement at a time, run so that
+// the database refuses a text of more than one. A query
 // (SELECT or WITH) runs read-only, whatever words it holds; any other
 // statement is shown and confirmed before it runs, in one transaction that is
 // kept only after the row-count question (or, for a change of the database's
@@ -26,8 +27,11 @@ struct Statement {
     QString refusal;    // why a refused statement is refused
 };
 
-// Reads the box's text: one statement (quotes and comments respected).
-Statement classify(const QString& text);
+// Reads the box's text as the engine reads it: one statement (its quotes,
+// PostgreSQL's E'...' and $tag$...$tag$ among them, and comments respected).
+// A text that names COMMIT, ROLLBACK or ABORT anywhere, even inside quotes or
+// a comment, is refused: such a word must never reach the server.
+Statement classify(const QString& text, db::Engine engine = db::Engine::PostgreSQL);
 
 // Texts.
 QString oneStatementText();               // more than one statement

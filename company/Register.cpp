@@ -9,6 +9,7 @@
 #include "company/frmUserActivityMonitor.h"
 #include "company/frmUserGroups.h"
 #include "company/frmUsers.h"
+#include "core/shell/ShellServices.h"
 #include "core/shell/WindowRegistry.h"
 
 namespace company {
@@ -38,6 +39,17 @@ shell::WindowFactory loadingFactory()
     };
 }
 
+// An administration window: whatever opens it (menu, explorer, dispatcher,
+// record browser), only a member of the ADMIN group gets it.
+shell::WindowFactory administratorsOnly(shell::WindowFactory factory)
+{
+    return [factory = std::move(factory)](const shell::WindowRequest& req, QWidget* existing) -> QWidget* {
+        if (!shell::checkRights(0, {}, true))
+            return nullptr;
+        return factory(req, existing);
+    };
+}
+
 } // namespace
 
 void registerWindows()
@@ -52,8 +64,8 @@ void registerWindows()
     for (const char* name : {"mnuClearAllData", "ClearallData"})
         shell::registerCommand(name, mnuapplicationShelter_Click);
 
-    shell::registerWindow("frmUserGroups", loadingFactory<frmUserGroups>());
-    shell::registerWindow("frmUsers", loadingFactory<frmUsers>());
+    shell::registerWindow("frmUserGroups", administratorsOnly(loadingFactory<frmUserGroups>()));
+    shell::registerWindow("frmUsers", administratorsOnly(loadingFactory<frmUsers>()));
     shell::registerWindow(
         "frmUserPasswordChange",
         [](const shell::WindowRequest& req, QWidget*) -> QWidget* {
@@ -63,23 +75,27 @@ void registerWindows()
             return w;
         },
         true);
-    shell::registerWindow("frmCompanySettings", [](const shell::WindowRequest& req, QWidget* existing) -> QWidget* {
-        auto* w = reuse<frmCompanySettings>(existing);
-        w->LoadWindow(req.flag);
-        return w;
-    });
-    shell::registerWindow("frmDeleteCompany", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
-        return reuse<frmDeleteCompany>(existing);
-    });
-    shell::registerWindow("frmCommandWindow", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
-        return reuse<frmCommandWindow>(existing);
-    });
-    shell::registerWindow("frmEndofPeriod", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
-        return reuse<frmEndofPeriod>(existing);
-    });
-    shell::registerWindow("frmOptions", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
-        return reuse<frmOptions>(existing);
-    });
+    shell::registerWindow("frmCompanySettings",
+                          administratorsOnly([](const shell::WindowRequest& req, QWidget* existing) -> QWidget* {
+                              auto* w = reuse<frmCompanySettings>(existing);
+                              w->LoadWindow(req.flag);
+                              return w;
+                          }));
+    shell::registerWindow("frmDeleteCompany",
+                          administratorsOnly([](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+                              return reuse<frmDeleteCompany>(existing);
+                          }));
+    shell::registerWindow("frmCommandWindow",
+                          administratorsOnly([](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+                              return reuse<frmCommandWindow>(existing);
+                          }));
+    shell::registerWindow("frmEndofPeriod",
+                          administratorsOnly([](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+                              return reuse<frmEndofPeriod>(existing);
+                          }));
+    shell::registerWindow("frmOptions", administratorsOnly([](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
+                              return reuse<frmOptions>(existing);
+                          }));
     shell::registerWindow("frmUserActivityMonitor", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
         return reuse<frmUserActivityMonitor>(existing);
     });

@@ -80,6 +80,23 @@ bool deniesAction(const QString& deny, int action) { return holds(deny, actionWo
 
 bool deniesNode(const QString& deny, const QString& node) { return holds(deny, node); }
 
+QStringList beyondOwn(const QString& own, const QString& deny)
+{
+    QStringList out;
+    for (const QString& part : own.toUpper().split(kMark)) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty() && !holds(deny, name) && !out.contains(name))
+            out << name;
+    }
+    return out;
+}
+
+QString beyondOwnText(const QStringList& names)
+{
+    return QStringLiteral("You cannot give a group rights your own group does not have: ") + names.join(", ") +
+           QStringLiteral(".");
+}
+
 std::optional<Group> load(const db::Database& db, qint64 id)
 {
     const auto rows = db.rows("SELECT ID, GroupName, AccessLevel FROM tblUserGroupMaster WHERE ID = ?", {id});
@@ -106,7 +123,7 @@ QString duplicateNameText()
     return QStringLiteral("A group with the same name already exists. Please choose a different one to continue");
 }
 
-SaveResult save(const db::Database& db, const Group& g)
+SaveResult save(const db::Database& db, const Group& g, const QString& own)
 {
     SaveResult r;
     const QString name = g.name.trimmed();
@@ -116,6 +133,10 @@ SaveResult save(const db::Database& db, const Group& g)
     }
     if (name.isEmpty()) {
         r.message = emptyNameText();
+        return r;
+    }
+    if (const QStringList more = beyondOwn(own, g.accessLevel); !more.isEmpty()) {
+        r.message = beyondOwnText(more);
         return r;
     }
     db::Transaction tx(db);

@@ -36,6 +36,12 @@ QString denyString(const QList<int>& deniedActions, const QStringList& deniedNod
 bool deniesAction(const QString& deny, int action);
 bool deniesNode(const QString& deny, const QString& node);
 
+// What `deny` allows that `own` denies: the action words and node names of
+// `own` that `deny` does not hold (upper-cased, in the order of `own`).
+QStringList beyondOwn(const QString& own, const QString& deny);
+// "You cannot give a group rights your own group does not have: ..."
+QString beyondOwnText(const QStringList& names);
+
 struct Group {
     qint64 id = 0;
     QString name;
@@ -58,8 +64,10 @@ QString emptyNameText();      // "Please Enter Group Name"
 QString duplicateNameText();  // a group of that name exists already
 
 // Saves a new group (id 0) or updates group `g.id` in one transaction. Groups
-// with an id below 2 are refused; so is an empty name and a name another group
-// has. An update must change exactly one row. Throws db::DbError on failure.
-SaveResult save(const db::Database& db, const Group& g);
+// with an id below 2 are refused; so is an empty name, a name another group
+// has, and a group allowed anything the saver's own deny string `own` denies
+// (nobody grants more than he has). An update must change exactly one row.
+// Throws db::DbError on failure.
+SaveResult save(const db::Database& db, const Group& g, const QString& own = {});
 
 } // namespace company::groups

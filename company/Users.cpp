@@ -1,5 +1,6 @@
 #include "company/Users.h"
 
+#include "company/UserGroups.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
 #include "core/shell/PasswordHash.h"
@@ -23,7 +24,8 @@ QString duplicateText()
 QString newPasswordText() { return QStringLiteral("Please give the new user a password."); }
 QString goneText() { return QStringLiteral("This user was deleted by another user; nothing was saved."); }
 
-SaveResult save(const db::Database& db, const User& in, const QString& password, const QString& confirm)
+SaveResult save(const db::Database& db, const User& in, const QString& password, const QString& confirm,
+                const QString& own)
 {
     SaveResult r;
     User u = in;
@@ -47,6 +49,16 @@ SaveResult save(const db::Database& db, const User& in, const QString& password,
     }
 
     db::Transaction tx(db);
+    // Nobody puts a user into a group that may do more than his own.
+    if (!own.trimmed().isEmpty()) {
+        const auto group = groups::load(db, u.groupId);
+        const QStringList more = groups::beyondOwn(own, group ? group->accessLevel : QString());
+        if (!more.isEmpty()) {
+            r.message = groups::beyondOwnText(more);
+            r.focus = SaveResult::Focus::Name;
+            return r;
+        }
+    }
     if (db.scalar("SELECT COUNT(*) FROM tblUserMaster WHERE UserName = ? AND UserID <> ?", {u.name, u.id}).toInt() >
         0) {
         r.message = duplicateText();
@@ -91,7 +103,7 @@ SaveResult save(const db::Database& db, const User& in, const QString& password,
 }
 
 QString wrongOldText() { return QStringLiteral("Incorrect old password. Please retry"); }
-QString confirmText() { return QStringLiteral("The password you typed is incorrect"); }
+QString confirmText() { return QStringLiteral("The new password and its confirmation differ."); }
 QString emptyNewText() { return QStringLiteral("An empty password is not allowed. Please type a new password."); }
 QString noSuchUserText() { return QStringLiteral("Password not changed: no such user."); }
 QString changedText() { return QStringLiteral("Password successfully changed "); }

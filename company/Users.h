@@ -38,8 +38,10 @@ QString goneText();            // the user was deleted meanwhile
 // takes the next id and needs a password; an edited user is updated in place
 // and keeps its password when both boxes are empty (a typed one replaces it
 // and is logged as a reset). Password and confirmation must be equal exactly.
-// Throws db::DbError for a failing statement (nothing is then changed).
-SaveResult save(const db::Database& db, const User& u, const QString& password, const QString& confirm);
+// The chosen group may not allow anything the saver's own deny string `own`
+// denies. Throws db::DbError for a failing statement (nothing is then changed).
+SaveResult save(const db::Database& db, const User& u, const QString& password, const QString& confirm,
+                const QString& own = {});
 
 // The change of one's own password.
 struct ChangeResult {
@@ -48,7 +50,7 @@ struct ChangeResult {
     enum class Focus { None, Old, New } focus = Focus::None;
 };
 QString wrongOldText();        // "Incorrect old password. Please retry"
-QString confirmText();         // "The password you typed is incorrect"
+QString confirmText();         // "The new password and its confirmation differ."
 QString emptyNewText();        // an empty password is refused
 QString noSuchUserText();      // "Password not changed: no such user."
 QString changedText();         // "Password successfully changed "

@@ -138,7 +138,10 @@ bool frmCommandWindow::allowed(const QString& what)
 
 bool frmCommandWindow::cmdSQL_Click()
 {
-    const auto st = querybox::classify(txtSql->toPlainText());
+    // The console is the administrators', queries included.
+    if (!isAdministrator(kRight))
+        return false;
+    const auto st = querybox::classify(txtSql->toPlainText(), companyDb().engine());
     if (st.kind != querybox::Kind::Query && st.kind != querybox::Kind::Empty && st.kind != querybox::Kind::Refused &&
         !allowed("This statement changes the data of this company."))
         return false;

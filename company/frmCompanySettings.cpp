@@ -1,5 +1,6 @@
 #include "company/frmCompanySettings.h"
 
+#include "company/AdminGuard.h"
 #include "company/Companies.h"
 #include "core/Dates.h"
 #include "core/Numbers.h"
@@ -195,7 +196,7 @@ void frmCompanySettings::LoadWindow(bool blnNew)
 
 bool frmCompanySettings::cmdSubmit_Click()
 {
-    if (!mdlControlManager::CheckPermission(mblnEditMode ? 2 : 1, "Create Company"))
+    if (!isAdministrator("Create Company", mblnEditMode ? 2 : 1))
         return false;
     if (dtpFystart->date() >= dtpFyEnd->date()) {
         ui::msgBox(companies::dateOrderText(), ui::Ok, ui::Icon::Critical);

@@ -1,5 +1,6 @@
 #include "company/frmOptions.h"
 
+#include "company/AdminGuard.h"
 #include "company/AppOptions.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
@@ -17,6 +18,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,8 +64,8 @@ frmOptions::frmOptions(QWidget* parent) : QWidget(parent)
     v->addWidget(SSTab1, 1);
     v->addLayout(buttons);
 
-    connect(cmdOK, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
     connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
     mdlControlManager::SetFormStyle(this);
     loadValues();
@@ -398,7 +400,7 @@ bool frmOptions::cmdApply_Click()
         ui::msgBox("Please enter at least an alphabet in sales prefix", ui::Ok, ui::Icon::Warning);
     if (numeric(shown["PETTYSALESPREFIX"]))
         ui::msgBox("Please enter at least an alphabet in pettysales prefix ", ui::Ok, ui::Icon::Warning);
-    if (!mdlControlManager::CheckPermission(2, "Application Settings"))
+    if (!isAdministrator("Application Settings", 2))
         return false;
     if (shown["NOKAMT"] == "0" && m_loaded.value("NOKAMT") != "0") {
         const int a = ui::msgBox("Are you sure to Set the currency format to Zero Decimals, It may seriously affect "
@@ -422,7 +424,7 @@ bool frmOptions::cmdApply_Click()
 
 void frmOptions::cmdChange_Click()
 {
-    if (!mdlControlManager::CheckPermission(2, "Application Settings"))
+    if (!isAdministrator("Application Settings", 2))
         return;
     if (ui::msgBox("Are you sure you want to update the itemtaxes", ui::YesNo, ui::Icon::Question) != ui::Yes)
         return;
@@ -447,7 +449,7 @@ void frmOptions::bulkUpdate(int index)
     const auto& list = options::bulkUpdates();
     if (index < 0 || index >= int(list.size()))
         return;
-    if (!mdlControlManager::CheckPermission(2, "Application Settings"))
+    if (!isAdministrator("Application Settings", 2))
         return;
     if (ui::msgBox(list[index].question, ui::YesNo, ui::Icon::Question) != ui::Yes)
         return;
@@ -463,7 +465,7 @@ void frmOptions::bulkUpdate(int index)
 
 void frmOptions::cmdPurgebackups_Click()
 {
-    if (!mdlControlManager::CheckPermission(2, "Application Settings"))
+    if (!isAdministrator("Application Settings", 2))
         return;
     if (ui::msgBox("Are you sure to Delete old backupfiles", ui::YesNo, ui::Icon::Question) != ui::Yes)
         return;
@@ -474,10 +476,39 @@ void frmOptions::cmdPurgebackups_Click()
                ui::Ok, ui::Icon::Information);
 }
 
+bool frmOptions::isChanged() const { return shownValues() != m_loaded; }
+
+QString frmOptions::discardText()
+{
+    return QStringLiteral("You have changed settings that are not saved. Close without saving them?");
+}
+
+bool frmOptions::cmdOK_Click()
+{
+    if (isChanged() && !cmdApply_Click())
+        return false;
+    m_leaving = true;
+    close();
+    return true;
+}
+
+void frmOptions::cmdCancel_Click() { close(); }
+
+void frmOptions::closeEvent(QCloseEvent* e)
+{
+    if (!m_leaving && isChanged() &&
+        ui::msgBox(discardText(), ui::YesNo, ui::Icon::Question) != ui::Yes) {
+        e->ignore();
+        return;
+    }
+    m_leaving = true;
+    QWidget::closeEvent(e);
+}
+
 void frmOptions::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
-        close();
+        cmdCancel_Click();
         return;
     }
     QWidget::keyPressEvent(e);

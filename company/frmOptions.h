@@ -26,12 +26,22 @@ public:
     // The values the boxes show, by key.
     QMap<QString, QString> shownValues() const;
     bool cmdApply_Click();
+    // OK stores what was changed (as Apply) and closes; a refused store keeps
+    // the window open. Cancel (and Esc) closes, asking first when something
+    // was changed and not stored.
+    bool cmdOK_Click();
+    void cmdCancel_Click();
+    // True while the boxes show something other than what is stored.
+    bool isChanged() const;
+    // "You have changed settings that are not saved. Close without saving them?"
+    static QString discardText();
     void cmdChange_Click();
     void bulkUpdate(int index);
     void cmdPurgebackups_Click();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     QWidget* optionsTab();
@@ -44,6 +54,7 @@ private:
     void sliderMoved(int pos);
 
     QMap<QString, QString> m_loaded;
+    bool m_leaving = false;   // the close needs no question (stored, or asked already)
     QMap<QString, QCheckBox*> m_checks;   // key -> box (BLNLOADONSTARTUP inverted)
     QMap<QString, QLineEdit*> m_edits;    // key -> box
     QTabWidget* SSTab1;

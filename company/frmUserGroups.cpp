@@ -1,5 +1,6 @@
 #include "company/frmUserGroups.h"
 
+#include "company/AdminGuard.h"
 #include "company/UserGroups.h"
 #include "core/Globals.h"
 #include "core/mdlControlManager.h"
@@ -173,7 +174,7 @@ void frmUserGroups::prepareNew()
 
 bool frmUserGroups::LoadWindow(qint64 refID, bool blnEditMode)
 {
-    if (!mdlControlManager::CheckPermission(5, "User Group"))
+    if (!isAdministrator("User Group"))
         return false;
     m_edit = blnEditMode;
     if (!blnEditMode) {
@@ -207,7 +208,7 @@ bool frmUserGroups::LoadWindow(qint64 refID, bool blnEditMode)
 
 bool frmUserGroups::cmdSave_Click()
 {
-    if (!mdlControlManager::CheckPermission(m_edit && m_id ? 2 : 1, "User Group"))
+    if (!isAdministrator("User Group", m_edit && m_id ? 2 : 1))
         return false;
     groups::Group g;
     g.id = m_edit ? m_id : 0;
@@ -215,7 +216,7 @@ bool frmUserGroups::cmdSave_Click()
     g.accessLevel = denyString();
     groups::SaveResult r;
     try {
-        r = groups::save(companyDb(), g);
+        r = groups::save(companyDb(), g, gLogin().gAccessLevel);
     } catch (const db::DbError& e) {
         ui::msgBox(e.isUniqueViolation() ? groups::duplicateNameText() : e.text(), ui::Ok, ui::Icon::Warning);
         return false;

@@ -1,18 +1,23 @@
 #include "company/frmUsers.h"
 
+#include "company/AdminGuard.h"
 #include "company/Users.h"
 #include "company/frmUserGroups.h"
 #include "core/Globals.h"
 #include "core/mdlControlManager.h"
+#include "core/shell/MainWindow.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/Prompt.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -105,7 +110,7 @@ void frmUsers::prepareNew()
 
 bool frmUsers::LoadWindow(qint64 refID, bool blnEditMode)
 {
-    if (!mdlControlManager::CheckPermission(5, "User"))
+    if (!isAdministrator("User"))
         return false;
     prepareNew();
     if (!blnEditMode)
@@ -132,7 +137,8 @@ bool frmUsers::LoadWindow(qint64 refID, bool blnEditMode)
 bool frmUsers::cmdSave_Click()
 {
     const bool isNew = m_newEntry || m_id == 0;
-    if (!mdlControlManager::CheckPermission(isNew ? 1 : 2, "User"))
+    // A user's group and status are the administrators' to change.
+    if (!isAdministrator("User", isNew ? 1 : 2))
         return false;
     users::User u;
     u.id = isNew ? 0 : m_id;
@@ -141,7 +147,7 @@ bool frmUsers::cmdSave_Click()
     u.status = cboStatus->currentIndex() == 0 ? 0 : 1;
     users::SaveResult r;
     try {
-        r = users::save(companyDb(), u, txtPassword->text(), txtConfirmPassword->text());
+        r = users::save(companyDb(), u, txtPassword->text(), txtConfirmPassword->text(), gLogin().gAccessLevel);
     } catch (const db::DbError& e) {
         if (e.isUniqueViolation()) {
             ui::msgBox(users::duplicateText(), ui::Ok, ui::Icon::Warning);
@@ -191,6 +197,9 @@ void frmUsers::keyPressEvent(QKeyEvent* e)
 
 frmUserPasswordChange::frmUserPasswordChange(QWidget* parent) : QDialog(parent)
 {
+    // Where the keys went before: they go back there when the window closes.
+    m_returnFocus = QApplication::focusWidget();
+    m_returnWindow = m_returnFocus ? m_returnFocus->window() : QApplication::activeWindow();
     setObjectName("frmUserPasswordChange");
     setWindowTitle("Change Password");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -283,9 +292,35 @@ bool frmUserPasswordChange::cmdApply_Click()
 
 void frmUserPasswordChange::cmdOK_Click()
 {
-    if (cmdApply->isEnabled())
-        cmdApply_Click();
+    // A refused change keeps the window open, its refusal shown.
+    if (cmdApply->isEnabled() && !cmdApply_Click())
+        return;
     accept();
+}
+
+void frmUserPasswordChange::done(int result)
+{
+    QPointer<QWidget> focus = m_returnFocus;
+    QPointer<QWidget> window = m_returnWindow;
+    QDialog::done(result);
+    if (!window || !window->isVisible())
+        window = shell::mainWindow();
+    if (!window || !window->isVisible())
+        return;
+    window->activateWindow();
+    if (focus && focus->isVisible() && focus->isEnabled()) {
+        // A control inside a child window of the main area: that child window
+        // becomes the active one again.
+        for (QWidget* w = focus->parentWidget(); w; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                if (QMdiArea* area = sub->mdiArea())
+                    area->setActiveSubWindow(sub);
+                break;
+            }
+        focus->setFocus(Qt::OtherFocusReason);
+    } else {
+        window->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 } // namespace company

@@ -3,6 +3,7 @@
 // frmUserPasswordChange ("Change Password"). Users.h holds the saves.
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -42,9 +43,14 @@ public:
     // Shown above the change after the first login with the default password.
     void setNotice(const QString& text);
     bool cmdApply_Click();
+    // Applies what was typed; closes only when that succeeded.
     void cmdOK_Click();
+    // Closing gives the keyboard focus back to where it was when the window opened.
+    void done(int result) override;
 
 private:
+    QPointer<QWidget> m_returnFocus;   // the control that had the focus before
+    QPointer<QWidget> m_returnWindow;  // its top-level window
     QLineEdit *txtUserName, *txtOldPassword, *txtPassword, *txtConfirmPassword;
     QPushButton *cmdOK, *cmdCancel, *cmdApply;
     QLabel* lblNotice;

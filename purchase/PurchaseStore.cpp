@@ -1,5 +1,6 @@
 #include "purchase/PurchaseStore.h"
 
+#include "core/document/DocumentSave.h"
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/NumberChecks.h"
@@ -500,11 +501,12 @@ QString PurchaseStore::storedBillStamp(const db::Database& db, qint64 invId)
 qint64 PurchaseStore::lockStoredBill(const db::Database& db, qint64 invId, const QString& vchType,
                                      const QString& stamp)
 {
-    posting::lockDocument(db, QStringLiteral("Purchase"), invId);
+    const document::DocumentSave save(db, QStringLiteral("Purchase"), QStringLiteral("bill"));
+    save.lock(invId);
     const auto head = db.rows("SELECT VchType, OrderInvNo FROM tblPurchase WHERE InvId = ?", {invId});
-    if (head.empty() || db::toText(head.front()[0]).compare(vchType, Qt::CaseInsensitive) != 0)
-        throw posting::ChangedElsewhere();
-    if (!stamp.isEmpty() && storedBillStamp(db, invId) != stamp) throw posting::ChangedElsewhere();
+    if (head.empty() || db::toText(head.front()[0]).compare(vchType, Qt::CaseInsensitive) != 0 ||
+        (!stamp.isEmpty() && storedBillStamp(db, invId) != stamp))
+        save.changed();
     return db::toInt(head.front()[1]);
 }
 

@@ -1,5 +1,7 @@
 #include "stock/frmOpeningStock.h"
 
+#include "stock/StockWindowParts.h"
+
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
@@ -464,14 +466,7 @@ void frmOpeningStock::cmdSave_Click()
     const SaveOutcome out = store().save(v);
     cmdSave->setEnabled(true);
     if (!out.saved) {
-        if (out.focus == SaveOutcome::VoucherNumber) txtVchNo->setFocus();
-        else if (out.focus == SaveOutcome::GridCell && out.line >= 0) {
-            const int row = out.line < int(v.lines.size()) && v.lines[size_t(out.line)].row >= 0
-                                ? v.lines[size_t(out.line)].row
-                                : 0;
-            msg->setFocus();
-            m_ctl->goTo(row, out.column < 0 ? OColItem : out.column);
-        }
+        showSaveRefusal(out, gridRowOf(v.lines, out.line), txtVchNo, msg, m_ctl, OColItem);
         return;
     }
     if (mblnEditMode) {

@@ -1,5 +1,7 @@
 #include "stock/frmRackStock.h"
 
+#include "stock/StockWindowParts.h"
+
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
@@ -9,6 +11,8 @@
 #include "core/ui/Twips.h"
 #include "masters/items/ItemSelection.h"
 #include "masters/items/frmSubWindow.h"
+#include "printing/report/DocumentPrints.h"
+#include "printing/report/ReportRequest.h"
 #include "stock/StockJournal.h"
 #include "stock/BatchEditor.h"
 #include "stock/StockJournalFills.h"
@@ -92,6 +96,7 @@ frmRackStock::frmRackStock(QWidget* parent) : QWidget(parent)
     connect(lstBillNos, &QListWidget::itemClicked, this, [this] { onVoucherListChosen(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmRackStock::cmdSave_Click);
     connect(cmdcancel, &QPushButton::clicked, this, &frmRackStock::cmdDelete_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmRackStock::cmdPrint_Click);
     connect(cmdREfresh, &QPushButton::clicked, this, [this] { refreshLists(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] {
         m_closeAsked = true;
@@ -227,12 +232,16 @@ void frmRackStock::buildForm()
     cmdSave->setObjectName("cmdSave");
     cmdcancel = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), "Delete [F7]");
     cmdcancel->setObjectName("cmdcancel");
+    // Print: the stored voucher's printout, headed "Stock Value".
+    cmdPrint = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), " &Print [F6]");
+    cmdPrint->setObjectName("cmdPrint");
+    cmdPrint->setEnabled(false);
     cmdREfresh = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), "Refresh [F8]");
     cmdREfresh->setObjectName("cmdREfresh");
     cmdClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "&Close");
     cmdClose->setObjectName("cmdClose");
     buttons->addStretch(1);
-    for (QPushButton* b : {cmdSave, cmdcancel, cmdREfresh, cmdClose}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdSave, cmdcancel, cmdPrint, cmdREfresh, cmdClose}) buttons->addWidget(b);
     top->addLayout(buttons);
 }
 
@@ -301,12 +310,14 @@ bool frmRackStock::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
         m_filling = false;
     }
     showLines(v->lines);
+    cmdPrint->setEnabled(true);
     if (txtVchNo->isEnabled() && txtVchNo->isVisible()) txtVchNo->setFocus();
     return true;
 }
 
 void frmRackStock::newEntry()
 {
+    cmdPrint->setEnabled(false);
     m_stamp.clear();
     mblnEditMode = false;
     mblnRackEdited = false;
@@ -469,11 +480,7 @@ void frmRackStock::cmdSave_Click()
     QApplication::restoreOverrideCursor();
     if (out.rackSaved) mblnRackEdited = false;
     if (!out.saved) {
-        if (out.focus == SaveOutcome::VoucherNumber) txtVchNo->setFocus();
-        else if (out.focus == SaveOutcome::GridCell && out.line >= 0 && out.line < int(v.lines.size())) {
-            msg->setFocus();
-            m_ctl->goTo(v.lines[size_t(out.line)].row, out.column);
-        }
+        showSaveRefusal(out, gridRowOf(v.lines, out.line), txtVchNo, msg, m_ctl, PColItem);
         return;
     }
     if (mblnEditMode) {
@@ -498,6 +505,20 @@ void frmRackStock::cmdDelete_Click()
     if (mblnEditMode && !m_loadFailed && !DeleteEntry(m_vchId)) return;
     m_closeAsked = true;
     close();
+}
+
+void frmRackStock::cmdPrint_Click()
+{
+    // The voucher as stored: a new count is printed once it is saved and opened.
+    if (!cmdPrint->isEnabled() || !mblnEditMode || m_loadFailed) return;
+    QString error;
+    bool shown = false;
+    try {
+        shown = printing::report::openReport(companyDb(), printing::report::physicalStockRequest(m_vchId), &error);
+    } catch (const db::DbError& e) {
+        error = e.text();
+    }
+    if (!shown) ui::msgBox(error, ui::Ok, ui::Icon::Warning);
 }
 
 void frmRackStock::cmdTransfer_Click()
@@ -631,6 +652,7 @@ bool frmRackStock::windowKey(QKeyEvent* ke)
     switch (ke->key()) {
     case Qt::Key_F5: cmdSave_Click(); return true;
     case Qt::Key_F7: cmdDelete_Click(); return true;
+    case Qt::Key_F6: cmdPrint_Click(); return true;
     case Qt::Key_F2:
         if (txtrack->isEnabled()) {
             SSTab1->setCurrentIndex(1);

@@ -34,6 +34,8 @@ public:
     void CalculateAmount();
     void cmdSave_Click();
     void cmdDelete_Click();
+    // Print (F6): the printout of the stored voucher that is open.
+    void cmdPrint_Click();
     void cmdTransfer_Click();
     // Counting by rack (the Existing Rack list's entry) and by item.
     void FillRackStock(const QString& rack);
@@ -68,6 +70,7 @@ public:
     QComboBox* cboFloatRateInc = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdcancel = nullptr;
+    QPushButton* cmdPrint = nullptr;
     QPushButton* cmdREfresh = nullptr;
     QPushButton* cmdClose = nullptr;
 

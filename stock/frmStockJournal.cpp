@@ -3,6 +3,8 @@
 
 #include "stock/frmStockJournal.h"
 
+#include "core/document/LineTax.h"
+
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
@@ -132,10 +134,14 @@ frmStockJournal::~frmStockJournal() { qApp->removeEventFilter(this); }
 
 StockJournalStore frmStockJournal::store() const
 {
-    return StockJournalStore(companyDb(), StoreSettings{gSettings().gStateCode, amtFormat(), gSettings().gBlnMfgDate});
+    return StockJournalStore(companyDb(), StoreSettings{gSettings().gStateCode, amtFormat(), gSettings().gBlnMfgDate,
+                                                        document::taxOnFreeGoods()});
 }
 
-StockJournalCalc frmStockJournal::calc() const { return StockJournalCalc(gSettings().gStateCode, amtFormat()); }
+StockJournalCalc frmStockJournal::calc() const
+{
+    return StockJournalCalc(gSettings().gStateCode, amtFormat(), document::taxOnFreeGoods());
+}
 
 void frmStockJournal::setEditors()
 {
@@ -526,6 +532,7 @@ void frmStockJournal::cmdSave_Click()
     const SaveOutcome out = store().save(v);
     cmdSave->setEnabled(true);
     if (!out.saved) {
+        out.refusal.show();
         switch (out.focus) {
         case SaveOutcome::VoucherNumber: txtVchNo->setFocus(); break;
         case SaveOutcome::Party:

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 
 #include "core/shell/MainWindow.h"
+#include "core/shell/ShellServices.h"
 #include "core/shell/frmExplorer.h"
 #include "core/ui/Prompt.h"
 #include "masters/items/OpenWindow.h"
@@ -61,6 +62,13 @@ bool ask(const QString& text, bool defaultYes, bool titled)
 
 bool rights(int mode, const QString& name) { return mdlControlManager::CheckPermission(mode, name); }
 
+// Users and groups are the administrators' alone, whatever a group's stored
+// rights allow: the ADMIN group is asked before anything else.
+bool administratorsOnly(const QString& kind)
+{
+    return (kind != "User" && kind != "User Group") || shell::checkRights(0, {}, true);
+}
+
 shell::WindowRequest request(const QString& key)
 {
     shell::WindowRequest r;
@@ -104,6 +112,7 @@ BrowserCommands::BrowserCommands(const db::Database& db) : m_db(db) {}
 
 void BrowserCommands::newRecord(const QString& kind, qint64 selectedId)
 {
+    if (!administratorsOnly(kind)) return;
     BrowserHost& h = browserHost();
     auto openNew = [&](const QString& rightsName, const QString& cls, shell::WindowRequest req) {
         if (!rightsName.isEmpty() && !rights(1, rightsName)) return;
@@ -236,6 +245,7 @@ bool BrowserCommands::editRequest(const QString& kind, qint64 id, QString* class
 
 QWidget* BrowserCommands::editRecord(const QString& kind, qint64 id)
 {
+    if (!administratorsOnly(kind)) return nullptr;
     if (!rights(2, kind)) return nullptr;
     if (kind == "PriceList" && !rights(5, "PriceList")) return nullptr;
     if (kind == "Expired Stock") {
@@ -276,6 +286,7 @@ bool BrowserCommands::exists(const QString& kind, qint64 id) const
 
 DeleteOutcome BrowserCommands::deleteRecord(const QString& kind, qint64 id, const QString& entryText)
 {
+    if (!administratorsOnly(kind)) return DeleteOutcome::Refused;
     if (!rights(3, kind)) return DeleteOutcome::Refused;
     if (MasterDelete::handles(kind)) return MasterDelete(m_db).run(kind, id, entryText);
     DeleteOutcome out = DeleteOutcome::Refused;

@@ -44,6 +44,15 @@ Question questionOf(const QString& kind, const QString& entryText)
 
 QString defaultLedgerText() { return QStringLiteral("You can't Delete the default ledger"); }
 
+QString groupWithUsersText(qint64 users)
+{
+    return users == 1 ? QStringLiteral("This user group still has 1 user. Give that user another group before "
+                                       "deleting the group.")
+                      : QStringLiteral("This user group still has %1 users. Give them another group before "
+                                       "deleting the group.")
+                            .arg(users);
+}
+
 bool itemInUse(const db::Database& db, qint64 itemId)
 {
     static const char* const tables[] = {"tblStockHistory", "tblStock",     "tblSalesItem",
@@ -80,8 +89,13 @@ QString MasterDelete::refusal(const QString& kind, qint64 id, const QString& ent
     if (kind == "User")
         // ADMIN and SALES come back at the next long upkeep: they are never deleted.
         return id < 3 ? QStringLiteral("You can't Delete the default Users") : QString();
-    if (kind == "User Group")
-        return id < 3 ? QStringLiteral("You can't Delete the default User group") : QString();
+    if (kind == "User Group") {
+        if (id < 3) return QStringLiteral("You can't Delete the default User group");
+        // Its users could no longer log in.
+        ic = int(ui::Icon::Warning);
+        const qint64 users = db::toInt(m_db.scalar("SELECT COUNT(*) FROM tblUserMaster WHERE GroupID = ?", {id}));
+        return users > 0 ? groupWithUsersText(users) : QString();
+    }
     if (kind == "PriceList") {
         ic = int(ui::Icon::Information);
         return entryText.trimmed().toUpper() == "MRP=AUTO" ? QStringLiteral("Default pricelist can't be deleted")

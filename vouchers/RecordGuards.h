@@ -28,6 +28,8 @@ bool salesmanInUse(const db::Database& db, qint64 empId);
 
 // "You can't Delete the default ledger"
 QString defaultLedgerText();
+// "This user group still has N users. ..." (a group with users is never deleted).
+QString groupWithUsersText(qint64 users);
 // Ledger ids below this are the program's own (cash, the general customer...).
 inline constexpr qint64 kFirstUserLedger = 102;
 

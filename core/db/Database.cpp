@@ -1,4 +1,5 @@
 #include "core/db/Database.h"
+#include "core/db/OneStatement.h"
 #include "core/db/Dialect.h"
 #include "core/AppPaths.h"
 #include "core/db/ParamColumns.h"
@@ -402,6 +403,13 @@ static QSqlQuery run(const Database& db, Database::Impl& d, const QString& sql, 
         // prepare it again, once, where no transaction is spoilt by the retry.
         if (attempt == 0 && d.txDepth == 0 && q.lastError().nativeErrorCode() == "0A000") continue;
         fail(d, q, sql);
+    }
+}
+
+void forgetPreparedStatements(const Database& db) {
+    if (const auto& d = db.impl()) {
+        d->statements.clear();
+        d->typedColumns.clear();
     }
 }
 

@@ -94,6 +94,18 @@ const std::vector<SeedLedger>& seedLedgers() {
     return ledgers;
 }
 
+const QStringList& administrationNodes() {
+    static const QStringList nodes = {"Create Company", "Delete Company", "Company Settings", "Application Settings",
+                                      "End of Year",    "User Group",     "User",             "User Groups",
+                                      "Clear All Data", "Safe Recovery",  "AdminConsole",     "Command Window"};
+    return nodes;
+}
+
+QString salesGroupAccess() {
+    const QChar mark(0x00DC);
+    return QString(mark) + administrationNodes().join(mark) + mark + mark;
+}
+
 QString defaultAdminPassword() { return QStringLiteral("quort"); }
 
 QString seedGroupName(int id) {
@@ -104,7 +116,7 @@ QString seedGroupName(int id) {
 
 namespace detail {
 
-const char* seedVersion() { return "seeds-3"; }
+const char* seedVersion() { return "seeds-4"; }
 
 int seedStatesRows(const db::Database& db) {
     int n = 0;
@@ -149,8 +161,26 @@ int seedUsersAndGroups(const db::Database& db) {
         const bool present = db.scalar("SELECT COUNT(*) FROM tblUserGroupMaster WHERE GroupName = ?",
                                        {QString::fromUtf8(g)}).toInt() > 0;
         if (present) continue;
-        n += db.execAffected("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, '')",
-                             {QString::fromUtf8(g)});
+        n += db.execAffected("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, ?)",
+                             {QString::fromUtf8(g), qstrcmp(g, "SALES") == 0 ? salesGroupAccess() : QString()});
+    }
+    // The SALES group of an older database denies the administration windows
+    // too; whatever else it denies stays.
+    const QChar mark(0x00DC);
+    for (const db::Row& r : db.rows("SELECT ID, AccessLevel FROM tblUserGroupMaster WHERE GroupName = 'SALES'")) {
+        const QString stored = db::toText(r[1]);
+        QStringList parts = stored.split(mark, Qt::SkipEmptyParts);
+        QStringList upper;
+        for (const QString& p : parts) upper << p.trimmed().toUpper();
+        bool added = false;
+        for (const QString& node : administrationNodes())
+            if (!upper.contains(node.toUpper())) {
+                parts << node;
+                added = true;
+            }
+        if (!added) continue;
+        const QString access = QString(mark) + parts.join(mark) + mark + mark;
+        n += db.execAffected("UPDATE tblUserGroupMaster SET AccessLevel = ? WHERE ID = ?", {access, r[0]});
     }
     return n;
 }

@@ -10,6 +10,7 @@
 
 #include "core/db/Database.h"
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace schema {
@@ -45,6 +46,12 @@ const std::vector<SeedLedger>& seedLedgers();        // in the order of insertio
 
 // The password the seeded ADMIN starts with; its first login asks for a new one.
 QString defaultAdminPassword();
+
+// The rights-tree nodes of the administration windows (company, settings,
+// year-end, users and groups, the consoles), in the tree's order.
+const QStringList& administrationNodes();
+// The deny string the seeded SALES group starts with: every administration node.
+QString salesGroupAccess();
 
 // The name of a seeded group (empty when the id is not seeded).
 QString seedGroupName(int id);

@@ -112,13 +112,14 @@ std::vector<DispatchRow> buildTable()
     add(group("UserAdmin", CatUserAdmin));
     add(group("Tools", CatTools));
 
-    // Settings. Deleting a company, the settings windows and the year-end are
-    // checked here too; deleting a company needs the ADMIN group.
+    // Settings. The company, settings and year-end windows are the
+    // administrators': the rights check and the ADMIN group.
     {
         DispatchRow r = window("CreateCompany", CatSettings, 5, "Create Company", "frmCompanySettings",
                                Instance::Shared);
         r.flag = true;  // LoadWindow(True): a new company
         r.hourglass = true;
+        r.adminOnly = true;
         add(r);
     }
     {
@@ -130,16 +131,19 @@ std::vector<DispatchRow> buildTable()
     {
         DispatchRow r = window("EndofYear", CatSettings, 5, "End of Year", "frmEndofPeriod");
         r.hourglass = true;
+        r.adminOnly = true;
         add(r);
     }
     {
         DispatchRow r = window("ApplicationSettings", CatSettings, 5, "Application Settings", "frmOptions");
         r.hourglass = true;
+        r.adminOnly = true;
         add(r);
     }
     {
         DispatchRow r = window("CompanySettings", CatSettings, 5, "Company Settings", "frmCompanySettings");
         r.flag = false;  // LoadWindow(False): the current company
+        r.adminOnly = true;
         add(r);
     }
 
@@ -243,7 +247,11 @@ std::vector<DispatchRow> buildTable()
     add(statement("BalanceSheet", 5, "Balance Sheet", "BalanceSheet"));
     add(statement("Receipts&PaymentsA/C", 5, "Receipts & Payments A/C", "ReceiptPayment"));
     add(statement("DayBook", 5, "Day Book", "FillDayBook", FromDate::WorkingDate));
-    add(window("EndOfYear", CatAccounts, 5, "End of Year", "frmEndofPeriod"));
+    {
+        DispatchRow r = window("EndOfYear", CatAccounts, 5, "End of Year", "frmEndofPeriod");
+        r.adminOnly = true;
+        add(r);
+    }
     add(statement("NegativeLedger", 5, "Negative Ledger", "FillNegativeBalance",
                   FromDate::DayBeforeFyStart));
     add(statement("BankReconciliation", 5, "Bank Reconciliation", "BankReconciliation"));
@@ -260,9 +268,10 @@ std::vector<DispatchRow> buildTable()
     add(window("OrderReports", CatReports, 5, "Order Reports", "frmOrderReport"));
     add(window("ReportDesigner", CatReports, 5, "Report Designer", "frmReportDesigner"));
 
-    // User admin: the main window's menu commands (which check again).
-    add(command("UserGroup", CatUserAdmin, 5, "User Group", "mnuUserGroups"));
-    add(command("User", CatUserAdmin, 5, "User", "mnuNewUser"));
+    // User admin: the main window's menu commands (which check again). Users
+    // and groups are the administrators'.
+    add(command("UserGroup", CatUserAdmin, 5, "User Group", "mnuUserGroups", true));
+    add(command("User", CatUserAdmin, 5, "User", "mnuNewUser", true));
     add(command("ChangePassword", CatUserAdmin, 5, "Change Password", "mnuChangePassword"));
     add(command("ActivityMonitor", CatUserAdmin, 5, "Activity Monitor", "mnuActivityMonitor"));
     add(command("Logout", CatUserAdmin, 0, {}, "mnulogout"));

@@ -112,6 +112,8 @@ QList<CompanyEntry> LoginLogic::loadCompanies()
 
 // ------------------------------------------------------------------ user check
 
+QString LoginLogic::blockedText() { return QStringLiteral("This user is blocked. Ask the administrator."); }
+
 QString LoginLogic::failureText()
 {
     return QStringLiteral("Application can't log you on. The Password or Username is incorrect");
@@ -174,6 +176,7 @@ bool LoginLogic::LogCheck(const QString& userName, const QString& password)
         const QString service = serviceLoginPassword();
         if (userName.toUpper() == "QEL" && !service.isEmpty() && password.toUpper() == service.toUpper()) {
             g.gBlnAdmin = true;
+            g.gAccessLevel.clear();   // never the rights of the user before
             return true;
         }
 
@@ -186,6 +189,12 @@ bool LoginLogic::LogCheck(const QString& userName, const QString& password)
             const db::Row& r = rows.front();
             const QString stored = db::toText(r[0]);
             if (!stored.isEmpty() && PasswordHash::verify(stored, password)) {
+                // A deactivated user (status 0; an older row without a status
+                // is active) is told so, but only after the right password.
+                if (!r[1].isNull() && db::toInt(r[1]) == 0) {
+                    ui::msgBox(blockedText(), ui::Ok, ui::Icon::Information);
+                    return false;
+                }
                 g.gBlnAdmin = db::toText(r[2]).trimmed().toUpper() == "ADMIN";
                 g.gAccessLevel = db::toText(r[3]);
                 g.gUserName = db::toText(r[4]);

@@ -39,6 +39,8 @@ public:
     bool LogCheck(const QString& userName, const QString& password);
     // The failure texts.
     static QString failureText();
+    // "This user is blocked. Ask the administrator."
+    static QString blockedText();
     static QString emptyUserText();
     // The service login's password setting; empty (the login off) by default.
     static QString serviceLoginPassword();

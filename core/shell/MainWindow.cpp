@@ -847,7 +847,7 @@ void frmMDIMain::chequeRegister()
 void frmMDIMain::userGroups()
 {
     setBusy(true);
-    if (checkRights(5, "User Group")) {
+    if (checkRights(5, "User Group", true)) {
         WindowRequest req;
         req.key = "UserGroup";
         openWindow("frmUserGroups", req);
@@ -858,7 +858,7 @@ void frmMDIMain::userGroups()
 void frmMDIMain::newUser()
 {
     setBusy(true);
-    if (checkRights(5, "User")) {
+    if (checkRights(5, "User", true)) {
         WindowRequest req;
         req.key = "User";
         openWindow("frmUsers", req);

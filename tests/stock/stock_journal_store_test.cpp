@@ -191,16 +191,22 @@ TEST_P(StockJournalStoreTest, ChecksBeforeSaving)
         {"credit without party", [](Voucher& v) { v.ledgerId = 0; }, "Please select a party for the credit sale", -1, -1},
         {"no number", [](Voucher& v) { v.vchNo = "0"; }, "Please enter the VoucherNumber", -1, -1},
         {"quantity not a number", [](Voucher& v) { v.lines[1].set(ColQtyIn, "12abc"); },
-         "The Qty+ \"12abc\" of line 2 (Item 1) is not a number", 1, ColQtyIn},
+         "\"12abc\" in the Qty+ of line 2 (Item 1) is not a number", 1, ColQtyIn},
         {"quantity too large", [](Voucher& v) { v.lines[0].set(ColFree, "100000000"); },
-         "The Free \"100000000\" of line 1 (Item 1) is too large", 0, ColFree},
+         "The value of the Free of line 1 (Item 1) is more than the largest the program holds (99,99,999).", 0, ColFree},
+        {"quantity too small for the quantity format", [](Voucher& v) { v.lines[0].set(ColFree, "0.0000001"); },
+         "The value of the Free of line 1 (Item 1) is smaller than the quantity format holds (0.01).", 0, ColFree},
         {"rate not finite", [](Voucher& v) { v.lines[0].set(ColPRate, "inf"); },
-         "The PRate \"inf\" of line 1 (Item 1) is not a number", 0, ColPRate},
+         "\"inf\" in the PRate of line 1 (Item 1) is not a number", 0, ColPRate},
         {"amount too large", [](Voucher& v) { v.lines[1].set(ColMrp, "10000000000"); },
-         "The MRP \"10000000000\" of line 2 (Item 1) is too large", 1, ColMrp},
+         "The value of the MRP of line 2 (Item 1) is more than the largest the program holds (99,99,99,999.99).", 1,
+         ColMrp},
+        {"amount just above the program's largest", [](Voucher& v) { v.lines[1].set(ColMrp, "1000000000"); },
+         "The value of the MRP of line 2 (Item 1) is more than the largest", 1, ColMrp},
         {"negative quantity", [](Voucher& v) { v.lines[1].set(ColQtyIn, "-4"); },
-         "The Qty+ \"-4\" of line 2 (Item 1) is below 0", 1, ColQtyIn},
-        {"discount not a number", [](Voucher& v) { v.discount = "ten"; }, "The discount \"ten\" is not a number", -1, -1},
+         "The value of the Qty+ of line 2 (Item 1) cannot be below zero.", 1, ColQtyIn},
+        {"discount not a number", [](Voucher& v) { v.discount = "ten"; },
+         "\"ten\" in the discount is not a number", -1, -1},
     };
     for (const Case& c : cases) {
         Voucher v = voucher(ReceiptNote, {line(1, "B1", 5, 0, 0, 10), line(1, "B1", 6, 0, 0, 10)});
@@ -208,7 +214,7 @@ TEST_P(StockJournalStoreTest, ChecksBeforeSaving)
         prompts->clear();
         const SaveOutcome o = store().save(v);
         EXPECT_FALSE(o.saved) << c.name;
-        EXPECT_TRUE(prompts->last().startsWith(c.message)) << c.name << ": " << prompts->last().toStdString();
+        EXPECT_TRUE(o.refusal.message.startsWith(c.message)) << c.name << ": " << o.refusal.message.toStdString();
         if (c.line >= 0) {
             EXPECT_EQ(o.focus, SaveOutcome::GridCell) << c.name;
             EXPECT_EQ(o.line, c.line) << c.name;
@@ -223,8 +229,16 @@ TEST_P(StockJournalStoreTest, ChecksBeforeSaving)
     EXPECT_EQ(db::toInt(db.scalar("SELECT LedgerID FROM tblStockJournal")), 100);
     // the manufacturing date is asked for when the setting is on
     Voucher m = voucher(ReceiptNote, {line(1, "B1", 6, 0, 0, 10)});
-    EXPECT_FALSE(store(true).save(m).saved);
-    EXPECT_EQ(prompts->last(), "Please Correct or remove this invalid Entry");
+    const SaveOutcome o = store(true).save(m);
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.refusal.message, "Please Correct or remove this invalid Entry");
+    // grouped digits read as the bills read them; amounts to the paisa
+    Voucher g = voucher(ReceiptNote, {line(1, "B1", 5, 0, 0, 10)});
+    g.lines[0].set(ColQtyIn, "1,000");
+    g.lines[0].set(ColPRate, "12.345678");
+    ASSERT_TRUE(store().save(g).saved);
+    EXPECT_EQ(rowsAsText("SELECT QtyIN, PRate FROM tblStockJournalDetail WHERE VchID = ?", {g.vchId}),
+              QStringList{"1000|12.35"});
 }
 
 TEST_P(StockJournalStoreTest, DeleteRefusals)
@@ -260,14 +274,18 @@ TEST_P(StockJournalStoreTest, AVoucherChangedOrDeletedElsewhereIsNotOverwritten)
     ASSERT_TRUE(store().save(theirs).saved);
 
     StockJournalCalc(32).typed(mine, 0, ColQtyOut, "2");
-    EXPECT_FALSE(store().save(mine).saved);
-    EXPECT_TRUE(prompts->last().contains("was changed on another workstation")) << prompts->last().toStdString();
+    SaveOutcome o = store().save(mine);
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.refusal.message, "This voucher was changed or deleted at another computer. Reopen it to see its present state.");
+    prompts->clear();
     EXPECT_FALSE(store().deleteEntry(mine));
+    EXPECT_EQ(prompts->last(), "This voucher was changed or deleted at another computer. Reopen it to see its present state.");
     EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 42);
 
     ASSERT_TRUE(store().deleteEntry(theirs));
-    EXPECT_FALSE(store().save(theirs).saved);
-    EXPECT_TRUE(prompts->last().contains("no longer stored")) << prompts->last().toStdString();
+    o = store().save(theirs);
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.refusal.message, "This voucher was changed or deleted at another computer. Reopen it to see its present state.");
     EXPECT_EQ(count("tblStockJournal"), 0);
     EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 50);
     // a voucher that did not load (no stamp) is never saved over the stored one
@@ -293,8 +311,9 @@ TEST_P(StockJournalStoreTest, AFailingStockPostingStoresNothing)
     }
     Voucher v = voucher(ReceiptNote, {line(1, "B1", 5, 0, 0, 10), line(2, "C1", 6, 0, 0, 10)});
     if (isPg()) v.lines.push_back(line(2, "C2", 1, 0, 0, 10));   // one multi-row statement: fail on its rows
-    EXPECT_FALSE(store().save(v).saved);
-    EXPECT_TRUE(prompts->last().contains("injected stock failure")) << prompts->last().toStdString();
+    const SaveOutcome o = store().save(v);
+    EXPECT_FALSE(o.saved);
+    EXPECT_TRUE(o.refusal.message.contains("injected stock failure")) << o.refusal.message.toStdString();
     for (const char* t : {"tblStockJournal", "tblStockJournalDetail", "tblStockHistory", "tblStock", "tblCharges"})
         EXPECT_EQ(count(t), 0) << t;
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT PRate FROM tblItemMaster WHERE ItemID = 1")), 1);

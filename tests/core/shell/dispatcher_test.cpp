@@ -57,8 +57,12 @@ TEST(DispatcherTable, RightsCaptionsAndModes)
         // Checks the original left out.
         {"DeleteCompany", 5, "Delete Company", true}, {"ClearallData", 5, "Clear all Data", true},
         {"AdminConsole", 5, "AdminConsole", true},   {"SelnokApplicationSafeRecovery", 5, "Safe Recovery", true},
-        {"ApplicationSettings", 5, "Application Settings", false},
-        {"CompanySettings", 5, "Company Settings", false}, {"EndofYear", 5, "End of Year", false},
+        // The administration: the rights check and the ADMIN group.
+        {"ApplicationSettings", 5, "Application Settings", true},
+        {"CompanySettings", 5, "Company Settings", true}, {"EndofYear", 5, "End of Year", true},
+        {"EndOfYear", 5, "End of Year", true},        {"CreateCompany", 5, "Create Company", true},
+        {"UserGroup", 5, "User Group", true},         {"User", 5, "User", true},
+        {"ChangePassword", 5, "Change Password", false},
     };
     for (const Case& c : cases) {
         const DispatchRow* r = findKey(c.key);

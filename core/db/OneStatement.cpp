@@ -1,0 +1,87 @@
+#include "core/db/OneStatement.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <libpq-fe.h>
+
+namespace db {
+
+namespace {
+
+OneStatementResult runOnPostgres(const Database& db, const QString& sql)
+{
+    const QVariant handle = db.qdb().driver()->handle();
+    PGconn* conn = handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0
+                       ? *static_cast<PGconn* const*>(handle.constData())
+                       : nullptr;
+    if (!conn)
+        throw DbError(QStringLiteral("The database connection is not open."), sql);
+    // PQexecParams speaks the extended protocol: the server parses the text as
+    // one command and refuses it when it holds more.
+    const QByteArray text = sql.toUtf8();
+    PGresult* res = PQexecParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    struct Clear {
+        PGresult* r;
+        ~Clear() { PQclear(r); }
+    } clear{res};
+    const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        const QString message = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
+        const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+        throw DbError(message, sql, state ? QString::fromLatin1(state) : QString());
+    }
+    OneStatementResult out;
+    if (status == PGRES_COMMAND_OK) {
+        out.affected = QByteArray(PQcmdTuples(res)).toInt();
+        return out;
+    }
+    auto columns = std::make_shared<RowColumns>();
+    const int n = PQnfields(res);
+    for (int c = 0; c < n; ++c)
+        columns->names << QString::fromUtf8(PQfname(res, c));
+    const int count = PQntuples(res);
+    out.rows.reserve(size_t(count));
+    for (int r = 0; r < count; ++r) {
+        Row row{columns, {}};
+        row.values.reserve(n);
+        for (int c = 0; c < n; ++c)
+            row.values << (PQgetisnull(res, r, c) ? QVariant() : QVariant(QString::fromUtf8(PQgetvalue(res, r, c))));
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+} // namespace
+
+OneStatementResult runOneStatement(const Database& db, const QString& sql)
+{
+    // The statement may change a table the prepared statements describe.
+    forgetPreparedStatements(db);
+    if (db.engine() == Engine::PostgreSQL)
+        return runOnPostgres(db, sql);
+    // SQLite's driver prepares the first statement of a text and refuses the
+    // text when anything but blanks follows it.
+    OneStatementResult out;
+    QSqlQuery q(db.qdb());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
+    if (q.isSelect()) {
+        auto columns = std::make_shared<RowColumns>();
+        const QSqlRecord rec = q.record();
+        for (int c = 0; c < rec.count(); ++c)
+            columns->names << rec.fieldName(c);
+        while (q.next()) {
+            Row row{columns, {}};
+            for (int c = 0; c < rec.count(); ++c)
+                row.values << q.value(c);
+            out.rows.push_back(std::move(row));
+        }
+    } else {
+        out.affected = q.numRowsAffected();
+    }
+    q.finish();
+    return out;
+}
+
+} // namespace db

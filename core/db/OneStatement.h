@@ -1,0 +1,28 @@
+#pragma once
+// A statement typed by a user, run so that the database itself refuses a text
+// that holds more than one statement, whatever the program's own reading of
+// its quotes: on PostgreSQL through the extended query protocol (which takes
+// exactly one command), on SQLite by refusing anything after the first
+// statement. Values come back as the server's text on PostgreSQL.
+
+#include "core/db/Database.h"
+
+#include <vector>
+
+namespace db {
+
+struct OneStatementResult {
+    std::vector<Row> rows;   // a query's result (empty for a change)
+    int affected = 0;        // rows changed by a change; 0 for a query
+};
+
+// Runs `sql` on the connection of `db`, inside whatever transaction is open
+// there. Throws DbError when the statement fails or the text holds more than
+// one statement (nothing of the text then ran).
+OneStatementResult runOneStatement(const Database& db, const QString& sql);
+
+// Drops the connection's prepared statements and column caches: called after
+// a statement that may have changed the database's layout ran outside them.
+void forgetPreparedStatements(const Database& db);
+
+} // namespace db
