@@ -348,9 +348,11 @@ TEST(GridRender, MergedHeadingContinuesOnTheNextSection)
     QString error;
     ASSERT_TRUE(e.render(target, &error));
     ASSERT_EQ(target.pages.size(), 2u);
+    // The last section's part ends with a mark where the heading is cut.
+    auto plain = [](const QString& t) { return t.endsWith(u'~') ? t.chopped(1) : t; };
     auto headingPart = [&](const testprint::RecordingDevice& page) -> const testprint::DrawnText* {
         for (const auto& t : page.texts)
-            if (t.text.size() > 5 && heading.contains(t.text)) return &t;
+            if (t.text.size() > 5 && heading.contains(plain(t.text))) return &t;
         return nullptr;
     };
     const auto* a = headingPart(*target.pages[0]);
@@ -360,7 +362,8 @@ TEST(GridRender, MergedHeadingContinuesOnTheNextSection)
     EXPECT_TRUE(heading.startsWith(a->text));
     EXPECT_LT(a->text.size(), heading.size());
     // The second section goes on where the first stopped, from its left edge.
-    EXPECT_TRUE(heading.mid(a->text.size()).trimmed().startsWith(b->text)) << b->text.toStdString();
+    EXPECT_TRUE(heading.mid(a->text.size()).trimmed().startsWith(plain(b->text))) << b->text.toStdString();
+    EXPECT_TRUE(b->text.endsWith(u'~'));
     EXPECT_NEAR(b->x, 56.7, 1);
     EXPECT_EQ(textsOf(*target.pages[1]).filter(QStringLiteral("Word")).size(), 1);
     EXPECT_EQ(b->top, a->top);
