@@ -18,6 +18,7 @@
 #include "core/ui/Twips.h"
 #include "masters/parties/PartyWindows.h"
 #include "masters/parties/frmLedgerSubWindow.h"
+#include "printing/GraphicPrintFlow.h"
 #include "printing/frmPreviewAccounts.h"
 #include "printing/report/DocumentPrints.h"
 #include "vouchers/VoucherText.h"
@@ -693,6 +694,20 @@ void frmReceipt::cmdPrint_Click()
         if (!printing::report::openReport(companyDb(), printing::report::receiptPaymentRequest(windowTitle(), m_lastText),
                                           &error))
             ui::msgBox(error, ui::Ok, ui::Icon::Critical);
+        break;
+    }
+    case 1: {
+        // The voucher on the graphic printer, through its FLEXI-PRINT layout.
+        BuildNoteText(v, txtBalance->text(), windowTitle());
+        const QString file = cboInvScheme->currentText() + "-" + MVchType;
+        if (chkPrintPriview->isChecked()) {
+            printing::PreviewBillGraphic(file);
+        } else {
+            printing::BillPrintOptions o;
+            o.autoPrint = true;
+            o.callerPrintActive = cmdPrint->hasFocus();
+            printing::PrintBillGraphic(file, o, this);
+        }
         break;
     }
     case 2:

@@ -369,9 +369,20 @@ TEST_P(VoucherStoreTest, PaymentVoucherText)
     EXPECT_EQ(lines.last(), QString("For MEDI STORES").rightJustified(35));
     v.chequeNo = "778";
     EXPECT_TRUE(composeVoucherText(v, "1500.00", "MEDI STORES").contains("ChequeNo :778     Dated : 10-Apr-2025"));
-    // A long ledger name is cut to 47 characters.
+    // A long ledger name wraps at a blank, its amount on the name's last line;
+    // no amount and no company name is cut.
+    const QString name = "SREE KRISHNA PHARMACEUTICAL DISTRIBUTORS KOCHI BRANCH 001";
+    v.lines[0].ledger = name;
+    v.lines[0].amount = "123456789012.50";
+    const QString company = "Sree Krishna Pharmaceutical Distributors Pvt Ltd";
+    const QStringList wrapped = composeVoucherText(v, "123456789012.50", company).split("\r\n");
+    EXPECT_TRUE(wrapped.contains("     SREE KRISHNA PHARMACEUTICAL DISTRIBUTORS KOCHI"));
+    EXPECT_TRUE(wrapped.contains("     " + QString("BRANCH 001").leftJustified(47) + " : 123456789012.50"));
+    EXPECT_TRUE(wrapped.contains("Total :" + QString(45, ' ') + "123456789012.50"));
+    EXPECT_EQ(wrapped.last(), "For " + company);
     v.lines[0].ledger = QString(60, 'X');
-    EXPECT_TRUE(composeVoucherText(v, "1500.00", "M").contains("     " + QString(47, 'X') + " : "));
+    const QString one = composeVoucherText(v, "1500.00", "M");
+    EXPECT_TRUE(one.contains("     " + QString(47, 'X') + "\r\n     " + QString(13, 'X')));
 }
 
 TEST_P(VoucherStoreTest, NotePrintRecord)
