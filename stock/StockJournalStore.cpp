@@ -268,6 +268,7 @@ bool StockJournalStore::checkVoucher(Voucher& v, SaveOutcome& out) const
     }
     for (JournalLine& l : v.lines) settleQuantities(l, v.mode);
     m_calc.CalculateAmount(v);
+    m_calc.setGstSection(v);
     return true;
 }
 
