@@ -116,7 +116,8 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
             l.sgstAmt = t.sgst;
             l.igstAmt = t.igst;
         }
-        l.cessAmt = roundAmt(l.taxAmount() * l.cessPer / 100);
+        // Compensation cess on the taxable value, as on a sales bill.
+        l.cessAmt = roundAmt(l.taxable * l.cessPer / 100);
         if (b.taxMode == TaxMode::VAT)   // tax on the MRP net of tax
             l.cgstAmt = roundAmt(mdlMain::RemoveTax(l.mrp, l.taxPer(), 0) * l.qty * l.cgstPer / 100);
         if (b.taxForFree && l.qty > 0) {
@@ -221,13 +222,14 @@ void PurchaseCalc::ChangeTaxPercentages(PurchaseBill& b, int line, const ItemTax
         if (!t) continue;
         b.interState = b.stateId != m_s.companyStateCode;
         if (!taxModeText(b.taxMode).contains("GST")) continue;
+        // The item's cess either way, as on a sales bill.
+        l.cessPer = t->cess;
         if (b.interState) {
             l.igstPer = t->igst;
             l.igstAmt = 0;
         } else {
             l.cgstPer = t->cgst;
             l.sgstPer = t->sgst;
-            l.cessPer = t->cess;
             l.igstPer = l.igstAmt = 0;
             gstTypeForIntraState(b);
         }

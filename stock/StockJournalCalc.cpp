@@ -1,5 +1,6 @@
 #include "stock/StockJournalCalc.h"
 
+#include "core/GstRules.h"
 #include "core/Numbers.h"
 #include "core/document/Figures.h"
 #include "core/document/LineTax.h"
@@ -138,14 +139,13 @@ void StockJournalCalc::ChangeTaxPercentages(Voucher& v, int index, const ItemTax
         computeLine(l, v.mode, ColQtyIn);
     }
     CalculateAmount(v);
-    if (v.taxMode == TaxGST && to > from) {
-        if (v.partyGstin.trimmed().size() >= 5)
-            v.taxType = QStringLiteral("GSTR1 B2B");
-        else if (inter && v.amount > 250000)
-            v.taxType = QStringLiteral("GSTR1 B2CL");
-        else
-            v.taxType = QStringLiteral("GSTR1 B2CS");
-    }
+    if (to > from) setGstSection(v);
+}
+
+void StockJournalCalc::setGstSection(Voucher& v) const
+{
+    if (v.taxMode != TaxGST) return;
+    v.taxType = gst::gstr1Section(v.partyGstin.trimmed(), interState(v), v.amount, v.vchDate);
 }
 
 } // namespace stock

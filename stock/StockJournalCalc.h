@@ -52,6 +52,12 @@ public:
     // and then the totals. GST also sets the tax type.
     void ChangeTaxPercentages(Voucher& v, int index, const ItemTaxTable& rates) const;
 
+    // The GSTR-1 section of a GST voucher as it now stands, by the rule of the
+    // sales bills: "GSTR1 B2B" for a registered party, "GSTR1 B2CL" for an
+    // inter-state one above the limit of the voucher's date, else "GSTR1 B2CS".
+    // Other tax modes keep the chosen type.
+    void setGstSection(Voucher& v) const;
+
     bool interState(const Voucher& v) const { return v.stateId != m_state; }
     QString amtFormat() const { return m_amtFormat; }
 

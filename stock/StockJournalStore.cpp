@@ -287,6 +287,7 @@ bool StockJournalStore::checkVoucher(Voucher& v, SaveOutcome& out) const
                           SaveOutcome::GridCell, 0, ColItem);
     for (JournalLine& l : v.lines) settleQuantities(l, v.mode);
     m_calc.CalculateAmount(v);
+    m_calc.setGstSection(v);
     return true;
 }
 

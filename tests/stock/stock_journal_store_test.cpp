@@ -6,6 +6,7 @@
 #include "core/db/Dialect.h"
 #include "core/schema/Schema.h"
 #include "core/ui/Registry.h"
+#include "stock/StockJournalFills.h"
 
 using namespace stock;
 
@@ -360,7 +361,8 @@ TEST_P(StockJournalStoreTest, ChargesAndHeaderRoundTrip)
     EXPECT_EQ(l.retInvDate, QDate(2025, 3, 2));
     EXPECT_EQ(l.retInvValue, "1500");
     EXPECT_EQ(l.returnMode, 1);
-    EXPECT_EQ(l.taxType, "GSTR1 B2CS");
+    // The save puts a GST voucher in the section of what it is: a party with a GSTIN.
+    EXPECT_EQ(l.taxType, "GSTR1 B2B");
     EXPECT_EQ(l.partyGstin, "32AAAAA");
     EXPECT_DOUBLE_EQ(l.amount, v.amount);
     EXPECT_EQ(l.lines[0].at(ColQtyIn), "5");
@@ -383,4 +385,49 @@ TEST_P(StockJournalStoreTest, UpkeepAddsTheSourceColumnsToOlderDatabases)
     schema::databaseupdation(db, app);   // the marker is set: only the short stage runs
     EXPECT_TRUE(db.dialect().columnExists(db, "tblStockJournalDetail", "SourceVchID"));
     EXPECT_TRUE(db.dialect().columnExists(db, "tblStockJournalDetail", "SourceSlNo"));
+}
+
+// A return note is put in the GSTR-1 section of the voucher as saved, by the
+// dated limit of the sales bills: above 1,00,000 from 1 August 2024, above
+// 2,50,000 before, inter-state and without a GSTIN.
+TEST_P(StockJournalStoreTest, ReturnNotesTakeTheDatedB2clLimit)
+{
+    addBatch(1, 1, "B1", 50);
+    addParty(210, "KA MEDICALS", "CUSTOMER", 29);
+    const ItemTaxTable rates = itemTaxRates(db, {1});
+    struct Case { const char* name; QDate date; int state; QString gstin; double qty; QString section; };
+    // 1500 a unit with 12 % GST: 100 units 1,68,000.00, 200 units 3,36,000.00.
+    const Case cases[] = {
+        {"April 2025, inter-state", QDate(2025, 4, 15), 29, "", 100, "GSTR1 B2CL"},
+        {"the first day of the lower limit", QDate(2024, 8, 1), 29, "", 100, "GSTR1 B2CL"},
+        {"the day before", QDate(2024, 7, 31), 29, "", 100, "GSTR1 B2CS"},
+        {"before, above the old limit", QDate(2024, 7, 31), 29, "", 200, "GSTR1 B2CL"},
+        {"within the state", QDate(2025, 4, 15), 32, "", 100, "GSTR1 B2CS"},
+        {"a registered party", QDate(2025, 4, 15), 29, "29AAACR5055K1Z5", 100, "GSTR1 B2B"},
+        {"a party shown as 0", QDate(2025, 4, 15), 29, "0", 100, "GSTR1 B2CL"},
+    };
+    const StockJournalCalc calc(32);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the user enters it: the item chosen on an empty line (the section
+        // is set while the voucher is still empty), then the quantity typed.
+        Voucher v = voucher(SalesReturn, {line(1, "B1", 0, 0, 0, 1500)}, 210);
+        v.vchDate = c.date;
+        v.stateId = c.state;
+        v.partyGstin = c.gstin;
+        calc.ChangeTaxPercentages(v, 0, rates);
+        EXPECT_EQ(v.taxType, c.gstin.size() >= 5 ? "GSTR1 B2B" : "GSTR1 B2CS");
+        calc.typed(v, 0, ColQtyIn, QString::number(c.qty));
+        ASSERT_TRUE(store().save(v).saved) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(v.amount, c.qty * 1680);
+        EXPECT_EQ(db::toText(db.scalar("SELECT GSTType FROM tblStockJournal WHERE VchID = ?", {v.vchId})), c.section);
+        EXPECT_EQ(store().load(v.vchId)->taxType, c.section);
+    }
+    // Another tax mode keeps the chosen type.
+    Voucher vat = voucher(SalesReturn, {line(1, "B1", 100, 0, 0, 1500)}, 210);
+    vat.taxMode = TaxVAT;
+    vat.stateId = 29;
+    vat.taxType = "NONE";
+    ASSERT_TRUE(store().save(vat).saved);
+    EXPECT_EQ(store().load(vat.vchId)->taxType, "NONE");
 }
