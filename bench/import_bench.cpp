@@ -100,7 +100,7 @@ void ImportWrite1000(benchmark::State& state, db::Engine engine)
     const purchase::InvoiceRead read = purchase::readInvoice(*sheet, importtest::sampleTemplate(), {}, b->db);
     purchase::PurchaseImporter importer(b->db, purchase::CalcSettings{2, 32});
     for (auto _ : state) {
-        std::vector<QStringList> lines = read.lines;
+        purchase::ImportLines lines = read.lines;
         const purchase::ImportResult r = importer.run(read.header, lines, {});
         state.PauseTiming();
         if (r.status != purchase::ImportResult::Imported) {

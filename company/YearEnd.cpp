@@ -5,15 +5,18 @@
 #include "core/AppPaths.h"
 #include "core/Dates.h"
 #include "core/Globals.h"
+#include "core/Numbers.h"
 #include "core/db/DatabaseServer.h"
 #include "core/db/Dialect.h"
 #include "core/db/LiveCopy.h"
 #include "core/posting/DocumentLock.h"
+#include <memory>
 #include "core/posting/DocumentPosting.h"
 #include "core/shell/LoginLogic.h"
 #include "reportwindow/Statements.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -39,9 +42,40 @@ QString sameOlderText()
 }
 QString successText() { return QStringLiteral("Success"); }
 
+QDate yearEndOf(const QDate& periodDate)
+{
+    // The last day before the same day a year on: 1 April 2025 ends on
+    // 31 March 2026.
+    return periodDate.addYears(1).addDays(-1);
+}
+
+QDate proposedPeriodDate(const QDate& yearEnd, const QDate& workDate)
+{
+    if (yearEnd.isValid())
+        return yearEnd.addDays(1);
+    // Without a year end: the next 1 April after the working date.
+    const QDate d = workDate.isValid() ? workDate : QDate::currentDate();
+    QDate april(d.year(), 4, 1);
+    if (april <= d)
+        april = april.addYears(1);
+    return april;
+}
+
+QString periodQuestion(const QDate& periodDate)
+{
+    return QStringLiteral("The new year will run from %1 to %2. Do you want to close the current year and open it?")
+        .arg(periodDate.toString(QStringLiteral("d MMMM yyyy")), yearEndOf(periodDate).toString(QStringLiteral("d MMMM yyyy")));
+}
+
 QString proposedDestination(const QString& companyCode, const QDate& periodDate)
 {
     return companyCode.trimmed() + "_" + QString::number(periodDate.year());
+}
+
+QString copyTag(const QString& company)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(company.toLower().toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
 }
 
 void copyCompany(const db::Database& from, const QString& to)
@@ -56,8 +90,26 @@ void copyCompany(const db::Database& from, const QString& to)
 namespace {
 
 const char* const kEmptied[] = {"tblPurchase", "tblPurchaseItem", "tblStockJournal", "tblStockJournalDetail",
-                                "tblSales", "tblSalesItem", "tblStock", "tblStockHistory", "tblNotes", "tblCharges",
-                                "tbluserLogs", "tblVoucher", "tblDamageSettlement", "tblOrder", "tblOrderItem"};
+                                "tblSales", "tblSalesItem", "tblStock", "tblStockHistory", "tblCharges",
+                                "tbluserLogs", "tblDamageSettlement", "tblOrder", "tblOrderItem"};
+
+// The accounts vouchers whose cheque is not yet cleared and their pending
+// postings (Optional <> 0) stay: the cheque is cleared in the new year. Every
+// other voucher and posting goes (up to `upTo` when it is valid).
+void keepPendingCheques(const db::Database& nd, const QDate& upTo)
+{
+    db::Params p;
+    QString notesDate, voucherDate;
+    if (upTo.isValid()) {
+        notesDate = " AND Vchdate <= " + nd.dialect().dateParam();
+        voucherDate = " AND TrDate <= " + nd.dialect().dateParam();
+        p << upTo;
+    }
+    nd.exec("DELETE FROM tblNotes WHERE NOT EXISTS (SELECT 1 FROM tblVoucher v WHERE v.Optional <> 0 AND "
+            "v.TrType = tblNotes.VchType AND v.RefNo = tblNotes.VchId)" + notesDate, p);
+    nd.exec("DELETE FROM tblVoucher WHERE NOT (COALESCE(Optional, 0) <> 0 AND EXISTS (SELECT 1 FROM tblNotes n "
+            "WHERE n.VchType = tblVoucher.TrType AND n.VchId = tblVoucher.RefNo))" + voucherDate, p);
+}
 
 void emptyTransactions(const db::Database& nd)
 {
@@ -65,7 +117,9 @@ void emptyTransactions(const db::Database& nd)
     for (const char* t : kEmptied)
         tables << QLatin1String(t);
     db::emptyTables(nd, tables);
+    keepPendingCheques(nd, {});
 }
+
 
 // The transactions dated up to and including the period date, and the lines
 // left without their document.
@@ -87,26 +141,16 @@ void deleteUpTo(const db::Database& nd, const QDate& d, const Progress& say)
     orphans("tblSalesItem", "tblSales", "InvID", "InvId");
     say("Starting to clear Transactions from migrated company-Stock", 20);
     nd.exec("DELETE FROM tblStockHistory WHERE VchDate <= " + on, {d});
-    nd.exec("DELETE FROM tblNotes WHERE Vchdate <= " + on, {d});
     nd.exec("DELETE FROM tbluserLogs");
     say("Starting to clear Transactions from migrated company-Voucher", 20);
-    nd.exec("DELETE FROM tblVoucher WHERE TrDate <= " + on, {d});
+    keepPendingCheques(nd, d);
     nd.exec("DELETE FROM tblOrder WHERE InvDate <= " + on, {d});
     orphans("tblOrderItem", "tblOrder", "InvID", "InvId");
     say("End .....", 20);
 }
 
-// The net profit (negative for a loss) of the period, as the profit and loss
-// account shows it.
-double periodResult(const db::Database& nd, const QDate& from, const QDate& to)
-{
-    reportwindow::ReportState s;
-    s.db = nd;
-    const double r = reportwindow::PandLAccount(s, from, to);
-    if (!s.lastError.isEmpty())
-        throw db::DbError(s.lastError);
-    return r;
-}
+// The ledger that takes the year's result: "PROFIT & LOSS ACCOUNT".
+constexpr qint64 kProfitLedger = 30;
 
 // Everything done inside the copy, in one transaction: read what is carried,
 // empty (or cut at the period date), post the opening entries, name the record.
@@ -119,15 +163,33 @@ void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString
     std::vector<opening::LedgerBalance> ledgers;
     std::vector<opening::BatchBalance> batches;
     double result = 0;
+    // Every balance-sheet ledger (capital too) and the year's result, read
+    // from the books' figures: the result the balance sheet from the year's
+    // start carries, up to the period date (split) or over all the books.
     if (o.ledger)
-        ledgers = opening::ledgerBalances(nd, {asOf, o.split, !o.split});
+        ledgers = opening::ledgerBalances(nd, {asOf, true, !o.split});
     if (o.stock)
         batches = opening::batchBalances(nd, asOf);
-    if (o.split && o.ledger) {
-        QDate fyStart = db::toDate(nd.scalar("SELECT FyStartDate FROM tblCompanyMaster LIMIT 1"));
+    if (o.ledger) {
+        QDate fyStart = db::toDate(nd.scalar("SELECT FyStartDate FROM tblCompanyMaster ORDER BY CompanyId LIMIT 1"));
         if (!fyStart.isValid())
             fyStart = gLogin().gFyStartDate;
-        result = periodResult(nd, fyStart.addDays(-1), d);
+        result = reportwindow::YearResult(nd, fyStart, o.split ? d : QDate(9999, 12, 31));
+    }
+    if (!o.split && result != 0) {
+        // The roll-over adds the result to the profit and loss ledger's own
+        // balance: one opening posting for it.
+        auto it = std::find_if(ledgers.begin(), ledgers.end(), [](const opening::LedgerBalance& b) {
+            return b.lid == kProfitLedger && b.liability;
+        });
+        if (it == ledgers.end()) {
+            opening::LedgerBalance b;
+            b.lid = kProfitLedger;
+            b.liability = true;
+            it = ledgers.insert(ledgers.end(), b);
+        }
+        it->balance = Numbers::RoundHalfUp(it->balance + result, 2);
+        result = 0;
     }
 
     if (o.split) {
@@ -137,7 +199,7 @@ void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString
         emptyTransactions(nd);
     }
     nd.exec("UPDATE tblCompanyMaster SET CompanyName = ?, CompanyCode = ?, FyStartDate = ?, FyEndDate = ?",
-            {newName + "  " + Dates::shortDate(d), newName, d, d.addMonths(12)});
+            {newName + "  " + Dates::shortDate(d), newName, d, yearEndOf(d)});
     if (!o.split)
         nd.exec("UPDATE tblCompanyMaster SET CompanyName = ? WHERE CompanyId = 1", {o.destination.trimmed()});
 
@@ -160,8 +222,8 @@ void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString
     if (o.ledger) {
         opening::transferLedgers(nd, post, ledgers, d, o.split ? QString() : QStringLiteral("Opening"));
         if (result != 0)
-            post.addVoucher("Opening", d, result > 0 ? 0 : 30, result > 0 ? 30 : 0, "30", std::abs(result), 1, 1,
-                            "30", "", 0);
+            post.addVoucher("Opening", d, result > 0 ? 0 : kProfitLedger, result > 0 ? kProfitLedger : 0, "30",
+                            std::abs(result), 1, 1, "30", "", 0);
     }
     if (!post.write())
         throw db::DbError(companies::failedText());
@@ -172,6 +234,27 @@ void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString
 }
 
 } // namespace
+
+// Whether `name`, not in the startup list, is what a roll-over of this
+// company stopped between its last two steps left: a database whose company
+// record carries its name as code and the period's first day.
+bool leftByRollOver(const db::DatabaseServer& server, const QString& name, const QDate& periodDate)
+{
+    try {
+        db::Database od = server.open(name);
+        bool left = false;
+        try {
+            for (const db::Row& r : od.rows("SELECT CompanyCode, FyStartDate FROM tblCompanyMaster"))
+                if (db::toText(r[0]).compare(name, Qt::CaseInsensitive) == 0 && db::toDate(r[1]) == periodDate)
+                    left = true;
+        } catch (const db::DbError&) {
+        }
+        od.close();
+        return left;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
 
 Result rollOver(const db::Database& startup, const db::Database& open, const Options& o, const Progress& progress)
 {
@@ -191,8 +274,17 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
         return res;
     }
     const db::DatabaseServer server(open.server());
-    QString name;
+    const QString tag = copyTag(open.name());
+    // Nothing is saved into the company while it is rolled over (the saves
+    // are refused), and the new year is built from the books as they stand
+    // once the saves under way are done.
+    std::unique_ptr<posting::YearEndLock> lock;
+    QString name, building;
     try {
+        lock = std::make_unique<posting::YearEndLock>(open);
+        // What a roll-over of this company that was stopped left: its
+        // temporary databases and dumps (no other can be at work now).
+        db::removeCopiesTagged(server, tag);
         if (startup.scalar("SELECT COUNT(*) FROM tblCompany WHERE CompanyName = ?", {listName}).toInt() > 0) {
             res.message = QStringLiteral("A company named %1 is listed already. Please give another name.")
                               .arg(listName);
@@ -201,10 +293,13 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
         const QVariant max = startup.scalar("SELECT MAX(CompanyID) FROM tblCompany");
         res.id = max.isValid() && !max.isNull() ? db::toInt(max) + 1 : 2;
         name = open.name() + QString::number(res.id);
+        const auto listed = [&](const QString& n) {
+            return startup.scalar("SELECT COUNT(*) FROM tblCompany WHERE CompanyCode = ?", {n}).toInt() > 0;
+        };
+        if (server.exists(name) && !listed(name) && leftByRollOver(server, name, o.periodDate))
+            server.drop(name);
         // A database or listed code of that name already: "A" in front.
-        while (name.size() < 50 &&
-               (server.exists(name) ||
-                startup.scalar("SELECT COUNT(*) FROM tblCompany WHERE CompanyCode = ?", {name}).toInt() > 0))
+        while (name.size() < 50 && (server.exists(name) || listed(name)))
             name.prepend(QLatin1Char('A'));
         if (!db::isValidCompanyCode(name) || server.exists(name)) {
             res.message = db::companyCodeError(name);
@@ -212,15 +307,19 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
         }
         say("CREATE DATABASE " + name, 5);
         say("Transfer  Started ", 5);
-        copyCompany(open, name);
+        // The new year is built under a temporary name, which no list shows
+        // and the next roll-over clears away if this one is stopped.
+        building = db::temporaryCopyName(tag);
+        copyCompany(open, building);
     } catch (const db::DbError& e) {
         res.message = companies::failedText() + "\n" + e.text();
+        res.id = 0;
         return res;
     }
     say("Transfer  Completed ", 35);
     try {
         {
-            db::Database nd = server.open(name);
+            db::Database nd = server.open(building);
             try {
                 fillNewPeriod(nd, open.name(), name, o, say);
             } catch (...) {
@@ -230,6 +329,8 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
             nd.close();
         }
         say("Posting Startup Entry ", 90);
+        // Listed and named in one step as far as the engines allow: the
+        // startup row is committed only once the database bears its name.
         db::Transaction tx(startup);
         startup.lockForNewId("tblCompany");
         if (startup.scalar("SELECT COUNT(*) FROM tblCompany WHERE CompanyID = ? OR CompanyCode = ?", {res.id, name})
@@ -237,17 +338,23 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
             throw db::DbError(QStringLiteral("Another company was added to the list meanwhile. Please try again."));
         startup.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
                      "ACTIVE, clientID, FyStartDate, FyEndDate) VALUES (?, ?, ?, 'Varnok36', 6, '1', 'DEFAULT', ?, ?)",
-                     {res.id, name, listName, o.periodDate, o.periodDate.addMonths(12)});
+                     {res.id, name, listName, o.periodDate, yearEndOf(o.periodDate)});
+        server.replace(name, building);
+        building.clear();
         tx.commit();
     } catch (const db::DbError& e) {
         try {
-            server.drop(name);
+            if (!building.isEmpty())
+                server.drop(building);
+            else
+                server.drop(name);
         } catch (...) {
         }
         res.message = e.text();
         res.id = 0;
         return res;
     }
+    lock.reset();
     shell::billsettings::replaceFileNames(AppPaths::resourceFile("PrintSCH"), open.name(), name);
     say("New company creation Done ", 100);
     res.ok = true;

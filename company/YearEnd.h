@@ -5,10 +5,13 @@
 // balances into the open company.
 //
 // The roll-over and the split work on a copy of the open company, which is
-// only read: the copy is made (a consistent snapshot while others work), what
-// is carried is read from the copy, and the emptying and the opening postings
-// run in one transaction on the copy's own connection. The startup list gets
-// its row last; any failure drops the copy again.
+// only read: saves into the company are refused while it runs (the year-end
+// lock of the document saves), the copy is made once those under way are
+// done, what is carried is read from the copy, and the emptying and the
+// opening postings run in one transaction on the copy's own connection. The
+// copy is built under a temporary name and takes its own name together with
+// its startup row, last; any failure drops it again, and what a stopped
+// roll-over left is cleared by the next one.
 
 #include "core/db/Database.h"
 
@@ -41,6 +44,14 @@ QString noOlderText();           // "Select the Database File."
 QString sameOlderText();         // the older company is the open one
 QString successText();           // "Success"
 
+// The last day of the year that opens on `periodDate` (1 April 2025: 31 March 2026).
+QDate yearEndOf(const QDate& periodDate);
+// The period date the window proposes: the day after the current year's end
+// (the next 1 April after the working date when the year end is not known).
+QDate proposedPeriodDate(const QDate& yearEnd, const QDate& workDate);
+// The question that confirms the new period in words before the roll-over.
+QString periodQuestion(const QDate& periodDate);
+
 // The destination the window proposes: the company code, "_" and the year.
 QString proposedDestination(const QString& companyCode, const QDate& periodDate);
 
@@ -49,8 +60,10 @@ using Progress = std::function<void(const QString& status, int percent)>;
 
 // The new period database from the open company `open`, listed in `startup`
 // under CompanyID max + 1 and named after the open company's database and that
-// id. Without split it is emptied of its transactions and gets the closing
-// balances (assets and liabilities, rounded to the paisa) and every batch's
+// id. Without split it is emptied of its transactions (accounts vouchers with
+// an uncleared cheque stay, pending) and gets the closing balances of every
+// balance-sheet ledger (assets, liabilities and capital, rounded to the paisa),
+// the year's result added to "PROFIT & LOSS ACCOUNT", and every batch's
 // stock; with split only the transactions up to the period date go, and the
 // balances, the stock and the period's result as of that date are posted. The
 // print-scheme files and per-system settings keys follow the new name.
@@ -61,6 +74,11 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
 // opening balances by the closing balances of the older company `olderCode`
 // as of the period date, in one transaction of `open`.
 Result carryForward(const db::Database& open, const QString& olderCode, const Options& o);
+
+// The tag the roll-over of company database `company` gives the names of its
+// temporary databases and dumps (the next roll-over clears what a stopped one
+// left by it).
+QString copyTag(const QString& company);
 
 // Copies the company database `from` to `to` on the server, also while others
 // (this program too) have it open.

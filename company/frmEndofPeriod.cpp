@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,13 +90,24 @@ frmEndofPeriod::frmEndofPeriod(QWidget* parent) : QWidget(parent)
 
     fillCompanies();
     txtSourceCompany->setText(gLogin().gCompanyDb.trimmed());
-    dtpdate->setDate(gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate());
+    // The new year opens the day after the current one ends.
+    dtpdate->setDate(yearend::proposedPeriodDate(gLogin().gFyEndDate, gLogin().gAppDate));
     proposeDestination();
 
     connect(dtpdate, &QDateEdit::dateChanged, this, [this] { proposeDestination(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     mdlControlManager::SetFormStyle(this);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(dtpdate);
+}
+
+void frmEndofPeriod::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // The window takes the keyboard when it opens: the date first.
+    activateWindow();
+    dtpdate->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmEndofPeriod::fillCompanies()
@@ -167,6 +179,18 @@ bool frmEndofPeriod::cmdOK_Click()
             return false;
         }
     }
+    {
+        // The new period in words before anything is made.
+        ui::PromptRequest q;
+        q.text = yearend::periodQuestion(o.periodDate);
+        q.buttons = ui::YesNo;
+        q.icon = ui::Icon::Question;
+        if (ui::prompter().ask(q) != ui::Yes) {
+            setInputsEnabled(true);
+            dtpdate->setFocus();
+            return false;
+        }
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     yearend::Result r;
     try {
@@ -196,6 +220,12 @@ void frmEndofPeriod::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape && cmdCancel->isEnabled()) {
         close();
+        return;
+    }
+    // Enter is OK's key (the default button of a window that is no dialog).
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && cmdOK->isEnabled() &&
+        !cboDestination->view()->isVisible()) {
+        cmdOK->click();
         return;
     }
     QWidget::keyPressEvent(e);

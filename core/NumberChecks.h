@@ -12,6 +12,9 @@ namespace Numbers {
 // typed, saved or imported.
 constexpr double kMaxQuantity = 9999999.0;
 constexpr double kMaxAmount = 999999999.99;
+// The characters a box for a figure takes: the largest amount with its
+// decimals, written with its grouping commas and a sign ("-99,99,99,999.99").
+constexpr int kAmountBoxLength = 16;
 
 // Strict reading of a quantity, rate or amount cell. Blanks around the number,
 // one leading "+" or "-", grouping commas between digits ("1,000", "1,00,000")

@@ -74,6 +74,23 @@ LedgerRow readLedger(const db::Database& db, qint64 id)
     return l;
 }
 
+// A text in lines of at most `width` characters, broken at blanks (a word
+// longer than a line breaks where the line ends).
+QStringList wrapAtBlanks(const QString& text, int width)
+{
+    QStringList out;
+    QString rest = text.trimmed();
+    if (width <= 0) return {rest};
+    while (rest.size() > width) {
+        qsizetype cut = rest.lastIndexOf(u' ', width);
+        if (cut <= 0) cut = width;
+        out << rest.left(cut).trimmed();
+        rest = rest.mid(cut).trimmed();
+    }
+    if (!rest.isEmpty() || out.isEmpty()) out << rest;
+    return out;
+}
+
 QString noZeroAddress(const QString& a) { return a.trimmed() == QLatin1String("0") ? QString() : a; }
 
 } // namespace
@@ -102,7 +119,9 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
     r.PartyName = bill.partyName;
     r.PartyAddress = bill.typedAddress;
     r.BillDiscPer = bill.billDiscPer;
-    r.PayableAmount = bill.payableAmount;
+    // The payable amount as an amount, whatever the box showed (a sum of
+    // doubles would print its binary tail).
+    r.PayableAmount = bill.payableAmount.trimmed().isEmpty() ? QString() : amt(Numbers::Val(QString(bill.payableAmount).remove(u',')));
 
     const LedgerRow led = readLedger(db, bill.partyLedgerId);
     if (led.found) {
@@ -233,12 +252,12 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
         sTotal += Numbers::Val(r.Total[idx]);
 
         if (nameWidth < name.size()) {
-            const QStringList pieces = WrapForPrint(name, nameWidth).split(QChar(0x00A3));
+            // A long name goes on at a blank; its further lines have no number.
+            const QStringList pieces = wrapAtBlanks(name, nameWidth);
             for (const QString& piece : pieces) {
                 if (piece.trimmed().isEmpty()) continue;
                 if (idx > upper) break;
                 r.ItemName[idx] = piece;
-                if (Numbers::Val(r.SlNo[idx]) == 0) r.SlNo[idx] = QStringLiteral(".  ");
                 ++idx;
             }
         } else {

@@ -211,13 +211,15 @@ Layout salesDetailed()
     l.tick("PlaceOfSale", QStringLiteral("Place of Supply : "));
     l.untick("InvTime");
     l.itemArea(2.3, 0.25);
+    // A tax invoice names each line's HSN.
     l.columns({{"SlNo", 0.3, AlignCentre, "No"},
-               {"UNIT", 0.45, AlignLeft, "Packing"},
-               {"ItemName", 1.6, AlignLeft, "Description"},
+               {"UNIT", 0.4, AlignLeft, "Packing"},
+               {"ItemName", 1.35, AlignLeft, "Description"},
+               {"HSNCode", 0.5, AlignLeft, "HSN"},
                {"BatchCode", 0.6, AlignLeft, "Batch"},
                {"ExpiryDate", 0.42, AlignLeft, "Exp."},
                {"MRP", 0.6, AlignRight, "MRP"},
-               {"Qty", 0.6, AlignRight, "Qty"},
+               {"Qty", 0.55, AlignRight, "Qty"},
                {"FreeQty", 0.45, AlignRight, "Free"},
                {"Rate", 0.6, AlignRight, "Rate"},
                {"TaxPer", 0.36, AlignRight, "GST%"},

@@ -70,11 +70,19 @@ void GridPrintEngine::ReadColAlignments()
 
 // ------------------------------------------------------------ text fitting
 
+bool GridPrintEngine::isFigure(const QString& t)
+{
+    const QString s = t.trimmed();
+    if (s.isEmpty()) return false;
+    return isNumber(s) || Dates::isDate(s);
+}
+
 void GridPrintEngine::TruncateAndWrapC(CellLayout& l, const QFont& font) const
 {
     l.lines.clear();
     l.text.clear();
     l.textHeight = l.textWidth = 0;
+    l.pointSize = 0;
     if (l.source.isEmpty()) return;
     const double cellW = l.carried > 0 ? l.carried : l.width;
     const double availW = cellW - kPad;
@@ -83,8 +91,36 @@ void GridPrintEngine::TruncateAndWrapC(CellLayout& l, const QFont& font) const
     const double availH = l.height - 2 * pixel * m_fy;
     const QString text = l.source.trimmed();
     auto width = [&](const QString& s) { return textWidth(s, font); };
+    const bool figure = l.carried <= 0 && isFigure(text);
+    const QString first = text.section(u'\r', 0, 0).section(u'\n', 0, 0);
 
-    if (m_grid->wordWrap()) {
+    if (figure) {
+        // A figure prints whole: in smaller type when it must, else as "#"s.
+        QString t = first;
+        if (width(t) > availW) {
+            QFont f = font;
+            const double size = font.pointSizeF();
+            bool fitted = false;
+            for (double s = size - 0.25; size > 0 && s >= size / 2; s -= 0.25) {
+                f.setPointSizeF(s);
+                if (textWidth(t, f) <= availW) {
+                    l.pointSize = s;
+                    fitted = true;
+                    break;
+                }
+            }
+            if (!fitted) {
+                const double hash = qMax(1.0, width(QStringLiteral("#")));
+                t = QString(qMax(1, int(availW / hash)), u'#');
+            } else {
+                l.text = t;
+                l.textHeight = textHeight(t, f);
+                l.textWidth = textWidth(t, f);
+                return;
+            }
+        }
+        l.text = t;
+    } else if ((m_grid->wordWrap() || l.carried <= 0) && !l.runsOn) {
         QStringList lines;
         QString line;
         int lastBreak = -1;
@@ -118,11 +154,21 @@ void GridPrintEngine::TruncateAndWrapC(CellLayout& l, const QFont& font) const
         }
         if (!line.trimmed().isEmpty()) lines << line.trimmed();
         const double lineH = textHeight(QStringLiteral("X"), font);
-        while (!lines.isEmpty() && lineH * lines.size() > availH) lines.removeLast();
+        bool dropped = false;
+        while (lines.size() > 1 && lineH * lines.size() > availH) {
+            lines.removeLast();
+            dropped = true;
+        }
+        if (dropped) {
+            // What does not fit the row ends with a mark.
+            QString& last = lines.last();
+            while (last.size() > 1 && width(last + u'~') > availW) last.chop(1);
+            last = last.trimmed() + u'~';
+        }
         if (lines.size() == 1) l.text = lines.front();
         else if (lines.size() > 1) l.lines = lines;
     } else {
-        QString t = text.section(u'\r', 0, 0).section(u'\n', 0, 0);
+        QString t = first;
         if (width(t) > availW) {
             int lo = 0, hi = int(t.size());
             while (lo < hi) {
@@ -231,17 +277,29 @@ public:
                 x = space > tw ? (space - tw) / 2 : leftPos;
             }
             if (!title.isEmpty()) {
-                text(x, y, title, tf);
-                y += e.textHeight(title, tf);
+                if (half != 0) {
+                    text(x, y, title, tf);
+                    y += e.textHeight(title, tf);
+                } else {
+                    // A title wider than the page goes on to more lines.
+                    for (const QString& t : e.wrapHeading(title, tf, space)) {
+                        const double tw = e.textWidth(t, tf);
+                        text(space > tw ? (space - tw) / 2 : leftPos, y, t, tf);
+                        y += e.textHeight(t, tf);
+                    }
+                }
             }
             QFont sf = o.subHeadFont;
             if (e.scaled()) sf.setPointSizeF(e.CalcFontFactor2(printW, printH, sf));
             for (const QString& line : o.subHeadings.split(u'\r')) {
-                const QString l = QString(line).remove(u'\n');
-                const double lw = e.textWidth(l, sf);
-                const double lx = space > lw ? (space - lw) / 2 : leftPos;
-                if (!l.isEmpty()) text(lx, y, l, sf);
-                y += e.textHeight(QStringLiteral("X"), sf);
+                // A long party name never pushes the period off the paper:
+                // the line breaks at a blank.
+                for (const QString& l : e.wrapHeading(QString(line).remove(u'\n'), sf, space)) {
+                    const double lw = e.textWidth(l, sf);
+                    const double lx = space > lw ? (space - lw) / 2 : leftPos;
+                    if (!l.isEmpty()) text(lx, y, l, sf);
+                    y += e.textHeight(QStringLiteral("X"), sf);
+                }
             }
         }
         bodyTop = double(qint64(topPos + (j == 1 ? e.m_firstTop : e.m_laterTop)));
@@ -426,6 +484,7 @@ public:
         if ((code & 64) && h - l.textHeight > 0) ty = y + (h - l.textHeight);
         if ((code & 32) && h - l.textHeight > 0) ty = y + (h - l.textHeight) / 2;
         QFont f = font;
+        if (l.pointSize > 0) f.setPointSizeF(l.pointSize);
         if (o.cellStyles) {
             const int st = g.cellFontStyle(row, col);
             if (st & 1) f.setBold(true);
@@ -502,7 +561,10 @@ public:
                     const bool runsOn = sec.last + 1 < int(ids.size())
                         && groupOf(ids[size_t(sec.last)]) == groupOf(id)
                         && groupOf(ids[size_t(sec.last + 1)]) == groupOf(id);
-                    if (runsOn) code = 18;
+                    if (runsOn) {
+                        code = 18;
+                        l.runsOn = !g.wordWrap();
+                    }
                     if (c == sec.first && c != 0 && o.mergeAcross && !firstOfGroup) {
                         double carried = 0;
                         for (int k = c - 1; k >= 0 && groupOf(ids[size_t(k)]) == groupOf(id); --k)

@@ -180,6 +180,7 @@ void GridPrintEngine::ColWidthSet()
             ++m_visibleCols;
         }
     }
+    FitColumnsToData();
 }
 
 void GridPrintEngine::RowHeightSet()
@@ -197,6 +198,111 @@ void GridPrintEngine::RowHeightSet()
             ++m_visibleRows;
         }
     }
+    FitRowsToData();
+}
+
+namespace {
+// Texts widen their column up to this width and wrap beyond it.
+constexpr double kTextWidthLimit = 4320;
+// Rows grow for at most this many lines of a wrapped text.
+constexpr int kMostLines = 6;
+
+bool asciiOnly(const QString& t)
+{
+    for (const QChar ch : t)
+        if (ch.unicode() > 126) return false;
+    return true;
+}
+
+// Rows whose equal neighbouring texts are merged across: their texts span
+// several columns and size none of them.
+bool mergedAcross(const GridSource& g, int row)
+{
+    const int m = g.mergeCells();
+    return (m == MergeFree || m == MergeRestrictRows || m == MergeRestrictAll) && g.mergeRow(row);
+}
+} // namespace
+
+GridPrintEngine::CharBounds GridPrintEngine::charBounds(const QFont& font) const
+{
+    CharBounds b;
+    for (const QChar ch : QStringLiteral("WM@%mw"))
+        b.text = qMax(b.text, twips(QString(ch), font, false));
+    for (const QChar ch : QStringLiteral("0123456789.,-+/:%"))
+        b.figure = qMax(b.figure, twips(QString(ch), font, false));
+    return b;
+}
+
+void GridPrintEngine::FitColumnsToData()
+{
+    if (!m_grid) return;
+    const int cols = int(m_colW.size()), rows = m_grid->rows();
+    QFont body = m_grid->font(), heading = body;
+    heading.setBold(true);
+    const double page = qMax(1000.0, m_geo.printableWidth - (m_left + m_right));
+    const CharBounds bound = charBounds(heading);
+    m_totalW = m_widest = 0;
+    for (int c = 0; c < cols; ++c) {
+        if (m_colW[c] <= 0) continue;
+        const double room = m_colW[c] - kPad;
+        double hard = 0, widest = 0;
+        for (int r = 0; r < rows; ++r) {
+            const QString t = m_grid->text(r, c).trimmed();
+            if (t.isEmpty() || mergedAcross(*m_grid, r)) continue;
+            const bool ascii = asciiOnly(t);
+            if (ascii && t.size() * bound.text <= room) continue;
+            const bool figure = r >= m_grid->fixedRows() && isFigure(t);
+            if (figure && ascii && t.size() * bound.figure <= room) continue;
+            const QFont& f = r == 0 ? heading : body;
+            const double w = twips(t, f, false);
+            if (w <= room) continue;
+            if (figure) hard = qMax(hard, w);
+            else widest = qMax(widest, w);
+        }
+        // A wrapping grid keeps its widths for texts; figures always widen.
+        double w = m_colW[c];
+        if (widest > 0 && !m_grid->wordWrap()) w = qMax(w, qMin(widest + kPad + 30, qMax(w, kTextWidthLimit)));
+        if (hard > 0) w = qMax(w, hard + kPad + 30);
+        m_colW[c] = qMin(w, page);
+        m_totalW += m_colW[c];
+        m_widest = qMax(m_widest, m_colW[c]);
+    }
+}
+
+void GridPrintEngine::FitRowsToData()
+{
+    // A wrapping grid gives its own row heights.
+    if (!m_grid || m_colW.empty() || m_grid->wordWrap()) return;
+    const int rows = int(m_rowH.size()), cols = int(m_colW.size());
+    QFont body = m_grid->font(), heading = body;
+    heading.setBold(true);
+    const double lineH = twips(QStringLiteral("X"), body, true);
+    const CharBounds bound = charBounds(heading);
+    m_totalH = m_tallest = 0;
+    for (int r = 0; r < rows; ++r) {
+        if (m_rowH[r] <= 0) continue;
+        int lines = 1;
+        if (mergedAcross(*m_grid, r)) {
+            m_totalH += m_rowH[r];
+            m_tallest = qMax(m_tallest, m_rowH[r]);
+            continue;
+        }
+        for (int c = 0; c < cols; ++c) {
+            if (m_colW[c] <= 0) continue;
+            const QString t = m_grid->text(r, c).trimmed();
+            if (t.isEmpty() || (asciiOnly(t) && t.size() * bound.text <= m_colW[c] - kPad)) continue;
+            if (r >= m_grid->fixedRows() && isFigure(t)) continue;
+            CellLayout l;
+            l.source = t;
+            l.width = m_colW[c];
+            l.height = 1e9;
+            TruncateAndWrapC(l, r == 0 ? heading : body);
+            lines = qMax(lines, qMin(kMostLines, int(l.lines.size())));
+        }
+        if (lines > 1) m_rowH[r] = qMax(m_rowH[r], lines * lineH + 2 * kTwoPixels);
+        m_totalH += m_rowH[r];
+        m_tallest = qMax(m_tallest, m_rowH[r]);
+    }
 }
 
 void GridPrintEngine::PageNumberSpace()
@@ -211,25 +317,46 @@ void GridPrintEngine::PageNumberSpace()
     }
 }
 
+QStringList GridPrintEngine::wrapHeading(const QString& text, const QFont& font, double width) const
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString next = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && textWidth(next, font) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = next;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty()) lines << line;
+    return lines;
+}
+
 void GridPrintEngine::ReadHeadings()
 {
     const GridPrintOptions& o = options;
+    const double pageWidth = availableWidth();
     double block = 0;
     m_titleWidth = 0;
     if (!o.reportTitle.isEmpty() && o.titleOption != TitleOmit) {
         // Measured at the size the title is printed in.
         QFont f = o.titleFont;
         f.setPointSizeF(kTitleSize);
-        block = 1.5 * twips(QStringLiteral("X"), f, true);
         m_titleWidth = twips(o.reportTitle, f, false);
+        // A title wider than the page goes on to more lines.
+        const int lines = int(wrapHeading(o.reportTitle, f, pageWidth).size());
+        block = 1.5 * twips(QStringLiteral("X"), f, true) + (lines - 1) * twips(QStringLiteral("X"), f, true);
     }
     if (o.subTitleRepeat || o.titleOption != TitleOmit) {
         QFont f(QStringLiteral("Times New Roman"), 12);
         f.setBold(true);
         options.subHeadFont = f;
-        QString text = o.subHeadings;
-        text.replace(u'\r', u'\n');
-        block += twips(text, f, true);
+        int lines = 0;
+        for (const QString& line : o.subHeadings.split(u'\r'))
+            lines += int(wrapHeading(QString(line).remove(u'\n'), f, pageWidth).size());
+        block += lines * twips(QStringLiteral("X"), f, true);
     }
     m_firstTop = qMax(block, m_topReserve);
     const bool repeatedTitle = o.titleOption == TitleOnAllPages || o.titleOption == TitleFirstRowOnly

@@ -105,11 +105,17 @@ public:
         double height = 0, width = 0, textHeight = 0, textWidth = 0, carried = 0;
         QString text, source;
         QStringList lines;
+        double pointSize = 0;   // a figure's smaller type, 0: the cell's own
+        bool runsOn = false;    // a merged text that goes on in the next section
     };
+    // A figure (a number or a date): printed whole or as "#"s, never cut.
+    static bool isFigure(const QString& text);
     void TruncateAndWrapC(CellLayout& l, const QFont& font) const;
     int GetCellAlignment(int row, int col) const;
     void ReadColAlignments();
 
+    // A heading line broken at blanks into lines no wider than `width` (current units).
+    QStringList wrapHeading(const QString& text, const QFont& font, double width) const;
     // Text size in the current units for a font of the given point size.
     double textWidth(const QString& text, const QFont& font) const;
     double textHeight(const QString& text, const QFont& font) const;
@@ -118,6 +124,14 @@ private:
     friend class GridPageDrawer;
     void ColWidthSet();
     void RowHeightSet();
+    // Widens the columns to the widest figure (and word) they print, texts up
+    // to a limit; rows grow for the texts that then wrap.
+    void FitColumnsToData();
+    void FitRowsToData();
+    // Widest advance of a character of ASCII text and of a figure, in twips: a
+    // text shorter than its column by these bounds is not measured.
+    struct CharBounds { double text = 0, figure = 0; };
+    CharBounds charBounds(const QFont& font) const;
     void ReadHeadings();
     void PageNumberSpace();
     void RowCaptionWidth();

@@ -68,7 +68,9 @@ void GridPrintOptions::readBitSets(bool hasFixedRows, bool hasFixedCols)
     if (t & TitleEachRow) titleOption = TitleOnceEachRow;
     titleJustify = (t & TitleRight) ? JustifyRight : (t & TitleCentre) ? JustifyCentre : JustifyLeft;
     repeatHeadings = hasFixedRows && (t & TitleRepeatHeadings);
-    repeatCaptions = hasFixedCols && (t & TitleRepeatCaptions);
+    // The row captions go with the headings: a grid split across keeps its
+    // first columns on every sheet.
+    repeatCaptions = hasFixedCols && (t & (TitleRepeatCaptions | TitleRepeatHeadings));
     if (t & TitleBold) titleFont.setBold(true);
     if (t & TitleUnderline) titleFont.setUnderline(true);
 

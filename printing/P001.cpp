@@ -801,14 +801,49 @@ bool P001::prepareScale()
     return true;
 }
 
+int P001::readableSheetsAcross()
+{
+    const int wide = m_engine.sheetsWide(), high = qMax(1, m_engine.sheetsHigh());
+    const double own = m_engine.grid() ? m_engine.grid()->font().pointSizeF() : 8;
+    const double readable = qMin(kReadablePoints, own > 0 ? own : kReadablePoints);
+    const bool proportional = options().proportionalCompression;
+    options().proportionalCompression = true;
+    int across = wide;
+    for (int n = 1; n < wide; ++n)
+        if (m_engine.CalcScaleToFit(n, high, false) >= readable) {
+            across = n;
+            break;
+        }
+    options().proportionalCompression = proportional;
+    return across;
+}
+
 void P001::clickPrint()
 {
     ui::Registry::set(app(), kSettings, QStringLiteral("DefaultPrintIndex"), QStringLiteral("0"));
-    if (m_engine.sheetsWide() > 1
-        && ui::msgBox(QStringLiteral("Number of Columns are more. I Nok Automatically changed print mode to "
-                                     "'Scale to fit'. This may affect your print Quality. Do you want to Proceed anyway"),
-                      ui::YesNo, ui::Icon::Question) != ui::Yes)
-        return;
+    if (m_engine.sheetsWide() > 1) {
+        // Scaled to fit across on as few sheets as keep the type readable;
+        // a grid that cannot be is printed split, with its headings and first
+        // column on every sheet, and nothing is said about scaling.
+        const int across = readableSheetsAcross();
+        if (across < m_engine.sheetsWide()) {
+            if (ui::msgBox(QStringLiteral("Number of Columns are more. I Nok Automatically changed print mode to "
+                                          "'Scale to fit'. This may affect your print Quality. Do you want to Proceed anyway"),
+                           ui::YesNo, ui::Icon::Question) != ui::Yes)
+                return;
+            GridPrintOptions& o = options();
+            const bool was = m_settingUp;
+            m_settingUp = true;
+            m_scale->setEnabled(true);
+            m_scale->setChecked(true);
+            if (!(o.requestPagesWide >= 1 && o.requestPagesWide <= across)) o.requestPagesWide = across;
+            o.requestPagesHigh = qMax(1, m_engine.sheetsHigh());
+            o.proportionalCompression = true;
+            m_pagesWide->setValue(o.requestPagesWide);
+            m_pagesHigh->setValue(o.requestPagesHigh);
+            m_settingUp = was;
+        }
+    }
     if (m_marginPending) {
         const int before = m_engine.sheetsWide() * m_engine.sheetsHigh();
         paginate();
@@ -1042,7 +1077,9 @@ bool printReportGrid(QWidget* parent, const GridSource& grid, const QString& cap
     QString sub = caption;
     sub.remove(u'\n');
     d.setSubHeadings(sub.trimmed());
-    return d.PrintGRID(grid, 1, companyName, 1631);
+    // Column headings (and the first column of a grid split across) repeat
+    // on every sheet.
+    return d.PrintGRID(grid, 1, companyName, 1631 | 256);
 }
 
 } // namespace printing

@@ -123,6 +123,11 @@ private:
     void syncChoices();
     void storeFastSettings();
     bool prepareScale();
+    // The fewest sheets across the grid scales onto in readable type (at
+    // least 5 points, or the grid's own size); the sheets it needs unscaled
+    // when no scale is readable.
+    int readableSheetsAcross();
+    static constexpr double kReadablePoints = 5;
     bool runPrint();
     double marginStep() const;
     bool usUnits() const;

@@ -2,7 +2,10 @@
 
 #include "core/Globals.h"
 #include "core/Numbers.h"
+#include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
+
+#include <QRegularExpression>
 
 #include <QSet>
 
@@ -15,6 +18,21 @@ QString shortestNumber(double v)
     if (s.endsWith('.')) s.chop(1);
     if (s == QLatin1String("-0")) s = QStringLiteral("0");
     return s;
+}
+
+QString sellerGstin()
+{
+    static const QRegularExpression gstin(QStringLiteral("^[0-9]{2}[A-Z0-9]{13}$"));
+    const QString g = gSettings().gMyGstin.trimmed().toUpper();
+    return gstin.match(g).hasMatch() ? g : QString();
+}
+
+bool confirmTaxInvoiceWithoutGstin(const QString& layoutText)
+{
+    if (!sellerGstin().isEmpty() || !layoutText.contains(QLatin1String("Tax Invoice"), Qt::CaseInsensitive))
+        return true;
+    return ui::askYesNo(QStringLiteral("This company has no GSTIN. A tax invoice without the seller's GSTIN "
+                                       "is not a valid tax invoice.\nDo you want to print it anyway?"));
 }
 
 QString pageNoText(int page, int count)
@@ -43,7 +61,11 @@ QString GetVariableString(const BillPrintRecord& bill, const QString& key, const
         return caption + (v ? *v : QString());
     }
     if (key == QLatin1String("ItemDiscountTot")) return caption + bill.TIDAmt;
-    if (key == QLatin1String("CompanyGSTIN")) return caption + gSettings().gMyGstin;
+    if (key == QLatin1String("CompanyGSTIN")) {
+        // No GSTIN: nothing, not even the caption.
+        const QString g = sellerGstin();
+        return g.isEmpty() ? QString() : caption + g;
+    }
     if (key == QLatin1String("TTAmt2"))
         return caption + Numbers::Format(Numbers::Val(bill.TTAmt) + Numbers::Val(bill.TaxAmount),
                                          gSettings().gAmtFormat);

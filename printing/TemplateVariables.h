@@ -13,6 +13,13 @@ QString GetVariableString(const BillPrintRecord& bill, const QString& key, const
 // "Page p of n", the text of the PageNo object.
 QString pageNoText(int page, int count);
 
+// The company's own GSTIN as bills print it: "" when the company has none
+// (a setting holding only the state code is none).
+QString sellerGstin();
+// A layout headed "Tax Invoice" of a company without a GSTIN is printed only
+// after the user says so. True: go on printing.
+bool confirmTaxInvoiceWithoutGstin(const QString& layoutText);
+
 // The shortest decimal form of a number ("112.56", "0", "12.5").
 QString shortestNumber(double v);
 

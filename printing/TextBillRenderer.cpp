@@ -7,6 +7,7 @@
 #include "printing/EscP.h"
 #include "printing/FitText.h"
 #include "printing/TextPalette.h"
+#include "printing/TemplateVariables.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -46,7 +47,7 @@ const QStringList& sameNamed()
         "TotalAmount", "Inwords", "SalesMan", "OutstandingAmt", "Narration", "CreditNote",
         "PtrTotal", "RateTotalWOFree", "RateTotal", "MRPTotal", "TaxOnMRP", "NonTaxable",
         "TaxExemptedSales", "Items_Qty", "DebitNote", "RoundOff", "TQty", "TFQty", "TGVal",
-        "TDAmt", "TIDAmt", "TNetVal", "TTAmt", "TTAmtFree", "TITot"};
+        "TDAmt", "TIDAmt", "TNetVal", "TTAmt", "TTAmtFree", "TITot", "TaxableAmount"};
     return l;
 }
 
@@ -111,7 +112,7 @@ QByteArray GetVariableString(const BillPrintRecord& bill, const QString& key,
     QString k = key;
     if (k.startsWith(QLatin1String("BOT"))) k = k.mid(3);
     if (k == QLatin1String("PartyAddress")) return fillVariable + CreateAddressString(bill.PartyAddress);
-    if (k == QLatin1String("GSTIN")) return fillVariable + cp437::encode(gSettings().gMyGstin);
+    if (k == QLatin1String("GSTIN")) return fillVariable + cp437::encode(sellerGstin());
     if (k == QLatin1String("TTWFree"))
         return fillVariable
                + Numbers::Format(Numbers::Val(bill.TTAmtFree) + Numbers::Val(bill.TTAmt), "#0.00").toLatin1();

@@ -48,6 +48,8 @@ QVector<Node> build()
                           "<LINED>..</LINED>", "<ROMAN>..</ROMAN>", "<DRAFT>..</DRAFT>",
                           "<SANSERIF>..</SANSERIF>"})
         n << Node{t, t, "FormatingTags"};
+    // Added after the stored layouts' nodes, so that their records keep their places.
+    n << Node{"TaxableAmount", "<TaxableAmount>", "ReportFooter"};
     return n;
 }
 } // namespace

@@ -283,8 +283,12 @@ QByteArray FillTemplateStrValue(int, const QString&)
     const QString rule(96, '_');
     const QString tableRule(tableWidth, '_');
     QStringList lines;
-    // Double width: half as many characters to the line.
-    lines << "</SML>" + QString(qMax(0, 48 - int(name.size())), ' ') + "<BIG>" + name + "</BIG>";
+    // Double width: half as many characters to the line; a name longer than
+    // that prints in the line's own width, never cut.
+    if (name.size() <= 48)
+        lines << "</SML>" + QString(qMax(0, 48 - int(name.size())), ' ') + "<BIG>" + name + "</BIG>";
+    else
+        lines << "</SML><B>" + centred(name, 96) + "</B>";
     QString addr = address;
     addr.remove('\n');
     for (const QString& a : addr.split('\r', Qt::SkipEmptyParts)) lines << centred(a.trimmed(), 96);
@@ -311,7 +315,8 @@ QByteArray FillTemplateStrValue(int, const QString&)
     lines << "<SML>In words : <Inwords></SML>";
     lines << QString(96, '=');
     lines << "Certified that the particulars given above are true and correct.   E & OE";
-    lines << QString(50, ' ') + "For " + name;
+    // "For <company>" ends at the line's end however long the name.
+    lines << QString(qBound(0, 92 - int(name.size()), 50), ' ') + "For " + name;
     lines << "";
     lines << QString(50, ' ') + "Authorised Signatory";
     lines << "";

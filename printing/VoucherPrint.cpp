@@ -272,7 +272,12 @@ QByteArray VoucherPrinter::PlainPaperText()
     };
 
     const int half = int(Numbers::CLng(W / 2.0));
-    const QByteArray H = kCrLf + b1 + C(companyName, W, true) + b0 + kCrLf + C(companyAddress, W)
+    // The company's name is never cut: double width where it fits the line.
+    const int nameLength = int(enc(companyName).size());
+    const QByteArray name = 2 * nameLength <= W ? C(companyName, W, true)
+        : nameLength <= W                        ? C(companyName, W)
+                                                 : enc(companyName);
+    const QByteArray H = kCrLf + b1 + name + b0 + kCrLf + C(companyAddress, W)
                          + kCrLf + L(invCaption + vchNoText, half) + R(dateText, half);
 
     // A fresh total row, so that a second print sums from nothing again.

@@ -9,6 +9,7 @@
 #include "printing/RawPrinter.h"
 #include "printing/TextBillRenderer.h"
 #include "printing/TextPalette.h"
+#include "printing/TemplateVariables.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -337,6 +338,7 @@ bool frmPreviewAdvanced::cmdPrint_Click()
 {
     if (m_scheme.damaged()) return false;
     controlsToScheme();
+    if (!confirmTaxInvoiceWithoutGstin(cp1252::decode(m_scheme.design))) return false;
     const TextBillRenderer r(m_scheme.design, m_scheme.settings, gBillPrint());
     return mdlSalesPrint::PrintRawText(r.printStream(), cboPrinters->currentText());
 }

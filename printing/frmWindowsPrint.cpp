@@ -1,10 +1,12 @@
 #include "printing/frmWindowsPrint.h"
 
+
 #include "core/AppPaths.h"
 #include "core/Numbers.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/Prompt.h"
 #include "printing/PageView.h"
+#include "printing/TemplateVariables.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -602,6 +604,9 @@ void frmWindowsPrint::cmdPrint_Click()
         ui::msgBox(QString::fromLatin1(kNoPrinter), ui::Ok, ui::Icon::Information);
         return;
     }
+    const int header = nodeNumber(QStringLiteral("InvoiceHeader"));
+    const GraphicScheme& sc = m_printer.scheme;
+    if (sc.ticked(header) && !confirmTaxInvoiceWithoutGstin(sc.recordOf(header).caption)) return;
     m_printer.printToDefaultPrinter();
 }
 

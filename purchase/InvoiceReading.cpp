@@ -124,6 +124,57 @@ QString shownDate(const QDate& d) { return d.isValid() ? Dates::format(d, "dd-MM
 
 QDate readShownDate(const QString& text) { return dayMonthYear(text.trimmed(), '-', false); }
 
+// ------------------------------------------------------------------ lines
+
+ImportLine::ImportLine(const QStringList& texts)
+{
+    qsizetype size = 0;
+    for (int c = 0; c < ImportColCount; ++c) size += texts.value(c).size();
+    m_text.reserve(size);
+    for (int c = 0; c < ImportColCount; ++c) {
+        m_text += texts.value(c);
+        m_ends[size_t(c)] = quint32(m_text.size());
+    }
+}
+
+QString ImportLine::value(int col) const
+{
+    if (col < 0 || col >= ImportColCount) return {};
+    const quint32 from = col == 0 ? 0 : m_ends[size_t(col - 1)];
+    return m_text.mid(from, m_ends[size_t(col)] - from);
+}
+
+void ImportLine::set(int col, const QString& text)
+{
+    if (col < 0 || col >= ImportColCount) return;
+    const quint32 from = col == 0 ? 0 : m_ends[size_t(col - 1)];
+    const qint64 grow = qint64(text.size()) - qint64(m_ends[size_t(col)] - from);
+    m_text.replace(from, m_ends[size_t(col)] - from, text);
+    for (int c = col; c < ImportColCount; ++c) m_ends[size_t(c)] = quint32(qint64(m_ends[size_t(c)]) + grow);
+}
+
+QStringList ImportLine::toList() const
+{
+    QStringList out;
+    out.reserve(ImportColCount);
+    for (int c = 0; c < ImportColCount; ++c) out << value(c);
+    return out;
+}
+
+ImportLines::ImportLines(const std::vector<QStringList>& lists)
+{
+    m_lines.reserve(lists.size());
+    for (const QStringList& l : lists) m_lines.emplace_back(l);
+}
+
+ImportLines::operator std::vector<QStringList>() const
+{
+    std::vector<QStringList> out;
+    out.reserve(m_lines.size());
+    for (const ImportLine& l : m_lines) out.push_back(l.toList());
+    return out;
+}
+
 // ------------------------------------------------------------------ texts
 
 std::optional<double> readNumber(const QString& text)
@@ -296,7 +347,7 @@ InvoiceRead readInvoice(const InvoiceSheet& sheet, const ImportTemplate& t, cons
                 }
             }
             line[ICDummy] = QStringLiteral("0");
-            out.lines.push_back(std::move(line));
+            out.lines.push_back(ImportLine(line));
         }
     } catch (const Stop& s) {
         out.error = s.message;

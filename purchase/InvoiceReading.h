@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -34,9 +35,61 @@ struct InvoiceHeader {
     bool partyFound = true;   // false: a supplier name that no ledger has (shown in red)
 };
 
+// A line of the import grid: its ImportColCount texts kept in one string, so
+// that an invoice of a few hundred thousand lines fits in little memory.
+class ImportLine {
+public:
+    ImportLine() = default;
+    ImportLine(const QStringList& texts);   // NOLINT: a list converts
+    QString value(int col) const;
+    QString operator[](int col) const { return value(col); }
+    void set(int col, const QString& text);
+    QStringList toList() const;
+    operator QStringList() const { return toList(); }   // NOLINT
+
+    friend bool operator==(const ImportLine& a, const ImportLine& b)
+    {
+        return a.m_ends == b.m_ends && a.m_text == b.m_text;
+    }
+    friend bool operator==(const ImportLine& a, const QStringList& b) { return a.toList() == b; }
+
+private:
+    QString m_text;                                // the texts one after another
+    std::array<quint32, ImportColCount> m_ends{};   // where each text ends in m_text
+};
+
+// The lines of the import grid; they read as lists of texts as well.
+class ImportLines {
+public:
+    using value_type = ImportLine;
+    using iterator = std::vector<ImportLine>::iterator;
+    using const_iterator = std::vector<ImportLine>::const_iterator;
+
+    ImportLines() = default;
+    ImportLines(const std::vector<QStringList>& lists);   // NOLINT: lists convert
+    operator std::vector<QStringList>() const;           // NOLINT
+
+    size_t size() const { return m_lines.size(); }
+    bool empty() const { return m_lines.empty(); }
+    const ImportLine& operator[](size_t i) const { return m_lines[i]; }
+    ImportLine& operator[](size_t i) { return m_lines[i]; }
+    const ImportLine& back() const { return m_lines.back(); }
+    const_iterator begin() const { return m_lines.begin(); }
+    const_iterator end() const { return m_lines.end(); }
+    iterator begin() { return m_lines.begin(); }
+    iterator end() { return m_lines.end(); }
+    void push_back(ImportLine line) { m_lines.push_back(std::move(line)); }
+    void clear() { m_lines.clear(); }
+
+    friend bool operator==(const ImportLines& a, const ImportLines& b) { return a.m_lines == b.m_lines; }
+
+private:
+    std::vector<ImportLine> m_lines;
+};
+
 struct InvoiceRead {
     InvoiceHeader header;
-    std::vector<QStringList> lines;   // ImportColCount texts each
+    ImportLines lines;
     QString error;                    // the reason the reading stopped; empty when read
     bool ok() const { return error.isEmpty(); }
 };

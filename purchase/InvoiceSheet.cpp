@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <QVector>
+#include <vector>
 #include <freexl.h>
 
 namespace purchase {
@@ -117,41 +118,110 @@ private:
 };
 
 // Comma-separated text: fields in double quotes may hold commas, line breaks
-// and doubled quotes.
+// and doubled quotes. A row ends at a line break outside quotes (CR, LF or
+// CR LF). The file is not held in memory: opening reads it once in blocks,
+// noting where each row starts (and whether the text is UTF-8), and a row is
+// read from the file again when asked for; the last row read is kept, so
+// reading a sheet row by row reads the file twice, each row once.
 class CsvSheet : public InvoiceSheet {
 public:
     bool open(const QString& path, QString* error)
     {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            *error = cannotRead(path, f.errorString());
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::ReadOnly)) {
+            *error = cannotRead(path, m_file.errorString());
             return false;
         }
-        const QByteArray data = f.readAll();
-        if (data.contains('\0')) {
+        if (!index()) {
             *error = cannotRead(path, QStringLiteral("it is not a workbook (.xlsx, .xls) or a CSV text."));
             return false;
         }
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        QString text = utf8(data);
-        if (utf8.hasError()) text = QString::fromLatin1(data);   // an older single-byte export
-        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-        parse(text);
         return true;
     }
     QString text(int row, int col) const override
     {
-        if (row < 1 || row > m_rows.size()) return {};
-        return m_rows.at(row - 1).value(col - 1);
+        if (row < 1 || row > rowCount() || col < 1) return {};
+        if (row != m_cachedRow) {
+            m_cachedRow = row;
+            m_cached = readRow(row - 1);
+        }
+        return m_cached.value(col - 1);
     }
-    int rowCount() const override { return int(m_rows.size()); }
+    int rowCount() const override { return int(m_starts.size()); }
 
 private:
-    void parse(const QString& t)
+    // One pass over the file: the start of every row, a NUL (no text) and
+    // whether the bytes are UTF-8.
+    bool index()
     {
+        constexpr qint64 kBlock = 1 << 20;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        bool quoted = false, any = false, afterCr = false;
+        qint64 pos = 0, rowStart = 0;
+        QByteArray block;
+        bool first = true;
+        while (!(block = m_file.read(kBlock)).isEmpty()) {
+            if (block.contains('\0')) return false;
+            qsizetype i = 0;
+            if (first) {
+                first = false;
+                if (block.startsWith("\xEF\xBB\xBF")) {   // the UTF-8 mark is no text
+                    i = 3;
+                    rowStart = 3;
+                }
+            }
+            if (!utf8.hasError()) {
+                // Only whether the bytes are UTF-8 is kept.
+                const QString decoded = utf8.decode(QByteArrayView(block).sliced(i));
+            }
+            for (; i < block.size(); ++i) {
+                const char c = block[i];
+                if (afterCr) {
+                    afterCr = false;
+                    if (c == '\n') {
+                        rowStart = pos + i + 1;
+                        continue;
+                    }
+                }
+                if (quoted) {
+                    // A doubled quote inside quotes leaves and re-enters them:
+                    // the same rows either way.
+                    if (c == '"') quoted = false;
+                    continue;
+                }
+                if (c == '"') {
+                    quoted = true;
+                    any = true;
+                } else if (c == '\r' || c == '\n') {
+                    m_starts.push_back(rowStart);
+                    rowStart = pos + i + 1;
+                    afterCr = c == '\r';
+                    any = false;
+                } else {
+                    any = true;
+                }
+            }
+            pos += block.size();
+        }
+        if (m_file.error() != QFileDevice::NoError) return false;
+        // A last row without a line break.
+        if (any) m_starts.push_back(rowStart);
+        m_end = pos;
+        m_utf8 = !utf8.hasError();
+        return true;
+    }
+
+    // The fields of a row, parsed as the whole text would be.
+    QStringList readRow(int index) const
+    {
+        const qint64 start = m_starts[size_t(index)];
+        const qint64 end = size_t(index) + 1 < m_starts.size() ? m_starts[size_t(index) + 1] : m_end;
         QStringList row;
+        if (!m_file.seek(start)) return row;
+        const QByteArray bytes = m_file.read(end - start);
+        const QString t = m_utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
         QString field;
-        bool quoted = false, any = false;
+        bool quoted = false;
         for (qsizetype i = 0; i < t.size(); ++i) {
             const QChar c = t.at(i);
             if (quoted) {
@@ -169,29 +239,25 @@ private:
             }
             if (c == '"') {
                 quoted = true;
-                any = true;
             } else if (c == ',') {
                 row << field;
                 field.clear();
-                any = true;
             } else if (c == '\r' || c == '\n') {
-                if (c == '\r' && i + 1 < t.size() && t.at(i + 1) == '\n') ++i;
-                row << field;
-                m_rows << row;
-                row.clear();
-                field.clear();
-                any = false;
+                break;
             } else {
                 field += c;
-                any = true;
             }
         }
-        if (any || !field.isEmpty()) {
-            row << field;
-            m_rows << row;
-        }
+        row << field;
+        return row;
     }
-    QVector<QStringList> m_rows;
+
+    mutable QFile m_file;
+    std::vector<qint64> m_starts;   // the file position of each row
+    qint64 m_end = 0;
+    bool m_utf8 = true;
+    mutable int m_cachedRow = 0;
+    mutable QStringList m_cached;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "purchase/OrderStore.h"
 
+#include "core/document/DocumentSave.h"
 #include "core/Globals.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
@@ -206,11 +207,12 @@ QString OrderStore::storedOrderStamp(const db::Database& db, qint64 invId)
 
 void OrderStore::lockStoredOrder(const db::Database& db, qint64 invId, const QString& kind, const QString& stamp)
 {
-    posting::lockDocument(db, QStringLiteral("Order"), invId);
+    const document::DocumentSave save(db, QStringLiteral("Order"), QStringLiteral("order"));
+    save.lock(invId);
     const QVariant stored = db.scalar("SELECT VchType FROM tblOrder WHERE InvId = ?", {invId});
     if (!stored.isValid() || db::toText(stored).compare(storedOrderKind(kind), Qt::CaseInsensitive) != 0 ||
         (!stamp.isEmpty() && storedOrderStamp(db, invId) != stamp))
-        throw posting::ChangedElsewhere(QStringLiteral("order"));
+        save.changed();
 }
 
 bool OrderStore::deleteEntry(qint64 invId, const QString& kind, const QString& invNo, const QString& stamp)

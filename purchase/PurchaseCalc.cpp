@@ -1,5 +1,8 @@
 #include "purchase/PurchaseCalc.h"
 
+#include "core/document/Figures.h"
+#include "core/document/LineTax.h"
+
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/GstRules.h"
@@ -11,27 +14,8 @@
 namespace purchase {
 
 namespace {
-// Half away from zero on the value's 15-digit decimal form, as Numbers does;
-// a value clearly off the half-way point takes the short path.
-double round(double v, int decimals)
-{
-    static const double p10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    if (decimals >= 0 && decimals <= 9) {
-        const double y = v * p10[decimals];
-        if (std::fabs(y) < 1e8) {
-            const double f = std::floor(y);
-            const double frac = y - f;
-            if (std::fabs(frac - 0.5) > 1e-6) return (frac < 0.5 ? f : f + 1) / p10[decimals];
-        }
-    }
-    return Numbers::RoundHalfUp(v, decimals);
-}
-
-int patternDecimals(const QString& pattern)
-{
-    const int dot = int(pattern.indexOf('.'));
-    return dot < 0 ? 0 : int(pattern.size()) - dot - 1;
-}
+double round(double v, int decimals) { return document::roundAmount(v, decimals); }
+int patternDecimals(const QString& pattern) { return document::decimalsOf(pattern); }
 } // namespace
 
 QString columnHeading(int col)
@@ -70,7 +54,7 @@ TaxMode taxModeFromStored(const QString& text, TaxMode fallback)
 
 double PurchaseLine::unitRate() const
 {
-    return rateInclusive ? mdlMain::RemoveTax(prate, taxPer(), 0) : prate;
+    return rateInclusive ? document::rateWithoutTax(prate, {cgstPer, sgstPer, igstPer, 0, 0}) : prate;
 }
 
 QString gridDate(const QDate& d) { return d.isValid() ? Dates::format(d, "dd/MMM/yy") : QString(); }
@@ -126,11 +110,14 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
         }
         l.taxable = roundAmt(l.amount - l.discount - l.invDiscAmt);
         if (!b.manualTaxEntry) {
-            l.cgstAmt = roundAmt(l.taxable * l.cgstPer / 100);
-            l.sgstAmt = roundAmt(l.taxable * l.sgstPer / 100);
-            l.igstAmt = roundAmt(l.taxable * l.igstPer / 100);
+            const document::TaxAmounts t =
+                document::taxesOn(l.taxable, {l.cgstPer, l.sgstPer, l.igstPer, 0, 0}, m_s.amtDecimals);
+            l.cgstAmt = t.cgst;
+            l.sgstAmt = t.sgst;
+            l.igstAmt = t.igst;
         }
-        l.cessAmt = roundAmt(l.taxAmount() * l.cessPer / 100);
+        // Compensation cess on the taxable value, as on a sales bill.
+        l.cessAmt = roundAmt(l.taxable * l.cessPer / 100);
         if (b.taxMode == TaxMode::VAT)   // tax on the MRP net of tax
             l.cgstAmt = roundAmt(mdlMain::RemoveTax(l.mrp, l.taxPer(), 0) * l.qty * l.cgstPer / 100);
         if (b.taxForFree && l.qty > 0) {
@@ -145,8 +132,9 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
         // price: the rounding of its taxes is taken up by its taxable value.
         if (l.rateInclusive && !b.manualTaxEntry && !b.taxForFree && b.taxMode != TaxMode::VAT &&
             l.discount == 0 && l.invDiscAmt == 0) {
-            const double delta = roundAmt(roundAmt(l.prate * l.qty) - l.net);
-            if (delta != 0 && std::fabs(delta) <= 0.05) {
+            const double delta = document::inclusiveRemainder(roundAmt(l.prate * l.qty), l.taxAmount(), l.taxable,
+                                                              m_s.amtDecimals);
+            if (delta != 0) {
                 l.amount = roundAmt(l.amount + delta);
                 b.amount = roundAmt(b.amount + delta);
                 l.taxable = roundAmt(l.taxable + delta);
@@ -234,13 +222,14 @@ void PurchaseCalc::ChangeTaxPercentages(PurchaseBill& b, int line, const ItemTax
         if (!t) continue;
         b.interState = b.stateId != m_s.companyStateCode;
         if (!taxModeText(b.taxMode).contains("GST")) continue;
+        // The item's cess either way, as on a sales bill.
+        l.cessPer = t->cess;
         if (b.interState) {
             l.igstPer = t->igst;
             l.igstAmt = 0;
         } else {
             l.cgstPer = t->cgst;
             l.sgstPer = t->sgst;
-            l.cessPer = t->cess;
             l.igstPer = l.igstAmt = 0;
             gstTypeForIntraState(b);
         }

@@ -56,7 +56,7 @@ ItemRow findItem(const db::Database& db, const QString& code, const QString& nam
     return it;
 }
 
-double number(const QStringList& line, int col, const QString& lineText, const QString& what,
+double number(const ImportLine& line, int col, const QString& lineText, const QString& what,
               double limit = Numbers::kMaxAmount)
 {
     const std::optional<double> v = readNumber(line.value(col));
@@ -80,6 +80,15 @@ double headerNumber(const QString& text, const QString& what)
 
 ImportResult PurchaseImporter::run(const InvoiceHeader& header, std::vector<QStringList>& lines,
                                    const ImportChoice& choice)
+{
+    ImportLines read(lines);
+    const ImportResult out = run(header, read, choice);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].size() > ICDummy) lines[i][ICDummy] = read[i].value(ICDummy);
+    return out;
+}
+
+ImportResult PurchaseImporter::run(const InvoiceHeader& header, ImportLines& lines, const ImportChoice& choice)
 {
     ImportResult out;
     // The lines still to write: every line read, less those marked as written.
@@ -123,7 +132,7 @@ ImportResult PurchaseImporter::run(const InvoiceHeader& header, std::vector<QStr
         // The lines, each checked and its item found, before anything is written.
         QHash<QString, ItemRow> items;
         for (size_t i : todo) {
-            const QStringList& g = lines[i];
+            const ImportLine& g = lines[i];
             const QString name = g.value(ICItemName).trimmed(), code = g.value(ICItemCode).trimmed();
             const QString lineText = QStringLiteral("Line %1 (%2)").arg(g.value(ICNo).trimmed(), name);
             PurchaseLine l;
@@ -223,7 +232,7 @@ ImportResult PurchaseImporter::run(const InvoiceHeader& header, std::vector<QStr
         store.setOptions(std::move(options));
         const SaveOutcome saved = store.save(b);
         if (!saved.saved) return out;
-        for (size_t i : todo) lines[i][ICDummy] = QStringLiteral("1");
+        for (size_t i : todo) lines[i].set(ICDummy, QStringLiteral("1"));
         out.status = ImportResult::Imported;
         out.invId = b.invId;
         return out;

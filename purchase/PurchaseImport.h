@@ -33,6 +33,8 @@ public:
     // Imports the lines not yet marked (column Dummy "0") with the header.
     // On success every line is marked "1". A refusal has shown its message;
     // an unknown item shows none (the caller opens the item master).
+    ImportResult run(const InvoiceHeader& header, ImportLines& lines, const ImportChoice& choice);
+    // The same for lines given as lists of texts.
     ImportResult run(const InvoiceHeader& header, std::vector<QStringList>& lines, const ImportChoice& choice);
 
 private:

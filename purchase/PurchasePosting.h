@@ -1,7 +1,7 @@
 #pragma once
 // The ledger postings of a stored purchase bill, written from its header row:
-// the purchase (Dr PURCHASE, Cr the supplier for a credit bill or ledger 4
-// otherwise) for the bill amount less tax, and the tax (Dr the tax ledger of
+// the purchase (Dr PURCHASE, Cr the supplier for a credit bill or the cash
+// ledger otherwise, as a cash purchase return refunds into it) for the bill amount less tax, and the tax (Dr the tax ledger of
 // the bill's tax mode) when the tax is not 0. The save calls it after the
 // bill's rows are written; a repair of the books calls it for any stored bill.
 
@@ -18,7 +18,7 @@ void postPurchaseVouchers(db::Database& db, qint64 invId);
 
 // Ledgers of the postings.
 inline constexpr qint64 kPurchaseLedger = 2;
-inline constexpr qint64 kCashPurchaseLedger = 4;
+inline constexpr qint64 kCashPurchaseLedger = 3;   // CASH
 inline constexpr qint64 kGstPaidLedger = 38;
 inline constexpr qint64 kKgstPaidLedger = 39;
 inline constexpr qint64 kCstPaidLedger = 37;

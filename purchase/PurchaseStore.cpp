@@ -1,5 +1,6 @@
 #include "purchase/PurchaseStore.h"
 
+#include "core/document/DocumentSave.h"
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/NumberChecks.h"
@@ -158,16 +159,24 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
     };
     // Every line's item must still be in the item list.
     if (!b.lines.empty()) {
-        QStringList marks;
-        db::Params ids;
-        for (const PurchaseLine& l : b.lines) {
-            marks << QStringLiteral("?");
-            ids << l.itemId;
-        }
+        // Each item once, a few hundred to a statement (a server takes only
+        // so many parameters).
+        std::vector<qint64> ids;
+        ids.reserve(b.lines.size());
+        for (const PurchaseLine& l : b.lines) ids.push_back(l.itemId);
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         QSet<qint64> known;
-        for (const db::Row& r : m_db.rows("SELECT ItemID FROM tblItemMaster WHERE ItemID IN (" + marks.join(", ") + ")",
-                                          ids))
-            known.insert(db::toInt(r[0]));
+        constexpr size_t kPer = 500;
+        for (size_t at = 0; at < ids.size(); at += kPer) {
+            const size_t n = std::min(kPer, ids.size() - at);
+            db::Params p;
+            for (size_t k = 0; k < n; ++k) p << ids[at + k];
+            for (const db::Row& r : m_db.rows("SELECT ItemID FROM tblItemMaster WHERE ItemID IN (" +
+                                                  repeated("?", int(n)) + ")",
+                                              p))
+                known.insert(db::toInt(r[0]));
+        }
         for (int i = 0; i < int(b.lines.size()); ++i)
             if (!known.contains(b.lines[size_t(i)].itemId)) {
                 ui::warn(QStringLiteral("The item of %1 is no longer in the item list. Remove the line or "
@@ -345,31 +354,35 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
          b.cessOnTax, b.taxForFree ? 1 : 0, b.gstType, b.stateId, b.cgstTot, b.sgstTot, b.igstTot,
          b.partyGstin, b.cashDisc, b.billType, b.manualTaxEntry ? 1 : 0});
 
-    // Lines, a few rows per statement.
-    std::vector<db::Params> lineParams;
+    // Lines, a few rows per statement (their values made a statement at a time).
     std::vector<std::pair<QDate, QDate>> dates;   // manufacturing, expiry
-    lineParams.reserve(b.lines.size());
     dates.reserve(b.lines.size());
-    for (size_t i = 0; i < b.lines.size(); ++i) {
-        PurchaseLine& l = b.lines[i];
+    for (PurchaseLine& l : b.lines) {
         if (!(l.conversion > 0)) l.conversion = 1;
         dates.emplace_back(readDate(l.mfgDate), readDate(l.expiry));
-        lineParams.push_back(
-            {qint64(i + 1), invId, l.itemId, l.qty, l.free, l.batch, dateOrNull(dates.back().first),
-             dateOrNull(dates.back().second), l.prate, l.ptr, l.srate, l.mrp, l.cgstPer, l.cgstAmt,
-             l.net, l.conversion, l.rateInclusive ? 1 : 0, l.rateInclusiveSales ? 1 : 0, 0, 0,
-             l.disPer, l.discount, 0, l.cgstPer, l.cgstAmt, l.sgstPer, l.sgstAmt, l.igstPer,
-             l.igstAmt, l.taxable, l.cessAmt});
     }
     const int per = std::max(1, m_db.dialect().rowsPerStatement());
     const QString row = "(" + repeated("?", kLineColumnCount) + ")";
-    for (size_t at = 0; at < lineParams.size(); at += size_t(per)) {
-        const int n = int(std::min(lineParams.size() - at, size_t(per)));
+    QString insertLines;
+    int insertRows = 0;
+    for (size_t at = 0; at < b.lines.size(); at += size_t(per)) {
+        const int n = int(std::min(b.lines.size() - at, size_t(per)));
         db::Params p;
-        for (int k = 0; k < n; ++k) p << lineParams[at + size_t(k)];
-        m_db.exec(QStringLiteral("INSERT INTO tblPurchaseItem (") + kLineColumns + ") VALUES " +
-                      repeated(row, n),
-                  p);
+        p.reserve(qsizetype(n) * kLineColumnCount);
+        for (size_t i = at; i < at + size_t(n); ++i) {
+            const PurchaseLine& l = b.lines[i];
+            p << qint64(i + 1) << invId << l.itemId << l.qty << l.free << l.batch << dateOrNull(dates[i].first)
+              << dateOrNull(dates[i].second) << l.prate << l.ptr << l.srate << l.mrp << l.cgstPer << l.cgstAmt
+              << l.net << l.conversion << (l.rateInclusive ? 1 : 0) << (l.rateInclusiveSales ? 1 : 0) << 0 << 0
+              << l.disPer << l.discount << 0 << l.cgstPer << l.cgstAmt << l.sgstPer << l.sgstAmt << l.igstPer
+              << l.igstAmt << l.taxable << l.cessAmt;
+        }
+        if (n != insertRows) {
+            insertLines = QStringLiteral("INSERT INTO tblPurchaseItem (") + kLineColumns + ") VALUES " +
+                          repeated(row, n);
+            insertRows = n;
+        }
+        m_db.exec(insertLines, p);
     }
 
     // The stock tables' id locks before any item row, in the order every stock
@@ -500,11 +513,12 @@ QString PurchaseStore::storedBillStamp(const db::Database& db, qint64 invId)
 qint64 PurchaseStore::lockStoredBill(const db::Database& db, qint64 invId, const QString& vchType,
                                      const QString& stamp)
 {
-    posting::lockDocument(db, QStringLiteral("Purchase"), invId);
+    const document::DocumentSave save(db, QStringLiteral("Purchase"), QStringLiteral("bill"));
+    save.lock(invId);
     const auto head = db.rows("SELECT VchType, OrderInvNo FROM tblPurchase WHERE InvId = ?", {invId});
-    if (head.empty() || db::toText(head.front()[0]).compare(vchType, Qt::CaseInsensitive) != 0)
-        throw posting::ChangedElsewhere();
-    if (!stamp.isEmpty() && storedBillStamp(db, invId) != stamp) throw posting::ChangedElsewhere();
+    if (head.empty() || db::toText(head.front()[0]).compare(vchType, Qt::CaseInsensitive) != 0 ||
+        (!stamp.isEmpty() && storedBillStamp(db, invId) != stamp))
+        save.changed();
     return db::toInt(head.front()[1]);
 }
 

@@ -29,8 +29,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace purchase {
 
@@ -246,6 +248,8 @@ void frmExcelTempl::buildForm()
     msg->setColumnWidth(ICItemCode, 90);
     msg->setColumnWidth(ICItemName, 200);
     msg->setColumnWidth(ICExpiry, 88);
+    connect(msg->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fillShownRows(); });
+    connect(msg->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fillShownRows(); });
 
     cmdBrowse = button("cmdBrowse", "Browse Excel File", "edit-find", "Import Excel");
     CmdImport = button("CmdImport", "Data Import", "document-save", QString());
@@ -475,19 +479,56 @@ void frmExcelTempl::showRead()
     showHeader();
     msg->setUpdatesEnabled(false);
     msg->clearContents();
+    m_filledBlocks.clear();
     msg->setRowCount(int(m_lines.size()) + 1);
-    for (int r = 0; r < int(m_lines.size()); ++r) {
-        const QStringList& line = m_lines[size_t(r)];
+    fillBlock(0);
+    msg->setUpdatesEnabled(true);
+    if (!m_lines.empty()) {
+        msg->setCurrentCell(0, ICItemName);
+        msg->setFocus();
+    }
+}
+
+namespace {
+constexpr int kBlockRows = 512;   // rows of the grid filled at a time
+constexpr size_t kMaxBlocks = 8;  // blocks of rows holding cells at most
+} // namespace
+
+void frmExcelTempl::fillShownRows()
+{
+    if (m_lines.empty()) return;
+    const int top = std::max(0, msg->rowAt(0));
+    int bottom = msg->rowAt(msg->viewport()->height() - 1);
+    if (bottom < top) bottom = std::min(int(m_lines.size()) - 1, top + 100);
+    for (int b = top / kBlockRows; b <= bottom / kBlockRows; ++b) fillBlock(b);
+}
+
+void frmExcelTempl::fillBlock(int block)
+{
+    const int first = block * kBlockRows, end = std::min(int(m_lines.size()), first + kBlockRows);
+    if (first >= end) return;
+    const auto at = std::find(m_filledBlocks.begin(), m_filledBlocks.end(), block);
+    if (at != m_filledBlocks.end()) {
+        m_filledBlocks.erase(at);
+        m_filledBlocks.push_back(block);
+        return;
+    }
+    for (int r = first; r < end; ++r) {
+        const ImportLine& line = m_lines[size_t(r)];
         for (int c = 0; c < ImportColCount; ++c) {
             auto* it = new QTableWidgetItem(line.value(c));
             if (importColumnRightAligned(c)) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             msg->setItem(r, c, it);
         }
     }
-    msg->setUpdatesEnabled(true);
-    if (!m_lines.empty()) {
-        msg->setCurrentCell(0, ICItemName);
-        msg->setFocus();
+    m_filledBlocks.push_back(block);
+    // The cells of the block shown longest ago go.
+    while (m_filledBlocks.size() > kMaxBlocks) {
+        const int old = m_filledBlocks.front();
+        m_filledBlocks.erase(m_filledBlocks.begin());
+        const int oldEnd = std::min(int(m_lines.size()), (old + 1) * kBlockRows);
+        for (int r = old * kBlockRows; r < oldEnd; ++r)
+            for (int c = 0; c < ImportColCount; ++c) delete msg->takeItem(r, c);
     }
 }
 
@@ -514,8 +555,11 @@ void frmExcelTempl::CmdImport_Click()
         return;
     }
     if (r.status != ImportResult::Imported) return;
-    for (int row = 0; row < int(m_lines.size()); ++row)
-        if (QTableWidgetItem* it = msg->item(row, ICDummy)) it->setText(m_lines[size_t(row)].value(ICDummy));
+    for (int block : m_filledBlocks) {
+        const int end = std::min(int(m_lines.size()), (block + 1) * kBlockRows);
+        for (int row = block * kBlockRows; row < end; ++row)
+            if (QTableWidgetItem* it = msg->item(row, ICDummy)) it->setText(m_lines[size_t(row)].value(ICDummy));
+    }
     ui::info("imported.");
 }
 

@@ -44,7 +44,7 @@ public:
     void showTemplate(const ImportTemplate& t);
     // The header labels and the grid's lines as last read (Dummy marks included).
     const InvoiceHeader& header() const { return m_header; }
-    const std::vector<QStringList>& lines() const { return m_lines; }
+    const ImportLines& lines() const { return m_lines; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -55,6 +55,8 @@ private:
     void fillChoiceLists();
     void showRead();
     void showHeader();
+    void fillShownRows();
+    void fillBlock(int block);
     bool templateChosen() const;
 
     QComboBox *cboFormatName, *cboinvdate, *cboformat, *cboVoucher, *cboCostcentre;
@@ -67,7 +69,10 @@ private:
     QTableWidget* msg;
 
     InvoiceHeader m_header;
-    std::vector<QStringList> m_lines;
+    ImportLines m_lines;
+    // The grid holds cells only for the blocks of rows last shown (the most
+    // recent last): a long invoice's lines stay in m_lines alone.
+    std::vector<int> m_filledBlocks;
 };
 
 } // namespace purchase

@@ -2,6 +2,7 @@
 
 #include "purchase/frmOrder.h"
 
+#include "core/NumberChecks.h"
 #include "core/ui/FormWidgets.h"
 #include "core/ui/Twips.h"
 
@@ -184,7 +185,7 @@ void frmOrder::setupGrid()
     cbo = named(new QLineEdit(g->viewport()), "cbo");
     cbo->setReadOnly(true);
     txtfloat = named(new QLineEdit(g->viewport()), "txtfloat");
-    txtfloat->setMaxLength(10);
+    txtfloat->setMaxLength(Numbers::kAmountBoxLength);
     txtfloat->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLineEdit* e : {cbo, txtfloat}) {
         e->setFrame(false);

@@ -56,7 +56,7 @@ frmPurchase::frmPurchase(QWidget* parent) : QWidget(parent), m_calc(currentCalcS
     m_ctl = new ui::GridEditController(msg);
     m_ctl->setFixedRows(1);
     m_ctl->setAutoKeys(false);
-    m_ctl->setDateColumn(ColExpiry, "MM/yyyy");
+    m_ctl->setExpiryColumn(ColExpiry, "MM/yyyy");
     m_ctl->setDateColumn(ColMfgDate, "dd/MMM/yy");
     QVector<QWidget*> map(ColCount, nullptr);
     map[ColItemName] = cbo;

@@ -5,6 +5,7 @@
 #include "purchase/frmPurchase.h"
 
 #include "core/Dates.h"
+#include "core/ExpiryDate.h"
 
 #include "core/Globals.h"
 #include "core/Numbers.h"
@@ -72,8 +73,7 @@ bool frmPurchase::editorKey(QWidget* editor, QKeyEvent* ke)
         }
     } else if (editor == dtpFloat) {
         const QString t = dtpFloat->text().trimmed();
-        if (isEnter(key) && !(mods & Qt::ShiftModifier) && !t.isEmpty() && !Dates::parse(t, "MM/yyyy").isValid()
-            && !Dates::parse(t).isValid()) {
+        if (isEnter(key) && !(mods & Qt::ShiftModifier) && !t.isEmpty() && !Dates::readExpiry(t).isValid()) {
             ui::msgBox("Enter the expiry as MM/YY (03/27 or Mar/27)", ui::Ok, ui::Icon::Information);
             dtpFloat->selectAll();
             return true;

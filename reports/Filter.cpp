@@ -1,5 +1,7 @@
 #include "reports/Filter.h"
 
+#include "core/GstBills.h"
+
 namespace reports {
 
 namespace {
@@ -24,6 +26,14 @@ Filter Filter::taxMode(const QString& text)
 {
     if (meansAll(text)) return {};
     return {QStringLiteral("{b}.TaxType = ?"), {text.trimmed()}};
+}
+
+Filter Filter::gstBills()
+{
+    db::Params p;
+    const QString sql = gst::gstBillSql(QStringLiteral("{b}.TaxType"), QStringLiteral("{b}.InvDate"),
+                                        QStringLiteral("?"), p);
+    return {sql, p};
 }
 
 Filter Filter::gstType(const QString& text)

@@ -33,6 +33,9 @@ public:
     static Filter salesKinds(int boxIndex, const QString& kind);
     // The bill's tax mode ("GST", "VAT" ...); empty or "<ALL>" in any case: none.
     static Filter taxMode(const QString& text);
+    // The bills under GST (core/GstBills: dated from 1 July 2017, no VAT,
+    // KGST, CST or tax-on-MRP mode), by the bill's invoice date.
+    static Filter gstBills();
     // The GST type (section) the bill save stored; empty or "<ALL>": none.
     static Filter gstType(const QString& text);
     // The item's category; 0: none.

@@ -37,7 +37,7 @@ void PurchaseTaxStatement(ReportState& s, const PurchaseTaxArgs& a)
     try {
         Query qr{"SELECT DISTINCT " + pct + " FROM tblPurchaseItem l JOIN tblPurchase b ON b.InvId = l.InvID "
                  "WHERE b.InvDate >= " + d + " AND b.InvDate <= " + d, {a.from, a.to}};
-        qr.add(a.gstType, "b");
+        qr.add(Filter::gstBills(), "b").add(a.gstType, "b");
         rates = readRates(s.db, qr);
         Query qi{"SELECT " + pct + ", i.ItemName, i.ItemCode, i.HSNCODE, SUM(l.Qty), "
                  "SUM(COALESCE(l.CGSTTaxAmt, 0) + COALESCE(l.SGSTTaxAmt, 0) + COALESCE(l.IGSTTaxAmt, 0)), "
@@ -45,7 +45,7 @@ void PurchaseTaxStatement(ReportState& s, const PurchaseTaxArgs& a)
                  "FROM tblItemMaster i JOIN tblPurchaseItem l ON i.ItemID = l.ItemId "
                  "JOIN tblPurchase b ON b.InvId = l.InvID WHERE b.InvDate >= " + d + " AND b.InvDate <= " + d,
                  {a.from, a.to}};
-        qi.add(a.gstType, "b");
+        qi.add(Filter::gstBills(), "b").add(a.gstType, "b");
         qi.add(" GROUP BY " + pct + ", i.ItemName, i.ItemCode, i.HSNCODE ORDER BY i.ItemName, i.ItemCode, " + pct);
         for (const db::Row& r : s.db.rows(qi.sql, qi.params)) {
             std::vector<Item>& list = items[round3(db::toDouble(r[0]))];

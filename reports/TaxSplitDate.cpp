@@ -107,8 +107,9 @@ void FillTaxSplitDateWiseSales(ReportState& s, const TaxSplitArgs& a)
     setHeadings(g, {"<Date", "<BillNos", "", "", ">", ">", ">", ">", ">", ">"});
     for (int c = 0; c <= 11; ++c) g.setColShare(c, 0.1);
     const QString d = s.db.dialect().dateParam();
+    const Filter mode = a.taxMode.isEmpty() ? Filter::gstBills() : a.taxMode;
     const auto where = [&](Query& q) {
-        q.add(a.kinds, "b").add(a.taxMode, "b").add(a.gstType, "b");
+        q.add(a.kinds, "b").add(mode, "b").add(a.gstType, "b");
     };
     std::vector<double> rates;
     std::vector<db::Row> days, billNos;
@@ -195,7 +196,9 @@ void FillTaxSplitDateWisePurchase(ReportState& s, const PurchaseTaxSplitArgs& a)
     const QString d = s.db.dialect().dateParam();
     const QString lines = " FROM tblPurchaseItem l JOIN tblItemMaster i ON i.ItemID = l.ItemId "
                           "JOIN tblPurchase b ON b.InvId = l.InvID WHERE b.InvDate >= " + d + " AND b.InvDate <= " + d;
-    const auto lineWhere = [&](Query& q) { q.add(a.category, "b").add(a.gstType, "b"); };
+    const auto lineWhere = [&](Query& q) {
+        q.add(a.category, "b").add(Filter::gstBills(), "b").add(a.gstType, "b");
+    };
     std::vector<double> rates;
     std::vector<db::Row> days, values;
     LineSums sums;
@@ -208,7 +211,7 @@ void FillTaxSplitDateWisePurchase(ReportState& s, const PurchaseTaxSplitArgs& a)
         Query qd{"SELECT b.InvDate, SUM(b.CessOnTax), SUM(b.BillAmount), SUM(b.CreditNote), "
                  "SUM(COALESCE(b.OtherExpense, 0) + COALESCE(b.RoundOff, 0)), SUM(b.Discount) "
                  "FROM tblPurchase b WHERE b.InvDate >= " + d + " AND b.InvDate <= " + d, {a.from, a.to}};
-        qd.add(a.gstType, "b").add(" GROUP BY b.InvDate ORDER BY b.InvDate");
+        qd.add(Filter::gstBills(), "b").add(a.gstType, "b").add(" GROUP BY b.InvDate ORDER BY b.InvDate");
         days = s.db.rows(qd.sql, qd.params);
         Query qv{"SELECT b.InvDate, SUM(l.Amount), SUM(l.TaxAmount)" + lines, {a.from, a.to}};
         lineWhere(qv);

@@ -139,13 +139,15 @@ void FillTaxSplitHSNCODESummary(ReportState& s, const HsnArgs& a)
 {
     ReportGrid& g = s.grid;
     startHsn(s, a, 12,
-             "<Item Code |<Item Name|<HSNCODE|>Total Tax|>Total Taxable|>CGST Amt|>SGST Amt|>IGST Amt|>FloodCessAmt |");
+             "<Item Code |<Item Name|<HSNCODE|>Total Tax|>Total Taxable|>CGST Amt|>SGST Amt|>IGST Amt|>FloodCessAmt |"
+             ">Cess Amt|");
     for (int c = 0; c <= 7; ++c) g.setColShare(c, c <= 1 && !a.perItem ? 0 : 0.1);
     const QString key = a.perItem ? "i.ItemCode, i.ItemName, COALESCE(i.HSNCODE, '')" : "COALESCE(i.HSNCODE, '')";
     std::vector<db::Row> rows;
     try {
+        // Purchases carry no flood cess; both carry the compensation cess.
         Query q{"SELECT " + key + ", " + kSums + ", " +
-                    (a.purchase ? QString("0") : QString("SUM(l.IFloodCessAmt)")), {}};
+                    (a.purchase ? QString("0") : QString("SUM(l.IFloodCessAmt)")) + ", SUM(l.Icessamt)", {}};
         const Query lines = hsnLines(s, a);
         q.add(lines.sql, lines.params);
         q.add(" GROUP BY " + key + " ORDER BY " + key);
@@ -165,11 +167,12 @@ void FillTaxSplitHSNCODESummary(ReportState& s, const HsnArgs& a)
             g.setText(r, 0, db::toText(row[0]));
             g.setText(r, 1, db::toText(row[1]));
         }
-        // Total tax, taxable, CGST, SGST, IGST, flood cess.
+        // Total tax, taxable, CGST, SGST, IGST, flood cess, cess.
         const int from = base + 1;
-        const double v[6] = {db::toDouble(row[from + 3]), db::toDouble(row[from + 4]), db::toDouble(row[from]),
-                             db::toDouble(row[from + 1]), db::toDouble(row[from + 2]), db::toDouble(row[from + 5])};
-        for (int j = 0; j < 6; ++j) putAmt(g, run, r, 3 + j, v[j]);
+        const double v[7] = {db::toDouble(row[from + 3]), db::toDouble(row[from + 4]), db::toDouble(row[from]),
+                             db::toDouble(row[from + 1]), db::toDouble(row[from + 2]), db::toDouble(row[from + 5]),
+                             db::toDouble(row[from + 6])};
+        for (int j = 0; j < 7; ++j) putAmt(g, run, r, 3 + j, v[j]);
         g.setColWidth(g.cols() - 1, 1500);
         g.addRow();
     }

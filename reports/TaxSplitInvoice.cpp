@@ -26,9 +26,10 @@ void FillTaxSplitWiseSales(ReportState& s, const TaxSplitArgs& a)
     const QString bills = p ? "tblPurchase" : "tblSales", items = p ? "tblPurchaseItem" : "tblSalesItem";
     const QString d = s.db.dialect().dateParam();
     const QString period = " AND b.InvDate >= " + d + " AND b.InvDate <= " + d;
+    const Filter mode = a.taxMode.isEmpty() ? Filter::gstBills() : a.taxMode;
     const auto where = [&](Query& q) {
         if (!p) q.add(a.kinds, "b");
-        q.add(a.taxMode, "b").add(a.gstType, "b");
+        q.add(mode, "b").add(a.gstType, "b");
     };
     const QString live = p ? QString(" WHERE 1 = 1") : QString(" WHERE b.Cancelled = 0");
     std::vector<double> rates;

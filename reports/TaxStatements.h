@@ -19,7 +19,7 @@ using reportwindow::ReportState;
 struct TaxSplitArgs {
     QDate from{}, to{};
     Filter kinds{};             // Filter::salesKinds (sales only)
-    Filter taxMode{};           // Filter::taxMode
+    Filter taxMode{};           // Filter::taxMode; none: the bills under GST
     Filter gstType{};           // Filter::gstType
     QString caption{};
     QString displayType{};
@@ -31,7 +31,8 @@ void FillTaxSplitDateWiseSales(ReportState& s, const TaxSplitArgs& a);
 // One row per bill, one column group per GST rate of the period.
 void FillTaxSplitWiseSales(ReportState& s, const TaxSplitArgs& a);
 
-// Date-wise GST split of purchases, optionally for one item category.
+// Date-wise GST split of purchases (the bills under GST), optionally for one
+// item category.
 struct PurchaseTaxSplitArgs {
     QDate from{}, to{};
     Filter gstType{};           // Filter::gstType
@@ -46,7 +47,8 @@ void FillTaxSplitDateWisePurchase(ReportState& s, const PurchaseTaxSplitArgs& a)
 struct HsnArgs {
     QDate from{}, to{};
     Filter kinds{};                                  // Filter::salesKinds (sales only)
-    Filter taxMode = Filter::taxMode(QStringLiteral("GST"));
+    // Every bill under GST: GST bills, exports and SEZ supplies without tax.
+    Filter taxMode = Filter::gstBills();
     Filter gstType{};
     bool purchase = false;
     Filter dateColumn{};                             // Filter::purchaseDateColumn (purchases)
@@ -55,10 +57,12 @@ struct HsnArgs {
 };
 // One row per HSN code and line rate, under that rate's column group.
 void FillTaxSplitHSNCODE(ReportState& s, const HsnArgs& a);
-// Taxable value and tax per HSN code (or per item), with a total row.
+// Taxable value, tax, flood cess and cess per HSN code (or per item), with a
+// total row.
 void FillTaxSplitHSNCODESummary(ReportState& s, const HsnArgs& a);
 
-// Purchase lines by GST rate and item, with a total under each rate.
+// Purchase lines of the bills under GST by GST rate and item, with a total
+// under each rate.
 struct PurchaseTaxArgs {
     QDate from{}, to{};
     Filter gstType{};

@@ -17,13 +17,17 @@ struct ListEntry {
     bool selected = false;
 };
 
-// The bill-wise outstanding statement; also rewrites tblOutStandingForReport
-// (the open bills with at least one day of delay). periods: the ticked delay
+// The bill-wise outstanding statement; also rewrites this session's rows of
+// tblOutStandingForReport (the open bills with at least one day of delay). periods: the ticked delay
 // periods ("0-45", "180-More", ...) for the period view, empty for none.
 void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const QString& areaName,
                      qint64 salesManId, const QString& criteria, bool supplier,
                      const std::vector<ListEntry>* periods, double amountLimit,
                      const QString& displayType = {}, int daysGreaterThan = 0);
+
+// The key of this program session's rows in tblOutStandingForReport: two
+// stations printing at once each print their own statement.
+QString outstandingStation();
 
 // The party balance statement as on a date (customers or suppliers).
 void Outstanding(ReportState& s, const QDate& asOnDate, bool sales, const QString& areaName,

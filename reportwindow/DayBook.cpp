@@ -9,6 +9,7 @@
 #include "reportwindow/Statements.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace reportwindow {
 
@@ -18,13 +19,16 @@ const QString kDashes = QString(18, '-');
 const QString kEquals = QString(19, '=');
 
 // Joins the lines of one name within a day (see the summarising question).
+// The day's opening and closing lines carry no amount and stay.
 void summariseDuplicates(ReportGrid& g)
 {
+    const auto hasAmount = [&](int r) { return !blank(g.text(r, 6)) || !blank(g.text(r, 7)); };
     for (int i = 1; i < g.rows(); ++i) {
+        if (!hasAmount(i)) continue;
         for (int j = i + 1; j < g.rows(); ++j) {
             if (g.text(j, 7).contains('=')) break;
             const QString name = g.text(j, 1);
-            if (blank(name)) continue;
+            if (blank(name) || !hasAmount(j)) continue;
             if (name == g.text(i, 1) && g.rowHeight(j) != 0) {
                 const double id = val(g.text(i, 6)), jd = val(g.text(j, 6));
                 const double ic = val(g.text(i, 7)), jc = val(g.text(j, 7));
@@ -48,8 +52,21 @@ void summariseDuplicates(ReportGrid& g)
     }
 }
 
+QString cashText(double balance)
+{
+    return amt(std::abs(balance)) + (balance >= 0 ? " Dr" : " Cr");
+}
+
 } // namespace
 
+// Every posting of the period on its own side: both rows of each posting are
+// listed, the debited ledger's row with its amount under Debit and the
+// credited ledger's under Credit, so each day's debit total equals its credit
+// total. The cash balance is not one of the columns' amounts: it opens each
+// day (brought forward), follows every cash line and closes the day, and
+// always equals the cash ledger's balance (opening postings count as brought
+// forward, as in the ledger statement). Lines come in posting order, the
+// posting's own id breaking ties, the debit row of a posting first.
 void FillDayBook(ReportState& s, const QDate& from, const QDate& to, const QString& voucherType, const QString&)
 {
     s.from = from;
@@ -59,9 +76,6 @@ void FillDayBook(ReportState& s, const QDate& from, const QDate& to, const QStri
     s.showDetail = true;
     ReportGrid& g = s.grid;
     try {
-        const std::optional<double> openingRead = GetLedgerBalance(s.db, 3, from.addDays(-1));
-        if (!openingRead) return;
-        const double opening = *openingRead;
         const bool toBy = mdlMain::AppSetting("BLNTOBYINDAYBOOK", false, "0") == "1";
         const bool detailed = s.detailPressed;
         const QString d = s.db.dialect().dateParam();
@@ -76,80 +90,64 @@ void FillDayBook(ReportState& s, const QDate& from, const QDate& to, const QStri
             ? "SELECT v.TrDate, v.TrType, v.AmountD, v.DrLID, v.CrLID, v.AmountC, v.VchNo AS Narration, v.Particulars, "
               "lD.LAliasName AS DaliAsName, lC.LAliasName AS CAliasName, v.UserNarration" + joins + "WHERE " + where +
               " ORDER BY v.TrDate, CASE WHEN v.TrType = 'Receipt' OR v.TrType = 'Sales' OR v.TrType = 'Opening' OR "
-              "v.TrType = 'Purchase Return' THEN 0 ELSE 1 END, v.TrType, v.SortOrder, v.MainID"
+              "v.TrType = 'Purchase Return' THEN 0 ELSE 1 END, v.TrType, v.SortOrder, v.MainID, "
+              "CASE WHEN v.AmountD <> 0 THEN 0 ELSE 1 END, v.DrLID, v.CrLID"
             : "SELECT v.TrDate, '' AS TrType, SUM(v.AmountD) AS AmountD, v.DrLID, v.CrLID, SUM(v.AmountC) AS AmountC, "
               "'' AS Narration, '' AS Particulars, lD.LAliasName AS DaliAsName, lC.LAliasName AS CAliasName, "
               "v.UserNarration" + joins + "WHERE " + where +
               " GROUP BY v.DrLID, v.CrLID, lD.LAliasName, lC.LAliasName, v.UserNarration, v.TrDate "
-              "ORDER BY v.TrDate, MIN(v.MainID)";
+              "ORDER BY v.TrDate, MIN(v.MainID), CASE WHEN SUM(v.AmountD) <> 0 THEN 0 ELSE 1 END, v.DrLID, v.CrLID, "
+              "v.UserNarration";
+        db::Transaction read(s.db, db::TxMode::ReadSnapshot);
+        // The cash brought forward: the cash ledger's postings before the
+        // first date and its opening postings up to the last.
+        const double opening = db::toDouble(s.db.scalar(
+            "SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher WHERE DrLID = 3 AND Optional = 0 AND "
+            "(TrDate < " + d + " OR (TrType = 'Opening' AND TrDate <= " + d + "))", {from, to}));
         const auto rows = s.db.rows(sql, p);
+        read.commit();
 
         s.caption = "Day Book from :" + dateText(from) + "  To   " + dateText(to);
         g.setCols(10);
         g.reset(1);
         g.setFormatString("<VchDate|<Particulars  |>VchType  |>VchNo  |Narration||>Debit  |>Credit|>Balance||");
         const double detailShares[10] = {0.1, 0.3, 0.1, 0.1, 0.1, 0, 0.1, 0.1, 0.1, 0};
-        const double condensedShares[10] = {0.1, 0.5, 0, 0, 0, 0, 0.1, 0.1, 0, 0};
+        const double condensedShares[10] = {0.1, 0.4, 0, 0, 0, 0, 0.1, 0.1, 0.1, 0};
         for (int c = 0; c < 10; ++c) g.setColShare(c, detailed ? detailShares[c] : condensedShares[c]);
 
-        double carried = 0, D = 0, K = 0, R = 0, S = 0;
-        if (opening != 0) {
+        double cash = opening;            // the running cash balance
+        double D = 0, K = 0;              // the day's totals
+        double totalD = 0, totalK = 0;    // the period's
+        const auto pair = [&](int r, const QString& a, const QString& b) { g.setText(r, 6, a); g.setText(r, 7, b); };
+        const auto openDay = [&](const QDate& date) {
             const int r = g.lastRow();
-            g.setText(r, 0, dateText(from));
+            g.setText(r, 0, dateText(date));
             g.setText(r, 1, "Opening Balance");
-            g.setText(r, opening > 0 ? 6 : 7, amt(std::abs(opening)));
-            carried = val(g.text(r, 6)) - val(g.text(r, 7));
+            g.setText(r, 8, cashText(cash));
             g.addRow();
-            // The first day's opening is then written over this line.
-            const bool anyEntry = std::any_of(rows.begin(), rows.end(),
-                                              [](const db::Row& r) { return db::toInt(r["DrLID"]) != 3; });
-            if (anyEntry) g.removeRow(g.lastRow());
-        }
+        };
         const auto closeDay = [&] {
-            if (D + K > 0) {
-                g.setText(g.lastRow(), 6, kDashes);
-                g.setText(g.lastRow(), 7, kDashes);
-                const int t = g.addRow();
-                g.setText(t, 6, fixed2(D));
-                g.setText(t, 7, fixed2(K));
-                const int dash = g.addRow();
-                g.setText(dash, 6, kDashes);
-                g.setText(dash, 7, kDashes);
-                g.addRow();
-            }
-            const int r = g.lastRow();
-            if (D - K > 0) g.setText(r, 6, fixed2(D - K));
-            else g.setText(r, 7, fixed2(K - D));
-            if (carried == 0) carried = val(g.text(r, 6)) - val(g.text(r, 7));
-            if (D + K > 0) {
-                const int e = g.addRow();
-                g.setText(e, 6, kEquals);
-                g.setText(e, 7, kEquals);
-                g.addRow();
-            }
+            pair(g.lastRow(), kDashes, kDashes);
+            pair(g.addRow(), amt(D), amt(K));
+            pair(g.addRow(), kDashes, kDashes);
+            const int r = g.addRow();
+            g.setText(r, 1, "Closing Balance");
+            g.setText(r, 8, cashText(cash));
+            pair(g.addRow(), kEquals, kEquals);
+            g.addRow();
+            totalD += D;
+            totalK += K;
             D = K = 0;
         };
         QDate day;
         for (const db::Row& row : rows) {
-            if (db::toInt(row["DrLID"]) == 3) continue;
             const QDate date = db::toDate(row["TrDate"]);
-            if (day.isValid() && date != day && date != from) closeDay();
-            day = date;
-            const double amountC = db::toDouble(row["AmountC"]), amountD = db::toDouble(row["AmountD"]);
-            D += amountC;
-            K += amountD;
-            g.setText(g.lastRow(), 0, dateText(date));
-            if (carried != 0) {
-                const int r = g.lastRow();
-                g.setText(r, 1, "Opening Balance ");
-                g.setText(r, carried > 0 ? 6 : 7, amt(std::abs(carried)));
-                R = carried > 0 ? carried : 0;
-                S = carried > 0 ? 0 : std::abs(carried);
-                D += val(g.text(r, 6));
-                K += val(g.text(r, 7));
-                g.addRow();
-                carried = 0;
+            if (!day.isValid() || date != day) {
+                if (day.isValid()) closeDay();
+                openDay(date);
+                day = date;
             }
+            const double amountC = db::toDouble(row["AmountC"]), amountD = db::toDouble(row["AmountD"]);
             const int r = g.lastRow();
             g.setText(r, 2, db::toText(row["TrType"]));
             g.setText(r, 3, db::toText(row["Narration"]));
@@ -157,33 +155,30 @@ void FillDayBook(ReportState& s, const QDate& from, const QDate& to, const QStri
             g.setText(r, 4, narration);
             if (narration.size() > 25) g.wordWrap = true;
             g.setText(r, 5, db::toText(row["Particulars"]));
-            g.setText(r, 6, amt(amountC));
-            g.setText(r, 7, amt(amountD));
+            if (amountD != 0) g.setText(r, 6, amt(amountD));
+            if (amountC != 0) g.setText(r, 7, amt(amountC));
+            D += val(g.text(r, 6));
+            K += val(g.text(r, 7));
             QString prefix;
             if (toBy) {
                 if (val(g.text(r, 6)) > 0) prefix = "To ";
                 else if (val(g.text(r, 7)) > 0) prefix = "By ";
             }
             g.setText(r, 1, prefix + db::toText(row["DaliAsName"]));
-            if (db::toInt(row["DrLID"]) == 3 || db::toInt(row["CrLID"]) == 3) {
-                R += val(g.text(r, 6));
-                S += val(g.text(r, 7));
-            }
-            g.setText(r, 8, amt(std::abs(R - S)) + (R - S >= 0 ? " Dr" : " Cr"));
+            if (db::toInt(row["DrLID"]) == 3) cash += amountD - amountC;
+            g.setText(r, 8, cashText(cash));
             g.addRow();
         }
-        if (carried != 0) {   // no entries took the opening in: it is the whole day
-            D += carried > 0 ? carried : 0;
-            K += carried < 0 ? -carried : 0;
-        }
-        const auto pair = [&](int r, const QString& a, const QString& b) { g.setText(r, 6, a); g.setText(r, 7, b); };
-        pair(g.lastRow(), kDashes, kDashes);
-        pair(g.addRow(), amt(D), amt(K));
-        pair(g.addRow(), kDashes, kDashes);
-        const int closing = g.addRow();
-        if (D - K > 0) g.setText(closing, 6, amt(D - K));
-        else g.setText(closing, 7, amt(K - D));
+        if (day.isValid()) closeDay();
+        else openDay(from);
+        // The period's foot: its totals and the cash carried out of it.
+        const int t = g.lastRow();
+        g.setText(t, 1, "Total");
+        pair(t, amt(totalD), amt(totalK));
         pair(g.addRow(), kEquals, kEquals);
+        const int closing = g.addRow();
+        g.setText(closing, 1, "Closing Balance");
+        g.setText(closing, 8, cashText(cash));
         DrawLineOnGrid(g, g.addRow(), 0);
         g.addRow();
         if (g.rows() > 10 && ui::msgBox("Do you want to Summarise Duplicate Ledger", ui::YesNo, ui::Icon::Question) == ui::Yes)

@@ -24,7 +24,8 @@ const char* const kSalesKinds = "'Sales', 'PettySales', 'SalesCash', 'SalesCredi
 const char* const kReturnKinds = "'SalesReturn', 'Sales Return'";
 
 // The posting kinds whose days the voucher-type summary lists.
-const char* const kSummaryKinds = "'Sales', 'Petty Sales', 'PettySales', 'Purchase', 'Local Purchase', "
+const char* const kSummaryKinds = "'Sales', 'SalesCash', 'SalesCredit', 'Petty Sales', 'PettySales', 'Purchase', "
+                                  "'Local Purchase', "
                                   "'LocalPurchase', 'Purchase Return', 'PurchaseReturn', 'Sales Return', "
                                   "'SalesReturn', 'Receipt', 'Payment'";
 
@@ -86,10 +87,10 @@ void MonthlySummary(ReportState& s, const QDate& fromDate, const QDate& toDate, 
         // names its column.
         const auto rows = db.rows(
             QStringLiteral(
-                "SELECT 0, 1, InvDate, SUM(CASE WHEN VchType = 'Sales' THEN BillAmt ELSE 0 END), "
-                "SUM(CASE WHEN VchType IN ('PettySales', 'Petty Sales') THEN BillAmt ELSE 0 END) "
+                "SELECT 0, 1, InvDate, SUM(CASE WHEN VchType IN ('Sales', 'SalesCash', 'SalesCredit') THEN BillAmt "
+                "ELSE 0 END), SUM(CASE WHEN VchType IN ('PettySales', 'Petty Sales') THEN BillAmt ELSE 0 END) "
                 "FROM tblSales WHERE InvDate >= %1 AND InvDate <= %1 AND Cancelled = 0 "
-                "AND VchType IN ('Sales', 'PettySales', 'Petty Sales') GROUP BY InvDate "
+                "AND VchType IN ('Sales', 'SalesCash', 'SalesCredit', 'PettySales', 'Petty Sales') GROUP BY InvDate "
                 "UNION ALL "
                 "SELECT 3, 4, InvDate, SUM(CASE WHEN VchType = 'Purchase' THEN BillAmount ELSE 0 END), "
                 "SUM(CASE WHEN VchType IN ('Local Purchase', 'LocalPurchase') THEN BillAmount ELSE 0 END) "

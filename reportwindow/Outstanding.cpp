@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QUuid>
 #include <cmath>
 
 namespace reportwindow {
@@ -78,6 +79,12 @@ bool inDelayPeriod(const QString& period, int days)
     return days > from && days <= to;
 }
 
+QString outstandingStation()
+{
+    static const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return key;
+}
+
 void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const QString& areaName,
                      qint64 salesManId, const QString& criteria, bool supplier,
                      const std::vector<ListEntry>* periods, double amountLimit, const QString&, int)
@@ -90,7 +97,8 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
     ReportGrid& g = s.grid;
     try {
         // The parties: the group's ledgers with postings, narrowed by ledger
-        // and area; those whose postings do not come to 0 in whole units.
+        // and area; those whose postings up to the date do not come to 0 in
+        // whole units (a bill paid after the date is still open on it).
         // Their balances come from the ledgers' day totals, which the
         // triggers on the postings keep (a few rows per ledger and day
         // instead of every posting).
@@ -109,7 +117,6 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
         {
             const auto rows = db.rows(
                 QStringLiteral("SELECT l.LID, l.LAliasName, l.CreditDays, l.Address, l.TargetAmt, l.Area, "
-                               "SUM(t.AmountD - t.AmountC), "
                                "SUM(CASE WHEN t.TrDate <= %1 THEN t.AmountD - t.AmountC ELSE 0 END) "
                                "FROM tblLedger l JOIN tblLedgerDayTotal t ON t.LID = l.LID "
                                "WHERE t.Optional = 0 AND %2 "
@@ -273,10 +280,15 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
         g.setText(last, 7, amt(totalPaid));
         g.setText(last, 8, amt(totalOut));
 
-        // The report table: every bill line with at least a day of delay.
+        // The report table: every bill line with at least a day of delay,
+        // under this session's key (another station's statement stays its
+        // own). Rows that sessions left behind before yesterday go too.
         {
+            const QString station = outstandingStation();
             db::Transaction t(db);
-            db.exec(QStringLiteral("DELETE FROM tblOutStandingForReport"));
+            db.exec(QStringLiteral("DELETE FROM tblOutStandingForReport WHERE Station = ? OR Station IS NULL OR "
+                                   "MadeOn IS NULL OR MadeOn < %1").arg(d),
+                    {station, QDate::currentDate().addDays(-1)});
             std::vector<db::Params> rows;
             for (int r = 1; r < g.rows(); ++r) {
                 const double days = val(g.text(r, 5));
@@ -284,7 +296,7 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
                 const double amount = val(g.text(r, 6));
                 const double paidAmt = val(g.text(r, 7));
                 rows.push_back({g.rowData(r), g.text(r, 3), g.text(r, 2), Dates::parse(g.text(r, 0)), amount,
-                                paidAmt, amount - paidAmt, days});
+                                paidAmt, amount - paidAmt, days, station, QDate::currentDate()});
             }
             const int per = std::max(1, std::min(db.dialect().rowsPerStatement(), 100));
             for (size_t at = 0; at < rows.size(); at += size_t(per)) {
@@ -292,11 +304,11 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
                 QStringList values;
                 db::Params params;
                 for (int k = 0; k < n; ++k) {
-                    values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)");
+                    values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
                     params << rows[at + size_t(k)];
                 }
                 db.exec(QStringLiteral("INSERT INTO tblOutStandingForReport (LedgerID, BillNo, Vchtype, Vchdate, "
-                                       "Amount, paidamount, Balance, DelayDays) VALUES ") +
+                                       "Amount, paidamount, Balance, DelayDays, Station, MadeOn) VALUES ") +
                             values.join(QStringLiteral(", ")),
                         params);
             }

@@ -30,6 +30,11 @@ void BankReconciliation(ReportState& s, const QDate& from, const QDate& to);
 // Returns the net profit; grossProfit (when given) the trading result.
 double PandLAccount(ReportState& s, const QDate& from, const QDate& to, double* grossProfit = nullptr);
 int GetNextFreeRow(ReportGrid& grid, bool leftSide);
+// The result the balance sheet from `yearStart` carries as on `upTo` (its
+// profit lines together), from the books' figures without drawing a grid:
+// income less expenses up to upTo, plus the closing stock less the stock
+// before yearStart (or of an opening kind). Throws db::DbError.
+double YearResult(const db::Database& db, const QDate& yearStart, const QDate& upTo);
 void BalanceSheet(ReportState& s, const QDate& from, const QDate& to);
 // Saleable stock of active items at each batch's current purchase rate: the
 // opening (before `before`, or of an opening-stock kind), or the closing when

@@ -476,6 +476,17 @@ double PandLAccount(ReportState& s, const QDate& from, const QDate& to, double* 
     return pandl(s, from, to, grossProfit, nullptr);
 }
 
+double YearResult(const db::Database& db, const QDate& yearStart, const QDate& upTo)
+{
+    db::Transaction snapshot(db, db::TxMode::ReadSnapshot);
+    const std::vector<double> stock = stockValues(db, {yearStart}, upTo);
+    const LedgerTotals totals = ledgerTotals(db, {{QDate(), upTo}}, kPandLNatures);
+    snapshot.commit();
+    double dc = 0;
+    for (const auto& grp : groupSums(totals, 0, isPandLGroup).groups) dc += grp.dc;
+    return Numbers::RoundHalfUp(-dc + stock[1] - stock[0], 2);
+}
+
 void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
 {
     s.showDayBook = false;
@@ -489,12 +500,15 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
     // profit's sums (of its own ledgers) and every balance up to To.
     PandLFigures profitFigures;
     GroupSums sums;
-    double openingStock = 0, closingStock = 0;
+    double openingStock = 0, closingStock = 0, resultBefore = 0;
     QVariant openingLedger;
     try {
         db::Transaction snapshot(s.db, db::TxMode::ReadSnapshot);
         const std::vector<double> stock = stockValues(s.db, {from.addDays(-1), from}, to);
-        const LedgerTotals profitTotals = ledgerTotals(s.db, {{from.addDays(-1), to}}, kPandLNatures);
+        // The second window: the income and expenses before the profit's
+        // period, which a sheet from a date inside the year carries.
+        const LedgerTotals profitTotals =
+            ledgerTotals(s.db, {{from.addDays(-1), to}, {QDate(), from.addDays(-2)}}, kPandLNatures);
         const LedgerTotals balances = ledgerTotals(s.db, {{QDate(), to}});
         openingLedger = s.db.scalar(
             "SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE Optional = 0 AND TrType = 'Opening' AND DrLID = 0 "
@@ -508,6 +522,13 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
         });
         openingStock = stock[1];
         closingStock = stock[2];
+        // The result before the profit's period (what the trading and the
+        // other income and expenses left), with the stock it gained up to
+        // the sheet's opening: the sheet from a date inside the year carries
+        // it, so that it balances whatever its From.
+        double before = 0;
+        for (const auto& grp : groupSums(profitTotals, 1, isPandLGroup).groups) before += grp.dc;
+        resultBefore = Numbers::RoundHalfUp(-before + stock[0] - stock[1], 2);
     } catch (const db::DbError& e) {
         s.lastError = e.text();
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
@@ -574,6 +595,11 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
             const int r = GetNextFreeRow(g, true);
             g.setText(r, 0, "     " + grp.name);
             g.setText(r, 2, amt(-grp.dc));
+        }
+        if (resultBefore != 0) {
+            const int r = GetNextFreeRow(g, true);
+            g.setText(r, 0, "     Profit [Before " + dateText(from) + "]");
+            g.setText(r, 2, amt(resultBefore));
         }
         if (profit != 0) {
             const int r = GetNextFreeRow(g, true);

@@ -354,6 +354,8 @@ void frmAccDisplay::printGrid()
     grid.setColumnWidths(QList<double>(job.columnTwips.begin(), job.columnTwips.end()));
     grid.setHiddenColumns(QSet<int>(job.hiddenColumns.begin(), job.hiddenColumns.end()));
     grid.setFont(msgDetails->font());
+    // The first column names the row on every sheet of a grid split across.
+    if (grid.cols() > 1) grid.setFixedColumns(1);
     printing::printReportGrid(this, grid, job.caption, gLogin().gCompanyName);
 }
 

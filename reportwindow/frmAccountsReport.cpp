@@ -311,7 +311,7 @@ void frmAccountsReport::cmdShow_Click()
         for (const ListEntry& e : entries(lstSelect))
             if (e.selected) groups << e.text;
         run([&](ReportState& s) {
-            ShowGroupLedger(s, groups, {}, from, to, displayType);
+            ShowGroupLedger(s, groups, groups.join(", "), from, to, displayType);
             s.showRefresh = false;
             s.showDayBook = false;
         });
@@ -368,7 +368,8 @@ void frmAccountsReport::cmdShow_Click()
             FillOutstanding(s, 0, to, text == "<ALL>" ? QString() : text, 0, " Customer : " + text, false, nullptr, 0,
                             displayType, days);
         QString error;
-        if (!printing::report::openReport(companyDb(), printing::report::outstandingRequest(days, k + " " + text),
+        if (!printing::report::openReport(companyDb(), printing::report::outstandingRequest(days, k + " " + text,
+                                                                                          outstandingStation()),
                                           &error))
             ui::msgBox(error, ui::Ok, ui::Icon::Critical);
     } else if (k == "Customer Wise Ageing") {

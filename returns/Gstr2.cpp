@@ -4,13 +4,16 @@
 #include "returns/Gstr2.h"
 
 #include "core/Dates.h"
+#include "core/GstBills.h"
+#include "core/GstRules.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
 #include "returns/Gstr1Data.h"
 #include "returns/GstTexts.h"
 
-#include <QMap>
+#include <map>
+#include <tuple>
 
 namespace returns {
 
@@ -19,7 +22,6 @@ namespace {
 const QString kPurchase = QStringLiteral("Purchase");
 const QString kPurchaseReturn = QStringLiteral("Purchase Return");
 const QStringList kPurchaseReturnKinds{"Purchase Return", "PurchaseReturn", "PURCHASE RETURN", "PURCHASERETURN"};
-const QDate kGstStart(2017, 7, 1);
 
 bool isPurchaseReturn(const QString& kind)
 {
@@ -39,7 +41,8 @@ QString invoiceType(const QString& key, bool taxed)
 {
     if (key == QLatin1String("SPECIAL ECONOMIC ZONE"))
         return taxed ? QStringLiteral("SEZ supplies with payment") : QStringLiteral("SEZ supplies without payment");
-    if (key == QLatin1String("DEEMED EXP")) return QStringLiteral("Deemed Exp");
+    // The purchase window stores "Deemed Export".
+    if (key.startsWith(QLatin1String("DEEMED EXP"))) return QStringLiteral("Deemed Exp");
     return QStringLiteral("Regular");
 }
 
@@ -62,8 +65,17 @@ struct Inward {
     qint64 value = 0;
     int stateId = 0;
     QString place, billType, gstType, gstin, ledgerGstin, name, eligibility;
+    bool gstinStored = false;   // the bill's own GSTIN field is not NULL
     qint64 rate = 0, taxable = 0, igst = 0, cgst = 0, sgst = 0, cess = 0;
-    QString supplierGstin() const { return ledgerGstin.isEmpty() ? gstin : ledgerGstin; }
+    // The supplier's GSTIN. A bill's is the one it was saved with (the
+    // ledger's for a bill saved without any), empty for an unregistered
+    // supplier; a voucher shows its party ledger's.
+    QString supplierGstin() const
+    {
+        if (voucher) return ledgerGstin.isEmpty() ? gstin : ledgerGstin;
+        const QString g = gstinStored ? gstin : ledgerGstin;
+        return gst::isRegistered(g) ? g : QString();
+    }
 };
 
 // One rate of one purchase return.
@@ -72,7 +84,14 @@ struct ReturnNote {
     QDate date, retDate;
     int stateId = 0;
     qint64 value = 0, rate = 0, taxable = 0, igst = 0, cgst = 0, sgst = 0, cess = 0;
-    QString preGst() const { return retDate.isValid() && retDate < kGstStart ? QStringLiteral("Y") : QStringLiteral("N"); }
+    QString preGst() const
+    {
+        return retDate.isValid() && retDate < gst::gstStartDate() ? QStringLiteral("Y") : QStringLiteral("N");
+    }
+    // A note goes to cdnr when the supplier is registered and the supply no
+    // export kind, to cdnur otherwise; the GSTR-1 section it stores decides
+    // nothing here.
+    bool toRegistered() const { return gst::isRegistered(gstin) && !isExportType(billType); }
 };
 
 } // namespace
@@ -101,6 +120,8 @@ std::vector<Inward> loadBills(const db::Database& db, const Gstr2Request& req, c
                               const db::Params& kindParams)
 {
     const QString dp = db.dialect().dateParam();
+    db::Params gp;
+    const QString gstSql = gst::gstBillSql(QStringLiteral("p.TaxType"), QStringLiteral("p.InvDate"), dp, gp);
     const QString sql =
         "SELECT p.InvNo, p.InvDate, p.BillAmount, p.StateID, st.StateCode, st.State, p.Billtype, p.GSTType, "
         "p.PARTYGSTIN, l.Fax, l.LName, g.Rate, g.Taxable, g.IGST, g.CGST, g.SGST, g.Cess "
@@ -108,14 +129,15 @@ std::vector<Inward> loadBills(const db::Database& db, const Gstr2Request& req, c
         "SUM(COALESCE(pi.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(pi.CGSTTaxAmt, 0)) AS CGST, "
         "SUM(COALESCE(pi.SGSTTaxAmt, 0)) AS SGST, SUM(COALESCE(pi.icessAmt, 0)) AS Cess "
         "FROM tblPurchase p JOIN tblPurchaseItem pi ON pi.InvID = p.InvId "
-        "WHERE p.InvDate BETWEEN " + dp + " AND " + dp + " AND COALESCE(p.Cancelled, 0) = 0 AND " + kindSql + " "
+        "WHERE p.InvDate BETWEEN " + dp + " AND " + dp + " AND COALESCE(p.Cancelled, 0) = 0 AND " + kindSql +
+        " AND " + gstSql + " "
         "GROUP BY pi.InvID, " + rateSql("pi") + ") g "
         "JOIN tblPurchase p ON p.InvId = g.InvID "
         "LEFT JOIN tblStates st ON st.StateId = p.StateID "
         "LEFT JOIN tblLedger l ON l.LID = p.LedgerId "
         "ORDER BY p.InvDate, p.InvNo, p.InvId, g.Rate";
     db::Params p{req.from, req.to};
-    p << kindParams;
+    p << kindParams << gp;
     std::vector<Inward> out;
     QSqlQuery q = db.exec(sql, p);
     while (q.next()) {
@@ -128,7 +150,8 @@ std::vector<Inward> loadBills(const db::Database& db, const Gstr2Request& req, c
         b.billType = db::toText(q.value(6)).trimmed().toUpper();
         if (b.billType.isEmpty()) b.billType = QStringLiteral("REGULAR PURCHASE");
         b.gstType = db::toText(q.value(7)).trimmed();
-        b.gstin = db::toText(q.value(8)).trimmed();   // NULL reads as empty
+        b.gstinStored = !q.value(8).isNull();
+        b.gstin = db::toText(q.value(8)).trimmed();
         b.ledgerGstin = db::toText(q.value(9)).trimmed();
         b.name = db::toText(q.value(10)).trimmed();
         b.rate = toPaise(db::toDouble(q.value(11)));
@@ -198,6 +221,8 @@ std::vector<ReturnNote> loadReturns(const db::Database& db, const Gstr2Request& 
                                     const db::Params& kindParams)
 {
     const QString dp = db.dialect().dateParam();
+    db::Params gp;
+    const QString gstSql = gst::gstBillSql(QStringLiteral("s.TaxType"), QStringLiteral("s.VchDate"), dp, gp);
     const QString sql =
         "SELECT s.VchNo, s.VchDate, s.Amount, s.StateID, st.StateCode, st.State, s.BillType, s.GSTType, "
         "s.PARTYGSTIN, s.RetInvNo, s.RetInvDate, g.Rate, g.Taxable, g.IGST, g.CGST, g.SGST, g.Cess "
@@ -205,13 +230,13 @@ std::vector<ReturnNote> loadReturns(const db::Database& db, const Gstr2Request& 
         "SUM(COALESCE(d.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(d.CGSTTaxAmt, 0)) AS CGST, "
         "SUM(COALESCE(d.SGSTTaxAmt, 0)) AS SGST, SUM(COALESCE(d.IcessAmt, 0)) AS Cess "
         "FROM tblStockJournal s JOIN tblStockJournalDetail d ON d.VchID = s.VchID "
-        "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + kindSql + " "
+        "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + kindSql + " AND " + gstSql + " "
         "GROUP BY d.VchID, " + rateSql("d") + ") g "
         "JOIN tblStockJournal s ON s.VchID = g.VchID "
         "LEFT JOIN tblStates st ON st.StateId = s.StateID "
         "ORDER BY s.VchDate, s.VchNo, s.VchID, g.Rate";
     db::Params p{req.from, req.to};
-    p << kindParams;
+    p << kindParams << gp;
     std::vector<ReturnNote> out;
     QSqlQuery q = db.exec(sql, p);
     while (q.next()) {
@@ -240,15 +265,16 @@ std::vector<ReturnNote> loadReturns(const db::Database& db, const Gstr2Request& 
     return out;
 }
 
-bool isB2bBill(const Inward& b) { return b.gstType.compare(QLatin1String("GSTR1 B2B"), Qt::CaseInsensitive) == 0; }
-
 // Where a bill or voucher belongs: 0 b2b, 1 b2bur, 2 impg, -1 nowhere.
+// A purchase bill goes by its kind of supply and its supplier: imports and
+// supplies from special economic zone units to impg, any other to b2b from a
+// registered supplier and to b2bur from an unregistered one. The GSTR-1
+// section the bill save stores is the sales side's and decides nothing here.
 int classOf(const Inward& x)
 {
     if (!x.voucher) {
         if (isImportType(x.billType)) return 2;
-        if (isExportType(x.billType) || !isB2bBill(x)) return -1;
-        return x.gstin.isEmpty() ? 1 : 0;
+        return x.supplierGstin().isEmpty() ? 1 : 0;
     }
     if (isExportType(x.billType)) return -1;
     const QString t = x.gstType.trimmed().toUpper();
@@ -369,47 +395,87 @@ Section Gstr2::hsnsum()
         Section s = layout().at(10);
         if (m_kinds.isEmpty()) return s;
         const QString dp = m_db.dialect().dateParam();
-        db::Params p{m_req.from, m_req.to};
-        const QString kinds = kindFilter(QStringLiteral("s.Vchtype"), p);
-        // Rows without an HSN code first, then by code; within a code the unit
-        // of the last group read is the row's UQC.
-        const QString sql =
-            "SELECT COALESCE(h.HSNCODE, '') AS Hsn, s.Vchtype, COALESCE(s.Unit, ''), "
-            "SUM(COALESCE(s.qty, 0) * COALESCE(s.Conversion, 1)), SUM(COALESCE(s.NetAmount, 0)), "
-            "SUM(COALESCE(s.TaxableValue, 0)), SUM(COALESCE(s.IGST, 0)), SUM(COALESCE(s.CGST, 0)), "
-            "SUM(COALESCE(s.SGST, 0)), SUM(COALESCE(s.CessAmount, 0)) "
-            "FROM purchasehsn s LEFT OUTER JOIN tblItemMaster h ON h.ItemID = s.itemid "
-            "WHERE s.qty > 0 AND s.invdate BETWEEN " + dp + " AND " + dp + " AND " + kinds + " "
-            "GROUP BY COALESCE(h.HSNCODE, ''), s.Vchtype, COALESCE(s.Unit, '') "
-            "ORDER BY Hsn, s.Vchtype, COALESCE(s.Unit, '')";
+        // HSN code, UQC, rate -> sums; purchase returns taken off.
         struct Sum {
-            QString unit;
             double qty = 0;
-            qint64 value = 0, taxable = 0, igst = 0, cgst = 0, sgst = 0, cess = 0;
+            qint64 taxable = 0, igst = 0, cgst = 0, sgst = 0, cess = 0;
         };
-        QStringList order;
-        QMap<QString, Sum> sums;
-        QSqlQuery q = m_db.exec(sql, p);
-        while (q.next()) {
-            const QString hsn = db::toText(q.value(0)).trimmed();
-            if (!sums.contains(hsn)) order << hsn;
-            Sum& t = sums[hsn];
-            const int sign = isPurchaseReturn(db::toText(q.value(1))) ? -1 : 1;
-            const QString unit = db::toText(q.value(2)).trimmed();
-            t.unit = unit.isEmpty() ? QStringLiteral("Nos") : unit;
-            t.qty += sign * db::toDouble(q.value(3));
-            t.value += sign * toPaise(db::toDouble(q.value(4)));
-            t.taxable += sign * toPaise(db::toDouble(q.value(5)));
-            t.igst += sign * toPaise(db::toDouble(q.value(6)));
-            t.cgst += sign * toPaise(db::toDouble(q.value(7)));
-            t.sgst += sign * toPaise(db::toDouble(q.value(8)));
-            t.cess += sign * toPaise(db::toDouble(q.value(9)));
+        std::map<std::tuple<QString, QString, qint64>, Sum> sums;
+        // Each source gives: kind, HSN code, unit, rate, quantity, taxable
+        // value, IGST, CGST, SGST, cess. Bills and notes are summed by item
+        // and rate first, then named by the item's code and unit.
+        auto read = [&](const QString& sql, const db::Params& p) {
+            QSqlQuery q = m_db.exec(sql, p);
+            while (q.next()) {
+                const int sign = isPurchaseReturn(db::toText(q.value(0))) ? -1 : 1;
+                Sum& t = sums[{db::toText(q.value(1)).trimmed(), uqcFor(db::toText(q.value(2))),
+                               toPaise(db::toDouble(q.value(3)))}];
+                t.qty += sign * db::toDouble(q.value(4));
+                t.taxable += sign * toPaise(db::toDouble(q.value(5)));
+                t.igst += sign * toPaise(db::toDouble(q.value(6)));
+                t.cgst += sign * toPaise(db::toDouble(q.value(7)));
+                t.sgst += sign * toPaise(db::toDouble(q.value(8)));
+                t.cess += sign * toPaise(db::toDouble(q.value(9)));
+            }
+        };
+        const QString outer = "SELECT g.Kind, i.HSNCODE, i.Unit, g.Rate, g.Qty, g.Taxable, g.IGST, g.CGST, g.SGST, "
+                              "g.Cess FROM (";
+        const QString byItem = ") g LEFT JOIN tblItemMaster i ON i.ItemID = g.ItemID";
+        auto sums5 = [](const char* alias) {
+            return QStringLiteral("SUM(COALESCE(%1.itaxableamt, 0)) AS Taxable, "
+                                  "SUM(COALESCE(%1.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(%1.CGSTTaxAmt, 0)) AS CGST, "
+                                  "SUM(COALESCE(%1.SGSTTaxAmt, 0)) AS SGST, SUM(COALESCE(%1.icessAmt, 0)) AS Cess ")
+                .arg(QLatin1String(alias));
+        };
+        {
+            // Purchase bills: the billed packs in units of the item.
+            db::Params p{m_req.from, m_req.to};
+            const QString kinds = kindFilter(QStringLiteral("b.VchType"), p);
+            const QString gstSql = gst::gstBillSql(QStringLiteral("b.TaxType"), QStringLiteral("b.InvDate"), dp, p);
+            read(outer + "SELECT b.VchType AS Kind, pi.ItemId AS ItemID, " + rateSql("pi") + " AS Rate, "
+                     "SUM(pi.Qty * COALESCE(pi.Conversion, 1)) AS Qty, " + sums5("pi") +
+                     "FROM tblPurchase b JOIN tblPurchaseItem pi ON pi.InvID = b.InvId "
+                     "WHERE b.InvDate BETWEEN " + dp + " AND " + dp + " AND " + kinds + " AND " + gstSql +
+                     " AND COALESCE(b.Cancelled, 0) = 0 AND pi.Qty > 0 "
+                     "GROUP BY b.VchType, pi.ItemId, " + rateSql("pi") + byItem,
+                 p);
         }
-        for (const QString& hsn : order) {
-            const Sum& t = sums[hsn];
-            s.rows << QStringList{hsn, hsn, t.unit, Numbers::Format(t.qty, gSettings().gQtyFormat),
-                                  paiseText(t.value), paiseText(t.taxable), paiseText(t.igst), paiseText(t.cgst),
-                                  paiseText(t.sgst), paiseText(t.cess)};
+        {
+            // Purchase returns (and any other stock voucher of a ticked kind).
+            db::Params p{m_req.from, m_req.to};
+            const QString kinds = kindFilter(QStringLiteral("b.VchType"), p);
+            const QString gstSql = gst::gstBillSql(QStringLiteral("b.TaxType"), QStringLiteral("b.VchDate"), dp, p);
+            const QString qty = QStringLiteral("(COALESCE(d.QtyIN, 0) + COALESCE(d.QtyOut, 0))");
+            read(outer + "SELECT b.VchType AS Kind, d.ItemID AS ItemID, " + rateSql("d") + " AS Rate, "
+                     "SUM(" + qty + ") AS Qty, " + sums5("d") +
+                     "FROM tblStockJournal b JOIN tblStockJournalDetail d ON d.VchID = b.VchID "
+                     "WHERE b.VchDate BETWEEN " + dp + " AND " + dp + " AND " + kinds + " AND " + gstSql + " AND " +
+                     qty + " > 0 GROUP BY b.VchType, d.ItemID, " + rateSql("d") + byItem,
+                 p);
+        }
+        {
+            // Expense vouchers marked for GSTR-2 carry no item: no HSN code.
+            // A voucher repeats its quantity and GST totals on each of its
+            // rows, so they are taken once per voucher and rate.
+            db::Params p{m_req.from, m_req.to};
+            const QString kinds = kindFilter(QStringLiteral("n.VchType"), p);
+            const QString rate = rateSql("n");
+            read("SELECT g.Kind, '', '', g.Rate, SUM(g.Qty), SUM(g.Taxable), SUM(g.IGST), SUM(g.CGST), SUM(g.SGST), 0 "
+                 "FROM (SELECT n.VchType AS Kind, " + rate + " AS Rate, MAX(COALESCE(n.QTY, 0)) AS Qty, "
+                 "SUM(COALESCE(n.amount, 0)) AS Taxable, MAX(COALESCE(n.IGSTTotal, 0)) AS IGST, "
+                 "MAX(COALESCE(n.CGSTTotal, 0)) AS CGST, MAX(COALESCE(n.SGSTTotal, 0)) AS SGST "
+                 "FROM tblNotes n WHERE n.Vchdate BETWEEN " + dp + " AND " + dp + " AND " + kinds +
+                 " AND n.GSTType IN ('B2B', 'B2BUR (B2B Unregd)') "
+                 "GROUP BY n.VchType, n.VchId, n.AutoNum, " + rate + ") g WHERE g.Qty > 0 GROUP BY g.Kind, g.Rate",
+                 p);
+        }
+        // Rows without an HSN code first, then by code, unit and rate.
+        for (const auto& [key, t] : sums) {
+            const QString& hsn = std::get<0>(key);
+            const qint64 value = t.taxable + t.igst + t.cgst + t.sgst + t.cess;
+            s.rows << QStringList{hsn, hsn, std::get<1>(key), Numbers::Format(t.qty, gSettings().gQtyFormat),
+                                  paiseText(value), paiseText(std::get<2>(key)), paiseText(t.taxable),
+                                  paiseText(t.igst), paiseText(t.cgst), paiseText(t.sgst), paiseText(t.cess)};
         }
         return s;
     });
@@ -421,8 +487,7 @@ Section Gstr2::cdnr()
         Section s = layout().at(4);
         if (m_kinds.isEmpty()) return s;
         for (const ReturnNote& n : returnsOf(m_db, m_req, m_kinds, m_read)) {
-            if (n.gstin.isEmpty() || isExportType(n.billType)) continue;
-            if (n.gstType != QLatin1String("GSTR1 B2CL") && n.gstType != QLatin1String("GSTR1 B2B")) continue;
+            if (!n.toRegistered()) continue;
             s.rows << QStringList{n.gstin, n.no, toolDate(n.date), n.retNo, toolDate(n.retDate), n.preGst(),
                                   QStringLiteral("C"), QStringLiteral("Purchase Return"),
                                   supplyKind(n.stateId, m_req.companyState), paiseText(n.value), paiseText(n.rate),
@@ -440,8 +505,8 @@ Section Gstr2::cdnur()
         Section s = layout().at(5);
         if (m_kinds.isEmpty()) return s;
         for (const ReturnNote& n : returnsOf(m_db, m_req, m_kinds, m_read)) {
+            if (n.toRegistered()) continue;
             const bool exportKind = isExportType(n.billType);
-            if (!n.gstin.isEmpty() && !exportKind) continue;
             s.rows << QStringList{exportKind ? QStringLiteral("EXP") : QStringLiteral("B2CL"), n.no, toolDate(n.date),
                                   QStringLiteral("C"), n.retNo, toolDate(n.retDate), QStringLiteral("Purchase Return"),
                                   n.place, paiseText(n.value), paiseText(n.rate), paiseText(n.taxable),

@@ -102,9 +102,11 @@ Section cdnurLayout()
 Section hsnsumLayout()
 {
     Column qty = number("Total Quantity", Total::None);
-    QVector<Column> c{text("HSN"), text("Description", 2000), text("UQC", 1000), qty, number("Total Value"),
-                      number("Taxable Value"), number("Integrated Tax Amount"), number("Central Tax Amount"),
-                      number("State/UT Tax Amount"), number("cess amount")};
+    // One row per HSN code, unit and rate; the rate stands where the GSTR-1
+    // hsn table has it.
+    QVector<Column> c{text("HSN"), text("Description", 2000), text("UQC", 1400), qty, number("Total Value"),
+                      number("Rate", Total::None), number("Taxable Value"), number("Integrated Tax Amount"),
+                      number("Central Tax Amount"), number("State/UT Tax Amount"), number("cess amount")};
     c[0].total = Total::Count;
     return make("hsnsum", "msghsnsum", c);
 }

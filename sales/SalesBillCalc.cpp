@@ -1,6 +1,8 @@
 #include "sales/SalesBillCalc.h"
 
 #include "core/GstRules.h"
+#include "core/document/Figures.h"
+#include "core/document/LineTax.h"
 #include "core/Numbers.h"
 #include "core/mdlMain.h"
 #include "core/mdlMenu.h"
@@ -246,19 +248,24 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
     const int rows = t.rowCount();
     const bool registered = gst::isRegistered(b.partyGstin);
 
+    // The line-tax arithmetic every document shares, to the amount format.
+    const int decimals = f.amtDec >= 0 ? f.amtDec : document::decimalsOf(s.amtFormat);
+    auto rates = [&](int r) {
+        return document::TaxRates{sh.value(r, ColCgstPer), sh.value(r, ColSgstPer), sh.value(r, ColIgstPer),
+                                  sh.value(r, ColCessPer), sh.value(r, ColFcPer)};
+    };
     // Tax base of a line: with tax on free goods the taxable value per unit
     // times quantity plus free quantity.
     auto taxBase = [&](double taxable, double qty, double free) {
-        if (!s.taxOnFree) return taxable;
-        if (qty <= 0) return 0.0;
-        return cellValue(f.amt(taxable / qty * (qty + free)));
+        return document::taxBase(taxable, qty, free, s.taxOnFree, decimals);
     };
     auto putTaxes = [&](int r, double base) {
-        sh.put(f, r, ColSgstAmt, base * sh.value(r, ColSgstPer) / 100);
-        sh.put(f, r, ColCgstAmt, base * sh.value(r, ColCgstPer) / 100);
-        sh.put(f, r, ColIgstAmt, base * sh.value(r, ColIgstPer) / 100);
-        sh.put(f, r, ColCessAmt, base * sh.value(r, ColCessPer) / 100);
-        sh.put(f, r, ColFcAmt, base * sh.value(r, ColFcPer) / 100);
+        const document::TaxAmounts t = document::taxesOn(base, rates(r), decimals);
+        sh.put(f, r, ColSgstAmt, t.sgst);
+        sh.put(f, r, ColCgstAmt, t.cgst);
+        sh.put(f, r, ColIgstAmt, t.igst);
+        sh.put(f, r, ColCessAmt, t.cess);
+        sh.put(f, r, ColFcAmt, t.floodCess);
     };
 
     b.grossAmount = b.totQty = b.cessOnTax = "0";
@@ -272,11 +279,9 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
             sh.setCell(r, ColFcAmt, QStringLiteral("0"), 0);
         }
         // An inclusive rate holds every tax of the line, the cess too.
-        const double taxSum = sh.value(r, ColSgstPer) + sh.value(r, ColCgstPer) + sh.value(r, ColIgstPer)
-                              + sh.value(r, ColFcPer) + sh.value(r, ColCessPer);
         const double rate = sh.value(r, ColRate);
         const double rateWo = t.cell(r, ColRateIncl).compare("YES", Qt::CaseInsensitive) == 0
-                                  ? mdlMain::RemoveTax(rate, taxSum, 0)
+                                  ? document::rateWithoutTax(rate, rates(r))
                                   : rate;
         t.setCell(r, ColSlNo, QString::number(r));
         const double qty = sh.value(r, ColQty);
@@ -339,8 +344,8 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
             const double price = Val(f.amt(sh.value(r, ColRate) * qty));
             const double taxes = sh.value(r, ColSgstAmt) + sh.value(r, ColCgstAmt) + sh.value(r, ColIgstAmt)
                                  + sh.value(r, ColCessAmt) + sh.value(r, ColFcAmt);
-            const double delta = Val(f.amt(price - taxes - taxable));
-            if (delta != 0 && std::fabs(delta) <= 0.05) {
+            const double delta = document::inclusiveRemainder(price, taxes, taxable, decimals);
+            if (delta != 0) {
                 const double amount = sh.put(f, r, ColAmount, sh.value(r, ColAmount) + delta);
                 taxable = sh.put(f, r, ColTaxable, amount);
                 b.amount = addAmt(f, b.amount, delta);

@@ -1,5 +1,6 @@
 #include "sales/SalesBillReverse.h"
 
+#include "core/document/DocumentSave.h"
 #include "core/mdlMain.h"
 #include "core/posting/BatchGiveBack.h"
 #include "core/posting/DocumentLock.h"
@@ -49,11 +50,12 @@ QString storedBillStamp(const db::Database& db, qint64 invId)
 StoredBill lockStoredBill(const db::Database& db, qint64 invId, const QString& kind, const QString& stamp,
                           bool allowCancelled)
 {
-    posting::lockDocument(db, QStringLiteral("Sales"), invId);
+    const document::DocumentSave save(db, QStringLiteral("Sales"), QStringLiteral("bill"));
+    save.lock(invId);
     StoredBill b = readStoredBill(db, invId);
     if (!b.found || (!kind.isEmpty() && b.vchType.compare(kind, Qt::CaseInsensitive) != 0) ||
         (b.cancelled && !allowCancelled) || (!stamp.isEmpty() && b.stamp != stamp))
-        throw posting::ChangedElsewhere();
+        save.changed();
     return b;
 }
 

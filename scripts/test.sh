@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 scripts/deps.sh
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Release: optimised, without debug information (nothing here reads it); the
+# sources compile in batches (VARNOK_UNITY, on by default).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 
 started=""

@@ -4,9 +4,10 @@
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
-#include "core/posting/BatchGiveBack.h"
-#include "core/posting/DocumentLock.h"
+#include "core/document/DocumentSave.h"
+#include "core/document/Figures.h"
 #include "core/posting/DocumentPosting.h"
+#include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
 
@@ -18,9 +19,9 @@ namespace stock {
 
 namespace {
 
-struct Shown {};
-
 const QString kLockKind = QStringLiteral("StockJournal");
+
+[[noreturn]] void stopShown() { throw document::Refused{}; }
 
 QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
@@ -29,23 +30,9 @@ QString lineName(const OpeningLine& l, size_t i)
     return QStringLiteral("line %1 (%2)").arg(i + 1).arg(l.at(OColItem).trimmed());
 }
 
-// Blank is 0; anything else must be a finite number within the limit.
-bool numberOk(const QString& text, double limit, bool allowNegative, QString* why)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return true;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) *why = QStringLiteral("is not a number");
-    else if (std::fabs(v) > limit) *why = QStringLiteral("is too large");
-    else if (v < 0 && !allowNegative) *why = QStringLiteral("is below 0");
-    else return true;
-    return false;
-}
-
 } // namespace
 
-double OpeningLine::num(int column) const { return Numbers::Val(at(column).trimmed()); }
+double OpeningLine::num(int column) const { return document::cellValue(at(column)); }
 QDate OpeningLine::expiryDate() const { return expiry.isValid() ? expiry : readCellDate(at(OColExpiry)); }
 QDate OpeningLine::mfgDateValue() const { return mfgDate.isValid() ? mfgDate : readCellDate(at(OColMfgDate)); }
 
@@ -77,58 +64,53 @@ QString OpeningStockStore::nextVchNo(const QString& kind) const { return StockJo
 bool OpeningStockStore::check(OpeningVoucher& v, SaveOutcome& out) const
 {
     if (!mdlControlManager::CheckPermission(v.editMode ? 2 : 1, QStringLiteral("Opening Stock"))) return false;
-    if (v.vchNo.trimmed().isEmpty()) {
-        ui::warn("Please enter the VoucherNumber");
-        out.focus = SaveOutcome::VoucherNumber;
-        return false;
-    }
+    if (v.vchNo.trimmed().isEmpty())
+        return out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
     v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const OpeningLine& l) { return l.itemId == 0; }),
                   v.lines.end());
-    auto refuseAt = [&](size_t i, int column) {
-        out.focus = SaveOutcome::GridCell;
-        out.line = int(i);
-        out.column = column;
-        return false;
+    auto refuseAt = [&](const QString& message, size_t i, int column, ui::Icon icon = ui::Icon::Warning) {
+        return out.refuse(message, icon, SaveOutcome::GridCell, int(i), column);
     };
     for (size_t k = v.lines.size(); k-- > 0;) {
         const OpeningLine& l = v.lines[k];
         if (l.at(OColBatch).trimmed().isEmpty() || l.at(OColExpiry).trimmed().isEmpty() ||
-            (m_mfgRequired && l.at(OColMfgDate).trimmed().isEmpty())) {
-            ui::warn("Please Correct or remove this invalid Entry");
-            return refuseAt(k, OColItem);
-        }
+            (m_mfgRequired && l.at(OColMfgDate).trimmed().isEmpty()))
+            return refuseAt(QStringLiteral("Please Correct or remove this invalid Entry"), k, OColItem);
     }
-    if (v.lines.empty()) {
-        ui::info("Please enter items to save the voucher");
-        return refuseAt(0, OColItem);
-    }
-    if (v.editMode && v.savedDate.isValid() && v.vchDate < v.savedDate) {
-        ui::warn(QStringLiteral("The date of this voucher cannot be moved before %1, the date it was saved with.")
-                     .arg(cellDate(v.savedDate)));
-        return false;
-    }
-    QString why;
+    if (v.lines.empty())
+        return refuseAt(QStringLiteral("Please enter items to save the voucher"), 0, OColItem, ui::Icon::Information);
+    if (v.editMode && v.savedDate.isValid() && v.vchDate < v.savedDate)
+        return out.refuse(QStringLiteral("The date of this voucher cannot be moved before %1, the date it was saved with.")
+                              .arg(cellDate(v.savedDate)));
+    document::FigureReader read;
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        const OpeningLine& l = v.lines[i];
-        if (!l.expiryDate().isValid()) {
-            ui::warn(QStringLiteral("The expiry date \"%1\" of %2 is not a date. Please correct it.")
-                         .arg(l.at(OColExpiry).trimmed(), lineName(l, i)));
-            return refuseAt(i, OColExpiry);
-        }
-        if (!l.at(OColMfgDate).trimmed().isEmpty() && !l.mfgDateValue().isValid()) {
-            ui::warn(QStringLiteral("The manufacturing date \"%1\" of %2 is not a date. Please correct it.")
-                         .arg(l.at(OColMfgDate).trimmed(), lineName(l, i)));
-            return refuseAt(i, OColMfgDate);
-        }
+        OpeningLine& l = v.lines[i];
+        if (!l.expiryDate().isValid())
+            return refuseAt(QStringLiteral("The expiry date \"%1\" of %2 is not a date. Please correct it.")
+                                .arg(l.at(OColExpiry).trimmed(), lineName(l, i)),
+                            i, OColExpiry);
+        if (!l.at(OColMfgDate).trimmed().isEmpty() && !l.mfgDateValue().isValid())
+            return refuseAt(QStringLiteral("The manufacturing date \"%1\" of %2 is not a date. Please correct it.")
+                                .arg(l.at(OColMfgDate).trimmed(), lineName(l, i)),
+                            i, OColMfgDate);
+        // A negative quantity takes stock out; rates are never below zero.
         static const struct { int col; const char* name; } nums[] = {
             {OColQty, "QtyInPack"}, {OColPRate, "PRate"}, {OColPtr, "PTR"}, {OColSRate, "S.Rate"}, {OColMrp, "MRP"}};
+        double value[OpenColumnCount] = {};
         for (const auto& n : nums) {
             const bool qty = n.col == OColQty;
-            if (numberOk(l.at(n.col), qty ? kMaxQuantity : kMaxAmount, qty, &why)) continue;
-            ui::warn(QStringLiteral("The %1 \"%2\" of %3 %4. Please correct it.")
-                         .arg(QLatin1String(n.name), l.at(n.col).trimmed(), lineName(l, i), why));
-            return refuseAt(i, n.col);
+            value[n.col] = read.read(l.at(n.col), qty ? document::Figure::Quantity : document::Figure::Amount,
+                                     QStringLiteral("the %1 of %2").arg(QLatin1String(n.name), lineName(l, i)),
+                                     int(i), n.col, qty);
+            if (!read.ok()) return refuseAt(read.refusal().message, i, n.col);
         }
+        const double amount = read.check(value[OColQty] * value[OColPRate], document::Figure::Amount,
+                                         QStringLiteral("the amount of %1").arg(lineName(l, i)), int(i), OColAmount,
+                                         true);
+        if (!read.ok()) return refuseAt(read.refusal().message, i, OColAmount);
+        for (const auto& n : nums)
+            if (!l.at(n.col).trimmed().isEmpty()) l.set(n.col, plainNumber(value[n.col]));
+        l.set(OColAmount, plainNumber(amount));
     }
     return true;
 }
@@ -137,16 +119,13 @@ SaveOutcome OpeningStockStore::save(OpeningVoucher& v)
 {
     SaveOutcome out;
     if (!check(v, out)) return out;
-    try {
-        write(v);
-    } catch (const Shown&) {
+    OpeningVoucher saved;
+    if (!runStockSave(m_db, out, [&] {
+            saved = v;
+            write(saved);
+        }))
         return out;
-    } catch (const mdlAccounts::PostingError&) {
-        return out;
-    } catch (const db::DbError& e) {
-        ui::warn(e.text());
-        return out;
-    }
+    v = std::move(saved);
     out.saved = true;
     return out;
 }
@@ -154,30 +133,14 @@ SaveOutcome OpeningStockStore::save(OpeningVoucher& v)
 void OpeningStockStore::write(OpeningVoucher& v) const
 {
     const QString kind = v.kind;
-    db::Transaction t(m_db);
+    const document::DocumentSave save(m_db, kLockKind, QStringLiteral("voucher"));
     posting::DocumentPosting post(m_db);
     qint64 id = v.vchId;
-    const QString no = v.vchNo.trimmed();
+    QString no = v.vchNo.trimmed();
     if (v.editMode) {
-        if (id < 1) {
-            ui::msgBox("An error occured while saving, try saving again.", ui::Ok, ui::Icon::Information,
-                       gLogin().gTitle);
-            throw Shown{};
-        }
-        posting::lockDocument(m_db, kLockKind, id);
-        const QByteArray now = StockJournalStore::readStamp(m_db, id, kind);
-        if (now.isEmpty()) {
-            ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it. "
-                                    "It cannot be saved again.").arg(kind, no));
-            throw Shown{};
-        }
-        if (v.stamp.isEmpty() || now != v.stamp) {
-            ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
-                                    "Please open it again before changing it.").arg(kind, no));
-            throw Shown{};
-        }
+        save.reopen(id, v.stamp, [&] { return StockJournalStore::readStamp(m_db, id, kind); });
         const QString history = openingHistoryKind(m_db, kind, id);
-        posting::giveBackBatchQuantities(m_db, history, id);
+        save.giveBack(history, id);
         post.removeStock(history, id);
         post.removeVouchers(kind, id);
         m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
@@ -188,14 +151,17 @@ void OpeningStockStore::write(OpeningVoucher& v) const
             {no, dateOrNull(v.vchDate), v.salesManId, id, kind});
         if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not stored (%1 rows changed).").arg(n));
     } else {
-        m_db.lockForNewId(QStringLiteral("tblStockJournal"));
-        id = nextVchId();
-        if (id < 1) {
-            ui::msgBox("An error occured while saving, try saving again.", ui::Ok, ui::Icon::Information,
-                       gLogin().gTitle);
-            throw Shown{};
-        }
-        posting::lockDocument(m_db, kLockKind, id);
+        id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });
+        // The number proposed when the window opened, unless another station
+        // stored it meanwhile: then the kind's next one.
+        no = save.number(
+            no,
+            [&](const QString& n) {
+                return db::toInt(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblStockJournal WHERE VchType = ? "
+                                                            "AND TRIM(VchNo) = ?"),
+                                             {kind, n})) > 0;
+            },
+            [&] { return nextVchNo(kind); });
         m_db.exec(QStringLiteral("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, LedgerID, OtherExp, "
                                  "OtherDisc, Amount, MOP, SalesManID, TaxAmt, TaxType) "
                                  "VALUES (?, ?, ?, ?, 0, 0, 0, 0, 'CASH', ?, 0, 'VAT')"),
@@ -241,9 +207,9 @@ void OpeningStockStore::write(OpeningVoucher& v) const
         sl.Free = 0;
         sl.Spare = QStringLiteral("0");
         const int mode = l.num(OColQty) > 0 ? mdlStock::StockIn : mdlStock::StockOut;
-        if (!post.addStock(kind, mode, id, {}, sl, v.vchDate)) throw Shown{};
+        if (!post.addStock(kind, mode, id, {}, sl, v.vchDate)) stopShown();
     }
-    if (!post.write()) throw Shown{};
+    if (!post.write()) stopShown();
 
     // The items take the rates of their last line.
     QHash<qint64, const OpeningLine*> last;
@@ -259,7 +225,6 @@ void OpeningStockStore::write(OpeningVoucher& v) const
     }
 
     const QByteArray stamp = StockJournalStore::readStamp(m_db, id, kind);
-    t.commit();
     v.vchId = id;
     v.vchNo = no;
     v.editMode = true;
@@ -271,36 +236,8 @@ bool OpeningStockStore::deleteEntry(const OpeningVoucher& v)
 {
     if (!mdlControlManager::CheckPermission(3, QStringLiteral("Opening Stock"))) return false;
     const QString kind = v.kind;
-    try {
-        db::Transaction t(m_db);
-        posting::lockDocument(m_db, kLockKind, v.vchId);
-        const QByteArray now = StockJournalStore::readStamp(m_db, v.vchId, kind);
-        if (now.isEmpty()) {
-            ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it.")
-                         .arg(kind, v.vchNo.trimmed()));
-            return false;
-        }
-        if (v.stamp.isEmpty() || now != v.stamp) {
-            ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
-                                    "Please open it again before deleting it.").arg(kind, v.vchNo.trimmed()));
-            return false;
-        }
-        const QString history = openingHistoryKind(m_db, kind, v.vchId);
-        posting::giveBackBatchQuantities(m_db, history, v.vchId);
-        const int n = m_db.execAffected(QStringLiteral("DELETE FROM tblStockJournal WHERE VchID = ? AND VchType = ?"),
-                                        {v.vchId, kind});
-        if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not deleted (%1 rows changed).").arg(n));
-        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {v.vchId});
-        posting::DocumentPosting post(m_db);
-        post.removeStock(history, v.vchId);
-        post.removeVouchers(kind, v.vchId);
-        if (!post.write()) throw db::DbError(QStringLiteral("The postings could not be removed."));
-        t.commit();
-    } catch (const db::DbError&) {
-        ui::error("Entry deletion terminated abnormally");
-        return false;
-    }
-    return true;
+    return deleteStoredVoucher(m_db, kind, v.vchId, v.stamp,
+                               [&] { return openingHistoryKind(m_db, kind, v.vchId); });
 }
 
 std::optional<OpeningVoucher> OpeningStockStore::load(qint64 vchId, const QString& kind) const

@@ -5,11 +5,13 @@
 #include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
-#include "core/posting/BatchGiveBack.h"
-#include "core/posting/DocumentLock.h"
+#include "core/document/DocumentSave.h"
+#include "core/document/Figures.h"
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +20,9 @@ namespace stock {
 
 namespace {
 
-struct Shown {};
-
 const QString kLockKind = QStringLiteral("StockJournal");
+
+[[noreturn]] void stopShown() { throw document::Refused{}; }
 
 QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
@@ -31,17 +33,37 @@ QString marks(size_t n)
     return m.join(QStringLiteral(", "));
 }
 
-bool numberOk(const QString& text, double limit, QString* why)
+// The stock on hand of every line's batch as it stands now, without the
+// voucher's own stock-ledger rows (a count saved again is counted against the
+// stock without its earlier adjustment): the count is applied to the stock at
+// save, whatever moved since the sheet was loaded. Run under the stock tables'
+// id locks, so that no posting moves the batches until the count is written.
+void readStockAtSave(const db::Database& db, std::vector<PhysicalLine>& lines, const QString& kind, qint64 ownId)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return true;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) *why = QStringLiteral("is not a number");
-    else if (std::fabs(v) > limit) *why = QStringLiteral("is too large");
-    else if (v < 0) *why = QStringLiteral("is below 0");
-    else return true;
-    return false;
+    if (lines.empty()) return;
+    db.lockForNewId(QStringLiteral("tblStockHistory"));
+    db.lockForNewId(QStringLiteral("tblStock"));
+    std::vector<qint64> items;
+    for (const PhysicalLine& l : lines)
+        if (std::find(items.begin(), items.end(), l.itemId) == items.end()) items.push_back(l.itemId);
+    auto key = [](qint64 item, const QString& batch) {
+        return QString::number(item) + QLatin1Char('|') + batch.trimmed().toUpper();
+    };
+    QHash<QString, double> onHand;
+    const size_t per = 500;
+    for (size_t at = 0; at < items.size(); at += per) {
+        const size_t n = std::min(per, items.size() - at);
+        db::Params p;
+        for (size_t k = 0; k < n; ++k) p << items[at + k];
+        p << kind << ownId;
+        for (const db::Row& r : db.rows(
+                 QStringLiteral("SELECT ItemID, Batch, SUM(QtyIN - QtyOut) FROM tblStockHistory "
+                                "WHERE blnNonSaleable = 0 AND ItemID IN (") + marks(n) +
+                     QStringLiteral(") AND NOT (VchType = ? AND RefId = ?) GROUP BY ItemID, Batch"),
+                 p))
+            onHand[key(db::toInt(r[0]), db::toText(r[1]))] += db::toDouble(r[2]);
+    }
+    for (PhysicalLine& l : lines) l.qoh = onHand.value(key(l.itemId, l.at(PColBatch)), 0.0);
 }
 
 bool adminOnly()
@@ -53,7 +75,7 @@ bool adminOnly()
 
 } // namespace
 
-double PhysicalLine::num(int column) const { return Numbers::Val(at(column).trimmed()); }
+double PhysicalLine::num(int column) const { return document::cellValue(at(column)); }
 double PhysicalLine::difference() const { return Numbers::RoundHalfUp(actual() - qoh, 6); }
 QDate PhysicalLine::expiryDate() const { return expiry.isValid() ? expiry : readCellDate(at(PColExpiry)); }
 
@@ -79,7 +101,7 @@ std::vector<PhysicalLine> PhysicalStockStore::fill(const QString& where, const d
                        "i.Conversion, s.RateInclusive, i.SRatePercentage "
                        "FROM VwStockQty v INNER JOIN tblItemMaster i ON i.ItemID = v.ItemID "
                        "INNER JOIN tblStock s ON s.StockId = v.StockId WHERE ") +
-            where + QStringLiteral(" ORDER BY i.ItemName, v.QOH DESC, v.Batch"),
+            where + QStringLiteral(" ORDER BY i.ItemName, CASE WHEN v.QOH IS NULL THEN 1 ELSE 0 END, v.QOH DESC, v.Batch"),
         params);
     std::vector<PhysicalLine> out;
     out.reserve(rows.size());
@@ -172,8 +194,7 @@ PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
                       "done properly.Do you want to proceed now"))
         return out;
     if (v.vchNo.trimmed().isEmpty()) {
-        ui::warn("Please enter the VoucherNumber");
-        out.focus = SaveOutcome::VoucherNumber;
+        out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
         return out;
     }
     v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(),
@@ -181,30 +202,34 @@ PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
                   v.lines.end());
     for (size_t k = v.lines.size(); k-- > 0;) {
         if (v.lines[k].at(PColBatch).trimmed().isEmpty()) {
-            ui::warn("Batch is not entered properly. Please enter '-' as batch. if no batch available.");
-            out.focus = SaveOutcome::GridCell;
-            out.line = int(k);
-            out.column = PColBatch;
+            out.refuse(QStringLiteral("Batch is not entered properly. Please enter '-' as batch. if no batch available."),
+                       ui::Icon::Warning, SaveOutcome::GridCell, int(k), PColBatch);
             return out;
         }
     }
-    QString why;
+    document::FigureReader read;
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        const PhysicalLine& l = v.lines[i];
+        PhysicalLine& l = v.lines[i];
         static const struct { int col; const char* name; } nums[] = {
             {PColActual, "Actual"}, {PColPRate, "PRate"}, {PColPtr, "PTR"}, {PColRate, "Rate"}, {PColMrp, "MRP"}};
+        double value[PhysColumnCount] = {};
         for (const auto& n : nums) {
-            if (numberOk(l.at(n.col), n.col == PColActual ? kMaxQuantity : kMaxAmount, &why)) continue;
-            ui::warn(QStringLiteral("The %1 \"%2\" of line %3 (%4) %5. Please correct it.")
-                         .arg(QLatin1String(n.name), l.at(n.col).trimmed())
-                         .arg(i + 1)
-                         .arg(l.at(PColItem).trimmed(), why));
-            out.focus = SaveOutcome::GridCell;
-            out.line = int(i);
-            out.column = n.col;
-            return out;
+            value[n.col] = read.read(l.at(n.col),
+                                     n.col == PColActual ? document::Figure::Quantity : document::Figure::Amount,
+                                     QStringLiteral("the %1 of %2")
+                                         .arg(QLatin1String(n.name), document::lineName(int(i), l.at(PColItem))),
+                                     int(i), n.col);
+            if (!read.ok()) {
+                out.refuse(read.refusal().message, ui::Icon::Warning, SaveOutcome::GridCell, int(i), n.col);
+                return out;
+            }
         }
+        for (const auto& n : nums)
+            if (!l.at(n.col).trimmed().isEmpty()) l.set(n.col, plainNumber(value[n.col]));
     }
+    // A count rounded to the quantity format may now equal the stock.
+    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const PhysicalLine& l) { return l.difference() == 0; }),
+                  v.lines.end());
     if (v.lines.empty()) {
         if (v.rackChange && v.rackChange->itemId > 0) {
             if (ui::askYesNo(QStringLiteral("Update the rack of %1 to %2?")
@@ -221,22 +246,17 @@ PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
             }
             return out;
         }
-        ui::info("Please enter items to save the voucher");
-        out.focus = SaveOutcome::GridCell;
-        out.line = 0;
-        out.column = PColItem;
+        out.refuse(QStringLiteral("Please enter items to save the voucher"), ui::Icon::Information,
+                   SaveOutcome::GridCell, 0, PColItem);
         return out;
     }
-    try {
-        write(v);
-    } catch (const Shown&) {
+    PhysicalVoucher saved;
+    if (!runStockSave(m_db, out, [&] {
+            saved = v;
+            write(saved);
+        }))
         return out;
-    } catch (const mdlAccounts::PostingError&) {
-        return out;
-    } catch (const db::DbError& e) {
-        ui::warn(e.text());
-        return out;
-    }
+    v = std::move(saved);
     out.saved = true;
     if (v.rackChange) out.rackSaved = true;
     v.rackChange.reset();
@@ -247,26 +267,15 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
 {
     const QString kind = v.kind;
     const bool wasStored = v.editMode;
-    db::Transaction t(m_db);
+    const document::DocumentSave save(m_db, kLockKind, QStringLiteral("voucher"));
     posting::DocumentPosting post(m_db);
     qint64 id = v.vchId;
     QString no = v.vchNo.trimmed();
     if (v.rackChange && v.rackChange->itemId > 0) writeRack(*v.rackChange);
     const db::Params head{kind, dateOrNull(v.vchDate), v.rack.trimmed(), v.narration.left(500)};
     if (v.editMode) {
-        posting::lockDocument(m_db, kLockKind, id);
-        const QByteArray now = StockJournalStore::readStamp(m_db, id, kind);
-        if (now.isEmpty()) {
-            ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it. "
-                                    "It cannot be saved again.").arg(kind, no));
-            throw Shown{};
-        }
-        if (v.stamp.isEmpty() || now != v.stamp) {
-            ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
-                                    "Please open it again before changing it.").arg(kind, no));
-            throw Shown{};
-        }
-        posting::giveBackBatchQuantities(m_db, kind, id);
+        save.reopen(id, v.stamp, [&] { return StockJournalStore::readStamp(m_db, id, kind); });
+        save.giveBack(kind, id);
         post.removeStock(kind, id);
         post.removeVouchers(kind, id);
         m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
@@ -279,16 +288,25 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
             p);
         if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not stored (%1 rows changed).").arg(n));
     } else {
-        m_db.lockForNewId(QStringLiteral("tblStockJournal"));
-        id = nextVchId();
+        id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });
         no = nextVchNo(kind);   // a new count always takes the kind's next number
-        posting::lockDocument(m_db, kLockKind, id);
         db::Params p{id, no};
         p << head;
         m_db.exec(QStringLiteral("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, Rack, Narration, "
                                  "LedgerID, OtherExp, OtherDisc, Amount, TaxAmt, MOP, SalesManID, TaxType) "
                                  "VALUES (?, ?, ?, ?, ?, ?, 101, 0, 0, 0, 0, 'CASH', 0, '<None>')"),
                   p);
+    }
+
+    // Each count against the stock on hand now; a count that now matches it
+    // moves nothing.
+    readStockAtSave(m_db, v.lines, kind, wasStored ? id : 0);
+    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const PhysicalLine& l) { return l.difference() == 0; }),
+                  v.lines.end());
+    if (v.lines.empty()) {
+        document::refuse(QStringLiteral("The stock moved since the sheet was loaded: every count now matches the "
+                                        "stock on hand. Nothing was saved."),
+                         ui::Icon::Information);
     }
 
     const int per = std::max(1, m_db.dialect().rowsPerStatement());
@@ -332,11 +350,10 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
         sl.Free = 0;
         sl.Spare = QStringLiteral("0");
         if (!post.addStock(kind, d > 0 ? mdlStock::StockIn : mdlStock::StockOut, id, {}, sl, v.vchDate))
-            throw Shown{};
+            stopShown();
     }
-    if (!post.write()) throw Shown{};
+    if (!post.write()) stopShown();
     const QByteArray stamp = StockJournalStore::readStamp(m_db, id, kind);
-    t.commit();
     v.vchId = id;
     v.vchNo = no;
     v.editMode = true;
@@ -350,34 +367,7 @@ bool PhysicalStockStore::deleteEntry(const PhysicalVoucher& v)
     if (!adminOnly()) return false;
     if (!mdlControlManager::CheckPermission(3, QStringLiteral("Physical Stock"))) return false;
     const QString kind = v.kind;
-    try {
-        db::Transaction t(m_db);
-        posting::lockDocument(m_db, kLockKind, v.vchId);
-        const QByteArray now = StockJournalStore::readStamp(m_db, v.vchId, kind);
-        if (now.isEmpty()) {
-            ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it.")
-                         .arg(kind, v.vchNo.trimmed()));
-            return false;
-        }
-        if (v.stamp.isEmpty() || now != v.stamp) {
-            ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
-                                    "Please open it again before deleting it.").arg(kind, v.vchNo.trimmed()));
-            return false;
-        }
-        posting::giveBackBatchQuantities(m_db, kind, v.vchId);
-        const int n = m_db.execAffected(QStringLiteral("DELETE FROM tblStockJournal WHERE VchID = ? AND VchType = ?"),
-                                        {v.vchId, kind});
-        if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not deleted (%1 rows changed).").arg(n));
-        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {v.vchId});
-        posting::DocumentPosting post(m_db);
-        post.removeStock(kind, v.vchId);
-        post.removeVouchers(kind, v.vchId);
-        if (!post.write()) throw db::DbError(QStringLiteral("The postings could not be removed."));
-        t.commit();
-    } catch (const db::DbError&) {
-        ui::error("Entry deletion terminated abnormally");
-        return false;
-    }
+    if (!deleteStoredVoucher(m_db, kind, v.vchId, v.stamp)) return false;
     mdlMain::WriteUserLog("Deleted " + kind + " with VoucherNo : " + v.vchNo.trimmed());
     return true;
 }

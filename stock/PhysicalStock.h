@@ -1,7 +1,9 @@
 #pragma once
 // Physical stock: a count of the goods found, batch by batch, against the
-// quantity on hand. Only lines whose count differs are stored; each posts its
-// difference (Actual − Qty, exactly) to stock, in when above 0, out when below.
+// quantity on hand. Only lines whose count differs from the sheet are stored;
+// each posts the count less the batch's stock on hand at save (exactly), in
+// when above 0, out when below, so that goods sold while counting are not
+// taken off twice.
 // The count also keeps the item master's racks: all listed items moved to a
 // new rack, or one item's rack set. The window (frmRackStock) copies its grid
 // into a PhysicalVoucher; PhysicalStockStore checks, saves, loads and deletes.

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Numbers.h"
+#include "core/document/Figures.h"
 
 namespace stock {
 
@@ -38,7 +39,7 @@ int taxModeFromText(const QString& text, int fallback)
     return i < 0 ? fallback : int(i);
 }
 
-double JournalLine::num(int column) const { return Numbers::Val(at(column)); }
+double JournalLine::num(int column) const { return document::cellValue(at(column)); }
 
 bool JournalLine::yes(int column) const
 {

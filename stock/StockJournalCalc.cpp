@@ -1,15 +1,14 @@
 #include "stock/StockJournalCalc.h"
 
+#include "core/GstRules.h"
 #include "core/Numbers.h"
+#include "core/document/Figures.h"
+#include "core/document/LineTax.h"
 
 namespace stock {
 
-namespace {
-QString amt3(double v) { return Numbers::Format(v, QStringLiteral("#0.000")); }
-} // namespace
-
-StockJournalCalc::StockJournalCalc(int companyStateCode, QString amtFormat)
-    : m_state(companyStateCode), m_amtFormat(std::move(amtFormat))
+StockJournalCalc::StockJournalCalc(int companyStateCode, QString amtFormat, bool taxOnFree)
+    : m_state(companyStateCode), m_amtFormat(std::move(amtFormat)), m_taxOnFree(taxOnFree)
 {
 }
 
@@ -25,24 +24,31 @@ int StockJournalCalc::rateFlagColumn(int mode)
 
 void StockJournalCalc::computeLine(JournalLine& l, int mode, int changedColumn) const
 {
-    const double t = l.num(ColCgstPer) + l.num(ColSgstPer) + l.num(ColIgstPer);
-    const double r = l.num(rateColumn(mode));
-    const double d = l.yes(rateFlagColumn(mode)) ? r / (1 + t / 100) : r;
-    const double qt = l.num(ColQtyIn) + l.num(ColQtyOut) + l.num(ColFree);
-    const double qa = l.num(ColQtyIn) + l.num(ColQtyOut);
+    document::LineTaxInput in;
+    in.rate = l.num(rateColumn(mode));
+    in.inclusive = l.yes(rateFlagColumn(mode));
+    in.qty = l.num(ColQtyIn) + l.num(ColQtyOut);
+    in.free = l.num(ColFree);
+    in.rates.cgst = l.num(ColCgstPer);
+    in.rates.sgst = l.num(ColSgstPer);
+    in.rates.igst = l.num(ColIgstPer);
+    in.rates.cess = l.num(ColCessPer);
+    in.taxOnFree = m_taxOnFree;
+    in.decimals = document::decimalsOf(m_amtFormat);
+    const document::LineTax t = document::computeLine(in);
+    auto amt = [&](double v) { return Numbers::Format(v, m_amtFormat); };
     if (changedColumn != ColCgstAmt) {
-        l.set(ColCgstAmt, amt3(d * qt * l.num(ColCgstPer) / 100));
-        l.set(ColSgstAmt, amt3(d * qt * l.num(ColSgstPer) / 100));
-        l.set(ColIgstAmt, amt3(d * qt * l.num(ColIgstPer) / 100));
+        l.set(ColCgstAmt, amt(t.tax.cgst));
+        l.set(ColSgstAmt, amt(t.tax.sgst));
+        l.set(ColIgstAmt, amt(t.tax.igst));
     }
-    const double tax = l.num(ColCgstAmt) + l.num(ColSgstAmt) + l.num(ColIgstAmt);
+    l.set(ColTaxable, amt(t.taxable));
+    l.set(ColCessAmt, amt(t.tax.cess));
+    const double taxes = l.num(ColCgstAmt) + l.num(ColSgstAmt) + l.num(ColIgstAmt) + l.num(ColCessAmt);
     // Tax added to the value prices the line at the rate as it stands.
-    const bool addTax = l.at(ColAddTax) == QLatin1String("YES");
-    double amount = (addTax ? r : d) * qa + tax;
-    l.set(ColTaxable, amt3(d * qa));
-    l.set(ColCessAmt, amt3(l.num(ColTaxable) * l.num(ColCessPer) / 100));
-    amount += l.num(ColCessAmt);
-    l.set(ColAmount, plainNumber(Numbers::RoundHalfUp(amount, 6)));
+    const bool addTax = in.inclusive && l.at(ColAddTax) == QLatin1String("YES");
+    const double value = addTax ? document::roundAmount(in.rate * in.qty, in.decimals) : t.taxable;
+    l.set(ColAmount, plainNumber(document::roundAmount(value + taxes, in.decimals)));
 }
 
 void StockJournalCalc::typed(Voucher& v, size_t index, int column, const QString& text) const
@@ -133,14 +139,13 @@ void StockJournalCalc::ChangeTaxPercentages(Voucher& v, int index, const ItemTax
         computeLine(l, v.mode, ColQtyIn);
     }
     CalculateAmount(v);
-    if (v.taxMode == TaxGST && to > from) {
-        if (v.partyGstin.trimmed().size() >= 5)
-            v.taxType = QStringLiteral("GSTR1 B2B");
-        else if (inter && v.amount > 250000)
-            v.taxType = QStringLiteral("GSTR1 B2CL");
-        else
-            v.taxType = QStringLiteral("GSTR1 B2CS");
-    }
+    if (to > from) setGstSection(v);
+}
+
+void StockJournalCalc::setGstSection(Voucher& v) const
+{
+    if (v.taxMode != TaxGST) return;
+    v.taxType = gst::gstr1Section(v.partyGstin.trimmed(), interState(v), v.amount, v.vchDate);
 }
 
 } // namespace stock

@@ -17,7 +17,8 @@ using ItemTaxTable = QHash<qint64, ItemTaxRates>;
 
 class StockJournalCalc {
 public:
-    explicit StockJournalCalc(int companyStateCode, QString amtFormat = QStringLiteral("#0.00"));
+    // taxOnFree: the setting BLNTAXONFREE (free goods bear tax).
+    explicit StockJournalCalc(int companyStateCode, QString amtFormat = QStringLiteral("#0.00"), bool taxOnFree = true);
 
     // The rate a line is priced at (sales rate for delivery notes and sales
     // returns, purchase rate for the others) and the column of its
@@ -27,7 +28,9 @@ public:
 
     // The line computation after a cell of `changedColumn` was typed: tax
     // amounts (unless the CGST amount itself was typed), taxable value, cess
-    // and amount.
+    // and amount, by the documents' line-tax arithmetic (free goods taxed by
+    // the setting, an inclusive rate holding the cess too, every amount to
+    // the paisa).
     void computeLine(JournalLine& l, int mode, int changedColumn) const;
 
     // A text typed into a quantity, rate or CGST amount cell of line `index`:
@@ -49,12 +52,19 @@ public:
     // and then the totals. GST also sets the tax type.
     void ChangeTaxPercentages(Voucher& v, int index, const ItemTaxTable& rates) const;
 
+    // The GSTR-1 section of a GST voucher as it now stands, by the rule of the
+    // sales bills: "GSTR1 B2B" for a registered party, "GSTR1 B2CL" for an
+    // inter-state one above the limit of the voucher's date, else "GSTR1 B2CS".
+    // Other tax modes keep the chosen type.
+    void setGstSection(Voucher& v) const;
+
     bool interState(const Voucher& v) const { return v.stateId != m_state; }
     QString amtFormat() const { return m_amtFormat; }
 
 private:
     int m_state;
     QString m_amtFormat;
+    bool m_taxOnFree;
 };
 
 } // namespace stock

@@ -87,7 +87,7 @@ NegativeFill negativeBatchLines(const db::Database& db, const QString& amtFormat
     QHash<qint64, std::vector<db::Row>> stocked;
     for (const db::Row& r : db.rows(QStringLiteral("SELECT ItemID, QOH, Batch, Expiry, SRate, MfgDate, PRate, MRP "
                                                    "FROM VwStockQty WHERE QOH > 0 AND ItemID IN (") +
-                                        marks(int(items.size())) + QStringLiteral(") ORDER BY ItemID, QOH DESC, Batch"),
+                                        marks(int(items.size())) + QStringLiteral(") ORDER BY ItemID, CASE WHEN QOH IS NULL THEN 1 ELSE 0 END, QOH DESC, Batch"),
                                     p))
         stocked[db::toInt(r["ItemID"])].push_back(r);
 
@@ -189,7 +189,8 @@ QStringList batchList(const db::Database& db, qint64 itemId)
 {
     QStringList out;
     for (const db::Row& r :
-         db.rows(QStringLiteral("SELECT Batch FROM VwStockQty WHERE ItemID = ? ORDER BY QOH DESC, Batch"), {itemId}))
+         db.rows(QStringLiteral("SELECT Batch FROM VwStockQty WHERE ItemID = ? "
+                                "ORDER BY CASE WHEN QOH IS NULL THEN 1 ELSE 0 END, QOH DESC, Batch"), {itemId}))
         out << db::toText(r[0]);
     return out;
 }

@@ -4,9 +4,10 @@
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
-#include "core/posting/BatchGiveBack.h"
-#include "core/posting/DocumentLock.h"
+#include "core/document/DocumentSave.h"
+#include "core/document/Figures.h"
 #include "core/posting/DocumentPosting.h"
+#include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
 
@@ -19,10 +20,10 @@ namespace stock {
 
 namespace {
 
-// Thrown after a refusal whose message has been shown.
-struct Shown {};
-
 const QString kLockKind = QStringLiteral("StockJournal");
+
+// Stops a save whose message a posting has already shown.
+[[noreturn]] void stopShown() { throw document::Refused{}; }
 
 QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
@@ -52,28 +53,6 @@ QString lineName(const JournalLine& l, size_t i)
 
 QDate lineExpiry(const JournalLine& l) { return l.expiry.isValid() ? l.expiry : readCellDate(l.at(ColExpiry)); }
 QDate lineMfg(const JournalLine& l) { return l.mfgDate.isValid() ? l.mfgDate : readCellDate(l.at(ColMfgDate)); }
-
-// One typed number: blank is 0; anything else must be a finite number within limit.
-bool checkNumber(const QString& text, double limit, bool allowNegative, QString* why)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return true;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) {
-        *why = QStringLiteral("is not a number");
-        return false;
-    }
-    if (std::fabs(v) > limit) {
-        *why = QStringLiteral("is too large");
-        return false;
-    }
-    if (v < 0 && !allowNegative) {
-        *why = QStringLiteral("is below 0");
-        return false;
-    }
-    return true;
-}
 
 // Line quantities after the save's own rule: the kind's quantity column wins.
 void settleQuantities(JournalLine& l, int mode)
@@ -130,17 +109,69 @@ void refuseWhenReturnedToSupplier(const db::Database& db, qint64 salesReturnId, 
                                  {salesReturnId}))
         used << db::toText(r[0]).trimmed();
     if (used.isEmpty()) return;
-    ui::warn(QStringLiteral("This Sales Return (No %1) has lines already returned to the supplier by Purchase "
-                            "Return No %2. It cannot be %3 now; delete that purchase return first.")
-                 .arg(no.trimmed(), used.join(QStringLiteral(", ")),
-                      deleting ? QStringLiteral("deleted") : QStringLiteral("changed")));
-    throw Shown{};
+    document::refuse(QStringLiteral("This Sales Return (No %1) has lines already returned to the supplier by Purchase "
+                                    "Return No %2. It cannot be %3 now; delete that purchase return first.")
+                         .arg(no.trimmed(), used.join(QStringLiteral(", ")),
+                              deleting ? QStringLiteral("deleted") : QStringLiteral("changed")));
+}
+
+// A delivery note a sales bill has taken keeps its goods as the bill sold
+// them: its items, batches and quantities are not changed. Shows the message
+// naming the bill and throws when the lines differ from the stored ones.
+void refuseChangesOfBilledNote(const db::Database& db, const Voucher& v, qint64 id, const QString& no)
+{
+    if (db::toInt(db.scalar(QStringLiteral("SELECT ProcessedToSales FROM tblStockJournal WHERE VchID = ?"), {id})) != 1)
+        return;
+    auto text = [](qint64 item, const QString& batch, double in, double out, double free) {
+        return QStringLiteral("%1|%2|%3|%4|%5")
+            .arg(item)
+            .arg(batch.trimmed().toUpper())
+            .arg(in, 0, 'g', 15)
+            .arg(out, 0, 'g', 15)
+            .arg(free, 0, 'g', 15);
+    };
+    QStringList stored, now;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT ItemID, Batch, QtyIN, QtyOut, Free FROM tblStockJournalDetail "
+                                                   "WHERE VchID = ?"),
+                                    {id}))
+        stored << text(db::toInt(r[0]), db::toText(r[1]), db::toDouble(r[2]), db::toDouble(r[3]), db::toDouble(r[4]));
+    for (const JournalLine& l : v.lines)
+        now << text(l.itemId, l.at(ColBatch), l.num(ColQtyIn), l.num(ColQtyOut), l.num(ColFree));
+    stored.sort();
+    now.sort();
+    if (stored == now) return;
+    QStringList bills;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT InvNo FROM tblSales WHERE COALESCE(Cancelled, 0) = 0 AND "
+                                                   "VchType <> 'Estimate' AND ',' || NoteIDS || ',' LIKE ? "
+                                                   "ORDER BY InvId"),
+                                    {QStringLiteral("%,%1,%").arg(id)}))
+        bills << db::toText(r[0]).trimmed();
+    document::refuse(QStringLiteral("This Delivery Note (No %1) is billed in Sales Bill No %2. Its items, batches and "
+                                    "quantities cannot be changed now.")
+                         .arg(no.trimmed(), bills.isEmpty() ? QStringLiteral("?") : bills.join(QStringLiteral(", "))));
 }
 
 } // namespace
 
+bool SaveOutcome::refuse(const QString& message, ui::Icon icon, Focus where, int atLine, int atColumn)
+{
+    refusal = document::Refusal{message, icon};
+    focus = where;
+    line = atLine;
+    column = atColumn;
+    return false;
+}
+
+bool runStockSave(const db::Database& db, SaveOutcome& out, const std::function<void()>& body)
+{
+    const auto refusal = document::DocumentSave(db, kLockKind, QStringLiteral("voucher")).run(body);
+    if (refusal) out.refusal = *refusal;
+    return !refusal;
+}
+
 StockJournalStore::StockJournalStore(const db::Database& db, StoreSettings settings)
-    : m_db(db), m_settings(std::move(settings)), m_calc(m_settings.stateCode, m_settings.amtFormat)
+    : m_db(db), m_settings(std::move(settings)),
+      m_calc(m_settings.stateCode, m_settings.amtFormat, m_settings.taxOnFree)
 {
 }
 
@@ -174,33 +205,37 @@ QByteArray StockJournalStore::readStamp(const db::Database& db, qint64 vchId, co
     return h.result();
 }
 
-bool StockJournalStore::checkNumbers(const Voucher& v, SaveOutcome& out)
+bool StockJournalStore::checkNumbers(Voucher& v, SaveOutcome& out)
 {
-    QString why;
-    auto box = [&](const QString& text, const QString& name) {
-        if (checkNumber(text, kMaxAmount, false, &why)) return true;
-        ui::warn(QStringLiteral("The %1 \"%2\" %3. Please correct it.").arg(name, text.trimmed(), why));
-        return false;
-    };
-    if (!box(v.discount, QStringLiteral("discount")) || !box(v.otherExp, QStringLiteral("other expenses")) ||
-        !box(v.retInvValue, QStringLiteral("bill amount")))
-        return false;
+    using document::Figure;
+    document::FigureReader read;
+    const struct { QString* text; const char* name; } boxes[] = {
+        {&v.discount, "the discount"}, {&v.otherExp, "the other expenses"}, {&v.retInvValue, "the bill amount"}};
+    double boxValue[3] = {};
+    for (int k = 0; k < 3; ++k)
+        boxValue[k] = read.read(*boxes[k].text, Figure::Amount, QLatin1String(boxes[k].name));
+    if (!read.ok()) return out.refuse(read.refusal().message);
+    for (int k = 0; k < 3; ++k)
+        if (!boxes[k].text->trimmed().isEmpty()) *boxes[k].text = plainNumber(boxValue[k]);
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        const JournalLine& l = v.lines[i];
+        JournalLine& l = v.lines[i];
+        std::array<double, ColumnCount> value{};
+        auto isFigure = [](int c) {
+            return c != ColSalesRateIncl && c != ColPurchRateIncl && c != ColMedicine && c != ColAddTax;
+        };
         for (int c = ColQtyIn; c <= ColCessPer; ++c) {
-            if (c == ColSalesRateIncl || c == ColPurchRateIncl || c == ColMedicine || c == ColAddTax) continue;
+            if (!isFigure(c)) continue;
             const bool qty = c == ColQtyIn || c == ColQtyOut || c == ColFree;
             const bool pct = c == ColCgstPer || c == ColSgstPer || c == ColIgstPer || c == ColCessPer ||
                              c == ColSratePercent;
-            const double limit = qty ? kMaxQuantity : pct ? kMaxPercent : kMaxAmount;
-            if (checkNumber(l.at(c), limit, false, &why)) continue;
-            ui::warn(QStringLiteral("The %1 \"%2\" of %3 %4. Please correct it.")
-                         .arg(QLatin1String(kColumnNames[c]), l.at(c).trimmed(), lineName(l, i), why));
-            out.focus = SaveOutcome::GridCell;
-            out.line = int(i);
-            out.column = c;
-            return false;
+            const QString what = QStringLiteral("the %1 of %2").arg(QLatin1String(kColumnNames[c]),
+                                                                  document::lineName(int(i), l.at(ColItem)));
+            value[size_t(c)] = read.read(l.at(c), qty ? Figure::Quantity : pct ? Figure::Percent : Figure::Amount,
+                                         what, int(i), c);
+            if (!read.ok()) return out.refuse(read.refusal().message, ui::Icon::Warning, SaveOutcome::GridCell, int(i), c);
         }
+        for (int c = ColQtyIn; c <= ColCessPer; ++c)
+            if (isFigure(c) && !l.at(c).trimmed().isEmpty()) l.set(c, plainNumber(value[size_t(c)]));
     }
     return true;
 }
@@ -210,48 +245,36 @@ bool StockJournalStore::checkVoucher(Voucher& v, SaveOutcome& out) const
     const QString kind = v.kind();
     if (kind.isEmpty()) return false;
     if (!mdlControlManager::CheckPermission(v.editMode ? 2 : 1, kind)) return false;
-    if (Numbers::Val(v.vchNo.trimmed()) == 0) {
-        ui::warn("Please enter the VoucherNumber");
-        out.focus = SaveOutcome::VoucherNumber;
-        return false;
-    }
+    if (Numbers::Val(v.vchNo.trimmed()) == 0)
+        return out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
     if (v.mop.trimmed().isEmpty()) v.mop = QStringLiteral("Cash");
     const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
-    if (credit && v.ledgerId == 0) {
-        ui::info("Please select a party for the credit sale");
-        out.focus = SaveOutcome::Party;
-        return false;
-    }
+    if (credit && v.ledgerId == 0)
+        return out.refuse(QStringLiteral("Please select a party for the credit sale"), ui::Icon::Information,
+                          SaveOutcome::Party);
     if (!credit && v.ledgerId == 0) v.ledgerId = 100;
 
     v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const JournalLine& l) { return l.itemId == 0; }),
                   v.lines.end());
-    auto refuseAt = [&](size_t i, int column) {
-        out.focus = SaveOutcome::GridCell;
-        out.line = int(i);
-        out.column = column;
-        return false;
+    auto refuseAt = [&](const QString& message, size_t i, int column) {
+        return out.refuse(message, ui::Icon::Warning, SaveOutcome::GridCell, int(i), column);
     };
     for (size_t k = v.lines.size(); k-- > 0;) {
         const JournalLine& l = v.lines[k];
         if (l.at(ColBatch).trimmed().isEmpty() || l.at(ColExpiry).trimmed().isEmpty() ||
-            (m_settings.mfgDateRequired && l.at(ColMfgDate).trimmed().isEmpty())) {
-            ui::warn("Please Correct or remove this invalid Entry");
-            return refuseAt(k, ColItem);
-        }
+            (m_settings.mfgDateRequired && l.at(ColMfgDate).trimmed().isEmpty()))
+            return refuseAt(QStringLiteral("Please Correct or remove this invalid Entry"), k, ColItem);
     }
     for (size_t i = 0; i < v.lines.size(); ++i) {
         const JournalLine& l = v.lines[i];
-        if (!lineExpiry(l).isValid()) {
-            ui::warn(QStringLiteral("The expiry date \"%1\" of %2 is not a date. Please correct it.")
-                         .arg(l.at(ColExpiry).trimmed(), lineName(l, i)));
-            return refuseAt(i, ColExpiry);
-        }
-        if (!l.at(ColMfgDate).trimmed().isEmpty() && !lineMfg(l).isValid()) {
-            ui::warn(QStringLiteral("The manufacturing date \"%1\" of %2 is not a date. Please correct it.")
-                         .arg(l.at(ColMfgDate).trimmed(), lineName(l, i)));
-            return refuseAt(i, ColMfgDate);
-        }
+        if (!lineExpiry(l).isValid())
+            return refuseAt(QStringLiteral("The expiry date \"%1\" of %2 is not a date. Please correct it.")
+                                .arg(l.at(ColExpiry).trimmed(), lineName(l, i)),
+                            i, ColExpiry);
+        if (!l.at(ColMfgDate).trimmed().isEmpty() && !lineMfg(l).isValid())
+            return refuseAt(QStringLiteral("The manufacturing date \"%1\" of %2 is not a date. Please correct it.")
+                                .arg(l.at(ColMfgDate).trimmed(), lineName(l, i)),
+                            i, ColMfgDate);
     }
     if (!checkNumbers(v, out)) return false;
     v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(),
@@ -259,15 +282,12 @@ bool StockJournalStore::checkVoucher(Voucher& v, SaveOutcome& out) const
                                      return l.num(ColQtyIn) + l.num(ColQtyOut) + l.num(ColFree) == 0;
                                  }),
                   v.lines.end());
-    if (v.lines.empty()) {
-        ui::info("Please enter items to save the voucher");
-        out.focus = SaveOutcome::GridCell;
-        out.line = 0;
-        out.column = ColItem;
-        return false;
-    }
+    if (v.lines.empty())
+        return out.refuse(QStringLiteral("Please enter items to save the voucher"), ui::Icon::Information,
+                          SaveOutcome::GridCell, 0, ColItem);
     for (JournalLine& l : v.lines) settleQuantities(l, v.mode);
     m_calc.CalculateAmount(v);
+    m_calc.setGstSection(v);
     return true;
 }
 
@@ -275,16 +295,13 @@ SaveOutcome StockJournalStore::save(Voucher& v)
 {
     SaveOutcome out;
     if (!checkVoucher(v, out)) return out;
-    try {
-        writeVoucher(v);
-    } catch (const Shown&) {
+    Voucher saved;
+    if (!runStockSave(m_db, out, [&] {
+            saved = v;
+            writeVoucher(saved);
+        }))
         return out;
-    } catch (const mdlAccounts::PostingError&) {
-        return out;
-    } catch (const db::DbError& e) {
-        ui::warn(e.text());
-        return out;
-    }
+    v = std::move(saved);
     out.saved = true;
     return out;
 }
@@ -292,40 +309,22 @@ SaveOutcome StockJournalStore::save(Voucher& v)
 void StockJournalStore::writeVoucher(Voucher& v) const
 {
     const QString kind = v.kind();
-    db::Transaction t(m_db);
+    const document::DocumentSave save(m_db, kLockKind, QStringLiteral("voucher"));
     posting::DocumentPosting post(m_db);
     qint64 id = v.vchId;
     QString no = v.vchNo.trimmed();
     if (v.editMode) {
-        if (id < 1) {
-            ui::msgBox("An error occured while saving, try saving again.", ui::Ok, ui::Icon::Information,
-                       gLogin().gTitle);
-            throw Shown{};
-        }
-        posting::lockDocument(m_db, kLockKind, id);
-        const QByteArray now = readStamp(m_db, id, kind);
-        if (now.isEmpty()) {
-            ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it. "
-                                    "It cannot be saved again.").arg(kind, no));
-            throw Shown{};
-        }
-        if (v.stamp.isEmpty() || now != v.stamp) {
-            ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
-                                    "Please open it again before changing it.").arg(kind, no));
-            throw Shown{};
-        }
+        save.reopen(id, v.stamp, [&] { return readStamp(m_db, id, kind); });
+        if (v.mode == DeliveryNote) refuseChangesOfBilledNote(m_db, v, id, no);
         if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
-        posting::giveBackBatchQuantities(m_db, kind, id);
+        save.giveBack(kind, id);
         post.removeStock(kind, id);
         post.removeVouchers(kind, id);
         m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
         if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, id, no, false);
     } else {
-        m_db.lockForNewId(QStringLiteral("tblStockJournal"));
-        id = nextVchId();
-        no = nextVchNo(kind);
-        // A new id: nobody else can hold its lock; taken for the rows below.
-        posting::lockDocument(m_db, kLockKind, id);
+        id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });
+        no = nextVchNo(kind);   // a new voucher always takes the kind's next number
     }
 
     const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
@@ -400,12 +399,10 @@ void StockJournalStore::writeVoucher(Voucher& v) const
                 QStringLiteral("UPDATE tblStockJournalDetail SET WaitingForPurchaseReturn = 0 WHERE VchID = ? AND "
                                "SlNo = ? AND ItemID = ? AND WaitingForPurchaseReturn = 1"),
                 {l.sourceVchId, l.sourceSlNo, l.itemId});
-            if (n != 1) {
-                ui::warn(QStringLiteral("The returned stock of %1 is no longer waiting for a purchase return "
-                                        "(another voucher took it). Please fill the returns again.")
-                             .arg(lineName(l, i)));
-                throw Shown{};
-            }
+            if (n != 1)
+                document::refuse(QStringLiteral("The returned stock of %1 is no longer waiting for a purchase return "
+                                                "(another voucher took it). Please fill the returns again.")
+                                     .arg(lineName(l, i)));
         }
     }
 
@@ -425,7 +422,7 @@ void StockJournalStore::writeVoucher(Voucher& v) const
         sl.MRP = l.num(ColMrp);
         sl.blnNonSaleable = nonSaleable;
         sl.Spare = QStringLiteral("0");
-        if (!post.addStock(kind, stockMode(l, v.mode), id, {}, sl, v.vchDate)) throw Shown{};
+        if (!post.addStock(kind, stockMode(l, v.mode), id, {}, sl, v.vchDate)) stopShown();
     }
 
     // Returns go to the ledger.
@@ -444,14 +441,14 @@ void StockJournalStore::writeVoucher(Voucher& v) const
         }
         auto postOne = [&](qint64 dr, qint64 cr, double amount) {
             if (post.addVoucher(kind, v.vchDate, dr, cr, QString(), amount, id, 0, no, v.narration, 0) < 0)
-                throw Shown{};
+                stopShown();
         };
         if (sales) postOne(6, p, main); else postOne(p, 7, main);
         if (taxLedger != 0 && tax != 0) {
             if (sales) postOne(taxLedger, p, tax); else postOne(p, taxLedger, tax);
         }
     }
-    if (!post.write()) throw Shown{};
+    if (!post.write()) stopShown();
 
     // The items take the rates of their last line.
     QHash<qint64, const JournalLine*> last;
@@ -479,7 +476,6 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     }
 
     const QByteArray stamp = readStamp(m_db, id, kind);
-    t.commit();
     v.vchId = id;
     v.vchNo = no;
     v.editMode = true;
@@ -494,43 +490,47 @@ bool StockJournalStore::deleteEntry(const Voucher& v)
         ui::error("This is a processed Entry. Cant Delete Now");
         return false;
     }
-    try {
-        db::Transaction t(m_db);
-        posting::lockDocument(m_db, kLockKind, v.vchId);
-        const QByteArray now = readStamp(m_db, v.vchId, kind);
-        if (now.isEmpty()) {
-            ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it.")
-                         .arg(kind, v.vchNo.trimmed()));
-            return false;
+    return deleteStoredVoucher(
+        m_db, kind, v.vchId, v.stamp, {},
+        [&] {
+            if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, v.vchId);
+        },
+        [&] {
+            if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, v.vchId, v.vchNo, true);
+            m_db.exec(QStringLiteral("DELETE FROM tblCharges WHERE VchType = ? AND RefID = ?"), {kind, v.vchId});
+        });
+}
+
+bool deleteStoredVoucher(const db::Database& db, const QString& kind, qint64 vchId, const QByteArray& stamp,
+                         const std::function<QString()>& historyKind, const std::function<void()>& before,
+                         const std::function<void()>& after)
+{
+    const document::DocumentSave save(db, kLockKind, QStringLiteral("voucher"));
+    const auto refusal = save.run([&] {
+        try {
+            save.reopen(vchId, stamp, [&] { return StockJournalStore::readStamp(db, vchId, kind); });
+            if (before) before();
+            const QString history = historyKind ? historyKind() : kind;
+            save.giveBack(history, vchId);
+            const int n = db.execAffected(QStringLiteral("DELETE FROM tblStockJournal WHERE VchID = ? AND VchType = ?"),
+                                          {vchId, kind});
+            if (n != 1)
+                throw db::DbError(QStringLiteral("The voucher's header was not deleted (%1 rows changed).").arg(n));
+            db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {vchId});
+            if (after) after();
+            posting::DocumentPosting post(db);
+            post.removeStock(history, vchId);
+            post.removeVouchers(kind, vchId);
+            if (!post.write()) throw db::DbError(QStringLiteral("The postings could not be removed."));
+        } catch (const posting::ChangedElsewhere&) {
+            throw;
+        } catch (const db::DbError&) {
+            document::refuse(QStringLiteral("Entry deletion terminated abnormally"), ui::Icon::Critical);
         }
-        if (v.stamp.isEmpty() || now != v.stamp) {
-            ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
-                                    "Please open it again before deleting it.").arg(kind, v.vchNo.trimmed()));
-            return false;
-        }
-        if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, v.vchId);
-        posting::giveBackBatchQuantities(m_db, kind, v.vchId);
-        const int n = m_db.execAffected(QStringLiteral("DELETE FROM tblStockJournal WHERE VchID = ? AND VchType = ?"),
-                                        {v.vchId, kind});
-        if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not deleted (%1 rows changed).").arg(n));
-        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {v.vchId});
-        if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, v.vchId, v.vchNo, true);
-        m_db.exec(QStringLiteral("DELETE FROM tblCharges WHERE VchType = ? AND RefID = ?"), {kind, v.vchId});
-        posting::DocumentPosting post(m_db);
-        post.removeStock(kind, v.vchId);
-        post.removeVouchers(kind, v.vchId);
-        if (!post.write()) throw db::DbError(QStringLiteral("The postings could not be removed."));
-        t.commit();
-    } catch (const Shown&) {
-        return false;
-    } catch (const db::DbError&) {
-        ui::error("Entry deletion terminated abnormally");
-        return false;
-    } catch (const mdlAccounts::PostingError&) {
-        ui::error("Entry deletion terminated abnormally");
-        return false;
-    }
-    return true;
+    });
+    if (!refusal) return true;
+    refusal->show();
+    return false;
 }
 
 std::optional<Voucher> StockJournalStore::load(qint64 vchId) const

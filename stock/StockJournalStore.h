@@ -9,8 +9,10 @@
 // only when it is still as it was when it was opened (Voucher::stamp).
 
 #include "core/db/Database.h"
+#include "core/document/Refusal.h"
 #include "stock/StockJournalCalc.h"
 
+#include <functional>
 #include <optional>
 
 namespace stock {
@@ -19,21 +21,38 @@ struct StoreSettings {
     int stateCode = 32;
     QString amtFormat = QStringLiteral("#0.00");
     bool mfgDateRequired = false;   // the setting MfgDate
+    bool taxOnFree = true;          // the setting BLNTAXONFREE
 };
 
-// Where the window puts the focus after a refused save.
+// A refused save: the message the window shows (refusal.show()) and where it
+// puts the focus. Nothing is stored then.
 struct SaveOutcome {
     enum Focus { NoFocus, VoucherNumber, Party, GridCell };
     bool saved = false;
     Focus focus = NoFocus;
     int line = -1;      // 0-based line for GridCell
     int column = -1;
+    document::Refusal refusal;
+
+    // Refuses with the message; returns false for the checks' convenience.
+    bool refuse(const QString& message, ui::Icon icon = ui::Icon::Warning, Focus where = NoFocus, int atLine = -1,
+                int atColumn = -1);
 };
 
-// The largest figures a cell may hold.
-constexpr double kMaxQuantity = 9999999;          // 99,99,999
-constexpr double kMaxAmount = 9999999999.99;      // 99,99,99,999.99
-constexpr double kMaxPercent = 1000;
+// Deletes a stored stock voucher (stock journal, opening or physical stock)
+// in one transaction: its document lock and change check, the batch
+// quantities given back, its header, lines and postings. historyKind names
+// the kind its stock rows carry (empty: the voucher's kind); before runs
+// once the change check passed, after once the lines are gone. A refusal is
+// shown ("Entry deletion terminated abnormally" for a failing statement);
+// false then.
+bool deleteStoredVoucher(const db::Database& db, const QString& kind, qint64 vchId, const QByteArray& stamp,
+                         const std::function<QString()>& historyKind = {}, const std::function<void()>& before = {},
+                         const std::function<void()>& after = {});
+
+// Runs the save transaction of a stock voucher (body writes it); false with
+// out.refusal set when it was refused or failed, nothing stored.
+bool runStockSave(const db::Database& db, SaveOutcome& out, const std::function<void()>& body);
 
 class StockJournalStore {
 public:
@@ -62,9 +81,11 @@ public:
     // when there is no voucher of that id and kind.
     static QByteArray readStamp(const db::Database& db, qint64 vchId, const QString& kind);
 
-    // Checks the numbers typed into the voucher's cells and boxes; shows the
-    // message naming the line and returns false at the first bad one.
-    static bool checkNumbers(const Voucher& v, SaveOutcome& out);
+    // Reads the numbers typed or pasted into the voucher's cells and boxes by
+    // the documents' one rule; refuses at the first bad one with a message
+    // naming its line. When all are good every cell holds what was read
+    // (amounts to the paisa, quantities to the quantity format).
+    static bool checkNumbers(Voucher& v, SaveOutcome& out);
 
 private:
     bool checkVoucher(Voucher& v, SaveOutcome& out) const;

@@ -1,9 +1,12 @@
 #include "stock/frmOpeningStock.h"
 
+#include "stock/StockWindowParts.h"
+
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
 #include "core/shell/WindowRegistry.h"
+#include "core/NumberChecks.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/GridEditController.h"
 #include "core/ui/ListExport.h"
@@ -48,7 +51,7 @@ frmOpeningStock::frmOpeningStock(QWidget* parent) : QWidget(parent)
     buildForm();
     m_ctl = new ui::GridEditController(msg);
     m_ctl->setAutoKeys(false);
-    m_ctl->setDateColumn(OColExpiry, "dd/MMM/yy");
+    m_ctl->setExpiryColumn(OColExpiry, "dd/MMM/yy");
     m_ctl->setDateColumn(OColMfgDate, "dd/MMM/yy");
     QVector<QWidget*> map(OpenColumnCount, nullptr);
     map[OColItem] = cbo;
@@ -63,7 +66,7 @@ frmOpeningStock::frmOpeningStock(QWidget* parent) : QWidget(parent)
     mdlControlManager::SetKeyFilter(txtVchNo, mdlControlManager::KeyFilter::Integer);
     mdlControlManager::SetKeyFilter(txtfloat, mdlControlManager::KeyFilter::Numeric);
     dtpVchDate->setDate(workingDate());
-    dtpFloat->setDate(workingDate().addMonths(12));
+    m_ctl->setExpiryProposal(workingDate().addMonths(12));
 
     connect(m_ctl, &ui::GridEditController::cellEntered, this, &frmOpeningStock::onCellEntered);
     connect(m_ctl, &ui::GridEditController::rowRemoved, this, [this] { CalculateAmount(); });
@@ -83,11 +86,6 @@ frmOpeningStock::frmOpeningStock(QWidget* parent) : QWidget(parent)
     });
     connect(cboRack, &QComboBox::editTextChanged, this, [this](const QString& t) {
         if (cboRack->hasFocus() && msg->currentRow() >= 0) m_ctl->setText(msg->currentRow(), OColRack, t);
-    });
-    connect(dtpFloat, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (!dtpFloat->hasFocus()) return;
-        const int row = msg->currentRow(), col = msg->currentColumn();
-        if (row >= 0 && (col == OColExpiry || col == OColMfgDate)) m_ctl->setDate(row, col, d);
     });
     connect(lstBillNos, &QListWidget::itemClicked, this, [this] { onVoucherListChosen(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmOpeningStock::cmdSave_Click);
@@ -178,15 +176,16 @@ void frmOpeningStock::buildForm()
     cboBatch = new QComboBox(msg->viewport());
     cboBatch->setObjectName("cboBatch");
     cboBatch->setEditable(true);
-    dtpFloat = new QDateEdit(msg->viewport());
+    dtpFloat = new QLineEdit(msg->viewport());
     dtpFloat->setObjectName("dtpFloat");
-    dtpFloat->setDisplayFormat("MM/yy");
+    dtpFloat->setPlaceholderText("MM/YY");
+    dtpFloat->setToolTip("Expiry as MM/YY (03/27 or Mar/27)");
     cboRack = new QComboBox(msg->viewport());
     cboRack->setObjectName("cboRack");
     cboRack->setEditable(true);
     txtfloat = new QLineEdit(msg->viewport());
     txtfloat->setObjectName("txtfloat");
-    txtfloat->setMaxLength(10);
+    txtfloat->setMaxLength(Numbers::kAmountBoxLength);
     txtfloat->setAlignment(Qt::AlignRight);
     cboFloatRateInc = new QComboBox(msg->viewport());
     cboFloatRateInc->setObjectName("cboFloatRateInc");
@@ -464,14 +463,7 @@ void frmOpeningStock::cmdSave_Click()
     const SaveOutcome out = store().save(v);
     cmdSave->setEnabled(true);
     if (!out.saved) {
-        if (out.focus == SaveOutcome::VoucherNumber) txtVchNo->setFocus();
-        else if (out.focus == SaveOutcome::GridCell && out.line >= 0) {
-            const int row = out.line < int(v.lines.size()) && v.lines[size_t(out.line)].row >= 0
-                                ? v.lines[size_t(out.line)].row
-                                : 0;
-            msg->setFocus();
-            m_ctl->goTo(row, out.column < 0 ? OColItem : out.column);
-        }
+        showSaveRefusal(out, gridRowOf(v.lines, out.line), txtVchNo, msg, m_ctl, OColItem);
         return;
     }
     if (mblnEditMode) {

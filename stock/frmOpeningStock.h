@@ -52,7 +52,7 @@ public:
     QListWidget* lstBillNos = nullptr;
     QLineEdit* cbo = nullptr;
     QComboBox* cboBatch = nullptr;
-    QDateEdit* dtpFloat = nullptr;
+    QLineEdit* dtpFloat = nullptr;   // dates of the grid; an expiry as MM/YY
     QComboBox* cboRack = nullptr;
     QLineEdit* txtfloat = nullptr;
     QComboBox* cboFloatRateInc = nullptr;

@@ -1,5 +1,7 @@
 #include "stock/frmRackStock.h"
 
+#include "stock/StockWindowParts.h"
+
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
@@ -50,7 +52,8 @@ frmRackStock::frmRackStock(QWidget* parent) : QWidget(parent)
     setWindowTitle("Physical Stock Rack");
     buildForm();
     m_ctl = new ui::GridEditController(msg);
-    m_ctl->setDateColumn(PColExpiry, "dd/MMM/yy");
+    m_ctl->setExpiryColumn(PColExpiry, "dd/MMM/yy");
+    m_ctl->setExpiryProposal(workingDate().addMonths(12));
     QVector<QWidget*> map(PhysColumnCount, nullptr);
     map[PColItem] = cbo;
     map[PColBatch] = cboBatch;
@@ -78,10 +81,6 @@ frmRackStock::frmRackStock(QWidget* parent) : QWidget(parent)
         m_ctl->setText(row, PColBatch, t);
         if (t.trimmed().isEmpty())
             for (int c : {PColExpiry, PColQty, PColActual, PColDiff, PColPtr, PColRate, PColMrp}) m_ctl->setText(row, c, {});
-    });
-    connect(dtpFloat, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (dtpFloat->hasFocus() && msg->currentRow() >= 0 && msg->currentColumn() == PColExpiry)
-            m_ctl->setDate(msg->currentRow(), PColExpiry, d);
     });
     connect(cboRack, &QComboBox::activated, this, [this](int i) {
         if (!m_filling) FillRackStock(cboRack->itemText(i));
@@ -210,10 +209,10 @@ void frmRackStock::buildForm()
     cboBatch = new QComboBox(msg->viewport());
     cboBatch->setObjectName("cboBatch");
     cboBatch->setEditable(true);
-    dtpFloat = new QDateEdit(msg->viewport());
+    dtpFloat = new QLineEdit(msg->viewport());
     dtpFloat->setObjectName("dtpFloat");
-    dtpFloat->setDisplayFormat("MM/yy");
-    dtpFloat->setDate(workingDate().addMonths(12));
+    dtpFloat->setPlaceholderText("MM/YY");
+    dtpFloat->setToolTip("Expiry as MM/YY (03/27 or Mar/27)");
     for (QWidget* e : {static_cast<QWidget*>(cbo), static_cast<QWidget*>(cboBatch), static_cast<QWidget*>(dtpFloat)})
         e->hide();
     txtfloat = new QLineEdit(msg->viewport());
@@ -478,11 +477,7 @@ void frmRackStock::cmdSave_Click()
     QApplication::restoreOverrideCursor();
     if (out.rackSaved) mblnRackEdited = false;
     if (!out.saved) {
-        if (out.focus == SaveOutcome::VoucherNumber) txtVchNo->setFocus();
-        else if (out.focus == SaveOutcome::GridCell && out.line >= 0 && out.line < int(v.lines.size())) {
-            msg->setFocus();
-            m_ctl->goTo(v.lines[size_t(out.line)].row, out.column);
-        }
+        showSaveRefusal(out, gridRowOf(v.lines, out.line), txtVchNo, msg, m_ctl, PColItem);
         return;
     }
     if (mblnEditMode) {

@@ -65,7 +65,7 @@ public:
     QListWidget* lstBillNos = nullptr;
     QLineEdit* cbo = nullptr;          // the item editor of new lines (the picker fills it)
     QComboBox* cboBatch = nullptr;
-    QDateEdit* dtpFloat = nullptr;
+    QLineEdit* dtpFloat = nullptr;   // dates of the grid; an expiry as MM/YY
     QLineEdit* txtfloat = nullptr;
     QComboBox* cboFloatRateInc = nullptr;
     QPushButton* cmdSave = nullptr;

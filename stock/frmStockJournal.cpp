@@ -3,6 +3,8 @@
 
 #include "stock/frmStockJournal.h"
 
+#include "core/document/LineTax.h"
+
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
@@ -56,7 +58,7 @@ frmStockJournal::frmStockJournal(QWidget* parent) : QWidget(parent)
     m_ctl = new ui::GridEditController(msg);
     m_ctl->setFixedRows(1);
     m_ctl->setAutoKeys(false);
-    m_ctl->setDateColumn(ColExpiry, "dd/MMM/yy");
+    m_ctl->setExpiryColumn(ColExpiry, "dd/MMM/yy");
     m_ctl->setDateColumn(ColMfgDate, "dd/MMM/yy");
     mdlControlManager::SetFormStyle(this);
     for (QLineEdit* e : {txtDiscountAmt, txtOtherExp, txtBillAmount, txtfloat})
@@ -70,7 +72,7 @@ frmStockJournal::frmStockJournal(QWidget* parent) : QWidget(parent)
     mdlControlManager::SelectByItemData(cboState, gSettings().gStateCode);
     cboTaxMode->setCurrentIndex(TaxGST);
     dtpVchDate->setDate(workingDate());
-    dtpFloat->setDate(workingDate().addMonths(12));
+    m_ctl->setExpiryProposal(workingDate().addMonths(12));
 
     connect(m_ctl, &ui::GridEditController::rowRemoved, this, [this] { CalculateAmount(); });
     connect(m_ctl, &ui::GridEditController::pastEnd, this, [this] {
@@ -88,11 +90,6 @@ frmStockJournal::frmStockJournal(QWidget* parent) : QWidget(parent)
         m_ctl->setText(row, ColBatch, t);
         if (t.isEmpty())
             for (int c : {ColMfgDate, ColExpiry, ColPRate, ColPtr, ColSRate, ColMrp}) m_ctl->setText(row, c, {});
-    });
-    connect(dtpFloat, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (!dtpFloat->hasFocus()) return;
-        const int row = msg->currentRow(), col = msg->currentColumn();
-        if (row >= 1 && (col == ColExpiry || col == ColMfgDate)) m_ctl->setDate(row, col, d);
     });
     for (QLineEdit* e : {txtDiscountAmt, txtOtherExp})
         connect(e, &QLineEdit::textEdited, this, [this] { CalculateAmount(); });
@@ -132,10 +129,14 @@ frmStockJournal::~frmStockJournal() { qApp->removeEventFilter(this); }
 
 StockJournalStore frmStockJournal::store() const
 {
-    return StockJournalStore(companyDb(), StoreSettings{gSettings().gStateCode, amtFormat(), gSettings().gBlnMfgDate});
+    return StockJournalStore(companyDb(), StoreSettings{gSettings().gStateCode, amtFormat(), gSettings().gBlnMfgDate,
+                                                        document::taxOnFreeGoods()});
 }
 
-StockJournalCalc frmStockJournal::calc() const { return StockJournalCalc(gSettings().gStateCode, amtFormat()); }
+StockJournalCalc frmStockJournal::calc() const
+{
+    return StockJournalCalc(gSettings().gStateCode, amtFormat(), document::taxOnFreeGoods());
+}
 
 void frmStockJournal::setEditors()
 {
@@ -235,6 +236,9 @@ bool frmStockJournal::LoadWindow(const QString& VchType, bool blnEditMode, qint6
                                  bool blnExpired)
 {
     Q_UNUSED(blnExpired);
+    // The kind's open right, as the other document windows check theirs.
+    const int kindMode = modeOfKind(VchType) != 0 ? modeOfKind(VchType) : mEnumWinMode;
+    if (!mdlControlManager::CheckPermission(5, kindOfMode(kindMode))) return false;
     MVchType = VchType;
     if (modeOfKind(VchType) != 0 && modeOfKind(VchType) != mEnumWinMode) SetFormLayout(modeOfKind(VchType));
     mblnEditMode = blnEditMode;
@@ -307,8 +311,11 @@ void frmStockJournal::newEntry()
     txtQOH->setText("0");
     txtQOH->show();
     cboreturnType->setCurrentIndex(0);
-    m_ledgerId = 101;
-    txtParty->setText("<GEN SUPP>");
+    // Goods come back from a customer on a sales return; the other kinds
+    // start with the general supplier.
+    const bool fromCustomer = mEnumWinMode == SalesReturn;
+    m_ledgerId = fromCustomer ? 100 : 101;
+    txtParty->setText(fromCustomer ? QStringLiteral("<GEN CUST>") : QStringLiteral("<GEN SUPP>"));
     txtVchNo->setEnabled(false);
     // "Negative" balances batches through a new receipt note.
     cmdFillItems->setVisible(mEnumWinMode == ReceiptNote);
@@ -526,6 +533,7 @@ void frmStockJournal::cmdSave_Click()
     const SaveOutcome out = store().save(v);
     cmdSave->setEnabled(true);
     if (!out.saved) {
+        out.refusal.show();
         switch (out.focus) {
         case SaveOutcome::VoucherNumber: txtVchNo->setFocus(); break;
         case SaveOutcome::Party:
@@ -795,7 +803,10 @@ bool frmStockJournal::eventFilter(QObject* o, QEvent* e)
     if (t == QEvent::FocusIn) {
         if (o == txtParty) onPartyFocusIn();
         else if (o == cbo) onItemEditorFocus();
-        else if (o == cbobatch) onBatchEditorFocus();
+        // The focus coming back from the batch list's own popup (F4) keeps
+        // the list, so that the entry chosen in it is taken.
+        else if (o == cbobatch && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            onBatchEditorFocus();
         return false;
     }
     if (t == QEvent::FocusOut) {

@@ -165,7 +165,7 @@ public:
     QTableWidget* msg = nullptr;
     QLineEdit* cbo = nullptr;
     QComboBox* cbobatch = nullptr;
-    QDateEdit* dtpFloat = nullptr;
+    QLineEdit* dtpFloat = nullptr;   // dates of the grid; an expiry as MM/YY
     QLineEdit* txtfloat = nullptr;
     QListWidget* lstBillNos = nullptr;
     QGroupBox* fraReturnsShow = nullptr;

@@ -200,9 +200,9 @@ void frmStockJournal::setupGrid()
     cbobatch = named(new QComboBox(msg->viewport()), "cbobatch");
     cbobatch->setEditable(true);
     cbobatch->setInsertPolicy(QComboBox::NoInsert);
-    dtpFloat = named(new QDateEdit(msg->viewport()), "dtpFloat");
-    dtpFloat->setDisplayFormat("dd/MMM/yy");
-    dtpFloat->setCalendarPopup(true);
+    dtpFloat = named(new QLineEdit(msg->viewport()), "dtpFloat");
+    dtpFloat->setPlaceholderText("MM/YY");
+    dtpFloat->setToolTip("Expiry as MM/YY (03/27 or Mar/27)");
     txtfloat = named(new QLineEdit(msg->viewport()), "txtfloat");
     txtfloat->setAlignment(Qt::AlignRight);
     for (QWidget* e : std::initializer_list<QWidget*>{cbo, cbobatch, dtpFloat, txtfloat}) e->hide();

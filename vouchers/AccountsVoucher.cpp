@@ -1,6 +1,8 @@
 #include "vouchers/AccountsVoucher.h"
 
 #include "core/Numbers.h"
+#include "core/document/Figures.h"
+#include "core/document/LineTax.h"
 
 namespace vouchers {
 
@@ -19,19 +21,25 @@ bool AccountsVoucher::isReceiptOrPayment() const
 VoucherTotals calcTotal(const AccountsVoucher& v, qint64 companyStateCode)
 {
     VoucherTotals t;
-    for (const VoucherLine& l : v.lines) t.lines += Numbers::Val(l.amount);
-    // The total as shown: two decimals.
-    t.lines = Numbers::Val(Numbers::Format(t.lines, QStringLiteral("#0.00")));
+    const int decimals = document::Formats::current().amtDecimals;
+    for (const VoucherLine& l : v.lines) t.lines += document::cellValue(l.amount);
+    // The total as shown, to the paisa.
+    t.lines = document::roundAmount(t.lines, decimals);
     t.interState = v.stateId != companyStateCode;
     if (v.partyId >= kFirstPartyLid && v.gstType.trimmed().toUpper() != QLatin1String("NONE")) {
+        document::TaxRates rates;
         if (!t.interState) {
-            t.sgst = t.lines * v.sgstPer / 100;
-            t.cgst = t.lines * v.cgstPer / 100;
+            rates.sgst = v.sgstPer;
+            rates.cgst = v.cgstPer;
         } else {
-            t.igst = t.lines * v.igstPer / 100;
+            rates.igst = v.igstPer;
         }
+        const document::TaxAmounts tax = document::taxesOn(t.lines, rates, decimals);
+        t.sgst = tax.sgst;
+        t.cgst = tax.cgst;
+        t.igst = tax.igst;
     }
-    t.billAmount = t.lines + t.sgst + t.cgst + t.igst;
+    t.billAmount = document::roundAmount(t.lines + t.sgst + t.cgst + t.igst, decimals);
     return t;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/mdlControlManager.h"
+#include <QHash>
 #include <QMdiSubWindow>
 
 #include "core/shell/MainWindow.h"
@@ -60,7 +61,7 @@ bool ask(const QString& text, bool defaultYes, bool titled)
     return ui::prompter().ask(req) == ui::Yes;
 }
 
-bool rights(int mode, const QString& name) { return mdlControlManager::CheckPermission(mode, name); }
+bool rights(int mode, const QString& name) { return mdlControlManager::CheckPermission(mode, rightsNode(name)); }
 
 // Users and groups are the administrators' alone, whatever a group's stored
 // rights allow: the ADMIN group is asked before anything else.
@@ -102,6 +103,19 @@ BrowserHost& browserHost()
 }
 
 void setBrowserHost(BrowserHost* host) { g_host = host; }
+
+QString rightsNode(const QString& kind)
+{
+    static const QHash<QString, QString> nodes = {
+        {"DELIVERYNOTE", "Delivery Note"}, {"RECEIPTNOTE", "Receipt Note"},
+        {"SALESRETURN", "Sales Return"},   {"PURCHASERETURN", "Purchase Return"},
+        {"SALESORDER", "Sales Order"},     {"PURCHASEORDER", "Purchase Order"},
+        {"DEBITNOTE", "Debit Note"},       {"CREDITNOTE", "Credit Note"},
+        {"ACCOUNTGROUP", "Account Group"}, {"PRICE LIST", "PriceList"},
+        {"PETTY SALES", "PettySales"},     {"QUOTATION", "Estimate"},
+        {"PHYSICALSTOCK", "Physical Stock"}, {"LOCALPURCHASE", "Local Purchase"}};
+    return nodes.value(kind.trimmed().toUpper(), kind);
+}
 
 QString selectEntryText(const QString& kind, const QString& command)
 {

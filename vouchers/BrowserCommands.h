@@ -32,6 +32,10 @@ void setBrowserHost(BrowserHost* host);   // nullptr: the program's own
 
 // "Select an " + kind + " to " + command + "."
 QString selectEntryText(const QString& kind, const QString& command);
+// The node of the rights tree that guards the records of a browser kind
+// ("DeliveryNote" is guarded by "Delivery Note"); the kind itself where the
+// tree names it so.
+QString rightsNode(const QString& kind);
 
 class BrowserCommands {
 public:

@@ -1,9 +1,11 @@
 #include "vouchers/LinesGrid.h"
 
-#include "core/Numbers.h"
+#include "core/NumberChecks.h"
+#include "core/document/Figures.h"
 #include "core/ui/ControlHelper.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/GridEditController.h"
+#include "core/ui/Prompt.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -37,7 +39,7 @@ LinesGrid::LinesGrid(QWidget* parent) : QObject(parent)
     ControlHelper::AttachCompletion(cbo);
     txtfloat = new QLineEdit(msg->viewport());
     txtfloat->setObjectName("txtfloat");
-    txtfloat->setMaxLength(10);
+    txtfloat->setMaxLength(Numbers::kAmountBoxLength);
     txtfloat->setAlignment(Qt::AlignRight);
     txtfloat->hide();
     mdlControlManager::SetKeyFilter(txtfloat, mdlControlManager::KeyFilter::Numeric);
@@ -168,14 +170,38 @@ void LinesGrid::clear()
 double LinesGrid::total() const
 {
     double t = 0;
-    for (int r = 0; r < msg->rowCount(); ++r) t += Numbers::Val(ctl->text(r, ColAmount));
+    for (int r = 0; r < msg->rowCount(); ++r) t += document::cellValue(ctl->text(r, ColAmount));
     return t;
+}
+
+bool LinesGrid::mayClose(bool editMode) const
+{
+    return editMode || msg->rowCount() < 3 ||
+           ui::msgBox("You are in the middle of a transaction. are you sure to close it now", ui::YesNo,
+                      ui::Icon::Question) == ui::Yes;
 }
 
 void LinesGrid::focusFirst()
 {
     msg->setFocus();
     ctl->goTo(0, ColLedger);
+}
+
+} // namespace vouchers
+
+namespace vouchers {
+
+void LinesGrid::showRefusal(const std::vector<VoucherLine>& lines, const SaveResult& r)
+{
+    setLines(lines);
+    r.refusal.show();
+    if (r.focus != SaveFocus::Lines) return;
+    if (r.line < 0 || r.line >= msg->rowCount()) {
+        focusFirst();
+        return;
+    }
+    msg->setFocus();
+    ctl->goTo(r.line, ColAmount);
 }
 
 } // namespace vouchers

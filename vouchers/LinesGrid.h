@@ -4,6 +4,7 @@
 // each line's ledger id kept with its row, the last row always empty.
 
 #include "vouchers/AccountsVoucher.h"
+#include "vouchers/VoucherStore.h"
 
 #include <QObject>
 
@@ -34,8 +35,13 @@ public:
     double total() const;
     qint64 rowLedger(int row) const;
     void setRowLedger(int row, qint64 id);
+    // Closing a new voucher with lines asks first; true when it may close.
+    bool mayClose(bool editMode) const;
     // Puts the focus on line 1's ledger with the editor open.
     void focusFirst();
+    // After a refused save: the lines as the store left them, the message
+    // shown, the focus on the amount of the line it names (or line 1).
+    void showRefusal(const std::vector<VoucherLine>& lines, const SaveResult& r);
     // Chooses a ledger for the current line, as choosing it in the list does.
     void chooseLedger(const QString& alias);
 

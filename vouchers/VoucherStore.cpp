@@ -5,7 +5,8 @@
 #include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
-#include "core/posting/DocumentLock.h"
+#include "core/document/DocumentSave.h"
+#include "core/document/Figures.h"
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
@@ -17,10 +18,24 @@ namespace vouchers {
 
 namespace {
 
-// Thrown after a refusal whose message has been shown.
-struct Shown {};
-
 const QString kLockKind = QStringLiteral("Notes");
+
+document::DocumentSave saveUnit(const db::Database& db)
+{
+    return document::DocumentSave(db, kLockKind, QStringLiteral("voucher"));
+}
+
+SaveResult refused(SaveFocus focus, const QString& message, ui::Icon icon = ui::Icon::Critical, int line = -1)
+{
+    SaveResult r;
+    r.focus = focus;
+    r.line = line;
+    r.refusal = document::Refusal{message, icon};
+    return r;
+}
+
+// Stops a save whose message a posting has already shown.
+[[noreturn]] void stopShown() { throw document::Refused{}; }
 
 const char* const kVoucherColumns =
     "VchId, VchNo, Vchdate, DrLid, CrLid, amount, RefNo, Reason, SalesManID, narration, VchType, AutoNum, DrCr, "
@@ -56,7 +71,7 @@ void insertRows(const db::Database& db, const char* columns, int columnCount, co
     }
 }
 
-double lineAmount(const VoucherLine& l) { return Numbers::Val(l.amount); }
+double lineAmount(const VoucherLine& l) { return document::cellValue(l.amount); }
 
 bool isPartyLedger(const QVariant& groupId, const QVariant& groupName)
 {
@@ -118,18 +133,41 @@ bool VoucherStore::checkLines(AccountsVoucher& v, bool note, SaveResult& r) cons
         const VoucherLine& l = v.lines[size_t(i)];
         const qint64 byName = ledgerIdFromName(l.ledger);
         if (byName != l.ledgerId || (l.ledgerId == 0 && lineAmount(l) != 0)) {
-            ui::error("Please Select the Ledgers Properly");
-            r.focus = note ? SaveFocus::Lines : SaveFocus::GeneralTab;
+            r = refused(note ? SaveFocus::Lines : SaveFocus::GeneralTab, "Please Select the Ledgers Properly");
             return false;
         }
         if (l.ledgerId != 0) any = true;
     }
     if (!any) {
-        ui::error("Please Select the Ledgers Properly");
-        r.focus = note ? SaveFocus::Lines : SaveFocus::GeneralTab;
+        r = refused(note ? SaveFocus::Lines : SaveFocus::GeneralTab, "Please Select the Ledgers Properly");
         return false;
     }
     return true;
+}
+
+bool VoucherStore::readFigures(AccountsVoucher& v, SaveResult& r) const
+{
+    // Every amount, typed or pasted, by the documents' one rule; what is read
+    // is rounded to the paisa and is what is stored and posted.
+    document::FigureReader read;
+    const int decimals = read.formats().amtDecimals;
+    std::vector<double> amounts(v.lines.size(), 0.0);
+    for (size_t i = 0; i < v.lines.size() && read.ok(); ++i) {
+        const VoucherLine& l = v.lines[i];
+        const QString name = l.ledger.trimmed().isEmpty() ? QStringLiteral("line %1").arg(i + 1)
+                                                          : document::lineName(int(i), l.ledger);
+        amounts[i] = read.read(l.amount, document::Figure::Amount, QStringLiteral("the amount of ") + name, int(i));
+    }
+    const double qty = read.read(v.qty, document::Figure::Quantity, QStringLiteral("the quantity of the GST details"));
+    if (read.ok()) {
+        for (size_t i = 0; i < v.lines.size(); ++i)
+            if (!v.lines[i].amount.trimmed().isEmpty()) v.lines[i].amount = Numbers::Fixed(amounts[i], decimals);
+        if (!v.qty.trimmed().isEmpty()) v.qty = QString::number(qty);
+        return true;
+    }
+    r = refused(read.refusal().line >= 0 ? SaveFocus::Lines : SaveFocus::None, read.refusal().message,
+                ui::Icon::Warning, read.refusal().line);
+    return false;
 }
 
 SaveResult VoucherStore::save(AccountsVoucher& v)
@@ -137,37 +175,22 @@ SaveResult VoucherStore::save(AccountsVoucher& v)
     SaveResult r;
     const QString name = voucherRightsName(v.kind);
     if (!name.isEmpty() && !mdlControlManager::CheckPermission(v.editMode ? 2 : 1, name)) return r;
-    if (v.vchNo.trimmed().isEmpty()) {
-        ui::msgBox("Please enter VchNo", ui::Ok, ui::Icon::Information);
-        r.focus = SaveFocus::VchNo;
-        return r;
-    }
-    if (v.headerLedger <= 0 && v.headerText.trimmed().isEmpty()) {
-        ui::msgBox("Please enter Ledger", ui::Ok, ui::Icon::Warning);
-        r.focus = SaveFocus::HeaderLedger;
-        return r;
-    }
+    if (v.vchNo.trimmed().isEmpty()) return refused(SaveFocus::VchNo, "Please enter VchNo", ui::Icon::Information);
+    if (v.headerLedger <= 0 && v.headerText.trimmed().isEmpty())
+        return refused(SaveFocus::HeaderLedger, "Please enter Ledger", ui::Icon::Warning);
+    if (!readFigures(v, r)) return r;
     const VoucherTotals totals = calcTotal(v, m_stateCode);
-    if (totals.lines == 0) {
-        ui::error("This is a Zero value Voucher. Please enter an amount to proceed");
-        r.focus = SaveFocus::Lines;
-        return r;
-    }
-    if (v.salesManId < 0) {
-        ui::error("Please select a salesman to proceed");
-        r.focus = SaveFocus::SalesMan;
-        return r;
-    }
+    if (totals.lines == 0)
+        return refused(SaveFocus::Lines, "This is a Zero value Voucher. Please enter an amount to proceed");
+    if (v.salesManId < 0) return refused(SaveFocus::SalesMan, "Please select a salesman to proceed");
     if (!checkLines(v, false, r)) return r;
     if (v.gstType.trimmed().toUpper() != QLatin1String("NONE")) {
         const struct { double total; qint64 lid; const char* name; } taxes[] = {
             {totals.sgst, v.sgstLid, "SGST"}, {totals.cgst, v.cgstLid, "CGST"}, {totals.igst, v.igstLid, "IGST"}};
         for (const auto& t : taxes) {
-            if (t.total > 0 && t.lid <= 0) {
-                ui::error(QStringLiteral("Please select the %1 ledger").arg(QLatin1String(t.name)));
-                r.focus = SaveFocus::TaxLedger;
-                return r;
-            }
+            if (t.total > 0 && t.lid <= 0)
+                return refused(SaveFocus::TaxLedger,
+                               QStringLiteral("Please select the %1 ledger").arg(QLatin1String(t.name)));
         }
     }
     if (v.drCr.trimmed().isEmpty()) v.drCr = QStringLiteral("Dr");
@@ -180,22 +203,13 @@ SaveResult VoucherStore::saveNote(AccountsVoucher& v)
     v.kind = normalKind(v.kind);
     const QString name = noteRightsName(v.kind);
     if (!name.isEmpty() && !mdlControlManager::CheckPermission(v.editMode ? 2 : 1, name)) return r;
-    if (v.vchNo.trimmed().isEmpty()) {
-        ui::msgBox("Please enter VchNo", ui::Ok, ui::Icon::Information);
-        r.focus = SaveFocus::VchNo;
-        return r;
-    }
-    if (v.partyText.trimmed().isEmpty() || v.noteParty <= 0) {
-        ui::msgBox("Please enter Party", ui::Ok, ui::Icon::Information);
-        r.focus = SaveFocus::Party;
-        return r;
-    }
+    if (v.vchNo.trimmed().isEmpty()) return refused(SaveFocus::VchNo, "Please enter VchNo", ui::Icon::Information);
+    if (v.partyText.trimmed().isEmpty() || v.noteParty <= 0)
+        return refused(SaveFocus::Party, "Please enter Party", ui::Icon::Information);
+    if (!readFigures(v, r)) return r;
     if (!checkLines(v, true, r)) return r;
-    if (calcTotal(v, m_stateCode).lines == 0) {
-        ui::warn("Enter a valid voucher to save");
-        r.focus = SaveFocus::Lines;
-        return r;
-    }
+    if (calcTotal(v, m_stateCode).lines == 0)
+        return refused(SaveFocus::Lines, "Enter a valid voucher to save", ui::Icon::Warning);
     return write(v, true);
 }
 
@@ -216,8 +230,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
                 if (startNo <= 0) startNo = 1;
             }
         } catch (const db::DbError& e) {
-            ui::warn(e.text());
-            return r;
+            return refused(SaveFocus::None, e.text(), ui::Icon::Warning);
         }
     }
 
@@ -225,43 +238,30 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
     qint64 id = v.vchId, autoNum = v.autoNum;
     QString no = v.vchNo.trimmed();
     QByteArray stamp;
-    try {
-        db::Transaction t(m_db);
+    const document::DocumentSave save = saveUnit(m_db);
+    const auto refusal = save.run([&] {
+        id = v.vchId;
+        autoNum = v.autoNum;
+        no = v.vchNo.trimmed();
         posting::DocumentPosting post(m_db);
         if (v.editMode) {
-            if (id < 1) {
-                ui::msgBox("An error occured while saving, try saving again.", ui::Ok, ui::Icon::Information);
-                throw Shown{};
-            }
-            posting::lockDocument(m_db, kLockKind, id);
-            const QByteArray now = readStamp(m_db, id);
-            if (now.isEmpty()) {
-                ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it. "
-                                        "It cannot be saved again.").arg(kind, no));
-                throw Shown{};
-            }
-            if (!v.stamp.isEmpty() && now != v.stamp) {
-                ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
-                                        "Please open it again before changing it.").arg(kind, no));
-                throw Shown{};
-            }
+            save.reopen(id, v.stamp, [&] { return readStamp(m_db, id); });
             m_db.exec(QStringLiteral("DELETE FROM tblNotes WHERE VchId = ?"), {id});
             post.removeVouchers(kind, id);
             const QString other = otherSpelling(kind);
             if (!other.isEmpty()) post.removeVouchers(other, id);
         } else {
-            m_db.lockForNewId(QStringLiteral("tblNotes"));
-            const qint64 proposed = id;
-            id = nextVchId();
+            id = save.newDocument(QStringLiteral("tblNotes"), [&] { return nextVchId(); });
             autoNum = nextAutoNum(kind);
             if (autoNum == 1 && startNo > 0) {
                 autoNum = startNo;
                 no = QString::number(startNo);
-            } else if (startNo > 0 || (proposed > 0 && id != proposed)) {
-                // Another station saved meanwhile: this voucher takes the next number.
-                no = QString::number(autoNum);
+            } else {
+                // A number another station stored meanwhile: this voucher takes the next.
+                no = save.number(startNo > 0 ? QString() : no,
+                                 [&](const QString& n) { return findByNumber(kind, n) != 0; },
+                                 [&] { return QString::number(autoNum); });
             }
-            posting::lockDocument(m_db, kLockKind, id);
         }
 
         std::vector<db::Params> rows;
@@ -279,9 +279,8 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
                 rows.push_back({id, no, dateOrNull(v.vchDate), dr, cr, amount, v.refNo.left(200), v.details.left(500),
                                 0, narration.left(200), kind, autoNum});
                 if (debitNote) std::swap(dr, cr);
-                if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), Numbers::RoundHalfUp(amount, 4), id,
-                                    0, no, narration, 0) < 0)
-                    throw Shown{};
+                if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), amount, id, 0, no, narration, 0) < 0)
+                    stopShown();
                 continue;
             }
             dr = sideDr ? v.headerLedger : l.ledgerId;
@@ -291,42 +290,39 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
                             v.chequeNo.trimmed().left(100), v.bankName.left(100), v.chequeStatus.left(100),
                             dateOrNull(v.chequeDate), v.notes.left(500), v.partyId, v.partyGstin.left(50), v.stateId,
                             v.gstType, v.billType, v.transType, QString::number(Numbers::Val(v.hsnCode), 'f', 0),
-                            Numbers::Val(v.qty), totals.cgst, totals.sgst, totals.igst, v.cgstLid, v.sgstLid,
+                            document::cellValue(v.qty), totals.cgst, totals.sgst, totals.igst, v.cgstLid, v.sgstLid,
                             v.igstLid, totals.billAmount, v.cgstPer, v.sgstPer, v.igstPer});
-            if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), Numbers::RoundHalfUp(amount, 4), id,
-                                v.salesManId, no, narration, pending) < 0)
-                throw Shown{};
+            if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), amount, id, v.salesManId, no, narration,
+                                pending) < 0)
+                stopShown();
         }
-        if (rows.empty()) {
-            ui::error("Please Select the Ledgers Properly");
-            throw Shown{};
-        }
+        if (rows.empty()) document::refuse(QStringLiteral("Please Select the Ledgers Properly"), ui::Icon::Critical);
         if (!note && v.gstType.trimmed().toUpper() != QLatin1String("NONE")) {
+            // An inward supply: the tax ledger is debited and the party
+            // credited. Tax collected on a receipt (an advance) is output tax:
+            // the tax ledger is credited against the receipt's own ledger, and
+            // the party stays credited with what it paid.
+            const bool collected = kind.compare(QLatin1String("Receipt"), Qt::CaseInsensitive) == 0;
             const std::pair<double, qint64> taxes[] = {
                 {totals.sgst, v.sgstLid}, {totals.cgst, v.cgstLid}, {totals.igst, v.igstLid}};
             for (const auto& [total, lid] : taxes) {
                 if (total <= 0) continue;
-                if (post.addVoucher(kind, v.vchDate, lid, v.partyId, QString::number(id),
-                                    Numbers::RoundHalfUp(total, 4), id, v.salesManId, no, narration, pending) < 0)
-                    throw Shown{};
+                const qint64 dr = collected ? v.headerLedger : lid;
+                const qint64 cr = collected ? lid : v.partyId;
+                if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), total, id, v.salesManId, no,
+                                    narration, pending) < 0)
+                    stopShown();
             }
         }
         if (note)
             insertRows(m_db, kNoteColumns, kNoteColumnCount, rows);
         else
             insertRows(m_db, kVoucherColumns, kVoucherColumnCount, rows);
-        if (!post.write()) throw Shown{};
+        if (!post.write()) stopShown();
         stamp = readStamp(m_db, id);
-        t.commit();
-    } catch (const Shown&) {
-        return r;
-    } catch (const mdlAccounts::PostingError&) {
-        return r;
-    } catch (const db::DbError& e) {
-        if (e.isUniqueViolation() || e.text().contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive))
-            ui::msgBox(e.text() + QStringLiteral("\n") + posting::serverBusyText(), ui::Ok, ui::Icon::Information);
-        else
-            ui::warn(e.text());
+    });
+    if (refusal) {
+        r.refusal = *refusal;
         return r;
     }
     const bool wasEdit = v.editMode;
@@ -349,31 +345,18 @@ bool VoucherStore::deleteEntry(const AccountsVoucher& v, bool* deleted)
     if (!name.isEmpty() && !mdlControlManager::CheckPermission(3, name)) return false;
     if (ui::msgBox("Are you sure to delete this Voucher", ui::YesNo, ui::Icon::Question) != ui::Yes) return true;
     const QString kind = v.kind;
-    try {
-        db::Transaction t(m_db);
-        posting::lockDocument(m_db, kLockKind, v.vchId);
-        const QByteArray now = readStamp(m_db, v.vchId);
-        if (now.isEmpty()) {
-            ui::warn(QStringLiteral("This %1 (No %2) is no longer stored: another workstation deleted it.")
-                         .arg(kind, v.vchNo.trimmed()));
-            return false;
-        }
-        if (!v.stamp.isEmpty() && now != v.stamp) {
-            ui::warn(QStringLiteral("This %1 (No %2) was changed on another workstation after it was opened. "
-                                    "Please open it again before deleting it.").arg(kind, v.vchNo.trimmed()));
-            return false;
-        }
+    const document::DocumentSave save = saveUnit(m_db);
+    const auto refusal = save.run([&] {
+        save.reopen(v.vchId, v.stamp, [&] { return readStamp(m_db, v.vchId); });
         m_db.exec(QStringLiteral("DELETE FROM tblNotes WHERE VchId = ?"), {v.vchId});
         posting::DocumentPosting post(m_db);
         post.removeVouchers(kind, v.vchId);
         const QString other = otherSpelling(kind);
         if (!other.isEmpty()) post.removeVouchers(other, v.vchId);
-        if (!post.write()) return false;
-        t.commit();
-    } catch (const mdlAccounts::PostingError&) {
-        return false;
-    } catch (const db::DbError& e) {
-        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        if (!post.write()) stopShown();
+    });
+    if (refusal) {
+        refusal->show();
         return false;
     }
     mdlMain::WriteUserLog(QStringLiteral("Deleted ") + kind + QStringLiteral(" with vchno ") + v.vchNo.trimmed());

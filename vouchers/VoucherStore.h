@@ -8,6 +8,7 @@
 // transaction. A failing statement rolls everything back and is shown.
 
 #include "core/db/Database.h"
+#include "core/document/Refusal.h"
 #include "vouchers/AccountsVoucher.h"
 
 #include <optional>
@@ -17,9 +18,13 @@ namespace vouchers {
 // Where the window puts the focus after a refused save.
 enum class SaveFocus { None, VchNo, HeaderLedger, Lines, SalesMan, Party, GeneralTab, TaxLedger };
 
+// A refused save: what the window shows (refusal.show()) and where it puts
+// the focus; line is the 0-based line the message names, -1 for none.
 struct SaveResult {
     bool saved = false;
     SaveFocus focus = SaveFocus::None;
+    int line = -1;
+    document::Refusal refusal;
 };
 
 class VoucherStore {
@@ -28,7 +33,8 @@ public:
 
     // The save command of the accounts voucher window (receipts, payments,
     // journals, contras). On success the voucher holds its id, number,
-    // sequence number and stamp and is in edit mode.
+    // sequence number and stamp and is in edit mode, its amounts rounded to
+    // the paisa. A refusal is returned, not shown; nothing is stored then.
     SaveResult save(AccountsVoucher& v);
     // The save command of the note window.
     SaveResult saveNote(AccountsVoucher& v);
@@ -37,6 +43,8 @@ public:
     // "Are you sure to delete this Voucher", then rows and postings removed.
     // Returns true when the window should close (Yes or No); false when the
     // right was refused or the delete failed (shown; the window stays).
+    // A voucher changed or deleted at another computer since it was opened
+    // is not deleted.
     bool deleteEntry(const AccountsVoucher& v, bool* deleted = nullptr);
 
     // A stored voucher or note; nullopt when no row has that id (or it cannot
@@ -59,6 +67,7 @@ public:
 private:
     SaveResult write(AccountsVoucher& v, bool note);
     bool checkLines(AccountsVoucher& v, bool note, SaveResult& r) const;
+    bool readFigures(AccountsVoucher& v, SaveResult& r) const;
 
     db::Database m_db;
     qint64 m_stateCode;

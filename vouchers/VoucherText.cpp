@@ -12,9 +12,36 @@ namespace vouchers {
 
 namespace {
 
+// Right-aligned in `width`; a longer text is kept whole (a figure or a name is never cut).
 QString rightAlign(const QString& text, int width)
 {
-    return text.left(width).rightJustified(width, QLatin1Char(' '));
+    return text.rightJustified(width, QLatin1Char(' '));
+}
+
+// A name in lines of at most `width` characters, broken at blanks (a word
+// longer than a line is broken where the line ends).
+QStringList wrapName(const QString& text, int width)
+{
+    QStringList lines;
+    QString line;
+    for (QString word : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        while (word.size() > width) {
+            if (!line.isEmpty()) {
+                lines << line;
+                line.clear();
+            }
+            lines << word.left(width);
+            word = word.mid(width);
+        }
+        if (line.isEmpty()) line = word;
+        else if (line.size() + 1 + word.size() <= width) line += QLatin1Char(' ') + word;
+        else {
+            lines << line;
+            line = word;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty()) lines << line;
+    return lines;
 }
 
 QString leftAlign(const QString& text, int width) { return text.left(width).leftJustified(width, QLatin1Char(' ')); }
@@ -40,7 +67,10 @@ QString composeVoucherText(const AccountsVoucher& v, const QString& total, const
     out << QString();
     for (const VoucherLine& l : v.lines) {
         if (l.ledger.trimmed().isEmpty()) continue;
-        out << QStringLiteral("     ") + leftAlign(l.ledger, 47) + QStringLiteral(" : ") +
+        // A long name wraps; its amount stands on the name's last line.
+        const QStringList name = wrapName(l.ledger, 47);
+        for (int i = 0; i + 1 < name.size(); ++i) out << QStringLiteral("     ") + name[i];
+        out << QStringLiteral("     ") + leftAlign(name.last(), 47) + QStringLiteral(" : ") +
                    rightAlign(Numbers::Format(Numbers::Val(l.amount), QStringLiteral("##0.00")), 11);
     }
     out << QString();

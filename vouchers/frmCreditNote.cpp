@@ -68,12 +68,10 @@ frmCreditNote::frmCreditNote(QWidget* parent) : QWidget(parent)
     connect(cboInvScheme, &QComboBox::activated, this, [this](int i) {
         ui::Registry::set(gLogin().gApp, "Settings\\" + windowTitle(), "cboInvScheme", QString::number(i));
     });
-    connect(lstBillNos, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
-        const qint64 id = it->data(Qt::UserRole).toLongLong();
-        if (id > 0) LoadWindow(MVchType, true, id, {}, false);
-        else LoadWindow(MVchType, false, 0, {}, false);
-        lstBillNos->setFocus();
-    });
+    m_list = new VoucherList(lstBillNos, txtVchNo, [this] { return dtpVchDate->date(); }, [this] { return MVchType; },
+                             [this](qint64 id) { LoadWindow(MVchType, id > 0, id, {}, false); });
+    m_keys = VoucherKeys{[this] { cmdSave_Click(); }, [this] { cmdCancel_Click(); }, [this] { cmdrefresh_Click(); },
+                         [this] { tryClose(); }, cmdcancel, cmdrefresh, dtpVchDate, m_lines, m_list};
     qApp->installEventFilter(this);
 }
 
@@ -265,10 +263,9 @@ void frmCreditNote::cmdSave_Click()
     const bool wasEdit = v.editMode;
     const SaveResult r = store().saveNote(v);
     if (!r.saved) {
-        m_lines->setLines(v.lines);
+        m_lines->showRefusal(v.lines, r);
         if (r.focus == SaveFocus::VchNo) txtVchNo->setFocus();
         else if (r.focus == SaveFocus::Party) txtParty->setFocus();
-        else if (r.focus == SaveFocus::Lines) m_lines->focusFirst();
         return;
     }
     txtVchNo->setText(v.vchNo);
@@ -320,41 +317,9 @@ void frmCreditNote::cmdPrint_Click()
     }
 }
 
-void frmCreditNote::toggleVoucherList()
-{
-    if (lstBillNos->isVisible()) {
-        lstBillNos->hide();
-        txtVchNo->setFocus();
-        return;
-    }
-    lstBillNos->clear();
-    auto* fresh = new QListWidgetItem("<New>");
-    fresh->setData(Qt::UserRole, 0);
-    lstBillNos->addItem(fresh);
-    try {
-        for (const db::Row& r : companyDb().rows(
-                 "SELECT DISTINCT VchId, VchNo FROM tblNotes WHERE Vchdate >= " + companyDb().dialect().dateParam() +
-                     " AND VchType = ? ORDER BY VchNo DESC",
-                 {dtpVchDate->date(), MVchType})) {
-            auto* it = new QListWidgetItem(db::toText(r[1]));
-            it->setData(Qt::UserRole, db::toInt(r[0]));
-            lstBillNos->addItem(it);
-        }
-    } catch (const db::DbError& e) {
-        ui::warn(e.text());
-    }
-    lstBillNos->move(txtVchNo->mapTo(this, QPoint(0, txtVchNo->height())));
-    lstBillNos->show();
-    lstBillNos->raise();
-    lstBillNos->setFocus();
-}
-
 void frmCreditNote::tryClose()
 {
-    if (!mblnEditMode && m_lines->msg->rowCount() >= 3 &&
-        ui::msgBox("You are in the middle of a transaction. are you sure to close it now", ui::YesNo,
-                   ui::Icon::Question) != ui::Yes)
-        return;
+    if (!m_lines->mayClose(mblnEditMode)) return;
     m_closing = true;
     close();
 }
@@ -367,27 +332,15 @@ void frmCreditNote::closeEvent(QCloseEvent* e)
 
 bool frmCreditNote::windowKey(QKeyEvent* ke)
 {
+    if (m_keys.handle(ke->key())) return true;
     switch (ke->key()) {
-    case Qt::Key_F5: cmdSave_Click(); return true;
-    case Qt::Key_F7:
-        if (cmdcancel->isEnabled()) cmdCancel_Click();
-        return true;
-    case Qt::Key_F8:
-        if (cmdrefresh->isEnabled()) cmdrefresh_Click();
-        return true;
-    case Qt::Key_F9:
-        if (!m_lines->msg->hasFocus()) m_lines->focusFirst();
-        return true;
-    case Qt::Key_F10:
-        if (dtpVchDate->isEnabled()) dtpVchDate->setFocus();
-        return true;
     case Qt::Key_F11:
         if (txtRefNo->isEnabled() && txtDetail->isVisible()) txtDetail->setFocus();
         return true;
     case Qt::Key_F3:
         if (ke->modifiers() & Qt::ShiftModifier) {
             LoadWindow(MVchType, false, 0, {}, false);
-            lstBillNos->hide();
+            m_list->hideIfOpen();
             return true;
         }
         if (m_lines->cbo->hasFocus()) {
@@ -397,14 +350,7 @@ bool frmCreditNote::windowKey(QKeyEvent* ke)
             masters::openPartyWindow("frmLedger", req, true);
             return true;
         }
-        toggleVoucherList();
-        return true;
-    case Qt::Key_Escape:
-        if (lstBillNos->isVisible()) {
-            lstBillNos->hide();
-            return true;
-        }
-        tryClose();
+        m_list->toggle();
         return true;
     default: return false;
     }

@@ -4,6 +4,7 @@
 // deleted and loaded through VoucherStore like the accounts vouchers.
 
 #include "vouchers/LinesGrid.h"
+#include "vouchers/VoucherList.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QWidget>
@@ -50,12 +51,13 @@ protected:
 private:
     void buildForm();
     void showVoucher(const AccountsVoucher& v);
-    void toggleVoucherList();
     void tryClose();
     bool windowKey(QKeyEvent* ke);
     VoucherStore store() const;
 
     LinesGrid* m_lines;
+    VoucherList* m_list = nullptr;
+    VoucherKeys m_keys;
     qint64 m_vchId = 0, m_autoNum = 0, m_partyId = 0;
     QByteArray m_stamp;
     bool m_closing = false;

@@ -18,6 +18,7 @@
 #include "core/ui/Twips.h"
 #include "masters/parties/PartyWindows.h"
 #include "masters/parties/frmLedgerSubWindow.h"
+#include "printing/GraphicPrintFlow.h"
 #include "printing/frmPreviewAccounts.h"
 #include "printing/report/DocumentPrints.h"
 #include "vouchers/VoucherText.h"
@@ -137,7 +138,10 @@ frmReceipt::frmReceipt(QWidget* parent) : QWidget(parent)
         });
     }
     connect(cboDrCr, &QComboBox::currentIndexChanged, this, &frmReceipt::CalcTotal);
-    connect(lstBillNos, &QListWidget::itemClicked, this, [this] { onVoucherListChosen(); });
+    m_list = new VoucherList(lstBillNos, txtVchNo, [this] { return dtpVchDate->date(); }, [this] { return MVchType; },
+                             [this](qint64 id) { LoadWindow(MVchType, id > 0, id, {}, false); });
+    m_keys = VoucherKeys{[this] { cmdSave_Click(); }, [this] { cmdCancel_Click(); }, [this] { cmdrefresh_Click(); },
+                         [this] { tryClose(); }, cmdcancel, cmdrefresh, dtpVchDate, m_lines, m_list};
     ControlHelper::RequireInList(cboLedger, "Select The ledger from the list");
     ControlHelper::RequireInList(cboSalesMan, "Select from the list");
     qApp->installEventFilter(this);
@@ -637,11 +641,10 @@ void frmReceipt::cmdSave_Click()
     const bool wasEdit = v.editMode;
     const SaveResult r = store().save(v);
     if (!r.saved) {
-        m_lines->setLines(v.lines);
+        m_lines->showRefusal(v.lines, r);
         switch (r.focus) {
         case SaveFocus::VchNo: txtVchNo->setFocus(); break;
         case SaveFocus::HeaderLedger: cboLedger->setFocus(); break;
-        case SaveFocus::Lines: m_lines->focusFirst(); break;
         case SaveFocus::SalesMan: cboSalesMan->setFocus(); break;
         case SaveFocus::GeneralTab: tabMain->setCurrentIndex(0); break;
         case SaveFocus::TaxLedger: cboSGSTLedger->setFocus(); break;
@@ -693,6 +696,20 @@ void frmReceipt::cmdPrint_Click()
             ui::msgBox(error, ui::Ok, ui::Icon::Critical);
         break;
     }
+    case 1: {
+        // The voucher on the graphic printer, through its FLEXI-PRINT layout.
+        BuildNoteText(v, txtBalance->text(), windowTitle());
+        const QString file = cboInvScheme->currentText() + "-" + MVchType;
+        if (chkPrintPriview->isChecked()) {
+            printing::PreviewBillGraphic(file);
+        } else {
+            printing::BillPrintOptions o;
+            o.autoPrint = true;
+            o.callerPrintActive = cmdPrint->hasFocus();
+            printing::PrintBillGraphic(file, o, this);
+        }
+        break;
+    }
     case 2:
         printing::PrintVoucherText("DOS PRINT" + MVchType, voucherPrintRecord(v, txtBalance->text(), windowTitle()),
                                    chkPrintPriview->isChecked(), chkAutoPrint->isChecked());
@@ -700,47 +717,6 @@ void frmReceipt::cmdPrint_Click()
     default:
         break;
     }
-}
-
-void frmReceipt::toggleVoucherList()
-{
-    if (lstBillNos->isVisible()) {
-        lstBillNos->hide();
-        txtVchNo->setFocus();
-        return;
-    }
-    lstBillNos->clear();
-    auto* fresh = new QListWidgetItem("<New>");
-    fresh->setData(Qt::UserRole, 0);
-    lstBillNos->addItem(fresh);
-    try {
-        for (const db::Row& r : companyDb().rows(
-                 "SELECT DISTINCT VchId, VchNo FROM tblNotes WHERE Vchdate >= " + companyDb().dialect().dateParam() +
-                     " AND VchType = ? ORDER BY VchNo DESC",
-                 {dtpVchDate->date(), MVchType})) {
-            auto* it = new QListWidgetItem(db::toText(r[1]));
-            it->setData(Qt::UserRole, db::toInt(r[0]));
-            lstBillNos->addItem(it);
-        }
-    } catch (const db::DbError& e) {
-        ui::warn(e.text());
-    }
-    lstBillNos->move(txtVchNo->mapTo(lstBillNos->parentWidget(), QPoint(0, txtVchNo->height())));
-    lstBillNos->show();
-    lstBillNos->raise();
-    lstBillNos->setFocus();
-}
-
-void frmReceipt::onVoucherListChosen()
-{
-    QListWidgetItem* it = lstBillNos->currentItem();
-    if (!it || !lstBillNos->isVisible()) return;
-    const qint64 id = it->data(Qt::UserRole).toLongLong();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (id > 0) LoadWindow(MVchType, true, id, {}, false);
-    else LoadWindow(MVchType, false, 0, {}, false);
-    QApplication::restoreOverrideCursor();
-    lstBillNos->setFocus();
 }
 
 void frmReceipt::checkVoucherNumber()
@@ -768,10 +744,7 @@ bool frmReceipt::checkDate()
 
 void frmReceipt::tryClose()
 {
-    if (!mblnEditMode && m_lines->msg->rowCount() >= 3 &&
-        ui::msgBox("You are in the middle of a transaction. are you sure to close it now", ui::YesNo,
-                   ui::Icon::Question) != ui::Yes)
-        return;
+    if (!m_lines->mayClose(mblnEditMode)) return;
     m_closing = true;
     close();
 }
@@ -786,22 +759,10 @@ bool frmReceipt::windowKey(QKeyEvent* ke)
 {
     const int key = ke->key();
     const bool shift = ke->modifiers() & Qt::ShiftModifier;
+    if (m_keys.handle(key)) return true;
     switch (key) {
-    case Qt::Key_F5: cmdSave_Click(); return true;
     case Qt::Key_F6:
         if (cmdcancel->isEnabled()) cmdPrint_Click();
-        return true;
-    case Qt::Key_F7:
-        if (cmdcancel->isEnabled()) cmdCancel_Click();
-        return true;
-    case Qt::Key_F8:
-        if (cmdrefresh->isEnabled()) cmdrefresh_Click();
-        return true;
-    case Qt::Key_F9:
-        if (!m_lines->msg->hasFocus()) m_lines->focusFirst();
-        return true;
-    case Qt::Key_F10:
-        if (dtpVchDate->isEnabled()) dtpVchDate->setFocus();
         return true;
     case Qt::Key_F11:
         if (tabMain->currentIndex() == 1) {
@@ -815,19 +776,12 @@ bool frmReceipt::windowKey(QKeyEvent* ke)
     case Qt::Key_F3:
         if (shift) {
             LoadWindow(MVchType, false, 0, {}, false);
-            lstBillNos->hide();
+            m_list->hideIfOpen();
             txtVchNo->setFocus();
             return true;
         }
         if (m_lines->cbo->hasFocus() || cboLedger->hasFocus()) return false;
-        toggleVoucherList();
-        return true;
-    case Qt::Key_Escape:
-        if (lstBillNos->isVisible()) {
-            lstBillNos->hide();
-            return true;
-        }
-        tryClose();
+        m_list->toggle();
         return true;
     default: return false;
     }

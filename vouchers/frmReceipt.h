@@ -5,6 +5,7 @@
 // AccountsVoucher; VoucherStore saves, deletes and loads.
 
 #include "vouchers/LinesGrid.h"
+#include "vouchers/VoucherList.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QWidget>
@@ -62,8 +63,6 @@ private:
     void setGstWidth();
     void takePartyChoice();
     void onHsnChosen();
-    void toggleVoucherList();
-    void onVoucherListChosen();
     void checkVoucherNumber();
     bool checkDate();
     bool windowKey(QKeyEvent* ke);
@@ -71,6 +70,8 @@ private:
     VoucherStore store() const;
 
     LinesGrid* m_lines;
+    VoucherList* m_list = nullptr;
+    VoucherKeys m_keys;
     qint64 m_vchId = 0, m_autoNum = 0, m_partyId = 0, m_balanceLid = 0;
     QByteArray m_stamp;
     bool m_loading = false, m_closing = false;

@@ -304,7 +304,7 @@ QWidget* frmSearch::openSelected()
     const QModelIndex i = lsvMain->currentIndex();
     const int row = i.isValid() ? i.row() : (m_model->rowCount() > 0 ? 0 : -1);
     const qint64 id = row >= 0 ? idOfKey(m_model->index(row, 0).data(Qt::UserRole).toString()) : 0;
-    if (!mdlControlManager::CheckPermission(2, m_kind)) {
+    if (!mdlControlManager::CheckPermission(2, rightsNode(m_kind))) {
         lsvMain->setFocus();
         return nullptr;
     }

@@ -40,6 +40,10 @@
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -176,6 +180,11 @@ ToolResult runPgTool(const ServerConfig& cfg, const QString& program, const QStr
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!cfg.password.isEmpty()) env.insert("PGPASSWORD", cfg.password);
     p.setProcessEnvironment(env);
+#ifdef Q_OS_LINUX
+    // The tool ends with the program: a program that is stopped (or killed)
+    // leaves no dump or restore running on behind it.
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
     p.start();
     ToolResult r;
     if (!p.waitForStarted(30000)) {
@@ -578,7 +587,9 @@ void copyLiveDatabase(const DatabaseServer& server, const QString& from, const Q
     if (!server.exists(from)) throw DbError(QStringLiteral("Database %1 does not exist.").arg(from));
     if (server.exists(to)) throw DbError(QStringLiteral("Database %1 already exists.").arg(to));
     const QString workers = QString::number(std::max(1, jobs));
-    QTemporaryDir dir(QDir(QDir::tempPath()).filePath("varnok_copy_XXXXXX"));
+    // The dump folder carries the target's name, so that a copy into a
+    // temporary database that was stopped can be cleaned up by that name.
+    QTemporaryDir dir(QDir(QDir::tempPath()).filePath("varnok_copy_" + to + "_XXXXXX"));
     if (!dir.isValid()) throw DbError(QStringLiteral("Cannot create a temporary folder for the copy."));
     // pg_dump wants to make the folder itself.
     const QString image = dir.filePath("image");
@@ -589,7 +600,10 @@ void copyLiveDatabase(const DatabaseServer& server, const QString& from, const Q
         const ToolResult r = runPgTool(cfg, "pg_dump", args);
         if (r.code != 0) throw DbError(QStringLiteral("Copy of %1 failed: %2").arg(from, r.err));
     }
-    const QString tmp = tempName("vkrst_");
+    // A temporary target is restored into directly; any other gets its name
+    // only once complete.
+    const bool direct = isTemporaryDatabaseName(to);
+    const QString tmp = direct ? to : tempName("vkrst_");
     {
         Database m = maintenanceDb(cfg);
         m.exec("CREATE DATABASE " + quoted(tmp) + " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
@@ -606,10 +620,12 @@ void copyLiveDatabase(const DatabaseServer& server, const QString& from, const Q
             c.exec("ANALYZE");
             c.close();
         }
-        Database m = maintenanceDb(cfg);
-        if (m.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {to}).toInt() > 0)
-            throw DbError(QStringLiteral("Database %1 already exists.").arg(to));
-        m.exec("ALTER DATABASE " + quoted(tmp) + " RENAME TO " + quoted(to));
+        if (!direct) {
+            Database m = maintenanceDb(cfg);
+            if (m.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {to}).toInt() > 0)
+                throw DbError(QStringLiteral("Database %1 already exists.").arg(to));
+            m.exec("ALTER DATABASE " + quoted(tmp) + " RENAME TO " + quoted(to));
+        }
     } catch (...) {
         try {
             Database m = maintenanceDb(cfg);
@@ -618,6 +634,39 @@ void copyLiveDatabase(const DatabaseServer& server, const QString& from, const Q
         }
         throw;
     }
+}
+
+// ---------------------------------------------------------- removeCopiesTagged
+
+QString temporaryCopyName(const QString& tag) {
+    return tempName("vkrst_").replace(20, 1, "_" + tag + "_");
+}
+
+int removeCopiesTagged(const DatabaseServer& server, const QString& tag) {
+    if (!isValidDatabaseName(tag)) return 0;
+    const QString marker = "_" + tag + "_";
+    int removed = 0;
+    // The dump folders of copies into such databases.
+    QDir temp(QDir::tempPath());
+    for (const QFileInfo& fi : temp.entryInfoList({"varnok_copy_vkrst_*"}, QDir::Dirs | QDir::NoDotAndDotDot))
+        if (fi.fileName().contains(marker) && QDir(fi.absoluteFilePath()).removeRecursively()) ++removed;
+    const ServerConfig& cfg = server.config();
+    if (cfg.isSqlite()) {
+        const QDir dir(cfg.sqliteFolder());
+        for (const QFileInfo& fi : dir.entryInfoList({"vkrst_*"}, QDir::Files)) {
+            const QString n = fi.fileName();
+            if (!n.contains(marker) || !isTemporaryDatabaseName(n)) continue;
+            if (QFile::remove(fi.absoluteFilePath())) ++removed;
+        }
+        return removed;
+    }
+    Database m = maintenanceDb(cfg);
+    for (const Row& r : m.rows("SELECT datname FROM pg_database WHERE datname LIKE 'vkrst\\_%'")) {
+        const QString n = r[0].toString();
+        if (!n.contains(marker) || !isValidDatabaseName(n)) continue;
+        if (m.tryExec("DROP DATABASE IF EXISTS " + quoted(n) + " WITH (FORCE)")) ++removed;
+    }
+    return removed;
 }
 
 // ----------------------------------------------------------------- emptyTables

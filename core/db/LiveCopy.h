@@ -14,8 +14,18 @@ namespace db {
 // the server's copy. PostgreSQL (where CREATE DATABASE … TEMPLATE refuses a
 // source in use): pg_dump's directory format without compression, dumped and
 // restored by `jobs` parallel workers into a temporary database that takes the
-// name `to` once complete. Throws DbError; `to` then does not exist.
+// name `to` once complete (a temporary `to` is restored into directly; it is
+// then dropped on failure). Throws DbError; `to` then does not exist.
 void copyLiveDatabase(const DatabaseServer& server, const QString& from, const QString& to, int jobs = 2);
+
+// A temporary database name (never listed) that carries `tag` (letters and
+// digits, at most 12), for a copy being built: removeCopiesTagged finds it.
+QString temporaryCopyName(const QString& tag);
+// Removes the temporary databases carrying `tag` (their files, on SQLite
+// also the unfinished ones and their journals) and the dump folders of copies
+// into them, whoever made them: call only when no copy of that tag can be at
+// work. Returns how many were removed.
+int removeCopiesTagged(const DatabaseServer& server, const QString& tag);
 
 // Removes every row of the tables inside the caller's transaction (PostgreSQL:
 // one TRUNCATE, which also rolls back; SQLite: DELETE, which empties a table

@@ -10,8 +10,7 @@ void giveBackBatchQuantities(const db::Database& db, const QString& vchType, qin
     db.lockForNewId(QStringLiteral("tblStock"));
     db.exec(QStringLiteral(
                 "UPDATE tblStock SET Qty = COALESCE(tblStock.Qty, 0) + x.q FROM ("
-                "SELECT h.ItemID, h.Batch, SUM((COALESCE(h.QtyOut, 0) - COALESCE(h.FreeQtyOut, 0)) "
-                "- (COALESCE(h.QtyIN, 0) - COALESCE(h.FreeQtyIn, 0))) AS q "
+                "SELECT h.ItemID, h.Batch, SUM(COALESCE(h.QtyOut, 0) - COALESCE(h.QtyIN, 0)) AS q "
                 "FROM tblStockHistory h WHERE h.VchType = ? AND h.RefId = ? "
                 "GROUP BY h.ItemID, h.Batch) x "
                 "WHERE tblStock.ItemID = x.ItemID AND tblStock.Batch = x.Batch"),

@@ -5,9 +5,8 @@
 // UpdateStock's removal mode) leaves tblStock.Qty as the document left it. A
 // document that is saved again, cancelled or deleted calls this first, inside
 // its transaction and before its stock-ledger rows are removed: each batch row
-// gets back what the document took out (billed quantity out) and gives up what
-// it brought in (billed quantity in). Free goods never moved the batch row's
-// count and are left out both ways.
+// gets back what the document took out and gives up what it brought in, free
+// goods included both ways, as the posting moved them.
 
 #include "core/db/Database.h"
 

@@ -11,10 +11,19 @@
 // On PostgreSQL the lock is a transaction-scoped advisory lock keyed by the
 // document's kind and id; SQLite's write transaction (BEGIN IMMEDIATE) already
 // serialises writers, so there it costs nothing.
+//
+// The same call refuses (throws db::DbError with yearEndBusyText) while
+// another station rolls the company over into its next year: the new year is
+// made from the books as they stand, so nothing may be saved into them until
+// it is listed. PostgreSQL: a shared advisory lock taken in the same statement
+// as the document's, which the roll-over's exclusive one excludes. SQLite: a
+// lock file beside the database, which the roll-over holds (one look at the
+// folder when there is none).
 
 #include "core/db/Database.h"
 
 #include <QString>
+#include <memory>
 
 namespace posting {
 
@@ -22,5 +31,23 @@ namespace posting {
 // "Notes", ...), not the bill's sub-kind, so that every path that can touch the
 // same header row takes the same lock. Call inside a transaction.
 void lockDocument(const db::Database& db, const QString& kind, qint64 id);
+
+// "The books are being closed for the year on another workstation..."
+QString yearEndBusyText();
+
+// The roll-over's side: held while the company is rolled over. Taking it
+// waits for the saves already under way to finish; a second roll-over of the
+// same company is refused (throws db::DbError). Released by the destructor
+// (and by the end of the process or connection, whatever ends it).
+class YearEndLock {
+public:
+    explicit YearEndLock(const db::Database& company);
+    ~YearEndLock();
+    YearEndLock(const YearEndLock&) = delete;
+    YearEndLock& operator=(const YearEndLock&) = delete;
+    struct Impl;
+private:
+    std::unique_ptr<Impl> d;
+};
 
 } // namespace posting

@@ -58,7 +58,9 @@ QString typed(const db::Dialect& d, const QString& token) {
 bool writesHistory(int mode) { return mode == mdlStock::StockIn || mode == mdlStock::StockOut; }
 
 // What a line sets on an existing batch row, in the order of kBatchSets; NULL
-// where the line leaves the stored value alone.
+// where the line leaves the stored value alone. The batch's quantity moves by
+// the line's quantity with its free goods, as its stock-ledger row does, so
+// that the batch row and the stock ledger give one figure.
 const char* const kBatchSets[] = {"Qty", "Prate", "RateInclusive", "Srate", "PTR", "MRP",
                                   "Expiry", "MfgDate", "SupplierID", "SupplierName",
                                   "PurchInvNo", "PurchDate", "LastPurchaseQty"};
@@ -69,7 +71,7 @@ constexpr int kBatchSetCount = int(sizeof(kBatchSets) / sizeof(kBatchSets[0]));
 db::Params batchSetValues(const StockOp& op) {
     const StockLine& l = op.line;
     const bool rates = isRateSettingKind(op.vchType);
-    return {signOf(op.mode) * l.Qty,
+    return {signOf(op.mode) * (l.Qty + l.Free),
             l.PRate,
             rates ? QVariant(l.RateInclusive) : nullInt(),
             rates ? QVariant(l.SRate) : nullDouble(),
@@ -124,7 +126,7 @@ const QString kBatchInsertRow = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?
 // A batch first met here takes every rate of the line, whatever the kind.
 db::Params batchInsertValues(qint64 stockId, const StockOp& op) {
     const StockLine& l = op.line;
-    return {stockId, l.ItemID, l.Batch, dateValue(l.Expiry), signOf(op.mode) * l.Qty, l.PRate,
+    return {stockId, l.ItemID, l.Batch, dateValue(l.Expiry), signOf(op.mode) * (l.Qty + l.Free), l.PRate,
             l.SRate, l.MRP, l.PTR, dateValue(l.MfgDate), l.RateInclusive, l.SupplierID,
             l.SupplierName, l.PurchInvNo, l.PurchDate, l.Qty + l.Free};
 }
@@ -409,9 +411,21 @@ void writeStock(const db::Database& db, const std::vector<StockOp>& ops, int row
     Ids ids;
     std::vector<const StockOp*> run;
     auto flush = [&] {
-        if (run.size() > 1 && rowsPerStatement > 1)
-            writeSetWise(db, run, ids, rowsPerStatement, extra);
-        else if (!run.empty())
+        if (run.size() > 1 && rowsPerStatement > 1) {
+            // A very long run goes in parts of a few thousand lines, each
+            // written before the next is looked up (a batch a part brings in is
+            // found by the next), so that no look-up passes the number of
+            // parameters a server takes.
+            constexpr size_t kPart = 4000;
+            for (size_t from = 0; from < run.size(); from += kPart) {
+                const std::vector<const StockOp*> part(run.begin() + qsizetype(from),
+                                                       run.begin() + qsizetype(std::min(run.size(), from + kPart)));
+                if (part.size() > 1)
+                    writeSetWise(db, part, ids, rowsPerStatement, extra);
+                else
+                    writeLineByLine(db, part, ids);
+            }
+        } else if (!run.empty())
             writeLineByLine(db, run, ids);
         run.clear();
     };

@@ -88,7 +88,7 @@ void RebuildStockFromBills() {
         db::Transaction t(db);
         db.exec(QStringLiteral("UPDATE tblStock SET Qty = 0"));
 
-        // Purchases raise the batches; their stock-ledger rows count the free goods too.
+        // Purchases raise the batches, free goods included, as their stock-ledger rows count them.
         // A bill holding several lines of one item and batch gives its k-th line's
         // quantity to its k-th stock-ledger row of that batch; a single line takes
         // every row of its batch (a doubled row shows in the count).
@@ -104,7 +104,7 @@ void RebuildStockFromBills() {
             reportTouched(db.execAffected(
                 QStringLiteral("UPDATE tblStock SET Qty = COALESCE(Qty, 0) + ? "
                                "WHERE Batch = ? AND ItemID = ?"),
-                {qty, batch, item}));
+                {qty + db::toDouble(r[4]), batch, item}));
             const QString rowsOfLine = QStringLiteral(
                 "Batch = ? AND ItemID = ? AND RefId = ? AND VchType = 'Purchase'");
             db::Params p{qty + db::toDouble(r[4]), batch, item, inv};
@@ -166,7 +166,7 @@ void RebuildStockFromBills() {
             reportTouched(db.execAffected(
                 QStringLiteral("UPDATE tblStock SET Qty = COALESCE(Qty, 0) - ? "
                                "WHERE StockId = ? AND ItemID = ?"),
-                {l.qty, l.stockId, l.itemId}));
+                {l.qty + l.free, l.stockId, l.itemId}));
             const QString rowsOfLine =
                 QStringLiteral("ItemID = ? AND RefId = ? AND VchType IN (") + kSalesKinds +
                 QStringLiteral(") AND Batch = (SELECT b.Batch FROM tblStock b WHERE b.StockId = ?)");

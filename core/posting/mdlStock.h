@@ -1,8 +1,10 @@
 #pragma once
 // Stock posting: every movement of goods goes through UpdateStock, which keeps
 // the batch row in tblStock up to date and writes the stock ledger
-// (tblStockHistory). Quantity on hand is never read from the batch row; it is
-// the sum of the saleable stock-ledger rows (view VwStockQty).
+// (tblStockHistory). Quantity on hand is the sum of the saleable stock-ledger
+// rows (view VwStockQty); the batch row's Qty moves with every line by its
+// quantity and free goods together, as the line's stock-ledger row does, so it
+// is the batch's stock-ledger balance.
 //
 // The routines run on the caller's connection inside the caller's transaction
 // and never commit or roll back it themselves. New ids are the highest plus
@@ -75,8 +77,8 @@ bool UpdateStock(const db::Database& db, const QString& vchType, int mode, qint6
 // Number of days of the month of the date; 0 for a date that cannot be read.
 int DaysInMonth(const QDate& date);
 
-// Repair: recomputes batch quantities and stock-ledger quantities from the
-// purchase and sales bill lines, in one transaction of the company connection.
+// Repair: recomputes batch quantities (free goods included) and stock-ledger
+// quantities from the purchase and sales bill lines, in one transaction of the company connection.
 // Each bill line is matched to the stock-ledger rows of its own item, batch and
 // line; estimates and cancelled bills, which move no stock, are left out, so
 // that correct stock stays as it is.

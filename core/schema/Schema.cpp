@@ -72,6 +72,7 @@ QString fingerprint() {
                   (l.groupName ? l.groupName : "-") + (l.type ? l.type : "-") + (l.appearIn ? l.appearIn : "-") +
                   (l.address ? l.address : "-") + (l.creditDays ? l.creditDays : "-") + (l.opBalanceZero ? "0" : "-"));
     h.addData(QByteArray(seedVersion()));
+    h.addData(QByteArray(kBatchQtyWithFreeKey));   // a once-only repair of stored data
     h.addData(QByteArray(ledgerDayTotalsVersion()));
     return QStringLiteral("schema-") + QString::fromLatin1(h.result().toHex().left(16));
 }

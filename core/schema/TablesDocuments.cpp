@@ -426,7 +426,9 @@ const std::vector<TableDef>& documentTables() {
             Amount {FLOAT},
             paidamount {FLOAT},
             Balance {FLOAT},
-            DelayDays {FLOAT}
+            DelayDays {FLOAT},
+            Station {TEXT},
+            MadeOn {DATE}
         )"},
     };
     return tables;

@@ -184,6 +184,16 @@ struct BusyCursor {
     }
 };
 
+// Every batch row's quantity set to its stock-ledger balance (all its rows,
+// free goods included); the rows already right are left untouched.
+int repairBatchQuantities(const db::Database& db) {
+    const QString balance = "COALESCE((SELECT SUM(COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)) "
+                            "FROM tblStockHistory h WHERE h.ItemID = tblStock.ItemID AND h.Batch = tblStock.Batch), 0)";
+    db.lockForNewId(QStringLiteral("tblStockHistory"));
+    db.lockForNewId(QStringLiteral("tblStock"));
+    return db.execAffected("UPDATE tblStock SET Qty = " + balance + " WHERE COALESCE(Qty, 0) <> " + balance);
+}
+
 int stateCodeFor(const db::Database& db, const UpkeepOptions& o) {
     if (o.stateCode >= 0) return o.stateCode;
     const QString v = readAppSetting(db, "INTIMPLEMENTINGSTATECODE").trimmed();
@@ -291,6 +301,13 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
         r.rowsChanged += convertOlderData(db, o);
         r.rowsChanged += writeAppSetting(db, kDataConvertedKey, kUpdateInfoValue);
         r.dataConverted = true;
+    }
+
+    // Batch rows kept by an older program counted the free goods out of their
+    // quantity: set once to the batch's stock-ledger balance.
+    if (readAppSetting(db, kBatchQtyWithFreeKey) != QLatin1String("1")) {
+        if (!newDatabase) r.rowsChanged += repairBatchQuantities(db);
+        r.rowsChanged += writeAppSetting(db, kBatchQtyWithFreeKey, "1");
     }
 
     // Opening-stock lines that carry both a quantity in and a quantity out:

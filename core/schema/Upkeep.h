@@ -26,6 +26,11 @@ inline constexpr const char* kIndexNoticeKey = "DBINDEXNOTICE";
 
 namespace schema::detail {
 
+// Key of tblAppSettings marking that the batch rows' quantities were set once
+// to their stock-ledger balance, free goods included (older programs left the
+// free goods out of the batch row).
+inline constexpr const char* kBatchQtyWithFreeKey = "BATCHQTYWITHFREE";
+
 // A value of tblAppSettings read directly (empty when missing).
 QString readAppSetting(const db::Database& db, const QString& key);
 // Stores a value; returns the number of rows changed (0 when already equal).

@@ -1,6 +1,7 @@
 #include "core/ui/GridEditController.h"
 
 #include "core/Dates.h"
+#include "core/ExpiryDate.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/ui/ControlHelper.h"
@@ -143,8 +144,15 @@ void GridEditController::setText(int row, int column, const QString& text)
 void GridEditController::setDateColumn(int column, const QString& pattern)
 {
     if (column < 0) return;
+    m_expiryColumns.remove(column);
     if (pattern.isEmpty()) m_datePatterns.remove(column);
     else m_datePatterns.insert(column, pattern);
+}
+
+void GridEditController::setExpiryColumn(int column, const QString& pattern)
+{
+    setDateColumn(column, pattern);
+    if (column >= 0 && !pattern.isEmpty()) m_expiryColumns.insert(column);
 }
 
 void GridEditController::setDate(int row, int column, const QDate& date)
@@ -170,6 +178,7 @@ QDate GridEditController::date(int row, int column) const
     if (kept.isValid()) return kept.toDate();
     const QString t = it->text();
     const QString pattern = m_datePatterns.value(column);
+    if (m_expiryColumns.contains(column)) return Dates::readExpiry(t);
     QDate d = pattern.isEmpty() ? QDate() : Dates::parse(t, pattern);
     return d.isValid() ? d : Dates::parse(t);
 }
@@ -184,6 +193,8 @@ void GridEditController::commitDate(int row, int column, const QString& typed)
     QDate d;
     if (auto* de = qobject_cast<const QDateEdit*>(m_active.data())) {
         d = de->date();
+    } else if (m_expiryColumns.contains(column)) {
+        d = Dates::readExpiry(typed);
     } else if (!typed.trimmed().isEmpty()) {
         d = Dates::parse(typed, m_datePatterns.value(column));
         if (!d.isValid()) d = Dates::parse(typed);
@@ -295,6 +306,9 @@ void GridEditController::show(int row, int column)
     setEditorText(e, text(row, column));
     if (auto* de = qobject_cast<QDateEdit*>(e); de && isDateColumn(column) && date(row, column).isValid())
         de->setDate(date(row, column));
+    if (auto* le = qobject_cast<QLineEdit*>(e); le && m_expiryColumns.contains(column) && m_expiryProposal.isValid() &&
+        text(row, column).trimmed().isEmpty() && !isRowEmpty(row))
+        le->setText(Dates::format(m_expiryProposal, m_datePatterns.value(column)));
     m_grid->scrollTo(m_grid->model()->index(row, column));
     placeEditor();
     e->show();

@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVector>
 
 class QTableWidget;
@@ -86,6 +87,12 @@ public:
     static constexpr int DateRole = Qt::UserRole + 0x4441;
     void setDateColumn(int column, const QString& pattern);
     bool isDateColumn(int column) const { return m_datePatterns.contains(column); }
+    // Expiry columns: date columns whose typed entries are read as an expiry
+    // (Dates::readExpiry: a month and year is the last day of the month). An
+    // empty cell of a line entered with a line editor shows the proposal, selected, so
+    // that Enter takes it and typing replaces it (none when invalid).
+    void setExpiryColumn(int column, const QString& pattern);
+    void setExpiryProposal(const QDate& proposal) { m_expiryProposal = proposal; }
     // Stores a date in a cell of a date column (an invalid date empties the cell).
     void setDate(int row, int column, const QDate& date);
     // The date a cell holds: the kept date, else its text read.
@@ -124,6 +131,8 @@ private:
     bool m_moving = false;
     int m_fixedRows = 0;
     QHash<int, QString> m_datePatterns;
+    QSet<int> m_expiryColumns;
+    QDate m_expiryProposal;
 };
 
 } // namespace ui

@@ -97,20 +97,20 @@ ReportRequest receiptPaymentRequest(const QString& heading, const QString& descr
     return r;
 }
 
-ReportRequest outstandingRequest(double days, const QString& heading)
+ReportRequest outstandingRequest(double days, const QString& heading, const QString& station)
 {
     ReportRequest r;
     r.design = "rptOutStandingreport";
     r.command = "dePurchase.OutStandingreport";
     r.sql = "SELECT l.LAliasName, l.CreditDays, l.Phone, l.Area, SUM(o.Balance) AS Balance, l.LID "
-            "FROM tblOutStandingForReport o JOIN tblLedger l ON l.LID = o.LedgerID WHERE o.DelayDays > ? "
+            "FROM tblOutStandingForReport o JOIN tblLedger l ON l.LID = o.LedgerID WHERE o.DelayDays > ? AND o.Station = ? "
             "GROUP BY l.LAliasName, l.CreditDays, l.Phone, l.Area, l.LID ORDER BY l.LAliasName, l.Area";
-    r.values << days;
+    r.values << days << station;
     ChildQuery c;
     c.name = "Outstandingchild";
     c.sql = "SELECT LedgerID, BillNo, Vchtype, Vchdate, Amount, paidamount, Balance, DelayDays "
-            "FROM tblOutStandingForReport WHERE DelayDays > ? ORDER BY Vchdate, Vchtype, BillNo";
-    c.values << days;
+            "FROM tblOutStandingForReport WHERE DelayDays > ? AND Station = ? ORDER BY Vchdate, Vchtype, BillNo";
+    c.values << days << station;
     c.parentColumns = {"LID"};
     c.childColumns = {"LedgerID"};
     r.children << c;

@@ -28,8 +28,9 @@ ReportRequest creditNoteRequest(qint64 vchId, const QString& kind, const QString
 // A receipt or payment: the heading and the composed text.
 ReportRequest receiptPaymentRequest(const QString& heading, const QString& description);
 // The outstanding statement of the delay-days kinds: per ledger of the open bills
-// (tblOutStandingForReport) delayed more than `days`, its bills under it.
-ReportRequest outstandingRequest(double days, const QString& heading);
+// (tblOutStandingForReport, the rows of `station`) delayed more than `days`,
+// its bills under it.
+ReportRequest outstandingRequest(double days, const QString& heading, const QString& station);
 // The item picker's F12: the item's purchases by supplier.
 ReportRequest purchasePriceListRequest(qint64 itemId, const QString& itemText);
 

@@ -4,9 +4,12 @@
 #include "core/Numbers.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/XlsxWriter.h"
+#include "printing/report/ReportFormat.h"
+#include "printing/report/ReportLayout.h"
 #include "printing/report/ReportSetup.h"
 #include "printing/report/ReportWindow.h"
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
 
 namespace printing::report {
@@ -33,7 +36,7 @@ GridPrintRows gridPrintRows(const GridSource& grid)
     for (int r = 0; r < grid.rows(); ++r) {
         QStringList t;
         for (int c = 0; c < grid.cols() && t.size() < kMaxFields; ++c)
-            if (grid.colWidth(c) >= 1) t << grid.text(r, c).left(50);
+            if (grid.colWidth(c) >= 1) t << grid.text(r, c);
         const bool total = grid.rowData(r).toInt() == kTotalRow;
         if (r == 0 && !total) {
             out.caption = t;
@@ -56,6 +59,86 @@ QList<int> gridColumnShares(const QList<double>& widths)
     return shares;
 }
 
+namespace {
+// Column widths: in proportion to the grid's, and never narrower than the
+// widest figure (or word) a column prints. Texts give up width first (they
+// wrap at blanks); when the figures alone are wider than the paper, the type
+// of the columns shrinks.
+void sizeColumns(ReportDesign& design, const GridPrintRows& rows, const RowSet& data, bool wide, int designCols)
+{
+    auto ctl = [&](const QString& prefix, int k) { return design.control(prefix + QString::number(k)); };
+    const int n = qMin(designCols, rows.visibleColumns);
+    if (n <= 0) return;
+    const double page = wide ? 15810 : 11535, gap = 100, pad = 40;
+    const QList<int> shares = gridColumnShares(rows.widths);
+    const double span = wide ? 16000 : 10000;
+    QList<double> need, want;
+    QList<bool> texts;
+    for (int k = 1; k <= n; ++k) {
+        ReportControl* f = ctl("txtField", k);
+        ReportControl* l = ctl("Label", k);
+        const QFont plain = f ? f->font() : QFont();
+        QFont bold = plain;
+        bold.setBold(true);
+        const QFontMetricsF fm(plain), fb(bold);
+        double hard = 0, widest = 0;
+        bool text = false;
+        auto take = [&](const QString& t, const QFontMetricsF& m, bool caption) {
+            if (t.isEmpty()) return;
+            const bool figure = !caption && isFigureText(t);
+            if (figure) {
+                hard = qMax(hard, m.horizontalAdvance(t));
+                return;
+            }
+            if (!caption) text = true;
+            widest = qMax(widest, m.horizontalAdvance(t));
+            for (const QString& word : t.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                hard = qMax(hard, m.horizontalAdvance(word));
+        };
+        if (l) take(l->caption, QFontMetricsF(l->font()), true);
+        for (size_t i = 0; i < data.rows.size(); ++i) {
+            const QVariant v = data.rows[i].value("Field" + QString::number(k));
+            take(formatValue(v, f ? f->format : QString()), rows.total.value(int(i)) ? fb : fm, false);
+        }
+        const double base = span * shares.value(k - 1) / 100;
+        need << hard + pad;
+        want << qMax(base, qMin(widest + pad, qMax(base, 4320.0)));
+        want.last() = qMax(want.last(), need.last());
+        texts << text;
+    }
+    const double gaps = gap * (n - 1);
+    double total = gaps;
+    for (double w : want) total += w;
+    if (total > page) {
+        // Texts give up the width above their longest word, in proportion.
+        double give = 0, over = total - page;
+        for (int k = 0; k < n; ++k) give += want[k] - need[k];
+        const double part = give > 0 ? qMin(1.0, over / give) : 0;
+        total = gaps;
+        for (int k = 0; k < n; ++k) {
+            want[k] -= (want[k] - need[k]) * part;
+            total += want[k];
+        }
+    }
+    double factor = 1;
+    if (total > page) factor = qMax(0.5, (page - gaps) / (total - gaps));
+    double x = 0;
+    for (int k = 1; k <= n; ++k) {
+        const double w = want[k - 1] * factor;
+        for (const QString& p : {"Label", "txtField", "LabelSum"})
+            if (auto* c = ctl(p, k)) {
+                c->rect.moveLeft(x);
+                c->rect.setWidth(w);
+                if (factor < 1) c->fontSize *= factor;
+            }
+        if (auto* c = ctl("Label", k)) c->canGrow = true;
+        if (auto* c = ctl("txtField", k)) c->canGrow = texts[k - 1];
+        x += w + gap;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<ReportDocument> prepareGridReport(const GridSource& grid, const QString& reportName,
                                                   const QString& heading, QString* error)
 {
@@ -67,26 +150,6 @@ std::unique_ptr<ReportDocument> prepareGridReport(const GridSource& grid, const 
     const int designCols = wide ? 19 : 10;
     auto ctl = [&](const QString& prefix, int k) { return design->control(prefix + QString::number(k)); };
     auto field = [&](int k) { return ctl("txtField", k); };
-
-    // Column widths and places in proportion to the grid's.
-    const QList<int> shares = gridColumnShares(rows.widths);
-    const double span = wide ? 16000 : 10000, limit = wide ? 15500 : 11000;
-    const int sized = wide ? 18 : 9, moved = wide ? 17 : 8;
-    double x = 0;
-    for (int k = 0; k < shares.size(); ++k) {
-        double next = x;
-        if (k < sized) {
-            const double w = span * shares[k] / 100;
-            for (const QString& p : {"Label", "txtField", "LabelSum"})
-                if (auto* c = ctl(p, k + 1)) c->rect.setWidth(w);
-            next = x + w + 100;
-        }
-        if (k < moved)
-            for (const QString& p : {"Label", "txtField", "LabelSum"})
-                if (auto* c = ctl(p, k + 2)) c->rect.moveLeft(next);
-        if (next > limit) break;
-        x = next;
-    }
 
     // Captions; columns the grid does not fill print nothing (no placeholders).
     for (int k = 1; k <= designCols; ++k) {
@@ -139,6 +202,7 @@ std::unique_ptr<ReportDocument> prepareGridReport(const GridSource& grid, const 
         }
         data.rows.push_back(std::move(r));
     }
+    sizeColumns(*design, rows, data, wide, designCols);
     return std::make_unique<ReportDocument>(std::move(*design), std::move(data));
 }
 

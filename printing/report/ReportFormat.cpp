@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace printing::report {
 
@@ -68,12 +69,21 @@ QString qtDatePattern(const QString& f)
     return out;
 }
 
+// The General format: at most 15 significant digits, so that a sum of
+// doubles prints as the figure it stands for (1071158.6, never
+// 1071158.6000000001); no exponent for the figures a shop prints.
 QString general(double x)
 {
-    if (x == qint64(x) && qAbs(x) < 1e15) return QString::number(qint64(x));
-    QString s = QString::number(x, 'f', 10);
-    while (s.endsWith('0')) s.chop(1);
-    if (s.endsWith('.')) s.chop(1);
+    if (!std::isfinite(x)) return {};
+    if (x == 0) return QStringLiteral("0");
+    const int whole = qAbs(x) < 1 ? 1 : int(std::floor(std::log10(qAbs(x)))) + 1;
+    const int decimals = qBound(0, 15 - whole, 15);
+    QString s = QString::number(x, 'f', decimals);
+    if (s.contains('.')) {
+        while (s.endsWith('0')) s.chop(1);
+        if (s.endsWith('.')) s.chop(1);
+    }
+    if (s == "-0") s = "0";
     return s;
 }
 

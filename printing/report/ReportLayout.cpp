@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace printing::report {
@@ -215,12 +216,57 @@ QString ReportLayout::controlText(const ReportControl& c, const Band& band, int 
     }
 }
 
+bool isFigureText(const QString& text)
+{
+    static const QRegularExpression number(R"(^[-+]?(\d[\d,]*)?(\.\d+)?%?( ?(Dr|Cr))?$)");
+    static const QRegularExpression date(R"(^\d{1,2}[-/ ][A-Za-z]{3}[-/ ]\d{2,4}$|^\d{1,2}[-/]\d{1,2}[-/]\d{2,4}$)");
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !t.contains(QRegularExpression("\\d"))) return false;
+    return number.match(t).hasMatch() || date.match(t).hasMatch();
+}
+
+QString fitToWidth(const QString& text, double width, bool figure, QFont& font)
+{
+    QFontMetricsF fm(font);
+    if (fm.horizontalAdvance(text) <= width) return text;
+    if (figure) {
+        const int pixels = font.pixelSize();
+        for (int px = pixels - 1; pixels > 0 && px >= pixels / 2; --px) {
+            QFont f = font;
+            f.setPixelSize(px);
+            if (QFontMetricsF(f).horizontalAdvance(text) <= width) {
+                font = f;
+                return text;
+            }
+        }
+        const double hash = fm.horizontalAdvance(QLatin1Char('#'));
+        return QString(qMax(1, int(width / qMax(1.0, hash))), QLatin1Char('#'));
+    }
+    const double mark = fm.horizontalAdvance(QLatin1Char('~'));
+    int n = int(text.size());
+    while (n > 0 && fm.horizontalAdvance(text.left(n)) + mark > width) --n;
+    return text.left(n).trimmed() + QLatin1Char('~');
+}
+
 void ReportLayout::paintPage(QPainter& p, int index, double scale) const
 {
     if (index < 0 || index >= pageCount()) return;
     p.save();
     p.scale(scale, scale);
     p.translate(m_design.leftMargin, m_design.topMargin);
+    walkPage(index, &p, nullptr);
+    p.restore();
+}
+
+std::vector<PlacedText> ReportLayout::placedTexts(int index) const
+{
+    std::vector<PlacedText> out;
+    if (index >= 0 && index < pageCount()) walkPage(index, nullptr, &out);
+    return out;
+}
+
+void ReportLayout::walkPage(int index, QPainter* p, std::vector<PlacedText>* out) const
+{
     auto paintBand = [&](const Band& b, double top) {
         const ReportSection& s = m_design.sections.at(b.section);
         for (const ReportControl& c : s.controls) {
@@ -228,30 +274,32 @@ void ReportLayout::paintPage(QPainter& p, int index, double scale) const
             QRectF r = c.rect.translated(0, top);
             switch (c.kind) {
             case ControlKind::Line: {
+                if (!p) break;
                 QPen pen(Qt::black, qMax(1.0, c.lineWidth));
-                p.setPen(pen);
-                p.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top() + (r.height() > 30 ? r.height() : 0)));
+                p->setPen(pen);
+                p->drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top() + (r.height() > 30 ? r.height() : 0)));
                 break;
             }
             case ControlKind::Box:
-                p.setPen(QPen(Qt::black, qMax(1.0, c.lineWidth)));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(r);
+                if (!p) break;
+                p->setPen(QPen(Qt::black, qMax(1.0, c.lineWidth)));
+                p->setBrush(Qt::NoBrush);
+                p->drawRect(r);
                 break;
             case ControlKind::Image: {
-                if (c.picturePath.isEmpty()) break;
+                if (!p || c.picturePath.isEmpty()) break;
                 const QImage img(c.picturePath);
                 if (img.isNull()) break;
                 // Clipped at the control's box, drawn from its top-left corner at 96 pixels an inch.
                 const QSizeF natural(img.width() * 15.0, img.height() * 15.0);
-                p.save();
-                p.setClipRect(r);
-                p.drawImage(QRectF(r.topLeft(), natural), img);
-                p.restore();
+                p->save();
+                p->setClipRect(r);
+                p->drawImage(QRectF(r.topLeft(), natural), img);
+                p->restore();
                 break;
             }
             default: {
-                const QString text = printable(controlText(c, b, index));
+                QString text = printable(controlText(c, b, index));
                 if (text.isEmpty()) break;
                 const bool wrap = wraps(c, text);
                 if (wrap) r.setHeight(qMax(r.height(), b.height - c.rect.top()));
@@ -259,9 +307,18 @@ void ReportLayout::paintPage(QPainter& p, int index, double scale) const
                 if (!c.boldIfField.isEmpty() && !b.path.empty() &&
                     b.path.back()->value(c.boldIfField).toString() == c.boldIfValue)
                     f.setBold(true);
-                p.setFont(f);
-                p.setPen(Qt::black);
-                p.drawText(r, textFlags(c, wrap), text);
+                // A one-line text never runs out of its box unseen: a figure
+                // shrinks (or prints "#"), a text ends with a mark.
+                const bool figure = c.kind != ControlKind::Label && isFigureText(text);
+                if (!wrap) text = fitToWidth(text, r.width(), figure, f);
+                if (out)
+                    out->push_back(PlacedText{r.translated(m_design.leftMargin, m_design.topMargin), text, f,
+                                              textFlags(c, wrap), figure});
+                if (p) {
+                    p->setFont(f);
+                    p->setPen(Qt::black);
+                    p->drawText(r, textFlags(c, wrap), text);
+                }
             }
             }
         }
@@ -269,7 +326,6 @@ void ReportLayout::paintPage(QPainter& p, int index, double scale) const
     for (const Band& b : m_pages[index].bands) paintBand(b, b.top);
     if (m_pageFooter >= 0 && m_design.sections[m_pageFooter].visible)
         paintBand(Band{m_pageFooter, {}, 0, m_design.sections[m_pageFooter].height}, m_bodyBottom);
-    p.restore();
 }
 
 QList<QStringList> ReportLayout::lines() const

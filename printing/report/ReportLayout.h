@@ -7,6 +7,8 @@
 #include "printing/report/ReportDesign.h"
 
 #include <QDateTime>
+#include <QFont>
+#include <QRectF>
 #include <QSizeF>
 #include <QStringList>
 #include <vector>
@@ -27,6 +29,23 @@ struct ReportPage {
     std::vector<Band> bands;
 };
 
+// A text as it is painted: the box it stands in (twips from the paper's
+// corner), the text after fitting and the font it is painted in.
+struct PlacedText {
+    QRectF box;
+    QString text;
+    QFont font;
+    int flags = 0;
+    bool figure = false;
+};
+
+// A figure (a number, a date) a box must show whole.
+bool isFigureText(const QString& text);
+// Fits a one-line text to a box `width` twips wide: a figure shrinks its type
+// down to half and, when still too wide, prints as "#"s as bills do; any
+// other text ends with "~" where it is cut. Returns the text to paint.
+QString fitToWidth(const QString& text, double width, bool figure, QFont& font);
+
 class ReportLayout {
 public:
     // Paper: A4 (portrait or landscape by the design).
@@ -39,6 +58,8 @@ public:
     // Paints page `index` (0-based) with `scale` device units per twip, the
     // paper's top-left corner at the painter's origin.
     void paintPage(QPainter& p, int index, double scale) const;
+    // The texts page `index` paints, with their boxes (what paintPage draws).
+    std::vector<PlacedText> placedTexts(int index) const;
 
     // The text a control prints in a band (labels expanded, fields formatted).
     QString controlText(const ReportControl& c, const Band& band, int pageIndex) const;
@@ -46,6 +67,7 @@ public:
     QList<QStringList> lines() const;
 
 private:
+    void walkPage(int index, QPainter* p, std::vector<PlacedText>* out) const;
     void build();
     void place(int section, const std::vector<const DataRow*>& path);
     double bandHeight(const ReportSection& s, const std::vector<const DataRow*>& path) const;

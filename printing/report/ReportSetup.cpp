@@ -84,6 +84,8 @@ void InitDataReport(ReportDesign& d)
         name->fontName = "BankGothic Md BT";
         name->fontSize = 12;
         name->bold = true;
+        // A long name wraps onto a second line instead of running off its box.
+        name->canGrow = true;
     }
     if (auto* logo = d.control("ImgLogo", 1)) {
         const QString path = setting("REPORTLOGOPATH", "");

@@ -110,6 +110,7 @@ QString DesignerLogic::showRefusal()
 {
     rebuildKeepingInputs();
     if (statement.isEmpty()) return "Select fields to proceed";
+    if (!statement.refusal.isEmpty()) return statement.refusal;
     return buildConditions(m_db, reportType, inputs).error;
 }
 
@@ -117,6 +118,7 @@ QString DesignerLogic::show(reportwindow::ReportState& s, QString* caption)
 {
     rebuildKeepingInputs();
     if (statement.isEmpty()) return "Select fields to proceed";
+    if (!statement.refusal.isEmpty()) return statement.refusal;
     const Conditions c = buildConditions(m_db, reportType, inputs);
     if (!c.error.isEmpty()) return c.error;
     if (caption) *caption = c.caption;
@@ -135,6 +137,7 @@ QString DesignerLogic::preview(reportwindow::ReportState& s)
 {
     rebuildKeepingInputs();
     if (statement.isEmpty()) return "Select fields to proceed";
+    if (!statement.refusal.isEmpty()) return statement.refusal;
     if (runStatement(s, statement.sql(), {}, heading, name, false)) setHeadings(s.grid, statement);
     return {};
 }

@@ -27,15 +27,55 @@ QString sqlFunction(const QString& entry)
     return {};
 }
 
+QString SelectItem::expression() const
+{
+    if (function.isEmpty()) return field;
+    if (oncePerBill) return function + "(CASE WHEN BillLine = 1 THEN " + field + " END)";
+    return function + "(" + field + ")";
+}
+
+const BillColumns& billColumns(const QString& reportType)
+{
+    static const BillColumns none;
+    static const BillColumns sales{
+        {"VchType", "AutoNum"},
+        {"Medicine", "OtherExpense", "Taxable", "NonTaxable", "TaxAmt", "ValueMedicine", "TaxMedicine",
+         "TaxOnMRP", "Taxable4", "Tax4", "Taxable12", "Tax12", "PtrTotal", "RateTotal", "MRPTotal",
+         "TaxSuffTotal", "FreeTax", "GrossAmt", "CessOnMedTax", "CessOnTax", "CessOnTaxTot", "DebitNoteAmt",
+         "BillAmt", "RoundOff"},
+        {"VchType", "InvDate", "InvNo", "AutoNum", "MOP", "TaxType", "Party", "ledgerName", "Area", "Phone",
+         "TaxRegNo", "Address", "Cancelled"}};
+    static const BillColumns purchase{
+        {"VchType", "InvNo", "InvDate", "Party"},
+        {"Discount", "OtherExpense", "taxAmount", "CessOnTax", "RoundOff", "BillAmount"},
+        {"VchType", "InvDate", "StockDate", "InvNo", "MOP", "TaxType", "Party", "LedgerName", "Area", "Phone",
+         "Fax", "Address"}};
+    static const BillColumns movement{
+        {"VchType", "VchNo"},
+        {"TaxAmt", "otherDisc", "OtherExp", "Amount"},
+        {"VchNo", "VchType", "VchDate", "LAliasName", "MOP", "TaxType", "Narration"}};
+    const QString t = designer::reportType(reportType);
+    if (t == "Sales") return sales;
+    if (t == "Purchase") return purchase;
+    if (t == "StockMovement") return movement;
+    return none;
+}
+
 QString Statement::selectText() const
 {
     QStringList list;
-    for (const SelectItem& i : items)
-        list << (i.function.isEmpty() ? i.field : i.function + "(" + i.field + ")") + " AS " + quotedName(i.alias);
+    for (const SelectItem& i : items) list << i.expression() + " AS " + quotedName(i.alias);
     return list.isEmpty() ? QString() : "SELECT " + list.join(", ");
 }
 
-QString Statement::tableText() const { return view.isEmpty() ? QString() : " FROM " + view + " AS MasterTable"; }
+QString Statement::tableText() const
+{
+    if (view.isEmpty()) return {};
+    if (billKey.isEmpty()) return " FROM " + view + " AS MasterTable";
+    const QString key = billKey.join(", ");
+    return " FROM (SELECT v.*, ROW_NUMBER() OVER (PARTITION BY " + key + " ORDER BY " + key + ") AS BillLine FROM " +
+           view + " AS v) AS MasterTable";
+}
 QString Statement::groupText() const { return group.isEmpty() ? QString() : " GROUP BY " + group.join(", "); }
 QString Statement::orderText() const { return order.isEmpty() ? QString() : " ORDER BY " + order.join(", "); }
 
@@ -43,7 +83,11 @@ QString Statement::sql(const QString& condition) const
 {
     if (isEmpty()) return {};
     QString s = selectText() + tableText();
-    if (!condition.trimmed().isEmpty()) s += " WHERE " + condition;
+    if (!condition.trimmed().isEmpty()) {
+        // The bills' first lines are marked among the lines the condition keeps.
+        if (!billKey.isEmpty()) s.replace(" AS v) AS MasterTable", " AS v WHERE " + condition + ") AS MasterTable");
+        else s += " WHERE " + condition;
+    }
     return s + groupText() + orderText();
 }
 
@@ -71,9 +115,28 @@ Statement buildStatement(const QString& reportType, const FieldRows& rows)
         st.group.clear();
         return st;
     }
+    // Figures of the whole bill are summed once a bill; grouped by a column
+    // of the lines they could only be counted once a line, which is refused.
+    const BillColumns& bill = billColumns(st.view);
+    for (SelectItem& i : st.items) {
+        if ((i.function != "SUM" && i.function != "AVG") || !bill.figures.contains(i.field)) continue;
+        for (const QString& g : st.group)
+            if (!bill.same.contains(g)) {
+                st.refusal = QString("%1 is a figure of the whole bill and the %2 view has a row for each line of a "
+                                     "bill: its %3 by %4 would count each bill once for every line. Leave %4 out, "
+                                     "or take a figure of the lines instead.")
+                                 .arg(i.field, st.view, i.function == "SUM" ? QString("sum") : QString("average"), g);
+                return st;
+            }
+        i.oncePerBill = true;
+        st.billKey = bill.key;
+    }
     for (const SortField& s : sorts) {
         if (s.shown) {
-            st.order << (s.function.isEmpty() ? s.field : s.function + "(" + s.field + ")");
+            QString expr = s.function.isEmpty() ? s.field : s.function + "(" + s.field + ")";
+            for (const SelectItem& i : st.items)
+                if (i.field == s.field && i.function == s.function) expr = i.expression();
+            st.order << expr;
         } else if (!st.group.isEmpty()) {
             // A grouped result can only be ordered by what it groups by.
             if (!st.group.contains(s.field)) st.group << s.field;

@@ -20,6 +20,9 @@ struct SelectItem {
     QString field;      // the view's column
     QString function;   // "", "SUM", "AVG", "MIN", "MAX"
     QString alias;      // the display name as shown
+    bool oncePerBill = false;   // a figure of the whole bill, taken from its first line only
+    // The item's expression ("SUM(Qty)", or over the bills' first lines).
+    QString expression() const;
 };
 
 struct Statement {
@@ -27,6 +30,11 @@ struct Statement {
     QVector<SelectItem> items;
     QStringList group;            // grouped columns
     QStringList order;            // order expressions
+    // The columns naming a bill, when a figure of the whole bill is summed
+    // over a view with a row for each line: the bill's first line is marked.
+    QStringList billKey;
+    // Why the statement cannot give a right figure ("" when it can).
+    QString refusal;
 
     bool isEmpty() const { return view.isEmpty() || items.isEmpty(); }
     // The parts as the designer shows them: "SELECT …", " FROM … AS MasterTable",
@@ -44,10 +52,19 @@ QString quotedName(const QString& name);
 // The SQL aggregate of a function entry ("Avr" → "AVG"); "" for "None".
 QString sqlFunction(const QString& entry);
 
+// The figures of the whole bill in a view with a row for each bill line, the
+// columns that name a bill (key) and those that are the same on every line of
+// a bill. Empty for a view of one row per voucher or item.
+struct BillColumns {
+    QStringList key, figures, same;
+};
+const BillColumns& billColumns(const QString& reportType);
+
 // The statement of the View-ticked rows: a row without a function is grouped;
 // a Sort row orders the result (by its aggregate when it carries one); a Sort
 // row not shown joins the grouped columns, or is dropped when every shown row
-// carries a function.
+// carries a function. A sum or average of a figure of the whole bill counts
+// each bill once; grouped by a column of the bill's lines it is refused.
 Statement buildStatement(const QString& reportType, const FieldRows& rows);
 
 // One row of the input grid.

@@ -165,11 +165,13 @@ RunOutput dayBookBills(const Ctx& c)
                    "JOIN tblPurchase p ON p.LedgerId = l.LID WHERE " + c.onDate() + " ORDER BY " + c.date + ", p.InvId",
                c.period());
     Query lines;
-    lines.add("SELECT i.ItemCode AS \"ItemCode\", i.ItemName AS \"ItemName\", i.Manufacturer AS \"MnfCode\", "
+    // The code box prints the manufacturer's code, not its name.
+    lines.add("SELECT i.ItemCode AS \"ItemCode\", i.ItemName AS \"ItemName\", COALESCE(m.MnfCode, '') AS \"MnfCode\", "
               "pi.Qty AS \"Qty\", 0 AS \"QtyOut\", pi.Qty AS \"QtyIn\", pi.Expiry AS \"Expiry\", 0 AS \"FreeQty\", "
               "pi.Batch AS \"Batch\", pi.Prate AS \"Prate\", pi.Srate AS \"SRate\", pi.MRP AS \"MRP\", "
               "pi.Amount AS \"Amount\", pi.Discount AS \"Discount\", pi.InvID AS \"InvID\" FROM tblItemMaster i "
-              "JOIN tblPurchaseItem pi ON pi.ItemId = i.ItemID JOIN tblPurchase p ON p.InvId = pi.InvID WHERE " +
+              "JOIN tblPurchaseItem pi ON pi.ItemId = i.ItemID JOIN tblPurchase p ON p.InvId = pi.InvID "
+              "LEFT JOIN tblManufacturers m ON m.MnfID = i.mnfID WHERE " +
                   c.onDate() + " ORDER BY pi.SlNo, i.ItemCode",
               c.period());
     RunOutput r = printed(c, "rptPurchaseBill", parent, "Day Book Bills");

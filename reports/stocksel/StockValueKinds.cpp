@@ -300,12 +300,16 @@ std::optional<RunOutput> runStockValueKinds(const Ctx& c)
                               false);
     }
     if (k == "Stock Value MarketedBy") {
-        Query parent = periodOn(c, "h.VchDate");
+        // A statement of the stock's value: what is in stock on To, the
+        // opening stock and every movement up to that day included.
+        Query parent, child;
+        parent.add(" AND h.VchDate <= " + c.d.dateParam(), {c.st.to});
+        child.add(" AND h.VchDate <= " + c.d.dateParam(), {c.st.to});
         const auto m = c.chosen("cboMarket");
         if (m) parent.add(" AND i.Marketing = ?", {m->text});
-        QString heading = "Stock Value MarketedBy Statement from " + c.from + " To " + c.to;
+        QString heading = "Stock Value MarketedBy Statement as on " + c.to;
         if (m) heading += "\r\n MarketedBy : " + m->text;
-        return valueStatement(c, parent, periodOn(c, "h.VchDate"), heading, false);
+        return valueStatement(c, parent, child, heading, false);
     }
     if (k == "Stock Value Report Category Wise") {
         const auto cat = anyChoice(c, "cboVchType");

@@ -1,11 +1,13 @@
 // The year-end roll-over while another workstation keeps billing in the open
-// company: the other station is never held up for good, and the new company
-// is made from one snapshot of the open one, so each bill is in it whole
-// (its stock and its postings) or not at all, and the bills in it are exactly
-// those saved before the copy was taken.
+// company: the other station is never held up for good (its saves are
+// refused while the year is rolled over, and it saves them again after), and
+// the new company is made from one snapshot of the open one, so each bill is
+// in it whole (its stock and its postings) or not at all, and the bills in it
+// are exactly those saved before the roll-over began.
 #include "CompanyFixture.h"
 
 #include "company/YearEnd.h"
+#include "core/posting/DocumentLock.h"
 #include "core/provision/Provision.h"
 #include "core/schema/Schema.h"
 #include "core/shell/mdlConnection.h"
@@ -27,6 +29,7 @@ constexpr double kBillAmount = 10;
 void postBill(const db::Database& db, qint64 ref)
 {
     db::Transaction t(db);
+    posting::lockDocument(db, "Sales", ref);
     mdlStock::StockLine l;
     l.ItemID = 1;
     l.Batch = "B1";
@@ -97,7 +100,15 @@ TEST_P(YearEndStationsTest, BillsSavedMeanwhileAreInTheNewCompanyWholeOrNotAtAll
     yearend::Options o;
     o.periodDate = QDate(2025, 4, 1);
     o.destination = "SHOP_2025";
-    const auto r = yearend::rollOver(startup, db, o);
+    // The bills of the old year when the copy is made, and when the new year
+    // is listed: nothing is saved in between.
+    qint64 atCopy = -1, atListing = -1;
+    const auto r = yearend::rollOver(startup, db, o, [&](const QString& step, int) {
+        if (step == "Transfer  Completed ")
+            atCopy = count("tblStockHistory", "VchType = 'Sales'");
+        if (step == "Posting Startup Entry ")
+            atListing = count("tblStockHistory", "VchType = 'Sales'");
+    });
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     made << r.database;
     const qint64 savedWhenDone = count("tblStockHistory", "VchType = 'Sales'");
@@ -115,6 +126,8 @@ TEST_P(YearEndStationsTest, BillsSavedMeanwhileAreInTheNewCompanyWholeOrNotAtAll
     EXPECT_EQ(sold, std::floor(sold));
     EXPECT_GE(sold, 1);
     EXPECT_LE(sold, double(savedWhenDone));
+    EXPECT_DOUBLE_EQ(sold, double(atCopy));
+    EXPECT_EQ(atListing, atCopy);
     EXPECT_DOUBLE_EQ(cash, sold * kBillAmount);
     EXPECT_DOUBLE_EQ(db::toDouble(nd.scalar("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher")), 0);
     EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblVoucher WHERE TrType <> 'Opening'")), 0);
@@ -134,10 +147,18 @@ public:
         ScopedPrompter prompts;
         db::Database db = testsupport::openWorkerDatabase();
         for (int i = 1; i <= testsupport::workerDocuments(); ++i) {
-            try {
-                postBill(db, i);
-            } catch (const db::DbError& e) {
-                FAIL() << "bill " << i << ": " << e.text().toStdString();
+            for (;;) {
+                try {
+                    postBill(db, i);
+                    break;
+                } catch (const db::DbError& e) {
+                    // The year is being rolled over: the user saves again later.
+                    if (e.text() == posting::yearEndBusyText()) {
+                        QThread::msleep(20);
+                        continue;
+                    }
+                    FAIL() << "bill " << i << ": " << e.text().toStdString();
+                }
             }
             QThread::msleep(5);
         }

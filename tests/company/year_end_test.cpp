@@ -8,6 +8,10 @@
 #include "core/schema/Schema.h"
 #include "core/shell/mdlConnection.h"
 #include "core/provision/Provision.h"
+#include "core/posting/DocumentLock.h"
+#include "reportwindow/ReportState.h"
+#include "reportwindow/Statements.h"
+#include "support/WorkerProcess.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +19,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 
 using namespace company;
 
@@ -113,7 +123,7 @@ TEST_P(YearEndTest, RollOverCarriesClosingBalancesIntoTheNewPeriod)
     post(day, "Payment", 2, 4, 300);             // bank Cr 300
     post(day, "Purchase", 2, 101, 500);          // supplier Cr 500 …
     post(day, "Payment", 101, 3, 500);           // … paid: 0
-    post(day, "Journal", 3, 24, 200);            // capital is not carried
+    post(day, "Journal", 3, 24, 200);            // capital brought in
     post(day, "Sales", 100, 1, 250.125);         // customer, rounded to the paisa
     post(day, "Sales", 3, 1, 999, 1);            // pending: left out
     stock(db, day, "Purchase", 1, mdlStock::StockIn, 1, "B1", 10);
@@ -152,10 +162,12 @@ TEST_P(YearEndTest, RollOverCarriesClosingBalancesIntoTheNewPeriod)
     ASSERT_EQ(rec.size(), 1u);
     EXPECT_EQ(db::toText(rec[0][0]), "SHOP_2025");
     EXPECT_EQ(db::toDate(rec[0][1]), QDate(2025, 4, 1));
-    EXPECT_EQ(db::toDate(rec[0][2]), QDate(2026, 4, 1));
+    EXPECT_EQ(db::toDate(rec[0][2]), QDate(2026, 3, 31));
+    EXPECT_EQ(db::toDate(listed[0][2]), QDate(2026, 3, 31));
 
-    // Only opening postings, dated the period date, balanced; each asset and
-    // liability ledger stands as in SHOP (to the paisa).
+    // Only opening postings, dated the period date, balanced; each asset,
+    // liability and capital ledger stands as in SHOP (to the paisa); the
+    // year's result went to the profit and loss ledger.
     EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblVoucher WHERE TrType <> 'Opening' OR TrDate <> ?",
                                   {QDate(2025, 4, 1)})),
               0);
@@ -164,7 +176,11 @@ TEST_P(YearEndTest, RollOverCarriesClosingBalancesIntoTheNewPeriod)
         EXPECT_NEAR(balance(nd, lid, false), balance(db, lid, false), 0.006) << lid;
     EXPECT_DOUBLE_EQ(balance(nd, 100, false), 250.13);
     EXPECT_DOUBLE_EQ(balance(nd, 4, false), -300);
-    EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblVoucher WHERE DrLID IN (24, 101) OR CrLID IN (24, 101)")), 0);
+    EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblVoucher WHERE DrLID = 101 OR CrLID = 101")), 0);
+    EXPECT_DOUBLE_EQ(balance(nd, 24, true), 200);
+    const double result = reportwindow::YearResult(db, QDate(2024, 4, 1), QDate(2025, 3, 31));
+    EXPECT_NEAR(result, 1250.125 - 800 + 7 * 5 - 5 * 5, 0.006);
+    EXPECT_NEAR(balance(nd, 30, true), result, 0.001);
     const auto ledger = [&](qint64 lid) {
         const auto row = nd.rows("SELECT Type, OpBalance FROM tblLedger WHERE LID = ?", {lid});
         return db::toText(row[0][0]) + " " + QString::number(db::toDouble(row[0][1]));
@@ -172,7 +188,7 @@ TEST_P(YearEndTest, RollOverCarriesClosingBalancesIntoTheNewPeriod)
     EXPECT_EQ(ledger(4), "Cr 300");
     EXPECT_EQ(ledger(101), "Dr 0");
     EXPECT_EQ(ledger(3), "Dr 700");
-    EXPECT_EQ(ledger(24), "Cr 0");
+    EXPECT_EQ(ledger(24), "Cr 200");
 
     // Every batch's stock as in SHOP, saleable and not; history dated the day
     // before; the negative batch's line carries QtyOut.
@@ -345,19 +361,34 @@ TEST_P(YearEndTest, CarryForwardReplacesTheOpeningEntriesInOneGo)
 TEST_P(YearEndTest, WindowProposesTheDestinationAndRollsOver)
 {
     gLogin().gCompanyDb = dbName;
-    gLogin().gAppDate = QDate(2025, 4, 1);
+    gLogin().gAppDate = QDate(2025, 12, 15);
+    gLogin().gFyEndDate = QDate(2025, 3, 31);
     ASSERT_TRUE(shell::hasWindow("frmEndofPeriod"));
     auto* w = new frmEndofPeriod;
     EXPECT_EQ(w->windowTitle(), "End of Period");
     EXPECT_EQ(w->findChild<QLineEdit*>("txtSourceCompany")->text(), dbName);
     auto* dest = w->findChild<QComboBox*>("cboDestination");
+    // The day after the current year's end, whatever the working date.
+    EXPECT_EQ(w->findChild<QDateEdit*>("dtpdate")->date(), QDate(2025, 4, 1));
     EXPECT_EQ(dest->currentText(), dbName + "_2025");
+    auto* ok = w->findChild<QPushButton*>("cmdOK");
+    EXPECT_EQ(QKeySequence::mnemonic(ok->text()), QKeySequence(Qt::ALT | Qt::Key_O));
+    EXPECT_EQ(w->focusProxy(), w->findChild<QDateEdit*>("dtpdate"));
     w->findChild<QDateEdit*>("dtpdate")->setDate(QDate(2026, 4, 1));
     EXPECT_EQ(dest->currentText(), dbName + "_2026");
     EXPECT_EQ(w->findChild<QComboBox*>("cboOldCompany")->count(), 1);
     EXPECT_TRUE(w->findChild<QCheckBox*>("chkLedger")->isChecked());
     EXPECT_TRUE(w->findChild<QCheckBox*>("chkStock")->isChecked());
 
+    // The new period is confirmed in words first; No changes nothing.
+    const QString question = "The new year will run from 1 April 2026 to 31 March 2027. Do you want to close the "
+                             "current year and open it?";
+    EXPECT_EQ(yearend::periodQuestion(QDate(2026, 4, 1)), question);
+    prompts->expect(question, ui::No);
+    EXPECT_FALSE(w->cmdOK_Click());
+    EXPECT_FALSE(server->exists(newName));
+    EXPECT_TRUE(ok->isEnabled());
+    prompts->expect(question, ui::Yes);
     prompts->expect(yearend::doneText(), ui::Ok);
     EXPECT_TRUE(w->cmdOK_Click());
     EXPECT_TRUE(server->exists(newName));

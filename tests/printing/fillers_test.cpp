@@ -84,8 +84,9 @@ TEST_P(FillerTest, SalesBillLinesWrapAndOutstanding)
     EXPECT_EQ(r.ItemName[1], QString(43, 'A'));
     EXPECT_EQ(r.ItemName[2], QString(43, 'B'));
     EXPECT_EQ(r.ItemName[3], QString(14, 'C'));
-    EXPECT_EQ(r.SlNo[2], ".  ");
-    EXPECT_EQ(r.SlNo[3], ".  ");
+    // The further lines of a long name carry no number (no "." in the No column).
+    EXPECT_EQ(r.SlNo[2], "");
+    EXPECT_EQ(r.SlNo[3], "");
     EXPECT_EQ(r.Total[2], "");
     EXPECT_EQ(r.Batch[1], "");
     EXPECT_EQ(r.ExpiryDate[1], "");
@@ -119,6 +120,35 @@ TEST_P(FillerTest, SalesBillLinesWrapAndOutstanding)
     EXPECT_TRUE(r.OutstandingAmt.contains("Current Bill      : 0.00"));
     EXPECT_EQ(r.ItemName[1], "Test Print Item");
     EXPECT_EQ(r.ItemCount, 2);
+}
+
+// A long item name breaks at a blank, and the payable amount prints as an
+// amount whatever the box showed.
+TEST_P(FillerTest, LongNamesBreakAtBlanksAndPayableIsAnAmount)
+{
+    const QString name = "PARACETAMOL AND CAFFEINE TABLETS FORTE 500MG EXTENDED RELEASE 10S";
+    db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, Unit, mnfID) VALUES (?, 'PCF', ?, 'Box', 7)",
+            {QVariant(qint64(9003)), name});
+    SalesBillData b;
+    b.caption = "Sales";
+    b.modeOfPayment = "Cash";
+    b.billDate = QDate(2026, 12, 14);
+    b.payableAmount = "11979036.369999999";
+    SalesBillLine l;
+    l.slNo = 1;
+    l.itemId = 9003;
+    l.qty = 1;
+    l.rate = 10;
+    l.netAmount = 10;
+    b.lines = {l};
+    BillPrintRecord r;
+    FillSalesPrintRecord(db, b, false, r);
+    ASSERT_EQ(r.ItemCount, 2);
+    EXPECT_EQ(r.ItemName[1], "PARACETAMOL AND CAFFEINE TABLETS FORTE");
+    EXPECT_EQ(r.ItemName[2], "500MG EXTENDED RELEASE 10S");
+    EXPECT_EQ(r.SlNo[1], "1");
+    EXPECT_EQ(r.SlNo[2], "");
+    EXPECT_EQ(r.PayableAmount, "11979036.37");
 }
 
 TEST_P(FillerTest, PurchaseBillSkipsEntryRowAndPrintsUser)

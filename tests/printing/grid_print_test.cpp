@@ -348,9 +348,11 @@ TEST(GridRender, MergedHeadingContinuesOnTheNextSection)
     QString error;
     ASSERT_TRUE(e.render(target, &error));
     ASSERT_EQ(target.pages.size(), 2u);
+    // The last section's part ends with a mark where the heading is cut.
+    auto plain = [](const QString& t) { return t.endsWith(u'~') ? t.chopped(1) : t; };
     auto headingPart = [&](const testprint::RecordingDevice& page) -> const testprint::DrawnText* {
         for (const auto& t : page.texts)
-            if (t.text.size() > 5 && heading.contains(t.text)) return &t;
+            if (t.text.size() > 5 && heading.contains(plain(t.text))) return &t;
         return nullptr;
     };
     const auto* a = headingPart(*target.pages[0]);
@@ -360,7 +362,8 @@ TEST(GridRender, MergedHeadingContinuesOnTheNextSection)
     EXPECT_TRUE(heading.startsWith(a->text));
     EXPECT_LT(a->text.size(), heading.size());
     // The second section goes on where the first stopped, from its left edge.
-    EXPECT_TRUE(heading.mid(a->text.size()).trimmed().startsWith(b->text)) << b->text.toStdString();
+    EXPECT_TRUE(heading.mid(a->text.size()).trimmed().startsWith(plain(b->text))) << b->text.toStdString();
+    EXPECT_TRUE(b->text.endsWith(u'~'));
     EXPECT_NEAR(b->x, 56.7, 1);
     EXPECT_EQ(textsOf(*target.pages[1]).filter(QStringLiteral("Word")).size(), 1);
     EXPECT_EQ(b->top, a->top);
@@ -388,15 +391,16 @@ TEST(GridRender, AWordWiderThanItsCellBreaksAtTheCellEdge)
     const QStringList lines = textsOf(*target.pages[0]).filter(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{10}$")));
     EXPECT_EQ(lines, (QStringList{"ABCDEFGHIJ", "KLMNOPQRST", "UVWXYZ0123", "456789abcd"}));
 
-    // Lines that do not fit the row height are dropped from the end.
+    // Lines that do not fit the row height are dropped from the end; the last
+    // line kept ends with a mark.
     g.heights[1] = 2 * fm.height() + 10;
     GridPrintEngine e2;
     setUp(e2, g);
     ASSERT_TRUE(e2.CountPages());
     RecordingTarget t2;
     ASSERT_TRUE(e2.render(t2, &error));
-    EXPECT_EQ(textsOf(*t2.pages[0]).filter(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{10}$"))),
-              (QStringList{"ABCDEFGHIJ", "KLMNOPQRST"}));
+    EXPECT_EQ(textsOf(*t2.pages[0]).filter(QRegularExpression(QStringLiteral("^[A-Za-z0-9~]{10}$"))),
+              (QStringList{"ABCDEFGHIJ", "KLMNOPQRS~"}));
 }
 
 TEST(GridRender, CellsAlignedAndPositionedInTwips)

@@ -152,10 +152,11 @@ TEST_F(GridTextTest, HiddenColumnsCharacterWidthsLongNamesAndHeadingOnlyGrids)
     gLogin().gCompanyName = QStringLiteral("A COMPANY NAME LONGER THAN THIRTEEN");
     ASSERT_TRUE(mdlReports::PrintGridAsText(g, QString(), 40, 0, {}, QString()));
     const QByteArray text = pageText(sink.jobs[0].data);
-    // 26 characters wide: the name cut to 13 in double width, no blanks before it.
-    EXPECT_TRUE(text.startsWith("\x1b" "E\x0e" "A COMPANY NAM\x14\x1b" "F\r\n"));
-    EXPECT_TRUE(text.contains("\r\n" + pad("Name", 20) + " Qty  \r\n"));
-    EXPECT_TRUE(text.contains("\r\nA party with a very   12  \r\n"));
+    // The long name widens its column to 29 characters: 35 to the line, the
+    // company's name whole in the line's own width.
+    EXPECT_TRUE(text.startsWith("\x1b" "EA COMPANY NAME LONGER THAN THIRTEEN\x1b" "F\r\n"));
+    EXPECT_TRUE(text.contains("\r\n" + pad("Name", 29) + " Qty  \r\n"));
+    EXPECT_TRUE(text.contains("\r\nA party with a very long name  12  \r\n"));
     EXPECT_FALSE(text.contains("hidden"));
     EXPECT_FALSE(text.contains("Secret"));
 

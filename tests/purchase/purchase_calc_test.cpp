@@ -199,11 +199,12 @@ TEST(PurchaseCalc, AdjustmentsCessAndManualTax)
     EXPECT_DOUBLE_EQ(empty.balance, 30.5);
     EXPECT_EQ(empty.gstType, "GSTR1 B2CS");
 
-    // The line cess is shown only; it never reaches the net or the bill.
+    // The line cess, on the taxable value as on a sales bill, is shown only;
+    // it never reaches the net or the bill.
     PurchaseBill b = bill({line(100, 1, 6, 6)});
     b.lines[0].cessPer = 10;
     calc().CalcAmounts(b);
-    EXPECT_DOUBLE_EQ(b.lines[0].cessAmt, 1.2);
+    EXPECT_DOUBLE_EQ(b.lines[0].cessAmt, 10);
     EXPECT_DOUBLE_EQ(b.balance, 112);
 
     // Manual tax entry keeps the typed amounts.
@@ -254,7 +255,7 @@ TEST(PurchaseCalc, TaxPercentagesByPlaceOfSupply)
     struct Case { TaxMode mode; int state; double c, s, i, cess; };
     const Case cases[] = {
         {TaxMode::GST, 32, 6, 6, 0, 1},
-        {TaxMode::GST, 29, 0, 0, 12, 0},
+        {TaxMode::GST, 29, 0, 0, 12, 1},   // the item's cess between states too
         {TaxMode::KGST, 32, 6, 6, 0, 1},
         {TaxMode::CST, 32, 0, 0, 0, 0},
         {TaxMode::VAT, 29, 0, 0, 0, 0},

@@ -75,7 +75,7 @@ TEST_P(PurchaseStoreTest, PostingsByModeOfPaymentAndTax)
     struct Case { const char* mop; double cgst; TaxMode mode; qint64 credited; qint64 taxLedger; };
     const Case cases[] = {
         {"Credit", 6, TaxMode::GST, 5001, 38},
-        {"Cash", 6, TaxMode::GST, 4, 38},
+        {"Cash", 6, TaxMode::GST, 3, 38},   // paid from CASH, where a cash return refunds
         {"Credit", 0, TaxMode::GST, 5001, 0},
         {"credit", 5, TaxMode::KGST, 5001, 39},
         {"Credit", 5, TaxMode::CST, 5001, 37},
@@ -99,6 +99,40 @@ TEST_P(PurchaseStoreTest, PostingsByModeOfPaymentAndTax)
             EXPECT_EQ(db::toText(v[1][3]), "0");
         }
     }
+}
+
+// A cash bill stored while cash purchases were posted to BANK keeps those
+// postings until it is saved again; the re-save moves them to CASH. The books
+// balance throughout.
+TEST_P(PurchaseStoreTest, StoredCashBillKeepsItsPostingsUntilSavedAgain)
+{
+    PurchaseBill b = bill({line(1, "B1", 10, 0, 5, 6, 6)}, "Cash");
+    ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+    db.exec("UPDATE tblVoucher SET CrLID = 4 WHERE RefNo = ? AND CrLID = 3", {b.invId});
+    db.exec("UPDATE tblVoucher SET DrLID = 4 WHERE RefNo = ? AND DrLID = 3", {b.invId});
+    auto net = [&](qint64 lid) {
+        return db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher WHERE DrLID = ?",
+                                      {lid}));
+    };
+    auto balanced = [&] {
+        return std::abs(db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher"))) < 1e-6;
+    };
+    auto amount = [&](const PurchaseBill& x) {
+        return db::toDouble(db.scalar("SELECT BillAmount FROM tblPurchase WHERE InvId = ?", {x.invId}));
+    };
+    // Another bill saved meanwhile leaves the stored one alone.
+    PurchaseBill other = bill({line(2, "C1", 1, 0, 5, 0, 0)}, "Cash");
+    ASSERT_TRUE(store().save(other).saved) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(net(4), -amount(b));
+    EXPECT_DOUBLE_EQ(net(3), -amount(other));
+    EXPECT_TRUE(balanced());
+
+    auto again = store().load(b.invId);
+    ASSERT_TRUE(again.has_value());
+    ASSERT_TRUE(store().save(*again).saved) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(net(4), 0);
+    EXPECT_DOUBLE_EQ(net(3), -(amount(b) + amount(other)));
+    EXPECT_TRUE(balanced());
 }
 
 TEST_P(PurchaseStoreTest, ChecksBeforeSaving)
@@ -255,13 +289,19 @@ TEST_P(PurchaseStoreTest, ResaveReplacesTheBillAsAFreshSaveWould)
     EXPECT_EQ(count("tblVoucher"), rows[2]);
     EXPECT_EQ(balances(7), std::vector<double>{8});
     EXPECT_TRUE(logged("Existing Purchase with VoucherNo : SUP/0042 Updated"));
-    // The batch rows hold the changed bill once (free goods are not counted in them).
+    // The batch rows hold the changed bill once, free goods included: the
+    // stock ledger's figure.
     const auto batchQty = [&](const QString& batch) {
         return db::toDouble(db.scalar("SELECT Qty FROM tblStock WHERE Batch = ?", {batch}));
     };
-    EXPECT_DOUBLE_EQ(batchQty("B1"), 12);
+    const auto ledgerQty = [&](const QString& batch) {
+        return db::toDouble(db.scalar("SELECT COALESCE(SUM(QtyIN - QtyOut), 0) FROM tblStockHistory WHERE Batch = ?",
+                                      {batch}));
+    };
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 14);
     EXPECT_DOUBLE_EQ(batchQty("C1"), 0);
     EXPECT_DOUBLE_EQ(batchQty("C9"), 3);
+    for (const char* batch : {"B1", "C1", "C9"}) EXPECT_DOUBLE_EQ(batchQty(batch), ledgerQty(batch)) << batch;
 
     // The same bill saved fresh writes the same rows.
     const QStringList resaved = snapshot(first.invId);

@@ -394,10 +394,10 @@ TEST_P(PurchaseWindowTest, ExpiryTypedAsMonthAndYearKeepsItsYear)
 {
     struct Case { const char* typed; const char* shown; QDate stored; };
     const Case cases[] = {
-        {"08/27", "08/2027", QDate(2027, 8, 1)},
-        {"Mar/27", "03/2027", QDate(2027, 3, 1)},
+        {"08/27", "08/2027", QDate(2027, 8, 31)},   // a month: its last day
+        {"Mar/27", "03/2027", QDate(2027, 3, 31)},
         {"01 mar 27", "03/2027", QDate(2027, 3, 1)},
-        {"11/2029", "11/2029", QDate(2029, 11, 1)},
+        {"11/2029", "11/2029", QDate(2029, 11, 30)},
     };
     open();
     chooseSupplier();

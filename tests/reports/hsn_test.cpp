@@ -2,6 +2,7 @@
 
 #include "TaxFixture.h"
 #include "reports/TaxStatements.h"
+#include "returns/Gstr1.h"
 #include "reportwindow/GridHelpers.h"
 
 using namespace reports;
@@ -77,19 +78,19 @@ TEST_P(HsnTest, SummaryPerCodeAndPerItem)
     const auto& g = s.grid;
     EXPECT_EQ(g.cols(), 12);
     EXPECT_EQ(g.text(0, 3), "Total Tax");
-    EXPECT_EQ(rowText(g, 1), "|||6.00|50.00|3.00|3.00|0.00|0.00");
-    EXPECT_EQ(rowText(g, 2), "||3004|5.00|100.00|2.50|2.50|0.00|0.00");
-    EXPECT_EQ(rowText(g, 3), "||3005|17.00|200.00|2.50|2.50|12.00|0.00");
+    EXPECT_EQ(rowText(g, 1), "|||6.00|50.00|3.00|3.00|0.00|0.00|0.00");
+    EXPECT_EQ(rowText(g, 2), "||3004|5.00|100.00|2.50|2.50|0.00|0.00|0.00");
+    EXPECT_EQ(rowText(g, 3), "||3005|17.00|200.00|2.50|2.50|12.00|0.00|0.00");
     EXPECT_EQ(g.text(4, 1), ruleText());
-    EXPECT_EQ(rowText(g, 5), "|||28.00|350.00|8.00|8.00|12.00|0.00");
+    EXPECT_EQ(rowText(g, 5), "|||28.00|350.00|8.00|8.00|12.00|0.00|0.00");
     EXPECT_EQ(g.colWidth(0), 0);
     EXPECT_EQ(g.colWidth(10), 0);
 
     ReportState items;
     a.perItem = true;
     FillTaxSplitHSNCODESummary(items, a);
-    EXPECT_EQ(rowText(items.grid, 1), "I1|ITEM 1|3004|5.00|100.00|2.50|2.50|0.00|0.00");
-    EXPECT_EQ(rowText(items.grid, 4), "I4|ITEM 4||6.00|50.00|3.00|3.00|0.00|0.00");
+    EXPECT_EQ(rowText(items.grid, 1), "I1|ITEM 1|3004|5.00|100.00|2.50|2.50|0.00|0.00|0.00");
+    EXPECT_EQ(rowText(items.grid, 4), "I4|ITEM 4||6.00|50.00|3.00|3.00|0.00|0.00|0.00");
     EXPECT_GT(items.grid.colWidth(0), 0);
 
     // Bills of another tax mode never appear.
@@ -99,6 +100,72 @@ TEST_P(HsnTest, SummaryPerCodeAndPerItem)
     FillTaxSplitHSNCODESummary(none, a);
     EXPECT_EQ(none.grid.rows(), 4);
     EXPECT_EQ(rowText(none.grid, 2), "");
+}
+
+// The summary holds every bill under GST, exports and SEZ supplies without
+// tax too, with the cess of its lines; its totals are GSTR-1's hsn tables.
+// VAT bills stay out.
+TEST_P(HsnTest, SummaryIsWholeWithCessAndAgreesWithGstr1)
+{
+    addItem(1, "3004", 12);
+    addItem(2, "2202", 28);
+    addSale({1, day, {{1, 12, 1000}}});
+    Bill exported{2, day, {{1, 0, 21000}}};
+    exported.taxType = "<None>";
+    exported.gstType = "GSTR1 B2CS";
+    addSale(exported);
+    Bill sez{3, day, {{1, 0, 500}}};
+    sez.taxType = "<None>";
+    addSale(sez);
+    addSale({4, day, {{2, 28, 1200}}});
+    db.exec("UPDATE tblSales SET BillType = 'Export Withpout Pay' WHERE InvId = 2");
+    db.exec("UPDATE tblSales SET BillType = 'Special Economic Zone' WHERE InvId = 3");
+    db.exec("UPDATE tblSalesItem SET IcessPer = 12, Icessamt = 144 WHERE InvID = 4");
+    Bill vat{5, QDate(2017, 6, 20), {{1, 5, 500}}};
+    vat.taxType = "VAT";
+    addSale(vat);
+
+    for (const QDate& first : {day, QDate(2017, 6, 1)}) {
+        SCOPED_TRACE(first.toString(Qt::ISODate).toStdString());
+        ReportState s;
+        FillTaxSplitHSNCODESummary(s, {first, day, Filter::salesKinds(0, {})});
+        const auto& g = s.grid;
+        EXPECT_EQ(g.text(0, 9), "Cess Amt");
+        EXPECT_EQ(rowText(g, 1), "||2202|336.00|1200.00|168.00|168.00|0.00|0.00|144.00");
+        EXPECT_EQ(rowText(g, 2), "||3004|120.00|22500.00|60.00|60.00|0.00|0.00|0.00");
+        EXPECT_EQ(rowText(g, 4), "|||456.00|23700.00|228.00|228.00|0.00|0.00|144.00");
+    }
+
+    returns::Gstr1Request r;
+    r.from = r.to = day;
+    r.kinds = QStringList{"Sales"};
+    r.companyState = 32;
+    qint64 taxable = 0, tax = 0, cess = 0;
+    for (const returns::Section& h : returns::Gstr1(db, r).hsn())
+        for (int row = 0; row < h.rows.size(); ++row) {
+            const auto at = [&](const char* heading) { return returns::textPaise(h.text(row, h.columnOf(heading))); };
+            taxable += at("Taxable Value");
+            tax += at("Integrated Tax Amount") + at("Central Tax Amount") + at("State/UT Tax Amount");
+            cess += at("Cess Amount");
+        }
+    ReportState s;
+    FillTaxSplitHSNCODESummary(s, {day, day, Filter::salesKinds(0, {})});
+    EXPECT_EQ(returns::toPaise(val(s.grid.text(4, 4))), taxable);
+    EXPECT_EQ(returns::toPaise(val(s.grid.text(4, 3))), tax);
+    EXPECT_EQ(returns::toPaise(val(s.grid.text(4, 9))), cess);
+
+    // Purchases: their cess in the same column, no flood cess; the VAT bill out.
+    addPurchase({10, day, {{2, 28, 2800}}});
+    db.exec("UPDATE tblPurchaseItem SET icessAmt = 336 WHERE InvID = 10");
+    Bill vatBuy{11, QDate(2017, 6, 20), {{1, 5, 500}}};
+    vatBuy.taxType = "VAT";
+    addPurchase(vatBuy);
+    ReportState p;
+    HsnArgs pa{QDate(2017, 6, 1), day};
+    pa.purchase = true;
+    FillTaxSplitHSNCODESummary(p, pa);
+    EXPECT_EQ(rowText(p.grid, 1), "||2202|784.00|2800.00|392.00|392.00|0.00|0.00|336.00");
+    EXPECT_EQ(rowText(p.grid, 3), "|||784.00|2800.00|392.00|392.00|0.00|0.00|336.00");
 }
 
 TEST_P(HsnTest, PurchaseTaxStatementByRateAndItem)

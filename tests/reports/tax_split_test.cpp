@@ -6,6 +6,8 @@
 #include "reports/TaxStatements.h"
 #include "reportwindow/GridHelpers.h"
 
+#include <functional>
+
 using namespace reports;
 using reportwindow::ReportState;
 using reportwindow::ruleText;
@@ -195,6 +197,61 @@ TEST_P(TaxSplitTest, GstTypeFilterReadsTheSectionStoredByBillDate)
     a.gstType = Filter::gstType("<All>");
     FillTaxSplitWiseSales(all, a);
     EXPECT_EQ(all.grid.text(2, 1), "S2");
+}
+
+// VAT bills are no supplies under GST: adding them, on the day of GST bills or
+// in June 2017, changes none of the GST statements.
+TEST_P(TaxSplitTest, VatBillsStayOutOfTheGstStatements)
+{
+    addItem(1, "3004", 12);
+    addItem(2, "3005", 5);
+    addSale({1, day, {{1, 12, 100}, {2, 5, 200, true}}});
+    addPurchase({2, day, {{1, 12, 300}, {2, 5, 50}}});
+    const QDate june2017(2017, 6, 20);
+    using Run = std::function<void(ReportState&)>;
+    const std::vector<std::pair<const char*, Run>> statements = {
+        {"date-wise sales", [&](ReportState& s) { FillTaxSplitDateWiseSales(s, salesArgs(june2017, day)); }},
+        {"invoice-wise sales", [&](ReportState& s) { FillTaxSplitWiseSales(s, salesArgs(june2017, day)); }},
+        {"invoice-wise purchases",
+         [&](ReportState& s) { FillTaxSplitWiseSales(s, {june2017, day, {}, {}, {}, "P", "P", true}); }},
+        {"date-wise purchases",
+         [&](ReportState& s) {
+             PurchaseTaxSplitArgs a;
+             a.from = june2017;
+             a.to = day;
+             FillTaxSplitDateWisePurchase(s, a);
+         }},
+        {"purchase tax statement", [&](ReportState& s) { PurchaseTaxStatement(s, {june2017, day, {}, "P"}); }},
+        {"HSN split of sales",
+         [&](ReportState& s) { FillTaxSplitHSNCODE(s, {june2017, day, Filter::salesKinds(0, {})}); }},
+        {"HSN summary of purchases",
+         [&](ReportState& s) {
+             HsnArgs a{june2017, day};
+             a.purchase = true;
+             FillTaxSplitHSNCODESummary(s, a);
+         }},
+    };
+    std::vector<QStringList> before;
+    for (const auto& [name, run] : statements) {
+        ReportState s;
+        run(s);
+        EXPECT_GT(s.grid.rows(), 4) << name;
+        before.push_back(lines(s.grid));
+    }
+    qint64 id = 10;
+    for (const QDate& d : {day, june2017}) {
+        Bill sale{id++, d, {{1, 14.5, 1000}}};
+        sale.taxType = "VAT";
+        addSale(sale);
+        Bill buy{id++, d, {{1, 14.5, 600}}};
+        buy.taxType = "VAT";
+        addPurchase(buy);
+    }
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        ReportState s;
+        statements[i].second(s);
+        EXPECT_EQ(lines(s.grid), before[i]) << statements[i].first;
+    }
 }
 
 TEST_P(TaxSplitTest, StatementsDoNotGrowWithDatesAndRates)

@@ -113,9 +113,11 @@ TEST_P(FinalAccountsFiguresTest, StockOpeningsAndClosingAgreeWithARowByRowValuat
     EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Diff In Op Balance (Stock : 149,  Ledger :1000)"), 2), "1149.00");
     EXPECT_EQ(s.grid.text(rowOf(s.grid, 5, "CLOSING STOCK"), 7), "126.00");
     // The stock dated the day before the year opens the sheet but not its
-    // profit, so the two sides differ by it (70 + 14).
+    // profit (70 + 14); the sheet carries that difference as the result
+    // before its From, and balances.
+    EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Profit [Before " + dateText(fyStart) + "]"), 2), "-84.00");
     const int totals = s.grid.lastRow() - 1;
-    EXPECT_EQ(s.grid.text(totals, 2), "2,310.00");
+    EXPECT_EQ(s.grid.text(totals, 2), "2,226.00");
     EXPECT_EQ(s.grid.text(totals, 7), "2,226.00");
 }
 

@@ -4,6 +4,11 @@
 
 #include "BooksFixture.h"
 
+#include "core/Dates.h"
+
+#include <cmath>
+#include <tuple>
+
 using namespace reportwindow;
 
 namespace {
@@ -150,38 +155,136 @@ TEST_P(FinalAccountsTest, BankReconciliationTakesTheUnclearedChequesOff)
     EXPECT_EQ(bank.grid.text(rowOf(bank.grid, 1, "Total Uncleared Balance"), 8), "1300.00Dr");
 }
 
-TEST_P(FinalAccountsTest, DayBookCarriesTheCashBalanceFromDayToDay)
+// The day book's lines of one day: the rows from the day's opening line to
+// its closing line.
+struct DayBlock {
+    QDate date;
+    int open = -1, close = -1;
+    double debit = 0, credit = 0;   // the day's total line
+    QString closing;                // the cash balance carried out
+};
+
+static std::vector<DayBlock> dayBlocks(const ReportGrid& g)
 {
-    post("Opening", fyStart.addDays(-1), 3, 0, 1000, 0);
-    post("Sales", QDate(2024, 5, 10), 3, 1, 500, 1);
+    std::vector<DayBlock> out;
+    for (int r = 1; r < g.rows(); ++r) {
+        if (g.text(r, 1) == "Opening Balance" && !g.text(r, 0).isEmpty()) {
+            DayBlock b;
+            b.date = Dates::parse(g.text(r, 0));
+            b.open = r;
+            out.push_back(b);
+        } else if (g.text(r, 1) == "Closing Balance" && !out.empty() && out.back().close < 0) {
+            out.back().close = r;
+            out.back().closing = g.text(r, 8);
+            out.back().debit = val(g.text(r - 2, 6));
+            out.back().credit = val(g.text(r - 2, 7));
+        }
+    }
+    return out;
+}
+
+TEST_P(FinalAccountsTest, DayBookBalancesAndFollowsTheCashLedger)
+{
+    postFixture();
+    // Two cash sales of one kind and number order on one day: the posting's
+    // own id orders them.
+    post("Sales", QDate(2024, 5, 13), 3, 1, 40, 7);
+    post("Sales", QDate(2024, 5, 13), 3, 1, 60, 8);
+    const QDate from(2024, 5, 10), to(2024, 5, 14);
     ReportState s;
-    FillDayBook(s, QDate(2024, 5, 10), QDate(2024, 5, 10));
-    EXPECT_EQ(s.displayType, "FillDayBook");
-    const int open = rowOf(s.grid, 1, "Opening Balance");
-    ASSERT_EQ(open, 1);
-    EXPECT_EQ(s.grid.text(open, 0), dateText(QDate(2024, 5, 10)));
-    EXPECT_EQ(s.grid.text(open, 6), "1000.00");
-    EXPECT_EQ(s.grid.text(2, 1), "Sales");
-    EXPECT_EQ(s.grid.text(2, 6), "500.00");
-    EXPECT_EQ(s.grid.text(2, 8), "1500.00 Dr");
-    EXPECT_EQ(s.grid.text(4, 6), "1500.00");
-    EXPECT_EQ(s.grid.text(4, 7), "0.00");
-    EXPECT_EQ(s.grid.text(6, 6), "1500.00");
-
-    // The next day opens with the day before's closing balance.
-    post("Sales", QDate(2024, 5, 11), 3, 1, 20, 2);
-    FillDayBook(s, QDate(2024, 5, 11), QDate(2024, 5, 11));
-    EXPECT_EQ(s.grid.text(1, 1), "Opening Balance ");
-    EXPECT_EQ(s.grid.text(1, 6), "1500.00");
-    EXPECT_EQ(s.grid.text(2, 8), "1520.00 Dr");
-
-    // Two days in one run: the first day's closing carries into the second.
+    s.detailPressed = true;
     prompts->expect("Do you want to Summarise Duplicate Ledger", ui::No);
-    FillDayBook(s, QDate(2024, 5, 10), QDate(2024, 5, 11));
-    const int second = rowOf(s.grid, 1, "Opening Balance", 3);
-    ASSERT_GT(second, 0);
-    EXPECT_EQ(s.grid.text(second, 6), "1500.00");
-    EXPECT_EQ(s.grid.text(second, 0), dateText(QDate(2024, 5, 11)));
+    FillDayBook(s, from, to);
+    EXPECT_EQ(s.displayType, "FillDayBook");
+    const ReportGrid& g = s.grid;
+    const auto days = dayBlocks(g);
+    ASSERT_EQ(days.size(), 4u);   // the pending receipt's day has no posting
+    const QString d = db.dialect().dateParam();
+    for (const DayBlock& b : days) {
+        // Each day's debit total equals its credit total, and both equal the
+        // day's postings by a plain sum.
+        const auto sums = db.rows("SELECT SUM(AmountD), SUM(AmountC) FROM tblVoucher WHERE Optional = 0 AND "
+                                  "TrType <> 'Opening' AND TrDate = " + d, {b.date}).at(0);
+        EXPECT_DOUBLE_EQ(b.debit, b.credit) << b.date.toString().toStdString();
+        EXPECT_DOUBLE_EQ(b.debit, db::toDouble(sums[0]));
+        EXPECT_DOUBLE_EQ(b.credit, db::toDouble(sums[1]));
+        // The cash carried out is the cash ledger's balance on that day.
+        const double cash = sumOf(3, QDate(2000, 1, 1), b.date);
+        EXPECT_EQ(b.closing, amt(std::abs(cash)) + (cash >= 0 ? " Dr" : " Cr")) << b.date.toString().toStdString();
+    }
+    // The first day opens with the cash brought forward (1,000 from before the year).
+    EXPECT_EQ(g.text(days[0].open, 8), "1000.00 Dr");
+    EXPECT_EQ(g.text(days[0].open, 0), dateText(from));
+    // Each posting on its own side: the cash sale debits CASH and credits SALES;
+    // the credit purchase debits PURCHASE and credits the supplier.
+    const auto sideOf = [&](int first, int last, const QString& name) {
+        for (int r = first; r < last; ++r)
+            if (g.text(r, 1) == name) return QString(!g.text(r, 6).isEmpty() ? "Dr " : "Cr ") + (g.text(r, 6) + g.text(r, 7));
+        return QString("missing");
+    };
+    EXPECT_EQ(sideOf(days[0].open, days[0].close, "CASH"), "Dr 500.00");
+    EXPECT_EQ(sideOf(days[0].open, days[0].close, "Sales"), "Cr 500.00");
+    EXPECT_EQ(sideOf(days[2].open, days[2].close, "PURCHASE"), "Dr 600.00");
+    EXPECT_EQ(sideOf(days[2].open, days[2].close, "S"), "Cr 600.00");
+    // The running balance follows every cash line.
+    const int cashLine = rowOf(g, 1, "CASH", days[0].open);
+    EXPECT_EQ(g.text(cashLine, 8), "1500.00 Dr");
+    // The two sales of the 13th in the order they were posted, each debit
+    // line before its credit line.
+    QStringList order;
+    for (int r = days[3].open; r < days[3].close; ++r)
+        if (g.text(r, 2) == "Sales") order << g.text(r, 1) + " " + g.text(r, 6) + g.text(r, 7);
+    EXPECT_EQ(order, (QStringList{"CASH 40.00", "Sales 40.00", "CASH 60.00", "Sales 60.00"}));
+    // The period's foot: equal totals, the closing cash.
+    const int total = rowOf(g, 1, "Total");
+    ASSERT_GT(total, 0);
+    EXPECT_EQ(g.text(total, 6), g.text(total, 7));
+    EXPECT_EQ(g.text(rowOf(g, 1, "Closing Balance", total), 8), days.back().closing);
+}
+
+TEST_P(FinalAccountsTest, DayBookOfARolledOverCompanyOpensWithItsOpeningCash)
+{
+    // The new year's opening postings are dated its first day.
+    post("Opening", fyStart, 3, 0, 197235.97, 0);
+    post("Sales", fyStart, 3, 1, 500, 1);
+    ReportState s;
+    prompts->expect("Do you want to Summarise Duplicate Ledger", ui::No);
+    FillDayBook(s, fyStart, fyStart);
+    const auto days = dayBlocks(s.grid);
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(s.grid.text(days[0].open, 8), "197235.97 Dr");
+    EXPECT_EQ(days[0].closing, "197735.97 Dr");
+    EXPECT_EQ(rowOf(s.grid, 1, "OPENING BALANCE"), -1);
+    // A day without postings: the opening and the closing cash alike.
+    FillDayBook(s, fyStart.addDays(1), fyStart.addDays(1));
+    EXPECT_EQ(s.grid.text(1, 1), "Opening Balance");
+    EXPECT_EQ(s.grid.text(1, 8), "197735.97 Dr");
+    EXPECT_EQ(s.grid.text(rowOf(s.grid, 1, "Closing Balance"), 8), "197735.97 Dr");
+}
+
+TEST_P(FinalAccountsTest, BalanceSheetFromADateInsideTheYearCarriesTheResultBeforeIt)
+{
+    postFixture();
+    // April: a cash sale of 250 and 50 of expenses.
+    post("Sales", QDate(2024, 4, 15), 3, 1, 250, 11);
+    post("Payment", QDate(2024, 4, 20), 23, 3, 50, 12);
+    const auto totals = [&](const QDate& from) {
+        ReportState s;
+        BalanceSheet(s, from, workDate);
+        const int t = s.grid.lastRow() - 1;
+        const int b = rowOf(s.grid, 0, "Profit [Before " + dateText(from) + "]");
+        return std::make_tuple(s.grid.text(t, 2), s.grid.text(t, 7), b < 0 ? QString("none") : s.grid.text(b, 2));
+    };
+    const auto [yearLeft, yearRight, none] = totals(fyStart);
+    EXPECT_EQ(yearLeft, yearRight);
+    EXPECT_EQ(none, "none");
+    const auto [mayLeft, mayRight, before] = totals(QDate(2024, 5, 1));
+    EXPECT_EQ(mayLeft, mayRight);
+    EXPECT_EQ(mayLeft, yearLeft);
+    // April's result by a plain sum over its income and expense postings.
+    const double april = -(sumOf(1, fyStart, QDate(2024, 4, 29)) + sumOf(23, fyStart, QDate(2024, 4, 29)));
+    EXPECT_EQ(before, amt(april));
+    EXPECT_EQ(before, "200.00");
 }
 
 TEST_P(FinalAccountsTest, CashAndFundFlowOfTheCurrentAssetLedgers)

@@ -5,6 +5,7 @@
 
 #include "reportwindow/AccountsBooks.h"
 #include "reportwindow/GridHelpers.h"
+#include "printing/report/DocumentPrints.h"
 
 #include <array>
 #include <vector>
@@ -58,6 +59,52 @@ TEST_P(PartyStatementsTest, PaymentsSettleTheOldestBillsFirst)
     EXPECT_EQ(db::toInt(rows[0][0]), kCustomer);
     EXPECT_DOUBLE_EQ(db::toDouble(rows[0][4]), 50);
     EXPECT_DOUBLE_EQ(db::toDouble(rows[0][5]), 20);
+}
+
+TEST_P(PartyStatementsTest, OutstandingAsOnAPastDateKeepsBillsPaidLater)
+{
+    // A bill of 1,000 paid after the date: open on the date, settled today.
+    const QDate asOn = workDate.addDays(-10);
+    post("Sales", asOn.addDays(-5), kCustomer, 1, 1000, 81);
+    post("Receipt", asOn.addDays(3), 3, kCustomer, 1000, 82);
+    ReportState s;
+    FillOutstanding(s, 0, asOn, {}, 0, " Customer : <ALL>", false, nullptr, 0);
+    const int r = billRow(s.grid, "V81");
+    ASSERT_GT(r, 0);
+    EXPECT_EQ(s.grid.text(r, 8), "1000.00");
+    // The balance on the date by a plain sum.
+    EXPECT_DOUBLE_EQ(sumOf(kCustomer, QDate(2000, 1, 1), asOn), 1000);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Balance) FROM tblOutStandingForReport WHERE Station = ?",
+                                            {outstandingStation()})),
+                     1000);
+    // Today the bill is settled and the customer is not listed.
+    FillOutstanding(s, 0, workDate, {}, 0, " Customer : <ALL>", false, nullptr, 0);
+    EXPECT_EQ(billRow(s.grid, "V81"), -1);
+    EXPECT_EQ(rowOf(s.grid, 0, "C()"), -1);
+}
+
+TEST_P(PartyStatementsTest, EachStationPrintsItsOwnOutstanding)
+{
+    post("Sales", workDate.addDays(-20), kCustomer, 1, 300, 91);
+    post("Sales", workDate.addDays(-20), kOther, 1, 70, 92);
+    // Another counter's statement of party D, made today, and one left
+    // behind by a session days ago.
+    db.exec("INSERT INTO tblOutStandingForReport (LedgerID, BillNo, Vchtype, Vchdate, Amount, paidamount, Balance, "
+            "DelayDays, Station, MadeOn) VALUES (?, 'V92', 'Sales', ?, 70, 0, 70, 20, 'COUNTER2', ?), "
+            "(?, 'OLD', 'Sales', ?, 5, 0, 5, 90, 'GONE', ?)",
+            {kOther, workDate.addDays(-20), QDate::currentDate(), kOther, workDate.addDays(-90),
+             QDate::currentDate().addDays(-3)});
+    ReportState s;
+    FillOutstanding(s, kCustomer, workDate, {}, 0, " Customer : C", false, nullptr, 0, {}, 0);
+    const auto printed = [&](const QString& station) {
+        const printing::report::ReportRequest r = printing::report::outstandingRequest(0, "x", station);
+        QStringList bills;
+        for (const db::Row& row : db.rows(r.children[0].sql, r.children[0].values)) bills << db::toText(row[1]);
+        return bills;
+    };
+    EXPECT_EQ(printed(outstandingStation()), QStringList{"V91"});
+    EXPECT_EQ(printed("COUNTER2"), QStringList{"V92"});
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblOutStandingForReport WHERE Station = 'GONE'")), 0);
 }
 
 TEST_P(PartyStatementsTest, BillsOfTheDayAreShownButNotReported)
@@ -240,6 +287,8 @@ protected:
             {"S", "Sales", {2024, 4, 1}, 100, 0, true},
             {"S", "SALES", {2024, 4, 15}, 40, 0, true},
             {"S", "Sales", {2024, 4, 20}, 999, 1, false},   // cancelled
+            {"S", "SalesCash", {2024, 4, 21}, 300, 0, true},  // cash and credit bills are sales too
+            {"S", "SalesCredit", {2024, 6, 12}, 50, 0, true}, // the month's only bill
             {"S", "Petty Sales", {2024, 5, 3}, 15, 0, true},
             {"S", "PettySales", {2024, 5, 3}, 25, 0, true},
             {"S", "pettysales", {2024, 5, 4}, 5, 0, true},
@@ -319,7 +368,7 @@ protected:
             const char* date;
             const char* where;
         } cols[8] = {
-            {"tblSales", "BillAmt", "InvDate", "Cancelled = 0 AND VchType = 'Sales'"},
+            {"tblSales", "BillAmt", "InvDate", "Cancelled = 0 AND VchType IN ('Sales', 'SalesCash', 'SalesCredit')"},
             {"tblSales", "BillAmt", "InvDate", "Cancelled = 0 AND VchType IN ('PettySales', 'Petty Sales')"},
             {"tblStockJournal", "Amount", "VchDate", "VchType IN ('Sales Return', 'SalesReturn')"},
             {"tblPurchase", "BillAmount", "InvDate", "VchType = 'Purchase'"},
@@ -344,10 +393,12 @@ TEST_P(MonthlySummaryTest, MonthsMatchTheBooks)
     MonthlySummary(s, from, to, false);
     EXPECT_TRUE(s.lastError.isEmpty()) << s.lastError.toStdString();
     using T = std::array<double, 8>;
-    // June has nothing, November only a journal, December only an unposted bill.
+    // June has only a credit bill, November only a journal, December only an
+    // unposted bill.
     const std::vector<std::pair<QString, T>> expected = {
-        {"April 2024", T{140, 0, 0, 0, 0, 0, 0, 0}},
+        {"April 2024", T{440, 0, 0, 0, 0, 0, 0, 0}},
         {"May 2024", T{0, 45, 0, 0, 0, 0, 0, 0}},
+        {"June 2024", T{50, 0, 0, 0, 0, 0, 0, 0}},
         {"July 2024", T{0, 0, 0, 650, 100, 0, 0, 0}},
         {"August 2024", T{0, 0, 33, 0, 0, 68, 0, 0}},
         {"September 2024", T{0, 0, 0, 0, 0, 0, 127, 0}},
@@ -371,7 +422,7 @@ TEST_P(MonthlySummaryTest, MonthsMatchTheBooks)
             EXPECT_DOUBLE_EQ(totals[size_t(c)], plain[size_t(c)]) << name.toStdString() << " column " << c + 1;
     }
     const T total = totalLine(s.grid);
-    const T want{440, 45, 33, 650, 100, 68, 127, 211};
+    const T want{790, 45, 33, 650, 100, 68, 127, 211};
     for (int c = 0; c < 8; ++c) EXPECT_DOUBLE_EQ(total[size_t(c)], want[size_t(c)]) << "column " << c + 1;
 }
 
@@ -385,7 +436,8 @@ TEST_P(MonthlySummaryTest, DaysMatchPlainSums)
     QStringList days;
     QList<QDate> dates;
     for (const db::Row& r : db.rows("SELECT DISTINCT TrDate FROM tblVoucher WHERE TrDate >= " + d + " AND TrDate <= " +
-                                        d + " AND TrType IN ('Sales', 'Petty Sales', 'PettySales', 'Purchase', "
+                                        d + " AND TrType IN ('Sales', 'SalesCash', 'SalesCredit', 'Petty Sales', "
+                                        "'PettySales', 'Purchase', "
                                         "'Local Purchase', 'LocalPurchase', 'Purchase Return', 'PurchaseReturn', "
                                         "'Sales Return', 'SalesReturn', 'Receipt', 'Payment') ORDER BY TrDate",
                                     {from, to})) {
@@ -409,7 +461,7 @@ TEST_P(MonthlySummaryTest, DaysMatchPlainSums)
     ASSERT_GE(pending, 0);
     EXPECT_DOUBLE_EQ(got[size_t(pending)].second[6], 0);
     const auto total = totalLine(s.grid);
-    EXPECT_DOUBLE_EQ(total[0], 440);
+    EXPECT_DOUBLE_EQ(total[0], 790);
     EXPECT_DOUBLE_EQ(total[6], 127);
 }
 

@@ -12,10 +12,12 @@
 #include "reportwindow/GridHelpers.h"
 #include "reportwindow/Register.h"
 #include "reportwindow/frmAccDisplay.h"
+#include "reportwindow/frmAccountsReport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
@@ -251,6 +253,26 @@ TEST_P(ReportWindowTest, PrintPlainPrintsTheGridWithItsTotalRow)
             << text.toStdString();
     }
     r->close();
+}
+
+// The Group - Ledger report of the accounts report selector names the groups
+// it shows in its caption.
+TEST_P(ReportWindowTest, GroupLedgerCaptionNamesTheGroup)
+{
+    reportwindow::registerWindows();
+    postFixture();
+    QPointer<frmAccountsReport> w = new frmAccountsReport;
+    w->selectNode("Group - Ledger");
+    auto* list = w->findChild<QListWidget*>("lstSelect");
+    ASSERT_TRUE(list);
+    const auto found = list->findItems("CUSTOMER", Qt::MatchFixedString);
+    ASSERT_FALSE(found.isEmpty());
+    found.first()->setCheckState(Qt::Checked);
+    w->cmdShow_Click();
+    ASSERT_TRUE(w->lastReport());
+    EXPECT_TRUE(w->lastReport()->state().caption.startsWith("LEDGER BALANCE OF LEDGERS UNDER GROUP :CUSTOMER   "))
+        << w->lastReport()->state().caption.toStdString();
+    delete w.data();
 }
 
 VARNOK_DB_TEST(ReportWindowTest);

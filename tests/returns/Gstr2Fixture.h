@@ -4,11 +4,12 @@
 //   P1 from a registered supplier, 5 % on 400.00 and 18 % on 600.00 (1128.00);
 //   P2, P3 unregistered suppliers in state 32 and 29, 12 % on 100.00;
 //   P4 a bill whose PARTYGSTIN is NULL, 5 % on 200.00;
-//   P5 from an SEZ unit, no tax, 1000.00, stored "GSTR1 B2B";
+//   P5 from an SEZ unit, no tax, 1000.00;
 //   P6 cancelled;
 //   J1 a journal voucher "B2B" with the supplier's GSTIN, 18 % on 250.00.
 
 #include "core/Globals.h"
+#include "core/GstRules.h"
 #include "returns/Gstr2.h"
 #include "support/DbTest.h"
 
@@ -54,16 +55,19 @@ protected:
 
     static double tax(const Line& l) { return std::round(l.taxable * l.rate) / 100.0; }
 
-    // A purchase bill; `partyGstin` null stores NULL.
+    // A purchase bill; `partyGstin` null stores NULL. Its tax mode and GSTR-1
+    // section are what the purchase save stores.
     void bill(qint64 id, const QDate& date, qint64 party, int state, const QVariant& partyGstin,
               const QVector<Line>& lines, const QString& billType = "Regular Purchase", int cancelled = 0,
-              const QString& gstType = "GSTR1 B2B")
+              const QString& taxMode = "GST")
     {
         double total = 0;
         for (const Line& l : lines) total += l.taxable + tax(l);
+        const QString gstType = gst::gstr1Section(partyGstin.toString(), state != 32, total, date);
         db.exec("INSERT INTO tblPurchase (InvId, InvNo, InvDate, VchType, LedgerId, BillAmount, Cancelled, GSTType, "
-                "StateID, Billtype, PARTYGSTIN) VALUES (?, ?, ?, 'Purchase', ?, ?, ?, ?, ?, ?, ?)",
-                {id, "P" + QString::number(id), date, party, total, cancelled, gstType, state, billType, partyGstin});
+                "StateID, Billtype, PARTYGSTIN, TaxType) VALUES (?, ?, ?, 'Purchase', ?, ?, ?, ?, ?, ?, ?, ?)",
+                {id, "P" + QString::number(id), date, party, total, cancelled, gstType, state, billType, partyGstin,
+                 taxMode});
         int sl = 1;
         for (const Line& l : lines) {
             const double t = tax(l), half = l.igst ? 0 : t / 2, halfPer = l.igst ? 0 : l.rate / 2;
@@ -94,8 +98,8 @@ protected:
     {
         const double t = tax(l);
         db.exec("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, LedgerID, Amount, GSTType, StateID, "
-                "PARTYGSTIN, RetInvNo, RetInvDate, BillType) VALUES (?, ?, 'Purchase Return', ?, ?, ?, ?, 32, ?, "
-                "?, ?, ?)",
+                "PARTYGSTIN, RetInvNo, RetInvDate, BillType, TaxType) VALUES (?, ?, 'Purchase Return', ?, ?, ?, ?, 32, "
+                "?, ?, ?, ?, 'GST')",
                 {id, "R" + QString::number(id), date, kSupplier, l.taxable + t, gstType, partyGstin,
                  "P" + QString::number(id), retDate, billType});
         db.exec("INSERT INTO tblStockJournalDetail (VchID, SlNo, ItemID, QtyIN, QtyOut, Amount, ItaxableAmt, "

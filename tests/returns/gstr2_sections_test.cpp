@@ -18,7 +18,7 @@ TEST_P(Gstr2Test, InwardSuppliesOfTheMonth)
     EXPECT_EQ(section(all, "impg").columnCount(), 13);
     EXPECT_EQ(section(all, "cdnr").columnCount(), 21);
     EXPECT_EQ(section(all, "cdnur").columnCount(), 13);
-    EXPECT_EQ(section(all, "hsnsum").columnCount(), 10);
+    EXPECT_EQ(section(all, "hsnsum").columnCount(), 11);
 
     // P1 at two rates, each row with the whole bill; the journal voucher after the bills.
     EXPECT_EQ(lines(section(all, "b2b")),
@@ -87,8 +87,8 @@ TEST_P(Gstr2Test, HsnSummaryTakesOffReturns)
 
     const QVector<Section> all = run(request({"Purchase", "Purchase Return", "Journal"}));
     const Section& h = section(all, "hsnsum");
-    EXPECT_EQ(lines(h), QStringList({"||Nos|1.00|295.00|250.00|0.00|22.50|22.50|0.00",
-                                     "3004|3004|STRIP|95.00|997.50|950.00|0.00|23.75|23.75|0.00"}));
+    EXPECT_EQ(lines(h), QStringList({"||NOS-NUMBERS|1.00|295.00|18.00|250.00|0.00|22.50|22.50|0.00",
+                                     "3004|3004|OTH-OTHERS|95.00|997.50|5.00|950.00|0.00|23.75|23.75|0.00"}));
     const double bought = db.scalar("SELECT SUM(itaxableamt) FROM tblPurchaseItem WHERE Qty > 0").toDouble();
     const double returned = db.scalar("SELECT SUM(ItaxableAmt) FROM tblStockJournalDetail").toDouble();
     const double vouchers = db.scalar("SELECT SUM(amount) FROM tblNotes").toDouble();
@@ -96,7 +96,7 @@ TEST_P(Gstr2Test, HsnSummaryTakesOffReturns)
 
     // Purchases alone: the return is not taken off.
     EXPECT_EQ(lines(section(run(request({"Purchase"})), "hsnsum")),
-              QStringList({"3004|3004|STRIP|100.00|1050.00|1000.00|0.00|25.00|25.00|0.00"}));
+              QStringList({"3004|3004|OTH-OTHERS|100.00|1050.00|5.00|1000.00|0.00|25.00|25.00|0.00"}));
 }
 
 TEST_P(Gstr2Test, ReturnNotesAndPreGst)
@@ -127,7 +127,8 @@ TEST_P(Gstr2Test, ReturnNotesAndPreGst)
 TEST_P(Gstr2Test, AFailingSectionNamesItsError)
 {
     fillMonth();
-    db.exec("DROP VIEW purchasehsn");
+    // Only the HSN summary reads the item master.
+    db.exec("ALTER TABLE tblItemMaster RENAME COLUMN HSNCODE TO HSNCODE2");
     try {
         run(request());
         ADD_FAILURE() << "no error";

@@ -99,7 +99,7 @@ TEST_P(Gstr2WindowTest, FromTheMenuShowAndMessages)
 
     // A failing section: its error, and every grid keeps the last Show.
     w->setTickedKinds({"Purchase", "Journal"});
-    db.exec("DROP VIEW purchasehsn");
+    db.exec("ALTER TABLE tblItemMaster RENAME COLUMN HSNCODE TO HSNCODE2");
     w->cmdShow_Click();
     EXPECT_FALSE(prompts->last().isEmpty());
     EXPECT_EQ(rows(w, "msgb2b"), 2);

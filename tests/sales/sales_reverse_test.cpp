@@ -65,13 +65,8 @@ protected:
                 "AND s.VchType <> 'Estimate' AND COALESCE(s.NoteIDS, '') = ''",
                 {item}));
             EXPECT_DOUBLE_EQ(qoh(item, "B1"), 100 - sold) << "item " << item;
-            // The batch row follows the billed quantities (free goods not counted).
-            const double billed = db::toDouble(db.scalar(
-                "SELECT COALESCE(SUM(si.Qty), 0) FROM tblSalesItem si "
-                "INNER JOIN tblSales s ON s.InvId = si.InvID WHERE si.ItemId = ? AND s.Cancelled = 0 "
-                "AND s.VchType <> 'Estimate' AND COALESCE(s.NoteIDS, '') = ''",
-                {item}));
-            EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblStock WHERE ItemID = ?", {item})), 100 - billed);
+            // The batch row follows the stock ledger: the goods sold, free goods included.
+            EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblStock WHERE ItemID = ?", {item})), 100 - sold);
         }
         // Every live bill but estimates has its postings, and no removed bill keeps any.
         EXPECT_EQ(count("SELECT COUNT(*) FROM tblVoucher v WHERE v.TrType IN ('Sales', 'SalesCash', "

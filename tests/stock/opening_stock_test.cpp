@@ -90,7 +90,7 @@ TEST_P(OpeningStockTest, RefusedVouchersChangeNothing)
         {"expiry not a date", [](OpeningVoucher& v) { v.lines[1].set(OColExpiry, "31/13/25"); },
          "The expiry date \"31/13/25\" of line 2 (Item 2) is not a date. Please correct it."},
         {"quantity not a number", [](OpeningVoucher& v) { v.lines[0].set(OColQty, "1x"); },
-         "The QtyInPack \"1x\" of line 1 (Item 1) is not a number. Please correct it."},
+         "\"1x\" in the QtyInPack of line 1 (Item 1) is not a number. Please correct it."},
         {"no number", [](OpeningVoucher& v) { v.vchNo = " "; }, "Please enter the VoucherNumber"},
     };
     const QStringList before = snapshot();
@@ -99,8 +99,9 @@ TEST_P(OpeningStockTest, RefusedVouchersChangeNothing)
         OpeningVoucher v = ovoucher({oline(1, "X1", 10), oline(2, "Y1", 5)});
         c.change(v);
         prompts->clear();
-        EXPECT_FALSE(ostore().save(v).saved);
-        EXPECT_EQ(prompts->last(), c.message);
+        const SaveOutcome o = ostore().save(v);
+        EXPECT_FALSE(o.saved);
+        EXPECT_EQ(o.refusal.message, c.message);
         EXPECT_EQ(snapshot(), before);
     }
 }
@@ -133,8 +134,9 @@ TEST_P(OpeningStockTest, ReopenedVoucherListsLinesByCodeWithBatchRatesAndResaveR
     OpeningVoucher w = *ostore().load(v.vchId);
     w.vchDate = w.savedDate.addDays(-1);
     prompts->clear();
-    EXPECT_FALSE(ostore().save(w).saved);
-    EXPECT_TRUE(prompts->last().contains("cannot be moved before"));
+    const SaveOutcome o = ostore().save(w);
+    EXPECT_FALSE(o.saved);
+    EXPECT_TRUE(o.refusal.message.contains("cannot be moved before"));
 
     // delete: everything as before the first save
     w = *ostore().load(v.vchId);
@@ -195,4 +197,71 @@ TEST_P(OpeningStockTest, FailingPostingRollsTheWholeSaveBack)
     }
     EXPECT_FALSE(ostore().save(r).saved);
     EXPECT_EQ(snapshot(), before);
+}
+
+// Two stations open Opening Stock at the same time: both windows propose the
+// same number, and each save takes its number inside its own lock, so the
+// second saved voucher takes the next number instead of the first one's.
+TEST_P(OpeningStockTest, TwoStationsOpeningTogetherNeverStoreOneNumberTwice)
+{
+    db::Database other = server->open(dbName);
+    OpeningStockStore here(db, false), there(other, false);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        OpeningVoucher a = ovoucher({oline(1, "X" + QString::number(round), 1)});
+        OpeningVoucher b = ovoucher({oline(2, "Y" + QString::number(round), 1)});
+        a.vchNo = here.nextVchNo("Opening Stock");
+        b.vchNo = there.nextVchNo("Opening Stock");
+        ASSERT_EQ(a.vchNo, b.vchNo);
+        ASSERT_TRUE(there.save(b).saved) << b.vchNo.toStdString();
+        ASSERT_TRUE(here.save(a).saved) << a.vchNo.toStdString();
+        EXPECT_EQ(a.vchNo.toInt(), b.vchNo.toInt() + 1);
+    }
+    EXPECT_EQ(rowsAsText("SELECT VchNo FROM tblStockJournal WHERE VchType = 'Opening Stock' GROUP BY VchNo "
+                         "HAVING COUNT(*) > 1"),
+              QStringList{});
+    EXPECT_EQ(count("tblStockJournal"), 6);
+    // A number typed by hand that no voucher holds is kept.
+    OpeningVoucher c = ovoucher({oline(1, "Z1", 1)});
+    c.vchNo = "50";
+    ASSERT_TRUE(here.save(c).saved);
+    EXPECT_EQ(c.vchNo, "50");
+    other.close();
+}
+
+// Figures typed or pasted into the opening stock: read as the bills read
+// them, refused by name, nothing stored.
+TEST_P(OpeningStockTest, FiguresAreReadByTheDocumentsRule)
+{
+    struct Case { int col; QString text; QString message; double stored; };
+    const std::vector<Case> cases = {
+        {OColQty, "1,000", "", 1000},
+        {OColQty, "-5", "", -5},
+        {OColPRate, "12.345678", "", 12.35},
+        {OColQty, "0.0000001", "The value of the QtyInPack of line 1 (Item 1) is smaller than the quantity format holds (0.01).", 0},
+        {OColQty, "1e308", "The value of the QtyInPack of line 1 (Item 1) is more than the largest the program holds (99,99,999).", 0},
+        {OColMrp, "1000000000", "The value of the MRP of line 1 (Item 1) is more than the largest the program holds (99,99,99,999.99).", 0},
+        {OColPRate, "inf", "\"inf\" in the PRate of line 1 (Item 1) is not a number. Please correct it.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QStringList before = snapshot();
+        OpeningVoucher v = ovoucher({oline(1, "X1", 10)});
+        v.vchNo = ostore().nextVchNo("Opening Stock");
+        openingTyped(v.lines[0], c.col, c.text, "#0.00");
+        const SaveOutcome o = ostore().save(v);
+        if (!c.message.isEmpty()) {
+            EXPECT_FALSE(o.saved);
+            EXPECT_EQ(o.refusal.message, c.message);
+            EXPECT_EQ(o.line, 0);
+            EXPECT_EQ(o.column, c.col);
+            EXPECT_EQ(snapshot(), before);
+            continue;
+        }
+        ASSERT_TRUE(o.saved) << o.refusal.message.toStdString();
+        const char* column = c.col == OColQty ? "QtyIN" : "PRate";
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar(QString("SELECT %1 FROM tblStockJournalDetail WHERE VchID = ?").arg(column),
+                                                {v.vchId})),
+                         c.stored);
+    }
 }

@@ -112,13 +112,15 @@ TEST_P(PhysicalStockTest, RefusedCountsChangeNothing)
 {
     const QStringList before = snapshot();
     PhysicalVoucher same = count("R1", {});
-    EXPECT_FALSE(pstore().save(same).saved);
-    EXPECT_EQ(prompts->last(), "Please enter items to save the voucher");
+    auto o = pstore().save(same);
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.refusal.message, "Please enter items to save the voucher");
 
     PhysicalVoucher blank = count("R1", {{2, "9"}});
     blank.lines[2].set(PColBatch, " ");
-    EXPECT_FALSE(pstore().save(blank).saved);
-    EXPECT_EQ(prompts->last(), "Batch is not entered properly. Please enter '-' as batch. if no batch available.");
+    o = pstore().save(blank);
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.refusal.message, "Batch is not entered properly. Please enter '-' as batch. if no batch available.");
 
     gLogin().gBlnAdmin = false;
     PhysicalVoucher v = count("R1", {{0, "1"}});

@@ -279,3 +279,101 @@ TEST_P(StockCountWindowsTest, ExpiredWindowFromTheMenuDoesNotSearch)
 }
 
 } // namespace
+
+// An expiry typed as a month, two-digit or four-digit year, is that month's
+// last day in the opening-stock and physical-stock windows, in the grid, the
+// voucher's lines and the stock ledger.
+TEST_P(StockCountWindowsTest, ExpiryTypedAsMonthIsItsLastDay)
+{
+    auto typeExpiry = [](QWidget* w, ui::GridEditController* ctl, QLineEdit* editor, int row, int column,
+                         const QString& text) {
+        ASSERT_TRUE(uitest::activate(w));
+        ctl->grid()->setFocus();
+        ctl->goTo(row, column);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    auto* w = open<frmOpeningStock>("frmOpeningStock");
+    ASSERT_TRUE(w);
+    w->addLine(oline(1, "X1", 5));
+    w->addLine(oline(2, "Y1", 3));
+    typeExpiry(w, w->gridController(), w->dtpFloat, 0, OColExpiry, "08/28");
+    typeExpiry(w, w->gridController(), w->dtpFloat, 1, OColExpiry, "02/2028");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(w->gridController()->date(0, OColExpiry), QDate(2028, 8, 31));
+    EXPECT_EQ(w->gridController()->text(0, OColExpiry), "31/Aug/28");
+    w->cmdSave_Click();
+    ASSERT_EQ(count("tblStockJournal"), 1) << prompts->last().toStdString();
+    EXPECT_EQ(rowsAsText("SELECT ItemID, Expiry FROM tblStockJournalDetail ORDER BY ItemID"),
+              QStringList({"1|2028-08-31", "2|2028-02-29"}));
+    EXPECT_EQ(rowsAsText("SELECT ItemID, Expiry FROM tblStockHistory ORDER BY ItemID"),
+              QStringList({"1|2028-08-31", "2|2028-02-29"}));
+
+    // A count of a new batch on the physical-stock sheet.
+    auto* r = open<frmRackStock>("frmRackStock");
+    ASSERT_TRUE(r);
+    r->FillItemStock(1);
+    ASSERT_EQ(r->gridController()->lineCount(), 1);
+    typeExpiry(r, r->gridController(), r->dtpFloat, 0, PColExpiry, "Sep/28");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(r->gridController()->date(0, PColExpiry), QDate(2028, 9, 30));
+}
+
+// The physical-stock sheet lists an item's batches with the most stock first
+// and those without any stock-ledger row last, on both engines.
+TEST_P(StockCountWindowsTest, PhysicalStockListsBatchesWithoutStockLast)
+{
+    addBatch(1, 1, "X1", 3);
+    addBatch(2, 1, "X2", 10);
+    db.exec("INSERT INTO tblStock (StockId, ItemID, Batch, Expiry, Qty, Prate, SRate, Mrp, PTR) "
+            "VALUES (3, 1, 'X0', ?, 0, 40, 50, 112, 45)",
+            {QDate(2027, 6, 30)});
+    auto* w = open<frmRackStock>("frmRackStock");
+    ASSERT_TRUE(w);
+    w->FillItemStock(1);
+    ASSERT_EQ(w->gridController()->lineCount(), 3);
+    QStringList batches;
+    for (int r = 0; r < 3; ++r) batches << w->gridController()->text(r, PColBatch);
+    EXPECT_EQ(batches, QStringList({"X2", "X1", "X0"}));
+    EXPECT_EQ(w->gridController()->text(2, PColQty), "");
+}
+
+// A count saved after goods were sold while counting: the sheet showed 10,
+// 2 went out on a delivery note, the count is applied to the 8 left. A count
+// that now matches the stock saves nothing.
+TEST_P(StockCountWindowsTest, CountSavedAfterASaleIsAppliedToTheStockAtSave)
+{
+    addParty(200, "RAVI");
+    struct Case { qint64 item; const char* batch; const char* counted; double books; bool saved; };
+    const Case cases[] = {{1, "X1", "7", 7, true}, {2, "Y1", "8", 8, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counted);
+        addBatch(c.item, c.item, c.batch, 10);
+        auto* w = open<frmRackStock>("frmRackStock");
+        ASSERT_TRUE(w);
+        w->FillItemStock(c.item);
+        ASSERT_EQ(w->gridController()->lineCount(), 1);
+        EXPECT_EQ(w->gridController()->text(0, PColQty), "10");
+
+        Voucher sale = voucher(DeliveryNote, {line(c.item, c.batch, 0, 2, 0, 10)});
+        ASSERT_TRUE(store().save(sale).saved) << prompts->last().toStdString();
+        ASSERT_DOUBLE_EQ(qoh(c.item, c.batch), 8);
+
+        w->typeCell(0, PColActual, c.counted);
+        const qint64 before = count("tblStockJournal");
+        if (!c.saved) prompts->expect("The stock moved since the sheet was loaded");
+        w->cmdSave_Click();
+        prompts->verifyAllShown();
+        EXPECT_DOUBLE_EQ(qoh(c.item, c.batch), c.books);
+        EXPECT_DOUBLE_EQ(batchQty(c.item, c.batch), c.books);
+        EXPECT_EQ(count("tblStockJournal"), before + (c.saved ? 1 : 0));
+        if (c.saved)
+            EXPECT_EQ(rowsAsText("SELECT d.QOH, d.Actual, d.QtyIN, d.QtyOut FROM tblStockJournalDetail d "
+                                 "JOIN tblStockJournal j ON j.VchID = d.VchID WHERE j.VchType = 'Physical Stock'"),
+                      QStringList({"8|7|0|1"}));
+        delete w;
+    }
+}

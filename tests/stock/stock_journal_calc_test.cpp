@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace stock;
 
 namespace {
@@ -38,7 +40,8 @@ TEST(StockJournalCalc, LineAmounts)
         {"inclusive purchase rate", ReceiptNote, "YES", "NO", "", d * 12 * 0.06, d * 10, d * 10 + d * 12 * 0.12},
         {"inclusive, tax added to the value", ReceiptNote, "YES", "YES", "", d * 12 * 0.06, d * 10,
          100 * 10 + d * 12 * 0.12},
-        {"cess on the taxable value", PurchaseReturn, "NO", "NO", "1", 72, 1000, 1144 + 10},
+        // with tax on free goods the free goods bear the cess too
+        {"cess on the taxed value", PurchaseReturn, "NO", "NO", "1", 72, 1000, 1144 + 12},
         // a delivery note prices the line at the sales rate (150)
         {"delivery note at the sales rate", DeliveryNote, "YES", "NO", "", 150 * 12 * 0.06, 1500, 1500 + 216},
     };
@@ -47,17 +50,56 @@ TEST(StockJournalCalc, LineAmounts)
         JournalLine l = receiptLine(c.purchIncl, c.addTax);
         l.set(ColCessPer, c.cessPer);
         calc.computeLine(l, c.mode, ColQtyIn);
-        EXPECT_NEAR(l.num(ColCgstAmt), c.cgst, 0.0006) << c.name;
+        // every amount to the paisa
+        EXPECT_NEAR(l.num(ColCgstAmt), c.cgst, 0.005) << c.name;
         EXPECT_EQ(l.at(ColCgstAmt), l.at(ColSgstAmt)) << c.name;
-        EXPECT_NEAR(l.num(ColTaxable), c.taxable, 0.0006) << c.name;
-        EXPECT_NEAR(l.num(ColAmount), c.amount, 0.002) << c.name;
+        EXPECT_NEAR(l.num(ColTaxable), c.taxable, 0.005) << c.name;
+        EXPECT_NEAR(l.num(ColAmount), c.amount, 0.015) << c.name;
+        EXPECT_DOUBLE_EQ(l.num(ColAmount) * 100, std::round(l.num(ColAmount) * 100)) << c.name;
     }
     JournalLine l = receiptLine("NO", "NO");
     calc.computeLine(l, ReceiptNote, ColQtyIn);
-    EXPECT_EQ(l.at(ColCgstAmt), "72.000");
-    EXPECT_EQ(l.at(ColSgstAmt), "72.000");
-    EXPECT_EQ(l.at(ColTaxable), "1000.000");
+    EXPECT_EQ(l.at(ColCgstAmt), "72.00");
+    EXPECT_EQ(l.at(ColSgstAmt), "72.00");
+    EXPECT_EQ(l.at(ColTaxable), "1000.00");
     EXPECT_EQ(l.at(ColAmount), "1144");
+}
+
+// Return lines follow the bills' tax rules: free goods bear tax only under
+// BLNTAXONFREE, and an inclusive rate holds the cess too, so the line comes
+// to its price.
+TEST(StockJournalCalc, ReturnLinesTaxFreeGoodsByTheSettingAndInclusiveRatesWithCess)
+{
+    struct Case {
+        const char* name;
+        bool taxOnFree;
+        QString qty, free, rate, incl, cessPer;
+        double taxes, amount;   // GST and cess of the line, and its amount
+    } cases[] = {
+        {"10 + 2 free, no tax on free goods", false, "10", "2", "100", "NO", "", 120, 1120},
+        {"10 + 2 free, tax on free goods", true, "10", "2", "100", "NO", "", 144, 1144},
+        {"inclusive with cess nets its rate", true, "1", "", "112", "YES", "1", 12.89, 112},
+        {"inclusive nets its rate", false, "3", "", "100", "YES", "", 32.14, 300},
+    };
+    for (int mode : {SalesReturn, PurchaseReturn}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (mode == SalesReturn ? ", sales return" : ", purchase return"));
+            JournalLine l;
+            l.itemId = 1;
+            l.set(mode == SalesReturn ? ColQtyIn : ColQtyOut, c.qty);
+            l.set(ColFree, c.free);
+            l.set(StockJournalCalc::rateColumn(mode), c.rate);
+            l.set(StockJournalCalc::rateFlagColumn(mode), c.incl);
+            l.set(ColCgstPer, "6");
+            l.set(ColSgstPer, "6");
+            l.set(ColCessPer, c.cessPer);
+            StockJournalCalc(32, "#0.00", c.taxOnFree).computeLine(l, mode, ColQtyIn);
+            EXPECT_NEAR(l.num(ColCgstAmt) + l.num(ColSgstAmt) + l.num(ColCessAmt), c.taxes, 1e-9);
+            EXPECT_DOUBLE_EQ(l.num(ColAmount), c.amount);
+            EXPECT_NEAR(l.num(ColTaxable) + l.num(ColCgstAmt) + l.num(ColSgstAmt) + l.num(ColCessAmt),
+                        l.num(ColAmount), 1e-9);
+        }
+    }
 }
 
 TEST(StockJournalCalc, TypingQuantitiesAndTheCgstAmount)
@@ -71,7 +113,7 @@ TEST(StockJournalCalc, TypingQuantitiesAndTheCgstAmount)
     v.lines[0].set(ColQtyOut, "3");
     calc.typed(v, 0, ColQtyIn, "5");
     EXPECT_EQ(v.lines[0].at(ColQtyOut), "0");
-    EXPECT_EQ(v.lines[0].at(ColCgstAmt), "42.000");   // 7 units × 100 × 6 %
+    EXPECT_EQ(v.lines[0].at(ColCgstAmt), "42.00");   // 7 units × 100 × 6 %
     EXPECT_DOUBLE_EQ(v.amount, 500 + 84);
 
     calc.typed(v, 0, ColQtyOut, "4");
@@ -80,7 +122,7 @@ TEST(StockJournalCalc, TypingQuantitiesAndTheCgstAmount)
     // a typed CGST amount stands, the other amounts stay, the amount follows it
     calc.typed(v, 0, ColCgstAmt, "10");
     EXPECT_EQ(v.lines[0].at(ColCgstAmt), "10");
-    EXPECT_EQ(v.lines[0].at(ColSgstAmt), "36.000");
+    EXPECT_EQ(v.lines[0].at(ColSgstAmt), "36.00");
     EXPECT_DOUBLE_EQ(v.lines[0].num(ColAmount), 400 + 10 + 36);
     EXPECT_DOUBLE_EQ(v.taxAmt, 46);
     EXPECT_DOUBLE_EQ(v.cgstTot, 10);
@@ -135,7 +177,8 @@ TEST(StockJournalCalc, TaxPercentagesByModeAndPlace)
         // every line is computed again under the new percentages
         const double pct = r.num(ColCgstPer) + r.num(ColSgstPer) + r.num(ColIgstPer);
         const double cess = c.taxMode == TaxNone ? 0 : 0.01;
-        EXPECT_NEAR(r.num(ColAmount), c.price * 10 * (1 + cess) + c.price * 12 * pct / 100, 0.01) << c.name;
+        // the cess, like GST, on the taxed value (free goods included)
+        EXPECT_NEAR(r.num(ColAmount), c.price * 10 + c.price * 12 * (pct / 100 + cess), 0.01) << c.name;
         if (c.taxMode == TaxNone) {
             for (int col = ColCgstPer; col <= ColIgstAmt; ++col) EXPECT_EQ(r.num(col), 0) << c.name << col;
             EXPECT_EQ(r.num(ColCessAmt), 0);

@@ -68,8 +68,9 @@ TEST_P(StockJournalFlowTest, FillReturnsTakesWaitingLinesAndTheSaveClearsOnlyThe
     EXPECT_EQ(waitingReturnLines(db, {}, calc).size(), 1u);
     // a second return of the same line is refused
     Voucher again = voucher(PurchaseReturn, {lines[0]}, 300);
-    EXPECT_FALSE(store().save(again).saved);
-    EXPECT_TRUE(prompts->last().contains("no longer waiting")) << prompts->last().toStdString();
+    const SaveOutcome o = store().save(again);
+    EXPECT_FALSE(o.saved);
+    EXPECT_TRUE(o.refusal.message.contains("no longer waiting")) << o.refusal.message.toStdString();
 
     // reopened, the line keeps its source; re-saved, the marks stay as they were
     Voucher reopened = *store().load(pr.vchId);
@@ -100,8 +101,9 @@ TEST_P(StockJournalFlowTest, ASalesReturnTakenBackToTheSupplierCannotBeChangedOr
     // that are gone: both are refused and nothing changes.
     Voucher changed = *store().load(sr.vchId);
     changed.lines.erase(changed.lines.begin());
-    EXPECT_FALSE(store().save(changed).saved);
-    EXPECT_EQ(prompts->last().toStdString(), "This Sales Return (No 1) has lines already returned to the supplier by Purchase "
+    const SaveOutcome o = store().save(changed);
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.refusal.message.toStdString(), "This Sales Return (No 1) has lines already returned to the supplier by Purchase "
                                "Return No 1. It cannot be changed now; delete that purchase return first.");
     EXPECT_EQ(snapshot(), before);
     Voucher stored = *store().load(sr.vchId);

@@ -6,6 +6,7 @@
 #include "core/db/Dialect.h"
 #include "core/schema/Schema.h"
 #include "core/ui/Registry.h"
+#include "stock/StockJournalFills.h"
 
 using namespace stock;
 
@@ -74,14 +75,14 @@ TEST_P(StockJournalStoreTest, DirectionOfEachLine)
     struct Case {
         int mode;
         double in, out, free;
-        double qtyIn, qtyOut, batch;   // stock-ledger row and batch-row change
+        double qtyIn, qtyOut, batch;   // stock-ledger row and batch-row change (free goods included)
     } cases[] = {
-        {ReceiptNote, 10, 0, 2, 12, 0, 10},
-        {ReceiptNote, 0, 0, 5, 5, 0, 0},    // free goods only: in, the receipt's way
+        {ReceiptNote, 10, 0, 2, 12, 0, 12},
+        {ReceiptNote, 0, 0, 5, 5, 0, 5},    // free goods only: in, the receipt's way
         {ReceiptNote, 0, 3, 0, 0, 3, -3},   // a receipt line with Qty- goes out
-        {DeliveryNote, 0, 4, 1, 0, 5, -4},
-        {DeliveryNote, 0, 0, 2, 0, 2, 0},
-        {SalesReturn, 0, 0, 3, 3, 0, 0},
+        {DeliveryNote, 0, 4, 1, 0, 5, -5},
+        {DeliveryNote, 0, 0, 2, 0, 2, -2},
+        {SalesReturn, 0, 0, 3, 3, 0, 3},
         {SalesReturn, 6, 0, 0, 6, 0, 6},
         {PurchaseReturn, 0, 2, 0, 0, 2, -2},
     };
@@ -97,6 +98,7 @@ TEST_P(StockJournalStoreTest, DirectionOfEachLine)
         EXPECT_DOUBLE_EQ(db::toDouble(h[0][0]), c.qtyIn);
         EXPECT_DOUBLE_EQ(db::toDouble(h[0][1]), c.qtyOut);
         EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 20 + c.batch);
+        EXPECT_DOUBLE_EQ(batchQty(1, "B1"), qoh(1, "B1"));   // one figure
         ASSERT_TRUE(store().deleteEntry(v));
         EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 20);
         EXPECT_DOUBLE_EQ(qoh(1, "B1"), 20);
@@ -191,16 +193,22 @@ TEST_P(StockJournalStoreTest, ChecksBeforeSaving)
         {"credit without party", [](Voucher& v) { v.ledgerId = 0; }, "Please select a party for the credit sale", -1, -1},
         {"no number", [](Voucher& v) { v.vchNo = "0"; }, "Please enter the VoucherNumber", -1, -1},
         {"quantity not a number", [](Voucher& v) { v.lines[1].set(ColQtyIn, "12abc"); },
-         "The Qty+ \"12abc\" of line 2 (Item 1) is not a number", 1, ColQtyIn},
+         "\"12abc\" in the Qty+ of line 2 (Item 1) is not a number", 1, ColQtyIn},
         {"quantity too large", [](Voucher& v) { v.lines[0].set(ColFree, "100000000"); },
-         "The Free \"100000000\" of line 1 (Item 1) is too large", 0, ColFree},
+         "The value of the Free of line 1 (Item 1) is more than the largest the program holds (99,99,999).", 0, ColFree},
+        {"quantity too small for the quantity format", [](Voucher& v) { v.lines[0].set(ColFree, "0.0000001"); },
+         "The value of the Free of line 1 (Item 1) is smaller than the quantity format holds (0.01).", 0, ColFree},
         {"rate not finite", [](Voucher& v) { v.lines[0].set(ColPRate, "inf"); },
-         "The PRate \"inf\" of line 1 (Item 1) is not a number", 0, ColPRate},
+         "\"inf\" in the PRate of line 1 (Item 1) is not a number", 0, ColPRate},
         {"amount too large", [](Voucher& v) { v.lines[1].set(ColMrp, "10000000000"); },
-         "The MRP \"10000000000\" of line 2 (Item 1) is too large", 1, ColMrp},
+         "The value of the MRP of line 2 (Item 1) is more than the largest the program holds (99,99,99,999.99).", 1,
+         ColMrp},
+        {"amount just above the program's largest", [](Voucher& v) { v.lines[1].set(ColMrp, "1000000000"); },
+         "The value of the MRP of line 2 (Item 1) is more than the largest", 1, ColMrp},
         {"negative quantity", [](Voucher& v) { v.lines[1].set(ColQtyIn, "-4"); },
-         "The Qty+ \"-4\" of line 2 (Item 1) is below 0", 1, ColQtyIn},
-        {"discount not a number", [](Voucher& v) { v.discount = "ten"; }, "The discount \"ten\" is not a number", -1, -1},
+         "The value of the Qty+ of line 2 (Item 1) cannot be below zero.", 1, ColQtyIn},
+        {"discount not a number", [](Voucher& v) { v.discount = "ten"; },
+         "\"ten\" in the discount is not a number", -1, -1},
     };
     for (const Case& c : cases) {
         Voucher v = voucher(ReceiptNote, {line(1, "B1", 5, 0, 0, 10), line(1, "B1", 6, 0, 0, 10)});
@@ -208,7 +216,7 @@ TEST_P(StockJournalStoreTest, ChecksBeforeSaving)
         prompts->clear();
         const SaveOutcome o = store().save(v);
         EXPECT_FALSE(o.saved) << c.name;
-        EXPECT_TRUE(prompts->last().startsWith(c.message)) << c.name << ": " << prompts->last().toStdString();
+        EXPECT_TRUE(o.refusal.message.startsWith(c.message)) << c.name << ": " << o.refusal.message.toStdString();
         if (c.line >= 0) {
             EXPECT_EQ(o.focus, SaveOutcome::GridCell) << c.name;
             EXPECT_EQ(o.line, c.line) << c.name;
@@ -223,8 +231,16 @@ TEST_P(StockJournalStoreTest, ChecksBeforeSaving)
     EXPECT_EQ(db::toInt(db.scalar("SELECT LedgerID FROM tblStockJournal")), 100);
     // the manufacturing date is asked for when the setting is on
     Voucher m = voucher(ReceiptNote, {line(1, "B1", 6, 0, 0, 10)});
-    EXPECT_FALSE(store(true).save(m).saved);
-    EXPECT_EQ(prompts->last(), "Please Correct or remove this invalid Entry");
+    const SaveOutcome o = store(true).save(m);
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.refusal.message, "Please Correct or remove this invalid Entry");
+    // grouped digits read as the bills read them; amounts to the paisa
+    Voucher g = voucher(ReceiptNote, {line(1, "B1", 5, 0, 0, 10)});
+    g.lines[0].set(ColQtyIn, "1,000");
+    g.lines[0].set(ColPRate, "12.345678");
+    ASSERT_TRUE(store().save(g).saved);
+    EXPECT_EQ(rowsAsText("SELECT QtyIN, PRate FROM tblStockJournalDetail WHERE VchID = ?", {g.vchId}),
+              QStringList{"1000|12.35"});
 }
 
 TEST_P(StockJournalStoreTest, DeleteRefusals)
@@ -260,14 +276,18 @@ TEST_P(StockJournalStoreTest, AVoucherChangedOrDeletedElsewhereIsNotOverwritten)
     ASSERT_TRUE(store().save(theirs).saved);
 
     StockJournalCalc(32).typed(mine, 0, ColQtyOut, "2");
-    EXPECT_FALSE(store().save(mine).saved);
-    EXPECT_TRUE(prompts->last().contains("was changed on another workstation")) << prompts->last().toStdString();
+    SaveOutcome o = store().save(mine);
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.refusal.message, "This voucher was changed or deleted at another computer. Reopen it to see its present state.");
+    prompts->clear();
     EXPECT_FALSE(store().deleteEntry(mine));
+    EXPECT_EQ(prompts->last(), "This voucher was changed or deleted at another computer. Reopen it to see its present state.");
     EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 42);
 
     ASSERT_TRUE(store().deleteEntry(theirs));
-    EXPECT_FALSE(store().save(theirs).saved);
-    EXPECT_TRUE(prompts->last().contains("no longer stored")) << prompts->last().toStdString();
+    o = store().save(theirs);
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.refusal.message, "This voucher was changed or deleted at another computer. Reopen it to see its present state.");
     EXPECT_EQ(count("tblStockJournal"), 0);
     EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 50);
     // a voucher that did not load (no stamp) is never saved over the stored one
@@ -293,8 +313,9 @@ TEST_P(StockJournalStoreTest, AFailingStockPostingStoresNothing)
     }
     Voucher v = voucher(ReceiptNote, {line(1, "B1", 5, 0, 0, 10), line(2, "C1", 6, 0, 0, 10)});
     if (isPg()) v.lines.push_back(line(2, "C2", 1, 0, 0, 10));   // one multi-row statement: fail on its rows
-    EXPECT_FALSE(store().save(v).saved);
-    EXPECT_TRUE(prompts->last().contains("injected stock failure")) << prompts->last().toStdString();
+    const SaveOutcome o = store().save(v);
+    EXPECT_FALSE(o.saved);
+    EXPECT_TRUE(o.refusal.message.contains("injected stock failure")) << o.refusal.message.toStdString();
     for (const char* t : {"tblStockJournal", "tblStockJournalDetail", "tblStockHistory", "tblStock", "tblCharges"})
         EXPECT_EQ(count(t), 0) << t;
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT PRate FROM tblItemMaster WHERE ItemID = 1")), 1);
@@ -340,7 +361,8 @@ TEST_P(StockJournalStoreTest, ChargesAndHeaderRoundTrip)
     EXPECT_EQ(l.retInvDate, QDate(2025, 3, 2));
     EXPECT_EQ(l.retInvValue, "1500");
     EXPECT_EQ(l.returnMode, 1);
-    EXPECT_EQ(l.taxType, "GSTR1 B2CS");
+    // The save puts a GST voucher in the section of what it is: a party with a GSTIN.
+    EXPECT_EQ(l.taxType, "GSTR1 B2B");
     EXPECT_EQ(l.partyGstin, "32AAAAA");
     EXPECT_DOUBLE_EQ(l.amount, v.amount);
     EXPECT_EQ(l.lines[0].at(ColQtyIn), "5");
@@ -363,4 +385,49 @@ TEST_P(StockJournalStoreTest, UpkeepAddsTheSourceColumnsToOlderDatabases)
     schema::databaseupdation(db, app);   // the marker is set: only the short stage runs
     EXPECT_TRUE(db.dialect().columnExists(db, "tblStockJournalDetail", "SourceVchID"));
     EXPECT_TRUE(db.dialect().columnExists(db, "tblStockJournalDetail", "SourceSlNo"));
+}
+
+// A return note is put in the GSTR-1 section of the voucher as saved, by the
+// dated limit of the sales bills: above 1,00,000 from 1 August 2024, above
+// 2,50,000 before, inter-state and without a GSTIN.
+TEST_P(StockJournalStoreTest, ReturnNotesTakeTheDatedB2clLimit)
+{
+    addBatch(1, 1, "B1", 50);
+    addParty(210, "KA MEDICALS", "CUSTOMER", 29);
+    const ItemTaxTable rates = itemTaxRates(db, {1});
+    struct Case { const char* name; QDate date; int state; QString gstin; double qty; QString section; };
+    // 1500 a unit with 12 % GST: 100 units 1,68,000.00, 200 units 3,36,000.00.
+    const Case cases[] = {
+        {"April 2025, inter-state", QDate(2025, 4, 15), 29, "", 100, "GSTR1 B2CL"},
+        {"the first day of the lower limit", QDate(2024, 8, 1), 29, "", 100, "GSTR1 B2CL"},
+        {"the day before", QDate(2024, 7, 31), 29, "", 100, "GSTR1 B2CS"},
+        {"before, above the old limit", QDate(2024, 7, 31), 29, "", 200, "GSTR1 B2CL"},
+        {"within the state", QDate(2025, 4, 15), 32, "", 100, "GSTR1 B2CS"},
+        {"a registered party", QDate(2025, 4, 15), 29, "29AAACR5055K1Z5", 100, "GSTR1 B2B"},
+        {"a party shown as 0", QDate(2025, 4, 15), 29, "0", 100, "GSTR1 B2CL"},
+    };
+    const StockJournalCalc calc(32);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the user enters it: the item chosen on an empty line (the section
+        // is set while the voucher is still empty), then the quantity typed.
+        Voucher v = voucher(SalesReturn, {line(1, "B1", 0, 0, 0, 1500)}, 210);
+        v.vchDate = c.date;
+        v.stateId = c.state;
+        v.partyGstin = c.gstin;
+        calc.ChangeTaxPercentages(v, 0, rates);
+        EXPECT_EQ(v.taxType, c.gstin.size() >= 5 ? "GSTR1 B2B" : "GSTR1 B2CS");
+        calc.typed(v, 0, ColQtyIn, QString::number(c.qty));
+        ASSERT_TRUE(store().save(v).saved) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(v.amount, c.qty * 1680);
+        EXPECT_EQ(db::toText(db.scalar("SELECT GSTType FROM tblStockJournal WHERE VchID = ?", {v.vchId})), c.section);
+        EXPECT_EQ(store().load(v.vchId)->taxType, c.section);
+    }
+    // Another tax mode keeps the chosen type.
+    Voucher vat = voucher(SalesReturn, {line(1, "B1", 100, 0, 0, 1500)}, 210);
+    vat.taxMode = TaxVAT;
+    vat.stateId = 29;
+    vat.taxType = "NONE";
+    ASSERT_TRUE(store().save(vat).saved);
+    EXPECT_EQ(store().load(vat.vchId)->taxType, "NONE");
 }

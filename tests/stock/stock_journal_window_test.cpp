@@ -15,6 +15,7 @@
 #include "stock/frmStockJournal.h"
 #include "ui/UiHelpers.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -384,4 +385,145 @@ TEST_P(StockJournalWindowTest, ExtraChargesAreTypedSavedReopenedAndChanged)
     open(SalesReturn);
     EXPECT_EQ(w->msgSub->rowCount(), 2);
     EXPECT_TRUE(w->readVoucher().charges.empty());
+}
+
+// The window checks the kind's open right, new or on a stored voucher: a user
+// denied "Delivery Note" opens no delivery note, and still opens the other kinds.
+TEST_P(StockJournalWindowTest, TheKindsOpenRightIsChecked)
+{
+    stock::registerWindows();
+    const auto* f = shell::windowFactory("frmStockJournal");
+    ASSERT_NE(f, nullptr);
+    addBatch(1, 1, "B1", 50);
+    Voucher v = voucher(DeliveryNote, {line(1, "B1", 0, 5, 0, 10)});
+    ASSERT_TRUE(store().save(v).saved);
+    gLogin().gAccessLevel = QStringLiteral("\u00DCDelivery Note\u00DC");
+    for (bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "stored" : "new");
+        shell::WindowRequest req;
+        req.vchType = "Delivery Note";
+        req.winMode = DeliveryNote;
+        req.editMode = edit;
+        req.refId = edit ? v.vchId : 0;
+        prompts->clear();
+        EXPECT_EQ((*f)(req, nullptr), nullptr);
+        EXPECT_TRUE(prompts->wasShown("User Permission denied for all Activities."));
+    }
+    shell::WindowRequest receipt;
+    receipt.vchType = "Receipt Note";
+    receipt.winMode = ReceiptNote;
+    w = qobject_cast<frmStockJournal*>((*f)(receipt, nullptr));
+    gLogin().gAccessLevel.clear();
+    ASSERT_NE(w, nullptr);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(w->mEnumWinMode, ReceiptNote);
+}
+
+// A new sales return starts with the general customer; a batch chosen from
+// the batch list's popup (F4) is taken with its own expiry and rates, and the
+// voucher is stored and posted with them.
+TEST_P(StockJournalWindowTest, SalesReturnTakesTheCustomerAndTheBatchChosenFromTheList)
+{
+    addBatch(1, 1, "B1", 50);
+    addBatch(2, 1, "B2", 10);
+    db.exec("UPDATE tblStock SET Expiry = ?, Prate = 41, SRate = 55, Mrp = 66, PTR = 47 WHERE StockId = 2",
+            {QDate(2028, 8, 31)});
+    open(ReceiptNote);
+    EXPECT_EQ(w->txtParty->text(), "<GEN SUPP>");
+    delete w;
+    open(SalesReturn);
+    EXPECT_EQ(w->txtParty->text(), "<GEN CUST>");
+
+    w->msg->setFocus();
+    w->gridController()->goTo(1, ColItem);
+    ASSERT_EQ(focus(), w->cbo);
+    auto& sel = masters::gItemSelection();
+    sel.clear();
+    sel.add("ItemID", "1");
+    sel.add("ItemName", "PARACETAMOL 500");
+    sel.add("Prate", "80");
+    sel.add("Srate", "100");
+    sel.add("MRP", "120");
+    sel.add("SratePerOnPTR", "0");
+    w->msg->setFocus();
+    w->cbo->setFocus();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_EQ(focus(), w->cbobatch);
+
+    // F4 opens the list; the second batch is chosen in it.
+    key(Qt::Key_F4);
+    QTRY_VERIFY(w->cbobatch->view()->isVisible());
+    const int i = w->cbobatch->findText("B2");
+    ASSERT_GE(i, 0);
+    w->cbobatch->view()->setCurrentIndex(w->cbobatch->model()->index(i, 0));
+    QTest::keyClick(w->cbobatch->view(), Qt::Key_Return);
+    QTRY_VERIFY(!w->cbobatch->view()->isVisible());
+    for (int k = 0; k < 5; ++k) QApplication::processEvents();
+    EXPECT_EQ(w->msg->item(1, ColBatch)->text(), "B2");
+    EXPECT_EQ(w->gridController()->date(1, ColExpiry), QDate(2028, 8, 31));
+    EXPECT_EQ(w->msg->item(1, ColPRate)->text(), "41.00");
+    EXPECT_EQ(w->msg->item(1, ColMrp)->text(), "66.00");
+
+    // On through the expiry, which keeps the batch's, to the quantity.
+    backToWindow();
+    w->gridController()->goTo(1, ColExpiry);
+    ASSERT_EQ(focus(), w->dtpFloat);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->txtfloat);
+    type("2");
+    QApplication::processEvents();
+    prompts->expect("Do you want to print", ui::No);
+    key(Qt::Key_F5);
+    ASSERT_EQ(count("tblStockJournal"), 1) << prompts->last().toStdString();
+    EXPECT_EQ(rowsAsText("SELECT VchType, LedgerID FROM tblStockJournal"), QStringList{"Sales Return|100"});
+    EXPECT_EQ(rowsAsText("SELECT Batch, Expiry, QtyIN, PRate, SRate, MRP FROM tblStockJournalDetail"),
+              QStringList{"B2|2028-08-31|2|41|55|66"});
+    EXPECT_EQ(rowsAsText("SELECT Batch, Expiry, QtyIN FROM tblStockHistory WHERE VchType = 'Sales Return'"),
+              QStringList{"B2|2028-08-31|2"});
+    EXPECT_DOUBLE_EQ(qoh(1, "B2"), 12);
+    EXPECT_DOUBLE_EQ(batchQty(1, "B2"), 12);
+    EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher")), 0, 1e-9);
+}
+
+// A delivery note a sales bill has taken keeps its quantities, items and
+// batches: a change is refused naming the bill, the stock stays as billed; a
+// change of its narration is saved.
+TEST_P(StockJournalWindowTest, BilledDeliveryNoteKeepsItsGoods)
+{
+    addBatch(1, 1, "B1", 100);
+    Voucher v = voucher(DeliveryNote, {line(1, "B1", 0, 5, 0, 10)});
+    ASSERT_TRUE(store().save(v).saved);
+    db.exec("INSERT INTO tblSales (InvId, InvNo, AutoNum, InvDate, VchType, LedgerId, Party, BillAmt, MOP, NoteIDS) "
+            "VALUES (17, 'S17', 17, ?, 'Sales', 200, 'RAVI', 50, 'Credit', ?)",
+            {QDate(2025, 4, 11), QString("%1,-1").arg(v.vchId)});
+    db.exec("UPDATE tblStockJournal SET ProcessedToSales = 1 WHERE VchID = ?", {v.vchId});
+
+    prompts->expect("This is a processed Delivery Note");
+    open(DeliveryNote, true, v.vchId);
+    w->msg->setFocus();
+    w->gridController()->goTo(1, ColQtyOut);
+    ASSERT_EQ(focus(), w->txtfloat);
+    w->txtfloat->selectAll();
+    type("3");
+    QApplication::processEvents();
+    prompts->expect("This Delivery Note (No 1) is billed in Sales Bill No S17. Its items, batches and quantities "
+                    "cannot be changed now.");
+    key(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_DOUBLE_EQ(qoh(1, "B1"), 95);
+    EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 95);
+    EXPECT_EQ(rowsAsText("SELECT QtyOut FROM tblStockJournalDetail WHERE VchID = ?", {v.vchId}), QStringList{"5"});
+
+    // The same note with its quantity as billed and a new narration is saved.
+    delete w;
+    w = nullptr;
+    prompts->expect("This is a processed Delivery Note");
+    open(DeliveryNote, true, v.vchId);
+    w->txtNarration->setText("delivered by van");
+    prompts->expect("Do you want to print", ui::No);
+    w->cmdSave_Click();
+    prompts->verifyAllShown();
+    EXPECT_EQ(rowsAsText("SELECT Narration FROM tblStockJournal WHERE VchID = ?", {v.vchId}),
+              QStringList{"delivered by van"});
+    EXPECT_DOUBLE_EQ(qoh(1, "B1"), 95);
 }

@@ -306,3 +306,38 @@ TEST_P(RecordBrowserTest, RegisteredAndReachable)
 }
 
 VARNOK_DB_TEST(RecordBrowserTest);
+
+// A stored record opened or deleted from the browser is guarded by its
+// node of the rights tree, whatever the browser calls the kind.
+TEST_P(RecordBrowserTest, EditAndDeleteCheckTheRightsNodeOfTheKind)
+{
+    db.exec("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, LedgerID, Amount, MOP) VALUES "
+            "(41, '1', 'Delivery Note', ?, 100, 0, 'Cash'), (42, '1', 'Receipt Note', ?, 101, 0, 'Cash')",
+            {QDate(2025, 4, 10), QDate(2025, 4, 10)});
+    const struct { const char* kind; const char* node; qint64 id; } cases[] = {
+        {"DeliveryNote", "Delivery Note", 41},
+        {"ReceiptNote", "Receipt Note", 42},
+    };
+    BrowserCommands commands(db);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        gLogin().gAccessLevel = QString(QChar(0x00DC)) + c.node + QChar(0x00DC);
+        host.opened.clear();
+        prompts->clear();
+        EXPECT_EQ(commands.editRecord(c.kind, c.id), nullptr);
+        EXPECT_TRUE(prompts->wasShown("User Permission denied for all Activities."));
+        EXPECT_TRUE(host.opened.empty());
+        prompts->clear();
+        EXPECT_EQ(commands.deleteRecord(c.kind, c.id, "1"), DeleteOutcome::Refused);
+        EXPECT_TRUE(prompts->wasShown("User Permission denied for all Activities."));
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockJournal WHERE VchID = ?", {c.id})), 1);
+
+        // Another node denied: the record opens.
+        gLogin().gAccessLevel = QStringLiteral("\u00DCOrder Reports\u00DC");
+        commands.editRecord(c.kind, c.id);
+        ASSERT_EQ(host.opened.size(), 1u);
+        EXPECT_EQ(host.opened[0].cls, "frmStockJournal");
+        EXPECT_EQ(host.opened[0].req.refId, c.id);
+    }
+    gLogin().gAccessLevel.clear();
+}

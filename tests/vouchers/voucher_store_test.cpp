@@ -174,21 +174,25 @@ TEST_P(VoucherStoreTest, MissingTaxLedgerOrLedgerRefusesTheSave)
     v.partyId = kCustomer;
     v.gstType = "B2B";
     v.cgstLid = kCgst;
-    EXPECT_FALSE(store().save(v).saved);
-    EXPECT_EQ(prompts->last(), "Please select the SGST ledger");
+    SaveResult r = store().save(v);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.refusal.message, "Please select the SGST ledger");
     // A line with an amount and no ledger.
     AccountsVoucher w = voucher("Payment", "Cr", kCash, {{kRent, 100}});
     w.lines.push_back({0, "", "50"});
-    EXPECT_FALSE(store().save(w).saved);
-    EXPECT_EQ(prompts->last(), "Please Select the Ledgers Properly");
+    r = store().save(w);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.refusal.message, "Please Select the Ledgers Properly");
     // A zero voucher and a voucher without salesman.
     AccountsVoucher z = voucher("Payment", "Cr", kCash, {});
-    EXPECT_FALSE(store().save(z).saved);
-    EXPECT_EQ(prompts->last(), "This is a Zero value Voucher. Please enter an amount to proceed");
+    r = store().save(z);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.refusal.message, "This is a Zero value Voucher. Please enter an amount to proceed");
     AccountsVoucher s = voucher("Payment", "Cr", kCash, {{kRent, 10}});
     s.salesManId = -1;
-    EXPECT_FALSE(store().save(s).saved);
-    EXPECT_EQ(prompts->last(), "Please select a salesman to proceed");
+    r = store().save(s);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.refusal.message, "Please select a salesman to proceed");
     EXPECT_EQ(notes(), 0);
     EXPECT_EQ(postings(), 0);
 }
@@ -237,8 +241,10 @@ TEST_P(VoucherStoreTest, AVoucherChangedElsewhereIsNotOverwritten)
     theirs.lines[0].amount = "600";
     ASSERT_TRUE(store().save(theirs).saved);
     mine.lines[0].amount = "700";
-    EXPECT_FALSE(store().save(mine).saved);
-    EXPECT_TRUE(prompts->last().contains("was changed on another workstation"));
+    const SaveResult r = store().save(mine);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.refusal.message,
+              "This voucher was changed or deleted at another computer. Reopen it to see its present state.");
     EXPECT_DOUBLE_EQ(net(kBank), 600);
 }
 
@@ -295,8 +301,9 @@ TEST_P(VoucherStoreTest, CreditAndDebitNotesPostTheirParty)
     AccountsVoucher e = note("CreditNote", kCustomer, {{kDiscount, 100}});
     e.lines.push_back({kFreight, "FREIGHT & COOLY", ""});
     e.lines.push_back({0, "", "20"});
-    EXPECT_FALSE(store().saveNote(e).saved);
-    EXPECT_EQ(prompts->last(), "Please Select the Ledgers Properly");
+    const SaveResult r = store().saveNote(e);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.refusal.message, "Please Select the Ledgers Properly");
 }
 
 TEST_P(VoucherStoreTest, AnOldDebitNoteIsResavedAsADebitNoteOfItsParty)
@@ -362,9 +369,20 @@ TEST_P(VoucherStoreTest, PaymentVoucherText)
     EXPECT_EQ(lines.last(), QString("For MEDI STORES").rightJustified(35));
     v.chequeNo = "778";
     EXPECT_TRUE(composeVoucherText(v, "1500.00", "MEDI STORES").contains("ChequeNo :778     Dated : 10-Apr-2025"));
-    // A long ledger name is cut to 47 characters.
+    // A long ledger name wraps at a blank, its amount on the name's last line;
+    // no amount and no company name is cut.
+    const QString name = "SREE KRISHNA PHARMACEUTICAL DISTRIBUTORS KOCHI BRANCH 001";
+    v.lines[0].ledger = name;
+    v.lines[0].amount = "123456789012.50";
+    const QString company = "Sree Krishna Pharmaceutical Distributors Pvt Ltd";
+    const QStringList wrapped = composeVoucherText(v, "123456789012.50", company).split("\r\n");
+    EXPECT_TRUE(wrapped.contains("     SREE KRISHNA PHARMACEUTICAL DISTRIBUTORS KOCHI"));
+    EXPECT_TRUE(wrapped.contains("     " + QString("BRANCH 001").leftJustified(47) + " : 123456789012.50"));
+    EXPECT_TRUE(wrapped.contains("Total :" + QString(45, ' ') + "123456789012.50"));
+    EXPECT_EQ(wrapped.last(), "For " + company);
     v.lines[0].ledger = QString(60, 'X');
-    EXPECT_TRUE(composeVoucherText(v, "1500.00", "M").contains("     " + QString(47, 'X') + " : "));
+    const QString one = composeVoucherText(v, "1500.00", "M");
+    EXPECT_TRUE(one.contains("     " + QString(47, 'X') + "\r\n     " + QString(13, 'X')));
 }
 
 TEST_P(VoucherStoreTest, NotePrintRecord)

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QListWidget>
@@ -25,6 +27,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <cmath>
 
 using namespace vouchers;
 
@@ -379,3 +383,176 @@ TEST_P(VoucherWindowTest, NoteWindowListAndKeys)
 }
 
 VARNOK_DB_TEST(VoucherWindowTest);
+
+// The amount box takes the largest amount with its decimals, typed key by key.
+TEST_P(VoucherWindowTest, AmountBoxTakesTheLargestAmount)
+{
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+    LinesGrid* g = w->linesGrid();
+    g->ctl->goTo(0, 1);
+    g->chooseLedger("ANAND MEDICALS");
+    g->ctl->goTo(0, 2);
+    g->txtfloat->clear();
+    QTest::keyClicks(g->txtfloat, "999999999.99");
+    EXPECT_EQ(g->txtfloat->text(), "999999999.99");
+    g->ctl->leaveCell();
+    child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    w->cmdSave_Click();
+    ASSERT_EQ(notes(), 1) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Amount FROM tblNotes")), 999999999.99);
+    EXPECT_DOUBLE_EQ(net(kCash), 999999999.99);
+    EXPECT_DOUBLE_EQ(net(kCustomer), -999999999.99);
+    w->close();
+}
+
+// A receipt with GST: the customer is credited what it paid, the tax is
+// output tax, credited to the tax ledgers against the receipt's own ledger;
+// the books balance. A payment keeps the inward supply's postings.
+TEST_P(VoucherWindowTest, ReceiptWithGstCreditsTheCustomerWhatWasReceived)
+{
+    addLedger(163, "SGST OUTPUT", "Duties & Taxes", 15, 32);
+    addLedger(164, "CGST OUTPUT", "Duties & Taxes", 15, 32);
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+    child<QComboBox>(w, "cboTaxType")->setCurrentIndex(1);   // "B2B"
+    typeLine(w->linesGrid(), 0, "ANAND MEDICALS", "1000");
+    gLedgerSelection().set("LedgerID", QString::number(kCustomer));
+    gLedgerSelection().set("AliasName", "ANAND MEDICALS");
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(child<QLineEdit>(w, "txtParty"), &in);
+    for (const auto& [box, name] : {std::pair{"cboSGSTLedger", "SGST OUTPUT"}, std::pair{"cboCGSTLedger", "CGST OUTPUT"}}) {
+        auto* c = child<QComboBox>(w, box);
+        c->setCurrentIndex(c->findText(name));
+        ASSERT_GE(c->currentIndex(), 0) << box;
+    }
+    EXPECT_EQ(child<QLabel>(w, "txtBillAmount")->text(), "1180.00");
+    child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    w->cmdSave_Click();
+    ASSERT_GE(notes(), 1) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(net(kCustomer), -1000);
+    EXPECT_DOUBLE_EQ(net(163), -90);
+    EXPECT_DOUBLE_EQ(net(164), -90);
+    EXPECT_DOUBLE_EQ(net(kCash), 1180);
+    for (qint64 input : {kSgst, kCgst, kIgst})
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblVoucher WHERE DrLID = ?", {input}), 0);
+    EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher")), 0, 1e-9);
+}
+
+namespace {
+
+// An amount put into line `row`'s amount box: typed key by key, or pasted
+// with Ctrl+V (the key filter lets a paste through).
+void enterAmount(LinesGrid* g, int row, const QString& ledger, const QString& text, bool paste)
+{
+    g->ctl->goTo(row, 1);
+    g->chooseLedger(ledger);
+    g->ctl->goTo(row, 2);
+    g->txtfloat->clear();
+    if (paste) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(g->txtfloat, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(g->txtfloat, text);
+    }
+    g->ctl->leaveCell();
+}
+
+} // namespace
+
+// An amount typed or pasted into a receipt or a credit note is read by the
+// documents' one rule: "1,000" is a thousand, an amount is rounded to the
+// paisa before it is stored and posted, and a negative, endless or too large
+// amount is refused with a message naming the line, storing nothing.
+TEST_P(VoucherWindowTest, AmountsTypedOrPastedIntoVouchersAndNotes)
+{
+    const QString line1 = "line 1 (ANAND MEDICALS)";
+    const QString note1 = "line 1 (SALES DISCOUNT)";
+    struct Case {
+        QString text;
+        bool paste;
+        double stored;     // the amount stored and posted; -1: refused
+        QString message;   // the refusal, with %1 for the line
+    };
+    const std::vector<Case> cases = {
+        {"1,000", true, 1000, ""},
+        {"12.345678", true, 12.35, ""},
+        {"12.345678", false, 12.35, ""},
+        {"-500", true, -1, "The value of the amount of %1 cannot be below zero."},
+        {"1e308", true, -1, "The value of the amount of %1 is more than the largest the program holds (99,99,99,999.99)."},
+        {"inf", true, -1, "\"inf\" in the amount of %1 is not a number. Please correct it."},
+        {"1000000000", false, -1,
+         "The value of the amount of %1 is more than the largest the program holds (99,99,99,999.99)."},
+        {"12abc", true, -1, "\"12abc\" in the amount of %1 is not a number. Please correct it."},
+    };
+    for (bool isNote : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((isNote ? "note " : "receipt ") + c.text.toStdString() + (c.paste ? " pasted" : " typed"));
+            db.exec("DELETE FROM tblNotes");
+            db.exec("DELETE FROM tblVoucher");
+            prompts->clear();
+            QWidget* w = nullptr;
+            LinesGrid* g = nullptr;
+            if (isNote) {
+                auto* n = new frmCreditNote;
+                ASSERT_TRUE(n->LoadWindow("CreditNote", false, 0));
+                child<QCheckBox>(n, "chkAutoPrint")->setChecked(false);
+                n->setParty(kCustomer, "ANAND MEDICALS");
+                g = n->linesGrid();
+                enterAmount(g, 0, "SALES DISCOUNT", c.text, c.paste);
+                n->cmdSave_Click();
+                w = n;
+            } else {
+                auto* r = new frmReceipt;
+                ASSERT_TRUE(r->LoadWindow("Receipt", false, 0));
+                child<QCheckBox>(r, "chkAutoPrint")->setChecked(false);
+                g = r->linesGrid();
+                enterAmount(g, 0, "ANAND MEDICALS", c.text, c.paste);
+                if (c.stored >= 0) prompts->expectInput("Please enter the starting invoice no", "1");
+                r->cmdSave_Click();
+                w = r;
+            }
+            if (c.stored < 0) {
+                EXPECT_EQ(prompts->last(), c.message.arg(isNote ? note1 : line1));
+                EXPECT_EQ(notes(), 0);
+                EXPECT_EQ(postings(), 0);
+                // The window keeps the line as it was, the focus on its amount.
+                EXPECT_EQ(g->lines().at(0).amount, c.text.left(10));
+                EXPECT_EQ(g->msg->currentRow(), 0);
+                EXPECT_EQ(g->msg->currentColumn(), 2);
+            } else {
+                EXPECT_EQ(count("SELECT COUNT(*) FROM tblNotes WHERE amount = ?", {c.stored}), 1);
+                const qint64 party = kCustomer;
+                EXPECT_DOUBLE_EQ(std::fabs(net(party)), c.stored);
+                EXPECT_DOUBLE_EQ(isNote ? net(kDiscount) : net(kCash), c.stored);
+            }
+            w->close();
+        }
+    }
+}
+
+// Voucher GST is worked out to the paisa: 33.33 at 9 % + 9 % is 3.00 a tax.
+TEST_P(VoucherWindowTest, VoucherGstIsRoundedToThePaisa)
+{
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Payment", false, 0));
+    child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+    enterAmount(w->linesGrid(), 0, "RENT", "33.33", false);
+    AccountsVoucher v = w->readVoucher();
+    v.partyId = kCustomer;
+    v.gstType = "B2B";
+    v.sgstLid = kSgst;
+    v.cgstLid = kCgst;
+    const VoucherTotals t = calcTotal(v, 32);
+    EXPECT_DOUBLE_EQ(t.sgst, 3.0);
+    EXPECT_DOUBLE_EQ(t.cgst, 3.0);
+    EXPECT_DOUBLE_EQ(t.billAmount, 39.33);
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    ASSERT_TRUE(store().save(v).saved);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT MAX(SGSTTotal) FROM tblNotes")), 3.0);
+    EXPECT_DOUBLE_EQ(net(kSgst), 3.0);
+    EXPECT_DOUBLE_EQ(net(kCgst), 3.0);
+    w->close();
+}

@@ -168,7 +168,7 @@ TEST_P(StockRebuildTest, CorrectStockIsLeftAsItIs) {
     sale(22, "Estimate", 0, {{22, 1, "B1", 4, 0}});
     sale(23, "Sales", 1, {{23, 2, "C1", 2, 0}});
     const QStringList before = snapshot();
-    EXPECT_DOUBLE_EQ(value("SELECT Qty FROM tblStock WHERE Batch = 'B1'"), 6);
+    EXPECT_DOUBLE_EQ(value("SELECT Qty FROM tblStock WHERE Batch = 'B1'"), 8);   // the ledger's 17 in - 9 out
 
     mdlStock::RebuildStockFromBills();
 

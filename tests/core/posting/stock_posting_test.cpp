@@ -91,7 +91,7 @@ TEST_P(StockPostingTest, PurchaseRaisesBatchWritesLedgerRowAndSetsItemRates) {
     const db::Row b = one("SELECT StockId, Qty, LastPurchaseQty, Prate, SRate, Mrp, PTR, Expiry, "
                           "MfgDate, RateInclusive, SupplierID, SupplierName, PurchInvNo FROM tblStock");
     EXPECT_EQ(db::toInt(b["StockId"]), 5);
-    EXPECT_DOUBLE_EQ(db::toDouble(b["Qty"]), 13);
+    EXPECT_DOUBLE_EQ(db::toDouble(b["Qty"]), 15);   // 3 + 10 + 2 free: the stock ledger's figure
     EXPECT_DOUBLE_EQ(db::toDouble(b["LastPurchaseQty"]), 12);
     EXPECT_DOUBLE_EQ(db::toDouble(b["Prate"]), 5);
     EXPECT_DOUBLE_EQ(db::toDouble(b["SRate"]), 7);
@@ -173,7 +173,7 @@ TEST_P(StockPostingTest, SaleOnEmptyTableCreatesBatchWithNegativeQty) {
     const db::Row b = one("SELECT StockId, Qty, Prate, SRate, Mrp, PTR, blnBanned, Expiry, "
                           "LastPurchaseQty FROM tblStock");
     EXPECT_EQ(db::toInt(b["StockId"]), 1);
-    EXPECT_DOUBLE_EQ(db::toDouble(b["Qty"]), -4);
+    EXPECT_DOUBLE_EQ(db::toDouble(b["Qty"]), -5);   // the free goods went out too
     EXPECT_DOUBLE_EQ(db::toDouble(b["SRate"]), 7);   // a new batch takes the sale's rates
     EXPECT_DOUBLE_EQ(db::toDouble(b["Mrp"]), 10);
     EXPECT_EQ(db::toInt(b["blnBanned"]), 0);
@@ -202,7 +202,7 @@ TEST_P(StockPostingTest, SaleChangesOnlyPurchaseRateQtyAndLastQtyOfBatch) {
     ASSERT_TRUE(post("Sales", mdlStock::StockOut, 1, l));
     const db::Row b = one("SELECT Qty, LastPurchaseQty, Prate, SRate, Mrp, PTR, Expiry, MfgDate, "
                           "RateInclusive, SupplierID, SupplierName FROM tblStock");
-    EXPECT_DOUBLE_EQ(db::toDouble(b["Qty"]), 17);
+    EXPECT_DOUBLE_EQ(db::toDouble(b["Qty"]), 16);   // 3 sold and 1 given free
     EXPECT_DOUBLE_EQ(db::toDouble(b["LastPurchaseQty"]), 4);
     EXPECT_DOUBLE_EQ(db::toDouble(b["Prate"]), 4.25);
     EXPECT_DOUBLE_EQ(db::toDouble(b["SRate"]), 6);
@@ -333,7 +333,7 @@ TEST_P(StockPostingTest, QuotesPercentAndNonAsciiTextsAreStoredAndMatchedUnchang
     ASSERT_TRUE(post("Purchase", mdlStock::StockIn, 3, other));
     const db::Row b = one("SELECT Batch, Qty, SupplierName, PurchInvNo FROM tblStock WHERE Batch = ?", {batch});
     EXPECT_EQ(db::toText(b["Batch"]), batch);
-    EXPECT_DOUBLE_EQ(db::toDouble(b["Qty"]), 20);
+    EXPECT_DOUBLE_EQ(db::toDouble(b["Qty"]), 24);   // twice 10 + 2 free
     EXPECT_EQ(db::toText(b["SupplierName"]), QString::fromUtf8("D'Souza & Sons 100%"));
     EXPECT_EQ(db::toText(b["PurchInvNo"]), "INV'7");
     EXPECT_EQ(count("tblStock"), 2);
@@ -429,7 +429,7 @@ TEST_P(StockRepairTest, RebuildTakesQuantitiesFromTheBillLines) {
     mdlStock::RebuildStockFromBills();
 
     EXPECT_EQ(prompts->texts(), QStringList({"2", "Incorrectqty"}));
-    EXPECT_DOUBLE_EQ(value("SELECT Qty FROM tblStock WHERE StockId = 1"), 7);
+    EXPECT_DOUBLE_EQ(value("SELECT Qty FROM tblStock WHERE StockId = 1"), 8);   // 10 + 2 free in, 3 + 1 free out
     EXPECT_DOUBLE_EQ(value("SELECT Qty FROM tblStock WHERE StockId = 2"), 2);
     EXPECT_DOUBLE_EQ(value("SELECT Qty FROM tblStock WHERE StockId = 3"), 0);
     // Stock-ledger quantities count the free goods, as the posting writes them.

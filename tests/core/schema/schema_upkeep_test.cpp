@@ -500,3 +500,29 @@ TEST_P(SchemaUpkeepTest, StartupDatabase) {
 VARNOK_DB_TEST(SchemaUpkeepTest);
 
 } // namespace
+
+// Batch rows kept by an older program left the free goods out of their
+// quantity: the upkeep sets them once to the batch's stock-ledger balance and
+// leaves the rows already right alone; later runs change nothing.
+TEST_P(SchemaUpkeepTest, BatchQuantitiesTakeTheirFreeGoodsOnce) {
+    db.exec("INSERT INTO tblStock (StockId, ItemID, Batch, Qty) VALUES (1, 1, 'B1', 100), (2, 1, 'B2', 7), "
+            "(3, 2, 'B3', 4)");
+    db.exec("INSERT INTO tblStockHistory (StockHisId, VchDate, VchType, RefId, ItemID, Batch, QtyIN, QtyOut, "
+            "FreeQtyIn, FreeQtyOut, blnNonSaleable) VALUES "
+            "(1, ?, 'Purchase', 1, 1, 'B1', 110, 0, 10, 0, 0), (2, ?, 'Sales', 1, 1, 'B1', 0, 6, 0, 1, 0), "
+            "(3, ?, 'Purchase', 2, 1, 'B2', 7, 0, 0, 0, 0)",
+            {QDate(2025, 4, 1), QDate(2025, 4, 2), QDate(2025, 4, 1)});
+    db.exec("UPDATE tblStock SET Qty = 95 WHERE StockId = 1");   // 100 in, 5 sold, free goods left out
+    db.exec("DELETE FROM tblAppSettings WHERE KeyName = ?", {QStringLiteral("BATCHQTYWITHFREE")});
+
+    EXPECT_TRUE(schema::UpkeepLongStage(db).changedAnything());
+    const auto qty = [&](int id) { return db::toDouble(db.scalar("SELECT Qty FROM tblStock WHERE StockId = ?", {id})); };
+    EXPECT_DOUBLE_EQ(qty(1), 104);   // the stock ledger's 110 - 6
+    EXPECT_DOUBLE_EQ(qty(2), 7);
+    EXPECT_DOUBLE_EQ(qty(3), 0);     // no stock-ledger row: nothing on hand
+
+    // Once only: a later change of the batch row is not repaired again.
+    db.exec("UPDATE tblStock SET Qty = 50 WHERE StockId = 2");
+    EXPECT_FALSE(schema::UpkeepLongStage(db).changedAnything());
+    EXPECT_DOUBLE_EQ(qty(2), 50);
+}

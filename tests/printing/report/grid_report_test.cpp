@@ -98,8 +98,7 @@ TEST_F(GridReportTest, TotalRowsPrintInPlaceAndRulesAreLeftOut)
     EXPECT_FALSE(testreport::lineWith(p, {"Sales 5%", "12.50"}).isEmpty()) << p.toStdString();
     EXPECT_FALSE(testreport::lineWith(p, {"Total:", "12.50"}).isEmpty());
     EXPECT_FALSE(testreport::lineWith(p, {"Total:", "20.00"}).isEmpty()) << "both totals print";
-    EXPECT_TRUE(p.contains(QString(50, 'x'))) << "a long first cell is cut, not dropped";
-    EXPECT_FALSE(p.contains(QString(51, 'x')));
+    EXPECT_TRUE(p.contains(QString(60, 'x'))) << "a long first cell prints whole";
     EXPECT_FALSE(p.contains("____")) << "rule rows are left out";
     EXPECT_FALSE(p.contains("Field1:"));
     EXPECT_TRUE(p.contains("Tax by rate"));

@@ -213,4 +213,37 @@ TEST_P(DesignerQueryTest, RefusedStatementLeavesAnEmptyWindow) {
     EXPECT_EQ(s.caption, "My Sales ");
 }
 
+// BillAmt stands on every line of a bill in the Sales view: its sum counts
+// each bill once (Ravi's two-line bill of 100 is 100, not 200), also among the
+// lines an input keeps; by a column of the lines it is refused.
+TEST_P(DesignerQueryTest, ABillFigureIsSummedOncePerBill) {
+    addBills();
+    const FieldRows rows = rowsWith("Sales", {{"Party", ""}, {"BillAmt", "Bills", "Sum"}, {"ItemQty", "Qty", "Sum"}},
+                                    {"Party"}, {"InvDate", "ItemName"});
+    DesignerLogic w = logic("Sales", rows);
+    EXPECT_TRUE(w.statement.refusal.isEmpty());
+    reportwindow::ReportState s;
+    s.db = db;
+    ASSERT_EQ(w.show(s), "");
+    EXPECT_EQ(lines(s.grid).mid(1, 2), QStringList({"O'Neil|100.00|5.00", "RAVI MEDICALS|200.00|19.00"}));
+    EXPECT_TRUE(lines(s.grid).contains("Total:|300.00|24.00")) << lines(s.grid).join("/").toStdString();
+    // Only the April bills' lines: Ravi's first bill once.
+    setInput(w, "InvDate", "", QDate(2024, 4, 1), QDate(2024, 4, 30));
+    ASSERT_EQ(w.show(s), "");
+    EXPECT_EQ(lines(s.grid).mid(1, 2), QStringList({"O'Neil|100.00|5.00", "RAVI MEDICALS|100.00|12.00"}));
+    // Only the cough syrup lines: a bill whose first line is another item still counts once.
+    setInput(w, "InvDate", "");
+    setInput(w, "ItemName", "Cough Syrup");
+    ASSERT_EQ(w.show(s), "");
+    EXPECT_EQ(lines(s.grid).mid(1, 1), QStringList({"RAVI MEDICALS|100.00|2.00"}));
+
+    DesignerLogic byItem = logic("Sales", rowsWith("Sales", {{"ItemName", ""}, {"BillAmt", "Bills", "Sum"}}));
+    reportwindow::ReportState t;
+    t.db = db;
+    const QString refusal = byItem.show(t);
+    EXPECT_TRUE(refusal.startsWith("BillAmt is a figure of the whole bill")) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains("ItemName"));
+    EXPECT_EQ(byItem.showRefusal(), refusal);
+}
+
 VARNOK_DB_TEST(DesignerQueryTest);

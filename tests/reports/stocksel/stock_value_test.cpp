@@ -377,10 +377,11 @@ TEST_P(StockValueTest, ValueStatementsItemsAndBatches)
          "Stock Value Statement Manufacturer wise from 01-Apr-2024 To 31-Mar-2025\r\n Manufacturer : <ALL>"},
         {"Stock Report Supplier Wise", "cboSelect", "BETA", {"ITEM 2 TAB"},
          "Stock Value Statement Manufacturer wise from 01-Apr-2024 To 31-Mar-2025\r\n Manufacturer : BETA"},
+        // A statement of the stock's value: as on To.
         {"Stock Value MarketedBy", "cboMarket", "ACME", {"ITEM 1 TAB"},
-         "Stock Value MarketedBy Statement from 01-Apr-2024 To 31-Mar-2025\r\n MarketedBy : ACME"},
+         "Stock Value MarketedBy Statement as on 31-Mar-2025\r\n MarketedBy : ACME"},
         {"Stock Value MarketedBy", "cboMarket", "<ALL>", {"ITEM 1 TAB", "ITEM 2 TAB"},
-         "Stock Value MarketedBy Statement from 01-Apr-2024 To 31-Mar-2025"},
+         "Stock Value MarketedBy Statement as on 31-Mar-2025"},
         {"Stock Value Report Category Wise", "cboVchType", "TABLETS", {"ITEM 1 TAB"},
          "Stock Value Statement Category wise from 01-Apr-2024 To 31-Mar-2025\r\n Category : TABLETS"},
     };
@@ -405,6 +406,41 @@ TEST_P(StockValueTest, ValueStatementsItemsAndBatches)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_DOUBLE_EQ(lines[0][2].toDouble(), 8);
     EXPECT_DOUBLE_EQ(lines[0][4].toDouble(), 40);
+}
+
+// The stock value by marketer is the stock as on To with its opening: for
+// every marketer it adds up to the statement of all items.
+TEST_P(StockValueTest, MarketedByValueIncludesTheOpeningStock)
+{
+    item(1, kAlpha, kTablets, "ACME");
+    item(2, kBeta, kSyrups, "ZEN");
+    batch(1, "B1", 5);
+    batch(2, "C1", 2);
+    hist(1, QDate(2024, 3, 31), "Opening Stock", 100, 0);
+    hist(1, QDate(2024, 5, 1), "Purchase", 12, 0);
+    hist(1, QDate(2024, 5, 2), "Sales", 0, 4);
+    hist(2, QDate(2024, 3, 31), "Opening Stock", 30, 0, 0, 0, "C1");
+    hist(2, QDate(2025, 4, 2), "Purchase", 50, 0, 0, 0, "C1");   // after To
+    auto m = open();
+    auto value = [&](const RunOutput& out) {
+        double sum = 0;
+        const auto& ch = out.printed.children.at(0);
+        for (const db::Row& parent : printedRows(out)) {
+            db::Params p = ch.values;
+            const QString sql = ch.sql;
+            for (const db::Row& line : db.rows(sql, p))
+                if (line[1].toLongLong() == parent[1].toLongLong()) sum += line[4].toDouble();
+        }
+        return sum;
+    };
+    m->chooseKind("Stock Report value All Items");
+    const double all = value(run(*m));
+    EXPECT_DOUBLE_EQ(all, 108 * 5 + 30 * 2);
+    m->chooseKind("Stock Value MarketedBy");
+    pick(*m, "cboMarket", "<ALL>");
+    EXPECT_DOUBLE_EQ(value(run(*m)), all);
+    pick(*m, "cboMarket", "ACME");
+    EXPECT_DOUBLE_EQ(value(run(*m)), 108 * 5);
 }
 
 TEST_P(StockValueTest, GroupGridsByCategoryAndManufacturer)

@@ -1,0 +1,36 @@
+#include "core/GstBills.h"
+
+namespace gst {
+
+QDate gstStartDate() { return QDate(2017, 7, 1); }
+
+namespace {
+// The stored spellings of the earlier taxes start with these words.
+const char* const kPreGstModes[] = {"VAT", "KGST", "CST", "TAXONMRP"};
+} // namespace
+
+bool isPreGstTaxMode(const QString& taxMode)
+{
+    const QString t = taxMode.trimmed().toUpper();
+    for (const char* m : kPreGstModes)
+        if (t.startsWith(QLatin1String(m))) return true;
+    return false;
+}
+
+bool isGstBill(const QString& taxMode, const QDate& date)
+{
+    return date.isValid() && date >= gstStartDate() && !isPreGstTaxMode(taxMode);
+}
+
+QString gstBillSql(const QString& taxModeColumn, const QString& dateColumn, const QString& dateParam,
+                   QVariantList& params)
+{
+    params << gstStartDate();
+    QString sql = QStringLiteral("(%1 >= %2").arg(dateColumn, dateParam);
+    const QString mode = QStringLiteral("UPPER(TRIM(COALESCE(%1, '')))").arg(taxModeColumn);
+    for (const char* m : kPreGstModes)
+        sql += QStringLiteral(" AND %1 NOT LIKE '%2%'").arg(mode, QLatin1String(m));
+    return sql + QLatin1Char(')');
+}
+
+} // namespace gst

@@ -1,0 +1,31 @@
+#pragma once
+// Which documents are under GST: the first day of GST and the tax modes of the
+// taxes it replaced. The GST returns and the GST statements read only these.
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+namespace gst {
+
+// The first day of GST: 1 July 2017.
+QDate gstStartDate();
+
+// A tax mode of the taxes GST replaced, as the bill windows store it: "VAT",
+// "KGST (Intra)", "CST   (Inter)", "TaxOnMRP" (any letter case, "KGST" and
+// "CST" alone too).
+bool isPreGstTaxMode(const QString& taxMode);
+
+// A bill under GST: dated from the first day of GST and not in a tax mode of
+// the earlier taxes. Bills in mode "GST" and bills without tax (exports and
+// supplies to special economic zones without payment, exempt goods) are;
+// VAT bills belong to the VAT return alone.
+bool isGstBill(const QString& taxMode, const QDate& date);
+
+// The same test as an SQL condition on a document's tax-mode and date
+// columns. `dateParam` is the placeholder for a date (the dialect's); the first
+// day of GST is appended to `params`.
+QString gstBillSql(const QString& taxModeColumn, const QString& dateColumn, const QString& dateParam,
+                   QVariantList& params);
+
+} // namespace gst

@@ -1,0 +1,83 @@
+#include "core/document/DocumentSave.h"
+
+#include "core/posting/BatchGiveBack.h"
+#include "core/posting/DocumentLock.h"
+#include "core/posting/DocumentStamp.h"
+#include "core/posting/mdlAccounts.h"
+
+namespace document {
+
+void Refusal::show() const
+{
+    if (!message.isEmpty()) ui::msgBox(message, ui::Ok, icon);
+}
+
+DocumentSave::DocumentSave(const db::Database& db, QString lockKind, QString noun)
+    : m_db(db), m_lockKind(std::move(lockKind)), m_noun(std::move(noun))
+{
+}
+
+QString DocumentSave::changedText() const { return posting::changedElsewhereText(m_noun); }
+
+std::optional<Refusal> DocumentSave::run(const std::function<void()>& body) const
+{
+    try {
+        // A deadlock or lock time-out is tried once more (unless an outer
+        // transaction is open); the body starts afresh each time.
+        posting::retryOnLockConflict(m_db, [&] {
+            db::Transaction t(m_db);
+            body();
+            t.commit();
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    } catch (const mdlAccounts::PostingError&) {
+        return Refusal{};   // shown by the posting
+    } catch (const posting::ChangedElsewhere& e) {
+        return Refusal{e.text()};
+    } catch (const db::DbError& e) {
+        if (e.isUniqueViolation() || posting::isLockConflict(e) ||
+            e.text().contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive))
+            return Refusal{e.text() + QStringLiteral("\n") + posting::serverBusyText(), ui::Icon::Information};
+        return Refusal{e.text()};
+    }
+    return std::nullopt;
+}
+
+void DocumentSave::reopen(qint64 id, const QByteArray& opened, const std::function<QByteArray()>& storedNow,
+                          bool strict) const
+{
+    if (id < 1) refuse(QStringLiteral("An error occured while saving, try saving again."), ui::Icon::Information);
+    lock(id);
+    const QByteArray now = storedNow();
+    if (now.isEmpty() || (opened.isEmpty() && strict) || (!opened.isEmpty() && now != opened)) changed();
+}
+
+void DocumentSave::lock(qint64 id) const { posting::lockDocument(m_db, m_lockKind, id); }
+
+void DocumentSave::changed() const { throw posting::ChangedElsewhere(m_noun); }
+
+void DocumentSave::giveBack(const QString& vchType, qint64 id) const
+{
+    posting::giveBackBatchQuantities(m_db, vchType, id);
+}
+
+qint64 DocumentSave::newDocument(const QString& idTable, const std::function<qint64()>& nextId) const
+{
+    m_db.lockForNewId(idTable);
+    const qint64 id = nextId();
+    if (id < 1) refuse(QStringLiteral("An error occured while saving, try saving again."), ui::Icon::Information);
+    // A new id: nobody else can hold its lock; taken for the rows written below.
+    posting::lockDocument(m_db, m_lockKind, id);
+    return id;
+}
+
+QString DocumentSave::number(const QString& proposed, const std::function<bool(const QString&)>& taken,
+                             const std::function<QString()>& next) const
+{
+    const QString p = proposed.trimmed();
+    if (!p.isEmpty() && !taken(p)) return p;
+    return next();
+}
+
+} // namespace document

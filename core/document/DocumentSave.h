@@ -1,0 +1,82 @@
+#pragma once
+// The save steps every stored document shares: sales and purchase bills,
+// orders, accounts vouchers and notes, stock vouchers, opening and physical
+// stock.
+//
+//   document::DocumentSave save(db, "StockJournal", "voucher");
+//   const std::optional<document::Refusal> r = save.run([&] {
+//       if (editing) {
+//           save.reopen(id, openedStamp, [&] { return readStamp(db, id); });
+//           save.giveBack(kind, id);           // what the stored document took out of stock
+//           ... remove its rows and postings ...
+//       } else {
+//           id = save.newDocument("tblStockJournal", [&] { return nextId(); });
+//           no = save.number(proposed, [&] { return isTaken(no); }, [&] { return nextNo(); });
+//       }
+//       ... write ...
+//   });
+//   if (r) the window shows r->message and puts the focus where it says
+//
+// run() opens the transaction, commits it when the body returns and rolls it
+// back when the body throws; what went wrong comes back as a Refusal (nothing
+// is shown here). A stored document is changed only under its document lock
+// and only when it is still what the window opened; otherwise the one message
+// "This voucher was changed or deleted at another computer. ..." refuses it.
+// A new document takes its id and number inside the save's lock, so two
+// stations never store two documents with one number.
+
+#include "core/db/Database.h"
+#include "core/document/Refusal.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace document {
+
+class DocumentSave {
+public:
+    // lockKind: the document family the lock is keyed by ("Sales", "Notes",
+    // "StockJournal" ...); noun: how the message names the document.
+    DocumentSave(const db::Database& db, QString lockKind, QString noun);
+
+    // Runs body in one transaction; nullopt when it committed. A refusal
+    // with an empty message was already told (a posting error). The body
+    // may run twice (a deadlock is tried once more): it must start from the
+    // document as the window gave it each time.
+    std::optional<Refusal> run(const std::function<void()>& body) const;
+
+    // A stored document, inside run(): takes its lock, reads what is stored
+    // now and refuses when it is gone or differs from what was opened. An
+    // empty opened stamp refuses too (the window never read the document)
+    // unless `strict` is off, for a save made without a window.
+    void reopen(qint64 id, const QByteArray& opened, const std::function<QByteArray()>& storedNow,
+                bool strict = true) const;
+    // The two halves of reopen() for a store that reads the stored document
+    // itself: the document's lock, and the refusal (posting::ChangedElsewhere
+    // with this save's noun, which run() turns into the one message).
+    void lock(qint64 id) const;
+    [[noreturn]] void changed() const;
+    // Gives back to the batch rows what the stored document took out of stock
+    // (and takes back what it brought in); before its stock rows go.
+    void giveBack(const QString& vchType, qint64 id) const;
+
+    // A new document, inside run(): the table's id lock, the next id, and the
+    // new document's own lock.
+    qint64 newDocument(const QString& idTable, const std::function<qint64()>& nextId) const;
+    // The document's number, inside run() after newDocument(): the proposed
+    // one when no stored document holds it, else the next one.
+    QString number(const QString& proposed, const std::function<bool(const QString&)>& taken,
+                   const std::function<QString()>& next) const;
+
+    // "This voucher was changed or deleted at another computer. Reopen it to see its present state."
+    QString changedText() const;
+    const QString& noun() const { return m_noun; }
+
+private:
+    db::Database m_db;
+    QString m_lockKind, m_noun;
+};
+
+} // namespace document

@@ -1,0 +1,111 @@
+#include "core/document/Figures.h"
+
+#include "core/Globals.h"
+#include "core/Numbers.h"
+
+#include <cmath>
+
+namespace document {
+
+double limitOf(Figure f)
+{
+    switch (f) {
+    case Figure::Quantity: return Numbers::kMaxQuantity;
+    case Figure::Percent: return kMaxPercent;
+    case Figure::Amount: break;
+    }
+    return Numbers::kMaxAmount;
+}
+
+int decimalsOf(const QString& pattern)
+{
+    const QString p = pattern.trimmed();
+    const qsizetype dot = p.indexOf(QLatin1Char('.'));
+    const QString whole = dot < 0 ? p : p.left(dot);
+    if (whole.isEmpty()) return 2;
+    for (QChar c : whole)
+        if (c != QLatin1Char('#') && c != QLatin1Char('0') && c != QLatin1Char(',')) return 2;
+    if (dot < 0) return 0;
+    int n = 0;
+    for (qsizetype i = dot + 1; i < p.size(); ++i) {
+        if (p.at(i) != QLatin1Char('0') && p.at(i) != QLatin1Char('#')) return 2;
+        ++n;
+    }
+    return std::min(n, 6);
+}
+
+Formats Formats::of(const QString& qtyFormat, const QString& amtFormat)
+{
+    return Formats{decimalsOf(qtyFormat), decimalsOf(amtFormat)};
+}
+
+Formats Formats::current() { return of(gSettings().gQtyFormat, gSettings().gAmtFormat); }
+
+std::optional<double> checkFigure(double value, Figure kind, const QString& what, const Formats& formats,
+                                  QString* problem, bool allowNegative)
+{
+    *problem = Numbers::valueProblem(what, value, limitOf(kind), allowNegative);
+    if (!problem->isEmpty()) return std::nullopt;
+    switch (kind) {
+    case Figure::Amount: return Numbers::RoundHalfUp(value, formats.amtDecimals);
+    case Figure::Percent: return value;
+    case Figure::Quantity: break;
+    }
+    const double q = Numbers::RoundHalfUp(value, formats.qtyDecimals);
+    if (q == 0 && value != 0) {
+        *problem = QStringLiteral("The value of %1 is smaller than the quantity format holds (%2).")
+                       .arg(what, Numbers::Fixed(std::pow(10.0, -formats.qtyDecimals), formats.qtyDecimals));
+        return std::nullopt;
+    }
+    return q;
+}
+
+std::optional<double> readFigure(const QString& text, Figure kind, const QString& what, const Formats& formats,
+                                 QString* problem, bool allowNegative)
+{
+    double v = 0;
+    if (!Numbers::readNumber(text, &v)) {
+        *problem = Numbers::figureProblem(what, text, limitOf(kind), allowNegative);
+        return std::nullopt;
+    }
+    return checkFigure(v, kind, what, formats, problem, allowNegative);
+}
+
+double FigureReader::keep(const std::optional<double>& v, const QString& problem, int line, int column, int focus)
+{
+    if (v) return *v;
+    m_refusal = Refusal{problem, ui::Icon::Warning, focus, line, column};
+    return 0;
+}
+
+double FigureReader::read(const QString& text, Figure kind, const QString& what, int line, int column,
+                          bool allowNegative, int focus)
+{
+    if (!ok()) return 0;
+    QString problem;
+    const auto v = readFigure(text, kind, what, m_formats, &problem, allowNegative);
+    return keep(v, problem, line, column, focus);
+}
+
+double FigureReader::check(double value, Figure kind, const QString& what, int line, int column,
+                           bool allowNegative, int focus)
+{
+    if (!ok()) return 0;
+    QString problem;
+    const auto v = checkFigure(value, kind, what, m_formats, &problem, allowNegative);
+    return keep(v, problem, line, column, focus);
+}
+
+double cellValue(const QString& text)
+{
+    double v = 0;
+    if (Numbers::readNumber(text, &v)) return v;
+    return Numbers::Val(text);
+}
+
+QString lineName(int index, const QString& itemName)
+{
+    return QStringLiteral("line %1 (%2)").arg(index + 1).arg(itemName.trimmed());
+}
+
+} // namespace document

@@ -1,0 +1,86 @@
+#pragma once
+// Reading the figures typed or pasted into a document: one rule for every
+// document (bills, orders, vouchers, notes, stock vouchers, opening and
+// physical stock).
+//
+// The text is read as Numbers::readNumber reads it ("1,000" is 1000; "5abc",
+// "inf", "1.2.3" are no numbers), then checked against the program's limits
+// (a quantity up to 99,99,999, a rate or amount up to 99,99,99,999.99, a tax
+// percentage up to 1000) and, unless the figure may be negative, refused below
+// zero. What is read is rounded to the figure's format: an amount to the
+// paisa (the amount format's decimals), a quantity to the quantity format's
+// decimals; a quantity that is not zero but too small for that format is
+// refused rather than stored as zero or as a speck.
+
+#include "core/NumberChecks.h"
+#include "core/document/Refusal.h"
+
+#include <QString>
+#include <optional>
+
+namespace document {
+
+enum class Figure { Quantity, Amount, Percent };
+
+// The largest tax or discount percentage a line holds.
+constexpr double kMaxPercent = 1000.0;
+
+double limitOf(Figure f);
+
+// Decimals of a plain number format ("#0.00" -> 2, "#0" -> 0, "0.000" -> 3);
+// 2 for a format that is not plain.
+int decimalsOf(const QString& pattern);
+
+// The program's formats: how many decimals quantities and amounts keep.
+struct Formats {
+    int qtyDecimals = 2;
+    int amtDecimals = 2;
+    static Formats of(const QString& qtyFormat, const QString& amtFormat);
+    // The settings of the open company (gQtyFormat, gAmtFormat).
+    static Formats current();
+};
+
+// Reads one figure. `what` names it in a message ("the amount of line 2
+// (RENT)"). Returns the value rounded as described above, or nullopt with
+// *problem set to the message naming it.
+std::optional<double> readFigure(const QString& text, Figure kind, const QString& what, const Formats& formats,
+                                 QString* problem, bool allowNegative = false);
+
+// A value already worked out (a line's amount, a total): the same limits,
+// rounded the same way.
+std::optional<double> checkFigure(double value, Figure kind, const QString& what, const Formats& formats,
+                                  QString* problem, bool allowNegative = false);
+
+// Reads the figures of one document in turn and keeps the first refusal: a
+// store reads every cell through it and stops when ok() turns false.
+class FigureReader {
+public:
+    explicit FigureReader(Formats formats = Formats::current()) : m_formats(formats) {}
+
+    // The figure (0 once a refusal is kept). line/column say where the
+    // window puts the focus; focus is the store's focus code.
+    double read(const QString& text, Figure kind, const QString& what, int line = -1, int column = -1,
+                bool allowNegative = false, int focus = 0);
+    double check(double value, Figure kind, const QString& what, int line = -1, int column = -1,
+                 bool allowNegative = false, int focus = 0);
+
+    bool ok() const { return m_refusal.message.isEmpty(); }
+    const Refusal& refusal() const { return m_refusal; }
+    const Formats& formats() const { return m_formats; }
+
+private:
+    double keep(const std::optional<double>& v, const QString& problem, int line, int column, int focus);
+
+    Formats m_formats;
+    Refusal m_refusal;
+};
+
+// The number a cell shows, for running totals while the user types: read as
+// readFigure reads it, else its leading number ("12abc" -> 12); the save
+// refuses such a cell.
+double cellValue(const QString& text);
+
+// "line 2 (PARACETAMOL)": a document line as messages name it (1-based).
+QString lineName(int index, const QString& itemName);
+
+} // namespace document

@@ -1,0 +1,73 @@
+#include "core/document/LineTax.h"
+
+#include "core/Numbers.h"
+#include "core/mdlMain.h"
+
+#include <cmath>
+
+namespace document {
+
+bool taxOnFreeGoods() { return mdlMain::AppSetting("BLNTAXONFREE", false, "1") == "1"; }
+
+double roundAmount(double value, int decimals)
+{
+    if (!std::isfinite(value)) return value;
+    // A value clearly off the half-way point takes the short path; it gives
+    // what the decimal rounding gives (both are the correctly rounded
+    // quotient of a whole number by a power of ten).
+    static const double p10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals >= 0 && decimals <= 9) {
+        const double y = value * p10[decimals];
+        if (std::fabs(y) < 1e8) {
+            const double f = std::floor(y);
+            const double frac = y - f;
+            if (std::fabs(frac - 0.5) > 1e-6) return (frac < 0.5 ? f : f + 1) / p10[decimals];
+        }
+    }
+    return Numbers::RoundHalfUp(value, decimals);
+}
+
+double rateWithoutTax(double rate, const TaxRates& rates) { return mdlMain::RemoveTax(rate, rates.all(), 0); }
+
+double taxBase(double taxable, double qty, double free, bool taxOnFree, int decimals)
+{
+    if (!taxOnFree) return taxable;
+    if (qty <= 0) return 0.0;
+    return roundAmount(taxable / qty * (qty + free), decimals);
+}
+
+TaxAmounts taxesOn(double base, const TaxRates& r, int decimals)
+{
+    TaxAmounts t;
+    t.sgst = roundAmount(base * r.sgst / 100, decimals);
+    t.cgst = roundAmount(base * r.cgst / 100, decimals);
+    t.igst = roundAmount(base * r.igst / 100, decimals);
+    t.cess = roundAmount(base * r.cess / 100, decimals);
+    t.floodCess = roundAmount(base * r.floodCess / 100, decimals);
+    return t;
+}
+
+double inclusiveRemainder(double price, double taxes, double taxable, int decimals)
+{
+    const double delta = roundAmount(price - taxes - taxable, decimals);
+    return delta != 0 && std::fabs(delta) <= 0.05 ? delta : 0.0;
+}
+
+LineTax computeLine(const LineTaxInput& in)
+{
+    LineTax l;
+    l.rateExcl = in.inclusive ? rateWithoutTax(in.rate, in.rates) : in.rate;
+    l.value = roundAmount(l.rateExcl * in.qty, in.decimals);
+    l.taxable = roundAmount(l.value - in.discount, in.decimals);
+    l.base = taxBase(l.taxable, in.qty, in.free, in.taxOnFree, in.decimals);
+    l.tax = taxesOn(l.base, in.rates, in.decimals);
+    if (in.inclusive && in.discount == 0 && l.base == l.taxable) {
+        const double price = roundAmount(in.rate * in.qty, in.decimals);
+        l.taxable = roundAmount(l.taxable + inclusiveRemainder(price, l.tax.all(), l.taxable, in.decimals),
+                                in.decimals);
+    }
+    l.net = roundAmount(l.taxable + l.tax.all(), in.decimals);
+    return l;
+}
+
+} // namespace document

@@ -1,0 +1,374 @@
+// The year-end roll-over as the books see it: the new company opens with
+// every balance-sheet ledger, the year's result and the uncleared cheques of
+// the old one, its trial balance and balance sheet agree with the old
+// company's closing figures; nothing is saved into the old year while it is
+// rolled over; and a roll-over killed at any moment leaves nothing behind that
+// the next one does not clear.
+#include "CompanyFixture.h"
+
+#include "company/YearEnd.h"
+#include "core/Numbers.h"
+#include "core/posting/DocumentLock.h"
+#include "core/schema/Schema.h"
+#include "core/shell/mdlConnection.h"
+#include "core/provision/Provision.h"
+#include "reportwindow/ReportState.h"
+#include "reportwindow/Statements.h"
+#include "support/WorkerProcess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <set>
+
+using namespace company;
+
+TEST(YearEndDates, TheNewYearOpensAfterTheOldOneAndEndsOn31March)
+{
+    EXPECT_EQ(yearend::yearEndOf(QDate(2025, 4, 1)), QDate(2026, 3, 31));
+    EXPECT_EQ(yearend::yearEndOf(QDate(2024, 1, 1)), QDate(2024, 12, 31));
+    EXPECT_EQ(yearend::proposedPeriodDate(QDate(2026, 3, 31), QDate(2026, 12, 15)), QDate(2026, 4, 1));
+    EXPECT_EQ(yearend::proposedPeriodDate(QDate(), QDate(2026, 12, 15)), QDate(2027, 4, 1));
+    EXPECT_EQ(yearend::proposedPeriodDate(QDate(), QDate(2026, 3, 31)), QDate(2026, 4, 1));
+}
+
+class YearEndBooksTest : public CompanyTest {
+protected:
+    const QDate yearStart{2024, 4, 1}, yearEnd{2025, 3, 31}, newStart{2025, 4, 1};
+
+    void SetUp() override
+    {
+        CompanyTest::SetUp();
+        if (IsSkipped())
+            return;
+        startupName = testsupport::uniqueDbName("vks");
+        server->drop(startupName);
+        server->create(startupName);
+        startup = server->open(startupName);
+        schema::buildStartupSchema(startup);
+        startup.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
+                     "ACTIVE) VALUES (11, ?, 'Shop', 'Varnok36', 6, '1')",
+                     {dbName});
+        mdlConnection::databaseNames().startup = startupName;
+        db.exec("DELETE FROM tblCompanyMaster");
+        db.exec("INSERT INTO tblCompanyMaster (CompanyId, CompanyName, CompanyCode, FyStartDate, FyEndDate) "
+                "VALUES (1, 'Shop', ?, ?, ?)",
+                {dbName, yearStart, yearEnd});
+        gLogin().gFyStartDate = yearStart;
+        gSettings().gAmtFormat = "#0.00";
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            startup.close();
+            for (const QString& n : made + QStringList{startupName})
+                try {
+                    server->drop(n);
+                } catch (...) {
+                }
+            mdlConnection::databaseNames() = provision::DatabaseNames{};
+        }
+        CompanyTest::TearDown();
+    }
+
+    void post(const QDate& d, const QString& kind, qint64 dr, qint64 cr, double amount, qint64 ref = 1,
+              int optional = 0)
+    {
+        db::Transaction t(db);
+        mdlAccounts::PostVoucher(db, kind, d, dr, cr, QString::number(ref), amount, ref, 0, QString::number(ref), "",
+                                 optional);
+        t.commit();
+    }
+    void stock(const QDate& d, const QString& kind, qint64 ref, int mode, qint64 item, const QString& batch,
+               double qty, double prate)
+    {
+        db::Transaction t(db);
+        mdlStock::StockLine l;
+        l.ItemID = qint32(item);
+        l.Batch = batch;
+        l.Qty = qty;
+        l.PRate = prate;
+        l.SRate = prate + 2;
+        l.MRP = prate + 4;
+        l.Expiry = QDate(2027, 3, 1);
+        ASSERT_TRUE(mdlStock::UpdateStock(db, kind, mode, ref, {}, l, d, true));
+        t.commit();
+    }
+    // A year of a small shop: capital and cash brought in, opening stock,
+    // purchases, cash and credit sales, rent, a receipt by a cheque that is
+    // not yet cleared.
+    void year()
+    {
+        db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES "
+                "(200, 'C', 'C', 'CUSTOMER', 10), (201, 'S', 'S', 'SUPPLIER', 11), (202, 'RENT', 'RENT', "
+                "'InDirect Expense', 9), (203, 'SHOP FITTINGS', 'SHOP FITTINGS', 'Fixed Asset', 8)");
+        post(yearStart.addDays(-1), "Opening", 0, 24, 50000);      // capital
+        post(yearStart.addDays(-1), "Opening", 3, 0, 30000);       // cash
+        post(yearStart.addDays(-1), "Opening", 203, 0, 12000);     // fittings
+        addItem(1);
+        addItem(2);
+        stock(yearStart.addDays(-1), "Opening Stock", 1, mdlStock::StockIn, 1, "B1", 100, 20);   // 2000
+        post(QDate(2024, 5, 2), "Purchase", 2, 201, 9000, 2);
+        stock(QDate(2024, 5, 2), "Purchase", 2, mdlStock::StockIn, 2, "P7", 300, 30);             // 9000
+        post(QDate(2024, 6, 10), "Sales", 3, 1, 4321.5, 3);
+        stock(QDate(2024, 6, 10), "Sales", 3, mdlStock::StockOut, 1, "B1", 60, 20);
+        post(QDate(2024, 7, 1), "SalesCredit", 200, 1, 7000, 4);
+        stock(QDate(2024, 7, 1), "SalesCredit", 4, mdlStock::StockOut, 2, "P7", 120, 30);
+        post(QDate(2024, 8, 1), "Payment", 202, 3, 1500, 5);
+        post(QDate(2024, 9, 1), "Payment", 201, 4, 5000, 6);       // the bank goes below 0
+        post(QDate(2025, 1, 5), "Receipt", 4, 200, 2500, 7);
+        // The receipt of 4,321.00 by a cheque not yet cleared.
+        db.exec("INSERT INTO tblNotes (VchId, VchNo, Vchdate, DrLid, CrLid, amount, VchType, AutoNum, DrCr, "
+                "ChequeNo, ChequeStatus) VALUES (8, '8', ?, 4, 200, 4321, 'Receipt', 8, 'Dr', '000123', 'Pending')",
+                {QDate(2025, 3, 28)});
+        post(QDate(2025, 3, 28), "Receipt", 4, 200, 4321, 8, 1);
+    }
+    // Every ledger's balance (debit less credit, not pending) as plain sums.
+    static std::map<qint64, double> balances(const db::Database& on)
+    {
+        std::map<qint64, double> m;
+        for (const db::Row& r : on.rows("SELECT DrLID, SUM(AmountD) - SUM(AmountC) FROM tblVoucher WHERE Optional = 0 "
+                                        "GROUP BY DrLID"))
+            if (std::abs(db::toDouble(r[1])) > 0.0001)
+                m[db::toInt(r[0])] = Numbers::RoundHalfUp(db::toDouble(r[1]), 2);
+        return m;
+    }
+    static std::set<qint64> balanceSheetLedgers(const db::Database& on)
+    {
+        std::set<qint64> s;
+        for (const db::Row& r : on.rows("SELECT l.LID FROM tblLedger l JOIN tblAccountGroup a ON a.AccountGroupID = "
+                                        "l.AccountGroupID WHERE a.Nature IN ('Current Asset', 'Fixed Asset', "
+                                        "'Current Liability', 'LongTerm Liability', 'Capital')"))
+            s.insert(db::toInt(r[0]));
+        return s;
+    }
+    static std::map<QString, double> stockByBatch(const db::Database& on)
+    {
+        std::map<QString, double> m;
+        for (const db::Row& r : on.rows("SELECT ItemID, Batch, blnNonSaleable, SUM(QtyIN - QtyOut) FROM "
+                                        "tblStockHistory GROUP BY ItemID, Batch, blnNonSaleable"))
+            if (db::toDouble(r[3]) != 0)
+                m[db::toText(r[0]) + "/" + db::toText(r[1]) + "/" + db::toText(r[2])] = db::toDouble(r[3]);
+        return m;
+    }
+    // The balance sheet's two totals.
+    static std::pair<QString, QString> sheetTotals(const db::Database& on, const QDate& from, const QDate& to)
+    {
+        reportwindow::ReportState s;
+        s.db = on;
+        reportwindow::BalanceSheet(s, from, to);
+        EXPECT_TRUE(s.lastError.isEmpty()) << s.lastError.toStdString();
+        const int totals = s.grid.lastRow() - 1;
+        return {s.grid.text(totals, 2), s.grid.text(totals, 7)};
+    }
+    yearend::Result rollOver(const yearend::Progress& progress = {})
+    {
+        yearend::Options o;
+        o.periodDate = newStart;
+        o.destination = "SHOP_2025";
+        const auto r = yearend::rollOver(startup, db, o, progress);
+        if (r.ok)
+            made << r.database;
+        return r;
+    }
+    // What a roll-over of this company may leave: its temporary databases
+    // (files on SQLite) and dumps.
+    QStringList leftovers()
+    {
+        const QString mark = "_" + yearend::copyTag(dbName) + "_";
+        QStringList out;
+        for (const QString& n : QDir(QDir::tempPath()).entryList({"varnok_copy_*"}, QDir::Dirs))
+            if (n.contains(mark))
+                out << n;
+        if (isPg()) {
+            for (const db::Row& r : db.rows("SELECT datname FROM pg_database"))
+                if (db::toText(r[0]).contains(mark))
+                    out << db::toText(r[0]);
+        } else {
+            for (const QString& n : QDir(server->config().sqliteFolder()).entryList(QDir::Files))
+                if (n.contains(mark) || n.endsWith(".part"))
+                    out << n;
+        }
+        return out;
+    }
+
+    QString startupName;
+    QStringList made;
+    db::Database startup;
+};
+
+TEST_P(YearEndBooksTest, TheNewYearOpensWithTheOldYearsClosingFigures)
+{
+    year();
+    const auto oldBalances = balances(db);
+    const auto oldSheet = sheetTotals(db, yearStart, yearEnd);
+    EXPECT_EQ(oldSheet.first, oldSheet.second);
+    const double result = reportwindow::YearResult(db, yearStart, yearEnd);
+    // Sales 11,321.50 less purchases 9,000 and rent 1,500, with the stock
+    // grown from 2,000 to 40 x 20 + 180 x 30.
+    EXPECT_DOUBLE_EQ(result, 11321.5 - 9000 - 1500 + (800 + 5400 - 2000));
+
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    // The trial balance balances on the first day; every balance-sheet
+    // ledger stands as it closed, the profit and loss ledger with the result;
+    // no income or expense ledger carries anything.
+    EXPECT_NEAR(db::toDouble(nd.scalar("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher WHERE Optional = 0")), 0,
+                0.001);
+    const auto newBalances = balances(nd);
+    const auto sheetLedgers = balanceSheetLedgers(db);
+    for (const auto& [lid, amount] : oldBalances) {
+        if (lid == 0 || lid == 30)
+            continue;
+        if (sheetLedgers.count(lid))
+            EXPECT_DOUBLE_EQ(newBalances.count(lid) ? newBalances.at(lid) : 0, amount) << lid;
+        else
+            EXPECT_EQ(newBalances.count(lid), 0u) << lid;
+    }
+    EXPECT_DOUBLE_EQ(newBalances.at(24), -50000);
+    EXPECT_DOUBLE_EQ(newBalances.at(30), -result);
+    // Batch by batch, the stock as it closed.
+    EXPECT_EQ(stockByBatch(nd), stockByBatch(db));
+    // The uncleared cheque is still pending in the new year, with its voucher.
+    EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblNotes WHERE VchType = 'Receipt' AND VchId = 8 AND "
+                                  "ChequeNo = '000123'")),
+              1);
+    const auto cheque = nd.rows("SELECT DrLID, AmountD FROM tblVoucher WHERE Optional <> 0 AND AmountD > 0");
+    ASSERT_EQ(cheque.size(), 1u);
+    EXPECT_EQ(db::toInt(cheque[0][0]), 4);
+    EXPECT_DOUBLE_EQ(db::toDouble(cheque[0][1]), 4321);
+    EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblNotes")), 1);
+
+    // The balance sheet of the first day balances and comes to the old one's.
+    const auto newSheet = sheetTotals(nd, newStart, newStart);
+    EXPECT_EQ(newSheet.first, newSheet.second);
+    EXPECT_EQ(newSheet.first, oldSheet.first);
+    nd.close();
+}
+
+TEST_P(YearEndBooksTest, SavesAreRefusedWhileTheYearIsRolledOver)
+{
+    year();
+    int tries = 0;
+    const auto r = rollOver([&](const QString& step, int) {
+        if (step != "Transfer  Completed " && step != "Posting Startup Entry ")
+            return;
+        // Another station saves a receipt into the old year meanwhile.
+        db::Database other = server->open(dbName);
+        {
+            db::Transaction t(other);
+            try {
+                posting::lockDocument(other, "Notes", 99);
+                ADD_FAILURE() << "saved during the roll-over at " << step.toStdString();
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.text(), posting::yearEndBusyText());
+            }
+        }
+        other.close();
+        ++tries;
+    });
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(tries, 2);
+    // Once the new year is listed the old one takes saves again.
+    db::Transaction t(db);
+    EXPECT_NO_THROW(posting::lockDocument(db, "Notes", 99));
+    t.commit();
+    // A second roll-over of the same company waits for nobody but itself.
+    db::Database other = server->open(dbName);
+    {
+        posting::YearEndLock first(db);
+        EXPECT_THROW(posting::YearEndLock second(other), db::DbError);
+    }
+    EXPECT_NO_THROW(posting::YearEndLock again(other));
+    other.close();
+}
+
+// The roll-over runs in another process, which is killed at a few moments:
+// while the copy is made, while it is filled, while it is listed. The old
+// company is untouched each time, the list names only whole companies, and
+// the next roll-over clears what was left and takes its proper name.
+TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
+{
+    year();
+    const auto before = tableCounts();
+    struct Moment {
+        const char* step;
+        int maxDelayMs;
+    };
+    const Moment moments[] = {{"Transfer  Started ", 80}, {"Transfer  Completed ", 40},
+                              {"Starting to transfer ledger Balances", 10}, {"Posting Startup Entry ", 3}};
+    for (const Moment& m : moments) {
+        QProcess* w = testsupport::startWorker("YearEndKillWorker.RollOver", dbName,
+                                               isPg() ? QString() : server->config().sqliteFolder(), 1, 0,
+                                               {{"VARNOK_YE_STARTUP", startupName}});
+        QByteArray out;
+        QElapsedTimer waited;
+        waited.start();
+        while (!out.contains(m.step) && w->state() == QProcess::Running && waited.elapsed() < 120000) {
+            w->waitForReadyRead(50);
+            out += w->readAll();
+        }
+        ASSERT_TRUE(out.contains(m.step)) << out.toStdString();
+        QThread::msleep(QRandomGenerator::global()->bounded(m.maxDelayMs + 1));
+        ::kill(pid_t(w->processId()), SIGKILL);
+        w->waitForFinished(30000);
+        delete w;
+
+        // The old company as it was; every listed company whole.
+        EXPECT_EQ(tableCounts(), before) << m.step;
+        for (const db::Row& row : startup.rows("SELECT CompanyCode FROM tblCompany")) {
+            const QString code = db::toText(row[0]);
+            ASSERT_TRUE(server->exists(code)) << code.toStdString();
+            if (code == dbName)
+                continue;
+            made << code;
+            db::Database nd = server->open(code);
+            EXPECT_EQ(db::toText(nd.scalar("SELECT CompanyCode FROM tblCompanyMaster")), code);
+            nd.close();
+        }
+    }
+    // The next roll-over: its own name, nothing left over.
+    const qint64 listed = db::toInt(startup.scalar("SELECT COUNT(*) FROM tblCompany"));
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.database, dbName + QString::number(r.id));
+    EXPECT_EQ(db::toInt(startup.scalar("SELECT COUNT(*) FROM tblCompany")), listed + 1);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    EXPECT_EQ(tableCounts(), before);
+    // No company database of this one's making that nobody lists.
+    for (const QString& n : server->list())
+        if (n.contains(dbName, Qt::CaseInsensitive))
+            EXPECT_TRUE(n == dbName || made.contains(n)) << n.toStdString();
+}
+
+VARNOK_DB_TEST(YearEndBooksTest);
+
+// The station that rolls over, in its own process (killed by the test).
+class YearEndKillWorker : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        ScopedPrompter prompts;
+        db::Database db = testsupport::openWorkerDatabase();
+        db::Database startup = db::Database::open(db.server(), qEnvironmentVariable("VARNOK_YE_STARTUP"));
+        yearend::Options o;
+        o.periodDate = QDate(2025, 4, 1);
+        o.destination = "SHOP_2025";
+        const auto r = yearend::rollOver(startup, db, o, [](const QString& step, int) {
+            std::printf("%s\n", step.toUtf8().constData());
+            std::fflush(stdout);
+        });
+        std::printf("DONE %d %s\n", r.ok ? 1 : 0, r.message.toUtf8().constData());
+        std::fflush(stdout);
+    }
+};
+[[maybe_unused]] const bool kYearEndKillWorker =
+    testsupport::registerWorker<YearEndKillWorker>("YearEndKillWorker", "RollOver");

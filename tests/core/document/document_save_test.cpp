@@ -1,0 +1,120 @@
+// The save steps every stored document shares: one transaction, the change
+// check against what was opened, the next id and number inside the lock.
+
+#include "core/document/DocumentSave.h"
+#include "core/posting/DocumentStamp.h"
+#include "support/DbTest.h"
+
+#include <functional>
+
+using namespace document;
+
+namespace {
+
+class DocumentSaveTest : public DbTest {
+protected:
+    QByteArray stampOf(qint64 id)
+    {
+        return posting::storedStamp(db, {QStringLiteral("SELECT * FROM tblNotes WHERE VchId = ? ORDER BY ID")}, id)
+            .toLatin1();
+    }
+    void addNote(qint64 id, const QString& no, double amount)
+    {
+        db.exec("INSERT INTO tblNotes (VchId, VchNo, Vchdate, DrLid, CrLid, amount, VchType, AutoNum) "
+                "VALUES (?, ?, ?, 3, 4, ?, 'Receipt', ?)",
+                {id, no, QDate(2025, 4, 10), amount, id});
+    }
+    qint64 count() { return db::toInt(db.scalar("SELECT COUNT(*) FROM tblNotes")); }
+};
+
+} // namespace
+
+TEST_P(DocumentSaveTest, AStoredDocumentChangedOrGoneElsewhereIsRefusedWithOneMessage)
+{
+    const QString changed =
+        "This voucher was changed or deleted at another computer. Reopen it to see its present state.";
+    struct Case { const char* name; std::function<void()> meanwhile; bool refused; };
+    const std::vector<Case> cases = {
+        {"untouched", [] {}, false},
+        {"changed", [&] { db.exec("UPDATE tblNotes SET amount = 41 WHERE VchId = 1"); }, true},
+        {"deleted", [&] { db.exec("DELETE FROM tblNotes WHERE VchId = 1"); }, true},
+    };
+    const DocumentSave save(db, "Notes", "voucher");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("DELETE FROM tblNotes");
+        addNote(1, "1", 40);
+        const QByteArray opened = stampOf(1);
+        c.meanwhile();
+        const QStringList before = [&] {
+            QStringList s;
+            for (const db::Row& r : db.rows("SELECT VchId, amount FROM tblNotes")) s << db::toText(r[1]);
+            return s;
+        }();
+        const auto r = save.run([&] {
+            save.reopen(1, opened, [&] { return stampOf(1); });
+            db.exec("UPDATE tblNotes SET amount = 99 WHERE VchId = 1");
+        });
+        ASSERT_EQ(r.has_value(), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(r->message, changed);
+            // nothing of the save is stored
+            QStringList after;
+            for (const db::Row& row : db.rows("SELECT VchId, amount FROM tblNotes")) after << db::toText(row[1]);
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT amount FROM tblNotes WHERE VchId = 1")), 99);
+        }
+    }
+    // A document the window never read (no stamp) is not overwritten either.
+    const auto r = save.run([&] { save.reopen(1, {}, [&] { return stampOf(1); }); });
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->message, changed);
+}
+
+TEST_P(DocumentSaveTest, ARefusalOrAFailingStatementStoresNothing)
+{
+    const DocumentSave save(db, "Notes", "voucher");
+    auto r = save.run([&] {
+        addNote(1, "1", 40);
+        refuse("The value of the amount of line 1 (RENT) cannot be below zero.", ui::Icon::Warning, 3, 0, 2);
+    });
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->message, "The value of the amount of line 1 (RENT) cannot be below zero.");
+    EXPECT_EQ(r->focus, 3);
+    EXPECT_EQ(r->line, 0);
+    EXPECT_EQ(r->column, 2);
+    EXPECT_EQ(count(), 0);
+
+    r = save.run([&] {
+        addNote(1, "1", 40);
+        db.exec("INSERT INTO tblNoSuchTable VALUES (1)");
+    });
+    ASSERT_TRUE(r.has_value());
+    EXPECT_FALSE(r->message.isEmpty());
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << "the save unit shows nothing itself";
+}
+
+TEST_P(DocumentSaveTest, ANewDocumentTakesItsIdAndNumberInsideTheLock)
+{
+    const DocumentSave save(db, "Notes", "voucher");
+    addNote(1, "1", 40);
+    auto taken = [&](const QString& no) {
+        return db::toInt(db.scalar("SELECT COUNT(*) FROM tblNotes WHERE VchType = 'Receipt' AND VchNo = ?", {no})) > 0;
+    };
+    auto next = [&] { return QString::number(db.nextId("tblNotes", "AutoNum")); };
+    qint64 id = 0;
+    QString no;
+    ASSERT_FALSE(save.run([&] {
+        id = save.newDocument("tblNotes", [&] { return db.nextId("tblNotes", "VchId"); });
+        no = save.number("1", taken, next);   // proposed when the window opened; stored meanwhile
+        addNote(id, no, 10);
+    }));
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(no, "2");
+    ASSERT_FALSE(save.run([&] { no = save.number("7", taken, next); }));
+    EXPECT_EQ(no, "7");
+}
+
+VARNOK_DB_TEST(DocumentSaveTest);

@@ -1,0 +1,113 @@
+// Reading a typed or pasted figure of any document, and a line's tax.
+
+#include "core/document/Figures.h"
+#include "core/document/LineTax.h"
+
+#include <gtest/gtest.h>
+
+using namespace document;
+
+TEST(DocumentFigures, OneRuleForEveryTypedOrPastedFigure)
+{
+    struct Case {
+        const char* text;
+        Figure kind;
+        bool allowNegative;
+        bool ok;
+        double value;
+        const char* message;   // the start of the message when refused
+    };
+    const Case cases[] = {
+        {"1,000", Figure::Amount, false, true, 1000, ""},
+        {"1,00,000.50", Figure::Amount, false, true, 100000.5, ""},
+        {"  250 ", Figure::Quantity, false, true, 250, ""},
+        {"1e5", Figure::Quantity, false, true, 100000, ""},
+        {"", Figure::Amount, false, true, 0, ""},
+        // amounts to the paisa, quantities to the quantity format
+        {"12.345678", Figure::Amount, false, true, 12.35, ""},
+        {"1.005", Figure::Amount, false, true, 1.01, ""},
+        {"1.234", Figure::Quantity, false, true, 1.23, ""},
+        {"999999999.99", Figure::Amount, false, true, 999999999.99, ""},
+        {"99,99,999", Figure::Quantity, false, true, 9999999, ""},
+        {"-500", Figure::Amount, true, true, -500, ""},
+        {"-500", Figure::Amount, false, false, 0, "The value of the amount of line 1 (RENT) cannot be below zero."},
+        {"inf", Figure::Amount, false, false, 0, "\"inf\" in the amount of line 1 (RENT) is not a number."},
+        {"1e308", Figure::Amount, false, false, 0,
+         "The value of the amount of line 1 (RENT) is more than the largest the program holds (99,99,99,999.99)."},
+        {"1e309", Figure::Amount, false, false, 0, "\"1e309\" in the amount of line 1 (RENT) is not a number."},
+        {"1000000000", Figure::Amount, false, false, 0, "The value of the amount of line 1 (RENT) is more than"},
+        {"10000000", Figure::Quantity, false, false, 0,
+         "The value of the amount of line 1 (RENT) is more than the largest the program holds (99,99,999)."},
+        {"5abc", Figure::Quantity, false, false, 0, "\"5abc\" in the amount of line 1 (RENT) is not a number."},
+        {"1.2.3", Figure::Amount, false, false, 0, "\"1.2.3\" in the amount"},
+        {"0.0000001", Figure::Quantity, false, false, 0,
+         "The value of the amount of line 1 (RENT) is smaller than the quantity format holds (0.01)."},
+        {"1001", Figure::Percent, false, false, 0, "The value of the amount of line 1 (RENT) is more than"},
+    };
+    const Formats formats = Formats::of("#0.00", "#0.00");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QString problem;
+        const auto v = readFigure(c.text, c.kind, "the amount of " + lineName(0, "RENT"), formats, &problem,
+                                  c.allowNegative);
+        EXPECT_EQ(v.has_value(), c.ok) << problem.toStdString();
+        if (c.ok) EXPECT_DOUBLE_EQ(*v, c.value);
+        else EXPECT_TRUE(problem.startsWith(c.message)) << problem.toStdString();
+    }
+    // A three-decimal quantity format keeps three decimals.
+    QString problem;
+    EXPECT_DOUBLE_EQ(*readFigure("0.0005", Figure::Quantity, "q", Formats::of("#0.000", "#0.00"), &problem), 0.001);
+    EXPECT_EQ(decimalsOf("#0"), 0);
+    EXPECT_EQ(decimalsOf("0.000"), 3);
+    EXPECT_EQ(decimalsOf("#,##0.00"), 2);
+}
+
+TEST(DocumentFigures, TheReaderKeepsTheFirstRefusalAndWhereItIs)
+{
+    FigureReader r(Formats::of("#0.00", "#0.00"));
+    EXPECT_DOUBLE_EQ(r.read("10", Figure::Quantity, "the quantity of line 1 (A)", 0, 5), 10);
+    EXPECT_TRUE(r.ok());
+    EXPECT_DOUBLE_EQ(r.read("-1", Figure::Amount, "the rate of line 2 (B)", 1, 7), 0);
+    EXPECT_DOUBLE_EQ(r.read("x", Figure::Amount, "the rate of line 3 (C)", 2, 7), 0);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.refusal().message, "The value of the rate of line 2 (B) cannot be below zero.");
+    EXPECT_EQ(r.refusal().line, 1);
+    EXPECT_EQ(r.refusal().column, 7);
+}
+
+TEST(DocumentLineTax, TaxableValueGstCessFreeGoodsAndInclusiveRates)
+{
+    struct Case {
+        const char* name;
+        LineTaxInput in;
+        double taxable, cgst, cess, net;
+    };
+    const TaxRates gst12{6, 6, 0, 0, 0};
+    const TaxRates gst12cess1{6, 6, 0, 1, 0};
+    const Case cases[] = {
+        {"10 + 2 free, tax on free goods", {.rate = 100, .qty = 10, .free = 2, .rates = gst12}, 1000, 72, 0, 1144},
+        {"10 + 2 free, no tax on free goods",
+         {.rate = 100, .qty = 10, .free = 2, .rates = gst12, .taxOnFree = false}, 1000, 60, 0, 1120},
+        {"cess on the taxable value", {.rate = 100, .qty = 10, .rates = gst12cess1}, 1000, 60, 10, 1130},
+        {"an inclusive rate with cess nets its price",
+         {.rate = 112, .inclusive = true, .qty = 1, .rates = gst12cess1}, 99.11, 5.95, 0.99, 112},
+        {"an inclusive rate nets its price", {.rate = 100, .inclusive = true, .qty = 3, .rates = gst12}, 267.86, 16.07,
+         0, 300},
+        {"a discount before tax", {.rate = 50, .qty = 2, .discount = 10, .rates = gst12}, 90, 5.4, 0, 100.8},
+        {"GST to the paisa", {.rate = 33.33, .qty = 1, .rates = {9, 9, 0, 0, 0}}, 33.33, 3, 0, 39.33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LineTax t = computeLine(c.in);
+        EXPECT_DOUBLE_EQ(t.taxable, c.taxable);
+        EXPECT_DOUBLE_EQ(t.tax.cgst, c.cgst);
+        EXPECT_DOUBLE_EQ(t.tax.sgst, c.cgst);
+        EXPECT_DOUBLE_EQ(t.tax.cess, c.cess);
+        EXPECT_DOUBLE_EQ(t.net, c.net);
+    }
+    EXPECT_DOUBLE_EQ(taxBase(1000, 10, 2, true), 1200);
+    EXPECT_DOUBLE_EQ(taxBase(1000, 10, 2, false), 1000);
+    EXPECT_DOUBLE_EQ(taxBase(1000, 0, 2, true), 0);
+    EXPECT_DOUBLE_EQ(inclusiveRemainder(112, 12.89, 99.12), -0.01);
+    EXPECT_DOUBLE_EQ(inclusiveRemainder(112, 12.89, 90), 0);   // a discount, not a rounding
+}

@@ -1,0 +1,56 @@
+#pragma once
+// What the voucher and note windows share besides their lines grid: the F3
+// list ("<New>" and the kind's numbers from the voucher date on, newest
+// first, opened under the number box; clicking one loads that voucher, or a
+// new one for "<New>") and the keys both windows give the same meaning.
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+namespace vouchers {
+
+class VoucherList : public QObject {
+public:
+    // load(id) loads the voucher of that id, or a new one for 0.
+    VoucherList(QListWidget* list, QLineEdit* vchNo, std::function<QDate()> fromDate, std::function<QString()> kind,
+                std::function<void(qint64 id)> load);
+
+    // Opens the list, or closes it and puts the focus back on the number.
+    void toggle();
+    // Escape: closes an open list; false when none was open.
+    bool hideIfOpen();
+
+private:
+    void chosen();
+
+    QListWidget* m_list;
+    QLineEdit* m_vchNo;
+    std::function<QDate()> m_from;
+    std::function<QString()> m_kind;
+    std::function<void(qint64)> m_load;
+};
+
+class LinesGrid;
+
+// F5 saves, F7 deletes and F8 refreshes (when their buttons are enabled), F9
+// goes to the lines, F10 to the date, Escape closes the F3 list or else the
+// window (close asks first).
+struct VoucherKeys {
+    std::function<void()> save, remove, refresh, close;
+    QWidget* removeButton = nullptr;
+    QWidget* refreshButton = nullptr;
+    QWidget* date = nullptr;
+    LinesGrid* lines = nullptr;
+    VoucherList* list = nullptr;
+
+    // True when the key was one of these and was handled.
+    bool handle(int key) const;
+};
+
+} // namespace vouchers
