@@ -6,15 +6,36 @@
 
 namespace returns {
 
+const QStringList& officialUqcCodes()
+{
+    static const QStringList codes{
+        "BAG-BAGS", "BAL-BALE", "BDL-BUNDLES", "BKL-BUCKLES", "BOU-BILLION OF UNITS", "BOX-BOX", "BTL-BOTTLES",
+        "BUN-BUNCHES", "CAN-CANS", "CBM-CUBIC METERS", "CCM-CUBIC CENTIMETERS", "CMS-CENTIMETERS", "CTN-CARTONS",
+        "DOZ-DOZENS", "DRM-DRUMS", "GGK-GREAT GROSS", "GMS-GRAMMES", "GRS-GROSS", "GYD-GROSS YARDS",
+        "KGS-KILOGRAMS", "KLR-KILOLITRE", "KME-KILOMETRE", "LTR-LITRES", "MLT-MILILITRE", "MTR-METERS",
+        "MTS-METRIC TON", "NOS-NUMBERS", "OTH-OTHERS", "PAC-PACKS", "PCS-PIECES", "PRS-PAIRS", "QTL-QUINTAL",
+        "ROL-ROLLS", "SET-SETS", "SQF-SQUARE FEET", "SQM-SQUARE METERS", "SQY-SQUARE YARDS", "TBS-TABLETS",
+        "TGM-TEN GROSS", "THD-THOUSANDS", "TON-TONNES", "TUB-TUBES", "UGS-US GALLONS", "UNT-UNITS", "YDS-YARDS"};
+    return codes;
+}
+
 QString uqcFor(const QString& unit)
 {
     static const QHash<QString, QString> codes = [] {
         QHash<QString, QString> h;
-        auto add = [&h](const QString& code, std::initializer_list<const char*> names) {
+        // Every official code answers to its three letters and to its whole text.
+        for (const QString& code : officialUqcCodes()) {
             h.insert(code.section('-', 0, 0), code);
+            h.insert(code, code);
+        }
+        // The units shops write; a unit counted in pieces without a code of its
+        // own (vials, ampoules) is counted in numbers.
+        auto add = [&h](const QString& code, std::initializer_list<const char*> names) {
+            Q_ASSERT(officialUqcCodes().contains(code));
             for (const char* n : names) h.insert(QString::fromLatin1(n), code);
         };
-        add("NOS-NUMBERS", {"NO", "NOS.", "NUMBER", "NUMBERS", "NUM"});
+        add("NOS-NUMBERS", {"NO", "NOS.", "NUMBER", "NUMBERS", "NUM", "VIA", "VIAL", "VIALS", "AMP", "AMPOULE",
+                            "AMPOULES", "AMPULE"});
         add("BTL-BOTTLES", {"BOTTLE", "BOTTLES", "BOT"});
         add("BOX-BOX", {"BOXES", "BX"});
         add("TBS-TABLETS", {"TAB", "TABS", "TABLET", "TABLETS"});
@@ -30,11 +51,11 @@ QString uqcFor(const QString& unit)
         add("ROL-ROLLS", {"ROLL", "ROLLS"});
         add("PRS-PAIRS", {"PAIR", "PAIRS"});
         add("KGS-KILOGRAMS", {"KG", "KGS.", "KILOGRAM", "KILOGRAMS"});
-        add("GMS-GRAMMES", {"GM", "G", "GRAM", "GRAMS"});
+        add("GMS-GRAMMES", {"GM", "G", "GRAM", "GRAMS", "GMS."});
         add("LTR-LITRES", {"L", "LITRE", "LITRES", "LITER", "LITERS"});
         add("MLT-MILILITRE", {"ML", "MILLILITRE", "MILLILITRES"});
-        add("VIA-VIALS", {"VIAL", "VIALS"});
-        add("OTH-OTHERS", {"OTHERS"});
+        add("MTR-METERS", {"M", "METER", "METERS", "METRE", "METRES"});
+        add("OTH-OTHERS", {"OTHERS", "OTHER"});
         return h;
     }();
     const QString key = unit.trimmed().toUpper();

@@ -4,12 +4,19 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace returns {
 
-// A unit of the item catalogue as the tool's unit quantity code: "NOS-NUMBERS",
-// "BTL-BOTTLES", "BOX-BOX", "TBS-TABLETS" ...; an empty unit "NOS-NUMBERS",
-// a unit the tool has no code for "OTH-OTHERS".
+// The unit quantity codes of the GST list, as the tool writes them
+// ("BAG-BAGS" ... "YDS-YARDS").
+const QStringList& officialUqcCodes();
+
+// A unit of the item catalogue as a code of that list: "NOS-NUMBERS",
+// "BTL-BOTTLES", "BOX-BOX", "TBS-TABLETS" ...; an empty unit and units
+// counted in pieces without a code of their own (vials, ampoules)
+// "NOS-NUMBERS"; any other unit "OTH-OTHERS". Never a code outside the list;
+// every hsn table of the returns names its units through this.
 QString uqcFor(const QString& unit);
 
 // The bill type as stored ("Regular Sales" when missing), upper-cased.
