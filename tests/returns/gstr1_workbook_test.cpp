@@ -36,7 +36,7 @@ TEST_P(Gstr1Test, WorkbookReadBack)
     EXPECT_DOUBLE_EQ(book.value(6, 11).toDouble(), 18.0);
     EXPECT_TRUE(book.isEmpty(7, 1));
     // The summary: recipients, invoices, the invoice value once per invoice.
-    EXPECT_EQ(book.text(1, 1), "Summary For B2B,SEZ,DE");
+    EXPECT_EQ(book.text(1, 1), "Summary For B2B, SEZ, DE (4A, 4B, 6B, 6C)");
     EXPECT_EQ(book.text(2, 5), "Total Invoice Value");
     EXPECT_DOUBLE_EQ(book.value(3, 1).toDouble(), 1);
     EXPECT_DOUBLE_EQ(book.value(3, 3).toDouble(), 1);
