@@ -1,4 +1,5 @@
 #include "company/Companies.h"
+#include "core/schema/Seeds.h"
 
 #include "core/Dates.h"
 #include "core/Globals.h"
@@ -80,6 +81,8 @@ QString saveEdit(const db::Database& db, const Record& r)
             "StateID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?)",
             {r.id, r.name.trimmed(), r.address, r.city, r.state, r.pin, r.country, r.phone, r.fax, r.licence,
              r.ecomGstin, r.gstin, r.code, r.fyStart, r.fyEnd, r.stateId});
+    // The counter customer buys where the shop is.
+    schema::detail::seedGeneralCustomerState(db, r.stateId);
     const QDate opening = r.fyStart.addDays(-1);
     db.exec("UPDATE tblVoucher SET TrDate = ? WHERE TrType = 'Opening'", {opening});
     db.exec("UPDATE tblStockHistory SET VchDate = ? WHERE VchType IN ('Opening', 'OpeningStock', 'Opening Stock')",
@@ -166,6 +169,7 @@ NewResult NewCompany(const db::Database& startup, const QString& modelDb, const 
                 nd.exec("INSERT INTO tblCompanyMaster (CompanyId, CompanyCode) VALUES (1, ?)", {code});
             nd.exec("UPDATE tblCompanyMaster SET CompanyName = ?, CompanyCode = ?, FyStartDate = ?, FyEndDate = ?",
                     {code + "  " + Dates::shortDate(fyStart), code, fyStart, fyEnd});
+            schema::detail::seedSalesPrefixes(nd);
             tx.commit();
             nd.close();
         }

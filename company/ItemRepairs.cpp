@@ -54,7 +54,9 @@ void setTaxPercentForPtr(const db::Database& db)
 void recomputeSalesTaxable(const db::Database& db)
 {
     db::Transaction t(db);
-    db.exec("UPDATE tblSalesItem SET itaxableamt = Amount - (cgsttaxamt + sgsttaxamt + igsttaxamt)");
+    // The line's amount less its GST and cess.
+    db.exec("UPDATE tblSalesItem SET itaxableamt = Amount - (COALESCE(cgsttaxamt, 0) + COALESCE(sgsttaxamt, 0) + "
+            "COALESCE(igsttaxamt, 0)) - COALESCE(Icessamt, 0) - COALESCE(IFloodCessAmt, 0)");
     t.commit();
 }
 

@@ -1,5 +1,9 @@
 #include "core/GstRules.h"
 
+#include "core/Numbers.h"
+
+#include <cmath>
+
 namespace gst {
 
 bool isRegistered(const QString& gstin) { return gstin.size() >= 5; }
@@ -49,6 +53,14 @@ QString gstr1Section(const QString& partyGstin, bool interState, double billAmou
     if (isRegistered(partyGstin)) return QStringLiteral("GSTR1 B2B");
     if (interState && billAmount > b2clLimit(billDate)) return QStringLiteral("GSTR1 B2CL");
     return QStringLiteral("GSTR1 B2CS");
+}
+
+double taxedValue(double taxable, double qty, double free, double gstAmount, double rate)
+{
+    if (free <= 0 || qty <= 0 || rate <= 0) return taxable;
+    const double withFree = taxable * (qty + free) / qty;
+    if (std::fabs(gstAmount - withFree * rate / 100) >= std::fabs(gstAmount - taxable * rate / 100)) return taxable;
+    return Numbers::RoundHalfUp(withFree, 2);
 }
 
 } // namespace gst

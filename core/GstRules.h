@@ -30,4 +30,11 @@ QDate b2clLimitChangeDate();   // 2024-08-01
 QString gstr1Section(const QString& partyGstin, bool interState, double billAmount,
                      const QDate& billDate);
 
+// The value a line's GST was charged on: its taxable value (paid goods), or,
+// where the GST was charged on the free goods too (with tax on free goods),
+// the value of paid and free goods, to the paisa. Which of the two is told by
+// the GST itself: the one whose tax at `rate` per cent comes nearer to it.
+// The GST returns apply the same rule in SQL.
+double taxedValue(double taxable, double qty, double free, double gstAmount, double rate);
+
 } // namespace gst

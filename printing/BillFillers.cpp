@@ -1,5 +1,7 @@
 #include "printing/BillFillers.h"
 
+#include "core/GstRules.h"
+
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
@@ -237,7 +239,12 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
         r.SGSTAmt[idx] = Numbers::Format(l.sgstAmt, QStringLiteral("#0.00"));
         r.CGSTAmt[idx] = Numbers::Format(l.cgstAmt, QStringLiteral("#0.00"));
         r.IGSTAmt[idx] = Numbers::Format(l.igstAmt, QStringLiteral("#0.00"));
-        r.TaxableAmt[idx] = Numbers::Format(l.taxableAmt, QStringLiteral("#0.00"));
+        // The value the line's GST was charged on (with tax on free goods, paid
+        // and free goods), so that taxable value times rate gives the tax.
+        r.TaxableAmt[idx] = Numbers::Format(gst::taxedValue(l.taxableAmt, l.qty, l.freeQty,
+                                                            l.cgstAmt + l.sgstAmt + l.igstAmt,
+                                                            l.cgstPer + l.sgstPer + l.igstPer),
+                                            QStringLiteral("#0.00"));
         r.Total[idx] = amt(l.netAmount);
         const double pct = Numbers::Val(r.TaxPer[idx]);
         r.TYPE[idx] = l.taxOnMrp ? QStringLiteral("MRP")

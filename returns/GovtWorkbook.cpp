@@ -51,6 +51,15 @@ qint64 cellPaise(const SectionRows& rows, int r, int c)
     return rows.isPaise(r, c) ? rows.paise(r, c) : textPaise(rows.text(r, c));
 }
 
+// Row 2 above a column's total: its own caption, else "Total " and the
+// heading (a heading that already begins with "Total" as it is).
+QString totalCaption(const Column& col)
+{
+    if (!col.totalCaption.isEmpty()) return col.totalCaption;
+    if (col.heading.startsWith(QLatin1String("Total "), Qt::CaseInsensitive)) return col.heading;
+    return QStringLiteral("Total ") + col.heading;
+}
+
 } // namespace
 
 QString nothingToExportText() { return QStringLiteral("There is nothing to export for this period."); }
@@ -92,12 +101,14 @@ void ExportToSheets(xlsx::Writer& book, const Section& section, int StartRow, co
         }
     }
 
-    book.write(1, 1, QStringLiteral("Summary For %1").arg(section.name.toUpper()), bold());
+    book.write(1, 1, section.caption.isEmpty() ? QStringLiteral("Summary For %1").arg(section.name.toUpper())
+                                               : section.caption,
+               bold());
     for (int c = 0; c < cols; ++c) {
         const Column& col = section.columns.at(c);
         const int x = c + 1;
         if (col.total != Total::None) {
-            book.write(2, x, col.totalCaption.isEmpty() ? "Total " + col.heading : col.totalCaption, bold());
+            book.write(2, x, totalCaption(col), bold());
             if (col.total == Total::Count) book.writeNumber(3, x, double(distinct.at(c).size()), numberFormat(CellKind::Integer));
             else if (col.kind == CellKind::Integer) book.writeNumber(3, x, double(sums.at(c)) / 100.0, numberFormat(CellKind::Integer));
             else book.writeNumber(3, x, double(sums.at(c)) / 100.0, numberFormat(CellKind::Number));

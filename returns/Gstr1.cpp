@@ -53,7 +53,8 @@ QStringList Gstr1::offeredKinds(const db::Database& db)
 
 QVector<Section> Gstr1::layout(const QDate& to)
 {
-    QVector<Section> s{gstr1::b2b(), gstr1::b2cl(), gstr1::b2cs(), gstr1::cdnr(), gstr1::cdnur(), gstr1::exp()};
+    QVector<Section> s{gstr1::b2b(),   gstr1::b2cl(), gstr1::b2cs(), gstr1::cdnr(),
+                       gstr1::cdnur(), gstr1::exp(),  gstr1::exemp()};
     if (splitHsn(to)) {
         s << gstr1::hsn("hsn(b2b)", "msghsn") << gstr1::hsn("hsn(b2c)", "msghsnb2c");
     } else {
@@ -94,13 +95,13 @@ void Gstr1::loadBills()
         "SELECT s.InvId, s.InvNo, s.InvDate, s.BillAmt, s.StateID, st.StateCode, st.State, "
         "COALESCE(s.BillType, 'Regular Sales') AS BillType, s.GSTType, s.PARTYGSTIN, l.Fax, l.LName, "
         "s.Portcode, s.ShippingBillNo, s.ShippingBillDate, g.Rate, g.Taxable, g.Cess, g.Tax "
-        "FROM (SELECT si.InvID AS InvID, " + rateExpr() + " AS Rate, SUM(COALESCE(si.iTaxableAmt, 0)) AS Taxable, "
-        "SUM(COALESCE(si.Icessamt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "
-        "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
-        "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND COALESCE(s.Cancelled, 0) = 0 "
+        "FROM (SELECT si.InvID AS InvID, " + billRateExpr() + " AS Rate, SUM(" + taxBaseExpr("iTaxableAmt", "Qty") +
+        ") AS Taxable, SUM(COALESCE(si.Icessamt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "
+        "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemId "
+        "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND COALESCE(s.Cancelled, 0) = 0 AND " + gstOnly("s") + " "
         "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
         "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") "
-        "GROUP BY si.InvID, " + rateExpr() + ") g "
+        "GROUP BY si.InvID, " + billRateExpr() + ") g "
         "JOIN tblSales s ON s.InvId = g.InvID "
         "LEFT JOIN tblStates st ON st.StateId = s.StateID "
         "LEFT JOIN tblLedger l ON l.LID = s.LedgerId "
@@ -132,8 +133,8 @@ void Gstr1::loadBills()
             }
             value = toPaise(db::toDouble(q.value(3)));
             stateId = int(db::toInt(q.value(4)));
-            place = placeOfSupply(db::toText(q.value(5)), db::toText(q.value(6)));
             billType = billTypeKey(db::toText(q.value(7)));
+            place = d->place(billType, stateId, db::toText(q.value(5)), db::toText(q.value(6)));
             gstType = db::toText(q.value(8));
             const QString billGstin = db::toText(q.value(9)).trimmed();
             gstin = registered(billGstin) ? billGstin : db::toText(q.value(10)).trimmed();
@@ -149,7 +150,13 @@ void Gstr1::loadBills()
         const qint64 cess = toPaise(db::toDouble(q.value(17)));
         const qint64 tax = toPaise(db::toDouble(q.value(18)));
         using P = CellValue;
-        switch (d->classOf(billType, gstType, stateId, value, date)) {
+        const BillClass c = d->classOf(billType, gstType, stateId, value, date);
+        if (rate == 0 && c != BillClass::Export && !isZeroRatedType(billType)) {
+            // Nil-rated goods: the exemp table, not the invoice tables.
+            d->nilRated[Data::exemptRow(c == BillClass::B2B, d->interState(stateId))] += taxable;
+            continue;
+        }
+        switch (c) {
         case BillClass::B2CS: {
             auto& v = d->smallBills[{ecommerce ? 0 : 1, place, rate}];
             v.first += taxable;
@@ -185,11 +192,13 @@ void Gstr1::loadNotes()
         "SELECT s.VchID, s.VchNo, s.VchDate, s.Amount, s.StateID, st.StateCode, st.State, "
         "COALESCE(s.BillType, 'Regular Sales') AS BillType, s.GSTType, s.PARTYGSTIN, l.LName, "
         "s.RetInvValue, s.RetInvDate, g.Rate, g.Taxable, g.Cess, g.Tax "
-        "FROM (SELECT si.VchID AS VchID, " + rateExpr() + " AS Rate, SUM(COALESCE(si.ItaxableAmt, 0)) AS Taxable, "
-        "SUM(COALESCE(si.IcessAmt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "
+        "FROM (SELECT si.VchID AS VchID, " + billRateExpr() + " AS Rate, SUM(" + taxBaseExpr("ItaxableAmt", "QtyIN") +
+        ") AS Taxable, SUM(COALESCE(si.IcessAmt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "
         "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
-        "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND s.VchType IN (" + placeholders(kReturnKinds.size()) + ") "
-        "GROUP BY si.VchID, " + rateExpr() + ") g "
+        "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemID "
+        "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +
+        placeholders(kReturnKinds.size()) + ") "
+        "GROUP BY si.VchID, " + billRateExpr() + ") g "
         "JOIN tblStockJournal s ON s.VchID = g.VchID "
         "LEFT JOIN tblStates st ON st.StateId = s.StateID "
         "LEFT JOIN tblLedger l ON l.LID = s.LedgerID "
@@ -204,8 +213,8 @@ void Gstr1::loadNotes()
         n.date = db::toDate(q.value(2));
         n.value = toPaise(db::toDouble(q.value(3)));
         n.stateId = int(db::toInt(q.value(4)));
-        n.place = placeOfSupply(db::toText(q.value(5)), db::toText(q.value(6)));
         n.billType = billTypeKey(db::toText(q.value(7)));
+        n.place = d->place(n.billType, n.stateId, db::toText(q.value(5)), db::toText(q.value(6)));
         n.gstType = db::toText(q.value(8));
         n.gstin = db::toText(q.value(9)).trimmed();   // NULL reads as empty
         n.name = db::toText(q.value(10)).trimmed();

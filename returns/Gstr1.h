@@ -60,6 +60,9 @@ public:
     Section cdnr();
     Section cdnur();
     Section exp();
+    // Nil-rated supplies (sheet "exemp"), by inter/intra-state and
+    // registered/unregistered buyer.
+    Section exemp();
     // "hsn" alone, or "hsn(b2b)" and "hsn(b2c)".
     QVector<Section> hsn();
     Section docs();
@@ -67,6 +70,13 @@ public:
     // HSN codes of the hsn sections shorter than the required digits, in the
     // order first met (an empty code as "").
     static QStringList shortHsnCodes(const QVector<Section>& sections);
+
+    // The invoice numbers of bills in the period that another GST invoice of
+    // the same financial year also carries, each with its bills:
+    // "1 (Sales of 05-May-2025, SalesCash of 06-May-2025)".
+    static QStringList duplicateInvoices(const db::Database& db, const QDate& from, const QDate& to);
+    // The message that lists them; empty for none.
+    static QString duplicateInvoicesText(const QStringList& duplicates);
 
 private:
     struct Data;

@@ -30,6 +30,50 @@ inline QString rateExpr()
     return QStringLiteral("(COALESCE(si.SGSTTaxPer, 0) + COALESCE(si.CGSTTaxPer, 0) + COALESCE(si.IGSTTaxPer, 0))");
 }
 
+inline QString gstExpr()
+{
+    return QStringLiteral("(COALESCE(si.SGSTTaxAmt, 0) + COALESCE(si.CGSTTaxAmt, 0) + COALESCE(si.IGSTTaxAmt, 0))");
+}
+
+// The value a line's tax was charged on: its stored taxable value, or, where
+// the tax was charged on the free goods too (the GST agrees with the value of
+// paid and free goods rather than with that of the paid goods), the value of
+// both, to the paisa. `taxable` and `qty` name the line's columns.
+inline QString taxBaseExpr(const QString& taxable, const QString& qty)
+{
+    const QString t = "COALESCE(si." + taxable + ", 0)";
+    const QString q = "si." + qty;
+    const QString withFree = "(" + t + " * (" + q + " + si.Free) / " + q + ")";
+    const QString rate = rateExpr();
+    return "CASE WHEN COALESCE(si.Free, 0) > 0 AND " + q + " > 0 AND " + rate + " > 0 AND ABS(" + gstExpr() + " - " +
+           withFree + " * " + rate + " / 100) < ABS(" + gstExpr() + " - " + t + " * " + rate +
+           " / 100) THEN ROUND(CAST(" + withFree + " AS NUMERIC), 2) ELSE " + t + " END";
+}
+
+// Only documents made in the GST tax mode are supplies of the return (a
+// document without a stored mode counts as GST).
+inline QString gstOnly(const QString& alias)
+{
+    return "UPPER(COALESCE(" + alias + ".TaxType, 'GST')) = 'GST'";
+}
+
+// Bills whose goods go out without tax at the goods' own rate: exports and
+// supplies to special economic zones.
+inline QString zeroRatedBill(const QString& alias)
+{
+    return "(UPPER(COALESCE(" + alias + ".BillType, '')) LIKE 'EXPORT%' OR UPPER(COALESCE(" + alias +
+           ".BillType, '')) = 'SPECIAL ECONOMIC ZONE')";
+}
+
+// A bill line's rate as the return shows it: the line's own, or, for a line
+// of an export or SEZ bill without tax, the GST rate of the item (alias i).
+inline QString billRateExpr()
+{
+    return "CASE WHEN " + rateExpr() + " = 0 AND " + zeroRatedBill("s") +
+           " THEN CASE WHEN COALESCE(i.IGSTTaxPer, 0) > 0 THEN i.IGSTTaxPer "
+           "ELSE COALESCE(i.CGSTTaxPer, 0) + COALESCE(i.SGSTTaxPer, 0) END ELSE " + rateExpr() + " END";
+}
+
 inline QString taxExpr()
 {
     return QStringLiteral("COALESCE(si.SGSTTaxAmt, 0) + COALESCE(si.CGSTTaxAmt, 0) + COALESCE(si.IGSTTaxAmt, 0) + "
@@ -91,6 +135,9 @@ struct DocRate {
 };
 
 enum class BillClass { B2B, B2CL, B2CS, Export };
+
+// The rows of the exemp table, in the tool's order.
+enum class ExemptRow { InterRegistered, IntraRegistered, InterUnregistered, IntraUnregistered };
 enum class NoteClass { Registered, UnregisteredLarge, Export, Small };
 
 struct Gstr1::Data {
@@ -104,7 +151,25 @@ struct Gstr1::Data {
     // "OE" 1), place of supply, rate -> taxable value and cess, paise.
     Section b2b, b2cl, exp;
     std::map<std::tuple<int, QString, qint64>, std::pair<qint64, qint64>> smallBills;
+    // Nil-rated lines (rate 0) of bills that are no exports or SEZ supplies,
+    // by row of the exemp table, paise.
+    std::map<ExemptRow, qint64> nilRated;
     std::vector<DocRate> notes;
+
+    static ExemptRow exemptRow(bool registeredBuyer, bool interState)
+    {
+        if (registeredBuyer) return interState ? ExemptRow::InterRegistered : ExemptRow::IntraRegistered;
+        return interState ? ExemptRow::InterUnregistered : ExemptRow::IntraUnregistered;
+    }
+    // Whether a document's place of supply lies outside the company's state.
+    bool interState(int stateId) const { return stateId != req.companyState; }
+    // The place of supply of a row: abroad for exports, else the state's.
+    QString place(const QString& billType, int stateId, const QString& code, const QString& state) const
+    {
+        if (isExportType(billType)) return foreignPlaceOfSupply();
+        const QString p = placeOfSupply(stateId, code, state);
+        return p.isEmpty() ? foreignPlaceOfSupply() : p;
+    }
 
     BillClass classOf(const QString& billType, const QString& gstType, int stateId, qint64 value,
                       const QDate& date) const

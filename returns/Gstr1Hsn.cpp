@@ -59,19 +59,23 @@ QVector<Section> Gstr1::hsn()
         const QString dp = d->dateParam();
         // Summed by item first (a whole number), then named by the item's code
         // and unit: far quicker than grouping the lines by those texts.
-        const QString sums6 =
-            "SUM(COALESCE(si.iTaxableAmt, 0)) AS Taxable, SUM(COALESCE(si.IGSTTaxAmt, 0)) AS IGST, "
+        // The taxable value is the one the tax was charged on; the quantity
+        // counts the free goods too.
+        const auto sums6 = [](const QString& taxable, const QString& qty) {
+            return "SUM(" + taxBaseExpr(taxable, qty) + ") AS Taxable, SUM(COALESCE(si.IGSTTaxAmt, 0)) AS IGST, "
             "SUM(COALESCE(si.CGSTTaxAmt, 0)) AS CGST, SUM(COALESCE(si.SGSTTaxAmt, 0)) AS SGST, "
             "SUM(COALESCE(si.Icessamt, 0)) AS Cess ";
+        };
         const QString outer = "SELECT g.GSTType, i.HSNCODE, i.Unit, g.Rate, g.Qty, g.Taxable, g.IGST, g.CGST, g.SGST, "
                               "g.Cess FROM (";
         const QString byItem = ") g LEFT JOIN tblItemMaster i ON i.ItemID = g.ItemID";
         if (!d->billKinds.isEmpty()) {
             const QString sql =
                 outer + "SELECT s.GSTType AS GSTType, si.ItemId AS ItemID, " + rateExpr() + " AS Rate, "
-                "SUM(si.Qty) AS Qty, " + sums6 +
+                "SUM(si.Qty + COALESCE(si.Free, 0)) AS Qty, " + sums6("iTaxableAmt", "Qty") +
                 "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
                 "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND COALESCE(s.Cancelled, 0) = 0 AND si.Qty > 0 "
+                "AND " + gstOnly("s") + " "
                 "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
                 "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") "
                 "GROUP BY s.GSTType, si.ItemId, " + rateExpr() + byItem;
@@ -86,9 +90,9 @@ QVector<Section> Gstr1::hsn()
         if (d->withNotes) {
             const QString sql =
                 outer + "SELECT s.GSTType AS GSTType, si.ItemID AS ItemID, " + rateExpr() + " AS Rate, "
-                "SUM(COALESCE(si.QtyIN, 0)) AS Qty, " + sums6 +
+                "SUM(COALESCE(si.QtyIN, 0) + COALESCE(si.Free, 0)) AS Qty, " + sums6("ItaxableAmt", "QtyIN") +
                 "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
-                "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND s.VchType IN (" +
+                "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +
                 placeholders(kReturnKinds.size()) + ") "
                 "GROUP BY s.GSTType, si.ItemID, " + rateExpr() + byItem;
             db::Params p{d->req.from, d->req.to};
@@ -125,7 +129,8 @@ Section Gstr1::docs()
         const QString sql =
             "SELECT g.VchType, g.N, g.C, a.InvNo, b.InvNo FROM (SELECT s.VchType AS VchType, COUNT(*) AS N, "
             "SUM(CASE WHEN COALESCE(s.Cancelled, 0) <> 0 THEN 1 ELSE 0 END) AS C, MIN(s.InvId) AS Lo, "
-            "MAX(s.InvId) AS Hi FROM tblSales s WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " "
+            "MAX(s.InvId) AS Hi FROM tblSales s WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND " +
+            gstOnly("s") + " "
             "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") GROUP BY s.VchType) g "
             "LEFT JOIN tblSales a ON a.InvId = g.Lo LEFT JOIN tblSales b ON b.InvId = g.Hi ORDER BY g.VchType";
         db::Params p{d->req.from, d->req.to};
@@ -141,7 +146,8 @@ Section Gstr1::docs()
         if (d->withNotes) {
             const QString notes =
                 "SELECT g.N, g.N, 0, a.VchNo, b.VchNo FROM (SELECT COUNT(*) AS N, MIN(s.VchID) AS Lo, "
-                "MAX(s.VchID) AS Hi FROM tblStockJournal s WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " "
+                "MAX(s.VchID) AS Hi FROM tblStockJournal s WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " +
+                gstOnly("s") + " "
                 "AND s.VchType IN (" + placeholders(kReturnKinds.size()) + ")) g "
                 "LEFT JOIN tblStockJournal a ON a.VchID = g.Lo LEFT JOIN tblStockJournal b ON b.VchID = g.Hi";
             db::Params np{d->req.from, d->req.to};

@@ -11,6 +11,7 @@ Section b2cs();
 Section cdnr();
 Section cdnur();
 Section exp();
+Section exemp();
 Section hsn(const char* name, const char* grid);
 Section docs();
 // A tab of the tool that this return leaves empty ("at", "atadj", "exemp").

@@ -18,6 +18,9 @@ namespace {
 const QString kN = QStringLiteral("N");
 const QString kC = QStringLiteral("C");
 
+// A note line at rate 0 that is no export's: nil-rated goods returned.
+bool isNilRatedNote(const DocRate& n) { return n.rate == 0 && !isZeroRatedType(n.billType); }
+
 } // namespace
 
 Section Gstr1::b2b()
@@ -45,7 +48,7 @@ Section Gstr1::b2cs()
         // small notes to unregistered buyers take their value off that row.
         auto sums = d->smallBills;
         for (const DocRate& n : d->notes) {
-            if (d->classOf(n, true) != NoteClass::Small) continue;
+            if (d->classOf(n, true) != NoteClass::Small || isNilRatedNote(n)) continue;
             auto& v = sums[{isECommerce(n.billType) ? 0 : 1, n.place, n.rate}];
             v.first -= n.taxable;
             v.second -= n.cess;
@@ -67,6 +70,29 @@ Section Gstr1::exp()
     return guardedSection("exp", [&] {
         loadBills();
         return d->exp;
+    });
+}
+
+Section Gstr1::exemp()
+{
+    return guardedSection("exemp", [&] {
+        loadBills();
+        loadNotes();
+        // The nil-rated lines of the bills, less those of the small notes to
+        // unregistered buyers (the notes of the other tables keep their lines).
+        auto sums = d->nilRated;
+        for (const DocRate& n : d->notes)
+            if (d->classOf(n, true) == NoteClass::Small && isNilRatedNote(n))
+                sums[Data::exemptRow(false, d->interState(n.stateId))] -= n.taxable;
+        static const char* const descriptions[] = {
+            "Inter-State supplies to registered persons", "Intra-State supplies to registered persons",
+            "Inter-State supplies to unregistered persons", "Intra-State supplies to unregistered persons"};
+        Section s = gstr1::exemp();
+        for (const auto& [row, value] : sums) {
+            if (value == 0) continue;
+            s.rows.append({descriptions[int(row)], CellValue::paise(value), CellValue::paise(0), CellValue::paise(0)});
+        }
+        return s;
     });
 }
 
@@ -105,7 +131,7 @@ Section Gstr1::cdnur()
 
 QVector<Section> Gstr1::sections()
 {
-    QVector<Section> out{b2b(), b2cl(), b2cs(), cdnr(), cdnur(), exp()};
+    QVector<Section> out{b2b(), b2cl(), b2cs(), cdnr(), cdnur(), exp(), exemp()};
     out << hsn();
     out << docs();
     return out;

@@ -227,6 +227,8 @@ void ReturnWindow::cmdShow_Click()
                        .arg(r.hsnDigits)
                        .arg(shortCodes.join(QStringLiteral(", "))),
                    ui::Ok, ui::Icon::Warning);
+    const QString notice = noticeAfterShow();
+    if (!notice.isEmpty()) ui::msgBox(notice, ui::Ok, ui::Icon::Warning);
 }
 
 void ReturnWindow::showSections(const QVector<Section>& sections)
@@ -272,6 +274,11 @@ void ReturnWindow::showSections(const QVector<Section>& sections)
 QString ReturnWindow::cmdExport_Click()
 {
     if (!cmdExport->isEnabled()) return {};
+    const QString refusal = exportRefusal();
+    if (!refusal.isEmpty()) {
+        ui::msgBox(refusal, ui::Ok, ui::Icon::Critical);
+        return {};
+    }
     QVector<Section> chosen;
     QVector<QVector<int>> widths;
     for (int i = 0; i < m_sections.size(); ++i) {

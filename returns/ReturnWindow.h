@@ -68,6 +68,10 @@ protected:
     virtual QString frontAfterShow() const { return {}; }
     // Whether the return asks for the HSN digits.
     virtual bool usesHsnDigits() const { return true; }
+    // What the shown return must be told after Show (warning icon); empty: nothing.
+    virtual QString noticeAfterShow() const { return {}; }
+    // Why the shown return must not be exported; empty: it may.
+    virtual QString exportRefusal() const { return {}; }
 
     // Builds the controls; derived windows call it from their constructor.
     void buildForm(const QString& caption);

@@ -128,6 +128,9 @@ private:
 
 struct Section {
     QString name;    // sheet name and tab caption ("b2b,sez,de")
+    // Row 1 of the sheet, as the tool's template has it; empty: "Summary For "
+    // and the name upper-cased.
+    QString caption;
     QString grid;    // object name of the window's grid ("msgb2b")
     QVector<Column> columns;
     SectionRows rows;

@@ -24,7 +24,13 @@ QVector<Section> frmGSTReturns::compute(const Request& request)
     r.hsnDigits = request.hsnDigits;
     r.companyState = gSettings().gStateCode;
     r.ecommerceGstin = gSettings().gMyEcommerceGstin;
-    return Gstr1(companyDb(), r).sections();
+    QVector<Section> sections = Gstr1(companyDb(), r).sections();
+    try {
+        m_duplicates = Gstr1::duplicateInvoices(companyDb(), r.from, r.to);
+    } catch (const db::DbError& e) {
+        throw SectionError(QStringLiteral("docs"), e.text());
+    }
+    return sections;
 }
 
 } // namespace returns

@@ -2,6 +2,7 @@
 // frmGSTReturns ("GST Returns"): the GSTR-1 return of a period, one grid per
 // table of the government's offline tool, and its workbook.
 
+#include "returns/Gstr1.h"
 #include "returns/ReturnWindow.h"
 
 namespace returns {
@@ -16,6 +17,13 @@ protected:
     QVector<Section> layout(const QDate& to) const override;
     QVector<Section> compute(const Request& request) override;
     QString filePrefix() const override { return QStringLiteral("GSTR1"); }
+    // Invoice numbers the year's GST invoices share: told after Show, and no
+    // export until they are gone.
+    QString noticeAfterShow() const override { return Gstr1::duplicateInvoicesText(m_duplicates); }
+    QString exportRefusal() const override { return Gstr1::duplicateInvoicesText(m_duplicates); }
+
+private:
+    QStringList m_duplicates;
 };
 
 } // namespace returns

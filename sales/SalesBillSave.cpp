@@ -379,7 +379,7 @@ void SalesBillSave::writeLines(posting::DocumentPosting& post)
               << dateValue(mfg)
               << (m_lines.cell(r, ColRateIncl).trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0 ? 1 : 0)
               << v(ColPtr) << v(ColFree) << v(ColSratePercent) << v(ColAddTax) << v(ColTaxOnMrp)
-              << v(ColNet) - taxAmts << v(ColFirstPoint) << v(ColDiscPer) << v(ColDiscAmt) << v(ColMrpTaxIncl)
+              << v(ColTaxable) /* the line's value less its GST and cess */ << v(ColFirstPoint) << v(ColDiscPer) << v(ColDiscAmt) << v(ColMrpTaxIncl)
               << v(ColFreeMedTax) << v(ColCgstPer) << v(ColCgstAmt) << v(ColSgstPer) << v(ColSgstAmt)
               << v(ColIgstPer) << v(ColIgstAmt) << v(ColCessPer) << v(ColCessAmt) << v(ColSRateExcl)
               << v(ColFcPer) << v(ColFcAmt);

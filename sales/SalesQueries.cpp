@@ -95,11 +95,14 @@ QVector<BillListEntry> billList(const QDate& from, const QString& vchType)
 std::optional<LedgerTaxRow> ledgerTaxRow(qint64 ledgerId)
 {
     const auto rows = companyDb().rows(
-        "SELECT Fax, StateID, Address, Phone, DlNos FROM tblLedger WHERE LID = ?", {ledgerId});
+        "SELECT l.Fax, st.StateId, l.Address, l.Phone, l.DlNos FROM tblLedger l "
+        "LEFT JOIN tblStates st ON st.StateId = l.StateID WHERE l.LID = ?", {ledgerId});
     if (rows.empty()) return std::nullopt;
     const db::Row& r = rows.front();
-    return LedgerTaxRow{db::toText(r[0]), int(db::toInt(r[1])), db::toText(r[2]),
-                        db::toText(r[3]), db::toText(r[4])};
+    // A ledger without a state of the list (the general customer of older
+    // books, a state the list no longer has) buys where the shop is.
+    const int state = r[1].isNull() ? gSettings().gStateCode : int(db::toInt(r[1]));
+    return LedgerTaxRow{db::toText(r[0]), state, db::toText(r[2]), db::toText(r[3]), db::toText(r[4])};
 }
 
 qint64 firstIncompleteBill(qint64 ledgerId)

@@ -13,8 +13,11 @@ QVariant nullDouble() { return QVariant(QMetaType::fromType<double>()); }
 } // namespace
 
 const std::vector<SeedState>& seedStates() {
+    // The GST state codes: 25 stays for bills made before its merger into 26,
+    // 28 for Andhra Pradesh before its division; 96 and 97 are the places of
+    // supply outside the states.
     static const std::vector<SeedState> states = {
-        {1, "Jammu and Kashmir", "STATE"},   {2, "Himachal Pradesh", "STATE"},
+        {1, "Jammu and Kashmir", "STATE"},    {2, "Himachal Pradesh", "STATE"},
         {3, "Punjab", "STATE"},              {4, "Chandigarh", "UT"},
         {5, "Uttarakhand", "STATE"},         {6, "Haryana", "STATE"},
         {7, "Delhi", "UT"},                  {8, "Rajasthan", "STATE"},
@@ -24,14 +27,16 @@ const std::vector<SeedState>& seedStates() {
         {15, "Mizoram", "STATE"},            {16, "Tripura", "STATE"},
         {17, "Meghalaya", "STATE"},          {18, "Assam", "STATE"},
         {19, "West Bengal", "STATE"},        {20, "Jharkhand", "STATE"},
-        {21, "Orissa", "STATE"},             {22, "Chhattisgarh", "STATE"},
+        {21, "Odisha", "STATE"},             {22, "Chhattisgarh", "STATE"},
         {23, "Madhya Pradesh", "STATE"},     {24, "Gujarat", "STATE"},
-        {25, "Daman and Diu", "UT"},         {26, "Dadra and Nagar Haveli", "UT"},
-        {27, "Maharashtra", "STATE"},        {28, "Andhra Pradesh", "STATE"},
+        {25, "Daman and Diu", "UT"},         {26, "Dadra and Nagar Haveli and Daman and Diu", "UT"},
+        {27, "Maharashtra", "STATE"},        {28, "Andhra Pradesh (Before Division)", "STATE"},
         {29, "Karnataka", "STATE"},          {30, "Goa", "STATE"},
         {31, "Lakshadweep", "UT"},           {32, "Kerala", "STATE"},
         {33, "Tamil Nadu", "STATE"},         {34, "Puducherry", "UT"},
-        {35, "Andaman and Nicobar Islands", "UT"}, {0, "Other", "STATE"},
+        {35, "Andaman and Nicobar Islands", "UT"}, {36, "Telangana", "STATE"},
+        {37, "Andhra Pradesh", "STATE"},     {38, "Ladakh", "UT"},
+        {96, "Foreign Country", "OTHER"},    {97, "Other Territory", "OTHER"},
     };
     return states;
 }
@@ -89,7 +94,7 @@ const std::vector<SeedLedger>& seedLedgers() {
         {3, "CASH", "CASH", "CASH", "Dr", true, nullptr, "", "0", 17},
         {6, "SALES RETURN", "SALES RETURN", "Sales", "Dr", true, nullptr, "", "0", 13},
         {1, "Sales", "Sales", "Sales", "Cr", true, nullptr, "", "0", 13},
-        {100, "<GENERAL CUSTOMERr>", "<GEN CUST>", "CUSTOMER", "Dr", true, nullptr, "", "0", 10},
+        {100, "<GENERAL CUSTOMER>", "<GEN CUST>", "CUSTOMER", "Dr", true, nullptr, "", "0", 10},
     };
     return ledgers;
 }
@@ -126,7 +131,47 @@ int seedStatesRows(const db::Database& db) {
             "ON CONFLICT DO NOTHING",
             {s.id, QString("%1").arg(s.id, 2, 10, QChar('0')), QString::fromUtf8(s.name),
              QString::fromUtf8(s.type)});
+    // Names older lists gave these codes; a name the user chose stays.
+    struct Renamed { int id; const char* old; };
+    for (const Renamed& r : {Renamed{21, "Orissa"}, Renamed{26, "Dadra and Nagar Haveli"},
+                             Renamed{28, "Andhra Pradesh"}}) {
+        for (const SeedState& s : seedStates())
+            if (s.id == r.id)
+                n += db.execAffected("UPDATE tblStates SET State = ? WHERE StateId = ? AND State = ?",
+                                     {QString::fromUtf8(s.name), r.id, QString::fromUtf8(r.old)});
+    }
+    // State 0 ("Other") is no GST state: it goes unless something still names it.
+    n += db.execAffected(
+        "DELETE FROM tblStates WHERE StateId = 0 "
+        "AND NOT EXISTS (SELECT 1 FROM tblLedger WHERE StateID = 0) "
+        "AND NOT EXISTS (SELECT 1 FROM tblSales WHERE StateID = 0) "
+        "AND NOT EXISTS (SELECT 1 FROM tblPurchase WHERE StateID = 0) "
+        "AND NOT EXISTS (SELECT 1 FROM tblStockJournal WHERE StateID = 0) "
+        "AND NOT EXISTS (SELECT 1 FROM tblNotes WHERE StateID = 0) "
+        "AND NOT EXISTS (SELECT 1 FROM tblCompanyMaster WHERE StateID = 0)");
     return n;
+}
+
+int seedSalesPrefixes(const db::Database& db) {
+    // Bills of every kind but estimates go into GSTR-1, where one number may
+    // stand once a year: each kind numbers in a series of its own.
+    int n = 0;
+    struct P { const char* key; const char* prefix; };
+    for (const P& p : {P{"SALESCASHPREFIX", "SC/"}, P{"SALESCREDITPREFIX", "CR/"}, P{"PETTYSALESPREFIX", "PS/"}}) {
+        const QString key = QString::fromLatin1(p.key), prefix = QString::fromLatin1(p.prefix);
+        n += db.execAffected("UPDATE tblAppSettings SET ValueName = ? WHERE KeyName = ? "
+                             "AND (ValueName IS NULL OR ValueName = '')", {prefix, key});
+        if (db.scalar("SELECT COUNT(*) FROM tblAppSettings WHERE KeyName = ?", {key}).toInt() == 0)
+            n += db.execAffected("INSERT INTO tblAppSettings (KeyName, ValueName) VALUES (?, ?)", {key, prefix});
+    }
+    return n;
+}
+
+int seedGeneralCustomerState(const db::Database& db, int companyState) {
+    // The counter customer buys where the shop is.
+    if (companyState <= 0) return 0;
+    return db.execAffected("UPDATE tblLedger SET StateID = ? WHERE LID = 100 AND (StateID IS NULL OR StateID = 0)",
+                           {companyState});
 }
 
 namespace {

@@ -62,6 +62,12 @@ int seedStatesRows(const db::Database& db);
 int seedUsersAndGroups(const db::Database& db);
 int seedAccountGroupRows(const db::Database& db);
 int seedSystemLedgers(const db::Database& db);
+// A new company's number prefixes of the sales kinds besides Sales (cash
+// "SC/", credit "CR/", petty "PS/"), where none is set.
+int seedSalesPrefixes(const db::Database& db);
+// The seeded general customer (ledger 100) without a state takes the
+// company's state (a code above 0).
+int seedGeneralCustomerState(const db::Database& db, int companyState);
 // Rows only a new company database starts with (category "<NONE>").
 int seedModelRows(const db::Database& db);
 // Bumped whenever a seed row changes (part of the schema fingerprint).

@@ -194,6 +194,25 @@ int repairBatchQuantities(const db::Database& db) {
     return db.execAffected("UPDATE tblStock SET Qty = " + balance + " WHERE COALESCE(Qty, 0) <> " + balance);
 }
 
+// The company's state when it is known: given, or stored in the settings; 0 otherwise.
+int knownStateCode(const db::Database& db, const UpkeepOptions& o) {
+    if (o.stateCode >= 0) return o.stateCode;
+    bool ok = false;
+    const double d = readAppSetting(db, "INTIMPLEMENTINGSTATECODE").trimmed().toDouble(&ok);
+    return ok ? qRound(d) : 0;
+}
+
+// Sales lines stored by older versions counted their cess (and flood cess)
+// in the taxable value; it is the line's amount less its taxes. Lines already
+// right are left as they are, so the mend may run again at no cost.
+int mendSalesTaxable(const db::Database& db) {
+    const QString value = "Amount - (COALESCE(CGSTTaxAmt, 0) + COALESCE(SGSTTaxAmt, 0) + COALESCE(IGSTTaxAmt, 0)) "
+                          "- COALESCE(Icessamt, 0) - COALESCE(IFloodCessAmt, 0)";
+    return db.execAffected("UPDATE tblSalesItem SET iTaxableAmt = " + value +
+                           " WHERE (COALESCE(Icessamt, 0) <> 0 OR COALESCE(IFloodCessAmt, 0) <> 0) "
+                           "AND Amount IS NOT NULL AND ABS(COALESCE(iTaxableAmt, 0) - (" + value + ")) > 0.004");
+}
+
 int stateCodeFor(const db::Database& db, const UpkeepOptions& o) {
     if (o.stateCode >= 0) return o.stateCode;
     const QString v = readAppSetting(db, "INTIMPLEMENTINGSTATECODE").trimmed();
@@ -329,6 +348,16 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
     r.rowsChanged += seedUsersAndGroups(db);
     r.rowsChanged += seedAccountGroupRows(db);
     r.rowsChanged += seedSystemLedgers(db);
+    r.rowsChanged += seedGeneralCustomerState(db, knownStateCode(db, options));
+
+    // Stored figures that older versions kept otherwise.
+    try {
+        db::Transaction sp(db);
+        r.rowsChanged += mendSalesTaxable(db);
+        sp.commit();
+    } catch (const db::DbError& e) {
+        qWarning().noquote() << "schema upkeep: taxable values of sales lines not mended:" << e.text();
+    }
 
     tx.commit();
     return r;

@@ -13,7 +13,7 @@ TEST_P(Gstr1Test, EveryTableOfTheMonth)
 
     QStringList names;
     for (const Section& s : all) names << s.name;
-    EXPECT_EQ(names, QStringList({"b2b,sez,de", "b2cl", "b2cs", "cdnr", "cdnur", "exp", "hsn", "docs"}));
+    EXPECT_EQ(names, QStringList({"b2b,sez,de", "b2cl", "b2cs", "cdnr", "cdnur", "exp", "exemp", "hsn", "docs"}));
     EXPECT_EQ(section(all, "b2b,sez,de").headings(),
               QStringList({"GSTIN/UIN of Recipient", "Receiver Name", "Invoice Number", "Invoice date",
                            "Invoice Value", "Place Of Supply", "Reverse Charge", "Applicable % of Tax Rate",

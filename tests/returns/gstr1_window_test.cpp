@@ -75,7 +75,7 @@ TEST_P(Gstr1WindowTest, FromTheMenuShowByKeyboardAndEsc)
     auto* tabs = w->findChild<QTabWidget*>("sstMain");
     QStringList captions;
     for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
-    EXPECT_EQ(captions, QStringList({"b2b,sez,de", "b2cl", "b2cs", "cdnr", "cdnur", "exp", "hsn", "docs"}));
+    EXPECT_EQ(captions, QStringList({"b2b,sez,de", "b2cl", "b2cs", "cdnr", "cdnur", "exp", "exemp", "hsn", "docs"}));
 
     // The working date is the last of August: the month from the first.
     w->setPeriod(from, to);

@@ -36,7 +36,7 @@ TEST_P(Gstr1Test, WorkbookReadBack)
     EXPECT_DOUBLE_EQ(book.value(6, 11).toDouble(), 18.0);
     EXPECT_TRUE(book.isEmpty(7, 1));
     // The summary: recipients, invoices, the invoice value once per invoice.
-    EXPECT_EQ(book.text(1, 1), "Summary For B2B,SEZ,DE");
+    EXPECT_EQ(book.text(1, 1), "Summary For B2B, SEZ, DE (4A, 4B, 6B, 6C)");
     EXPECT_EQ(book.text(2, 5), "Total Invoice Value");
     EXPECT_DOUBLE_EQ(book.value(3, 1).toDouble(), 1);
     EXPECT_DOUBLE_EQ(book.value(3, 3).toDouble(), 1);
@@ -117,8 +117,15 @@ TEST(Gstr1Texts, UnitsAsTheToolsCodes)
     };
     for (const Case& c : {Case{"", "NOS-NUMBERS"}, Case{"Nos", "NOS-NUMBERS"}, Case{"BOTTLE", "BTL-BOTTLES"},
                           Case{"box", "BOX-BOX"}, Case{"TAB", "TBS-TABLETS"}, Case{"TUBE", "TUB-TUBES"},
-                          Case{"STRIP", "OTH-OTHERS"}, Case{"ML", "MLT-MILILITRE"}, Case{"KG", "KGS-KILOGRAMS"}})
+                          Case{"STRIP", "OTH-OTHERS"}, Case{"ML", "MLT-MILILITRE"}, Case{"KG", "KGS-KILOGRAMS"},
+                          Case{"VIAL", "NOS-NUMBERS"}, Case{"Vials", "NOS-NUMBERS"}, Case{"VIA", "NOS-NUMBERS"},
+                          Case{"AMPOULE", "NOS-NUMBERS"}, Case{"BTL-BOTTLES", "BTL-BOTTLES"},
+                          Case{"mtr", "MTR-METERS"}, Case{"JAR", "OTH-OTHERS"}})
         EXPECT_EQ(returns::uqcFor(c.unit), c.uqc) << c.unit;
+    // Whatever the unit, the code is one of the official list.
+    EXPECT_EQ(returns::officialUqcCodes().size(), 45);
+    for (const char* unit : {"", "x", "VIALS", "sachet", "NOS", "OTHERS", "KGS.", "tabs"})
+        EXPECT_TRUE(returns::officialUqcCodes().contains(returns::uqcFor(unit))) << unit;
     EXPECT_EQ(returns::toolDateText("06/Aug/24"), "06-Aug-2024");
     EXPECT_EQ(returns::toolDateText("2024-08-06"), "06-Aug-2024");
     EXPECT_EQ(returns::toolDateText("SB date"), "SB date");

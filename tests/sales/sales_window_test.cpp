@@ -371,6 +371,30 @@ TEST_P(SalesWindowTest, EachKindOpensThroughTheShell)
     shell::clearRegistry();
 }
 
+// The general customer buys where the shop is: picked from the customer list
+// of a book made before it had a state (and with the old state 0 "Other"), the
+// bill stays intra-state and charges CGST and SGST.
+TEST_P(SalesWindowTest, TheGeneralCustomerBuysLocally)
+{
+    addItem(1, "PCM500");
+    db.exec("INSERT INTO tblStates (StateId, StateCode, State, StateType) VALUES (0, '00', 'Other', 'STATE')");
+    db.exec("UPDATE tblLedger SET StateID = NULL WHERE LID = 100");
+    open("Sales");
+    w->cboState->setCurrentIndex(w->cboState->findData(29));
+    ASSERT_EQ(focus(), w->dtpVchDate);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->txtParty);
+    key(Qt::Key_Return);
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    type("<GEN CUST>");
+    QTRY_COMPARE(parties->selectedLedgerId(), 100);
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->partyId(), 100);
+    EXPECT_EQ(w->cboState->currentData().toInt(), 32);
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTRA STATE");
+}
+
 TEST_P(SalesWindowTest, RightsRefuseSalesButNotCash)
 {
     gLogin().gAccessLevel = "ÜSALESÜ";

@@ -23,10 +23,13 @@ TEST_P(SchemaBuildTest, CoreTablesAndViewsExist) {
 }
 
 TEST_P(SchemaBuildTest, StatesSeeded) {
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblStates").toInt(), 36);
+    // The GST state codes 1 to 38, 96 (foreign country) and 97 (other territory).
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblStates").toInt(), 40);
     EXPECT_EQ(db::toText(db.scalar("SELECT State FROM tblStates WHERE StateId = 32")), "Kerala");
     EXPECT_EQ(db::toText(db.scalar("SELECT StateCode FROM tblStates WHERE StateId = 7")), "07");
-    EXPECT_EQ(db::toText(db.scalar("SELECT StateCode FROM tblStates WHERE StateId = 0")), "00");
+    EXPECT_EQ(db::toText(db.scalar("SELECT StateCode FROM tblStates WHERE StateId = 96")), "96");
+    EXPECT_EQ(db::toText(db.scalar("SELECT State FROM tblStates WHERE StateId = 21")), "Odisha");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblStates WHERE StateId = 0").toInt(), 0);
     EXPECT_EQ(db::toText(db.scalar("SELECT StateType FROM tblStates WHERE StateId = 34")), "UT");
 }
 
@@ -50,7 +53,7 @@ TEST_P(SchemaBuildTest, SystemLedgersSeeded) {
     EXPECT_EQ(db::toText(r[0][2]), "NONE");
     r = db.rows("SELECT LName, LAliasName, GroupName, AccountGroupID, Type FROM tblLedger WHERE LID = 100");
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(db::toText(r[0][0]), "<GENERAL CUSTOMERr>");
+    EXPECT_EQ(db::toText(r[0][0]), "<GENERAL CUSTOMER>");
     EXPECT_EQ(db::toText(r[0][1]), "<GEN CUST>");
     EXPECT_EQ(db::toText(r[0][2]), "CUSTOMER");
     EXPECT_EQ(db::toInt(r[0][3]), 10);

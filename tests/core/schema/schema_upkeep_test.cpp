@@ -312,7 +312,7 @@ TEST_P(SchemaUpkeepTest, OlderLayoutIsBroughtUpOnce) {
     EXPECT_EQ(db::toInt(v[0][3]), 0);
 
     // seeds and the database's own marker
-    EXPECT_EQ(o.scalar("SELECT COUNT(*) FROM tblStates").toInt(), 36);
+    EXPECT_EQ(o.scalar("SELECT COUNT(*) FROM tblStates").toInt(), 40);
     EXPECT_EQ(o.scalar("SELECT COUNT(*) FROM tblUserMaster").toInt(), 2);
     EXPECT_TRUE(schema::updateInfoDone(app));
 

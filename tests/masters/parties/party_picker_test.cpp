@@ -60,7 +60,7 @@ TEST_P(PartyPickerTest, ListsCustomersAndSuppliersByGroupIgnoringCase) {
     EXPECT_TRUE(picker->isCustomerListShown());
     EXPECT_EQ(picker->customerList()->objectName(), "lvwSuppliers");
     // Ordered by name: the seeded general customer, ANU, BABU.
-    EXPECT_EQ(texts(picker->customerList()), (QStringList{"<GENERAL CUSTOMERr>", "C-ANU", "B-BABU"}));
+    EXPECT_EQ(texts(picker->customerList()), (QStringList{"<GENERAL CUSTOMER>", "C-ANU", "B-BABU"}));
     EXPECT_EQ(texts(picker->supplierList()), (QStringList{"<General Supplier>  [Cr]", "PHARMA DIST"}));
     QTreeWidgetItem* anu = picker->rowFor(true, 200);
     ASSERT_NE(anu, nullptr);
@@ -175,7 +175,7 @@ TEST_P(PartyPickerTest, F6OnAnEmptyListDoesNothingAndF6OpensTheLedgerAccount) {
 TEST_P(PartyPickerTest, SavedPartiesAreAddedOrUpdatedInSortedPosition) {
     picker->addUpdateRow(true, 300, "NEW PARTY", "A-NEW", "ADDR", "99", "TX");
     QStringList t = texts(picker->customerList());
-    EXPECT_EQ(t.indexOf("A-NEW"), t.indexOf("<GENERAL CUSTOMERr>") + 1);
+    EXPECT_EQ(t.indexOf("A-NEW"), t.indexOf("<GENERAL CUSTOMER>") + 1);
     QTreeWidgetItem* it = picker->rowFor(true, 300);
     ASSERT_NE(it, nullptr);
     EXPECT_EQ(it->text(1), "NEW PARTY");
