@@ -1,5 +1,7 @@
 #include "core/GstBills.h"
 
+#include <QStringList>
+
 namespace gst {
 
 QDate gstStartDate() { return QDate(2017, 7, 1); }
@@ -22,15 +24,19 @@ bool isGstBill(const QString& taxMode, const QDate& date)
     return date.isValid() && date >= gstStartDate() && !isPreGstTaxMode(taxMode);
 }
 
+QString gstTaxModeSql(const QString& taxModeColumn)
+{
+    const QString mode = QStringLiteral("UPPER(TRIM(COALESCE(%1, '')))").arg(taxModeColumn);
+    QStringList parts;
+    for (const char* m : kPreGstModes) parts << QStringLiteral("%1 NOT LIKE '%2%'").arg(mode, QLatin1String(m));
+    return QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+}
+
 QString gstBillSql(const QString& taxModeColumn, const QString& dateColumn, const QString& dateParam,
                    QVariantList& params)
 {
     params << gstStartDate();
-    QString sql = QStringLiteral("(%1 >= %2").arg(dateColumn, dateParam);
-    const QString mode = QStringLiteral("UPPER(TRIM(COALESCE(%1, '')))").arg(taxModeColumn);
-    for (const char* m : kPreGstModes)
-        sql += QStringLiteral(" AND %1 NOT LIKE '%2%'").arg(mode, QLatin1String(m));
-    return sql + QLatin1Char(')');
+    return QStringLiteral("(%1 >= %2 AND %3)").arg(dateColumn, dateParam, gstTaxModeSql(taxModeColumn));
 }
 
 } // namespace gst

@@ -22,6 +22,10 @@ bool isPreGstTaxMode(const QString& taxMode);
 // VAT bills belong to the VAT return alone.
 bool isGstBill(const QString& taxMode, const QDate& date);
 
+// The tax-mode half of that test as an SQL condition on a tax-mode column:
+// not in a mode of the earlier taxes (a bill without tax counts as GST).
+QString gstTaxModeSql(const QString& taxModeColumn);
+
 // The same test as an SQL condition on a document's tax-mode and date
 // columns. `dateParam` is the placeholder for a date (the dialect's); the first
 // day of GST is appended to `params`.

@@ -2,6 +2,7 @@
 // What the GSTR-1 tables are made of: the period's bills and notes, one entry
 // per document and rate, as loaded once by Gstr1 and shared by its tables.
 
+#include "core/GstBills.h"
 #include "core/GstRules.h"
 #include "core/db/Dialect.h"
 #include "returns/GstTexts.h"
@@ -50,11 +51,12 @@ inline QString taxBaseExpr(const QString& taxable, const QString& qty)
            " / 100) THEN ROUND(CAST(" + withFree + " AS NUMERIC), 2) ELSE " + t + " END";
 }
 
-// Only documents made in the GST tax mode are supplies of the return (a
-// document without a stored mode counts as GST).
+// Only documents under GST are supplies of the return: bills in the GST tax
+// mode and bills without tax (exports and supplies to special economic zones
+// without payment); bills in the modes of the earlier taxes (VAT …) are not.
 inline QString gstOnly(const QString& alias)
 {
-    return "UPPER(COALESCE(" + alias + ".TaxType, 'GST')) = 'GST'";
+    return gst::gstTaxModeSql(alias + ".TaxType");
 }
 
 // Bills whose goods go out without tax at the goods' own rate: exports and

@@ -19,7 +19,7 @@ VoucherList::VoucherList(QListWidget* list, QLineEdit* vchNo, std::function<QDat
       m_load(std::move(load))
 {
     m_list->hide();
-    connect(m_list, &QListWidget::itemClicked, this, [this] { chosen(); });
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { chosen(item); });
 }
 
 void VoucherList::toggle()
@@ -57,9 +57,9 @@ bool VoucherList::hideIfOpen()
     return true;
 }
 
-void VoucherList::chosen()
+void VoucherList::chosen(QListWidgetItem* item)
 {
-    QListWidgetItem* it = m_list->currentItem();
+    QListWidgetItem* it = item ? item : m_list->currentItem();
     if (!it || !m_list->isVisible()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_load(it->data(Qt::UserRole).toLongLong());

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+
+class QListWidgetItem;
 #include <functional>
 
 class QLineEdit;
@@ -27,7 +29,8 @@ public:
     bool hideIfOpen();
 
 private:
-    void chosen();
+    // The voucher of `item` (the list's current one when null) opened.
+    void chosen(QListWidgetItem* item = nullptr);
 
     QListWidget* m_list;
     QLineEdit* m_vchNo;

@@ -182,6 +182,9 @@ TEST_F(CupsRawPrintTest, UnknownQueueOrUnreachableServerSendsNothing)
 
 TEST_F(CupsRawPrintTest, RetailFastBillArrivesWithItsColumns)
 {
+    // A company with its GSTIN: the layout is headed "Tax Invoice".
+    struct KeepGstin { QString was = gSettings().gMyGstin; ~KeepGstin() { gSettings().gMyGstin = was; } } keep;
+    gSettings().gMyGstin = "32AABCS1234F1Z5";
     gLogin().gCompanyDb = "SREE2026";
     gLogin().gCompanyName = "Sree Medicals";
     BillPrintRecord& b = gBillPrint();

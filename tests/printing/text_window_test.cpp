@@ -57,6 +57,9 @@ protected:
 
 TEST_F(TextWindowTest, PrintOptionsDecideWhatIsPrintedAndWhatStaysOpen)
 {
+    // A company with its GSTIN: the layout is headed "Tax Invoice".
+    struct KeepGstin { QString was = gSettings().gMyGstin; ~KeepGstin() { gSettings().gMyGstin = was; } } keep;
+    gSettings().gMyGstin = "32AABCS1234F1Z5";
     struct Case { bool autoPrint, confirm; int answer; bool preview; int jobs; bool open; };
     const Case cases[] = {
         {false, false, 0, false, 0, false},

@@ -305,10 +305,11 @@ TEST_P(Gstr2SavedBillsTest, EveryBillInOneTableAgreeingWithTheRegister)
     // The HSN summary: one row per code, UQC code and rate, returns taken off.
     QStringList rows;
     for (const QStringList& r : hsn.rows) rows << r.join('|');
+    // vials count in numbers ("NOS-NUMBERS"), as in GSTR-1
     EXPECT_EQ(rows, QStringList({"2202|2202|BTL-BOTTLES|100.00|3920.00|28.00|2800.00|0.00|392.00|392.00|336.00",
+                                 "3004|3004|NOS-NUMBERS|520.00|21210.00|5.00|20200.00|50.00|480.00|480.00|0.00",
                                  "3004|3004|OTH-OTHERS|250.00|7840.00|12.00|7000.00|732.00|54.00|54.00|0.00",
-                                 "3004|3004|OTH-OTHERS|10.00|590.00|18.00|500.00|0.00|45.00|45.00|0.00",
-                                 "3004|3004|VIA-VIALS|520.00|21210.00|5.00|20200.00|50.00|480.00|480.00|0.00"}));
+                                 "3004|3004|OTH-OTHERS|10.00|590.00|18.00|500.00|0.00|45.00|45.00|0.00"}));
     const auto bought = db.rows(QString::fromLatin1(kBillSums) + "1 = 1", {from, to});
     const auto returned = db.rows(QString::fromLatin1(kNoteSums) + "1 = 1", {from, to});
     const QStringList hsnCols{"Taxable Value", "Integrated Tax Amount", "Central Tax Amount", "State/UT Tax Amount",
@@ -369,10 +370,11 @@ TEST_P(Gstr2SavedBillsTest, ShowAndWorkbookReadBack)
     EXPECT_EQ(book.text(5, 1), "ANIL AGENCIES");
     EXPECT_DOUBLE_EQ(book.value(5, 8).toDouble(), 20000.0);
     ASSERT_TRUE(book.selectSheet("hsnsum"));
-    EXPECT_EQ(book.text(6, 3), "OTH-OTHERS");
-    EXPECT_DOUBLE_EQ(book.value(6, 6).toDouble(), 12.0);
-    EXPECT_DOUBLE_EQ(book.value(7, 6).toDouble(), 18.0);
-    EXPECT_EQ(book.text(8, 3), "VIA-VIALS");
+    EXPECT_EQ(book.text(6, 3), "NOS-NUMBERS");
+    EXPECT_DOUBLE_EQ(book.value(6, 6).toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(book.value(7, 6).toDouble(), 12.0);
+    EXPECT_EQ(book.text(8, 3), "OTH-OTHERS");
+    EXPECT_DOUBLE_EQ(book.value(8, 6).toDouble(), 18.0);
 
     ui::setOpenHandler({});
     main.reset();

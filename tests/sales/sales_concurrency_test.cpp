@@ -119,11 +119,11 @@ protected:
             const QString live = "FROM tblSalesItem i INNER JOIN tblSales s ON s.InvId = i.InvID "
                                  "WHERE s.VchType <> 'Estimate' AND i.ItemId = " + QString::number(item);
             const double out = db::toDouble(db.scalar("SELECT COALESCE(SUM(i.Qty + COALESCE(i.FREE, 0)), 0) " + live));
-            const double billed = db::toDouble(db.scalar("SELECT COALESCE(SUM(i.Qty), 0) " + live));
             EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT QOH FROM VwStockQty WHERE ItemID = ?", {item})),
                              kStock - out);
+            // the batch row counts the free goods too: it is the batch's stock
             EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblStock WHERE ItemID = ?", {item})),
-                             kStock - billed);
+                             kStock - out);
         }
     }
 };

@@ -621,6 +621,9 @@ TEST_P(SalesWindowTest, AutoPrintPrintsTheSavedBill)
 // raw queue as text, with its number, its line and its total.
 TEST_P(SalesWindowTest, AutoPrintOnATextSchemeSendsTheSavedBillToTheRawQueue)
 {
+    // A company with its GSTIN: the layout is headed "Tax Invoice".
+    struct KeepGstin { QString was = gSettings().gMyGstin; ~KeepGstin() { gSettings().gMyGstin = was; } } keep;
+    gSettings().gMyGstin = "32AABCS1234F1Z5";
     testsupport::CupsScheduler& cs = testsupport::cupsScheduler();
     const QString notReady = cs.start();
     if (!cs.skipReason.isEmpty()) GTEST_SKIP() << cs.skipReason.toStdString();

@@ -69,11 +69,13 @@ TEST_P(PhysicalStockTest, OnlyDifferencesAreSavedAndPostedExactly)
     const auto out = pstore().save(v);
     ASSERT_TRUE(out.saved) << prompts->last().toStdString();
     EXPECT_EQ(v.vchNo, "1");   // the kind's next number, not the one typed
+    // Each count against the stock on hand at save: the "-" batch of the
+    // fixture has a batch row of 5 but no stock-ledger rows, so it had none.
     EXPECT_EQ(rowsAsText("SELECT SlNo, Batch, QOH, Actual, QtyIN, QtyOut FROM tblStockJournalDetail ORDER BY SlNo"),
-              QStringList({"2|X1|10.24|10|0|0.24", "3|-|5|7|2|0"}));
+              QStringList({"2|X1|10.24|10|0|0.24", "3|-|0|7|7|0"}));
     EXPECT_DOUBLE_EQ(qoh(1, "X1"), 10);
     EXPECT_DOUBLE_EQ(batchQty(1, "X1"), 10);
-    EXPECT_DOUBLE_EQ(qoh(2, "-"), 2);   // a batch without code is posted as "-"
+    EXPECT_DOUBLE_EQ(qoh(2, "-"), 7);   // a batch without code is posted as "-"
     EXPECT_DOUBLE_EQ(qoh(1, "X2"), 30);
     EXPECT_EQ(rowsAsText("SELECT VchType, LedgerID, TaxType, Rack FROM tblStockJournal"),
               QStringList({"Physical Stock|101|<None>|R1"}));
@@ -90,8 +92,8 @@ TEST_P(PhysicalStockTest, OnlyDifferencesAreSavedAndPostedExactly)
     physicalTyped(r->lines[1], PColActual, "9", "#0.00");
     prompts->expect("You are trying to update a Physical stock Voucher", ui::Yes);
     ASSERT_TRUE(pstore().save(*r).saved) << prompts->last().toStdString();
-    EXPECT_DOUBLE_EQ(qoh(2, "-"), 4);
-    EXPECT_DOUBLE_EQ(batchQty(2, "-"), 4);
+    EXPECT_DOUBLE_EQ(qoh(2, "-"), 9);
+    EXPECT_DOUBLE_EQ(batchQty(2, "-"), 9);
     EXPECT_DOUBLE_EQ(qoh(1, "X1"), 10);
     EXPECT_TRUE(logLines().contains("Existing Physical Stock with VoucherNo : 1 Updated"));
 
@@ -200,9 +202,16 @@ TEST_P(PhysicalStockTest, TwoWorkstationsCountingAtOnceTakeNoIdOrNumberTwice)
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(DISTINCT VchID) FROM tblStockJournal")), counts);
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(DISTINCT VchNo) FROM tblStockJournal")), counts);
     EXPECT_EQ(count("tblStockJournalDetail"), counts);
-    // Each count found one fewer of Z1 than on hand when it read the rack.
-    EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(QtyOut) FROM tblStockJournalDetail")), counts * 0.01, 1e-6);
-    EXPECT_NEAR(qoh(3, "Z1"), 8 - counts * 0.01, 1e-6);
+    // Each count found one fewer of Z1 than on hand when it read the rack, and
+    // is applied to the stock on hand at its save: the books move by the sum
+    // of the differences posted and end at the count saved last.
+    const double in = db::toDouble(db.scalar("SELECT SUM(QtyIN) FROM tblStockJournalDetail"));
+    const double out = db::toDouble(db.scalar("SELECT SUM(QtyOut) FROM tblStockJournalDetail"));
+    EXPECT_NEAR(qoh(3, "Z1"), 8 + in - out, 1e-6);
+    EXPECT_NEAR(qoh(3, "Z1"),
+                db::toDouble(db.scalar("SELECT Actual FROM tblStockJournalDetail WHERE VchID = "
+                                       "(SELECT MAX(VchID) FROM tblStockJournal)")),
+                1e-6);
     EXPECT_NEAR(batchQty(3, "Z1"), qoh(3, "Z1"), 1e-6);
 }
 

@@ -349,9 +349,9 @@ TEST_P(StockCountWindowsTest, CountSavedAfterASaleIsAppliedToTheStockAtSave)
     addParty(200, "RAVI");
     struct Case { qint64 item; const char* batch; const char* counted; double books; bool saved; };
     const Case cases[] = {{1, "X1", "7", 7, true}, {2, "Y1", "8", 8, false}};
+    for (const Case& c : cases) addBatch(c.item, c.item, c.batch, 10);   // before any save takes ledger ids
     for (const Case& c : cases) {
         SCOPED_TRACE(c.counted);
-        addBatch(c.item, c.item, c.batch, 10);
         auto* w = open<frmRackStock>("frmRackStock");
         ASSERT_TRUE(w);
         w->FillItemStock(c.item);

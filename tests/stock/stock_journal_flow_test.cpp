@@ -53,7 +53,7 @@ TEST_P(StockJournalFlowTest, FillReturnsTakesWaitingLinesAndTheSaveClearsOnlyThe
     EXPECT_EQ(f.at(ColQtyOut), "4");
     EXPECT_EQ(f.at(ColFree), "0");
     EXPECT_EQ(f.at(ColCgstPer), "6.00");
-    EXPECT_EQ(f.at(ColCgstAmt), "24.000");   // at the purchase rate 100
+    EXPECT_EQ(f.at(ColCgstAmt), "24.00");   // at the purchase rate 100, to the paisa
     EXPECT_EQ(f.at(ColAmount), "448");
     EXPECT_EQ(f.sourceVchId, sr.vchId);
     EXPECT_EQ(f.sourceSlNo, 1);
@@ -239,11 +239,10 @@ TEST_P(StockJournalFlowTest, AnySequenceKeepsEveryBatchEqualToItsLiveDocuments)
         for (const auto& r : diff)
             ASSERT_DOUBLE_EQ(db::toDouble(r[1]), db::toDouble(r[2])) << "step " << step << " batch " << db::toText(r[0]).toStdString();
         const double batchRows = db::toDouble(db.scalar("SELECT SUM(Qty) FROM tblStock WHERE ItemID = 1"));
-        const double billed = db::toDouble(db.scalar(
-            "SELECT COALESCE(SUM(CASE WHEN j.VchType = 'Sales Return' OR d.QtyIN > 0 THEN d.QtyIN + d.QtyOut "
-            "ELSE -(d.QtyIN + d.QtyOut) END), 0) FROM tblStockJournalDetail d INNER JOIN tblStockJournal j "
-            "ON j.VchID = d.VchID WHERE d.ItemID = 1"));
-        ASSERT_DOUBLE_EQ(batchRows, billed) << "step " << step;
+        // the batch rows are the stock ledger's balance, free goods included
+        const double ledger = db::toDouble(db.scalar(
+            "SELECT COALESCE(SUM(COALESCE(QtyIN, 0) - COALESCE(QtyOut, 0)), 0) FROM tblStockHistory WHERE ItemID = 1"));
+        ASSERT_DOUBLE_EQ(batchRows, ledger) << "step " << step;
     }
 }
 

@@ -315,7 +315,9 @@ TEST_P(StockJournalStoreTest, AFailingStockPostingStoresNothing)
     if (isPg()) v.lines.push_back(line(2, "C2", 1, 0, 0, 10));   // one multi-row statement: fail on its rows
     const SaveOutcome o = store().save(v);
     EXPECT_FALSE(o.saved);
-    EXPECT_TRUE(o.refusal.message.contains("injected stock failure")) << o.refusal.message.toStdString();
+    // the posting tells the database's error itself; the refusal then carries no text of its own
+    const QString told = o.refusal.message.isEmpty() ? prompts->last() : o.refusal.message;
+    EXPECT_TRUE(told.contains("injected stock failure")) << told.toStdString();
     for (const char* t : {"tblStockJournal", "tblStockJournalDetail", "tblStockHistory", "tblStock", "tblCharges"})
         EXPECT_EQ(count(t), 0) << t;
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT PRate FROM tblItemMaster WHERE ItemID = 1")), 1);

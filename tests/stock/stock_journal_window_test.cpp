@@ -160,7 +160,7 @@ TEST_P(StockJournalWindowTest, EachKindHasItsLayout)
         EXPECT_EQ(w->cboTaxMode->isVisible(), c.taxMode);
         EXPECT_EQ(w->cmdReturnHoldingItems->isVisible(), c.returns);
         EXPECT_EQ(w->cmdFillItems->isVisible(), c.negative);
-        EXPECT_EQ(w->txtParty->text(), "<GEN SUPP>");
+        EXPECT_EQ(w->txtParty->text(), c.mode == SalesReturn ? "<GEN CUST>" : "<GEN SUPP>");
         EXPECT_EQ(w->txtVchNo->text(), "1");
         EXPECT_FALSE(w->txtVchNo->isEnabled());
         EXPECT_EQ(w->cboTaxMode->currentText(), "GST");
