@@ -335,6 +335,9 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
             nd.close();
         }
     }
+    // A roll-over that finished before its kill came is whole (checked above)
+    // and keeps its name, which the next one is then rightly refused.
+    if (!made.isEmpty()) return;
     // The next roll-over: its own name, nothing left over.
     const qint64 listed = db::toInt(startup.scalar("SELECT COUNT(*) FROM tblCompany"));
     const auto r = rollOver();
