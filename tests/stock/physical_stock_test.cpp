@@ -227,7 +227,11 @@ public:
         gLogin().gAccessLevel.clear();
         gLogin().gBlnAdmin = true;
         PhysicalStockStore store(db);
-        for (int i = 1; i <= testsupport::workerDocuments(); ++i) {
+        // A count whose sheet the other workstation's save made right is
+        // refused ("The stock moved since the sheet was loaded"); the counter
+        // then loads the rack again and counts anew, as a user would.
+        int moved = 0;
+        for (int i = 1; i <= testsupport::workerDocuments();) {
             PhysicalVoucher v;
             v.vchNo = "1";
             v.vchDate = QDate(2025, 4, 10);
@@ -236,7 +240,13 @@ public:
             ASSERT_EQ(v.lines.size(), 1u);
             v.lines[0].set(PColNo, "1");
             physicalTyped(v.lines[0], PColActual, plainNumber(v.lines[0].qoh - 0.01), "#0.00");
-            ASSERT_TRUE(store.save(v).saved) << "count " << i << ": " << prompts->last().toStdString();
+            const auto out = store.save(v);
+            if (!out.saved && out.refusal.message.startsWith("The stock moved since the sheet was loaded") &&
+                ++moved < 1000)
+                continue;
+            ASSERT_TRUE(out.saved) << "count " << i << ": " << out.refusal.message.toStdString() << " / "
+                                   << prompts->last().toStdString();
+            ++i;
         }
         gLogin().gBlnAdmin = false;
         gLogin().gAdoConnection = db::Database();
