@@ -4,7 +4,7 @@
 // company's closing figures; nothing is saved into the old year while it is
 // rolled over; and a roll-over killed at any moment leaves nothing behind that
 // the next one does not clear.
-#include "CompanyFixture.h"
+#include "YearEndFixture.h"
 
 #include "company/YearEnd.h"
 #include "core/Numbers.h"
@@ -39,43 +39,17 @@ TEST(YearEndDates, TheNewYearOpensAfterTheOldOneAndEndsOn31March)
     EXPECT_EQ(yearend::proposedPeriodDate(QDate(), QDate(2026, 3, 31)), QDate(2026, 4, 1));
 }
 
-class YearEndBooksTest : public CompanyTest {
+class YearEndBooksTest : public YearEndTestBase {
 protected:
     const QDate yearStart{2024, 4, 1}, yearEnd{2025, 3, 31}, newStart{2025, 4, 1};
 
     void SetUp() override
     {
-        CompanyTest::SetUp();
+        YearEndTestBase::SetUp();
         if (IsSkipped())
             return;
-        startupName = testsupport::uniqueDbName("vks");
-        server->drop(startupName);
-        server->create(startupName);
-        startup = server->open(startupName);
-        schema::buildStartupSchema(startup);
-        startup.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
-                     "ACTIVE) VALUES (11, ?, 'Shop', 'Varnok36', 6, '1')",
-                     {dbName});
-        mdlConnection::databaseNames().startup = startupName;
-        db.exec("DELETE FROM tblCompanyMaster");
-        db.exec("INSERT INTO tblCompanyMaster (CompanyId, CompanyName, CompanyCode, FyStartDate, FyEndDate) "
-                "VALUES (1, 'Shop', ?, ?, ?)",
-                {dbName, yearStart, yearEnd});
         gLogin().gFyStartDate = yearStart;
         gSettings().gAmtFormat = "#0.00";
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped()) {
-            startup.close();
-            for (const QString& n : made + QStringList{startupName})
-                try {
-                    server->drop(n);
-                } catch (...) {
-                }
-            mdlConnection::databaseNames() = provision::DatabaseNames{};
-        }
-        CompanyTest::TearDown();
     }
 
     void post(const QDate& d, const QString& kind, qint64 dr, qint64 cr, double amount, qint64 ref = 1,
@@ -199,9 +173,6 @@ protected:
         return out;
     }
 
-    QString startupName;
-    QStringList made;
-    db::Database startup;
 };
 
 TEST_P(YearEndBooksTest, TheNewYearOpensWithTheOldYearsClosingFigures)
