@@ -7,7 +7,6 @@
 #include "core/Globals.h"
 #include "core/GstRules.h"
 #include "core/Numbers.h"
-#include "core/mdlMain.h"
 
 #include <cmath>
 
@@ -125,7 +124,7 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
         l.cessAmt = t.cess;
         if (b.taxMode == TaxMode::VAT) {
             // Tax on the MRP net of tax, for free goods too when they bear it.
-            const double onMrp = mdlMain::RemoveTax(l.mrp, l.taxPer(), 0) * l.qty;
+            const double onMrp = document::rateWithoutTax(l.mrp, {l.cgstPer, l.sgstPer, l.igstPer, 0, 0}) * l.qty;
             l.cgstAmt = document::taxesOn(document::taxBase(onMrp, l.qty, l.free, b.taxForFree, m_s.amtDecimals),
                                           {l.cgstPer, 0, 0, 0, 0}, m_s.amtDecimals)
                             .cgst;
