@@ -205,6 +205,26 @@ qint64 StockVoucherWindow::rowItem(int row) const
     return it ? it->data(Qt::UserRole).toLongLong() : 0;
 }
 
+void StockVoucherWindow::setRowItem(int row, qint64 itemId)
+{
+    if (!msg->item(row, 0)) msg->setItem(row, 0, new QTableWidgetItem);
+    msg->item(row, 0)->setData(Qt::UserRole, itemId);
+}
+
+void StockVoucherWindow::alignFigure(int row, int column)
+{
+    if (auto* it = msg->item(row, column)) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+int StockVoucherWindow::gridRows() const { return msg->rowCount(); }
+
+void StockVoucherWindow::startEntry()
+{
+    clearGrid();
+    txtfloat->hide();
+    if (dtpVchDate->isEnabled() && dtpVchDate->isVisible()) dtpVchDate->setFocus();
+}
+
 void StockVoucherWindow::toggleVoucherList()
 {
     if (lstBillNos->isVisible()) {

@@ -4,11 +4,16 @@
 // delete command, the keys every stock voucher window takes, the item and
 // batch editors, the refusal of a save and the question on closing.
 
+#include "core/ui/GridEditController.h"
+#include "core/ui/Prompt.h"
 #include "stock/StockJournalFills.h"
 #include "stock/StockJournalStore.h"
 
 #include <QDate>
 #include <QWidget>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -92,8 +97,21 @@ protected:
     // and delete on. False when the user lacks the right; *isNew when a new
     // voucher was started (nothing more to load).
     bool startLoad(const QString& VchType, const QString& defaultKind, bool blnEditMode, bool* isNew);
-    // A stored voucher that could not be read: shown empty, it can neither be
-    // saved nor deleted here.
+    // A stored voucher as the store read it: its id, stamp and number taken;
+    // false when it could not be read (shown empty then: it can neither be
+    // saved nor deleted here).
+    template <typename Voucher>
+    bool takeStored(const std::optional<Voucher>& v, qint64 refID)
+    {
+        if (!v) {
+            showUnreadable(refID);
+            return false;
+        }
+        m_vchId = v->vchId;
+        m_stamp = v->stamp;
+        txtVchNo->setText(v->vchNo);
+        return true;
+    }
     void showUnreadable(qint64 refID);
     // Whether the save may run (enabled and not an unreadable voucher); the
     // cell being edited is left first.
@@ -102,8 +120,67 @@ protected:
     // points; a stored voucher closes; a new one makes way for the next.
     void saved(const SaveOutcome& out, int row);
 
+    // A new voucher: dated today, the store's next id and number (Store:
+    // nextVchId, nextVchNo(kind)); then, once the window cleared its own
+    // boxes, an empty grid and the focus on the date.
+    template <typename Store>
+    void proposeNumber(const Store& store)
+    {
+        m_stamp.clear();
+        dtpVchDate->setDate(workingDate());
+        try {
+            m_vchId = store.nextVchId();
+            txtVchNo->setText(store.nextVchNo(MVchType));
+        } catch (const db::DbError& e) {
+            ui::warn(e.text());
+        }
+    }
+    void startEntry();
+
+    // Line entry: a line into a grid row and back. Dates go in as the grid's
+    // dates (an invalid one: the text); figures (columns from..to) are
+    // right-aligned.
+    template <typename Line>
+    void putLine(int row, const Line& l, int count, std::initializer_list<std::pair<int, QDate>> dates, int figuresFrom,
+                 int figuresTo)
+    {
+        setRowItem(row, l.itemId);
+        for (int c = 0; c < count; ++c) {
+            QDate date;
+            for (const auto& [column, d] : dates)
+                if (column == c) date = d;
+            if (date.isValid()) m_ctl->setDate(row, c, date);
+            else m_ctl->setText(row, c, l.at(c));
+            if (c >= figuresFrom && c <= figuresTo) alignFigure(row, c);
+        }
+    }
+    template <typename Line>
+    Line takeLine(int row, int count) const
+    {
+        Line l;
+        l.row = row;
+        l.itemId = rowItem(row);
+        for (int c = 0; c < count; ++c) l.set(c, m_ctl->text(row, c));
+        return l;
+    }
+    // The lines of the grid, the entry row left out while it has no item.
+    template <typename Line>
+    std::vector<Line> takeLines(const std::function<Line(int)>& read) const
+    {
+        std::vector<Line> lines;
+        for (int r = 0; r < gridRows(); ++r) {
+            Line l = read(r);
+            if (l.itemId == 0 && r == gridRows() - 1) continue;
+            lines.push_back(std::move(l));
+        }
+        return lines;
+    }
+
     void clearGrid();
     qint64 rowItem(int row) const;
+    void setRowItem(int row, qint64 itemId);
+    void alignFigure(int row, int column);
+    int gridRows() const;
 
     // Keys of every stock voucher window (F5, F7, F9, F10, F3, Shift+F3, Escape).
     bool commonKey(QKeyEvent* ke);

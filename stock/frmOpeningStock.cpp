@@ -145,14 +145,8 @@ bool frmOpeningStock::LoadWindow(const QString& VchType, bool blnEditMode, qint6
     if (!startLoad(VchType, QStringLiteral("Opening Stock"), blnEditMode, &isNew)) return false;
     if (isNew) return true;
     const auto v = store().load(refID, MVchType);
-    if (!v) {
-        showUnreadable(refID);
-        return true;
-    }
-    m_vchId = v->vchId;
-    m_stamp = v->stamp;
+    if (!takeStored(v, refID)) return true;
     m_savedDate = v->savedDate;
-    txtVchNo->setText(v->vchNo);
     dtpVchDate->setMinimumDate(v->savedDate);
     dtpVchDate->setDate(v->vchDate);
     mdlControlManager::SelectByItemData(cboSalesMan, v->salesManId);
@@ -168,42 +162,21 @@ bool frmOpeningStock::LoadWindow(const QString& VchType, bool blnEditMode, qint6
 
 void frmOpeningStock::newEntry()
 {
-    m_stamp.clear();
     m_savedDate = QDate();
     dtpVchDate->setMinimumDate(QDate(1900, 1, 1));
-    dtpVchDate->setDate(workingDate());
-    try {
-        const OpeningStockStore s = store();
-        m_vchId = s.nextVchId();
-        txtVchNo->setText(s.nextVchNo(MVchType));
-    } catch (const db::DbError& e) {
-        ui::warn(e.text());
-    }
-    clearGrid();
-    txtfloat->hide();
+    proposeNumber(store());
     cbo->hide();
-    if (dtpVchDate->isEnabled() && dtpVchDate->isVisible()) dtpVchDate->setFocus();
+    startEntry();
 }
 
 void frmOpeningStock::writeLine(int row, const OpeningLine& l)
 {
-    if (!msg->item(row, 0)) msg->setItem(row, 0, new QTableWidgetItem);
-    msg->item(row, 0)->setData(Qt::UserRole, l.itemId);
-    for (int c = 0; c < OpenColumnCount; ++c) {
-        if (c == OColMfgDate && l.mfgDate.isValid()) m_ctl->setDate(row, c, l.mfgDate);
-        else if (c == OColExpiry && l.expiry.isValid()) m_ctl->setDate(row, c, l.expiry);
-        else m_ctl->setText(row, c, l.at(c));
-        if (auto* it = msg->item(row, c); it && c >= OColPack && c <= OColAmount)
-            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
+    putLine(row, l, OpenColumnCount, {{OColMfgDate, l.mfgDate}, {OColExpiry, l.expiry}}, OColPack, OColAmount);
 }
 
 OpeningLine frmOpeningStock::readLine(int row) const
 {
-    OpeningLine l;
-    l.row = row;
-    l.itemId = rowItem(row);
-    for (int c = 0; c < OpenColumnCount; ++c) l.set(c, m_ctl->text(row, c));
+    OpeningLine l = takeLine<OpeningLine>(row, OpenColumnCount);
     l.mfgDate = m_ctl->date(row, OColMfgDate);
     l.expiry = m_ctl->date(row, OColExpiry);
     return l;
@@ -229,11 +202,7 @@ OpeningVoucher frmOpeningStock::readVoucher() const
     v.savedDate = m_savedDate;
     v.salesManId = cboSalesMan->currentData().toLongLong();
     v.stamp = m_stamp;
-    for (int r = 0; r < msg->rowCount(); ++r) {
-        OpeningLine l = readLine(r);
-        if (l.itemId == 0 && r == msg->rowCount() - 1) continue;   // the entry row
-        v.lines.push_back(std::move(l));
-    }
+    v.lines = takeLines<OpeningLine>([this](int r) { return readLine(r); });
     return v;
 }
 

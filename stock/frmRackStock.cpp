@@ -192,13 +192,7 @@ bool frmRackStock::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
     if (!startLoad(VchType, QStringLiteral("Physical Stock"), blnEditMode, &isNew)) return false;
     if (isNew) return true;
     const auto v = store().load(refID, MVchType);
-    if (!v) {
-        showUnreadable(refID);
-        return true;
-    }
-    m_vchId = v->vchId;
-    m_stamp = v->stamp;
-    txtVchNo->setText(v->vchNo);
+    if (!takeStored(v, refID)) return true;
     txtNarration->setText(v->narration);
     dtpVchDate->setDate(v->vchDate);
     if (!v->rack.isEmpty()) {
@@ -220,47 +214,27 @@ bool frmRackStock::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
 void frmRackStock::newEntry()
 {
     cmdPrint->setEnabled(false);
-    m_stamp.clear();
     mblnEditMode = false;
     mblnRackEdited = false;
-    dtpVchDate->setDate(workingDate());
-    try {
-        const PhysicalStockStore s = store();
-        m_vchId = s.nextVchId();
-        txtVchNo->setText(s.nextVchNo(MVchType));
-    } catch (const db::DbError& e) {
-        ui::warn(e.text());
-    }
-    txtfloat->hide();
+    proposeNumber(store());
     txtfloat->clear();
     txtNarration->clear();
     txtItemName->clear();
     txtrack->clear();
     m_itemId = 0;
-    clearGrid();
-    if (dtpVchDate->isEnabled() && dtpVchDate->isVisible()) dtpVchDate->setFocus();
+    startEntry();
 }
 
 void frmRackStock::writeLine(int row, const PhysicalLine& l)
 {
-    if (!msg->item(row, 0)) msg->setItem(row, 0, new QTableWidgetItem);
-    msg->item(row, 0)->setData(Qt::UserRole, l.itemId);
+    putLine(row, l, PhysColumnCount, {{PColExpiry, l.expiry}}, PColQty, PColAmount);
     msg->item(row, 0)->setData(QohRole, l.qoh);
-    for (int c = 0; c < PhysColumnCount; ++c) {
-        if (c == PColExpiry && l.expiry.isValid()) m_ctl->setDate(row, c, l.expiry);
-        else m_ctl->setText(row, c, l.at(c));
-        if (auto* it = msg->item(row, c); it && c >= PColQty && c <= PColAmount)
-            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
 }
 
 PhysicalLine frmRackStock::readLine(int row) const
 {
-    PhysicalLine l;
-    l.row = row;
-    l.itemId = rowItem(row);
+    PhysicalLine l = takeLine<PhysicalLine>(row, PhysColumnCount);
     if (const auto* it = msg->item(row, 0)) l.qoh = it->data(QohRole).toDouble();
-    for (int c = 0; c < PhysColumnCount; ++c) l.set(c, m_ctl->text(row, c));
     l.expiry = m_ctl->date(row, PColExpiry);
     return l;
 }
@@ -351,11 +325,7 @@ PhysicalVoucher frmRackStock::readVoucher() const
     v.stamp = m_stamp;
     if (m_itemId > 0 && mblnRackEdited)
         v.rackChange = RackChange{m_itemId, txtItemName->text().trimmed(), txtrack->text().trimmed()};
-    for (int r = 0; r < msg->rowCount(); ++r) {
-        PhysicalLine l = readLine(r);
-        if (l.itemId == 0 && r == msg->rowCount() - 1) continue;
-        v.lines.push_back(std::move(l));
-    }
+    v.lines = takeLines<PhysicalLine>([this](int r) { return readLine(r); });
     return v;
 }
 
