@@ -568,6 +568,9 @@ void frmPurchase::cmdsave_Click()
     }
     fillPendingOrders();
     mLastOrderID = "-1";
+    // The next bill starts where the dispatcher starts one: its number.
+    if (txtVchNo->isEnabled() && txtVchNo->isVisible()) txtVchNo->setFocus();
+    else if (cboParty->isEnabled()) cboParty->setFocus();
 }
 
 bool frmPurchase::DeleteEntry(qint64 /*refID*/)
@@ -725,7 +728,8 @@ bool frmPurchase::eventFilter(QObject* o, QEvent* e)
         }
         if (o == lstBillNos && isEnter(ke->key())) {
             lstBillNos->hide();
-            cboMOP->setFocus();
+            // The bill is shown: the payment box takes the focus with its list closed.
+            cboMOP->setFocus(Qt::ShortcutFocusReason);
             return true;
         }
         if (o == dtpVchDate && isEnter(ke->key())) {

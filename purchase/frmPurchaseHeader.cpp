@@ -149,7 +149,7 @@ void frmPurchase::FillBillList()
     lstBillNos->clear();
     if (lstBillNos->isVisible()) {
         lstBillNos->hide();
-        cboMOP->setFocus();
+        cboMOP->setFocus(Qt::ShortcutFocusReason);
         return;
     }
     try {

@@ -82,12 +82,17 @@ QVariantMap takeItemSelection()
 
 bool hasItemSelection() { return !masters::gItemSelection().isEmpty(); }
 
-bool showPartyPicker(QWidget* focusControl)
+bool showPartyPicker(QWidget* focusControl, const QString& typed)
 {
     auto* p = masters::frmLedgerSubWindow::instance();
     if (!p) return false;
     if (!p->isLoaded()) p->cmdREfresh_Click();
     p->popup(kCaller, focusControl, true);
+    if (!typed.isEmpty()) {
+        p->searchBox()->setText(typed);
+        p->searchBox()->setFocus();
+        p->searchBox()->setCursorPosition(int(typed.size()));
+    }
     return true;
 }
 

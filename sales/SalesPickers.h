@@ -27,8 +27,9 @@ void hideItemPicker();
 QVariantMap takeItemSelection();
 bool hasItemSelection();
 
-// Opens the party picker (customers) for `focusControl`. True when shown.
-bool showPartyPicker(QWidget* focusControl);
+// Opens the party picker (customers) for `focusControl`, with `typed` in its
+// search box and the focus there when given. True when shown.
+bool showPartyPicker(QWidget* focusControl, const QString& typed = QString());
 QVariantMap takePartySelection();
 bool hasPartySelection();
 

@@ -142,7 +142,7 @@ QWidget* frmOlvoSales::buildHeader()
     txtShippingBillDate = box("txtShippingBillDate");
     txtNarration = box("txtNarration", 160);
     txtNarration->setFrame(false);
-    chkPetty = named(new QCheckBox("Complete&d"), "chkPetty");
+    chkPetty = named(new QCheckBox("Completed [F11]"), "chkPetty");
     chkPetty->setToolTip("Enable Petty Bill");
     chkAllBatch = named(new QCheckBox("Show &Batch"), "chkAllBatch");
     lblCaption = named(new QLabel, "lblCaption");
@@ -295,7 +295,7 @@ QWidget* frmOlvoSales::buildTotals()
     }
     mdlControlManager::SetKeyFilter(txtRoundOff, mdlControlManager::KeyFilter::None);
 
-    g->addWidget(caption("InvoiceDiscount(-):", txtDiscPer), 0, 0);
+    g->addWidget(caption("Invoice&Discount(-):", txtDiscPer), 0, 0);
     g->addWidget(txtDiscPer, 0, 1);
     g->addWidget(txtDiscountAmt, 0, 2);
     ui::addPair(g, 1, 0, "CD%:", txtCashDiscPer);
