@@ -30,12 +30,12 @@ int columnCounterWidth(int col)
     switch (col) {
     case ColSlNo: return 400;
     case ColItemCode: return 1300;
-    case ColItemName: return 2100;
-    case ColBatch: return 1100;
+    case ColItemName: return 1900;
+    case ColBatch: return 1050;
     case ColExpiry: return 1150;
     case ColQty: return 750;
     case ColFree: return 700;
-    case ColRate: case ColMrp: return 900;
+    case ColRate: case ColMrp: return 1000;
     case ColTaxable: return 1350;
     case ColCgstPer: case ColSgstPer: case ColIgstPer: return 850;
     case ColNet: return 1300;

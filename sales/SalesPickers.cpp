@@ -6,6 +6,9 @@
 #include "masters/parties/frmLedgerSubWindow.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace sales::pickers {
@@ -89,9 +92,18 @@ bool showPartyPicker(QWidget* focusControl, const QString& typed)
     if (!p->isLoaded()) p->cmdREfresh_Click();
     p->popup(kCaller, focusControl, true);
     if (!typed.isEmpty()) {
-        p->searchBox()->setText(typed);
-        p->searchBox()->setFocus();
-        p->searchBox()->setCursorPosition(int(typed.size()));
+        QLineEdit* box = p->searchBox();
+        box->setText(typed);
+        // The box selects its text when it takes the focus, which may come
+        // only once the list's window is active: the letters typed next go
+        // after the first one instead of over it.
+        auto* guard = new QObject(box);
+        QObject::connect(box, &QLineEdit::selectionChanged, guard, [box] {
+            if (box->hasSelectedText() && box->selectedText() == box->text()) box->end(false);
+        });
+        QTimer::singleShot(1000, guard, &QObject::deleteLater);
+        box->setFocus();
+        box->end(false);
     }
     return true;
 }
@@ -107,5 +119,11 @@ QVariantMap takePartySelection()
 }
 
 bool hasPartySelection() { return !gLedgerSelection().isEmpty(); }
+
+QString partyPickerSearchText()
+{
+    return masters::frmLedgerSubWindow::exists() ? masters::frmLedgerSubWindow::instance()->searchBox()->text()
+                                                 : QString();
+}
 
 } // namespace sales::pickers

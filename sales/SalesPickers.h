@@ -31,6 +31,8 @@ bool hasItemSelection();
 // search box and the focus there when given. True when shown.
 bool showPartyPicker(QWidget* focusControl, const QString& typed = QString());
 QVariantMap takePartySelection();
+// What was typed into the party picker's search box.
+QString partyPickerSearchText();
 bool hasPartySelection();
 
 // Value of a selection key compared without regard to letter case.

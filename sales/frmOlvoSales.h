@@ -190,6 +190,7 @@ private:
     QString mstrLastOrderID = "-1";
     bool m_calcBusy = false;
     bool m_partyRecallPending = false;
+    bool m_partyLookupTyped = false;   // a letter typed in the party box opened the list
     int m_priceListIndex = 0;
     qint64 m_invId = 0;          // the hidden value of txtVchNo
     qint64 m_partyId = 100;      // the hidden value of txtParty

@@ -142,8 +142,9 @@ QWidget* frmOlvoSales::buildHeader()
     txtShippingBillDate = box("txtShippingBillDate");
     txtNarration = box("txtNarration", 160);
     txtNarration->setFrame(false);
-    chkPetty = named(new QCheckBox("Completed [F11]"), "chkPetty");
-    chkPetty->setToolTip("Enable Petty Bill");
+    // Its key is F11 (Alt+D is the invoice discount's).
+    chkPetty = named(new QCheckBox("Completed"), "chkPetty");
+    chkPetty->setToolTip("Enable Petty Bill [F11]");
     chkAllBatch = named(new QCheckBox("Show &Batch"), "chkAllBatch");
     lblCaption = named(new QLabel, "lblCaption");
     lblDlNos = named(new QLabel, "lblDlNos");

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <utility>
+
 namespace sales {
 
 using Numbers::Val;
@@ -54,7 +56,14 @@ void frmOlvoSales::onPartyFocusIn()
     mdlControlManager::FocusTo(txtParty, true);
     lstBillNos->hide();
     m_partyRecallPending = true;
+    const bool lookedUp = std::exchange(m_partyLookupTyped, false);
     if (!pickers::hasPartySelection()) {
+        // The list closed without a choice: what was typed is a typed name.
+        if (lookedUp && !txtParty->isReadOnly()) {
+            txtParty->setText(pickers::partyPickerSearchText().trimmed());
+            txtParty->setCursorPosition(txtParty->text().size());
+            return;
+        }
         // A credit bill asks for a real customer at once.
         if (cboMOP->currentIndex() == 1 && m_partyId < 101) openPartyPicker();
         return;
@@ -98,6 +107,7 @@ bool frmOlvoSales::partyKey(QKeyEvent* ke)
         if (!plain || typed.isEmpty() || !typed.at(0).isLetter() || txtParty->isReadOnly()
             || !txtParty->text().trimmed().isEmpty())
             return false;
+        m_partyLookupTyped = true;
         openPartyPicker(typed);
         return true;
     }

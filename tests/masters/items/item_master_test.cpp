@@ -192,6 +192,7 @@ TEST_P(ItemMasterTest, SaveRefusedByRights)
 // first (No, the default, keeps the window and what was typed).
 TEST_P(ItemMasterTest, EscAndCtrlF4CloseAskingAboutUnsavedEntries)
 {
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
     struct Key { const char* name; Qt::Key key; Qt::KeyboardModifiers mods; };
     for (const Key& k : {Key{"Esc", Qt::Key_Escape, Qt::NoModifier}, Key{"Ctrl+F4", Qt::Key_F4, Qt::ControlModifier}}) {
         SCOPED_TRACE(k.name);
