@@ -601,6 +601,12 @@ void frmOlvoSales::resizeEvent(QResizeEvent* e)
         // The spare width is spread over the columns once the grid has its size.
         m_columnsFitted = true;
         mdlControlManager::FitGridColumns(msg);
+    } else if (m_columnsFitted && isVisible() && msg->width() > 100) {
+        // Made smaller than the lines (the main area of a small screen): the
+        // columns shrink with it rather than scroll sideways.
+        int total = 0;
+        for (int c = 0; c < msg->columnCount(); ++c) total += msg->columnWidth(c);
+        if (total > msg->viewport()->width()) mdlControlManager::FitGridColumns(msg);
     }
     if (lstBillNos) lstBillNos->setGeometry(txtVchNo->x(), txtVchNo->geometry().bottom() + 2, 220, 200);
 }

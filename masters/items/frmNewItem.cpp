@@ -85,6 +85,7 @@ frmNewItem::frmNewItem(QWidget* parent) : QWidget(parent)
     mdlControlManager::SetFormStyle(this);
     fillLists();
     prepareNew();
+    markUnchanged();
 }
 
 void frmNewItem::buildForm()

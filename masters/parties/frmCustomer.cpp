@@ -243,8 +243,9 @@ void frmCustomer::NewCustomer()
     Unlocked();
     Clear();
     FillLedgerID();
-    // The code is asked for first: it is required.
-    if (txtLedgerName->isVisible() && txtLedgerName->isEnabled())
+    // The code is asked for first: it is required. A window not shown yet
+    // gives it the focus when it is.
+    if (txtLedgerName->isEnabled())
         txtLedgerName->setFocus();
     m_edit = false;
 }

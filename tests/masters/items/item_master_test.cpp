@@ -192,6 +192,15 @@ TEST_P(ItemMasterTest, SaveRefusedByRights)
 // first (No, the default, keeps the window and what was typed).
 TEST_P(ItemMasterTest, EscAndCtrlF4CloseAskingAboutUnsavedEntries)
 {
+    // Shown as the menu shows it, without LoadWindow: untouched, it closes quietly.
+    {
+        frmNewItem fresh;
+        fresh.setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_TRUE(uitest::activate(&fresh));
+        QTest::keyClick(fresh.findChild<QLineEdit*>("txtitemcode"), Qt::Key_Escape);
+        EXPECT_FALSE(fresh.isVisible());
+        EXPECT_TRUE(prompts->shown().empty());
+    }
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     struct Key { const char* name; Qt::Key key; Qt::KeyboardModifiers mods; };
     for (const Key& k : {Key{"Esc", Qt::Key_Escape, Qt::NoModifier}, Key{"Ctrl+F4", Qt::Key_F4, Qt::ControlModifier}}) {
