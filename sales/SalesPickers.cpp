@@ -120,6 +120,14 @@ QVariantMap takePartySelection()
 
 bool hasPartySelection() { return !gLedgerSelection().isEmpty(); }
 
+bool partySelectionBeginsWith(const QString& text)
+{
+    const LedgerSelection& s = gLedgerSelection();
+    for (const char* k : {"LedgerName", "AliasName"})
+        if (s.value(QString::fromLatin1(k)).trimmed().startsWith(text, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
 QString partyPickerSearchText()
 {
     return masters::frmLedgerSubWindow::exists() ? masters::frmLedgerSubWindow::instance()->searchBox()->text()

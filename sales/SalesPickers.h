@@ -33,6 +33,9 @@ bool showPartyPicker(QWidget* focusControl, const QString& typed = QString());
 QVariantMap takePartySelection();
 // What was typed into the party picker's search box.
 QString partyPickerSearchText();
+// True when the waiting party choice's code or name begins with `text`
+// (letter case aside).
+bool partySelectionBeginsWith(const QString& text);
 bool hasPartySelection();
 
 // Value of a selection key compared without regard to letter case.

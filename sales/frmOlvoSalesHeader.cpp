@@ -57,10 +57,16 @@ void frmOlvoSales::onPartyFocusIn()
     lstBillNos->hide();
     m_partyRecallPending = true;
     const bool lookedUp = std::exchange(m_partyLookupTyped, false);
+    const QString typed = lookedUp ? pickers::partyPickerSearchText().trimmed() : QString();
+    // A name typed into the list that no customer's code or name begins with
+    // is no choice of the row that happened to be marked.
+    if (lookedUp && pickers::hasPartySelection() && !typed.isEmpty()
+        && !pickers::partySelectionBeginsWith(typed))
+        pickers::takePartySelection();
     if (!pickers::hasPartySelection()) {
         // The list closed without a choice: what was typed is a typed name.
         if (lookedUp && !txtParty->isReadOnly()) {
-            txtParty->setText(pickers::partyPickerSearchText().trimmed());
+            txtParty->setText(typed);
             txtParty->setCursorPosition(txtParty->text().size());
             return;
         }

@@ -240,6 +240,16 @@ TEST_P(SalesWindowTest, PickerKeysFromTheItemAndPartyBoxes)
     EXPECT_EQ(focus(), w->txtParty);
     EXPECT_EQ(w->txtParty->text(), "Walk-in");
     EXPECT_EQ(w->partyId(), 100);
+    // Enter on a name no customer begins with takes no customer either,
+    // whichever row the list had marked.
+    w->txtParty->clear();
+    type("Zed");
+    ASSERT_TRUE(parties->isVisible());
+    key(Qt::Key_Return);
+    EXPECT_FALSE(parties->isVisible());
+    uitest::activate(w);
+    EXPECT_EQ(w->txtParty->text(), "Zed");
+    EXPECT_EQ(w->partyId(), 100);
 }
 
 // Double click on a line opens the item master on the line's item; a line
