@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace purchase {
@@ -510,7 +511,7 @@ void frmPurchase::showBill(const PurchaseBill& b)
     chktaxForFree->setChecked(b.taxForFree);
     cboTaxType->setCurrentIndex(std::max(0, cboTaxType->findText(b.gstType)));
     mdlControlManager::SelectByItemData(cboState, b.stateId);
-    txtpartyGSTN->setText(b.partyGstin);
+    txtpartyGSTN->setText(b.partyGstin == QLatin1String("0") ? QString() : b.partyGstin);
     txtCashDisc->setText(amt(b.cashDisc));
     cboBillType->setCurrentIndex(std::max(0, cboBillType->findText(b.billType)));
     chkManualTaxEntry->setChecked(b.manualTaxEntry);
@@ -568,6 +569,11 @@ void frmPurchase::cmdsave_Click()
     }
     fillPendingOrders();
     mLastOrderID = "-1";
+    // The next bill starts where the dispatcher starts one: its number, with
+    // its grid from the first column.
+    msg->horizontalScrollBar()->setValue(0);
+    if (txtVchNo->isEnabled() && txtVchNo->isVisible()) txtVchNo->setFocus();
+    else if (cboParty->isEnabled()) cboParty->setFocus();
 }
 
 bool frmPurchase::DeleteEntry(qint64 /*refID*/)
@@ -725,7 +731,8 @@ bool frmPurchase::eventFilter(QObject* o, QEvent* e)
         }
         if (o == lstBillNos && isEnter(ke->key())) {
             lstBillNos->hide();
-            cboMOP->setFocus();
+            // The bill is shown: the payment box takes the focus with its list closed.
+            cboMOP->setFocus(Qt::ShortcutFocusReason);
             return true;
         }
         if (o == dtpVchDate && isEnter(ke->key())) {

@@ -51,6 +51,11 @@ void frmPurchase::focusGridRow1()
     m_ctl->goTo(1, ColItemName);
 }
 
+namespace {
+// The last cell of a line that Enter passes through.
+constexpr int LastLineColumn = ColDiscount;
+}
+
 bool frmPurchase::editorKey(QWidget* editor, QKeyEvent* ke)
 {
     const int key = ke->key();
@@ -88,6 +93,24 @@ bool frmPurchase::editorKey(QWidget* editor, QKeyEvent* ke)
             (key == Qt::Key_Right && txtfloat->cursorPosition() == txtfloat->text().size()) ||
             key == Qt::Key_Up || key == Qt::Key_Down)
             mods |= Qt::AltModifier;
+    }
+    if (isEnter(key) && !(mods & (Qt::AltModifier | Qt::ControlModifier)) && !chkManualTaxEntry->isChecked()) {
+        // The road of a line ends at its discount: the tax cells come from
+        // the item (arrows still reach them) unless taxes are typed by hand.
+        const int row = msg->currentRow(), col = msg->currentColumn();
+        if (!(mods & Qt::ShiftModifier) && col == LastLineColumn && row >= 1) {
+            m_ctl->commit();
+            m_ctl->ensureEntryRow();
+            if (row + 1 < msg->rowCount()) {
+                m_ctl->goTo(row + 1, ColItemName);
+                CalcAmounts();
+                return true;
+            }
+        } else if ((mods & Qt::ShiftModifier) && col == ColItemName && row > 1) {
+            m_ctl->commit();
+            m_ctl->goTo(row - 1, LastLineColumn);
+            return true;
+        }
     }
     const bool altDelete = key == Qt::Key_Delete && (mods & Qt::AltModifier);
     const bool used = m_ctl->navigate(key, mods);

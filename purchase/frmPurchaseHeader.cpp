@@ -62,7 +62,8 @@ void frmPurchase::onSupplierFocusIn()
         try {
             if (const auto s = supplierTax(m_ledgerId)) {
                 mdlControlManager::SelectByItemData(cboState, s->stateId);
-                txtpartyGSTN->setText(s->gstin);
+                // A supplier without a GSTIN shows none ("0" is no GSTIN).
+                txtpartyGSTN->setText(s->gstin.trimmed() == QLatin1String("0") ? QString() : s->gstin);
             }
         } catch (const db::DbError&) {
         }
@@ -149,7 +150,7 @@ void frmPurchase::FillBillList()
     lstBillNos->clear();
     if (lstBillNos->isVisible()) {
         lstBillNos->hide();
-        cboMOP->setFocus();
+        cboMOP->setFocus(Qt::ShortcutFocusReason);
         return;
     }
     try {

@@ -24,6 +24,25 @@ QString columnHeading(int col)
 
 int columnDefaultWidth(int col) { return col >= 0 && col < ColCount ? kCols[col].width : -1; }
 
+int columnCounterWidth(int col)
+{
+    // About 14500 twips: the grid of a bill on a 1024-pixel screen.
+    switch (col) {
+    case ColSlNo: return 400;
+    case ColItemCode: return 1300;
+    case ColItemName: return 1900;
+    case ColBatch: return 1050;
+    case ColExpiry: return 1150;
+    case ColQty: return 750;
+    case ColFree: return 700;
+    case ColRate: case ColMrp: return 1000;
+    case ColTaxable: return 1350;
+    case ColCgstPer: case ColSgstPer: case ColIgstPer: return 850;
+    case ColNet: return 1300;
+    default: return 0;
+    }
+}
+
 int columnResetWidth(int col)
 {
     switch (col) {

@@ -24,6 +24,9 @@ enum Col : int {
 QString columnHeading(int col);
 // Default width in twips (-1: not set).
 int columnDefaultWidth(int col);
+// Width in twips of a new user's grid: the columns a counter reads, the rest
+// hidden (0) until the user widens them again ("reset Row width" shows all).
+int columnCounterWidth(int col);
 // The widths the "reset Row width" question puts back (-1: keep).
 int columnResetWidth(int col);
 

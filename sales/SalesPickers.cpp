@@ -6,6 +6,9 @@
 #include "masters/parties/frmLedgerSubWindow.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace sales::pickers {
@@ -82,12 +85,26 @@ QVariantMap takeItemSelection()
 
 bool hasItemSelection() { return !masters::gItemSelection().isEmpty(); }
 
-bool showPartyPicker(QWidget* focusControl)
+bool showPartyPicker(QWidget* focusControl, const QString& typed)
 {
     auto* p = masters::frmLedgerSubWindow::instance();
     if (!p) return false;
     if (!p->isLoaded()) p->cmdREfresh_Click();
     p->popup(kCaller, focusControl, true);
+    if (!typed.isEmpty()) {
+        QLineEdit* box = p->searchBox();
+        box->setText(typed);
+        // The box selects its text when it takes the focus, which may come
+        // only once the list's window is active: the letters typed next go
+        // after the first one instead of over it.
+        auto* guard = new QObject(box);
+        QObject::connect(box, &QLineEdit::selectionChanged, guard, [box] {
+            if (box->hasSelectedText() && box->selectedText() == box->text()) box->end(false);
+        });
+        QTimer::singleShot(1000, guard, &QObject::deleteLater);
+        box->setFocus();
+        box->end(false);
+    }
     return true;
 }
 
@@ -102,5 +119,19 @@ QVariantMap takePartySelection()
 }
 
 bool hasPartySelection() { return !gLedgerSelection().isEmpty(); }
+
+bool partySelectionBeginsWith(const QString& text)
+{
+    const LedgerSelection& s = gLedgerSelection();
+    for (const char* k : {"LedgerName", "AliasName"})
+        if (s.value(QString::fromLatin1(k)).trimmed().startsWith(text, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+QString partyPickerSearchText()
+{
+    return masters::frmLedgerSubWindow::exists() ? masters::frmLedgerSubWindow::instance()->searchBox()->text()
+                                                 : QString();
+}
 
 } // namespace sales::pickers

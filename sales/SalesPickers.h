@@ -27,9 +27,15 @@ void hideItemPicker();
 QVariantMap takeItemSelection();
 bool hasItemSelection();
 
-// Opens the party picker (customers) for `focusControl`. True when shown.
-bool showPartyPicker(QWidget* focusControl);
+// Opens the party picker (customers) for `focusControl`, with `typed` in its
+// search box and the focus there when given. True when shown.
+bool showPartyPicker(QWidget* focusControl, const QString& typed = QString());
 QVariantMap takePartySelection();
+// What was typed into the party picker's search box.
+QString partyPickerSearchText();
+// True when the waiting party choice's code or name begins with `text`
+// (letter case aside).
+bool partySelectionBeginsWith(const QString& text);
 bool hasPartySelection();
 
 // Value of a selection key compared without regard to letter case.

@@ -87,6 +87,13 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
     mdlControlManager::FillList(cboState, "SELECT DISTINCT StateId, State FROM tblStates ORDER BY StateId");
     mdlControlManager::SelectByItemData(cboState, gSettings().gStateCode);
     applyEditorMap();
+    // A new user's grid shows what a counter reads at 1024 pixels; a column
+    // the user types into is always shown.
+    for (int c = 0; c < ColCount; ++c) {
+        int tw = columnCounterWidth(c);
+        if (tw == 0 && m_ctl->isEditable(c)) tw = std::max(900, columnDefaultWidth(c));
+        ui::setColumnTwips(msg, c, tw);
+    }
     m_ctl->restoreColumnWidths(objectName());
 
     // Controls' own handling.
@@ -98,8 +105,10 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
         if ((column != ColQty && column != ColRate) || m_saveLeavingCell) return;
         CalcAmounts();
         if (confirmAboveMrp(row)) return;
-        const int back = m_ctl->isEditable(ColRate) ? ColRate : ColQty;
-        QMetaObject::invokeMethod(this, [this, row, back] { m_ctl->goTo(row, back); }, Qt::QueuedConnection);
+        // No: the rate is corrected where it can be typed; elsewhere the line
+        // was billed at its MRP and the user goes on.
+        if (!m_ctl->isEditable(ColRate)) return;
+        QMetaObject::invokeMethod(this, [this, row] { m_ctl->goTo(row, ColRate); }, Qt::QueuedConnection);
     });
     connect(txtfloat, &QLineEdit::textEdited, this, &frmOlvoSales::onValueEdited);
     connect(cboSubFloat, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -427,7 +436,8 @@ bool frmOlvoSales::eventFilter(QObject* o, QEvent* e)
         if (o == lstBillNos && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
             const bool back = ke->modifiers() & Qt::ShiftModifier;
             lstBillNos->hide();
-            if (back) txtVchNo->setFocus(); else cboMOP->setFocus();
+            // The bill is shown: the payment box takes the focus with its list closed.
+            if (back) txtVchNo->setFocus(); else cboMOP->setFocus(Qt::ShortcutFocusReason);
             return true;
         }
         if (o == cboPriceList && ke->key() == Qt::Key_F3) return true;
@@ -591,6 +601,12 @@ void frmOlvoSales::resizeEvent(QResizeEvent* e)
         // The spare width is spread over the columns once the grid has its size.
         m_columnsFitted = true;
         mdlControlManager::FitGridColumns(msg);
+    } else if (m_columnsFitted && isVisible() && msg->width() > 100) {
+        // Made smaller than the lines (the main area of a small screen): the
+        // columns shrink with it rather than scroll sideways.
+        int total = 0;
+        for (int c = 0; c < msg->columnCount(); ++c) total += msg->columnWidth(c);
+        if (total > msg->viewport()->width()) mdlControlManager::FitGridColumns(msg);
     }
     if (lstBillNos) lstBillNos->setGeometry(txtVchNo->x(), txtVchNo->geometry().bottom() + 2, 220, 200);
 }

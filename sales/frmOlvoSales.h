@@ -114,14 +114,20 @@ private:
     QString billSnapshot() const;
     void markUnchanged();
     bool hasUnsavedChanges();
-    // Asks about a line whose rate with tax is above its MRP; False when the
-    // answer is No (the focus goes back to the line).
+    // Asks once per line about a rate with tax above the MRP; False when the
+    // answer is No: the focus goes to the rate, or, where the rate cannot be
+    // typed, the line is billed at its MRP.
     bool confirmAboveMrp(int row);
+    double priceWithTax(int row) const;
+    bool aboveMrp(int row) const;
+    // Lowers the line's rate so that its price with tax is its MRP.
+    void billAtMrp(int row);
     // Checks every line as the save does; False when a question was answered No.
     bool confirmLinesWithinMrp();
 
     // header (frmOlvoSalesHeader.cpp)
-    void openPartyPicker();
+    // The customer list, with `typed` in its search box when a letter opened it.
+    void openPartyPicker(const QString& typed = QString());
     void onPartyFocusIn();
     void takePartyPick();
     void onPartyLeft();
@@ -184,6 +190,7 @@ private:
     QString mstrLastOrderID = "-1";
     bool m_calcBusy = false;
     bool m_partyRecallPending = false;
+    bool m_partyLookupTyped = false;   // a letter typed in the party box opened the list
     int m_priceListIndex = 0;
     qint64 m_invId = 0;          // the hidden value of txtVchNo
     qint64 m_partyId = 100;      // the hidden value of txtParty

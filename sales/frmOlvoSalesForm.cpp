@@ -142,8 +142,9 @@ QWidget* frmOlvoSales::buildHeader()
     txtShippingBillDate = box("txtShippingBillDate");
     txtNarration = box("txtNarration", 160);
     txtNarration->setFrame(false);
-    chkPetty = named(new QCheckBox("Complete&d"), "chkPetty");
-    chkPetty->setToolTip("Enable Petty Bill");
+    // Its key is F11 (Alt+D is the invoice discount's).
+    chkPetty = named(new QCheckBox("Completed"), "chkPetty");
+    chkPetty->setToolTip("Enable Petty Bill [F11]");
     chkAllBatch = named(new QCheckBox("Show &Batch"), "chkAllBatch");
     lblCaption = named(new QLabel, "lblCaption");
     lblDlNos = named(new QLabel, "lblDlNos");
@@ -295,7 +296,7 @@ QWidget* frmOlvoSales::buildTotals()
     }
     mdlControlManager::SetKeyFilter(txtRoundOff, mdlControlManager::KeyFilter::None);
 
-    g->addWidget(caption("InvoiceDiscount(-):", txtDiscPer), 0, 0);
+    g->addWidget(caption("Invoice&Discount(-):", txtDiscPer), 0, 0);
     g->addWidget(txtDiscPer, 0, 1);
     g->addWidget(txtDiscountAmt, 0, 2);
     ui::addPair(g, 1, 0, "CD%:", txtCashDiscPer);

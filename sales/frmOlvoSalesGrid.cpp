@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QTreeView>
 
+#include <cmath>
+
 namespace sales {
 
 using Numbers::Val;
@@ -351,24 +353,78 @@ void frmOlvoSales::onCashDiscPerEdited()
     CalcAmounts();
 }
 
+namespace {
+// Where a line keeps the price its user agreed to bill above the MRP.
+constexpr int AgreedAboveMrpRole = Qt::UserRole + 20;
+}
+
 // The price of one unit with its taxes against the MRP printed on the pack.
-bool frmOlvoSales::confirmAboveMrp(int r)
+double frmOlvoSales::priceWithTax(int r) const
 {
-    if (r < 1 || r >= msg->rowCount() || m_lines->itemId(r) <= 0) return true;
-    const double mrp = m_lines->value(r, ColMrp), qty = m_lines->value(r, ColQty);
-    if (mrp <= 0 || qty <= 0) return true;
     const double taxPer = m_lines->value(r, ColCgstPer) + m_lines->value(r, ColSgstPer)
                           + m_lines->value(r, ColIgstPer) + m_lines->value(r, ColFcPer);
-    const double perUnit = Numbers::RoundHalfUp(m_lines->value(r, ColSRateExcl) * (1 + taxPer / 100), 2);
-    if (perUnit <= mrp + 0.005) return true;
+    return Numbers::RoundHalfUp(m_lines->value(r, ColSRateExcl) * (1 + taxPer / 100), 2);
+}
+
+bool frmOlvoSales::aboveMrp(int r) const
+{
+    if (r < 1 || r >= msg->rowCount() || m_lines->itemId(r) <= 0) return false;
+    const double mrp = m_lines->value(r, ColMrp), qty = m_lines->value(r, ColQty);
+    if (mrp <= 0 || qty <= 0) return false;
+    return priceWithTax(r) > mrp + 0.005;
+}
+
+// The line's item, batch, rate and MRP: an answer holds while these stay.
+static QString aboveMrpKey(const LineTable& t, int r)
+{
+    return QString::number(t.itemId(r)) + '|' + t.cell(r, ColBatch) + '|' + QString::number(t.value(r, ColRate))
+           + '|' + QString::number(t.value(r, ColMrp));
+}
+
+bool frmOlvoSales::confirmAboveMrp(int r)
+{
+    if (!aboveMrp(r)) return true;
+    QTableWidgetItem* slot = msg->item(r, ColSlNo);
+    if (!slot) {
+        slot = new QTableWidgetItem;
+        msg->setItem(r, ColSlNo, slot);
+    }
+    const QString key = aboveMrpKey(*m_lines, r);
+    // Asked once per line: the same rate of the same batch is not asked again.
+    if (slot->data(AgreedAboveMrpRole).toString() == key) return true;
+    const double mrp = m_lines->value(r, ColMrp);
     const QString amt = m_calc.amtFormat;
+    const bool rateEditable = m_ctl->isEditable(ColRate);
     ui::PromptRequest q;
-    q.text = "The rate of " + m_lines->cell(r, ColItemName) + " (" + Numbers::Format(perUnit, amt)
+    q.text = "The rate of " + m_lines->cell(r, ColItemName) + " (" + Numbers::Format(priceWithTax(r), amt)
              + " with tax) is above its MRP " + Numbers::Format(mrp, amt) + ". Do you want to bill it at this rate?";
+    if (!rateEditable) q.text += " No bills it at its MRP.";
     q.buttons = ui::YesNo;
     q.icon = ui::Icon::Question;
     q.defaultButton = ui::No;
-    return ui::prompter().ask(q) == ui::Yes;
+    if (ui::prompter().ask(q) == ui::Yes) {
+        slot->setData(AgreedAboveMrpRole, key);
+        return true;
+    }
+    if (!rateEditable) billAtMrp(r);
+    return false;
+}
+
+void frmOlvoSales::billAtMrp(int r)
+{
+    // The rate that gives the MRP with every tax of the line, to the paisa
+    // below, so that the rounding of the taxes never lifts it above.
+    const double mrp = m_lines->value(r, ColMrp);
+    const bool inclusive = m_lines->cell(r, ColRateIncl).compare("YES", Qt::CaseInsensitive) == 0;
+    const double taxPer = m_lines->value(r, ColCgstPer) + m_lines->value(r, ColSgstPer)
+                          + m_lines->value(r, ColIgstPer) + m_lines->value(r, ColFcPer);
+    double rate = inclusive ? mrp : std::floor(mrp / (1 + taxPer / 100) * 100 + 1e-7) / 100;
+    for (int tries = 0; tries < 5; ++tries) {
+        m_lines->setCell(r, ColRate, Numbers::Format(rate, m_calc.amtFormat));
+        CalcAmounts();
+        if (!aboveMrp(r)) break;
+        rate -= 0.01;
+    }
 }
 
 bool frmOlvoSales::confirmLinesWithinMrp()

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <utility>
+
 namespace sales {
 
 using Numbers::Val;
@@ -41,12 +43,12 @@ void frmOlvoSales::updateInterState()
     TXTINTERSTATE->setText(taxPlace().interState ? "INTER STATE" : "INTRA STATE");
 }
 
-void frmOlvoSales::openPartyPicker()
+void frmOlvoSales::openPartyPicker(const QString& typed)
 {
     // The lines first: setting them moves the grid's cell, which must not take
     // the focus (and the front) back from the list once it is shown.
     ChangeTaxPercentages();
-    pickers::showPartyPicker(txtParty);
+    pickers::showPartyPicker(txtParty, typed);
 }
 
 void frmOlvoSales::onPartyFocusIn()
@@ -54,7 +56,20 @@ void frmOlvoSales::onPartyFocusIn()
     mdlControlManager::FocusTo(txtParty, true);
     lstBillNos->hide();
     m_partyRecallPending = true;
+    const bool lookedUp = std::exchange(m_partyLookupTyped, false);
+    const QString typed = lookedUp ? pickers::partyPickerSearchText().trimmed() : QString();
+    // A name typed into the list that no customer's code or name begins with
+    // is no choice of the row that happened to be marked.
+    if (lookedUp && pickers::hasPartySelection() && !typed.isEmpty()
+        && !pickers::partySelectionBeginsWith(typed))
+        pickers::takePartySelection();
     if (!pickers::hasPartySelection()) {
+        // The list closed without a choice: what was typed is a typed name.
+        if (lookedUp && !txtParty->isReadOnly()) {
+            txtParty->setText(typed);
+            txtParty->setCursorPosition(txtParty->text().size());
+            return;
+        }
         // A credit bill asks for a real customer at once.
         if (cboMOP->currentIndex() == 1 && m_partyId < 101) openPartyPicker();
         return;
@@ -73,7 +88,7 @@ void frmOlvoSales::takePartyPick()
     m_partyId = pick(p, "LedgerID").toLongLong();
     if (const auto l = ledgerTaxRow(m_partyId)) {
         mdlControlManager::SelectByItemData(cboState, l->stateId);
-        txtpartyGSTN->setText(l->fax.isEmpty() ? QStringLiteral("0") : l->fax);
+        txtpartyGSTN->setText(l->fax.trimmed() == QLatin1String("0") ? QString() : l->fax);   // none: an empty GSTIN
         lblDlNos->setText(pick(p, "DLNos").toString());
         cboTaxMode->setCurrentIndex(int(TaxMode::GST));
     }
@@ -89,10 +104,24 @@ void frmOlvoSales::takePartyPick()
 bool frmOlvoSales::partyKey(QKeyEvent* ke)
 {
     const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
-    if (!enter) return false;
+    const QString typed = ke->text();
+    if (!enter) {
+        // A letter typed into the empty box looks the customer up: the list
+        // opens with the letter in its search box. A name already typed
+        // goes on being typed.
+        const bool plain = !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (!plain || typed.isEmpty() || !typed.at(0).isLetter() || txtParty->isReadOnly()
+            || !txtParty->text().trimmed().isEmpty())
+            return false;
+        m_partyLookupTyped = true;
+        openPartyPicker(typed);
+        return true;
+    }
     const bool back = ke->modifiers() & Qt::ShiftModifier;
     if (!back && txtParty->text().trimmed().isEmpty()) {
-        openPartyPicker();
+        // A counter bill: no customer named, the lines come next. The list
+        // opens on F12 or on a letter.
+        FocusTolastRow();
         return true;
     }
     if (!back && !txtAddress->toPlainText().trimmed().isEmpty()) {
@@ -164,7 +193,7 @@ void frmOlvoSales::FillBillList()
     lstBillNos->blockSignals(false);
     if (lstBillNos->isVisible()) {
         lstBillNos->hide();
-        cboMOP->setFocus();
+        cboMOP->setFocus(Qt::ShortcutFocusReason);
         return;
     }
     lstBillNos->blockSignals(true);

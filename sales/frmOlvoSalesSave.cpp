@@ -239,7 +239,7 @@ void frmOlvoSales::putStoredHeader(const LoadedBill& b)
     cboBillType->setCurrentIndex(std::max(0, cboBillType->findText(h.billType)));
     cboTaxType->setCurrentIndex(std::max(0, cboTaxType->findText(h.gstType)));
     mdlControlManager::SelectByItemData(cboState, h.stateId);
-    txtpartyGSTN->setText(h.partyGstin);
+    txtpartyGSTN->setText(h.partyGstin.trimmed() == QLatin1String("0") ? QString() : h.partyGstin);
     txtAddress->setPlainText(h.address);
     lblDlNos->setText(b.dlNos);
     txtAddress->setToolTip(b.phone);

@@ -155,7 +155,7 @@ std::vector<DispatchRow> buildTable()
     add(focused(window("Category", CatMasters, 5, "Category", "frmCategory", Instance::Fresh), "txtCategory"));
     add(window("Manufacturer", CatMasters, 5, "Manufacturer", "frmManufacturer"));
     add(focused(window("Items", CatMasters, 5, "Items", "frmNewItem"), "txtitemcode"));
-    add(focused(window("Customer", CatMasters, 5, "Customer", "frmCustomer"), "txtAliasName"));
+    add(focused(window("Customer", CatMasters, 5, "Customer", "frmCustomer"), "txtLedgerName"));
     {
         DispatchRow r = window("Ledger", CatMasters, 5, "Ledger", "frmLedger");
         r.flag = true;  // the general-ledger layout

@@ -13,6 +13,7 @@
 #include "masters/items/frmSubWindow.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -21,6 +22,7 @@
 #include <QTabBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -83,6 +85,7 @@ frmNewItem::frmNewItem(QWidget* parent) : QWidget(parent)
     mdlControlManager::SetFormStyle(this);
     fillLists();
     prepareNew();
+    markUnchanged();
 }
 
 void frmNewItem::buildForm()
@@ -276,7 +279,43 @@ bool frmNewItem::LoadWindow(bool blnISNEw, qint64 refID)
         prepareNew();
     else
         showItem(refID);
+    markUnchanged();
     return true;
+}
+
+QString frmNewItem::entriesSnapshot() const
+{
+    QStringList parts;
+    for (const QLineEdit* e : findChildren<QLineEdit*>())
+        if (!qobject_cast<const QComboBox*>(e->parentWidget()))
+            parts << e->objectName() + '=' + e->text();
+    for (const QComboBox* c : findChildren<QComboBox*>())
+        parts << c->objectName() + '=' + c->currentText();
+    for (const QCheckBox* c : findChildren<QCheckBox*>())
+        if (c != chkMore)
+            parts << c->objectName() + '=' + (c->isChecked() ? '1' : '0');
+    return parts.join(QChar(0x1f));
+}
+
+void frmNewItem::markUnchanged() { m_unchanged = entriesSnapshot(); }
+
+void frmNewItem::closeEvent(QCloseEvent* e)
+{
+    // Esc, Ctrl+F4, the Close button and the title bar: typed entries are not
+    // dropped without a word.
+    if (!m_closeConfirmed && isVisible() && entriesSnapshot() != m_unchanged) {
+        ui::PromptRequest q;
+        q.text = "The item has changes that are not saved. Do you want to close it without saving?";
+        q.buttons = ui::YesNo;
+        q.icon = ui::Icon::Question;
+        q.defaultButton = ui::No;
+        if (ui::prompter().ask(q) != ui::Yes) {
+            e->ignore();
+            return;
+        }
+    }
+    m_closeConfirmed = false;
+    QWidget::closeEvent(e);
 }
 
 void frmNewItem::prepareNew()
@@ -458,6 +497,7 @@ bool frmNewItem::cmdSave_Click()
     txtItemID->setText(QString::number(rec.itemId));
     if (frmSubWindow::exists())
         frmSubWindow::instance()->AddupdateGloball(rec.itemId);
+    markUnchanged();
     if (m_edit) {
         close();
     } else {
@@ -544,6 +584,14 @@ void frmNewItem::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F5) {
         cmdSave_Click();
+        return;
+    }
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_Escape && mods == Qt::NoModifier)
+        || (e->key() == Qt::Key_F4 && mods == Qt::ControlModifier)) {
+        // Closing the child window closes its frame in the main window too.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->close();
+        else close();
         return;
     }
     QWidget::keyPressEvent(e);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildForm();
@@ -45,6 +47,13 @@ private:
     void openCategoryWindow(bool fresh);
     void openManufacturerWindow();
     bool requireFilled(QWidget* ctl, const QString& name);
+    // Every entry of the window as one text: entries that differ from those
+    // taken when the item was shown or saved are unsaved changes.
+    QString entriesSnapshot() const;
+    void markUnchanged();
+
+    QString m_unchanged;
+    bool m_closeConfirmed = false;
 
     bool m_edit = false;
     QLineEdit *txtitemcode, *txtItemName, *txtPack, *txtPrate, *txtMRP, *txtRol, *txtRack, *txtEOQ,

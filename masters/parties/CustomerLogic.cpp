@@ -23,15 +23,15 @@ SaveOutcome CustomerLogic::save(CustomerInput& in, bool editMode)
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
         return out;
     }
-    auto refuse = [&](const char* focus) {
-        ui::msgBox(requiredFieldsText(), ui::Ok, ui::Icon::Information);
+    auto refuse = [&](const char* focus, const char* field) {
+        ui::msgBox(requiredFieldText(QString::fromLatin1(field)), ui::Ok, ui::Icon::Information);
         out.focus = QString::fromLatin1(focus);
         return out;
     };
     if (in.code.trimmed().isEmpty())
-        return refuse("txtLedgerName");
+        return refuse("txtLedgerName", "Code No");
     if (in.name.trimmed().isEmpty())
-        return refuse("txtAliasName");
+        return refuse("txtAliasName", "Name");
     try {
         if (!acceptTypedGstin(m_db, editMode ? in.id.toLongLong() : 0, in.taxNo)) {
             out.focus = "txtFax";

@@ -37,15 +37,15 @@ SaveOutcome LedgerLogic::save(LedgerInput& in, bool editMode)
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
         return out;
     }
-    auto refuse = [&](const char* focus) {
-        ui::msgBox(requiredFieldsText(), ui::Ok, ui::Icon::Information);
+    auto refuse = [&](const char* focus, const char* field) {
+        ui::msgBox(requiredFieldText(QString::fromLatin1(field)), ui::Ok, ui::Icon::Information);
         out.focus = QString::fromLatin1(focus);
         return out;
     };
     if (in.name.trimmed().isEmpty())
-        return refuse("txtAliasName");
+        return refuse("txtAliasName", "Name");
     if (in.groupId < 0 || in.groupText.trimmed().isEmpty())
-        return refuse("cboAccountGroup");
+        return refuse("cboAccountGroup", "Group");
     // A supplier's or customer's tax number box holds its GSTIN.
     const QString group = in.groupText.trimmed().toUpper();
     if (group == "SUPPLIER" || group == "CUSTOMER") {

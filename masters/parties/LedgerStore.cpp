@@ -126,4 +126,9 @@ QString duplicateAliasText()
 
 QString requiredFieldsText() { return QStringLiteral("Required fields are not filled properly, Can't Save now"); }
 
+QString requiredFieldText(const QString& field)
+{
+    return requiredFieldsText() + QStringLiteral("\nPlease enter ") + field;
+}
+
 } // namespace masters

@@ -64,6 +64,8 @@ bool ledgerInNotes(const db::Database& db, qint64 ledgerId);
 QString duplicateAliasText();
 // "Required fields are not filled properly, Can't Save now"
 QString requiredFieldsText();
+// The same refusal naming the field to fill ("Code No", "Name", ...).
+QString requiredFieldText(const QString& field);
 
 // The delete guard of the customer and ledger windows: shows "This will erase
 // all related records,You can't delete this record." and answers false when the

@@ -214,6 +214,8 @@ void frmCustomer::Clear()
     txtPhone->clear();
     txtTarget->clear();
     txtNotes->clear();
+    // The next customer's licences are his own.
+    txtDlNos->clear();
     fillAreas();
     cboArea->setEditText(QString());
     // A new customer is in the company's own state until told otherwise.
@@ -241,8 +243,10 @@ void frmCustomer::NewCustomer()
     Unlocked();
     Clear();
     FillLedgerID();
-    if (txtAliasName->isVisible() && txtAliasName->isEnabled())
-        txtAliasName->setFocus();
+    // The code is asked for first: it is required. A window not shown yet
+    // gives it the focus when it is.
+    if (txtLedgerName->isEnabled())
+        txtLedgerName->setFocus();
     m_edit = false;
 }
 

@@ -285,6 +285,10 @@ void frmLedger::Clear()
     txtOpeningBalance->setText("0.00");
     optCredit->setChecked(true);
     mdlControlManager::SelectByItemData(cboSTATECode, gSettings().gStateCode);
+    // Nothing of the previous party carries into the next one.
+    txtDlNos->clear();
+    chkActive->setChecked(true);
+    SelectLinkedManufacturers(QString());
 }
 
 void frmLedger::Unlocked()

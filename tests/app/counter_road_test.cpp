@@ -271,7 +271,7 @@ TEST_P(CounterRoadTest, FirstDayByKeysAlone)
     ASSERT_EQ(focus(), bill->dtpVchDate);
     key(Qt::Key_Return);
     ASSERT_EQ(focus(), bill->txtParty);
-    key(Qt::Key_Return);
+    key(Qt::Key_F12);   // Enter on the empty box would go on to the lines
     ASSERT_TRUE(parties->isVisible());
     type("C001");
     QTRY_COMPARE(parties->selectedLedgerId(), 200);

@@ -102,6 +102,8 @@ TEST_P(PurchaseImportTest, UnknownItemOpensTheItemMasterThenTheWholeBillIsWritte
     EXPECT_EQ(itemWindow->findChild<QLineEdit*>("txtItemName")->text(), "CROCIN ADVANCE");
     EXPECT_EQ(itemWindow->findChild<QLineEdit*>("txtitemcode")->text(), "CROC");
     EXPECT_FALSE(prompts->wasShown("imported."));
+    // The entries the import put there are not saved: closing asks first.
+    prompts->expect("The item has changes that are not saved", ui::Yes);
     itemWindow->close();
 
     // The item saved, the next press writes all lines under one header.

@@ -206,6 +206,56 @@ TEST_P(PurchaseWindowTest, KeyboardPathFromSupplierToSavedBill)
     EXPECT_EQ(w->msg->rowCount(), 2);
 }
 
+// A line's road by Enter ends at its discount (the tax cells come from the
+// item): eleven Enters from the item to the next line, fewer than the cells
+// of the line; with taxes typed by hand the road goes through them. After a
+// save the focus is in the number box, where the next bill starts.
+TEST_P(PurchaseWindowTest, LineRoadEndsAtTheDiscountAndTheNextBillStartsAtItsNumber)
+{
+    for (bool manualTax : {false, true}) {
+        SCOPED_TRACE(manualTax ? "taxes typed" : "taxes from the item");
+        db.exec("DELETE FROM tblVoucher");
+        db.exec("DELETE FROM tblStockHistory");
+        db.exec("DELETE FROM tblPurchaseItem");
+        db.exec("DELETE FROM tblPurchase");
+        open();
+        w->chkManualTaxEntry->setChecked(manualTax);
+        w->txtVchNo->setFocus();
+        w->txtVchNo->selectAll();
+        type(manualTax ? "INV-2" : "INV-1");
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focus(), w->cboParty);
+        type("S");
+        auto* parties = masters::frmLedgerSubWindow::instance();
+        ASSERT_TRUE(parties->isVisible());
+        ASSERT_TRUE(parties->handleKey(Qt::Key_Return, Qt::NoModifier));
+        backToWindow();
+        key(Qt::Key_Return);
+        ASSERT_EQ(focus(), w->cbo);
+        pickItem("PARA", "B1", "10", "2");   // item, batch, expiry, qty: 4 Enters; the free typed
+        int enters = 0;
+        for (; enters < 40 && !(w->msg->currentRow() == 2 && w->msg->currentColumn() == ColItemName); ++enters) {
+            key(Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        if (manualTax) EXPECT_GT(enters + 4, 16);
+        else EXPECT_EQ(enters + 4, 11);
+        EXPECT_EQ(w->msg->item(1, ColCgstPer)->text(), "6.00");
+        // Shift+Enter from the next line's item goes back to where the road ended.
+        key(Qt::Key_Return, Qt::ShiftModifier);
+        EXPECT_EQ(w->msg->currentRow(), 1);
+        if (!manualTax) EXPECT_EQ(w->msg->currentColumn(), ColDiscount);
+        key(Qt::Key_F5);
+        EXPECT_EQ(count("tblPurchase"), 1) << prompts->last().toStdString();
+        EXPECT_EQ(count("tblPurchaseItem"), 1);
+        EXPECT_EQ(focus(), w->txtVchNo);
+        EXPECT_FALSE(w->cboMOP->view()->isVisible());
+        prompts->clear();
+    }
+}
+
 TEST_P(PurchaseWindowTest, StoredBillOpensChangesAndDeletes)
 {
     PurchaseBill b = bill({line(1, "B1", 10, 0, 5, 6, 6), line(2, "C1", 2, 0, 20, 6, 6)});

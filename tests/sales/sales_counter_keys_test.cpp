@@ -18,7 +18,10 @@
 #include "support/DefaultRecorder.h"
 #include "ui/UiHelpers.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QMenuBar>
+#include <QSet>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,36 +215,58 @@ TEST_P(SalesCounterKeysTest, TaxSplitShowsTheValueTaxedWithFreeGoods)
     EXPECT_EQ(w->txtNetAmt->text(), "478.80");   // 420 + 29.40 + 29.40
 }
 
-// A price per unit with tax above the MRP is asked about when the line is
-// entered and again at save; No (the default) keeps the bill open unsaved.
-TEST_P(SalesCounterKeysTest, RateAboveMrpIsAskedAtEntryAndAtSave)
+// A price per unit with tax above the MRP is asked about once per line (not
+// again at save for the same rate). No (the default) takes the focus to the
+// rate where the rate can be typed; elsewhere the line is billed at its MRP.
+TEST_P(SalesCounterKeysTest, RateAboveMrpIsAskedOncePerLine)
 {
     addItem(1, "STRIP", 35);
     db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0");
     addBatch(1, 1, "B1", QDate(2027, 6, 30), 50, 35, 20, 30, 35);
     db.exec("UPDATE tblStock SET RateInclusive = 0");
     db.exec("UPDATE tblItemMaster SET RateInclusive = 0");
-    open();
-    pickItem("STRIP");
-    key(Qt::Key_Return);
-    type("2");
     const QString question = "The rate of Item STRIP (39.20 with tax) is above its MRP 35.00";
-    prompts->expect(question, ui::No);
-    key(Qt::Key_Return);
-    QApplication::processEvents();
-    ASSERT_FALSE(prompts->shown().empty());
-    EXPECT_EQ(lastDefault(), ui::No);
-    EXPECT_EQ(w->msg->currentRow(), 1);       // back on the line
-
-    prompts->expect(question, ui::No);
-    key(Qt::Key_F5);
-    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
-
-    prompts->expect(question, ui::Yes);
-    prompts->expect("Do you want to Print", ui::No);
-    w->cmdsave_Click();
-    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
-    prompts->verifyAllShown();
+    struct Case { const char* name; bool rateEditable; int answer; const char* savedRate; };
+    for (const Case& k : {Case{"Yes", false, ui::Yes, "35"}, Case{"No, rate typed", true, ui::No, "31"},
+                          Case{"No, billed at the MRP", false, ui::No, "31.25"}}) {
+        SCOPED_TRACE(k.name);
+        db.exec("DELETE FROM tblSalesItem");
+        db.exec("DELETE FROM tblSales");
+        gSettings().gBlnEditSaleRate = k.rateEditable;
+        open();
+        pickItem("STRIP");
+        key(Qt::Key_Return);
+        ASSERT_EQ(w->msg->currentColumn(), ColQty);
+        type("2");
+        prompts->expect(question, k.answer);
+        key(Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(prompts->shown().size(), 1u);
+        EXPECT_EQ(lastDefault(), ui::No);
+        EXPECT_EQ(w->msg->currentRow(), 1);
+        if (k.answer == ui::No && k.rateEditable) {
+            ASSERT_EQ(w->msg->currentColumn(), ColRate);
+            ASSERT_EQ(focus(), w->txtfloat);
+            type("31");
+            key(Qt::Key_Return);
+        }
+        if (k.answer == ui::No && !k.rateEditable) {
+            // 31.25 + 12% = 35.00, the MRP.
+            EXPECT_EQ(cell(1, ColRate), "31.25");
+            EXPECT_EQ(w->txtNetAmt->text(), "70.00");
+        }
+        // Leaving the line again and saving ask nothing more.
+        w->gridController()->goTo(1, ColQty);
+        key(Qt::Key_Return);
+        prompts->expect("Do you want to Print", ui::No);
+        key(Qt::Key_F5);
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Rate FROM tblSalesItem")), QString(k.savedRate).toDouble());
+        EXPECT_TRUE(prompts->texts().filter("above its MRP").size() == 1) << prompts->texts().join("|").toStdString();
+        prompts->verifyAllShown();
+        prompts->clear();
+    }
+    gSettings().gBlnEditSaleRate = false;
 }
 
 // Esc on a reopened bill that was changed asks (No the default) and keeps the
@@ -295,8 +320,8 @@ TEST_P(SalesCounterKeysTest, NextBillStartsAsCashAfterACreditBill)
     EXPECT_EQ(w->cboMOP->currentIndex(), 0);
 }
 
-// Enter on the empty customer box inside the main window: the customer list
-// comes up in front of the bill with the focus in it.
+// A letter or F12 in the empty customer box inside the main window: the
+// customer list comes up in front of the bill with the focus in it.
 TEST_P(SalesCounterKeysTest, CustomerListComesUpInFrontOfTheBill)
 {
     db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, StateID) "
@@ -318,13 +343,19 @@ TEST_P(SalesCounterKeysTest, CustomerListComesUpInFrontOfTheBill)
         ASSERT_TRUE(uitest::activate(main.get()));
         bill->txtParty->setFocus();
         ASSERT_EQ(focus(), bill->txtParty);
-        key(round == 0 ? Qt::Key_Return : Qt::Key_F12);
+        if (round == 0) type("C"); else key(Qt::Key_F12);
         auto* parties = masters::frmLedgerSubWindow::instance();
         ASSERT_TRUE(parties->isVisible());
         QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
         ASSERT_NE(active, nullptr);
         EXPECT_EQ(active->widget(), parties);
-        EXPECT_EQ(focus(), parties->customerList());
+        // A letter goes on into the list's search box; F12 starts in the list.
+        if (round == 0) {
+            EXPECT_EQ(focus(), parties->searchBox());
+            EXPECT_EQ(parties->searchBox()->text(), "C");
+        } else {
+            EXPECT_EQ(focus(), parties->customerList());
+        }
         key(Qt::Key_Escape);
         EXPECT_FALSE(parties->isVisible());
     }
@@ -353,6 +384,177 @@ TEST_P(SalesCounterKeysTest, BillFitsA1024By768Screen)
         const QRect r(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
         EXPECT_TRUE(scroll->viewport()->rect().contains(r)) << c->objectName().toStdString();
     }
+}
+
+// Enter on the empty customer box of a cash bill goes on to the lines: the
+// item code typed next lands in the line, not in the customer list, and the
+// bill stays a local counter bill (general customer, CGST + SGST, no IGST).
+TEST_P(SalesCounterKeysTest, EnterOnEmptyCustomerGoesToTheLines)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, StateID, Fax) "
+            "VALUES (200, 'Partner Pharma', 'PARTNER', 'CUSTOMER', 10, 29, '29ABCDE1234F1Z5')");
+    addItem(1, "PARA");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 50, 56);
+    open();
+    ASSERT_EQ(focus(), w->dtpVchDate);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->txtParty);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(masters::frmLedgerSubWindow::instance()->isVisible());
+    ASSERT_EQ(focus(), w->cbo);
+    EXPECT_EQ(w->msg->currentRow(), 1);
+    type("PAR");
+    ASSERT_TRUE(masters::frmSubWindow::instance()->isVisible());
+    EXPECT_FALSE(masters::frmLedgerSubWindow::instance()->isVisible());
+    type("A");
+    key(Qt::Key_Return);
+    uitest::activate(w);
+    ASSERT_EQ(focus(), w->cboSubFloat);
+    key(Qt::Key_Return);
+    type("2");
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(1, ColItemCode), "PARA");
+    EXPECT_EQ(w->partyId(), 100);
+    EXPECT_EQ(w->txtParty->text(), "");
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTRA STATE");
+    prompts->expect("Do you want to Print", ui::No);
+    key(Qt::Key_F5);
+    const auto r = db.rows("SELECT LedgerID, IGSTTotal, CGSTTotal FROM tblSales");
+    ASSERT_EQ(r.size(), 1u) << prompts->last().toStdString();
+    EXPECT_EQ(db::toInt(r.front()[0]), 100);
+    EXPECT_DOUBLE_EQ(db::toDouble(r.front()[1]), 0);
+    EXPECT_GT(db::toDouble(r.front()[2]), 0);
+    prompts->verifyAllShown();
+}
+
+// A customer without a GSTIN shows an empty GSTIN, not "0".
+TEST_P(SalesCounterKeysTest, CustomerWithoutGstinShowsNoGstin)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, StateID) "
+            "VALUES (200, 'Customer C001', 'C001', 'CUSTOMER', 10, 32)");
+    open();
+    w->txtParty->setFocus();
+    ASSERT_EQ(focus(), w->txtParty);
+    key(Qt::Key_F12);
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    type("C001");
+    QTRY_COMPARE(parties->selectedLedgerId(), 200);
+    key(Qt::Key_Return);
+    uitest::activate(w);
+    ASSERT_EQ(w->partyId(), 200);
+    EXPECT_EQ(w->txtpartyGSTN->text(), "");
+    EXPECT_EQ(w->cboTaxType->currentText(), "GSTR1 B2CS");
+}
+
+// No Alt key of the bill shadows a menu of the main window, no two controls
+// share one, and the boxes that had a key keep one.
+TEST_P(SalesCounterKeysTest, AltKeysLeaveTheMenusAlone)
+{
+    frmMDIMain::setEndProgramHandler([](int) {});
+    auto main = std::make_unique<frmMDIMain>(nullptr, QDate(2025, 4, 11));
+    QSet<QChar> menuKeys;
+    for (QAction* a : main->menuBar()->actions()) {
+        const int amp = a->text().indexOf('&');
+        if (amp >= 0 && amp + 1 < a->text().size()) menuKeys.insert(a->text().at(amp + 1).toUpper());
+    }
+    ASSERT_GE(menuKeys.size(), 8);
+    main.reset();
+    frmMDIMain::setEndProgramHandler({});
+    open();
+    auto keyOf = [](const QString& text) -> QChar {
+        for (int i = 0; i + 1 < text.size(); ++i) {
+            if (text.at(i) != '&') continue;
+            if (text.at(i + 1) == '&') { ++i; continue; }
+            return text.at(i + 1).toUpper();
+        }
+        return {};
+    };
+    QMap<QChar, QString> owners;
+    QMap<QString, QChar> keyOfBuddy;
+    auto note = [&](const QString& owner, const QString& text) {
+        const QChar k = keyOf(text);
+        if (k.isNull()) return;
+        EXPECT_FALSE(menuKeys.contains(k)) << "Alt+" << QString(k).toStdString() << " of " << owner.toStdString();
+        EXPECT_FALSE(owners.contains(k)) << "Alt+" << QString(k).toStdString() << " of " << owner.toStdString()
+                                         << " and " << owners.value(k).toStdString();
+        owners.insert(k, owner);
+    };
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        note(l->text(), l->text());
+        if (l->buddy()) keyOfBuddy.insert(l->buddy()->objectName(), keyOf(l->text()));
+    }
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) note(b->objectName(), b->text());
+    for (const char* box : {"txtVchNo", "cboMOP", "cboTaxMode", "cboTaxType", "cboSalesMan", "txtNarration",
+                            "txtDiscPer", "txtRoundOff"})
+        EXPECT_FALSE(keyOfBuddy.value(box).isNull()) << box << " has no key";
+    EXPECT_TRUE(w->chkPetty->toolTip().contains("F11"));
+}
+
+// At 1024x768 the bill's grid shows the columns a counter reads, each wide
+// enough for its heading and its figures; none is squeezed.
+TEST_P(SalesCounterKeysTest, GridHeadingsReadableAt1024)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 500, 1234.5, 20, 30, 1500);
+    open();
+    w->resize(1000, 600);
+    QApplication::processEvents();
+    pickItem("PCM500");
+    key(Qt::Key_Return);
+    type("100");
+    key(Qt::Key_Return);
+    w->hide();
+    w->show();
+    w->resize(1000, 600);
+    QApplication::processEvents();
+    const QFontMetrics fm(w->msg->font());
+    int shown = 0, total = 0;
+    for (int c = 0; c < ColCount; ++c) {
+        if (w->msg->columnWidth(c) == 0) continue;
+        ++shown;
+        total += w->msg->columnWidth(c);
+        for (int r : {0, 1}) {
+            const QString t = w->lines().cell(r, c);
+            EXPECT_GE(w->msg->columnWidth(c), fm.horizontalAdvance(t) + 6)
+                << "column " << c << " '" << t.toStdString() << "'";
+        }
+    }
+    EXPECT_GE(shown, 12);
+    for (int c : {ColItemCode, ColItemName, ColBatch, ColExpiry, ColQty, ColFree, ColRate, ColMrp, ColNet})
+        EXPECT_GT(w->msg->columnWidth(c), 0) << c;
+    EXPECT_LE(total, w->msg->viewport()->width()) << "the lines scroll sideways";
+}
+
+// A bill reopened from the day's list: the payment box has the focus with its
+// list closed, so the next keys are not taken by it.
+TEST_P(SalesCounterKeysTest, ReopenedBillLeavesThePaymentListClosed)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 50, 56);
+    open();
+    pickItem("PCM500");
+    key(Qt::Key_Return);
+    type("2");
+    key(Qt::Key_Return);
+    prompts->expect("Do you want to Print", ui::No);
+    key(Qt::Key_F5);
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
+    uitest::activate(w);
+    w->txtParty->setFocus();
+    ASSERT_NE(focus(), nullptr);
+    key(Qt::Key_F3);
+    ASSERT_TRUE(w->lstBillNos->isVisible());
+    ASSERT_EQ(focus(), w->lstBillNos);
+    key(Qt::Key_Down);
+    ASSERT_TRUE(w->mblnEditMode);
+    ASSERT_EQ(focus(), w->lstBillNos);
+    key(Qt::Key_Return);
+    QApplication::processEvents();
+    QTest::qWait(20);
+    EXPECT_EQ(focus(), w->cboMOP);
+    EXPECT_FALSE(w->cboMOP->view()->isVisible());
+    EXPECT_TRUE(w->mblnEditMode);
 }
 
 VARNOK_DB_TEST(SalesCounterKeysTest);

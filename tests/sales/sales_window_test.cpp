@@ -134,9 +134,9 @@ TEST_P(SalesWindowTest, KeyboardPathFromCustomerToTotals)
     ASSERT_EQ(focus(), w->dtpVchDate);
     key(Qt::Key_Return);
     ASSERT_EQ(focus(), w->txtParty);
-    // Enter in the empty party box opens the customer list; the code is typed
+    // F12 in the empty party box opens the customer list; the code is typed
     // there and Enter takes the customer into the bill.
-    key(Qt::Key_Return);
+    key(Qt::Key_F12);
     auto* parties = masters::frmLedgerSubWindow::instance();
     ASSERT_TRUE(parties->isVisible());
     ASSERT_EQ(focus(), parties->customerList());
@@ -231,10 +231,25 @@ TEST_P(SalesWindowTest, PickerKeysFromTheItemAndPartyBoxes)
     EXPECT_FALSE(parties->isVisible());
     EXPECT_EQ(focus(), w->txtParty);
     EXPECT_EQ(w->partyId(), 100);
-    // A name typed into the box stays a typed name.
+    // A name typed into the box looks the customer up; a name found in no
+    // entry, the list closed with Esc, stays as a typed name.
     type("Walk-in");
+    EXPECT_TRUE(parties->isVisible());
+    key(Qt::Key_Escape);
     EXPECT_FALSE(parties->isVisible());
+    EXPECT_EQ(focus(), w->txtParty);
     EXPECT_EQ(w->txtParty->text(), "Walk-in");
+    EXPECT_EQ(w->partyId(), 100);
+    // Enter on a name no customer begins with takes no customer either,
+    // whichever row the list had marked.
+    w->txtParty->clear();
+    type("Zed");
+    ASSERT_TRUE(parties->isVisible());
+    key(Qt::Key_Return);
+    EXPECT_FALSE(parties->isVisible());
+    uitest::activate(w);
+    EXPECT_EQ(w->txtParty->text(), "Zed");
+    EXPECT_EQ(w->partyId(), 100);
 }
 
 // Double click on a line opens the item master on the line's item; a line
@@ -310,7 +325,7 @@ TEST_P(SalesWindowTest, DeliveryNotesFilledAndTickedMakeTheBill)
     uitest::activate(w);
     w->txtParty->setFocus();
     ASSERT_EQ(focus(), w->txtParty);
-    key(Qt::Key_Return);
+    key(Qt::Key_F12);
     auto* parties = masters::frmLedgerSubWindow::instance();
     ASSERT_TRUE(parties->isVisible());
     ASSERT_EQ(focus(), parties->customerList());
@@ -384,7 +399,7 @@ TEST_P(SalesWindowTest, TheGeneralCustomerBuysLocally)
     ASSERT_EQ(focus(), w->dtpVchDate);
     key(Qt::Key_Return);
     ASSERT_EQ(focus(), w->txtParty);
-    key(Qt::Key_Return);
+    key(Qt::Key_F12);
     auto* parties = masters::frmLedgerSubWindow::instance();
     ASSERT_TRUE(parties->isVisible());
     type("<GEN CUST>");

@@ -74,7 +74,7 @@ TEST_F(WindowFrontTest, MastersNameTheirFirstBox)
 {
     struct Case { const char* key; const char* focusControl; };
     for (const Case& c : {Case{"Category", "txtCategory"}, Case{"Items", "txtitemcode"},
-                          Case{"Customer", "txtAliasName"}, Case{"Supplier", "txtAliasName"},
+                          Case{"Customer", "txtLedgerName"}, Case{"Supplier", "txtAliasName"},
                           Case{"ItemView", "txtItem"}}) {
         SCOPED_TRACE(c.key);
         const shell::DispatchRow* row = shell::findKey(c.key);

@@ -188,6 +188,46 @@ TEST_P(ItemMasterTest, SaveRefusedByRights)
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblItemMaster")), 0);
 }
 
+// Esc and Ctrl+F4 close the window; typed entries not saved are asked about
+// first (No, the default, keeps the window and what was typed).
+TEST_P(ItemMasterTest, EscAndCtrlF4CloseAskingAboutUnsavedEntries)
+{
+    // Shown as the menu shows it, without LoadWindow: untouched, it closes quietly.
+    {
+        frmNewItem fresh;
+        fresh.setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_TRUE(uitest::activate(&fresh));
+        QTest::keyClick(fresh.findChild<QLineEdit*>("txtitemcode"), Qt::Key_Escape);
+        EXPECT_FALSE(fresh.isVisible());
+        EXPECT_TRUE(prompts->shown().empty());
+    }
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    struct Key { const char* name; Qt::Key key; Qt::KeyboardModifiers mods; };
+    for (const Key& k : {Key{"Esc", Qt::Key_Escape, Qt::NoModifier}, Key{"Ctrl+F4", Qt::Key_F4, Qt::ControlModifier}}) {
+        SCOPED_TRACE(k.name);
+        w->LoadWindow(true, 0);
+        ASSERT_TRUE(uitest::activate(w.get()));
+        c("txtitemcode")->setFocus();
+        QTest::keyClick(c("txtitemcode"), k.key, k.mods);
+        EXPECT_FALSE(w->isVisible()) << "an untouched new item closes without a word";
+        EXPECT_TRUE(prompts->shown().empty());
+
+        ASSERT_TRUE(uitest::activate(w.get()));
+        c("txtitemcode")->setFocus();
+        QTest::keyClicks(c("txtitemcode"), "PCM");
+        const QString question = "The item has changes that are not saved. Do you want to close it without saving?";
+        prompts->expect(question, ui::No);
+        QTest::keyClick(c("txtitemcode"), k.key, k.mods);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(c("txtitemcode")->text(), "PCM");
+        prompts->expect(question, ui::Yes);
+        QTest::keyClick(c("txtitemcode"), k.key, k.mods);
+        EXPECT_FALSE(w->isVisible());
+        prompts->verifyAllShown();
+        prompts->clear();
+    }
+}
+
 VARNOK_DB_TEST(ItemMasterTest);
 
 } // namespace

@@ -88,15 +88,17 @@ TEST_P(PartyMastersTest, DuplicateAliasIsRefusedAndNothingIsStored) {
 }
 
 TEST_P(PartyMastersTest, RequiredFieldsAreChecked) {
-    struct Case { QString code, name; const char* focus; } cases[] = {
-        {"", "NAME", "txtLedgerName"}, {"CODE", " ", "txtAliasName"}};
+    // The refusal names the box to fill.
+    struct Case { QString code, name; const char* focus; const char* field; } cases[] = {
+        {"", "NAME", "txtLedgerName", "Code No"}, {"CODE", " ", "txtAliasName", "Name"}};
     for (const Case& k : cases) {
         CustomerInput c = customer(k.code, k.name, "0");
         prompts->clear();
         const SaveOutcome o = CustomerLogic(db).save(c, false);
         EXPECT_FALSE(o.saved);
         EXPECT_EQ(o.focus, k.focus);
-        EXPECT_EQ(prompts->last(), "Required fields are not filled properly, Can't Save now");
+        EXPECT_EQ(prompts->last(), QString("Required fields are not filled properly, Can't Save now\nPlease enter ")
+                                       + k.field);
     }
     LedgerInput l;
     l.name = "RENT";

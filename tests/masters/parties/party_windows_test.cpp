@@ -11,7 +11,9 @@
 #include "masters/parties/frmPriceListColumnar.h"
 #include "support/DbTest.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -131,6 +133,59 @@ TEST_P(PartyWindowsTest, SupplierLayoutLocksTheGroupAndStoresManufacturers) {
     auto* lw = static_cast<frmLedger*>(w.get());
     ASSERT_TRUE(lw->LoadWindow(0, false, true));
     EXPECT_GT(grp->count(), 9);
+}
+
+// A new customer starts in its required Code No; a save without it names the
+// box and puts the focus there; nothing of the previous customer or supplier
+// (licences, manufacturer ticks) carries into the next new one.
+TEST_P(PartyWindowsTest, NextNewPartyStartsCleanInItsRequiredBox) {
+    db.exec("INSERT INTO tblManufacturers (MnfID, MnfCode, MnfName) VALUES (4, 'CIP', 'CIPLA'), (17, 'SUN', 'SUN PHARMA')");
+    std::unique_ptr<QWidget> w(open("frmCustomer"));
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QApplication::processEvents();
+    auto* code = child<QLineEdit>(w.get(), "txtLedgerName");
+    auto* name = child<QLineEdit>(w.get(), "txtAliasName");
+    auto* dl = child<QPlainTextEdit>(w.get(), "txtDlNos");
+    EXPECT_EQ(QApplication::focusWidget(), code);
+    name->setText("ANU MEDICALS");
+    dl->setPlainText("20B-123/KL\n21B-456/KL");
+    code->clear();
+    name->setFocus();
+    QTest::keyClick(w.get(), Qt::Key_F5);
+    EXPECT_EQ(prompts->last(), "Required fields are not filled properly, Can't Save now\nPlease enter Code No");
+    EXPECT_EQ(QApplication::focusWidget(), code);
+    code->setText("C-ANU");
+    QTest::keyClick(w.get(), Qt::Key_F5);
+    ASSERT_EQ(db::toText(db.scalar("SELECT DlNos FROM tblLedger WHERE LAliasName = 'ANU MEDICALS'")),
+              "20B-123/KL\n21B-456/KL") << prompts->last().toStdString();
+    EXPECT_EQ(dl->toPlainText(), "");
+    EXPECT_EQ(QApplication::focusWidget(), code);
+    name->setText("BINU STORES");
+    code->setText("C-BINU");
+    QTest::keyClick(w.get(), Qt::Key_F5);
+    EXPECT_EQ(db::toText(db.scalar("SELECT DlNos FROM tblLedger WHERE LAliasName = 'BINU STORES'")), "");
+    w.reset();
+
+    shell::WindowRequest req;
+    req.key = "Supplier";
+    req.flag = false;
+    std::unique_ptr<QWidget> s(open("frmLedger", req));
+    ASSERT_NE(s, nullptr);
+    auto* mnf = child<QListWidget>(s.get(), "lstManufacturer");
+    ASSERT_EQ(mnf->count(), 2);
+    mnf->item(1)->setCheckState(Qt::Checked);
+    child<QPlainTextEdit>(s.get(), "txtDlNos")->setPlainText("20B-9/KL");
+    child<QLineEdit>(s.get(), "txtAliasName")->setText("PHARMA DIST");
+    ASSERT_TRUE(static_cast<frmLedger*>(s.get())->save());
+    EXPECT_EQ(db::toText(db.scalar("SELECT MnfIds FROM tblLedger WHERE LAliasName = 'PHARMA DIST'")), "17,-1");
+    for (int i = 0; i < mnf->count(); ++i) EXPECT_EQ(mnf->item(i)->checkState(), Qt::Unchecked) << i;
+    EXPECT_EQ(child<QPlainTextEdit>(s.get(), "txtDlNos")->toPlainText(), "");
+    child<QLineEdit>(s.get(), "txtAliasName")->setText("SECOND DIST");
+    ASSERT_TRUE(static_cast<frmLedger*>(s.get())->save());
+    EXPECT_EQ(db::toText(db.scalar("SELECT COALESCE(MnfIds, '') FROM tblLedger WHERE LAliasName = 'SECOND DIST'")), "");
+    EXPECT_EQ(db::toText(db.scalar("SELECT COALESCE(DlNos, '') FROM tblLedger WHERE LAliasName = 'SECOND DIST'")), "");
 }
 
 TEST_P(PartyWindowsTest, PriceUpdaterHeadingsAndZeroCellDeletesTheRow) {
