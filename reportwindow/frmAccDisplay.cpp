@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace reportwindow {
@@ -46,6 +47,15 @@ protected:
     }
 };
 } // namespace
+
+QKeySequence toolbarKey(const QString& key)
+{
+    static const QHash<QString, QKeySequence> keys = {
+        {"DayBook", QKeySequence(Qt::Key_F5)},       {"Print", QKeySequence(Qt::Key_F6)},
+        {"Detail", QKeySequence(Qt::Key_F7)},        {"Refresh", QKeySequence(Qt::Key_F8)},
+        {"PrintPlain", QKeySequence(Qt::SHIFT | Qt::Key_F6)}, {"Excel", QKeySequence(Qt::CTRL | Qt::Key_E)}};
+    return keys.value(key);
+}
 
 namespace {
 
@@ -86,11 +96,19 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
     const auto button = [&](const QString& key, const QString& caption) {
         static const QHash<QString, QString> pictures = {
             {"DayBook", "accessories-text-editor"}, {"Refresh", "view-refresh"}, {"Detail", "edit-find"},
-            {"Print", "document-print"}, {"PrintPlain", "document-print"}};
-        const QIcon picture = key == "Excel" ? style()->standardIcon(QStyle::SP_FileDialogDetailedView)
-                                             : ui::icon(pictures.value(key));
+            {"Print", "document-print"}, {"Excel", "x-office-spreadsheet"}, {"PrintPlain", "document-print"}};
+        QIcon picture = ui::icon(pictures.value(key));
+        if (picture.isNull()) picture = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
         QAction* a = tlbMain->addAction(picture, caption);
         a->setObjectName(key);
+        // Function keys: the main window's menus hold the Ctrl letters and
+        // the Alt letters. Print and Refresh keep the keys the program's other
+        // windows give them.
+        const QKeySequence keySeq = toolbarKey(key);
+        a->setShortcut(keySeq);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        a->setToolTip(caption.trimmed() + " [" + keySeq.toString(QKeySequence::NativeText) + "]");
         connect(a, &QAction::triggered, this, [this, key] { toolbarClick(key); });
         return a;
     };
@@ -111,6 +129,13 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
     m_pickerActions[2] = tlbMain->addWidget(Text2);
     m_pickerActions[3] = tlbMain->addWidget(DtpTo);
     lay->addWidget(tlbMain);
+    // The buttons take the focus by Tab like the pickers; Enter or Space
+    // presses the one in focus.
+    for (QAction* a : {m_dayBook, m_refresh, m_detail, m_print, m_excel, m_printPlain})
+        if (QWidget* b = tlbMain->widgetForAction(a)) {
+            b->setFocusPolicy(Qt::TabFocus);
+            b->installEventFilter(this);
+        }
 
     msgDetails = new QTableView;
     msgDetails->setObjectName("msgDetails");
@@ -122,6 +147,8 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
     msgDetails->setSelectionBehavior(QAbstractItemView::SelectRows);
     msgDetails->setSelectionMode(QAbstractItemView::SingleSelection);
     msgDetails->setContextMenuPolicy(Qt::NoContextMenu);
+    // Tab leaves the grid for the toolbar; the arrows move in the report.
+    msgDetails->setTabKeyNavigation(false);
     msgDetails->horizontalHeader()->setStretchLastSection(false);
     // Narrow columns keep their width (the two-sided books' divider is 30 twips).
     msgDetails->horizontalHeader()->setMinimumSectionSize(0);
@@ -132,6 +159,8 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
     });
     connect(&m_state.grid, &ReportGrid::layoutApplied, this, [this] { applyState(); });
 
+    // The window's focus is the report: arrows move in it, Enter opens a row.
+    setFocusProxy(msgDetails);
     m_state.from = m_state.to = gLogin().gAppDate;
     dtpFrom->setDate(m_state.from);
     DtpTo->setDate(m_state.to);
@@ -162,8 +191,16 @@ bool frmAccDisplay::LoadWindow(const shell::WindowRequest& req)
 
 void frmAccDisplay::applyState()
 {
-    m_applying = true;
     ReportGrid& g = m_state.grid;
+    // A statement draws cell by cell without telling the view: a grid that
+    // changed its rows or columns is taken in first (which applies the state
+    // again), so that the report shows its rows as soon as it is shown.
+    if (!m_applying && (msgDetails->verticalHeader()->count() != g.rowCount()
+                        || msgDetails->horizontalHeader()->count() != g.columnCount())) {
+        g.refreshViews();
+        return;
+    }
+    m_applying = true;
     if (!m_state.caption.isEmpty()) setWindowTitle(m_state.caption);
     m_dayBook->setVisible(m_state.showDayBook);
     m_refresh->setVisible(m_state.showRefresh);
@@ -406,6 +443,13 @@ void frmAccDisplay::keyPressEvent(QKeyEvent* e)
 
 bool frmAccDisplay::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress && qobject_cast<QToolButton*>(o)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            static_cast<QToolButton*>(o)->click();
+            return true;
+        }
+    }
     if (o == msgDetails && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

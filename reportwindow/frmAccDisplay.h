@@ -17,7 +17,12 @@ class QLineEdit;
 class QTableView;
 class QToolBar;
 
+class QKeySequence;
+
 namespace reportwindow {
+
+// The key of a toolbar button (DayBook, Refresh, Detail, Print, Excel, PrintPlain).
+QKeySequence toolbarKey(const QString& key);
 
 class frmAccDisplay : public QWidget {
     Q_OBJECT
