@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/mdlControlManager.h"
+#include "core/shell/MainWindow.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/Icons.h"
 #include "core/ui/ListExport.h"
@@ -9,6 +10,7 @@
 #include "core/ui/Twips.h"
 #include "masters/items/OpenWindow.h"
 #include "printing/report/GridReport.h"
+#include "printing/GridPrintEngine.h"
 #include "printing/ModelGrid.h"
 #include "printing/P001.h"
 #include "reportwindow/GridHelpers.h"
@@ -24,6 +26,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -169,7 +172,12 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
     // After the shared form keys, so that this window sees Enter on the grid first.
     msgDetails->installEventFilter(this);
     msgDetails->viewport()->installEventFilter(this);
-    resize(1100, 650);
+    // The report takes the main window's area (a subwindow's frame less), so
+    // that the widths a statement gives as shares of the grid fit the screen.
+    QSize room(1100, 650);
+    if (frmMDIMain* m = shell::mainWindow(); m && m->mdiArea() && m->mdiArea()->viewport()->width() > 0)
+        room = m->mdiArea()->viewport()->size() - QSize(16, 40);
+    resize(room.boundedTo(QSize(1100, 4000)).expandedTo(QSize(600, 300)));
 }
 
 bool frmAccDisplay::LoadWindow(const shell::WindowRequest& req)
@@ -219,6 +227,7 @@ void frmAccDisplay::applyState()
             ui::setColumnTwips(msgDetails, c, w);
         }
     }
+    widenForFigures();
     for (int r = 1; r < g.rows(); ++r) msgDetails->setRowHidden(r - 1, g.isRowHidden(r));
     msgDetails->setWordWrap(g.wordWrap);
     msgDetails->clearSpans();
@@ -233,6 +242,28 @@ void frmAccDisplay::applyState()
     }
     msgDetails->setShowGrid(!g.gridLineColor.isValid());
     m_applying = false;
+}
+
+void frmAccDisplay::widenForFigures()
+{
+    // A figure or a date is never shown cut ("02-Dec-2..."): its column
+    // widens to the widest one. Texts keep their widths and their ellipsis.
+    const ReportGrid& g = m_state.grid;
+    QFont bold = msgDetails->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int pad = 2 * msgDetails->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, msgDetails) + 8;
+    const int last = qMin(g.rows(), 2001);
+    for (int c = 0; c < g.cols(); ++c) {
+        if (msgDetails->isColumnHidden(c) || msgDetails->columnWidth(c) <= 0) continue;
+        int need = 0;
+        for (int r = 1; r < last; ++r) {
+            const QString t = g.text(r, c).trimmed();
+            if (t.isEmpty() || !printing::GridPrintEngine::isFigure(t)) continue;
+            need = qMax(need, fm.horizontalAdvance(t) + pad);
+        }
+        if (need > msgDetails->columnWidth(c)) msgDetails->setColumnWidth(c, need);
+    }
 }
 
 void frmAccDisplay::showTopRow()

@@ -68,6 +68,7 @@ private:
     void openDocument(const QString& kind, qint64 id);
     void saveWidths();
     void takeViewWidths();
+    void widenForFigures();
     // PrintPlain: the grid as a plain printed report, titled with the window caption.
     void printPlain();
 
