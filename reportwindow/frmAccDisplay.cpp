@@ -164,6 +164,7 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
 
     // The window's focus is the report: arrows move in it, Enter opens a row.
     setFocusProxy(msgDetails);
+    msgDetails->setFocus(Qt::OtherFocusReason);
     m_state.from = m_state.to = gLogin().gAppDate;
     dtpFrom->setDate(m_state.from);
     DtpTo->setDate(m_state.to);

@@ -27,7 +27,9 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace reportwindow {
@@ -170,6 +172,13 @@ void frmAccountsReport::buildTree()
         }
         r->setExpanded(true);
     }
+    // The tree keeps its width whatever inputs the chosen report shows beside it.
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(trvMain); *it; ++it)
+        widest = qMax(widest, trvMain->fontMetrics().horizontalAdvance((*it)->text(0)) +
+                                  ((*it)->parent() ? 2 : 1) * trvMain->indentation());
+    trvMain->setFixedWidth(widest + 24 + 2 * trvMain->frameWidth() +
+                           trvMain->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 QString frmAccountsReport::currentKey() const
