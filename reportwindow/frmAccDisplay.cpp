@@ -104,9 +104,9 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
         if (picture.isNull()) picture = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
         QAction* a = tlbMain->addAction(picture, caption);
         a->setObjectName(key);
-        // Function keys: the main window's menus hold the Ctrl letters and
-        // the Alt letters. Print and Refresh keep the keys the program's other
-        // windows give them.
+        // Keys the main window's menus leave free (they hold the Alt letters
+        // and Ctrl+P, S, T ...); Print and Refresh keep the keys the program's
+        // other windows give them.
         const QKeySequence keySeq = toolbarKey(key);
         a->setShortcut(keySeq);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
