@@ -311,6 +311,9 @@ TEST_P(ReportWindowTest, LettersTypedInTheTreeGoIntoTheNameBox)
     reportwindow::registerWindows();
     addLedger(300, "CHEMIST HOUSE", "CUSTOMER", 10);
     QPointer<frmAccountsReport> w = new frmAccountsReport;
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     QTreeWidget* tree = w->tree();
     struct Case { const char* node; const char* typed; const char* nameBox; };
     for (const Case& c : {Case{"Ledger", "CHE", "CHEMIST HOUSE"}, Case{"Customer Wise", "che", "CHEMIST HOUSE"},
@@ -318,11 +321,20 @@ TEST_P(ReportWindowTest, LettersTypedInTheTreeGoIntoTheNameBox)
         SCOPED_TRACE(c.node);
         w->selectNode(c.node);
         tree->setFocus();
-        QTest::keyClicks(tree, c.typed);
+        QApplication::processEvents();
+        // The keys go where the focus is, as the keyboard sends them.
+        for (const char* ch = c.typed; *ch; ++ch) QTest::keyClick(QApplication::focusWidget(), *ch);
         EXPECT_EQ(w->currentKey(), c.node);
-        if (c.nameBox) EXPECT_EQ(w->nameBox()->currentText(), c.nameBox);
+        if (c.nameBox) {
+            EXPECT_EQ(w->nameBox()->currentText(), c.nameBox);
+            EXPECT_TRUE(w->nameBox()->isAncestorOf(QApplication::focusWidget()) ||
+                        QApplication::focusWidget() == w->nameBox());
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), tree);
+        }
     }
     w->selectNode("Ledger");
+    tree->setFocus();
     QTest::keyClick(tree, Qt::Key_Down);
     EXPECT_EQ(w->currentKey(), "DebtorsList");
     QTest::keyClick(tree, Qt::Key_Up);

@@ -103,9 +103,12 @@ TEST_P(SalesReportWindowTest, LettersTypedInTheTreeGoIntoTheNameBox)
     picker->hide();
     // A report without a name: the letters go into its first box, "Cr" there
     // chooses Credit; the tree stays where it was.
+    ASSERT_TRUE(uitest::activate(w));
     w->selectNode("Sales DayBook");
     w->tree()->setFocus();
-    QTest::keyClicks(w->tree(), "Cr");
+    QTest::keyClick(w->tree(), Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->combo("cboSelect"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R);
     EXPECT_EQ(w->currentKey(), "Sales DayBook");
     EXPECT_EQ(w->combo("cboSelect")->currentText(), "Credit");
 }
