@@ -305,10 +305,13 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
     };
     const Moment moments[] = {{"Transfer  Started ", 80}, {"Transfer  Completed ", 40},
                               {"Starting to transfer ledger Balances", 10}, {"Posting Startup Entry ", 3}};
+    int round = 0;
     for (const Moment& m : moments) {
-        QProcess* w = testsupport::startWorker("YearEndKillWorker.RollOver", dbName,
-                                               isPg() ? QString() : server->config().sqliteFolder(), 1, 0,
-                                               {{"VARNOK_YE_STARTUP", startupName}});
+        // Each kill under a name of its own: a roll-over that finished before
+        // its kill came keeps its name, and the next round is not refused for it.
+        QProcess* w = testsupport::startWorker(
+            "YearEndKillWorker.RollOver", dbName, isPg() ? QString() : server->config().sqliteFolder(), 1, 0,
+            {{"VARNOK_YE_STARTUP", startupName}, {"VARNOK_YE_DEST", QStringLiteral("SHOP_2025 K%1").arg(++round)}});
         QByteArray out;
         QElapsedTimer waited;
         waited.start();
@@ -335,10 +338,8 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
             nd.close();
         }
     }
-    // A roll-over that finished before its kill came is whole (checked above)
-    // and keeps its name, which the next one is then rightly refused.
-    if (!made.isEmpty()) return;
-    // The next roll-over: its own name, nothing left over.
+    // The next roll-over: its own name, nothing left over. A roll-over that
+    // finished before its kill came is whole (checked above) and listed.
     const qint64 listed = db::toInt(startup.scalar("SELECT COUNT(*) FROM tblCompany"));
     const auto r = rollOver();
     ASSERT_TRUE(r.ok) << r.message.toStdString();
@@ -364,7 +365,7 @@ public:
         db::Database startup = db::Database::open(db.server(), qEnvironmentVariable("VARNOK_YE_STARTUP"));
         yearend::Options o;
         o.periodDate = QDate(2025, 4, 1);
-        o.destination = "SHOP_2025";
+        o.destination = qEnvironmentVariable("VARNOK_YE_DEST");
         const auto r = yearend::rollOver(startup, db, o, [](const QString& step, int) {
             std::printf("%s\n", step.toUtf8().constData());
             std::fflush(stdout);
