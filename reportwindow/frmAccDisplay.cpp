@@ -204,9 +204,11 @@ void frmAccDisplay::applyState()
     // A statement draws cell by cell without telling the view: a grid that
     // changed its rows or columns is taken in first (which applies the state
     // again), so that the report shows its rows as soon as it is shown.
-    if (!m_applying && (msgDetails->verticalHeader()->count() != g.rowCount()
-                        || msgDetails->horizontalHeader()->count() != g.columnCount())) {
+    if (!m_applying && !m_takingRows && (msgDetails->verticalHeader()->count() != g.rowCount()
+                                         || msgDetails->horizontalHeader()->count() != g.columnCount())) {
+        m_takingRows = true;
         g.refreshViews();
+        m_takingRows = false;
         return;
     }
     m_applying = true;
