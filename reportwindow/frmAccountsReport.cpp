@@ -75,6 +75,8 @@ frmAccountsReport::frmAccountsReport(QWidget* parent) : QWidget(parent)
         w->setVisible(false);
     trvMain->setCurrentItem(trvMain->topLevelItem(0));
     nodeClicked();
+    // Wide enough for the tree beside whole captions and boxes.
+    resize(qMax(width(), sizeHint().width() + 120), height());
     // The tree moves by arrows only: letters typed in it are the start of a
     // name and go into the name box when the report has one.
     trvMain->installEventFilter(this);
