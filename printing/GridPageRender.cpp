@@ -77,6 +77,12 @@ bool GridPrintEngine::isFigure(const QString& t)
     return isNumber(s) || Dates::isDate(s);
 }
 
+bool GridPrintEngine::isRule(const QString& t)
+{
+    const QString s = t.trimmed();
+    return s.size() > 1 && (s[0] == u'_' || s[0] == u'=' || s[0] == u'-') && s.count(s[0]) == s.size();
+}
+
 void GridPrintEngine::TruncateAndWrapC(CellLayout& l, const QFont& font) const
 {
     l.lines.clear();
@@ -92,6 +98,8 @@ void GridPrintEngine::TruncateAndWrapC(CellLayout& l, const QFont& font) const
     const QString text = l.source.trimmed();
     auto width = [&](const QString& s) { return textWidth(s, font); };
     const bool figure = l.carried <= 0 && isFigure(text);
+    // A rule (underscores, equals or minus signs) is cut at the cell's edge.
+    const bool rule = isRule(text);
     const QString first = text.section(u'\r', 0, 0).section(u'\n', 0, 0);
 
     if (figure) {
@@ -120,7 +128,7 @@ void GridPrintEngine::TruncateAndWrapC(CellLayout& l, const QFont& font) const
             }
         }
         l.text = t;
-    } else if ((m_grid->wordWrap() || l.carried <= 0) && !l.runsOn) {
+    } else if ((m_grid->wordWrap() || l.carried <= 0) && !l.runsOn && !rule) {
         QStringList lines;
         QString line;
         int lastBreak = -1;

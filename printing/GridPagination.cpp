@@ -248,7 +248,8 @@ void GridPrintEngine::FitColumnsToData()
         double hard = 0, widest = 0;
         for (int r = 0; r < rows; ++r) {
             const QString t = m_grid->text(r, c).trimmed();
-            if (t.isEmpty() || mergedAcross(*m_grid, r)) continue;
+            // A rule is cut at the cell's edge and widens nothing.
+            if (t.isEmpty() || mergedAcross(*m_grid, r) || isRule(t)) continue;
             const bool ascii = asciiOnly(t);
             if (ascii && t.size() * bound.text <= room) continue;
             const bool figure = r >= m_grid->fixedRows() && isFigure(t);
@@ -290,7 +291,7 @@ void GridPrintEngine::FitRowsToData()
         for (int c = 0; c < cols; ++c) {
             if (m_colW[c] <= 0) continue;
             const QString t = m_grid->text(r, c).trimmed();
-            if (t.isEmpty() || (asciiOnly(t) && t.size() * bound.text <= m_colW[c] - kPad)) continue;
+            if (t.isEmpty() || isRule(t) || (asciiOnly(t) && t.size() * bound.text <= m_colW[c] - kPad)) continue;
             if (r >= m_grid->fixedRows() && isFigure(t)) continue;
             CellLayout l;
             l.source = t;

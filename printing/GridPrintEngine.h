@@ -110,6 +110,8 @@ public:
     };
     // A figure (a number or a date): printed whole or as "#"s, never cut.
     static bool isFigure(const QString& text);
+    // A text that rules a line across its cell: underscores, equals or minus signs.
+    static bool isRule(const QString& text);
     void TruncateAndWrapC(CellLayout& l, const QFont& font) const;
     int GetCellAlignment(int row, int col) const;
     void ReadColAlignments();

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/mdlControlManager.h"
+#include "core/shell/MainWindow.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/Icons.h"
 #include "core/ui/ListExport.h"
@@ -9,6 +10,7 @@
 #include "core/ui/Twips.h"
 #include "masters/items/OpenWindow.h"
 #include "printing/report/GridReport.h"
+#include "printing/GridPrintEngine.h"
 #include "printing/ModelGrid.h"
 #include "printing/P001.h"
 #include "reportwindow/GridHelpers.h"
@@ -24,8 +26,10 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace reportwindow {
@@ -46,6 +50,15 @@ protected:
     }
 };
 } // namespace
+
+QKeySequence toolbarKey(const QString& key)
+{
+    static const QHash<QString, QKeySequence> keys = {
+        {"DayBook", QKeySequence(Qt::Key_F5)},       {"Print", QKeySequence(Qt::Key_F6)},
+        {"Detail", QKeySequence(Qt::Key_F7)},        {"Refresh", QKeySequence(Qt::Key_F8)},
+        {"PrintPlain", QKeySequence(Qt::SHIFT | Qt::Key_F6)}, {"Excel", QKeySequence(Qt::CTRL | Qt::Key_E)}};
+    return keys.value(key);
+}
 
 namespace {
 
@@ -86,11 +99,19 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
     const auto button = [&](const QString& key, const QString& caption) {
         static const QHash<QString, QString> pictures = {
             {"DayBook", "accessories-text-editor"}, {"Refresh", "view-refresh"}, {"Detail", "edit-find"},
-            {"Print", "document-print"}, {"PrintPlain", "document-print"}};
-        const QIcon picture = key == "Excel" ? style()->standardIcon(QStyle::SP_FileDialogDetailedView)
-                                             : ui::icon(pictures.value(key));
+            {"Print", "document-print"}, {"Excel", "x-office-spreadsheet"}, {"PrintPlain", "document-print"}};
+        QIcon picture = ui::icon(pictures.value(key));
+        if (picture.isNull()) picture = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
         QAction* a = tlbMain->addAction(picture, caption);
         a->setObjectName(key);
+        // Keys the main window's menus leave free (they hold the Alt letters
+        // and Ctrl+P, S, T ...); Print and Refresh keep the keys the program's
+        // other windows give them.
+        const QKeySequence keySeq = toolbarKey(key);
+        a->setShortcut(keySeq);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        a->setToolTip(caption.trimmed() + " [" + keySeq.toString(QKeySequence::NativeText) + "]");
         connect(a, &QAction::triggered, this, [this, key] { toolbarClick(key); });
         return a;
     };
@@ -111,6 +132,13 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
     m_pickerActions[2] = tlbMain->addWidget(Text2);
     m_pickerActions[3] = tlbMain->addWidget(DtpTo);
     lay->addWidget(tlbMain);
+    // The buttons take the focus by Tab like the pickers; Enter or Space
+    // presses the one in focus.
+    for (QAction* a : {m_dayBook, m_refresh, m_detail, m_print, m_excel, m_printPlain})
+        if (QWidget* b = tlbMain->widgetForAction(a)) {
+            b->setFocusPolicy(Qt::TabFocus);
+            b->installEventFilter(this);
+        }
 
     msgDetails = new QTableView;
     msgDetails->setObjectName("msgDetails");
@@ -122,6 +150,8 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
     msgDetails->setSelectionBehavior(QAbstractItemView::SelectRows);
     msgDetails->setSelectionMode(QAbstractItemView::SingleSelection);
     msgDetails->setContextMenuPolicy(Qt::NoContextMenu);
+    // Tab leaves the grid for the toolbar; the arrows move in the report.
+    msgDetails->setTabKeyNavigation(false);
     msgDetails->horizontalHeader()->setStretchLastSection(false);
     // Narrow columns keep their width (the two-sided books' divider is 30 twips).
     msgDetails->horizontalHeader()->setMinimumSectionSize(0);
@@ -132,6 +162,9 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
     });
     connect(&m_state.grid, &ReportGrid::layoutApplied, this, [this] { applyState(); });
 
+    // The window's focus is the report: arrows move in it, Enter opens a row.
+    setFocusProxy(msgDetails);
+    msgDetails->setFocus(Qt::OtherFocusReason);
     m_state.from = m_state.to = gLogin().gAppDate;
     dtpFrom->setDate(m_state.from);
     DtpTo->setDate(m_state.to);
@@ -140,7 +173,12 @@ frmAccDisplay::frmAccDisplay(QWidget* parent) : QWidget(parent)
     // After the shared form keys, so that this window sees Enter on the grid first.
     msgDetails->installEventFilter(this);
     msgDetails->viewport()->installEventFilter(this);
-    resize(1100, 650);
+    // The report takes the main window's area (a subwindow's frame less), so
+    // that the widths a statement gives as shares of the grid fit the screen.
+    QSize room(1100, 650);
+    if (frmMDIMain* m = shell::mainWindow(); m && m->mdiArea() && m->mdiArea()->viewport()->width() > 0)
+        room = m->mdiArea()->viewport()->size() - QSize(16, 40);
+    resize(room.boundedTo(QSize(1100, 4000)).expandedTo(QSize(600, 300)));
 }
 
 bool frmAccDisplay::LoadWindow(const shell::WindowRequest& req)
@@ -162,8 +200,18 @@ bool frmAccDisplay::LoadWindow(const shell::WindowRequest& req)
 
 void frmAccDisplay::applyState()
 {
-    m_applying = true;
     ReportGrid& g = m_state.grid;
+    // A statement draws cell by cell without telling the view: a grid that
+    // changed its rows or columns is taken in first (which applies the state
+    // again), so that the report shows its rows as soon as it is shown.
+    if (!m_applying && !m_takingRows && (msgDetails->verticalHeader()->count() != g.rowCount()
+                                         || msgDetails->horizontalHeader()->count() != g.columnCount())) {
+        m_takingRows = true;
+        g.refreshViews();
+        m_takingRows = false;
+        return;
+    }
+    m_applying = true;
     if (!m_state.caption.isEmpty()) setWindowTitle(m_state.caption);
     m_dayBook->setVisible(m_state.showDayBook);
     m_refresh->setVisible(m_state.showRefresh);
@@ -182,6 +230,7 @@ void frmAccDisplay::applyState()
             ui::setColumnTwips(msgDetails, c, w);
         }
     }
+    widenForFigures();
     for (int r = 1; r < g.rows(); ++r) msgDetails->setRowHidden(r - 1, g.isRowHidden(r));
     msgDetails->setWordWrap(g.wordWrap);
     msgDetails->clearSpans();
@@ -196,6 +245,28 @@ void frmAccDisplay::applyState()
     }
     msgDetails->setShowGrid(!g.gridLineColor.isValid());
     m_applying = false;
+}
+
+void frmAccDisplay::widenForFigures()
+{
+    // A figure or a date is never shown cut ("02-Dec-2..."): its column
+    // widens to the widest one. Texts keep their widths and their ellipsis.
+    const ReportGrid& g = m_state.grid;
+    QFont bold = msgDetails->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int pad = 2 * msgDetails->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, msgDetails) + 8;
+    const int last = qMin(g.rows(), 2001);
+    for (int c = 0; c < g.cols(); ++c) {
+        if (msgDetails->isColumnHidden(c) || msgDetails->columnWidth(c) <= 0) continue;
+        int need = 0;
+        for (int r = 1; r < last; ++r) {
+            const QString t = g.text(r, c).trimmed();
+            if (t.isEmpty() || !printing::GridPrintEngine::isFigure(t)) continue;
+            need = qMax(need, fm.horizontalAdvance(t) + pad);
+        }
+        if (need > msgDetails->columnWidth(c)) msgDetails->setColumnWidth(c, need);
+    }
 }
 
 void frmAccDisplay::showTopRow()
@@ -406,6 +477,13 @@ void frmAccDisplay::keyPressEvent(QKeyEvent* e)
 
 bool frmAccDisplay::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress && qobject_cast<QToolButton*>(o)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            static_cast<QToolButton*>(o)->click();
+            return true;
+        }
+    }
     if (o == msgDetails && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -17,7 +17,12 @@ class QLineEdit;
 class QTableView;
 class QToolBar;
 
+class QKeySequence;
+
 namespace reportwindow {
+
+// The key of a toolbar button (DayBook, Refresh, Detail, Print, Excel, PrintPlain).
+QKeySequence toolbarKey(const QString& key);
 
 class frmAccDisplay : public QWidget {
     Q_OBJECT
@@ -63,6 +68,7 @@ private:
     void openDocument(const QString& kind, qint64 id);
     void saveWidths();
     void takeViewWidths();
+    void widenForFigures();
     // PrintPlain: the grid as a plain printed report, titled with the window caption.
     void printPlain();
 
@@ -74,6 +80,7 @@ private:
     QDateEdit *dtpFrom, *DtpTo;
     QTableView* msgDetails;
     bool m_applying = false;
+    bool m_takingRows = false;   // the view is taking the grid's new rows
 };
 
 } // namespace reportwindow

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,7 +27,9 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace reportwindow {
@@ -72,6 +75,32 @@ frmAccountsReport::frmAccountsReport(QWidget* parent) : QWidget(parent)
         w->setVisible(false);
     trvMain->setCurrentItem(trvMain->topLevelItem(0));
     nodeClicked();
+    // Wide enough for the tree beside whole captions and boxes.
+    resize(qMax(width(), sizeHint().width() + 120), height());
+    // The tree moves by arrows only: letters typed in it are the start of a
+    // name and go into the name box when the report has one.
+    trvMain->installEventFilter(this);
+}
+
+bool frmAccountsReport::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == trvMain && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool typed = !k->text().isEmpty() && k->text().at(0).isPrint() && !k->text().at(0).isSpace()
+                           && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (typed) {
+            if (cboVchType->isVisibleTo(this) && cboVchType->isEnabled()) {
+                if (e->type() == QEvent::KeyPress) {
+                    cboVchType->setFocus(Qt::OtherFocusReason);
+                    if (cboVchType->lineEdit()) cboVchType->lineEdit()->selectAll();
+                }
+                QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+                QCoreApplication::sendEvent(cboVchType, &copy);
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void frmAccountsReport::buildForm()
@@ -145,6 +174,13 @@ void frmAccountsReport::buildTree()
         }
         r->setExpanded(true);
     }
+    // The tree keeps its width whatever inputs the chosen report shows beside it.
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(trvMain); *it; ++it)
+        widest = qMax(widest, trvMain->fontMetrics().horizontalAdvance((*it)->text(0)) +
+                                  ((*it)->parent() ? 2 : 1) * trvMain->indentation());
+    trvMain->setFixedWidth(widest + 24 + 2 * trvMain->frameWidth() +
+                           trvMain->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 QString frmAccountsReport::currentKey() const

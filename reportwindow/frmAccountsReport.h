@@ -31,11 +31,13 @@ public:
     void cmdShow_Click();
 
     QTreeWidget* tree() const { return trvMain; }
+    QComboBox* nameBox() const { return cboVchType; }
     // The report window the last Show drew into (nullptr when none).
     frmAccDisplay* lastReport() const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildForm();

@@ -93,7 +93,7 @@ void Gstr1::loadBills()
     const QString dp = d->dateParam();
     const QString sql =
         "SELECT s.InvId, s.InvNo, s.InvDate, s.BillAmt, s.StateID, st.StateCode, st.State, "
-        "COALESCE(s.BillType, 'Regular Sales') AS BillType, s.GSTType, s.PARTYGSTIN, l.Fax, l.LName, "
+        "COALESCE(s.BillType, 'Regular Sales') AS BillType, s.GSTType, s.PARTYGSTIN, l.Fax, COALESCE(NULLIF(l.LAliasName, ''), l.LName) AS ReceiverName, "
         "s.Portcode, s.ShippingBillNo, s.ShippingBillDate, g.Rate, g.Taxable, g.Cess, g.Tax "
         "FROM (SELECT si.InvID AS InvID, " + billRateExpr() + " AS Rate, SUM(" + taxBaseExpr("iTaxableAmt", "Qty") +
         ") AS Taxable, SUM(COALESCE(si.Icessamt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "
@@ -190,7 +190,7 @@ void Gstr1::loadNotes()
     const QString dp = d->dateParam();
     const QString sql =
         "SELECT s.VchID, s.VchNo, s.VchDate, s.Amount, s.StateID, st.StateCode, st.State, "
-        "COALESCE(s.BillType, 'Regular Sales') AS BillType, s.GSTType, s.PARTYGSTIN, l.LName, "
+        "COALESCE(s.BillType, 'Regular Sales') AS BillType, s.GSTType, s.PARTYGSTIN, COALESCE(NULLIF(l.LAliasName, ''), l.LName) AS ReceiverName, "
         "s.RetInvValue, s.RetInvDate, g.Rate, g.Taxable, g.Cess, g.Tax "
         "FROM (SELECT si.VchID AS VchID, " + billRateExpr() + " AS Rate, SUM(" + taxBaseExpr("ItaxableAmt", "QtyIN") +
         ") AS Taxable, SUM(COALESCE(si.IcessAmt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "

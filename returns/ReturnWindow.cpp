@@ -70,8 +70,10 @@ void ReturnWindow::buildForm(const QString& caption)
     cboVchtype->setMinimumWidth(170);
     cboVchtype->setStyleSheet(QStringLiteral("QListWidget { background: #e0e0e0; }"));
     cboHSNDigits = ui::combo("cboHSNDigits", {"4", "6"});
-    cmdShowb2b = ui::named(new QPushButton(QStringLiteral("Show")), "cmdShowb2b");
-    cmdExport = ui::named(new QPushButton(QStringLiteral("Export")), "cmdExport");
+    cmdShowb2b = ui::named(new QPushButton(QStringLiteral("&Show")), "cmdShowb2b");
+    cmdExport = ui::named(new QPushButton(QStringLiteral("&Export")), "cmdExport");
+    cmdShowb2b->setToolTip(QStringLiteral("Show [Alt+S]"));
+    cmdExport->setToolTip(QStringLiteral("Export [Alt+E]"));
     chkkExportSelected = ui::named(new QCheckBox(QStringLiteral("Export Selected Sheet Only")), "chkkExportSelected");
     lblDownloadGSTTools = link("lblDownloadGSTTools", QStringLiteral("Download GST Tools"));
     lblGSTLogin = link("lblGSTLogin", QStringLiteral("Login to GST"));
@@ -109,7 +111,17 @@ void ReturnWindow::buildForm(const QString& caption)
     connect(lblGSTLogin, &QLabel::linkActivated, this, [this] { openLoginPage(); });
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, &QWidget::close);
+    connect(esc, &QShortcut::activated, this, [this] {
+        // Esc on an open list (the HSN digits, a calendar) closes that list only.
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QWidget* owner = popup->parentWidget();
+            while (owner && owner != this && !qobject_cast<QComboBox*>(owner)) owner = owner->parentWidget();
+            if (auto* combo = qobject_cast<QComboBox*>(owner)) combo->hidePopup();
+            else popup->close();
+            return;
+        }
+        close();
+    });
 
     mdlControlManager::SetFormStyle(this);
     cboVchtype->installEventFilter(this);

@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -326,6 +328,39 @@ void focusTo(QWidget* ctl, bool blnFocus, bool drop)
     }
 }
 
+// A grid paints its rows in its own colour (its palette's Base); the area
+// below the last row and right of the last column keeps the window's
+// background, so a short list looks short.
+class GridRowsOnly : public QObject {
+public:
+    static GridRowsOnly* instance()
+    {
+        static GridRowsOnly* s = new GridRowsOnly(qApp);
+        return s;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint) return false;
+        auto* viewport = static_cast<QWidget*>(o);
+        auto* grid = qobject_cast<QTableView*>(viewport->parentWidget());
+        if (!grid || grid->viewport() != viewport) return false;
+        const QHeaderView* cols = grid->horizontalHeader();
+        const QHeaderView* rows = grid->verticalHeader();
+        const QRect cells(0, 0, cols->length() - cols->offset(), rows->length() - rows->offset());
+        const QRect area = cells & static_cast<QPaintEvent*>(e)->rect();
+        if (!area.isEmpty()) {
+            QPainter painter(viewport);
+            painter.fillRect(area, grid->palette().color(QPalette::Base));
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
 void styleControl(QWidget* w, const QColor& face)
 {
     if (isInternal(w)) return;
@@ -335,6 +370,13 @@ void styleControl(QWidget* w, const QColor& face)
         p.setColor(QPalette::Base, kGridBody);
         p.setColor(QPalette::Window, kGridBody);
         grid->setPalette(p);
+        // The rows take the grid colour as they are painted; the viewport
+        // itself is filled with the window's background.
+        QPalette empty = grid->viewport()->palette();
+        empty.setColor(QPalette::Base, face);
+        empty.setColor(QPalette::Window, face);
+        grid->viewport()->setPalette(empty);
+        grid->viewport()->installEventFilter(GridRowsOnly::instance());
         grid->setFrameShape(QFrame::NoFrame);
         grid->setShowGrid(true);
         grid->setGridStyle(Qt::SolidLine);

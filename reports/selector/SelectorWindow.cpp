@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -378,8 +379,38 @@ void SelectorWindow::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
+QWidget* SelectorWindow::nameBox() const
+{
+    if (m_model->spec().boxKinds.value(currentKey(), BoxKind::None) != BoxKind::None && txtItem->isVisibleTo(this)
+        && txtItem->isEnabled())
+        return txtItem;
+    for (const QString& name : m_model->spec().lists) {
+        QComboBox* c = m_combos.value(name);
+        if (c && c->isVisibleTo(this) && c->isEnabled() && c->isEditable()) return c;
+    }
+    return nullptr;
+}
+
 bool SelectorWindow::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == trvMain && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+        // The tree moves by arrows only: letters typed in it are the start of
+        // a name and go into the report's name box, when it has one.
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool typed = !k->text().isEmpty() && k->text().at(0).isPrint() && !k->text().at(0).isSpace()
+                           && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (typed) {
+            if (QWidget* box = nameBox()) {
+                if (e->type() == QEvent::KeyPress) {
+                    box->setFocus(Qt::OtherFocusReason);
+                    if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit()) c->lineEdit()->selectAll();
+                }
+                QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+                QCoreApplication::sendEvent(box, &copy);
+            }
+            return true;
+        }
+    }
     if ((o == trvMain || o == lstSelect) && e->type() == QEvent::KeyPress) {
         // Enter moves on to the next control, Shift+Enter back.
         auto* k = static_cast<QKeyEvent*>(e);

@@ -55,6 +55,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The box that letters typed in the tree go into (nullptr: none).
+    QWidget* nameBox() const;
     void buildForm();
     void buildTree();
     void nodeChosen();

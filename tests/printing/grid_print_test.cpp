@@ -403,6 +403,35 @@ TEST(GridRender, AWordWiderThanItsCellBreaksAtTheCellEdge)
               (QStringList{"ABCDEFGHIJ", "KLMNOPQRS~"}));
 }
 
+// A report's rule rows (long runs of underscores, equals or minus signs under
+// its figures) are cut at each cell's edge: they neither widen the columns nor
+// make the rows taller, so the report keeps its size and its type on paper.
+TEST(GridRender, RulesAreCutAtTheCellEdge)
+{
+    FakeGrid g = wideGrid(8, 1200, 4);
+    for (int c = 0; c < 8; ++c) {
+        g.set(2, c, QString(60, c % 3 == 0 ? u'_' : c % 3 == 1 ? u'=' : u'-'));
+        g.set(4, c, QString(60, u'_'));
+    }
+    const FakeGrid plain = wideGrid(8, 1200, 4);
+    GridPrintEngine e, ref;
+    setUp(e, g);
+    setUp(ref, plain);
+    ASSERT_TRUE(e.CountPages());
+    ASSERT_TRUE(ref.CountPages());
+    EXPECT_EQ(e.sheetsWide(), 1);
+    for (int c = 0; c < 8; ++c) EXPECT_DOUBLE_EQ(e.colWidthTable(c), ref.colWidthTable(c)) << c;
+    RecordingTarget target;
+    QString error;
+    ASSERT_TRUE(e.render(target, &error));
+    const QStringList rules = textsOf(*target.pages[0]).filter(QRegularExpression(QStringLiteral("^[_=-]+$")));
+    ASSERT_EQ(rules.size(), 16);   // one line per cell, none wrapped
+    for (const QString& r : rules) EXPECT_LT(r.size(), 60);
+    EXPECT_TRUE(GridPrintEngine::isRule(QStringLiteral(" ____ ")));
+    EXPECT_FALSE(GridPrintEngine::isRule(QStringLiteral("-")));
+    EXPECT_FALSE(GridPrintEngine::isRule(QStringLiteral("-12.00")));
+}
+
 TEST(GridRender, CellsAlignedAndPositionedInTwips)
 {
     FakeGrid g = testprint::partyGrid(2);

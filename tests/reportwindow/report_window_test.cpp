@@ -19,7 +19,12 @@
 #include <QDateEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QTest>
 #include <zip.h>
 
@@ -273,6 +278,116 @@ TEST_P(ReportWindowTest, GroupLedgerCaptionNamesTheGroup)
     EXPECT_TRUE(w->lastReport()->state().caption.startsWith("LEDGER BALANCE OF LEDGERS UNDER GROUP :CUSTOMER   "))
         << w->lastReport()->state().caption.toStdString();
     delete w.data();
+}
+
+// Ledger > Show of the accounts report selector: the statement's rows are in
+// the view as the window opens, without Refresh.
+TEST_P(ReportWindowTest, AccountsReportShowsTheLedgerRowsAtOnce)
+{
+    reportwindow::registerWindows();
+    postFixture();
+    QPointer<frmAccountsReport> w = new frmAccountsReport;
+    w->selectNode("Ledger");
+    w->nameBox()->setCurrentIndex(w->nameBox()->findText("C"));
+    w->findChild<QDateEdit*>("dtpFrom")->setDate(fyStart);
+    w->cmdShow_Click();
+    frmAccDisplay* report = w->lastReport();
+    ASSERT_TRUE(report);
+    const ReportGrid& g = report->state().grid;
+    const int sale = rowOf(g, 1, "To Sales");
+    ASSERT_GT(sale, 0) << lines(g).join("\n").toStdString();
+    QTableView* view = report->grid();
+    EXPECT_EQ(view->verticalHeader()->count(), g.rowCount());
+    EXPECT_EQ(view->horizontalHeader()->count(), g.columnCount());
+    EXPECT_EQ(view->model()->index(sale - 1, 1).data().toString().trimmed(), "To Sales");
+    // The report window's focus is its grid.
+    EXPECT_EQ(report->focusProxy(), view);
+    delete w.data();
+}
+
+// Letters typed in the tree go into the name box; the tree moves by arrows.
+TEST_P(ReportWindowTest, LettersTypedInTheTreeGoIntoTheNameBox)
+{
+    reportwindow::registerWindows();
+    addLedger(300, "CHEMIST HOUSE", "CUSTOMER", 10);
+    QPointer<frmAccountsReport> w = new frmAccountsReport;
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTreeWidget* tree = w->tree();
+    struct Case { const char* node; const char* typed; const char* nameBox; };
+    for (const Case& c : {Case{"Ledger", "CHE", "CHEMIST HOUSE"}, Case{"Customer Wise", "che", "CHEMIST HOUSE"},
+                          Case{"Group - Ledger", "CHE", nullptr}, Case{"MonthlySummary", "S", nullptr}}) {
+        SCOPED_TRACE(c.node);
+        w->selectNode(c.node);
+        tree->setFocus();
+        QApplication::processEvents();
+        // The keys go where the focus is, as the keyboard sends them.
+        for (const char* ch = c.typed; *ch; ++ch) QTest::keyClick(QApplication::focusWidget(), *ch);
+        EXPECT_EQ(w->currentKey(), c.node);
+        if (c.nameBox) {
+            EXPECT_EQ(w->nameBox()->currentText(), c.nameBox);
+            EXPECT_TRUE(w->nameBox()->isAncestorOf(QApplication::focusWidget()) ||
+                        QApplication::focusWidget() == w->nameBox());
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), tree);
+        }
+    }
+    w->selectNode("Ledger");
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(w->currentKey(), "DebtorsList");
+    QTest::keyClick(tree, Qt::Key_Up);
+    EXPECT_EQ(w->currentKey(), "Ledger");
+    delete w.data();
+}
+
+// Every toolbar button has a key, named in its tip; the keys run the button
+// from the grid, and the buttons take the focus by Tab.
+TEST_P(ReportWindowTest, ToolbarButtonsHaveKeysAndTakeTheFocus)
+{
+    postFixture();
+    shell::WindowRequest req;
+    req.statement = "FillLedger";
+    req.refId = kCustomer;
+    req.caption = "C";
+    req.fromDate = fyStart;
+    req.toDate = workDate;
+    auto* w = new frmAccDisplay;
+    w->LoadWindow(req);
+    struct Case { const char* button; QKeySequence key; const char* tip; };
+    for (const Case& c : {Case{"DayBook", QKeySequence(Qt::Key_F5), "DayBook [F5]"},
+                          Case{"Print", QKeySequence(Qt::Key_F6), "Print [F6]"},
+                          Case{"Detail", QKeySequence(Qt::Key_F7), "Detail [F7]"},
+                          Case{"Refresh", QKeySequence(Qt::Key_F8), "Refresh [F8]"},
+                          Case{"PrintPlain", QKeySequence(Qt::SHIFT | Qt::Key_F6), "PrintPlain [Shift+F6]"},
+                          Case{"Excel", QKeySequence(Qt::CTRL | Qt::Key_E), "Excel [Ctrl+E]"}}) {
+        SCOPED_TRACE(c.button);
+        auto* a = w->findChild<QAction*>(c.button);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->shortcut(), c.key);
+        EXPECT_EQ(a->toolTip(), c.tip);
+        EXPECT_FALSE(a->icon().isNull());
+        QWidget* b = w->findChild<QToolBar*>("tlbMain")->widgetForAction(a);
+        ASSERT_TRUE(b);
+        EXPECT_TRUE(b->focusPolicy() & Qt::TabFocus);
+    }
+    // F8 on the grid runs the statement again with the pickers' dates.
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->findChild<QDateEdit*>("dtpFrom")->setDate(fyStart.addDays(-1));
+    w->grid()->setFocus();
+    QTest::keyClick(w->grid(), Qt::Key_F8);
+    EXPECT_EQ(w->state().from, fyStart.addDays(-1));
+    // F7 turns the statement to its other form.
+    QTest::keyClick(w->grid(), Qt::Key_F7);
+    EXPECT_EQ(w->findChild<QAction*>("Detail")->text(), "Condensed");
+    // Tab leaves the grid for the toolbar.
+    w->grid()->setFocus();
+    QTest::keyClick(w->grid(), Qt::Key_Tab);
+    EXPECT_TRUE(qobject_cast<QToolButton*>(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
 }
 
 VARNOK_DB_TEST(ReportWindowTest);

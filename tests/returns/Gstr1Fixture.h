@@ -40,9 +40,9 @@ protected:
         gSettings().gMyEcommerceGstin = "32ECOMM1234E1Z5";
         gLogin().gAppDate = QDate(2024, 8, 31);
         db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, Fax, StateID) VALUES (?, ?, ?, ?, ?, ?)",
-                {kRegistered, "RAVI MEDICALS", "RAVI", "CUSTOMER", gstin, 32});
+                {kRegistered, "RAVI", "RAVI MEDICALS", "CUSTOMER", gstin, 32});
         db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, Fax, StateID) VALUES (?, ?, ?, ?, ?, ?)",
-                {kWalkIn, "WALK IN", "WALKIN", "CUSTOMER", QString(), 32});
+                {kWalkIn, "WALKIN", "WALK IN", "CUSTOMER", QString(), 32});
         addItem(kItem, "3004", "STRIP");
         addItem(kItem2, "30049099", "BOTTLE");
     }

@@ -165,4 +165,32 @@ TEST_P(Gstr1WindowTest, ExportOfTheSheetInFrontAndShortHsnCodes)
     EXPECT_TRUE(opened.contains("https://services.gst.gov.in/services/login"));
 }
 
+TEST_P(Gstr1WindowTest, ShowAndExportHaveKeysAndTheReceiverIsNamed)
+{
+    fillMonth();
+    returns::frmGSTReturns* w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+    w->setPeriod(from, to);
+
+    // Alt+S shows, Alt+E exports (their mnemonics); the tips name the keys.
+    auto* show = w->findChild<QPushButton*>("cmdShowb2b");
+    auto* exportButton = w->findChild<QPushButton*>("cmdExport");
+    EXPECT_EQ(show->toolTip(), "Show [Alt+S]");
+    EXPECT_EQ(exportButton->toolTip(), "Export [Alt+E]");
+    EXPECT_FALSE(show->icon().isNull());
+    EXPECT_FALSE(exportButton->icon().isNull());
+    EXPECT_EQ(show->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
+    EXPECT_EQ(exportButton->shortcut(), QKeySequence(Qt::ALT | Qt::Key_E));
+    show->click();
+    QApplication::processEvents();
+    EXPECT_EQ(rows(w, "msgb2b"), 2);
+    // The screen names the receiver by the party's name, not its code.
+    EXPECT_EQ(w->grid("msgb2b")->model()->index(0, 1).data().toString(), "RAVI MEDICALS");
+    exportButton->click();
+    QApplication::processEvents();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().endsWith("GSTR1_20240801_20240831.xlsx")) << opened.first().toStdString();
+    EXPECT_EQ(prompts->texts(), QStringList());
+}
+
 VARNOK_DB_TEST(Gstr1WindowTest);

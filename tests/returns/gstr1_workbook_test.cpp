@@ -29,6 +29,7 @@ TEST_P(Gstr1Test, WorkbookReadBack)
     for (int c = 0; c < 13; ++c) EXPECT_EQ(book.text(4, c + 1), section(all, "b2b,sez,de").columns[c].heading);
     EXPECT_EQ(book.value(5, 1).typeId(), QMetaType::QString);
     EXPECT_EQ(book.value(5, 1).toString(), "32AAACR1234A1Z5");
+    EXPECT_EQ(book.text(5, 2), "RAVI MEDICALS");                    // the party's name, not its code
     EXPECT_EQ(book.value(5, 3).typeId(), QMetaType::QString);       // the invoice number
     EXPECT_EQ(book.value(5, 4).toString(), "05-Aug-2024");          // the date as text
     EXPECT_EQ(book.value(5, 5).typeId(), QMetaType::Double);

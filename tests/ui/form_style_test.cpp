@@ -476,3 +476,33 @@ TEST_F(FormStyleTest, DialogsOfTheWindowKeepTheirOwnKeys)
 }
 
 } // namespace
+
+// A grid paints its rows in the grid colour and leaves the area below the
+// last row and beside the last column in the window's background.
+TEST_F(FormStyleTest, GridPaintsItsRowsOnly)
+{
+    QWidget w;
+    auto* lay = new QVBoxLayout(&w);
+    auto* grid = new QTableWidget(3, 2, &w);
+    lay->addWidget(grid);
+    SetFormStyle(&w);
+    w.resize(400, 400);
+    w.show();
+    QApplication::processEvents();
+    const QColor body = grid->palette().color(QPalette::Base);
+    const QColor background = w.palette().color(QPalette::Window);
+    ASSERT_NE(body, background);
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(grid->model()->index(1, 0));
+    EXPECT_EQ(QColor(shot.pixel(cell.center())), body);
+    const int below = grid->rowViewportPosition(2) + grid->rowHeight(2) + 10;
+    ASSERT_LT(below, shot.height());
+    EXPECT_EQ(QColor(shot.pixel(cell.center().x(), below)), background);
+    const int beside = grid->columnViewportPosition(1) + grid->columnWidth(1) + 10;
+    ASSERT_LT(beside, shot.width());
+    EXPECT_EQ(QColor(shot.pixel(beside, cell.center().y())), background);
+    // With no rows the whole grid is the window's background.
+    grid->setRowCount(0);
+    const QImage empty = grid->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(empty.pixel(empty.width() / 2, empty.height() / 2)), background);
+}

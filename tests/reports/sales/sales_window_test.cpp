@@ -89,6 +89,30 @@ TEST_P(SalesReportWindowTest, ItemBoxTakesTheItemFromThePicker)
     EXPECT_TRUE(w.isNull() || !w->isVisible());
 }
 
+// A letter typed in the tree starts the name in the report's box; the tree
+// stays on its report and moves by arrows.
+TEST_P(SalesReportWindowTest, LettersTypedInTheTreeGoIntoTheNameBox)
+{
+    w->selectNode("Sales Item wise");
+    w->tree()->setFocus();
+    QTest::keyClick(w->tree(), Qt::Key_A);
+    EXPECT_EQ(w->currentKey(), "Sales Item wise");
+    auto* picker = masters::frmSubWindow::instance();
+    EXPECT_EQ(picker->txtItem()->text(), "a");
+    EXPECT_EQ(picker->FocusControl.data(), w->itemBox());
+    picker->hide();
+    // A report without a name: the letters go into its first box, "Cr" there
+    // chooses Credit; the tree stays where it was.
+    ASSERT_TRUE(uitest::activate(w));
+    w->selectNode("Sales DayBook");
+    w->tree()->setFocus();
+    QTest::keyClick(w->tree(), Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->combo("cboSelect"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R);
+    EXPECT_EQ(w->currentKey(), "Sales DayBook");
+    EXPECT_EQ(w->combo("cboSelect")->currentText(), "Credit");
+}
+
 TEST_P(SalesReportWindowTest, SimpleListBoxHoldsItsListOpenBelowWhileFocused)
 {
     ASSERT_TRUE(uitest::activate(w));
