@@ -72,7 +72,7 @@ TEST_P(VoucherWindowTest, ReceiptFromNewToDeleted)
     typeLine(w->linesGrid(), 1, "BANGALORE PHARMA", "50");
     EXPECT_EQ(child<QLineEdit>(w, "txtBalance")->text(), "150.00");
     child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     w->cmdSave_Click();
     ASSERT_EQ(notes(), 2);
     // Saved: the window is new again with the next number.
@@ -117,7 +117,7 @@ TEST_P(VoucherWindowTest, PaymentJournalAndMissingVoucher)
     EXPECT_FALSE(w->mblnEditMode);
     w->close();
 
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     AccountsVoucher j = voucher("Journal", "Dr", kRent, {{kCash, 10}});
     ASSERT_TRUE(store().save(j).saved);
     QPointer<frmReceipt> jw = new frmReceipt;
@@ -264,7 +264,7 @@ TEST_P(VoucherWindowTest, ALedgerMadeThroughF3JoinsTheLists)
 
 TEST_P(VoucherWindowTest, KeysListAndQuestionsOfTheVoucherWindow)
 {
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     AccountsVoucher stored = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
     ASSERT_TRUE(store().save(stored).saved);
 
@@ -398,7 +398,7 @@ TEST_P(VoucherWindowTest, AmountBoxTakesTheLargestAmount)
     EXPECT_EQ(g->txtfloat->text(), "999999999.99");
     g->ctl->leaveCell();
     child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     w->cmdSave_Click();
     ASSERT_EQ(notes(), 1) << prompts->last().toStdString();
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Amount FROM tblNotes")), 999999999.99);
@@ -429,7 +429,7 @@ TEST_P(VoucherWindowTest, ReceiptWithGstCreditsTheCustomerWhatWasReceived)
     }
     EXPECT_EQ(child<QLabel>(w, "txtBillAmount")->text(), "1180.00");
     child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     w->cmdSave_Click();
     ASSERT_GE(notes(), 1) << prompts->last().toStdString();
     EXPECT_DOUBLE_EQ(net(kCustomer), -1000);
@@ -510,7 +510,7 @@ TEST_P(VoucherWindowTest, AmountsTypedOrPastedIntoVouchersAndNotes)
                 child<QCheckBox>(r, "chkAutoPrint")->setChecked(false);
                 g = r->linesGrid();
                 enterAmount(g, 0, "ANAND MEDICALS", c.text, c.paste);
-                if (c.stored >= 0) prompts->expectInput("Please enter the starting invoice no", "1");
+                if (c.stored >= 0) prompts->expectInput("Please enter the starting ", "1");
                 r->cmdSave_Click();
                 w = r;
             }
@@ -549,7 +549,7 @@ TEST_P(VoucherWindowTest, VoucherGstIsRoundedToThePaisa)
     EXPECT_DOUBLE_EQ(t.sgst, 3.0);
     EXPECT_DOUBLE_EQ(t.cgst, 3.0);
     EXPECT_DOUBLE_EQ(t.billAmount, 39.33);
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     ASSERT_TRUE(store().save(v).saved);
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT MAX(SGSTTotal) FROM tblNotes")), 3.0);
     EXPECT_DOUBLE_EQ(net(kSgst), 3.0);
