@@ -994,8 +994,12 @@ int frmMDIMain::exitQuestion()
         exitingFlag() = true;   // the pickers let themselves be closed now
         const bool closed = closeEveryChild(true);
         exitingFlag() = false;
-        if (!closed)
+        if (!closed) {
+            // The explorer stays behind the window that would not close.
+            if (m_explorerSub)
+                m_explorerSub->show();
             return ui::No;
+        }
     }
     if (answer == ui::Yes) {
         leaveProgram();

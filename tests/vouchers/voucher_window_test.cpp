@@ -259,6 +259,7 @@ TEST_P(VoucherWindowTest, ALedgerMadeThroughF3JoinsTheLists)
     EXPECT_GE(g->cbo->findText("NEW CHEMIST"), 0);
     EXPECT_EQ(g->cbo->currentText(), "NEW");
     EXPECT_EQ(header->currentData().toLongLong(), kCash);
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);   // the typed "NEW" is unsaved
     w->close();
 }
 
@@ -528,6 +529,8 @@ TEST_P(VoucherWindowTest, AmountsTypedOrPastedIntoVouchersAndNotes)
                 EXPECT_DOUBLE_EQ(std::fabs(net(party)), c.stored);
                 EXPECT_DOUBLE_EQ(isNote ? net(kDiscount) : net(kCash), c.stored);
             }
+            // A refused line is unsaved work: closing asks.
+            if (c.stored < 0) prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
             w->close();
         }
     }
@@ -554,5 +557,6 @@ TEST_P(VoucherWindowTest, VoucherGstIsRoundedToThePaisa)
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT MAX(SGSTTotal) FROM tblNotes")), 3.0);
     EXPECT_DOUBLE_EQ(net(kSgst), 3.0);
     EXPECT_DOUBLE_EQ(net(kCgst), 3.0);
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);   // saved by the store, not the window
     w->close();
 }

@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, ChildWindowKeysComeBeforeTheMenus)
 
     QTest::keyClick(box, Qt::Key_O, Qt::AltModifier);
     EXPECT_EQ(pressed, 1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    QTest::keyClick(ok, Qt::Key_D, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), date);
     for (QMenu* m : main().menuBar()->findChildren<QMenu*>()) EXPECT_FALSE(m->isVisible()) << m->objectName().toStdString();
     // A letter the window does not use still opens its menu.
