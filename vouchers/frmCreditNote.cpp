@@ -325,7 +325,8 @@ void frmCreditNote::markShown() { m_shown = entrySignature(readVoucher()); }
 
 bool frmCreditNote::hasUnsavedChanges() const
 {
-    if (m_closing) return false;
+    // A window that never loaded an entry (its rights refused it) has nothing to lose.
+    if (m_closing || m_shown.isNull()) return false;
     m_lines->ctl->commit();
     return entrySignature(readVoucher()) != m_shown;
 }

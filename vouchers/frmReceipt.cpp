@@ -750,7 +750,8 @@ void frmReceipt::markShown() { m_shown = entrySignature(readVoucher()); }
 
 bool frmReceipt::hasUnsavedChanges() const
 {
-    if (m_closing) return false;
+    // A window that never loaded an entry (its rights refused it) has nothing to lose.
+    if (m_closing || m_shown.isNull()) return false;
     m_lines->ctl->commit();
     return entrySignature(readVoucher()) != m_shown;
 }

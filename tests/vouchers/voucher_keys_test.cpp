@@ -170,19 +170,22 @@ TEST_P(VoucherKeysTest, ReceiptAmountNeedsALedger)
     EXPECT_EQ(notes(), 0);
     EXPECT_DOUBLE_EQ(net(kCustomer), 0);
 
-    // Without it the receipt stores its one line.
+    // The ledger put right, the receipt stores both lines.
     g->ctl->goTo(0, 1);
-    g->ctl->removeLine(0);
-    ASSERT_EQ(g->lines().size(), 1u);
+    g->chooseLedger("BANGALORE PHARMA");
+    g->ctl->leaveCell();
+    EXPECT_EQ(balance->text(), "600.00");
+    ASSERT_EQ(g->lines().size(), 2u);
     // Enter on the empty row after the lines goes on to Ref No.
-    g->ctl->goTo(1, 1);
+    g->ctl->goTo(2, 1);
     QTest::keyClick(g->cbo, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(w, "txtRefNo"));
     prompts->expectInput("Please enter the starting receipt no", "1");
     QTest::keyClick(child<QLineEdit>(w, "txtRefNo"), Qt::Key_F5);
     prompts->verifyAllShown();
-    EXPECT_EQ(notes(), 1);
+    EXPECT_EQ(notes(), 2);
     EXPECT_DOUBLE_EQ(net(kCustomer), -100);
+    EXPECT_DOUBLE_EQ(net(kFarCustomer), -500);
     w->close();
     EXPECT_TRUE(gone(w));
 }

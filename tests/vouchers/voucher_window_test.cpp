@@ -157,6 +157,7 @@ TEST_P(VoucherWindowTest, GstBlockShowsTheTaxes)
     w->cmdSave_Click();
     EXPECT_EQ(prompts->last(), "Please select the SGST ledger");
     EXPECT_EQ(notes(), 0);
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
     w->close();
 }
 
