@@ -53,7 +53,7 @@ frmOptions::frmOptions(QWidget* parent) : QWidget(parent)
     cmdOK->setObjectName("cmdOK");
     cmdCancel = new QPushButton("&Cancel");
     cmdCancel->setObjectName("cmdCancel");
-    cmdApply = new QPushButton("&Apply");
+    cmdApply = new QPushButton("A&pply");
     cmdApply->setObjectName("cmdApply");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

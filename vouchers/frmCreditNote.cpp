@@ -108,8 +108,8 @@ void frmCreditNote::buildForm()
     ui::addPair(b, 2, 0, "&Re. No:", txtRefNo, 3);
     ui::addPair(b, 3, 0, "&Narration:", txtNarration, 3);
     cboInvScheme = ui::combo("cboInvScheme", {"INVOICE-DEFAULT", "FLEXI-PRINT"});
-    chkAutoPrint = named(new QCheckBox("&Auto Print"), "chkAutoPrint");
-    chkPrintPriview = named(new QCheckBox("Previe&w"), "chkPrintPriview");
+    chkAutoPrint = named(new QCheckBox("Auto Pr&int"), "chkAutoPrint");
+    chkPrintPriview = named(new QCheckBox("Preview"), "chkPrintPriview");
     cmdPreview = named(new QPushButton(ui::icon("document-print"), "::"), "cmdPreview");
     cmdPreview->setToolTip("Print [F6]");
     auto* p = new QHBoxLayout;

@@ -224,8 +224,8 @@ void frmReceipt::buildForm()
     ui::addPair(below, 2, 0, "GST &Type:", cboTaxType);
 
     cboInvScheme = ui::combo("cboInvScheme", {"INVOICE-DEFAULT", "FLEXI-PRINT", "DOS PRINT"});
-    chkAutoPrint = named(new QCheckBox("&Auto Print"), "chkAutoPrint");
-    chkPrintPriview = named(new QCheckBox("Previe&w"), "chkPrintPriview");
+    chkAutoPrint = named(new QCheckBox("Auto Pr&int"), "chkAutoPrint");
+    chkPrintPriview = named(new QCheckBox("Preview"), "chkPrintPriview");
     cmdPreview = named(new QPushButton(ui::icon("document-print"), "::"), "cmdPreview");
     cmdPreview->setToolTip("Print [F6]");
     auto* printRow = new QHBoxLayout;
