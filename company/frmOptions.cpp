@@ -49,11 +49,11 @@ frmOptions::frmOptions(QWidget* parent) : QWidget(parent)
     SSTab1->addTab(currencyTab(), "Currency");
     SSTab1->addTab(reportTab(), "Report");
     SSTab1->addTab(backupTab(), "Backup");
-    cmdOK = new QPushButton("OK");
+    cmdOK = new QPushButton("&OK");
     cmdOK->setObjectName("cmdOK");
-    cmdCancel = new QPushButton("Cancel");
+    cmdCancel = new QPushButton("&Cancel");
     cmdCancel->setObjectName("cmdCancel");
-    cmdApply = new QPushButton("Apply");
+    cmdApply = new QPushButton("A&pply");
     cmdApply->setObjectName("cmdApply");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -503,6 +503,20 @@ void frmOptions::closeEvent(QCloseEvent* e)
     }
     m_leaving = true;
     QWidget::closeEvent(e);
+}
+
+void frmOptions::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // The window takes the keyboard when it opens: the first box of its tab.
+    activateWindow();
+    QWidget* page = SSTab1->currentWidget();
+    QWidget* first = page ? page->nextInFocusChain() : nullptr;
+    while (first && first != page && (!page->isAncestorOf(first) || !first->isVisible() || !first->isEnabled() ||
+                                      !(first->focusPolicy() & Qt::TabFocus)))
+        first = first->nextInFocusChain();
+    if (first && first != page) first->setFocus(Qt::ActiveWindowFocusReason);
+    else SSTab1->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmOptions::keyPressEvent(QKeyEvent* e)

@@ -215,11 +215,13 @@ frmUserPasswordChange::frmUserPasswordChange(QWidget* parent) : QDialog(parent)
     txtOldPassword = box("txtOldPassword", 20, true);
     txtPassword = box("txtPassword", 15, true);
     txtConfirmPassword = box("txtConfirmPassword", 15, true);
+    // OK is the default button (Enter) and Cancel the Esc button: "&Old
+    // Password:" and "&Confirm Password:" keep their letters.
     cmdOK = new QPushButton("OK");
     cmdOK->setObjectName("cmdOK");
     cmdCancel = new QPushButton("Cancel");
     cmdCancel->setObjectName("cmdCancel");
-    cmdApply = new QPushButton("Apply");
+    cmdApply = new QPushButton("&Apply");
     cmdApply->setObjectName("cmdApply");
 
     auto* form = new QFormLayout;

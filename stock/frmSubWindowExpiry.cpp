@@ -125,8 +125,13 @@ void frmSubWindowExpiry::buildForm()
     txtItem->setPlaceholderText("Item code");
     lblQty = new QLabel("00");
     lblQty->setObjectName("lblQty");
+    // The balance shows once an item is chosen: before, there is no figure.
+    auto* balance = new QLabel("Balance:");
+    balance->setObjectName("lblBalanceCaption");
+    balance->hide();
+    lblQty->hide();
     find->addWidget(txtItem, 1);
-    find->addWidget(new QLabel("Balance:"));
+    find->addWidget(balance);
     find->addWidget(lblQty);
     top->addLayout(find);
 
@@ -331,6 +336,8 @@ void frmSubWindowExpiry::itemClicked(int row)
             lblQty->setText("0");
             lblQty->setText(plainNumber(itemBalance(companyDb(), item)));
         }
+        lblQty->show();
+        if (QWidget* caption = findChild<QWidget*>("lblBalanceCaption")) caption->show();
         markRow(row);
         const auto hist = itemPurchaseHistory(companyDb(), item);
         msgMargin->setRowCount(int(hist.size()) + 1);

@@ -22,7 +22,8 @@ VoucherTotals calcTotal(const AccountsVoucher& v, qint64 companyStateCode)
 {
     VoucherTotals t;
     const int decimals = document::Formats::current().amtDecimals;
-    for (const VoucherLine& l : v.lines) t.lines += document::cellValue(l.amount);
+    for (const VoucherLine& l : v.lines)
+        if (l.ledgerId != 0) t.lines += document::cellValue(l.amount);
     // The total as shown, to the paisa.
     t.lines = document::roundAmount(t.lines, decimals);
     t.interState = v.stateId != companyStateCode;
@@ -41,6 +42,29 @@ VoucherTotals calcTotal(const AccountsVoucher& v, qint64 companyStateCode)
     }
     t.billAmount = document::roundAmount(t.lines + t.sgst + t.cgst + t.igst, decimals);
     return t;
+}
+
+QString entrySignature(const AccountsVoucher& v)
+{
+    QStringList parts{v.vchDate.toString(Qt::ISODate), v.vchNo.trimmed(), v.drCr, QString::number(v.headerLedger),
+                      QString::number(v.noteParty), v.partyText.trimmed(), v.narration.trimmed(), v.refNo.trimmed(),
+                      v.notes.trimmed(), v.details.trimmed(), v.chequeNo.trimmed()};
+    for (const VoucherLine& l : v.lines)
+        parts << QString::number(l.ledgerId) + '|' + l.ledger.trimmed() + '|' + l.amount.trimmed();
+    return parts.join(QChar(0x1f));
+}
+
+QString startingNumberQuestion(const QString& kind)
+{
+    const QString k = normalKind(kind).toUpper();
+    const char* word = k == QLatin1String("RECEIPT")      ? "receipt"
+                       : k == QLatin1String("PAYMENT")    ? "payment"
+                       : k == QLatin1String("JOURNAL")    ? "journal"
+                       : k == QLatin1String("CONTRA")     ? "contra"
+                       : k == QLatin1String("CREDITNOTE") ? "credit note"
+                       : k == QLatin1String("DEBITNOTE")  ? "debit note"
+                                                          : "voucher";
+    return QStringLiteral("Please enter the starting %1 no").arg(QLatin1String(word));
 }
 
 QString voucherRightsName(const QString& kind)

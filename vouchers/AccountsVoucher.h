@@ -71,10 +71,19 @@ struct VoucherTotals {
 // The first LID that is a party rather than a system ledger.
 constexpr qint64 kFirstPartyLid = 102;
 
-// CalcTotal: the lines' total (every line with an amount counts, also one
-// without a ledger), the place-of-sale mark and the taxes, which only a party
-// (LID 102 and up) with a GST type other than "NONE" bears.
+// CalcTotal: the lines' total (only lines with a chosen ledger count: an
+// amount without a ledger is never stored), the place-of-sale mark and the
+// taxes, which only a party (LID 102 and up) with a GST type other than
+// "NONE" bears.
 VoucherTotals calcTotal(const AccountsVoucher& v, qint64 companyStateCode);
+
+// What the user entered on a voucher, as one text: two equal texts mean
+// nothing was changed in between (the close question compares them).
+QString entrySignature(const AccountsVoucher& v);
+
+// The words of the starting-number question for a kind: "Please enter the
+// starting receipt no" for receipts, and so on.
+QString startingNumberQuestion(const QString& kind);
 
 // "Receipt", "Payment", "Journal", "Contra" for the kind in any letter case
 // (the rights captions); "" for any other kind.

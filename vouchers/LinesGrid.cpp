@@ -8,7 +8,9 @@
 #include "core/ui/Prompt.h"
 
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -44,6 +46,10 @@ LinesGrid::LinesGrid(QWidget* parent) : QObject(parent)
     txtfloat->hide();
     mdlControlManager::SetKeyFilter(txtfloat, mdlControlManager::KeyFilter::Numeric);
     ctl = new ui::GridEditController(msg, {nullptr, cbo, txtfloat});
+    // Installed after the controller's, so seen before it: Enter on an empty
+    // ledger.
+    cbo->installEventFilter(this);
+    cbo->lineEdit()->installEventFilter(this);
     connect(txtfloat, &QLineEdit::textEdited, this, &LinesGrid::onAmountEdited);
     connect(cbo, &QComboBox::activated, this, [this](int i) {
         const int row = msg->currentRow();
@@ -170,15 +176,35 @@ void LinesGrid::clear()
 double LinesGrid::total() const
 {
     double t = 0;
-    for (int r = 0; r < msg->rowCount(); ++r) t += document::cellValue(ctl->text(r, ColAmount));
+    for (int r = 0; r < msg->rowCount(); ++r)
+        if (rowLedger(r) != 0) t += document::cellValue(ctl->text(r, ColAmount));
     return t;
 }
 
-bool LinesGrid::mayClose(bool editMode) const
+bool LinesGrid::mayClose(bool changed)
 {
-    return editMode || msg->rowCount() < 3 ||
-           ui::msgBox("You are in the middle of a transaction. are you sure to close it now", ui::YesNo,
-                      ui::Icon::Question) == ui::Yes;
+    return !changed || ui::msgBox("You are in the middle of a transaction. are you sure to close it now", ui::YesNo,
+                                  ui::Icon::Question) == ui::Yes;
+}
+
+bool LinesGrid::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress || (o != cbo && o != cbo->lineEdit())) return false;
+    const auto* ke = static_cast<QKeyEvent*>(e);
+    const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+    if (!enter || (ke->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    const int row = msg->currentRow();
+    if (row < 0 || msg->currentColumn() != ColLedger || !cbo->currentText().trimmed().isEmpty()) return false;
+    if (cbo->view()->isVisible()) return false;   // the open list takes its Enter
+    // No amount goes in without a ledger: the empty entry row after the lines
+    // leaves the grid, any other row keeps the focus and opens the list.
+    if (row > 0 && row == msg->rowCount() - 1 && ctl->isRowEmpty(row)) {
+        ctl->leaveCell();
+        emit pastEnd();
+        return true;
+    }
+    cbo->showPopup();
+    return true;
 }
 
 void LinesGrid::focusFirst()

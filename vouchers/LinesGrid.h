@@ -31,12 +31,12 @@ public:
     std::vector<VoucherLine> lines() const;
     void setLines(const std::vector<VoucherLine>& lines);
     void clear();
-    // Sum of the amounts shown.
+    // Sum of the amounts of the lines that have a ledger.
     double total() const;
     qint64 rowLedger(int row) const;
     void setRowLedger(int row, qint64 id);
-    // Closing a new voucher with lines asks first; true when it may close.
-    bool mayClose(bool editMode) const;
+    // Closing a voucher with unsaved changes asks first; true when it may close.
+    static bool mayClose(bool changed);
     // Puts the focus on line 1's ledger with the editor open.
     void focusFirst();
     // After a refused save: the lines as the store left them, the message
@@ -49,6 +49,9 @@ signals:
     void totalChanged();
     void ledgerChosen(qint64 lid);
     void pastEnd();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void renumber();

@@ -224,7 +224,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
         try {
             if (nextAutoNum(kind) == 1) {
                 bool ok = false;
-                const QString typed = ui::inputBox("Please enter the starting invoice no", gLogin().gTitle,
+                const QString typed = ui::inputBox(startingNumberQuestion(kind), gLogin().gTitle,
                                                    QStringLiteral("1"), &ok);
                 startNo = ok ? Numbers::CLng(Numbers::Val(typed)) : 0;
                 if (startNo <= 0) startNo = 1;

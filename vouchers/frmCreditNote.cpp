@@ -8,6 +8,7 @@
 #include "core/ui/FormStyle.h"
 #include "core/ui/FormWidgets.h"
 #include "core/ui/GridEditController.h"
+#include "core/ui/Icons.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
 #include "masters/parties/PartyWindows.h"
@@ -90,7 +91,7 @@ void frmCreditNote::buildForm()
     txtParty->setMaxLength(50);
     ui::addPair(g, 0, 0, "&Date:", dtpVchDate);
     ui::addPair(g, 0, 2, "&VchNo:", txtVchNo);
-    ui::addPair(g, 1, 0, "&Party:", txtParty, 3);
+    ui::addPair(g, 1, 0, "Part&y:", txtParty, 3);
     txtBalance = named(new QLineEdit("0.00"), "txtBalance");
     txtBalance->setReadOnly(true);
     txtBalance->setAlignment(Qt::AlignRight);
@@ -107,10 +108,10 @@ void frmCreditNote::buildForm()
     ui::addPair(b, 2, 0, "&Re. No:", txtRefNo, 3);
     ui::addPair(b, 3, 0, "&Narration:", txtNarration, 3);
     cboInvScheme = ui::combo("cboInvScheme", {"INVOICE-DEFAULT", "FLEXI-PRINT"});
-    chkAutoPrint = named(new QCheckBox("Auto &Print"), "chkAutoPrint");
-    chkPrintPriview = named(new QCheckBox("&Preview"), "chkPrintPriview");
-    cmdPreview = named(new QPushButton("::"), "cmdPreview");
-    cmdPreview->setFixedWidth(28);
+    chkAutoPrint = named(new QCheckBox("Auto Pr&int"), "chkAutoPrint");
+    chkPrintPriview = named(new QCheckBox("Preview"), "chkPrintPriview");
+    cmdPreview = named(new QPushButton(ui::icon("document-print"), "::"), "cmdPreview");
+    cmdPreview->setToolTip("Print [F6]");
     auto* p = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(cboInvScheme), static_cast<QWidget*>(cmdPreview),
                        static_cast<QWidget*>(chkAutoPrint), static_cast<QWidget*>(chkPrintPriview)})
@@ -190,6 +191,7 @@ bool frmCreditNote::LoadWindow(const QString& VchType, bool blnEditMode, qint64 
     }
     const int scheme = ui::Registry::get(gLogin().gApp, "Settings\\" + windowTitle(), "cboInvScheme", "0").toInt();
     cboInvScheme->setCurrentIndex(scheme >= 0 && scheme < cboInvScheme->count() ? scheme : 0);
+    markShown();
     return true;
 }
 
@@ -317,15 +319,26 @@ void frmCreditNote::cmdPrint_Click()
     }
 }
 
-void frmCreditNote::tryClose()
+void frmCreditNote::tryClose() { close(); }
+
+void frmCreditNote::markShown() { m_shown = entrySignature(readVoucher()); }
+
+bool frmCreditNote::hasUnsavedChanges() const
 {
-    if (!m_lines->mayClose(mblnEditMode)) return;
-    m_closing = true;
-    close();
+    // A window that never loaded an entry (its rights refused it) has nothing to lose.
+    if (m_closing || m_shown.isNull()) return false;
+    m_lines->ctl->commit();
+    return entrySignature(readVoucher()) != m_shown;
 }
 
 void frmCreditNote::closeEvent(QCloseEvent* e)
 {
+    // Esc, Ctrl+F4, the close box and the main window's exit all come here;
+    // a save or a delete that closes the window has nothing left to lose.
+    if (!LinesGrid::mayClose(hasUnsavedChanges())) {
+        e->ignore();
+        return;
+    }
     m_closing = true;
     QWidget::closeEvent(e);
 }

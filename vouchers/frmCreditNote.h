@@ -44,6 +44,10 @@ public:
     LinesGrid* linesGrid() const { return m_lines; }
     qint64 vchId() const { return m_vchId; }
 
+public:
+    // True when the entry differs from what was loaded or saved last.
+    bool hasUnsavedChanges() const;
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -52,6 +56,9 @@ private:
     void buildForm();
     void showVoucher(const AccountsVoucher& v);
     void tryClose();
+    // The entry as loaded or saved last, for the close question.
+    void markShown();
+    QString m_shown;
     bool windowKey(QKeyEvent* ke);
     VoucherStore store() const;
 

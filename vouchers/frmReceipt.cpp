@@ -13,6 +13,7 @@
 #include "core/ui/FormStyle.h"
 #include "core/ui/FormWidgets.h"
 #include "core/ui/GridEditController.h"
+#include "core/ui/Icons.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
 #include "core/ui/Twips.h"
@@ -167,7 +168,7 @@ void frmReceipt::buildForm()
     cboLedger->setEditable(true);
     cboLedger->setInsertPolicy(QComboBox::NoInsert);
     ControlHelper::AttachCompletion(cboLedger);
-    ui::addPair(g, 0, 0, "&Date:", dtpVchDate);
+    ui::addPair(g, 0, 0, "Dat&e:", dtpVchDate);
     ui::addPair(g, 0, 2, "&VchNo:", txtVchNo);
     ui::addPair(g, 1, 0, "&Dr/Cr", cboDrCr);
     ui::addPair(g, 1, 2, "&Ledger:", cboLedger);
@@ -223,10 +224,10 @@ void frmReceipt::buildForm()
     ui::addPair(below, 2, 0, "GST &Type:", cboTaxType);
 
     cboInvScheme = ui::combo("cboInvScheme", {"INVOICE-DEFAULT", "FLEXI-PRINT", "DOS PRINT"});
-    chkAutoPrint = named(new QCheckBox("Auto &Print"), "chkAutoPrint");
-    chkPrintPriview = named(new QCheckBox("&Preview"), "chkPrintPriview");
-    cmdPreview = named(new QPushButton("::"), "cmdPreview");
-    cmdPreview->setFixedWidth(28);
+    chkAutoPrint = named(new QCheckBox("Auto Pr&int"), "chkAutoPrint");
+    chkPrintPriview = named(new QCheckBox("Preview"), "chkPrintPriview");
+    cmdPreview = named(new QPushButton(ui::icon("document-print"), "::"), "cmdPreview");
+    cmdPreview->setToolTip("Print [F6]");
     auto* printRow = new QHBoxLayout;
     printRow->addWidget(cboInvScheme);
     printRow->addWidget(cmdPreview);
@@ -283,12 +284,12 @@ void frmReceipt::buildForm()
     txtIGSTTOT = fig("txtIGSTTOT", "0");
     txtBillAmount = fig("txtBillAmount", "0");
     int row = 0;
-    ui::addPair(t, row++, 0, "Pa&rty /MobNo[F12]:", txtParty, 2);
+    ui::addPair(t, row++, 0, "Part&y /MobNo[F12]:", txtParty, 2);
     ui::addPair(t, row++, 0, "Party GSTIN:", txtpartyGSTN, 2);
     ui::addPair(t, row, 0, "Place Of Sale:", cboState);
     t->addWidget(TXTINTERSTATE, row++, 2);
     ui::addPair(t, row++, 0, "Bill Type :", cboBillType, 2);
-    ui::addPair(t, row++, 0, "Trans &Type:", cbotransType, 2);
+    ui::addPair(t, row++, 0, "Tran&s Type:", cbotransType, 2);
     ui::addPair(t, row++, 0, "HSN CODE :", cboHSNCODE, 2);
     ui::addPair(t, row++, 0, "QTY Total", TXTqTY, 2);
     t->addWidget(ui::caption("Tax Ledgers:"), row++, 0, 1, 3);
@@ -443,6 +444,7 @@ bool frmReceipt::LoadWindow(const QString& VchType, bool blnEditMode, qint64 ref
     cboInvScheme->setCurrentIndex(scheme >= 0 && scheme < cboInvScheme->count() ? scheme : 0);
     m_loading = false;
     CalcTotal();
+    markShown();
     return true;
 }
 
@@ -742,15 +744,26 @@ bool frmReceipt::checkDate()
     return false;
 }
 
-void frmReceipt::tryClose()
+void frmReceipt::tryClose() { close(); }
+
+void frmReceipt::markShown() { m_shown = entrySignature(readVoucher()); }
+
+bool frmReceipt::hasUnsavedChanges() const
 {
-    if (!m_lines->mayClose(mblnEditMode)) return;
-    m_closing = true;
-    close();
+    // A window that never loaded an entry (its rights refused it) has nothing to lose.
+    if (m_closing || m_shown.isNull()) return false;
+    m_lines->ctl->commit();
+    return entrySignature(readVoucher()) != m_shown;
 }
 
 void frmReceipt::closeEvent(QCloseEvent* e)
 {
+    // Esc, Ctrl+F4, the close box and the main window's exit all come here;
+    // a save or a delete that closes the window has nothing left to lose.
+    if (!LinesGrid::mayClose(hasUnsavedChanges())) {
+        e->ignore();
+        return;
+    }
     m_closing = true;
     QWidget::closeEvent(e);
 }

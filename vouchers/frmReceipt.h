@@ -51,6 +51,10 @@ public:
     // The voucher text the print command composed last.
     QString lastVoucherText() const { return m_lastText; }
 
+public:
+    // True when the entry differs from what was loaded or saved last.
+    bool hasUnsavedChanges() const;
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -67,6 +71,9 @@ private:
     bool checkDate();
     bool windowKey(QKeyEvent* ke);
     void tryClose();
+    // The entry as loaded or saved last, for the close question.
+    void markShown();
+    QString m_shown;
     VoucherStore store() const;
 
     LinesGrid* m_lines;

@@ -3,6 +3,7 @@
 #include "core/backup/Backup.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
+#include "core/shell/ChildMnemonics.h"
 #include "core/shell/ShellServices.h"
 #include "core/shell/VersionMemory.h"
 #include "core/shell/frmExplorer.h"
@@ -269,6 +270,7 @@ frmMDIMain::frmMDIMain(QWidget* parent, const QDate& today) : QMainWindow(parent
     m_mdi->viewport()->installEventFilter(this);
     setCentralWidget(m_mdi);
     qApp->installEventFilter(new FrontKeeper(this));
+    qApp->installEventFilter(new shell::ChildMnemonics(m_mdi));
     // The explorer stays behind the document windows: when a child window or
     // a picker closes and the area hands the front to the explorer on its own,
     // the document window used last comes back instead. A click on the
@@ -976,6 +978,7 @@ void frmMDIMain::mnulogout_Click()
 
 int frmMDIMain::exitQuestion()
 {
+    // Asked before any window is touched: No leaves every window as it was.
     ui::PromptRequest r;
     r.text = QStringList{"Do you Want to Exit Varnok", " ", "Click [Yes] to exit ", " ",
                          "[Cancel] to change login ", " ", "[No] to stay with the application"}
@@ -985,15 +988,36 @@ int frmMDIMain::exitQuestion()
     r.title = gLogin().gTitle;
     r.defaultButton = ui::No;
     const int answer = ui::prompter().ask(r);
+    if (answer == ui::Yes || answer == ui::Cancel) {
+        // Each window is asked in turn (one with unsaved work asks its own
+        // question); one that stays open keeps the program open.
+        exitingFlag() = true;   // the pickers let themselves be closed now
+        const bool closed = closeEveryChild(true);
+        exitingFlag() = false;
+        if (!closed) {
+            // The explorer stays behind the window that would not close.
+            if (m_explorerSub)
+                m_explorerSub->show();
+            return ui::No;
+        }
+    }
     if (answer == ui::Yes) {
         leaveProgram();
         close();
     } else if (answer == ui::Cancel) {
         showLogin();
-    } else {
+    } else if (!hasOpenWindow()) {
         showExplorer();
     }
     return answer;
+}
+
+bool frmMDIMain::hasOpenWindow() const
+{
+    for (QMdiSubWindow* sw : m_mdi->subWindowList())
+        if (sw != m_explorerSub && sw->isVisible())
+            return true;
+    return false;
 }
 
 void frmMDIMain::leaveProgram()
@@ -1019,13 +1043,6 @@ void frmMDIMain::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    exitingFlag() = true;   // the pickers let themselves be closed now
-    if (!closeEveryChild(true)) {
-        exitingFlag() = false;
-        e->ignore();
-        return;
-    }
-    exitingFlag() = false;
     const int answer = exitQuestion();
     if (answer == ui::Yes)
         e->accept();

@@ -65,7 +65,9 @@ public:
     void runMenuCommand(const QString& name);
     void mnuCloseallZ_Click();
     void mnulogout_Click();
-    // The exit question (Yes leave, No stay, Cancel change login); returns the answer.
+    // The exit question (Yes leave, No stay, Cancel change login), asked
+    // before any window closes; Yes and Cancel then close every window, each
+    // asking its own question. Returns the answer, No when a window stayed.
     int exitQuestion();
     // The schema upkeep on the company connection.
     void databaseupdation();
@@ -98,6 +100,7 @@ private:
     void chooseWallpaper();
     void leaveProgram();
     bool closeEveryChild(bool stopOnRefusal);
+    bool hasOpenWindow() const;
     void dispatch(const QString& key, bool hourglass = false, bool showErrors = false);
     void openDirect(const QString& className, const QString& focus = {});
     void userGroups();

@@ -293,10 +293,8 @@ void frmExplorer::FillListBox(bool bForward, bool bNew, QString& strSelText)
         const QString key = strSelText;
 
         if (key == "Exit") {
-            if (m_main) {
-                m_main->mnuCloseallZ_Click();
+            if (m_main)
                 m_main->exitQuestion();
-            }
             return;
         }
         const DispatchRow* row = findKey(key);

@@ -129,9 +129,9 @@ frmCalculator::frmCalculator(QWidget* parent) : QDialog(parent)
     m_saved = current();
 }
 
-void frmCalculator::OpenOn(QLineEdit* box)
+bool frmCalculator::OpenOn(QLineEdit* box)
 {
-    if (!box) return;
+    if (!box) return false;
     QPointer<QLineEdit> guard(box);
     frmCalculator calc(box->window());
     calc.objCtrl = box;
@@ -143,11 +143,12 @@ void frmCalculator::OpenOn(QLineEdit* box)
         calc.move(avail.x() + (avail.width() - calc.width()) / 2, avail.y() + ui::pxFromTwips(1000));
     }
     calc.m_ops[4]->setFocus();
-    calc.exec();
+    const bool written = calc.exec() == QDialog::Accepted;
     if (guard) {
         guard->window()->activateWindow();
         guard->setFocus(Qt::OtherFocusReason);
     }
+    return written;
 }
 
 frmCalculator* frmCalculator::OpenStandalone(QWidget* parent)
@@ -386,13 +387,10 @@ void frmCalculator::CopyKey()
 
 bool frmCalculator::handleKey(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape && m_standalone) {
-        close();
-        return true;
-    }
+    // Esc leaves: the box it was opened on keeps what it had.
     if (e->key() == Qt::Key_Escape) {
-        CancelKey();
-        saveState();
+        if (m_standalone) close();
+        else reject();
         return true;
     }
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;

@@ -1,7 +1,7 @@
 #pragma once
 // The pop-up calculator of the numeric boxes. A letter typed into a numeric box
 // opens it on that box (NumKeyPress); "=" writes the result, in the amount
-// format, back into the box and closes it; the close area writes nothing.
+// format, back into the box and closes it; Esc and the close area write nothing.
 //
 // Controls (object names): Readout, NumKey0..NumKey9, Operator0..Operator4
 // ("+", "-", "*", "/", "="), Decimal, Cancel ("C"), CancelEntry ("CE"),
@@ -24,7 +24,8 @@ public:
     // Opens the calculator on a numeric box, as the numeric key filter does: the
     // readout shows the box's value, the window sits centred across the screen
     // 1000 twips from the top, modal; the focus goes back to the box afterwards.
-    static void OpenOn(QLineEdit* box);
+    // True when "=" wrote a result; Esc and the close area write nothing.
+    static bool OpenOn(QLineEdit* box);
     // Opens the calculator on its own (the Tools menu): "=" and Enter show the
     // result and the window stays; Esc closes it. It takes the keyboard focus.
     // One such calculator at a time: a second call brings it to the front.

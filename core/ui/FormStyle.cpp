@@ -569,8 +569,16 @@ void NumKeyPress(int& KeyAscii, QLineEdit* ctl, bool blnInteger)
 {
     if (!ctl) return;
     if (isAsciiLetter(KeyAscii)) {
-        if (Numbers::Val(ctl->text()) == 0) ctl->setText("1");
-        frmCalculator::OpenOn(ctl);
+        // The calculator starts from 1 on an empty box; left without a result,
+        // the box shows what it had before.
+        const QString before = ctl->text();
+        const QPointer<QLineEdit> box(ctl);
+        if (Numbers::Val(before) == 0) ctl->setText("1");
+        if (!frmCalculator::OpenOn(ctl) && box && box->text() != before) box->setText(before);
+        if (!box) {
+            KeyAscii = 0;
+            return;
+        }
     }
     if (!IsNumericKey(KeyAscii, ctl) || (blnInteger && KeyAscii == '.')) KeyAscii = 0;
 }

@@ -265,6 +265,32 @@ TEST_P(StockCountWindowsTest, ExpiredBatchesTickedIntoANewPurchaseReturn)
     EXPECT_EQ(j->findChild<QLabel*>("txtBalance")->text(), Numbers::Format(expect.amount, "#0.00"));
 }
 
+// At login the expired-stock window opens only when some stock expires in its
+// period; its balance shows once an item is chosen, as that item's stock.
+TEST_P(StockCountWindowsTest, ExpiredWindowAtLoginOnlyWhenStockExpires)
+{
+    gLogin().gAppDate = QDate(2025, 3, 15);
+    addBatch(1, 1, "FEB", 6);
+    shell::WindowRequest req;
+    req.key = "ExpiredStockAtLogin";
+    req.flag = true;
+    const auto* f = shell::windowFactory("frmSubWindowExpiry");
+    ASSERT_TRUE(f);
+    EXPECT_EQ((*f)(req, nullptr), nullptr);   // nothing expires: no window
+    EXPECT_TRUE(uitest::visibleWindows<frmSubWindowExpiry>().isEmpty());
+
+    db.exec("UPDATE tblStock SET Expiry = ?", {QDate(2025, 2, 28)});
+    QPointer<frmSubWindowExpiry> e = qobject_cast<frmSubWindowExpiry*>((*f)(req, nullptr));
+    ASSERT_TRUE(e);
+    e->setAttribute(Qt::WA_DeleteOnClose, false);
+    e->show();
+    ASSERT_EQ(e->lsvGlobalList->rowCount(), 1);
+    EXPECT_FALSE(e->lblQty->isVisible());
+    e->itemClicked(0);
+    EXPECT_TRUE(e->lblQty->isVisible());
+    EXPECT_EQ(e->lblQty->text(), "6");
+}
+
 TEST_P(StockCountWindowsTest, ExpiredWindowFromTheMenuDoesNotSearch)
 {
     addBatch(1, 1, "FEB", 6);

@@ -140,7 +140,7 @@ TEST_F(CalculatorTest, KeyboardAndButtons)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
     QTest::keyClicks(&c, "abc");   // other characters are dropped
     EXPECT_EQ(c.readout(), "250.");
-    QTest::keyClick(&c, Qt::Key_Escape);   // Esc clears, the window stays
+    QTest::mouseClick(c.findChild<QPushButton*>("Cancel"), Qt::LeftButton);   // "C" clears, the window stays
     EXPECT_EQ(c.readout(), "0.");
     EXPECT_TRUE(c.isVisible());
     QTest::mouseClick(c.findChild<QPushButton*>("NumKey4"), Qt::LeftButton);
@@ -152,6 +152,19 @@ TEST_F(CalculatorTest, KeyboardAndButtons)
     QTest::keyClick(&c, Qt::Key_Return);
     EXPECT_EQ(box.text(), "10.00");
     EXPECT_FALSE(c.isVisible());
+}
+
+TEST_F(CalculatorTest, EscClosesAndWritesNothing)
+{
+    frmCalculator c;
+    openOn(c, "40");
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    QTest::keyClicks(&c, "+5");
+    QTest::keyClick(&c, Qt::Key_Escape);
+    EXPECT_FALSE(c.isVisible());
+    EXPECT_EQ(c.result(), QDialog::Rejected);
+    EXPECT_EQ(box.text(), "40");
 }
 
 TEST_F(CalculatorTest, CloseAreaWritesNothing)

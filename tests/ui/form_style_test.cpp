@@ -127,7 +127,7 @@ TEST_F(FormStyleTest, LetterInNumericBoxOpensCalculatorAndIsDropped)
     QTest::keyClick(f.txtQty, Qt::Key_A);
     EXPECT_TRUE(calculatorOpen);
     EXPECT_EQ(shown, "1.");
-    EXPECT_EQ(f.txtQty->text(), "1");   // the "a" never reached the box
+    EXPECT_EQ(f.txtQty->text(), "0");   // closed without a result: the box as it was, no "a"
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.txtQty->hasFocus(); }, 1000));
 }
 

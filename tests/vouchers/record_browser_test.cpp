@@ -80,7 +80,7 @@ protected:
 TEST_P(RecordBrowserTest, KeysCarryTheRecordIds)
 {
     db.exec("INSERT INTO tblCategories (CategoryID, Category, Remarks) VALUES (12, 'TABLETS', '')");
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}, {kFarCustomer, 50}});
     ASSERT_TRUE(store().save(v).saved);
     const auto lineIds = db.rows("SELECT ID FROM tblNotes WHERE VchId = ? ORDER BY ID", {v.vchId});
@@ -234,7 +234,7 @@ TEST_P(RecordBrowserTest, EmptyListAndRefusedDeletesKeepTheList)
 
 TEST_P(RecordBrowserTest, DeletedVoucherLeavesTheListRefusedOneStays)
 {
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
     ASSERT_TRUE(store().save(v).saved);
     QPointer<frmEditWindow> w = new frmEditWindow;

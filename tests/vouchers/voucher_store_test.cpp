@@ -42,7 +42,7 @@ TEST_P(VoucherStoreTest, FirstReceiptAsksForTheStartingNumberOutsideTheTransacti
         db.exec("DELETE FROM tblVoucher");
         WatchingPrompter w;
         ui::setPrompter(&w);
-        w.expectInput("Please enter the starting invoice no", c.typed, c.ok);
+        w.expectInput("Please enter the starting ", c.typed, c.ok);
         AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
         ASSERT_TRUE(store().save(v).saved);
         EXPECT_FALSE(w.inTransaction);
@@ -57,11 +57,35 @@ TEST_P(VoucherStoreTest, FirstReceiptAsksForTheStartingNumberOutsideTheTransacti
     }
 }
 
+// The first voucher of each kind asks for its starting number in words that
+// name the kind, never as an invoice.
+TEST_P(VoucherStoreTest, StartingNumberQuestionNamesTheKind)
+{
+    struct Case { const char* kind; const char* drCr; qint64 header, line; const char* text; };
+    const Case cases[] = {
+        {"Receipt", "Dr", kCash, kCustomer, "Please enter the starting receipt no"},
+        {"Payment", "Cr", kCash, kRent, "Please enter the starting payment no"},
+        {"Journal", "Dr", kRent, kCustomer, "Please enter the starting journal no"},
+        {"Contra", "Dr", kBank, kCash, "Please enter the starting contra no"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        prompts->clear();
+        prompts->expectInput(c.text, "7");
+        AccountsVoucher v = voucher(c.kind, c.drCr, c.header, {{c.line, 100}});
+        ASSERT_TRUE(store().save(v).saved);
+        prompts->verifyAllShown();
+        ASSERT_EQ(prompts->texts().size(), 1);
+        EXPECT_EQ(prompts->texts().front(), c.text);
+        EXPECT_EQ(v.vchNo, "7");
+    }
+}
+
 TEST_P(VoucherStoreTest, ReceiptSavedElsewhereWhileAskingMakesThisOneTheNext)
 {
     WatchingPrompter w;
     ui::setPrompter(&w);
-    w.expectInput("Please enter the starting invoice no", "1");
+    w.expectInput("Please enter the starting ", "1");
     w.whileAsking = [this] {
         db.exec("INSERT INTO tblNotes (VchId, VchNo, Vchdate, DrLid, CrLid, amount, VchType, AutoNum) "
                 "VALUES (1, '1', ?, 3, 102, 40, 'Receipt', 1)",
@@ -77,7 +101,7 @@ TEST_P(VoucherStoreTest, ReceiptSavedElsewhereWhileAskingMakesThisOneTheNext)
 
 TEST_P(VoucherStoreTest, ReceiptWritesARowAndAPostingPerLine)
 {
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}, {kFarCustomer, 50}});
     ASSERT_TRUE(store().save(v).saved);
     const auto rows = db.rows("SELECT VchId, DrLid, CrLid, amount, DrCr, VchType, AutoNum FROM tblNotes ORDER BY ID");
@@ -98,7 +122,7 @@ TEST_P(VoucherStoreTest, ReceiptWritesARowAndAPostingPerLine)
     EXPECT_DOUBLE_EQ(net(kCustomer), -100);
     // A payment puts the header on the credit side.
     AccountsVoucher p = voucher("Payment", "Cr", kCash, {{kRent, 70}});
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     ASSERT_TRUE(store().save(p).saved);
     EXPECT_DOUBLE_EQ(net(kRent), 70);
     EXPECT_DOUBLE_EQ(net(kCash), 80);
@@ -110,7 +134,7 @@ TEST_P(VoucherStoreTest, OnlyCollectedOrPaidChequesReachTheBooks)
     const Case cases[] = {{"1001", "<UNKNOWN>", 1}, {"1002", "Holding", 1},  {"1003", "Bounced", 1},
                           {"1004", "Cancelled", 1}, {"1005", "collected", 0}, {"1006", "PAID", 0},
                           {"", "Holding", 0}};
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     for (const Case& c : cases) {
         SCOPED_TRACE((c.chequeNo + " " + c.status).toStdString());
         AccountsVoucher v = voucher("Receipt", "Dr", kBank, {{kCustomer, 10}});
@@ -133,7 +157,7 @@ TEST_P(VoucherStoreTest, GstOfAPartyIsPostedToTheTaxLedgers)
         {"system ledger", 101, "B2B", 32, 0, 0, 0},
         {"no GST", kCustomer, "NONE", 32, 0, 0, 0},
     };
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         AccountsVoucher v = voucher("Payment", "Cr", kCash, {{kRent, 1000}});
@@ -199,7 +223,7 @@ TEST_P(VoucherStoreTest, MissingTaxLedgerOrLedgerRefusesTheSave)
 
 TEST_P(VoucherStoreTest, ResaveKeepsIdAndNumberAndDeleteAsksOnce)
 {
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     AccountsVoucher v = voucher("Journal", "Dr", kRent, {{kCash, 100}, {kBank, 20}});
     ASSERT_TRUE(store().save(v).saved);
     AccountsVoucher opened = *store().load(v.vchId);
@@ -233,7 +257,7 @@ TEST_P(VoucherStoreTest, ResaveKeepsIdAndNumberAndDeleteAsksOnce)
 
 TEST_P(VoucherStoreTest, AVoucherChangedElsewhereIsNotOverwritten)
 {
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     AccountsVoucher v = voucher("Contra", "Dr", kBank, {{kCash, 500}});
     ASSERT_TRUE(store().save(v).saved);
     AccountsVoucher mine = *store().load(v.vchId);
@@ -250,7 +274,7 @@ TEST_P(VoucherStoreTest, AVoucherChangedElsewhereIsNotOverwritten)
 
 TEST_P(VoucherStoreTest, AFailingPostingStoresNothing)
 {
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     AccountsVoucher first = voucher("Receipt", "Dr", kCash, {{kCustomer, 10}});
     ASSERT_TRUE(store().save(first).saved);
     // The second posting of the next voucher fails in the database.
@@ -337,7 +361,7 @@ TEST_P(VoucherStoreTest, AnOldDebitNoteIsResavedAsADebitNoteOfItsParty)
 
 TEST_P(VoucherStoreTest, DeleteNeedsTheDeleteRightForEveryKind)
 {
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     AccountsVoucher v = voucher("Contra", "Dr", kBank, {{kCash, 5}});
     ASSERT_TRUE(store().save(v).saved);
     AccountsVoucher n = note("DebitNote", kCustomer, {{kDiscount, 5}});

@@ -72,7 +72,7 @@ TEST_P(VoucherWindowTest, ReceiptFromNewToDeleted)
     typeLine(w->linesGrid(), 1, "BANGALORE PHARMA", "50");
     EXPECT_EQ(child<QLineEdit>(w, "txtBalance")->text(), "150.00");
     child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     w->cmdSave_Click();
     ASSERT_EQ(notes(), 2);
     // Saved: the window is new again with the next number.
@@ -117,7 +117,7 @@ TEST_P(VoucherWindowTest, PaymentJournalAndMissingVoucher)
     EXPECT_FALSE(w->mblnEditMode);
     w->close();
 
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     AccountsVoucher j = voucher("Journal", "Dr", kRent, {{kCash, 10}});
     ASSERT_TRUE(store().save(j).saved);
     QPointer<frmReceipt> jw = new frmReceipt;
@@ -157,6 +157,7 @@ TEST_P(VoucherWindowTest, GstBlockShowsTheTaxes)
     w->cmdSave_Click();
     EXPECT_EQ(prompts->last(), "Please select the SGST ledger");
     EXPECT_EQ(notes(), 0);
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
     w->close();
 }
 
@@ -259,12 +260,13 @@ TEST_P(VoucherWindowTest, ALedgerMadeThroughF3JoinsTheLists)
     EXPECT_GE(g->cbo->findText("NEW CHEMIST"), 0);
     EXPECT_EQ(g->cbo->currentText(), "NEW");
     EXPECT_EQ(header->currentData().toLongLong(), kCash);
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);   // the typed "NEW" is unsaved
     w->close();
 }
 
 TEST_P(VoucherWindowTest, KeysListAndQuestionsOfTheVoucherWindow)
 {
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     AccountsVoucher stored = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
     ASSERT_TRUE(store().save(stored).saved);
 
@@ -398,7 +400,7 @@ TEST_P(VoucherWindowTest, AmountBoxTakesTheLargestAmount)
     EXPECT_EQ(g->txtfloat->text(), "999999999.99");
     g->ctl->leaveCell();
     child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     w->cmdSave_Click();
     ASSERT_EQ(notes(), 1) << prompts->last().toStdString();
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Amount FROM tblNotes")), 999999999.99);
@@ -429,7 +431,7 @@ TEST_P(VoucherWindowTest, ReceiptWithGstCreditsTheCustomerWhatWasReceived)
     }
     EXPECT_EQ(child<QLabel>(w, "txtBillAmount")->text(), "1180.00");
     child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     w->cmdSave_Click();
     ASSERT_GE(notes(), 1) << prompts->last().toStdString();
     EXPECT_DOUBLE_EQ(net(kCustomer), -1000);
@@ -510,7 +512,7 @@ TEST_P(VoucherWindowTest, AmountsTypedOrPastedIntoVouchersAndNotes)
                 child<QCheckBox>(r, "chkAutoPrint")->setChecked(false);
                 g = r->linesGrid();
                 enterAmount(g, 0, "ANAND MEDICALS", c.text, c.paste);
-                if (c.stored >= 0) prompts->expectInput("Please enter the starting invoice no", "1");
+                if (c.stored >= 0) prompts->expectInput("Please enter the starting ", "1");
                 r->cmdSave_Click();
                 w = r;
             }
@@ -528,6 +530,8 @@ TEST_P(VoucherWindowTest, AmountsTypedOrPastedIntoVouchersAndNotes)
                 EXPECT_DOUBLE_EQ(std::fabs(net(party)), c.stored);
                 EXPECT_DOUBLE_EQ(isNote ? net(kDiscount) : net(kCash), c.stored);
             }
+            // A refused line is unsaved work: closing asks.
+            if (c.stored < 0) prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
             w->close();
         }
     }
@@ -549,10 +553,11 @@ TEST_P(VoucherWindowTest, VoucherGstIsRoundedToThePaisa)
     EXPECT_DOUBLE_EQ(t.sgst, 3.0);
     EXPECT_DOUBLE_EQ(t.cgst, 3.0);
     EXPECT_DOUBLE_EQ(t.billAmount, 39.33);
-    prompts->expectInput("Please enter the starting invoice no", "1");
+    prompts->expectInput("Please enter the starting ", "1");
     ASSERT_TRUE(store().save(v).saved);
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT MAX(SGSTTotal) FROM tblNotes")), 3.0);
     EXPECT_DOUBLE_EQ(net(kSgst), 3.0);
     EXPECT_DOUBLE_EQ(net(kCgst), 3.0);
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);   // saved by the store, not the window
     w->close();
 }

@@ -6,7 +6,9 @@
 #include "core/shell/ShellServices.h"
 #include "core/shell/frmExplorer.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMdiArea>
 
 using namespace shell;
@@ -205,13 +207,19 @@ TEST_F(DispatcherTest, StatementsRunFromTheFinancialYearToTheWorkingDate)
     EXPECT_EQ(main().childWindows("frmAccDisplay").size(), 4);
 }
 
-TEST_F(DispatcherTest, ExitClosesAllWindowsAndAsksEvenGoingBack)
+TEST_F(DispatcherTest, ExitAsksFirstEvenGoingBackAndClosesAllWindowsOnYes)
 {
     registerFake("frmOlvoSales");
     main().explorer()->FillListBox(true, true, QString("Sales"));
     prompts->expect("Do you Want to Exit Varnok", ui::No);
     main().explorer()->FillListBox(false, true, QString("Exit"));
     prompts->verifyAllShown();
-    EXPECT_TRUE(main().childWindows("frmOlvoSales").isEmpty());
+    EXPECT_EQ(main().childWindows("frmOlvoSales").size(), 1);   // No keeps the windows
     EXPECT_EQ(shelltest::endCalls(), 0);
+    prompts->expect("Do you Want to Exit Varnok", ui::Yes);
+    main().explorer()->FillListBox(false, true, QString("Exit"));
+    prompts->verifyAllShown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main().childWindows("frmOlvoSales").isEmpty());
+    EXPECT_EQ(shelltest::endCalls(), 1);
 }

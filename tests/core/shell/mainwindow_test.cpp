@@ -5,6 +5,13 @@
 #include "core/ui/AboutWindows.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -128,6 +135,92 @@ TEST_F(MainWindowTest, WindowClosingItselfTakesItsFrameAlong)
     }
     EXPECT_TRUE(frame.isNull());
     EXPECT_TRUE(other.isNull());
+}
+
+// Alt+F4 asks "Exit?" before any window is touched: No leaves every window
+// as it was. Going on, a window with unsaved work asks its own question, and
+// its No keeps it and the program open.
+TEST_F(MainWindowTest, ExitAsksBeforeAnyWindowCloses)
+{
+    class Unsaved : public QWidget {
+    protected:
+        void closeEvent(QCloseEvent* e) override
+        {
+            if (ui::msgBox("Close with unsaved work?", ui::YesNo, ui::Icon::Question) == ui::Yes) e->accept();
+            else e->ignore();
+        }
+    };
+    main().show();
+    QPointer<QWidget> plain = addChild(main(), "frmCategory");
+    QPointer<QWidget> work = new Unsaved;
+    work->setObjectName("frmReceipt");
+    QMdiSubWindow* sw = main().addChildWindow(work);
+    sw->show();
+    main().mdiArea()->setActiveSubWindow(sw);
+
+    prompts->expect("Do you Want to Exit Varnok", ui::No);
+    main().close();
+    prompts->verifyAllShown();
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(work.isNull());
+    EXPECT_TRUE(plain->isVisible());
+    EXPECT_TRUE(work->isVisible());
+    EXPECT_EQ(main().mdiArea()->activeSubWindow(), sw);
+    EXPECT_EQ(shelltest::endCalls(), 0);
+
+    prompts->expect("Do you Want to Exit Varnok", ui::Yes);
+    prompts->expect("Close with unsaved work?", ui::No);
+    main().close();
+    prompts->verifyAllShown();
+    ASSERT_FALSE(work.isNull());
+    EXPECT_TRUE(work->isVisible());
+    EXPECT_EQ(shelltest::endCalls(), 0);
+
+    prompts->expect("Do you Want to Exit Varnok", ui::Yes);
+    prompts->expect("Close with unsaved work?", ui::Yes);
+    main().close();
+    prompts->verifyAllShown();
+    EXPECT_EQ(shelltest::endCalls(), 1);
+}
+
+// Alt+letter in a child window presses that window's own control, not the
+// menu bar's entry with the same letter ("T&ools" against "&OK").
+TEST_F(MainWindowTest, ChildWindowKeysComeBeforeTheMenus)
+{
+    main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    auto* w = new QWidget;
+    w->setObjectName("frmEndofPeriod");
+    auto* box = new QLineEdit(w);
+    auto* label = new QLabel("&Date:", w);
+    auto* date = new QLineEdit(w);
+    label->setBuddy(date);
+    auto* ok = new QPushButton("&OK", w);
+    auto* layout = new QVBoxLayout(w);
+    for (QWidget* c : {static_cast<QWidget*>(box), static_cast<QWidget*>(label), static_cast<QWidget*>(date),
+                       static_cast<QWidget*>(ok)})
+        layout->addWidget(c);
+    int pressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++pressed; });
+    QMdiSubWindow* sw = main().addChildWindow(w);
+    sw->show();
+    main().mdiArea()->setActiveSubWindow(sw);
+    box->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+
+    QTest::keyClick(box, Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(pressed, 1);
+    QTest::keyClick(ok, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), date);
+    for (QMenu* m : main().menuBar()->findChildren<QMenu*>()) EXPECT_FALSE(m->isVisible()) << m->objectName().toStdString();
+    // A letter the window does not use still opens its menu.
+    QTest::keyClick(date, Qt::Key_M, Qt::AltModifier);
+    QMenu* masters = nullptr;
+    for (QMenu* m : main().menuBar()->findChildren<QMenu*>())
+        if (m->isVisible()) masters = m;
+    EXPECT_NE(masters, nullptr);
+    if (masters) masters->close();
 }
 
 TEST_F(MainWindowTest, MenusAndStatusBar)

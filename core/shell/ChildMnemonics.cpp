@@ -1,0 +1,121 @@
+#include "core/shell/ChildMnemonics.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace shell {
+
+namespace {
+
+// The Alt+letter of a key event, or 0 when it is no such key.
+int altLetter(const QKeyEvent* k)
+{
+    const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::AltModifier) return 0;
+    const int key = k->key();
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+    return 0;
+}
+
+bool hasMnemonic(const QString& text, int key)
+{
+    return !text.isEmpty() && QKeySequence::mnemonic(text) == QKeySequence(int(Qt::AltModifier) | key);
+}
+
+bool usable(const QWidget* w) { return w->isVisible() && w->isEnabled(); }
+
+} // namespace
+
+ChildMnemonics::ChildMnemonics(QMdiArea* area) : QObject(area), m_area(area) {}
+
+QWidget* ChildMnemonics::childWindowOf(QObject* o) const
+{
+    if (!o || !o->isWidgetType()) return nullptr;
+    for (QWidget* w = static_cast<QWidget*>(o); w; w = w->parentWidget()) {
+        if (auto* sw = qobject_cast<QMdiSubWindow*>(w))
+            return sw->mdiArea() == m_area ? sw->widget() : nullptr;
+        if (w->isWindow()) return nullptr;
+    }
+    return nullptr;
+}
+
+QWidget* ChildMnemonics::target(QWidget* window, const QKeyEvent* key, QWidget* current, int* count)
+{
+    const int letter = altLetter(key);
+    if (count) *count = 0;
+    if (!window || !letter) return nullptr;
+    QList<QWidget*> hits;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!usable(w)) continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (hasMnemonic(b->text(), letter)) hits << b;
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->buddy() && usable(l->buddy()) && hasMnemonic(l->text(), letter)) hits << l;
+        } else if (auto* t = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < t->count(); ++i)
+                if (t->isTabEnabled(i) && hasMnemonic(t->tabText(i), letter)) {
+                    hits << t;
+                    break;
+                }
+        }
+    }
+    if (count) *count = int(hits.size());
+    if (hits.isEmpty()) return nullptr;
+    if (hits.size() == 1 || !current) return hits.front();
+    // Several: the one after the control that has the focus now.
+    for (int i = 0; i < hits.size(); ++i) {
+        QWidget* h = hits[i];
+        QWidget* focusOf = qobject_cast<QLabel*>(h) ? static_cast<QLabel*>(h)->buddy() : h;
+        if (focusOf == current || focusOf->isAncestorOf(current)) return hits[(i + 1) % hits.size()];
+    }
+    return hits.front();
+}
+
+void ChildMnemonics::activate(QWidget* control, bool alone)
+{
+    if (auto* l = qobject_cast<QLabel*>(control)) {
+        l->buddy()->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(control)) {
+        if (b->focusPolicy() != Qt::NoFocus) b->setFocus(Qt::ShortcutFocusReason);
+        if (alone) b->click();
+    }
+}
+
+bool ChildMnemonics::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (!altLetter(k)) return false;
+    QWidget* window = childWindowOf(o);
+    if (!window) return false;
+    int count = 0;
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* hit = target(window, k, focus, &count);
+    if (!hit) return false;
+    if (e->type() == QEvent::ShortcutOverride) {
+        // Keep the key from the menu bar: it comes back as a key press.
+        e->accept();
+        return true;
+    }
+    if (auto* t = qobject_cast<QTabBar*>(hit)) {
+        for (int i = 0; i < t->count(); ++i)
+            if (t->isTabEnabled(i) && hasMnemonic(t->tabText(i), altLetter(k))) {
+                t->setCurrentIndex(i);
+                break;
+            }
+        return true;
+    }
+    activate(hit, count == 1);
+    return true;
+}
+
+} // namespace shell

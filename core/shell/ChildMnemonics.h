@@ -1,0 +1,35 @@
+#pragma once
+// Alt+letter inside a child window of the main window goes to that window's
+// own control first (its button pressed, its label's box or its tab given the
+// focus), as a dialog's keys do; only a letter the window does not use
+// reaches the menu bar. Two controls of one window sharing a letter take the
+// focus in turn, as Qt does for an ambiguous key.
+
+#include <QObject>
+
+class QKeyEvent;
+class QMdiArea;
+class QWidget;
+
+namespace shell {
+
+class ChildMnemonics : public QObject {
+public:
+    explicit ChildMnemonics(QMdiArea* area);
+
+    // The control of `window` whose mnemonic is the key, or null. With several,
+    // the one after `current` in the window's order.
+    static QWidget* target(QWidget* window, const QKeyEvent* key, QWidget* current, int* count = nullptr);
+    // Runs the key on a button (focus, and a press when it is the only one
+    // with the key) or a label (its buddy takes the focus).
+    static void activate(QWidget* control, bool alone);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QWidget* childWindowOf(QObject* o) const;
+    QMdiArea* m_area;
+};
+
+} // namespace shell

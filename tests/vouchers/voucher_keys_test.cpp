@@ -1,0 +1,244 @@
+// The voucher and note windows by keys alone: unsaved work is never closed
+// without a question, an amount counts only on a line with a ledger, and the
+// calculator of an amount cell leaves the cell as it was on Esc.
+
+#include "VoucherFixture.h"
+
+#include "core/ui/Calculator.h"
+#include "core/ui/GridEditController.h"
+#include "vouchers/frmCreditNote.h"
+#include "vouchers/frmReceipt.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTest>
+
+#include "ui/UiHelpers.h"
+
+using namespace vouchers;
+
+namespace {
+
+const char* kCloseQuestion = "You are in the middle of a transaction. are you sure to close it now";
+
+class VoucherKeysTest : public VoucherDbTest {
+protected:
+    template <typename T>
+    static T* child(QWidget* w, const char* name)
+    {
+        return w->findChild<T*>(QString::fromLatin1(name));
+    }
+    template <typename T>
+    static bool gone(const QPointer<T>& w)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.isNull();
+    }
+    static void typeLine(LinesGrid* g, int row, const QString& ledger, const QString& amount)
+    {
+        g->ctl->goTo(row, 1);
+        g->chooseLedger(ledger);
+        g->ctl->goTo(row, 2);
+        g->txtfloat->setText(amount);
+        emit g->txtfloat->textEdited(amount);
+        g->ctl->leaveCell();
+    }
+    // Closes the window by Esc on its number box or as the close box, Ctrl+F4
+    // and the main window's exit do.
+    static void closeBy(QWidget* w, bool esc)
+    {
+        if (esc) QTest::keyClick(child<QLineEdit>(w, "txtVchNo"), Qt::Key_Escape);
+        else w->close();
+    }
+};
+
+} // namespace
+
+// Every kind, every way of closing: a new voucher with one line asks, No
+// keeps the line and its total, Yes closes. A stored voucher closes at once
+// while unchanged and asks once its amount is changed.
+TEST_P(VoucherKeysTest, UnsavedWorkAsksBeforeClosing)
+{
+    struct Case { const char* kind; qint64 ledger; bool esc; };
+    const Case cases[] = {
+        {"Receipt", kCustomer, true}, {"Payment", kRent, false},   {"Journal", kRent, true},
+        {"Contra", kBank, false},     {"CreditNote", kRent, true}, {"DebitNote", kRent, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.esc ? " Esc" : " close"));
+        const bool note = QString(c.kind).endsWith("Note");
+        QPointer<QWidget> w;
+        LinesGrid* g = nullptr;
+        if (note) {
+            auto* n = new frmCreditNote;
+            ASSERT_TRUE(n->LoadWindow(c.kind, false, 0));
+            n->setParty(kSupplier, "CIPLA DIST");
+            g = n->linesGrid();
+            w = n;
+        } else {
+            auto* r = new frmReceipt;
+            ASSERT_TRUE(r->LoadWindow(c.kind, false, 0));
+            g = r->linesGrid();
+            w = r;
+        }
+        w->show();
+        typeLine(g, 0, alias(c.ledger), "75");
+        ASSERT_EQ(g->lines().size(), 1u);
+        prompts->expect(kCloseQuestion, ui::No);
+        closeBy(w, c.esc);
+        prompts->verifyAllShown();
+        ASSERT_FALSE(gone(w));
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_EQ(g->lines().size(), 1u);
+        EXPECT_EQ(g->lines()[0].amount, "75");
+        EXPECT_EQ(child<QLineEdit>(w, "txtBalance")->text(), "75.00");
+        prompts->expect(kCloseQuestion, ui::Yes);
+        closeBy(w, c.esc);
+        prompts->verifyAllShown();
+        EXPECT_TRUE(gone(w));
+    }
+    EXPECT_EQ(notes(), 0);
+
+    // A stored receipt: unchanged it closes at once, changed it asks.
+    prompts->clear();
+    prompts->expectInput("Please enter the starting ", "1");
+    AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
+    ASSERT_TRUE(store().save(v).saved);
+    prompts->clear();
+    QPointer<frmReceipt> r = new frmReceipt;
+    ASSERT_TRUE(r->LoadWindow("Receipt", true, v.vchId));
+    r->show();
+    closeBy(r, true);
+    EXPECT_TRUE(gone(r));
+    r = new frmReceipt;
+    ASSERT_TRUE(r->LoadWindow("Receipt", true, v.vchId));
+    r->show();
+    LinesGrid* g = r->linesGrid();
+    g->ctl->goTo(0, 2);
+    g->txtfloat->setText("150");
+    emit g->txtfloat->textEdited("150");
+    prompts->expect(kCloseQuestion, ui::No);
+    closeBy(r, false);
+    prompts->verifyAllShown();
+    ASSERT_FALSE(gone(r));
+    EXPECT_EQ(child<QLineEdit>(r, "txtBalance")->text(), "150.00");
+    prompts->expect(kCloseQuestion, ui::Yes);
+    closeBy(r, true);
+    EXPECT_TRUE(gone(r));
+    EXPECT_DOUBLE_EQ(net(kCash), 100);
+}
+
+// Receipt by keys: Enter on an empty ledger never reaches the amount; an
+// amount on a line whose ledger is no ledger is not in the total and is not
+// stored; Enter on the empty row after the lines leaves the grid.
+TEST_P(VoucherKeysTest, ReceiptAmountNeedsALedger)
+{
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+    ASSERT_TRUE(uitest::activate(w));
+    child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+    LinesGrid* g = w->linesGrid();
+    auto* balance = child<QLineEdit>(w, "txtBalance");
+
+    g->focusFirst();
+    QTest::keyClick(g->cbo, Qt::Key_Return);
+    EXPECT_EQ(g->msg->currentRow(), 0);
+    EXPECT_EQ(g->msg->currentColumn(), 1);
+    EXPECT_TRUE(g->cbo->view()->isVisible());   // the ledger list is open
+    g->cbo->hidePopup();
+    EXPECT_TRUE(g->lines().empty());
+
+    // A name that is no ledger, then an amount.
+    g->ctl->goTo(0, 1);
+    g->cbo->setEditText("ZZZ NOBODY");
+    QTest::keyClick(g->cbo, Qt::Key_Return);
+    ASSERT_EQ(g->msg->currentColumn(), 2);
+    QTest::keyClicks(g->txtfloat, "500");
+    QTest::keyClick(g->txtfloat, Qt::Key_Return);
+    EXPECT_EQ(balance->text(), "0.00");
+    typeLine(g, 1, "ANAND MEDICALS", "100");
+    EXPECT_EQ(balance->text(), "100.00");
+
+    // The save refuses the line without a ledger: nothing is stored.
+    QTest::keyClick(child<QLineEdit>(w, "txtVchNo"), Qt::Key_F5);
+    EXPECT_EQ(prompts->last(), "Please Select the Ledgers Properly");
+    EXPECT_EQ(notes(), 0);
+    EXPECT_DOUBLE_EQ(net(kCustomer), 0);
+
+    // The ledger put right, the receipt stores both lines.
+    g->ctl->goTo(0, 1);
+    g->chooseLedger("BANGALORE PHARMA");
+    g->ctl->leaveCell();
+    EXPECT_EQ(balance->text(), "600.00");
+    ASSERT_EQ(g->lines().size(), 2u);
+    // Enter on the empty row after the lines goes on to Ref No.
+    g->ctl->goTo(2, 1);
+    QTest::keyClick(g->cbo, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(w, "txtRefNo"));
+    prompts->expectInput("Please enter the starting receipt no", "1");
+    QTest::keyClick(child<QLineEdit>(w, "txtRefNo"), Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_EQ(notes(), 2);
+    EXPECT_DOUBLE_EQ(net(kCustomer), -100);
+    EXPECT_DOUBLE_EQ(net(kFarCustomer), -500);
+    w->close();
+    EXPECT_TRUE(gone(w));
+}
+
+// A letter in an amount cell opens the calculator on the cell: Esc closes it
+// and the cell keeps its figure; "=" puts the result in the cell and the total.
+TEST_P(VoucherKeysTest, CalculatorOfAnAmountCell)
+{
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Payment", false, 0));
+    ASSERT_TRUE(uitest::activate(w));
+    LinesGrid* g = w->linesGrid();
+    auto* balance = child<QLineEdit>(w, "txtBalance");
+    g->ctl->goTo(0, 1);
+    g->chooseLedger("RENT");
+    g->ctl->goTo(0, 2);
+    g->txtfloat->selectAll();
+    QTest::keyClicks(g->txtfloat, "250");
+    ASSERT_EQ(g->txtfloat->text(), "250");
+
+    struct Case { QString keys; bool escape; QString cell; QString total; };
+    const Case cases[] = {
+        {"+50", true, "250", "250.00"},     // Esc: as it was
+        {"+50", false, "300.00", "300.00"}, // Enter is "="
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.escape ? "Esc" : "=");
+        bool opened = false;
+        uitest::onNextModal<frmCalculator>([&](frmCalculator* calc) {
+            opened = true;
+            QTest::keyClicks(calc, c.keys);
+            QTest::keyClick(calc, c.escape ? Qt::Key_Escape : Qt::Key_Return);
+        });
+        QTest::keyClick(g->txtfloat, Qt::Key_C);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(g->txtfloat->text(), c.cell);
+        QTest::keyClick(g->txtfloat, Qt::Key_Return);   // the cell taken
+        EXPECT_EQ(g->lines().at(0).amount, c.cell);
+        EXPECT_EQ(balance->text(), c.total);
+        g->ctl->goTo(0, 2);
+    }
+    // An empty cell: the calculator starts from 1, Esc leaves the cell empty.
+    g->ctl->goTo(1, 1);
+    g->chooseLedger("SALES DISCOUNT");
+    g->ctl->goTo(1, 2);
+    g->txtfloat->clear();
+    uitest::onNextModal<frmCalculator>([](frmCalculator* calc) { QTest::keyClick(calc, Qt::Key_Escape); });
+    QTest::keyClick(g->txtfloat, Qt::Key_X);
+    EXPECT_EQ(g->txtfloat->text(), "");
+    prompts->expect(kCloseQuestion, ui::Yes);
+    w->close();
+    EXPECT_TRUE(gone(w));
+}
+
+VARNOK_DB_TEST(VoucherKeysTest);
