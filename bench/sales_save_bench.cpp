@@ -221,8 +221,17 @@ void BM_SalesWindowSave100(benchmark::State& state, db::Engine engine, bool orde
 {
     const bench::OpenedDb* b = salesBench(state, engine);
     if (!b) return;
-    static bench::ConsolePrompter warnings(true);
-    ui::setPrompter(&warnings);
+    // Every message shows on the console (a refusal stops the run); the
+    // printing question is answered No.
+    struct SavePrompter : bench::ConsolePrompter {
+        int ask(const ui::PromptRequest& req) override
+        {
+            if (req.text.startsWith("Do you want to Print")) return ui::No;
+            return bench::ConsolePrompter::ask(req);
+        }
+    };
+    static SavePrompter console;
+    ui::setPrompter(&console);
     const db::Database& db = b->db;
     gLogin().gApp = "varnok_bench";
     gLogin().gBlnAdmin = true;
