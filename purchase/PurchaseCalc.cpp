@@ -7,7 +7,6 @@
 #include "core/Globals.h"
 #include "core/GstRules.h"
 #include "core/Numbers.h"
-#include "core/mdlMain.h"
 
 #include <cmath>
 
@@ -109,29 +108,32 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
             shared = roundAmt(shared + l.invDiscAmt);
         }
         l.taxable = roundAmt(l.amount - l.discount - l.invDiscAmt);
+        // The line's taxes by the document tax rules: each on the taxable value,
+        // with tax for free goods on the value of the billed and free goods
+        // together. The compensation cess is worked out on the same value and
+        // shown only; it never reaches the net or the bill, and so an
+        // inclusive purchase rate holds GST alone.
+        const double base = document::taxBase(l.taxable, l.qty, l.free, b.taxForFree, m_s.amtDecimals);
+        const document::TaxAmounts t =
+            document::taxesOn(base, {l.cgstPer, l.sgstPer, l.igstPer, l.cessPer, 0}, m_s.amtDecimals);
         if (!b.manualTaxEntry) {
-            const document::TaxAmounts t =
-                document::taxesOn(l.taxable, {l.cgstPer, l.sgstPer, l.igstPer, 0, 0}, m_s.amtDecimals);
             l.cgstAmt = t.cgst;
             l.sgstAmt = t.sgst;
             l.igstAmt = t.igst;
         }
-        // Compensation cess on the taxable value, as on a sales bill.
-        l.cessAmt = roundAmt(l.taxable * l.cessPer / 100);
-        if (b.taxMode == TaxMode::VAT)   // tax on the MRP net of tax
-            l.cgstAmt = roundAmt(mdlMain::RemoveTax(l.mrp, l.taxPer(), 0) * l.qty * l.cgstPer / 100);
-        if (b.taxForFree && l.qty > 0) {
-            // The free goods bear the tax of the billed ones, each component in
-            // proportion.
-            l.cgstAmt = roundAmt(l.cgstAmt + roundAmt(l.cgstAmt / l.qty * l.free));
-            l.sgstAmt = roundAmt(l.sgstAmt + roundAmt(l.sgstAmt / l.qty * l.free));
-            l.igstAmt = roundAmt(l.igstAmt + roundAmt(l.igstAmt / l.qty * l.free));
+        l.cessAmt = t.cess;
+        if (b.taxMode == TaxMode::VAT) {
+            // Tax on the MRP net of tax, for free goods too when they bear it.
+            const double onMrp = document::rateWithoutTax(l.mrp, {l.cgstPer, l.sgstPer, l.igstPer, 0, 0}) * l.qty;
+            l.cgstAmt = document::taxesOn(document::taxBase(onMrp, l.qty, l.free, b.taxForFree, m_s.amtDecimals),
+                                          {l.cgstPer, 0, 0, 0, 0}, m_s.amtDecimals)
+                            .cgst;
         }
         l.net = roundAmt(l.taxAmount() + l.taxable);
         // A line bought at an inclusive rate without discounts costs that
         // price: the rounding of its taxes is taken up by its taxable value.
-        if (l.rateInclusive && !b.manualTaxEntry && !b.taxForFree && b.taxMode != TaxMode::VAT &&
-            l.discount == 0 && l.invDiscAmt == 0) {
+        if (l.rateInclusive && !b.manualTaxEntry && b.taxMode != TaxMode::VAT && l.discount == 0 &&
+            l.invDiscAmt == 0 && base == l.taxable) {
             const double delta = document::inclusiveRemainder(roundAmt(l.prate * l.qty), l.taxAmount(), l.taxable,
                                                               m_s.amtDecimals);
             if (delta != 0) {

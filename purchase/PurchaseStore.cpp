@@ -1,10 +1,9 @@
 #include "purchase/PurchaseStore.h"
 
 #include "core/document/DocumentSave.h"
+#include "core/document/Figures.h"
 #include "core/Dates.h"
 #include "core/Globals.h"
-#include "core/NumberChecks.h"
-#include "core/Numbers.h"
 #include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
@@ -56,8 +55,7 @@ constexpr int kLineColumnCount = 31;
 
 QString lineName(const PurchaseLine& l, int index)
 {
-    const QString name = l.nameText.trimmed().isEmpty() ? l.codeText.trimmed() : l.nameText.trimmed();
-    return QStringLiteral("line %1 (%2)").arg(index + 1).arg(name);
+    return document::lineName(index, l.nameText.trimmed().isEmpty() ? l.codeText : l.nameText);
 }
 
 } // namespace
@@ -201,22 +199,25 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
             ui::warn(l.badFigure);
             return refuseAt(i, ColQty);
         }
-        struct Figure { double value; const char* name; double limit; int column; };
-        const Figure figures[] = {{l.qty, "quantity", Numbers::kMaxQuantity, ColQty},
-                                  {l.free, "free quantity", Numbers::kMaxQuantity, ColFree},
-                                  {l.prate, "purchase rate", Numbers::kMaxAmount, ColPrate},
-                                  {l.mrp, "MRP", Numbers::kMaxAmount, ColMrp},
-                                  {l.ptr, "PTR", Numbers::kMaxAmount, ColPtr},
-                                  {l.srate, "sale rate", Numbers::kMaxAmount, ColSrate},
-                                  {l.disPer, "discount %", Numbers::kMaxAmount, ColDisPer},
-                                  {l.discount, "discount", Numbers::kMaxAmount, ColDiscount}};
-        for (const Figure& f : figures) {
-            const QString problem = Numbers::valueProblem(
-                QStringLiteral("the %1 of %2").arg(QLatin1String(f.name), lineName(l, i)), f.value, f.limit);
-            if (!problem.isEmpty()) {
-                ui::warn(problem);
-                return refuseAt(i, f.column);
-            }
+        using document::Figure;
+        struct Cell { double value; const char* name; Figure kind; int column; };
+        const Cell cells[] = {{l.qty, "quantity", Figure::Quantity, ColQty},
+                              {l.free, "free quantity", Figure::Quantity, ColFree},
+                              {l.prate, "purchase rate", Figure::Amount, ColPrate},
+                              {l.mrp, "MRP", Figure::Amount, ColMrp},
+                              {l.ptr, "PTR", Figure::Amount, ColPtr},
+                              {l.srate, "sale rate", Figure::Amount, ColSrate},
+                              {l.disPer, "discount %", Figure::Percent, ColDisPer},
+                              {l.discount, "discount", Figure::Amount, ColDiscount}};
+        // The figures are checked as the line holds them: the bill rounds
+        // where it works out its amounts.
+        document::FigureReader read(document::Formats::asTyped());
+        for (const Cell& c : cells)
+            read.check(c.value, c.kind, QStringLiteral("the %1 of %2").arg(QLatin1String(c.name), lineName(l, i)), i,
+                       c.column);
+        if (!read.ok()) {
+            ui::warn(read.refusal().message);
+            return refuseAt(i, read.refusal().column);
         }
     }
     for (int i = 0; i < int(b.lines.size()); ++i) {
@@ -242,21 +243,19 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
         return false;
     }
     // What the figures come to must fit the books as well.
-    for (int i = 0; i < int(b.lines.size()); ++i) {
-        const QString problem = Numbers::valueProblem(QStringLiteral("the amount of %1").arg(lineName(b.lines[size_t(i)], i)),
-                                                      b.lines[size_t(i)].net, Numbers::kMaxAmount, true);
-        if (!problem.isEmpty()) {
-            ui::warn(problem);
-            return refuseAt(i, ColNet);
-        }
+    document::FigureReader worked(document::Formats::asTyped());
+    for (int i = 0; i < int(b.lines.size()); ++i)
+        worked.check(b.lines[size_t(i)].net, document::Figure::Amount,
+                     QStringLiteral("the amount of %1").arg(lineName(b.lines[size_t(i)], i)), i, ColNet, true);
+    if (!worked.ok()) {
+        ui::warn(worked.refusal().message);
+        return refuseAt(worked.refusal().line, ColNet);
     }
-    for (double total : {b.balance, b.taxAmount, b.grossAmount}) {
-        const QString problem =
-            Numbers::valueProblem(QStringLiteral("the bill's total"), total, Numbers::kMaxAmount, true);
-        if (!problem.isEmpty()) {
-            ui::warn(problem);
-            return false;
-        }
+    for (double total : {b.balance, b.taxAmount, b.grossAmount})
+        worked.check(total, document::Figure::Amount, QStringLiteral("the bill's total"), -1, -1, true);
+    if (!worked.ok()) {
+        ui::warn(worked.refusal().message);
+        return false;
     }
     if (!m_options.askQuestions) return true;
     if (b.balance == 0 &&

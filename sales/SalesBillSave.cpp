@@ -1,9 +1,9 @@
 #include "sales/SalesBillSave.h"
 
 #include "core/Dates.h"
-#include "core/NumberChecks.h"
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
+#include "core/document/Figures.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
 #include "core/posting/DocumentLock.h"
@@ -128,17 +128,17 @@ QString lineName(const LineTable& lines, int row, const QString& figure)
 
 QString lineFigureProblem(const LineTable& lines, int row)
 {
-    struct Figure { int col; const char* name; double limit; };
-    static const Figure figures[] = {
-        {ColQty, "quantity", Numbers::kMaxQuantity}, {ColFree, "free quantity", Numbers::kMaxQuantity},
-        {ColRate, "rate", Numbers::kMaxAmount},      {ColMrp, "MRP", Numbers::kMaxAmount},
-        {ColDiscPer, "discount %", Numbers::kMaxAmount}, {ColDiscAmt, "discount", Numbers::kMaxAmount}};
-    for (const Figure& f : figures) {
-        const QString problem = Numbers::figureProblem(lineName(lines, row, QLatin1String(f.name)),
-                                                       lines.cell(row, f.col), f.limit);
-        if (!problem.isEmpty()) return problem;
-    }
-    return {};
+    using document::Figure;
+    struct Cell { int col; const char* name; Figure kind; };
+    static const Cell cells[] = {{ColQty, "quantity", Figure::Quantity},   {ColFree, "free quantity", Figure::Quantity},
+                                 {ColRate, "rate", Figure::Amount},        {ColMrp, "MRP", Figure::Amount},
+                                 {ColDiscPer, "discount %", Figure::Percent}, {ColDiscAmt, "discount", Figure::Amount}};
+    // The cells are checked, not rewritten: the bill works its amounts out
+    // from them as typed.
+    document::FigureReader read(document::Formats::asTyped());
+    for (const Cell& c : cells)
+        read.read(lines.cell(row, c.col), c.kind, lineName(lines, row, QLatin1String(c.name)), row, c.col);
+    return read.refusal().message;
 }
 
 double netRatePerUnit(const LineTable& lines, int row)
@@ -291,21 +291,19 @@ bool SalesBillSave::check()
         return refuse(Focus::None);
     }
     // What the figures come to must fit the books as well.
-    for (int r = 1; r <= m_lines.rowCount() - 2; ++r) {
-        const QString problem = Numbers::valueProblem(lineName(m_lines, r, QStringLiteral("amount")),
-                                                      m_lines.value(r, ColNet), Numbers::kMaxAmount, true);
-        if (!problem.isEmpty()) {
-            ui::warn(problem);
-            return refuse(Focus::Grid, r);
-        }
+    document::FigureReader worked(document::Formats::asTyped());
+    for (int r = 1; r <= m_lines.rowCount() - 2; ++r)
+        worked.check(m_lines.value(r, ColNet), document::Figure::Amount, lineName(m_lines, r, QStringLiteral("amount")),
+                     r, ColNet, true);
+    if (!worked.ok()) {
+        ui::warn(worked.refusal().message);
+        return refuse(Focus::Grid, worked.refusal().line);
     }
-    for (const QString* total : {&h.netAmt, &h.balance, &h.taxAmount}) {
-        const QString problem =
-            Numbers::valueProblem(QStringLiteral("the bill's total"), num(*total), Numbers::kMaxAmount, true);
-        if (!problem.isEmpty()) {
-            ui::warn(problem);
-            return refuse(Focus::Grid, 1);
-        }
+    for (const QString* total : {&h.netAmt, &h.balance, &h.taxAmount})
+        worked.check(num(*total), document::Figure::Amount, QStringLiteral("the bill's total"), 1, -1, true);
+    if (!worked.ok()) {
+        ui::warn(worked.refusal().message);
+        return refuse(Focus::Grid, 1);
     }
     return true;
 }

@@ -1,7 +1,6 @@
 #include "sales/SalesLineTable.h"
 
-#include "core/NumberChecks.h"
-#include "core/Numbers.h"
+#include "core/document/Figures.h"
 #include "sales/SalesColumns.h"
 
 #include <QTableWidget>
@@ -36,9 +35,7 @@ double cellValue(const QString& text)
     }
     // Grouped digits ("1,000") read as the number they show; other text by
     // its leading number (the save refuses a cell that is not a number).
-    double v = 0;
-    if (Numbers::readNumber(text, &v)) return v;
-    return Numbers::Val(text);
+    return document::cellValue(text);
 }
 
 

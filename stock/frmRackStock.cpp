@@ -1,7 +1,5 @@
 #include "stock/frmRackStock.h"
 
-#include "stock/StockWindowParts.h"
-
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
@@ -38,22 +36,19 @@
 namespace stock {
 
 namespace {
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
-QString amtFormat() { return gSettings().gAmtFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gAmtFormat; }
-QDate workingDate() { return gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate(); }
 const QString kNone = QStringLiteral("<None>");
 constexpr int QohRole = Qt::UserRole + 1;
 } // namespace
 
-frmRackStock::frmRackStock(QWidget* parent) : QWidget(parent)
+frmRackStock::frmRackStock(QWidget* parent)
+    : StockVoucherWindow(Columns{PhysColumnCount, PColItem, PColBatch, PColActual, PColQty,
+                                 {PColExpiry, PColQty, PColActual, PColDiff, PColPtr, PColRate, PColMrp}},
+                         parent)
 {
     setObjectName("frmRackStock");
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Physical Stock Rack");
     buildForm();
-    m_ctl = new ui::GridEditController(msg);
     m_ctl->setExpiryColumn(PColExpiry, "dd/MMM/yy");
-    m_ctl->setExpiryProposal(workingDate().addMonths(12));
     QVector<QWidget*> map(PhysColumnCount, nullptr);
     map[PColItem] = cbo;
     map[PColBatch] = cboBatch;
@@ -61,26 +56,10 @@ frmRackStock::frmRackStock(QWidget* parent) : QWidget(parent)
     for (int c : {PColActual, PColPRate, PColPtr, PColRate, PColMrp}) map[c] = txtfloat;
     map[PColRateIncl] = cboFloatRateInc;
     m_ctl->setEditors(map);
-    mdlControlManager::SetFormStyle(this);
     mdlControlManager::SetKeyFilter(txtVchNo, mdlControlManager::KeyFilter::Numeric);
-    mdlControlManager::SetKeyFilter(txtfloat, mdlControlManager::KeyFilter::Numeric);
-    dtpVchDate->setDate(workingDate());
 
     connect(txtfloat, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (txtfloat->hasFocus() && msg->currentRow() >= 0) typeCell(msg->currentRow(), msg->currentColumn(), t);
-    });
-    connect(m_ctl, &ui::GridEditController::rowRemoved, this, [this] { CalculateAmount(); });
-    connect(m_ctl, &ui::GridEditController::pastEnd, this, [this] { cmdSave->setFocus(); });
-    connect(cboBatch, &QComboBox::activated, this, [this](int i) {
-        if (!m_fillingBatches) onBatchChosen(cboBatch->itemText(i));
-    });
-    connect(cboBatch, &QComboBox::editTextChanged, this, [this](const QString& t) {
-        if (m_fillingBatches || !cboBatch->hasFocus()) return;
-        const int row = msg->currentRow();
-        if (row < 0) return;
-        m_ctl->setText(row, PColBatch, t);
-        if (t.trimmed().isEmpty())
-            for (int c : {PColExpiry, PColQty, PColActual, PColDiff, PColPtr, PColRate, PColMrp}) m_ctl->setText(row, c, {});
     });
     connect(cboRack, &QComboBox::activated, this, [this](int i) {
         if (!m_filling) FillRackStock(cboRack->itemText(i));
@@ -90,36 +69,20 @@ frmRackStock::frmRackStock(QWidget* parent) : QWidget(parent)
         if (m_itemId > 0) FillItemStock(m_itemId);
     });
     connect(cmdTransfer, &QPushButton::clicked, this, &frmRackStock::cmdTransfer_Click);
-    connect(lstBillNos, &QListWidget::itemClicked, this, [this] { onVoucherListChosen(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmRackStock::cmdSave_Click);
-    connect(cmdcancel, &QPushButton::clicked, this, &frmRackStock::cmdDelete_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmRackStock::cmdPrint_Click);
-    connect(cmdREfresh, &QPushButton::clicked, this, [this] { refreshLists(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] {
         m_closeAsked = true;
         close();
     });
-    qApp->installEventFilter(this);
+    finishSetup();
     resize(1100, 640);
 }
-
-frmRackStock::~frmRackStock() { qApp->removeEventFilter(this); }
 
 void frmRackStock::buildForm()
 {
     auto* top = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
-    lblVchNo = new QLabel("Vch &No:");
-    txtVchNo = new QLineEdit;
-    txtVchNo->setObjectName("txtVchNo");
-    txtVchNo->setMaximumWidth(120);
-    lblVchNo->setBuddy(txtVchNo);
-    auto* lblDate = new QLabel("&Date:");
-    dtpVchDate = new QDateEdit;
-    dtpVchDate->setObjectName("dtpVchDate");
-    dtpVchDate->setDisplayFormat("dd/MMM/yyyy");
-    dtpVchDate->setCalendarPopup(true);
-    lblDate->setBuddy(dtpVchDate);
     auto* lblNarr = new QLabel("&Narration:");
     txtNarration = new QLineEdit;
     txtNarration->setObjectName("txtNarration");
@@ -180,12 +143,6 @@ void frmRackStock::buildForm()
     fl->addWidget(SSTab1);
     top->addWidget(fraSearch);
 
-    msg = new QTableWidget(0, PhysColumnCount);
-    msg->setObjectName("msg");
-    msg->setToolTip("Enter -  Move Forward | Shift+Enter - Move Backward |  Alt+Del - Remove | Alt + ArrowKeys - Navigate");
-    msg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    msg->setSelectionMode(QAbstractItemView::SingleSelection);
-    msg->verticalHeader()->hide();
     msg->setHorizontalHeaderLabels({"No", "Item", "Batch", "Expiry", "Qty", "Actual", "Diff", "PRate", "PTR", "Rate",
                                     "MRP", "Pack", "Amount", "SratePer", "", "RateInclusive", ""});
     ui::setColumnTwips(msg, PColNo, 450);
@@ -199,50 +156,14 @@ void frmRackStock::buildForm()
         msg->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     top->addWidget(msg, 1);
 
-    lstBillNos = new QListWidget(this);
-    lstBillNos->setObjectName("lstBillNos");
-    lstBillNos->hide();
-    lstBillNos->setGeometry(10, 40, 160, 240);
-    cbo = new QLineEdit(msg->viewport());
-    cbo->setObjectName("cbo");
-    cbo->setReadOnly(true);
-    cboBatch = new QComboBox(msg->viewport());
-    cboBatch->setObjectName("cboBatch");
-    cboBatch->setEditable(true);
-    dtpFloat = new QLineEdit(msg->viewport());
-    dtpFloat->setObjectName("dtpFloat");
-    dtpFloat->setPlaceholderText("MM/YY");
-    dtpFloat->setToolTip("Expiry as MM/YY (03/27 or Mar/27)");
-    for (QWidget* e : {static_cast<QWidget*>(cbo), static_cast<QWidget*>(cboBatch), static_cast<QWidget*>(dtpFloat)})
-        e->hide();
-    txtfloat = new QLineEdit(msg->viewport());
-    txtfloat->setObjectName("txtfloat");
-    txtfloat->setAlignment(Qt::AlignRight);
-    cboFloatRateInc = new QComboBox(msg->viewport());
-    cboFloatRateInc->setObjectName("cboFloatRateInc");
-    cboFloatRateInc->addItems({"NO", "YES"});
-    txtfloat->hide();
-    cboFloatRateInc->hide();
-
-    auto* buttons = new QHBoxLayout;
-    cmdSave = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), "Save [F5]");
-    cmdSave->setObjectName("cmdSave");
-    cmdcancel = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), "Delete [F7]");
-    cmdcancel->setObjectName("cmdcancel");
     // Print: the stored voucher's printout, headed "Stock Value".
     cmdPrint = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), " &Print [F6]");
     cmdPrint->setObjectName("cmdPrint");
     cmdPrint->setEnabled(false);
-    cmdREfresh = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), "Refresh [F8]");
-    cmdREfresh->setObjectName("cmdREfresh");
-    cmdClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "&Close");
-    cmdClose->setObjectName("cmdClose");
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdSave, cmdcancel, cmdPrint, cmdREfresh, cmdClose}) buttons->addWidget(b);
-    top->addLayout(buttons);
+    top->addLayout(buttonRow({cmdPrint}));
 }
 
-PhysicalStockStore frmRackStock::store() const { return PhysicalStockStore(companyDb(), amtFormat()); }
+PhysicalStockStore frmRackStock::store() const { return PhysicalStockStore(companyDb(), stockAmtFormat()); }
 
 void frmRackStock::refreshLists()
 {
@@ -267,33 +188,11 @@ void frmRackStock::refreshLists()
 bool frmRackStock::LoadWindow(const QString& VchType, bool blnEditMode, qint64 refID, const QString&)
 {
     mblnRackEdited = false;
-    MVchType = VchType.isEmpty() ? QStringLiteral("Physical Stock") : VchType;
-    if (!mdlControlManager::CheckPermission(5, "Physical Stock")) return false;
-    mblnEditMode = blnEditMode;
-    lblVchNo->setText("Vch &No:");
-    refreshLists();
-    m_loadFailed = false;
-    cmdSave->setEnabled(true);
-    cmdcancel->setEnabled(true);
-    if (!blnEditMode) {
-        newEntry();
-        return true;
-    }
+    bool isNew = false;
+    if (!startLoad(VchType, QStringLiteral("Physical Stock"), blnEditMode, &isNew)) return false;
+    if (isNew) return true;
     const auto v = store().load(refID, MVchType);
-    if (!v) {
-        newEntry();
-        mblnEditMode = true;
-        m_loadFailed = true;
-        m_vchId = refID;
-        cmdSave->setEnabled(false);
-        cmdcancel->setEnabled(false);
-        ui::warn(QStringLiteral("The %1 could not be read. It is shown empty and cannot be saved or deleted here.")
-                     .arg(MVchType));
-        return true;
-    }
-    m_vchId = v->vchId;
-    m_stamp = v->stamp;
-    txtVchNo->setText(v->vchNo);
+    if (!takeStored(v, refID)) return true;
     txtNarration->setText(v->narration);
     dtpVchDate->setDate(v->vchDate);
     if (!v->rack.isEmpty()) {
@@ -315,60 +214,27 @@ bool frmRackStock::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
 void frmRackStock::newEntry()
 {
     cmdPrint->setEnabled(false);
-    m_stamp.clear();
     mblnEditMode = false;
     mblnRackEdited = false;
-    dtpVchDate->setDate(workingDate());
-    try {
-        const PhysicalStockStore s = store();
-        m_vchId = s.nextVchId();
-        txtVchNo->setText(s.nextVchNo(MVchType));
-    } catch (const db::DbError& e) {
-        ui::warn(e.text());
-    }
-    txtfloat->hide();
+    proposeNumber(store());
     txtfloat->clear();
     txtNarration->clear();
     txtItemName->clear();
     txtrack->clear();
     m_itemId = 0;
-    clearGrid();
-    if (dtpVchDate->isEnabled() && dtpVchDate->isVisible()) dtpVchDate->setFocus();
-}
-
-void frmRackStock::clearGrid()
-{
-    m_ctl->leaveCell();
-    msg->setRowCount(0);
-    m_ctl->ensureEntryRow();
-}
-
-qint64 frmRackStock::rowItem(int row) const
-{
-    const auto* it = msg->item(row, 0);
-    return it ? it->data(Qt::UserRole).toLongLong() : 0;
+    startEntry();
 }
 
 void frmRackStock::writeLine(int row, const PhysicalLine& l)
 {
-    if (!msg->item(row, 0)) msg->setItem(row, 0, new QTableWidgetItem);
-    msg->item(row, 0)->setData(Qt::UserRole, l.itemId);
+    putLine(row, l, PhysColumnCount, {{PColExpiry, l.expiry}}, PColQty, PColAmount);
     msg->item(row, 0)->setData(QohRole, l.qoh);
-    for (int c = 0; c < PhysColumnCount; ++c) {
-        if (c == PColExpiry && l.expiry.isValid()) m_ctl->setDate(row, c, l.expiry);
-        else m_ctl->setText(row, c, l.at(c));
-        if (auto* it = msg->item(row, c); it && c >= PColQty && c <= PColAmount)
-            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
 }
 
 PhysicalLine frmRackStock::readLine(int row) const
 {
-    PhysicalLine l;
-    l.row = row;
-    l.itemId = rowItem(row);
+    PhysicalLine l = takeLine<PhysicalLine>(row, PhysColumnCount);
     if (const auto* it = msg->item(row, 0)) l.qoh = it->data(QohRole).toDouble();
-    for (int c = 0; c < PhysColumnCount; ++c) l.set(c, m_ctl->text(row, c));
     l.expiry = m_ctl->date(row, PColExpiry);
     return l;
 }
@@ -432,7 +298,7 @@ void frmRackStock::FillItemStock(qint64 itemId, const QString& itemCode)
 void frmRackStock::typeCell(int row, int column, const QString& text)
 {
     PhysicalLine l = readLine(row);
-    physicalTyped(l, column, text, amtFormat());
+    physicalTyped(l, column, text, stockAmtFormat());
     // The number editor floating over the cell shows what was typed.
     if (msg->currentRow() == row && msg->currentColumn() == column && txtfloat->isVisible() && txtfloat->text() != text)
         txtfloat->setText(text);
@@ -459,33 +325,19 @@ PhysicalVoucher frmRackStock::readVoucher() const
     v.stamp = m_stamp;
     if (m_itemId > 0 && mblnRackEdited)
         v.rackChange = RackChange{m_itemId, txtItemName->text().trimmed(), txtrack->text().trimmed()};
-    for (int r = 0; r < msg->rowCount(); ++r) {
-        PhysicalLine l = readLine(r);
-        if (l.itemId == 0 && r == msg->rowCount() - 1) continue;
-        v.lines.push_back(std::move(l));
-    }
+    v.lines = takeLines<PhysicalLine>([this](int r) { return readLine(r); });
     return v;
 }
 
 void frmRackStock::cmdSave_Click()
 {
-    if (!cmdSave->isEnabled() || m_loadFailed) return;
-    m_ctl->leaveCell();
+    if (!maySave()) return;
     PhysicalVoucher v = readVoucher();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto out = store().save(v);
     QApplication::restoreOverrideCursor();
     if (out.rackSaved) mblnRackEdited = false;
-    if (!out.saved) {
-        showSaveRefusal(out, gridRowOf(v.lines, out.line), txtVchNo, msg, m_ctl, PColItem);
-        return;
-    }
-    if (mblnEditMode) {
-        m_closeAsked = true;
-        close();
-        return;
-    }
-    newEntry();
+    saved(out, gridRowOf(v.lines, out.line));
 }
 
 bool frmRackStock::DeleteEntry(qint64 refID)
@@ -493,15 +345,6 @@ bool frmRackStock::DeleteEntry(qint64 refID)
     PhysicalVoucher v = readVoucher();
     v.vchId = refID;
     return store().deleteEntry(v);
-}
-
-void frmRackStock::cmdDelete_Click()
-{
-    if (!cmdcancel->isEnabled()) return;
-    if (!ui::askYesNo("Are you sure to delete this entry")) return;
-    if (mblnEditMode && !m_loadFailed && !DeleteEntry(m_vchId)) return;
-    m_closeAsked = true;
-    close();
 }
 
 void frmRackStock::cmdPrint_Click()
@@ -535,41 +378,6 @@ void frmRackStock::onItemBoxFocus()
     const QString code = sel["ItemCode"];
     sel.clear();
     FillItemStock(id, code);
-}
-
-void frmRackStock::toggleVoucherList()
-{
-    if (lstBillNos->isVisible()) {
-        lstBillNos->hide();
-        txtVchNo->setFocus();
-        return;
-    }
-    lstBillNos->clear();
-    auto* n = new QListWidgetItem("<New>");
-    n->setData(Qt::UserRole, 0);
-    lstBillNos->addItem(n);
-    try {
-        for (const IdText& v : voucherList(companyDb(), MVchType, QDate(1900, 1, 1))) {
-            auto* it = new QListWidgetItem(v.text);
-            it->setData(Qt::UserRole, v.id);
-            lstBillNos->addItem(it);
-        }
-    } catch (const db::DbError& e) {
-        ui::warn(e.text());
-    }
-    lstBillNos->raise();
-    lstBillNos->show();
-    lstBillNos->setFocus();
-}
-
-void frmRackStock::onVoucherListChosen()
-{
-    auto* it = lstBillNos->currentItem();
-    if (!it) return;
-    const qint64 id = it->data(Qt::UserRole).toLongLong();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    LoadWindow(MVchType, id > 0, id);
-    QApplication::restoreOverrideCursor();
 }
 
 // A line typed by hand: the item from the picker brings its rates; the
@@ -607,48 +415,25 @@ void frmRackStock::onItemEditorFocus()
     m_ctl->navigate(Qt::Key_Return, Qt::NoModifier);
 }
 
-void frmRackStock::onBatchEditorFocus()
+void frmRackStock::fillFromBatch(int row, const BatchRow& b)
 {
-    const int row = msg->currentRow();
-    if (row < 0) return;
-    m_fillingBatches = true;
-    fillBatchEditor(cboBatch, rowItem(row), m_ctl->text(row, PColBatch));
-    m_fillingBatches = false;
-}
-
-void frmRackStock::onBatchChosen(const QString& batch)
-{
-    const int row = msg->currentRow();
-    if (row < 0) return;
-    if (m_ctl->text(row, PColBatch).trimmed().isEmpty()) m_ctl->setText(row, PColBatch, batch);
-    if (batch.trimmed().isEmpty()) return;
-    m_ctl->setText(row, PColBatch, batch);
-    try {
-        const auto b = batchRow(companyDb(), rowItem(row), batch);
-        if (!b) return;
-        PhysicalLine l = readLine(row);
-        l.qoh = b->qoh;
-        l.expiry = b->expiry;
-        l.set(PColQty, Numbers::Format(b->qoh, "#0"));
-        l.set(PColPRate, plainNumber(b->prate));
-        l.set(PColPtr, plainNumber(b->ptr));
-        l.set(PColRate, plainNumber(b->srate));
-        l.set(PColMrp, plainNumber(b->mrp));
-        l.set(PColRateIncl, b->rateInclusive ? QStringLiteral("YES") : QStringLiteral("NO"));
-        // The count starts at the quantity on hand: no difference until typed.
-        physicalTyped(l, PColActual, plainNumber(b->qoh), amtFormat());
-        writeLine(row, l);
-    } catch (const db::DbError& e) {
-        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning, gLogin().gTitle);
-    }
+    PhysicalLine l = readLine(row);
+    l.qoh = b.qoh;
+    l.expiry = b.expiry;
+    l.set(PColQty, Numbers::Format(b.qoh, "#0"));
+    l.set(PColPRate, plainNumber(b.prate));
+    l.set(PColPtr, plainNumber(b.ptr));
+    l.set(PColRate, plainNumber(b.srate));
+    l.set(PColMrp, plainNumber(b.mrp));
+    l.set(PColRateIncl, b.rateInclusive ? QStringLiteral("YES") : QStringLiteral("NO"));
+    // The count starts at the quantity on hand: no difference until typed.
+    physicalTyped(l, PColActual, plainNumber(b.qoh), stockAmtFormat());
+    writeLine(row, l);
 }
 
 bool frmRackStock::windowKey(QKeyEvent* ke)
 {
-    const bool shift = ke->modifiers() & Qt::ShiftModifier;
     switch (ke->key()) {
-    case Qt::Key_F5: cmdSave_Click(); return true;
-    case Qt::Key_F7: cmdDelete_Click(); return true;
     case Qt::Key_F6: cmdPrint_Click(); return true;
     case Qt::Key_F2:
         if (txtrack->isEnabled()) {
@@ -656,88 +441,30 @@ bool frmRackStock::windowKey(QKeyEvent* ke)
             txtrack->setFocus();
         }
         return true;
-    case Qt::Key_F10: dtpVchDate->setFocus(); return true;
-    case Qt::Key_F9:
-        if (QApplication::focusWidget() == msg || msg->isAncestorOf(QApplication::focusWidget())) {
-            m_ctl->leaveCell();
-            txtVchNo->setFocus();
-        } else {
-            msg->setFocus();
-            m_ctl->goTo(0, PColActual);
-        }
-        return true;
-    case Qt::Key_F3:
-        if (shift) {
-            LoadWindow(MVchType, false, 0);
-            lstBillNos->hide();
-            txtVchNo->setFocus();
-        } else {
-            toggleVoucherList();
-        }
-        return true;
-    case Qt::Key_Escape: close(); return true;
-    default: return false;
+    default: return commonKey(ke);
     }
 }
 
-bool frmRackStock::eventFilter(QObject* o, QEvent* e)
+bool frmRackStock::otherKey(QObject* o, QKeyEvent* ke)
 {
-    if (e->type() == QEvent::KeyPress) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w || !isAncestorOf(w) || !w->hasFocus()) return false;
-        auto* ke = static_cast<QKeyEvent*>(e);
-        if (windowKey(ke)) return true;
-        if (o == txtItemName) {
-            const QString t = ke->text();
-            if (!t.isEmpty() && t.at(0).isLetterOrNumber() && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                masters::frmSubWindow::instance()->startSearch(txtItemName, "Sales", t);
-                return true;
-            }
-        }
-        if (o == cbo) {
-            const QString t = ke->text();
-            const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
-            if (!t.isEmpty() && t.at(0).isLetterOrNumber() && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-                masters::frmSubWindow::instance()->startSearch(cbo, "Sales", t);
-                return true;
-            }
-            if (ke->key() == Qt::Key_Escape) {
-                if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hidePicker();
-                return true;
-            }
-            // A new line goes no further than its item until one is chosen.
-            if (isEnter(ke->key()) && !(mods & Qt::ShiftModifier) && rowItem(msg->currentRow()) == 0) return true;
-        }
-        if (o == cboBatch && isEnter(ke->key()) && !(ke->modifiers() & Qt::ShiftModifier)) {
-            const QString b = cboBatch->currentText();
-            if (cboBatch->findText(b, Qt::MatchFixedString) >= 0 && m_ctl->text(msg->currentRow(), PColQty).isEmpty())
-                onBatchChosen(b);
-        }
-        if (o == lstBillNos && isEnter(ke->key())) {
-            onVoucherListChosen();
-            lstBillNos->hide();
-            return true;
-        }
-        return false;
-    }
-    if (e->type() == QEvent::FocusIn) {
-        if (o == txtItemName) onItemBoxFocus();
-        else if (o == cbo) onItemEditorFocus();
-        else if (o == cboBatch) onBatchEditorFocus();
+    if (o != txtItemName) return false;
+    const QString t = ke->text();
+    if (!t.isEmpty() && t.at(0).isLetterOrNumber() && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        masters::frmSubWindow::instance()->startSearch(txtItemName, "Sales", t);
+        return true;
     }
     return false;
 }
 
-void frmRackStock::closeEvent(QCloseEvent* e)
+void frmRackStock::otherEvent(QObject* o, QEvent* e)
 {
-    if (!m_closeAsked && !mblnEditMode && m_ctl->lineCount() > 0 &&
-        ui::msgBox("You are in the middle of a transaction. are you sure to close this window", ui::YesNo,
-                   ui::Icon::Question) != ui::Yes) {
-        e->ignore();
-        return;
-    }
-    m_ctl->leaveCell();
-    e->accept();
+    if (e->type() == QEvent::FocusIn && o == txtItemName) onItemBoxFocus();
+}
+
+QString frmRackStock::closeQuestion() const
+{
+    if (mblnEditMode) return {};
+    return QStringLiteral("You are in the middle of a transaction. are you sure to close this window");
 }
 
 } // namespace stock

@@ -47,10 +47,11 @@ std::optional<double> checkFigure(double value, Figure kind, const QString& what
     *problem = Numbers::valueProblem(what, value, limitOf(kind), allowNegative);
     if (!problem->isEmpty()) return std::nullopt;
     switch (kind) {
-    case Figure::Amount: return Numbers::RoundHalfUp(value, formats.amtDecimals);
+    case Figure::Amount: return formats.amtDecimals < 0 ? value : Numbers::RoundHalfUp(value, formats.amtDecimals);
     case Figure::Percent: return value;
     case Figure::Quantity: break;
     }
+    if (formats.qtyDecimals < 0) return value;
     const double q = Numbers::RoundHalfUp(value, formats.qtyDecimals);
     if (q == 0 && value != 0) {
         *problem = QStringLiteral("The value of %1 is smaller than the quantity format holds (%2).")

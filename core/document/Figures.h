@@ -32,12 +32,16 @@ double limitOf(Figure f);
 int decimalsOf(const QString& pattern);
 
 // The program's formats: how many decimals quantities and amounts keep.
+// Below zero: the figure is kept as typed (a bill rounds where it works out
+// its amounts, not where it reads a cell).
 struct Formats {
     int qtyDecimals = 2;
     int amtDecimals = 2;
     static Formats of(const QString& qtyFormat, const QString& amtFormat);
     // The settings of the open company (gQtyFormat, gAmtFormat).
     static Formats current();
+    // Figures checked against the limits and kept as typed.
+    static Formats asTyped() { return Formats{-1, -1}; }
 };
 
 // Reads one figure. `what` names it in a message ("the amount of line 2

@@ -4,7 +4,7 @@
 // company's closing figures; nothing is saved into the old year while it is
 // rolled over; and a roll-over killed at any moment leaves nothing behind that
 // the next one does not clear.
-#include "CompanyFixture.h"
+#include "YearEndFixture.h"
 
 #include "company/YearEnd.h"
 #include "core/Numbers.h"
@@ -39,43 +39,17 @@ TEST(YearEndDates, TheNewYearOpensAfterTheOldOneAndEndsOn31March)
     EXPECT_EQ(yearend::proposedPeriodDate(QDate(), QDate(2026, 3, 31)), QDate(2026, 4, 1));
 }
 
-class YearEndBooksTest : public CompanyTest {
+class YearEndBooksTest : public YearEndTestBase {
 protected:
     const QDate yearStart{2024, 4, 1}, yearEnd{2025, 3, 31}, newStart{2025, 4, 1};
 
     void SetUp() override
     {
-        CompanyTest::SetUp();
+        YearEndTestBase::SetUp();
         if (IsSkipped())
             return;
-        startupName = testsupport::uniqueDbName("vks");
-        server->drop(startupName);
-        server->create(startupName);
-        startup = server->open(startupName);
-        schema::buildStartupSchema(startup);
-        startup.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
-                     "ACTIVE) VALUES (11, ?, 'Shop', 'Varnok36', 6, '1')",
-                     {dbName});
-        mdlConnection::databaseNames().startup = startupName;
-        db.exec("DELETE FROM tblCompanyMaster");
-        db.exec("INSERT INTO tblCompanyMaster (CompanyId, CompanyName, CompanyCode, FyStartDate, FyEndDate) "
-                "VALUES (1, 'Shop', ?, ?, ?)",
-                {dbName, yearStart, yearEnd});
         gLogin().gFyStartDate = yearStart;
         gSettings().gAmtFormat = "#0.00";
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped()) {
-            startup.close();
-            for (const QString& n : made + QStringList{startupName})
-                try {
-                    server->drop(n);
-                } catch (...) {
-                }
-            mdlConnection::databaseNames() = provision::DatabaseNames{};
-        }
-        CompanyTest::TearDown();
     }
 
     void post(const QDate& d, const QString& kind, qint64 dr, qint64 cr, double amount, qint64 ref = 1,
@@ -199,9 +173,6 @@ protected:
         return out;
     }
 
-    QString startupName;
-    QStringList made;
-    db::Database startup;
 };
 
 TEST_P(YearEndBooksTest, TheNewYearOpensWithTheOldYearsClosingFigures)
@@ -305,10 +276,13 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
     };
     const Moment moments[] = {{"Transfer  Started ", 80}, {"Transfer  Completed ", 40},
                               {"Starting to transfer ledger Balances", 10}, {"Posting Startup Entry ", 3}};
+    int round = 0;
     for (const Moment& m : moments) {
-        QProcess* w = testsupport::startWorker("YearEndKillWorker.RollOver", dbName,
-                                               isPg() ? QString() : server->config().sqliteFolder(), 1, 0,
-                                               {{"VARNOK_YE_STARTUP", startupName}});
+        // Each kill under a name of its own: a roll-over that finished before
+        // its kill came keeps its name, and the next round is not refused for it.
+        QProcess* w = testsupport::startWorker(
+            "YearEndKillWorker.RollOver", dbName, isPg() ? QString() : server->config().sqliteFolder(), 1, 0,
+            {{"VARNOK_YE_STARTUP", startupName}, {"VARNOK_YE_DEST", QStringLiteral("SHOP_2025 K%1").arg(++round)}});
         QByteArray out;
         QElapsedTimer waited;
         waited.start();
@@ -335,10 +309,8 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
             nd.close();
         }
     }
-    // A roll-over that finished before its kill came is whole (checked above)
-    // and keeps its name, which the next one is then rightly refused.
-    if (!made.isEmpty()) return;
-    // The next roll-over: its own name, nothing left over.
+    // The next roll-over: its own name, nothing left over. A roll-over that
+    // finished before its kill came is whole (checked above) and listed.
     const qint64 listed = db::toInt(startup.scalar("SELECT COUNT(*) FROM tblCompany"));
     const auto r = rollOver();
     ASSERT_TRUE(r.ok) << r.message.toStdString();
@@ -364,7 +336,7 @@ public:
         db::Database startup = db::Database::open(db.server(), qEnvironmentVariable("VARNOK_YE_STARTUP"));
         yearend::Options o;
         o.periodDate = QDate(2025, 4, 1);
-        o.destination = "SHOP_2025";
+        o.destination = qEnvironmentVariable("VARNOK_YE_DEST");
         const auto r = yearend::rollOver(startup, db, o, [](const QString& step, int) {
             std::printf("%s\n", step.toUtf8().constData());
             std::fflush(stdout);

@@ -4,7 +4,7 @@
 // the new company is made from one snapshot of the open one, so each bill is
 // in it whole (its stock and its postings) or not at all, and the bills in it
 // are exactly those saved before the roll-over began.
-#include "CompanyFixture.h"
+#include "YearEndFixture.h"
 
 #include "company/YearEnd.h"
 #include "core/posting/DocumentLock.h"
@@ -47,44 +47,16 @@ void postBill(const db::Database& db, qint64 ref)
 
 } // namespace
 
-class YearEndStationsTest : public CompanyTest {
+class YearEndStationsTest : public YearEndTestBase {
 protected:
     void SetUp() override
     {
-        CompanyTest::SetUp();
+        YearEndTestBase::SetUp();
         if (IsSkipped())
             return;
-        startupName = testsupport::uniqueDbName("vks");
-        server->create(startupName);
-        startup = server->open(startupName);
-        schema::buildStartupSchema(startup);
-        startup.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
-                     "ACTIVE) VALUES (11, ?, 'Shop', 'Varnok36', 6, '1')",
-                     {dbName});
-        mdlConnection::databaseNames().startup = startupName;
-        db.exec("DELETE FROM tblCompanyMaster");
-        db.exec("INSERT INTO tblCompanyMaster (CompanyId, CompanyName, CompanyCode, FyStartDate, FyEndDate) "
-                "VALUES (1, 'Shop', ?, ?, ?)",
-                {dbName, QDate(2024, 4, 1), QDate(2025, 3, 31)});
         addItem(1);
         postStock("Purchase", mdlStock::StockIn, 1, 1, "B1", kOpening, 0);
     }
-    void TearDown() override
-    {
-        if (!IsSkipped()) {
-            startup.close();
-            for (const QString& n : made + QStringList{startupName})
-                try {
-                    server->drop(n);
-                } catch (...) {
-                }
-            mdlConnection::databaseNames() = provision::DatabaseNames{};
-        }
-        CompanyTest::TearDown();
-    }
-    QString startupName;
-    QStringList made;
-    db::Database startup;
 };
 
 TEST_P(YearEndStationsTest, BillsSavedMeanwhileAreInTheNewCompanyWholeOrNotAtAll)

@@ -1,6 +1,6 @@
 // The end of a period: the roll-over into a new company, the split at a date
 // and the carry-forward of an older company's balances.
-#include "CompanyFixture.h"
+#include "YearEndFixture.h"
 
 #include "company/YearEnd.h"
 #include "company/frmEndofPeriod.h"
@@ -29,42 +29,16 @@
 
 using namespace company;
 
-class YearEndTest : public CompanyTest {
+class YearEndTest : public YearEndTestBase {
 protected:
     void SetUp() override
     {
-        CompanyTest::SetUp();
+        YearEndTestBase::SetUp();
         if (IsSkipped())
             return;
-        startupName = testsupport::uniqueDbName("vks");
-        server->drop(startupName);
-        server->create(startupName);
-        startup = server->open(startupName);
-        schema::buildStartupSchema(startup);
-        startup.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
-                     "ACTIVE) VALUES (11, ?, 'Shop', 'Varnok36', 6, '1')",
-                     {dbName});
-        mdlConnection::databaseNames().startup = startupName;
         gLogin().gServerName = server->config().description();
-        db.exec("DELETE FROM tblCompanyMaster");
-        db.exec("INSERT INTO tblCompanyMaster (CompanyId, CompanyName, CompanyCode, FyStartDate, FyEndDate) "
-                "VALUES (1, 'Shop', ?, ?, ?)",
-                {dbName, QDate(2024, 4, 1), QDate(2025, 3, 31)});
         newName = dbName + "12";
         made << newName;
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped()) {
-            startup.close();
-            for (const QString& n : made + QStringList{startupName})
-                try {
-                    server->drop(n);
-                } catch (...) {
-                }
-            mdlConnection::databaseNames() = provision::DatabaseNames{};
-        }
-        CompanyTest::TearDown();
     }
 
     void post(const QDate& d, const QString& kind, qint64 dr, qint64 cr, double amount, int optional = 0)
@@ -109,9 +83,7 @@ protected:
         return m;
     }
 
-    QString startupName, newName;
-    QStringList made;
-    db::Database startup;
+    QString newName;
 };
 
 TEST_P(YearEndTest, RollOverCarriesClosingBalancesIntoTheNewPeriod)

@@ -4,6 +4,8 @@
 
 #include "purchase/PurchaseCalc.h"
 
+#include "core/document/LineTax.h"
+
 #include <gtest/gtest.h>
 #include <map>
 
@@ -185,6 +187,110 @@ TEST(PurchaseCalc, TaxForFreeInProportionToEachComponent)
         EXPECT_DOUBLE_EQ(b.lines[0].igstAmt, c.iAmt);
         EXPECT_DOUBLE_EQ(b.cgstTot + b.sgstTot + b.igstTot, c.cAmt + c.sAmt + c.iAmt);
     }
+}
+
+// A purchase line is taxed by the document tax calculator every document
+// uses: the same taxable value, GST and net as document::computeLine (cess is
+// shown only on a purchase bill, so an inclusive purchase rate holds GST alone).
+TEST(PurchaseCalc, LinesAgreeWithTheDocumentTaxCalculator)
+{
+    struct Case {
+        const char* name;
+        double rate, qty, free;
+        bool taxForFree, inclusive;
+        double cgst, sgst, igst, cess, discount;
+    };
+    const Case cases[] = {
+        {"exclusive", 100, 3, 0, false, false, 6, 6, 0, 0, 0},
+        {"inclusive rounding", 10, 3, 0, false, true, 2.5, 2.5, 0, 0, 0},
+        {"inclusive 9+9", 118, 2, 0, false, true, 9, 9, 0, 0, 0},
+        {"inter-state with cess", 33.33, 7, 0, false, false, 0, 0, 12, 1, 0},
+        {"free goods bear tax", 100, 10, 2, true, false, 6, 6, 0, 1, 0},
+        {"free goods without tax", 100, 10, 2, false, false, 6, 6, 0, 0, 0},
+        {"free goods, odd paisa", 10.05, 1, 1, true, false, 6, 6, 0, 0, 0},
+        {"tax for free ticked, no free goods", 10, 3, 0, true, true, 2.5, 2.5, 0, 0, 0},
+        {"line discount", 100, 3, 0, false, false, 9, 9, 0, 0, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PurchaseLine l = line(c.rate, c.qty, c.cgst, c.sgst, c.igst, c.inclusive);
+        l.free = c.free;
+        l.cessPer = c.cess;
+        l.discount = c.discount;
+        PurchaseBill b = bill({l});
+        b.taxForFree = c.taxForFree;
+        calc().CalcAmounts(b);
+
+        document::LineTaxInput in;
+        in.rate = c.rate;
+        in.inclusive = c.inclusive;
+        in.qty = c.qty;
+        in.free = c.free;
+        in.discount = c.discount;
+        in.rates = {c.cgst, c.sgst, c.igst, 0, 0};
+        in.taxOnFree = c.taxForFree;
+        const document::LineTax t = document::computeLine(in);
+        const PurchaseLine& p = b.lines[0];
+        EXPECT_DOUBLE_EQ(p.taxable, t.taxable);
+        EXPECT_DOUBLE_EQ(p.cgstAmt, t.tax.cgst);
+        EXPECT_DOUBLE_EQ(p.sgstAmt, t.tax.sgst);
+        EXPECT_DOUBLE_EQ(p.igstAmt, t.tax.igst);
+        EXPECT_DOUBLE_EQ(p.net, t.net);
+        EXPECT_DOUBLE_EQ(p.cessAmt, document::taxesOn(t.base, {0, 0, 0, c.cess, 0}).cess);
+    }
+}
+
+// Tax for free goods is worked out on the value of the billed and free goods
+// together, as a GST check does (taxable x rate); typed taxes stay as typed.
+TEST(PurchaseCalc, TaxForFreeOnTheValueOfAllTheGoods)
+{
+    // 10.05 + 1 free at 6 % + 6 %: 20.10 x 6 % = 1.206, so 1.21 a tax.
+    PurchaseLine odd = line(10.05, 1, 6, 6);
+    odd.free = 1;
+    PurchaseBill b = bill({odd});
+    b.taxForFree = true;
+    calc().CalcAmounts(b);
+    EXPECT_DOUBLE_EQ(b.lines[0].cgstAmt, 1.21);
+    EXPECT_DOUBLE_EQ(b.lines[0].sgstAmt, 1.21);
+    EXPECT_DOUBLE_EQ(b.balance, 12.47);
+
+    // The cess (shown only) on the same value: 10 + 2 free at 100, 1 %.
+    PurchaseLine cess = line(100, 10, 6, 6);
+    cess.free = 2;
+    cess.cessPer = 1;
+    b = bill({cess});
+    b.taxForFree = true;
+    calc().CalcAmounts(b);
+    EXPECT_DOUBLE_EQ(b.lines[0].cessAmt, 12);
+    EXPECT_DOUBLE_EQ(b.lines[0].cgstAmt, 72);
+    EXPECT_DOUBLE_EQ(b.balance, 1144);
+
+    // Taxes typed by hand are kept as typed, however often the bill is worked out.
+    b.manualTaxEntry = true;
+    b.lines[0].cgstAmt = 7;
+    b.lines[0].sgstAmt = 5;
+    for (int i = 0; i < 3; ++i) calc().CalcAmounts(b);
+    EXPECT_DOUBLE_EQ(b.lines[0].cgstAmt, 7);
+    EXPECT_DOUBLE_EQ(b.lines[0].sgstAmt, 5);
+    EXPECT_DOUBLE_EQ(b.balance, 1012);
+
+    // With no free goods the tick changes nothing: an inclusive line costs its price.
+    for (bool tick : {false, true}) {
+        PurchaseBill incl = bill({line(10, 3, 2.5, 2.5, 0, true)});
+        incl.taxForFree = tick;
+        calc().CalcAmounts(incl);
+        EXPECT_DOUBLE_EQ(incl.lines[0].net, 30) << tick;
+    }
+
+    // VAT on the MRP, for the free goods too.
+    PurchaseLine vat = line(50, 10, 12);
+    vat.mrp = 112;
+    vat.free = 2;
+    b = bill({vat});
+    b.taxMode = TaxMode::VAT;
+    b.taxForFree = true;
+    calc().CalcAmounts(b);
+    EXPECT_DOUBLE_EQ(b.lines[0].cgstAmt, 144);
 }
 
 TEST(PurchaseCalc, AdjustmentsCessAndManualTax)

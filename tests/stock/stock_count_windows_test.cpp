@@ -19,6 +19,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTest>
@@ -279,6 +281,109 @@ TEST_P(StockCountWindowsTest, ExpiredWindowFromTheMenuDoesNotSearch)
 }
 
 } // namespace
+
+// Both stock voucher windows worked by their keys: F5 saves a new voucher,
+// F3 lists the stored ones and Enter opens the chosen one, a change is saved
+// again (the stored voucher closes), F7 deletes it after the question. A
+// voucher that cannot be read is shown empty and neither saved nor deleted;
+// Escape in the item editor leaves the window open.
+TEST_P(StockCountWindowsTest, StoredVoucherListedChangedAndDeletedByKeysInBothWindows)
+{
+    addBatch(1, 1, "X1", 10);
+    struct Case {
+        const char* cls;
+        const char* kind;
+        std::function<void(StockVoucherWindow*)> fill, change;
+        const char* changeQuestion;   // asked when a stored voucher is saved again
+        qint64 item;
+        const char* batch;
+        double before, saved, changed;
+    };
+    const Case cases[] = {
+        {"frmOpeningStock", "Opening Stock",
+         [](StockVoucherWindow* w) { static_cast<frmOpeningStock*>(w)->addLine(oline(2, "Y1", 5)); },
+         [](StockVoucherWindow* w) { w->gridController()->setText(0, OColQty, "4"); }, "", 2, "Y1", 0, 5, 4},
+        {"frmRackStock", "Physical Stock",
+         [](StockVoucherWindow* w) {
+             auto* r = static_cast<frmRackStock*>(w);
+             r->FillItemStock(1);
+             r->typeCell(0, PColActual, "7");
+         },
+         [](StockVoucherWindow* w) { static_cast<frmRackStock*>(w)->typeCell(0, PColActual, "6"); },
+         "You are trying to update a Physical stock Voucher", 1, "X1", 10, 7, 6},
+    };
+    auto key = [](QWidget* w, QWidget* to, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        to->setFocus();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), to) << w->objectName().toStdString();
+        QTest::keyClick(to, k, mods);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        auto* w = open<StockVoucherWindow>(c.cls);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(uitest::activate(w));
+        c.fill(w);
+        key(w, w->txtVchNo, Qt::Key_F5);
+        ASSERT_EQ(count("tblStockJournal"), 1) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(qoh(c.item, c.batch), c.saved);
+        EXPECT_EQ(w->gridController()->lineCount(), 0);
+        const qint64 id = db::toInt(db.scalar("SELECT VchID FROM tblStockJournal"));
+
+        // F3 lists it; Enter on it opens it.
+        key(w, w->txtVchNo, Qt::Key_F3);
+        ASSERT_TRUE(w->lstBillNos->isVisible());
+        ASSERT_EQ(w->lstBillNos->count(), 2);
+        EXPECT_EQ(w->lstBillNos->item(0)->text(), "<New>");
+        w->lstBillNos->setCurrentRow(1);
+        key(w, w->lstBillNos, Qt::Key_Return);
+        EXPECT_FALSE(w->lstBillNos->isVisible());
+        EXPECT_TRUE(w->mblnEditMode);
+        EXPECT_EQ(w->vchId(), id);
+        ASSERT_EQ(w->gridController()->lineCount(), 1);
+
+        // Escape in the item editor is the picker's, not the window's.
+        w->msg->setFocus();
+        w->gridController()->goTo(0, 1);
+        key(w, w->cbo, Qt::Key_Escape);
+        EXPECT_TRUE(w->isVisible());
+
+        c.change(w);
+        if (*c.changeQuestion) prompts->expect(c.changeQuestion, ui::Yes);
+        key(w, w->txtVchNo, Qt::Key_F5);
+        EXPECT_FALSE(w->isVisible());   // a stored voucher closes after its save
+        EXPECT_DOUBLE_EQ(qoh(c.item, c.batch), c.changed);
+        EXPECT_EQ(count("tblStockJournal"), 1);
+
+        auto* r = open<StockVoucherWindow>(c.cls, true, id);
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(uitest::activate(r));
+        prompts->expect("Are you sure to delete this entry", ui::Yes);
+        key(r, r->txtVchNo, Qt::Key_F7);
+        EXPECT_FALSE(r->isVisible());
+        EXPECT_EQ(count("tblStockJournal"), 0);
+        EXPECT_DOUBLE_EQ(qoh(c.item, c.batch), c.before);
+
+        // The deleted voucher, opened again, cannot be read.
+        const QStringList kept = snapshot();
+        prompts->expect(QString("The %1 could not be read. It is shown empty and cannot be saved or deleted here.")
+                            .arg(c.kind));
+        auto* gone = open<StockVoucherWindow>(c.cls, true, id);
+        ASSERT_TRUE(gone);
+        ASSERT_TRUE(uitest::activate(gone));
+        EXPECT_EQ(gone->gridController()->lineCount(), 0);
+        EXPECT_FALSE(gone->cmdSave->isEnabled());
+        EXPECT_FALSE(gone->cmdcancel->isEnabled());
+        c.fill(gone);
+        key(gone, gone->txtVchNo, Qt::Key_F5);
+        key(gone, gone->txtVchNo, Qt::Key_F7);
+        EXPECT_EQ(snapshot(), kept);
+        prompts->verifyAllShown();
+        delete gone;
+        delete r;
+        delete w;
+    }
+}
 
 // An expiry typed as a month, two-digit or four-digit year, is that month's
 // last day in the opening-stock and physical-stock windows, in the grid, the

@@ -62,6 +62,38 @@ TEST(DocumentFigures, OneRuleForEveryTypedOrPastedFigure)
     EXPECT_EQ(decimalsOf("#,##0.00"), 2);
 }
 
+// The bills check a cell against the same limits but keep it as typed: they
+// round where they work out their amounts.
+TEST(DocumentFigures, FiguresKeptAsTypedAreCheckedAlike)
+{
+    struct Case {
+        const char* text;
+        Figure kind;
+        bool ok;
+        double value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"12.345678", Figure::Amount, true, 12.345678, ""},
+        {"0.0000001", Figure::Quantity, true, 0.0000001, ""},
+        {"1,000.125", Figure::Amount, true, 1000.125, ""},
+        {"1000", Figure::Percent, true, 1000, ""},
+        {"1000.5", Figure::Percent, false, 0, "The value of the discount % of line 1 (A) is more than the largest the program holds (1,000)."},
+        {"-1", Figure::Quantity, false, 0, "The value of the discount % of line 1 (A) cannot be below zero."},
+        {"1e308", Figure::Amount, false, 0, "The value of the discount % of line 1 (A) is more than the largest the program holds (99,99,99,999.99)."},
+        {"5abc", Figure::Quantity, false, 0, "\"5abc\" in the discount % of line 1 (A) is not a number. Please correct it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FigureReader r(Formats::asTyped());
+        const double v = r.read(c.text, c.kind, "the discount % of line 1 (A)", 0, 13);
+        EXPECT_EQ(r.ok(), c.ok);
+        if (c.ok) EXPECT_EQ(v, c.value);
+        else EXPECT_EQ(r.refusal().message, c.message);
+        if (c.ok) EXPECT_EQ(r.check(v, c.kind, "x"), c.value);
+    }
+}
+
 TEST(DocumentFigures, TheReaderKeepsTheFirstRefusalAndWhereItIs)
 {
     FigureReader r(Formats::of("#0.00", "#0.00"));
