@@ -18,6 +18,7 @@
 #include "sales/SalesBillSave.h"
 #include "sales/SalesColumns.h"
 #include "sales/frmOlvoSales.h"
+#include "core/ui/GridEditController.h"
 
 #include "core/mdlMain.h"
 
@@ -244,6 +245,16 @@ void BM_SalesWindowSave100(benchmark::State& state, db::Engine engine, bool orde
     sales::MemoryLineTable bill(1);
     const auto ids = fillBill(db, bill, 100, 17);
     const Marks marks = Marks::read(db, ids);
+    // As the item picker fills a line: the item's own code and name, and a
+    // rate whose price with tax stays within the MRP.
+    for (int r = 1; r < bill.rowCount() - 1; ++r) {
+        const auto item = db.rows("SELECT ItemCode, ItemName FROM tblItemMaster WHERE ItemID = ?", {bill.itemId(r)});
+        if (!item.empty()) {
+            bill.setCell(r, sales::ColItemCode, db::toText(item.front()[0]));
+            bill.setCell(r, sales::ColItemName, db::toText(item.front()[1]));
+        }
+        bill.setCell(r, sales::ColRate, QString::number(std::max(0.01, bill.value(r, sales::ColMrp) / 1.2), 'f', 2));
+    }
 
     auto* w = new sales::frmOlvoSales;
     w->resize(1280, 800);
@@ -261,6 +272,7 @@ void BM_SalesWindowSave100(benchmark::State& state, db::Engine engine, bool orde
             for (int c = 0; c < sales::ColCount; ++c) t.setCell(r, c, bill.cell(r, c));
         }
         w->CalcAmounts();
+        w->gridController()->goTo(t.rowCount() - 1, sales::ColItemCode);   // the cursor on the entry row
         const QString before = w->lblBalanceInfo->text();
         QElapsedTimer clock;
         clock.start();
