@@ -19,6 +19,7 @@
 #include "sales/SalesColumns.h"
 #include "sales/frmOlvoSales.h"
 #include "core/ui/GridEditController.h"
+#include <QTableWidget>
 
 #include "core/mdlMain.h"
 
@@ -265,14 +266,17 @@ void BM_SalesWindowSave100(benchmark::State& state, db::Engine engine, bool orde
     w->chkPrintPriview->setChecked(false);
     int saved = 0;
     for (auto _ : state) {
+        w->gridController()->leaveCell();   // the cell editor the last save opened on line 1 closes empty
         sales::LineTable& t = w->lines();
         for (int r = 1; r < bill.rowCount() - 1; ++r) {
             if (r == t.rowCount() - 1) t.addRow();
             t.setItemId(r, bill.itemId(r));
             for (int c = 0; c < sales::ColCount; ++c) t.setCell(r, c, bill.cell(r, c));
         }
+        // One empty entry row at the end, as the grid keeps it.
+        while (t.rowCount() > 2 && t.cell(t.rowCount() - 2, sales::ColItemCode).isEmpty()) t.removeRow(t.rowCount() - 2);
         w->CalcAmounts();
-        w->gridController()->goTo(t.rowCount() - 1, sales::ColItemCode);   // the cursor on the entry row
+        w->msg->setCurrentCell(0, sales::ColItemCode);   // the cursor off the lines, as a new bill starts
         const QString before = w->lblBalanceInfo->text();
         QElapsedTimer clock;
         clock.start();
