@@ -8,6 +8,15 @@
 //   CustomerWiseAll         "Customer Wise": the open bills of every customer
 //   MonthlySummaryYear      the monthly summary of the voucher kinds
 //   JournalSave50           saving a new 50-line journal (deleted after each run)
+//   DayBookMonth            the day book of the busiest month (by postings; the
+//                           earliest of tied months), the user answering the
+//                           question "Do you want to Summarise Duplicate Ledger":
+//                           _yes / _no in the condensed form, _detail_yes in the
+//                           detailed form; _floor: the same postings summed per day
+//                           and ledger by one plain statement
+//   TaxSplitDateWise        the GST split of sales by date for the busiest month
+//                           and for the year; _floor: the month's line sums per day
+//                           and rate by one plain statement
 // The memory counter is the process's peak resident size after the run.
 
 #include "BenchSupport.h"
@@ -17,10 +26,14 @@
 #include "reportwindow/AccountsBooks.h"
 #include "reportwindow/ReportState.h"
 #include "reportwindow/Statements.h"
+#include "reports/Filter.h"
+#include "reports/TaxStatements.h"
+#include "core/db/Dialect.h"
 #include "vouchers/AccountsVoucher.h"
 #include "vouchers/VoucherStore.h"
 
 #include <benchmark/benchmark.h>
+#include <map>
 #include <sys/resource.h>
 
 namespace {
@@ -46,13 +59,51 @@ const bench::OpenedDb* booksDb(benchmark::State& state, db::Engine engine)
     return o;
 }
 
-enum class Book { Ledger, Trial, PandL, Balance, Outstanding, CustomerWise, Monthly };
+enum class Book {
+    Ledger, Trial, PandL, Balance, Outstanding, CustomerWise, Monthly,
+    DayBookYes, DayBookNo, DayBookDetailYes, DayBookFloor, TaxSplitMonth, TaxSplitYear, TaxSplitFloor
+};
+
+// Answers the day book's question as the benchmark says; everything else as
+// the console prompter does.
+class AnsweringPrompter : public bench::ConsolePrompter {
+public:
+    AnsweringPrompter() : bench::ConsolePrompter(true) {}
+    int answer = ui::Yes;
+    int ask(const ui::PromptRequest& req) override
+    {
+        if (req.text == "Do you want to Summarise Duplicate Ledger") return answer;
+        return bench::ConsolePrompter::ask(req);
+    }
+};
+
+// The first day of the month with the most postings; of tied months the earliest.
+QDate busiestMonth(const db::Database& db)
+{
+    std::map<QDate, qint64> months;
+    for (const db::Row& r : db.rows("SELECT TrDate, COUNT(*) FROM tblVoucher WHERE Optional = 0 GROUP BY TrDate")) {
+        const QDate d = db::toDate(r[0]);
+        if (d.isValid()) months[QDate(d.year(), d.month(), 1)] += db::toInt(r[1]);
+    }
+    QDate best;
+    qint64 most = -1;
+    for (const auto& [month, n] : months)
+        if (n > most) {
+            most = n;
+            best = month;
+        }
+    return best;
+}
 
 void BM_Book(benchmark::State& state, db::Engine engine, Book book)
 {
     const bench::OpenedDb* b = booksDb(state, engine);
     if (!b) return;
     const QDate from = b->sizes.yearStart, to = b->sizes.yearEnd();
+    static std::map<db::Engine, QDate> busiest;
+    if (!busiest.count(engine)) busiest[engine] = busiestMonth(b->db);
+    const QDate month = busiest[engine], monthEnd = month.addMonths(1).addDays(-1);
+    state.SetLabel(month.toString("MMM yyyy").toStdString());
     int rows = 0;
     for (auto _ : state) {
         reportwindow::ReportState s;
@@ -73,6 +124,45 @@ void BM_Book(benchmark::State& state, db::Engine engine, Book book)
             reportwindow::FillOutstanding(s, 0, to, {}, 0, " Customer : <ALL>", false, nullptr, 0);
             break;
         case Book::Monthly: reportwindow::MonthlySummary(s, from, to, false); break;
+        case Book::DayBookYes:
+        case Book::DayBookNo:
+        case Book::DayBookDetailYes: {
+            static AnsweringPrompter answering;
+            answering.answer = book == Book::DayBookNo ? ui::No : ui::Yes;
+            ui::setPrompter(&answering);
+            s.detailPressed = book == Book::DayBookDetailYes;
+            reportwindow::FillDayBook(s, month, monthEnd);
+            break;
+        }
+        case Book::DayBookFloor: {
+            const QString d = b->db.dialect().dateParam();
+            rows = int(b->db.rows("SELECT v.TrDate, v.DrLID, l.LAliasName, SUM(v.AmountD), SUM(v.AmountC) "
+                                  "FROM tblVoucher v JOIN tblLedger l ON l.LID = v.DrLID WHERE v.Optional = 0 "
+                                  "AND v.TrType <> 'Opening' AND v.TrDate BETWEEN " + d + " AND " + d +
+                                  " GROUP BY v.TrDate, v.DrLID, l.LAliasName ORDER BY v.TrDate",
+                                  {month, monthEnd}).size());
+            continue;
+        }
+        case Book::TaxSplitMonth:
+        case Book::TaxSplitYear: {
+            reports::TaxSplitArgs a;
+            a.from = book == Book::TaxSplitMonth ? month : from;
+            a.to = book == Book::TaxSplitMonth ? monthEnd : to;
+            a.kinds = reports::Filter::salesKinds(0, {});
+            a.caption = "Tax Split";
+            a.displayType = "frmSalesReport_TaxSplitDateWise";
+            reports::FillTaxSplitDateWiseSales(s, a);
+            break;
+        }
+        case Book::TaxSplitFloor: {
+            const QString d = b->db.dialect().dateParam();
+            rows = int(b->db.rows("SELECT b.InvDate, l.CGSTTaxPer, l.SGSTTaxPer, l.IGSTTaxPer, SUM(l.CGSTTaxAmt), "
+                                  "SUM(l.SGSTTaxAmt), SUM(l.IGSTTaxAmt), SUM(l.iTaxableAmt) FROM tblSales b "
+                                  "JOIN tblSalesItem l ON l.InvID = b.InvId WHERE b.Cancelled = 0 AND b.InvDate "
+                                  "BETWEEN " + d + " AND " + d + " GROUP BY b.InvDate, l.CGSTTaxPer, l.SGSTTaxPer, "
+                                  "l.IGSTTaxPer", {month, monthEnd}).size());
+            continue;
+        }
         }
         rows = s.grid.rows();
     }
@@ -127,6 +217,13 @@ BOOK(BalanceSheetYear, Balance)
 BOOK(OutstandingBusiest, Outstanding)
 BOOK(CustomerWiseAll, CustomerWise)
 BOOK(MonthlySummaryYear, Monthly)
+BOOK(DayBookMonth_yes, DayBookYes)
+BOOK(DayBookMonth_no, DayBookNo)
+BOOK(DayBookMonth_detail_yes, DayBookDetailYes)
+BOOK(DayBookMonth_floor, DayBookFloor)
+BOOK(TaxSplitDateWiseMonth, TaxSplitMonth)
+BOOK(TaxSplitDateWiseYear, TaxSplitYear)
+BOOK(TaxSplitDateWiseMonth_floor, TaxSplitFloor)
 
 BENCHMARK_CAPTURE(BM_JournalSave50, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK_CAPTURE(BM_JournalSave50, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->Iterations(30);

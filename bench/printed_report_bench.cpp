@@ -35,7 +35,7 @@ QDate busiestMonth(const db::Database& db)
     const db::Dialect d = db.dialect();
     const auto rs = db.rows("SELECT " + d.year("InvDate") + ", " + d.month("InvDate") +
                             ", COUNT(*) FROM tblSales WHERE Cancelled = 0 GROUP BY " + d.year("InvDate") + ", " +
-                            d.month("InvDate") + " ORDER BY 3 DESC LIMIT 1");
+                            d.month("InvDate") + " ORDER BY 3 DESC, 1, 2 LIMIT 1");
     if (rs.empty()) return {};
     return QDate(int(db::toInt(rs[0][0])), int(db::toInt(rs[0][1])), 1);
 }

@@ -3,6 +3,10 @@
 //                     bill rows, stock going out and postings in one transaction)
 //   SalesOpen1000     a stored 1,000-line bill opened (header, lines, arithmetic)
 //   SalesResave1000   the opened 1,000-line bill saved again (reversal and writing)
+//   SalesWindowSave100  the sales window's Save [F5] of a 100-line cash bill of
+//                     the walk-in customer, as the user presses it: the checks,
+//                     the save and the window made ready for the next bill; with
+//                     the setting Order off and on (the open orders of the year)
 // Every bill made is removed afterwards and the batch rows put back.
 
 #include "BenchSupport.h"
@@ -13,7 +17,18 @@
 #include "sales/SalesBillLoad.h"
 #include "sales/SalesBillSave.h"
 #include "sales/SalesColumns.h"
+#include "sales/frmOlvoSales.h"
+#include "core/ui/GridEditController.h"
+#include <QTableWidget>
 
+#include "core/mdlMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QLabel>
+
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -64,7 +79,7 @@ struct Marks {
 };
 
 // `lines` lines on batches of random items, with GST, as the window hands them over.
-std::vector<qint64> fillBill(const db::Database& db, sales::MemoryLineTable& t, int lines, quint64 seed)
+std::vector<qint64> fillBill(const db::Database& db, sales::LineTable& t, int lines, quint64 seed)
 {
     using namespace sales;
     const qint64 maxId = db::toInt(db.scalar("SELECT MAX(StockId) FROM tblStock"));
@@ -204,6 +219,84 @@ void BM_SalesResave1000(benchmark::State& state, db::Engine engine)
     marks.restore(b->db);
 }
 
+void BM_SalesWindowSave100(benchmark::State& state, db::Engine engine, bool ordersOn)
+{
+    const bench::OpenedDb* b = salesBench(state, engine);
+    if (!b) return;
+    // Every message shows on the console (a refusal stops the run); the
+    // printing question is answered No.
+    struct SavePrompter : bench::ConsolePrompter {
+        int ask(const ui::PromptRequest& req) override
+        {
+            if (req.text.startsWith("Do you want to Print")) return ui::No;
+            return bench::ConsolePrompter::ask(req);
+        }
+    };
+    static SavePrompter console;
+    ui::setPrompter(&console);
+    const db::Database& db = b->db;
+    gLogin().gApp = "varnok_bench";
+    gLogin().gBlnAdmin = true;
+    const QString orderSetting = mdlMain::AppSetting("Order", false, "0");
+    mdlMain::AppSetting("Order", true, ordersOn ? "1" : "0");
+    const qint64 openOrders = db::toInt(db.scalar(
+        "SELECT COUNT(*) FROM tblOrder o WHERE o.VchType = 'SalesOrder' AND EXISTS (SELECT 1 FROM tblOrderItem oi "
+        "WHERE oi.InvID = o.InvId AND oi.BalQty > 0)"));
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+    sales::MemoryLineTable bill(1);
+    const auto ids = fillBill(db, bill, 100, 17);
+    const Marks marks = Marks::read(db, ids);
+    // As the item picker fills a line: the item's own code and name, and a
+    // rate whose price with tax stays within the MRP.
+    for (int r = 1; r < bill.rowCount() - 1; ++r) {
+        const auto item = db.rows("SELECT ItemCode, ItemName FROM tblItemMaster WHERE ItemID = ?", {bill.itemId(r)});
+        if (!item.empty()) {
+            bill.setCell(r, sales::ColItemCode, db::toText(item.front()[0]));
+            bill.setCell(r, sales::ColItemName, db::toText(item.front()[1]));
+        }
+        bill.setCell(r, sales::ColRate, QString::number(std::max(0.01, bill.value(r, sales::ColMrp) / 1.2), 'f', 2));
+    }
+
+    auto* w = new sales::frmOlvoSales;
+    w->resize(1280, 800);
+    w->LoadWindow("Sales", false, 0, "", false);
+    w->show();
+    QApplication::processEvents();
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    int saved = 0;
+    for (auto _ : state) {
+        w->gridController()->leaveCell();   // the cell editor the last save opened on line 1 closes empty
+        sales::LineTable& t = w->lines();
+        for (int r = 1; r < bill.rowCount() - 1; ++r) {
+            if (r == t.rowCount() - 1) t.addRow();
+            t.setItemId(r, bill.itemId(r));
+            for (int c = 0; c < sales::ColCount; ++c) t.setCell(r, c, bill.cell(r, c));
+        }
+        // One empty entry row at the end, as the grid keeps it.
+        while (t.rowCount() > 2 && t.cell(t.rowCount() - 2, sales::ColItemCode).isEmpty()) t.removeRow(t.rowCount() - 2);
+        w->CalcAmounts();
+        w->msg->setCurrentCell(0, sales::ColItemCode);   // the cursor off the lines, as a new bill starts
+        const QString before = w->lblBalanceInfo->text();
+        QElapsedTimer clock;
+        clock.start();
+        w->cmdSave->click();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (w->lblBalanceInfo->text() == before || w->lines().rowCount() > 2) {
+            state.SkipWithError("the bill was not saved");
+            break;
+        }
+        ++saved;
+    }
+    state.SetLabel(QString("%1 open orders, %2 bills saved").arg(openOrders).arg(saved).toStdString());
+    w->setProperty("closeConfirmed", true);
+    delete w;
+    marks.restore(db);
+    db.exec("DELETE FROM tbluserLogs WHERE Timeof >= ?", {started});
+    mdlMain::AppSetting("Order", true, orderSetting);
+    ui::setPrompter(nullptr);
+}
+
 const db::Engine kSQLite = db::Engine::SQLite;
 const db::Engine kPg = db::Engine::PostgreSQL;
 
@@ -213,5 +306,13 @@ BENCHMARK_CAPTURE(BM_SalesResave1000, SQLite, kSQLite)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_SalesSaveNew100, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 BENCHMARK_CAPTURE(BM_SalesOpen1000, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(BM_SalesResave1000, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_SalesWindowSave100, SQLite_orders_off, kSQLite, false)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK_CAPTURE(BM_SalesWindowSave100, SQLite_orders_on, kSQLite, true)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK_CAPTURE(BM_SalesWindowSave100, PostgreSQL_orders_off, kPg, false)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK_CAPTURE(BM_SalesWindowSave100, PostgreSQL_orders_on, kPg, true)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 } // namespace

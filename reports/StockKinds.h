@@ -19,6 +19,12 @@ const db::Params& purchaseReturn();
 // Every kind above: what the registers do not count as an adjustment.
 db::Params named();
 
+// The statement listing every kind in the stock ledger once, in order, as
+// rows of (0, VchType) for a selector's list: it steps from kind to kind along
+// the ledger's kind index (a scan of the ledger takes seconds at a million
+// rows).
+QString ledgerKindsList();
+
 // "(?, ?, ...)" with as many marks as the list has kinds.
 QString marks(const db::Params& list);
 

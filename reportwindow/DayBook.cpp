@@ -8,8 +8,12 @@
 #include "reportwindow/GridHelpers.h"
 #include "reportwindow/Statements.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace reportwindow {
 
@@ -18,39 +22,102 @@ namespace {
 const QString kDashes = QString(18, '-');
 const QString kEquals = QString(19, '=');
 
-// Joins the lines of one name within a day (see the summarising question).
-// The day's opening and closing lines carry no amount and stay.
-void summariseDuplicates(ReportGrid& g)
+} // namespace
+
+// Joins the lines of one name within a day (see the summarising question), in
+// one pass over the grid. A day ends at a line whose credit cell holds "=".
+// Each line with an amount takes, in order, the later visible lines of its own
+// name and day: a line with a debit takes their debits (into its debit) and
+// the credits of those without a debit (into its credit); a line with a credit
+// only takes every later credit. A line taken is hidden and keeps "0" in the
+// cell it gave. A named line whose amounts both read 0 is hidden once a line
+// with an amount stands above it. The day's opening and closing lines carry
+// no amount and stay.
+void SummariseDuplicateLedgers(ReportGrid& g)
 {
     const auto hasAmount = [&](int r) { return !blank(g.text(r, 6)) || !blank(g.text(r, 7)); };
-    for (int i = 1; i < g.rows(); ++i) {
-        if (!hasAmount(i)) continue;
-        for (int j = i + 1; j < g.rows(); ++j) {
-            if (g.text(j, 7).contains('=')) break;
-            const QString name = g.text(j, 1);
-            if (blank(name) || !hasAmount(j)) continue;
-            if (name == g.text(i, 1) && g.rowHeight(j) != 0) {
-                const double id = val(g.text(i, 6)), jd = val(g.text(j, 6));
-                const double ic = val(g.text(i, 7)), jc = val(g.text(j, 7));
-                if (id > 0 && jd > 0) {
-                    g.setText(i, 6, amt(id + jd));
-                    g.setText(j, 6, "0");
-                    g.setRowHeight(j, 0);
-                } else if (id > 0 && jc > 0) {
-                    g.setText(i, 7, amt(ic + jc));
-                    g.setText(j, 7, "0");
-                    g.setRowHeight(j, 0);
-                }
-                if (val(g.text(i, 7)) > 0 && val(g.text(j, 7)) > 0 && g.rowHeight(j) != 0) {
-                    g.setText(i, 7, amt(val(g.text(i, 7)) + val(g.text(j, 7))));
-                    g.setText(j, 7, "0");
-                    g.setRowHeight(j, 0);
+    // The visible lines of one name and day not yet taken, by kind: a kind's
+    // lines keep their grid order (those before `from` are gone), and a
+    // line's kind never changes while it is visible (only a taken line's
+    // cells change).
+    struct Lines {
+        std::vector<int> rows;
+        std::size_t from = 0;
+        void dropUpTo(int row) { while (from < rows.size() && rows[from] <= row) ++from; }
+        auto begin() const { return rows.begin() + std::ptrdiff_t(from); }
+        auto end() const { return rows.end(); }
+        void clear() { from = rows.size(); }
+    };
+    struct Group {
+        std::vector<int> members;              // every line of the name and day with an amount
+        Lines debitOnly, debitCredit, creditOnly;
+    };
+    QHash<QString, int> groupOf;               // name -> index in groups, for the current day
+    std::vector<Group> groups;
+    std::vector<std::vector<int>> days;        // the group indexes of each day
+    bool armed = false;                        // a line with an amount stands above
+    days.emplace_back();
+    for (int r = 1; r < g.rows(); ++r) {
+        if (g.text(r, 7).contains('=')) {
+            groupOf.clear();
+            days.emplace_back();
+            armed = true;
+            continue;
+        }
+        const QString name = g.text(r, 1);
+        if (blank(name) || !hasAmount(r)) {
+            if (hasAmount(r)) armed = true;
+            continue;
+        }
+        const double d = val(g.text(r, 6)), c = val(g.text(r, 7));
+        auto it = groupOf.find(name);
+        if (it == groupOf.end()) {
+            it = groupOf.insert(name, int(groups.size()));
+            groups.emplace_back();
+            days.back().push_back(*it);
+        }
+        Group& grp = groups[*it];
+        grp.members.push_back(r);
+        if (armed && d == 0 && c == 0) g.setRowHeight(r, 0);
+        else if (d > 0) (c > 0 ? grp.debitCredit : grp.debitOnly).rows.push_back(r);
+        else if (c > 0) grp.creditOnly.rows.push_back(r);
+        armed = true;
+    }
+    const auto take = [&](int into, int col, int from) {
+        g.setText(into, col, amt(val(g.text(into, col)) + val(g.text(from, col))));
+        g.setText(from, col, "0");
+        g.setRowHeight(from, 0);
+    };
+    for (const auto& day : days)
+        for (int gi : day) {
+            Group& grp = groups[gi];
+            for (int i : grp.members) {
+                grp.debitOnly.dropUpTo(i);
+                grp.debitCredit.dropUpTo(i);
+                grp.creditOnly.dropUpTo(i);
+                if (val(g.text(i, 6)) > 0) {
+                    // Debits in grid order, then the credits of lines without a debit.
+                    std::vector<int> withDebit;
+                    std::merge(grp.debitOnly.begin(), grp.debitOnly.end(), grp.debitCredit.begin(),
+                               grp.debitCredit.end(), std::back_inserter(withDebit));
+                    for (int j : withDebit) take(i, 6, j);
+                    for (int j : grp.creditOnly) take(i, 7, j);
+                    grp.debitOnly.clear();
+                    grp.debitCredit.clear();
+                    grp.creditOnly.clear();
+                } else if (val(g.text(i, 7)) > 0) {
+                    std::vector<int> withCredit;
+                    std::merge(grp.debitCredit.begin(), grp.debitCredit.end(), grp.creditOnly.begin(),
+                               grp.creditOnly.end(), std::back_inserter(withCredit));
+                    for (int j : withCredit) take(i, 7, j);
+                    grp.debitCredit.clear();
+                    grp.creditOnly.clear();
                 }
             }
-            if (val(g.text(j, 6)) == 0 && val(g.text(j, 7)) == 0) g.setRowHeight(j, 0);
         }
-    }
 }
+
+namespace {
 
 QString cashText(double balance)
 {
@@ -182,7 +249,7 @@ void FillDayBook(ReportState& s, const QDate& from, const QDate& to, const QStri
         DrawLineOnGrid(g, g.addRow(), 0);
         g.addRow();
         if (g.rows() > 10 && ui::msgBox("Do you want to Summarise Duplicate Ledger", ui::YesNo, ui::Icon::Question) == ui::Yes)
-            summariseDuplicates(g);
+            SummariseDuplicateLedgers(g);
         FillStyletoFlexGrid(g);
     } catch (const db::DbError& e) {
         s.lastError = e.text();

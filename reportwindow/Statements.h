@@ -22,6 +22,9 @@ void ShowGroupLedger(ReportState& s, const QStringList& selectedGroups, const QS
 void FillDayBook(ReportState& s, const QDate& from, const QDate& to, const QString& voucherType = {},
                  const QString& displayType = {});
 void ShowCashBalance(ReportState& s, const QDate& from, const QDate& to);
+// The day book's answer Yes: each day's lines of one name joined (hidden lines
+// stay in the grid with height 0).
+void SummariseDuplicateLedgers(ReportGrid& g);
 
 void TrialBalance(ReportState& s, const QDate& from, const QDate& to);
 void FillNegativeBalance(ReportState& s, const QDate& from, const QDate& to);

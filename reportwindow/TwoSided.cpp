@@ -505,18 +505,19 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
     try {
         db::Transaction snapshot(s.db, db::TxMode::ReadSnapshot);
         const std::vector<double> stock = stockValues(s.db, {from.addDays(-1), from}, to);
-        // The second window: the income and expenses before the profit's
-        // period, which a sheet from a date inside the year carries.
-        const LedgerTotals profitTotals =
-            ledgerTotals(s.db, {{from.addDays(-1), to}, {QDate(), from.addDays(-2)}}, kPandLNatures);
-        const LedgerTotals balances = ledgerTotals(s.db, {{QDate(), to}});
+        // One pass over the day totals: every balance up to To (window 0),
+        // the profit's period (1) and the income and expenses before it (2),
+        // which a sheet from a date inside the year carries. The profit's
+        // groups pick their own ledgers from it by nature.
+        const LedgerTotals totals =
+            ledgerTotals(s.db, {{QDate(), to}, {from.addDays(-1), to}, {QDate(), from.addDays(-2)}});
         openingLedger = s.db.scalar(
             "SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE Optional = 0 AND TrType = 'Opening' AND DrLID = 0 "
             "AND TrDate <= " + s.db.dialect().dateParam(), {to});
         snapshot.commit();
         profitFigures.stock = {stock[0], stock[2]};
-        profitFigures.sums = groupSums(profitTotals, 0, isPandLGroup);
-        sums = groupSums(balances, 0, [](const LedgerTotals::Group& grp) {
+        profitFigures.sums = groupSums(totals, 1, isPandLGroup);
+        sums = groupSums(totals, 0, [](const LedgerTotals::Group& grp) {
             return grp.id == 10 ||
                    natureIn(grp, {"Capital", "LongTerm Liability", "Current Liability", "Current Asset", "Fixed Asset"});
         });
@@ -527,7 +528,7 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
         // the sheet's opening: the sheet from a date inside the year carries
         // it, so that it balances whatever its From.
         double before = 0;
-        for (const auto& grp : groupSums(profitTotals, 1, isPandLGroup).groups) before += grp.dc;
+        for (const auto& grp : groupSums(totals, 2, isPandLGroup).groups) before += grp.dc;
         resultBefore = Numbers::RoundHalfUp(-before + stock[0] - stock[1], 2);
     } catch (const db::DbError& e) {
         s.lastError = e.text();

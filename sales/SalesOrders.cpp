@@ -26,8 +26,8 @@ QVector<OrderEntry> openOrders(const db::Database& db)
 {
     QVector<OrderEntry> out;
     for (const db::Row& r : db.rows(QStringLiteral(
-             "SELECT DISTINCT o.InvId, o.InvNo FROM tblOrder o INNER JOIN tblOrderItem oi ON oi.InvID = o.InvId "
-             "WHERE oi.BalQty > 0 AND o.VchType = 'SalesOrder' ORDER BY o.InvId")))
+             "SELECT o.InvId, o.InvNo FROM tblOrder o WHERE o.VchType = 'SalesOrder' AND EXISTS (SELECT 1 FROM "
+             "tblOrderItem oi WHERE oi.InvID = o.InvId AND oi.BalQty > 0) ORDER BY o.InvId")))
         out.push_back({db::toInt(r[0]), db::toText(r[1])});
     return out;
 }

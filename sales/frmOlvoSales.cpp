@@ -210,7 +210,12 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
         cboOrders->setVisible(ordersOn);
         mstrLastOrderID = "-1";
         setWindowTitle(VchType);
-        if (!blnEditMode) FillOrders();
+        // The open orders are read only while orders are in use: the box is
+        // hidden otherwise and a bill takes "<None>".
+        if (!blnEditMode) {
+            if (ordersOn) FillOrders();
+            else cboOrders->clear();
+        }
         if (cboOrders->count() == 0) cboOrders->addItem("<None>", 0);
         if (!blnEditMode) cboOrders->setCurrentIndex(0);
     } else {

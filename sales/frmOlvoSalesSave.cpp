@@ -166,8 +166,8 @@ void frmOlvoSales::cmdsave_Click()
     mblnEditMode = false;
     chkPetty->setChecked(true);
     LoadWindow(kind, false, 0, "", false);
+    // LoadWindow has just refilled the orders box.
     lblBalanceInfo->setText("Bill No : " + billNo + " -  Amount : " + amount);
-    FillOrders();
     if (msg->rowCount() > 1) msg->setCurrentCell(1, ColItemCode);
 }
 

@@ -1,5 +1,7 @@
 #include "reports/purchasesel/PurchaseSelector.h"
 
+#include "reports/StockKinds.h"
+
 namespace reports::purchasesel {
 
 using selector::BoxKind;
@@ -10,7 +12,6 @@ using selector::TreeNode;
 
 namespace {
 
-const QString kVoucherKinds = QStringLiteral("SELECT DISTINCT 0, VchType FROM tblStockHistory ORDER BY 2");
 const QString kGstTypes = QStringLiteral("SELECT DISTINCT 0, GSTType FROM tblPurchase ORDER BY 2");
 const QString kManufacturers = QStringLiteral("SELECT MnfID, MnfName FROM tblManufacturers ORDER BY MnfName");
 const QString kCategories = QStringLiteral("SELECT CategoryID, Category FROM tblCategories ORDER BY Category");
@@ -143,7 +144,7 @@ SelectorSpec makeSpec()
     s.hiddenAtDesign = {"cboCategory", "lblCategory", "lstSelect", "lblSeelectList"};
     s.load = [](SelectorModel& m) {
         m.clearList("cboVchType");
-        m.fillList("cboVchType", kVoucherKinds);
+        m.fillList("cboVchType", kinds::ledgerKindsList());
         m.addAll("cboVchType", "<All Vouchers>", true);
         m.setEntries("cboDateType", {"Invoice Date", "Stock Date"}, 0);
         m.chooseKind(m.firstKind());

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/db/Database.h"
 #include "core/ui/Prompt.h"
+#include "reports/StockKinds.h"
 #include "reports/stocksel/StockRun.h"
 
 namespace reports::stocksel {
@@ -15,7 +16,6 @@ using selector::TreeNode;
 
 namespace {
 
-const QString kVoucherKinds = QStringLiteral("SELECT DISTINCT 0, VchType FROM tblStockHistory ORDER BY 2");
 const QString kCategories = QStringLiteral("SELECT CategoryID, Category FROM tblCategories ORDER BY Category");
 const QString kManufacturers = QStringLiteral("SELECT MnfID, MnfName FROM tblManufacturers ORDER BY MnfName");
 const QString kManufacturerCodes =
@@ -231,7 +231,7 @@ SelectorSpec makeSpec()
         m.dates["dtpPDateTo"] = working;
         m.checks["ChkSelect2"] = true;
         m.clearList("cboVchType");
-        m.fillList("cboVchType", kVoucherKinds);
+        m.fillList("cboVchType", kinds::ledgerKindsList());
         m.addAll("cboVchType", "<All Vouchers>", true);
         m.chooseKind("Stock Report All Items");
         // The period starts at the first stock movement (the working date

@@ -6,7 +6,9 @@
 
 #include "core/Dates.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <tuple>
 
 using namespace reportwindow;
@@ -260,6 +262,110 @@ TEST_P(FinalAccountsTest, DayBookOfARolledOverCompanyOpensWithItsOpeningCash)
     EXPECT_EQ(s.grid.text(1, 1), "Opening Balance");
     EXPECT_EQ(s.grid.text(1, 8), "197735.97 Dr");
     EXPECT_EQ(s.grid.text(rowOf(s.grid, 1, "Closing Balance"), 8), "197735.97 Dr");
+}
+
+TEST_P(FinalAccountsTest, DayBookSummarisedShowsEachNameOfADayAsAPlainSumDoes)
+{
+    postFixture();
+    addLedger(202, "D", "CUSTOMER", 10);
+    // Busy days: cash and credit sales, receipts from the customers who bought
+    // that day, payments; one customer credited before being debited.
+    for (int day = 0; day < 3; ++day) {
+        const QDate date(2024, 6, 3 + day);
+        qint64 ref = 100 + day * 100;
+        post("Receipt", date, 3, 202, 70 + day, ref++);
+        for (int k = 0; k < 9; ++k) {
+            post("Sales", date, 3, 1, 10.25 * (k + 1) + day, ref++);
+            post("Sales", date, k % 2 ? kCustomer : 202, 1, 33.1 + k, ref++);
+            if (k % 3 == 0) post("Receipt", date, 3, kCustomer, 12.5 + k, ref++);
+        }
+        post("Payment", date, 23, 3, 45.35, ref++);
+        post("Payment", date, 23, 3, 4.65, ref++);
+    }
+    const QString d = db.dialect().dateParam();
+    for (const bool detailed : {true, false}) {
+        SCOPED_TRACE(detailed ? "detailed" : "condensed");
+        ReportState s;
+        s.detailPressed = detailed;
+        prompts->expect("Do you want to Summarise Duplicate Ledger", ui::Yes);
+        FillDayBook(s, QDate(2024, 5, 10), QDate(2024, 6, 30));
+        const ReportGrid& g = s.grid;
+        const auto days = dayBlocks(g);
+        ASSERT_EQ(days.size(), 7u);
+        for (const DayBlock& b : days) {
+            SCOPED_TRACE(b.date.toString().toStdString());
+            // The visible lines of each name against the day's postings summed
+            // per debited ledger; a name shows at most one debit and one credit line.
+            std::map<QString, std::pair<double, double>> shown;
+            std::map<QString, int> linesOf;
+            for (int r = b.open + 1; r < b.close - 3; ++r) {
+                if (g.isRowHidden(r) || blank(g.text(r, 1))) continue;
+                shown[g.text(r, 1)].first += val(g.text(r, 6));
+                shown[g.text(r, 1)].second += val(g.text(r, 7));
+                ++linesOf[g.text(r, 1)];
+            }
+            std::map<QString, std::pair<double, double>> summed;
+            for (const db::Row& r : db.rows("SELECT l.LAliasName, SUM(v.AmountD), SUM(v.AmountC) FROM tblVoucher v "
+                                            "JOIN tblLedger l ON l.LID = v.DrLID WHERE v.Optional = 0 AND "
+                                            "v.TrType <> 'Opening' AND v.TrDate = " + d + " GROUP BY l.LAliasName",
+                                            {b.date}))
+                summed[db::toText(r[0])] = {std::round(db::toDouble(r[1]) * 100) / 100,
+                                            std::round(db::toDouble(r[2]) * 100) / 100};
+            ASSERT_EQ(shown.size(), summed.size());
+            for (const auto& [name, sums] : summed) {
+                SCOPED_TRACE(name.toStdString());
+                EXPECT_NEAR(shown[name].first, sums.first, 0.001);
+                EXPECT_NEAR(shown[name].second, sums.second, 0.001);
+                EXPECT_LE(linesOf[name], 2);
+            }
+            // The day's totals and cash stay as they were drawn.
+            EXPECT_DOUBLE_EQ(b.debit, b.credit);
+        }
+    }
+}
+
+// The summarising rules on a drawn grid: rows of name, debit, credit; "=" ends
+// a day. Expected: the visible rows afterwards as "name debit credit".
+TEST(DayBookSummary, JoinsLinesOfOneNameWithinADay)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::array<QString, 3>> rows;
+        QStringList visible;
+    };
+    const std::vector<Case> cases{
+        {"debits and later credits join the first debit line",
+         {{"A", "10.00", ""}, {"A", "5.50", ""}, {"A", "", "2.25"}, {"B", "", "1.00"}, {"A", "1.00", ""}},
+         {"A 16.50 2.25", "B  1.00"}},
+        {"a credit line takes later credits; a later debit line stays and takes later debits",
+         {{"A", "", "3.00"}, {"A", "4.00", ""}, {"A", "", "2.00"}, {"A", "6.00", ""}},
+         {"A  5.00", "A 10.00 "}},
+        {"a day's end stops the joining",
+         {{"A", "1.00", ""}, {"", "=", "="}, {"A", "2.00", ""}, {"A", "3.00", ""}},
+         {"A 1.00 ", " = =", "A 5.00 "}},
+        {"lines reading 0 are hidden below a line with an amount",
+         {{"A", "0.00", ""}, {"B", "1.00", ""}, {"C", "0.00", "0"}, {"A", "2.00", ""}},
+         {"A 0.00 ", "B 1.00 ", "A 2.00 "}},
+        {"a line with a debit and a credit gives only its debit to a debit line",
+         {{"A", "1.00", ""}, {"A", "2.00", "7.00"}, {"A", "", "3.00"}},
+         {"A 3.00 3.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportGrid g;
+        g.setCols(10);
+        g.reset(int(c.rows.size()));
+        for (int i = 0; i < int(c.rows.size()); ++i) {
+            g.setText(i + 1, 1, c.rows[i][0]);
+            g.setText(i + 1, 6, c.rows[i][1]);
+            g.setText(i + 1, 7, c.rows[i][2]);
+        }
+        SummariseDuplicateLedgers(g);
+        QStringList visible;
+        for (int r = 1; r < g.rows(); ++r)
+            if (!g.isRowHidden(r)) visible << g.text(r, 1) + " " + g.text(r, 6) + " " + g.text(r, 7);
+        EXPECT_EQ(visible, c.visible);
+    }
 }
 
 TEST_P(FinalAccountsTest, BalanceSheetFromADateInsideTheYearCarriesTheResultBeforeIt)

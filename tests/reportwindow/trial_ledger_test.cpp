@@ -47,6 +47,26 @@ TEST_P(TrialLedgerTest, TrialBalanceListsEachGroupOnItsSideWithUnformattedTotals
         EXPECT_EQ(s.grid.text(line, b > 0 ? 1 : 2), amt(std::abs(b))) << name.toStdString();
     }
 
+    // Groups in the order of their names, each with its ledgers in name order.
+    addLedger(202, "B", "CUSTOMER", 10);
+    addLedger(203, "A", "CUSTOMER", 10);
+    post("Sales", QDate(2024, 6, 1), 202, 1, 70, 31);
+    post("Sales", QDate(2024, 6, 2), 203, 1, 30, 32);
+    TrialBalance(s, fyStart.addDays(-1), workDate);
+    QStringList shown, named;
+    for (int r = 1; r < s.grid.rows(); ++r)
+        if (s.grid.text(r, 4) == "GROUP") shown << s.grid.text(r, 0);
+    for (int r = rowOf(s.grid, 0, "CUSTOMER") + 1; r > 0 && s.grid.text(r, 4) == "LEDGER"; ++r)
+        named << s.grid.text(r, 0).trimmed();
+    QStringList groups;
+    for (const db::Row& r : db.rows("SELECT UPPER(COALESCE(l.GroupName, 'NONE')) FROM tblVoucher v JOIN tblLedger l "
+                                    "ON l.LID = v.DrLID WHERE v.Optional = 0 GROUP BY UPPER(COALESCE(l.GroupName, "
+                                    "'NONE')) ORDER BY 1"))
+        groups << (db::toText(r[0]) == "NONE" ? QString("OPENING BALANCE") : db::toText(r[0]));
+    EXPECT_EQ(shown, groups);
+    EXPECT_EQ(named, QStringList({"A", "B", "C"}));
+    EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "CUSTOMER"), 1), "900.00");
+
     // The condensed form: group lines only; a period without postings: totals 0 and 0.
     s.detailPressed = true;
     TrialBalance(s, fyStart.addDays(-1), workDate);

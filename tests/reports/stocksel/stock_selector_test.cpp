@@ -39,6 +39,21 @@ TEST_P(StockSelectorTest, OpeningPeriodStartsAtTheFirstMovement)
     EXPECT_EQ(m->to, working);
 }
 
+// The voucher-kind list holds each kind of the stock ledger once, in the
+// order and spelling a plain DISTINCT gives, however many rows a kind has.
+TEST_P(StockSelectorTest, VoucherKindListIsTheLedgersDistinctKinds)
+{
+    item(1, kAlpha, kTablets);
+    const QStringList kinds{"Sales", "Purchase", "Sales Return", "Delivery Note", "Opening Stock", "Sales",
+                            "Purchase Return", "Sales", "PettySales", "Purchase", "Z", "Physical Stock", ""};
+    for (int k = 0; k < kinds.size(); ++k) hist(1, QDate(2024, 5, 1 + k), kinds[k], 1, 0);
+    QStringList distinct{"<All Vouchers>"};
+    for (const db::Row& r : db.rows("SELECT DISTINCT VchType FROM tblStockHistory ORDER BY VchType"))
+        if (!r[0].isNull()) distinct << db::toText(r[0]);
+    ASSERT_EQ(distinct.size(), 11);   // nine kinds, the empty kind and the "all" entry
+    EXPECT_EQ(open()->list("cboVchType").texts, distinct);
+}
+
 // Each filter set shows exactly its boxes, with their captions and lists.
 TEST_P(StockSelectorTest, EachKindShowsItsFilters)
 {
