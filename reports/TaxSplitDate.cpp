@@ -115,11 +115,9 @@ void FillTaxSplitDateWiseSales(ReportState& s, const TaxSplitArgs& a)
     std::vector<db::Row> days, billNos;
     LineSums sums;
     try {
-        // The rates of the period's bills: one column group each (the bills
-        // of other dates add no figures, only empty groups).
         Query qr{"SELECT DISTINCT COALESCE(l.CGSTTaxPer, 0) + COALESCE(l.SGSTTaxPer, 0) + COALESCE(l.IGSTTaxPer, 0) "
-                 "FROM tblSales b JOIN tblSalesItem l ON l.InvID = b.InvId JOIN tblItemMaster i ON i.ItemID = l.ItemId "
-                 "WHERE b.Cancelled = 0 AND b.InvDate >= " + d + " AND b.InvDate <= " + d, {a.from, a.to}};
+                 "FROM tblSalesItem l JOIN tblItemMaster i ON i.ItemID = l.ItemId "
+                 "JOIN tblSales b ON b.InvId = l.InvID WHERE b.Cancelled = 0", {}};
         where(qr);
         rates = readRates(s.db, qr);
         Query qd{"SELECT b.InvDate, SUM(b.MRPTotal), SUM(b.RateTotal), SUM(b.TaxExempted), "

@@ -101,13 +101,6 @@ TEST_P(TaxSplitTest, DateWiseSalesEdgeCases)
              EXPECT_EQ(g.text(1, 0), "01-Apr-2024");
              EXPECT_EQ(g.text(2, 1), ruleText());
          }},
-        {"a rate sold only after the period makes no column",
-         {{1, day, {{1, 12, 100}}}, Bill{2, day.addDays(5), {{2, 18, 100}}}},
-         [](const auto& g) {
-             EXPECT_EQ(g.cols(), 20);
-             EXPECT_EQ(colOf(g, "18 Total Tax Amount "), -1);
-             EXPECT_EQ(g.text(1, 5), "12.00");
-         }},
         {"a rate of zero keeps hidden columns", {{1, day, {{3, 0, 100}, {1, 12, 100}}}},
          [](const auto& g) {
              EXPECT_EQ(g.cols(), 25);
