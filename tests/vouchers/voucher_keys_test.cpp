@@ -2,7 +2,7 @@
 // without a question, an amount counts only on a line with a ledger, and the
 // calculator of an amount cell leaves the cell as it was on Esc.
 
-#include "VoucherFixture.h"
+#include "VoucherWindowFixture.h"
 
 #include "core/ui/Calculator.h"
 #include "core/ui/GridEditController.h"
@@ -26,28 +26,8 @@ namespace {
 
 const char* kCloseQuestion = "You are in the middle of a transaction. are you sure to close it now";
 
-class VoucherKeysTest : public VoucherDbTest {
+class VoucherKeysTest : public VoucherWindowTestBase {
 protected:
-    template <typename T>
-    static T* child(QWidget* w, const char* name)
-    {
-        return w->findChild<T*>(QString::fromLatin1(name));
-    }
-    template <typename T>
-    static bool gone(const QPointer<T>& w)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return w.isNull();
-    }
-    static void typeLine(LinesGrid* g, int row, const QString& ledger, const QString& amount)
-    {
-        g->ctl->goTo(row, 1);
-        g->chooseLedger(ledger);
-        g->ctl->goTo(row, 2);
-        g->txtfloat->setText(amount);
-        emit g->txtfloat->textEdited(amount);
-        g->ctl->leaveCell();
-    }
     // Closes the window by Esc on its number box or as the close box, Ctrl+F4
     // and the main window's exit do.
     static void closeBy(QWidget* w, bool esc)

@@ -1,7 +1,7 @@
 // The voucher and note windows as a user works them: new, save, reopen,
 // change, save again, delete; and the accounts report selector's checks.
 
-#include "VoucherFixture.h"
+#include "VoucherWindowFixture.h"
 
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
@@ -32,31 +32,7 @@
 
 using namespace vouchers;
 
-class VoucherWindowTest : public VoucherDbTest {
-protected:
-    template <typename T>
-    static T* child(QWidget* w, const char* name)
-    {
-        return w->findChild<T*>(QString::fromLatin1(name));
-    }
-    // True once a closed window (deleted on close) is gone.
-    template <typename T>
-    static bool gone(const QPointer<T>& w)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return w.isNull();
-    }
-    // Types a line into the grid: the ledger chosen from the list, the amount.
-    static void typeLine(LinesGrid* g, int row, const QString& ledger, const QString& amount)
-    {
-        g->ctl->goTo(row, 1);
-        g->chooseLedger(ledger);
-        g->ctl->goTo(row, 2);
-        g->txtfloat->setText(amount);
-        emit g->txtfloat->textEdited(amount);
-        g->ctl->leaveCell();
-    }
-};
+class VoucherWindowTest : public VoucherWindowTestBase {};
 
 TEST_P(VoucherWindowTest, ReceiptFromNewToDeleted)
 {
