@@ -19,13 +19,14 @@
 #include "sales/SalesBillLoad.h"
 #include "sales/SalesBillSave.h"
 #include "sales/SalesColumns.h"
+#include "SectionLookup.h"
 #include "support/DbTest.h"
 
 #include <QApplication>
 #include <QMap>
 #include <cmath>
 
-class Gstr1FilingTest : public DbTest {
+class Gstr1FilingTest : public DbTest, protected SectionLookup {
 protected:
     static constexpr qint64 kLocalFirm = 300, kKarnatakaFirm = 301, kKarnatakaBuyer = 302, kZoneFirm = 303,
                             kForeignBuyer = 304, kGeneral = 100;
@@ -215,20 +216,6 @@ protected:
         return w;
     }
 
-    static const returns::Section& section(const QVector<returns::Section>& all, const QString& name)
-    {
-        for (const returns::Section& s : all)
-            if (s.name == name) return s;
-        static const returns::Section none;
-        ADD_FAILURE() << "no section " << name.toStdString();
-        return none;
-    }
-    static QStringList lines(const returns::Section& s)
-    {
-        QStringList out;
-        for (const QStringList& r : s.rows) out << r.join('|');
-        return out;
-    }
     // A sheet of the exported workbook as rows of cell texts (from row 5).
     static QStringList sheetRows(xlsx::Reader& book, const QString& sheet, int columns)
     {

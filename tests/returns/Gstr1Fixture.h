@@ -13,11 +13,12 @@
 
 #include "core/Globals.h"
 #include "returns/Gstr1.h"
+#include "SectionLookup.h"
 #include "support/DbTest.h"
 
 #include <QStringList>
 
-class Gstr1Test : public DbTest {
+class Gstr1Test : public DbTest, protected SectionLookup {
 protected:
     static constexpr qint64 kRegistered = 300, kWalkIn = 301, kItem = 500, kItem2 = 501;
     const QString gstin = QStringLiteral("32AAACR1234A1Z5");
@@ -131,21 +132,6 @@ protected:
 
     QVector<returns::Section> run(const returns::Gstr1Request& r) { return returns::Gstr1(db, r).sections(); }
 
-    static const returns::Section& section(const QVector<returns::Section>& all, const QString& name)
-    {
-        for (const returns::Section& s : all)
-            if (s.name == name) return s;
-        static const returns::Section none;
-        ADD_FAILURE() << "no section " << name.toStdString();
-        return none;
-    }
-    // A row's cells joined by "|".
-    static QStringList lines(const returns::Section& s)
-    {
-        QStringList out;
-        for (const QStringList& r : s.rows) out << r.join('|');
-        return out;
-    }
     // The column's figures added (paise).
     static qint64 total(const returns::Section& s, const QString& heading)
     {

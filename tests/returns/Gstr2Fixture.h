@@ -11,12 +11,13 @@
 #include "core/Globals.h"
 #include "core/GstRules.h"
 #include "returns/Gstr2.h"
+#include "SectionLookup.h"
 #include "support/DbTest.h"
 
 #include <QStringList>
 #include <cmath>
 
-class Gstr2Test : public DbTest {
+class Gstr2Test : public DbTest, protected SectionLookup {
 protected:
     static constexpr qint64 kSupplier = 300, kLocal = 301, kSez = 302, kItem = 500, kItem2 = 501;
     const QString gstin = QStringLiteral("32AAACS1234A1Z5");
@@ -131,20 +132,6 @@ protected:
 
     QVector<returns::Section> run(const returns::Gstr2Request& r) { return returns::Gstr2(db, r).sections(); }
 
-    static const returns::Section& section(const QVector<returns::Section>& all, const QString& name)
-    {
-        for (const returns::Section& s : all)
-            if (s.name == name) return s;
-        static const returns::Section none;
-        ADD_FAILURE() << "no section " << name.toStdString();
-        return none;
-    }
-    static QStringList lines(const returns::Section& s)
-    {
-        QStringList out;
-        for (const QStringList& r : s.rows) out << r.join('|');
-        return out;
-    }
     static qint64 total(const returns::Section& s, const QString& heading)
     {
         const int c = s.columnOf(heading);
