@@ -188,6 +188,7 @@ struct Line {
 struct Bill {
     int day;
     int firstLine, lineCount;
+    bool cancelled = false;   // kept with its lines; no stock-ledger rows, no postings
 };
 
 // ---------------------------------------------------------------- stock vouchers and orders
@@ -275,6 +276,8 @@ void addStockDocuments(const db::Database& db, const GenSizes& s, const QElapsed
     BulkInsert ol(db, "tblOrderItem",
                   {"SlNo", "InvID", "ItemId", "Qty", "BalQty", "Rate", "Amount", "Conversion", "BlnProcessed"});
     qint64 invId = db::toInt(db.scalar("SELECT COALESCE(MAX(InvId), 0) FROM tblOrder"));
+    // Numbers go on after the orders the bills were drawn on.
+    const qint64 salesOrders0 = db::toInt(db.scalar("SELECT COUNT(*) FROM tblOrder WHERE VchType = 'SalesOrder'"));
     for (const auto& [kind, count] : {std::pair{"SalesOrder", s.items / 5}, std::pair{"PurchaseOrder", s.items / 25}}) {
         const bool sale = QString(kind) == "SalesOrder";
         for (int o = 1; o <= count; ++o) {
@@ -291,7 +294,8 @@ void addStockDocuments(const db::Database& db, const GenSizes& s, const QElapsed
                 total += money(qty * rate);
                 ol.add({l, invId, b.item, qty, bal, rate, money(qty * rate), 1.0, processed ? 1 : 0});
             }
-            oh.add({invId, QString("%1%2").arg(sale ? "SO" : "PO").arg(o), o, date, kind, party,
+            const qint64 number = sale ? salesOrders0 + o : o;
+            oh.add({invId, QString("%1%2").arg(sale ? "SO" : "PO").arg(number), number, date, kind, party,
                     QString("PARTY %1").arg(party), money(total), rng.chance(0.2) ? money(total / 10) : 0.0,
                     date.addDays(rng.range(0, 10)), processed ? 1 : 0, emp0 + 1 + rng.range(0, 7)});
         }
@@ -387,20 +391,24 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
     const qint64 salesLines = lineRows - purchaseLines;
     std::vector<Line> lines;
     lines.reserve(size_t(lineRows));
+    // About one sales bill in a hundred is cancelled: it comes on top of the
+    // requested ledger rows, as it leaves none.
     auto makeBills = [&](qint64 total, int minLines, int maxLines, bool sale) {
         std::vector<Bill> bills;
         qint64 left = total;
         while (left > 0) {
-            Bill b{0, int(lines.size()), int(std::min<qint64>(left, rng.range(minLines, maxLines)))};
+            const bool cancelled = sale && rng.chance(0.01);
+            const int wanted = rng.range(minLines, maxLines);
+            Bill b{0, int(lines.size()), int(cancelled ? wanted : std::min<qint64>(left, wanted)), cancelled};
             for (int k = 0; k < b.lineCount; ++k) {
                 const int bi = pickBatch(rng.skewed(s.items));
                 const float qty = sale ? float(rng.chance(0.7) ? rng.range(1, 10) : rng.range(10, 60))
                                        : float(rng.range(2, 30) * 10);
                 const float free = rng.chance(0.1) ? std::floor(qty / 10) : 0.0f;
                 lines.push_back({bi, qty, free});
-                (sale ? batches[bi].qtyOut : batches[bi].qtyIn) += qty;
+                if (!cancelled) (sale ? batches[bi].qtyOut : batches[bi].qtyIn) += qty;
             }
-            left -= b.lineCount;
+            if (!cancelled) left -= b.lineCount;
             bills.push_back(b);
         }
         for (size_t k = 0; k < bills.size(); ++k) bills[k].day = int(k * days / bills.size());
@@ -411,6 +419,7 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
     for (Batch& b : batches)
         b.opening = std::max(20.0, b.qtyOut - b.qtyIn + rng.range(20, 200));
     result.salesBills = qint64(sales.size());
+    for (const Bill& b : sales) result.cancelledSalesBills += b.cancelled;
     result.purchaseBills = qint64(purchases.size());
 
     // ---- postings: goods and tax of each bill, then receipts, payments, expenses
@@ -434,8 +443,9 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
     const auto salesAmounts = billAmounts(sales, true);
     const auto purchaseAmounts = billAmounts(purchases, false);
     qint64 billPostings = 0;
-    for (const auto* list : {&salesAmounts, &purchaseAmounts})
-        for (const auto& [goods, tax] : *list) billPostings += (goods > 0) + (tax > 0);
+    for (size_t k = 0; k < salesAmounts.size(); ++k)
+        if (!sales[k].cancelled) billPostings += (salesAmounts[k].first > 0) + (salesAmounts[k].second > 0);
+    for (const auto& [goods, tax] : purchaseAmounts) billPostings += (goods > 0) + (tax > 0);
     const qint64 postings = s.voucherRows / 2;
     const qint64 fill = std::max<qint64>(0, postings - billPostings);
     const qint64 receipts = fill * 45 / 100, payments = fill * 15 / 100, expenses = fill * 20 / 100;
@@ -452,6 +462,7 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
     std::vector<qint64> salesParty(sales.size()), purchaseSupplier(purchases.size());
     for (qint64& party : salesParty) party = rng.chance(0.3) ? 3 : pickCustomer();
     for (qint64& sup : purchaseSupplier) sup = supplierLid(rng.skewed(s.suppliers));
+    std::vector<QString> customerGstin(size_t(s.customers));
     progress("plan", clock);
 
     // ---- masters
@@ -503,10 +514,13 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
                         "CreditDays", "Phone", "Fax", "AccountGroupID", "ActiveLedger", "StateID"});
         for (int c = 0; c < s.customers; ++c) {
             const qint64 lid = GenSizes::kFirstCustomer + c;
-            led.add({lid, QString("%1 %2 %3").arg(pick(rng, kStems), pick(rng, kPlaces), pick(rng, kTowns)),
-                     QString("C%1").arg(lid), "CUSTOMER", "Dr", 0.0, "", QString("%1, KERALA").arg(pick(rng, kTowns)),
-                     "30", QString("94%1").arg(rng.range(10000000, 99999999)),
-                     rng.chance(0.6) ? QString("32AAB%1Z1").arg(base36(lid, 8)) : QString(), 10, 1, 32});
+            const QString name = QString("%1 %2 %3").arg(pick(rng, kStems), pick(rng, kPlaces), pick(rng, kTowns));
+            const QString address = QString("%1, KERALA").arg(pick(rng, kTowns));
+            const QString phone = QString("94%1").arg(rng.range(10000000, 99999999));
+            // The GSTIN (kept in Fax) of a registered customer: six in ten.
+            customerGstin[size_t(c)] = rng.chance(0.6) ? QString("32AAB%1Z1").arg(base36(lid, 8)) : QString();
+            led.add({lid, name, QString("C%1").arg(lid), "CUSTOMER", "Dr", 0.0, "", address, "30", phone,
+                     customerGstin[size_t(c)], 10, 1, 32});
         }
         for (int k = 0; k < s.suppliers; ++k)
             led.add({supplierLid(k), QString("%1 %2").arg(pick(rng, kStems), pick(rng, kPlaces)),
@@ -561,7 +575,7 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
                     row(date, "Purchase", qint64(p) + 1, l.batch, l.qty, l.free, true);
                 }
             for (; q < sales.size() && sales[q].day == day; ++q)
-                for (int k = 0; k < sales[q].lineCount; ++k) {
+                for (int k = 0; k < (sales[q].cancelled ? 0 : sales[q].lineCount); ++k) {
                     const Line& l = lines[sales[q].firstLine + k];
                     row(date, "Sales", qint64(q) + 1, l.batch, l.qty, l.free, false);
                 }
@@ -605,6 +619,7 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
                 postPair(date, "Purchase", 38, sup, tax, qint64(p) + 1, no);
             }
             for (; q < sales.size() && sales[q].day == day; ++q) {
+                if (sales[q].cancelled) continue;
                 const auto [goods, tax] = salesAmounts[q];
                 const qint64 party = salesParty[q];
                 const QString no = QString("S%1").arg(q + 1);
@@ -637,28 +652,58 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
     // ---- the bills themselves (headers and lines) for the bill and report windows
     {
         db::Transaction t(db);
-        IndexesOff off(db, {"tblSales", "tblSalesItem", "tblPurchase", "tblPurchaseItem"});
+        IndexesOff off(db, {"tblSales", "tblSalesItem", "tblPurchase", "tblPurchaseItem", "tblOrder", "tblOrderItem",
+                             "tblOrderTaken"});
         auto partyName = [&](qint64 lid) {
             return lid == 3 ? QStringLiteral("CASH") : QStringLiteral("PARTY %1").arg(lid);
         };
         BulkInsert sh(db, "tblSales",
                       {"InvId", "InvNo", "AutoNum", "InvDate", "VchType", "MOP", "LedgerId", "Party", "Discount",
-                       "TaxAmt", "GrossAmt", "BillAmt", "OtherExpense", "Cancelled", "SalesManID", "RoundOff",
-                       "taxable", "CGSTTotal", "SGSTTotal", "IGSTTotal", "GSTType", "StateID", "BillType",
-                       "PLID"});
+                       "TaxType", "TaxAmt", "GrossAmt", "BillAmt", "OtherExpense", "OrderInvNo", "Cancelled",
+                       "SalesManID", "RoundOff", "taxable", "CGSTTotal", "SGSTTotal", "IGSTTotal", "GSTType",
+                       "StateID", "PARTYGSTIN", "BillType", "PLID"});
         BulkInsert sl(db, "tblSalesItem",
                       {"slno", "InvID", "ItemId", "Qty", "Rate", "Batch", "expiry", "StockDet", "TaxPer",
                        "TaxAmount", "Amount", "Conversion", "MRP", "Prate", "RateInclusive", "PTR", "FREE",
                        "iTaxableAmt", "CGSTTaxPer", "CGSTTaxAmt", "SGSTTaxPer", "SGSTTaxAmt", "IGSTTaxPer",
                        "IGSTTaxAmt", "PLID"});
+        // One live credit bill in twenty is drawn on a sales order of its party
+        // taken a few days before: the order holds the bill's lines, all taken
+        // (balance 0, processed), with the takes the bill recorded. Its own
+        // random sequence, so that the rest stays as it was.
+        Rng orderRng(s.seed ^ 0x2545f4914f6cdd1dULL);
+        BulkInsert oh(db, "tblOrder", {"InvId", "InvNo", "AutoNumber", "InvDate", "VchType", "LedgerId", "Party",
+                                       "BillAmount", "AdvanceAmt", "OrderExecDate", "BlnProcessed", "SalesManID"});
+        BulkInsert ol(db, "tblOrderItem",
+                      {"SlNo", "InvID", "ItemId", "Qty", "BalQty", "Rate", "Amount", "Conversion", "BlnProcessed"});
+        BulkInsert ot(db, "tblOrderTaken", {"BillKind", "BillId", "OrderId", "SlNo", "ItemId", "Qty"});
+        qint64 orderId = 0;
         for (size_t q = 0; q < sales.size(); ++q) {
             const Bill& b = sales[q];
             const auto [goods, tax] = salesAmounts[q];
             const qint64 party = salesParty[q];
-            sh.add({qint64(q) + 1, QString("S%1").arg(q + 1), qint64(q) + 1, s.yearStart.addDays(b.day), "Sales",
-                    party == 3 ? "Cash" : "Credit", party, partyName(party), 0.0, tax, goods, money(goods + tax),
-                    0.0, 0, 1, 0.0, goods, money(tax / 2), money(tax / 2), 0.0,
-                    party == 3 ? "GSTR1 B2CS" : "GSTR1 B2B", 32, "Regular Sales", 0});
+            const QDate date = s.yearStart.addDays(b.day);
+            // A walk-in (cash) bill is B2C; a credit bill to a registered customer B2B.
+            const QString gstin = party == 3 ? QString() : customerGstin[size_t(party - GenSizes::kFirstCustomer)];
+            QVariant order = 0;
+            if (party != 3 && !b.cancelled && orderRng.chance(0.05)) {
+                order = ++orderId;
+                const QDate ordered = std::max(s.yearStart, date.addDays(-orderRng.range(0, 7)));
+                for (int k = 0; k < b.lineCount; ++k) {
+                    const Line& l = lines[b.firstLine + k];
+                    const Batch& bt = batches[l.batch];
+                    ol.add({k + 1, orderId, bt.item + 1, double(l.qty), 0.0, bt.srate, money(l.qty * bt.srate), 1.0,
+                            1});
+                    ot.add({"Sales", qint64(q) + 1, orderId, k + 1, bt.item + 1, double(l.qty)});
+                }
+                oh.add({orderId, QString("SO%1").arg(orderId), orderId, ordered, "SalesOrder", party,
+                        partyName(party), goods, 0.0, date, 1, 1});
+            }
+            sh.add({qint64(q) + 1, QString("S%1").arg(q + 1), qint64(q) + 1, date, "Sales",
+                    party == 3 ? "Cash" : "Credit", party, partyName(party), 0.0, "GST", tax, goods,
+                    money(goods + tax), 0.0, order, b.cancelled ? 1 : 0, 1, 0.0, goods, money(tax / 2),
+                    money(tax / 2), 0.0, gstin.isEmpty() ? "GSTR1 B2CS" : "GSTR1 B2B", 32, gstin,
+                    "Regular Sales", 0});
             for (int k = 0; k < b.lineCount; ++k) {
                 const Line& l = lines[b.firstLine + k];
                 const Batch& bt = batches[l.batch];
@@ -670,12 +715,16 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
                         gst / 2.0, money(lineTax / 2), 0.0, 0.0, 0});
             }
         }
+        oh.finish();
+        ol.finish();
+        ot.finish();
+        result.billsFromOrders = orderId;
         sh.finish();
         sl.finish();
 
         BulkInsert ph(db, "tblPurchase",
                       {"InvId", "InvNo", "AutoNumber", "InvDate", "VchType", "MOP", "Party", "LedgerId", "Discount",
-                       "OtherExpense", "Tax", "BillAmount", "RoundOff", "StockDate", "GSTType", "StateID",
+                       "OtherExpense", "TaxType", "Tax", "BillAmount", "RoundOff", "StockDate", "GSTType", "StateID",
                        "CGSTTotal", "SGSTTotal", "IGSTTotal", "Billtype", "VchNo", "Cancelled", "TaxableAmount"});
         BulkInsert pl(db, "tblPurchaseItem",
                       {"SlNo", "InvID", "ItemId", "Qty", "Free", "Batch", "Expiry", "Prate", "PTR", "Srate", "MRP",
@@ -686,7 +735,7 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
             const auto [goods, tax] = purchaseAmounts[p];
             const QDate date = s.yearStart.addDays(b.day);
             ph.add({qint64(p) + 1, QString("INV/%1").arg(p + 1), qint64(p) + 1, date, "Purchase", "Credit",
-                    QString("SUPPLIER %1").arg(purchaseSupplier[p]), purchaseSupplier[p], 0.0, 0.0, tax,
+                    QString("SUPPLIER %1").arg(purchaseSupplier[p]), purchaseSupplier[p], 0.0, 0.0, "GST", tax,
                     money(goods + tax), 0.0, date, "GSTR1 B2B", 32, money(tax / 2), money(tax / 2), 0.0, "Regular Purchase",
                     QString("PB%1").arg(p + 1), 0, goods});
             for (int k = 0; k < b.lineCount; ++k) {
@@ -753,7 +802,7 @@ db::Database benchDatabase(db::Engine engine, const GenSizes& sizes) {
         cfg = db::ServerConfig::sqlite(folder);
     }
     // The generator's own revision: a change in what it writes makes a new database.
-    const QString revision = QStringLiteral("|gen3");
+    const QString revision = QStringLiteral("|gen4");
     const QByteArray h = QCryptographicHash::hash((sizes.key() + revision + schema::fingerprint()).toUtf8(),
                                                   QCryptographicHash::Sha1)
                              .toHex()
@@ -774,9 +823,10 @@ db::Database benchDatabase(db::Engine engine, const GenSizes& sizes) {
             std::fprintf(stderr, "Generating benchmark database %s (%s) ...\n", qPrintable(name),
                          engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL");
             const GenResult r = generate(d, sizes);
-            std::fprintf(stderr, "  %lld sales bills, %lld purchase bills, %lld stock-ledger rows, "
-                                 "%lld posting rows in %.1f s\n",
-                         r.salesBills, r.purchaseBills, r.stockRows, r.voucherRows, r.seconds);
+            std::fprintf(stderr, "  %lld sales bills (%lld cancelled, %lld drawn on orders), %lld purchase bills, "
+                                 "%lld stock-ledger rows, %lld posting rows in %.1f s\n",
+                         r.salesBills, r.cancelledSalesBills, r.billsFromOrders, r.purchaseBills, r.stockRows,
+                         r.voucherRows, r.seconds);
             d.close();
         }
         server.replace(name, building);

@@ -13,10 +13,23 @@
 //                  sales bills in date order (RefId = bill number within its kind)
 //   postings       "Sales"/"Purchase" pairs per bill (goods and tax), "Receipt" and
 //                  "Payment" pairs filling up to the requested number of rows
+//   sales bills    kind "Sales", tax mode "GST", bill type "Regular Sales"; cash bills of
+//                  the walk-in customer (CASH, ledger 3) in "GSTR1 B2CS", credit bills of
+//                  customers in "GSTR1 B2B" with the party's GSTIN when it is registered
+//                  (six customers in ten), else "GSTR1 B2CS"; about one in a hundred
+//                  cancelled (lines kept, no ledger rows or postings, on top of the
+//                  requested rows); one live credit bill in twenty drawn on a processed
+//                  sales order of its party (the order holds the bill's lines, taken whole)
 //   after the bills  marketing names on the items, sales returns, delivery and receipt
 //                  notes and physical stock (vouchers, lines and their ledger rows, some
 //                  with null free quantities), a few "OpeningStock" rows within the
 //                  year, eight salesmen, sales and purchase orders with their lines
+//
+// At the default sizes: 98,131 sales bills (951 cancelled; live: 29,151 cash B2CS,
+// 39,607 credit B2B, 28,422 credit B2CS; 3,369 drawn on orders), 11,361 purchase
+// bills, 1,000,000 stock-ledger rows, 1,000,000 posting rows, 13,369 sales orders
+// (4,076 open) and 2,000 purchase orders. The busiest months: by live bills
+// October 2024 (8,262), by postings August 2024 (84,964).
 
 #include "core/db/Database.h"
 #include <QDate>
@@ -53,7 +66,9 @@ struct GenSizes {
 };
 
 struct GenResult {
-    qint64 salesBills = 0;
+    qint64 salesBills = 0;            // cancelled ones among them
+    qint64 cancelledSalesBills = 0;
+    qint64 billsFromOrders = 0;
     qint64 purchaseBills = 0;
     qint64 stockRows = 0;
     qint64 voucherRows = 0;
