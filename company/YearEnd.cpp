@@ -78,13 +78,13 @@ QString copyTag(const QString& company)
         QCryptographicHash::hash(company.toLower().toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
 }
 
-void copyCompany(const db::Database& from, const QString& to)
+void copyCompany(const db::Database& from, const QString& to, const QStringList& withoutRows)
 {
     // CREATE DATABASE … TEMPLATE refuses a source anyone is connected to, and
     // the open company always has this program's connection: on PostgreSQL a
     // dump (one snapshot, while others keep working) restored under the new
     // name, both with two workers.
-    db::copyLiveDatabase(db::DatabaseServer(from.server()), from.name(), to, 2);
+    db::copyLiveDatabase(db::DatabaseServer(from.server()), from.name(), to, 2, withoutRows);
 }
 
 namespace {
@@ -111,13 +111,47 @@ void keepPendingCheques(const db::Database& nd, const QDate& upTo)
             "WHERE n.VchType = tblVoucher.TrType AND n.VchId = tblVoucher.RefNo))" + voucherDate, p);
 }
 
-void emptyTransactions(const db::Database& nd)
+// Every posting but the pending ones of the cheques kept. On SQLite the
+// postings' triggers would keep the ledgers' day totals row by row, a million
+// times over for a year's books: the kept postings are set aside, the
+// triggers dropped while the table and the day totals are emptied at once,
+// and the kept postings put back with the triggers in place again, which
+// gives them their day totals.
+void keepPendingPostings(const db::Database& nd)
+{
+    if (nd.engine() != db::Engine::SQLite) {
+        keepPendingCheques(nd, {});
+        return;
+    }
+    nd.exec("DELETE FROM tblNotes WHERE NOT EXISTS (SELECT 1 FROM tblVoucher v WHERE v.Optional <> 0 AND "
+            "v.TrType = tblNotes.VchType AND v.RefNo = tblNotes.VchId)");
+    nd.exec("DROP TABLE IF EXISTS temp.vk_kept_postings");
+    nd.exec("CREATE TEMP TABLE vk_kept_postings AS SELECT * FROM tblVoucher WHERE COALESCE(Optional, 0) <> 0 AND "
+            "EXISTS (SELECT 1 FROM tblNotes n WHERE n.VchType = tblVoucher.TrType AND n.VchId = tblVoucher.RefNo)");
+    const std::vector<db::Row> triggers = nd.rows(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND lower(tbl_name) = 'tblvoucher'");
+    for (const db::Row& t : triggers)
+        nd.exec("DROP TRIGGER \"" + db::toText(t[0]).replace('"', "\"\"") + "\"");
+    nd.exec("DELETE FROM tblVoucher");
+    nd.exec("DELETE FROM tblLedgerDayTotal");
+    for (const db::Row& t : triggers)
+        nd.exec(db::toText(t[1]));
+    nd.exec("INSERT INTO tblVoucher SELECT * FROM vk_kept_postings");
+    nd.exec("DROP TABLE temp.vk_kept_postings");
+}
+
+QStringList emptiedTables()
 {
     QStringList tables;
     for (const char* t : kEmptied)
         tables << QLatin1String(t);
-    db::emptyTables(nd, tables);
-    keepPendingCheques(nd, {});
+    return tables;
+}
+
+void emptyTransactions(const db::Database& nd)
+{
+    db::emptyTables(nd, emptiedTables());
+    keepPendingPostings(nd);
 }
 
 
@@ -152,30 +186,49 @@ void deleteUpTo(const db::Database& nd, const QDate& d, const Progress& say)
 // The ledger that takes the year's result: "PROFIT & LOSS ACCOUNT".
 constexpr qint64 kProfitLedger = 30;
 
-// Everything done inside the copy, in one transaction: read what is carried,
-// empty (or cut at the period date), post the opening entries, name the record.
-void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString& newName, const Options& o,
-                   const Progress& say)
-{
-    const QDate d = o.periodDate;
-    db::Transaction tx(nd);
-    const QDate asOf = o.split ? d : QDate();
+// What the new period carries: every balance-sheet ledger (capital too) and
+// the year's result, read from the books' figures (the result the balance
+// sheet from the year's start carries, up to the period date (split) or over
+// all the books), and every batch's stock.
+struct Carried {
     std::vector<opening::LedgerBalance> ledgers;
     std::vector<opening::BatchBalance> batches;
     double result = 0;
-    // Every balance-sheet ledger (capital too) and the year's result, read
-    // from the books' figures: the result the balance sheet from the year's
-    // start carries, up to the period date (split) or over all the books.
+};
+
+// Read from the company itself, in one snapshot, before it is copied: nothing
+// is saved into it meanwhile, so the copy holds the same books, and the copy
+// need not hold the rows the new period empties.
+Carried readCarried(const db::Database& books, const Options& o)
+{
+    const QDate asOf = o.split ? o.periodDate : QDate();
+    Carried c;
+    db::Transaction read(books, db::TxMode::ReadSnapshot);
     if (o.ledger)
-        ledgers = opening::ledgerBalances(nd, {asOf, true, !o.split});
+        c.ledgers = opening::ledgerBalances(books, {asOf, true, !o.split});
     if (o.stock)
-        batches = opening::batchBalances(nd, asOf);
+        c.batches = opening::batchBalances(books, asOf);
     if (o.ledger) {
-        QDate fyStart = db::toDate(nd.scalar("SELECT FyStartDate FROM tblCompanyMaster ORDER BY CompanyId LIMIT 1"));
+        QDate fyStart =
+            db::toDate(books.scalar("SELECT FyStartDate FROM tblCompanyMaster ORDER BY CompanyId LIMIT 1"));
         if (!fyStart.isValid())
             fyStart = gLogin().gFyStartDate;
-        result = reportwindow::YearResult(nd, fyStart, o.split ? d : QDate(9999, 12, 31));
+        c.result = reportwindow::YearResult(books, fyStart, o.split ? o.periodDate : QDate(9999, 12, 31));
     }
+    read.commit();
+    return c;
+}
+
+// Everything done inside the copy, in one transaction: empty (or cut at the
+// period date), post the opening entries of what is carried, name the record.
+void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString& newName, const Options& o,
+                   Carried carried, const Progress& say)
+{
+    const QDate d = o.periodDate;
+    db::Transaction tx(nd);
+    std::vector<opening::LedgerBalance>& ledgers = carried.ledgers;
+    const std::vector<opening::BatchBalance>& batches = carried.batches;
+    double result = carried.result;
     if (!o.split && result != 0) {
         // The roll-over adds the result to the profit and loss ledger's own
         // balance: one opening posting for it.
@@ -280,6 +333,7 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
     // once the saves under way are done.
     std::unique_ptr<posting::YearEndLock> lock;
     QString name, building;
+    Carried carried;
     try {
         lock = std::make_unique<posting::YearEndLock>(open);
         // What a roll-over of this company that was stopped left: its
@@ -310,7 +364,9 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
         // The new year is built under a temporary name, which no list shows
         // and the next roll-over clears away if this one is stopped.
         building = db::temporaryCopyName(tag);
-        copyCompany(open, building);
+        carried = readCarried(open, o);
+        // A new period that starts empty needs none of the emptied tables' rows.
+        copyCompany(open, building, o.split ? QStringList() : emptiedTables());
     } catch (const db::DbError& e) {
         res.message = companies::failedText() + "\n" + e.text();
         res.id = 0;
@@ -321,7 +377,7 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
         {
             db::Database nd = server.open(building);
             try {
-                fillNewPeriod(nd, open.name(), name, o, say);
+                fillNewPeriod(nd, open.name(), name, o, std::move(carried), say);
             } catch (...) {
                 nd.close();
                 throw;

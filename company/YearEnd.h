@@ -81,7 +81,8 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
 QString copyTag(const QString& company);
 
 // Copies the company database `from` to `to` on the server, also while others
-// (this program too) have it open.
-void copyCompany(const db::Database& from, const QString& to);
+// (this program too) have it open; the rows of the tables `withoutRows` may be
+// left out (see db::copyLiveDatabase).
+void copyCompany(const db::Database& from, const QString& to, const QStringList& withoutRows = {});
 
 } // namespace company::yearend

@@ -576,7 +576,8 @@ int DatabaseServer::removeLeftovers(int minAgeSeconds) const {
 
 // ------------------------------------------------------------ copyLiveDatabase
 
-void copyLiveDatabase(const DatabaseServer& server, const QString& from, const QString& to, int jobs) {
+void copyLiveDatabase(const DatabaseServer& server, const QString& from, const QString& to, int jobs,
+                      const QStringList& withoutRows) {
     for (const QString& n : {from, to})
         if (!isValidDatabaseName(n)) throw DbError(QStringLiteral("Invalid database name: %1").arg(n));
     if (server.config().isSqlite()) {
@@ -596,6 +597,10 @@ void copyLiveDatabase(const DatabaseServer& server, const QString& from, const Q
     {
         QStringList args{"--format=directory", "--compress=0", "--no-owner", "--no-privileges", "-j", workers,
                          "-f", image};
+        for (const QString& t : withoutRows) {
+            if (!isValidDatabaseName(t)) throw DbError(QStringLiteral("Invalid table name: %1").arg(t));
+            args << "--exclude-table-data=" + t.toLower();
+        }
         args << pgConnectionArgs(cfg) << "-d" << from;
         const ToolResult r = runPgTool(cfg, "pg_dump", args);
         if (r.code != 0) throw DbError(QStringLiteral("Copy of %1 failed: %2").arg(from, r.err));

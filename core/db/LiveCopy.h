@@ -16,7 +16,11 @@ namespace db {
 // restored by `jobs` parallel workers into a temporary database that takes the
 // name `to` once complete (a temporary `to` is restored into directly; it is
 // then dropped on failure). Throws DbError; `to` then does not exist.
-void copyLiveDatabase(const DatabaseServer& server, const QString& from, const QString& to, int jobs = 2);
+// `withoutRows` names tables the copy may leave empty (their definitions,
+// indexes and triggers are copied): PostgreSQL leaves their rows out of the
+// dump; SQLite copies the file whole (the caller empties them itself).
+void copyLiveDatabase(const DatabaseServer& server, const QString& from, const QString& to, int jobs = 2,
+                      const QStringList& withoutRows = {});
 
 // A temporary database name (never listed) that carries `tag` (letters and
 // digits, at most 12), for a copy being built: removeCopiesTagged finds it.

@@ -225,6 +225,41 @@ TEST_P(YearEndBooksTest, TheNewYearOpensWithTheOldYearsClosingFigures)
     nd.close();
 }
 
+// The new year's day totals are its postings summed (the kept cheque's
+// among them), and a posting saved in the new year still reaches them.
+TEST_P(YearEndBooksTest, TheNewYearsDayTotalsAreItsPostingsSummed)
+{
+    year();
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    const auto totals = [&] {
+        std::map<QString, double> m;
+        for (const db::Row& row : nd.rows("SELECT LID, TrDate, Optional, AmountD, AmountC, Postings FROM "
+                                          "tblLedgerDayTotal"))
+            m[db::toText(row[0]) + "/" + db::toDate(row[1]).toString(Qt::ISODate) + "/" + db::toText(row[2])] =
+                db::toDouble(row[3]) * 1e6 + db::toDouble(row[4]) + db::toDouble(row[5]) * 1e12;
+        return m;
+    };
+    const auto sums = [&] {
+        std::map<QString, double> m;
+        for (const db::Row& row : nd.rows("SELECT DrLID, TrDate, Optional, SUM(AmountD), SUM(AmountC), COUNT(*) "
+                                          "FROM tblVoucher GROUP BY DrLID, TrDate, Optional"))
+            m[db::toText(row[0]) + "/" + db::toDate(row[1]).toString(Qt::ISODate) + "/" + db::toText(row[2])] =
+                db::toDouble(row[3]) * 1e6 + db::toDouble(row[4]) + db::toDouble(row[5]) * 1e12;
+        return m;
+    };
+    EXPECT_EQ(totals(), sums());
+    EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedgerDayTotal WHERE LID = 4 AND Optional <> 0")), 1);
+    {
+        db::Transaction t(nd);
+        mdlAccounts::PostVoucher(nd, "Receipt", newStart, 3, 200, "", 125, 9, 0, "9", "", 0);
+        t.commit();
+    }
+    EXPECT_EQ(totals(), sums());
+    nd.close();
+}
+
 TEST_P(YearEndBooksTest, SavesAreRefusedWhileTheYearIsRolledOver)
 {
     year();
