@@ -196,9 +196,8 @@ struct Carried {
     double result = 0;
 };
 
-// Read from the company itself, in one snapshot, before it is copied: nothing
-// is saved into it meanwhile, so the copy holds the same books, and the copy
-// need not hold the rows the new period empties.
+// Read in one snapshot, from the copy or from the company itself: nothing is
+// saved into the company while it is rolled over, so both hold the same books.
 Carried readCarried(const db::Database& books, const Options& o)
 {
     const QDate asOf = o.split ? o.periodDate : QDate();
@@ -334,6 +333,7 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
     std::unique_ptr<posting::YearEndLock> lock;
     QString name, building;
     Carried carried;
+    bool leanCopy = false;
     try {
         lock = std::make_unique<posting::YearEndLock>(open);
         // What a roll-over of this company that was stopped left: its
@@ -364,9 +364,14 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
         // The new year is built under a temporary name, which no list shows
         // and the next roll-over clears away if this one is stopped.
         building = db::temporaryCopyName(tag);
-        carried = readCarried(open, o);
-        // A new period that starts empty needs none of the emptied tables' rows.
-        copyCompany(open, building, o.split ? QStringList() : emptiedTables());
+        // A new period that starts empty needs none of the emptied tables'
+        // rows: PostgreSQL leaves them out of its copy (a dump and restore,
+        // whose time goes with the rows), and what is carried is read from the
+        // company first. SQLite copies the file whole, and it is read there.
+        leanCopy = !o.split && open.engine() == db::Engine::PostgreSQL;
+        if (leanCopy)
+            carried = readCarried(open, o);
+        copyCompany(open, building, leanCopy ? emptiedTables() : QStringList());
     } catch (const db::DbError& e) {
         res.message = companies::failedText() + "\n" + e.text();
         res.id = 0;
@@ -377,6 +382,8 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
         {
             db::Database nd = server.open(building);
             try {
+                if (!leanCopy)
+                    carried = readCarried(nd, o);
                 fillNewPeriod(nd, open.name(), name, o, std::move(carried), say);
             } catch (...) {
                 nd.close();
