@@ -13,7 +13,10 @@
 //                           question "Do you want to Summarise Duplicate Ledger":
 //                           _yes / _no in the condensed form, _detail_yes in the
 //                           detailed form; _floor: the same postings summed per day
-//                           and ledger by one plain statement
+//                           and ledger by one plain statement; _window_yes / _window_no:
+//                           the same day book as the user opens it (the window made
+//                           by the main window's factory, shown and painted, with
+//                           the question answered)
 //   TaxSplitDateWise        the GST split of sales by date for the busiest month
 //                           and for the year; _floor: the month's line sums per day
 //                           and rate by one plain statement
@@ -23,6 +26,9 @@
 #include "DataGenerator.h"
 
 #include "core/Globals.h"
+#include "core/shell/WindowRegistry.h"
+#include "reportwindow/Register.h"
+#include "reportwindow/frmAccDisplay.h"
 #include "reportwindow/AccountsBooks.h"
 #include "reportwindow/ReportState.h"
 #include "reportwindow/Statements.h"
@@ -32,6 +38,7 @@
 #include "vouchers/AccountsVoucher.h"
 #include "vouchers/VoucherStore.h"
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <sys/resource.h>
@@ -61,7 +68,8 @@ const bench::OpenedDb* booksDb(benchmark::State& state, db::Engine engine)
 
 enum class Book {
     Ledger, Trial, PandL, Balance, Outstanding, CustomerWise, Monthly,
-    DayBookYes, DayBookNo, DayBookDetailYes, DayBookFloor, TaxSplitMonth, TaxSplitYear, TaxSplitFloor
+    DayBookYes, DayBookNo, DayBookDetailYes, DayBookFloor, DayBookWindowYes, DayBookWindowNo, TaxSplitMonth,
+    TaxSplitYear, TaxSplitFloor
 };
 
 // Answers the day book's question as the benchmark says; everything else as
@@ -133,6 +141,33 @@ void BM_Book(benchmark::State& state, db::Engine engine, Book book)
             s.detailPressed = book == Book::DayBookDetailYes;
             reportwindow::FillDayBook(s, month, monthEnd);
             break;
+        }
+        case Book::DayBookWindowYes:
+        case Book::DayBookWindowNo: {
+            // As the day book's menu entry opens it: the window's factory runs
+            // the statement, the window is shown and painted.
+            static AnsweringPrompter answering;
+            answering.answer = book == Book::DayBookWindowNo ? ui::No : ui::Yes;
+            ui::setPrompter(&answering);
+            static const bool registered = [] {
+                reportwindow::registerWindows();
+                return true;
+            }();
+            (void)registered;
+            shell::WindowRequest req;
+            req.key = "DayBook";
+            req.statement = "FillDayBook";
+            req.fromDate = month;
+            req.toDate = monthEnd;
+            QWidget* w = (*shell::windowFactory("frmAccDisplay"))(req, nullptr);
+            w->show();
+            QApplication::processEvents();
+            state.PauseTiming();
+            if (auto* report = qobject_cast<reportwindow::frmAccDisplay*>(w)) rows = report->state().grid.rows();
+            delete w;
+            QApplication::processEvents();
+            state.ResumeTiming();
+            continue;
         }
         case Book::DayBookFloor: {
             const QString d = b->db.dialect().dateParam();
@@ -221,6 +256,8 @@ BOOK(DayBookMonth_yes, DayBookYes)
 BOOK(DayBookMonth_no, DayBookNo)
 BOOK(DayBookMonth_detail_yes, DayBookDetailYes)
 BOOK(DayBookMonth_floor, DayBookFloor)
+BOOK(DayBookMonth_window_yes, DayBookWindowYes)
+BOOK(DayBookMonth_window_no, DayBookWindowNo)
 BOOK(TaxSplitDateWiseMonth, TaxSplitMonth)
 BOOK(TaxSplitDateWiseYear, TaxSplitYear)
 BOOK(TaxSplitDateWiseMonth_floor, TaxSplitFloor)

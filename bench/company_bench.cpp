@@ -6,7 +6,14 @@
 //                            postings, then on the correct books)
 //   RollOver                 the year-end roll-over into a new company (copy,
 //                            emptying, every ledger balance and batch carried);
-//                            the time of each step is printed
+//                            the time of each step is printed; checked after
+//                            the timing: old_company_changed counts the figures
+//                            of the old company (rows of its tables, sums of its
+//                            postings and stock ledger) that differ afterwards,
+//                            batches_off the batches whose carried stock differs
+//                            from their closing stock in the old company,
+//                            ledgers_off the balance-sheet ledgers whose opening
+//                            differs from their closing balance (by 0.01 or more)
 // Each runs on SQLite and, when a server is configured, PostgreSQL.
 
 #include "DataGenerator.h"
@@ -20,7 +27,10 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cmath>
 #include <functional>
+#include <map>
+#include <vector>
 #include <sys/resource.h>
 
 namespace {
@@ -31,7 +41,8 @@ constexpr db::Engine kPg = db::Engine::PostgreSQL;
 // Copies the cached database, runs `work` on the copy (timed), drops the copy.
 void onCopy(benchmark::State& state, db::Engine engine, const QString& suffix,
             const std::function<void(const db::Database&)>& prepare,
-            const std::function<void(const db::Database&)>& work)
+            const std::function<void(const db::Database&)>& work,
+            const std::function<void(const db::Database&)>& check = {})
 {
     if (engine == kPg && !bench::havePgServer()) {
         state.SkipWithError("no PostgreSQL server (VARNOK_BENCH_PG / VARNOK_TEST_PG)");
@@ -53,6 +64,8 @@ void onCopy(benchmark::State& state, db::Engine engine, const QString& suffix,
             clock.start();
             work(d);
             state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+            if (check)
+                check(d);
             d.close();
             server.drop(scratch);
         }
@@ -87,9 +100,85 @@ void BM_RebuildPurchasePostings(benchmark::State& state, db::Engine engine, bool
     });
 }
 
+// The figures of a company that a roll-over must leave as they were.
+std::vector<QString> companyFigures(const db::Database& d)
+{
+    std::vector<QString> out;
+    for (const char* t : {"tblSales", "tblSalesItem", "tblPurchase", "tblPurchaseItem", "tblStock", "tblStockHistory",
+                          "tblStockJournal", "tblVoucher", "tblLedgerDayTotal", "tblOrder", "tblLedger"})
+        out.push_back(QString::number(db::toInt(d.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t))));
+    for (const db::Row& r : d.rows("SELECT SUM(AmountD), SUM(AmountC) FROM tblVoucher"))
+        out.push_back(QString::number(db::toDouble(r[0]), 'f', 2) + "/" + QString::number(db::toDouble(r[1]), 'f', 2));
+    out.push_back(QString::number(db::toDouble(d.scalar("SELECT SUM(QtyIN - QtyOut) FROM tblStockHistory")), 'f', 3));
+    out.push_back(QString::number(db::toDouble(d.scalar("SELECT SUM(Qty) FROM tblStock")), 'f', 3));
+    return out;
+}
+
+// Each batch's stock (saleable or not), without the batches at nil.
+std::map<QString, double> stockByBatch(const db::Database& d)
+{
+    std::map<QString, double> m;
+    for (const db::Row& r : d.rows("SELECT ItemID, Batch, COALESCE(blnNonSaleable, 0), SUM(QtyIN - QtyOut) FROM "
+                                   "tblStockHistory GROUP BY ItemID, Batch, COALESCE(blnNonSaleable, 0)"))
+        if (std::abs(db::toDouble(r[3])) > 1e-6)
+            m[db::toText(r[0]) + "/" + db::toText(r[1]).toUpper() + "/" + db::toText(r[2])] = db::toDouble(r[3]);
+    return m;
+}
+
+// Each balance-sheet ledger's balance (debit less credit, not pending).
+std::map<qint64, double> sheetBalances(const db::Database& d)
+{
+    std::map<qint64, double> m;
+    for (const db::Row& r : d.rows("SELECT v.DrLID, SUM(v.AmountD) - SUM(v.AmountC) FROM tblVoucher v JOIN tblLedger l "
+                                   "ON l.LID = v.DrLID JOIN tblAccountGroup a ON a.AccountGroupID = l.AccountGroupID "
+                                   "WHERE v.Optional = 0 AND a.Nature IN ('Current Asset', 'Fixed Asset', "
+                                   "'Current Liability', 'LongTerm Liability', 'Capital') AND v.DrLID <> 30 "
+                                   "GROUP BY v.DrLID"))
+        if (std::abs(db::toDouble(r[1])) >= 0.005)
+            m[db::toInt(r[0])] = db::toDouble(r[1]);
+    return m;
+}
+
 void BM_RollOver(benchmark::State& state, db::Engine engine)
 {
-    onCopy(state, engine, "_w46roll", {}, [&](const db::Database& d) {
+    // Only a few figures are read before (the peak memory counts the roll-over
+    // alone); the old company's batches and balances, unchanged as those
+    // figures show, are read after it.
+    std::vector<QString> oldFigures;
+    QString newCompany;
+    auto prepare = [&](const db::Database& d) { oldFigures = companyFigures(d); };
+    auto check = [&](const db::Database& d) {
+        const std::vector<QString> now = companyFigures(d);
+        int changed = 0;
+        for (size_t k = 0; k < now.size(); ++k) changed += now[k] != oldFigures[k];
+        state.counters["old_company_changed"] = changed;
+        if (newCompany.isEmpty()) return;
+        const std::map<QString, double> oldStock = stockByBatch(d);
+        const std::map<qint64, double> oldBalances = sheetBalances(d);
+        const db::DatabaseServer server(d.server());
+        db::Database nd = server.open(newCompany);
+        const std::map<QString, double> carried = stockByBatch(nd);
+        int off = 0;
+        for (const auto& [batch, qty] : oldStock) {
+            const auto it = carried.find(batch);
+            if (it == carried.end() || std::abs(it->second - qty) > 1e-6) ++off;
+        }
+        for (const auto& [batch, qty] : carried) off += oldStock.count(batch) == 0;
+        state.counters["batches"] = double(carried.size());
+        state.counters["batches_off"] = off;
+        const std::map<qint64, double> opened = sheetBalances(nd);
+        int ledgersOff = 0;
+        for (const auto& [lid, balance] : oldBalances) {
+            const auto it = opened.find(lid);
+            if (it == opened.end() || std::abs(it->second - balance) >= 0.01) ++ledgersOff;
+        }
+        for (const auto& [lid, balance] : opened) ledgersOff += oldBalances.count(lid) == 0;
+        state.counters["ledgers_off"] = ledgersOff;
+        nd.close();
+        server.drop(newCompany);
+        newCompany.clear();
+    };
+    onCopy(state, engine, "_w46roll", prepare, [&](const db::Database& d) {
         const db::DatabaseServer server(d.server());
         const QString startupName = d.name() + "_st";
         server.drop(startupName);
@@ -118,9 +207,8 @@ void BM_RollOver(benchmark::State& state, db::Engine engine)
         state.counters["peak_MB"] = double(use.ru_maxrss) / 1024.0;
         startup.close();
         server.drop(startupName);
-        if (!r.database.isEmpty())
-            server.drop(r.database);
-    });
+        newCompany = r.database;
+    }, check);
 }
 
 } // namespace
