@@ -146,7 +146,12 @@ void BM_RollOver(benchmark::State& state, db::Engine engine)
     // figures show, are read after it.
     std::vector<QString> oldFigures;
     QString newCompany;
-    auto prepare = [&](const db::Database& d) { oldFigures = companyFigures(d); };
+    auto prepare = [&](const db::Database& d) {
+        oldFigures = companyFigures(d);
+        // The pages those counts read leave the connection's cache again.
+        if (d.engine() == db::Engine::SQLite)
+            d.exec("PRAGMA shrink_memory");
+    };
     auto check = [&](const db::Database& d) {
         const std::vector<QString> now = companyFigures(d);
         int changed = 0;
