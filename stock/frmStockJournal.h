@@ -95,9 +95,7 @@ private:
     void fillLists();
     bool windowKey(QKeyEvent* ke);
     void tryClose();
-    void toggleVoucherList();
     void onVoucherListChosen();
-    bool onDateLeaving();
     void onTaxModeChosen();
     void fillLines(const std::vector<JournalLine>& lines);
     StockJournalStore store() const;

@@ -11,6 +11,7 @@
 #include "masters/items/OpenWindow.h"
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
+#include "stock/StockVoucherWindow.h"
 #include "stock/frmStockJournal.h"
 
 #include <QApplication>
@@ -31,8 +32,6 @@
 namespace stock {
 
 namespace {
-QDate workingDate() { return gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate(); }
-QString amtFormat() { return gSettings().gAmtFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gAmtFormat; }
 const char* const kHeadings[] = {"ItemCode", "ItemName", "Category", "Unit", "PRate", "PTR", "SRate", "MRP",
                                  "QOH", "Batch", "Expiry", "Rack", "Mnf", "Inc", " "};
 const int kWidths[] = {3500, 3500, 1500, 1200, 1200, 1200, 1200, 1200, 1000, 1000, 1000, 1000, 800, 0, 0};
@@ -253,7 +252,7 @@ void frmSubWindowExpiry::cmdSearch_Click()
     }
     m_rows = std::move(rows);
     lsvGlobalList->setRowCount(int(m_rows.size()));
-    const QString f = amtFormat();
+    const QString f = stockAmtFormat();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const ExpiredRow& r = m_rows[i];
         const QStringList cells = {r.itemCode, r.itemName, r.category, r.unit, Numbers::Format(r.prate, f),
@@ -341,7 +340,7 @@ void frmSubWindowExpiry::itemClicked(int row)
         markRow(row);
         const auto hist = itemPurchaseHistory(companyDb(), item);
         msgMargin->setRowCount(int(hist.size()) + 1);
-        const QString f = amtFormat();
+        const QString f = stockAmtFormat();
         for (size_t i = 0; i < hist.size(); ++i) {
             const auto& h = hist[i];
             const QStringList cells = {h.supplier, h.invNo, h.invDate.toString("dd/MMM/yyyy"), h.batch,
@@ -377,7 +376,7 @@ frmStockJournal* frmSubWindowExpiry::cmdExportToReturn_Click()
     }
     std::vector<JournalLine> lines;
     try {
-        lines = expiredReturnLines(companyDb(), ticked, amtFormat());
+        lines = expiredReturnLines(companyDb(), ticked, stockAmtFormat());
     } catch (const db::DbError& e) {
         ui::warn(e.text());
         return nullptr;

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,6 +171,23 @@ TEST_P(StockJournalWindowTest, EachKindHasItsLayout)
     gSettings().gBlnMfgDate = true;
     open(ReceiptNote);
     EXPECT_GE(twips(ColMfgDate), 980) << "at least 1000 twips, or its heading's width";
+}
+
+// A sales return at 1024x768 as a shop owner reads it: an expiry and a bill
+// number are shown whole, and every button shown carries its picture.
+TEST_P(StockJournalWindowTest, SalesReturnIsReadableAt1024)
+{
+    open(SalesReturn);
+    w->resize(1000, 700);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QFont bold = w->msg->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    EXPECT_GE(w->msg->columnWidth(ColExpiry), fm.horizontalAdvance("30/Sep/28") + 8);
+    EXPECT_GE(w->txtBillNO->width(), w->txtBillNO->fontMetrics().horizontalAdvance("INV/2026/0001") + 8);
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->isVisibleTo(w) && !b->text().isEmpty())
+            EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
 }
 
 TEST_P(StockJournalWindowTest, KeyboardPathFromPartyToSavedSalesReturn)
