@@ -484,7 +484,7 @@ void frmStockJournal::fillReturnLines(const QString& party, qint64 ledgerId, con
             const auto r = companyDb().rows("SELECT Fax, StateID FROM tblLedger WHERE LID = ?", {ledgerId});
             if (!r.empty()) {
                 mdlControlManager::SelectByItemData(cboState, db::toInt(r[0][1]));
-                txtpartyGSTN->setText(r[0][0].isNull() ? QStringLiteral("0") : db::toText(r[0][0]));
+                txtpartyGSTN->setText(db::toText(r[0][0]).trimmed());
             }
         } catch (const db::DbError& e) {
             ui::warn(e.text());
@@ -560,6 +560,7 @@ void frmStockJournal::cmdDelete_Click()
     if (!cmdDelete->isEnabled()) return;
     if (ui::msgBox("Are you sure to delete this entry", ui::YesNo, ui::Icon::Question) != ui::Yes) return;
     DeleteEntry(m_vchId);
+    m_closeAsked = true;
     close();
 }
 
@@ -664,18 +665,16 @@ void frmStockJournal::onVoucherListChosen()
     lstBillNos->setFocus();
 }
 
-void frmStockJournal::tryClose()
-{
-    if (mblnEditMode || m_ctl->lineCount() <= 1 ||
-        ui::msgBox(unsavedVoucherQuestion(), ui::YesNo, ui::Icon::Question) == ui::Yes) {
-        m_ctl->leaveCell();
-        mblnEditMode = true;   // asked once
-        close();
-    }
-}
-
 void frmStockJournal::closeEvent(QCloseEvent* e)
 {
+    // A new voucher with a line asks before it is dropped, however the window
+    // is closed (Esc, Close, the close box, the main window's exit).
+    if (!m_closeAsked && !mblnEditMode && m_ctl->lineCount() > 0 &&
+        ui::msgBox(unsavedVoucherQuestion(), ui::YesNo, ui::Icon::Question) != ui::Yes) {
+        e->ignore();
+        return;
+    }
+    m_ctl->leaveCell();
     if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hidePicker();
     QWidget::closeEvent(e);
 }
@@ -711,7 +710,7 @@ bool frmStockJournal::windowKey(QKeyEvent* ke)
     };
     keys.close = [this] {
         if (fraSub->isVisible() && fraSub->isAncestorOf(QApplication::focusWidget())) hideCharges();
-        else tryClose();
+        else close();
     };
     return voucherKey(ke, keys);
 }

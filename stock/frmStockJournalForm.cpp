@@ -103,6 +103,7 @@ QWidget* frmStockJournal::buildHeader()
     dtpBillDate = dateBox("dtpBillDate");
     txtBillAmount = box("txtBillAmount", 110);
     cboInvScheme = combo("cboInvScheme", {"INVOICE-DEFAULT", "DOS-PRINT", "FLEXI-PRINT"});
+    cboInvScheme->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     // Four rows, so that the header fits a 1024-pixel screen.
     lblVchNo = ui::addPair(g, 0, 0, "Vch &No:", txtVchNo);
@@ -172,8 +173,7 @@ QWidget* frmStockJournal::buildButtons()
     cmdSubmitCriteria = ui::button("cmdSubmitCriteria", "&Submit", ui::icon("emblem-default"));
     cmdSubmitCriteria->setToolTip("Work out the totals again");
     cmdSave = ui::button("cmdSave", "Save [F5]", style()->standardIcon(QStyle::SP_DialogSaveButton));
-    cmdPrint = ui::button("cmdPrint", " &Print [F6]",
-                          QIcon::fromTheme("document-print", style()->standardIcon(QStyle::SP_FileIcon)));
+    cmdPrint = ui::button("cmdPrint", " &Print [F6]", ui::icon("document-print"));
     cmdPreview = ui::button("cmdPreview", "::", ui::icon("edit-find"));
     cmdPreview->setToolTip("Preview");
     cmdDelete = ui::button("cmdDelete", "Delete [F7]", style()->standardIcon(QStyle::SP_TrashIcon));

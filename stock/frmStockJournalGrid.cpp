@@ -68,7 +68,7 @@ void frmStockJournal::onPartyFocusIn()
         const auto r = companyDb().rows("SELECT Fax, StateID FROM tblLedger WHERE LID = ?", {m_ledgerId});
         if (!r.empty()) {
             mdlControlManager::SelectByItemData(cboState, db::toInt(r[0][1]));
-            txtpartyGSTN->setText(r[0][0].isNull() ? QStringLiteral("0") : db::toText(r[0][0]));
+            txtpartyGSTN->setText(db::toText(r[0][0]).trimmed());
             cboTaxMode->setCurrentIndex(TaxGST);
         }
     } catch (const db::DbError& e) {

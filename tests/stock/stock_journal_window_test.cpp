@@ -241,6 +241,48 @@ TEST_P(StockJournalWindowTest, KeyboardPathFromPartyToSavedSalesReturn)
     EXPECT_EQ(w->msg->rowCount(), 2);
 }
 
+// A sales return with one line is never dropped without the question, by Esc
+// or by the close box; No keeps the line, Yes closes. A customer without
+// GSTIN shows none (not "0").
+TEST_P(StockJournalWindowTest, SalesReturnWithOneLineAsksBeforeClosing)
+{
+    open(SalesReturn);
+    w->txtParty->setFocus();
+    type("R");
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    uitest::activate(parties);
+    type("AVI");
+    QTRY_COMPARE(parties->selectedLedgerId(), 200);
+    key(Qt::Key_Return);
+    backToWindow();
+    ASSERT_EQ(focus(), w->txtParty);
+    EXPECT_EQ(w->txtParty->text(), "RAVI");
+    EXPECT_EQ(w->txtpartyGSTN->text(), "");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->cbo);
+    pickItem(1, "PARACETAMOL 500", "100", "B1", "2");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(w->gridController()->lineCount(), 1);
+
+    const QString question = "You are in the middle of a transaction. are you sure to close it now";
+    prompts->expect(question, ui::No);
+    key(Qt::Key_Escape);
+    prompts->expect(question, ui::No);
+    w->close();
+    prompts->verifyAllShown();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->gridController()->lineCount(), 1);
+    EXPECT_EQ(w->gridController()->text(1, ColItem), "PARACETAMOL 500");
+
+    prompts->expect(question, ui::Yes);
+    w->txtVchNo->setFocus();
+    key(Qt::Key_Escape);
+    prompts->verifyAllShown();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(count("tblStockJournal"), 0);
+}
+
 TEST_P(StockJournalWindowTest, StoredVoucherOpensChangesAndDeletes)
 {
     addBatch(1, 1, "B1", 50);
