@@ -23,6 +23,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStyle>
@@ -398,6 +400,19 @@ frmStockJournal* frmSubWindowExpiry::cmdExportToReturn_Click()
     return j;
 }
 
+// Esc while this window is the one in front but the focus is in none of the
+// main window's windows (opened at login, behind the password dialog, it
+// never got it back): the key is this window's.
+bool frmSubWindowExpiry::escapeFromNowhere(const QWidget* receiver) const
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || !frame->mdiArea() || frame->mdiArea()->activeSubWindow() != frame) return false;
+    if (receiver->window() != window() || isAncestorOf(receiver)) return false;
+    for (const QWidget* p = receiver; p; p = p->parentWidget())
+        if (qobject_cast<const QMdiSubWindow*>(p)) return false;
+    return true;
+}
+
 bool frmSubWindowExpiry::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn && o == txtParty) {
@@ -406,6 +421,10 @@ bool frmSubWindowExpiry::eventFilter(QObject* o, QEvent* e)
     }
     if (e->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(o);
+    if (w && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && escapeFromNowhere(w)) {
+        close();
+        return true;
+    }
     if (!w || !isAncestorOf(w) || !w->hasFocus()) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
     const int key = ke->key();
