@@ -188,7 +188,8 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
         g.setCols(11);
         g.setFormatString(QString());
         g.setCols(11);
-        const double shares[11] = {0.2, 0, 0.1, 0.12, 0, 0.12, 0.1, 0.1, 0.1, 0, 0.2};
+        // Shares of the grid that leave room for its scroll bar.
+        const double shares[11] = {0.2, 0, 0.1, 0.1, 0, 0.09, 0.1, 0.1, 0.1, 0, 0.18};
         for (int c = 0; c < 11; ++c) g.setColShare(c, shares[c]);
         g.setFormatString(QStringLiteral("<|<|<|>|<|^|>|>|>|<|<"));
         g.reset(1);
@@ -371,7 +372,7 @@ void Outstanding(ReportState& s, const QDate& asOnDate, bool sales, const QStrin
     g.setRows(0);
     g.setFormatString(QStringLiteral("SlNo|<PartyName |<Address  |<Area |SkipX|>Amount |<Last Debit Entry Det |< Last Credit Entry"));
     g.setCols(10);
-    const double shares[10] = {0.05, 0.2, 0.2, sales ? 0.1 : 0, 0, 0.1, 0.2, 0.2, 0, 0};
+    const double shares[10] = {0.05, 0.2, 0.17, sales ? 0.1 : 0, 0, 0.1, 0.18, 0.18, 0, 0};
     for (int c = 0; c < 10; ++c) g.setColShare(c, shares[c]);
     g.reset(1);
     try {

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -114,10 +115,7 @@ void ReturnWindow::buildForm(const QString& caption)
     connect(esc, &QShortcut::activated, this, [this] {
         // Esc on an open list (the HSN digits, a calendar) closes that list only.
         if (QWidget* popup = QApplication::activePopupWidget()) {
-            QWidget* owner = popup->parentWidget();
-            while (owner && owner != this && !qobject_cast<QComboBox*>(owner)) owner = owner->parentWidget();
-            if (auto* combo = qobject_cast<QComboBox*>(owner)) combo->hidePopup();
-            else popup->close();
+            popup->close();
             return;
         }
         close();
@@ -125,6 +123,9 @@ void ReturnWindow::buildForm(const QString& caption)
 
     mdlControlManager::SetFormStyle(this);
     cboVchtype->installEventFilter(this);
+    // An open list keeps Esc for itself (it closes), so that the window's Esc
+    // does not close the window under it.
+    for (QComboBox* combo : findChildren<QComboBox*>()) combo->view()->installEventFilter(this);
 }
 
 void ReturnWindow::LoadWindow()
@@ -332,6 +333,11 @@ void ReturnWindow::keyPressEvent(QKeyEvent* event)
 
 bool ReturnWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        if (auto* view = qobject_cast<QAbstractItemView*>(watched); view && view->isVisible()) {
+            event->accept();
+            return true;
+        }
     if (watched == cboVchtype) {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);

@@ -14,7 +14,10 @@ void fillBatchEditor(QComboBox* box, qint64 itemId, const QString& kept)
         box->addItems(batchList(companyDb(), itemId));
     } catch (const db::DbError&) {
     }
-    box->setEditText(kept);
+    // The kept batch is the list's current entry when it is one of them.
+    const int i = box->findText(kept, Qt::MatchFixedString);
+    box->setCurrentIndex(i);
+    if (i < 0) box->setEditText(kept);
 }
 
 } // namespace stock

@@ -1,13 +1,17 @@
 #include "stock/StockVoucherWindow.h"
 
+#include "core/ExpiryDate.h"
 #include "core/Globals.h"
 #include "core/NumberChecks.h"
 #include "core/mdlControlManager.h"
+#include "core/shell/WindowRegistry.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/GridEditController.h"
 #include "core/ui/Prompt.h"
 #include "masters/items/frmSubWindow.h"
 #include "stock/BatchEditor.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,6 +35,105 @@ QString stockAmtFormat()
     return gSettings().gAmtFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gAmtFormat;
 }
 QDate workingDate() { return gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate(); }
+
+bool refuseUnreadableExpiry(QLineEdit* editor)
+{
+    const QString t = editor->text().trimmed();
+    if (t.isEmpty() || Dates::readExpiry(t).isValid()) return false;
+    ui::msgBox(QStringLiteral("Enter the expiry as MM/YY (03/27 or Mar/27)"), ui::Ok, ui::Icon::Information);
+    editor->setFocus();
+    editor->selectAll();
+    return true;
+}
+
+QString unsavedVoucherQuestion()
+{
+    return QStringLiteral("You are in the middle of a transaction. are you sure to close it now");
+}
+
+void toggleVoucherList(QListWidget* list, QLineEdit* number, const QString& kind, const QDate& from)
+{
+    if (list->isVisible()) {
+        list->hide();
+        number->setFocus();
+        return;
+    }
+    list->clear();
+    auto* n = new QListWidgetItem("<New>", list);
+    n->setData(Qt::UserRole, 0);
+    try {
+        for (const IdText& v : voucherList(companyDb(), kind, from)) {
+            auto* it = new QListWidgetItem(v.text, list);
+            it->setData(Qt::UserRole, v.id);
+        }
+    } catch (const db::DbError& e) {
+        ui::warn(e.text());
+    }
+    if (QWidget* window = list->parentWidget()) list->move(number->mapTo(window, QPoint(0, number->height())));
+    list->show();
+    list->raise();
+    list->setFocus();
+    list->setCurrentRow(0);
+}
+
+qint64 chosenVoucher(const QListWidget* list)
+{
+    const QListWidgetItem* it = list->currentItem();
+    return it ? it->data(Qt::UserRole).toLongLong() : -1;
+}
+
+void refuseUnreadable(const QString& kind, QPushButton* save, QPushButton* erase)
+{
+    save->setEnabled(false);
+    erase->setEnabled(false);
+    ui::warn(QStringLiteral("The %1 could not be read. It is shown empty and cannot be saved or deleted here.").arg(kind));
+}
+
+bool dateMayBeAhead(QDateEdit* date)
+{
+    if (date->date() <= workingDate()) return true;
+    ui::PromptRequest q;
+    q.text = "Voucher date is Greater than the Current date. Are you sure to Proceed with this date.";
+    q.buttons = ui::YesNo;
+    q.icon = ui::Icon::Question;
+    q.defaultButton = ui::No;
+    if (ui::prompter().ask(q) == ui::Yes) return true;
+    date->setDate(std::max(workingDate(), date->minimumDate()));
+    QMetaObject::invokeMethod(date, [date] { date->setFocus(); }, Qt::QueuedConnection);
+    return false;
+}
+
+void openItemWindow(qint64 itemId)
+{
+    if (itemId <= 0) return;
+    shell::WindowRequest req;
+    req.key = "Items";
+    req.editMode = true;
+    req.refId = itemId;
+    if (const auto* f = shell::windowFactory("frmNewItem")) (*f)(req, nullptr);
+}
+
+bool voucherKey(const QKeyEvent* ke, const VoucherKeys& keys)
+{
+    auto run = [](const std::function<void()>& action) {
+        if (!action) return false;
+        action();
+        return true;
+    };
+    switch (ke->key()) {
+    case Qt::Key_F5: return run(keys.save);
+    case Qt::Key_F6: return run(keys.print);
+    case Qt::Key_F7: return run(keys.erase);
+    case Qt::Key_F9: return run(keys.gridOrNumber);
+    case Qt::Key_F10: return run(keys.date);
+    case Qt::Key_F12: return run(keys.charges);
+    case Qt::Key_F3: return run(ke->modifiers() & Qt::ShiftModifier ? keys.fresh : keys.list);
+    case Qt::Key_Escape:
+        if (keys.itemEditor && QApplication::focusWidget() == keys.itemEditor) return false;
+        return run(keys.close);
+    default: return false;
+    }
+}
 
 StockVoucherWindow::StockVoucherWindow(const Columns& columns, QWidget* parent) : QWidget(parent), m_cols(columns)
 {
@@ -57,7 +160,7 @@ StockVoucherWindow::StockVoucherWindow(const Columns& columns, QWidget* parent) 
     lstBillNos = new QListWidget(this);
     lstBillNos->setObjectName("lstBillNos");
     lstBillNos->hide();
-    lstBillNos->setGeometry(10, 40, 160, 240);
+    lstBillNos->resize(160, 240);
 
     cbo = new QLineEdit(msg->viewport());
     cbo->setObjectName("cbo");
@@ -150,10 +253,7 @@ void StockVoucherWindow::showUnreadable(qint64 refID)
     mblnEditMode = true;
     m_loadFailed = true;
     m_vchId = refID;
-    cmdSave->setEnabled(false);
-    cmdcancel->setEnabled(false);
-    ui::warn(QStringLiteral("The %1 could not be read. It is shown empty and cannot be saved or deleted here.")
-                 .arg(MVchType));
+    refuseUnreadable(MVchType, cmdSave, cmdcancel);
 }
 
 bool StockVoucherWindow::maySave()
@@ -225,36 +325,10 @@ void StockVoucherWindow::startEntry()
     if (dtpVchDate->isEnabled() && dtpVchDate->isVisible()) dtpVchDate->setFocus();
 }
 
-void StockVoucherWindow::toggleVoucherList()
-{
-    if (lstBillNos->isVisible()) {
-        lstBillNos->hide();
-        txtVchNo->setFocus();
-        return;
-    }
-    lstBillNos->clear();
-    auto* n = new QListWidgetItem("<New>");
-    n->setData(Qt::UserRole, 0);
-    lstBillNos->addItem(n);
-    try {
-        for (const IdText& v : voucherList(companyDb(), MVchType, voucherListFrom())) {
-            auto* it = new QListWidgetItem(v.text);
-            it->setData(Qt::UserRole, v.id);
-            lstBillNos->addItem(it);
-        }
-    } catch (const db::DbError& e) {
-        ui::warn(e.text());
-    }
-    lstBillNos->raise();
-    lstBillNos->show();
-    lstBillNos->setFocus();
-}
-
 void StockVoucherWindow::onVoucherListChosen()
 {
-    auto* it = lstBillNos->currentItem();
-    if (!it) return;
-    const qint64 id = it->data(Qt::UserRole).toLongLong();
+    const qint64 id = chosenVoucher(lstBillNos);
+    if (id < 0) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LoadVoucher(id);
     QApplication::restoreOverrideCursor();
@@ -262,11 +336,12 @@ void StockVoucherWindow::onVoucherListChosen()
 
 bool StockVoucherWindow::commonKey(QKeyEvent* ke)
 {
-    switch (ke->key()) {
-    case Qt::Key_F5: cmdSave_Click(); return true;
-    case Qt::Key_F7: cmdDelete_Click(); return true;
-    case Qt::Key_F10: dtpVchDate->setFocus(); return true;
-    case Qt::Key_F9:
+    VoucherKeys keys;
+    keys.itemEditor = cbo;
+    keys.save = [this] { cmdSave_Click(); };
+    keys.erase = [this] { cmdDelete_Click(); };
+    keys.date = [this] { dtpVchDate->setFocus(); };
+    keys.gridOrNumber = [this] {
         if (QApplication::focusWidget() == msg || msg->isAncestorOf(QApplication::focusWidget())) {
             m_ctl->leaveCell();
             txtVchNo->setFocus();
@@ -274,23 +349,15 @@ bool StockVoucherWindow::commonKey(QKeyEvent* ke)
             msg->setFocus();
             m_ctl->goTo(0, m_cols.entry);
         }
-        return true;
-    case Qt::Key_F3:
-        if (ke->modifiers() & Qt::ShiftModifier) {
-            LoadVoucher(0);
-            lstBillNos->hide();
-            txtVchNo->setFocus();
-        } else {
-            toggleVoucherList();
-        }
-        return true;
-    case Qt::Key_Escape:
-        // In the item editor Escape hides the picker.
-        if (QApplication::focusWidget() == cbo) return false;
-        close();
-        return true;
-    default: return false;
-    }
+    };
+    keys.list = [this] { toggleVoucherList(lstBillNos, txtVchNo, MVchType, voucherListFrom()); };
+    keys.fresh = [this] {
+        LoadVoucher(0);
+        lstBillNos->hide();
+        txtVchNo->setFocus();
+    };
+    keys.close = [this] { close(); };
+    return voucherKey(ke, keys);
 }
 
 bool StockVoucherWindow::itemEditorKey(QKeyEvent* ke)
@@ -345,6 +412,9 @@ bool StockVoucherWindow::eventFilter(QObject* o, QEvent* e)
             return true;
         }
         if (o == cbo && itemEditorKey(ke)) return true;
+        if (o == dtpFloat && isEnter(ke->key()) && !(ke->modifiers() & Qt::ShiftModifier) &&
+            m_ctl->isExpiryColumn(msg->currentColumn()) && refuseUnreadableExpiry(dtpFloat))
+            return true;
         if (o == cboBatch && isEnter(ke->key()) && !(ke->modifiers() & Qt::ShiftModifier)) {
             const QString b = cboBatch->currentText();
             if (cboBatch->findText(b, Qt::MatchFixedString) >= 0 &&

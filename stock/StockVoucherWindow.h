@@ -35,6 +35,39 @@ bool isEnter(int key);
 QString stockAmtFormat();
 // The date a new voucher is dated: the login's working date, else today.
 QDate workingDate();
+// Enter on an expiry typed in a form no window reads ("1228"): says which
+// forms are read and keeps the text selected in its box; false when the box
+// is empty or holds an expiry.
+bool refuseUnreadableExpiry(QLineEdit* editor);
+
+// What every stock voucher window does the same way, the stock journal too.
+// The question asked before a voucher with lines is dropped.
+QString unsavedVoucherQuestion();
+// The voucher list (F3): "<New>" and the kind's vouchers dated from `from`,
+// shown under the number box with "<New>" current; when it is shown already
+// it is hidden and the number box takes the focus.
+void toggleVoucherList(QListWidget* list, QLineEdit* number, const QString& kind, const QDate& from);
+// The voucher of the list's current entry: 0 for "<New>", -1 for none.
+qint64 chosenVoucher(const QListWidget* list);
+// A stored voucher the store could not read: shown empty, its save and
+// delete off, and said so.
+void refuseUnreadable(const QString& kind, QPushButton* save, QPushButton* erase);
+// The voucher date leaving its box ahead of the working date: asked; No puts
+// the working date back (never before the box's minimum) and the focus in it.
+// True when the date stays.
+bool dateMayBeAhead(QDateEdit* date);
+// The item window on a line's item (a double click on the line).
+void openItemWindow(qint64 itemId);
+// The keys of a stock voucher window, each doing what the window gives for
+// it (a key without an action is not taken): F5 save, F6 print, F7 delete,
+// F9 between the grid and the number, F10 the date, F12 the extra charges,
+// F3 the voucher list, Shift+F3 a new voucher, Esc close (in the item editor
+// Esc is the item picker's).
+struct VoucherKeys {
+    QWidget* itemEditor = nullptr;
+    std::function<void()> save, print, erase, gridOrNumber, date, charges, list, fresh, close;
+};
+bool voucherKey(const QKeyEvent* ke, const VoucherKeys& keys);
 
 // The grid row of a voucher line (0 when the line has none).
 template <typename Line>
@@ -212,7 +245,6 @@ private:
     bool itemEditorKey(QKeyEvent* ke);
     void onBatchEditorFocus();
     void onBatchChosen(const QString& batch);
-    void toggleVoucherList();
     void onVoucherListChosen();
 
     Columns m_cols;

@@ -3,7 +3,6 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
-#include "core/shell/WindowRegistry.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/GridEditController.h"
 #include "core/ui/ListExport.h"
@@ -63,15 +62,7 @@ frmOpeningStock::frmOpeningStock(QWidget* parent)
     connect(cmdSave, &QPushButton::clicked, this, &frmOpeningStock::cmdSave_Click);
     connect(cmdExcel, &QPushButton::clicked, this, &frmOpeningStock::cmdExcel_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(msg, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        const qint64 id = rowItem(row);
-        if (id <= 0) return;
-        shell::WindowRequest req;
-        req.key = "Items";
-        req.editMode = true;
-        req.refId = id;
-        if (const auto* f = shell::windowFactory("frmNewItem")) (*f)(req, nullptr);
-    });
+    connect(msg, &QTableWidget::cellDoubleClicked, this, [this](int row) { openItemWindow(rowItem(row)); });
     finishSetup();
     resize(1100, 620);
 }
@@ -348,22 +339,9 @@ bool frmOpeningStock::otherKey(QObject* o, QKeyEvent* ke)
 
 void frmOpeningStock::otherEvent(QObject* o, QEvent* e)
 {
-    if (e->type() != QEvent::FocusOut || o != dtpVchDate || !isVisible() || dtpVchDate->date() <= workingDate())
-        return;
-    ui::PromptRequest q;
-    q.text = "Voucher date is Greater than the Current date. Are you sure to Proceed with this date.";
-    q.buttons = ui::YesNo;
-    q.icon = ui::Icon::Question;
-    q.defaultButton = ui::No;
-    if (ui::prompter().ask(q) != ui::Yes) {
-        dtpVchDate->setDate(std::max(workingDate(), dtpVchDate->minimumDate()));
-        QMetaObject::invokeMethod(dtpVchDate, [this] { dtpVchDate->setFocus(); }, Qt::QueuedConnection);
-    }
+    if (e->type() == QEvent::FocusOut && o == dtpVchDate && isVisible()) dateMayBeAhead(dtpVchDate);
 }
 
-QString frmOpeningStock::closeQuestion() const
-{
-    return QStringLiteral("You are in the middle of a transaction. are you sure to close it now");
-}
+QString frmOpeningStock::closeQuestion() const { return unsavedVoucherQuestion(); }
 
 } // namespace stock

@@ -8,7 +8,6 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
-#include "core/shell/WindowRegistry.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/GridEditController.h"
 #include "core/ui/Prompt.h"
@@ -19,6 +18,7 @@
 #include "printing/report/DocumentPrints.h"
 #include "stock/StockJournalFills.h"
 #include "stock/StockJournalPrint.h"
+#include "stock/StockVoucherWindow.h"
 
 #include <algorithm>
 
@@ -39,10 +39,6 @@
 namespace stock {
 
 namespace {
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
-QString amtFormat() { return gSettings().gAmtFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gAmtFormat; }
-QDate workingDate() { return gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate(); }
-
 const char* const kHeadings[ColumnCount] = {
     " No", "Item", "Batch", "MfgDate", "Expiry", "Qty+", "Qty-", "Free", "PRate", "PTR", "S.Rate", "MRP",
     "CGST %", "CGST Amt", "SGST %", "SGST Amt", "IGST %", "IGST Amt", "Amount", "S.Rate %", "SalesRateIncl",
@@ -109,15 +105,7 @@ frmStockJournal::frmStockJournal(QWidget* parent) : QWidget(parent)
     connect(cmdFill, &QPushButton::clicked, this, &frmStockJournal::cmdFill_Click);
     connect(cmdFillItems, &QPushButton::clicked, this, &frmStockJournal::cmdFillItems_Click);
     connect(cmdReturnHoldingItems, &QPushButton::clicked, this, &frmStockJournal::cmdReturnHoldingItems_Click);
-    connect(msg, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        const qint64 id = rowItem(row);
-        if (id <= 0) return;
-        shell::WindowRequest req;
-        req.key = "Items";
-        req.editMode = true;
-        req.refId = id;
-        if (const auto* f = shell::windowFactory("frmNewItem")) (*f)(req, nullptr);
-    });
+    connect(msg, &QTableWidget::cellDoubleClicked, this, [this](int row) { openItemWindow(rowItem(row)); });
     qApp->installEventFilter(this);
     SetFormLayout(ReceiptNote);
     m_layoutDone = false;   // "Negative" stays offered until a caller lays the window out
@@ -129,13 +117,13 @@ frmStockJournal::~frmStockJournal() { qApp->removeEventFilter(this); }
 
 StockJournalStore frmStockJournal::store() const
 {
-    return StockJournalStore(companyDb(), StoreSettings{gSettings().gStateCode, amtFormat(), gSettings().gBlnMfgDate,
+    return StockJournalStore(companyDb(), StoreSettings{gSettings().gStateCode, stockAmtFormat(), gSettings().gBlnMfgDate,
                                                         document::taxOnFreeGoods()});
 }
 
 StockJournalCalc frmStockJournal::calc() const
 {
-    return StockJournalCalc(gSettings().gStateCode, amtFormat(), document::taxOnFreeGoods());
+    return StockJournalCalc(gSettings().gStateCode, stockAmtFormat(), document::taxOnFreeGoods());
 }
 
 void frmStockJournal::setEditors()
@@ -194,8 +182,8 @@ void frmStockJournal::SetFormLayout(int mode)
     ui::setColumnTwips(msg, ColSlNo, 450);
     ui::setColumnTwips(msg, ColItem, 2600);
     ui::setColumnTwips(msg, ColBatch, 1100);
-    ui::setColumnTwips(msg, ColMfgDate, gSettings().gBlnMfgDate ? 1000 : 0);
-    ui::setColumnTwips(msg, ColExpiry, 1000);
+    ui::setColumnTwips(msg, ColMfgDate, gSettings().gBlnMfgDate ? 1300 : 0);
+    ui::setColumnTwips(msg, ColExpiry, 1300);
     const bool both = m_bothQuantities;
     ui::setColumnTwips(msg, ColQtyIn, in || both ? 700 : 0);
     ui::setColumnTwips(msg, ColQtyOut, !in || both ? 700 : 0);
@@ -255,10 +243,7 @@ bool frmStockJournal::LoadWindow(const QString& VchType, bool blnEditMode, qint6
             mblnEditMode = true;
             m_loadFailed = true;
             m_vchId = refID;
-            cmdSave->setEnabled(false);
-            cmdDelete->setEnabled(false);
-            ui::warn(QStringLiteral("The %1 could not be read. It is shown empty and cannot be saved or deleted here.")
-                         .arg(MVchType));
+            refuseUnreadable(MVchType, cmdSave, cmdDelete);
         } else {
             showVoucher(*v);
             if (v->processed) {
@@ -413,7 +398,7 @@ void frmStockJournal::fillLines(const std::vector<JournalLine>& lines)
 
 void frmStockJournal::showTotals(const Voucher& v)
 {
-    const QString f = amtFormat();
+    const QString f = stockAmtFormat();
     TXTINTERSTATE->setText(v.interState ? "INTER STATE" : "INTRA STATE");
     txtBalance->setText(Numbers::Format(v.amount, f));
     txtTaxAmount->setText(Numbers::Format(v.taxAmt, f));
@@ -499,7 +484,7 @@ void frmStockJournal::fillReturnLines(const QString& party, qint64 ledgerId, con
             const auto r = companyDb().rows("SELECT Fax, StateID FROM tblLedger WHERE LID = ?", {ledgerId});
             if (!r.empty()) {
                 mdlControlManager::SelectByItemData(cboState, db::toInt(r[0][1]));
-                txtpartyGSTN->setText(r[0][0].isNull() ? QStringLiteral("0") : db::toText(r[0][0]));
+                txtpartyGSTN->setText(db::toText(r[0][0]).trimmed());
             }
         } catch (const db::DbError& e) {
             ui::warn(e.text());
@@ -575,6 +560,7 @@ void frmStockJournal::cmdDelete_Click()
     if (!cmdDelete->isEnabled()) return;
     if (ui::msgBox("Are you sure to delete this entry", ui::YesNo, ui::Icon::Question) != ui::Yes) return;
     DeleteEntry(m_vchId);
+    m_closeAsked = true;
     close();
 }
 
@@ -655,7 +641,7 @@ void frmStockJournal::cmdFillItems_Click()
 {
     NegativeFill f;
     try {
-        f = negativeBatchLines(companyDb(), amtFormat());
+        f = negativeBatchLines(companyDb(), stockAmtFormat());
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
         return;
@@ -671,107 +657,62 @@ void frmStockJournal::cmdFillItems_Click()
         ui::msgBox(f.skipped + "\nRepeat the process again. These items have more than one negative batches");
 }
 
-void frmStockJournal::toggleVoucherList()
-{
-    if (lstBillNos->isVisible()) {
-        lstBillNos->hide();
-        txtVchNo->setFocus();
-        return;
-    }
-    lstBillNos->clear();
-    auto* neu = new QListWidgetItem("<New>", lstBillNos);
-    neu->setData(Qt::UserRole, 0);
-    try {
-        for (const IdText& e : voucherList(companyDb(), MVchType, dtpVchDate->date())) {
-            auto* it = new QListWidgetItem(e.text, lstBillNos);
-            it->setData(Qt::UserRole, e.id);
-        }
-    } catch (const db::DbError& e) {
-        ui::warn(e.text());
-    }
-    lstBillNos->move(txtVchNo->mapTo(this, QPoint(0, txtVchNo->height())));
-    lstBillNos->show();
-    lstBillNos->raise();
-    lstBillNos->setFocus();
-    lstBillNos->setCurrentRow(0);
-}
-
 void frmStockJournal::onVoucherListChosen()
 {
-    const auto* it = lstBillNos->currentItem();
-    if (!it) return;
-    const qint64 id = it->data(Qt::UserRole).toLongLong();
+    const qint64 id = chosenVoucher(lstBillNos);
+    if (id < 0) return;
     LoadWindow(MVchType, id > 0, id);
     lstBillNos->setFocus();
 }
 
-bool frmStockJournal::onDateLeaving()
-{
-    if (dtpVchDate->date() <= workingDate()) return true;
-    ui::PromptRequest req;
-    req.text = "Voucher date is Greater than the Current date. Are you sure to Proceed with this date.";
-    req.buttons = ui::YesNo;
-    req.icon = ui::Icon::Question;
-    req.defaultButton = ui::No;
-    if (ui::prompter().ask(req) == ui::Yes) return true;
-    dtpVchDate->setDate(workingDate());
-    return false;
-}
-
-void frmStockJournal::tryClose()
-{
-    if (mblnEditMode || m_ctl->lineCount() <= 1 ||
-        ui::msgBox("You are in the middle of a transaction. are you sure to close it now", ui::YesNo,
-                   ui::Icon::Question) == ui::Yes) {
-        m_ctl->leaveCell();
-        mblnEditMode = true;   // asked once
-        close();
-    }
-}
-
 void frmStockJournal::closeEvent(QCloseEvent* e)
 {
+    // A new voucher with a line asks before it is dropped, however the window
+    // is closed (Esc, Close, the close box, the main window's exit).
+    if (!m_closeAsked && !mblnEditMode && m_ctl->lineCount() > 0 &&
+        ui::msgBox(unsavedVoucherQuestion(), ui::YesNo, ui::Icon::Question) != ui::Yes) {
+        e->ignore();
+        return;
+    }
+    m_ctl->leaveCell();
     if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hidePicker();
     QWidget::closeEvent(e);
 }
 
 bool frmStockJournal::windowKey(QKeyEvent* ke)
 {
-    const int key = ke->key();
-    const bool shift = ke->modifiers() & Qt::ShiftModifier;
-    switch (key) {
-    case Qt::Key_F5: if (cmdSave->isEnabled()) cmdSave_Click(); return true;
-    case Qt::Key_F6: cmdPrint_Click(); return true;
-    case Qt::Key_F7: if (cmdDelete->isEnabled()) cmdDelete_Click(); return true;
-    case Qt::Key_F9:
+    VoucherKeys keys;
+    keys.itemEditor = cbo;
+    keys.save = [this] {
+        if (cmdSave->isEnabled()) cmdSave_Click();
+    };
+    keys.print = [this] { cmdPrint_Click(); };
+    keys.erase = [this] {
+        if (cmdDelete->isEnabled()) cmdDelete_Click();
+    };
+    keys.gridOrNumber = [this] {
         if (msg->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == msg) {
             txtVchNo->setEnabled(true);
             txtVchNo->setFocus();
         } else {
             focusGridRow1();
         }
-        return true;
-    case Qt::Key_F12: toggleCharges(); return true;
-    case Qt::Key_F10: if (dtpVchDate->isEnabled()) dtpVchDate->setFocus(); return true;
-    case Qt::Key_F3:
-        if (shift) {
-            lstBillNos->hide();
-            LoadWindow(MVchType, false, 0);
-            txtVchNo->setFocus();
-        } else {
-            toggleVoucherList();
-        }
-        return true;
-    case Qt::Key_Escape:
-        if (QApplication::focusWidget() == cbo) return false;
-        if (fraSub->isVisible() && fraSub->isAncestorOf(QApplication::focusWidget())) {
-            hideCharges();
-            return true;
-        }
-        tryClose();
-        return true;
-    default: return false;
-    }
+    };
+    keys.date = [this] {
+        if (dtpVchDate->isEnabled()) dtpVchDate->setFocus();
+    };
+    keys.charges = [this] { toggleCharges(); };
+    keys.list = [this] { toggleVoucherList(lstBillNos, txtVchNo, MVchType, dtpVchDate->date()); };
+    keys.fresh = [this] {
+        lstBillNos->hide();
+        LoadWindow(MVchType, false, 0);
+        txtVchNo->setFocus();
+    };
+    keys.close = [this] {
+        if (fraSub->isVisible() && fraSub->isAncestorOf(QApplication::focusWidget())) hideCharges();
+        else close();
+    };
+    return voucherKey(ke, keys);
 }
 
 bool frmStockJournal::eventFilter(QObject* o, QEvent* e)
@@ -810,8 +751,7 @@ bool frmStockJournal::eventFilter(QObject* o, QEvent* e)
         return false;
     }
     if (t == QEvent::FocusOut) {
-        if (o == dtpVchDate && isVisible() && !onDateLeaving())
-            QMetaObject::invokeMethod(dtpVchDate, [this] { dtpVchDate->setFocus(); }, Qt::QueuedConnection);
+        if (o == dtpVchDate && isVisible()) dateMayBeAhead(dtpVchDate);
         return false;
     }
     return false;

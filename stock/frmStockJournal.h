@@ -94,10 +94,7 @@ private:
     void clearGrid();
     void fillLists();
     bool windowKey(QKeyEvent* ke);
-    void tryClose();
-    void toggleVoucherList();
     void onVoucherListChosen();
-    bool onDateLeaving();
     void onTaxModeChosen();
     void fillLines(const std::vector<JournalLine>& lines);
     StockJournalStore store() const;
@@ -119,6 +116,7 @@ private:
     qint64 m_ledgerId = 101;        // txtParty's tag
     QByteArray m_stamp;             // the stored voucher as opened
     bool m_loadFailed = false;
+    bool m_closeAsked = false;      // deleted or saved: closes without the question
     ui::GridEditController* m_subCtl = nullptr;   // the charges grid
     bool m_bothQuantities = false;  // "Negative" shows both quantity columns
     bool m_fillingBatches = false;

@@ -8,6 +8,7 @@
 #include "core/mdlControlManager.h"
 #include "core/ui/FormWidgets.h"
 #include "core/ui/GridEditController.h"
+#include "core/ui/Icons.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Twips.h"
 
@@ -64,7 +65,7 @@ void frmStockJournal::buildCharges()
     cboSubFloat->hide();
     txtSubFloat->hide();
 
-    cmdSubSubmit = ui::button("cmdSubSubmit", "Submit", QIcon());
+    cmdSubSubmit = ui::button("cmdSubSubmit", "Submit", ui::icon("emblem-default"));
     auto* h = new QHBoxLayout;
     h->addWidget(new QLabel("(+) adds to Other Expenses, (-) to Discount"), 1);
     h->addWidget(cmdSubSubmit);

@@ -3,6 +3,7 @@
 #include "stock/frmStockJournal.h"
 
 #include "core/ui/FormWidgets.h"
+#include "core/ui/Icons.h"
 #include "core/ui/Twips.h"
 
 #include <QCheckBox>
@@ -56,7 +57,7 @@ void frmStockJournal::buildForm()
     auto* rg = new QVBoxLayout(fraReturnsShow);
     lstManufacturer = named(new QListWidget, "lstManufacturer");
     lstManufacturer->setSelectionMode(QAbstractItemView::MultiSelection);
-    cmdFill = ui::button("cmdFill", "Fill Returns", QIcon());
+    cmdFill = ui::button("cmdFill", "Fill Returns", ui::icon("go-next"));
     rg->addWidget(new QLabel("Manufacturers (none ticked: all)"));
     rg->addWidget(lstManufacturer, 1);
     rg->addWidget(cmdFill);
@@ -97,10 +98,12 @@ QWidget* frmStockJournal::buildHeader()
     TXTINTERSTATE = named(new QLabel("INTRA STATE"), "TXTINTERSTATE");
     cboBillType = combo("cboBillType", {"Regular Sales", "E commerce", "Export With pay", "Export Withpout Pay",
                                         "Special Economic Zone"});
-    txtBillNO = box("txtBillNO", 120);
+    txtBillNO = box("txtBillNO", 140);
+    txtBillNO->setMinimumWidth(110);
     dtpBillDate = dateBox("dtpBillDate");
     txtBillAmount = box("txtBillAmount", 110);
     cboInvScheme = combo("cboInvScheme", {"INVOICE-DEFAULT", "DOS-PRINT", "FLEXI-PRINT"});
+    cboInvScheme->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     // Four rows, so that the header fits a 1024-pixel screen.
     lblVchNo = ui::addPair(g, 0, 0, "Vch &No:", txtVchNo);
@@ -163,19 +166,21 @@ QWidget* frmStockJournal::buildButtons()
     auto* w = new QWidget;
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    cmdReturnHoldingItems = ui::button("cmdReturnHoldingItems", "Returns", QIcon());
-    cmdFillItems = ui::button("cmdFillItems", "Negative", QIcon());
-    cmdSubmitCriteria = ui::button("cmdSubmitCriteria", "&Submit", QIcon());
+    cmdReturnHoldingItems = ui::button("cmdReturnHoldingItems", "Returns", ui::icon("emblem-package"));
+    cmdReturnHoldingItems->setToolTip("Goods waiting to go back to their suppliers");
+    cmdFillItems = ui::button("cmdFillItems", "Negative", ui::icon("go-last"));
+    cmdFillItems->setToolTip("Balance the batches that are below zero");
+    cmdSubmitCriteria = ui::button("cmdSubmitCriteria", "&Submit", ui::icon("emblem-default"));
+    cmdSubmitCriteria->setToolTip("Work out the totals again");
     cmdSave = ui::button("cmdSave", "Save [F5]", style()->standardIcon(QStyle::SP_DialogSaveButton));
-    cmdPrint = ui::button("cmdPrint", " &Print [F6]",
-                          QIcon::fromTheme("document-print", style()->standardIcon(QStyle::SP_FileIcon)));
-    cmdPreview = ui::button("cmdPreview", "::", QIcon());
+    cmdPrint = ui::button("cmdPrint", " &Print [F6]", ui::icon("document-print"));
+    cmdPreview = ui::button("cmdPreview", "::", ui::icon("edit-find"));
     cmdPreview->setToolTip("Preview");
     cmdDelete = ui::button("cmdDelete", "Delete [F7]", style()->standardIcon(QStyle::SP_TrashIcon));
     cmdRefresh = ui::button("cmdRefresh", "Refresh [F8]", style()->standardIcon(QStyle::SP_BrowserReload));
     cmdClose = ui::button("cmdClose", "&Close", style()->standardIcon(QStyle::SP_DialogCloseButton));
-    cmdSub = ui::button("cmdSub", ":: [F12]", QIcon());
-    cmdSub->setToolTip("Extra charges");
+    cmdSub = ui::button("cmdSub", ":: [F12]", ui::icon("accessories-calculator"));
+    cmdSub->setToolTip("Extra charges [F12]");
     h->addWidget(cmdReturnHoldingItems);
     h->addWidget(cmdFillItems);
     h->addWidget(cmdSubmitCriteria);

@@ -12,7 +12,9 @@
 #include "masters/items/frmSubWindow.h"
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
+#include "stock/BatchEditor.h"
 #include "stock/StockJournalFills.h"
+#include "stock/StockVoucherWindow.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,11 +26,7 @@
 namespace stock {
 
 namespace {
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
-QString amtText(double v)
-{
-    return Numbers::Format(v, gSettings().gAmtFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gAmtFormat);
-}
+QString amtText(double v) { return Numbers::Format(v, stockAmtFormat()); }
 QString yn(bool b) { return b ? QStringLiteral("YES") : QStringLiteral("NO"); }
 } // namespace
 
@@ -70,7 +68,7 @@ void frmStockJournal::onPartyFocusIn()
         const auto r = companyDb().rows("SELECT Fax, StateID FROM tblLedger WHERE LID = ?", {m_ledgerId});
         if (!r.empty()) {
             mdlControlManager::SelectByItemData(cboState, db::toInt(r[0][1]));
-            txtpartyGSTN->setText(r[0][0].isNull() ? QStringLiteral("0") : db::toText(r[0][0]));
+            txtpartyGSTN->setText(db::toText(r[0][0]).trimmed());
             cboTaxMode->setCurrentIndex(TaxGST);
         }
     } catch (const db::DbError& e) {
@@ -102,6 +100,10 @@ bool frmStockJournal::editorKey(QWidget* editor, QKeyEvent* ke)
                 m_ctl->text(msg->currentRow(), ColPRate).isEmpty())
                 onBatchChosen(b);
         }
+    } else if (editor == dtpFloat) {
+        if (isEnter(key) && !(mods & Qt::ShiftModifier) && m_ctl->isExpiryColumn(msg->currentColumn()) &&
+            refuseUnreadableExpiry(dtpFloat))
+            return true;
     } else if (editor == txtfloat) {
         if ((key == Qt::Key_Left && txtfloat->cursorPosition() == 0) ||
             (key == Qt::Key_Right && txtfloat->cursorPosition() == txtfloat->text().size()))
@@ -158,17 +160,8 @@ void frmStockJournal::onBatchEditorFocus()
 {
     const int row = msg->currentRow();
     if (row < 1) return;
-    const QString kept = m_ctl->text(row, ColBatch);
     m_fillingBatches = true;
-    cbobatch->clear();
-    try {
-        cbobatch->addItems(batchList(companyDb(), rowItem(row)));
-    } catch (const db::DbError& e) {
-        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning, windowTitle());
-    }
-    const int i = cbobatch->findText(kept, Qt::MatchFixedString);
-    cbobatch->setCurrentIndex(i);
-    if (i < 0) cbobatch->setEditText(kept);
+    fillBatchEditor(cbobatch, rowItem(row), m_ctl->text(row, ColBatch));
     m_fillingBatches = false;
 }
 

@@ -11,6 +11,7 @@
 #include "masters/items/OpenWindow.h"
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
+#include "stock/StockVoucherWindow.h"
 #include "stock/frmStockJournal.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStyle>
@@ -31,8 +34,6 @@
 namespace stock {
 
 namespace {
-QDate workingDate() { return gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate(); }
-QString amtFormat() { return gSettings().gAmtFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gAmtFormat; }
 const char* const kHeadings[] = {"ItemCode", "ItemName", "Category", "Unit", "PRate", "PTR", "SRate", "MRP",
                                  "QOH", "Batch", "Expiry", "Rack", "Mnf", "Inc", " "};
 const int kWidths[] = {3500, 3500, 1500, 1200, 1200, 1200, 1200, 1200, 1000, 1000, 1000, 1000, 800, 0, 0};
@@ -253,7 +254,7 @@ void frmSubWindowExpiry::cmdSearch_Click()
     }
     m_rows = std::move(rows);
     lsvGlobalList->setRowCount(int(m_rows.size()));
-    const QString f = amtFormat();
+    const QString f = stockAmtFormat();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const ExpiredRow& r = m_rows[i];
         const QStringList cells = {r.itemCode, r.itemName, r.category, r.unit, Numbers::Format(r.prate, f),
@@ -341,7 +342,7 @@ void frmSubWindowExpiry::itemClicked(int row)
         markRow(row);
         const auto hist = itemPurchaseHistory(companyDb(), item);
         msgMargin->setRowCount(int(hist.size()) + 1);
-        const QString f = amtFormat();
+        const QString f = stockAmtFormat();
         for (size_t i = 0; i < hist.size(); ++i) {
             const auto& h = hist[i];
             const QStringList cells = {h.supplier, h.invNo, h.invDate.toString("dd/MMM/yyyy"), h.batch,
@@ -377,7 +378,7 @@ frmStockJournal* frmSubWindowExpiry::cmdExportToReturn_Click()
     }
     std::vector<JournalLine> lines;
     try {
-        lines = expiredReturnLines(companyDb(), ticked, amtFormat());
+        lines = expiredReturnLines(companyDb(), ticked, stockAmtFormat());
     } catch (const db::DbError& e) {
         ui::warn(e.text());
         return nullptr;
@@ -399,6 +400,19 @@ frmStockJournal* frmSubWindowExpiry::cmdExportToReturn_Click()
     return j;
 }
 
+// Esc while this window is the one in front but the focus is in none of the
+// main window's windows (opened at login, behind the password dialog, it
+// never got it back): the key is this window's.
+bool frmSubWindowExpiry::escapeFromNowhere(const QWidget* receiver) const
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || !frame->mdiArea() || frame->mdiArea()->activeSubWindow() != frame) return false;
+    if (receiver->window() != window() || isAncestorOf(receiver)) return false;
+    for (const QWidget* p = receiver; p; p = p->parentWidget())
+        if (qobject_cast<const QMdiSubWindow*>(p)) return false;
+    return true;
+}
+
 bool frmSubWindowExpiry::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn && o == txtParty) {
@@ -407,6 +421,10 @@ bool frmSubWindowExpiry::eventFilter(QObject* o, QEvent* e)
     }
     if (e->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(o);
+    if (w && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && escapeFromNowhere(w)) {
+        close();
+        return true;
+    }
     if (!w || !isAncestorOf(w) || !w->hasFocus()) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
     const int key = ke->key();

@@ -55,6 +55,7 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    bool escapeFromNowhere(const QWidget* receiver) const;
 
 private:
     void buildForm();

@@ -289,12 +289,18 @@ frmMDIMain::frmMDIMain(QWidget* parent, const QDate& today) : QMainWindow(parent
                 return;
             // Looked up once the event that activated the explorer is over: the
             // window that was closing is hidden or gone by then.
+            // The explorer goes back behind every window, not only behind the
+            // one coming forward.
             QTimer::singleShot(0, this, [this, history] {
-                if (m_mdi->activeSubWindow() != m_explorerSub) return;
+                if (m_mdi->activeSubWindow() != m_explorerSub) {
+                    if (m_mdi->activeSubWindow()) m_explorerSub->lower();
+                    return;
+                }
                 for (auto it = history->crbegin(); it != history->crend(); ++it) {
                     QPointer<QMdiSubWindow> doc = *it;
                     if (!doc || !doc->isVisible() || doc->isMinimized() || doc == m_explorerSub) continue;
                     m_mdi->setActiveSubWindow(doc);
+                    m_explorerSub->lower();
                     return;
                 }
             });

@@ -364,11 +364,13 @@ void GridEditController::removeLine(int row)
 {
     if (row < m_fixedRows || row >= m_grid->rowCount()) return;
     const int column = m_grid->currentColumn() >= 0 ? m_grid->currentColumn() : firstEditableColumn();
-    // The removed line's editor text is dropped, not written anywhere.
-    if (m_row == row) {
-        m_row = m_column = -1;
-        m_active = nullptr;
-    }
+    // The removed line's editor text is dropped, not written anywhere; an
+    // editor over another line writes its text into that line first, so that
+    // the rows moving up never carry it into the wrong row.
+    QPointer<QWidget> old = m_active;
+    if (m_row >= 0 && m_row != row) commit();
+    m_row = m_column = -1;
+    m_active = nullptr;
     const bool moving = m_moving;
     m_moving = true;
     if (row == m_grid->rowCount() - 1) {
@@ -380,6 +382,7 @@ void GridEditController::removeLine(int row)
     m_moving = moving;
     ensureEntryRow();
     goTo(std::min(row, m_grid->rowCount() - 1), column);
+    if (old && old != m_active) hideEditor(old);
     emit rowRemoved(row);
 }
 

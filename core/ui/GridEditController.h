@@ -92,6 +92,7 @@ public:
     // empty cell of a line entered with a line editor shows the proposal, selected, so
     // that Enter takes it and typing replaces it (none when invalid).
     void setExpiryColumn(int column, const QString& pattern);
+    bool isExpiryColumn(int column) const { return m_expiryColumns.contains(column); }
     void setExpiryProposal(const QDate& proposal) { m_expiryProposal = proposal; }
     // Stores a date in a cell of a date column (an invalid date empties the cell).
     void setDate(int row, int column, const QDate& date);

@@ -53,6 +53,10 @@ TEST_P(PartyStatementsTest, PaymentsSettleTheOldestBillsFirst)
     EXPECT_EQ(g.text(total, 6), "0.00");
     EXPECT_EQ(g.text(total, 8), "-80.00");
     EXPECT_TRUE(g.text(total, 10).startsWith("Receipt"));
+    // Every column, "Last Transaction Details" the last, fits the grid's width.
+    double widths = 0;
+    for (double w : g.colWidths()) widths += w;
+    EXPECT_LE(widths, g.width());
     // The report table holds the one open bill.
     const auto rows = db.rows("SELECT LedgerID, BillNo, Amount, paidamount, Balance, DelayDays FROM tblOutStandingForReport");
     ASSERT_EQ(rows.size(), 1u);

@@ -8,7 +8,9 @@
 #include "core/ui/XlsxReader.h"
 #include "returns/Register.h"
 #include "returns/frmGSTReturns.h"
+#include "ui/UiHelpers.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -19,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 class Gstr1WindowTest : public Gstr1Test {
 protected:
@@ -191,6 +194,39 @@ TEST_P(Gstr1WindowTest, ShowAndExportHaveKeysAndTheReceiverIsNamed)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.first().endsWith("GSTR1_20240801_20240831.xlsx")) << opened.first().toStdString();
     EXPECT_EQ(prompts->texts(), QStringList());
+}
+
+// Esc on the open HSN-digits list closes the list and keeps the window and
+// the digits chosen; the next Esc closes the window.
+TEST_P(Gstr1WindowTest, EscOnTheHsnListClosesOnlyTheList)
+{
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 100 && !done(); ++i) QTest::qWait(20);
+        return done();
+    };
+    returns::frmGSTReturns* w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(uitest::activate(main.get()));
+    auto* digits = w->findChild<QComboBox*>("cboHSNDigits");
+    ASSERT_NE(digits, nullptr);
+    digits->setCurrentText("4");
+    // Tabbed into, the box opens its list.
+    digits->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return digits->view()->isVisible(); }));
+    QTest::keyClick(digits->view(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !digits->view()->isVisible(); }));
+    QPointer<returns::frmGSTReturns> alive(w);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(digits->currentText(), "4");
+
+    // With the list closed, Esc closes the window.
+    ASSERT_FALSE(digits->view()->isVisible());
+    QTest::keyClick(digits, Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
 }
 
 VARNOK_DB_TEST(Gstr1WindowTest);

@@ -453,6 +453,57 @@ TEST_P(StockCountWindowsTest, ExpiryTypedAsMonthIsItsLastDay)
     EXPECT_EQ(r->gridController()->date(0, PColExpiry), QDate(2028, 9, 30));
 }
 
+// Opening stock by keys after a refused save: the first of two lines removed
+// leaves the other alone (the entry row stays empty), an expiry typed "1228" is
+// refused at Enter with the forms the windows read, "12/28" is taken, and
+// the save stores the one line left.
+TEST_P(StockCountWindowsTest, OpeningStockLineRemovedAfterARefusalAndExpiryByKeys)
+{
+    auto* w = open<frmOpeningStock>("frmOpeningStock");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(uitest::activate(w));
+    w->addLine(oline(1, "X1", 5));
+    w->addLine(oline(2, "", 3));   // no batch: refused
+    w->cmdSave_Click();
+    EXPECT_EQ(prompts->last(), "Please Correct or remove this invalid Entry");
+    EXPECT_EQ(count("tblStockJournal"), 0);
+    ASSERT_EQ(w->msg->currentRow(), 1);   // the refused line
+
+    w->gridController()->removeLine(0);
+    ASSERT_EQ(w->gridController()->lineCount(), 1);
+    EXPECT_EQ(w->gridController()->text(0, OColItem), "Item 2");
+    EXPECT_TRUE(w->gridController()->isRowEmpty(1));
+
+    auto type = [&](int column, const QString& text) {
+        w->msg->setFocus();
+        w->gridController()->goTo(0, column);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    w->gridController()->setText(0, OColBatch, "Y1");
+    prompts->clear();
+    type(OColExpiry, "1228");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(prompts->texts(), QStringList({"Enter the expiry as MM/YY (03/27 or Mar/27)"}));
+    EXPECT_EQ(QApplication::focusWidget(), w->dtpFloat);
+    EXPECT_EQ(w->msg->currentColumn(), int(OColExpiry));
+    type(OColExpiry, "12/28");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(w->gridController()->date(0, OColExpiry), QDate(2028, 12, 31));
+    EXPECT_EQ(w->gridController()->lineCount(), 1);
+
+    w->cmdSave_Click();
+    ASSERT_EQ(count("tblStockJournal"), 1) << prompts->last().toStdString();
+    EXPECT_EQ(rowsAsText("SELECT ItemID, Batch, Expiry FROM tblStockJournalDetail"),
+              QStringList({"2|Y1|2028-12-31"}));
+    EXPECT_DOUBLE_EQ(qoh(2, "Y1"), 3);
+    EXPECT_DOUBLE_EQ(qoh(1, "X1"), 0);
+}
+
 // The physical-stock sheet lists an item's batches with the most stock first
 // and those without any stock-ledger row last, on both engines.
 TEST_P(StockCountWindowsTest, PhysicalStockListsBatchesWithoutStockLast)

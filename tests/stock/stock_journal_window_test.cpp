@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -172,6 +173,23 @@ TEST_P(StockJournalWindowTest, EachKindHasItsLayout)
     EXPECT_GE(twips(ColMfgDate), 980) << "at least 1000 twips, or its heading's width";
 }
 
+// A sales return at 1024x768 as a shop owner reads it: an expiry and a bill
+// number are shown whole, and every button shown carries its picture.
+TEST_P(StockJournalWindowTest, SalesReturnIsReadableAt1024)
+{
+    open(SalesReturn);
+    w->resize(1000, 700);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QFont bold = w->msg->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    EXPECT_GE(w->msg->columnWidth(ColExpiry), fm.horizontalAdvance("30/Sep/28") + 8);
+    EXPECT_GE(w->txtBillNO->width(), w->txtBillNO->fontMetrics().horizontalAdvance("INV/2026/0001") + 8);
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->isVisibleTo(w) && !b->text().isEmpty())
+            EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+}
+
 TEST_P(StockJournalWindowTest, KeyboardPathFromPartyToSavedSalesReturn)
 {
     // The picker lists items with their category and manufacturer.
@@ -221,6 +239,48 @@ TEST_P(StockJournalWindowTest, KeyboardPathFromPartyToSavedSalesReturn)
     // the window starts the next voucher of the kind
     EXPECT_EQ(w->txtVchNo->text(), "2");
     EXPECT_EQ(w->msg->rowCount(), 2);
+}
+
+// A sales return with one line is never dropped without the question, by Esc
+// or by the close box; No keeps the line, Yes closes. A customer without
+// GSTIN shows none (not "0").
+TEST_P(StockJournalWindowTest, SalesReturnWithOneLineAsksBeforeClosing)
+{
+    open(SalesReturn);
+    w->txtParty->setFocus();
+    type("R");
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    uitest::activate(parties);
+    type("AVI");
+    QTRY_COMPARE(parties->selectedLedgerId(), 200);
+    key(Qt::Key_Return);
+    backToWindow();
+    ASSERT_EQ(focus(), w->txtParty);
+    EXPECT_EQ(w->txtParty->text(), "RAVI");
+    EXPECT_EQ(w->txtpartyGSTN->text(), "");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->cbo);
+    pickItem(1, "PARACETAMOL 500", "100", "B1", "2");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(w->gridController()->lineCount(), 1);
+
+    const QString question = "You are in the middle of a transaction. are you sure to close it now";
+    prompts->expect(question, ui::No);
+    key(Qt::Key_Escape);
+    prompts->expect(question, ui::No);
+    w->close();
+    prompts->verifyAllShown();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->gridController()->lineCount(), 1);
+    EXPECT_EQ(w->gridController()->text(1, ColItem), "PARACETAMOL 500");
+
+    prompts->expect(question, ui::Yes);
+    w->txtVchNo->setFocus();
+    key(Qt::Key_Escape);
+    prompts->verifyAllShown();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(count("tblStockJournal"), 0);
 }
 
 TEST_P(StockJournalWindowTest, StoredVoucherOpensChangesAndDeletes)

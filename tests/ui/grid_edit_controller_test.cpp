@@ -167,6 +167,37 @@ TEST_F(GridEditTest, AltKeysMoveAndRemoveLines)
     EXPECT_EQ(f.txtCode->text(), "");
 }
 
+// A line removed above the cell being edited (a window removing the first line
+// while a refused save left the editor on the second): the edited line moves
+// up with what was typed into it, and the entry row stays empty.
+TEST_F(GridEditTest, RemovingALineAboveTheEditedCellKeepsTheEditInItsLine)
+{
+    GridForm f;
+    ASSERT_TRUE(uitest::activate(&f.w));
+    f.ctl->goTo(0, 1);
+    for (const char* line : {"A", "1", "B", "2"}) {
+        f.type(line);
+        f.key(Qt::Key_Return);
+    }
+    ASSERT_EQ(f.ctl->lineCount(), 2);
+    f.ctl->goTo(1, 1);
+    f.type("BB");   // still in the editor
+
+    f.ctl->removeLine(0);
+    EXPECT_EQ(f.ctl->lineCount(), 1);
+    EXPECT_EQ(f.msg->rowCount(), 2);
+    EXPECT_EQ(f.cell(0, 1), "BB");
+    EXPECT_EQ(f.cell(0, 3), "2");
+    EXPECT_TRUE(f.ctl->isRowEmpty(1));
+    EXPECT_EQ(f.msg->currentRow(), 0);
+    EXPECT_EQ(f.focus(), f.txtCode);
+    EXPECT_EQ(f.txtCode->text(), "BB");
+    // Leaving the cell writes nothing into the entry row.
+    f.ctl->goTo(1, 3);
+    EXPECT_TRUE(f.ctl->isRowEmpty(1));
+    EXPECT_EQ(f.cell(0, 1), "BB");
+}
+
 TEST_F(GridEditTest, EditorTextLandsInItsCellWhenTheCellIsLeft)
 {
     GridForm f;

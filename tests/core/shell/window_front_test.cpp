@@ -106,6 +106,35 @@ TEST_F(WindowFrontTest, ExplorerStaysBehindTheDocumentWindows)
     EXPECT_EQ(main().mdiArea()->activeSubWindow(), main().explorerSubWindow());
 }
 
+// Three windows (an expired-stock list, the accounts report, its report); the
+// report closes: the accounts report comes back and the explorer goes behind
+// both windows, not between them.
+TEST_F(WindowFrontTest, ExplorerGoesBehindEveryWindowWhenOneCloses)
+{
+    main().showExplorer();
+    registerForm("frmFirst");
+    registerForm("frmSecond");
+    registerForm("frmThird");
+    QWidget* first = main().openWindow("frmFirst", {}, shell::Instance::New);
+    QWidget* second = main().openWindow("frmSecond", {}, shell::Instance::New);
+    QPointer<QWidget> third = main().openWindow("frmThird", {}, shell::Instance::New);
+    settle();
+    ASSERT_EQ(main().activeChildWindow(), third.data());
+    third->setAttribute(Qt::WA_DeleteOnClose);
+    third->close();
+    settle();
+    EXPECT_EQ(main().activeChildWindow(), second);
+    const QList<QMdiSubWindow*> stack = main().mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    const qsizetype explorer = stack.indexOf(main().explorerSubWindow());
+    ASSERT_GE(explorer, 0);
+    for (QWidget* w : {first, second}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const qsizetype at = stack.indexOf(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        ASSERT_GE(at, 0);
+        EXPECT_LT(explorer, at);
+    }
+}
+
 // A window of its own (a preview, a report window) is kept above the main
 // window and made the active window when it is shown.
 TEST_F(WindowFrontTest, OwnWindowsComeUpAboveTheMainWindow)
