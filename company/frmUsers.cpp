@@ -254,6 +254,8 @@ frmUserPasswordChange::frmUserPasswordChange(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     cmdOK->setDefault(true);
     mdlControlManager::SetFormStyle(this);
+    // Enter moves from box to box; in the last one it presses OK.
+    mdlControlManager::SetEnterNav(txtConfirmPassword, false);
     txtOldPassword->setFocus();
 }
 

@@ -15,18 +15,15 @@
 #include "core/ui/GridEditController.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Prompt.h"
-#include "core/ui/Registry.h"
 #include "core/ui/Twips.h"
 #include "masters/parties/PartyWindows.h"
 #include "masters/parties/frmLedgerSubWindow.h"
-#include "printing/GraphicPrintFlow.h"
 #include "printing/frmPreviewAccounts.h"
 #include "printing/report/DocumentPrints.h"
 #include "vouchers/VoucherText.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -71,19 +68,15 @@ constexpr int kNarrowTwips = 7755, kWideTwips = 12540;
 
 } // namespace
 
-frmReceipt::frmReceipt(QWidget* parent) : QWidget(parent)
+frmReceipt::frmReceipt(QWidget* parent) : VoucherWindow(parent)
 {
     setObjectName("frmReceipt");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Payments / Receipts");
-    m_lines = new LinesGrid(this);
     buildForm();
     mdlControlManager::SetFormStyle(this);
     mdlControlManager::SetKeyFilter(txtVchNo, mdlControlManager::KeyFilter::Integer);
     fillFixedLists();
-    chkPrintPriview->setChecked(ui::Registry::get(gLogin().gApp, "Settings", "frmReceiptchkPrintPriview", "1") == "1");
-    chkAutoPrint->setChecked(ui::Registry::get(gLogin().gApp, "Settings", "frmReceiptchkAutoPrint", "1") == "1");
-    lstBillNos->hide();
     connect(m_lines, &LinesGrid::totalChanged, this, &frmReceipt::CalcTotal);
     connect(m_lines, &LinesGrid::pastEnd, this, [this] { txtRefNo->setFocus(); });
     connect(m_lines, &LinesGrid::ledgerChosen, this, [this](qint64 lid) {
@@ -98,12 +91,6 @@ frmReceipt::frmReceipt(QWidget* parent) : QWidget(parent)
             ui::warn(e.text());
         }
     });
-    connect(cmdSave, &QPushButton::clicked, this, &frmReceipt::cmdSave_Click);
-    connect(cmdcancel, &QPushButton::clicked, this, &frmReceipt::cmdCancel_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmReceipt::cmdPrint_Click);
-    connect(cmdPreview, &QPushButton::clicked, this, &frmReceipt::cmdPrint_Click);
-    connect(cmdrefresh, &QPushButton::clicked, this, &frmReceipt::cmdrefresh_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(lblBalance, &QPushButton::clicked, this, [this] {
         if (m_balanceLid <= 0) return;
         shell::WindowRequest req;
@@ -113,15 +100,6 @@ frmReceipt::frmReceipt(QWidget* parent) : QWidget(parent)
         req.fromDate = gLogin().gFyStartDate;
         req.toDate = workingDate();
         masters::openPartyWindow("frmAccDisplay", req, true);
-    });
-    connect(chkAutoPrint, &QCheckBox::clicked, this, [](bool on) {
-        ui::Registry::set(gLogin().gApp, "Settings", "frmReceiptchkAutoPrint", on ? "1" : "0");
-    });
-    connect(chkPrintPriview, &QCheckBox::clicked, this, [](bool on) {
-        ui::Registry::set(gLogin().gApp, "Settings", "frmReceiptchkPrintPriview", on ? "1" : "0");
-    });
-    connect(cboInvScheme, &QComboBox::activated, this, [this](int i) {
-        ui::Registry::set(gLogin().gApp, "Settings\\" + windowTitle(), "cboInvScheme", QString::number(i));
     });
     connect(cboTaxType, &QComboBox::currentIndexChanged, this, [this] {
         CalcTotal();
@@ -139,19 +117,11 @@ frmReceipt::frmReceipt(QWidget* parent) : QWidget(parent)
         });
     }
     connect(cboDrCr, &QComboBox::currentIndexChanged, this, &frmReceipt::CalcTotal);
-    m_list = new VoucherList(lstBillNos, txtVchNo, [this] { return dtpVchDate->date(); }, [this] { return MVchType; },
-                             [this](qint64 id) { LoadWindow(MVchType, id > 0, id, {}, false); });
-    m_keys = VoucherKeys{[this] { cmdSave_Click(); }, [this] { cmdCancel_Click(); }, [this] { cmdrefresh_Click(); },
-                         [this] { tryClose(); }, cmdcancel, cmdrefresh, dtpVchDate, m_lines, m_list};
     ControlHelper::RequireInList(cboLedger, "Select The ledger from the list");
     ControlHelper::RequireInList(cboSalesMan, "Select from the list");
-    qApp->installEventFilter(this);
+    wireCommonControls();
     setGstWidth();
 }
-
-frmReceipt::~frmReceipt() { qApp->removeEventFilter(this); }
-
-VoucherStore frmReceipt::store() const { return VoucherStore(companyDb(), gSettings().gStateCode); }
 
 void frmReceipt::buildForm()
 {
@@ -409,20 +379,7 @@ bool frmReceipt::LoadWindow(const QString& VchType, bool blnEditMode, qint64 ref
     }
     const bool noPrint = MVchType.toUpper() == "JOURNAL" || MVchType.toUpper() == "CONTRA";
     if (!blnEditMode) {
-        cmdPrint->setEnabled(false);
-        clearItem();
-        cmdcancel->setEnabled(false);
-        cmdrefresh->setEnabled(true);
-        try {
-            const VoucherStore s = store();
-            m_vchId = s.nextVchId();
-            m_autoNum = 0;
-            txtVchNo->setText(QString::number(s.nextAutoNum(MVchType)));
-        } catch (const db::DbError& e) {
-            ui::warn(e.text());
-        }
-        m_stamp.clear();
-        if (dtpVchDate->isEnabled() && !lstBillNos->hasFocus()) dtpVchDate->setFocus();
+        startNewEntry();
     } else {
         const auto v = store().load(refID);
         if (!v) {
@@ -432,16 +389,13 @@ bool frmReceipt::LoadWindow(const QString& VchType, bool blnEditMode, qint64 ref
             return true;
         }
         showVoucher(*v);
-        cmdcancel->setEnabled(true);
-        cmdPrint->setEnabled(!noPrint);
-        cmdrefresh->setEnabled(false);
+        showStoredEntry(!noPrint);
     }
     for (QWidget* w : {static_cast<QWidget*>(chkAutoPrint), static_cast<QWidget*>(chkPrintPriview),
                        static_cast<QWidget*>(cboInvScheme), static_cast<QWidget*>(cmdPreview)})
         w->setVisible(!noPrint);
     if (noPrint) cmdPrint->setEnabled(false);
-    const int scheme = ui::Registry::get(gLogin().gApp, "Settings\\" + windowTitle(), "cboInvScheme", "0").toInt();
-    cboInvScheme->setCurrentIndex(scheme >= 0 && scheme < cboInvScheme->count() ? scheme : 0);
+    restoreScheme();
     m_loading = false;
     CalcTotal();
     markShown();
@@ -654,21 +608,7 @@ void frmReceipt::cmdSave_Click()
         }
         return;
     }
-    txtVchNo->setText(v.vchNo);
-    m_vchId = v.vchId;
-    m_autoNum = v.autoNum;
-    m_stamp = v.stamp;
-    if (chkAutoPrint->isChecked() && MVchType.toUpper() != "JOURNAL") {
-        m_lines->setLines(v.lines);
-        cmdPrint_Click();
-    }
-    if (wasEdit) {
-        m_closing = true;
-        close();
-        return;
-    }
-    clearItem();
-    LoadWindow(MVchType, false, 0, {}, false);
+    finishSave(v, wasEdit, MVchType.toUpper() != "JOURNAL");
 }
 
 void frmReceipt::cmdCancel_Click()
@@ -698,20 +638,9 @@ void frmReceipt::cmdPrint_Click()
             ui::msgBox(error, ui::Ok, ui::Icon::Critical);
         break;
     }
-    case 1: {
-        // The voucher on the graphic printer, through its FLEXI-PRINT layout.
-        BuildNoteText(v, txtBalance->text(), windowTitle());
-        const QString file = cboInvScheme->currentText() + "-" + MVchType;
-        if (chkPrintPriview->isChecked()) {
-            printing::PreviewBillGraphic(file);
-        } else {
-            printing::BillPrintOptions o;
-            o.autoPrint = true;
-            o.callerPrintActive = cmdPrint->hasFocus();
-            printing::PrintBillGraphic(file, o, this);
-        }
+    case 1:
+        printGraphic(v);
         break;
-    }
     case 2:
         printing::PrintVoucherText("DOS PRINT" + MVchType, voucherPrintRecord(v, txtBalance->text(), windowTitle()),
                                    chkPrintPriview->isChecked(), chkAutoPrint->isChecked());
@@ -742,30 +671,6 @@ bool frmReceipt::checkDate()
     if (ui::prompter().ask(req) == ui::Yes) return true;
     dtpVchDate->setDate(workingDate());
     return false;
-}
-
-void frmReceipt::tryClose() { close(); }
-
-void frmReceipt::markShown() { m_shown = entrySignature(readVoucher()); }
-
-bool frmReceipt::hasUnsavedChanges() const
-{
-    // A window that never loaded an entry (its rights refused it) has nothing to lose.
-    if (m_closing || m_shown.isNull()) return false;
-    m_lines->ctl->commit();
-    return entrySignature(readVoucher()) != m_shown;
-}
-
-void frmReceipt::closeEvent(QCloseEvent* e)
-{
-    // Esc, Ctrl+F4, the close box and the main window's exit all come here;
-    // a save or a delete that closes the window has nothing left to lose.
-    if (!LinesGrid::mayClose(hasUnsavedChanges())) {
-        e->ignore();
-        return;
-    }
-    m_closing = true;
-    QWidget::closeEvent(e);
 }
 
 bool frmReceipt::windowKey(QKeyEvent* ke)

@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
+#include <QApplication>
 #include <QTreeWidget>
 
 using namespace company;
@@ -356,6 +358,46 @@ TEST_P(UserAdminTest, OwnPasswordChange)
     EXPECT_EQ(prompts->last(), users::wrongOldText());
     EXPECT_TRUE(isOwnPassword(db, "ADMIN", kPassword));
     delete w;
+}
+
+// By keys alone: Enter goes from box to box and, in the last box, presses OK,
+// which stores the new password and closes the window; Esc after typing
+// closes it storing nothing.
+TEST_P(UserAdminTest, PasswordChangeByKeys)
+{
+    db.exec("UPDATE tblUserMaster SET Pwd = ? WHERE UserName = 'SALES'", {PasswordHash::make("old one")});
+    gLogin().gUserName = "SALES";
+    struct Case {
+        const char* name;
+        Qt::Key last;            // the key pressed in the last box
+        bool changed;
+    };
+    const Case cases[] = {{"Esc cancels", Qt::Key_Escape, false}, {"Enter presses OK", Qt::Key_Return, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<frmUserPasswordChange> w = new frmUserPasswordChange;
+        w->show();
+        QApplication::setActiveWindow(w);
+        auto* oldBox = box(w, "txtOldPassword");
+        auto* newBox = box(w, "txtPassword");
+        auto* confirm = box(w, "txtConfirmPassword");
+        oldBox->setFocus();
+        QTest::keyClicks(oldBox, "old one");
+        QTest::keyClick(oldBox, Qt::Key_Return);
+        EXPECT_TRUE(newBox->hasFocus());
+        QTest::keyClicks(newBox, "n1");
+        QTest::keyClick(newBox, Qt::Key_Return);
+        ASSERT_TRUE(confirm->hasFocus());
+        QTest::keyClicks(confirm, "n1");
+        if (c.changed) prompts->expect(users::changedText());
+        QTest::keyClick(confirm, c.last);
+        prompts->verifyAllShown();
+        EXPECT_TRUE(w.isNull() || !w->isVisible());
+        EXPECT_EQ(isOwnPassword(db, "SALES", "n1"), c.changed);
+        EXPECT_EQ(isOwnPassword(db, "SALES", "old one"), !c.changed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+    }
 }
 
 VARNOK_DB_TEST(UserAdminTest);
