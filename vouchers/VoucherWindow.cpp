@@ -50,7 +50,11 @@ void VoucherWindow::wireCommonControls()
         ui::Registry::set(gLogin().gApp, "Settings\\" + windowTitle(), "cboInvScheme", QString::number(i));
     });
     m_list = new VoucherList(lstBillNos, txtVchNo, [this] { return dtpVchDate->date(); }, [this] { return MVchType; },
-                             [this](qint64 id) { LoadWindow(MVchType, id > 0, id, {}, false); });
+                             [this](qint64 id) {
+                                 if (!mayLeaveEntry()) return false;
+                                 LoadWindow(MVchType, id > 0, id, {}, false);
+                                 return true;
+                             });
     m_keys = VoucherKeys{[this] { cmdSave_Click(); }, [this] { cmdCancel_Click(); }, [this] { cmdrefresh_Click(); },
                          [this] { tryClose(); }, cmdcancel, cmdrefresh, dtpVchDate, m_lines, m_list};
     qApp->installEventFilter(this);
@@ -134,11 +138,13 @@ bool VoucherWindow::hasUnsavedChanges() const
     return entrySignature(readVoucher()) != m_shown;
 }
 
+bool VoucherWindow::mayLeaveEntry() const { return LinesGrid::mayClose(hasUnsavedChanges()); }
+
 void VoucherWindow::closeEvent(QCloseEvent* e)
 {
     // Esc, Ctrl+F4, the close box and the main window's exit all come here;
     // a save or a delete that closes the window has nothing left to lose.
-    if (!LinesGrid::mayClose(hasUnsavedChanges())) {
+    if (!mayLeaveEntry()) {
         e->ignore();
         return;
     }

@@ -43,6 +43,8 @@ public:
     qint64 vchId() const { return m_vchId; }
     // True when the entry differs from what was loaded or saved last.
     bool hasUnsavedChanges() const;
+    // True when nothing unsaved would be lost, or the user agreed to lose it.
+    bool mayLeaveEntry() const;
 
 protected:
     explicit VoucherWindow(QWidget* parent);

@@ -258,6 +258,7 @@ bool frmCreditNote::windowKey(QKeyEvent* ke)
         return true;
     case Qt::Key_F3:
         if (ke->modifiers() & Qt::ShiftModifier) {
+            if (!mayLeaveEntry()) return true;
             LoadWindow(MVchType, false, 0, {}, false);
             m_list->hideIfOpen();
             return true;

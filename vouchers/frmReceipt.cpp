@@ -693,6 +693,7 @@ bool frmReceipt::windowKey(QKeyEvent* ke)
         return true;
     case Qt::Key_F3:
         if (shift) {
+            if (!mayLeaveEntry()) return true;
             LoadWindow(MVchType, false, 0, {}, false);
             m_list->hideIfOpen();
             txtVchNo->setFocus();
