@@ -32,7 +32,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -187,11 +190,13 @@ void frmReceipt::buildForm()
     cboSalesMan = ui::combo("cboSalesMan");
     cboSalesMan->setEditable(true);
     cboSalesMan->setInsertPolicy(QComboBox::NoInsert);
+    // Wide enough for a salesman's code; Ref No gives up the room.
+    cboSalesMan->setMinimumWidth(cboSalesMan->fontMetrics().averageCharWidth() * 16);
     cboTaxType = ui::combo("cboTaxType", gstTypes());
     ui::addPair(below, 0, 0, "&Ref No:", txtRefNo);
     ui::addPair(below, 0, 2, "Sales&Man:", cboSalesMan);
     ui::addPair(below, 1, 0, "&Narration:", txtNarration, 3);
-    ui::addPair(below, 2, 0, "GST &Type:", cboTaxType);
+    ui::addPair(below, 2, 0, "GST &Type:", cboTaxType, 3);
 
     cboInvScheme = ui::combo("cboInvScheme", {"INVOICE-DEFAULT", "FLEXI-PRINT", "DOS PRINT"});
     chkAutoPrint = named(new QCheckBox("Auto Pr&int"), "chkAutoPrint");
@@ -240,6 +245,13 @@ void frmReceipt::buildForm()
     cboSGSTLedger = ui::combo("cboSGSTLedger");
     cboCGSTLedger = ui::combo("cboCGSTLedger");
     cboIGSTLedger = ui::combo("cboIGSTLedger");
+    // The block's lists take their width from the block, not from their
+    // longest entry (a long state or ledger name would push the block off
+    // the screen).
+    for (QComboBox* c : {cboState, cboBillType, cbotransType, cboHSNCODE, cboSGSTLedger, cboCGSTLedger, cboIGSTLedger}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(12);
+    }
     auto fig = [](const char* name, const QString& text) {
         auto* l = named(new QLabel(text), name);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -549,7 +561,27 @@ void frmReceipt::setGstWidth()
 {
     const bool wide = cboTaxType->currentIndex() > 0;
     fraGST->setVisible(wide);
-    setFixedWidth(ui::pxFromTwips(wide ? kWideTwips : kNarrowTwips));
+    // Never narrower than the GST block needs beside the lines, or it would be
+    // drawn over them.
+    int px = ui::pxFromTwips(wide ? kWideTwips : kNarrowTwips);
+    if (wide && layout()) px = std::max(px, layout()->totalMinimumSize().width());
+    const int before = width();
+    setFixedWidth(px);
+    // In the main area the frame follows the form.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const int w = frame->width() - before + px;
+        // Once the key that changed the GST type is done; shown again so that
+        // the whole wider frame is painted (the X11 screen kept the old
+        // width's picture), the focus (and no opened list) where it was.
+        QMetaObject::invokeMethod(frame, [frame, w] {
+            if (frame->width() == w) return;
+            QPointer<QWidget> focus = QApplication::focusWidget();
+            frame->resize(w, frame->height());
+            frame->hide();
+            frame->show();
+            if (focus) focus->setFocus(Qt::ShortcutFocusReason);
+        }, Qt::QueuedConnection);
+    }
 }
 
 void frmReceipt::takePartyChoice()
