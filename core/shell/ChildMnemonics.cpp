@@ -63,8 +63,9 @@ bool turnPage(QTabWidget* tabs, int step)
         while (first && first != page && !(page->isAncestorOf(first) && usable(first) &&
                                             (first->focusPolicy() & Qt::TabFocus)))
             first = first->nextInFocusChain();
-        if (first && first != page) first->setFocus(Qt::TabFocusReason);
-        else tabs->tabBar()->setFocus(Qt::TabFocusReason);
+        // As a shortcut gives it: a list box takes the focus without opening.
+        if (first && first != page) first->setFocus(Qt::ShortcutFocusReason);
+        else tabs->tabBar()->setFocus(Qt::ShortcutFocusReason);
         return true;
     }
     return false;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -234,10 +235,16 @@ TEST_F(MainWindowTest, CtrlPageTurnsTheTabsOfAChildWindow)
     auto* w = new QWidget;
     w->setObjectName("frmOptions");
     auto* tabs = new QTabWidget(w);
-    QList<QLineEdit*> boxes;
+    QList<QWidget*> boxes;
     for (const char* name : {"Options", "Tax", "Currency", "Backup"}) {
         auto* page = new QWidget;
-        auto* box = new QLineEdit(page);
+        QWidget* box = new QLineEdit(page);
+        if (QString(name) == "Backup") {
+            auto* list = new QComboBox(page);
+            list->addItems({"<None>", "Daily"});
+            delete box;
+            box = list;
+        }
         (new QVBoxLayout(page))->addWidget(box);
         boxes << box;
         tabs->addTab(page, name);
