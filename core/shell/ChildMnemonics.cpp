@@ -57,6 +57,9 @@ bool turnPage(QTabWidget* tabs, int step)
     for (int i = 1; i < n; ++i) {
         const int at = ((tabs->currentIndex() + step * i) % n + n) % n;
         if (!tabs->isTabEnabled(at)) continue;
+        // The focus leaves the old page first: hiding it would pass the focus
+        // on as Tab does, and a list box reached so opens its list.
+        tabs->tabBar()->setFocus(Qt::ShortcutFocusReason);
         tabs->setCurrentIndex(at);
         QWidget* page = tabs->widget(at);
         QWidget* first = page->nextInFocusChain();
