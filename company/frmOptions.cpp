@@ -8,6 +8,7 @@
 #include "core/shell/MainWindow.h"
 #include "core/shell/ShellServices.h"
 #include "core/shell/frmExplorer.h"
+#include "core/ui/FormWidgets.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/Prompt.h"
 
@@ -182,10 +183,11 @@ QWidget* frmOptions::taxTab()
     txtNewCST = edit("txtNewCST", {}, 5);
     txtNewPGST = edit("txtNewPGST", {}, 5);
     rates->addWidget(new QLabel("New VAT %"), 0, 2);
-    rates->addWidget(new QLabel("&VAT%:"), 1, 0);
+    // Each caption names its box (no stray "&" shown); CST takes S, as C is Cancel's.
+    rates->addWidget(ui::caption("&VAT%:", txtGst), 1, 0);
     rates->addWidget(txtGst, 1, 1);
     rates->addWidget(txtVAT, 1, 2);
-    rates->addWidget(new QLabel("&CST%:"), 2, 0);
+    rates->addWidget(ui::caption("C&ST%:", txtCst), 2, 0);
     rates->addWidget(txtCst, 2, 1);
     rates->addWidget(txtNewCST, 2, 2);
     rates->addWidget(new QLabel("Purch Tax%:"), 3, 0);

@@ -10,6 +10,7 @@
 #include "core/ui/Prompt.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -106,6 +107,31 @@ void frmUsers::prepareNew()
     txtPassword->clear();
     txtConfirmPassword->clear();
     txtUserName->setFocus();
+    m_unchanged = entriesSnapshot();
+}
+
+QString frmUsers::entriesSnapshot() const
+{
+    return QStringList{txtUserName->text(), QString::number(cboGroup->currentIndex()), txtPassword->text(),
+                       txtConfirmPassword->text(), QString::number(cboStatus->currentIndex())}
+        .join(QChar(0x1f));
+}
+
+void frmUsers::closeEvent(QCloseEvent* e)
+{
+    // Esc, the Close button and the title bar alike.
+    if (isVisible() && entriesSnapshot() != m_unchanged) {
+        ui::PromptRequest q;
+        q.text = "The user has changes that are not saved. Do you want to close it without saving?";
+        q.buttons = ui::YesNo;
+        q.icon = ui::Icon::Question;
+        q.defaultButton = ui::No;
+        if (ui::prompter().ask(q) != ui::Yes) {
+            e->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(e);
 }
 
 bool frmUsers::LoadWindow(qint64 refID, bool blnEditMode)
@@ -128,6 +154,7 @@ bool frmUsers::LoadWindow(qint64 refID, bool blnEditMode)
         const bool seeded = u->id == users::kSeededAdminId;
         cboGroup->setEnabled(!seeded);
         cboStatus->setEnabled(!seeded);
+        m_unchanged = entriesSnapshot();
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
     }
@@ -168,10 +195,12 @@ bool frmUsers::cmdSave_Click()
             txtPassword->setFocus();
         return false;
     }
-    if (isNew)
+    if (isNew) {
         prepareNew();
-    else
+    } else {
+        m_unchanged = entriesSnapshot();
         close();
+    }
     return true;
 }
 
@@ -254,6 +283,8 @@ frmUserPasswordChange::frmUserPasswordChange(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     cmdOK->setDefault(true);
     mdlControlManager::SetFormStyle(this);
+    // Enter moves from box to box; in the last one it presses OK.
+    mdlControlManager::SetEnterNav(txtConfirmPassword, false);
     txtOldPassword->setFocus();
 }
 

@@ -24,10 +24,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // Typed entries not saved are not closed without a question.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void prepareNew();
+    // The boxes as one text, to tell whether anything was typed since.
+    QString entriesSnapshot() const;
 
+    QString m_unchanged;
     bool m_newEntry = true;
     qint64 m_id = 0;
     QLineEdit *txtUserName, *txtPassword, *txtConfirmPassword;

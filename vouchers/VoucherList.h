@@ -1,8 +1,9 @@
 #pragma once
 // What the voucher and note windows share besides their lines grid: the F3
 // list ("<New>" and the kind's numbers from the voucher date on, newest
-// first, opened under the number box; clicking one loads that voucher, or a
-// new one for "<New>") and the keys both windows give the same meaning.
+// first, opened under the number box; the entry moved to by the arrows or
+// clicked is loaded at once, "<New>" starts a new voucher, Enter hides the
+// list) and the keys both windows give the same meaning.
 
 #include <QDate>
 #include <QObject>
@@ -19,24 +20,31 @@ namespace vouchers {
 
 class VoucherList : public QObject {
 public:
-    // load(id) loads the voucher of that id, or a new one for 0.
+    // load(id) loads the voucher of that id, or a new one for 0; false when
+    // the window kept what is on screen (its user would not leave it).
     VoucherList(QListWidget* list, QLineEdit* vchNo, std::function<QDate()> fromDate, std::function<QString()> kind,
-                std::function<void(qint64 id)> load);
+                std::function<bool(qint64 id)> load);
 
     // Opens the list, or closes it and puts the focus back on the number.
     void toggle();
     // Escape: closes an open list; false when none was open.
     bool hideIfOpen();
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     // The voucher of `item` (the list's current one when null) opened.
     void chosen(QListWidgetItem* item = nullptr);
+    // Hides the list and gives the number box the focus.
+    void leave();
 
     QListWidget* m_list;
     QLineEdit* m_vchNo;
     std::function<QDate()> m_from;
     std::function<QString()> m_kind;
-    std::function<void(qint64)> m_load;
+    std::function<bool(qint64)> m_load;
+    qint64 m_loaded = -1;   // the entry loaded from the list since it opened
 };
 
 class LinesGrid;

@@ -10,16 +10,12 @@
 #include "core/ui/GridEditController.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Prompt.h"
-#include "core/ui/Registry.h"
 #include "masters/parties/PartyWindows.h"
 #include "masters/parties/frmLedgerSubWindow.h"
-#include "printing/GraphicPrintFlow.h"
 #include "printing/report/DocumentPrints.h"
-#include "vouchers/VoucherText.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -39,46 +35,19 @@ QString amtFormat() { return gSettings().gAmtFormat.isEmpty() ? QStringLiteral("
 QDate workingDate() { return gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate(); }
 } // namespace
 
-frmCreditNote::frmCreditNote(QWidget* parent) : QWidget(parent)
+frmCreditNote::frmCreditNote(QWidget* parent) : VoucherWindow(parent)
 {
     setObjectName("frmCreditNote");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Cerdit Note");
-    m_lines = new LinesGrid(this);
     buildForm();
     mdlControlManager::SetFormStyle(this);
     mdlControlManager::SetKeyFilter(txtVchNo, mdlControlManager::KeyFilter::Integer);
     mdlControlManager::SetMaxLines(txtDetail, 5);
-    chkPrintPriview->setChecked(ui::Registry::get(gLogin().gApp, "Settings", "frmCreditNotechkPrintPriview", "1") == "1");
-    chkAutoPrint->setChecked(ui::Registry::get(gLogin().gApp, "Settings", "frmCreditNotechkAutoPrint", "1") == "1");
-    lstBillNos->hide();
     connect(m_lines, &LinesGrid::totalChanged, this, &frmCreditNote::CalcTotal);
     connect(m_lines, &LinesGrid::pastEnd, this, [this] { txtDetail->setFocus(); });
-    connect(cmdSave, &QPushButton::clicked, this, &frmCreditNote::cmdSave_Click);
-    connect(cmdcancel, &QPushButton::clicked, this, &frmCreditNote::cmdCancel_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmCreditNote::cmdPrint_Click);
-    connect(cmdPreview, &QPushButton::clicked, this, &frmCreditNote::cmdPrint_Click);
-    connect(cmdrefresh, &QPushButton::clicked, this, &frmCreditNote::cmdrefresh_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(chkAutoPrint, &QCheckBox::clicked, this, [](bool on) {
-        ui::Registry::set(gLogin().gApp, "Settings", "frmCreditNotechkAutoPrint", on ? "1" : "0");
-    });
-    connect(chkPrintPriview, &QCheckBox::clicked, this, [](bool on) {
-        ui::Registry::set(gLogin().gApp, "Settings", "frmCreditNotechkPrintPriview", on ? "1" : "0");
-    });
-    connect(cboInvScheme, &QComboBox::activated, this, [this](int i) {
-        ui::Registry::set(gLogin().gApp, "Settings\\" + windowTitle(), "cboInvScheme", QString::number(i));
-    });
-    m_list = new VoucherList(lstBillNos, txtVchNo, [this] { return dtpVchDate->date(); }, [this] { return MVchType; },
-                             [this](qint64 id) { LoadWindow(MVchType, id > 0, id, {}, false); });
-    m_keys = VoucherKeys{[this] { cmdSave_Click(); }, [this] { cmdCancel_Click(); }, [this] { cmdrefresh_Click(); },
-                         [this] { tryClose(); }, cmdcancel, cmdrefresh, dtpVchDate, m_lines, m_list};
-    qApp->installEventFilter(this);
+    wireCommonControls();
 }
-
-frmCreditNote::~frmCreditNote() { qApp->removeEventFilter(this); }
-
-VoucherStore frmCreditNote::store() const { return VoucherStore(companyDb(), gSettings().gStateCode); }
 
 void frmCreditNote::buildForm()
 {
@@ -162,21 +131,7 @@ bool frmCreditNote::LoadWindow(const QString& VchType, bool blnEditMode, qint64 
     mblnEditMode = blnEditMode;
     cmdrefresh_Click();
     if (!blnEditMode) {
-        cmdPrint->setEnabled(false);
-        clearItem();
-        cmdcancel->setEnabled(false);
-        cmdrefresh->setEnabled(true);
-        try {
-            const VoucherStore s = store();
-            m_vchId = s.nextVchId();
-            m_autoNum = 0;
-            txtVchNo->setText(QString::number(s.nextAutoNum(MVchType)));
-        } catch (const db::DbError& e) {
-            ui::warn(e.text());
-        }
-        m_stamp.clear();
-        dtpVchDate->setDate(workingDate());
-        if (dtpVchDate->isEnabled()) dtpVchDate->setFocus();
+        startNewEntry();
     } else {
         const auto v = store().load(refID);
         if (!v) {
@@ -185,12 +140,9 @@ bool frmCreditNote::LoadWindow(const QString& VchType, bool blnEditMode, qint64 
             return true;
         }
         showVoucher(*v);
-        cmdcancel->setEnabled(true);
-        cmdPrint->setEnabled(true);
-        cmdrefresh->setEnabled(false);
+        showStoredEntry(true);
     }
-    const int scheme = ui::Registry::get(gLogin().gApp, "Settings\\" + windowTitle(), "cboInvScheme", "0").toInt();
-    cboInvScheme->setCurrentIndex(scheme >= 0 && scheme < cboInvScheme->count() ? scheme : 0);
+    restoreScheme();
     markShown();
     return true;
 }
@@ -270,20 +222,7 @@ void frmCreditNote::cmdSave_Click()
         else if (r.focus == SaveFocus::Party) txtParty->setFocus();
         return;
     }
-    txtVchNo->setText(v.vchNo);
-    m_vchId = v.vchId;
-    m_stamp = v.stamp;
-    if (chkAutoPrint->isChecked()) {
-        m_lines->setLines(v.lines);
-        cmdPrint_Click();
-    }
-    if (wasEdit) {
-        m_closing = true;
-        close();
-        return;
-    }
-    clearItem();
-    LoadWindow(MVchType, false, 0, {}, false);
+    finishSave(v, wasEdit, true);
 }
 
 void frmCreditNote::cmdCancel_Click()
@@ -307,40 +246,7 @@ void frmCreditNote::cmdPrint_Click()
             ui::msgBox(error, ui::Ok, ui::Icon::Critical);
         return;
     }
-    BuildNoteText(v, txtBalance->text(), windowTitle());
-    const QString file = cboInvScheme->currentText() + "-" + MVchType;
-    if (chkPrintPriview->isChecked()) {
-        printing::PreviewBillGraphic(file);
-    } else {
-        printing::BillPrintOptions o;
-        o.autoPrint = true;
-        o.callerPrintActive = cmdPrint->hasFocus();
-        printing::PrintBillGraphic(file, o, this);
-    }
-}
-
-void frmCreditNote::tryClose() { close(); }
-
-void frmCreditNote::markShown() { m_shown = entrySignature(readVoucher()); }
-
-bool frmCreditNote::hasUnsavedChanges() const
-{
-    // A window that never loaded an entry (its rights refused it) has nothing to lose.
-    if (m_closing || m_shown.isNull()) return false;
-    m_lines->ctl->commit();
-    return entrySignature(readVoucher()) != m_shown;
-}
-
-void frmCreditNote::closeEvent(QCloseEvent* e)
-{
-    // Esc, Ctrl+F4, the close box and the main window's exit all come here;
-    // a save or a delete that closes the window has nothing left to lose.
-    if (!LinesGrid::mayClose(hasUnsavedChanges())) {
-        e->ignore();
-        return;
-    }
-    m_closing = true;
-    QWidget::closeEvent(e);
+    printGraphic(v);
 }
 
 bool frmCreditNote::windowKey(QKeyEvent* ke)
@@ -352,6 +258,7 @@ bool frmCreditNote::windowKey(QKeyEvent* ke)
         return true;
     case Qt::Key_F3:
         if (ke->modifiers() & Qt::ShiftModifier) {
+            if (!mayLeaveEntry()) return true;
             LoadWindow(MVchType, false, 0, {}, false);
             m_list->hideIfOpen();
             return true;

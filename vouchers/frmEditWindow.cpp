@@ -70,11 +70,11 @@ void frmEditWindow::buildForm()
     struct Btn { const char* key; const char* text; const char* tip; const char* icon; };
     static const Btn buttons[] = {
         {"New", "New", "New [Ctrl+N]", "document-new"},
-        {"Edit", "Edit", "Edit [F2]", "document-open"},
+        {"Edit", "Edit", "Edit [F2]", "accessories-text-editor"},
         {"Delete", "Delete", "Delete [Del]", "edit-delete"},
         {"Refresh", "Refresh", "Refresh [F5]", "view-refresh"},
-        {"Expand", "Expand", "Expand", "list-add"},
-        {"Collapse", "Collapse", "Collapse", "list-remove"},
+        {"Expand", "Expand", "Expand", "go-next"},
+        {"Collapse", "Collapse", "Collapse", "go-previous"},
         {"ExportToExcel", "Excel", "Export To Excel", "x-office-spreadsheet"},
         {"Close", "Close", "Close [Alt+C]", "window-close"},
     };

@@ -15,18 +15,15 @@
 #include "core/ui/GridEditController.h"
 #include "core/ui/Icons.h"
 #include "core/ui/Prompt.h"
-#include "core/ui/Registry.h"
 #include "core/ui/Twips.h"
 #include "masters/parties/PartyWindows.h"
 #include "masters/parties/frmLedgerSubWindow.h"
-#include "printing/GraphicPrintFlow.h"
 #include "printing/frmPreviewAccounts.h"
 #include "printing/report/DocumentPrints.h"
 #include "vouchers/VoucherText.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -35,7 +32,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -71,19 +71,15 @@ constexpr int kNarrowTwips = 7755, kWideTwips = 12540;
 
 } // namespace
 
-frmReceipt::frmReceipt(QWidget* parent) : QWidget(parent)
+frmReceipt::frmReceipt(QWidget* parent) : VoucherWindow(parent)
 {
     setObjectName("frmReceipt");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Payments / Receipts");
-    m_lines = new LinesGrid(this);
     buildForm();
     mdlControlManager::SetFormStyle(this);
     mdlControlManager::SetKeyFilter(txtVchNo, mdlControlManager::KeyFilter::Integer);
     fillFixedLists();
-    chkPrintPriview->setChecked(ui::Registry::get(gLogin().gApp, "Settings", "frmReceiptchkPrintPriview", "1") == "1");
-    chkAutoPrint->setChecked(ui::Registry::get(gLogin().gApp, "Settings", "frmReceiptchkAutoPrint", "1") == "1");
-    lstBillNos->hide();
     connect(m_lines, &LinesGrid::totalChanged, this, &frmReceipt::CalcTotal);
     connect(m_lines, &LinesGrid::pastEnd, this, [this] { txtRefNo->setFocus(); });
     connect(m_lines, &LinesGrid::ledgerChosen, this, [this](qint64 lid) {
@@ -98,12 +94,6 @@ frmReceipt::frmReceipt(QWidget* parent) : QWidget(parent)
             ui::warn(e.text());
         }
     });
-    connect(cmdSave, &QPushButton::clicked, this, &frmReceipt::cmdSave_Click);
-    connect(cmdcancel, &QPushButton::clicked, this, &frmReceipt::cmdCancel_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmReceipt::cmdPrint_Click);
-    connect(cmdPreview, &QPushButton::clicked, this, &frmReceipt::cmdPrint_Click);
-    connect(cmdrefresh, &QPushButton::clicked, this, &frmReceipt::cmdrefresh_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(lblBalance, &QPushButton::clicked, this, [this] {
         if (m_balanceLid <= 0) return;
         shell::WindowRequest req;
@@ -113,15 +103,6 @@ frmReceipt::frmReceipt(QWidget* parent) : QWidget(parent)
         req.fromDate = gLogin().gFyStartDate;
         req.toDate = workingDate();
         masters::openPartyWindow("frmAccDisplay", req, true);
-    });
-    connect(chkAutoPrint, &QCheckBox::clicked, this, [](bool on) {
-        ui::Registry::set(gLogin().gApp, "Settings", "frmReceiptchkAutoPrint", on ? "1" : "0");
-    });
-    connect(chkPrintPriview, &QCheckBox::clicked, this, [](bool on) {
-        ui::Registry::set(gLogin().gApp, "Settings", "frmReceiptchkPrintPriview", on ? "1" : "0");
-    });
-    connect(cboInvScheme, &QComboBox::activated, this, [this](int i) {
-        ui::Registry::set(gLogin().gApp, "Settings\\" + windowTitle(), "cboInvScheme", QString::number(i));
     });
     connect(cboTaxType, &QComboBox::currentIndexChanged, this, [this] {
         CalcTotal();
@@ -139,19 +120,11 @@ frmReceipt::frmReceipt(QWidget* parent) : QWidget(parent)
         });
     }
     connect(cboDrCr, &QComboBox::currentIndexChanged, this, &frmReceipt::CalcTotal);
-    m_list = new VoucherList(lstBillNos, txtVchNo, [this] { return dtpVchDate->date(); }, [this] { return MVchType; },
-                             [this](qint64 id) { LoadWindow(MVchType, id > 0, id, {}, false); });
-    m_keys = VoucherKeys{[this] { cmdSave_Click(); }, [this] { cmdCancel_Click(); }, [this] { cmdrefresh_Click(); },
-                         [this] { tryClose(); }, cmdcancel, cmdrefresh, dtpVchDate, m_lines, m_list};
     ControlHelper::RequireInList(cboLedger, "Select The ledger from the list");
     ControlHelper::RequireInList(cboSalesMan, "Select from the list");
-    qApp->installEventFilter(this);
+    wireCommonControls();
     setGstWidth();
 }
-
-frmReceipt::~frmReceipt() { qApp->removeEventFilter(this); }
-
-VoucherStore frmReceipt::store() const { return VoucherStore(companyDb(), gSettings().gStateCode); }
 
 void frmReceipt::buildForm()
 {
@@ -217,11 +190,13 @@ void frmReceipt::buildForm()
     cboSalesMan = ui::combo("cboSalesMan");
     cboSalesMan->setEditable(true);
     cboSalesMan->setInsertPolicy(QComboBox::NoInsert);
+    // Wide enough for a salesman's code; Ref No gives up the room.
+    cboSalesMan->setMinimumWidth(cboSalesMan->fontMetrics().averageCharWidth() * 16);
     cboTaxType = ui::combo("cboTaxType", gstTypes());
     ui::addPair(below, 0, 0, "&Ref No:", txtRefNo);
     ui::addPair(below, 0, 2, "Sales&Man:", cboSalesMan);
     ui::addPair(below, 1, 0, "&Narration:", txtNarration, 3);
-    ui::addPair(below, 2, 0, "GST &Type:", cboTaxType);
+    ui::addPair(below, 2, 0, "GST &Type:", cboTaxType, 3);
 
     cboInvScheme = ui::combo("cboInvScheme", {"INVOICE-DEFAULT", "FLEXI-PRINT", "DOS PRINT"});
     chkAutoPrint = named(new QCheckBox("Auto Pr&int"), "chkAutoPrint");
@@ -270,6 +245,13 @@ void frmReceipt::buildForm()
     cboSGSTLedger = ui::combo("cboSGSTLedger");
     cboCGSTLedger = ui::combo("cboCGSTLedger");
     cboIGSTLedger = ui::combo("cboIGSTLedger");
+    // The block's lists take their width from the block, not from their
+    // longest entry (a long state or ledger name would push the block off
+    // the screen).
+    for (QComboBox* c : {cboState, cboBillType, cbotransType, cboHSNCODE, cboSGSTLedger, cboCGSTLedger, cboIGSTLedger}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(12);
+    }
     auto fig = [](const char* name, const QString& text) {
         auto* l = named(new QLabel(text), name);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -409,20 +391,7 @@ bool frmReceipt::LoadWindow(const QString& VchType, bool blnEditMode, qint64 ref
     }
     const bool noPrint = MVchType.toUpper() == "JOURNAL" || MVchType.toUpper() == "CONTRA";
     if (!blnEditMode) {
-        cmdPrint->setEnabled(false);
-        clearItem();
-        cmdcancel->setEnabled(false);
-        cmdrefresh->setEnabled(true);
-        try {
-            const VoucherStore s = store();
-            m_vchId = s.nextVchId();
-            m_autoNum = 0;
-            txtVchNo->setText(QString::number(s.nextAutoNum(MVchType)));
-        } catch (const db::DbError& e) {
-            ui::warn(e.text());
-        }
-        m_stamp.clear();
-        if (dtpVchDate->isEnabled() && !lstBillNos->hasFocus()) dtpVchDate->setFocus();
+        startNewEntry();
     } else {
         const auto v = store().load(refID);
         if (!v) {
@@ -432,16 +401,13 @@ bool frmReceipt::LoadWindow(const QString& VchType, bool blnEditMode, qint64 ref
             return true;
         }
         showVoucher(*v);
-        cmdcancel->setEnabled(true);
-        cmdPrint->setEnabled(!noPrint);
-        cmdrefresh->setEnabled(false);
+        showStoredEntry(!noPrint);
     }
     for (QWidget* w : {static_cast<QWidget*>(chkAutoPrint), static_cast<QWidget*>(chkPrintPriview),
                        static_cast<QWidget*>(cboInvScheme), static_cast<QWidget*>(cmdPreview)})
         w->setVisible(!noPrint);
     if (noPrint) cmdPrint->setEnabled(false);
-    const int scheme = ui::Registry::get(gLogin().gApp, "Settings\\" + windowTitle(), "cboInvScheme", "0").toInt();
-    cboInvScheme->setCurrentIndex(scheme >= 0 && scheme < cboInvScheme->count() ? scheme : 0);
+    restoreScheme();
     m_loading = false;
     CalcTotal();
     markShown();
@@ -595,7 +561,27 @@ void frmReceipt::setGstWidth()
 {
     const bool wide = cboTaxType->currentIndex() > 0;
     fraGST->setVisible(wide);
-    setFixedWidth(ui::pxFromTwips(wide ? kWideTwips : kNarrowTwips));
+    // Never narrower than the GST block needs beside the lines, or it would be
+    // drawn over them.
+    int px = ui::pxFromTwips(wide ? kWideTwips : kNarrowTwips);
+    if (wide && layout()) px = std::max(px, layout()->totalMinimumSize().width());
+    const int before = width();
+    setFixedWidth(px);
+    // In the main area the frame follows the form.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const int w = frame->width() - before + px;
+        // Once the key that changed the GST type is done; shown again so that
+        // the whole wider frame is painted (the X11 screen kept the old
+        // width's picture), the focus (and no opened list) where it was.
+        QMetaObject::invokeMethod(frame, [frame, w] {
+            if (frame->width() == w) return;
+            QPointer<QWidget> focus = QApplication::focusWidget();
+            frame->resize(w, frame->height());
+            frame->hide();
+            frame->show();
+            if (focus) focus->setFocus(Qt::ShortcutFocusReason);
+        }, Qt::QueuedConnection);
+    }
 }
 
 void frmReceipt::takePartyChoice()
@@ -654,21 +640,7 @@ void frmReceipt::cmdSave_Click()
         }
         return;
     }
-    txtVchNo->setText(v.vchNo);
-    m_vchId = v.vchId;
-    m_autoNum = v.autoNum;
-    m_stamp = v.stamp;
-    if (chkAutoPrint->isChecked() && MVchType.toUpper() != "JOURNAL") {
-        m_lines->setLines(v.lines);
-        cmdPrint_Click();
-    }
-    if (wasEdit) {
-        m_closing = true;
-        close();
-        return;
-    }
-    clearItem();
-    LoadWindow(MVchType, false, 0, {}, false);
+    finishSave(v, wasEdit, MVchType.toUpper() != "JOURNAL");
 }
 
 void frmReceipt::cmdCancel_Click()
@@ -698,20 +670,9 @@ void frmReceipt::cmdPrint_Click()
             ui::msgBox(error, ui::Ok, ui::Icon::Critical);
         break;
     }
-    case 1: {
-        // The voucher on the graphic printer, through its FLEXI-PRINT layout.
-        BuildNoteText(v, txtBalance->text(), windowTitle());
-        const QString file = cboInvScheme->currentText() + "-" + MVchType;
-        if (chkPrintPriview->isChecked()) {
-            printing::PreviewBillGraphic(file);
-        } else {
-            printing::BillPrintOptions o;
-            o.autoPrint = true;
-            o.callerPrintActive = cmdPrint->hasFocus();
-            printing::PrintBillGraphic(file, o, this);
-        }
+    case 1:
+        printGraphic(v);
         break;
-    }
     case 2:
         printing::PrintVoucherText("DOS PRINT" + MVchType, voucherPrintRecord(v, txtBalance->text(), windowTitle()),
                                    chkPrintPriview->isChecked(), chkAutoPrint->isChecked());
@@ -744,30 +705,6 @@ bool frmReceipt::checkDate()
     return false;
 }
 
-void frmReceipt::tryClose() { close(); }
-
-void frmReceipt::markShown() { m_shown = entrySignature(readVoucher()); }
-
-bool frmReceipt::hasUnsavedChanges() const
-{
-    // A window that never loaded an entry (its rights refused it) has nothing to lose.
-    if (m_closing || m_shown.isNull()) return false;
-    m_lines->ctl->commit();
-    return entrySignature(readVoucher()) != m_shown;
-}
-
-void frmReceipt::closeEvent(QCloseEvent* e)
-{
-    // Esc, Ctrl+F4, the close box and the main window's exit all come here;
-    // a save or a delete that closes the window has nothing left to lose.
-    if (!LinesGrid::mayClose(hasUnsavedChanges())) {
-        e->ignore();
-        return;
-    }
-    m_closing = true;
-    QWidget::closeEvent(e);
-}
-
 bool frmReceipt::windowKey(QKeyEvent* ke)
 {
     const int key = ke->key();
@@ -788,6 +725,7 @@ bool frmReceipt::windowKey(QKeyEvent* ke)
         return true;
     case Qt::Key_F3:
         if (shift) {
+            if (!mayLeaveEntry()) return true;
             LoadWindow(MVchType, false, 0, {}, false);
             m_list->hideIfOpen();
             txtVchNo->setFocus();

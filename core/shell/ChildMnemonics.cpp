@@ -31,6 +31,49 @@ bool hasMnemonic(const QString& text, int key)
 
 bool usable(const QWidget* w) { return w->isVisible() && w->isEnabled(); }
 
+// Ctrl+PageDown / Ctrl+PageUp: +1 / -1, else 0.
+int pageStep(const QKeyEvent* k)
+{
+    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return 0;
+    if (k->key() == Qt::Key_PageDown) return 1;
+    if (k->key() == Qt::Key_PageUp) return -1;
+    return 0;
+}
+
+// The tabs the focus is in, else the window's first shown tabs.
+QTabWidget* tabsOf(QWidget* window, QWidget* focus)
+{
+    for (QWidget* w = focus; w && w != window; w = w->parentWidget())
+        if (auto* t = qobject_cast<QTabWidget*>(w); t && usable(t)) return t;
+    for (QTabWidget* t : window->findChildren<QTabWidget*>())
+        if (usable(t)) return t;
+    return nullptr;
+}
+
+// Turns to the next or previous enabled page and gives its first box the focus.
+bool turnPage(QTabWidget* tabs, int step)
+{
+    const int n = tabs->count();
+    for (int i = 1; i < n; ++i) {
+        const int at = ((tabs->currentIndex() + step * i) % n + n) % n;
+        if (!tabs->isTabEnabled(at)) continue;
+        // The focus leaves the old page first: hiding it would pass the focus
+        // on as Tab does, and a list box reached so opens its list.
+        tabs->tabBar()->setFocus(Qt::ShortcutFocusReason);
+        tabs->setCurrentIndex(at);
+        QWidget* page = tabs->widget(at);
+        QWidget* first = page->nextInFocusChain();
+        while (first && first != page && !(page->isAncestorOf(first) && usable(first) &&
+                                            (first->focusPolicy() & Qt::TabFocus)))
+            first = first->nextInFocusChain();
+        // As a shortcut gives it: a list box takes the focus without opening.
+        if (first && first != page) first->setFocus(Qt::ShortcutFocusReason);
+        else tabs->tabBar()->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ChildMnemonics::ChildMnemonics(QMdiArea* area) : QObject(area), m_area(area) {}
@@ -94,6 +137,18 @@ bool ChildMnemonics::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(e);
+    if (const int step = pageStep(k)) {
+        // The main area keeps Ctrl+Tab for its windows: a window's tabs turn
+        // by Ctrl+PageDown and Ctrl+PageUp.
+        QWidget* window = childWindowOf(o);
+        QTabWidget* tabs = window ? tabsOf(window, QApplication::focusWidget()) : nullptr;
+        if (!tabs || tabs->count() < 2) return false;
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        return turnPage(tabs, step);
+    }
     if (!altLetter(k)) return false;
     QWidget* window = childWindowOf(o);
     if (!window) return false;

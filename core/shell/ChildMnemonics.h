@@ -3,7 +3,9 @@
 // own control first (its button pressed, its label's box or its tab given the
 // focus), as a dialog's keys do; only a letter the window does not use
 // reaches the menu bar. Two controls of one window sharing a letter take the
-// focus in turn, as Qt does for an ambiguous key.
+// focus in turn, as Qt does for an ambiguous key. Ctrl+PageDown and
+// Ctrl+PageUp turn the pages of the window's tabs (the main area keeps
+// Ctrl+Tab for going from window to window).
 
 #include <QObject>
 

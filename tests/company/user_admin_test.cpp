@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
+#include <QApplication>
 #include <QTreeWidget>
 
 using namespace company;
@@ -356,6 +358,90 @@ TEST_P(UserAdminTest, OwnPasswordChange)
     EXPECT_EQ(prompts->last(), users::wrongOldText());
     EXPECT_TRUE(isOwnPassword(db, "ADMIN", kPassword));
     delete w;
+}
+
+// Typed entries of the users window are not dropped by Esc: No keeps them
+// and F5 stores the user; a saved or unchanged window closes at once; a
+// stored user changed and closed with Yes keeps what was stored.
+TEST_P(UserAdminTest, UsersWindowAsksBeforeDroppingTypedEntries)
+{
+    const QString question = "The user has changes that are not saved. Do you want to close it without saving?";
+    QPointer<frmUsers> w = open<frmUsers>();
+    QApplication::setActiveWindow(w);
+    auto* name = box(w, "txtUserName");
+    name->setFocus();
+    QTest::keyClicks(name, "RAVI");
+    combo(w, "cboGroup")->setCurrentIndex(combo(w, "cboGroup")->findText("SALES"));
+    QTest::keyClicks(box(w, "txtPassword"), "ravi 1");
+    QTest::keyClicks(box(w, "txtConfirmPassword"), "ravi 1");
+    prompts->expect(question, ui::No);
+    QTest::keyClick(box(w, "txtConfirmPassword"), Qt::Key_Escape);
+    prompts->verifyAllShown();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(name->text(), "RAVI");
+    QTest::keyClick(box(w, "txtConfirmPassword"), Qt::Key_F5);
+    EXPECT_TRUE(isOwnPassword(db, "RAVI", "ravi 1"));
+    EXPECT_EQ(name->text(), "");
+    // The window is empty again: Esc closes it without a question.
+    QTest::keyClick(name, Qt::Key_Escape);
+    prompts->verifyAllShown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+
+    const qint64 id = db::toInt(db.scalar("SELECT UserID FROM tblUserMaster WHERE UserName = 'RAVI'"));
+    w = open<frmUsers>(id, true);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    w = open<frmUsers>(id, true);
+    combo(w, "cboStatus")->setCurrentIndex(0);
+    prompts->expect(question, ui::Yes);
+    w->close();
+    prompts->verifyAllShown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(db.scalar("SELECT Status FROM tblUserMaster WHERE UserID = ?", {id}).toInt(), 1);
+}
+
+// By keys alone: Enter goes from box to box and, in the last box, presses OK,
+// which stores the new password and closes the window; Esc after typing
+// closes it storing nothing.
+TEST_P(UserAdminTest, PasswordChangeByKeys)
+{
+    db.exec("UPDATE tblUserMaster SET Pwd = ? WHERE UserName = 'SALES'", {PasswordHash::make("old one")});
+    gLogin().gUserName = "SALES";
+    struct Case {
+        const char* name;
+        Qt::Key last;            // the key pressed in the last box
+        bool changed;
+    };
+    const Case cases[] = {{"Esc cancels", Qt::Key_Escape, false}, {"Enter presses OK", Qt::Key_Return, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<frmUserPasswordChange> w = new frmUserPasswordChange;
+        w->show();
+        QApplication::setActiveWindow(w);
+        auto* oldBox = box(w, "txtOldPassword");
+        auto* newBox = box(w, "txtPassword");
+        auto* confirm = box(w, "txtConfirmPassword");
+        oldBox->setFocus();
+        QTest::keyClicks(oldBox, "old one");
+        QTest::keyClick(oldBox, Qt::Key_Return);
+        EXPECT_TRUE(newBox->hasFocus());
+        QTest::keyClicks(newBox, "n1");
+        QTest::keyClick(newBox, Qt::Key_Return);
+        ASSERT_TRUE(confirm->hasFocus());
+        QTest::keyClicks(confirm, "n1");
+        if (c.changed) prompts->expect(users::changedText());
+        QTest::keyClick(confirm, c.last);
+        prompts->verifyAllShown();
+        EXPECT_TRUE(w.isNull() || !w->isVisible());
+        EXPECT_EQ(isOwnPassword(db, "SALES", "n1"), c.changed);
+        EXPECT_EQ(isOwnPassword(db, "SALES", "old one"), !c.changed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+    }
 }
 
 VARNOK_DB_TEST(UserAdminTest);

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTest>
@@ -219,6 +220,88 @@ TEST_P(VoucherKeysTest, CalculatorOfAnAmountCell)
     prompts->expect(kCloseQuestion, ui::Yes);
     w->close();
     EXPECT_TRUE(gone(w));
+}
+
+// The F3 list by keys, in both windows: an arrow loads the entry it moves to,
+// Enter hides the list and gives the number box the focus, Esc the same. An
+// entry with unsaved work asks before the list or Shift+F3 replaces it; No
+// keeps every line. The list stays inside the window.
+TEST_P(VoucherKeysTest, VoucherListByKeysKeepsUnsavedWork)
+{
+    prompts->expectInput("Please enter the starting ", "1");
+    AccountsVoucher r1 = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
+    ASSERT_TRUE(store().save(r1).saved);
+    AccountsVoucher n1 = note("CreditNote", kSupplier, {{kRent, 40}});
+    prompts->expectInput("Please enter the starting ", "1");
+    ASSERT_TRUE(store().saveNote(n1).saved);
+    prompts->clear();
+
+    struct Case { const char* kind; qint64 ledger; qint64 stored; const char* storedTotal; };
+    const Case cases[] = {{"Receipt", kRent, r1.vchId, "100.00"}, {"CreditNote", kRent, n1.vchId, "40.00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QPointer<VoucherWindow> w;
+        if (QString(c.kind).endsWith("Note")) w = new frmCreditNote;
+        else w = new frmReceipt;
+        ASSERT_TRUE(w->LoadWindow(c.kind, false, 0));
+        ASSERT_TRUE(uitest::activate(w));
+        child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+        auto* list = child<QListWidget>(w, "lstBillNos");
+        auto* vchNo = child<QLineEdit>(w, "txtVchNo");
+        auto* balance = child<QLineEdit>(w, "txtBalance");
+        LinesGrid* g = w->linesGrid();
+        typeLine(g, 0, alias(c.ledger), "75");
+
+        // Down to the stored entry: the typed line is asked about; No keeps it.
+        QTest::keyClick(vchNo, Qt::Key_F3);
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_TRUE(list->hasFocus());
+        EXPECT_EQ(list->currentRow(), 0);   // "<New>", nothing loaded by opening
+        const QRect inside = list->parentWidget()->rect();
+        EXPECT_TRUE(inside.contains(list->geometry())) << "the list is cut by its window";
+        prompts->expect(kCloseQuestion, ui::No);
+        QTest::keyClick(list, Qt::Key_Down);
+        prompts->verifyAllShown();
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_TRUE(vchNo->hasFocus());
+        ASSERT_EQ(g->lines().size(), 1u);
+        EXPECT_EQ(balance->text(), "75.00");
+        EXPECT_FALSE(w->mblnEditMode);
+
+        // Shift+F3 (a new entry) asks the same; No keeps the line.
+        prompts->expect(kCloseQuestion, ui::No);
+        QTest::keyClick(vchNo, Qt::Key_F3, Qt::ShiftModifier);
+        prompts->verifyAllShown();
+        EXPECT_EQ(g->lines().size(), 1u);
+
+        // Yes: the arrow loads the stored entry; Enter hides the list.
+        QTest::keyClick(vchNo, Qt::Key_F3);
+        prompts->expect(kCloseQuestion, ui::Yes);
+        QTest::keyClick(list, Qt::Key_Down);
+        prompts->verifyAllShown();
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_TRUE(w->mblnEditMode);
+        EXPECT_EQ(w->vchId(), c.stored);
+        EXPECT_EQ(balance->text(), c.storedTotal);
+        // Up to "<New>" and down again: nothing unsaved, nothing asked.
+        QTest::keyClick(list, Qt::Key_Up);
+        EXPECT_FALSE(w->mblnEditMode);
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(w->vchId(), c.stored);
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_TRUE(vchNo->hasFocus());
+        // Esc on an open list closes only the list.
+        QTest::keyClick(vchNo, Qt::Key_F3);
+        QTest::keyClick(list, Qt::Key_Escape);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_TRUE(vchNo->hasFocus());
+        ASSERT_FALSE(gone(w));
+        w->close();
+        EXPECT_TRUE(gone(w));
+    }
+    prompts->verifyAllShown();
+    EXPECT_EQ(notes(), 2);
 }
 
 VARNOK_DB_TEST(VoucherKeysTest);

@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QFocusEvent>
 #include <QLabel>
@@ -135,6 +137,40 @@ TEST_P(VoucherWindowTest, GstBlockShowsTheTaxes)
     EXPECT_EQ(notes(), 0);
     prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
     w->close();
+}
+
+// In the main area at 1024 px: the GST block opens beside the lines, never
+// over them, the frame grows with the form and stays on the screen, and
+// NONE makes it narrow again.
+TEST_P(VoucherWindowTest, GstBlockOpensBesideTheLinesInTheMainArea)
+{
+    QMdiArea area;
+    area.resize(1020, 700);
+    area.show();
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    frame->show();
+    QApplication::processEvents();
+    const int narrow = frame->width();
+    auto* gst = child<QWidget>(w, "fraGST");
+    auto* lines = child<QTabWidget>(w, "tabMain");
+    auto* type = child<QComboBox>(w, "cboTaxType");
+    type->setCurrentIndex(type->findText("CDNUR (Credit/Debit Note Unregistered)"));
+    QApplication::processEvents();
+    ASSERT_TRUE(gst->isVisible());
+    EXPECT_GE(gst->x(), lines->mapTo(w, QPoint(lines->width(), 0)).x()) << "the block covers the lines";
+    EXPECT_LE(gst->x() + gst->width(), w->width());
+    EXPECT_GE(frame->contentsRect().width(), w->width()) << "the frame cuts the form";
+    EXPECT_LE(frame->x() + frame->width(), area.width()) << "off the screen";
+    // Every list of the block shows its choice whole.
+    for (QComboBox* c : gst->findChildren<QComboBox*>())
+        EXPECT_LE(c->x() + c->width(), gst->width()) << c->objectName().toStdString();
+    type->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(gst->isVisible());
+    EXPECT_EQ(frame->width(), narrow);
+    delete frame;
 }
 
 TEST_P(VoucherWindowTest, CreditNoteSavedReopenedAndDeleted)

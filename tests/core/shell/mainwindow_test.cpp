@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabWidget>
 #include <QPointer>
 #include <QTest>
 
@@ -221,6 +223,50 @@ TEST_F(MainWindowTest, ChildWindowKeysComeBeforeTheMenus)
         if (m->isVisible()) masters = m;
     EXPECT_NE(masters, nullptr);
     if (masters) masters->close();
+}
+
+// A child window's tabs turn by Ctrl+PageDown / Ctrl+PageUp (Ctrl+Tab is the
+// main area's): the page's first box takes the focus; a disabled page is
+// passed over; the last page turns to the first.
+TEST_F(MainWindowTest, CtrlPageTurnsTheTabsOfAChildWindow)
+{
+    main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    auto* w = new QWidget;
+    w->setObjectName("frmOptions");
+    auto* tabs = new QTabWidget(w);
+    QList<QWidget*> boxes;
+    for (const char* name : {"Options", "Tax", "Currency", "Backup"}) {
+        auto* page = new QWidget;
+        QWidget* box = new QLineEdit(page);
+        if (QString(name) == "Backup") {
+            auto* list = new QComboBox(page);
+            list->addItems({"<None>", "Daily"});
+            delete box;
+            box = list;
+        }
+        (new QVBoxLayout(page))->addWidget(box);
+        boxes << box;
+        tabs->addTab(page, name);
+    }
+    tabs->setTabEnabled(2, false);
+    (new QVBoxLayout(w))->addWidget(tabs);
+    QMdiSubWindow* sw = main().addChildWindow(w);
+    sw->show();
+    main().mdiArea()->setActiveSubWindow(sw);
+    boxes[0]->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), boxes[0]);
+
+    struct Step { Qt::Key key; int page; };
+    const Step steps[] = {{Qt::Key_PageDown, 1}, {Qt::Key_PageDown, 3}, {Qt::Key_PageDown, 0},
+                          {Qt::Key_PageUp, 3}, {Qt::Key_PageUp, 1}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.page);
+        QTest::keyClick(QApplication::focusWidget(), st.key, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), st.page);
+        EXPECT_EQ(QApplication::focusWidget(), boxes[st.page]);
+    }
 }
 
 TEST_F(MainWindowTest, MenusAndStatusBar)

@@ -1,0 +1,91 @@
+#pragma once
+// What the accounts voucher window (frmReceipt) and the note window
+// (frmCreditNote) do alike around the entry on screen: a new entry's number
+// and buttons, the end of a save, the graphic print, the remembered print
+// settings and the question before unsaved work is closed. Each window builds
+// its own form into these controls and keeps what differs (the receipt's
+// cheque and GST blocks, the note's party and details).
+
+#include "vouchers/LinesGrid.h"
+#include "vouchers/VoucherList.h"
+#include "vouchers/VoucherStore.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace vouchers {
+
+class VoucherWindow : public QWidget {
+    Q_OBJECT
+public:
+    ~VoucherWindow() override;
+
+    virtual bool LoadWindow(const QString& VchType, bool blnEditMode, qint64 refID, const QString& AdnlRefNO = {},
+                            bool blnSupressUserPermission = false) = 0;
+    virtual void clearItem() = 0;
+    virtual void cmdSave_Click() = 0;
+    virtual void cmdCancel_Click() = 0;
+    virtual void cmdPrint_Click() = 0;
+    virtual void cmdrefresh_Click() = 0;
+    // The voucher as the controls show it.
+    virtual AccountsVoucher readVoucher() const = 0;
+
+    QString MVchType;
+    bool mblnEditMode = false;
+
+    LinesGrid* linesGrid() const { return m_lines; }
+    qint64 vchId() const { return m_vchId; }
+    // True when the entry differs from what was loaded or saved last.
+    bool hasUnsavedChanges() const;
+    // True when nothing unsaved would be lost, or the user agreed to lose it.
+    bool mayLeaveEntry() const;
+
+protected:
+    explicit VoucherWindow(QWidget* parent);
+
+    // After the form is built: the buttons, the remembered print ticks (saved
+    // under the window's name), the F3 list and the window's keys.
+    void wireCommonControls();
+    // A new entry on the cleared form: print and delete off, refresh on, the
+    // next id and the kind's next number, the focus on the date.
+    void startNewEntry();
+    // A stored entry shown: delete on, refresh off, print as given.
+    void showStoredEntry(bool printable);
+    // The print scheme chosen last for this kind.
+    void restoreScheme();
+    // After a save: the stored number, id and stamp taken, printed when Auto
+    // Print is ticked and `printable`; an edited voucher closes the window, a
+    // new one makes way for the next.
+    void finishSave(const AccountsVoucher& v, bool wasEdit, bool printable);
+    // The voucher on the graphic printer through the chosen FLEXI-PRINT layout.
+    void printGraphic(const AccountsVoucher& v);
+    // The entry as loaded or saved last, for the close question.
+    void markShown();
+    void tryClose();
+    void closeEvent(QCloseEvent* e) override;
+    VoucherStore store() const;
+
+    LinesGrid* m_lines;
+    VoucherList* m_list = nullptr;
+    VoucherKeys m_keys;
+    qint64 m_vchId = 0, m_autoNum = 0, m_partyId = 0;
+    QByteArray m_stamp;
+    bool m_closing = false;
+    QString m_shown;
+
+    QDateEdit* dtpVchDate = nullptr;
+    QLineEdit *txtVchNo = nullptr, *txtBalance = nullptr;
+    QComboBox* cboInvScheme = nullptr;
+    QCheckBox *chkAutoPrint = nullptr, *chkPrintPriview = nullptr;
+    QPushButton *cmdSave = nullptr, *cmdcancel = nullptr, *cmdPrint = nullptr, *cmdPreview = nullptr,
+                *cmdrefresh = nullptr, *cmdClose = nullptr;
+    QListWidget* lstBillNos = nullptr;
+};
+
+} // namespace vouchers
