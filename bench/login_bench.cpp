@@ -1,7 +1,10 @@
 // From the login's OK to the main window ready (user check with the company
 // connection and the upkeep's short part, settings, explorer shown) on the demo
-// company of a first run. SQLite always; PostgreSQL too when VARNOK_TEST_PG
+// company of a first run (LoginToMainWindow) and on the generated wholesaler
+// year (LoginGeneratedYear). SQLite always; PostgreSQL too when VARNOK_TEST_PG
 // (or VARNOK_BENCH_PG) names a server.
+#include "BenchSupport.h"
+
 #include "core/AppPaths.h"
 #include "core/Globals.h"
 #include "core/db/DatabaseServer.h"
@@ -18,6 +21,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -108,19 +113,35 @@ struct Install {
     }
 };
 
-void BM_LoginToMainWindow(benchmark::State& state)
+// Logs in as ADMIN from the login window over and over (the first login, which
+// runs the upkeep's long stage once, is not timed). `generated`: the company
+// opened is the generated year of the engine instead of the demo company.
+void runLogins(benchmark::State& state, db::Engine engine, bool generated)
 {
-    const auto engine = state.range(0) == 0 ? db::Engine::SQLite : db::Engine::PostgreSQL;
-    if (engine == db::Engine::PostgreSQL && pgDescription().isEmpty()) {
-        state.SkipWithError("no PostgreSQL server (VARNOK_TEST_PG)");
-        return;
-    }
     QuietPrompter prompter;
     ui::setPrompter(&prompter);
     shell::SavedPassword::setEnabled(false);
     frmMDIMain::setEndProgramHandler([](int) {});
+    QString companyDb, genFile;
+    QDateTime started;
+    if (generated) {
+        const bench::OpenedDb* o = bench::openedDatabase(state, engine);
+        if (!o) return;
+        companyDb = o->db.name();
+        genFile = o->db.qdb().databaseName();
+        started = QDateTime::currentDateTime().addSecs(-1);
+    }
     {
         Install install(engine);
+        if (generated) {
+            // The demo company's entry names the generated year; on SQLite its
+            // file is linked into the install's data folder.
+            if (install.server.isSqlite())
+                QFile::link(genFile, db::DatabaseServer(install.server).sqliteFile(companyDb));
+            db::Database s = db::Database::open(install.server, install.names.startup);
+            s.exec("UPDATE tblCompany SET CompanyCode = ? WHERE CompanyID = ?", {companyDb, provision::kDemoCompanyId});
+            s.close();
+        }
         frmMDIMain main(nullptr, QDate(2024, 1, 21));
         main.show();
         // The first login runs the upkeep's long stage once (marker then set).
@@ -128,7 +149,7 @@ void BM_LoginToMainWindow(benchmark::State& state)
             frmLogin* l = main.showLogin();
             l->txtUserName()->setEditText("ADMIN");
             l->txtPassword()->setText("quort");
-            l->cmdOK_Click();
+            if (!l->cmdOK_Click()) state.SkipWithError("the first login failed");
             QApplication::processEvents();
         }
         double startMs = 0;
@@ -150,11 +171,33 @@ void BM_LoginToMainWindow(benchmark::State& state)
         }
         // Of the whole: the start of work after the user check (settings, upkeep, explorer).
         state.counters["startWork_ms"] = benchmark::Counter(startMs, benchmark::Counter::kAvgIterations);
+        if (generated)
+            gLogin().gAdoConnection.exec("DELETE FROM tbluserLogs WHERE Timeof >= ?", {started});
         gLogin().gAdoConnection.close();
         gLogin().gStartupConnection.close();
     }
     frmMDIMain::setEndProgramHandler({});
     ui::setPrompter(nullptr);
+}
+
+void BM_LoginToMainWindow(benchmark::State& state)
+{
+    const auto engine = state.range(0) == 0 ? db::Engine::SQLite : db::Engine::PostgreSQL;
+    if (engine == db::Engine::PostgreSQL && pgDescription().isEmpty()) {
+        state.SkipWithError("no PostgreSQL server (VARNOK_TEST_PG)");
+        return;
+    }
+    runLogins(state, engine, false);
+}
+
+// The same into the generated wholesaler year.
+void BM_LoginGeneratedYear(benchmark::State& state, db::Engine engine)
+{
+    if (engine == db::Engine::PostgreSQL && pgDescription().isEmpty()) {
+        state.SkipWithError("no PostgreSQL server (VARNOK_TEST_PG)");
+        return;
+    }
+    runLogins(state, engine, true);
 }
 
 void BM_PasswordVerify(benchmark::State& state)
@@ -174,3 +217,7 @@ BENCHMARK(BM_LoginToMainWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+BENCHMARK_CAPTURE(BM_LoginGeneratedYear, SQLite, db::Engine::SQLite)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_LoginGeneratedYear, PostgreSQL, db::Engine::PostgreSQL)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

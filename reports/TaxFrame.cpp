@@ -55,10 +55,12 @@ QString lineSumGroup(const QString& l)
     return QStringLiteral("COALESCE(%1.CGSTTaxPer, 0), COALESCE(%1.SGSTTaxPer, 0), COALESCE(%1.IGSTTaxPer, 0)").arg(l);
 }
 
-LineSums readLineSums(const db::Database& db, const Query& q)
+LineSums readLineSums(const db::Database& db, const Query& q) { return readLineSums(db.rows(q.sql, q.params)); }
+
+LineSums readLineSums(const std::vector<db::Row>& rows)
 {
     LineSums out;
-    for (const db::Row& r : db.rows(q.sql, q.params)) {
+    for (const db::Row& r : rows) {
         const QString key = keyOf(r[0]);
         const double total = db::toDouble(r[7]), taxable = db::toDouble(r[8]);
         const auto put = [&](QHash<QString, QMap<double, PctSums>>& m, const QVariant& pct, const QVariant& amount) {

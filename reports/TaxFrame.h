@@ -39,6 +39,8 @@ struct LineSums {
     static PctSums find(const QHash<QString, QMap<double, PctSums>>& m, const QString& key, double pct);
 };
 LineSums readLineSums(const db::Database& db, const Query& q);
+// The same from rows already read (columns after the ninth are not read).
+LineSums readLineSums(const std::vector<db::Row>& rows);
 // The select list and grouping of readLineSums for line alias l.
 QString lineSumColumns(const QString& l);
 QString lineSumGroup(const QString& l);

@@ -112,13 +112,24 @@ void FillTaxSplitDateWiseSales(ReportState& s, const TaxSplitArgs& a)
         q.add(a.kinds, "b").add(mode, "b").add(a.gstType, "b");
     };
     std::vector<double> rates;
-    std::vector<db::Row> days, billNos;
+    std::vector<db::Row> days, lineRows;
     LineSums sums;
     try {
-        Query qr{"SELECT DISTINCT COALESCE(l.CGSTTaxPer, 0) + COALESCE(l.SGSTTaxPer, 0) + COALESCE(l.IGSTTaxPer, 0) "
-                 "FROM tblSalesItem l JOIN tblItemMaster i ON i.ItemID = l.ItemId "
-                 "JOIN tblSales b ON b.InvId = l.InvID WHERE b.Cancelled = 0", {}};
+        // Every rate of the uncancelled bills the register takes, whatever
+        // their date. The distinct line rates step along the rate index (one
+        // seek a rate); a rate is kept when one of its lines lies on such a
+        // bill and names an item.
+        const QString rate = QStringLiteral("COALESCE(%1CGSTTaxPer, 0) + COALESCE(%1SGSTTaxPer, 0) + "
+                                            "COALESCE(%1IGSTTaxPer, 0)");
+        const QString any = rate.arg(QString()), line = rate.arg(QStringLiteral("l."));
+        Query qr{"WITH RECURSIVE r(x) AS (SELECT MIN(" + any + ") FROM tblSalesItem UNION ALL SELECT (SELECT MIN(" +
+                     any + ") FROM tblSalesItem WHERE " + any + " > r.x) FROM r WHERE r.x IS NOT NULL) "
+                     "SELECT r.x FROM r WHERE r.x IS NOT NULL AND (SELECT 1 FROM tblSalesItem l "
+                     "JOIN tblItemMaster i ON i.ItemID = l.ItemId JOIN tblSales b ON b.InvId = l.InvID WHERE " +
+                     line + " = r.x AND b.Cancelled = 0",
+                 {}};
         where(qr);
+        qr.add(" LIMIT 1) = 1");
         rates = readRates(s.db, qr);
         Query qd{"SELECT b.InvDate, SUM(b.MRPTotal), SUM(b.RateTotal), SUM(b.TaxExempted), "
                  "SUM(COALESCE(b.CessOnTax, 0) + COALESCE(b.CessOnMedTax, 0) + COALESCE(b.FloodCessTot, 0)), "
@@ -128,17 +139,17 @@ void FillTaxSplitDateWiseSales(ReportState& s, const TaxSplitArgs& a)
         where(qd);
         qd.add(" GROUP BY b.InvDate ORDER BY b.InvDate");
         days = s.db.rows(qd.sql, qd.params);
-        const QString lines = " FROM tblSales b JOIN tblSalesItem l ON l.InvID = b.InvId "
-                              "JOIN tblItemMaster i ON i.ItemID = l.ItemId WHERE b.Cancelled = 0 "
-                              "AND b.InvDate >= " + d + " AND b.InvDate <= " + d;
-        Query qn{"SELECT b.InvDate, MIN(b.AutoNum), MAX(b.AutoNum)" + lines, {a.from, a.to}};
-        where(qn);
-        qn.add(" GROUP BY b.InvDate");
-        billNos = s.db.rows(qn.sql, qn.params);
-        Query ql{"SELECT b.InvDate, " + lineSumColumns("l") + lines, {a.from, a.to}};
+        // The line sums per day and rates, and with them the first and last
+        // bill number of each day's bills that have lines: one pass over the
+        // lines.
+        Query ql{"SELECT b.InvDate, " + lineSumColumns("l") + ", MIN(b.AutoNum), MAX(b.AutoNum) "
+                 "FROM tblSales b JOIN tblSalesItem l ON l.InvID = b.InvId "
+                 "JOIN tblItemMaster i ON i.ItemID = l.ItemId WHERE b.Cancelled = 0 "
+                 "AND b.InvDate >= " + d + " AND b.InvDate <= " + d, {a.from, a.to}};
         where(ql);
         ql.add(" GROUP BY b.InvDate, " + lineSumGroup("l"));
-        sums = readLineSums(s.db, ql);
+        lineRows = s.db.rows(ql.sql, ql.params);
+        sums = readLineSums(lineRows);
     } catch (const db::DbError& e) {
         failed(s, e);
         return;
@@ -159,9 +170,17 @@ void FillTaxSplitDateWiseSales(ReportState& s, const TaxSplitArgs& a)
     for (int k = 0; k < n; ++k) g.setColShare(5 + 5 * k, 0.1);
     const int tail = g.cols() - 8;
 
+    // A day's first and last bill number over its rate groups (a number
+    // missing from every bill of the day stays empty).
+    QHash<QString, std::pair<QVariant, QVariant>> range;
+    for (const db::Row& r : lineRows) {
+        auto& [first, last] = range[keyOf(r[0])];
+        if (!r[9].isNull() && (first.isNull() || db::toDouble(r[9]) < db::toDouble(first))) first = r[9];
+        if (!r[10].isNull() && (last.isNull() || db::toDouble(r[10]) > db::toDouble(last))) last = r[10];
+    }
     QHash<QString, QString> nos;
-    for (const db::Row& r : billNos)
-        nos.insert(keyOf(r[0]), db::toText(r[1]) + " -  " + db::toText(r[2]));
+    for (auto it = range.cbegin(); it != range.cend(); ++it)
+        nos.insert(it.key(), db::toText(it->first) + " -  " + db::toText(it->second));
     Running run(g.cols());
     for (const db::Row& day : days) {
         const int r = g.lastRow();

@@ -32,6 +32,14 @@ QVector<OrderEntry> openOrders(const db::Database& db)
     return out;
 }
 
+bool orderIsOpen(const db::Database& db, qint64 orderId)
+{
+    return !db.rows(QStringLiteral("SELECT 1 FROM tblOrder o WHERE o.InvId = ? AND o.VchType = 'SalesOrder' AND "
+                                   "EXISTS (SELECT 1 FROM tblOrderItem oi WHERE oi.InvID = o.InvId AND oi.BalQty > 0)"),
+                    {orderId})
+                .empty();
+}
+
 OrderHeader readOrderHeader(const db::Database& db, qint64 orderId)
 {
     OrderHeader o;

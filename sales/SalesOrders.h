@@ -15,6 +15,8 @@ namespace sales {
 struct OrderEntry { qint64 id = 0; QString invNo; };
 // Sales orders with at least one line whose balance is above 0.
 QVector<OrderEntry> openOrders(const db::Database& db);
+// Whether the sales order still has a line whose balance is above 0.
+bool orderIsOpen(const db::Database& db, qint64 orderId);
 
 struct OrderHeader {
     bool found = false;

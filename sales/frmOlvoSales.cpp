@@ -211,10 +211,17 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
         mstrLastOrderID = "-1";
         setWindowTitle(VchType);
         // The open orders are read only while orders are in use: the box is
-        // hidden otherwise and a bill takes "<None>".
+        // hidden otherwise and a bill takes "<None>". The next new bill keeps
+        // the list already read (the box reads it again when it is entered).
         if (!blnEditMode) {
-            if (ordersOn) FillOrders();
-            else cboOrders->clear();
+            if (!ordersOn) {
+                cboOrders->clear();
+                m_ordersListed = false;
+            } else if (m_ordersListed) {
+                keepOrdersForNewBill();
+            } else {
+                FillOrders();
+            }
         }
         if (cboOrders->count() == 0) cboOrders->addItem("<None>", 0);
         if (!blnEditMode) cboOrders->setCurrentIndex(0);
@@ -479,6 +486,7 @@ bool frmOlvoSales::eventFilter(QObject* o, QEvent* e)
             onBatchEditorFocus();
         else if (o == txtAddress) txtAddress->moveCursor(QTextCursor::End);
         else if (o == msg && msg->currentRow() <= 0) FocusTolastRow();
+        else if (o == cboOrders && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) refreshOrders();
         return false;
     }
     if (t == QEvent::FocusOut) {

@@ -7,6 +7,7 @@
 #include "sales/SalesBill.h"
 #include "sales/SalesBillCalc.h"
 #include "sales/SalesLineTable.h"
+#include "sales/SalesOrders.h"
 #include "sales/SalesTaxRules.h"
 
 #include <QDate>
@@ -188,6 +189,12 @@ private:
     int mlngRoundOffMode = 1;
     bool mblnShowRates = false;
     QString mstrLastOrderID = "-1";
+    // The orders box holds the open orders as last read (a new bill's list);
+    // a stored bill's own order, or nothing, otherwise.
+    bool m_ordersListed = false;
+    void putOrders(const QVector<OrderEntry>& orders);
+    void keepOrdersForNewBill();
+    void refreshOrders();
     bool m_calcBusy = false;
     bool m_partyRecallPending = false;
     bool m_partyLookupTyped = false;   // a letter typed in the party box opened the list

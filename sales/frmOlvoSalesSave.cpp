@@ -166,7 +166,6 @@ void frmOlvoSales::cmdsave_Click()
     mblnEditMode = false;
     chkPetty->setChecked(true);
     LoadWindow(kind, false, 0, "", false);
-    // LoadWindow has just refilled the orders box.
     lblBalanceInfo->setText("Bill No : " + billNo + " -  Amount : " + amount);
     if (msg->rowCount() > 1) msg->setCurrentCell(1, ColItemCode);
 }
@@ -268,6 +267,7 @@ void frmOlvoSales::putStoredHeader(const LoadedBill& b)
     txtShippingBillNo->setText(h.shippingBillNo);
     txtShippingBillDate->setText(h.shippingBillDate);
     // The bill's own order only; leaving the box does not load it again.
+    m_ordersListed = false;
     cboOrders->clear();
     cboOrders->addItem("<None>", 0);
     if (!b.orderNo.isEmpty()) {
@@ -302,15 +302,60 @@ QString frmOlvoSales::prefixOf(const QString& kind) const
 void frmOlvoSales::FillOrders()
 {
     try {
-        const QVector<OrderEntry> orders = openOrders(companyDb());
-        cboOrders->blockSignals(true);
-        cboOrders->clear();
-        for (const OrderEntry& o : orders) cboOrders->addItem(o.invNo, o.id);
-        cboOrders->insertItem(0, "<None>", 0);
-        cboOrders->setCurrentIndex(0);
-        cboOrders->blockSignals(false);
+        putOrders(openOrders(companyDb()));
     } catch (const db::DbError& e) {
-        cboOrders->blockSignals(false);
+        m_ordersListed = false;
+        ui::warn(e.text());
+    }
+}
+
+void frmOlvoSales::putOrders(const QVector<OrderEntry>& orders)
+{
+    cboOrders->blockSignals(true);
+    cboOrders->clear();
+    for (const OrderEntry& o : orders) cboOrders->addItem(o.invNo, o.id);
+    cboOrders->insertItem(0, "<None>", 0);
+    cboOrders->setCurrentIndex(0);
+    cboOrders->blockSignals(false);
+    m_ordersListed = true;
+}
+
+// A new bill after a save or a new entry: the list stays as read. Only the
+// order the last bill was made from can have changed here (its save lowered
+// the balances); it leaves the list once nothing of it is open.
+void frmOlvoSales::keepOrdersForNewBill()
+{
+    const int chosen = cboOrders->currentIndex();
+    if (chosen > 0) {
+        try {
+            if (!orderIsOpen(companyDb(), cboOrders->itemData(chosen).toLongLong())) {
+                cboOrders->blockSignals(true);
+                cboOrders->removeItem(chosen);
+                cboOrders->blockSignals(false);
+            }
+        } catch (const db::DbError& e) {
+            ui::warn(e.text());
+        }
+    }
+    cboOrders->blockSignals(true);
+    cboOrders->setCurrentIndex(0);
+    cboOrders->blockSignals(false);
+}
+
+// Entering the orders box of a new bill that has no order chosen: the open
+// orders are read again (other stations enter and bill orders too); the box
+// changes only when the list did.
+void frmOlvoSales::refreshOrders()
+{
+    if (!m_ordersListed || mblnEditMode || cboOrders->currentIndex() > 0) return;
+    try {
+        const QVector<OrderEntry> orders = openOrders(companyDb());
+        bool same = cboOrders->count() == orders.size() + 1;
+        for (int k = 0; same && k < orders.size(); ++k)
+            same = cboOrders->itemData(k + 1).toLongLong() == orders[k].id &&
+                   cboOrders->itemText(k + 1) == orders[k].invNo;
+        if (!same) putOrders(orders);
+    } catch (const db::DbError& e) {
         ui::warn(e.text());
     }
 }

@@ -88,8 +88,13 @@ const std::vector<IndexDef>& allIndexes() {
         {"IX_tblSales_Kind", "tblSales", "VchType, AutoNum", false},
         {"IX_tblSales_Ledger", "tblSales", "LedgerId", false},
         {"IX_tblSales_No", "tblSales", "InvNo", false},
+        {"IX_tblSales_Amount", "tblSales", "BillAmt", false},   // the document search by amount
         {"IX_tblSalesItem_Inv", "tblSalesItem", "InvID", false},
         {"IX_tblSalesItem_ItemBatch", "tblSalesItem", "ItemId, Batch", false},
+        // a line's whole GST rate, as the tax split by date lists the rates: the
+        // distinct rates come from this index, one seek each
+        {"IX_tblSalesItem_TaxRate", "tblSalesItem",
+         "(COALESCE(CGSTTaxPer, 0) + COALESCE(SGSTTaxPer, 0) + COALESCE(IGSTTaxPer, 0))", false},
         // purchases
         {"IX_tblPurchase_Date", "tblPurchase", "InvDate", false},
         {"IX_tblPurchase_StockDate", "tblPurchase", "StockDate", false},   // purchase reports by stock date

@@ -1,10 +1,10 @@
 #include "core/shell/PasswordHash.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <openssl/evp.h>
 
 namespace PasswordHash {
 namespace {
@@ -14,32 +14,18 @@ constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 const QString kPrefix = QStringLiteral("pbkdf2");
 
-// PBKDF2-HMAC-SHA256 (RFC 8018); one block is enough for a 32-byte key.
+// PBKDF2-HMAC-SHA256 (RFC 8018), by the system's crypto library: it keeps the
+// keyed hash states between the rounds and uses the processor's hash
+// instructions, so the login's check costs a few milliseconds, not tens.
 QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, int keyBytes)
 {
-    QByteArray out;
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    for (quint32 block = 1; out.size() < keyBytes; ++block) {
-        QByteArray counter(4, '\0');
-        counter[0] = char((block >> 24) & 0xff);
-        counter[1] = char((block >> 16) & 0xff);
-        counter[2] = char((block >> 8) & 0xff);
-        counter[3] = char(block & 0xff);
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(counter);
-        QByteArray u = mac.result();
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (int k = 0; k < t.size(); ++k)
-                t[k] = char(t[k] ^ u[k]);
-        }
-        out += t;
-    }
-    return out.left(keyBytes);
+    QByteArray out(keyBytes, '\0');
+    const int ok = PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                                     reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                                     iterations, EVP_sha256(), keyBytes,
+                                     reinterpret_cast<unsigned char*>(out.data()));
+    // A failure gives no key, which matches no stored hash.
+    return ok == 1 ? out : QByteArray();
 }
 
 // Comparison whose time does not depend on where the texts differ.

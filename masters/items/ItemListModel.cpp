@@ -211,7 +211,9 @@ void ItemListModel::setMarkedRow(int r)
         emit dataChanged(index(old, 0), index(old, kKeyColumn));
     if (m_marked >= 0)
         emit dataChanged(index(m_marked, 0), index(m_marked, kKeyColumn));
-    emit headerDataChanged(Qt::Horizontal, kKeyColumn, kKeyColumn);
+    // The key column's heading is read when the header paints: no
+    // headerDataChanged here, which makes a view lay out every row again
+    // (100,000 of them at each keystroke of a large list).
 }
 
 } // namespace masters

@@ -546,6 +546,7 @@ void frmSubWindow::SelectionInListView(QTreeView* list)
     if (cur.isValid())
         m_lblInfo->setText(QString("%1/%2").arg(cur.row() + 1).arg(model->rowCount()));
     list->viewport()->update();
+    list->header()->viewport()->update();   // the key column's heading is the marked row's key
 }
 
 void frmSubWindow::lsvGlobalList_ColumnClick(int column)

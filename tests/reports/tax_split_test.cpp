@@ -101,6 +101,33 @@ TEST_P(TaxSplitTest, DateWiseSalesEdgeCases)
              EXPECT_EQ(g.text(1, 0), "01-Apr-2024");
              EXPECT_EQ(g.text(2, 1), ruleText());
          }},
+        // The rates are those of every uncancelled bill the register takes,
+        // whatever its date: a rate of another date gets its (empty) group.
+        {"a rate sold only after the period has its column group",
+         {{1, day, {{1, 12, 100}}}, Bill{2, day.addDays(5), {{2, 18, 100}}}},
+         [](const auto& g) {
+             EXPECT_EQ(g.cols(), 25);
+             const int c = colOf(g, "18 Total Tax Amount ");
+             ASSERT_GT(c, 0);
+             for (int k = 0; k < 5; ++k) EXPECT_EQ(g.text(1, c + k), "") << k;
+             EXPECT_EQ(g.text(1, 5), "12.00");
+         }},
+        {"rates of cancelled bills, estimates and lines of a removed item make no column",
+         {{1, day, {{1, 12, 100}}}, Bill{2, day, {{2, 18, 100}}, "Sales", 1}, Bill{3, day, {{3, 5, 100}}, "Estimate"},
+          Bill{4, day.addDays(-3), {{9, 28, 100}}}},
+         [](const auto& g) {
+             EXPECT_EQ(g.cols(), 20);
+             for (const char* h : {"18 Total Tax Amount ", "5 Total Tax Amount ", "28 Total Tax Amount "})
+                 EXPECT_EQ(colOf(g, h), -1) << h;
+             EXPECT_EQ(g.text(1, 5), "12.00");
+         }},
+        {"a day's bill numbers run over its bills with lines",
+         {{7, day, {{1, 12, 100}}}, {3, day, {{2, 18, 100}}}, {5, day, {{1, 12, 50}, {2, 18, 50}}}, {1, day, {}},
+          Bill{9, day, {{1, 12, 100}}, "Sales", 1}, {4, day.addDays(1), {{2, 18, 10}}}},
+         [](const auto& g) {
+             EXPECT_EQ(g.text(1, 1), "3 -  7");
+             EXPECT_EQ(g.text(2, 1), "4 -  4");
+         }},
         {"a rate of zero keeps hidden columns", {{1, day, {{3, 0, 100}, {1, 12, 100}}}},
          [](const auto& g) {
              EXPECT_EQ(g.cols(), 25);
@@ -272,7 +299,7 @@ TEST_P(TaxSplitTest, StatementsDoNotGrowWithDatesAndRates)
         addSale({10 + k, day.addDays(k), {{1, 12, 10}, {2, 5, 10, true}, {3, 18, 10}, {4, 28, 10}, {5, 3, 10}}});
     EXPECT_EQ(count(date), small[0]);
     EXPECT_EQ(count(bill), small[1]);
-    EXPECT_EQ(small[0], 4);
+    EXPECT_EQ(small[0], 3);
 }
 
 TEST_P(TaxSplitTest, FailureLeavesTheHeadingsAndShowsTheText)

@@ -27,6 +27,7 @@
 #include "printing/RawPrinter.h"
 #include "support/CupsScheduler.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QDateEdit>
@@ -304,6 +305,92 @@ TEST_P(SalesWindowTest, AnOrderChosenInTheWindowFillsTheBill)
     ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
     EXPECT_EQ(db::toInt(db.scalar("SELECT SUM(BalQty) FROM tblOrderItem WHERE InvID = 1")), 0);
     EXPECT_EQ(db::toInt(db.scalar("SELECT OrderInvNo FROM tblSales")), 1);
+}
+
+// After a save the next bill keeps the orders already listed: the order the
+// saved bill closed leaves the list; orders other stations enter or close
+// show once the clerk enters the box (with no order chosen).
+TEST_P(SalesWindowTest, TheNextBillKeepsTheListedOrdersAndTheBoxReadsThemOnEntry)
+{
+    mdlMain::AppSetting("Order", true, "1");
+    addItem(1, "A");
+    addItem(2, "B");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 100);
+    addBatch(2, 2, "B1", QDate(2027, 6, 30), 100);
+    addCustomer(200, "C001", "");
+    addOrder(1, {{1, 5, 5}});
+    addOrder(2, {{2, 4, 4}});
+    open("Sales");
+    uitest::activate(w);
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    const auto entries = [&] {
+        QStringList out;
+        for (int k = 0; k < w->cboOrders->count(); ++k) out << w->cboOrders->itemText(k);
+        return out.join(",");
+    };
+    // The box drops its list as it takes the focus; the clerk closes it.
+    const auto enterBox = [&] {
+        w->cboOrders->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(w->cboOrders->view()->isVisible());
+        w->cboOrders->hidePopup();
+        QApplication::processEvents();
+    };
+    ASSERT_EQ(entries(), "<None>,SO1,SO2");
+
+    // A bill from order 1 takes its whole balance.
+    enterBox();
+    w->cboOrders->setCurrentIndex(1);
+    w->txtNarration->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w->lines().cell(1, ColItemCode), "A");
+    prompts->expect("Do you want to Print", ui::No);
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+    EXPECT_EQ(entries(), "<None>,SO2");
+    EXPECT_EQ(w->cboOrders->currentIndex(), 0);
+
+    // Meanwhile another station enters order 3 and bills order 2 whole.
+    addOrder(3, {{1, 2, 2}});
+    db.exec("UPDATE tblOrderItem SET BalQty = 0 WHERE InvID = 2");
+    // A counter bill without an order: the next bill is ready without reading
+    // the orders again.
+    w->gridController()->leaveCell();   // the empty line the save left the cursor on
+    LineTable& t = w->lines();
+    t.setItemId(1, 1);
+    for (auto [c, v] : std::vector<std::pair<int, QString>>{
+             {ColItemCode, "A"}, {ColItemName, "Item A"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"}, {ColQty, "1"},
+             {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "95"}, {ColRateIncl, "No"}})
+        t.setCell(1, c, v);
+    t.addRow();
+    w->CalcAmounts();
+    prompts->expect("Do you want to Print", ui::No);
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 2) << prompts->last().toStdString();
+    EXPECT_EQ(entries(), "<None>,SO2");
+    EXPECT_EQ(db::toInt(db.scalar("SELECT OrderInvNo FROM tblSales WHERE InvId = 2")), 0);
+
+    // Entering the box lists the orders as they stand now.
+    enterBox();
+    EXPECT_EQ(entries(), "<None>,SO3");
+    EXPECT_EQ(w->cboOrders->currentIndex(), 0);
+    w->cboOrders->setCurrentIndex(1);
+    w->txtNarration->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w->lines().cell(1, ColItemCode), "A");
+    EXPECT_DOUBLE_EQ(w->lines().value(1, ColQty), 2);
+
+    // Switched off, the box is hidden and the bill takes "<None>"; switched on
+    // again, the new bill reads the list.
+    w->txtParty->setFocus();
+    mdlMain::AppSetting("Order", true, "0");
+    ASSERT_TRUE(w->LoadWindow("Sales", false, 0, "", false));
+    EXPECT_FALSE(w->cboOrders->isVisible());
+    EXPECT_EQ(entries(), "<None>");
+    mdlMain::AppSetting("Order", true, "1");
+    ASSERT_TRUE(w->LoadWindow("Sales", false, 0, "", false));
+    EXPECT_EQ(entries(), "<None>,SO3");
 }
 
 // Fill lists the customer's open delivery notes; ticking one puts its lines

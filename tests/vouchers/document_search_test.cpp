@@ -100,10 +100,10 @@ protected:
         for (int r = 0; r < w->model()->rowCount(); ++r) out << w->model()->index(r, 0).data().toString();
         return out;
     }
-    static QStringList numbers(int from, int to)
+    static QStringList numbers(int from, int to, const QString& prefix = {})
     {
         QStringList out;
-        for (int n = from; n <= to; ++n) out << QString::number(n);
+        for (int n = from; n <= to; ++n) out << prefix + QString::number(n);
         return out;
     }
     RecordingHost host;
@@ -133,6 +133,11 @@ TEST_P(DocumentSearchTest, CriteriaTable)
          QStringList{"CS1", "CS2", "CS3", "CS4", "CS5", "CS6", "CS7", "CS8", "CS9"}, true},
         {"sales amounts both ends", "Sales", {}, {"Between", "200", "400"}, {}, QStringList{"CS2", "CS3", "CS4"}, true},
         {"sales amount not a number", "Sales", {}, {"Equals", "abc"}, {}, {}, true},
+        {"sales of one amount typed with paise", "Sales", {}, {"Equals", "300.00"}, {}, QStringList{"CS3"}, true},
+        {"sales below an amount", "Sales", {}, {"Less than", "250"}, {}, QStringList{"CS1", "CS2"}, true},
+        {"sales above an amount, not the estimate", "Sales", {}, {"Greater than", "1000"}, {}, QStringList{"CS11"},
+         true},
+        {"sales of every other amount", "Sales", {}, {"Not Equal to", "100"}, {}, numbers(2, 11, "CS"), true},
         {"sales of a party", "Sales", {"Less than", "6"}, {}, QString::number(kCustomer),
          QStringList{"CS1", "CS3", "CS5"}, true},
         {"credit notes of a party", "Credit Note", {}, {}, QString::number(kCustomer), QStringList{"1", "2"}, true},
