@@ -8,10 +8,10 @@
 
 #include <QFont>
 #include <QList>
+#include <QPainter>
 #include <QPicture>
 #include <QString>
 
-class QPainter;
 class QPaintDevice;
 class QPrinter;
 

@@ -31,7 +31,11 @@ trap cleanup EXIT
 
 export QT_QPA_PLATFORM=offscreen
 cd build
-ctest -j "$jobs" --output-on-failure --timeout 900
+# Twice as many tests as cores at once: a test spends much of its time waiting
+# for the database server and the disk (two cores run a share of the tests in
+# two thirds of the time with four at once).
+test_jobs=$((2 * jobs))
+ctest -j "$test_jobs" --output-on-failure --timeout 900
 
 # The database tests that store or read dates and times (instantiated with
 # VARNOK_DB_TEST_DATES, named "DbDates/…") once more with this computer in
@@ -41,4 +45,4 @@ ctest -j "$jobs" --output-on-failure --timeout 900
 other_tz=Asia/Kolkata
 [ "$(date +%z)" = "+0530" ] && other_tz=UTC
 echo "Date and time tests again with TZ=$other_tz"
-TZ=$other_tz ctest -j "$jobs" --output-on-failure --timeout 900 -R '^DbDates/'
+TZ=$other_tz ctest -j "$test_jobs" --output-on-failure --timeout 900 -R '^DbDates/'

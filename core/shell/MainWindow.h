@@ -6,12 +6,12 @@
 #include "core/shell/Dispatcher.h"
 #include "core/shell/WindowRegistry.h"
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPointer>
 #include <functional>
 
 class QMdiArea;
-class QMdiSubWindow;
 class QLabel;
 class frmExplorer;
 class frmLogin;

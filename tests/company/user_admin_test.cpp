@@ -25,8 +25,8 @@
 using namespace company;
 
 namespace {
-const QString U = QString(QChar(0x00DC));   // Ü
-QString deny(const QString& text) { QString s = text; return s.replace("|", U); }
+const QString kDenyMark = QString(QChar(0x00DC));   // Ü
+QString deny(const QString& text) { QString s = text; return s.replace("|", kDenyMark); }
 } // namespace
 
 class UserAdminTest : public CompanyTest {
@@ -95,7 +95,7 @@ TEST_P(UserAdminTest, NewGroupStoresTheUntickedNamesAsShown)
         // The window stays open, empty and all ticked, for the next group.
         ASSERT_FALSE(w.isNull());
         EXPECT_EQ(w->findChild<QLineEdit*>("txtGroupName")->text(), "");
-        EXPECT_EQ(w->denyString(), U + U);
+        EXPECT_EQ(w->denyString(), kDenyMark + kDenyMark);
     }
 
     // The rights check reads the stored string.

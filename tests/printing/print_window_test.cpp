@@ -11,6 +11,7 @@
 #include "support/DbTest.h"
 
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>

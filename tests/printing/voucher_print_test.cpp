@@ -10,6 +10,8 @@
 #include "printing/frmPreviewAccounts.h"
 #include "support/DbTest.h"
 
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTableWidget>
 
 using namespace printing;

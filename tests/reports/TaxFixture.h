@@ -8,14 +8,11 @@
 #include "core/db/Dialect.h"
 #include "reportwindow/ReportState.h"
 #include "support/DbTest.h"
+#include "support/QStringPrinter.h"
 
 #include <QStringList>
 #include <ostream>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 class TaxTest : public DbTest {
 protected:

@@ -22,9 +22,11 @@
 #include <QAbstractItemView>
 #include <QMenuBar>
 #include <QSet>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>

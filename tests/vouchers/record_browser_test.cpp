@@ -15,6 +15,7 @@
 #include "vouchers/frmEditWindow.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QPointer>
 #include "vouchers/BrowserModel.h"

@@ -15,6 +15,7 @@
 #include "ui/UiHelpers.h"
 
 #include <QAction>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>

@@ -8,13 +8,10 @@
 #include "reports/designer/ViewFields.h"
 #include "reportwindow/ReportState.h"
 #include "support/DbTest.h"
+#include "support/QStringPrinter.h"
 
 #include <QStringList>
 #include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 class UserReportTest : public DbTest {
 protected:
