@@ -14,6 +14,7 @@
 #include "purchase/frmPurchase.h"
 #include "sales/SalesColumns.h"
 #include "sales/frmOlvoSales.h"
+#include "support/WaitFor.h"
 #include "support/DbTest.h"
 #include "ui/UiHelpers.h"
 
@@ -174,7 +175,7 @@ TEST_P(CounterRoadTest, FirstDayByKeysAlone)
     ASSERT_TRUE(parties->isVisible());
     uitest::activate(parties);
     type("UPA");
-    QTRY_COMPARE(parties->selectedLedgerId(), 5001);
+    EXPECT_SOON_EQ(parties->selectedLedgerId(), 5001);
     key(Qt::Key_Return);
     uitest::activate(buy);
     ASSERT_EQ(buy->supplierId(), 5001);
@@ -274,7 +275,7 @@ TEST_P(CounterRoadTest, FirstDayByKeysAlone)
     key(Qt::Key_F12);   // Enter on the empty box would go on to the lines
     ASSERT_TRUE(parties->isVisible());
     type("C001");
-    QTRY_COMPARE(parties->selectedLedgerId(), 200);
+    EXPECT_SOON_EQ(parties->selectedLedgerId(), 200);
     key(Qt::Key_Return);
     uitest::activate(bill);
     EXPECT_EQ(bill->partyId(), 200);

@@ -6,6 +6,7 @@
 #include "core/ui/Desktop.h"
 #include "purchase/ImportTemplate.h"
 #include "purchase/frmExcelTempl.h"
+#include "support/WaitFor.h"
 #include "support/DbTest.h"
 
 #include <QComboBox>
@@ -183,7 +184,7 @@ TEST_P(ImportTemplateStoreTest, FormatListsShowOnFocusAndF5AndHideOnEsc)
     // Anywhere else F5 is Save Template[F5].
     auto* party = w.findChild<QLineEdit*>("txtParty");
     party->setFocus();
-    QTRY_VERIFY(party->hasFocus());
+    EXPECT_SOON(party->hasFocus());
     prompts->expect("Do you want to save data as New Format?", ui::No);
     QTest::keyClick(party, Qt::Key_F5);
     prompts->verifyAllShown();

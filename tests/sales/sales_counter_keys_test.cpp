@@ -15,6 +15,7 @@
 #include "sales/SalesColumns.h"
 #include "sales/frmOlvoSales.h"
 #include "sales/SalesFixture.h"
+#include "support/WaitFor.h"
 #include "support/DefaultRecorder.h"
 #include "ui/UiHelpers.h"
 
@@ -128,10 +129,10 @@ TEST_P(SalesCounterKeysTest, EveryBatchOfAnItemFillsItsOwnRates)
         if (way.byList) {
             w->cboSubFloat->showPopup();
             QAbstractItemView* list = w->cboSubFloat->view();
-            QTRY_VERIFY(list->isVisible());
+            EXPECT_SOON(list->isVisible());
             QTest::keyClick(list, Qt::Key_Down);
             QTest::keyClick(list, Qt::Key_Return);
-            QTRY_VERIFY(!list->isVisible());
+            EXPECT_SOON(!list->isVisible());
             // Offscreen, a closed popup hands the focus back to no window; on a
             // desktop the bill is active again with the batch box focused.
             uitest::activate(w);

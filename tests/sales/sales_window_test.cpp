@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include "printing/BillPrintRecord.h"
 #include "printing/RawPrinter.h"
+#include "support/WaitFor.h"
 #include "support/CupsScheduler.h"
 
 #include <QAbstractItemView>
@@ -417,7 +418,7 @@ TEST_P(SalesWindowTest, DeliveryNotesFilledAndTickedMakeTheBill)
     ASSERT_TRUE(parties->isVisible());
     ASSERT_EQ(focus(), parties->customerList());
     type("C001");
-    QTRY_COMPARE(parties->selectedLedgerId(), 200);   // the list finds as it is typed
+    EXPECT_SOON_EQ(parties->selectedLedgerId(), 200);   // the list finds as it is typed
     key(Qt::Key_Return);
     ASSERT_EQ(w->partyId(), 200);
     w->cmdFill->click();
@@ -490,7 +491,7 @@ TEST_P(SalesWindowTest, TheGeneralCustomerBuysLocally)
     auto* parties = masters::frmLedgerSubWindow::instance();
     ASSERT_TRUE(parties->isVisible());
     type("<GEN CUST>");
-    QTRY_COMPARE(parties->selectedLedgerId(), 100);
+    EXPECT_SOON_EQ(parties->selectedLedgerId(), 100);
     key(Qt::Key_Return);
     EXPECT_EQ(w->partyId(), 100);
     EXPECT_EQ(w->cboState->currentData().toInt(), 32);

@@ -3,6 +3,7 @@
 // changed, saved again and deleted from the window.
 #include "StockFixture.h"
 
+#include "support/WaitFor.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
 #include "core/ui/Twips.h"
@@ -206,7 +207,7 @@ TEST_P(StockJournalWindowTest, KeyboardPathFromPartyToSavedSalesReturn)
     ASSERT_TRUE(parties->isVisible());
     uitest::activate(parties);
     type("AVI");
-    QTRY_COMPARE(parties->selectedLedgerId(), 200);
+    EXPECT_SOON_EQ(parties->selectedLedgerId(), 200);
     key(Qt::Key_Return);
     EXPECT_FALSE(parties->isVisible());
     backToWindow();
@@ -254,7 +255,7 @@ TEST_P(StockJournalWindowTest, SalesReturnWithOneLineAsksBeforeClosing)
     ASSERT_TRUE(parties->isVisible());
     uitest::activate(parties);
     type("AVI");
-    QTRY_COMPARE(parties->selectedLedgerId(), 200);
+    EXPECT_SOON_EQ(parties->selectedLedgerId(), 200);
     key(Qt::Key_Return);
     backToWindow();
     ASSERT_EQ(focus(), w->txtParty);
@@ -513,12 +514,12 @@ TEST_P(StockJournalWindowTest, SalesReturnTakesTheCustomerAndTheBatchChosenFromT
 
     // F4 opens the list; the second batch is chosen in it.
     key(Qt::Key_F4);
-    QTRY_VERIFY(w->cbobatch->view()->isVisible());
+    EXPECT_SOON(w->cbobatch->view()->isVisible());
     const int i = w->cbobatch->findText("B2");
     ASSERT_GE(i, 0);
     w->cbobatch->view()->setCurrentIndex(w->cbobatch->model()->index(i, 0));
     QTest::keyClick(w->cbobatch->view(), Qt::Key_Return);
-    QTRY_VERIFY(!w->cbobatch->view()->isVisible());
+    EXPECT_SOON(!w->cbobatch->view()->isVisible());
     for (int k = 0; k < 5; ++k) QApplication::processEvents();
     EXPECT_EQ(w->msg->item(1, ColBatch)->text(), "B2");
     EXPECT_EQ(w->gridController()->date(1, ColExpiry), QDate(2028, 8, 31));

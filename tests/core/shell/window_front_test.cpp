@@ -3,6 +3,7 @@
 // a child closes, and windows of their own come up above the main window.
 #include "ShellFixture.h"
 
+#include "support/WaitFor.h"
 #include "core/shell/frmExplorer.h"
 
 #include <QApplication>
@@ -146,5 +147,5 @@ TEST_F(WindowFrontTest, OwnWindowsComeUpAboveTheMainWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
     ASSERT_NE(preview->windowHandle(), nullptr);
     EXPECT_EQ(preview->windowHandle()->transientParent(), main().windowHandle());
-    QTRY_COMPARE(QApplication::activeWindow(), preview.get());
+    EXPECT_SOON_EQ(QApplication::activeWindow(), preview.get());
 }
