@@ -442,7 +442,7 @@ TEST_P(SalesCounterKeysTest, CustomerWithoutGstinShowsNoGstin)
     auto* parties = masters::frmLedgerSubWindow::instance();
     ASSERT_TRUE(parties->isVisible());
     type("C001");
-    QTRY_COMPARE(parties->selectedLedgerId(), 200);
+    EXPECT_SOON_EQ(parties->selectedLedgerId(), 200);
     key(Qt::Key_Return);
     uitest::activate(w);
     ASSERT_EQ(w->partyId(), 200);

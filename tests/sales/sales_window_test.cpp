@@ -143,7 +143,7 @@ TEST_P(SalesWindowTest, KeyboardPathFromCustomerToTotals)
     ASSERT_TRUE(parties->isVisible());
     ASSERT_EQ(focus(), parties->customerList());
     type("C001");
-    QTRY_COMPARE(parties->selectedLedgerId(), 200);
+    EXPECT_SOON_EQ(parties->selectedLedgerId(), 200);
     key(Qt::Key_Return);
     EXPECT_FALSE(parties->isVisible());
     ASSERT_EQ(focus(), w->txtParty);
