@@ -77,6 +77,19 @@ protected:
         uitest::activate(w);
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
+    // A letter in the party box opens the customer list of the party picker;
+    // "AVI" finds RAVI there and Enter takes him into the voucher.
+    void chooseRaviByKeys()
+    {
+        w->txtParty->setFocus();
+        type("R");
+        auto* parties = masters::frmLedgerSubWindow::instance();
+        ASSERT_TRUE(parties->isVisible());
+        uitest::activate(parties);
+        type("AVI");
+        EXPECT_SOON_EQ(parties->selectedLedgerId(), 200);
+        key(Qt::Key_Return);
+    }
     QWidget* focus() const { return QApplication::focusWidget(); }
     void type(const QString& text) { QTest::keyClicks(focus(), text); }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), m); }
@@ -200,16 +213,8 @@ TEST_P(StockJournalWindowTest, KeyboardPathFromPartyToSavedSalesReturn)
     db.exec("UPDATE tblItemMaster SET CategoryID = 901, mnfID = 901");
     masters::frmSubWindow::instance()->ReloadData();
     open(SalesReturn);
-    // A letter in the party box opens the customer list of the party picker.
-    w->txtParty->setFocus();
-    type("R");
-    auto* parties = masters::frmLedgerSubWindow::instance();
-    ASSERT_TRUE(parties->isVisible());
-    uitest::activate(parties);
-    type("AVI");
-    EXPECT_SOON_EQ(parties->selectedLedgerId(), 200);
-    key(Qt::Key_Return);
-    EXPECT_FALSE(parties->isVisible());
+    ASSERT_NO_FATAL_FAILURE(chooseRaviByKeys());
+    EXPECT_FALSE(masters::frmLedgerSubWindow::instance()->isVisible());
     backToWindow();
     ASSERT_EQ(focus(), w->txtParty);
     EXPECT_EQ(w->txtParty->text(), "RAVI");
@@ -249,14 +254,7 @@ TEST_P(StockJournalWindowTest, KeyboardPathFromPartyToSavedSalesReturn)
 TEST_P(StockJournalWindowTest, SalesReturnWithOneLineAsksBeforeClosing)
 {
     open(SalesReturn);
-    w->txtParty->setFocus();
-    type("R");
-    auto* parties = masters::frmLedgerSubWindow::instance();
-    ASSERT_TRUE(parties->isVisible());
-    uitest::activate(parties);
-    type("AVI");
-    EXPECT_SOON_EQ(parties->selectedLedgerId(), 200);
-    key(Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(chooseRaviByKeys());
     backToWindow();
     ASSERT_EQ(focus(), w->txtParty);
     EXPECT_EQ(w->txtParty->text(), "RAVI");
