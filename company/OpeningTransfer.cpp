@@ -215,11 +215,13 @@ void makeKeptTable(const db::Database& db)
 }
 
 // K of each line the posting takes: one with an item and a batch text.
+// The table's figures for the planner (PostgreSQL has none for a new table).
 void numberKeptLines(const db::Database& db)
 {
     db.exec("UPDATE " + kKeptTable + " SET K = r.k FROM (SELECT n, ROW_NUMBER() OVER (PARTITION BY ItemID, PBatch "
             "ORDER BY n) AS k FROM " + kKeptTable + " WHERE COALESCE(ItemID, 0) <> 0 AND PBatch <> '') r WHERE " +
             kKeptTable + ".n = r.n");
+    db.exec("ANALYZE " + kKeptTable);
 }
 
 } // namespace
@@ -288,6 +290,8 @@ int carryKeptStock(const db::Database& db, const StockTransfer& how)
             "COALESCE(SRate, 0), COALESCE(Mrp, 0), COALESCE(PTR, 0), 0, MfgDate, COALESCE(RateInclusive, 0), "
             "COALESCE(SupplierID, 0), SupplierName, PurchInvNo, PurchDate, " + qty + from + " WHERE K = 1",
             {lastBatch});
+    // The new batch rows' figures for the planner of the updates below.
+    db.exec("ANALYZE tblStock");
     // Each later line of the batch (the non-saleable part after the saleable)
     // changes it as the posting does, in line order: the quantity added, the
     // rates its own, the other values where the line has one.
