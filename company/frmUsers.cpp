@@ -72,8 +72,10 @@ frmUsers::frmUsers(QWidget* parent) : QWidget(parent)
     auto* hint = new QLabel("When editing, leave both password boxes empty to keep the password.");
     hint->setObjectName("lblPasswordHint");
     hint->setWordWrap(true);
+    lblStatus = new QLabel;
+    lblStatus->setObjectName("lblStatus");
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(lblStatus, 1);
     buttons->addWidget(cmdSave);
     buttons->addWidget(cmdCancel);
     auto* v = new QVBoxLayout(this);
@@ -84,6 +86,8 @@ frmUsers::frmUsers(QWidget* parent) : QWidget(parent)
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    // The word on the last stored user goes as soon as the next is typed.
+    connect(txtUserName, &QLineEdit::textEdited, lblStatus, &QLabel::clear);
     mdlControlManager::SetFormStyle(this);
     prepareNew();
 }
@@ -92,6 +96,7 @@ void frmUsers::prepareNew()
 {
     m_newEntry = true;
     m_id = 0;
+    lblStatus->clear();
     txtUserName->clear();
     cboStatus->setCurrentIndex(1);
     cboStatus->setEnabled(true);
@@ -120,16 +125,10 @@ QString frmUsers::entriesSnapshot() const
 void frmUsers::closeEvent(QCloseEvent* e)
 {
     // Esc, the Close button and the title bar alike.
-    if (isVisible() && entriesSnapshot() != m_unchanged) {
-        ui::PromptRequest q;
-        q.text = "The user has changes that are not saved. Do you want to close it without saving?";
-        q.buttons = ui::YesNo;
-        q.icon = ui::Icon::Question;
-        q.defaultButton = ui::No;
-        if (ui::prompter().ask(q) != ui::Yes) {
-            e->ignore();
-            return;
-        }
+    if (isVisible() && entriesSnapshot() != m_unchanged
+        && !ui::askDropUnsaved("The user has changes that are not saved. Do you want to close it without saving?")) {
+        e->ignore();
+        return;
     }
     QWidget::closeEvent(e);
 }
@@ -196,7 +195,9 @@ bool frmUsers::cmdSave_Click()
         return false;
     }
     if (isNew) {
+        const QString stored = txtUserName->text().trimmed();
         prepareNew();
+        lblStatus->setText("User " + stored + " saved");
     } else {
         m_unchanged = entriesSnapshot();
         close();
