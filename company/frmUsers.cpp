@@ -72,10 +72,12 @@ frmUsers::frmUsers(QWidget* parent) : QWidget(parent)
     auto* hint = new QLabel("When editing, leave both password boxes empty to keep the password.");
     hint->setObjectName("lblPasswordHint");
     hint->setWordWrap(true);
+    // The status line, its own row across the window: a long name is read whole.
     lblStatus = new QLabel;
     lblStatus->setObjectName("lblStatus");
+    lblStatus->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(lblStatus, 1);
+    buttons->addStretch();
     buttons->addWidget(cmdSave);
     buttons->addWidget(cmdCancel);
     auto* v = new QVBoxLayout(this);
@@ -83,6 +85,7 @@ frmUsers::frmUsers(QWidget* parent) : QWidget(parent)
     v->addWidget(hint);
     v->addStretch();
     v->addLayout(buttons);
+    v->addWidget(lblStatus);
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);

@@ -442,6 +442,8 @@ TEST_P(UserAdminTest, NewUserStoredIsConfirmedInTheStatusLine)
         EXPECT_EQ(name->text(), c.stored ? "" : c.name);
     }
     EXPECT_TRUE(status->isVisible());
+    QApplication::processEvents();
+    EXPECT_GE(status->contentsRect().width(), status->fontMetrics().horizontalAdvance(status->text()));
     // Opened again for a new user: nothing said.
     ASSERT_TRUE(w->LoadWindow(0, false));
     EXPECT_EQ(status->text(), "");
