@@ -16,14 +16,15 @@
 // TRUNCATE empties the totals too. On both, an update changes the totals only
 // for rows whose summed or key columns change.
 
+#include "core/schema/SchemaDefs.h"
 #include "core/schema/Upkeep.h"
 
 namespace schema::detail {
 
 namespace {
 
-// Bump the number when the triggers or the keys change: databases then get
-// the new ones and their totals filled anew.
+// Bump the number when the triggers, the keys or the table change: databases
+// then get the new ones and their totals filled anew.
 const char* const kTriggerPrefix = "trg_stocktotal1_";
 
 bool isPg(const db::Database& db) { return db.engine() == db::Engine::PostgreSQL; }
@@ -63,6 +64,21 @@ QString countedIf(const QString& row) {
 }
 
 const char* const kColumns = "ItemID, Batch, FyYear, Opening, Qty, LedgerRows";
+
+// On SQLite the totals are kept in their key's order (no row ids): the
+// valuation seeks each batch's totals and finds them together, on one page.
+QString createTable(const db::Database& db) {
+    static const TableDef table{"tblStockTotal", R"(
+            ItemID {ID} NOT NULL,
+            Batch {TEXT} NOT NULL,
+            FyYear {INT} NOT NULL,
+            Opening {INT} NOT NULL,
+            Qty {FLOAT} NOT NULL DEFAULT 0,
+            LedgerRows {INT} NOT NULL DEFAULT 0,
+            PRIMARY KEY (ItemID, Batch, FyYear, Opening)
+        )"};
+    return createTableSql(db, table) + (isPg(db) ? QString() : QStringLiteral(" WITHOUT ROWID"));
+}
 const char* const kKey = "ItemID, Batch, FyYear, Opening";
 
 QStringList sqliteTriggers(const db::Database& db) {
@@ -160,9 +176,9 @@ bool stockTotalsInPlace(const db::Database& db, const Catalog& cat) {
     return current == wanted && names.size() == wanted;
 }
 
-int syncStockTotals(const db::Database& db, const Catalog& cat, const QString& createTable) {
+int syncStockTotals(const db::Database& db, const Catalog& cat) {
     if (!cat.hasTable("tblStockHistory")) return 0;
-    if (!cat.hasTable("tblStockTotal")) db.exec(createTable);
+    if (!cat.hasTable("tblStockTotal")) db.exec(createTable(db));
     for (const QString& n : triggerNames(db))
         db.exec(isPg(db) ? "DROP TRIGGER " + n + " ON tblStockHistory" : "DROP TRIGGER " + n);
     for (const QString& sql : isPg(db) ? pgTriggers(db) : sqliteTriggers(db)) db.exec(sql);

@@ -274,19 +274,6 @@ const std::vector<TableDef>& coreTables() {
             Postings {INT} NOT NULL DEFAULT 0,
             PRIMARY KEY (LID, TrDate, Optional)
         )"},
-        // The saleable stock-ledger quantities of a batch in one financial
-        // year (April to March; 0: no date), opening kinds apart (kept by
-        // triggers on tblStockHistory): the stock valuation of whole years
-        // reads these instead of every ledger row.
-        {"tblStockTotal", R"(
-            ItemID {ID} NOT NULL,
-            Batch {TEXT} NOT NULL,
-            FyYear {INT} NOT NULL,
-            Opening {INT} NOT NULL,
-            Qty {FLOAT} NOT NULL DEFAULT 0,
-            LedgerRows {INT} NOT NULL DEFAULT 0,
-            PRIMARY KEY (ItemID, Batch, FyYear, Opening)
-        )"},
     };
     return tables;
 }
