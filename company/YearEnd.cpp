@@ -90,7 +90,7 @@ void copyCompany(const db::Database& from, const QString& to, const QStringList&
 namespace {
 
 const char* const kEmptied[] = {"tblPurchase", "tblPurchaseItem", "tblStockJournal", "tblStockJournalDetail",
-                                "tblSales", "tblSalesItem", "tblStock", "tblStockHistory", "tblCharges",
+                                "tblSales", "tblSalesItem", "tblStock", "tblStockHistory", "tblStockTotal", "tblCharges",
                                 "tbluserLogs", "tblDamageSettlement", "tblOrder", "tblOrderItem"};
 
 // The pending postings (Optional <> 0) of the accounts vouchers whose cheque
