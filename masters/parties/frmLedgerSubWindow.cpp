@@ -351,9 +351,13 @@ void frmLedgerSubWindow::searchTyped(const QString& text)
 {
     if (!KeypressSearchItem(text).isEmpty() || text.isEmpty())
         return;
-    // A text no party begins with marks no row, so that Enter chooses nothing
-    // rather than the row marked before.
+    // No code begins with the text. The marked row stays when its name does
+    // (the name typed on after the first letters found its code); otherwise
+    // no row is marked, so that Enter chooses nothing rather than the row
+    // that happened to be marked before.
     QTreeWidget* l = shownList();
+    if (QTreeWidgetItem* it = l->currentItem(); it && it->text(1).trimmed().startsWith(text, Qt::CaseInsensitive))
+        return;
     const QSignalBlocker block(l);
     l->setCurrentItem(nullptr);
     l->clearSelection();

@@ -116,7 +116,9 @@ private:
     void setHeadings();
     void showList(bool customers, const QString& caption);
     void showBalance();
-    // The search box's text looked up: its first row marked, or none.
+    // The search box's text looked up: the first row whose code begins with
+    // it is marked; else the marked row stays when its name begins with it,
+    // and otherwise no row is marked.
     void searchTyped(const QString& text);
     void moveSelection(int step);
     void hidePicker();

@@ -194,8 +194,12 @@ TEST_P(PartyPickerTest, EachUseStartsFromTheCallersText) {
 }
 
 // Enter on a text that no party's code begins with chooses nothing, whichever
-// row was marked before; the caller gets the focus back and an empty choice.
+// row was marked before, unless it is the beginning of the marked party's name
+// (found by the first letters of its code); the caller gets the focus back and
+// an empty choice.
 TEST_P(PartyPickerTest, EnterOnATextNoPartyBeginsWithChoosesNothing) {
+    addLedger(205, "SUPPLIER SUPA", "SUPA", "Supplier");
+    picker->cmdREfresh_Click();
     QWidget window;
     auto* caller = new QLineEdit(&window);
     window.show();
@@ -212,6 +216,9 @@ TEST_P(PartyPickerTest, EnterOnATextNoPartyBeginsWithChoosesNothing) {
         {true, "ZZ", 1, 100},    // Down after a text found in no row: the first row
         {false, "PH", 0, 202},
         {false, "C-A", 0, 0},    // a customer's code in the supplier list
+        {false, "SUPA", 0, 205}, // "SUP" found SUPPLIER SUPA; "SUPA" is its name
+        {false, "SUPX", 0, 0},
+        {true, "<GEN CUST", 0, 100},   // "<" found the general customer: its name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("typed '") + c.typed + "'");
