@@ -698,8 +698,7 @@ void frmStockJournal::closeEvent(QCloseEvent* e)
     // the close box, the main window's exit).
     m_ctl->commit();
     const bool unsaved = mblnEditMode ? !m_loadFailed && shownInputs() != m_shownInputs : m_ctl->lineCount() > 0;
-    if (!m_closeAsked && unsaved &&
-        ui::msgBox(unsavedVoucherQuestion(), ui::YesNo, ui::Icon::Question) != ui::Yes) {
+    if (!m_closeAsked && unsaved && !ui::askDropUnsaved(unsavedVoucherQuestion())) {
         e->ignore();
         return;
     }
