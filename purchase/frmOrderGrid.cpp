@@ -37,13 +37,7 @@ void frmOrder::openPartyPicker(const QString& typed)
 {
     auto* p = masters::frmLedgerSubWindow::instance();
     if (!p->isLoaded()) p->cmdREfresh_Click();
-    p->popup(storedOrderKind(MVchType), txtParty, !isPurchaseOrder());
-    p->searchBox()->clear();
-    if (!typed.isEmpty()) {
-        p->searchBox()->setText(typed);
-        p->searchBox()->setFocus();
-        p->searchBox()->setCursorPosition(int(typed.size()));
-    }
+    p->popup(storedOrderKind(MVchType), txtParty, !isPurchaseOrder(), typed);
 }
 
 bool frmOrder::partyKey(QKeyEvent* ke)

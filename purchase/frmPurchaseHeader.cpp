@@ -26,13 +26,7 @@ void frmPurchase::openSupplierPicker(const QString& typed)
 {
     auto* p = masters::frmLedgerSubWindow::instance();
     if (!p->isLoaded()) p->cmdREfresh_Click();
-    p->popup("Purchase", cboParty, false);
-    p->searchBox()->clear();
-    if (!typed.isEmpty()) {
-        p->searchBox()->setText(typed);
-        p->searchBox()->setFocus();
-        p->searchBox()->setCursorPosition(int(typed.size()));
-    }
+    p->popup("Purchase", cboParty, false, typed);
 }
 
 bool frmPurchase::supplierKey(QKeyEvent* ke)

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 namespace sales::pickers {
@@ -90,21 +89,7 @@ bool showPartyPicker(QWidget* focusControl, const QString& typed)
     auto* p = masters::frmLedgerSubWindow::instance();
     if (!p) return false;
     if (!p->isLoaded()) p->cmdREfresh_Click();
-    p->popup(kCaller, focusControl, true);
-    if (!typed.isEmpty()) {
-        QLineEdit* box = p->searchBox();
-        box->setText(typed);
-        // The box selects its text when it takes the focus, which may come
-        // only once the list's window is active: the letters typed next go
-        // after the first one instead of over it.
-        auto* guard = new QObject(box);
-        QObject::connect(box, &QLineEdit::selectionChanged, guard, [box] {
-            if (box->hasSelectedText() && box->selectedText() == box->text()) box->end(false);
-        });
-        QTimer::singleShot(1000, guard, &QObject::deleteLater);
-        box->setFocus();
-        box->end(false);
-    }
+    p->popup(kCaller, focusControl, true, typed);
     return true;
 }
 

@@ -299,9 +299,11 @@ QWidget* frmOlvoSales::buildTotals()
     g->addWidget(caption("Invoice&Discount(-):", txtDiscPer), 0, 0);
     g->addWidget(txtDiscPer, 0, 1);
     g->addWidget(txtDiscountAmt, 0, 2);
-    ui::addPair(g, 1, 0, "CD%:", txtCashDiscPer);
-    ui::addPair(g, 2, 0, "CashDiscount:", txtCashDisc, 2);
-    ui::addPair(g, 3, 0, "Expense(+):", txtOtherExp, 2);
+    // Every letter of these captions is taken by the main window's menus or
+    // by another box of the bill: each names a free letter of its own.
+    ui::addPair(g, 1, 0, "CD% (&G):", txtCashDiscPer);
+    ui::addPair(g, 2, 0, "CashDiscount (&K):", txtCashDisc, 2);
+    ui::addPair(g, 3, 0, "Expense(+) (&J):", txtOtherExp, 2);
     g->addWidget(lblRoundOff, 4, 0);
     g->addWidget(txtRoundOff, 4, 1, 1, 2);
     // The figures: caption and value pairs, two grid columns each, from column 3.
@@ -337,7 +339,7 @@ QWidget* frmOlvoSales::buildTotals()
     auto* cn = named(new QGroupBox("Credit Note"), "fraCreditNoteBox");
     auto* cnl = new QHBoxLayout(cn);
     cnl->setContentsMargins(4, 2, 4, 2);
-    cnl->addWidget(caption("Credit Note:", txtCreditNote));
+    cnl->addWidget(caption("Credit Note (&Q):", txtCreditNote));
     cnl->addWidget(txtCreditNote);
     g->addWidget(cn, r, 0, 1, 3);
     g->addWidget(caption("PayableAmt:"), r, 3);

@@ -256,7 +256,32 @@ bool frmStockJournal::LoadWindow(const QString& VchType, bool blnEditMode, qint6
     }
     const int scheme = ui::Registry::get(gLogin().gApp, "Settings\\" + MVchType, "cboInvScheme", "0").toInt();
     cboInvScheme->setCurrentIndex(scheme >= 0 && scheme < cboInvScheme->count() ? scheme : 0);
+    m_shownInputs = shownInputs();
     return true;
+}
+
+QByteArray frmStockJournal::shownInputs() const
+{
+    const Voucher v = readVoucher();
+    // Figures by value and dates as dates: "2" typed and "2.00" worked out
+    // are the same quantity.
+    auto figure = [](const QString& t) { return plainNumber(Numbers::Val(t)); };
+    auto day = [](const QDate& d) { return d.toString(Qt::ISODate); };
+    QStringList parts{v.vchNo, day(v.vchDate), QString::number(v.ledgerId), v.party, v.mop,
+                      QString::number(v.salesManId), QString::number(v.taxMode), v.taxType,
+                      QString::number(v.stateId), v.partyGstin, v.billType, v.retInvNo, day(v.retInvDate),
+                      figure(v.retInvValue), v.narration, v.processed ? "1" : "0", QString::number(v.returnMode),
+                      figure(v.otherExp), figure(v.discount)};
+    for (const Charge& ch : v.charges) parts << ch.name << ch.operation << figure(ch.amount) << ch.narration;
+    for (const JournalLine& l : v.lines) {
+        parts << QString::number(l.itemId) << l.at(ColItem) << l.at(ColBatch)
+              << day(l.mfgDate.isValid() ? l.mfgDate : readCellDate(l.at(ColMfgDate)))
+              << day(l.expiry.isValid() ? l.expiry : readCellDate(l.at(ColExpiry)));
+        for (int col : {ColQtyIn, ColQtyOut, ColFree, ColPRate, ColPtr, ColSRate, ColMrp, ColCgstPer, ColSgstPer,
+                        ColIgstPer, ColCessPer})
+            parts << plainNumber(l.num(col));
+    }
+    return parts.join(QChar(0x1f)).toUtf8();
 }
 
 void frmStockJournal::newEntry()
@@ -539,6 +564,7 @@ void frmStockJournal::cmdSave_Click()
     m_vchId = v.vchId;
     m_stamp = v.stamp;
     mblnEditMode = true;
+    m_shownInputs = shownInputs();
     if (ui::msgBox("Do you want to print", ui::YesNo, ui::Icon::Question) == ui::Yes) cmdPrint_Click();
     if (wasEdit) {
         close();
@@ -667,10 +693,12 @@ void frmStockJournal::onVoucherListChosen()
 
 void frmStockJournal::closeEvent(QCloseEvent* e)
 {
-    // A new voucher with a line asks before it is dropped, however the window
-    // is closed (Esc, Close, the close box, the main window's exit).
-    if (!m_closeAsked && !mblnEditMode && m_ctl->lineCount() > 0 &&
-        !ui::askDropUnsaved(unsavedVoucherQuestion())) {
+    // A new voucher with a line, or a stored one changed since it was opened,
+    // asks before it is dropped, however the window is closed (Esc, Close,
+    // the close box, the main window's exit).
+    m_ctl->commit();
+    const bool unsaved = mblnEditMode ? !m_loadFailed && shownInputs() != m_shownInputs : m_ctl->lineCount() > 0;
+    if (!m_closeAsked && unsaved && !ui::askDropUnsaved(unsavedVoucherQuestion())) {
         e->ignore();
         return;
     }

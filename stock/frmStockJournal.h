@@ -99,6 +99,9 @@ private:
     void fillLines(const std::vector<JournalLine>& lines);
     StockJournalStore store() const;
     StockJournalCalc calc() const;
+    // What the user can change of the voucher shown (header, lines, charges),
+    // to tell a stored voucher changed since it was opened or saved.
+    QByteArray shownInputs() const;
 
     // grid and pickers (frmStockJournalGrid.cpp)
     bool editorKey(QWidget* editor, QKeyEvent* ke);
@@ -115,6 +118,7 @@ private:
     qint64 m_vchId = 0;             // txtVchNo's tag
     qint64 m_ledgerId = 101;        // txtParty's tag
     QByteArray m_stamp;             // the stored voucher as opened
+    QByteArray m_shownInputs;       // shownInputs() of a stored voucher as opened or saved
     bool m_loadFailed = false;
     bool m_closeAsked = false;      // deleted or saved: closes without the question
     ui::GridEditController* m_subCtl = nullptr;   // the charges grid

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -34,6 +35,19 @@ QLineEdit* box(const char* name, int width = 0)
     if (width) e->setMaximumWidth(width);
     return e;
 }
+
+// Draws its cells right-aligned.
+class FigureDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
 
 } // namespace
 
@@ -210,6 +224,13 @@ void frmStockJournal::setupGrid()
     dtpFloat->setToolTip("Expiry as MM/YY (03/27 or Mar/27)");
     txtfloat = named(new QLineEdit(msg->viewport()), "txtfloat");
     txtfloat->setAlignment(Qt::AlignRight);
+    // Figures stand right-aligned however their cell was written: typed,
+    // worked out or loaded.
+    auto* figures = new FigureDelegate(msg);
+    for (int c : {ColQtyIn, ColQtyOut, ColFree, ColPRate, ColPtr, ColSRate, ColMrp, ColCgstPer, ColCgstAmt,
+                  ColSgstPer, ColSgstAmt, ColIgstPer, ColIgstAmt, ColAmount, ColSratePercent, ColTaxable,
+                  ColCessAmt, ColCessPer})
+        msg->setItemDelegateForColumn(c, figures);
     for (QWidget* e : std::initializer_list<QWidget*>{cbo, cbobatch, dtpFloat, txtfloat}) e->hide();
 }
 

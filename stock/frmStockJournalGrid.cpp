@@ -16,6 +16,7 @@
 #include "stock/StockJournalFills.h"
 #include "stock/StockVoucherWindow.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -43,10 +44,7 @@ bool frmStockJournal::partyKey(QKeyEvent* ke)
     if (!t.isEmpty() && t.at(0).isLetter() && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         auto* p = masters::frmLedgerSubWindow::instance();
         if (!p->isLoaded()) p->cmdREfresh_Click();
-        p->popup("Sales", txtParty, mEnumWinMode != PurchaseReturn);
-        p->searchBox()->setText(t);
-        p->searchBox()->setFocus();
-        p->searchBox()->setCursorPosition(int(t.size()));
+        p->popup("Sales", txtParty, mEnumWinMode != PurchaseReturn, t);
         return true;
     }
     if (isEnter(ke->key())) {
@@ -94,6 +92,11 @@ bool frmStockJournal::editorKey(QWidget* editor, QKeyEvent* ke)
         }
         if (isEnter(key) && !(mods & Qt::ShiftModifier) && rowItem(msg->currentRow()) == 0) return true;
     } else if (editor == cbobatch) {
+        // Down opens the batch list (Alt+Down still moves to the next line).
+        if (key == Qt::Key_Down && !(mods & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier))) {
+            if (!cbobatch->view()->isVisible()) cbobatch->showPopup();
+            return true;
+        }
         if (isEnter(key) && !(mods & Qt::ShiftModifier)) {
             const QString b = cbobatch->currentText();
             if (cbobatch->findText(b, Qt::MatchFixedString) >= 0 &&

@@ -460,9 +460,7 @@ bool frmSubWindowExpiry::eventFilter(QObject* o, QEvent* e)
             !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             auto* p = masters::frmLedgerSubWindow::instance();
             if (!p->isLoaded()) p->cmdREfresh_Click();
-            p->popup("Purchase", txtParty, false);
-            if (key != Qt::Key_F12) p->searchBox()->setText(t);
-            p->searchBox()->setFocus();
+            p->popup("Purchase", txtParty, false, key != Qt::Key_F12 ? t : QString());
             return true;
         }
     }

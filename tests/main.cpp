@@ -1,5 +1,6 @@
 // Shared main of the test program: an offscreen QApplication, then GoogleTest.
 #include "support/DbTest.h"
+#include "support/SharedPickers.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("VarnokTests");
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::SharedPickersReset);
     if (!testsupport::pgServer())
         std::fprintf(stderr, "NOTE: VARNOK_TEST_PG is not set: the PostgreSQL runs of the database "
                              "tests are skipped.\n");

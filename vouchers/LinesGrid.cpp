@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -69,6 +70,15 @@ LinesGrid::LinesGrid(QWidget* parent) : QObject(parent)
         emit totalChanged();
     });
     connect(ctl, &ui::GridEditController::pastEnd, this, &LinesGrid::pastEnd);
+    // The focus gone to another control of the window (a key such as F10 or
+    // F3, a click): the cell's editor closes with what it holds, instead of
+    // staying drawn over the line. Another window (the ledger list, a
+    // message, the calculator) leaves it open for the way back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!old || !now || now->window() != msg->window()) return;
+        const auto inGrid = [this](QWidget* w) { return w == msg || msg->isAncestorOf(w); };
+        if (inGrid(old) && !inGrid(now)) ctl->leaveCell();
+    });
 }
 
 void LinesGrid::setLedgers(const std::vector<std::pair<qint64, QString>>& ledgers)

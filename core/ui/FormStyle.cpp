@@ -261,11 +261,15 @@ protected:
     {
         if (e->type() != QEvent::KeyPress) return false;
         auto* ke = static_cast<QKeyEvent*>(e);
-        if (!isEnter(ke->key()) || !plainOrShift(ke->modifiers())) return false;
+        // Enter, and Tab as from the closed box: the entry marked is taken
+        // and the focus goes on (Shift: back), so that a list dropped on
+        // entering the box does not hold the Tab key.
+        const bool tab = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab;
+        if ((!isEnter(ke->key()) && !tab) || !plainOrShift(ke->modifiers())) return false;
         const QModelIndex idx = m_combo->view()->currentIndex();
         if (idx.isValid()) m_combo->setCurrentIndex(idx.row());
         m_combo->hidePopup();
-        MoveFocus(m_combo, !shiftOnly(ke->modifiers()));
+        MoveFocus(m_combo, ke->key() != Qt::Key_Backtab && !shiftOnly(ke->modifiers()));
         return true;
     }
 

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -167,7 +168,7 @@ frmLedgerSubWindow::frmLedgerSubWindow(QWidget* parent)
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!m_arrowMove)
-            KeypressSearchItem(t);
+            searchTyped(t);
     });
     for (QWidget* w : {static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_customers),
                        static_cast<QWidget*>(m_suppliers)})
@@ -250,11 +251,22 @@ void frmLedgerSubWindow::SetDisplay(bool blnSupplier)
     showList(blnSupplier, blnSupplier ? QStringLiteral("Customer") : QStringLiteral("Supplier"));
 }
 
-void frmLedgerSubWindow::popup(const QString& callerName, QWidget* focusControl, bool customers)
+void frmLedgerSubWindow::popup(const QString& callerName, QWidget* focusControl, bool customers,
+                               const QString& typed)
 {
     setCallerTag(callerName);
     FocusControl = focusControl;
     SetDisplay(customers);
+    // Each use starts afresh: the search box holds only what the caller hands
+    // over (the first row is marked when it is empty), and the keys go to the
+    // list, or to the search box after the handed text. The control is named
+    // before the picker is shown so that its activation gives it the focus.
+    m_arrowMove = true;
+    m_search->setText(typed);
+    m_arrowMove = false;
+    searchTyped(typed);
+    QWidget* keys = typed.isEmpty() ? static_cast<QWidget*>(shownList()) : static_cast<QWidget*>(m_search);
+    keys->setFocus(Qt::OtherFocusReason);
     placeCentred();
     QWidget* f = frameWidget();
     f->show();
@@ -264,7 +276,19 @@ void frmLedgerSubWindow::popup(const QString& callerName, QWidget* focusControl,
         if (sw->mdiArea())
             sw->mdiArea()->setActiveSubWindow(sw);
     f->activateWindow();
-    shownList()->setFocus();
+    keys->setFocus(Qt::OtherFocusReason);
+    if (!typed.isEmpty()) {
+        // The box selects its text when it takes the focus, which may come
+        // only once the picker's window is active: the letters typed next go
+        // after the handed ones instead of over them.
+        auto* guard = new QObject(m_search);
+        connect(m_search, &QLineEdit::selectionChanged, guard, [box = m_search] {
+            if (box->hasSelectedText() && box->selectedText() == box->text())
+                box->end(false);
+        });
+        QTimer::singleShot(1000, guard, &QObject::deleteLater);
+        m_search->end(false);
+    }
 }
 
 void frmLedgerSubWindow::ShowMe(int topval)
@@ -321,6 +345,23 @@ QString frmLedgerSubWindow::KeypressSearchItem(const QString& SrchStr)
     }
     showBalance();
     return found;
+}
+
+void frmLedgerSubWindow::searchTyped(const QString& text)
+{
+    if (!KeypressSearchItem(text).isEmpty() || text.isEmpty())
+        return;
+    // No code begins with the text. The marked row stays when its name does
+    // (the name typed on after the first letters found its code); otherwise
+    // no row is marked, so that Enter chooses nothing rather than the row
+    // that happened to be marked before.
+    QTreeWidget* l = shownList();
+    if (QTreeWidgetItem* it = l->currentItem(); it && it->text(1).trimmed().startsWith(text, Qt::CaseInsensitive))
+        return;
+    const QSignalBlocker block(l);
+    l->setCurrentItem(nullptr);
+    l->clearSelection();
+    showBalance();
 }
 
 void frmLedgerSubWindow::cmdREfresh_Click()
@@ -380,6 +421,12 @@ void frmLedgerSubWindow::showBalance()
 
 void frmLedgerSubWindow::cmdOK_Click()
 {
+    // No row marked (the typed text matches no party): nothing is chosen,
+    // the picker closes as Close does.
+    if (!shownList()->currentItem()) {
+        cmdClose_Click();
+        return;
+    }
     LedgerSelection& sel = gLedgerSelection();
     sel.clear();
     if (QTreeWidgetItem* it = shownList()->currentItem()) {

@@ -49,7 +49,8 @@ public:
     // Reloads both lists from the database.
     void cmdREfresh_Click();
     // The choice: fills gLedgerSelection from the selected row, gives
-    // FocusControl the focus and hides the picker.
+    // FocusControl the focus and hides the picker. With no row marked (the
+    // typed text matches no party) nothing is chosen: it closes as Close.
     void cmdOK_Click();
     // Close without a choice (Esc, "Close"): hides the picker and gives
     // FocusControl the focus; gLedgerSelection stays as it was.
@@ -60,8 +61,10 @@ public:
 
     // Caller shorthand: sets the caller's name and FocusControl, shows the
     // customer list (customers true) or the supplier list, and shows the picker
-    // centred with the focus on the list.
-    void popup(const QString& callerName, QWidget* focusControl, bool customers);
+    // centred. The search box starts empty with the focus on the list, or
+    // holds `typed` with the focus after it.
+    void popup(const QString& callerName, QWidget* focusControl, bool customers,
+               const QString& typed = QString());
 
     // The caller's name ("Sales", "Purchase", ...), "Unload" at program end;
     // kept in the supplier list's tag as other windows expect.
@@ -113,6 +116,10 @@ private:
     void setHeadings();
     void showList(bool customers, const QString& caption);
     void showBalance();
+    // The search box's text looked up: the first row whose code begins with
+    // it is marked; else the marked row stays when its name begins with it,
+    // and otherwise no row is marked.
+    void searchTyped(const QString& text);
     void moveSelection(int step);
     void hidePicker();
     void restoreFocus();
@@ -132,7 +139,7 @@ private:
     QPushButton* m_close;
     QPushButton* m_refresh;
     bool m_customersShown = true;
-    bool m_arrowMove = false;
+    bool m_arrowMove = false;   // the search box's text set without a look-up
     bool m_loaded = false;
     QPoint m_dragOffset;
 };

@@ -453,14 +453,8 @@ bool SelectorWindow::itemBoxKey(QKeyEvent* k)
     if (!p) return false;
     if (!p->isLoaded()) p->cmdREfresh_Click();
     const bool customers = kind == BoxKind::Customer;
-    p->popup(customers ? "Sales" : "PurchaseOrder", txtItem, customers);
-    if (character && p->searchBox()) {
-        // The letters typed after the first go on into the picker's search.
-        p->searchBox()->setText(k->text());
-        p->searchBox()->setFocus();
-        p->searchBox()->setCursorPosition(int(k->text().size()));
-        p->KeypressSearchItem(k->text());
-    }
+    // The letters typed after the first go on into the picker's search.
+    p->popup(customers ? "Sales" : "PurchaseOrder", txtItem, customers, character ? k->text() : QString());
     return true;
 }
 

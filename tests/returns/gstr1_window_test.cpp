@@ -229,4 +229,61 @@ TEST_P(Gstr1WindowTest, EscOnTheHsnListClosesOnlyTheList)
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
 }
 
+// Tab walks every box of the window in order, from the buttons round to the
+// dates and the HSN digits; the digits' list, dropped as the box is entered,
+// hands Tab on (taking the entry marked) and Shift+Tab back.
+TEST_P(Gstr1WindowTest, TabReachesEveryBox)
+{
+    returns::frmGSTReturns* w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(uitest::activate(main.get()));
+    auto* digits = w->findChild<QComboBox*>("cboHSNDigits");
+    ASSERT_NE(digits, nullptr);
+    digits->setCurrentText("4");
+    // The key goes where a user's key goes: the open list, else the focus.
+    auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* popup = QApplication::activePopupWidget();
+        auto* list = popup ? popup->findChild<QAbstractItemView*>() : nullptr;
+        QWidget* to = list ? list : QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        QTest::keyClick(to, Qt::Key(key), mods);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    w->findChild<QPushButton*>("cmdShowb2b")->setFocus(Qt::TabFocusReason);
+    QStringList walked;
+    for (int i = 0; i < 30 && !HasFatalFailure(); ++i) {
+        QWidget* f = QApplication::focusWidget();
+        // the digits' open list counts as its box
+        const QString name = f == digits->view() ? digits->objectName() : f ? f->objectName() : QString();
+        if (walked.isEmpty() || walked.last() != name) walked << name;
+        if (name == "cboHSNDigits") {
+            // the digits' list is open: Down marks 6, Tab takes it and goes on
+            for (int t = 0; t < 50 && !digits->view()->isVisible(); ++t) QTest::qWait(10);
+            ASSERT_TRUE(digits->view()->isVisible());
+            press(Qt::Key_Down);
+            press(Qt::Key_Tab);
+            EXPECT_FALSE(digits->view()->isVisible());
+            EXPECT_EQ(digits->currentText(), "6");
+            walked << QApplication::focusWidget()->objectName();
+            break;
+        }
+        press(Qt::Key_Tab);
+    }
+    const QStringList boxes{"cmdShowb2b", "cmdExport", "chkkExportSelected", "dtpFrom", "dtpTo", "cboVchtype",
+                            "cboHSNDigits", "cmdShowb2b"};
+    int at = -1;
+    for (const QString& b : boxes) {
+        const int next = walked.indexOf(b, at + 1);
+        EXPECT_GT(next, at) << b.toStdString() << " not reached in order: " << walked.join(", ").toStdString();
+        at = std::max(at, next);
+    }
+    // Shift+Tab from the list goes back to the voucher kinds.
+    digits->setFocus(Qt::TabFocusReason);
+    for (int t = 0; t < 50 && !digits->view()->isVisible(); ++t) QTest::qWait(10);
+    ASSERT_TRUE(digits->view()->isVisible());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(digits->view()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w->findChild<QListWidget*>("cboVchtype"));
+}
+
 VARNOK_DB_TEST(Gstr1WindowTest);

@@ -489,9 +489,24 @@ TEST_P(SalesCounterKeysTest, AltKeysLeaveTheMenusAlone)
     }
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) note(b->objectName(), b->text());
     for (const char* box : {"txtVchNo", "cboMOP", "cboTaxMode", "cboTaxType", "cboSalesMan", "txtNarration",
-                            "txtDiscPer", "txtRoundOff"})
+                            "txtDiscPer", "txtRoundOff", "txtCashDiscPer", "txtCashDisc", "txtOtherExp",
+                            "txtCreditNote"})
         EXPECT_FALSE(keyOfBuddy.value(box).isNull()) << box << " has no key";
     EXPECT_TRUE(w->chkPetty->toolTip().contains("F11"));
+    // The figures below the lines are reached by their keys from the lines.
+    const struct {
+        Qt::Key key;
+        QLineEdit* box;
+    } figures[] = {{Qt::Key_G, w->txtCashDiscPer}, {Qt::Key_K, w->txtCashDisc}, {Qt::Key_J, w->txtOtherExp},
+                   {Qt::Key_Q, w->txtCreditNote}};
+    for (const auto& f : figures) {
+        SCOPED_TRACE(f.box->objectName().toStdString());
+        EXPECT_EQ(QString(keyOfBuddy.value(f.box->objectName())), QKeySequence(f.key).toString());
+        w->FocusTolastRow();
+        ASSERT_EQ(focus(), w->cbo);
+        key(f.key, Qt::AltModifier);
+        EXPECT_EQ(focus(), f.box);
+    }
 }
 
 // At 1024x768 the bill's grid shows the columns a counter reads, each wide

@@ -22,6 +22,7 @@
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -586,4 +587,157 @@ TEST_P(StockJournalWindowTest, BilledDeliveryNoteKeepsItsGoods)
     EXPECT_EQ(rowsAsText("SELECT Narration FROM tblStockJournal WHERE VchID = ?", {v.vchId}),
               QStringList{"delivered by van"});
     EXPECT_DOUBLE_EQ(qoh(1, "B1"), 95);
+}
+
+// A text typed in the party box that no party's code begins with, Enter in the
+// picker: the voucher keeps the party it had (not the list's first row, the
+// general customer); a code that is found is taken.
+TEST_P(StockJournalWindowTest, PartyTextNoPartyBeginsWithKeepsTheParty)
+{
+    addParty(300, "PHARMA HOUSE", "SUPPLIER");
+    masters::frmLedgerSubWindow::instance()->cmdREfresh_Click();
+    struct Case {
+        int mode;
+        const char* first;      // chosen first ("" keeps the general party)
+        const char* typed;
+        qint64 ledger;
+        const char* party;
+    } cases[] = {
+        {SalesReturn, "", "PARA", 100, "<GEN CUST>"},
+        {SalesReturn, "RAVI", "PARA", 200, "RAVI"},
+        {SalesReturn, "RAVI", "RAVX", 200, "RAVI"},
+        {SalesReturn, "", "RA", 200, "RAVI"},
+        {PurchaseReturn, "", "PARA", 101, "<GEN SUPP>"},
+        {PurchaseReturn, "PHARMA", "RAVI", 300, "PHARMA HOUSE"},   // a customer in the supplier list
+    };
+    auto choose = [&](const QString& text) {
+        backToWindow();
+        w->txtParty->setFocus();
+        type(text.left(1));
+        auto* parties = masters::frmLedgerSubWindow::instance();
+        ASSERT_TRUE(parties->isVisible());
+        uitest::activate(parties);
+        ASSERT_EQ(focus(), parties->searchBox());
+        type(text.mid(1));
+        EXPECT_EQ(parties->searchBox()->text(), text);
+        key(Qt::Key_Return);
+        EXPECT_FALSE(parties->isVisible());
+        backToWindow();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kindOfMode(c.mode).toStdString() + " " + c.first + " then " + c.typed);
+        open(c.mode);
+        if (*c.first) ASSERT_NO_FATAL_FAILURE(choose(c.first));
+        ASSERT_NO_FATAL_FAILURE(choose(c.typed));
+        EXPECT_EQ(w->txtParty->text(), c.party);
+        EXPECT_EQ(w->readVoucher().ledgerId, c.ledger);
+        EXPECT_TRUE(gLedgerSelection().isEmpty());
+        delete w;
+        w = nullptr;
+    }
+}
+
+// A stored sales return opened and changed asks before it is closed, as a new
+// one does; No keeps the change, Yes drops it (the stored voucher stays as it
+// was). Opened and left as it was, or saved, it closes without a word.
+TEST_P(StockJournalWindowTest, StoredSalesReturnChangedAsksBeforeClosing)
+{
+    addBatch(1, 1, "B1", 50);
+    Voucher v = voucher(SalesReturn, {line(1, "B1", 5, 0, 0, 10)});
+    ASSERT_TRUE(store().save(v).saved);
+    const QStringList stored = snapshot();
+    const QString question = "You are in the middle of a transaction. are you sure to close it now";
+    enum Change { None, Quantity, SameQuantity, Narration, SavedQuantity };
+    struct Case {
+        const char* name;
+        Change change;
+        bool asks;
+    } cases[] = {
+        {"left as opened", None, false},
+        {"quantity typed", Quantity, true},
+        {"the same quantity typed again", SameQuantity, false},
+        {"narration typed", Narration, true},
+        {"changed and saved", SavedQuantity, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(SalesReturn, true, v.vchId);
+        ASSERT_TRUE(w->mblnEditMode);
+        if (c.change == Quantity || c.change == SameQuantity || c.change == SavedQuantity) {
+            w->msg->setFocus();
+            w->gridController()->goTo(1, ColQtyIn);
+            ASSERT_EQ(focus(), w->txtfloat);
+            w->txtfloat->selectAll();
+            type(c.change == SameQuantity ? "5" : "8");
+            QApplication::processEvents();
+        } else if (c.change == Narration) {
+            w->txtNarration->setFocus();
+            type("came back torn");
+        }
+        if (c.change == SavedQuantity) {
+            prompts->expect("Do you want to print", ui::No);
+            key(Qt::Key_F5);   // a stored voucher saved again closes the window
+            prompts->verifyAllShown();
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_EQ(rowsAsText("SELECT QtyIN FROM tblStockJournalDetail"), QStringList{"8"});
+            delete w;
+            w = nullptr;
+            continue;
+        }
+        if (c.asks) {
+            prompts->expect(question, ui::No);
+            key(Qt::Key_Escape);
+            prompts->verifyAllShown();
+            EXPECT_TRUE(w->isVisible());
+            if (c.change == Quantity) EXPECT_EQ(w->gridController()->text(1, ColQtyIn), "8");
+            prompts->expect(question, ui::Yes);
+        }
+        w->close();
+        prompts->verifyAllShown();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(snapshot(), stored);
+        delete w;
+        w = nullptr;
+    }
+}
+
+// The batch box's Down opens the batch list (Alt+Down goes on to the next
+// line); a typed quantity stands right-aligned as the worked-out figures do.
+TEST_P(StockJournalWindowTest, BatchListByDownAndTypedQuantityAlignedRight)
+{
+    addBatch(1, 1, "B1", 50);
+    addBatch(2, 1, "B2", 10);
+    open(SalesReturn);
+    w->msg->setFocus();
+    w->gridController()->goTo(1, ColItem);
+    ASSERT_EQ(focus(), w->cbo);
+    ASSERT_NO_FATAL_FAILURE(pickItem(1, "PARACETAMOL 500", "100", "B1", "3"));
+    // back to the batch cell of the line
+    w->gridController()->goTo(1, ColBatch);
+    ASSERT_EQ(focus(), w->cbobatch);
+    const int row = w->msg->currentRow();
+    key(Qt::Key_Down);
+    EXPECT_SOON(w->cbobatch->view()->isVisible());
+    EXPECT_EQ(w->msg->currentRow(), row);
+    EXPECT_EQ(w->msg->currentColumn(), int(ColBatch));
+    QTest::keyClick(w->cbobatch->view(), Qt::Key_Escape);
+    EXPECT_SOON(!w->cbobatch->view()->isVisible());
+    backToWindow();
+
+    // The quantity typed shows right-aligned at once, before any recount:
+    // its ink lies in the right half of its cell, as the amount's does.
+    EXPECT_EQ(w->gridController()->text(1, ColQtyIn), "3");
+    const QImage shown = w->msg->viewport()->grab().toImage();
+    auto inkFrom = [&](int col) {   // where the cell's text begins, as a share of its width
+        const QRect r = w->msg->visualRect(w->msg->model()->index(1, col)).adjusted(2, 2, -3, -3);
+        const QColor paper = shown.pixelColor(r.left(), r.top());
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (shown.pixelColor(x, y) != paper) return double(x - r.left()) / r.width();
+        return -1.0;
+    };
+    EXPECT_GT(inkFrom(ColQtyIn), 0.5);
+    EXPECT_GT(inkFrom(ColAmount), 0.3);
+    EXPECT_GE(inkFrom(ColItem), 0);
+    EXPECT_LT(inkFrom(ColItem), 0.2);   // a name stays left
 }

@@ -171,6 +171,52 @@ TEST_P(VoucherKeysTest, ReceiptAmountNeedsALedger)
     EXPECT_TRUE(gone(w));
 }
 
+// F10 and F3 take the focus out of the lines: the cell's editor closes (no
+// ledger box or amount box left drawn over the line), the lines and the total
+// stay, and the way back into the lines opens the editor again.
+TEST_P(VoucherKeysTest, LeavingTheLinesByKeysClosesTheCellEditor)
+{
+    struct Case {
+        const char* name;
+        int row, column;       // the cell being edited
+        Qt::Key key;
+        const char* focusTo;
+    } cases[] = {
+        {"F10 from the empty row's ledger", 1, 1, Qt::Key_F10, "dtpVchDate"},
+        {"F3 from a line's amount", 0, 2, Qt::Key_F3, "lstBillNos"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<frmReceipt> w = new frmReceipt;
+        ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+        ASSERT_TRUE(uitest::activate(w));
+        LinesGrid* g = w->linesGrid();
+        auto* balance = child<QLineEdit>(w, "txtBalance");
+        typeLine(g, 0, "ANAND MEDICALS", "100");
+        g->msg->setFocus();
+        g->ctl->goTo(c.row, c.column);
+        QWidget* editor = c.column == 1 ? static_cast<QWidget*>(g->cbo) : static_cast<QWidget*>(g->txtfloat);
+        ASSERT_TRUE(editor->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focusTo);
+        EXPECT_FALSE(g->cbo->isVisible());
+        EXPECT_FALSE(g->txtfloat->isVisible());
+        ASSERT_EQ(g->lines().size(), 1u);
+        EXPECT_EQ(g->lines().front().amount, "100");
+        EXPECT_EQ(balance->text(), "100.00");
+        // F9 goes back into the lines with the editor open.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        QApplication::processEvents();
+        EXPECT_TRUE(g->cbo->isVisible() || g->txtfloat->isVisible());
+        EXPECT_TRUE(g->msg->isAncestorOf(QApplication::focusWidget()));
+        prompts->expect(kCloseQuestion, ui::Yes);
+        w->close();
+        prompts->verifyAllShown();
+        EXPECT_TRUE(gone(w));
+    }
+}
+
 // A letter in an amount cell opens the calculator on the cell: Esc closes it
 // and the cell keeps its figure; "=" puts the result in the cell and the total.
 TEST_P(VoucherKeysTest, CalculatorOfAnAmountCell)

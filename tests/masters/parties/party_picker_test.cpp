@@ -6,6 +6,7 @@
 #include "masters/parties/frmLedgerSubWindow.h"
 #include "support/DbTest.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -144,6 +145,99 @@ TEST_P(PartyPickerTest, ArrowsInTheSearchBoxMoveThroughTheList) {
     EXPECT_EQ(picker->selectedLedgerId(), 201);
     QTest::keyClick(picker->searchBox(), Qt::Key_Up);
     EXPECT_EQ(picker->selectedLedgerId(), 200);
+}
+
+// Each use of the picker starts from the same state, whatever the use before
+// left: the search box holds only the text the caller hands over, the keys go
+// to the list (or on into the search box after a handed text), and the list
+// asked for is shown.
+TEST_P(PartyPickerTest, EachUseStartsFromTheCallersText) {
+    QWidget window;
+    auto* caller = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    struct Use {
+        const char* typed;     // handed over by the caller
+        bool customers;
+        const char* more;      // typed on in the picker, then Esc
+        qint64 marked;         // the row marked when the picker opens
+        bool keysInSearchBox;
+    } uses[] = {
+        {"B-", true, "BAB", 201, true},
+        {"", true, "", 100, false},           // not "B-BAB" from the use before
+        {"", false, "", 101, false},          // after F12 below: the list asked for
+        {"PH", false, "", 202, true},
+        {"c-a", true, "", 200, true},
+    };
+    for (const Use& u : uses) {
+        SCOPED_TRACE(std::string("typed '") + u.typed + "'");
+        picker->popup("Sales", caller, u.customers, u.typed);
+        QApplication::setActiveWindow(picker);
+        QApplication::processEvents();
+        EXPECT_EQ(picker->isCustomerListShown(), u.customers);
+        EXPECT_EQ(picker->searchBox()->text(), u.typed);
+        EXPECT_EQ(picker->selectedLedgerId(), u.marked);
+        QWidget* keys = u.keysInSearchBox ? static_cast<QWidget*>(picker->searchBox())
+                                          : static_cast<QWidget*>(picker->shownList());
+        EXPECT_EQ(QApplication::focusWidget(), keys);
+        if (u.keysInSearchBox) {
+            // The text handed over is not selected: the next letter goes after it.
+            EXPECT_FALSE(picker->searchBox()->hasSelectedText());
+            EXPECT_EQ(picker->searchBox()->cursorPosition(), int(qstrlen(u.typed)));
+        }
+        QTest::keyClicks(keys, u.more);
+        QTest::keyClick(keys, Qt::Key_F12);   // the other list, left shown
+        QTest::keyClick(picker->shownList(), Qt::Key_Escape);
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_TRUE(gLedgerSelection().isEmpty());
+    }
+}
+
+// Enter on a text that no party's code begins with chooses nothing, whichever
+// row was marked before, unless it is the beginning of the marked party's name
+// (found by the first letters of its code); the caller gets the focus back and
+// an empty choice.
+TEST_P(PartyPickerTest, EnterOnATextNoPartyBeginsWithChoosesNothing) {
+    addLedger(205, "SUPPLIER SUPA", "SUPA", "Supplier");
+    picker->cmdREfresh_Click();
+    QWidget window;
+    auto* caller = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    struct Case {
+        bool customers;
+        const char* typed;
+        int downs;             // Down keys in the search box after typing
+        qint64 chosen;         // 0: nothing
+    } cases[] = {
+        {true, "C-A", 0, 200},
+        {true, "PARA", 0, 0},    // no customer begins with it (a supplier does)
+        {true, "C-AX", 0, 0},    // began with a customer's code, then went past it
+        {true, "ZZ", 1, 100},    // Down after a text found in no row: the first row
+        {false, "PH", 0, 202},
+        {false, "C-A", 0, 0},    // a customer's code in the supplier list
+        {false, "SUPA", 0, 205}, // "SUP" found SUPPLIER SUPA; "SUPA" is its name
+        {false, "SUPX", 0, 0},
+        {true, "<GEN CUST", 0, 100},   // "<" found the general customer: its name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed '") + c.typed + "'");
+        gLedgerSelection().clear();
+        picker->popup("Sales Return", caller, c.customers, QString(c.typed).left(1));
+        QApplication::setActiveWindow(picker);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), picker->searchBox());
+        QTest::keyClicks(picker->searchBox(), QString(c.typed).mid(1));
+        EXPECT_EQ(picker->searchBox()->text(), c.typed);
+        for (int i = 0; i < c.downs; ++i) QTest::keyClick(picker->searchBox(), Qt::Key_Down);
+        EXPECT_EQ(picker->selectedLedgerId(), c.chosen);
+        if (c.chosen == 0) EXPECT_EQ(picker->balanceText(), "");
+        QTest::keyClick(picker->searchBox(), Qt::Key_Return);
+        EXPECT_FALSE(picker->isVisible());
+        if (c.chosen == 0) EXPECT_TRUE(gLedgerSelection().isEmpty());
+        else EXPECT_EQ(gLedgerSelection().ledgerId(), c.chosen);
+        EXPECT_EQ(QApplication::focusWidget(), caller);
+    }
 }
 
 TEST_P(PartyPickerTest, F6OnAnEmptyListDoesNothingAndF6OpensTheLedgerAccount) {
