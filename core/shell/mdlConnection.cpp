@@ -3,7 +3,52 @@
 #include "core/mdlMain.h"
 #include "core/schema/Schema.h"
 
+#include <memory>
+
 namespace mdlConnection {
+
+namespace {
+
+// A company connection opened ahead of the user check, and for what.
+struct Prepared {
+    db::Database connection;
+    QString server;
+    QString name;
+};
+
+Prepared& prepared()
+{
+    static Prepared p;
+    return p;
+}
+
+// The connection whose schema upkeep last ran completely.
+std::weak_ptr<db::Database::Impl>& upkept()
+{
+    static std::weak_ptr<db::Database::Impl> c;
+    return c;
+}
+
+// The connection opened ahead for `name` on the current server, when it still
+// answers; it is handed over once. Otherwise an unopened handle.
+db::Database takePrepared(const QString& name)
+{
+    Prepared& p = prepared();
+    db::Database c = p.connection;
+    const bool same = p.name == name && p.server == serverConfig().description();
+    p = Prepared{};
+    if (!c.isOpen() || !same)
+        return db::Database();
+    try {
+        // A server restarted or a session ended while the window waited.
+        c.scalar("SELECT 1");
+        return c;
+    } catch (const db::DbError&) {
+        return db::Database();
+    }
+}
+
+} // namespace
 
 db::ServerConfig serverConfig()
 {
@@ -20,12 +65,41 @@ void CloseCompanyDb()
     c.close();
 }
 
+void PrepareCompanyDb()
+{
+    const QString name = gLogin().gCompanyDb;
+    const QString server = serverConfig().description();
+    Prepared& p = prepared();
+    if (p.connection.isOpen() && p.name == name && p.server == server)
+        return;
+    DropPreparedCompanyDb();
+    if (name.isEmpty())
+        return;
+    try {
+        p.connection = db::Database::open(serverConfig(), name);
+        p.name = name;
+        p.server = server;
+    } catch (const db::DbError&) {
+        p = Prepared{};
+    }
+}
+
+void DropPreparedCompanyDb()
+{
+    Prepared& p = prepared();
+    if (p.connection.impl() && p.connection.impl() != gLogin().gAdoConnection.impl())
+        p.connection.close();
+    p = Prepared{};
+}
+
 bool OpenCompanyDb()
 {
     LoginState& g = gLogin();
     CloseCompanyDb();
     try {
-        g.gAdoConnection = db::Database::open(serverConfig(), g.gCompanyDb);
+        g.gAdoConnection = takePrepared(g.gCompanyDb);
+        if (!g.gAdoConnection.isOpen())
+            g.gAdoConnection = db::Database::open(serverConfig(), g.gCompanyDb);
     } catch (const db::DbError&) {
         g.gAdoConnection = db::Database();
         return false;
@@ -54,13 +128,24 @@ db::Database OpenStartupDb()
 void runSchemaUpkeep()
 {
     const db::Database& c = gLogin().gAdoConnection;
+    upkept().reset();
     if (!c.isOpen())
         return;
     try {
-        schema::databaseupdation(c, gLogin().gApp);
+        const schema::UpkeepResult r = schema::databaseupdation(c, gLogin().gApp);
+        if (r.error.isEmpty())
+            upkept() = c.impl();
     } catch (...) {
         // The upkeep skips what fails; nothing is reported.
     }
+}
+
+void runSchemaUpkeepAfterLogin()
+{
+    const db::Database& c = gLogin().gAdoConnection;
+    if (c.isOpen() && upkept().lock() == c.impl() && schema::updateInfoDone(gLogin().gApp))
+        return;
+    runSchemaUpkeep();
 }
 
 } // namespace mdlConnection
