@@ -14,6 +14,7 @@ struct Prepared {
     db::Database connection;
     QString server;
     QString name;
+    bool shortStageRan = false;   // the upkeep's stage 1 ran on it without error
 };
 
 Prepared& prepared()
@@ -31,11 +32,12 @@ std::weak_ptr<db::Database::Impl>& upkept()
 
 // The connection opened ahead for `name` on the current server, when it still
 // answers; it is handed over once. Otherwise an unopened handle.
-db::Database takePrepared(const QString& name)
+db::Database takePrepared(const QString& name, bool* shortStageRan)
 {
     Prepared& p = prepared();
     db::Database c = p.connection;
     const bool same = p.name == name && p.server == serverConfig().description();
+    *shortStageRan = p.shortStageRan;
     p = Prepared{};
     if (!c.isOpen() || !same)
         return db::Database();
@@ -44,7 +46,25 @@ db::Database takePrepared(const QString& name)
         c.scalar("SELECT 1");
         return c;
     } catch (const db::DbError&) {
+        c.close();
         return db::Database();
+    }
+}
+
+void upkeep(bool shortStageDone)
+{
+    const db::Database& c = gLogin().gAdoConnection;
+    upkept().reset();
+    if (!c.isOpen())
+        return;
+    try {
+        schema::UpkeepOptions o;
+        o.shortStageDone = shortStageDone;
+        const schema::UpkeepResult r = schema::databaseupdation(c, gLogin().gApp, o);
+        if (r.error.isEmpty())
+            upkept() = c.impl();
+    } catch (...) {
+        // The upkeep skips what fails; nothing is reported.
     }
 }
 
@@ -81,6 +101,15 @@ void PrepareCompanyDb()
         p.server = server;
     } catch (const db::DbError&) {
         p = Prepared{};
+        return;
+    }
+    // The upkeep's stage 1 belongs to the opening of the connection: it runs
+    // now, and its reads of the catalog fill the new session's caches. A
+    // failure leaves it to the upkeep of OpenCompanyDb, which reports it.
+    try {
+        schema::UpkeepShortStage(p.connection);
+        p.shortStageRan = true;
+    } catch (...) {
     }
 }
 
@@ -96,17 +125,20 @@ bool OpenCompanyDb()
 {
     LoginState& g = gLogin();
     CloseCompanyDb();
+    bool shortStageRan = false;
     try {
-        g.gAdoConnection = takePrepared(g.gCompanyDb);
-        if (!g.gAdoConnection.isOpen())
+        g.gAdoConnection = takePrepared(g.gCompanyDb, &shortStageRan);
+        if (!g.gAdoConnection.isOpen()) {
+            shortStageRan = false;
             g.gAdoConnection = db::Database::open(serverConfig(), g.gCompanyDb);
+        }
     } catch (const db::DbError&) {
         g.gAdoConnection = db::Database();
         return false;
     }
     g.gApp = g.gCompanyDb;
     g.gConnectionString = mdlMain::CompanyConnectionString(g.gCompanyDb, g.gServerName);
-    runSchemaUpkeep();
+    upkeep(shortStageRan);
     return true;
 }
 
@@ -125,20 +157,7 @@ db::Database OpenStartupDb()
     return db::Database::open(serverConfig(), startupDbName());
 }
 
-void runSchemaUpkeep()
-{
-    const db::Database& c = gLogin().gAdoConnection;
-    upkept().reset();
-    if (!c.isOpen())
-        return;
-    try {
-        const schema::UpkeepResult r = schema::databaseupdation(c, gLogin().gApp);
-        if (r.error.isEmpty())
-            upkept() = c.impl();
-    } catch (...) {
-        // The upkeep skips what fails; nothing is reported.
-    }
-}
+void runSchemaUpkeep() { upkeep(false); }
 
 void runSchemaUpkeepAfterLogin()
 {

@@ -25,9 +25,10 @@ db::ServerConfig serverConfig();
 bool OpenCompanyDb();
 
 // Opens a connection to gCompanyDb ahead of the user check, while the login
-// window waits for the password, so that OK does not wait for the server's new
-// session; OpenCompanyDb takes it when it is still for the company chosen and
-// answers. Quiet: a failure leaves OpenCompanyDb to open (and report) its own.
+// window waits for the password, and runs the upkeep's stage 1 on it, so that
+// OK does not wait for the server's new session; OpenCompanyDb takes it when it
+// is still for the company chosen and answers, and runs the rest of the upkeep.
+// Quiet: a failure leaves OpenCompanyDb to open (and report) its own.
 void PrepareCompanyDb();
 // Drops a connection opened ahead and not taken.
 void DropPreparedCompanyDb();
