@@ -13,7 +13,9 @@
 //                            batches_off the batches whose carried stock differs
 //                            from their closing stock in the old company,
 //                            ledgers_off the balance-sheet ledgers whose opening
-//                            differs from their closing balance (by 0.01 or more)
+//                            differs from their closing balance (by 0.01 or more);
+//                            peak_MB is the process's peak resident size during
+//                            the roll-over (start_MB its size before it)
 // Each runs on SQLite and, when a server is configured, PostgreSQL.
 
 #include "DataGenerator.h"
@@ -31,9 +33,28 @@
 #include <functional>
 #include <map>
 #include <vector>
-#include <sys/resource.h>
+#include <QFile>
+#include <cstring>
 
 namespace {
+
+// The process's resident size and its peak since the last resetPeak(), in MB
+// (Linux: /proc/self/status).
+double statusMegabytes(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+// Starts the peak afresh from the current size (Linux: writing 5 to
+// /proc/self/clear_refs), so that the peak is the roll-over's alone.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
 
 constexpr db::Engine kSQLite = db::Engine::SQLite;
 constexpr db::Engine kPg = db::Engine::PostgreSQL;
@@ -197,19 +218,25 @@ void BM_RollOver(benchmark::State& state, db::Engine engine)
         o.periodDate = bench::GenSizes::fromEnvironment().yearEnd().addDays(1);
         o.destination = "BENCH_NEXT";
         QElapsedTimer step;
+        resetPeak();
+        const double before = statusMegabytes("VmRSS:");
         step.start();
         QString last = "start";
+        // Each step's time, and the resident size and peak at its end.
+        const auto print = [&] {
+            std::fprintf(stderr, "  %-60s %8.2f s %7.0f MB (peak %4.0f)\n", qPrintable(last),
+                         double(step.nsecsElapsed()) / 1e9, statusMegabytes("VmRSS:"), statusMegabytes("VmHWM:"));
+        };
         const auto r = company::yearend::rollOver(startup, d, o, [&](const QString& s, int) {
-            std::fprintf(stderr, "  %-60s %8.2f s\n", qPrintable(last), double(step.nsecsElapsed()) / 1e9);
+            print();
             step.restart();
             last = s;
         });
-        std::fprintf(stderr, "  %-60s %8.2f s\n", qPrintable(last), double(step.nsecsElapsed()) / 1e9);
+        print();
         if (!r.ok)
             state.SkipWithError(qPrintable(r.message));
-        rusage use{};
-        getrusage(RUSAGE_SELF, &use);
-        state.counters["peak_MB"] = double(use.ru_maxrss) / 1024.0;
+        state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+        state.counters["start_MB"] = before;
         startup.close();
         server.drop(startupName);
         newCompany = r.database;

@@ -3,7 +3,9 @@
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
 #include "core/posting/mdlStock.h"
+#include "core/ui/Prompt.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace company::opening {
@@ -93,6 +95,27 @@ std::vector<BatchBalance> batchBalances(const db::Database& db, const QDate& asO
 
 constexpr int kStockLinesPerWrite = 2000;
 
+namespace {
+
+// The opening-stock vouchers: the saleable one always, even when no batch had
+// stock, as the opening-stock voucher of the new period; the non-saleable one
+// (the next id) when it has lines.
+int writeStockVouchers(const db::Database& db, const StockTransfer& how, bool nonSaleable)
+{
+    int written = 0;
+    for (int v : {0, 1}) {
+        if (v == 1 && !nonSaleable)
+            continue;
+        db.exec("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, LedgerID, OtherExp, OtherDisc, Amount, "
+                "MOP, TaxType, blnNonSaleable) VALUES (?, ?, 'Opening Stock', ?, 100, 0, 0, 0, 'Cash', '<None>', ?)",
+                {how.vchId + v, QString::number(1 + v), how.voucherDate, v});
+        ++written;
+    }
+    return written;
+}
+
+} // namespace
+
 int transferStock(const db::Database& db, posting::DocumentPosting& post, const std::vector<BatchBalance>& rows,
                   const StockTransfer& how)
 {
@@ -154,18 +177,162 @@ int transferStock(const db::Database& db, posting::DocumentPosting& post, const 
     }
     flush();
 
-    int written = 0;
-    for (int v : {0, 1}) {
-        // The saleable voucher is written even when no batch had stock, as the
-        // opening-stock voucher of the new period.
-        if (v == 1 && !voucher[v])
-            continue;
-        db.exec("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, LedgerID, OtherExp, OtherDisc, Amount, "
-                "MOP, TaxType, blnNonSaleable) VALUES (?, ?, 'Opening Stock', ?, 100, 0, 0, 0, 'Cash', '<None>', ?)",
-                {how.vchId + v, QString::number(1 + v), how.voucherDate, v});
-        ++written;
+    return writeStockVouchers(db, how, voucher[1]);
+}
+
+namespace {
+
+// Each batch's stock from the stock ledger (as batchBalances reads it, every date).
+const QString kBatchSums = QStringLiteral(
+    "(SELECT ItemID, Batch, COALESCE(blnNonSaleable, 0) AS NS, SUM(QtyIN - QtyOut) AS Q "
+    "FROM tblStockHistory GROUP BY ItemID, Batch, COALESCE(blnNonSaleable, 0)) h "
+    "JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = h.Batch WHERE h.Q <> 0");
+
+// The kept batches, one line each in the order of batchBalances (n): the
+// voucher (V: 0 saleable, 1 not), the quantity, the batch row's values as
+// stored, the batch text as the posting takes it (PBatch: trimmed, compared
+// as the batch column compares) and the line's place among the posted lines
+// of its batch (K: 1 for the first; NULL for a line the posting refuses).
+const QString kKeptTable = QStringLiteral("vk_carried_stock");
+const QString kKeptColumns = QStringLiteral(
+    "V, Q, ItemID, Batch, PBatch, Expiry, SRate, Mrp, Prate, PTR, MfgDate, RateInclusive, SupplierID, "
+    "SupplierName, PurchDate, PurchInvNo");
+
+QString keptSelect(const db::Dialect& d)
+{
+    return "CASE WHEN h.NS <> 0 THEN 1 ELSE 0 END, h.Q, s.ItemID, s.Batch, " + d.trimmed("s.Batch") +
+           ", s.Expiry, s.SRate, s.Mrp, s.Prate, s.PTR, s.MfgDate, s.RateInclusive, s.SupplierID, s.SupplierName, "
+           "s.PurchDate, s.PurchInvNo";
+}
+
+void makeKeptTable(const db::Database& db)
+{
+    db.exec("DROP TABLE IF EXISTS " + kKeptTable);
+    db.exec(db.dialect().ddl(
+        "CREATE TEMP TABLE " + kKeptTable + " (n {ID} PRIMARY KEY, V {INT}, Q {FLOAT}, ItemID {ID}, Batch {TEXT}, "
+        "PBatch {TEXT}, Expiry {DATE}, SRate {FLOAT}, Mrp {FLOAT}, Prate {FLOAT}, PTR {FLOAT}, MfgDate {DATE}, "
+        "RateInclusive {INT}, SupplierID {ID}, SupplierName {TEXT}, PurchDate {TEXT}, PurchInvNo {TEXT}, K {INT})"));
+}
+
+// K of each line the posting takes: one with an item and a batch text.
+// The table's figures for the planner (PostgreSQL has none for a new table).
+void numberKeptLines(const db::Database& db)
+{
+    db.exec("UPDATE " + kKeptTable + " SET K = r.k FROM (SELECT n, ROW_NUMBER() OVER (PARTITION BY ItemID, PBatch "
+            "ORDER BY n) AS k FROM " + kKeptTable + " WHERE COALESCE(ItemID, 0) <> 0 AND PBatch <> '') r WHERE " +
+            kKeptTable + ".n = r.n");
+    db.exec("ANALYZE " + kKeptTable);
+}
+
+} // namespace
+
+std::vector<BatchQty> batchQuantities(const db::Database& db)
+{
+    std::vector<BatchQty> out;
+    db.eachRow("SELECT s.StockId, h.NS, h.Q FROM " + kBatchSums + " ORDER BY h.NS, s.ItemID, s.StockId", {},
+               [&](const db::Row& r) {
+                   out.push_back({db::toInt(r[0]), db::toInt(r[1]), db::toDouble(r[2])});
+               });
+    return out;
+}
+
+void keepCarriedStock(const db::Database& db)
+{
+    makeKeptTable(db);
+    db.exec("INSERT INTO " + kKeptTable + " (n, " + kKeptColumns + ") SELECT ROW_NUMBER() OVER (ORDER BY h.NS, "
+            "s.ItemID, s.StockId), " + keptSelect(db.dialect()) + " FROM " + kBatchSums);
+    numberKeptLines(db);
+}
+
+void keepCarriedStock(const db::Database& db, const std::vector<BatchQty>& quantities)
+{
+    makeKeptTable(db);
+    const QString read = QStringLiteral("vk_carried_qty");
+    db.exec("DROP TABLE IF EXISTS " + read);
+    db.exec(db.dialect().ddl("CREATE TEMP TABLE " + read + " (n {ID}, StockId {ID}, NS {INT}, Q {FLOAT})"));
+    constexpr size_t kPerStatement = 1000;
+    for (size_t from = 0; from < quantities.size(); from += kPerStatement) {
+        const size_t to = std::min(quantities.size(), from + kPerStatement);
+        QStringList rows;
+        db::Params p;
+        for (size_t i = from; i < to; ++i) {
+            rows << QStringLiteral("(?, ?, ?, ?)");
+            p << qint64(i + 1) << quantities[i].stockId << quantities[i].nonSaleable << quantities[i].qoh;
+        }
+        db.exec("INSERT INTO " + read + " (n, StockId, NS, Q) VALUES " + rows.join(", "), p);
     }
-    return written;
+    db.exec("INSERT INTO " + kKeptTable + " (n, " + kKeptColumns + ") SELECT h.n, " + keptSelect(db.dialect()) +
+            " FROM " + read + " h JOIN tblStock s ON s.StockId = h.StockId");
+    db.exec("DROP TABLE " + read);
+    numberKeptLines(db);
+}
+
+int carryKeptStock(const db::Database& db, const StockTransfer& how)
+{
+    const db::Dialect& d = db.dialect();
+    const QString from = " FROM " + kKeptTable;
+    // Lines the posting refuses keep their voucher line only, with its message.
+    for (const db::Row& r : db.rows("SELECT ItemID" + from + " WHERE K IS NULL ORDER BY n"))
+        ui::warn(db::toInt(r[0]) == 0 ? QStringLiteral("Item id missing") : QStringLiteral("Batch"));
+
+    db.lockForNewIds({QStringLiteral("tblStockHistory"), QStringLiteral("tblStock")});
+    const qint64 lastBatch = db::toInt(db.scalar("SELECT MAX(StockId) FROM tblStock"));
+    const qint64 lastRow = db::toInt(db.scalar("SELECT COALESCE(MAX(StockHisId), 0) FROM tblStockHistory"));
+    const QString expiry = d.monthEnd("Expiry");
+    const QString qty = QStringLiteral("abs(Q)");
+    const QString in = QStringLiteral("CASE WHEN Q > 0 THEN %1 ELSE 0 END");
+    const QString out = QStringLiteral("CASE WHEN Q > 0 THEN 0 ELSE %1 END");
+
+    // A batch's first line makes its batch row, numbered on in line order.
+    db.exec("INSERT INTO tblStock (StockId, ItemID, Batch, Expiry, Qty, Prate, SRate, Mrp, PTR, blnBanned, MfgDate, "
+            "RateInclusive, SupplierID, SupplierName, PurchInvNo, PurchDate, LastPurchaseQty) SELECT CAST(? AS BIGINT) "
+            "+ ROW_NUMBER() OVER (ORDER BY n), ItemID, PBatch, " + expiry + ", Q, COALESCE(Prate, 0), "
+            "COALESCE(SRate, 0), COALESCE(Mrp, 0), COALESCE(PTR, 0), 0, MfgDate, COALESCE(RateInclusive, 0), "
+            "COALESCE(SupplierID, 0), SupplierName, PurchInvNo, PurchDate, " + qty + from + " WHERE K = 1",
+            {lastBatch});
+    // The new batch rows' figures for the planner of the updates below.
+    db.exec("ANALYZE tblStock");
+    // Each later line of the batch (the non-saleable part after the saleable)
+    // changes it as the posting does, in line order: the quantity added, the
+    // rates its own, the other values where the line has one.
+    const int rounds = int(db::toInt(db.scalar("SELECT MAX(K)" + from)));
+    for (int k = 2; k <= rounds; ++k)
+        db.exec("UPDATE tblStock SET Qty = COALESCE(tblStock.Qty, 0) + v.Q, Prate = v.Prate, RateInclusive = v.RI, "
+                "SRate = v.SRate, PTR = v.PTR, Mrp = v.Mrp, Expiry = COALESCE(v.Expiry, tblStock.Expiry), "
+                "MfgDate = COALESCE(v.MfgDate, tblStock.MfgDate), SupplierID = COALESCE(v.SupplierID, "
+                "tblStock.SupplierID), SupplierName = COALESCE(v.SupplierName, tblStock.SupplierName), PurchInvNo = "
+                "COALESCE(v.PurchInvNo, tblStock.PurchInvNo), PurchDate = COALESCE(v.PurchDate, tblStock.PurchDate), "
+                "LastPurchaseQty = v.LQ FROM (SELECT ItemID, PBatch, Q, COALESCE(Prate, 0) AS Prate, "
+                "COALESCE(RateInclusive, 0) AS RI, COALESCE(SRate, 0) AS SRate, COALESCE(PTR, 0) AS PTR, "
+                "COALESCE(Mrp, 0) AS Mrp, " + expiry + " AS Expiry, MfgDate, CASE WHEN SupplierID > 0 THEN SupplierID "
+                "END AS SupplierID, NULLIF(SupplierName, '') AS SupplierName, NULLIF(PurchInvNo, '') AS PurchInvNo, "
+                "NULLIF(PurchDate, '') AS PurchDate, " + qty + " AS LQ" + from + " WHERE K = ?) v "
+                "WHERE tblStock.ItemID = v.ItemID AND tblStock.Batch = v.PBatch",
+                {k});
+    // The stock ledger: a row for every posted line, dated the day before.
+    db.exec("INSERT INTO tblStockHistory (StockHisId, VchDate, VchType, RefId, AdnlRefID, ItemID, Batch, Expiry, QtyIN, "
+            "QtyOut, PvalueIN, PvalueOut, SValueIN, SValueOut, MrpValueIN, MrpValueOut, FreeQtyIn, FreeQtyOut, "
+            "blnNonSaleable, SrateWOTax) SELECT CAST(? AS BIGINT) + ROW_NUMBER() OVER (ORDER BY n), " +
+            d.dateParam() + ", 'Opening Stock', CAST(? AS BIGINT) + V, ?, ItemID, PBatch, " + expiry + ", " +
+            in.arg(qty) + ", " + out.arg(qty) + ", " + in.arg(qty + " * COALESCE(Prate, 0)") + ", " +
+            out.arg(qty + " * COALESCE(Prate, 0)") + ", " + in.arg(qty + " * COALESCE(SRate, 0)") + ", " +
+            out.arg(qty + " * COALESCE(SRate, 0)") + ", " + in.arg(qty + " * COALESCE(Mrp, 0)") + ", " +
+            out.arg(qty + " * COALESCE(Mrp, 0)") + ", 0, 0, V, COALESCE(SRate, 0)" + from + " WHERE K IS NOT NULL",
+            {lastRow, how.voucherDate.addDays(-1), how.vchId, QString()});
+    // The items brought in take the purchase rate and MRP of their last line in.
+    db.exec("UPDATE tblItemMaster SET PRate = v.Prate, Mrp = v.Mrp FROM (SELECT ItemID, COALESCE(Prate, 0) AS Prate, "
+            "COALESCE(Mrp, 0) AS Mrp, ROW_NUMBER() OVER (PARTITION BY ItemID ORDER BY n DESC) AS r" + from +
+            " WHERE K IS NOT NULL AND Q > 0) v WHERE v.r = 1 AND tblItemMaster.ItemID = v.ItemID");
+    // The voucher lines, numbered per voucher.
+    db.exec("INSERT INTO tblStockJournalDetail (VchID, SlNo, ItemID, Batch, Expiry, QtyIN, QtyOut, Prate, SRate, MRP, "
+            "TaxAmount, Amount, PTR) SELECT CAST(? AS BIGINT) + V, CAST(? AS INTEGER) + ROW_NUMBER() OVER "
+            "(PARTITION BY V ORDER BY n) - 1, COALESCE(ItemID, 0), Batch, Expiry, " + in.arg(qty) + ", " +
+            out.arg(qty) + ", COALESCE(Prate, 0), COALESCE(SRate, 0), COALESCE(Mrp, 0), 0, 0, COALESCE(PTR, 0)" + from,
+            {how.vchId, how.firstLine});
+    const bool nonSaleable = db::toInt(db.scalar("SELECT COUNT(*)" + from + " WHERE V = 1")) > 0;
+    db.exec("DROP TABLE " + kKeptTable);
+
+    return writeStockVouchers(db, how, nonSaleable);
 }
 
 void transferLedgers(const db::Database& db, posting::DocumentPosting& post, const std::vector<LedgerBalance>& rows,

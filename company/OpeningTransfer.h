@@ -65,6 +65,31 @@ struct StockTransfer {
 int transferStock(const db::Database& db, posting::DocumentPosting& post, const std::vector<BatchBalance>& rows,
                   const StockTransfer& how);
 
+// The year-end roll-over carries the stock on the server, in a few statements
+// whatever the number of batches, with the rows transferStock would write (for
+// a transfer without rounding). First the batches to carry are kept in a
+// temporary table of the new company, while its batch rows are still there;
+// then, once emptied, it gets the opening stock from them.
+//
+// A batch's stock as read for the carrying: its batch row (StockId), the
+// saleable or non-saleable part (the stock ledger's flag) and the quantity.
+struct BatchQty {
+    qint64 stockId = 0;
+    qint64 nonSaleable = 0;
+    double qoh = 0;
+};
+// The batches of batchBalances (every date), in its order, by their batch row.
+std::vector<BatchQty> batchQuantities(const db::Database& db);
+// Keeps the batches to carry, read from db's own stock ledger and batches.
+void keepCarriedStock(const db::Database& db);
+// Keeps the batches to carry, given as read from another copy of the same
+// books (db holds the same batch rows, not the stock ledger).
+void keepCarriedStock(const db::Database& db, const std::vector<BatchQty>& quantities);
+// Writes the kept batches as transferStock does (how.decimals and
+// how.skipDecimals are not used), and forgets them. Returns the number of
+// vouchers written.
+int carryKeptStock(const db::Database& db, const StockTransfer& how);
+
 // Queues the opening posting of each ledger with a balance against ledger 0
 // ("OPENING BALANCE") and sets the ledger's Type and OpBalance; a liability
 // with a zero balance gets "Dr" and 0 without a posting.

@@ -90,8 +90,18 @@ void copyCompany(const db::Database& from, const QString& to, const QStringList&
 namespace {
 
 const char* const kEmptied[] = {"tblPurchase", "tblPurchaseItem", "tblStockJournal", "tblStockJournalDetail",
-                                "tblSales", "tblSalesItem", "tblStock", "tblStockHistory", "tblCharges",
+                                "tblSales", "tblSalesItem", "tblStock", "tblStockHistory", "tblStockTotal", "tblCharges",
                                 "tbluserLogs", "tblDamageSettlement", "tblOrder", "tblOrderItem"};
+
+// The pending postings (Optional <> 0) of the accounts vouchers whose cheque
+// is not yet cleared.
+const QString kPendingPostings = QStringLiteral(
+    "SELECT * FROM tblVoucher WHERE COALESCE(Optional, 0) <> 0 AND EXISTS (SELECT 1 FROM tblNotes n "
+    "WHERE n.VchType = tblVoucher.TrType AND n.VchId = tblVoucher.RefNo)");
+// The accounts vouchers without a pending posting.
+const QString kNotesNotPending = QStringLiteral(
+    "DELETE FROM tblNotes WHERE NOT EXISTS (SELECT 1 FROM tblVoucher v WHERE v.Optional <> 0 AND "
+    "v.TrType = tblNotes.VchType AND v.RefNo = tblNotes.VchId)");
 
 // The accounts vouchers whose cheque is not yet cleared and their pending
 // postings (Optional <> 0) stay: the cheque is cleared in the new year. Every
@@ -123,11 +133,9 @@ void keepPendingPostings(const db::Database& nd)
         keepPendingCheques(nd, {});
         return;
     }
-    nd.exec("DELETE FROM tblNotes WHERE NOT EXISTS (SELECT 1 FROM tblVoucher v WHERE v.Optional <> 0 AND "
-            "v.TrType = tblNotes.VchType AND v.RefNo = tblNotes.VchId)");
+    nd.exec(kNotesNotPending);
     nd.exec("DROP TABLE IF EXISTS temp.vk_kept_postings");
-    nd.exec("CREATE TEMP TABLE vk_kept_postings AS SELECT * FROM tblVoucher WHERE COALESCE(Optional, 0) <> 0 AND "
-            "EXISTS (SELECT 1 FROM tblNotes n WHERE n.VchType = tblVoucher.TrType AND n.VchId = tblVoucher.RefNo)");
+    nd.exec("CREATE TEMP TABLE vk_kept_postings AS " + kPendingPostings);
     const std::vector<db::Row> triggers = nd.rows(
         "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND lower(tbl_name) = 'tblvoucher'");
     for (const db::Row& t : triggers)
@@ -148,10 +156,37 @@ QStringList emptiedTables()
     return tables;
 }
 
-void emptyTransactions(const db::Database& nd)
+// The postings of a copy made without them: the pending ones read from the
+// company put in (the triggers give them their day totals).
+void putPendingPostings(const db::Database& nd, const std::vector<db::Row>& postings)
+{
+    db::emptyTables(nd, {QStringLiteral("tblVoucher"), QStringLiteral("tblLedgerDayTotal")});
+    if (!postings.empty()) {
+        const QStringList columns = postings.front().columns->names;
+        const QString row = "(" + QStringList(columns.size(), QStringLiteral("?")).join(", ") + ")";
+        const size_t per = size_t(qMax(1, nd.dialect().rowsPerStatement()));
+        for (size_t from = 0; from < postings.size(); from += per) {
+            const size_t to = std::min(postings.size(), from + per);
+            db::Params p;
+            for (size_t i = from; i < to; ++i)
+                p << postings[i].values;
+            nd.exec("INSERT INTO tblVoucher (" + columns.join(", ") + ") VALUES " +
+                        QStringList(qsizetype(to - from), row).join(", "),
+                    p);
+        }
+    }
+    nd.exec(kNotesNotPending);
+}
+
+// `pending`: the pending postings read from the company, when the copy was
+// made without its postings.
+void emptyTransactions(const db::Database& nd, const std::vector<db::Row>* pending)
 {
     db::emptyTables(nd, emptiedTables());
-    keepPendingPostings(nd);
+    if (pending)
+        putPendingPostings(nd, *pending);
+    else
+        keepPendingPostings(nd);
 }
 
 
@@ -192,21 +227,36 @@ constexpr qint64 kProfitLedger = 30;
 // all the books), and every batch's stock.
 struct Carried {
     std::vector<opening::LedgerBalance> ledgers;
-    std::vector<opening::BatchBalance> batches;
+    std::vector<opening::BatchBalance> batches;     // the split's
+    std::vector<opening::BatchQty> quantities;      // the roll-over's, read from the company
+    bool quantitiesRead = false;
+    std::vector<db::Row> pendingPostings;           // read from the company
+    bool postingsRead = false;
     double result = 0;
 };
 
 // Read in one snapshot, from the copy or from the company itself: nothing is
 // saved into the company while it is rolled over, so both hold the same books.
-Carried readCarried(const db::Database& books, const Options& o)
+// The roll-over's stock is carried on the server: read here only from the
+// company (`fromCompany`), whose copy then lacks the stock ledger; from the
+// copy it is taken as the new period is filled.
+Carried readCarried(const db::Database& books, const Options& o, bool fromCompany)
 {
     const QDate asOf = o.split ? o.periodDate : QDate();
     Carried c;
     db::Transaction read(books, db::TxMode::ReadSnapshot);
     if (o.ledger)
         c.ledgers = opening::ledgerBalances(books, {asOf, true, !o.split});
-    if (o.stock)
+    if (o.stock && o.split)
         c.batches = opening::batchBalances(books, asOf);
+    if (o.stock && !o.split && fromCompany) {
+        c.quantities = opening::batchQuantities(books);
+        c.quantitiesRead = true;
+    }
+    if (!o.split && fromCompany) {
+        c.pendingPostings = books.rows(kPendingPostings);
+        c.postingsRead = true;
+    }
     if (o.ledger) {
         QDate fyStart =
             db::toDate(books.scalar("SELECT FyStartDate FROM tblCompanyMaster ORDER BY CompanyId LIMIT 1"));
@@ -247,8 +297,14 @@ void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString
     if (o.split) {
         deleteUpTo(nd, d, say);
     } else {
+        // The batches to carry, taken while their rows are still there.
+        if (o.stock && carried.quantitiesRead)
+            opening::keepCarriedStock(nd, carried.quantities);
+        else if (o.stock)
+            opening::keepCarriedStock(nd);
+        carried.quantities = {};
         say("Starting to clear Transactions from migrated company", 10);
-        emptyTransactions(nd);
+        emptyTransactions(nd, carried.postingsRead ? &carried.pendingPostings : nullptr);
     }
     nd.exec("UPDATE tblCompanyMaster SET CompanyName = ?, CompanyCode = ?, FyStartDate = ?, FyEndDate = ?",
             {newName + "  " + Dates::shortDate(d), newName, d, yearEndOf(d)});
@@ -264,8 +320,10 @@ void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString
         if (o.split) {
             how.decimals = 5;
             how.skipDecimals = 4;
+            opening::transferStock(nd, post, batches, how);
+        } else {
+            opening::carryKeptStock(nd, how);
         }
-        opening::transferStock(nd, post, batches, how);
     }
     if (o.ledger || !o.split) {
         say("Starting to transfer ledger Balances", 60);
@@ -370,8 +428,16 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
         // company first. SQLite copies the file whole, and it is read there.
         leanCopy = !o.split && open.engine() == db::Engine::PostgreSQL;
         if (leanCopy)
-            carried = readCarried(open, o);
-        copyCompany(open, building, leanCopy ? emptiedTables() : QStringList());
+            carried = readCarried(open, o, true);
+        // The batch rows stay in the copy: the carried stock takes its rates
+        // from them. The postings do not: the pending ones are read with the
+        // rest.
+        QStringList withoutRows;
+        if (leanCopy) {
+            withoutRows = emptiedTables() << QStringLiteral("tblVoucher") << QStringLiteral("tblLedgerDayTotal");
+            withoutRows.removeAll(QStringLiteral("tblStock"));
+        }
+        copyCompany(open, building, withoutRows);
     } catch (const db::DbError& e) {
         res.message = companies::failedText() + "\n" + e.text();
         res.id = 0;
@@ -383,7 +449,7 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
             db::Database nd = server.open(building);
             try {
                 if (!leanCopy)
-                    carried = readCarried(nd, o);
+                    carried = readCarried(nd, o, false);
                 fillNewPeriod(nd, open.name(), name, o, std::move(carried), say);
             } catch (...) {
                 nd.close();

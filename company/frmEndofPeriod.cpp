@@ -40,9 +40,9 @@ frmEndofPeriod::frmEndofPeriod(QWidget* parent) : QWidget(parent)
     cboDestination = ui::combo("cboDestination");
     cboDestination->setEditable(true);
     cboDestination->lineEdit()->setMaxLength(20);
-    Check1 = ui::named(new QCheckBox("Split Data"), "Check1");
-    ui::addPair(yg, 0, 0, "Source", txtSourceCompany);
-    ui::addPair(yg, 1, 0, "Destination:", cboDestination);
+    Check1 = ui::named(new QCheckBox("S&plit Data"), "Check1");
+    ui::addPair(yg, 0, 0, "&Source", txtSourceCompany);
+    ui::addPair(yg, 1, 0, "&Destination:", cboDestination);
     yg->addWidget(Check1, 2, 1);
     yg->setRowStretch(3, 1);
     yg->setColumnStretch(1, 1);

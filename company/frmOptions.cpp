@@ -499,7 +499,7 @@ void frmOptions::cmdCancel_Click() { close(); }
 void frmOptions::closeEvent(QCloseEvent* e)
 {
     if (!m_leaving && isChanged() &&
-        ui::msgBox(discardText(), ui::YesNo, ui::Icon::Question) != ui::Yes) {
+        !ui::askDropUnsaved(discardText())) {
         e->ignore();
         return;
     }

@@ -72,6 +72,10 @@ frmUsers::frmUsers(QWidget* parent) : QWidget(parent)
     auto* hint = new QLabel("When editing, leave both password boxes empty to keep the password.");
     hint->setObjectName("lblPasswordHint");
     hint->setWordWrap(true);
+    // The status line, its own row across the window: a long name is read whole.
+    lblStatus = new QLabel;
+    lblStatus->setObjectName("lblStatus");
+    lblStatus->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdSave);
@@ -81,9 +85,12 @@ frmUsers::frmUsers(QWidget* parent) : QWidget(parent)
     v->addWidget(hint);
     v->addStretch();
     v->addLayout(buttons);
+    v->addWidget(lblStatus);
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    // The word on the last stored user goes as soon as the next is typed.
+    connect(txtUserName, &QLineEdit::textEdited, lblStatus, &QLabel::clear);
     mdlControlManager::SetFormStyle(this);
     prepareNew();
 }
@@ -92,6 +99,7 @@ void frmUsers::prepareNew()
 {
     m_newEntry = true;
     m_id = 0;
+    lblStatus->clear();
     txtUserName->clear();
     cboStatus->setCurrentIndex(1);
     cboStatus->setEnabled(true);
@@ -120,16 +128,10 @@ QString frmUsers::entriesSnapshot() const
 void frmUsers::closeEvent(QCloseEvent* e)
 {
     // Esc, the Close button and the title bar alike.
-    if (isVisible() && entriesSnapshot() != m_unchanged) {
-        ui::PromptRequest q;
-        q.text = "The user has changes that are not saved. Do you want to close it without saving?";
-        q.buttons = ui::YesNo;
-        q.icon = ui::Icon::Question;
-        q.defaultButton = ui::No;
-        if (ui::prompter().ask(q) != ui::Yes) {
-            e->ignore();
-            return;
-        }
+    if (isVisible() && entriesSnapshot() != m_unchanged
+        && !ui::askDropUnsaved("The user has changes that are not saved. Do you want to close it without saving?")) {
+        e->ignore();
+        return;
     }
     QWidget::closeEvent(e);
 }
@@ -196,7 +198,9 @@ bool frmUsers::cmdSave_Click()
         return false;
     }
     if (isNew) {
+        const QString stored = txtUserName->text().trimmed();
         prepareNew();
+        lblStatus->setText("User " + stored + " saved");
     } else {
         m_unchanged = entriesSnapshot();
         close();

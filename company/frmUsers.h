@@ -38,6 +38,7 @@ private:
     QLineEdit *txtUserName, *txtPassword, *txtConfirmPassword;
     QComboBox *cboGroup, *cboStatus;
     QPushButton *cmdSave, *cmdCancel;
+    QLabel* lblStatus;   // says which new user was stored
 };
 
 class frmUserPasswordChange : public QDialog {

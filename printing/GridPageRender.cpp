@@ -238,7 +238,12 @@ public:
     void text(double x, double y, const QString& s, const QFont& f, const QColor& colour = Qt::black)
     {
         if (p.font() != f) p.setFont(f);
-        p.setPen(linePen(colour));
+        // Not the cosmetic line pen: an underline takes the text pen with the
+        // font's own thickness, and a cosmetic pen keeps that thickness in
+        // device pixels of the printer wherever the page is drawn smaller
+        // (the preview), so that the underline covers the whole text.
+        const QPen pen(colour);
+        if (p.pen() != pen) p.setPen(pen);
         p.drawText(QPointF(x * sx, y * sy + ascent(f)), s);
     }
 
@@ -473,8 +478,7 @@ public:
         }
     }
 
-    // Lines two device pixels wide; texts use the same pen so that a page
-    // of black lines and texts changes no pen.
+    // Lines two device pixels wide.
     static QPen linePen(const QColor& colour)
     {
         QPen pen(colour, 2);

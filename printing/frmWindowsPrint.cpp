@@ -713,7 +713,7 @@ void frmWindowsPrint::keyPressEvent(QKeyEvent* e)
         return;
     }
     if (e->key() == Qt::Key_Escape && isEnabled()) {
-        if (ui::askYesNo(QStringLiteral("Are you sure to close Print Preview"))) close();
+        if (ui::askDropUnsaved(QStringLiteral("Are you sure to close Print Preview"))) close();
         return;
     }
     QWidget::keyPressEvent(e);

@@ -435,13 +435,7 @@ void frmOrder::tryClose()
         close();
         return;
     }
-    // Closing throws the lines away: No is the default answer.
-    ui::PromptRequest q;
-    q.text = "You are in the middle of a transaction. are you sure to close this window";
-    q.buttons = ui::YesNo;
-    q.icon = ui::Icon::Question;
-    q.defaultButton = ui::No;
-    if (ui::prompter().ask(q) == ui::Yes) close();
+    if (ui::askDropUnsaved("You are in the middle of a transaction. are you sure to close this window")) close();
 }
 
 void frmOrder::closeEvent(QCloseEvent* e)

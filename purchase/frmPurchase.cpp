@@ -242,13 +242,7 @@ bool frmPurchase::hasUnsavedChanges()
 
 bool frmPurchase::askToClose()
 {
-    if (!hasUnsavedChanges()) return true;
-    ui::PromptRequest q;
-    q.text = "You are in the middle of a transaction. are you sure to close it now";
-    q.buttons = ui::YesNo;
-    q.icon = ui::Icon::Question;
-    q.defaultButton = ui::No;
-    return ui::prompter().ask(q) == ui::Yes;
+    return !hasUnsavedChanges() || ui::askDropUnsaved("You are in the middle of a transaction. are you sure to close it now");
 }
 
 bool frmPurchase::confirmExpiredLines()

@@ -263,7 +263,12 @@ void freeRegister(ReportState& s, const Spec& a)
                          " THEN l.Qty END) FROM tblSales b JOIN tblSalesItem l ON l.InvID = b.InvId" +
                          (everyItem ? QString() : QStringLiteral(" JOIN tblItemMaster i ON i.ItemID = l.ItemId")),
                      {a.from, a.to, from30, a.from}};
-            sv.add((everyItem ? QStringLiteral(" WHERE 1 = 1") : itemCond.sql) + " AND COALESCE(b.Cancelled, 0) = 0 "
+            // "Not cancelled" is written so that the planners can count the
+            // bills it keeps from the column's statistics (they guess 1 in 200
+            // for a function of it, and PostgreSQL then looks up each bill's
+            // lines one by one instead of joining the two tables whole).
+            sv.add((everyItem ? QStringLiteral(" WHERE 1 = 1") : itemCond.sql) +
+                       " AND (b.Cancelled IS NULL OR b.Cancelled = 0) "
                        "AND b.VchType IN " + kinds::marks(sk) + " AND b.InvDate >= " + d + " AND b.InvDate <= " + d +
                        " GROUP BY l.ItemId",
                    (everyItem ? db::Params{} : itemCond.params) + sk + db::Params{low, high});

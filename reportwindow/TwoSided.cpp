@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <cctype>
+#include <optional>
 
 namespace reportwindow {
 
@@ -210,12 +211,90 @@ double StockValue(const db::Database& db, const QDate& before, const QDate& upTo
 
 namespace {
 
+// The financial year (from 1 April) a date falls in, as tblStockTotal keys
+// its totals, and that year's first and last days.
+int yearOf(const QDate& d) { return d.month() < 4 ? d.year() - 1 : d.year(); }
+QDate yearStart(int y) { return QDate(y, 4, 1); }
+QDate yearEnd(int y) { return QDate(y + 1, 3, 31); }
+
+constexpr int kEveryYear = 1 << 30;
+
+// What the date index tells of the ledger's dates, read once per valuation.
+struct LedgerDates {
+    QDate first, last;   // of the dated rows (invalid: none)
+    bool undated = false;
+};
+
+// Whether any ledger row is dated from `low` to `high` (both included).
+bool anyDated(const db::Database& db, const QDate& low, const QDate& high)
+{
+    const QString d = db.dialect().dateParam();
+    return !db.rows("SELECT 1 FROM tblStockHistory WHERE VchDate >= " + d + " AND VchDate <= " + d + " LIMIT 1",
+                    {low, high})
+                .empty();
+}
+
+// The stock before `before` (not of an opening kind) as whole financial
+// years: the rows of the years below the returned one. Nothing when the date
+// splits a year that has rows on both sides of it.
+std::optional<int> yearsBefore(const db::Database& db, const LedgerDates& dates, const QDate& before)
+{
+    if (!before.isValid() || !dates.first.isValid() || dates.first >= before) return 1;   // no dated row before it
+    const int y = yearOf(before);
+    if (before == yearStart(y) || !anyDated(db, yearStart(y), before.addDays(-1))) return y;
+    if (dates.last < before || !anyDated(db, before, yearEnd(y))) return y + 1;
+    return std::nullopt;
+}
+
+// The stock up to `upTo` as whole financial years, as yearsBefore.
+std::optional<int> yearsUpTo(const db::Database& db, const LedgerDates& dates, const QDate& upTo)
+{
+    if (!upTo.isValid()) return 1;
+    if (!dates.last.isValid() || dates.last <= upTo) return kEveryYear;   // no dated row after it
+    const int y = yearOf(upTo);
+    if (upTo == yearEnd(y) || !anyDated(db, upTo.addDays(1), yearEnd(y))) return y + 1;
+    if (dates.first > upTo || !anyDated(db, yearStart(y), upTo)) return y;
+    return std::nullopt;
+}
+
+// The valuation from the ledger's totals per batch and financial year
+// (tblStockTotal), when every date of it falls between two years or on a side
+// of its year without rows: a row per batch and year instead of a row per
+// movement. Each total is valued at its batch's rate as the ledger's rows are.
+std::optional<std::vector<double>> stockValuesByYear(const db::Database& db, const LedgerDates& dates,
+                                                     const QList<QDate>& openings, const QDate& to)
+{
+    QStringList sums;
+    db::Params values;
+    const QString value = "t.Qty * s.Prate";
+    for (const QDate& before : openings) {
+        const std::optional<int> y = yearsBefore(db, dates, before);
+        if (!y) return std::nullopt;
+        sums << "SUM(" + value + ") FILTER (WHERE t.Opening = 1 OR (t.FyYear > 0 AND t.FyYear < ?))";
+        values << *y;
+    }
+    const std::optional<int> y = yearsUpTo(db, dates, to);
+    if (!y) return std::nullopt;
+    sums << "SUM(" + value + ") FILTER (WHERE t.FyYear > 0 AND t.FyYear < ?)";
+    values << *y;
+    const db::Dialect& dialect = db.dialect();
+    const db::Row r = db.rows("SELECT " + sums.join(", ") + " FROM tblStockTotal t JOIN (tblStock s JOIN "
+                              "tblItemMaster i ON i.ItemID = s.ItemID AND i.ActiveStatus = 1) ON s.ItemID = t.ItemID "
+                              "AND " + dialect.prefixKey("s.Batch") + " = " + dialect.prefixKey("t.Batch"),
+                              values)
+                          .at(0);
+    std::vector<double> out;
+    for (const QVariant& v : r.values) out.push_back(db::toDouble(v));
+    return out;
+}
+
 // The openings before each of the dates (ascending; or of an opening-stock
-// kind) and the closing up to To, in one pass over the ledger. Each row is
-// valued at its batch's rate as it is read: the batches of the active items
-// (few) are joined first and the ledger is met with them once, by item and
-// the batch as the books compare batches (letter case ignored), so no
-// per-batch sums of the whole ledger are built and grouped.
+// kind) and the closing up to To. Whole financial years come from the
+// ledger's totals per batch and year; otherwise one pass over the ledger.
+// Each row is valued at its batch's rate as it is read: the batches of the
+// active items (few) are joined first and the ledger is met with them once,
+// by item and the batch as the books compare batches (letter case ignored),
+// so no per-batch sums of the whole ledger are built and grouped.
 //
 // The pass does as little as it can for each row: a sum only looks at the
 // rows it counts (FILTER), the kind is tested only for rows that sort below
@@ -236,13 +315,17 @@ std::vector<double> stockValues(const db::Database& db, const QList<QDate>& open
     // The ends of the date index, read the same way whatever the dates (a
     // plan kept for any date could scan the whole ledger for a row that is
     // not there).
-    const db::Row probe = db.rows("SELECT (SELECT MIN(VchDate) FROM tblStockHistory) < " + d + ", "
-                                  "(SELECT MAX(VchDate) FROM tblStockHistory) > " + d + ", "
-                                  "(SELECT 1 FROM tblStockHistory WHERE VchDate IS NULL LIMIT 1)",
-                                  {openings[0], to})
+    const db::Row probe = db.rows("SELECT (SELECT MIN(VchDate) FROM tblStockHistory), "
+                                  "(SELECT MAX(VchDate) FROM tblStockHistory), "
+                                  "(SELECT 1 FROM tblStockHistory WHERE VchDate IS NULL LIMIT 1)")
                               .at(0);
-    const bool earlier = db::toInt(probe[0]) != 0;
-    const bool later = db::toInt(probe[1]) != 0 || !probe[2].isNull();
+    const LedgerDates dates{db::toDate(probe[0]), db::toDate(probe[1]), !probe[2].isNull()};
+    if (std::optional<std::vector<double>> byYear = stockValuesByYear(db, dates, openings, to)) {
+        read.commit();
+        return *byYear;
+    }
+    const bool earlier = dates.first.isValid() && dates.first < openings[0];
+    const bool later = (dates.last.isValid() && dates.last > to) || dates.undated;
     QStringList sums;
     db::Params values;
     for (int k = 0; k < openings.size(); ++k) {

@@ -565,14 +565,8 @@ bool frmOlvoSales::windowKey(QKeyEvent* ke)
 
 void frmOlvoSales::tryClose()
 {
-    if (hasUnsavedChanges()) {
-        ui::PromptRequest q;
-        q.text = "You are in the middle of a transaction. are you sure to close it now";
-        q.buttons = ui::YesNo;
-        q.icon = ui::Icon::Question;
-        q.defaultButton = ui::No;
-        if (ui::prompter().ask(q) != ui::Yes) return;
-    }
+    if (hasUnsavedChanges() && !ui::askDropUnsaved("You are in the middle of a transaction. are you sure to close it now"))
+        return;
     setProperty("closeConfirmed", true);
     close();
 }
@@ -581,16 +575,10 @@ void frmOlvoSales::closeEvent(QCloseEvent* e)
 {
     // Closed by its Close button, the title bar or the Window menu: the same
     // question as Esc when the bill has unsaved changes.
-    if (!property("closeConfirmed").toBool() && isVisible() && hasUnsavedChanges()) {
-        ui::PromptRequest q;
-        q.text = "You are in the middle of a transaction. are you sure to close it now";
-        q.buttons = ui::YesNo;
-        q.icon = ui::Icon::Question;
-        q.defaultButton = ui::No;
-        if (ui::prompter().ask(q) != ui::Yes) {
-            e->ignore();
-            return;
-        }
+    if (!property("closeConfirmed").toBool() && isVisible() && hasUnsavedChanges()
+        && !ui::askDropUnsaved("You are in the middle of a transaction. are you sure to close it now")) {
+        e->ignore();
+        return;
     }
     setProperty("closeConfirmed", false);
     storeUserChoices();

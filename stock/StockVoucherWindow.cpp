@@ -433,7 +433,7 @@ void StockVoucherWindow::closeEvent(QCloseEvent* e)
 {
     const QString question = closeQuestion();
     if (!m_closeAsked && !question.isEmpty() && m_ctl->lineCount() > 0 &&
-        ui::msgBox(question, ui::YesNo, ui::Icon::Question, gLogin().gTitle) != ui::Yes) {
+        !ui::askDropUnsaved(question, gLogin().gTitle)) {
         e->ignore();
         return;
     }

@@ -670,7 +670,7 @@ void frmStockJournal::closeEvent(QCloseEvent* e)
     // A new voucher with a line asks before it is dropped, however the window
     // is closed (Esc, Close, the close box, the main window's exit).
     if (!m_closeAsked && !mblnEditMode && m_ctl->lineCount() > 0 &&
-        ui::msgBox(unsavedVoucherQuestion(), ui::YesNo, ui::Icon::Question) != ui::Yes) {
+        !ui::askDropUnsaved(unsavedVoucherQuestion())) {
         e->ignore();
         return;
     }

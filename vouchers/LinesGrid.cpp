@@ -183,8 +183,7 @@ double LinesGrid::total() const
 
 bool LinesGrid::mayClose(bool changed)
 {
-    return !changed || ui::msgBox("You are in the middle of a transaction. are you sure to close it now", ui::YesNo,
-                                  ui::Icon::Question) == ui::Yes;
+    return !changed || ui::askDropUnsaved("You are in the middle of a transaction. are you sure to close it now");
 }
 
 bool LinesGrid::eventFilter(QObject* o, QEvent* e)

@@ -73,8 +73,8 @@ void frmEditWindow::buildForm()
         {"Edit", "Edit", "Edit [F2]", "accessories-text-editor"},
         {"Delete", "Delete", "Delete [Del]", "edit-delete"},
         {"Refresh", "Refresh", "Refresh [F5]", "view-refresh"},
-        {"Expand", "Expand", "Expand", "go-next"},
-        {"Collapse", "Collapse", "Collapse", "go-previous"},
+        {"Expand", "Expand", "Expand [Alt+E]", "go-next"},
+        {"Collapse", "Collapse", "Collapse [Alt+P]", "go-previous"},
         {"ExportToExcel", "Excel", "Export To Excel", "x-office-spreadsheet"},
         {"Close", "Close", "Close [Alt+C]", "window-close"},
     };
@@ -396,6 +396,10 @@ void frmEditWindow::keyPressEvent(QKeyEvent* e)
         focusList();
     } else if (e->key() == Qt::Key_C && mods == Qt::AltModifier) {
         tbToolBar_ButtonClick("Close");
+    } else if ((e->key() == Qt::Key_E || e->key() == Qt::Key_P) && mods == Qt::AltModifier) {
+        // Expand and Collapse by the keys their tips give (letters no menu of
+        // the main window uses).
+        if (QAction* a = tbToolBar->findChild<QAction*>(e->key() == Qt::Key_E ? "Expand" : "Collapse")) a->trigger();
     } else if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
         cmdClose_Click();
     } else {

@@ -690,7 +690,14 @@ void emptyTables(const Database& db, const QStringList& tables) {
         db.exec("TRUNCATE TABLE " + tables.join(", "));
         return;
     }
-    for (const QString& t : tables) db.exec("DELETE FROM " + t);
+    // A table with triggers would be emptied row by row, each row firing them.
+    for (const QString& t : tables) {
+        const std::vector<Row> triggers =
+            db.rows("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND lower(tbl_name) = lower(?)", {t});
+        for (const Row& r : triggers) db.exec("DROP TRIGGER \"" + toText(r[0]).replace('"', "\"\"") + "\"");
+        db.exec("DELETE FROM " + t);
+        for (const Row& r : triggers) db.exec(toText(r[1]));
+    }
 }
 
 } // namespace db

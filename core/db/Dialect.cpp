@@ -71,6 +71,22 @@ QString Dialect::daysBetween(const QString& a, const QString& b) const {
                ? "(CAST(" + b + " AS DATE) - CAST(" + a + " AS DATE))"
                : "CAST(julianday(" + b + ") - julianday(" + a + ") AS INTEGER)";
 }
+QString Dialect::monthEnd(const QString& e) const {
+    return m_engine == Engine::PostgreSQL
+               ? "CAST(date_trunc('month', CAST(" + e + " AS DATE)) + INTERVAL '1 month' - INTERVAL '1 day' AS DATE)"
+               : "date(" + e + ", 'start of month', '+1 month', '-1 day')";
+}
+QString Dialect::trimmed(const QString& e) const {
+    // Every character QChar::isSpace() takes, as a literal of the statement.
+    static const QString spaces = [] {
+        QString s;
+        for (int u = 1; u <= 0xFFFF; ++u)
+            if (QChar(u).isSpace()) s += QChar(u);
+        return s;
+    }();
+    return m_engine == Engine::PostgreSQL ? "btrim(CAST(" + e + " AS TEXT), '" + spaces + "')"
+                                          : "trim(" + e + ", '" + spaces + "')";
+}
 QString Dialect::dateParam() const {
     return m_engine == Engine::PostgreSQL ? "CAST(? AS DATE)" : "?";
 }

@@ -37,6 +37,11 @@ public:
     QString addDays(const QString& expr, const QString& daysExpr) const;
     // Whole days from a to b (b - a).
     QString daysBetween(const QString& a, const QString& b) const;
+    // The last day of the month of a date expression (NULL stays NULL).
+    QString monthEnd(const QString& expr) const;
+    // A text expression without the white space at its ends that QString::trimmed
+    // removes (ASCII and Unicode spaces, tabs, line ends).
+    QString trimmed(const QString& expr) const;
     // A bound parameter that must be read as a date (e.g. "?" compared to a DATE column).
     QString dateParam() const;
     QString castText(const QString& expr) const;   // expression as text

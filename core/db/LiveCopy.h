@@ -33,7 +33,10 @@ int removeCopiesTagged(const DatabaseServer& server, const QString& tag);
 
 // Removes every row of the tables inside the caller's transaction (PostgreSQL:
 // one TRUNCATE, which also rolls back; SQLite: DELETE, which empties a table
-// without visiting its rows). The tables' names come from code.
+// without visiting its rows). Row triggers do not fire (SQLite sets a table's
+// triggers aside while it is emptied; PostgreSQL's TRUNCATE fires only
+// TRUNCATE triggers): list the tables they keep too. The tables' names come
+// from code.
 void emptyTables(const Database& db, const QStringList& tables);
 
 } // namespace db

@@ -74,6 +74,7 @@ QString fingerprint() {
     h.addData(QByteArray(seedVersion()));
     h.addData(QByteArray(kBatchQtyWithFreeKey));   // a once-only repair of stored data
     h.addData(QByteArray(ledgerDayTotalsVersion()));
+    h.addData(QByteArray(stockTotalsVersion()));
     return QStringLiteral("schema-") + QString::fromLatin1(h.result().toHex().left(16));
 }
 

@@ -244,6 +244,7 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
         for (const ViewDef& v : companyViews())
             if (!cat.hasView(v.name)) return true;
         if (!ledgerDayTotalsInPlace(db, cat)) return true;
+        if (!stockTotalsInPlace(db, cat)) return true;
         for (const RetiredIndex& ix : retiredIndexes(db.engine()))
             if (cat.hasIndex(ix.name)) return true;
         return cat.hasTable("tblAppSettings") && readAppSetting(db, kViewsVersionKey) != viewsVersion(db);
@@ -275,6 +276,10 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
     const Catalog now = readCatalog(db);
     if (!ledgerDayTotalsInPlace(db, now))
         r.rowsChanged += syncLedgerDayTotals(db, now, createTableSql(db, *findTable("tblLedgerDayTotal")));
+    if (!stockTotalsInPlace(db, now)) {
+        if (now.hasTable("tblStockHistory") && !now.hasTable("tblStockTotal")) ++r.tablesCreated;
+        r.rowsChanged += syncStockTotals(db, now);
+    }
     bool allTables = true;
     for (const TableDef& t : companyTables()) allTables = allTables && now.hasTable(t.name);
     if (allTables) syncViews(db, now, r);
@@ -307,6 +312,10 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
     syncViews(db, after, r);
     if (!ledgerDayTotalsInPlace(db, after))
         r.rowsChanged += syncLedgerDayTotals(db, after, createTableSql(db, *findTable("tblLedgerDayTotal")));
+    if (!stockTotalsInPlace(db, after)) {
+        if (after.hasTable("tblStockHistory") && !after.hasTable("tblStockTotal")) ++r.tablesCreated;
+        r.rowsChanged += syncStockTotals(db, after);
+    }
 
     // Stored data of an older layout: converted once per database.
     if (newDatabase) {

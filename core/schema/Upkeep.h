@@ -54,4 +54,12 @@ const char* ledgerDayTotalsVersion();
 // number of day totals written.
 int syncLedgerDayTotals(const db::Database& db, const Catalog& cat, const QString& createTable);
 
+// The stock ledger's quantities per batch and financial year (tblStockTotal)
+// and the triggers on tblStockHistory that keep them, as the day totals above
+// (the table is made here, not with the other tables: on SQLite it has no row
+// ids).
+bool stockTotalsInPlace(const db::Database& db, const Catalog& cat);
+const char* stockTotalsVersion();
+int syncStockTotals(const db::Database& db, const Catalog& cat);
+
 } // namespace schema::detail

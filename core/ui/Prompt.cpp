@@ -50,6 +50,8 @@ int DialogPrompter::ask(const PromptRequest& req) {
             QPushButton* b = box.addButton(m.qt);
             if (!first) first = m.ours;
             if (req.defaultButton == m.ours) box.setDefaultButton(b);
+            // Esc answers Cancel where it is offered, else No.
+            if (m.ours == Cancel || (m.ours == No && !(req.buttons & Cancel))) box.setEscapeButton(b);
         }
     }
     if (!first) { box.addButton(QMessageBox::Ok); first = Ok; }
@@ -93,6 +95,16 @@ int msgBox(const QString& text, int buttons, Icon icon, const QString& title) {
     r.icon = icon;
     r.title = title;
     return prompter().ask(r);
+}
+
+bool askDropUnsaved(const QString& text, const QString& title) {
+    PromptRequest r;
+    r.text = text;
+    r.buttons = YesNo;
+    r.icon = Icon::Question;
+    r.title = title;
+    r.defaultButton = No;
+    return prompter().ask(r) == Yes;
 }
 
 QString inputBox(const QString& text, const QString& title, const QString& defaultValue, bool* ok) {

@@ -58,6 +58,10 @@ inline void error(const QString& text) { msgBox(text, Ok, Icon::Critical); }
 inline bool askYesNo(const QString& text) {
     return msgBox(text, YesNo, Icon::Question) == Yes;
 }
+// Asks before a window drops work that is not saved (Yes/No). No is the
+// default button and Esc answers No, so that Enter pressed after Esc keeps
+// what was typed. True when the user chose Yes: drop the work.
+bool askDropUnsaved(const QString& text, const QString& title = {});
 QString inputBox(const QString& text, const QString& title = {},
                  const QString& defaultValue = {}, bool* ok = nullptr);
 

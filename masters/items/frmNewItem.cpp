@@ -303,16 +303,10 @@ void frmNewItem::closeEvent(QCloseEvent* e)
 {
     // Esc, Ctrl+F4, the Close button and the title bar: typed entries are not
     // dropped without a word.
-    if (!m_closeConfirmed && isVisible() && entriesSnapshot() != m_unchanged) {
-        ui::PromptRequest q;
-        q.text = "The item has changes that are not saved. Do you want to close it without saving?";
-        q.buttons = ui::YesNo;
-        q.icon = ui::Icon::Question;
-        q.defaultButton = ui::No;
-        if (ui::prompter().ask(q) != ui::Yes) {
-            e->ignore();
-            return;
-        }
+    if (!m_closeConfirmed && isVisible() && entriesSnapshot() != m_unchanged
+        && !ui::askDropUnsaved("The item has changes that are not saved. Do you want to close it without saving?")) {
+        e->ignore();
+        return;
     }
     m_closeConfirmed = false;
     QWidget::closeEvent(e);

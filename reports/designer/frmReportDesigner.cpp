@@ -385,8 +385,7 @@ void frmReportDesigner::cmdBack_Click()
 void frmReportDesigner::cmdClose_Click()
 {
     if (sstMain->currentIndex() != 0
-        && ui::msgBox("You are in the middle of a report creation, Do you want to close it now", ui::YesNo,
-                      ui::Icon::Question) != ui::Yes)
+        && !ui::askDropUnsaved("You are in the middle of a report creation, Do you want to close it now"))
         return;
     close();
 }

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QFileInfo>
 #include <QSet>
 #include <QComboBox>
@@ -377,6 +378,8 @@ TEST_P(UserAdminTest, UsersWindowAsksBeforeDroppingTypedEntries)
     prompts->expect(question, ui::No);
     QTest::keyClick(box(w, "txtConfirmPassword"), Qt::Key_Escape);
     prompts->verifyAllShown();
+    ASSERT_FALSE(prompts->shown().empty());
+    EXPECT_EQ(prompts->shown().back().defaultButton, ui::No);   // Enter after Esc keeps the entries
     ASSERT_FALSE(w.isNull());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(name->text(), "RAVI");
@@ -402,6 +405,49 @@ TEST_P(UserAdminTest, UsersWindowAsksBeforeDroppingTypedEntries)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(db.scalar("SELECT Status FROM tblUserMaster WHERE UserID = ?", {id}).toInt(), 1);
+}
+
+// A new user stored by F5 is confirmed in the window's status line by name;
+// the boxes are empty for the next user, and the word goes once the next name
+// is typed. A refused save says nothing there.
+TEST_P(UserAdminTest, NewUserStoredIsConfirmedInTheStatusLine)
+{
+    QPointer<frmUsers> w = open<frmUsers>();
+    ASSERT_TRUE(w);
+    QApplication::setActiveWindow(w);
+    auto* status = w->findChild<QLabel*>("lblStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), "");
+    auto* name = box(w, "txtUserName");
+    struct Case { const char* name; const char* password; const char* confirm; bool stored; const char* said; };
+    const Case cases[] = {
+        {"RAVI", "ravi 1", "ravi 1", true, "User RAVI saved"},
+        {"ANU", "anu 1", "anu 2", false, ""},   // passwords differ: refused
+        {"ANU", "anu 1", "anu 1", true, "User ANU saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, c.name);
+        EXPECT_EQ(status->text(), "");
+        combo(w, "cboGroup")->setCurrentIndex(combo(w, "cboGroup")->findText("SALES"));
+        box(w, "txtPassword")->setText(c.password);
+        box(w, "txtConfirmPassword")->setText(c.confirm);
+        if (!c.stored) prompts->expect("The passwords do not match");
+        QTest::keyClick(box(w, "txtConfirmPassword"), Qt::Key_F5);
+        prompts->verifyAllShown();
+        EXPECT_EQ(status->text(), c.said);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblUserMaster WHERE UserName = ?", {c.name}).toInt(), c.stored ? 1 : 0);
+        EXPECT_EQ(name->text(), c.stored ? "" : c.name);
+    }
+    EXPECT_TRUE(status->isVisible());
+    QApplication::processEvents();
+    EXPECT_GE(status->contentsRect().width(), status->fontMetrics().horizontalAdvance(status->text()));
+    // Opened again for a new user: nothing said.
+    ASSERT_TRUE(w->LoadWindow(0, false));
+    EXPECT_EQ(status->text(), "");
+    delete w;
 }
 
 // By keys alone: Enter goes from box to box and, in the last box, presses OK,

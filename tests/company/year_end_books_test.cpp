@@ -14,6 +14,7 @@
 #include "core/provision/Provision.h"
 #include "reportwindow/ReportState.h"
 #include "reportwindow/Statements.h"
+#include "support/StockTotals.h"
 #include "support/WorkerProcess.h"
 
 #include <QDir>
@@ -257,6 +258,33 @@ TEST_P(YearEndBooksTest, TheNewYearsDayTotalsAreItsPostingsSummed)
         t.commit();
     }
     EXPECT_EQ(totals(), sums());
+    nd.close();
+}
+
+// The new year's stock totals per batch and year are its ledger summed (the
+// carried opening stock), a line saved in the new year still reaches them,
+// and the old company keeps its own.
+TEST_P(YearEndBooksTest, TheNewYearsStockTotalsAreItsLedgerSummed)
+{
+    year();
+    const auto oldTotals = testsupport::stockTotals(db, false);
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    EXPECT_EQ(testsupport::stockTotals(nd, false), testsupport::stockTotals(nd, true));
+    EXPECT_EQ(testsupport::stockTotals(nd, false).size(), 2);   // the two batches' opening stock
+    {
+        db::Transaction t(nd);
+        mdlStock::StockLine l;
+        l.ItemID = 1;
+        l.Batch = "B1";
+        l.Qty = 5;
+        ASSERT_TRUE(mdlStock::UpdateStock(nd, "Sales", mdlStock::StockOut, 9, {}, l, newStart.addDays(3), true));
+        t.commit();
+    }
+    EXPECT_EQ(testsupport::stockTotals(nd, false), testsupport::stockTotals(nd, true));
+    EXPECT_EQ(testsupport::stockTotals(db, false), oldTotals);
+    EXPECT_EQ(oldTotals, testsupport::stockTotals(db, true));
     nd.close();
 }
 

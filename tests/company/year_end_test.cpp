@@ -13,7 +13,13 @@
 #include "reportwindow/Statements.h"
 #include "support/WorkerProcess.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QSet>
+#include <QTest>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -375,6 +381,42 @@ TEST_P(YearEndTest, WindowProposesTheDestinationAndRollsOver)
     old->setCurrentIndex(0);
     prompts->expect(yearend::sameOlderText(), ui::Ok);
     EXPECT_FALSE(w->cmdOK_Click());
+    delete w;
+}
+
+// The boxes of the End of Year page have Alt letters of their own that leave
+// the main window's menus alone; each letter takes the focus to its box.
+TEST_P(YearEndTest, WindowBoxesHaveAltLettersThatShadowNoMenu)
+{
+    gLogin().gCompanyDb = dbName;
+    gLogin().gAppDate = QDate(2025, 12, 15);
+    gLogin().gFyEndDate = QDate(2025, 3, 31);
+    auto* w = new frmEndofPeriod;
+    w->show();
+    QApplication::setActiveWindow(w);
+    const QString menuLetters = "NMTLAROUWH";
+    struct Case { const char* box; Qt::Key key; };
+    const Case cases[] = {{"txtSourceCompany", Qt::Key_S}, {"cboDestination", Qt::Key_D}, {"Check1", Qt::Key_P}};
+    QSet<int> letters;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (!QKeySequence::mnemonic(b->text()).isEmpty()) letters.insert(QKeySequence::mnemonic(b->text())[0].key());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        EXPECT_FALSE(menuLetters.contains(QKeySequence(c.key).toString()));
+        QWidget* box = w->findChild<QWidget*>(c.box);
+        ASSERT_NE(box, nullptr);
+        QWidget* owner = box;   // the check box carries its own letter, a box its caption's
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->buddy() == box) owner = l;
+        const QString text = qobject_cast<QLabel*>(owner) ? static_cast<QLabel*>(owner)->text()
+                                                          : static_cast<QAbstractButton*>(owner)->text();
+        EXPECT_EQ(QKeySequence::mnemonic(text), QKeySequence(int(Qt::AltModifier) | c.key)) << text.toStdString();
+        EXPECT_FALSE(letters.contains(c.key) && owner != box) << "shared with a button";
+        w->findChild<QWidget*>("dtpdate")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == box || box->isAncestorOf(focus)) << (focus ? focus->objectName().toStdString() : "none");
+    }
     delete w;
 }
 

@@ -10,12 +10,18 @@
 #include "printing/P001.h"
 #include "printing/RawPrinter.h"
 #include "support/ScriptedPrompter.h"
+#include "ui/UiHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QImage>
+#include <QFontMetricsF>
+#include <QApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -338,6 +344,141 @@ TEST_F(GridDialogTest, TrialBalanceToPdf)
     EXPECT_TRUE(all.contains(QString::number(debit, 'f', 2)));
     EXPECT_TRUE(all.contains(QString::number(credit, 'f', 2)));
     EXPECT_TRUE(all.contains(QStringLiteral("Page: 2")));
+}
+
+namespace {
+
+// Ink of a rectangle of an image: the share of dark pixels, and the number of
+// its pixel rows that are dark from end to end.
+struct Ink {
+    double share = 0;
+    int solidRows = 0;
+};
+
+Ink inkOf(const QImage& img, const QRect& box)
+{
+    Ink ink;
+    const QRect r = box.intersected(img.rect());
+    if (r.isEmpty()) return ink;
+    int dark = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        int darkInRow = 0;
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) ++darkInRow;
+        dark += darkInRow;
+        if (darkInRow >= r.width() * 9 / 10) ++ink.solidRows;
+    }
+    ink.share = double(dark) / (r.width() * r.height());
+    return ink;
+}
+
+// The white paper in a grab of the preview: the longest white run of the
+// middle row gives its sides, the first white pixel down its middle its top.
+QRect paperIn(const QImage& img)
+{
+    auto white = [&](int x, int y) {
+        const QRgb p = img.pixel(x, y);
+        return qRed(p) >= 250 && qGreen(p) >= 250 && qBlue(p) >= 250;
+    };
+    const int y = img.height() / 2;
+    int bestLeft = 0, bestWidth = 0;
+    for (int x = 0; x < img.width();) {
+        if (!white(x, y)) { ++x; continue; }
+        int end = x;
+        while (end < img.width() && white(end, y)) ++end;
+        if (end - x > bestWidth) bestLeft = x, bestWidth = end - x;
+        x = end;
+    }
+    if (bestWidth == 0) return {};
+    const int mid = bestLeft + bestWidth / 2;
+    int top = 0;
+    while (top < y && !white(mid, top)) ++top;
+    return QRect(bestLeft, top, bestWidth, img.height() - top);
+}
+
+} // namespace
+
+// A report printed from the report window, looked at in the print preview as
+// a reader looks at paper: the company heading and the report's title are
+// drawn whole, each in a box of its own on the paper, no filled box of the
+// grid lies on them, and each heading's box is dark only where its letters
+// (and the company's underline) are; at the preview's size the underline is
+// a thin line, not a bar over the name.
+TEST_F(GridDialogTest, PreviewShowsTheCompanyHeadingAndTitleUncovered)
+{
+    QStandardItemModel model(0, 4);
+    model.setHorizontalHeaderLabels({"InvDate", "InvNo", "Party", "BillAmt"});
+    const char* rows[][4] = {{"02-Dec-2026", "1", "CHEMIST HOUSE", "1120.00"},
+                             {"05-Dec-2026", "2", "CASH PARTY", "560.00"},
+                             {"10-Dec-2026", "3", "CHEMIST HOUSE", "2240.00"}};
+    for (const auto& r : rows)
+        model.appendRow({new QStandardItem(r[0]), new QStandardItem(r[1]), new QStandardItem(r[2]),
+                         new QStandardItem(r[3])});
+    ModelGrid grid(&model);
+    grid.setColumnWidths({1500, 900, 3000, 1500});
+    grid.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const QString company = QStringLiteral("VARNOK DEMO PHARMA");
+    const QString title = QStringLiteral("Sales DayBook from 01-Dec-2026 to 16-Dec-2026");
+
+    // Zoom factors of the preview: as it opens (the whole page in view) and
+    // the page's width in view.
+    for (const bool wholePage : {true, false}) {
+        SCOPED_TRACE(wholePage ? "whole page" : "page width");
+        P001 d;
+        d.setPrinter(&pdf);
+        QImage shot;
+        RecordingTarget drawn;
+        P001::setModalRunner([&](P001& p) {
+            uitest::onNextModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* dlg) {
+                dlg->resize(900, 700);
+                auto* view = dlg->findChild<QPrintPreviewWidget*>();
+                if (view) {
+                    if (wholePage) view->fitInView();
+                    else view->fitToWidth();
+                    QApplication::processEvents();
+                    shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                }
+                dlg->reject();
+            });
+            p.previewButton()->click();
+            // The same page read back: its texts with their places, in twips.
+            QString error;
+            EXPECT_TRUE(p.engine().render(drawn, &error)) << error.toStdString();
+            return false;
+        });
+        printReportGrid(nullptr, grid, title, company, &d);
+        P001::setModalRunner({});
+        ASSERT_FALSE(shot.isNull());
+        ASSERT_FALSE(drawn.pages.empty());
+        const testprint::RecordingDevice& page = *drawn.pages[0];
+
+        const QRect paper = paperIn(shot);
+        ASSERT_GT(paper.width(), 200);
+        const QRectF full = pdf.pageLayout().fullRect(QPageLayout::Point);
+        const QRectF paint = pdf.pageLayout().paintRect(QPageLayout::Point);
+        const double px = paper.width() / (full.width() * 20);   // preview pixels a twip
+        const QPointF origin(paper.left() + paint.left() * 20 * px, paper.top() + paint.top() * 20 * px);
+
+        QList<QRectF> boxes;
+        for (const QString& heading : {company, title}) {
+            SCOPED_TRACE(heading.toStdString());
+            const testprint::DrawnText* t = page.find(heading);
+            ASSERT_NE(t, nullptr) << "not drawn whole";
+            const QFontMetricsF fm(t->font, &page);
+            const QRectF box(t->x, t->top, fm.horizontalAdvance(heading), fm.height());
+            EXPECT_GE(box.left(), 0);
+            EXPECT_LE(box.right(), paint.width() * 20);
+            for (const QRectF& r : page.rects) EXPECT_FALSE(r.intersects(box)) << "a box of the grid lies on it";
+            for (const QRectF& other : boxes) EXPECT_GE(box.top() + 2, other.bottom()) << "the headings overlap";
+            boxes << box;
+
+            const QRect onScreen = QRectF(origin + box.topLeft() * px, box.size() * px).toAlignedRect().adjusted(1, 1, -1, -1);
+            const Ink ink = inkOf(shot, onScreen);
+            EXPECT_GT(ink.share, 0.02) << "no letters where the heading is";
+            EXPECT_LT(ink.share, 0.45) << "the heading is covered";
+            EXPECT_LE(ink.solidRows, 2) << "a dark band runs across the heading";
+        }
+    }
 }
 
 TEST(ModelGrid, PresentsTheModelWithHeadingRowsWidthsAndHiddenColumns)

@@ -177,6 +177,57 @@ TEST_P(FinalAccountsFiguresTest, StockValuesAgreeWhetherOrNotRowsLieBeforeFromOr
     }
 }
 
+// Whole financial years (April to March) are valued from the ledger's totals
+// per batch and year; a date that splits a year with rows on both sides of it
+// is valued from the ledger's rows. Either gives the row-by-row figures.
+TEST_P(FinalAccountsFiguresTest, StockValuesOfWholeYearsAgreeWithARowByRowValuation)
+{
+    stockFixture();
+    addItem(6, 1);
+    addBatch(6, "Y", 4);
+    addRow(6, "Y", "Purchase", QDate(2023, 6, 1), 30, 0);        // the year before
+    addRow(6, "y", "Sales", QDate(2024, 3, 31), 0, 5);           // its last day
+    addRow(6, "Y", "Opening Stock", QDate(2025, 4, 1), 8, 0);    // an opening kind in the next year
+    addRow(6, "Y", "Sales", QDate(2025, 4, 1), 0, 2);            // the next year's first day
+    addRow(6, "y", "Sales", QDate(2026, 2, 1), 0, 1);
+    addRow(6, "Y", "Purchase", QDate(), 3, 0);                   // no date
+    addRow(6, "Y", "Sales", QDate(2025, 6, 1), 0, 6, 1);         // non-saleable
+    const QDate dayBefore = fyStart.addDays(-1), yearEnd(2025, 3, 31);
+    const struct { QDate from, to; bool wholeYears; } periods[] = {
+        {fyStart, yearEnd, true},                                 // the year
+        {QDate(2023, 4, 1), QDate(2024, 3, 31), true},           // the year before
+        {QDate(2025, 4, 1), QDate(2026, 3, 31), true},           // the next year
+        {fyStart, QDate(2026, 3, 31), true},                     // two years
+        {QDate(2020, 4, 1), QDate(2030, 3, 31), true},           // before and after every row
+        {QDate(2020, 1, 1), QDate(2030, 12, 31), true},          // inside years without rows
+        {dayBefore, yearEnd, false},                             // rows on both sides of the year's last day
+        {fyStart, QDate(2025, 3, 30), true},                     // nothing moves on the year's last day
+        {fyStart, workDate, false},                              // rows on both sides of To
+        {workDate, yearEnd, false},                              // and of From
+        {QDate(2024, 5, 2), QDate(2026, 1, 31), false},
+    };
+    for (const auto& p : periods) {
+        SCOPED_TRACE(qPrintable(p.from.toString(Qt::ISODate) + " " + p.to.toString(Qt::ISODate)));
+        const StockValues v = OpeningAndClosingStock(db, p.from, p.to);
+        EXPECT_NEAR(v.opening, openingBefore(p.from), 1e-9);
+        EXPECT_NEAR(v.closing, closingAt(p.to), 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(closingAt(yearEnd), 9 * 10 + 6 * 2.5 + 3 * 7 + 100 * 10 + 25 * 4);
+    EXPECT_DOUBLE_EQ(openingBefore(QDate(2025, 4, 1)), closingAt(yearEnd) + 8 * 4);
+    expectSheetStock(fyStart, yearEnd);
+    expectSheetStock(QDate(2025, 4, 1), QDate(2026, 3, 31));
+
+    // Which form valued each period shows when a total is put out of step
+    // with the ledger (as no write of the books does): whole years move with
+    // it, a split year does not.
+    db.exec("UPDATE tblStockTotal SET Qty = Qty + 1 WHERE ItemID = 6 AND FyYear = 2023");
+    for (const auto& p : periods) {
+        SCOPED_TRACE(qPrintable(p.from.toString(Qt::ISODate) + " " + p.to.toString(Qt::ISODate)));
+        const StockValues v = OpeningAndClosingStock(db, p.from, p.to);
+        EXPECT_NEAR(v.closing, closingAt(p.to) + (p.wholeYears && p.to >= QDate(2024, 3, 31) ? 4 : 0), 1e-9);
+    }
+}
+
 TEST_P(FinalAccountsFiguresTest, GroupAndLedgerLinesAgreeWithThePostings)
 {
     postFixture();

@@ -11,7 +11,7 @@ void ScriptedPrompter::expectInput(const QString& part, const QString& answer, b
 }
 
 int ScriptedPrompter::ask(const ui::PromptRequest& req) {
-    m_shown.push_back({req.text, req.buttons, req.icon, req.title});
+    m_shown.push_back({req.text, req.buttons, req.icon, req.title, req.defaultButton});
     if (!m_plan.empty() && !m_plan.front().isInput && req.text.contains(m_plan.front().part)) {
         const int a = m_plan.front().answer;
         m_plan.pop_front();

@@ -9,7 +9,7 @@
 
 class ScriptedPrompter : public ui::Prompter {
 public:
-    struct Shown { QString text; int buttons; ui::Icon icon; QString title; };
+    struct Shown { QString text; int buttons; ui::Icon icon; QString title; int defaultButton = 0; };
 
     // Plans the answer to the next prompt whose text contains `textPart`.
     void expect(const QString& textPart, int answer = ui::Ok);

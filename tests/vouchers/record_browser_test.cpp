@@ -20,6 +20,10 @@
 #include <QPointer>
 #include "vouchers/BrowserModel.h"
 #include <QTableView>
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QToolBar>
 
 using namespace vouchers;
 
@@ -341,4 +345,39 @@ TEST_P(RecordBrowserTest, EditAndDeleteCheckTheRightsNodeOfTheKind)
         EXPECT_EQ(host.opened[0].req.refId, c.id);
     }
     gLogin().gAccessLevel.clear();
+}
+
+// Every toolbar button of the browser has a key, given in its tip; Expand and
+// Collapse take Alt letters that no menu of the main window uses, pressed in
+// the list.
+TEST_P(RecordBrowserTest, ToolbarKeysAreInTheTipsAndReachTheButtons)
+{
+    QPointer<frmEditWindow> w = new frmEditWindow;
+    w->DisplayEditData("Category");
+    w->show();
+    QApplication::setActiveWindow(w);
+    auto* list = w->findChild<QTableView*>("lsvMain");
+    list->setFocus();
+    auto* bar = w->findChild<QToolBar*>("tbToolBar");
+    ASSERT_NE(bar, nullptr);
+    const QStringList menuLetters = {"N", "M", "T", "L", "A", "R", "U", "O", "W", "H"};
+    struct Case { const char* button; Qt::Key key; const char* tip; };
+    const Case cases[] = {{"Expand", Qt::Key_E, "Expand [Alt+E]"}, {"Collapse", Qt::Key_P, "Collapse [Alt+P]"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        QAction* a = bar->findChild<QAction*>(c.button);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->toolTip(), c.tip);
+        EXPECT_FALSE(menuLetters.contains(QKeySequence(c.key).toString()));
+        int triggered = 0;
+        QObject::connect(a, &QAction::triggered, w, [&] { ++triggered; });
+        QTest::keyClick(list, c.key, Qt::AltModifier);
+        EXPECT_EQ(triggered, 1);
+        EXPECT_TRUE(w->isVisible());
+    }
+    // The other buttons' tips name their keys too.
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator() && a->objectName() != "ExportToExcel")
+            EXPECT_TRUE(a->toolTip().contains('[')) << a->objectName().toStdString();
+    w->close();
 }

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QMdiArea>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QPointer>
@@ -313,4 +314,64 @@ TEST_F(MainWindowTest, SupportWindowOnThe10th20thAnd30th)
         EXPECT_TRUE(QTest::qWaitFor(supportShown, 2000));
     }
     EXPECT_FALSE(supportShown());
+}
+
+// Every item of every menu of the main window (submenus too) has an access
+// letter no other item of its menu shares, so that one press of the letter in
+// the open menu runs the item instead of stepping between namesakes.
+TEST_F(MainWindowTest, EveryMenuItemHasALetterOfItsOwn)
+{
+    struct Case {
+        const char* menu;
+        std::vector<std::pair<const char*, Qt::Key>> items;   // a few items and their letters
+    };
+    const Case cases[] = {
+        {"mnuSettings", {{"mnuCreateCompany", Qt::Key_R}, {"mnuExit", Qt::Key_X}}},
+        {"mnuMasters", {{"mnuItem", Qt::Key_I}, {"mnuCustomers", Qt::Key_U}, {"mnuAccountGroup", Qt::Key_A}}},
+        {"mnuTransaction",
+         {{"mnuReceipts", Qt::Key_R}, {"mnuPayments", Qt::Key_P}, {"mnuJournal", Qt::Key_J},
+          {"mnuContra", Qt::Key_C}, {"mnuDebitNote", Qt::Key_D}, {"mnuCreditNote", Qt::Key_N},
+          {"mnuSalesReturn", Qt::Key_T}, {"mnuOpeningStock", Qt::Key_O}}},
+        {"mnuAnalysis", {{"mnuStockHistory", Qt::Key_S}, {"mnuAssetRegister", Qt::Key_A}}},
+        {"mnuAccounts", {{"mnuTrialBalance", Qt::Key_T}, {"mnuReceiptsPayments", Qt::Key_R}, {"mnuDayBook", Qt::Key_D}}},
+        {"mnuMIS", {{"mnuCashFlow", Qt::Key_C}, {"mnuFundFlow", Qt::Key_F}}},
+        {"mnuReports", {{"mnuSalesReports", Qt::Key_S}, {"mnuStockReport", Qt::Key_T}, {"mnuGSTReturns", Qt::Key_G}}},
+        {"mnuUserAdmin", {{"mnuNewUser", Qt::Key_U}, {"mnulogout", Qt::Key_L}}},
+        {"mnuTools", {{"mnuAddPrinter", Qt::Key_A}, {"mnuCalculator", Qt::Key_L}}},
+        {"mnuWindow", {{"mnuCascade", Qt::Key_C}, {"mnuTileHorizontally", Qt::Key_H}}},
+        {"mnuHelp", {{"mnuAbout", Qt::Key_A}}},
+    };
+    QStringList covered;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        auto* menu = main().menuBar()->findChild<QMenu*>(c.menu);
+        ASSERT_NE(menu, nullptr);
+        covered << c.menu;
+        QMap<int, QString> owners;
+        int items = 0;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            ++items;
+            const QKeySequence letter = QKeySequence::mnemonic(a->text());
+            EXPECT_FALSE(letter.isEmpty()) << a->text().toStdString() << " has no letter";
+            if (letter.isEmpty()) continue;
+            const int key = letter[0].key();
+            EXPECT_FALSE(owners.contains(key)) << a->text().toStdString() << " and " << owners.value(key).toStdString();
+            owners.insert(key, a->text());
+        }
+        EXPECT_GT(items, 0);
+        for (const auto& [name, key] : c.items) {
+            QAction* a = nullptr;
+            for (QAction* x : menu->actions())
+                if (x->objectName() == name || (x->menu() && x->menu()->objectName() == name)) a = x;
+            ASSERT_NE(a, nullptr) << name;
+            EXPECT_EQ(QKeySequence::mnemonic(a->text()), QKeySequence(int(Qt::AltModifier) | key)) << name;
+        }
+    }
+    // The table covers every menu the bar holds.
+    for (QMenu* m : main().menuBar()->findChildren<QMenu*>())
+        if (m->objectName().startsWith("mnu")) EXPECT_TRUE(covered.contains(m->objectName())) << m->objectName().toStdString();
+    // The captions keep their words: only the letter is marked.
+    EXPECT_EQ(main().menuAction("mnuReceipts")->text(), "&Receipts...");
+    EXPECT_EQ(main().menuAction("mnuReceiptsPayments")->text(), "&Receipts && Payments A/C...");
 }

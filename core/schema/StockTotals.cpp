@@ -1,0 +1,193 @@
+// The stock ledger's quantities per batch and financial year (tblStockTotal):
+// the saleable rows (blnNonSaleable = 0) of one item and batch, dated in one
+// financial year (April to March; 0 for rows without a date) and either of an
+// opening kind or not, summed. Triggers on tblStockHistory keep them in step
+// with every statement that writes the ledger (the stock writers, repairs,
+// merging items, clearing the data, the conversion of older data), so no code
+// path has to remember them. Rows without item or batch are left out (no
+// batch of the stock matches them); a missing quantity counts as 0.
+//
+// The stock valuation of whole financial years reads these instead of every
+// ledger row. The batch compares as the books compare batches (letter case
+// ignored), so spellings of one batch share a total.
+//
+// SQLite: row triggers. PostgreSQL: inserts and deletes by statement triggers
+// over the statement's rows, so a document's lines update each total once;
+// TRUNCATE empties the totals too. On both, an update changes the totals only
+// for rows whose summed or key columns change.
+
+#include "core/schema/SchemaDefs.h"
+#include "core/schema/Upkeep.h"
+
+namespace schema::detail {
+
+namespace {
+
+// Bump the number when the triggers, the keys or the table change: databases
+// then get the new ones and their totals filled anew.
+const char* const kTriggerPrefix = "trg_stocktotal1_";
+
+bool isPg(const db::Database& db) { return db.engine() == db::Engine::PostgreSQL; }
+
+// The columns a row's total depends on.
+const char* const kKeyColumns[] = {"ItemID", "Batch", "VchDate", "VchType", "QtyIN", "QtyOut", "blnNonSaleable"};
+
+QString changedWhen(const char* distinct) {
+    QStringList parts;
+    for (const char* c : kKeyColumns)
+        parts << QStringLiteral("OLD.%1 %2 NEW.%1").arg(QLatin1String(c), QLatin1String(distinct));
+    return parts.join(QStringLiteral(" OR "));
+}
+
+// The financial year (from 1 April) of a row's date, 0 without a date.
+QString yearOf(const db::Database& db, const QString& row) {
+    const QString d = row + ".VchDate";
+    if (isPg(db))
+        return "COALESCE(CAST(EXTRACT(YEAR FROM " + d + ") AS INTEGER) - CASE WHEN EXTRACT(MONTH FROM " + d +
+               ") < 4 THEN 1 ELSE 0 END, 0)";
+    // Dates are stored as "yyyy-MM-dd" text.
+    return "COALESCE(CAST(substr(" + d + ", 1, 4) AS INTEGER) - (substr(" + d + ", 6, 2) < '04'), 0)";
+}
+
+QString openingOf(const QString& row) {
+    return "CASE WHEN lower(" + row +
+           ".VchType) IN ('opening stock', 'openingstock', 'opening', 'opening stocklocal', "
+           "'openingstocklocal') THEN 1 ELSE 0 END";
+}
+
+QString qtyOf(const QString& row) {
+    return "COALESCE(" + row + ".QtyIN, 0) - COALESCE(" + row + ".QtyOut, 0)";
+}
+
+QString countedIf(const QString& row) {
+    return row + ".ItemID IS NOT NULL AND " + row + ".Batch IS NOT NULL AND " + row + ".blnNonSaleable = 0";
+}
+
+const char* const kColumns = "ItemID, Batch, FyYear, Opening, Qty, LedgerRows";
+
+// On SQLite the totals are kept in their key's order (no row ids): the
+// valuation seeks each batch's totals and finds them together, on one page.
+QString createTable(const db::Database& db) {
+    static const TableDef table{"tblStockTotal", R"(
+            ItemID {ID} NOT NULL,
+            Batch {TEXT} NOT NULL,
+            FyYear {INT} NOT NULL,
+            Opening {INT} NOT NULL,
+            Qty {FLOAT} NOT NULL DEFAULT 0,
+            LedgerRows {INT} NOT NULL DEFAULT 0,
+            PRIMARY KEY (ItemID, Batch, FyYear, Opening)
+        )"};
+    return createTableSql(db, table) + (isPg(db) ? QString() : QStringLiteral(" WITHOUT ROWID"));
+}
+const char* const kKey = "ItemID, Batch, FyYear, Opening";
+
+QStringList sqliteTriggers(const db::Database& db) {
+    const QString add = "INSERT INTO tblStockTotal (" + QLatin1String(kColumns) + ") SELECT NEW.ItemID, NEW.Batch, " +
+                        yearOf(db, "NEW") + ", " + openingOf("NEW") + ", " + qtyOf("NEW") + ", 1 WHERE " +
+                        countedIf("NEW") + " ON CONFLICT (" + QLatin1String(kKey) +
+                        ") DO UPDATE SET Qty = Qty + excluded.Qty, LedgerRows = LedgerRows + 1;";
+    const QString keyIsOld = "ItemID = OLD.ItemID AND Batch = OLD.Batch AND FyYear = " + yearOf(db, "OLD") +
+                             " AND Opening = " + openingOf("OLD") + " AND OLD.blnNonSaleable = 0";
+    const QString take = "UPDATE tblStockTotal SET Qty = Qty - (" + qtyOf("OLD") + "), LedgerRows = LedgerRows - 1 WHERE " +
+                         keyIsOld + "; DELETE FROM tblStockTotal WHERE " + keyIsOld + " AND LedgerRows <= 0;";
+    const QString p = QLatin1String(kTriggerPrefix);
+    return {"CREATE TRIGGER " + p + "ins AFTER INSERT ON tblStockHistory BEGIN " + add + " END",
+            "CREATE TRIGGER " + p + "del AFTER DELETE ON tblStockHistory BEGIN " + take + " END",
+            "CREATE TRIGGER " + p + "upd AFTER UPDATE OF ItemID, Batch, VchDate, VchType, QtyIN, QtyOut, "
+            "blnNonSaleable ON tblStockHistory WHEN " + changedWhen("IS NOT") + " BEGIN " + take + " " + add + " END"};
+}
+
+QStringList pgTriggers(const db::Database& db) {
+    const QString p = QLatin1String(kTriggerPrefix);
+    // Signed changes per total from the statement's old and new rows.
+    const auto rowsOf = [&](const char* table, const char* sign) {
+        const QString r = QStringLiteral("r");
+        return "SELECT r.ItemID, r.Batch, " + yearOf(db, r) + " AS y, " + openingOf(r) + " AS o, " +
+               QLatin1String(sign) + "(" + qtyOf(r) + ") AS q, " + QLatin1String(sign) + "1 AS n FROM " +
+               QLatin1String(table) + " r WHERE " + countedIf(r);
+    };
+    const auto apply = [&](const QString& changes) {
+        return "INSERT INTO tblStockTotal AS t (" + QLatin1String(kColumns) +
+               ") SELECT ItemID, Batch, y, o, SUM(q), SUM(n) FROM (" + changes +
+               ") x GROUP BY ItemID, Batch, y, o ON CONFLICT (" + QLatin1String(kKey) +
+               ") DO UPDATE SET Qty = t.Qty + EXCLUDED.Qty, LedgerRows = t.LedgerRows + EXCLUDED.LedgerRows;";
+    };
+    const QString dropEmpty = QStringLiteral(
+        "DELETE FROM tblStockTotal t USING (SELECT DISTINCT ItemID, Batch FROM stk_old) o "
+        "WHERE t.ItemID = o.ItemID AND t.Batch = o.Batch AND t.LedgerRows <= 0;");
+    const QString body = "BEGIN "
+                         "IF TG_OP = 'TRUNCATE' THEN DELETE FROM tblStockTotal; "
+                         "ELSIF TG_OP = 'INSERT' THEN " + apply(rowsOf("stk_new", "")) +
+                         " ELSIF TG_OP = 'DELETE' THEN " + apply(rowsOf("stk_old", "-")) + " " + dropEmpty +
+                         " END IF; RETURN NULL; END";
+    // An update (rare: repairs, merging items) row by row, and only where a
+    // key or the quantity changes.
+    const QString keyIsOld = "ItemID = OLD.ItemID AND Batch = OLD.Batch AND FyYear = " + yearOf(db, "OLD") +
+                             " AND Opening = " + openingOf("OLD");
+    const QString rowBody =
+        "BEGIN "
+        "IF " + countedIf("OLD") + " THEN "
+        "UPDATE tblStockTotal SET Qty = Qty - (" + qtyOf("OLD") + "), LedgerRows = LedgerRows - 1 WHERE " + keyIsOld + "; "
+        "DELETE FROM tblStockTotal WHERE " + keyIsOld + " AND LedgerRows <= 0; "
+        "END IF; "
+        "IF " + countedIf("NEW") + " THEN "
+        "INSERT INTO tblStockTotal AS t (" + QLatin1String(kColumns) + ") VALUES (NEW.ItemID, NEW.Batch, " +
+        yearOf(db, "NEW") + ", " + openingOf("NEW") + ", " + qtyOf("NEW") + ", 1) ON CONFLICT (" +
+        QLatin1String(kKey) + ") DO UPDATE SET Qty = t.Qty + EXCLUDED.Qty, LedgerRows = t.LedgerRows + 1; "
+        "END IF; RETURN NULL; END";
+    const QString fn = p + "fn";
+    return {"CREATE OR REPLACE FUNCTION " + fn + "() RETURNS trigger LANGUAGE plpgsql AS $body$" + body + "$body$",
+            "CREATE OR REPLACE FUNCTION " + fn + "_row() RETURNS trigger LANGUAGE plpgsql AS $body$" + rowBody +
+                "$body$",
+            "CREATE TRIGGER " + p + "ins AFTER INSERT ON tblStockHistory REFERENCING NEW TABLE AS stk_new "
+            "FOR EACH STATEMENT EXECUTE FUNCTION " + fn + "()",
+            "CREATE TRIGGER " + p + "del AFTER DELETE ON tblStockHistory REFERENCING OLD TABLE AS stk_old "
+            "FOR EACH STATEMENT EXECUTE FUNCTION " + fn + "()",
+            "CREATE TRIGGER " + p + "upd AFTER UPDATE ON tblStockHistory FOR EACH ROW WHEN (" +
+                changedWhen("IS DISTINCT FROM") + ") EXECUTE FUNCTION " + fn + "_row()",
+            "CREATE TRIGGER " + p + "trunc AFTER TRUNCATE ON tblStockHistory "
+            "FOR EACH STATEMENT EXECUTE FUNCTION " + fn + "()"};
+}
+
+// Names of the stock-total triggers on tblStockHistory (any version).
+QStringList triggerNames(const db::Database& db) {
+    QStringList names;
+    const auto rs = isPg(db)
+        ? db.rows("SELECT tgname FROM pg_trigger WHERE tgrelid = to_regclass('tblstockhistory') "
+                  "AND tgname LIKE 'trg\\_stocktotal%'")
+        : db.rows("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'trg\\_stocktotal%' "
+                  "ESCAPE '\\'");
+    for (const db::Row& r : rs) names << db::toText(r[0]);
+    return names;
+}
+
+} // namespace
+
+const char* stockTotalsVersion() { return kTriggerPrefix; }
+
+bool stockTotalsInPlace(const db::Database& db, const Catalog& cat) {
+    if (!cat.hasTable("tblStockHistory")) return true;   // nothing to keep yet
+    if (!cat.hasTable("tblStockTotal")) return false;
+    const QStringList names = triggerNames(db);
+    const int wanted = isPg(db) ? 4 : 3;
+    int current = 0;
+    for (const QString& n : names)
+        if (n.startsWith(QLatin1String(kTriggerPrefix), Qt::CaseInsensitive)) ++current;
+    return current == wanted && names.size() == wanted;
+}
+
+int syncStockTotals(const db::Database& db, const Catalog& cat) {
+    if (!cat.hasTable("tblStockHistory")) return 0;
+    if (!cat.hasTable("tblStockTotal")) db.exec(createTable(db));
+    for (const QString& n : triggerNames(db))
+        db.exec(isPg(db) ? "DROP TRIGGER " + n + " ON tblStockHistory" : "DROP TRIGGER " + n);
+    for (const QString& sql : isPg(db) ? pgTriggers(db) : sqliteTriggers(db)) db.exec(sql);
+    // The totals of the rows already stored.
+    db.exec("DELETE FROM tblStockTotal");
+    const QString h = QStringLiteral("h");
+    return db.execAffected("INSERT INTO tblStockTotal (" + QLatin1String(kColumns) + ") SELECT h.ItemID, h.Batch, " +
+                           yearOf(db, h) + ", " + openingOf(h) + ", SUM(" + qtyOf(h) + "), COUNT(*) "
+                           "FROM tblStockHistory h WHERE " + countedIf(h) + " GROUP BY h.ItemID, h.Batch, 3, 4");
+}
+
+} // namespace schema::detail
