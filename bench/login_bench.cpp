@@ -1,5 +1,6 @@
 // From the login's OK to the main window ready (user check with the company
-// connection and the upkeep's short part, settings, explorer shown) on the demo
+// connection and the upkeep's short part, settings, explorer shown; the login
+// window shown and its events handled first, as while the user types) on the demo
 // company of a first run (LoginToMainWindow) and on the generated wholesaler
 // year (LoginGeneratedYear). SQLite always; PostgreSQL too when VARNOK_TEST_PG
 // (or VARNOK_BENCH_PG) names a server.
@@ -8,6 +9,7 @@
 #include "core/AppPaths.h"
 #include "core/Globals.h"
 #include "core/db/DatabaseServer.h"
+#include "core/db/StatementCounts.h"
 #include "core/mdlSalesPrint.h"
 #include "core/provision/Provision.h"
 #include "core/shell/MainWindow.h"
@@ -152,15 +154,17 @@ void runLogins(benchmark::State& state, db::Engine engine, bool generated)
             if (!l->cmdOK_Click()) state.SkipWithError("the first login failed");
             QApplication::processEvents();
         }
-        double startMs = 0;
+        double startMs = 0, opened = 0;
         for (auto _ : state) {
             frmLogin* l = main.showLogin();
             l->txtUserName()->setEditText("ADMIN");
             l->txtPassword()->setText("quort");
             QApplication::processEvents();
             QElapsedTimer t;
+            const qint64 before = db::connectionsOpened();
             t.start();
             const bool ok = l->cmdOK_Click();
+            opened += double(db::connectionsOpened() - before);
             startMs += l->logic().lastStartMs();
             QApplication::processEvents();
             state.SetIterationTime(t.nsecsElapsed() / 1e9);
@@ -171,6 +175,8 @@ void runLogins(benchmark::State& state, db::Engine engine, bool generated)
         }
         // Of the whole: the start of work after the user check (settings, upkeep, explorer).
         state.counters["startWork_ms"] = benchmark::Counter(startMs, benchmark::Counter::kAvgIterations);
+        // New connections (server sessions) opened from OK to the main window.
+        state.counters["connections"] = benchmark::Counter(opened, benchmark::Counter::kAvgIterations);
         if (generated)
             gLogin().gAdoConnection.exec("DELETE FROM tbluserLogs WHERE Timeof >= ?", {started});
         gLogin().gAdoConnection.close();

@@ -157,6 +157,10 @@ struct Database::Impl {
     }
 };
 
+static QAtomicInteger<qint64> g_connectionsOpened(0);
+
+qint64 connectionsOpened() { return g_connectionsOpened.loadRelaxed(); }
+
 static QString nextConnectionName() {
     static QAtomicInt seq(0);
     return QStringLiteral("vk_conn_%1").arg(seq.fetchAndAddRelaxed(1) + 1);
@@ -211,6 +215,7 @@ Database Database::open(const ServerConfig& server, const QString& name) {
         const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
         if (zoneName.match(zone).hasMatch()) s.exec("SET TIME ZONE '" + zone + "'");
     }
+    g_connectionsOpened.fetchAndAddRelaxed(1);
     Database d;
     d.d = impl;
     return d;
@@ -292,15 +297,20 @@ static const QHash<QString, Database::Impl::TypedColumn>& typedColumnsOf(const D
         cols.insert(col.toLower(), c);
     };
     if (d.engine == Engine::PostgreSQL) {
-        for (const Row& r : db.rows("SELECT column_name, column_default, data_type FROM information_schema.columns "
-                                    "WHERE table_schema = current_schema() AND lower(table_name) = ? "
-                                    "AND data_type IN ('smallint', 'integer', 'bigint', 'numeric', "
-                                    "'real', 'double precision', 'date')",
+        // The system catalog directly: the information schema's views cost a
+        // new session several times as much to plan and read.
+        for (const Row& r : db.rows("SELECT a.attname, CASE WHEN a.attgenerated = '' THEN pg_get_expr(d.adbin, d.adrelid) END, "
+                                    "t.typname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                    "JOIN pg_type t ON t.oid = a.atttypid "
+                                    "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                                    "WHERE c.relnamespace = to_regnamespace(current_schema())::oid "
+                                    "AND lower(c.relname) = ? AND c.relkind IN ('r', 'v', 'f', 'p') "
+                                    "AND a.attnum > 0 AND NOT a.attisdropped "
+                                    "AND t.typname IN ('int2', 'int4', 'int8', 'numeric', 'float4', 'float8', 'date')",
                                     {key})) {
             const QString type = r[2].toString();
             addColumn(r[0].toString(), r[1],
-                      type == "date" ? Kind::Date
-                      : (type.endsWith("int") || type == "integer") ? Kind::Integer : Kind::Real);
+                      type == "date" ? Kind::Date : type.startsWith("int") ? Kind::Integer : Kind::Real);
         }
     } else {
         for (const Row& r : db.rows("SELECT name, type, dflt_value FROM pragma_table_info(?)", {table})) {

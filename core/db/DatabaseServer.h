@@ -57,6 +57,11 @@ public:
     // databases (and their files) older than `minAgeSeconds`, on PostgreSQL
     // only those nobody is connected to. Returns how many were removed.
     int removeLeftovers(int minAgeSeconds = 600) const;
+    // The same through `via`, an open connection of the caller to another
+    // database of this server (the startup database at login), instead of a
+    // session of its own; without one that can serve (another server, a
+    // transaction open on it) it opens its own.
+    int removeLeftovers(const Database& via, int minAgeSeconds = 600) const;
 
 private:
     void checkName(const QString& name) const;     // throws DbError for a bad or reserved name

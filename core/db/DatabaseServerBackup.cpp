@@ -541,7 +541,9 @@ void DatabaseServer::replace(const QString& target, const QString& source) const
 
 // ------------------------------------------------------------- removeLeftovers
 
-int DatabaseServer::removeLeftovers(int minAgeSeconds) const {
+int DatabaseServer::removeLeftovers(int minAgeSeconds) const { return removeLeftovers(Database(), minAgeSeconds); }
+
+int DatabaseServer::removeLeftovers(const Database& via, int minAgeSeconds) const {
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSeconds);
     auto stale = [&](const QString& name, const QDateTime& modified) {
         const QDateTime made = tempNameTime(name);
@@ -561,7 +563,13 @@ int DatabaseServer::removeLeftovers(int minAgeSeconds) const {
         }
         return removed;
     }
-    Database m = maintenanceDb(m_cfg);
+    // The list of databases and sessions is the whole server's, seen from any
+    // of its databases, and a database can be dropped from a session on
+    // another (never inside a transaction).
+    const bool sameServer = via.isOpen() && via.engine() == Engine::PostgreSQL && !via.inTransaction() &&
+                            via.server().host == m_cfg.host && via.server().port == m_cfg.port &&
+                            via.server().user == m_cfg.user;
+    Database m = sameServer ? via : maintenanceDb(m_cfg);
     const auto rows = m.rows("SELECT d.datname FROM pg_database d WHERE (d.datname LIKE 'vkrst\\_%' "
                              "OR d.datname LIKE 'vkold\\_%') AND NOT EXISTS (SELECT 1 FROM pg_stat_activity a "
                              "WHERE a.datname = d.datname)");

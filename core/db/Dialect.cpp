@@ -138,8 +138,8 @@ QString Dialect::upsert(const QString& table, const QStringList& keys,
 
 bool Dialect::tableExists(const Database& db, const QString& table) const {
     if (m_engine == Engine::PostgreSQL)
-        return db.scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = "
-                         "current_schema() AND table_type = 'BASE TABLE' AND lower(table_name) = lower(?)",
+        return db.scalar("SELECT COUNT(*) FROM pg_class WHERE relnamespace = to_regnamespace(current_schema())::oid "
+                         "AND relkind IN ('r', 'p') AND lower(relname) = lower(?)",
                          {table}).toInt() > 0;
     return db.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)",
                      {table}).toInt() > 0;
@@ -147,8 +147,8 @@ bool Dialect::tableExists(const Database& db, const QString& table) const {
 
 bool Dialect::viewExists(const Database& db, const QString& view) const {
     if (m_engine == Engine::PostgreSQL)
-        return db.scalar("SELECT COUNT(*) FROM information_schema.views WHERE table_schema = "
-                         "current_schema() AND lower(table_name) = lower(?)",
+        return db.scalar("SELECT COUNT(*) FROM pg_class WHERE relnamespace = to_regnamespace(current_schema())::oid "
+                         "AND relkind = 'v' AND lower(relname) = lower(?)",
                          {view}).toInt() > 0;
     return db.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)",
                      {view}).toInt() > 0;
@@ -157,9 +157,12 @@ bool Dialect::viewExists(const Database& db, const QString& view) const {
 QStringList Dialect::columns(const Database& db, const QString& table) const {
     QStringList out;
     if (m_engine == Engine::PostgreSQL) {
-        for (const Row& r : db.rows("SELECT column_name FROM information_schema.columns WHERE "
-                                    "table_schema = current_schema() AND lower(table_name) = lower(?) "
-                                    "ORDER BY ordinal_position",
+        // The system catalog directly (the information schema's views cost a
+        // new session several times as much).
+        for (const Row& r : db.rows("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                    "WHERE c.relnamespace = to_regnamespace(current_schema())::oid "
+                                    "AND c.relkind IN ('r', 'v', 'f', 'p') AND lower(c.relname) = lower(?) "
+                                    "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
                                     {table}))
             out << r[0].toString();
     } else {

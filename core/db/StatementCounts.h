@@ -26,4 +26,8 @@ struct StatementCounts {
 StatementCounts statementCounts(const Database& db);
 void resetStatementCounts(const Database& db);
 
+// Connections this process has opened (Database::open that succeeded), on
+// either engine; each is a new server session on PostgreSQL.
+qint64 connectionsOpened();
+
 } // namespace db

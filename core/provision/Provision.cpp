@@ -111,9 +111,9 @@ void SetStartupDB(const db::Database& startup) {
 void AddApplicationField(const db::Database& startup) {
     if (!gLogin().gBlnServer) return;
     // Temporary databases of an interrupted restore or copy are removed here,
-    // at the next login on the server.
+    // at the next login on the server, through the startup connection.
     try {
-        if (startup.isOpen()) db::DatabaseServer(startup.server()).removeLeftovers();
+        if (startup.isOpen()) db::DatabaseServer(startup.server()).removeLeftovers(startup);
     } catch (const db::DbError&) {
     }
     try {

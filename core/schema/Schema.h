@@ -53,6 +53,9 @@ struct UpkeepOptions {
     // The company's GST state code for ledgers created before ledgers had a
     // state; when < 0 it is read from the company settings (default 32).
     int stateCode = -1;
+    // Stage 1 already ran on this connection without error (when it was
+    // opened): databaseupdation goes on with the marker and stage 2.
+    bool shortStageDone = false;
 };
 
 // What one run did; all zero (and dataConverted false) when the database was

@@ -386,7 +386,7 @@ UpkeepResult databaseupdation(const db::Database& db, const QString& registryApp
         }
     };
     try {
-        r += UpkeepShortStage(db);
+        if (!options.shortStageDone) r += UpkeepShortStage(db);
     } catch (const db::DbError& e) {
         // stage 1 is repeated at every connection; the long stage below may mend it
         failed("short", e);

@@ -352,7 +352,7 @@ void LoginLogic::startWork(const StartOptions& o)
     step([&] { loadSettings(); });
     if (m_main)
         m_main->applySettingsToMenus();
-    step([&] { mdlConnection::runSchemaUpkeep(); });
+    step([&] { mdlConnection::runSchemaUpkeepAfterLogin(); });
     step([&] { schema::tellUpkeepNotice(g.gAdoConnection, g.gApp, g.gBlnAdmin); });
     step([&] {
         if (hasCommand("PreloadPickers"))

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace shell;
@@ -109,6 +110,13 @@ frmLogin::frmLogin(frmMDIMain* main, QWidget* parent)
     setTabOrder(m_date, m_ok);
     setTabOrder(m_ok, m_cancel);
 
+    m_prepare = new QTimer(this);
+    m_prepare->setSingleShot(true);
+    m_prepare->setInterval(0);
+    connect(m_prepare, &QTimer::timeout, this, [this] {
+        if (isVisible() && !m_loggedIn)
+            mdlConnection::PrepareCompanyDb();
+    });
     connect(m_companyDisp, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0 && i < m_company->count())
             m_company->setCurrentIndex(i);
@@ -116,6 +124,8 @@ frmLogin::frmLogin(frmMDIMain* main, QWidget* parent)
     connect(m_company, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)
             gLogin().gCompanyDb = m_company->itemText(i);
+        if (isVisible())
+            m_prepare->start();
     });
     connect(m_ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -156,6 +166,7 @@ void frmLogin::startLogin()
     raise();
     activateWindow();
     (m_user->currentText().isEmpty() ? static_cast<QWidget*>(m_user) : m_password)->setFocus();
+    m_prepare->start();
 }
 
 void frmLogin::loadWindow()
@@ -276,6 +287,7 @@ bool frmLogin::cmdOK_Click()
             mdlMain::WriteINI(file, "ApplicationInfo", "AppName", app);
     } catch (...) {
     }
+    m_prepare->stop();
     selectCompany(m_companyDisp->currentIndex());
     if (m_main)
         m_main->setBusy(true);

@@ -11,6 +11,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class frmMDIMain;
 
 class frmLogin : public QDialog {
@@ -61,4 +62,7 @@ private:
     QPoint m_dragFrom;
     db::Database m_startup;   // the startup connection this window opened
     bool m_loggedIn = false;
+    // Opens the chosen company's connection once the window shows, while the
+    // user types (mdlConnection::PrepareCompanyDb).
+    QTimer* m_prepare;
 };

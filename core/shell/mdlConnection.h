@@ -24,6 +24,15 @@ db::ServerConfig serverConfig();
 // cannot be opened (the user check that follows then fails with its own message).
 bool OpenCompanyDb();
 
+// Opens a connection to gCompanyDb ahead of the user check, while the login
+// window waits for the password, and runs the upkeep's stage 1 on it, so that
+// OK does not wait for the server's new session; OpenCompanyDb takes it when it
+// is still for the company chosen and answers, and runs the rest of the upkeep.
+// Quiet: a failure leaves OpenCompanyDb to open (and report) its own.
+void PrepareCompanyDb();
+// Drops a connection opened ahead and not taken.
+void DropPreparedCompanyDb();
+
 // The company connection (an unopened handle when none was opened yet).
 db::Database& GetConnection();
 
@@ -37,8 +46,12 @@ QString startupDbName();
 db::Database OpenStartupDb();
 
 // The schema upkeep on the company connection (the main window's
-// databaseupdation): run after the connection is opened and again after a good
-// login. Nothing is reported.
+// databaseupdation): run after the connection is opened and on request. Nothing
+// is reported.
 void runSchemaUpkeep();
+// The upkeep again after a good login: nothing to do on a connection whose
+// upkeep ran completely (short stage without error and the long stage's marker
+// set); otherwise the whole upkeep runs again.
+void runSchemaUpkeepAfterLogin();
 
 } // namespace mdlConnection

@@ -7,6 +7,7 @@
 #include "core/backup/Backup.h"
 #include "core/backup/BackupProgram.h"
 #include "core/db/Dialect.h"
+#include "core/db/StatementCounts.h"
 #include "support/DbTest.h"
 
 #include <QCoreApplication>
@@ -320,35 +321,51 @@ TEST_P(BackupRestoreTest, FileNamesStartingWithAColonAreOrdinaryFiles) {
 // What an interrupted restore leaves behind never shows in the list and goes
 // at the next start once it is old enough.
 TEST_P(BackupRestoreTest, LeftoversOfInterruptedRestoresAreRemoved) {
-    const QString stale = "vkrst_20000101000000_" + testsupport::uniqueDbName("x").right(8).replace('_', 'x');
-    const QString fresh = "vkrst_" + QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss") + "_" +
-                          testsupport::uniqueDbName("y").right(8).replace('_', 'y');
-    server->create(stale);
-    server->create(fresh);
-    QString part;
-    if (!isPg()) {
-        part = server->sqliteFile(stale) + "x.part";
-        QFile f(part);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("half a copy");
-        f.close();
-        f.open(QIODevice::ReadWrite);
-        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
-        f.close();
-    }
-    const QStringList listed = server->list();
-    EXPECT_FALSE(listed.contains(stale));
-    EXPECT_FALSE(listed.contains(fresh));
-    EXPECT_TRUE(listed.contains(dbName));
+    // By a session of its own (the backup program), and through a connection
+    // the caller holds to another database of the server (the login's startup
+    // connection), which then opens none.
+    struct Case {
+        const char* name;
+        bool through;
+    };
+    for (const Case& c : {Case{"own session", false}, Case{"through the caller's connection", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString stale = "vkrst_20000101000000_" + testsupport::uniqueDbName("x").right(8).replace('_', 'x');
+        const QString fresh = "vkrst_" + QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss") + "_" +
+                              testsupport::uniqueDbName("y").right(8).replace('_', 'y');
+        server->create(stale);
+        server->create(fresh);
+        QString part;
+        if (!isPg()) {
+            part = server->sqliteFile(stale) + "x.part";
+            QFile f(part);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("half a copy");
+            f.close();
+            f.open(QIODevice::ReadWrite);
+            f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+            f.close();
+        }
+        const QStringList listed = server->list();
+        EXPECT_FALSE(listed.contains(stale));
+        EXPECT_FALSE(listed.contains(fresh));
+        EXPECT_TRUE(listed.contains(dbName));
 
-    // Another test process logging in to the same server at this moment may
-    // remove the stale copy first, so the count of this call is not checked.
-    server->removeLeftovers();
-    EXPECT_FALSE(server->exists(stale));
-    EXPECT_TRUE(server->exists(fresh));   // a restore may still be working on it
-    if (!isPg()) EXPECT_FALSE(QFileInfo::exists(part));
-    EXPECT_TRUE(server->exists(dbName));
-    server->drop(fresh);
+        // Another test process logging in to the same server at this moment may
+        // remove the stale copy first, so the count of this call is not checked.
+        const qint64 opened = db::connectionsOpened();
+        if (c.through)
+            server->removeLeftovers(db);
+        else
+            server->removeLeftovers();
+        if (c.through) EXPECT_EQ(db::connectionsOpened(), opened);
+        EXPECT_FALSE(server->exists(stale));
+        EXPECT_TRUE(server->exists(fresh));   // a restore may still be working on it
+        if (!isPg()) EXPECT_FALSE(QFileInfo::exists(part));
+        EXPECT_TRUE(server->exists(dbName));
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblItemMaster")), 2);   // the connection still serves
+        server->drop(fresh);
+    }
 }
 
 // A PostgreSQL restore renames both databases in one transaction: a failure

@@ -108,6 +108,22 @@ TEST_P(SchemaUpkeepTest, MarkerLimitsTheLongStage) {
     EXPECT_EQ(r.rowsChanged, 1);
     EXPECT_FALSE(r.dataConverted);
     EXPECT_TRUE(schema::updateInfoDone(app));
+
+    // stage 1 already run on the connection (when it was opened): only the
+    // marker and stage 2 are looked at; a stage-1 object is left to the next
+    // connection, a due stage 2 still runs
+    db.dialect().dropViewIfExists(db, "purchasehsn");
+    schema::UpkeepOptions done;
+    done.shortStageDone = true;
+    r = schema::databaseupdation(db, app, done);
+    EXPECT_FALSE(r.changedAnything());
+    EXPECT_FALSE(db.dialect().viewExists(db, "purchasehsn"));
+    db.exec("DELETE FROM tblLedger WHERE LID = 3");
+    schema::clearUpdateInfo(app);
+    r = schema::databaseupdation(db, app, done);
+    EXPECT_EQ(db::toText(db.scalar("SELECT LName FROM tblLedger WHERE LID = 3")), "CASH");
+    EXPECT_TRUE(db.dialect().viewExists(db, "purchasehsn"));   // stage 2 makes every view
+    EXPECT_TRUE(schema::updateInfoDone(app));
 }
 
 // A database upkept by a program with another layout: its marker is stale, so

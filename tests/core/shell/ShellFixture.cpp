@@ -54,6 +54,7 @@ void ShellEnv::tearDown()
 {
     main.reset();
     QApplication::processEvents();
+    mdlConnection::DropPreparedCompanyDb();
     shell::clearRegistry();
     frmMDIMain::setEndProgramHandler({});
     while (QApplication::overrideCursor())

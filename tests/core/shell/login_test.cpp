@@ -3,6 +3,9 @@
 
 #include "core/AppPaths.h"
 #include "core/db/Dialect.h"
+#include "core/db/StatementCounts.h"
+#include "core/schema/Schema.h"
+#include "core/shell/mdlConnection.h"
 #include "core/mdlSalesPrint.h"
 #include "core/shell/LoginLogic.h"
 #include "core/shell/PasswordHash.h"
@@ -16,6 +19,8 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QPointer>
+#include <QApplication>
+#include <functional>
 
 using namespace shell;
 
@@ -271,6 +276,57 @@ TEST_P(LoginTest, OpeningTheCompanyAgainRollsBackAnOpenTransaction)
     ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
     delete tx;
     EXPECT_EQ(logLines("half done"), 0);
+}
+
+// The login window opens the startup connection (the server's leftovers are
+// cleaned up through it) and, once it shows, the chosen company's connection
+// while the user types; OK takes that one and opens none. The upkeep that ran
+// on it leaves nothing for the run after the settings are loaded, unless its
+// long stage is due again.
+TEST_P(LoginTest, TheCompanyConnectionOpensWhileTheWindowWaitsAndTheUpkeepRunsOnce)
+{
+    const qint64 before = db::connectionsOpened();
+    frmLogin* l = login("ADMIN", "quort");
+    EXPECT_EQ(db::connectionsOpened() - before, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(db::connectionsOpened() - before, 2);
+    ASSERT_TRUE(l->cmdOK_Click());
+    EXPECT_EQ(db::connectionsOpened() - before, 2);
+    EXPECT_EQ(gLogin().gAdoConnection.name(), dbName);
+    EXPECT_EQ(logLines("Successfull user login"), 1);
+
+    const db::Database& c = gLogin().gAdoConnection;
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        bool sends;
+    };
+    const std::vector<Case> cases = {
+        {"after the login: nothing left to do", [] { mdlConnection::runSchemaUpkeepAfterLogin(); }, false},
+        {"on request: the short stage reads the catalog", [] { mdlConnection::runSchemaUpkeep(); }, true},
+        {"the long stage due again: it runs",
+         [this] {
+             schema::clearUpdateInfo(dbName);
+             mdlConnection::runSchemaUpkeepAfterLogin();
+         },
+         true},
+        {"and then nothing again", [] { mdlConnection::runSchemaUpkeepAfterLogin(); }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        db::resetStatementCounts(c);
+        k.run();
+        EXPECT_EQ(db::statementCounts(c).total() > 0, k.sends);
+    }
+    EXPECT_TRUE(schema::updateInfoDone(dbName));
+
+    // A second login through a new window: again one connection, opened while it waits.
+    const qint64 second = db::connectionsOpened();
+    l = login("ADMIN", "quort");
+    QApplication::processEvents();
+    ASSERT_TRUE(l->cmdOK_Click());
+    EXPECT_EQ(db::connectionsOpened() - second, 2);
+    EXPECT_EQ(logLines("Successfull user login"), 2);
 }
 VARNOK_DB_TEST(LoginTest);
 
