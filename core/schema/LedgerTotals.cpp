@@ -108,15 +108,9 @@ QStringList pgTriggers() {
 
 bool isPg(const db::Database& db) { return db.engine() == db::Engine::PostgreSQL; }
 
-// Names of the day-total triggers on tblVoucher (any version).
-QStringList triggerNames(const db::Database& db) {
-    QStringList names;
-    const auto rs = isPg(db)
-        ? db.rows("SELECT tgname FROM pg_trigger WHERE tgrelid = to_regclass('tblvoucher') "
-                  "AND tgname LIKE 'trg\\_vchtotal%'")
-        : db.rows("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'trg\\_vchtotal%' ESCAPE '\\'");
-    for (const db::Row& r : rs) names << db::toText(r[0]);
-    return names;
+// Its triggers: SQLite has three row triggers, PostgreSQL four statement triggers.
+TotalsTriggers triggers(const db::Database& db) {
+    return {"tblVoucher", "trg_vchtotal", kTriggerPrefix, isPg(db) ? 4 : 3};
 }
 
 } // namespace
@@ -126,12 +120,7 @@ const char* ledgerDayTotalsVersion() { return kTriggerPrefix; }
 bool ledgerDayTotalsInPlace(const db::Database& db, const Catalog& cat) {
     if (!cat.hasTable("tblVoucher")) return true;   // nothing to keep yet
     if (!cat.hasTable("tblLedgerDayTotal")) return false;
-    const QStringList names = triggerNames(db);
-    const int wanted = isPg(db) ? 4 : 3;
-    int current = 0;
-    for (const QString& n : names)
-        if (n.startsWith(QLatin1String(kTriggerPrefix), Qt::CaseInsensitive)) ++current;
-    return current == wanted && names.size() == wanted;
+    return totalsTriggersInPlace(db, triggers(db));
 }
 
 int syncLedgerDayTotals(const db::Database& db, const Catalog& cat, const QString& createTable) {
@@ -141,8 +130,7 @@ int syncLedgerDayTotals(const db::Database& db, const Catalog& cat, const QStrin
         for (const IndexDef& ix : companyIndexes(db.engine()))
             if (QLatin1String(ix.table) == QLatin1String("tblLedgerDayTotal")) db.exec(createIndexSql(db, ix));
     }
-    for (const QString& n : triggerNames(db))
-        db.exec(isPg(db) ? "DROP TRIGGER " + n + " ON tblVoucher" : "DROP TRIGGER " + n);
+    dropTotalsTriggers(db, triggers(db));
     for (const QString& sql : isPg(db) ? pgTriggers() : sqliteTriggers()) db.exec(sql);
     // The totals of the postings already stored.
     db.exec("DELETE FROM tblLedgerDayTotal");

@@ -149,16 +149,9 @@ QStringList pgTriggers(const db::Database& db) {
             "FOR EACH STATEMENT EXECUTE FUNCTION " + fn + "()"};
 }
 
-// Names of the stock-total triggers on tblStockHistory (any version).
-QStringList triggerNames(const db::Database& db) {
-    QStringList names;
-    const auto rs = isPg(db)
-        ? db.rows("SELECT tgname FROM pg_trigger WHERE tgrelid = to_regclass('tblstockhistory') "
-                  "AND tgname LIKE 'trg\\_stocktotal%'")
-        : db.rows("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'trg\\_stocktotal%' "
-                  "ESCAPE '\\'");
-    for (const db::Row& r : rs) names << db::toText(r[0]);
-    return names;
+// Its triggers: SQLite has three row triggers, PostgreSQL four statement triggers.
+TotalsTriggers triggers(const db::Database& db) {
+    return {"tblStockHistory", "trg_stocktotal", kTriggerPrefix, isPg(db) ? 4 : 3};
 }
 
 } // namespace
@@ -168,19 +161,13 @@ const char* stockTotalsVersion() { return kTriggerPrefix; }
 bool stockTotalsInPlace(const db::Database& db, const Catalog& cat) {
     if (!cat.hasTable("tblStockHistory")) return true;   // nothing to keep yet
     if (!cat.hasTable("tblStockTotal")) return false;
-    const QStringList names = triggerNames(db);
-    const int wanted = isPg(db) ? 4 : 3;
-    int current = 0;
-    for (const QString& n : names)
-        if (n.startsWith(QLatin1String(kTriggerPrefix), Qt::CaseInsensitive)) ++current;
-    return current == wanted && names.size() == wanted;
+    return totalsTriggersInPlace(db, triggers(db));
 }
 
 int syncStockTotals(const db::Database& db, const Catalog& cat) {
     if (!cat.hasTable("tblStockHistory")) return 0;
     if (!cat.hasTable("tblStockTotal")) db.exec(createTable(db));
-    for (const QString& n : triggerNames(db))
-        db.exec(isPg(db) ? "DROP TRIGGER " + n + " ON tblStockHistory" : "DROP TRIGGER " + n);
+    dropTotalsTriggers(db, triggers(db));
     for (const QString& sql : isPg(db) ? pgTriggers(db) : sqliteTriggers(db)) db.exec(sql);
     // The totals of the rows already stored.
     db.exec("DELETE FROM tblStockTotal");

@@ -47,6 +47,31 @@ int writeAppSetting(const db::Database& db, const QString& key, const QString& v
                            {key, value});
 }
 
+QStringList totalsTriggerNames(const db::Database& db, const TotalsTriggers& t) {
+    const QString like = QString::fromLatin1(t.family).replace(QLatin1Char('_'), QLatin1String("\\_")) + QLatin1Char('%');
+    const auto rs = db.engine() == db::Engine::PostgreSQL
+        ? db.rows("SELECT tgname FROM pg_trigger WHERE tgrelid = to_regclass(?) AND tgname LIKE ?",
+                  {QString::fromLatin1(t.table).toLower(), like})
+        : db.rows("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE ? ESCAPE '\\'", {like});
+    QStringList names;
+    for (const db::Row& r : rs) names << db::toText(r[0]);
+    return names;
+}
+
+bool totalsTriggersInPlace(const db::Database& db, const TotalsTriggers& t) {
+    const QStringList names = totalsTriggerNames(db, t);
+    int current = 0;
+    for (const QString& n : names)
+        if (n.startsWith(QLatin1String(t.current), Qt::CaseInsensitive)) ++current;
+    return current == t.wanted && names.size() == t.wanted;
+}
+
+void dropTotalsTriggers(const db::Database& db, const TotalsTriggers& t) {
+    const bool pg = db.engine() == db::Engine::PostgreSQL;
+    for (const QString& n : totalsTriggerNames(db, t))
+        db.exec(pg ? "DROP TRIGGER " + n + " ON " + QLatin1String(t.table) : "DROP TRIGGER " + n);
+}
+
 QString viewsVersion(const db::Database& db) {
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const ViewDef& v : companyViews()) h.addData(createViewSql(db, v).toUtf8());

@@ -44,6 +44,22 @@ QString viewsVersion(const db::Database& db);
 // Returns the number of rows changed.
 int convertOlderData(const db::Database& db, const UpkeepOptions& options);
 
+// Triggers that keep a table of totals: `table` carries them, their names
+// begin with `family` (every version) and the current version's with
+// `current`, of which `wanted` must stand.
+struct TotalsTriggers {
+    const char* table;
+    const char* family;
+    const char* current;
+    int wanted;
+};
+// The names of the family's triggers now stored.
+QStringList totalsTriggerNames(const db::Database& db, const TotalsTriggers& t);
+// True when exactly the current version's triggers stand.
+bool totalsTriggersInPlace(const db::Database& db, const TotalsTriggers& t);
+// Drops every trigger of the family.
+void dropTotalsTriggers(const db::Database& db, const TotalsTriggers& t);
+
 // The ledgers' day totals (tblLedgerDayTotal) and the triggers on tblVoucher
 // that keep them: true when the triggers of this version are in place.
 bool ledgerDayTotalsInPlace(const db::Database& db, const Catalog& cat);
