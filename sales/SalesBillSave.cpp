@@ -74,8 +74,9 @@ QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant
 
 bool isBlankCell(const QString& text)
 {
+    static const QRegularExpression notNumeric(QStringLiteral("[^0-9.+\\- ]"));
     const QString t = text.trimmed();
-    return t.isEmpty() || Numbers::Val(t) == 0 && !t.contains(QRegularExpression(QStringLiteral("[^0-9.+\\- ]")));
+    return t.isEmpty() || Numbers::Val(t) == 0 && !t.contains(notNumeric);
 }
 
 } // namespace
@@ -243,8 +244,11 @@ bool SalesBillSave::check()
         }
     }
 
+    // The amounts are worked out once: the questions below change no line.
+    bool recalculated = false;
     if (!h.editMode) {
         if (recalc) recalc();
+        recalculated = true;
         // What of each line the delivery notes already took out of stock.
         std::vector<std::pair<double, double>> leaving;
         try {
@@ -277,7 +281,7 @@ bool SalesBillSave::check()
             }
         }
     }
-    if (recalc) recalc();
+    if (recalc && !recalculated) recalc();
     if (m_lines.rowCount() <= 2) {
         ui::info(QStringLiteral("Please enter items to save the voucher"));
         return refuse(Focus::Grid, 1);

@@ -427,9 +427,10 @@ void frmOlvoSales::billAtMrp(int r)
     }
 }
 
+// The amounts are those of the lines as they stand (the save's check has just
+// worked them out).
 bool frmOlvoSales::confirmLinesWithinMrp()
 {
-    CalcAmounts();
     for (int r = 1; r < msg->rowCount(); ++r) {
         if (confirmAboveMrp(r)) continue;
         msg->setFocus();

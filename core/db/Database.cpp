@@ -15,7 +15,12 @@
 #include <QTimeZone>
 #include <QHash>
 #include <algorithm>
+#include <mutex>
 #include <optional>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 // The statement cache keeps a handle on each prepared query and hands copies
 // out; copies share one result, which is what the cache relies on.
@@ -166,7 +171,28 @@ static QString nextConnectionName() {
     return QStringLiteral("vk_conn_%1").arg(seq.fetchAndAddRelaxed(1) + 1);
 }
 
+// Freed memory stays with the program instead of going back to the system
+// at every free. A write inside a transaction that fires a trigger (the stock
+// ledger, the postings) makes SQLite keep the statement's undo pages in a
+// 64 KB block taken at the statement's start and freed at its end. glibc gave
+// the top of its heap back whenever 128 KB lay free there, so each such
+// statement shrank the heap and grew it again: a system call, fresh pages to
+// fault in and, on a machine with several cores, the address space flushed on
+// every core the program's threads ran on. A 100-line bill ran about 200 such
+// statements. Blocks up to 4 MB now come from the heap, and the heap is cut
+// back only when more than 16 MB lie free at its top.
+static void keepFreedHeap() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+    });
+#endif
+}
+
 Database Database::open(const ServerConfig& server, const QString& name) {
+    keepFreedHeap();
     if (!isValidDatabaseName(name))
         throw DbError(QStringLiteral("Invalid database name \"%1\": use letters, digits and _ (at most 50).").arg(name));
     auto impl = std::make_shared<Impl>();
