@@ -382,19 +382,22 @@ QVariant GetFieldValue(const QString& table, const QString& expression, const QS
     return GetFieldValue(companyDb(), table, expression, whereClause, params);
 }
 
-void WriteUserLog(const QString& activity) {
+bool TryWriteUserLog(const QString& activity, QString* error) {
     const QTime now = QTime::currentTime();
     const QDateTime timeOf(QDate(1900, 1, 1), QTime(now.hour(), now.minute(), now.second()));
-    QString error;
-    bool ok = false;
     try {
-        ok = companyDb().tryExec(
+        return companyDb().tryExec(
             "insert into tbluserLogs (LoginName, DateOf, Timeof, Action) values (?, ?, ?, ?)",
-            {gLogin().gUserName, QDate::currentDate(), timeOf, activity}, &error);
+            {gLogin().gUserName, QDate::currentDate(), timeOf, activity}, error);
     } catch (const db::DbError& e) {
-        error = e.text();
+        if (error) *error = e.text();
+        return false;
     }
-    if (!ok) warn(error);
+}
+
+void WriteUserLog(const QString& activity) {
+    QString error;
+    if (!TryWriteUserLog(activity, &error)) warn(error);
 }
 
 QString NullIfZeroSql(const QString& expression) {

@@ -75,6 +75,11 @@ QVariant GetFieldValue(const db::Database& db, const QString& table, const QStri
 // Adds a line to the activity log tbluserLogs: gUserName, today, the time now
 // (on the zero date 1900-01-01) and the text. A failure is shown (warning).
 void WriteUserLog(const QString& activity);
+// The same line written without a message: inside a transaction it is kept or
+// undone with the transaction (a document's save commits once, not twice).
+// False on a failure, whose text the caller shows once its transaction has
+// ended.
+bool TryWriteUserLog(const QString& activity, QString* error);
 
 // SQL text showing a zero amount as NULL and any other as a decimal with three
 // places, for report columns; the same text runs on both engines.

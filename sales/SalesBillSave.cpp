@@ -1,6 +1,7 @@
 #include "sales/SalesBillSave.h"
 
 #include "core/Dates.h"
+#include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
 #include "core/document/Figures.h"
@@ -136,10 +137,16 @@ QString lineFigureProblem(const LineTable& lines, int row)
                                  {ColDiscPer, "discount %", Figure::Percent}, {ColDiscAmt, "discount", Figure::Amount}};
     // The cells are checked, not rewritten: the bill works its amounts out
     // from them as typed.
-    document::FigureReader read(document::Formats::asTyped());
-    for (const Cell& c : cells)
-        read.read(lines.cell(row, c.col), c.kind, lineName(lines, row, QLatin1String(c.name)), row, c.col);
-    return read.refusal().message;
+    // The figure is named only for the message of one that cannot be kept.
+    const document::Formats formats = document::Formats::asTyped();
+    for (const Cell& c : cells) {
+        const QString text = lines.cell(row, c.col);
+        QString problem;
+        if (document::readFigure(text, c.kind, QString(), formats, &problem)) continue;
+        document::readFigure(text, c.kind, lineName(lines, row, QLatin1String(c.name)), formats, &problem);
+        return problem;
+    }
+    return {};
 }
 
 double netRatePerUnit(const LineTable& lines, int row)
@@ -443,6 +450,9 @@ bool SalesBillSave::save()
 
     const QString typedNo = h.vchNo;
     const qint64 typedId = h.invId;
+    const bool sameConnection = companyDb().impl() == m_db.impl();
+    bool logged = false, logWritten = true;
+    QString logError;
     try {
         posting::retryOnLockConflict(m_db, [&] {
             // Inside a caller's transaction this becomes a savepoint of it.
@@ -474,6 +484,13 @@ bool SalesBillSave::save()
             writeOrderAndNotes();
             writePostings(post);
             if (!post.write()) throw db::DbError(QString());
+            // The activity line goes with the bill's own commit when the log
+            // is kept on this connection.
+            logged = sameConnection;
+            if (logged) {
+                logError.clear();
+                logWritten = mdlMain::TryWriteUserLog(activityText(), &logError);
+            }
             t.commit();
         }, [&] {
             h.vchNo = typedNo;
@@ -509,12 +526,20 @@ bool SalesBillSave::save()
             h.storedStamp.clear();
         }
     }
-    m_log = h.editMode ? QStringLiteral("Existing ") + h.vchType + QStringLiteral(" with VoucherNo : ") + h.vchNo +
-                             QStringLiteral(" Updated")
-                       : QStringLiteral("New ") + h.vchType + QStringLiteral(" with VoucherNo : ") + h.vchNo +
-                             QStringLiteral("  created");
-    mdlMain::WriteUserLog(m_log);
+    m_log = activityText();
+    if (!logged)
+        mdlMain::WriteUserLog(m_log);
+    else if (!logWritten)
+        ui::warn(logError);
     return true;
+}
+
+QString SalesBillSave::activityText() const
+{
+    return h.editMode ? QStringLiteral("Existing ") + h.vchType + QStringLiteral(" with VoucherNo : ") + h.vchNo +
+                            QStringLiteral(" Updated")
+                      : QStringLiteral("New ") + h.vchType + QStringLiteral(" with VoucherNo : ") + h.vchNo +
+                            QStringLiteral("  created");
 }
 
 } // namespace sales

@@ -55,6 +55,7 @@ private:
     void writeLines(posting::DocumentPosting& post);
     void writeOrderAndNotes();
     void writePostings(posting::DocumentPosting& post);
+    QString activityText() const;
 
     db::Database m_db;
     SalesBillHeader& h;
