@@ -3,7 +3,7 @@
 # when any is missing. Needs root (or sudo) only when something is missing.
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build ccache pkg-config
-      qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libpq-dev libssl-dev libgl-dev
+      qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql libpq-dev libssl-dev libgl-dev
       qtkeychain-qt6-dev libxlsxwriter-dev libzip-dev libfreexl-dev libcups2-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       postgresql postgresql-contrib cups-daemon cups-client poppler-utils

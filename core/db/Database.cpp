@@ -4,6 +4,7 @@
 #include "core/AppPaths.h"
 #include "core/db/ParamColumns.h"
 #include "core/db/StatementCounts.h"
+#include "core/db/WalWriteBuffer.h"
 #include "core/Numbers.h"
 
 #include <QAtomicInt>
@@ -201,6 +202,7 @@ Database Database::open(const ServerConfig& server, const QString& name) {
     impl->server = server;
     impl->engine = server.engine();
     if (impl->engine == Engine::SQLite) {
+        installWalWriteBuffer();
         const QString folder = server.sqliteFolder();
         QDir().mkpath(folder);
         const QString file = QDir(folder).filePath(name + ".db");
