@@ -136,8 +136,8 @@ QString lineFigureProblem(const LineTable& lines, int row)
                                  {ColRate, "rate", Figure::Amount},        {ColMrp, "MRP", Figure::Amount},
                                  {ColDiscPer, "discount %", Figure::Percent}, {ColDiscAmt, "discount", Figure::Amount}};
     // The cells are checked, not rewritten: the bill works its amounts out
-    // from them as typed.
-    // The figure is named only for the message of one that cannot be kept.
+    // from them as typed. A figure is named only for the message of one that
+    // cannot be kept.
     const document::Formats formats = document::Formats::asTyped();
     for (const Cell& c : cells) {
         const QString text = lines.cell(row, c.col);

@@ -179,9 +179,9 @@ static QString nextConnectionName() {
 // the top of its heap back whenever 128 KB lay free there, so each such
 // statement shrank the heap and grew it again: a system call, fresh pages to
 // fault in and, on a machine with several cores, the address space flushed on
-// every core the program's threads ran on. A 100-line bill ran about 200 such
-// statements. Blocks up to 4 MB now come from the heap, and the heap is cut
-// back only when more than 16 MB lie free at its top.
+// every core the program's threads ran on. A 100-line bill runs a hundred
+// and more such statements. Blocks up to 4 MB now come from the heap, and
+// the heap is cut back only when more than 16 MB lie free at its top.
 static void keepFreedHeap() {
 #if defined(__GLIBC__)
     static std::once_flag once;
