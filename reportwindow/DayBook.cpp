@@ -159,20 +159,25 @@ void FillDayBook(ReportState& s, const QDate& from, const QDate& to, const QStri
               " ORDER BY v.TrDate, CASE WHEN v.TrType = 'Receipt' OR v.TrType = 'Sales' OR v.TrType = 'Opening' OR "
               "v.TrType = 'Purchase Return' THEN 0 ELSE 1 END, v.TrType, v.SortOrder, v.MainID, "
               "CASE WHEN v.AmountD <> 0 THEN 0 ELSE 1 END, v.DrLID, v.CrLID"
-            : "SELECT v.TrDate, '' AS TrType, SUM(v.AmountD) AS AmountD, v.DrLID, v.CrLID, SUM(v.AmountC) AS AmountC, "
-              "'' AS Narration, '' AS Particulars, lD.LAliasName AS DaliAsName, lC.LAliasName AS CAliasName, "
-              "v.UserNarration" + joins + "WHERE " + where +
-              " GROUP BY v.DrLID, v.CrLID, lD.LAliasName, lC.LAliasName, v.UserNarration, v.TrDate "
-              "ORDER BY v.TrDate, MIN(v.MainID), CASE WHEN SUM(v.AmountD) <> 0 THEN 0 ELSE 1 END, v.DrLID, v.CrLID, "
-              "v.UserNarration";
+            // The postings summed per pair of ledgers, narration and day, then
+            // the ledgers' names joined (a name is its ledger's: grouping by
+            // it too would only sort the names).
+            : "SELECT g.TrDate, '' AS TrType, g.AmountD, g.DrLID, g.CrLID, g.AmountC, '' AS Narration, "
+              "'' AS Particulars, lD.LAliasName AS DaliAsName, lC.LAliasName AS CAliasName, g.UserNarration FROM "
+              "(SELECT v.TrDate, SUM(v.AmountD) AS AmountD, v.DrLID, v.CrLID, SUM(v.AmountC) AS AmountC, "
+              "v.UserNarration, MIN(v.MainID) AS MainID FROM tblVoucher v WHERE " + where +
+              " GROUP BY v.DrLID, v.CrLID, v.UserNarration, v.TrDate) g JOIN tblLedger lD ON g.DrLID = lD.LID "
+              "JOIN tblLedger lC ON g.CrLID = lC.LID ORDER BY g.TrDate, g.MainID, CASE WHEN g.AmountD <> 0 THEN 0 "
+              "ELSE 1 END, g.DrLID, g.CrLID, g.UserNarration";
         db::Transaction read(s.db, db::TxMode::ReadSnapshot);
         // The cash brought forward: the cash ledger's postings before the
-        // first date and its opening postings up to the last.
-        const double opening = db::toDouble(s.db.scalar(
-            "SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher WHERE DrLID = 3 AND Optional = 0 AND "
-            "(TrDate < " + d + " OR (TrType = 'Opening' AND TrDate <= " + d + "))", {from, to}));
-        const auto rows = s.db.rows(sql, p);
-        read.commit();
+        // first date (its day totals) and its opening postings up to the last.
+        const double opening =
+            db::toDouble(s.db.scalar("SELECT SUM(AmountD) - SUM(AmountC) FROM tblLedgerDayTotal WHERE LID = 3 AND "
+                                     "Optional = 0 AND TrDate < " + d, {from})) +
+            db::toDouble(s.db.scalar("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher WHERE DrLID = 3 AND "
+                                     "Optional = 0 AND TrType = 'Opening' AND TrDate BETWEEN " + d + " AND " + d,
+                                     {from, to}));
 
         s.caption = "Day Book from :" + dateText(from) + "  To   " + dateText(to);
         g.setCols(10);
@@ -207,21 +212,23 @@ void FillDayBook(ReportState& s, const QDate& from, const QDate& to, const QStri
             D = K = 0;
         };
         QDate day;
-        for (const db::Row& row : rows) {
-            const QDate date = db::toDate(row["TrDate"]);
+        // The columns of both statements, in their order.
+        enum { cDate, cType, cDebit, cDrLID, cCrLID, cCredit, cNarration, cParticulars, cName, cCrName, cUser };
+        s.db.eachRow(sql, p, [&](const db::Row& row) {
+            const QDate date = db::toDate(row[cDate]);
             if (!day.isValid() || date != day) {
                 if (day.isValid()) closeDay();
                 openDay(date);
                 day = date;
             }
-            const double amountC = db::toDouble(row["AmountC"]), amountD = db::toDouble(row["AmountD"]);
+            const double amountC = db::toDouble(row[cCredit]), amountD = db::toDouble(row[cDebit]);
             const int r = g.lastRow();
-            g.setText(r, 2, db::toText(row["TrType"]));
-            g.setText(r, 3, db::toText(row["Narration"]));
-            const QString narration = db::toText(row["UserNarration"]);
+            g.setText(r, 2, db::toText(row[cType]));
+            g.setText(r, 3, db::toText(row[cNarration]));
+            const QString narration = db::toText(row[cUser]);
             g.setText(r, 4, narration);
             if (narration.size() > 25) g.wordWrap = true;
-            g.setText(r, 5, db::toText(row["Particulars"]));
+            g.setText(r, 5, db::toText(row[cParticulars]));
             if (amountD != 0) g.setText(r, 6, amt(amountD));
             if (amountC != 0) g.setText(r, 7, amt(amountC));
             D += val(g.text(r, 6));
@@ -231,11 +238,12 @@ void FillDayBook(ReportState& s, const QDate& from, const QDate& to, const QStri
                 if (val(g.text(r, 6)) > 0) prefix = "To ";
                 else if (val(g.text(r, 7)) > 0) prefix = "By ";
             }
-            g.setText(r, 1, prefix + db::toText(row["DaliAsName"]));
-            if (db::toInt(row["DrLID"]) == 3) cash += amountD - amountC;
+            g.setText(r, 1, prefix + db::toText(row[cName]));
+            if (db::toInt(row[cDrLID]) == 3) cash += amountD - amountC;
             g.setText(r, 8, cashText(cash));
             g.addRow();
-        }
+        });
+        read.commit();
         if (day.isValid()) closeDay();
         else openDay(from);
         // The period's foot: its totals and the cash carried out of it.

@@ -19,9 +19,11 @@ void ReportGrid::setCols(int n)
 {
     n = qMax(0, n);
     m_cols = n;
+    const quint64 kept = n >= 64 ? ~quint64(0) : (quint64(1) << n) - 1;
     for (RowRec& r : m_rows) {
         if (r.styled()) r.cells.resize(n);
         else if (!r.texts.isEmpty()) r.texts.resize(n);
+        r.bandColumns &= kept;
     }
     m_widths.resize(n);
     m_align.resize(n);
@@ -57,13 +59,17 @@ QString ReportGrid::text(int row, int col) const
     return col < r.texts.size() ? r.texts[col] : QString();
 }
 
-// Turns a plain row into a styled one (its texts move into the cells).
+// Turns a plain row into a styled one (its texts and background move into the cells).
 GridCell& ReportGrid::styledCell(RowRec& r, int col)
 {
     if (!r.styled()) {
         r.cells.resize(m_cols);
         for (int c = 0; c < r.texts.size() && c < m_cols; ++c) r.cells[c].text = std::move(r.texts[c]);
+        for (int c = 0; c < m_cols; ++c)
+            if (r.banded(c)) r.cells[c].back = r.band;
         r.texts = {};
+        r.band = QColor();
+        r.bandColumns = 0;
     }
     return r.cells[col];
 }
@@ -81,6 +87,7 @@ GridCell ReportGrid::cell(int row, int col) const
     if (r.styled()) return r.cells[col];
     GridCell c;
     if (col < r.texts.size()) c.text = r.texts[col];
+    if (r.banded(col)) c.back = r.band;
     return c;
 }
 
@@ -102,7 +109,19 @@ void ReportGrid::setBold(int row, int col, bool on) { if (GridCell* c = cellRef(
 void ReportGrid::setItalic(int row, int col, bool on) { if (GridCell* c = cellRef(row, col)) c->italic = on; }
 void ReportGrid::setUnderline(int row, int col, bool on) { if (GridCell* c = cellRef(row, col)) c->underline = on; }
 void ReportGrid::setFontSize(int row, int col, double size) { if (GridCell* c = cellRef(row, col)) c->fontSize = size; }
-void ReportGrid::setBack(int row, int col, const QColor& color) { if (GridCell* c = cellRef(row, col)) c->back = color; }
+void ReportGrid::setBack(int row, int col, const QColor& color)
+{
+    if (row < 0 || row >= rows() || col < 0 || col >= m_cols) return;
+    RowRec& r = m_rows[row];
+    // A plain row takes one colour for any of its first 64 columns without
+    // becoming a styled one.
+    if (!r.styled() && col < 64 && color.isValid() && (r.bandColumns == 0 || r.band == color)) {
+        r.band = color;
+        r.bandColumns |= quint64(1) << col;
+        return;
+    }
+    styledCell(r, col).back = color;
+}
 
 qint32 ReportGrid::rowData(int row) const { return row >= 0 && row < rows() ? m_rows[row].data : 0; }
 void ReportGrid::setRowData(int row, qint32 value) { if (row >= 0 && row < rows()) m_rows[row].data = value; }
@@ -137,12 +156,14 @@ Qt::Alignment ReportGrid::colAlignment(int col) const
 int ReportGrid::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : qMax(0, rows() - 1); }
 int ReportGrid::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_cols; }
 
-static QVariant plainRole(const QString& text, Qt::Alignment align, int role)
+static QVariant plainRole(const QString& text, const QColor& back, Qt::Alignment align, int role)
 {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
         return text;
+    case Qt::BackgroundRole:
+        return back.isValid() ? QVariant(back) : QVariant();
     case Qt::TextAlignmentRole:
         return int(align | Qt::AlignVCenter);
     default:
@@ -185,7 +206,8 @@ QVariant ReportGrid::data(const QModelIndex& index, int role) const
     if (r >= rows() || c >= m_cols) return {};
     const RowRec& row = m_rows[r];
     if (row.styled()) return cellRole(row.cells[c], colAlignment(c), role);
-    return plainRole(c < row.texts.size() ? row.texts[c] : QString(), colAlignment(c), role);
+    return plainRole(c < row.texts.size() ? row.texts[c] : QString(), row.banded(c) ? row.band : QColor(),
+                     colAlignment(c), role);
 }
 
 QVariant ReportGrid::headerData(int section, Qt::Orientation o, int role) const

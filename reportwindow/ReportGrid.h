@@ -92,13 +92,19 @@ signals:
 private:
     // A row keeps only its texts until one of its cells gets a style (most
     // rows of a large report never do); from then on it keeps whole cells.
-    // The texts are filled in when the first one is set.
+    // The texts are filled in when the first one is set. A plain row may also
+    // keep one background colour for some of its first 64 columns (the shading
+    // of every other row of a large report): `band` for the columns of
+    // `bandColumns`.
     struct RowRec {
         QVector<QString> texts;     // plain row: empty, or one text per column
         QVector<GridCell> cells;    // styled row: one cell per column, texts empty
+        QColor band;                // plain row: the background of the columns in bandColumns
+        quint64 bandColumns = 0;
         qint32 data = 0;
         int height = -1;
         bool styled() const { return !cells.isEmpty(); }
+        bool banded(int col) const { return col < 64 && (bandColumns >> col & 1u); }
     };
     GridCell& styledCell(RowRec& r, int col);
     QVector<RowRec> m_rows;

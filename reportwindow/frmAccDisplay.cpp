@@ -231,7 +231,14 @@ void frmAccDisplay::applyState()
         }
     }
     widenForFigures();
+    // With its updates on, the row header places every row again for each
+    // row hidden (a summarised day book of a month hides thousands of its
+    // tens of thousands of rows); off, it places them once afterwards.
+    QHeaderView* rowHeader = msgDetails->verticalHeader();
+    const bool headerUpdates = rowHeader->updatesEnabled();
+    rowHeader->setUpdatesEnabled(false);
     for (int r = 1; r < g.rows(); ++r) msgDetails->setRowHidden(r - 1, g.isRowHidden(r));
+    rowHeader->setUpdatesEnabled(headerUpdates);
     msgDetails->setWordWrap(g.wordWrap);
     msgDetails->clearSpans();
     if (g.mergeColumn0) {

@@ -677,6 +677,23 @@ QDate toDate(const QVariant& v) {
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     const QString s = v.toString().trimmed();
     if (s.size() >= 10) {
+        // The stored form read digit by digit (the general parser costs a
+        // report of tens of thousands of rows a noticeable time); anything
+        // else, or a date that does not exist, as the parser reads it.
+        const QChar* c = s.constData();
+        const auto digits = [c](int from, int n) {
+            int value = 0;
+            for (int i = from; i < from + n; ++i) {
+                if (c[i] < u'0' || c[i] > u'9') return -1;
+                value = value * 10 + (c[i].unicode() - u'0');
+            }
+            return value;
+        };
+        const int y = digits(0, 4), m = digits(5, 2), day = digits(8, 2);
+        if (y > 0 && m >= 0 && day >= 0 && c[4] == u'-' && c[7] == u'-') {
+            const QDate d(y, m, day);
+            if (d.isValid()) return d;
+        }
         const QDate d = QDate::fromString(s.left(10), "yyyy-MM-dd");
         if (d.isValid()) return d;
     }

@@ -262,6 +262,11 @@ TEST_P(FinalAccountsTest, DayBookOfARolledOverCompanyOpensWithItsOpeningCash)
     EXPECT_EQ(s.grid.text(1, 1), "Opening Balance");
     EXPECT_EQ(s.grid.text(1, 8), "197735.97 Dr");
     EXPECT_EQ(s.grid.text(rowOf(s.grid, 1, "Closing Balance"), 8), "197735.97 Dr");
+    // Cash received the day before counts; a pending receipt does not.
+    post("Receipt", fyStart.addDays(1), 3, kCustomer, 100, 2);
+    post("Receipt", fyStart.addDays(1), 3, kCustomer, 300, 3, 1);
+    FillDayBook(s, fyStart.addDays(2), fyStart.addDays(2));
+    EXPECT_EQ(s.grid.text(1, 8), "197835.97 Dr");
 }
 
 TEST_P(FinalAccountsTest, DayBookSummarisedShowsEachNameOfADayAsAPlainSumDoes)

@@ -122,6 +122,37 @@ TEST_F(GridHelpersTest, PlainAndStyledRowsKeepTextsAndStyles)
     check(g, {{added, 0, "r3c0", false, true, ""}, {added, 2, "last", false, false, ""}}, "copied");
     g.reset(2);
     check(g, {{1, 0, "", false, false, ""}, {1, 1, "", false, false, ""}, {2, 2, "", false, false, ""}}, "reset");
+
+    // Backgrounds of rows without styles (the shading of every other row): one
+    // colour over several columns, a second colour on the same row, a style
+    // added afterwards, columns taken away and added again.
+    ReportGrid s;
+    s.setCols(4);
+    s.reset(3);
+    s.setText(1, 0, "a");
+    s.setBack(1, 0, Qt::lightGray);
+    s.setBack(1, 2, Qt::lightGray);
+    s.setBack(2, 1, Qt::lightGray);
+    s.setBack(2, 3, Qt::yellow);
+    s.setBack(3, 1, Qt::lightGray);
+    s.setBold(3, 0);
+    struct Back { int row, col; QColor back; };
+    const auto backs = [&](std::initializer_list<Back> cases, const char* when) {
+        for (const Back& c : cases) {
+            SCOPED_TRACE(std::string(when) + " row " + std::to_string(c.row) + " col " + std::to_string(c.col));
+            EXPECT_EQ(s.cell(c.row, c.col).back, c.back);
+            EXPECT_EQ(s.data(s.index(c.row - 1, c.col), Qt::BackgroundRole).value<QColor>(), c.back);
+        }
+    };
+    backs({{1, 0, Qt::lightGray}, {1, 1, QColor()}, {1, 2, Qt::lightGray}, {2, 1, Qt::lightGray},
+           {2, 3, Qt::yellow}, {2, 0, QColor()}, {3, 1, Qt::lightGray}, {3, 0, QColor()}},
+          "set");
+    EXPECT_EQ(s.text(1, 0), "a");
+    EXPECT_TRUE(s.cell(3, 0).bold);
+    s.setCols(2);
+    s.setCols(4);
+    backs({{1, 0, Qt::lightGray}, {1, 2, QColor()}, {2, 1, Qt::lightGray}, {2, 3, QColor()}, {3, 1, Qt::lightGray}},
+          "columns taken away and added");
 }
 
 class ReportQueryTest : public BooksTest {};

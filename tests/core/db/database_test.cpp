@@ -214,6 +214,21 @@ TEST(ServerConfigTest, Descriptions) {
     EXPECT_FALSE(db::isValidDatabaseName(QString(51, 'a')));
 }
 
+// Dates as the engines hand them over in text: the stored form, with a time,
+// and what is not a date.
+TEST(DbConversionsTest, DatesFromTexts) {
+    struct Case { const char* text; QDate date; };
+    for (const Case& c : {Case{"2024-08-31", {2024, 8, 31}}, Case{"2024-02-29 00:00:00", {2024, 2, 29}},
+                          Case{" 2025-01-05T10:30:00 ", {2025, 1, 5}}, Case{"2023-02-29", {}},
+                          Case{"2024-13-01", {}}, Case{"2024-8-31", {}}, Case{"2024/08/31", {}},
+                          Case{"20x4-08-31", {}}, Case{"2024-08", {}}, Case{"", {}}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(db::toDate(QString(c.text)), c.date);
+    }
+    EXPECT_EQ(db::toDate(QDateTime(QDate(2024, 3, 1), QTime(23, 59))), QDate(2024, 3, 1));
+    EXPECT_EQ(db::toDate(QVariant()), QDate());
+}
+
 // A large pass tunes the connection while it lasts, as the way it reads asks,
 // and leaves it as it found it; a table read whole gives the same rows.
 TEST_P(DatabaseTest, LargePassTunesTheConnectionAndPutsItBack) {
