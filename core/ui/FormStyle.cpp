@@ -139,6 +139,19 @@ bool isAsciiLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= '
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 void focusTo(QWidget* ctl, bool blnFocus, bool dropList);
+void watchListKeys(QComboBox* combo);
+
+// The nearest styled window decides; a window of its own (a message box, a
+// dialog parented here) is not part of the form.
+bool formKeysOn(const QWidget* w)
+{
+    for (const QWidget* x = w; x; x = x->parentWidget()) {
+        const QVariant v = x->property(kStyled);
+        if (v.isValid()) return v.toBool();
+        if (x->isWindow()) return false;
+    }
+    return false;
+}
 
 // The shared behaviour: one filter object installed on every control of the
 // styled windows.
@@ -177,6 +190,13 @@ protected:
         }
         if (!o->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(o);
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason) {
+            // A combo box's list opening (on entry, by F4 or by the mouse).
+            auto* combo = qobject_cast<QComboBox*>(w);
+            if (!combo && isInternal(w)) combo = qobject_cast<QComboBox*>(w->parentWidget());
+            if (combo && keysOn(combo)) watchListKeys(combo);
+            return false;
+        }
         if (isInternal(w) || !keysOn(w)) return false;
 
         if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
@@ -204,17 +224,7 @@ private:
                || qobject_cast<const QDateTimeEdit*>(w);
     }
 
-    // The nearest styled window decides; a window of its own (a message box, a
-    // dialog parented here) is not part of the form.
-    static bool keysOn(const QWidget* w)
-    {
-        for (const QWidget* x = w; x; x = x->parentWidget()) {
-            const QVariant v = x->property(kStyled);
-            if (v.isValid()) return v.toBool();
-            if (x->isWindow()) return false;
-        }
-        return false;
-    }
+    static bool keysOn(const QWidget* w) { return formKeysOn(w); }
 
     static bool keyPress(QWidget* w, QKeyEvent* e)
     {
@@ -277,12 +287,49 @@ private:
     QComboBox* m_combo;
 };
 
+// A function key pressed in an open list is the window's key, as from the
+// closed box: the list closes keeping the box's entry, and the key goes to
+// the box, and from there to the window (F5 saves from an open list too).
+// F4 stays the list's own key (it closes the list).
+class ComboListWindowKeys : public QObject {
+public:
+    explicit ComboListWindowKeys(QComboBox* combo) : QObject(combo), m_combo(combo) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (ke->key() < Qt::Key_F1 || ke->key() > Qt::Key_F12 || ke->key() == Qt::Key_F4) return false;
+        if (!formKeysOn(m_combo) || !m_combo->view()->isVisible()) return false;
+        QPointer<QComboBox> combo(m_combo);
+        QKeyEvent windowKey(QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
+                            ke->count());
+        combo->hidePopup();
+        // Back in the box as from its own list: the list is not dropped again.
+        if (combo && !combo->hasFocus()) combo->setFocus(Qt::PopupFocusReason);
+        if (combo) QCoreApplication::sendEvent(combo, &windowKey);
+        return true;
+    }
+
+private:
+    QComboBox* m_combo;
+};
+
+void watchListKeys(QComboBox* combo)
+{
+    if (combo->property("vkListWindowKeys").toBool()) return;
+    combo->setProperty("vkListWindowKeys", true);
+    combo->view()->installEventFilter(new ComboListWindowKeys(combo));
+}
+
 void dropList(QComboBox* combo)
 {
     if (!combo->property("vkListKeys").toBool()) {
         combo->setProperty("vkListKeys", true);
         combo->view()->installEventFilter(new ComboListKeys(combo));
     }
+    watchListKeys(combo);
     QPointer<QComboBox> guard(combo);
     QTimer::singleShot(0, combo, [guard] {
         if (guard && guard->hasFocus() && guard->isEnabled() && !guard->view()->isVisible())

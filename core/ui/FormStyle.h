@@ -11,6 +11,9 @@
 //     combo boxes, check boxes, option buttons, date and number boxes
 //     (ChangeFocus, ComboKeyNav); multi-line boxes move on only after their last
 //     allowed line (EnterKeyNav);
+//   - the window's function keys from a combo box's open list: the list closes
+//     keeping the box's entry and the key goes on as from the box (F4 stays
+//     the list's own key);
 //   - the key filters a control is marked with (SetKeyFilter): numeric boxes with
 //     the calculator on a letter (NumKeyPress), whole numbers, letters only,
 //     percentages.

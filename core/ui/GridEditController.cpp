@@ -7,6 +7,7 @@
 #include "core/ui/ControlHelper.h"
 #include "core/ui/FormStyle.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -74,6 +75,12 @@ GridEditController::GridEditController(QTableWidget* grid, const QVector<QWidget
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &GridEditController::placeEditor);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, &GridEditController::placeEditor);
     connect(m_grid->verticalHeader(), &QHeaderView::sectionResized, this, &GridEditController::placeEditor);
+    // The editor keeps to its line when rows come and go above it. A grid that
+    // keeps one row chosen moves its current cell while a row is being
+    // removed, before the rows below have moved up: the editor entered there
+    // is counted here onto the row that line moves to.
+    connect(m_grid->model(), &QAbstractItemModel::rowsInserted, this, &GridEditController::onRowsInserted);
+    connect(m_grid->model(), &QAbstractItemModel::rowsRemoved, this, &GridEditController::onRowsRemoved);
     setEditors(editors);
     ensureEntryRow();
 }
@@ -350,6 +357,28 @@ void GridEditController::onCurrentCellChanged(int, int, int, int)
     m_moving = true;
     enterCell();
     m_moving = moving;
+}
+
+void GridEditController::onRowsInserted(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid() || m_row < 0 || m_row < first) return;
+    m_row += last - first + 1;
+    placeEditor();
+}
+
+void GridEditController::onRowsRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid() || m_row < 0 || m_row < first) return;
+    if (m_row > last) {
+        m_row -= last - first + 1;
+        placeEditor();
+        return;
+    }
+    // The editor's own line went: its text goes with it.
+    QWidget* e = m_active;
+    m_active = nullptr;
+    m_row = m_column = -1;
+    hideEditor(e);
 }
 
 void GridEditController::goTo(int row, int column)

@@ -8,6 +8,9 @@
 // entry row (an empty grid has one row); the headings are the grid's header.
 // A grid that keeps its headings in its first rows instead names them fixed
 // rows (setFixedRows): they are never lines and never entered.
+// The editor stays with its line when rows are inserted or removed above it
+// (by the controller or by the window); when its own row is removed, what was
+// typed in it goes with the row.
 // Columns are the grid's column numbers; column 0 usually holds the line number
 // and has no editor.
 //
@@ -28,6 +31,7 @@
 #include <QSet>
 #include <QVector>
 
+class QModelIndex;
 class QTableWidget;
 class QWidget;
 
@@ -117,6 +121,8 @@ protected:
 
 private:
     void onCurrentCellChanged(int row, int column, int previousRow, int previousColumn);
+    void onRowsInserted(const QModelIndex& parent, int first, int last);
+    void onRowsRemoved(const QModelIndex& parent, int first, int last);
     void show(int row, int column);
     void placeEditor();
     void hideEditor(QWidget* editor);

@@ -11,6 +11,7 @@
 #include "core/shell/Dispatcher.h"
 #include "core/shell/PasswordHash.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -447,6 +448,78 @@ TEST_P(UserAdminTest, NewUserStoredIsConfirmedInTheStatusLine)
     // Opened again for a new user: nothing said.
     ASSERT_TRUE(w->LoadWindow(0, false));
     EXPECT_EQ(status->text(), "");
+    delete w;
+}
+
+// The users window by keys alone: Enter goes from box to box and drops the
+// group's and the status's lists as it enters them; F5 pressed while the
+// status list is open saves (or shows the refusal) as from any other box.
+TEST_P(UserAdminTest, NewUserByKeysIsSavedByF5FromTheOpenStatusList)
+{
+    QPointer<frmUsers> w = open<frmUsers>();
+    ASSERT_TRUE(w);
+    QApplication::setActiveWindow(w);
+    auto* name = box(w, "txtUserName");
+    auto* group = combo(w, "cboGroup");
+    auto* status = combo(w, "cboStatus");
+    // The key goes where a user's key goes: the open list, else the focus.
+    const auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* popup = QApplication::activePopupWidget();
+        auto* list = popup ? popup->findChild<QAbstractItemView*>() : nullptr;
+        QWidget* to = list ? list : QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        QTest::keyClick(to, Qt::Key(key), mods);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    const auto listOpens = [](QComboBox* c) {
+        for (int t = 0; t < 50 && !c->view()->isVisible(); ++t) QTest::qWait(10);
+        return c->view()->isVisible();
+    };
+    struct Case {
+        const char* name;
+        const char* confirm;
+        const char* refusal;   // empty: stored
+    };
+    const Case cases[] = {{"ANU", "anu 2", "The passwords do not match"}, {"ANU", "anu 1", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.confirm);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, c.name);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(listOpens(group));
+        // In the group list: the first entry beginning with S, taken by Enter.
+        QTest::keyClicks(group->view(), "S");
+        press(Qt::Key_Return);
+        EXPECT_FALSE(group->view()->isVisible());
+        EXPECT_EQ(group->currentText(), "SALES");
+        ASSERT_TRUE(box(w, "txtPassword")->hasFocus());
+        QTest::keyClicks(box(w, "txtPassword"), "anu 1");
+        press(Qt::Key_Return);
+        QTest::keyClicks(box(w, "txtConfirmPassword"), c.confirm);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(listOpens(status));
+        EXPECT_EQ(status->currentText(), "Active");
+
+        if (*c.refusal) prompts->expect(c.refusal);
+        press(Qt::Key_F5);
+        prompts->verifyAllShown();
+        EXPECT_FALSE(status->view()->isVisible());
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblUserMaster WHERE UserName = ?", {c.name}).toInt(),
+                  *c.refusal ? 0 : 1);
+        if (*c.refusal) {
+            EXPECT_EQ(name->text(), c.name);
+            EXPECT_TRUE(box(w, "txtConfirmPassword")->hasFocus());
+            box(w, "txtConfirmPassword")->clear();
+        } else {
+            EXPECT_EQ(w->findChild<QLabel*>("lblStatus")->text(), "User ANU saved");
+            EXPECT_EQ(name->text(), "");
+            EXPECT_TRUE(name->hasFocus());
+        }
+    }
+    EXPECT_TRUE(isOwnPassword(db, "ANU", "anu 1"));
+    EXPECT_EQ(db.scalar("SELECT Status FROM tblUserMaster WHERE UserName = 'ANU'").toInt(), 1);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT GroupID FROM tblUserMaster WHERE UserName = 'ANU'")), groupId("SALES"));
     delete w;
 }
 

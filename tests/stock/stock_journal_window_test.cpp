@@ -741,3 +741,85 @@ TEST_P(StockJournalWindowTest, BatchListByDownAndTypedQuantityAlignedRight)
     EXPECT_GE(inkFrom(ColItem), 0);
     EXPECT_LT(inkFrom(ColItem), 0.2);   // a name stays left
 }
+
+// After a refused save, Alt+Del on the first of two lines takes that line off
+// the grid: the other line moves up, the entry row under it is empty on the
+// screen as in the grid, and only the line left is saved.
+TEST_P(StockJournalWindowTest, LineRemovedAfterARefusedSaveLeavesNoNameBehind)
+{
+    struct Case {
+        const char* what;
+        bool firstWithoutBatch;   // which line the save refuses
+    };
+    const Case cases[] = {{"the second line refused", false}, {"the first line refused", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete w;
+        const int stored = count("tblStockJournal");
+        open(SalesReturn);
+        w->msg->setFocus();
+        w->gridController()->goTo(1, ColItem);
+        ASSERT_NO_FATAL_FAILURE(pickItem(1, "PARACETAMOL 500", "100", c.firstWithoutBatch ? "" : "B1", "2"));
+        enterToNextLine(2);
+        ASSERT_NO_FATAL_FAILURE(pickItem(2, "CROCIN ADVANCE", "50", c.firstWithoutBatch ? "C7" : "", "4"));
+        ASSERT_EQ(w->gridController()->lineCount(), 2);
+
+        prompts->expect("Please Correct or remove this invalid Entry", ui::Ok);
+        key(Qt::Key_F5);
+        prompts->verifyAllShown();
+        backToWindow();
+        EXPECT_EQ(count("tblStockJournal"), stored);
+
+        const auto dump = [&] {   // the first columns of every row, for a failure message
+            QStringList rows;
+            for (int r = 0; r < w->msg->rowCount(); ++r) {
+                QStringList cells;
+                for (int col = 0; col < 6; ++col) cells << w->gridController()->text(r, col);
+                rows << cells.join("|");
+            }
+            return rows.join(" / ").toStdString();
+        };
+        // To the first line by keys, and off with it.
+        while (w->msg->currentRow() > 1) key(Qt::Key_Up, Qt::AltModifier);
+        ASSERT_EQ(w->msg->currentRow(), 1);
+        key(Qt::Key_Delete, Qt::AltModifier);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+
+        ASSERT_EQ(w->msg->rowCount(), 3) << dump();   // headings, the line left, the entry row
+        EXPECT_EQ(w->gridController()->text(1, ColItem), "CROCIN ADVANCE");
+        EXPECT_EQ(w->gridController()->lineCount(), 1);
+        for (int col = 0; col < ColumnCount; ++col)
+            EXPECT_EQ(w->gridController()->text(2, col), "") << "column " << col;
+        // Nothing is drawn over the entry row's cells: no editor left there,
+        // and no ink in its item cell.
+        for (QWidget* e : {static_cast<QWidget*>(w->cbo), static_cast<QWidget*>(w->cbobatch),
+                           static_cast<QWidget*>(w->dtpFloat), static_cast<QWidget*>(w->txtfloat)})
+            if (e->isVisible()) {
+                EXPECT_FALSE(e->geometry().intersects(w->msg->visualRect(w->msg->model()->index(2, ColItem))))
+                    << e->objectName().toStdString();
+            }
+        const QImage shown = w->msg->viewport()->grab().toImage();
+        const QRect cell = w->msg->visualRect(w->msg->model()->index(2, ColItem)).adjusted(2, 2, -3, -3);
+        const QColor paper = shown.pixelColor(cell.topLeft());
+        int ink = 0;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                if (shown.pixelColor(x, y) != paper) ++ink;
+        EXPECT_EQ(ink, 0);
+
+        // The line left is whole when the first was the faulty one; else its
+        // batch is put right first. Only it is saved.
+        if (!c.firstWithoutBatch) {
+            w->gridController()->goTo(1, ColBatch);
+            type("C7");
+            key(Qt::Key_Return);
+        }
+        prompts->expect("Do you want to print", ui::No);
+        key(Qt::Key_F5);
+        prompts->verifyAllShown();
+        EXPECT_EQ(count("tblStockJournal"), stored + 1);
+        EXPECT_EQ(rowsAsText("SELECT SlNo, ItemID, Batch, QtyIN FROM tblStockJournalDetail "
+                             "WHERE VchID = (SELECT MAX(VchID) FROM tblStockJournal)"),
+                  QStringList{"1|2|C7|4"});
+    }
+}

@@ -10,6 +10,7 @@
 #include "support/DbTest.h"
 #include "ui/UiHelpers.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -196,6 +197,72 @@ TEST_F(GridEditTest, RemovingALineAboveTheEditedCellKeepsTheEditInItsLine)
     f.ctl->goTo(1, 3);
     EXPECT_TRUE(f.ctl->isRowEmpty(1));
     EXPECT_EQ(f.cell(0, 1), "BB");
+}
+
+// Alt+Del on the first of two lines with the editor on it, whatever the grid's
+// selection mode: a grid keeping one row chosen moves its current cell to the
+// next line while the row is being removed, before that line has moved up.
+// The editor ends over the line that took the place, and the entry row under
+// it stays empty on the screen and in the grid. A window removing a row above
+// the editor itself leaves the editor on its own line as well.
+TEST_F(GridEditTest, RemovingTheFirstLineLeavesTheEntryRowEmptyInEverySelectionMode)
+{
+    struct Case {
+        const char* what;
+        QAbstractItemView::SelectionMode mode;
+        int column;
+    };
+    const Case cases[] = {{"one row chosen, first column", QAbstractItemView::SingleSelection, 1},
+                          {"one row chosen, last column", QAbstractItemView::SingleSelection, 3},
+                          {"no selection", QAbstractItemView::NoSelection, 1},
+                          {"extended selection", QAbstractItemView::ExtendedSelection, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridForm f;
+        // The cell an editor covers on the screen.
+        const auto over = [&](const QWidget* e, int row, int column) {
+            const QRect cell = f.msg->visualRect(f.msg->model()->index(row, column));
+            return e->mapToGlobal(QPoint(0, 0)) == f.msg->viewport()->mapToGlobal(cell.topLeft())
+                   && e->size() == cell.size();
+        };
+        f.msg->setSelectionMode(c.mode);
+        ASSERT_TRUE(uitest::activate(&f.w));
+        f.ctl->goTo(0, 1);
+        for (const char* line : {"A", "1", "B", "2"}) {
+            f.type(line);
+            f.key(Qt::Key_Return);
+        }
+        ASSERT_EQ(f.ctl->lineCount(), 2);
+        f.ctl->goTo(1, c.column);
+        f.key(Qt::Key_Up, Qt::AltModifier);
+        ASSERT_EQ(f.msg->currentRow(), 0);
+        f.key(Qt::Key_Delete, Qt::AltModifier);
+
+        EXPECT_EQ(f.msg->rowCount(), 2);
+        EXPECT_EQ(f.cell(0, 1), "B");
+        EXPECT_EQ(f.cell(0, 3), "2");
+        EXPECT_TRUE(f.ctl->isRowEmpty(1));
+        EXPECT_EQ(f.msg->currentRow(), 0);
+        QWidget* editor = f.ctl->editor(c.column);
+        EXPECT_EQ(f.focus(), editor);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(editor)->text(), c.column == 1 ? "B" : "2");
+        EXPECT_TRUE(over(editor, 0, c.column));
+        // Moving on writes the line's own text back, nothing into the entry row.
+        f.ctl->goTo(1, 1);
+        EXPECT_TRUE(f.ctl->isRowEmpty(1));
+        EXPECT_EQ(f.cell(0, 1), "B");
+        EXPECT_EQ(f.ctl->lineCount(), 1);
+
+        // A line the window puts above the edited one, then takes away again.
+        f.ctl->goTo(0, 3);
+        f.type("5");
+        f.msg->insertRow(0);
+        EXPECT_TRUE(over(f.txtfloat, 1, 3));
+        f.msg->removeRow(0);
+        f.ctl->goTo(0, 1);
+        EXPECT_EQ(f.cell(0, 3), "5");
+        EXPECT_TRUE(f.ctl->isRowEmpty(1));
+    }
 }
 
 TEST_F(GridEditTest, EditorTextLandsInItsCellWhenTheCellIsLeft)
