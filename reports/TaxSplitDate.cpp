@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include "core/db/Dialect.h"
+#include "core/db/LargePass.h"
 #include "core/ui/Prompt.h"
 #include "reports/TaxFrame.h"
 #include "reports/TaxStatements.h"
@@ -115,6 +116,10 @@ void FillTaxSplitDateWiseSales(ReportState& s, const TaxSplitArgs& a)
     std::vector<db::Row> days, lineRows;
     LineSums sums;
     try {
+        // One snapshot for the three statements; the pass over the lines
+        // reads the database file through a memory map on SQLite.
+        db::Transaction read(s.db, db::TxMode::ReadSnapshot);
+        const db::LargePass pass(s.db);
         // Every rate of the uncancelled bills the register takes, whatever
         // their date. The distinct line rates step along the rate index (one
         // seek a rate); a rate is kept when one of its lines lies on such a
@@ -150,6 +155,7 @@ void FillTaxSplitDateWiseSales(ReportState& s, const TaxSplitArgs& a)
         ql.add(" GROUP BY b.InvDate, " + lineSumGroup("l"));
         lineRows = s.db.rows(ql.sql, ql.params);
         sums = readLineSums(lineRows);
+        read.commit();
     } catch (const db::DbError& e) {
         failed(s, e);
         return;

@@ -2,6 +2,7 @@
 // IGST additions, closing rows, filters, failures and statement counts.
 
 #include "TaxFixture.h"
+#include "core/db/LargePass.h"
 #include "core/db/StatementCounts.h"
 #include "reports/TaxStatements.h"
 #include "reportwindow/GridHelpers.h"
@@ -299,7 +300,15 @@ TEST_P(TaxSplitTest, StatementsDoNotGrowWithDatesAndRates)
         addSale({10 + k, day.addDays(k), {{1, 12, 10}, {2, 5, 10, true}, {3, 18, 10}, {4, 28, 10}, {5, 3, 10}}});
     EXPECT_EQ(count(date), small[0]);
     EXPECT_EQ(count(bill), small[1]);
-    EXPECT_EQ(small[0], 3);
+    // Three statements, besides what the read snapshot and the large pass
+    // send to set the connection up and put it back.
+    db::resetStatementCounts(db);
+    {
+        db::Transaction read(db, db::TxMode::ReadSnapshot);
+        const db::LargePass pass(db);
+        read.commit();
+    }
+    EXPECT_EQ(small[0], 3 + db::statementCounts(db).executed);
 }
 
 TEST_P(TaxSplitTest, FailureLeavesTheHeadingsAndShowsTheText)
