@@ -10,6 +10,7 @@
 #include "core/mdlControlManager.h"
 #include "core/shell/Dispatcher.h"
 #include "core/shell/PasswordHash.h"
+#include "ui/UiHelpers.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -462,14 +463,8 @@ TEST_P(UserAdminTest, NewUserByKeysIsSavedByF5FromTheOpenStatusList)
     auto* name = box(w, "txtUserName");
     auto* group = combo(w, "cboGroup");
     auto* status = combo(w, "cboStatus");
-    // The key goes where a user's key goes: the open list, else the focus.
     const auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QWidget* popup = QApplication::activePopupWidget();
-        auto* list = popup ? popup->findChild<QAbstractItemView*>() : nullptr;
-        QWidget* to = list ? list : QApplication::focusWidget();
-        ASSERT_NE(to, nullptr);
-        QTest::keyClick(to, Qt::Key(key), mods);
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        ASSERT_TRUE(uitest::pressAsUser(key, mods));
     };
     const auto listOpens = [](QComboBox* c) {
         for (int t = 0; t < 50 && !c->view()->isVisible(); ++t) QTest::qWait(10);

@@ -240,14 +240,8 @@ TEST_P(Gstr1WindowTest, TabReachesEveryBox)
     auto* digits = w->findChild<QComboBox*>("cboHSNDigits");
     ASSERT_NE(digits, nullptr);
     digits->setCurrentText("4");
-    // The key goes where a user's key goes: the open list, else the focus.
     auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QWidget* popup = QApplication::activePopupWidget();
-        auto* list = popup ? popup->findChild<QAbstractItemView*>() : nullptr;
-        QWidget* to = list ? list : QApplication::focusWidget();
-        ASSERT_NE(to, nullptr);
-        QTest::keyClick(to, Qt::Key(key), mods);
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        ASSERT_TRUE(uitest::pressAsUser(key, mods));
     };
     w->findChild<QPushButton*>("cmdShowb2b")->setFocus(Qt::TabFocusReason);
     QStringList walked;

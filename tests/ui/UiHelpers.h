@@ -2,6 +2,7 @@
 // Small helpers for the widget tests: showing a window with the focus, and
 // acting on the next modal dialog (which runs its own event loop).
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +18,20 @@ inline bool activate(QWidget* w)
     QApplication::setActiveWindow(w);
     w->activateWindow();
     return QTest::qWaitForWindowActive(w);
+}
+
+// A key pressed where a user's key goes: into the open drop-down list when one
+// is shown, else into the widget with the focus; then the events it posted.
+// False when there is neither.
+inline bool pressAsUser(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    QWidget* list = popup ? popup->findChild<QAbstractItemView*>() : nullptr;
+    QWidget* to = list ? list : QApplication::focusWidget();
+    if (!to) return false;
+    QTest::keyClick(to, Qt::Key(key), mods);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    return true;
 }
 
 // Runs fn on the next modal window of type T once it is shown (polled from the

@@ -56,6 +56,15 @@ struct GridForm {
         QTest::keyClicks(e, text);
     }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), m); }
+    // Two lines typed from the first cell: A × 1 and B × 2.
+    void enterTwoLines()
+    {
+        ctl->goTo(0, 1);
+        for (const char* text : {"A", "1", "B", "2"}) {
+            type(text);
+            key(Qt::Key_Return);
+        }
+    }
 };
 
 class GridEditTest : public UiTest {};
@@ -175,11 +184,7 @@ TEST_F(GridEditTest, RemovingALineAboveTheEditedCellKeepsTheEditInItsLine)
 {
     GridForm f;
     ASSERT_TRUE(uitest::activate(&f.w));
-    f.ctl->goTo(0, 1);
-    for (const char* line : {"A", "1", "B", "2"}) {
-        f.type(line);
-        f.key(Qt::Key_Return);
-    }
+    f.enterTwoLines();
     ASSERT_EQ(f.ctl->lineCount(), 2);
     f.ctl->goTo(1, 1);
     f.type("BB");   // still in the editor
@@ -227,11 +232,7 @@ TEST_F(GridEditTest, RemovingTheFirstLineLeavesTheEntryRowEmptyInEverySelectionM
         };
         f.msg->setSelectionMode(c.mode);
         ASSERT_TRUE(uitest::activate(&f.w));
-        f.ctl->goTo(0, 1);
-        for (const char* line : {"A", "1", "B", "2"}) {
-            f.type(line);
-            f.key(Qt::Key_Return);
-        }
+        f.enterTwoLines();
         ASSERT_EQ(f.ctl->lineCount(), 2);
         f.ctl->goTo(1, c.column);
         f.key(Qt::Key_Up, Qt::AltModifier);
