@@ -223,9 +223,11 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
     cboSalesMan->setVisible(true);
     lblParty->setVisible(true);
     txtParty->setVisible(true);
-    // The user's choices of this window, read at one look.
+    // The company's settings and the user's choices a bill reads, each read
+    // once here: another workstation or window may have changed them since.
     const ui::Registry::Reader choices(gLogin().gApp);
-    const bool ordersOn = mdlMain::AppSetting("Order", false, "0") == "1";
+    const QStringList settings = mdlMain::AppSettings({{"Order", "0"}, {"BLNRECEIPTNOTES", "0"}, {"ShowRates", "0"}});
+    const bool ordersOn = settings.value(0) == "1";
     if (VchType == "Sales" || VchType == "PettySales" || VchType == "SalesCash" || VchType == "SalesCredit") {
         lblOrders->setVisible(ordersOn);
         cboOrders->setVisible(ordersOn);
@@ -256,24 +258,25 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
     if (blnEditMode) {
         loadStoredBill(refID);
     } else {
-        newEntry(ordersOn, choices);
+        newEntry(ordersOn, settings.value(1) == "1", choices);
         mdblCessPer = gSettings().gAstPercent;
     }
     const int scheme = choices.get("Settings\\" + windowTitle(), "cboInvScheme", "0").toInt();
     if (scheme >= 0 && scheme < cboInvScheme->count()) cboInvScheme->setCurrentIndex(scheme);
     if (dtpVchDate->isEnabled() && !dtpVchDate->isHidden()) dtpVchDate->setFocus();
-    mblnShowRates = Val(mdlMain::AppSetting("ShowRates", false, "0")) != 0;
+    mblnShowRates = Val(settings.value(2)) != 0;
     markUnchanged();
     return true;
 }
 
 void frmOlvoSales::newEntry()
 {
-    newEntry(mdlMain::AppSetting("Order", false, "0") == "1", ui::Registry::Reader(gLogin().gApp));
+    const QStringList settings = mdlMain::AppSettings({{"Order", "0"}, {"BLNRECEIPTNOTES", "0"}});
+    newEntry(settings.value(0) == "1", settings.value(1) == "1", ui::Registry::Reader(gLogin().gApp));
     markUnchanged();
 }
 
-void frmOlvoSales::newEntry(bool ordersOn, const ui::Registry::Reader& choices)
+void frmOlvoSales::newEntry(bool ordersOn, bool notesOn, const ui::Registry::Reader& choices)
 {
     // Lines: the heading row and one empty entry row.
     m_ctl->leaveCell();
@@ -287,7 +290,6 @@ void frmOlvoSales::newEntry(bool ordersOn, const ui::Registry::Reader& choices)
     mdblCessPer = gSettings().gAstPercent;
     lblOrders->setVisible(ordersOn);
     cboOrders->setVisible(ordersOn);
-    const bool notesOn = mdlMain::AppSetting("BLNRECEIPTNOTES", false, "0") == "1";
     cmdFill->setVisible(notesOn);
     lblDeliveryNote->setVisible(notesOn);
     lstDeliveryNote->setVisible(notesOn);

@@ -106,8 +106,9 @@ private:
     void refreshLists();
     void applyEditorMap();
 
-    // A new bill, with the orders setting and the user's choices already read.
-    void newEntry(bool ordersOn, const ui::Registry::Reader& choices);
+    // A new bill, with the orders and delivery notes settings and the user's
+    // choices already read.
+    void newEntry(bool ordersOn, bool notesOn, const ui::Registry::Reader& choices);
 
     // keys and closing (frmOlvoSales.cpp)
     bool windowKey(QKeyEvent* ke);
