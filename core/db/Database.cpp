@@ -292,12 +292,35 @@ QSqlDatabase Database::qdb() const {
 // A value as the driver should send it. Dates and date-times go as text in
 // the workstation's wall-clock time on both engines (Qt would send a QDateTime
 // to PostgreSQL converted to UTC); an invalid one is NULL.
+// A date as yyyy-MM-dd, written digit by digit (the formatter of QDate reads
+// its pattern anew for every value; a bill binds hundreds of dates).
+static QString isoDate(const QDate& date) {
+    int y = 0, m = 0, day = 0;
+    date.getDate(&y, &m, &day);
+    if (y < 1 || y > 9999) return date.toString("yyyy-MM-dd");
+    QString out(10, Qt::Uninitialized);
+    QChar* c = out.data();
+    const auto put = [&c](int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i) {
+            c[i] = QChar(u'0' + value % 10);
+            value /= 10;
+        }
+        c += digits;
+    };
+    put(y, 4);
+    *c++ = u'-';
+    put(m, 2);
+    *c++ = u'-';
+    put(day, 2);
+    return out;
+}
+
 static QVariant bindable(const QVariant& v, Engine e) {
     if (v.isNull()) return v;
     switch (v.typeId()) {
     case QMetaType::QDate:
         if (!v.toDate().isValid()) return QVariant();
-        return v.toDate().toString("yyyy-MM-dd");
+        return isoDate(v.toDate());
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid()) return QVariant();
@@ -390,26 +413,30 @@ static void convertForColumns(const Database& db, Database::Impl& d, const QStri
     auto needs = [](const QVariant& v) {
         return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QDateTime;
     };
-    if (std::none_of(values.begin(), values.end(), needs)) return;
+    // Read through a const list: the values are copied only when one changes.
+    const Params& in = values;
+    if (std::none_of(in.begin(), in.end(), needs)) return;
     auto pc = d.paramColumns.find(sql);
     if (pc == d.paramColumns.end()) {
         if (d.paramColumns.size() > 500) d.paramColumns.clear();
-        pc = d.paramColumns.insert(sql, paramColumnsOf(sql));
+        ParamColumns found = paramColumnsOf(sql);
+        for (QString& c : found.columns) c = c.toLower();   // as the typed columns are keyed
+        pc = d.paramColumns.insert(sql, found);
     }
     if (pc->table.isEmpty()) return;
     using Kind = Database::Impl::TypedColumn::Kind;
     const QHash<QString, Database::Impl::TypedColumn>* typed = nullptr;
-    for (int i = 0; i < values.size() && i < pc->columns.size(); ++i) {
-        if (!needs(values[i]) || pc->columns[i].isEmpty()) continue;
+    for (int i = 0; i < in.size() && i < pc->columns.size(); ++i) {
+        if (!needs(in.at(i)) || pc->columns.at(i).isEmpty()) continue;
         if (!typed) typed = &typedColumnsOf(db, d, pc->table);
-        const auto col = typed->find(pc->columns[i].toLower());
+        const auto col = typed->find(pc->columns.at(i));
         if (col == typed->end()) continue;
-        if (values[i].typeId() == QMetaType::QDateTime) {
+        if (in.at(i).typeId() == QMetaType::QDateTime) {
             if (col->kind == Kind::Date) values[i] = values[i].toDateTime().toLocalTime().date();
             continue;
         }
         if (col->kind == Kind::Date) continue;
-        const QString text = values[i].toString().trimmed();
+        const QString text = in.at(i).toString().trimmed();
         if (text.isEmpty())
             values[i] = col->def;
         else if (col->kind == Kind::Integer)
