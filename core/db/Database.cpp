@@ -289,9 +289,6 @@ QSqlDatabase Database::qdb() const {
     return d ? QSqlDatabase::database(d->connName, false) : QSqlDatabase();
 }
 
-// A value as the driver should send it. Dates and date-times go as text in
-// the workstation's wall-clock time on both engines (Qt would send a QDateTime
-// to PostgreSQL converted to UTC); an invalid one is NULL.
 // A date as yyyy-MM-dd, written digit by digit (the formatter of QDate reads
 // its pattern anew for every value; a bill binds hundreds of dates).
 static QString isoDate(const QDate& date) {
@@ -315,6 +312,9 @@ static QString isoDate(const QDate& date) {
     return out;
 }
 
+// A value as the driver should send it. Dates and date-times go as text in
+// the workstation's wall-clock time on both engines (Qt would send a QDateTime
+// to PostgreSQL converted to UTC); an invalid one is NULL.
 static QVariant bindable(const QVariant& v, Engine e) {
     if (v.isNull()) return v;
     switch (v.typeId()) {
