@@ -16,6 +16,7 @@
 #include <QTimeZone>
 #include <QHash>
 #include <algorithm>
+#include <sqlite3.h>
 #include <mutex>
 #include <optional>
 
@@ -150,8 +151,31 @@ struct Database::Impl {
     // What each INSERT/UPDATE text binds to which column (by parameter position).
     QHash<QString, ParamColumns> paramColumns;
 
+    // SQLite: the driver's connection handle while the connection is open,
+    // and the parameterised statements run on it directly (see LiteRun).
+    sqlite3* lite = nullptr;
+    struct LiteStatement {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;        // being stepped or read right now
+    };
+    QHash<QString, LiteStatement*> liteStatements;
+    QSqlQuery noResult;           // what exec() hands back for a statement run directly
+    void finalizeLite(bool keepBusy = false) {
+        for (auto it = liteStatements.begin(); it != liteStatements.end();) {
+            if (keepBusy && it.value()->busy) {
+                ++it;
+                continue;
+            }
+            sqlite3_finalize(it.value()->stmt);
+            delete it.value();
+            it = liteStatements.erase(it);
+        }
+    }
+
     ~Impl() {
         statements.clear();
+        finalizeLite();
+        noResult = QSqlQuery();
         {
             QSqlDatabase q = QSqlDatabase::database(connName, false);
             if (q.isOpen()) {
@@ -212,6 +236,10 @@ Database Database::open(const ServerConfig& server, const QString& name) {
         q.setDatabaseName(file);
         q.setConnectOptions("QSQLITE_BUSY_TIMEOUT=30000");
         if (!q.open()) throw DbError(q.lastError().text());
+        const QVariant handle = q.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            impl->lite = *static_cast<sqlite3* const*>(handle.constData());
+        impl->noResult = QSqlQuery(q);
         QSqlQuery s(q);
         s.exec("PRAGMA journal_mode=WAL");
         s.exec("PRAGMA synchronous=FULL");
@@ -261,6 +289,29 @@ QSqlDatabase Database::qdb() const {
     return d ? QSqlDatabase::database(d->connName, false) : QSqlDatabase();
 }
 
+// A date as yyyy-MM-dd, written digit by digit (the formatter of QDate reads
+// its pattern anew for every value; a bill binds hundreds of dates).
+static QString isoDate(const QDate& date) {
+    int y = 0, m = 0, day = 0;
+    date.getDate(&y, &m, &day);
+    if (y < 1 || y > 9999) return date.toString("yyyy-MM-dd");
+    QString out(10, Qt::Uninitialized);
+    QChar* c = out.data();
+    const auto put = [&c](int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i) {
+            c[i] = QChar(u'0' + value % 10);
+            value /= 10;
+        }
+        c += digits;
+    };
+    put(y, 4);
+    *c++ = u'-';
+    put(m, 2);
+    *c++ = u'-';
+    put(day, 2);
+    return out;
+}
+
 // A value as the driver should send it. Dates and date-times go as text in
 // the workstation's wall-clock time on both engines (Qt would send a QDateTime
 // to PostgreSQL converted to UTC); an invalid one is NULL.
@@ -269,7 +320,7 @@ static QVariant bindable(const QVariant& v, Engine e) {
     switch (v.typeId()) {
     case QMetaType::QDate:
         if (!v.toDate().isValid()) return QVariant();
-        return v.toDate().toString("yyyy-MM-dd");
+        return isoDate(v.toDate());
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid()) return QVariant();
@@ -362,26 +413,30 @@ static void convertForColumns(const Database& db, Database::Impl& d, const QStri
     auto needs = [](const QVariant& v) {
         return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QDateTime;
     };
-    if (std::none_of(values.begin(), values.end(), needs)) return;
+    // Read through a const list: the values are copied only when one changes.
+    const Params& in = values;
+    if (std::none_of(in.begin(), in.end(), needs)) return;
     auto pc = d.paramColumns.find(sql);
     if (pc == d.paramColumns.end()) {
         if (d.paramColumns.size() > 500) d.paramColumns.clear();
-        pc = d.paramColumns.insert(sql, paramColumnsOf(sql));
+        ParamColumns found = paramColumnsOf(sql);
+        for (QString& c : found.columns) c = c.toLower();   // as the typed columns are keyed
+        pc = d.paramColumns.insert(sql, found);
     }
     if (pc->table.isEmpty()) return;
     using Kind = Database::Impl::TypedColumn::Kind;
     const QHash<QString, Database::Impl::TypedColumn>* typed = nullptr;
-    for (int i = 0; i < values.size() && i < pc->columns.size(); ++i) {
-        if (!needs(values[i]) || pc->columns[i].isEmpty()) continue;
+    for (int i = 0; i < in.size() && i < pc->columns.size(); ++i) {
+        if (!needs(in.at(i)) || pc->columns.at(i).isEmpty()) continue;
         if (!typed) typed = &typedColumnsOf(db, d, pc->table);
-        const auto col = typed->find(pc->columns[i].toLower());
+        const auto col = typed->find(pc->columns.at(i));
         if (col == typed->end()) continue;
-        if (values[i].typeId() == QMetaType::QDateTime) {
+        if (in.at(i).typeId() == QMetaType::QDateTime) {
             if (col->kind == Kind::Date) values[i] = values[i].toDateTime().toLocalTime().date();
             continue;
         }
         if (col->kind == Kind::Date) continue;
-        const QString text = values[i].toString().trimmed();
+        const QString text = in.at(i).toString().trimmed();
         if (text.isEmpty())
             values[i] = col->def;
         else if (col->kind == Kind::Integer)
@@ -407,6 +462,190 @@ static QSqlQuery prepared(const Database& db, Database::Impl& d, const QString& 
     return q;
 }
 
+// ---------------------------------------------------------------- SQLite, directly
+
+// A parameterised statement run on SQLite through the driver's own handle.
+// Qt's driver names every bound value (":1", ":2", ...) and looks the name up
+// before it binds it; a bill's stock and posting statements bind thousands of
+// values, and that naming cost more than SQLite's own work on some of them.
+// Values are bound and read here as the driver would: the same types, NULLs,
+// texts, messages and error codes. The statements are prepared once per
+// connection and kept like the driver's; each is reset as soon as it is read.
+// A statement that is being read when the same text runs again (from the
+// reader's own loop) runs on a fresh statement of its own.
+class LiteRun {
+public:
+    // Prepares the statement, or takes it from the cache.
+    LiteRun(Database::Impl& d, const QString& sql) : m_d(d), m_sql(sql) {
+        if (auto it = d.liteStatements.constFind(sql); it != d.liteStatements.constEnd() && !it.value()->busy) {
+            m_entry = it.value();
+            m_stmt = m_entry->stmt;
+            m_reused = true;
+        } else {
+            m_stmt = prepare();
+            if (it == d.liteStatements.constEnd()) {
+                // A bound on a long session's cache, as for the driver's.
+                if (d.liteStatements.size() >= 256) d.finalizeLite(true);
+                m_entry = new Database::Impl::LiteStatement{m_stmt, false};
+                d.liteStatements.insert(sql, m_entry);
+            }
+        }
+        if (m_entry) m_entry->busy = true;
+    }
+    // Binds the values. False when they do not match the statement's
+    // placeholders the plain way: the caller then runs it through the driver,
+    // which tells the fault (or matches named placeholders) as before.
+    bool bindAll(const Params& values) {
+        if (sqlite3_bind_parameter_count(m_stmt) != values.size()) return false;
+        for (int i = 0; i < values.size(); ++i) {
+            const int rc = bind(i + 1, values.at(i));
+            if (rc != SQLITE_OK) fail(QStringLiteral("Unable to bind parameters"), rc);
+        }
+        ++(m_reused ? m_d.counts.reused : m_d.counts.prepared);
+        return true;
+    }
+    ~LiteRun() { release(); }
+    LiteRun(const LiteRun&) = delete;
+    LiteRun& operator=(const LiteRun&) = delete;
+
+    bool returnsRows() const { return sqlite3_column_count(m_stmt) > 0; }
+    // Steps to the next row; false at the end. Throws on an error.
+    bool next() {
+        if (m_done) return false;
+        if (!m_started) {
+            m_started = true;
+            ++m_d.counts.executed;
+        }
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) return true;
+        m_done = true;
+        if (rc == SQLITE_DONE) return false;
+        fail(QStringLiteral("Unable to fetch row"), rc);
+    }
+    int changes() const { return sqlite3_changes(m_d.lite); }
+    // The result's column names, as the driver gives them (without quotes).
+    std::shared_ptr<RowColumns> columns() const {
+        auto c = std::make_shared<RowColumns>();
+        const int n = sqlite3_column_count(m_stmt);
+        for (int i = 0; i < n; ++i)
+            c->names << QString(reinterpret_cast<const QChar*>(sqlite3_column_name16(m_stmt, i))).remove(u'"');
+        return c;
+    }
+    QVariant value(int i) const {
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_stmt, i));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)),
+                                       sqlite3_column_bytes(m_stmt, i)));
+        default: {
+            const auto* text = reinterpret_cast<const QChar*>(sqlite3_column_text16(m_stmt, i));
+            return QVariant(QString(text, sqlite3_column_bytes16(m_stmt, i) / qsizetype(sizeof(QChar))));
+        }
+        }
+    }
+
+private:
+    sqlite3_stmt* prepare() {
+        sqlite3_stmt* stmt = nullptr;
+        const void* tail = nullptr;
+        const int rc = sqlite3_prepare16_v3(m_d.lite, m_sql.constData(), int(m_sql.size() * qsizetype(sizeof(QChar))),
+                                            SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            fail(QStringLiteral("Unable to execute statement"), rc);
+        }
+        const auto* rest = static_cast<const QChar*>(tail);
+        const QChar* end = m_sql.constData() + m_sql.size();
+        if (!stmt || (rest && QStringView(rest, end).trimmed().size() > 0)) {
+            sqlite3_finalize(stmt);
+            fail(QStringLiteral("Unable to execute multiple statements at a time"), SQLITE_MISUSE, false);
+        }
+        return stmt;
+    }
+    int bind(int at, const QVariant& v) {
+        if (v.isNull()) return sqlite3_bind_null(m_stmt, at);
+        switch (v.typeId()) {
+        case QMetaType::QString: {
+            // The value lives in the caller's list until the statement is reset.
+            const QString* s = static_cast<const QString*>(v.constData());
+            if (s->isNull()) return sqlite3_bind_null(m_stmt, at);
+            return sqlite3_bind_text16(m_stmt, at, s->unicode(), int(s->size() * qsizetype(sizeof(QChar))),
+                                       SQLITE_STATIC);
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            return sqlite3_bind_int(m_stmt, at, v.toInt());
+        case QMetaType::Double:
+            return sqlite3_bind_double(m_stmt, at, v.toDouble());
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(m_stmt, at, v.toLongLong());
+        case QMetaType::QByteArray: {
+            const QByteArray* b = static_cast<const QByteArray*>(v.constData());
+            if (b->isNull()) return sqlite3_bind_null(m_stmt, at);
+            return sqlite3_bind_blob(m_stmt, at, b->constData(), int(b->size()), SQLITE_STATIC);
+        }
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: {
+            const QVariant text = bindable(v, Engine::SQLite);
+            if (text.isNull()) return sqlite3_bind_null(m_stmt, at);
+            return bindCopy(at, text.toString());
+        }
+        case QMetaType::QTime: {
+            const QTime t = v.toTime();
+            if (!t.isValid()) return sqlite3_bind_null(m_stmt, at);
+            return bindCopy(at, t.toString(u"hh:mm:ss.zzz"));
+        }
+        default:
+            return bindCopy(at, v.toString());
+        }
+    }
+    void release() {
+        if (!m_stmt) return;
+        if (m_entry) {
+            sqlite3_reset(m_stmt);
+            m_entry->busy = false;
+        } else {
+            sqlite3_finalize(m_stmt);
+        }
+        m_stmt = nullptr;
+    }
+    QString errorText(const QString& what) const {
+        QString text(reinterpret_cast<const QChar*>(sqlite3_errmsg16(m_d.lite)));
+        if (!text.isEmpty() && !text.endsWith(u'\n')) text += u' ';
+        return text + what;
+    }
+    int bindCopy(int at, const QString& s) {
+        return sqlite3_bind_text16(m_stmt, at, s.unicode(), int(s.size() * qsizetype(sizeof(QChar))),
+                                   SQLITE_TRANSIENT);
+    }
+    // The driver's way of telling an error: SQLite's message, then what failed.
+    [[noreturn]] void fail(const QString& what, int code, bool fromHandle = true) {
+        const QString text = fromHandle ? errorText(what) : what;
+        DbError err(text, m_sql, QString::number(code));
+        m_d.noteFailure(err);
+        throw err;
+    }
+
+    Database::Impl& m_d;
+    const QString& m_sql;
+    Database::Impl::LiteStatement* m_entry = nullptr;   // null: a statement of this run alone
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_reused = false, m_started = false, m_done = false;
+};
+
+static bool runsDirectly(const Database::Impl& d, const Params& params) {
+    return d.engine == Engine::SQLite && d.lite && !params.isEmpty();
+}
+
+static QSqlQuery runConverted(const Database& db, Database::Impl& d, const QString& sql, const Params& values,
+                              bool forwardOnly);
+
 // Runs a statement; a parameterised one through the cache. The query stays in
 // the cache: the caller reads it and finishes it before anything else runs on
 // this connection, or (exec) takes it out of the cache.
@@ -430,6 +669,12 @@ static QSqlQuery run(const Database& db, Database::Impl& d, const QString& sql, 
     }
     Params values = params;
     convertForColumns(db, d, sql, values);
+    return runConverted(db, d, sql, values, forwardOnly);
+}
+
+// A parameterised statement, its values converted, through the driver.
+static QSqlQuery runConverted(const Database& db, Database::Impl& d, const QString& sql, const Params& values,
+                              bool forwardOnly) {
     for (int attempt = 0;; ++attempt) {
         QSqlQuery q = prepared(db, d, sql);
         q.setForwardOnly(forwardOnly);
@@ -447,12 +692,42 @@ static QSqlQuery run(const Database& db, Database::Impl& d, const QString& sql, 
 void forgetPreparedStatements(const Database& db) {
     if (const auto& d = db.impl()) {
         d->statements.clear();
+        d->finalizeLite(true);
         d->typedColumns.clear();
     }
 }
 
+// Runs a parameterised statement directly on SQLite and hands it to `read`;
+// false (nothing run) where it goes through the driver instead.
+template <typename Read>
+static bool directRows(const Database& db, Database::Impl& d, const QString& sql, const Params& params, Read&& read) {
+    if (!runsDirectly(d, params)) return false;
+    Params values = params;
+    convertForColumns(db, d, sql, values);
+    LiteRun r(d, sql);
+    if (!r.bindAll(values)) return false;
+    read(r);
+    return true;
+}
+
 QSqlQuery Database::exec(const QString& sql, const Params& params) const {
     if (!d) throw DbError("No database connection.", sql);
+    if (runsDirectly(*d, params)) {
+        Params values = params;
+        convertForColumns(*this, *d, sql, values);
+        {
+            // A statement without a result runs directly; one whose rows the
+            // caller reads is handed out as the driver's query.
+            LiteRun r(*d, sql);
+            if (!r.returnsRows() && r.bindAll(values)) {
+                r.next();
+                return d->noResult;
+            }
+        }
+        QSqlQuery q = runConverted(*this, *d, sql, values, true);
+        if (q.isSelect()) d->statements.remove(sql);
+        return q;
+    }
     QSqlQuery q = run(*this, *d, sql, params, true);
     // A result handed to the caller is the caller's until it is dropped.
     if (!params.isEmpty() && q.isSelect()) d->statements.remove(sql);
@@ -461,6 +736,21 @@ QSqlQuery Database::exec(const QString& sql, const Params& params) const {
 
 int Database::execAffected(const QString& sql, const Params& params) const {
     if (!d) throw DbError("No database connection.", sql);
+    if (runsDirectly(*d, params)) {
+        Params values = params;
+        convertForColumns(*this, *d, sql, values);
+        {
+            LiteRun r(*d, sql);
+            if (r.bindAll(values)) {
+                while (r.next()) {}
+                return r.changes();
+            }
+        }
+        QSqlQuery q = runConverted(*this, *d, sql, values, true);
+        const int n = q.numRowsAffected();
+        q.finish();
+        return n;
+    }
     QSqlQuery q = run(*this, *d, sql, params);
     const int n = q.numRowsAffected();
     q.finish();
@@ -469,6 +759,11 @@ int Database::execAffected(const QString& sql, const Params& params) const {
 
 QVariant Database::scalar(const QString& sql, const Params& params) const {
     if (!d) throw DbError("No database connection.", sql);
+    std::optional<QVariant> direct;
+    directRows(*this, *d, sql, params, [&](LiteRun& r) {
+        direct = r.next() ? r.value(0) : QVariant();
+    });
+    if (direct) return *direct;
     QSqlQuery q = run(*this, *d, sql, params);
     const QVariant v = q.next() ? readable(q.value(0)) : QVariant();
     q.finish();
@@ -477,8 +772,25 @@ QVariant Database::scalar(const QString& sql, const Params& params) const {
 
 std::vector<Row> Database::rows(const QString& sql, const Params& params) const {
     if (!d) throw DbError("No database connection.", sql);
-    QSqlQuery q = run(*this, *d, sql, params);
     std::vector<Row> out;
+    const bool direct = directRows(*this, *d, sql, params, [&](LiteRun& r) {
+        std::shared_ptr<RowColumns> columns;
+        int n = 0;
+        while (r.next()) {
+            // The columns as of the first row: a statement prepared before
+            // the table changed is prepared again by its first step.
+            if (!columns) {
+                columns = r.columns();
+                n = int(columns->names.size());
+            }
+            Row row{columns, {}};
+            row.values.reserve(n);
+            for (int i = 0; i < n; ++i) row.values << r.value(i);
+            out.push_back(std::move(row));
+        }
+    });
+    if (direct) return out;
+    QSqlQuery q = run(*this, *d, sql, params);
     auto columns = std::make_shared<RowColumns>();
     const QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -498,6 +810,20 @@ std::vector<Row> Database::rows(const QString& sql, const Params& params) const 
 
 void Database::eachRow(const QString& sql, const Params& params, const std::function<void(const Row&)>& fn) const {
     if (!d) throw DbError("No database connection.", sql);
+    const bool direct = directRows(*this, *d, sql, params, [&](LiteRun& lr) {
+        Row r;
+        int n = 0;
+        while (lr.next()) {
+            if (!r.columns) {
+                r.columns = lr.columns();
+                n = int(r.columns->names.size());
+                r.values.resize(n);
+            }
+            for (int i = 0; i < n; ++i) r.values[i] = lr.value(i);
+            fn(r);
+        }
+    });
+    if (direct) return;
     QSqlQuery q = run(*this, *d, sql, params);
     auto columns = std::make_shared<RowColumns>();
     const QSqlRecord rec = q.record();
@@ -614,6 +940,9 @@ qint64 Database::nextId(const QString& table, const QString& column, const QStri
 void Database::close() {
     if (!d) return;
     d->statements.clear();
+    // SQLite keeps a connection with unfinished statements open.
+    d->finalizeLite();
+    d->lite = nullptr;
     QSqlDatabase q = qdb();
     if (q.isOpen()) {
         if (d->txDepth > 0) {

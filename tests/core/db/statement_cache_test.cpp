@@ -3,6 +3,10 @@
 #include "core/db/StatementCounts.h"
 #include "support/DbTest.h"
 
+#include <QFile>
+#include <QSqlQuery>
+#include <stdexcept>
+
 namespace {
 
 class StatementCacheTest : public DbTest {
@@ -79,6 +83,143 @@ TEST_P(StatementCacheTest, RowsGiveValuesByPositionAndName) {
     EXPECT_DOUBLE_EQ(r["Amount"].toDouble(), 3.0);
     EXPECT_FALSE(r["NoSuchColumn"].isValid());
     EXPECT_EQ(db::Row{}.count(), 0);
+}
+
+// Values go in and come back as the driver stores and reads them: the same
+// types, NULLs, empty texts, dates as text, numbers and bytes.
+TEST_P(StatementCacheTest, ValuesComeBackAsTheDriverReadsThem) {
+    db.exec(db.dialect().ddl("CREATE TABLE tVal (ID {ID} NOT NULL PRIMARY KEY, T {TEXT}, F {FLOAT}, I {ID}, "
+                             "D {DATE}, S {DATETIME}, B {BLOB})"));
+    const QString insert = "INSERT INTO tVal (ID, T, F, I, D, S, B) VALUES (?, ?, ?, ?, ?, ?, ?)";
+    db.exec(insert, {1, QString::fromUtf8("Ü ₹ 100"), 2.5, qint64(1) << 40, QDate(2024, 2, 29),
+                     QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30)), QByteArray("a\0b", 3)});
+    db.exec(insert, {2, QString(""), 0.0, true, QDate(), QDateTime(), QByteArray()});
+    db.exec(insert, {3, QString(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    db.exec(insert, {4, "x", 7, qint64(-3), QDate(2025, 1, 1), QDateTime(), QByteArray("")});
+
+    const QString select = "SELECT ID, T, F, I, D, S, B FROM tVal WHERE ID >= ? ORDER BY ID";
+    QSqlQuery plain(db.qdb());
+    ASSERT_TRUE(plain.prepare(select));
+    plain.addBindValue(1);
+    ASSERT_TRUE(plain.exec());
+    const auto rows = db.rows(select, {1});
+    ASSERT_EQ(rows.size(), 4u);
+    for (const db::Row& r : rows) {
+        ASSERT_TRUE(plain.next());
+        for (int c = 0; c < 7; ++c) {
+            const QVariant mine = r[c], theirs = plain.value(c);
+            SCOPED_TRACE(QString("row %1 column %2").arg(r[0].toInt()).arg(r.fieldName(c)).toStdString());
+            EXPECT_EQ(mine.typeId(), theirs.typeId());
+            EXPECT_EQ(mine.isNull(), theirs.isNull());
+            if (theirs.typeId() == QMetaType::QDateTime) {
+                EXPECT_EQ(mine.toDateTime().date(), theirs.toDateTime().date());
+                EXPECT_EQ(mine.toDateTime().time(), theirs.toDateTime().time());
+            } else {
+                EXPECT_EQ(mine.toString(), theirs.toString());
+                EXPECT_EQ(mine.toByteArray(), theirs.toByteArray());
+            }
+        }
+        EXPECT_EQ(r.fieldName(4).toUpper(), "D");
+    }
+    EXPECT_FALSE(plain.next());
+    EXPECT_EQ(db.scalar("SELECT T FROM tVal WHERE ID = ?", {1}).toString(), QString::fromUtf8("Ü ₹ 100"));
+    EXPECT_EQ(db::toInt(db.scalar("SELECT I FROM tVal WHERE ID = ?", {1})), qint64(1) << 40);
+    EXPECT_EQ(db::toDate(db.scalar("SELECT D FROM tVal WHERE ID = ?", {1})), QDate(2024, 2, 29));
+    EXPECT_EQ(db.scalar("SELECT B FROM tVal WHERE ID = ?", {1}).toByteArray(), QByteArray("a\0b", 3));
+    EXPECT_FALSE(db.scalar("SELECT T FROM tVal WHERE ID = ?", {99}).isValid());
+    // An empty text is a text, a missing one NULL.
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tVal WHERE T = ?", {QString("")})), 1);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tVal WHERE T IS NULL AND ID > ?", {0})), 1);
+
+    if (isPg()) return;
+    // What SQLite holds: dates as yyyy-MM-dd text, date-times with seconds,
+    // yes/no as 1/0, an invalid date and a null text or byte array as NULL.
+    const std::vector<std::string> stored = {
+        "1|text:Ü ₹ 100|real:2.5|integer:1099511627776|text:2024-02-29|text:2024-03-01 10:20:30|blob:610062",
+        "2|text:|real:0.0|integer:1|null:|null:|null:",
+        "3|null:|null:|null:|null:|null:|null:",
+        "4|text:x|real:7.0|integer:-3|text:2025-01-01|null:|blob:",
+    };
+    std::vector<std::string> seen;
+    for (const db::Row& r : db.rows("SELECT ID, typeof(T) || ':' || COALESCE(T, ''), typeof(F) || ':' || "
+                                    "COALESCE(CAST(F AS TEXT), ''), typeof(I) || ':' || COALESCE(CAST(I AS TEXT), ''), "
+                                    "typeof(D) || ':' || COALESCE(D, ''), typeof(S) || ':' || COALESCE(S, ''), "
+                                    "typeof(B) || ':' || COALESCE(hex(B), '') FROM tVal ORDER BY ID"))
+        seen.push_back(QStringList{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(),
+                                   r[4].toString(), r[5].toString(), r[6].toString()}
+                           .join('|')
+                           .toStdString());
+    EXPECT_EQ(seen, stored);
+}
+
+// A reader may run its own statement again while it reads (a fresh statement
+// serves the inner run), and a reader that stops with an error leaves the
+// statement and the connection ready for the next.
+TEST_P(StatementCacheTest, StatementRunAgainWhileItIsReadAndAfterAReaderFails) {
+    makeTable();
+    const QString sql = "SELECT ID, Name FROM tTest WHERE ID >= ? ORDER BY ID";
+    if (!isPg()) {
+        // (On PostgreSQL a reader runs nothing else on its connection while it
+        // reads: the rows come from the server one by one.)
+        QList<int> outer;
+        QStringList inner;
+        db.eachRow(sql, {1}, [&](const db::Row& r) {
+            outer << r[0].toInt();
+            inner << db::toText(db.scalar(sql, {r[0].toInt() + 1}));
+            EXPECT_EQ(db.rows(sql, {4}).size(), 2u);
+        });
+        EXPECT_EQ(outer, QList<int>({1, 2, 3, 4, 5}));
+        EXPECT_EQ(inner, QStringList({"2", "3", "4", "5", ""}));
+    }
+
+    int read = 0;
+    EXPECT_THROW(db.eachRow(sql, {1}, [&](const db::Row&) {
+        if (++read == 2) throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(read, 2);
+    EXPECT_EQ(db.rows(sql, {2}).size(), 4u);
+    // A failed write is told with the database's reason, and what follows runs.
+    try {
+        db.exec("INSERT INTO tTest (ID, Name, Amount) VALUES (?, ?, ?)", {1, "again", 0});
+        ADD_FAILURE() << "a second row with the same key was stored";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.text().toStdString() << " " << e.nativeCode().toStdString();
+    }
+    {
+        db::Transaction t(db);
+        EXPECT_EQ(db.execAffected("UPDATE tTest SET Name = ? WHERE ID <= ?", {"X", 2}), 2);
+        t.commit();
+    }
+    // Nothing of this connection holds the other workstation back.
+    db::Database other = server->open(dbName);
+    {
+        db::Transaction t(other);
+        other.exec("UPDATE tTest SET Amount = ? WHERE ID = ?", {9, 5});
+        t.commit();
+    }
+    EXPECT_EQ(db.rows(sql, {1}).front()["Name"].toString(), "X");
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Amount FROM tTest WHERE ID = ?", {5})), 9.0);
+    other.close();
+}
+
+// Closing a connection closes it underneath too, with its prepared
+// statements: SQLite then folds its log into the database file and removes it.
+TEST_P(StatementCacheTest, ClosedConnectionLeavesNoLogBehind) {
+    if (isPg()) GTEST_SKIP() << "SQLite's files only";
+    makeTable();
+    EXPECT_EQ(db.rows("SELECT Name FROM tTest WHERE ID > ?", {3}).size(), 2u);
+    db::Database other = server->open(dbName);
+    other.exec("INSERT INTO tTest (ID, Name, Amount) VALUES (?, ?, ?)", {6, "N6", 1});
+    EXPECT_EQ(db::toText(other.scalar("SELECT Name FROM tTest WHERE ID = ?", {6})), "N6");
+    const QString log = server->sqliteFile(dbName) + "-wal";
+    EXPECT_TRUE(QFile::exists(log));
+    other.close();
+    gLogin().gAdoConnection = db::Database();
+    db.close();
+    EXPECT_FALSE(QFile::exists(log));
+    db = server->open(dbName);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tTest WHERE ID > ?", {0})), 6);
 }
 
 } // namespace
