@@ -697,6 +697,7 @@ TEST_P(SalesWindowTest, SaveWorksInWhatChangedSinceTheBillWasLastWorkedOut)
     const std::vector<Case> cases = {
         {"nothing", [] {}, 3, 168},
         {"a quantity cell", [&] { w->lines().setCell(1, ColQty, "3"); }, 4, 224},
+        {"a quantity typed into the grid's item", [&] { w->msg->item(1, ColQty)->setText("3"); }, 4, 224},
         {"a rate cell", [&] { w->lines().setCell(1, ColRate, "100"); }, 3, 280},
         {"a line added", [&] { putLine(3, "1"); }, 4, 224},
         {"a line removed", [&] { w->lines().removeRow(1); }, 1, 56},
