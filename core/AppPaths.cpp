@@ -12,12 +12,17 @@ static QString& overrideFolder() {
     return f;
 }
 
-QString dataFolder() {
+QString dataFolderPath() {
     QString f = overrideFolder();
     if (f.isEmpty()) {
         f = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (f.isEmpty()) f = QDir::homePath() + "/.varnok";
     }
+    return f;
+}
+
+QString dataFolder() {
+    const QString f = dataFolderPath();
     QDir().mkpath(f);
     return f;
 }

@@ -7,6 +7,8 @@ namespace AppPaths {
 
 // The data folder (QStandardPaths::AppDataLocation unless set, e.g. by tests).
 QString dataFolder();
+// The same folder's path, without making it (for reading what may be there).
+QString dataFolderPath();
 void setDataFolder(const QString& folder);
 // "Resources" under the data folder: ServerName.ini, Network.ini, dblog.txt, …
 QString resourcesFolder();

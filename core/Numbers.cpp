@@ -154,8 +154,34 @@ qint64 CLng(double value) {
     return qint64(r);
 }
 
+// Plain decimal text ("12", "-3.50"): digits, one point with digits on both
+// sides, an optional minus; read straight, as the full rules would read it.
+static bool readPlainNumber(const QString& text, double* value) {
+    const qsizetype n = text.size();
+    if (n == 0 || n >= 40) return false;
+    char buf[40];
+    qsizetype i = 0;
+    int digitsBefore = 0, digitsAfter = 0;
+    bool dot = false;
+    if (text.at(0).unicode() == u'-') buf[i++] = '-';
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9') ++(dot ? digitsAfter : digitsBefore);
+        else if (c == u'.' && !dot) dot = true;
+        else return false;
+        buf[i] = char(c);
+    }
+    if (digitsBefore == 0 || (dot && digitsAfter == 0)) return false;
+    double v = 0;
+    const auto r = std::from_chars(buf, buf + n, v);
+    if (r.ec != std::errc() || r.ptr != buf + n || !std::isfinite(v)) return false;
+    *value = v;
+    return true;
+}
+
 bool readNumber(const QString& text, double* value) {
     *value = 0;
+    if (readPlainNumber(text, value)) return true;
     QString t = text.trimmed();
     if (t.isEmpty()) return true;
     // A whole part of plain digits or digits in groups ("1,000", "1,00,000"),

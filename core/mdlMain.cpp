@@ -143,6 +143,49 @@ QString AppSetting(const QString& keyName, bool blnSave, const QString& value) {
     }
 }
 
+QStringList AppSettings(const QList<QPair<QString, QString>>& keysAndDefaults) {
+    const db::Database& d = companyDb();
+    auto run = [&]() -> QStringList {
+        QString marks;
+        db::Params keys;
+        for (const auto& k : keysAndDefaults) {
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+            keys << k.first;
+        }
+        const std::vector<db::Row> rows = guarded(d, [&] {
+            return d.rows("select KeyName, ValueName from tblAppSettings where KeyName in (" + marks + ")", keys);
+        });
+        QStringList out;
+        for (const auto& [key, def] : keysAndDefaults) {
+            QString v;
+            for (const db::Row& r : rows)
+                if (db::toText(r[0]).compare(key, Qt::CaseInsensitive) == 0) {
+                    v = db::toText(r[1]);
+                    break;
+                }
+            out << (v.isEmpty() ? def : v);
+        }
+        return out;
+    };
+    const QStringList failed(keysAndDefaults.size(), QString());
+    if (keysAndDefaults.isEmpty()) return {};
+    try {
+        return run();
+    } catch (const db::DbError& e) {
+        if (!appSettingsMissing(d)) {
+            warn(e.text());
+            return failed;
+        }
+    }
+    CreateAppSettings();
+    try {
+        return run();
+    } catch (const db::DbError& e) {
+        warn(e.text());
+        return failed;
+    }
+}
+
 QString SystemSetting(const QString& keyName, bool blnSave, const QString& value) {
     const db::Database& d = companyDb();
     const QString system = gLogin().gSystemName;

@@ -4,7 +4,10 @@
 // computations that the bill windows share.
 
 #include "core/db/Database.h"
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -20,6 +23,10 @@ namespace mdlMain {
 // The key is compared without regard to letter case. When the table is missing
 // it is made first (CreateAppSettings). Other errors are shown; the result is "".
 QString AppSetting(const QString& keyName, bool blnSave = false, const QString& value = {});
+// Several company-wide settings read as AppSetting reads each, in one statement:
+// the values in the order of the keys, each its default when missing or stored
+// empty. An error other than the missing table is shown once; every value is "".
+QStringList AppSettings(const QList<QPair<QString, QString>>& keysAndDefaults);
 
 // Per-system setting in tblSettings, keyed by the key and gSystemName.
 // Read: the stored value (also when ""), or, for a missing key, `value`, which is

@@ -302,10 +302,17 @@ bool SalesBillSave::check()
         return refuse(Focus::None);
     }
     // What the figures come to must fit the books as well.
+    // A line is named only for the message of the first amount refused.
     document::FigureReader worked(document::Formats::asTyped());
-    for (int r = 1; r <= m_lines.rowCount() - 2; ++r)
-        worked.check(m_lines.value(r, ColNet), document::Figure::Amount, lineName(m_lines, r, QStringLiteral("amount")),
-                     r, ColNet, true);
+    for (int r = 1; r <= m_lines.rowCount() - 2; ++r) {
+        const double net = m_lines.value(r, ColNet);
+        QString problem;
+        if (document::checkFigure(net, document::Figure::Amount, QString(), document::Formats::asTyped(), &problem,
+                                  true))
+            continue;
+        worked.check(net, document::Figure::Amount, lineName(m_lines, r, QStringLiteral("amount")), r, ColNet, true);
+        break;
+    }
     if (!worked.ok()) {
         ui::warn(worked.refusal().message);
         return refuse(Focus::Grid, worked.refusal().line);

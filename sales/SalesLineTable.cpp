@@ -4,6 +4,7 @@
 #include "sales/SalesColumns.h"
 
 #include <QTableWidget>
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -98,12 +99,80 @@ int QTableLineTable::addRow()
     return r;
 }
 
+QTableLineTable::QTableLineTable(QTableWidget* grid) : m_grid(grid)
+{
+    const QAbstractItemModel* cells = grid->model();
+    auto all = [this] { m_rows = m_columns = -1; };
+    m_watch << QObject::connect(cells, &QAbstractItemModel::dataChanged, grid,
+                                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                                    if (!topLeft.isValid() || !bottomRight.isValid()) m_rows = m_columns = -1;
+                                    else forget(topLeft.row(), topLeft.column(), bottomRight.row(), bottomRight.column());
+                                });
+    m_watch << QObject::connect(cells, &QAbstractItemModel::rowsInserted, grid, all);
+    m_watch << QObject::connect(cells, &QAbstractItemModel::rowsRemoved, grid, all);
+    m_watch << QObject::connect(cells, &QAbstractItemModel::rowsMoved, grid, all);
+    m_watch << QObject::connect(cells, &QAbstractItemModel::columnsInserted, grid, all);
+    m_watch << QObject::connect(cells, &QAbstractItemModel::columnsRemoved, grid, all);
+    m_watch << QObject::connect(cells, &QAbstractItemModel::columnsMoved, grid, all);
+    m_watch << QObject::connect(cells, &QAbstractItemModel::modelReset, grid, all);
+    m_watch << QObject::connect(cells, &QAbstractItemModel::layoutChanged, grid, all);
+}
+
+QTableLineTable::~QTableLineTable()
+{
+    for (const QMetaObject::Connection& c : m_watch) QObject::disconnect(c);
+}
+
+QTableLineTable::Read* QTableLineTable::readOf(int row, int col) const
+{
+    // The grid reports every change of its rows and columns: the counts kept
+    // stand until then.
+    if (m_rows < 0) {
+        m_rows = m_grid->rowCount();
+        m_columns = m_grid->columnCount();
+        m_reads.assign(size_t(m_rows) * size_t(m_columns), Read{});
+    }
+    if (row < 0 || col < 0 || row >= m_rows || col >= m_columns) return nullptr;
+    return &m_reads[size_t(row) * size_t(m_columns) + size_t(col)];
+}
+
+void QTableLineTable::forget(int top, int left, int bottom, int right) const
+{
+    if (m_rows < 0) return;
+    top = std::max(top, 0);
+    left = std::max(left, 0);
+    bottom = std::min(bottom, m_rows - 1);
+    right = std::min(right, m_columns - 1);
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c) {
+            Read& x = m_reads[size_t(r) * size_t(m_columns) + size_t(c)];
+            x.hasText = x.hasValue = false;
+        }
+}
+
 int QTableLineTable::rowCount() const { return m_grid->rowCount(); }
 
 QString QTableLineTable::cell(int row, int col) const
 {
-    const QTableWidgetItem* it = m_grid->item(row, col);
-    return it ? it->text() : QString();
+    Read* x = readOf(row, col);
+    if (!x) return {};
+    if (!x->hasText) {
+        const QTableWidgetItem* it = m_grid->item(row, col);
+        x->text = it ? it->text() : QString();
+        x->hasText = true;
+    }
+    return x->text;
+}
+
+double QTableLineTable::value(int row, int col) const
+{
+    Read* x = readOf(row, col);
+    if (!x) return 0;
+    if (!x->hasValue) {
+        x->value = cellValue(cell(row, col));
+        x->hasValue = true;
+    }
+    return x->value;
 }
 
 void QTableLineTable::setCell(int row, int col, const QString& text)

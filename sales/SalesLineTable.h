@@ -4,8 +4,12 @@
 // each row. The window hands its grid through QTableLineTable; tests and
 // benchmarks use MemoryLineTable.
 
+#include <QList>
+#include <QMetaObject>
 #include <QString>
 #include <QVector>
+
+#include <vector>
 
 class QTableWidget;
 
@@ -29,7 +33,8 @@ public:
     // Adds an empty row at the end and returns its number.
     virtual int addRow() = 0;
 
-    double value(int row, int col) const;   // the number the cell begins with
+    // The number the cell begins with.
+    virtual double value(int row, int col) const;
 };
 
 class MemoryLineTable : public LineTable {
@@ -49,19 +54,35 @@ private:
 };
 
 // The line grid of the window: cell text is the item's text; the item id is
-// kept as the data (Qt::UserRole) of the row's column 0 item.
+// kept as the data (Qt::UserRole) of the row's column 0 item. A cell read is
+// kept, text and number, until the grid reports a change there (the checks
+// and the save read the same cells many times over).
 class QTableLineTable : public LineTable {
 public:
-    explicit QTableLineTable(QTableWidget* grid) : m_grid(grid) {}
+    explicit QTableLineTable(QTableWidget* grid);
+    ~QTableLineTable() override;
+    QTableLineTable(const QTableLineTable&) = delete;
+    QTableLineTable& operator=(const QTableLineTable&) = delete;
     int rowCount() const override;
     QString cell(int row, int col) const override;
+    double value(int row, int col) const override;
     void setCell(int row, int col, const QString& text) override;
     qint64 itemId(int row) const override;
     void setItemId(int row, qint64 id) override;
     void removeRow(int row) override;
     int addRow() override;
 private:
+    struct Read {
+        QString text;
+        double value = 0;
+        bool hasText = false, hasValue = false;
+    };
+    Read* readOf(int row, int col) const;
+    void forget(int top, int left, int bottom, int right) const;
     QTableWidget* m_grid;
+    mutable std::vector<Read> m_reads;   // rows × columns as the grid last had them
+    mutable int m_rows = -1, m_columns = -1;
+    QList<QMetaObject::Connection> m_watch;
 };
 
 } // namespace sales

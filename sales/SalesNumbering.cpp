@@ -1,8 +1,11 @@
 #include "sales/SalesNumbering.h"
 
+#include "core/Globals.h"
 #include "core/Numbers.h"
-#include "core/mdlControlManager.h"
+#include "core/db/Database.h"
 #include "core/mdlMain.h"
+
+#include <vector>
 
 namespace sales {
 
@@ -48,9 +51,17 @@ NumberProposal proposeNumber(const QString& vchType)
     p.numbered = true;
     const QString key = prefixSettingKey(kind);
     p.prefix = key.isEmpty() ? QString() : mdlMain::AppSetting(key, false, QString());
-    p.sequence = mdlControlManager::GetMaxID("tblSales", "AutoNum", "vchType = ?", {vchType});
+    // Both highest numbers in one reading (another station may have saved
+    // since the last bill); nothing is locked for a proposal.
+    const db::Database& db = companyDb();
+    const auto next = [](const QVariant& v) { return v.isValid() && !v.isNull() ? qint64(db::toDouble(v)) + 1 : 1; };
+    const std::vector<db::Row> highest =
+        db.rows(QStringLiteral("SELECT (SELECT MAX(AutoNum) FROM tblSales WHERE vchType = ?), "
+                               "(SELECT MAX(InvId) FROM tblSales)"),
+                {vchType});
+    p.sequence = next(highest.empty() ? QVariant() : highest.front()[0]);
     p.number = p.prefix + (p.sequence > 0 ? QString::number(p.sequence) : QString());
-    p.invId = mdlControlManager::GetMaxID("tblSales", "InvId");
+    p.invId = next(highest.empty() ? QVariant() : highest.front()[1]);
     p.askStartingNumber = isStartingNumber(p.number);
     return p;
 }

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextDocument>
 
 namespace sales {
 
@@ -48,6 +49,19 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
     m_ctl = new ui::GridEditController(msg);
     m_ctl->setFixedRows(1);
     m_ctl->setAutoKeys(false);   // the window passes the editors' keys on itself
+    {
+        const QAbstractItemModel* cells = msg->model();
+        auto changed = [this] { ++m_lineChanges; };
+        connect(cells, &QAbstractItemModel::dataChanged, this, changed);
+        connect(cells, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(cells, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(cells, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(cells, &QAbstractItemModel::columnsInserted, this, changed);
+        connect(cells, &QAbstractItemModel::columnsRemoved, this, changed);
+        connect(cells, &QAbstractItemModel::columnsMoved, this, changed);
+        connect(cells, &QAbstractItemModel::modelReset, this, changed);
+        connect(cells, &QAbstractItemModel::layoutChanged, this, changed);
+    }
 
     // Loading the window.
     mblnTaxOnFree = mdlMain::AppSetting("BLNTAXONFREE", false, "1") == "1";
@@ -77,8 +91,9 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
         lblRoundOff->hide();
     }
     const QString app = gLogin().gApp;
+    const ui::Registry::Reader choices(app);
     for (QCheckBox* c : {chkPrintPriview, chkAutoPrint, chkPRintConfirmation}) {
-        c->setChecked(ui::Registry::get(app, "Settings", c->objectName(), "1") != "0");
+        c->setChecked(choices.get("Settings", c->objectName(), "1") != "0");
         connect(c, &QCheckBox::clicked, this, [c, app] {
             ui::Registry::set(app, "Settings", c->objectName(), c->isChecked() ? "1" : "0");
         });
@@ -177,7 +192,11 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
     ControlHelper::AttachCompletion(cboSubFloat);
 }
 
-frmOlvoSales::~frmOlvoSales() { qApp->removeEventFilter(this); }
+frmOlvoSales::~frmOlvoSales()
+{
+    qApp->removeEventFilter(this);
+    msg->model()->disconnect(this);   // the grid goes after the window's own members
+}
 
 qint64 frmOlvoSales::partyId() const { return m_partyId; }
 qint64 frmOlvoSales::invId() const { return m_invId; }
@@ -204,7 +223,11 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
     cboSalesMan->setVisible(true);
     lblParty->setVisible(true);
     txtParty->setVisible(true);
-    const bool ordersOn = mdlMain::AppSetting("Order", false, "0") == "1";
+    // The company's settings and the user's choices a bill reads, each read
+    // once here: another workstation or window may have changed them since.
+    const ui::Registry::Reader choices(gLogin().gApp);
+    const QStringList settings = mdlMain::AppSettings({{"Order", "0"}, {"BLNRECEIPTNOTES", "0"}, {"ShowRates", "0"}});
+    const bool ordersOn = settings.value(0) == "1";
     if (VchType == "Sales" || VchType == "PettySales" || VchType == "SalesCash" || VchType == "SalesCredit") {
         lblOrders->setVisible(ordersOn);
         cboOrders->setVisible(ordersOn);
@@ -235,18 +258,25 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
     if (blnEditMode) {
         loadStoredBill(refID);
     } else {
-        newEntry();
+        newEntry(ordersOn, settings.value(1) == "1", choices);
         mdblCessPer = gSettings().gAstPercent;
     }
-    const int scheme = ui::Registry::get(gLogin().gApp, "Settings\\" + windowTitle(), "cboInvScheme", "0").toInt();
+    const int scheme = choices.get("Settings\\" + windowTitle(), "cboInvScheme", "0").toInt();
     if (scheme >= 0 && scheme < cboInvScheme->count()) cboInvScheme->setCurrentIndex(scheme);
     if (dtpVchDate->isEnabled() && !dtpVchDate->isHidden()) dtpVchDate->setFocus();
-    mblnShowRates = Val(mdlMain::AppSetting("ShowRates", false, "0")) != 0;
+    mblnShowRates = Val(settings.value(2)) != 0;
     markUnchanged();
     return true;
 }
 
 void frmOlvoSales::newEntry()
+{
+    const QStringList settings = mdlMain::AppSettings({{"Order", "0"}, {"BLNRECEIPTNOTES", "0"}});
+    newEntry(settings.value(0) == "1", settings.value(1) == "1", ui::Registry::Reader(gLogin().gApp));
+    markUnchanged();
+}
+
+void frmOlvoSales::newEntry(bool ordersOn, bool notesOn, const ui::Registry::Reader& choices)
 {
     // Lines: the heading row and one empty entry row.
     m_ctl->leaveCell();
@@ -258,10 +288,8 @@ void frmOlvoSales::newEntry()
     txtCessOnTax->setText("0");
     cboBillType->setCurrentIndex(0);
     mdblCessPer = gSettings().gAstPercent;
-    const bool ordersOn = mdlMain::AppSetting("Order", false, "0") == "1";
     lblOrders->setVisible(ordersOn);
     cboOrders->setVisible(ordersOn);
-    const bool notesOn = mdlMain::AppSetting("BLNRECEIPTNOTES", false, "0") == "1";
     cmdFill->setVisible(notesOn);
     lblDeliveryNote->setVisible(notesOn);
     lstDeliveryNote->setVisible(notesOn);
@@ -269,7 +297,9 @@ void frmOlvoSales::newEntry()
     lstDeliveryNote->setProperty("ids", QString());
     cmdPrint->setEnabled(false);
     for (QLineEdit* e : {txtDiscPer, txtDiscountAmt, txtfloat, txtCreditNote, txtOtherExp}) e->clear();
-    txtAddress->clear();
+    // An empty address with nothing to undo is left as it is.
+    QTextDocument* address = txtAddress->document();
+    if (!address->isEmpty() || address->isUndoAvailable() || address->isRedoAvailable()) txtAddress->clear();
     lblQty->clear();
     for (QLabel* l : {txtBalance, txtTaxAmount, txtTotQty, txtAmount, lblTaxSplit, txtNetAmt,
                       txtBillAmount, txtGrossAmount, txtItemDisc, txtTaxableAmt, txtCGSTTot,
@@ -298,26 +328,28 @@ void frmOlvoSales::newEntry()
         txtVchNo->setEnabled(true);
         if (!txtVchNo->isHidden()) txtVchNo->setFocus();
     }
-    int mop = ui::Registry::get(gLogin().gApp, "Settings" + MVchType, "MOP", "0").toInt();
+    int mop = choices.get("Settings" + MVchType, "MOP", "0").toInt();
     // Credit is for one customer's bill: the next counter bill starts as cash
     // (the credit-bill kind keeps it).
     if (mop == 1 && MVchType.compare("SalesCredit", Qt::CaseInsensitive) != 0) mop = 0;
     cboMOP->setCurrentIndex(mop >= 0 && mop < cboMOP->count() ? mop : 0);
     mdlControlManager::SelectByItemData(
-        cboSalesMan, ui::Registry::get(gLogin().gApp, "Settings", "SalesMan", "1").toLongLong());
+        cboSalesMan, choices.get("Settings", "SalesMan", "1").toLongLong());
     mdlControlManager::SelectByItemData(cboState, gSettings().gStateCode);
     updateInterState();
     cboTaxMode->setCurrentIndex(int(TaxMode::GST));
     txtNTaxableAmt->clear();
     msg->setCurrentCell(0, ColItemCode);
-    markUnchanged();
 }
 
 QString frmOlvoSales::billSnapshot() const
 {
-    QStringList parts{txtParty->text(), QString::number(m_partyId), txtAddress->toPlainText(),
-                      txtNarration->text(), dtpVchDate->date().toString(Qt::ISODate), txtDiscPer->text(),
-                      txtDiscountAmt->text(), txtCashDisc->text(), txtOtherExp->text()};
+    constexpr int kLineCells = 10;
+    QStringList parts;
+    parts.reserve(14 + kLineCells * std::max(0, msg->rowCount() - 1));
+    parts << txtParty->text() << QString::number(m_partyId) << txtAddress->toPlainText() << txtNarration->text()
+          << dtpVchDate->date().toString(Qt::ISODate) << txtDiscPer->text() << txtDiscountAmt->text()
+          << txtCashDisc->text() << txtOtherExp->text();
     for (const QComboBox* c : {cboMOP, cboBillType, cboState, cboTaxMode, cboSalesMan})
         parts << QString::number(c->currentIndex());
     for (int r = 1; r < msg->rowCount(); ++r)
@@ -345,10 +377,8 @@ bool frmOlvoSales::hasUnsavedChanges()
     return now != m_unchangedSnapshot;
 }
 
-void frmOlvoSales::CalcAmounts()
+BillBoxes frmOlvoSales::billBoxes() const
 {
-    if (m_calcBusy) return;
-    m_calcBusy = true;
     BillBoxes b;
     b.discPer = txtDiscPer->text();
     b.discountAmt = txtDiscountAmt->text();
@@ -362,7 +392,39 @@ void frmOlvoSales::CalcAmounts()
     b.editMode = mblnEditMode;
     b.billDate = dtpVchDate->date();
     b.taxType = cboTaxType->currentText();
-    sales::CalcAmounts(*m_lines, b, m_calc);
+    return b;
+}
+
+namespace {
+
+// The boxes the arithmetic reads.
+bool sameBoxes(const BillBoxes& a, const BillBoxes& b)
+{
+    return a.discPer == b.discPer && a.discountAmt == b.discountAmt && a.cashDisc == b.cashDisc
+           && a.otherExp == b.otherExp && a.roundOff == b.roundOff && a.creditNote == b.creditNote
+           && a.partyGstin == b.partyGstin && a.stateCode == b.stateCode && a.taxMode == b.taxMode
+           && a.editMode == b.editMode && a.billDate == b.billDate && a.taxType == b.taxType;
+}
+
+bool sameSettings(const CalcSettings& a, const CalcSettings& b)
+{
+    return a.taxOnFree == b.taxOnFree && a.roundOffMode == b.roundOffMode && a.roundOffBlock == b.roundOffBlock
+           && a.amtFormat == b.amtFormat && a.qtyFormat == b.qtyFormat && a.companyStateCode == b.companyStateCode;
+}
+
+} // namespace
+
+void frmOlvoSales::CalcAmounts()
+{
+    if (m_calcBusy) return;
+    m_calcBusy = true;
+    BillBoxes b = billBoxes();
+    // Nothing changed since the bill was last worked out: its figures stand.
+    if (m_workedOut.valid && m_workedOut.lineChanges == m_lineChanges && sameBoxes(m_workedOut.read, b)
+        && sameSettings(m_workedOut.settings, m_calc))
+        b = m_workedOut.result;
+    else
+        sales::CalcAmounts(*m_lines, b, m_calc);
 
     auto setText = [](QWidget* w, const QString& t) {
         if (auto* l = qobject_cast<QLabel*>(w)) { if (l->text() != t) l->setText(t); }
@@ -393,6 +455,11 @@ void frmOlvoSales::CalcAmounts()
     const int r = currentRow(), c = currentColumn();
     if (c >= 0 && r >= 1 && txtfloat->isVisible() && !txtfloat->hasFocus())
         txtfloat->setText(m_lines->cell(r, c));
+    m_workedOut.valid = true;
+    m_workedOut.lineChanges = m_lineChanges;
+    m_workedOut.read = billBoxes();
+    m_workedOut.result = b;
+    m_workedOut.settings = m_calc;
     m_calcBusy = false;
 }
 

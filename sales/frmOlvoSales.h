@@ -31,6 +31,7 @@ class QPushButton;
 class QTableWidget;
 
 namespace ui { class GridEditController; }
+namespace ui::Registry { class Reader; }
 namespace printing { struct SalesBillData; }
 
 namespace sales {
@@ -104,6 +105,10 @@ private:
     void setupGridColumns();
     void refreshLists();
     void applyEditorMap();
+
+    // A new bill, with the orders and delivery notes settings and the user's
+    // choices already read.
+    void newEntry(bool ordersOn, bool notesOn, const ui::Registry::Reader& choices);
 
     // keys and closing (frmOlvoSales.cpp)
     bool windowKey(QKeyEvent* ke);
@@ -196,6 +201,20 @@ private:
     void keepOrdersForNewBill();
     void refreshOrders();
     bool m_calcBusy = false;
+    // The grid's cells and rows change under one count; CalcAmounts keeps
+    // what it worked out with the count and the boxes it read, and works the
+    // bill out again only when one of them moved on (the arithmetic gives
+    // the same figures on figures it has just written).
+    quint64 m_lineChanges = 0;
+    struct WorkedOut {
+        bool valid = false;
+        quint64 lineChanges = 0;
+        BillBoxes read;        // the boxes as they stood after it
+        BillBoxes result;      // what was worked out
+        CalcSettings settings;
+    };
+    WorkedOut m_workedOut;
+    BillBoxes billBoxes() const;
     bool m_partyRecallPending = false;
     bool m_partyLookupTyped = false;   // a letter typed in the party box opened the list
     int m_priceListIndex = 0;

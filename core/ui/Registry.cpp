@@ -19,13 +19,22 @@ QString root() {
     return r;
 }
 
+// The folder as root() names it, without making it: reading needs none (a
+// missing folder holds no values, as a new empty one would).
+static QString readRoot() {
+    return rootOverride().isEmpty() ? QDir(AppPaths::dataFolderPath()).filePath("registry") : rootOverride();
+}
+
 // Application names become file names: keep letters, digits, '_', '-', '.'.
-static QString fileFor(const QString& app) {
+static QString fileIn(const QString& folder, const QString& app) {
     QString safe;
     for (QChar c : app) safe += (c.isLetterOrNumber() || c == '_' || c == '-' || c == '.') ? c : QChar('_');
     if (safe.isEmpty()) safe = "_";
-    return QDir(root()).filePath(safe.toLower() + ".ini");
+    return QDir(folder).filePath(safe.toLower() + ".ini");
 }
+
+static QString fileFor(const QString& app) { return fileIn(root(), app); }
+static QString fileToRead(const QString& app) { return fileIn(readRoot(), app); }
 
 // The store ignores letter case in sections and keys, as the Windows registry did.
 static QString path(const QString& section, const QString& key) {
@@ -36,8 +45,17 @@ static QString path(const QString& section, const QString& key) {
 }
 
 QString get(const QString& app, const QString& section, const QString& key, const QString& def) {
-    QSettings s(fileFor(app), QSettings::IniFormat);
+    QSettings s(fileToRead(app), QSettings::IniFormat);
     const QVariant v = s.value(path(section, key));
+    return v.isValid() ? v.toString() : def;
+}
+
+Reader::Reader(const QString& app) : m_settings(std::make_unique<QSettings>(fileToRead(app), QSettings::IniFormat)) {}
+
+Reader::~Reader() = default;
+
+QString Reader::get(const QString& section, const QString& key, const QString& def) const {
+    const QVariant v = m_settings->value(path(section, key));
     return v.isValid() ? v.toString() : def;
 }
 
@@ -63,12 +81,12 @@ void remove(const QString& app, const QString& section, const QString& key) {
 }
 
 bool contains(const QString& app, const QString& section, const QString& key) {
-    QSettings s(fileFor(app), QSettings::IniFormat);
+    QSettings s(fileToRead(app), QSettings::IniFormat);
     return s.contains(path(section, key));
 }
 
 QStringList keys(const QString& app, const QString& section) {
-    QSettings s(fileFor(app), QSettings::IniFormat);
+    QSettings s(fileToRead(app), QSettings::IniFormat);
     s.beginGroup(section.toLower().replace('/', '_'));
     return s.childKeys();
 }

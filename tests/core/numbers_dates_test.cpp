@@ -158,6 +158,10 @@ TEST(NumbersTest, ReadNumberTakesPlainAndGroupedNumbersOnly)
         {"5abc", false, 0},     {"1,,0", false, 0},       {",100", false, 0},     {"1.2.3", false, 0},
         {"inf", false, 0},      {"nan", false, 0},        {"1e309", false, 0},    {"+", false, 0},
         {"1 000", false, 0},    {"1,0000", false, 0},     {"٣", false, 0},
+        // Plain decimal text, the common case of a typed cell.
+        {"007", true, 7},       {"-0.25", true, -0.25},   {"0.1", true, 0.1},    {"-", false, 0},
+        {"-.5", true, -0.5},    {"12.", true, 12},        {"--1", false, 0},     {"1-", false, 0},
+        {"1234567890123456789012345678901234567.5", true, 1234567890123456789012345678901234567.5},
     };
     for (const Case& c : cases) {
         double v = -1;

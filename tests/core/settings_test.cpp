@@ -81,6 +81,25 @@ TEST_P(SettingsTest, AppSettingReadGivesDefaultForMissingOrEmptyAndStoresNothing
     EXPECT_EQ(count(db, "select count(*) from tblAppSettings where KeyName = 'MISSING'"), 0);
 }
 
+// Several settings read together read as each read alone.
+TEST_P(SettingsTest, AppSettingsReadManyAsAppSettingReadsEach) {
+    db.exec("insert into tblAppSettings (KeyName, ValueName) values ('EMPTY', '')");
+    db.exec("insert into tblAppSettings (KeyName, ValueName) values ('NULLED', NULL)");
+    AppSetting("ORDER", true, "1");
+    AppSetting("K " + kAwkward.at(4), true, "V " + kAwkward.at(4));
+    const QList<QPair<QString, QString>> keys = {
+        {"Order", "0"}, {"EMPTY", "e"}, {"NULLED", "n"}, {"MISSING", "m"}, {"K " + kAwkward.at(4), "a"}, {"order", "x"}};
+    QStringList each;
+    for (const auto& [key, def] : keys) each << AppSetting(key, false, def);
+    EXPECT_EQ(each, QStringList({"1", "e", "n", "m", "V " + kAwkward.at(4), "1"}));
+    EXPECT_EQ(AppSettings(keys), each);
+
+    // A missing table is made, as for one setting.
+    db.dialect().dropTableIfExists(db, "tblAppSettings");
+    EXPECT_EQ(AppSettings({{"ShowRates", "0"}, {"Order", "0"}}), QStringList({"0", "0"}));
+    EXPECT_TRUE(db.dialect().tableExists(db, "tblAppSettings"));
+}
+
 TEST_P(SettingsTest, AppSettingMakesAMissingTableFromThisSystemsSettings) {
     db.dialect().dropTableIfExists(db, "tblAppSettings");
     db.exec("insert into tblSettings (KeyName, ValueName, SystemName) values (?, ?, ?)",

@@ -6,6 +6,7 @@
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/Desktop.h"
 #include "core/ui/GridEditController.h"
+#include "core/ui/Registry.h"
 #include "core/ui/XlsxReader.h"
 #include "masters/Masters.h"
 #include "masters/items/ItemSelection.h"
@@ -39,6 +40,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QGroupBox>
+
+#include <functional>
 
 using namespace sales;
 
@@ -668,6 +671,110 @@ TEST_P(SalesWindowTest, SaveReopenResaveAndCancelThroughTheWindow)
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT QOH FROM VwStockQty WHERE ItemID = 1")), 20);
     EXPECT_FALSE(w->isVisible());
     prompts->verifyAllShown();
+}
+
+// What changed on the bill after it was last worked out (a cell or a box set
+// without the window's own handlers) is worked in when Save is pressed.
+TEST_P(SalesWindowTest, SaveWorksInWhatChangedSinceTheBillWasLastWorkedOut)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 50, 50);
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    auto putLine = [&](int row, const QString& qty) {
+        LineTable& t = w->lines();
+        if (row == t.rowCount() - 1) t.addRow();
+        t.setItemId(row, 1);
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColQty, qty}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "50"},
+                 {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
+            t.setCell(row, c, v);
+    };
+    // Two lines, 2 and 1 × 50 with 12 % GST: 112 + 56.
+    struct Case { const char* change; std::function<void()> make; double qty, billAmt; };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, 3, 168},
+        {"a quantity cell", [&] { w->lines().setCell(1, ColQty, "3"); }, 4, 224},
+        {"a quantity typed into the grid's item", [&] { w->msg->item(1, ColQty)->setText("3"); }, 4, 224},
+        {"a rate cell", [&] { w->lines().setCell(1, ColRate, "100"); }, 3, 280},
+        {"a line added", [&] { putLine(3, "1"); }, 4, 224},
+        {"a line removed", [&] { w->lines().removeRow(1); }, 1, 56},
+        {"the other expense box", [&] { w->txtOtherExp->setText("10"); }, 3, 178},
+        {"the cash discount box", [&] { w->txtCashDisc->setText("2"); }, 3, 166},
+        {"the bill discount box", [&] { w->txtDiscountAmt->setText("25"); }, 3, 140},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        w->gridController()->leaveCell();   // the empty line the last save left the cursor on
+        putLine(1, "2");
+        putLine(2, "1");
+        w->txtCashDisc->clear();   // the next bill keeps the cash discount box
+        w->CalcAmounts();
+        ASSERT_EQ(w->txtBalance->text(), "168.00");
+        c.make();
+        const int before = int(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")));
+        w->cmdSave->click();
+        ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), before + 1) << prompts->last().toStdString();
+        const qint64 id = db::toInt(db.scalar("SELECT MAX(InvId) FROM tblSales"));
+        EXPECT_NEAR(db::toDouble(db.scalar("SELECT BillAmt FROM tblSales WHERE InvId = ?", {id})), c.billAmt, 0.001);
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Qty) FROM tblSalesItem WHERE InvID = ?", {id})), c.qty);
+        EXPECT_EQ(w->lines().rowCount(), 2);
+    }
+}
+
+// After a save the next bill is made ready from what stands now: its number
+// follows the bills another counter saved meanwhile, and the settings another
+// workstation or window changed since the last bill are taken.
+TEST_P(SalesWindowTest, TheNextBillTakesWhatOtherCountersAndWindowsChangedMeanwhile)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 50, 50);
+    db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode) VALUES (1, 'ANIL')");
+    db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode) VALUES (2, 'BINU')");
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    const auto saveOneLine = [&] {
+        w->gridController()->leaveCell();
+        LineTable& t = w->lines();
+        t.setItemId(1, 1);
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColQty, "1"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "50"},
+                 {ColRateIncl, "No"}})
+            t.setCell(1, c, v);
+        t.addRow();
+        w->CalcAmounts();
+        const int before = int(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")));
+        w->cmdSave->click();
+        ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), before + 1) << prompts->last().toStdString();
+    };
+    saveOneLine();
+    EXPECT_EQ(w->txtVchNo->text(), "S/2");
+    EXPECT_EQ(w->cboSalesMan->currentData().toLongLong(), 1);
+    EXPECT_FALSE(w->cboOrders->isVisibleTo(w));
+    EXPECT_FALSE(w->cmdFill->isVisibleTo(w));
+    EXPECT_EQ(w->cboInvScheme->currentIndex(), 0);
+
+    // Meanwhile another counter saves bills 2 and 3, the company's settings
+    // change there, and another sales window stores its salesman and print scheme.
+    addSale(7, "Sales", 2);
+    addSale(8, "Sales", 3);
+    mdlMain::AppSetting("SALESPREFIX", true, "T/");
+    mdlMain::AppSetting("Order", true, "1");
+    mdlMain::AppSetting("BLNRECEIPTNOTES", true, "1");
+    ui::Registry::set(gLogin().gApp, "Settings", "SalesMan", "2");
+    ui::Registry::set(gLogin().gApp, "Settings\\Sales", "cboInvScheme", "3");
+
+    saveOneLine();
+    EXPECT_EQ(db::toText(db.scalar("SELECT InvNo FROM tblSales WHERE InvId = 9")), "S/4");
+    EXPECT_EQ(w->txtVchNo->text(), "T/5");
+    EXPECT_EQ(w->cboSalesMan->currentData().toLongLong(), 2);
+    EXPECT_TRUE(w->cboOrders->isVisibleTo(w));
+    EXPECT_TRUE(w->cmdFill->isVisibleTo(w));
+    EXPECT_EQ(w->cboInvScheme->currentIndex(), 3);
 }
 
 // "ToExcel" writes the bill shown to a workbook and opens it.
