@@ -116,21 +116,16 @@ std::optional<db::DbError>& pendingError() {
 
 // ============================================================ settings stores
 
-QString AppSetting(const QString& keyName, bool blnSave, const QString& value) {
-    const db::Database& d = companyDb();
-    auto run = [&]() -> QString {
-        if (blnSave) {
-            writeAppSetting(d, keyName, value);
-            return {};
-        }
-        return readAppSetting(d, keyName, value);
-    };
+// Runs `run` on the company settings table; when the table is missing it is
+// made and `run` goes again. Any other error is shown and `failed` returned.
+template <typename Result, typename Run>
+static Result onAppSettings(const db::Database& d, const Result& failed, Run&& run) {
     try {
         return run();
     } catch (const db::DbError& e) {
         if (!appSettingsMissing(d)) {
             warn(e.text());
-            return {};
+            return failed;
         }
     }
     // The table is missing: make it, then carry out the read or write on it.
@@ -139,8 +134,19 @@ QString AppSetting(const QString& keyName, bool blnSave, const QString& value) {
         return run();
     } catch (const db::DbError& e) {
         warn(e.text());
-        return {};
+        return failed;
     }
+}
+
+QString AppSetting(const QString& keyName, bool blnSave, const QString& value) {
+    const db::Database& d = companyDb();
+    return onAppSettings(d, QString(), [&]() -> QString {
+        if (blnSave) {
+            writeAppSetting(d, keyName, value);
+            return {};
+        }
+        return readAppSetting(d, keyName, value);
+    });
 }
 
 QStringList AppSettings(const QList<QPair<QString, QString>>& keysAndDefaults) {
@@ -167,23 +173,8 @@ QStringList AppSettings(const QList<QPair<QString, QString>>& keysAndDefaults) {
         }
         return out;
     };
-    const QStringList failed(keysAndDefaults.size(), QString());
     if (keysAndDefaults.isEmpty()) return {};
-    try {
-        return run();
-    } catch (const db::DbError& e) {
-        if (!appSettingsMissing(d)) {
-            warn(e.text());
-            return failed;
-        }
-    }
-    CreateAppSettings();
-    try {
-        return run();
-    } catch (const db::DbError& e) {
-        warn(e.text());
-        return failed;
-    }
+    return onAppSettings(d, QStringList(keysAndDefaults.size(), QString()), run);
 }
 
 QString SystemSetting(const QString& keyName, bool blnSave, const QString& value) {

@@ -102,9 +102,13 @@ int QTableLineTable::addRow()
 QTableLineTable::QTableLineTable(QTableWidget* grid) : m_grid(grid)
 {
     const QAbstractItemModel* cells = grid->model();
-    auto all = [this] { m_rows = m_columns = -1; };
+    auto all = [this] {
+        ++m_changes;
+        m_rows = m_columns = -1;
+    };
     m_watch << QObject::connect(cells, &QAbstractItemModel::dataChanged, grid,
                                 [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                                    ++m_changes;
                                     if (!topLeft.isValid() || !bottomRight.isValid()) m_rows = m_columns = -1;
                                     else forget(topLeft.row(), topLeft.column(), bottomRight.row(), bottomRight.column());
                                 });

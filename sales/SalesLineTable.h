@@ -71,6 +71,9 @@ public:
     void setItemId(int row, qint64 id) override;
     void removeRow(int row) override;
     int addRow() override;
+    // Counts every change the grid reports (cells, rows, columns, reset,
+    // sort): two equal counts mean the lines did not change in between.
+    quint64 changes() const { return m_changes; }
 private:
     struct Read {
         QString text;
@@ -82,6 +85,7 @@ private:
     QTableWidget* m_grid;
     mutable std::vector<Read> m_reads;   // rows × columns as the grid last had them
     mutable int m_rows = -1, m_columns = -1;
+    quint64 m_changes = 0;
     QList<QMetaObject::Connection> m_watch;
 };
 

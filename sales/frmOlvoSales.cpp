@@ -49,19 +49,6 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
     m_ctl = new ui::GridEditController(msg);
     m_ctl->setFixedRows(1);
     m_ctl->setAutoKeys(false);   // the window passes the editors' keys on itself
-    {
-        const QAbstractItemModel* cells = msg->model();
-        auto changed = [this] { ++m_lineChanges; };
-        connect(cells, &QAbstractItemModel::dataChanged, this, changed);
-        connect(cells, &QAbstractItemModel::rowsInserted, this, changed);
-        connect(cells, &QAbstractItemModel::rowsRemoved, this, changed);
-        connect(cells, &QAbstractItemModel::rowsMoved, this, changed);
-        connect(cells, &QAbstractItemModel::columnsInserted, this, changed);
-        connect(cells, &QAbstractItemModel::columnsRemoved, this, changed);
-        connect(cells, &QAbstractItemModel::columnsMoved, this, changed);
-        connect(cells, &QAbstractItemModel::modelReset, this, changed);
-        connect(cells, &QAbstractItemModel::layoutChanged, this, changed);
-    }
 
     // Loading the window.
     mblnTaxOnFree = mdlMain::AppSetting("BLNTAXONFREE", false, "1") == "1";
@@ -192,11 +179,7 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
     ControlHelper::AttachCompletion(cboSubFloat);
 }
 
-frmOlvoSales::~frmOlvoSales()
-{
-    qApp->removeEventFilter(this);
-    msg->model()->disconnect(this);   // the grid goes after the window's own members
-}
+frmOlvoSales::~frmOlvoSales() { qApp->removeEventFilter(this); }
 
 qint64 frmOlvoSales::partyId() const { return m_partyId; }
 qint64 frmOlvoSales::invId() const { return m_invId; }
@@ -420,7 +403,7 @@ void frmOlvoSales::CalcAmounts()
     m_calcBusy = true;
     BillBoxes b = billBoxes();
     // Nothing changed since the bill was last worked out: its figures stand.
-    if (m_workedOut.valid && m_workedOut.lineChanges == m_lineChanges && sameBoxes(m_workedOut.read, b)
+    if (m_workedOut.valid && m_workedOut.lineChanges == m_lines->changes() && sameBoxes(m_workedOut.read, b)
         && sameSettings(m_workedOut.settings, m_calc))
         b = m_workedOut.result;
     else
@@ -456,7 +439,7 @@ void frmOlvoSales::CalcAmounts()
     if (c >= 0 && r >= 1 && txtfloat->isVisible() && !txtfloat->hasFocus())
         txtfloat->setText(m_lines->cell(r, c));
     m_workedOut.valid = true;
-    m_workedOut.lineChanges = m_lineChanges;
+    m_workedOut.lineChanges = m_lines->changes();
     m_workedOut.read = billBoxes();
     m_workedOut.result = b;
     m_workedOut.settings = m_calc;

@@ -176,7 +176,7 @@ private:
     void onCashDiscPerEdited();
 
     CalcSettings m_calc;
-    std::unique_ptr<LineTable> m_lines;
+    std::unique_ptr<QTableLineTable> m_lines;
     ui::GridEditController* m_ctl = nullptr;
 
     // window variables
@@ -201,11 +201,10 @@ private:
     void keepOrdersForNewBill();
     void refreshOrders();
     bool m_calcBusy = false;
-    // The grid's cells and rows change under one count; CalcAmounts keeps
-    // what it worked out with the count and the boxes it read, and works the
-    // bill out again only when one of them moved on (the arithmetic gives
-    // the same figures on figures it has just written).
-    quint64 m_lineChanges = 0;
+    // CalcAmounts keeps what it worked out with the lines' change count and
+    // the boxes it read, and works the bill out again only when one of them
+    // moved on (the arithmetic gives the same figures on figures it has just
+    // written).
     struct WorkedOut {
         bool valid = false;
         quint64 lineChanges = 0;

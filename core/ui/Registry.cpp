@@ -45,9 +45,7 @@ static QString path(const QString& section, const QString& key) {
 }
 
 QString get(const QString& app, const QString& section, const QString& key, const QString& def) {
-    QSettings s(fileToRead(app), QSettings::IniFormat);
-    const QVariant v = s.value(path(section, key));
-    return v.isValid() ? v.toString() : def;
+    return Reader(app).get(section, key, def);
 }
 
 Reader::Reader(const QString& app) : m_settings(std::make_unique<QSettings>(fileToRead(app), QSettings::IniFormat)) {}
