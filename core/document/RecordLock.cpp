@@ -1,0 +1,87 @@
+#include "core/document/RecordLock.h"
+
+#include "core/document/Refusal.h"
+
+#include <algorithm>
+
+namespace document {
+
+namespace {
+
+struct Table {
+    const char* table;
+    const char* id;
+};
+
+Table tableOf(Master m)
+{
+    return m == Master::Ledger ? Table{"tblLedger", "LID"} : Table{"tblItemMaster", "ItemID"};
+}
+
+// SQLite has no row locks: its write transaction holds the whole database.
+QString lockClause(const db::Database& db, bool exclusive)
+{
+    if (db.engine() != db::Engine::PostgreSQL) return {};
+    return exclusive ? QStringLiteral(" FOR UPDATE") : QStringLiteral(" FOR SHARE");
+}
+
+QString goneText(const QString& what)
+{
+    return QStringLiteral("%1 of this document is no longer stored: another workstation deleted it.").arg(what);
+}
+
+} // namespace
+
+void useLedger(const db::Database& db, qint64 ledgerId, const QString& what)
+{
+    if (ledgerId < 1) return;
+    const Table t = tableOf(Master::Ledger);
+    const QVariant v = db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(t.id, t.table) +
+                                     lockClause(db, false),
+                                 {ledgerId});
+    if (!v.isValid()) refuse(goneText(what));
+}
+
+void useItems(const db::Database& db, const QList<qint64>& itemIds, const std::function<QString(qint64)>& itemName)
+{
+    QList<qint64> ids;
+    for (const qint64 id : itemIds)
+        if (id > 0) ids.append(id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.isEmpty()) return;
+    const Table t = tableOf(Master::Item);
+    // A few hundred ids at a time keep the statement within both engines' limits.
+    constexpr int kChunk = 500;
+    for (int from = 0; from < ids.size(); from += kChunk) {
+        const QList<qint64> part = ids.mid(from, kChunk);
+        db::Params params;
+        QStringList marks;
+        for (const qint64 id : part) {
+            params.append(id);
+            marks.append(QStringLiteral("?"));
+        }
+        const std::vector<db::Row> found =
+            db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1").arg(t.id, t.table, marks.join(',')) +
+                        lockClause(db, false),
+                    params);
+        if (int(found.size()) == part.size()) continue;
+        QList<qint64> present;
+        for (const db::Row& r : found) present.append(r[0].toLongLong());
+        for (const qint64 id : part) {
+            if (present.contains(id)) continue;
+            const QString name = itemName ? itemName(id) : QString();
+            refuse(goneText(name.isEmpty() ? QStringLiteral("The item %1").arg(id)
+                                           : QStringLiteral("The item %1").arg(name)));
+        }
+    }
+}
+
+bool lockForDelete(const db::Database& db, Master master, qint64 id)
+{
+    const Table t = tableOf(master);
+    return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(t.id, t.table) + lockClause(db, true), {id})
+        .isValid();
+}
+
+} // namespace document

@@ -1,0 +1,45 @@
+#pragma once
+// The masters a document names (its party, its items) and the delete of such
+// a master meet on one lock, so that a bill is never saved for a customer or
+// an item that another workstation deletes at the same moment.
+//
+// A save calls useLedger / useItems inside its transaction, after its document
+// lock: the rows are locked shared (PostgreSQL: SELECT ... FOR SHARE; SQLite's
+// write transaction already excludes every other writer) and a row that is
+// gone refuses the save. A delete calls lockForDelete inside its transaction
+// before it checks whether the record is used: it waits for the saves that
+// hold the row, then sees what they stored.
+//
+//   save.run([&] {
+//       ...
+//       document::useLedger(db, partyId, QStringLiteral("The customer"));
+//       document::useItems(db, itemIds);
+//       ... write ...
+//   });
+
+#include "core/db/Database.h"
+
+#include <QList>
+#include <functional>
+#include <QString>
+
+namespace document {
+
+enum class Master { Ledger, Item };
+
+// Inside a save's transaction. Refuses (document::refuse) with
+// "<what> of this document is no longer stored: another workstation deleted it."
+// when the ledger row is gone. An id below 1 is not checked.
+void useLedger(const db::Database& db, qint64 ledgerId, const QString& what);
+
+// Inside a save's transaction: every item named (ids below 1 and repeats are
+// skipped), locked in ascending order. Refuses naming the first missing item
+// by the name itemName gives for its id (the id when none is given).
+void useItems(const db::Database& db, const QList<qint64>& itemIds,
+              const std::function<QString(qint64)>& itemName = {});
+
+// Inside a delete's transaction, before its in-use checks: takes the row for
+// the delete. False when the row is no longer stored.
+bool lockForDelete(const db::Database& db, Master master, qint64 id);
+
+} // namespace document
