@@ -65,7 +65,7 @@ private:
 // A statement being put together: its text and its values in order.
 struct Query {
     QString sql;
-    db::Params params;
+    db::Params params{};
 
     Query& add(const QString& text, const db::Params& values = {});
     // Appends " AND (fragment)" and its values; nothing for an empty filter.

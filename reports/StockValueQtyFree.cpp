@@ -136,7 +136,7 @@ struct Spec {
     bool byMarketing = false;
     bool allGroups = true;
     qint64 manufacturer = -1;   // one-group mode by manufacturer
-    QString marketing;          // one-group mode by marketing name
+    QString marketing{};        // one-group mode by marketing name
 };
 
 // A group's key as the item query gives it (marketing names without regard to case).

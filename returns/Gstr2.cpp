@@ -57,6 +57,10 @@ QString rateSql(const char* alias)
     return QStringLiteral("(COALESCE(%1.SGSTTaxPer, 0) + COALESCE(%1.CGSTTaxPer, 0) + COALESCE(%1.IGSTTaxPer, 0))").arg(a);
 }
 
+} // namespace
+
+// What the sections read (named here: Gstr2Read, declared in the header, holds
+// them).
 // One rate of one purchase bill or expense voucher.
 struct Inward {
     bool voucher = false;
@@ -93,8 +97,6 @@ struct ReturnNote {
     // nothing here.
     bool toRegistered() const { return gst::isRegistered(gstin) && !isExportType(billType); }
 };
-
-} // namespace
 
 Gstr2::Gstr2(const db::Database& db, const Gstr2Request& request) : m_db(db), m_req(request)
 {

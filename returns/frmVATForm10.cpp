@@ -120,7 +120,7 @@ QWidget* frmVATForm10::buildAddressTab()
     office->addWidget(multi("txtVatofficeAdd"));
     help->addWidget(multi("txtHelpline"));
     auto* middle = new QVBoxLayout;
-    for (const QString& t : {"THE KERALA VALUE ADDED TAX RULES, 2005", "FORM No. 10", "Return", "(for VAT Dealer]",
+    for (const char* t : {"THE KERALA VALUE ADDED TAX RULES, 2005", "FORM No. 10", "Return", "(for VAT Dealer]",
                              "(See Rule 22 (1))"}) {
         auto* l = caption(t);
         l->setAlignment(Qt::AlignCenter);

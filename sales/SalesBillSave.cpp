@@ -77,7 +77,7 @@ bool isBlankCell(const QString& text)
 {
     static const QRegularExpression notNumeric(QStringLiteral("[^0-9.+\\- ]"));
     const QString t = text.trimmed();
-    return t.isEmpty() || Numbers::Val(t) == 0 && !t.contains(notNumeric);
+    return t.isEmpty() || (Numbers::Val(t) == 0 && !t.contains(notNumeric));
 }
 
 } // namespace

@@ -7,8 +7,9 @@ root=$(pwd)
 scripts/deps.sh
 jobs=$(nproc)
 # Release: optimised, without debug information (nothing here reads it); the
-# sources compile in batches (VARNOK_UNITY, on by default).
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# sources compile in batches (VARNOK_UNITY, on by default); a warning stops the
+# build.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOK_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 
 started=""

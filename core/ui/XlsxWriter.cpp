@@ -16,9 +16,14 @@ lxw_color_t rgb(const QColor& c) { return lxw_color_t((c.red() << 16) | (c.green
 
 uint colorKey(const QColor& c) { return c.isValid() ? uint(c.rgba()) : 0u; }
 
-// Formats are looked up for every cell written, so the look-up is cheap: texts
-// count in the hash by their length only, and a text shared with the stored
-// key (a format passed again) compares by address.
+} // namespace
+
+// The writer's format table keys (named, not anonymous: the writer's Impl holds
+// a table of them). Formats are looked up for every cell written, so the
+// look-up is cheap: texts count in the hash by their length only, and a text
+// shared with the stored key (a format passed again) compares by address.
+namespace writer_detail {
+
 struct FormatHash {
     size_t operator()(const Format& f) const
     {
@@ -44,7 +49,9 @@ struct FormatSame {
     }
 };
 
-} // namespace
+} // namespace writer_detail
+using writer_detail::FormatHash;
+using writer_detail::FormatSame;
 
 bool isPlainNumber(const QString& text)
 {

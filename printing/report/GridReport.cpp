@@ -125,7 +125,7 @@ void sizeColumns(ReportDesign& design, const GridPrintRows& rows, const RowSet& 
     double x = 0;
     for (int k = 1; k <= n; ++k) {
         const double w = want[k - 1] * factor;
-        for (const QString& p : {"Label", "txtField", "LabelSum"})
+        for (const char* p : {"Label", "txtField", "LabelSum"})
             if (auto* c = ctl(p, k)) {
                 c->rect.moveLeft(x);
                 c->rect.setWidth(w);

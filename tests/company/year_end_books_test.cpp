@@ -383,8 +383,9 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
     EXPECT_EQ(tableCounts(), before);
     // No company database of this one's making that nobody lists.
     for (const QString& n : server->list())
-        if (n.contains(dbName, Qt::CaseInsensitive))
+        if (n.contains(dbName, Qt::CaseInsensitive)) {
             EXPECT_TRUE(n == dbName || made.contains(n)) << n.toStdString();
+        }
 }
 
 VARNOK_DB_TEST(YearEndBooksTest);

@@ -141,8 +141,9 @@ TEST_P(RoutinesTest, LookUpErrorsInsideASaveAreNeverSwallowed) {
         EXPECT_THROW(GetMaxID("tstNoSuchTable", "ID"), db::DbError);
         QComboBox cbo;
         EXPECT_THROW(FillList(&cbo, "select ID, NoSuchColumn from tstItems"), db::DbError);
-        if (isPg())   // the failed transaction refuses every further statement
+        if (isPg()) {   // the failed transaction refuses every further statement
             EXPECT_THROW(mdlAccounts::GetLedgerBalanceText(db, 1, QDate(2024, 4, 1), {}, 0), db::DbError);
+        }
         EXPECT_THROW(t.commit(), db::DbError);
     }
     EXPECT_EQ(db::toInt(db.scalar("select count(*) from tstItems")), 0);

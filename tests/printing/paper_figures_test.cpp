@@ -169,7 +169,9 @@ TEST(BuiltInGraphicLayouts, TaxInvoicesCarryTheHsn)
         // Every ticked column stays inside the page's frame.
         for (const QString& rec : records) {
             const NodeRecord n = NodeRecord::parse(rec);
-            if (n.printed && n.width > 0) EXPECT_LE(n.left + n.width, 7.85 + 1e-9) << seed << " " << n.key.toStdString();
+            if (n.printed && n.width > 0) {
+                EXPECT_LE(n.left + n.width, 7.85 + 1e-9) << seed << " " << n.key.toStdString();
+            }
         }
     }
     EXPECT_EQ(taxInvoices, 4);

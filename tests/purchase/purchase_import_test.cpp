@@ -115,7 +115,7 @@ TEST_P(PurchaseImportTest, UnknownItemOpensTheItemMasterThenTheWholeBillIsWritte
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(DISTINCT InvID) FROM tblPurchaseItem")), 1);
     const qint64 invId = db::toInt(db.scalar("SELECT InvId FROM tblPurchase"));
     EXPECT_EQ(db::toInt(db.scalar("SELECT InvID FROM tblPurchaseItem WHERE SlNo = 1")), invId);
-    for (const QStringList& l : w->lines()) EXPECT_EQ(l[ICDummy], "1");
+    for (const auto& l : w->lines()) EXPECT_EQ(l[ICDummy], "1");
     EXPECT_EQ(grid->item(0, ICDummy)->text(), "1");
     const auto h = db.rows("SELECT InvNo, MOP, Party, LedgerId, StateID, PARTYGSTIN, OtherExpense, vchtypeID, CCID "
                            "FROM tblPurchase");

@@ -133,8 +133,9 @@ TEST_P(SalesReverseTest, CancelAndDelete)
         ASSERT_TRUE(DeleteEntry(db, id, c.cancel));
         EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales WHERE InvId = ?", {id}), c.salesRows);
         EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesItem WHERE InvID = ?", {id}), c.lineRows);
-        if (c.cancelled >= 0)
+        if (c.cancelled >= 0) {
             EXPECT_EQ(db::toInt(db.scalar("SELECT Cancelled FROM tblSales WHERE InvId = ?", {id})), c.cancelled);
+        }
         EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Sales' AND RefId = ?", {id}), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM tblVoucher WHERE TrType = 'Sales' AND RefNo = ?", {id}), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM tbluserLogs WHERE Action = ?", {c.log + no}), 1);

@@ -132,7 +132,9 @@ TEST_P(SalesSaveTest, ChecksThatStopOrQuestionTheSave)
         addLine(t, c.line);
         EXPECT_EQ(saveBill(h, t), c.saved) << prompts->last().toStdString();
         prompts->verifyAllShown();
-        if (c.prompt.size() > 30) EXPECT_TRUE(prompts->texts().contains(c.prompt));
+        if (c.prompt.size() > 30) {
+            EXPECT_TRUE(prompts->texts().contains(c.prompt));
+        }
         EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), before + (c.saved ? 1 : 0));
     }
 }

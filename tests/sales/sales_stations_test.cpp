@@ -243,7 +243,9 @@ public:
             } else {
                 done = DeleteEntry(db, i, i % 2 == 0, b.h.storedStamp);
             }
-            if (!done) EXPECT_EQ(prompts->last(), kChanged) << "bill " << i;
+            if (!done) {
+                EXPECT_EQ(prompts->last(), kChanged) << "bill " << i;
+            }
         }
         gLogin().gAdoConnection = db::Database();
     }

@@ -552,10 +552,11 @@ TEST_P(StockCountWindowsTest, CountSavedAfterASaleIsAppliedToTheStockAtSave)
         EXPECT_DOUBLE_EQ(qoh(c.item, c.batch), c.books);
         EXPECT_DOUBLE_EQ(batchQty(c.item, c.batch), c.books);
         EXPECT_EQ(count("tblStockJournal"), before + (c.saved ? 1 : 0));
-        if (c.saved)
+        if (c.saved) {
             EXPECT_EQ(rowsAsText("SELECT d.QOH, d.Actual, d.QtyIN, d.QtyOut FROM tblStockJournalDetail d "
                                  "JOIN tblStockJournal j ON j.VchID = d.VchID WHERE j.VchType = 'Physical Stock'"),
                       QStringList({"8|7|0|1"}));
+        }
         delete w;
     }
 }

@@ -202,8 +202,9 @@ TEST_P(StockJournalWindowTest, SalesReturnIsReadableAt1024)
     EXPECT_GE(w->msg->columnWidth(ColExpiry), fm.horizontalAdvance("30/Sep/28") + 8);
     EXPECT_GE(w->txtBillNO->width(), w->txtBillNO->fontMetrics().horizontalAdvance("INV/2026/0001") + 8);
     for (QPushButton* b : w->findChildren<QPushButton*>())
-        if (b->isVisibleTo(w) && !b->text().isEmpty())
+        if (b->isVisibleTo(w) && !b->text().isEmpty()) {
             EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+        }
 }
 
 TEST_P(StockJournalWindowTest, KeyboardPathFromPartyToSavedSalesReturn)
@@ -627,7 +628,9 @@ TEST_P(StockJournalWindowTest, PartyTextNoPartyBeginsWithKeepsTheParty)
     for (const Case& c : cases) {
         SCOPED_TRACE(kindOfMode(c.mode).toStdString() + " " + c.first + " then " + c.typed);
         open(c.mode);
-        if (*c.first) ASSERT_NO_FATAL_FAILURE(choose(c.first));
+        if (*c.first) {
+            ASSERT_NO_FATAL_FAILURE(choose(c.first));
+        }
         ASSERT_NO_FATAL_FAILURE(choose(c.typed));
         EXPECT_EQ(w->txtParty->text(), c.party);
         EXPECT_EQ(w->readVoucher().ledgerId, c.ledger);
@@ -689,7 +692,9 @@ TEST_P(StockJournalWindowTest, StoredSalesReturnChangedAsksBeforeClosing)
             key(Qt::Key_Escape);
             prompts->verifyAllShown();
             EXPECT_TRUE(w->isVisible());
-            if (c.change == Quantity) EXPECT_EQ(w->gridController()->text(1, ColQtyIn), "8");
+            if (c.change == Quantity) {
+                EXPECT_EQ(w->gridController()->text(1, ColQtyIn), "8");
+            }
             prompts->expect(question, ui::Yes);
         }
         w->close();

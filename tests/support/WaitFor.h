@@ -17,6 +17,6 @@ constexpr int kWaitMs = 5000;
 
 #define EXPECT_SOON_EQ(actual, expected)                                                     \
     do {                                                                                     \
-        QTest::qWaitFor([&] { return (actual) == (expected); }, testsupport::kWaitMs);       \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, testsupport::kWaitMs); \
         EXPECT_EQ(actual, expected);                                                         \
     } while (0)

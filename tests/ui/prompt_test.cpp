@@ -47,7 +47,7 @@ TEST_F(RealDialogs, DropUnsavedWorkOnlyOnYes)
         uitest::onNextModal<QMessageBox>([&](QMessageBox* box) {
             // The keys go to the box once it is the active window, as a user's would.
             QApplication::setActiveWindow(box);
-            QTest::qWaitForWindowActive(box, 2000);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(box, 2000));
             shown = box->text();
             if (box->defaultButton()) defaultButton = box->defaultButton()->text();
             if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) focused = b->text();

@@ -81,7 +81,7 @@ TEST_F(ToolkitTest, StandaloneCalculatorShowsTheResultAndEscCloses)
     ASSERT_TRUE(uitest::activate(&owner));
     QPointer<frmCalculator> calc = frmCalculator::OpenStandalone(&owner);
     ASSERT_TRUE(calc);
-    QTest::qWaitFor([&] { return QApplication::activeWindow() == calc.data(); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == calc.data(); }, 2000));
     EXPECT_TRUE(calc->isStandalone());
     // The keys go to the calculator's "=", not to the window under it.
     QWidget* focus = calc->focusWidget();

@@ -376,8 +376,10 @@ TEST_P(RecordBrowserTest, ToolbarKeysAreInTheTipsAndReachTheButtons)
         EXPECT_TRUE(w->isVisible());
     }
     // The other buttons' tips name their keys too.
-    for (QAction* a : bar->actions())
-        if (!a->isSeparator() && a->objectName() != "ExportToExcel")
+    for (QAction* a : bar->actions()) {
+        if (!a->isSeparator() && a->objectName() != "ExportToExcel") {
             EXPECT_TRUE(a->toolTip().contains('[')) << a->objectName().toStdString();
+        }
+    }
     w->close();
 }

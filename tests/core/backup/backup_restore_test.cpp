@@ -88,8 +88,9 @@ TEST_P(BackupRestoreTest, BackupDropRestoreGivesIdenticalTables) {
     EXPECT_EQ(db.nextId("tblItemMaster", "ItemID"), 3);
     // No temporary database is left behind (a PostgreSQL server is shared by
     // tests running at once, so only the private SQLite folder can be checked).
-    if (!isPg())
+    if (!isPg()) {
         for (const QString& n : server->list()) EXPECT_FALSE(n.startsWith("vkrst_") || n.startsWith("vkold_"));
+    }
 }
 
 TEST_P(BackupRestoreTest, RestoreReplacesAnExistingDatabase) {
@@ -152,11 +153,14 @@ TEST_P(BackupRestoreTest, BadBackupFilesAreRefusedWithoutTouchingTheDatabase) {
     }
     db = server->open(dbName);
     EXPECT_EQ(snapshot(db), before);
-    if (!isPg())
+    if (!isPg()) {
         for (const QString& n : server->list()) EXPECT_FALSE(n.startsWith("vkrst_")) << n.toStdString();
+    }
 
     // A backup is never written over a database file.
-    if (!isPg()) EXPECT_THROW(server->backupTo(dbName, server->sqliteFile("SHOP")), db::DbError);
+    if (!isPg()) {
+        EXPECT_THROW(server->backupTo(dbName, server->sqliteFile("SHOP")), db::DbError);
+    }
 }
 
 TEST_P(BackupRestoreTest, CopyGivesAnIdenticalDatabaseAndRefusesBadNames) {
@@ -358,10 +362,14 @@ TEST_P(BackupRestoreTest, LeftoversOfInterruptedRestoresAreRemoved) {
             server->removeLeftovers(db);
         else
             server->removeLeftovers();
-        if (c.through) EXPECT_EQ(db::connectionsOpened(), opened);
+        if (c.through) {
+            EXPECT_EQ(db::connectionsOpened(), opened);
+        }
         EXPECT_FALSE(server->exists(stale));
         EXPECT_TRUE(server->exists(fresh));   // a restore may still be working on it
-        if (!isPg()) EXPECT_FALSE(QFileInfo::exists(part));
+        if (!isPg()) {
+            EXPECT_FALSE(QFileInfo::exists(part));
+        }
         EXPECT_TRUE(server->exists(dbName));
         EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblItemMaster")), 2);   // the connection still serves
         server->drop(fresh);

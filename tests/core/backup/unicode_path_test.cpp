@@ -27,7 +27,9 @@ TEST_P(UnicodePathTest, FirstRunBackupAndRestoreInAFolderWithAnyLetters) {
 
         // The first run of a default install whose data folder lies there.
         const db::DatabaseServer local(isPg() ? server->config() : db::ServerConfig::sqlite());
-        if (!isPg()) ASSERT_TRUE(local.config().sqliteFolder().startsWith(home));
+        if (!isPg()) {
+            ASSERT_TRUE(local.config().sqliteFolder().startsWith(home));
+        }
         provision::DatabaseNames names;
         ++n;
         if (isPg())

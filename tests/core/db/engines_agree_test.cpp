@@ -72,7 +72,9 @@ TEST_P(EnginesAgreeTest, TextBoundToNumericColumnsIsReadAsANumber) {
         db.exec("INSERT INTO tblSales (InvId, StateID) VALUES (?, ?)", {id, QString(c.text)});
         const QVariant v = db.scalar("SELECT StateID FROM tblSales WHERE InvId = ?", {id});
         EXPECT_EQ(v.isNull(), !c.stored.isValid()) << c.text;
-        if (c.stored.isValid()) EXPECT_EQ(db::toInt(v), c.stored.toLongLong()) << c.text;
+        if (c.stored.isValid()) {
+            EXPECT_EQ(db::toInt(v), c.stored.toLongLong()) << c.text;
+        }
     }
     for (const Case& c : amountCases) {
         ++id;
@@ -84,7 +86,9 @@ TEST_P(EnginesAgreeTest, TextBoundToNumericColumnsIsReadAsANumber) {
                                    QString("SELECT TargetAmt FROM tblLedger WHERE LID = ?")}) {
             const QVariant v = db.scalar(sql, {sql.contains("tblNotes") ? id : 1000 + id});
             EXPECT_EQ(v.isNull(), !c.stored.isValid()) << c.text << " " << sql.toStdString();
-            if (c.stored.isValid()) EXPECT_DOUBLE_EQ(db::toDouble(v), c.stored.toDouble()) << c.text;
+            if (c.stored.isValid()) {
+                EXPECT_DOUBLE_EQ(db::toDouble(v), c.stored.toDouble()) << c.text;
+            }
         }
     }
     // Text columns keep text as it is.

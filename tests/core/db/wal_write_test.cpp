@@ -34,7 +34,9 @@ protected:
 };
 
 TEST_P(WalWriteTest, CommitsAreSeenByAnotherWorkstationAtOnceAndRollbacksNever) {
-    if (!isPg()) EXPECT_TRUE(db::walWriteBufferInstalled());
+    if (!isPg()) {
+        EXPECT_TRUE(db::walWriteBufferInstalled());
+    }
     makeTable(db);
     db::Database other = secondStation();
     struct Case { const char* what; int rows; bool commit; };

@@ -90,7 +90,9 @@ TEST(DocumentFigures, FiguresKeptAsTypedAreCheckedAlike)
         EXPECT_EQ(r.ok(), c.ok);
         if (c.ok) EXPECT_EQ(v, c.value);
         else EXPECT_EQ(r.refusal().message, c.message);
-        if (c.ok) EXPECT_EQ(r.check(v, c.kind, "x"), c.value);
+        if (c.ok) {
+            EXPECT_EQ(r.check(v, c.kind, "x"), c.value);
+        }
     }
 }
 

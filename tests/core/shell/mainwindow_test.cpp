@@ -370,7 +370,9 @@ TEST_F(MainWindowTest, EveryMenuItemHasALetterOfItsOwn)
     }
     // The table covers every menu the bar holds.
     for (QMenu* m : main().menuBar()->findChildren<QMenu*>())
-        if (m->objectName().startsWith("mnu")) EXPECT_TRUE(covered.contains(m->objectName())) << m->objectName().toStdString();
+        if (m->objectName().startsWith("mnu")) {
+            EXPECT_TRUE(covered.contains(m->objectName())) << m->objectName().toStdString();
+        }
     // The captions keep their words: only the letter is marked.
     EXPECT_EQ(main().menuAction("mnuReceipts")->text(), "&Receipts...");
     EXPECT_EQ(main().menuAction("mnuReceiptsPayments")->text(), "&Receipts && Payments A/C...");

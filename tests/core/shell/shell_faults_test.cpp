@@ -147,11 +147,13 @@ TEST_F(ShellFaultsTest, ExplorerComesBackAfterMinimizeAll)
 void expectNoClippedText(frmExplorer* ex)
 {
     for (QPushButton* b : ex->findChildren<QPushButton*>())
-        if (b->isVisible())
+        if (b->isVisible()) {
             EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        }
     for (QToolButton* b : ex->findChildren<QToolButton*>())
-        if (b->isVisible())
+        if (b->isVisible()) {
             EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        }
     auto* caption = ex->findChild<QLabel*>("lblCaption");
     EXPECT_GE(caption->width(), caption->sizeHint().width());
     QListWidget* list = ex->list();
@@ -203,7 +205,7 @@ TEST_F(ShellFaultsTest, CalculatorMenuOpensAStandaloneCalculatorWithTheFocus)
     main().runMenuCommand("mnuCalculator");
     auto* calc = main().findChild<frmCalculator*>();
     ASSERT_NE(calc, nullptr);
-    QTest::qWaitFor([&] { return QApplication::activeWindow() == calc; }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == calc; }, 2000));
     EXPECT_TRUE(calc->isStandalone());
     // The keys go to the calculator's "=", not to the window under it.
     QWidget* focus = calc->focusWidget();

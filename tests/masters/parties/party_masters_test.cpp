@@ -154,7 +154,8 @@ TEST_P(PartyMastersTest, GstinIsCheckedWhereItIsTyped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gstin.toStdString());
         prompts->clear();
-        CustomerInput cust = customer("GC" + QString::number(++n), "GST CUSTOMER " + QString::number(n), "0");
+        ++n;
+        CustomerInput cust = customer("GC" + QString::number(n), "GST CUSTOMER " + QString::number(n), "0");
         cust.taxNo = c.gstin;
         const SaveOutcome o = CustomerLogic(db).save(cust, false);
         EXPECT_EQ(o.saved, c.saved);

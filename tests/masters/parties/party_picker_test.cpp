@@ -231,7 +231,9 @@ TEST_P(PartyPickerTest, EnterOnATextNoPartyBeginsWithChoosesNothing) {
         EXPECT_EQ(picker->searchBox()->text(), c.typed);
         for (int i = 0; i < c.downs; ++i) QTest::keyClick(picker->searchBox(), Qt::Key_Down);
         EXPECT_EQ(picker->selectedLedgerId(), c.chosen);
-        if (c.chosen == 0) EXPECT_EQ(picker->balanceText(), "");
+        if (c.chosen == 0) {
+            EXPECT_EQ(picker->balanceText(), "");
+        }
         QTest::keyClick(picker->searchBox(), Qt::Key_Return);
         EXPECT_FALSE(picker->isVisible());
         if (c.chosen == 0) EXPECT_TRUE(gLedgerSelection().isEmpty());

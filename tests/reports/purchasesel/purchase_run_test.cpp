@@ -147,7 +147,9 @@ TEST_P(PurchaseSelectorTest, EveryKindOfTheTreeRuns)
         if (out.kind == Kind::Printed) {
             const QStringList parts = QString(c.start).split('|');
             EXPECT_EQ(out.printed.design, parts[0]);
-            if (!parts[1].isEmpty()) EXPECT_TRUE(heading(out).startsWith(parts[1])) << heading(out).toStdString();
+            if (!parts[1].isEmpty()) {
+                EXPECT_TRUE(heading(out).startsWith(parts[1])) << heading(out).toStdString();
+            }
             EXPECT_FALSE(printedRows(out).empty());
             continue;
         }
@@ -404,7 +406,9 @@ TEST_P(PurchaseSelectorTest, GroupSummariesAndTheirTotals)
                          sqlSum(QString("SELECT SUM(Qty) FROM tblPurchaseItem WHERE ") + c.where));
         EXPECT_TRUE(g.mergeColumn0);
         // The summaries are run again from the selector, not from the window.
-        if (QString(c.key) != "Category Wise Detail") EXPECT_FALSE(s.showRefresh);
+        if (QString(c.key) != "Category Wise Detail") {
+            EXPECT_FALSE(s.showRefresh);
+        }
     }
 }
 

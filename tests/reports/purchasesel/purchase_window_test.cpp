@@ -37,7 +37,7 @@ protected:
         w = qobject_cast<frmPurchaseReport*>((*f)(shell::WindowRequest{}, nullptr));
         ASSERT_NE(w.data(), nullptr);
         w->show();
-        QTest::qWaitForWindowExposed(w);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     }
     void TearDown() override {
         if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hide();

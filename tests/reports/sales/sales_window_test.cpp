@@ -34,7 +34,7 @@ protected:
         reportwindow::registerWindows();
         w = new frmSalesReport;
         w->show();
-        QTest::qWaitForWindowExposed(w);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     }
     void TearDown() override {
         if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hide();
@@ -181,7 +181,7 @@ TEST_P(SalesReportWindowTest, PartySubTotalKindsOpenAtTheirTopRow)
     w->cmdShow_Click();
     reportwindow::frmAccDisplay* top = w->lastReport();
     ASSERT_NE(top, nullptr);
-    QTest::qWaitForWindowExposed(top);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
     const reportwindow::ReportGrid& g = top->state().grid;
     int lastSub = 0;
     for (int r = 1; r < g.rows(); ++r)
@@ -199,7 +199,7 @@ TEST_P(SalesReportWindowTest, PartySubTotalKindsOpenAtTheirTopRow)
     w->cmdShow_Click();
     reportwindow::frmAccDisplay* party = w->lastReport();
     ASSERT_NE(party, nullptr);
-    QTest::qWaitForWindowExposed(party);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(party));
     EXPECT_EQ(party->state().grid.topRow, 1);
     EXPECT_EQ(firstVisible(party->grid()), 1);
     EXPECT_GT(party->state().grid.rows(), 60);

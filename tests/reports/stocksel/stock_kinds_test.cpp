@@ -109,7 +109,9 @@ TEST_P(StockKindsTest, EveryKindRuns)
             continue;
         }
         const ReportState rs = into(out);
-        if (*c.start) EXPECT_TRUE(rs.caption.startsWith(c.start)) << rs.caption.toStdString();
+        if (*c.start) {
+            EXPECT_TRUE(rs.caption.startsWith(c.start)) << rs.caption.toStdString();
+        }
         EXPECT_GE(rs.grid.rows(), 1);
     }
 }

@@ -108,10 +108,18 @@ TEST_P(StockSelectorTest, EachKindShowsItsFilters)
         for (const QString& ctl : controls)
             if (m->visible(ctl)) shown << ctl;
         EXPECT_EQ(shown, c.shown);
-        if (*c.vchCaption) EXPECT_EQ(m->caption("LBLvCHtYPE"), c.vchCaption);
-        if (!c.selectList.isEmpty()) EXPECT_EQ(listOf("cboSelect"), c.selectList);
-        if (!c.vchList.isEmpty()) EXPECT_EQ(listOf("cboVchType"), c.vchList);
-        if (!c.marketList.isEmpty()) EXPECT_EQ(listOf("cboMarket"), c.marketList);
+        if (*c.vchCaption) {
+            EXPECT_EQ(m->caption("LBLvCHtYPE"), c.vchCaption);
+        }
+        if (!c.selectList.isEmpty()) {
+            EXPECT_EQ(listOf("cboSelect"), c.selectList);
+        }
+        if (!c.vchList.isEmpty()) {
+            EXPECT_EQ(listOf("cboVchType"), c.vchList);
+        }
+        if (!c.marketList.isEmpty()) {
+            EXPECT_EQ(listOf("cboMarket"), c.marketList);
+        }
         EXPECT_TRUE(m->boxText.isEmpty());
     }
     m->chooseKind("Stock Expired Items");

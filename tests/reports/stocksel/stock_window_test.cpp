@@ -42,7 +42,7 @@ protected:
         w = qobject_cast<frmStockReport*>((*shell::windowFactory("frmStockReport"))({}, nullptr));
         ASSERT_NE(w.data(), nullptr);
         w->show();
-        QTest::qWaitForWindowExposed(w);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     }
     void TearDown() override {
         // The picker is shared by the whole program: it forgets this company's items.

@@ -137,7 +137,7 @@ TEST_P(WorkTableTest, TotalsAgreeWithTheLedger)
             const bool in = n % 2 == 0;
             const QString kind = (in ? inwards : outwards)[(id + n) % 3];
             hist({id, QDate(2024, 3, 28).addDays(n * 5 + id), kind, in ? 3.0 + n : 0, in ? 0 : 1.0 + n,
-                  in ? n % 3 : 0, 0, n % 3 ? "B1" : "B2", 5, 8, id % 7 == 0 && n == 2 ? 1 : 0});
+                  in ? double(n % 3) : 0.0, 0, n % 3 ? "B1" : "B2", 5, 8, id % 7 == 0 && n == 2 ? 1 : 0});
         }
     }
     QString error;
