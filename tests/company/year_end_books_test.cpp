@@ -389,9 +389,11 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
     EXPECT_EQ(tableCounts(), before);
     // No company database of this one's making that nobody lists.
-    for (const QString& n : server->list())
-        if (n.contains(dbName, Qt::CaseInsensitive))
+    for (const QString& n : server->list()) {
+        if (n.contains(dbName, Qt::CaseInsensitive)) {
             EXPECT_TRUE(n == dbName || made.contains(n)) << n.toStdString();
+        }
+    }
 }
 
 // Roll-overs killed (kill -9) at random moments, from the start of the work
