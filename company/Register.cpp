@@ -1,6 +1,7 @@
 #include "company/Register.h"
 
 #include "company/AdminCommands.h"
+#include "company/YearEnd.h"
 #include "company/frmCompanySettings.h"
 #include "company/frmCommandWindow.h"
 #include "company/frmDeleteCompany.h"
@@ -63,6 +64,8 @@ void registerWindows()
         shell::registerCommand(name, mnuSaferecovery_Click);
     for (const char* name : {"mnuClearAllData", "ClearallData"})
         shell::registerCommand(name, mnuapplicationShelter_Click);
+    // A step of the start of work.
+    shell::registerCommand("RemoveStoppedRollOvers", yearend::removeStoppedRollOversAtStart);
 
     shell::registerWindow("frmUserGroups", administratorsOnly(loadingFactory<frmUserGroups>()));
     shell::registerWindow("frmUsers", administratorsOnly(loadingFactory<frmUsers>()));

@@ -13,6 +13,8 @@
 #include <memory>
 #include "core/posting/DocumentPosting.h"
 #include "core/shell/LoginLogic.h"
+#include "core/shell/ShellServices.h"
+#include "core/ui/Prompt.h"
 #include "reportwindow/Statements.h"
 
 #include <QCoreApplication>
@@ -20,8 +22,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace company::yearend {
 
@@ -94,14 +101,15 @@ const char* const kEmptied[] = {"tblPurchase", "tblPurchaseItem", "tblStockJourn
                                 "tbluserLogs", "tblDamageSettlement", "tblOrder", "tblOrderItem"};
 
 // The pending postings (Optional <> 0) of the accounts vouchers whose cheque
-// is not yet cleared.
-const QString kPendingPostings = QStringLiteral(
+// is not yet cleared (a cheque marked bounced or cancelled never will be).
+const QString kPendingPostings =
     "SELECT * FROM tblVoucher WHERE COALESCE(Optional, 0) <> 0 AND EXISTS (SELECT 1 FROM tblNotes n "
-    "WHERE n.VchType = tblVoucher.TrType AND n.VchId = tblVoucher.RefNo)");
+    "WHERE n.VchType = tblVoucher.TrType AND n.VchId = tblVoucher.RefNo) AND " +
+    reportwindow::stillUncleared("tblVoucher");
 // The accounts vouchers without a pending posting.
-const QString kNotesNotPending = QStringLiteral(
+const QString kNotesNotPending =
     "DELETE FROM tblNotes WHERE NOT EXISTS (SELECT 1 FROM tblVoucher v WHERE v.Optional <> 0 AND "
-    "v.TrType = tblNotes.VchType AND v.RefNo = tblNotes.VchId)");
+    "v.TrType = tblNotes.VchType AND v.RefNo = tblNotes.VchId AND " + reportwindow::stillUncleared("v") + ")";
 
 // The accounts vouchers whose cheque is not yet cleared and their pending
 // postings (Optional <> 0) stay: the cheque is cleared in the new year. Every
@@ -115,10 +123,13 @@ void keepPendingCheques(const db::Database& nd, const QDate& upTo)
         voucherDate = " AND TrDate <= " + nd.dialect().dateParam();
         p << upTo;
     }
+    // The postings first: the cheques they keep are those still uncleared,
+    // which the notes' statuses tell.
+    nd.exec("DELETE FROM tblVoucher WHERE NOT (COALESCE(Optional, 0) <> 0 AND EXISTS (SELECT 1 FROM tblNotes n "
+            "WHERE n.VchType = tblVoucher.TrType AND n.VchId = tblVoucher.RefNo) AND " +
+                reportwindow::stillUncleared("tblVoucher") + ")" + voucherDate, p);
     nd.exec("DELETE FROM tblNotes WHERE NOT EXISTS (SELECT 1 FROM tblVoucher v WHERE v.Optional <> 0 AND "
             "v.TrType = tblNotes.VchType AND v.RefNo = tblNotes.VchId)" + notesDate, p);
-    nd.exec("DELETE FROM tblVoucher WHERE NOT (COALESCE(Optional, 0) <> 0 AND EXISTS (SELECT 1 FROM tblNotes n "
-            "WHERE n.VchType = tblVoucher.TrType AND n.VchId = tblVoucher.RefNo))" + voucherDate, p);
 }
 
 // Every posting but the pending ones of the cheques kept. On SQLite the
@@ -489,6 +500,121 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
     res.ok = true;
     res.database = name;
     return res;
+}
+
+namespace {
+
+// The tag and the time of making of a temporary copy's name (a database, its
+// file, or a dump folder "varnok_copy_" and the name): temporaryCopyName's
+// "vkrst_<yyyyMMddHHmmss>_<tag>_…".
+struct CopyName {
+    QString tag;
+    QDateTime made;
+};
+std::optional<CopyName> copyName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^(?:varnok_copy_)?vkrst_(\\d{14})_([0-9a-f]{8})_"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(name);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QDateTime made = QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMddHHmmss"));
+    made.setTimeZone(QTimeZone::utc());
+    return CopyName{m.captured(2).toLower(), made};
+}
+
+} // namespace
+
+QStringList removeStoppedRollOvers(const db::Database& startup)
+{
+    const db::DatabaseServer server(startup.server());
+    struct Found {
+        QString name;   // as shown
+        QString path;   // a file or folder; empty for a database
+        CopyName copy;
+    };
+    std::vector<Found> found;
+    for (const QString& folder : db::copyDumpFolders())
+        for (const QFileInfo& fi :
+             QDir(folder).entryInfoList({QStringLiteral("varnok_copy_vkrst_*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+            if (const auto c = copyName(fi.fileName()))
+                found.push_back({QDir::toNativeSeparators(fi.absoluteFilePath()), fi.absoluteFilePath(), *c});
+    if (server.engine() == db::Engine::SQLite) {
+        for (const QFileInfo& fi :
+             QDir(server.config().sqliteFolder()).entryInfoList({QStringLiteral("vkrst_*")}, QDir::Files))
+            if (const auto c = copyName(fi.fileName()))
+                found.push_back({fi.fileName(), fi.absoluteFilePath(), *c});
+    } else {
+        for (const db::Row& r : startup.rows("SELECT datname FROM pg_database WHERE datname LIKE 'vkrst\\_%'"))
+            if (const auto c = copyName(db::toText(r[0])))
+                found.push_back({db::toText(r[0]), QString(), *c});
+    }
+    if (found.empty())
+        return {};
+
+    // Whose they are: the listed companies by their tag. A roll-over at work
+    // holds its company's year-end lock from before its copy is begun until
+    // after it took its name.
+    QHash<QString, QString> companyOfTag;
+    for (const db::Row& r : startup.rows("SELECT CompanyCode FROM tblCompany"))
+        companyOfTag.insert(copyTag(db::toText(r[0]).trimmed()), db::toText(r[0]).trimmed());
+    QHash<QString, bool> stopped;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-600);
+    const auto isStopped = [&](const CopyName& c) {
+        const auto it = companyOfTag.constFind(c.tag);
+        if (it == companyOfTag.constEnd())
+            return c.made.isValid() && c.made <= before;
+        if (!stopped.contains(c.tag))
+            stopped.insert(c.tag, !posting::yearEndHeld(startup, *it));
+        return stopped.value(c.tag);
+    };
+    QStringList removed;
+    for (const Found& f : found) {
+        if (!isStopped(f.copy))
+            continue;
+        bool gone = false;
+        if (!f.path.isEmpty()) {
+            const QFileInfo fi(f.path);
+            gone = fi.isDir() ? QDir(f.path).removeRecursively() : QFile::remove(f.path);
+        } else {
+            try {
+                server.drop(f.name);
+                gone = true;
+            } catch (const db::DbError&) {
+            }
+        }
+        if (gone)
+            removed << f.name;
+    }
+    return removed;
+}
+
+QString stoppedRollOverText(const QStringList& removed)
+{
+    return QStringLiteral("A year-end roll-over that was stopped before it finished had left temporary copies of "
+                          "the company behind. They were removed:\n") +
+           removed.join(QLatin1Char('\n'));
+}
+
+void removeStoppedRollOversAtStart()
+{
+    const LoginState& g = gLogin();
+    if (!g.gStartupConnection.isOpen())
+        return;
+    QStringList removed;
+    try {
+        removed = removeStoppedRollOvers(g.gStartupConnection);
+    } catch (const db::DbError&) {
+        return;   // tried again at the next start
+    }
+    if (removed.isEmpty())
+        return;
+    try {
+        shell::writeUserLog("Removed what a stopped year-end roll-over left: " + removed.join(", "));
+    } catch (const db::DbError&) {
+    }
+    if (g.gBlnAdmin)
+        ui::msgBox(stoppedRollOverText(removed), ui::Ok, ui::Icon::Information);
 }
 
 Result carryForward(const db::Database& open, const QString& olderCode, const Options& o)

@@ -80,6 +80,20 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
 // left by it).
 QString copyTag(const QString& company);
 
+// What roll-overs that were stopped (killed, the machine switched off) left on
+// the server of `startup`: their temporary databases (on SQLite their files)
+// and dump folders, of companies that no roll-over is at work on now (of a
+// company no longer listed, those over ten minutes old). Removes them and
+// returns their names; nothing to look at costs one look at the folders (and,
+// on PostgreSQL, one query). Run at the start of the program.
+QStringList removeStoppedRollOvers(const db::Database& startup);
+// The administrator's notice of what removeStoppedRollOvers removed.
+QString stoppedRollOverText(const QStringList& removed);
+// The step of the start of work (command "RemoveStoppedRollOvers"): removes
+// them through the startup connection, writes what it removed in the activity
+// log and tells it to an administrator.
+void removeStoppedRollOversAtStart();
+
 // Copies the company database `from` to `to` on the server, also while others
 // (this program too) have it open; the rows of the tables `withoutRows` may be
 // left out (see db::copyLiveDatabase).

@@ -242,7 +242,8 @@ void BankReconciliation(ReportState& s, const QDate& from, const QDate& to)
             return s.db.rows(
                 QString("SELECT %1 AS LName, v.TrType, v.TrDate, v.Particulars, v.UserNarration, v.Optional, %2 AS Amount "
                         "FROM tblVoucher v JOIN tblLedger o ON v.DrLID = o.LID JOIN tblLedger c ON v.CrLID = c.LID "
-                        "WHERE o.AccountGroupID = 16 AND v.Optional <> 0 AND v.TrDate <= " + d + " AND %3 <> 0 "
+                        "WHERE o.AccountGroupID = 16 AND v.Optional <> 0 AND " + stillUncleared("v") +
+                        " AND v.TrDate <= " + d + " AND %3 <> 0 "
                         "AND v.TrType IN ('Payment', 'Receipt', 'Contra', 'Journal', 'Debit Note', 'Credit Note', "
                         "'DebitNote', 'CreditNote') ORDER BY v.TrDate, v.MainID")
                     .arg(increases ? "o.LName" : "c.LName", increases ? "v.AmountC" : "v.AmountD",

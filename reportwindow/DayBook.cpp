@@ -27,12 +27,13 @@ const QString kEquals = QString(19, '=');
 // Joins the lines of one name within a day (see the summarising question), in
 // one pass over the grid. A day ends at a line whose credit cell holds "=".
 // Each line with an amount takes, in order, the later visible lines of its own
-// name and day: a line with a debit takes their debits (into its debit) and
-// the credits of those without a debit (into its credit); a line with a credit
-// only takes every later credit. A line taken is hidden and keeps "0" in the
-// cell it gave. A named line whose amounts both read 0 is hidden once a line
-// with an amount stands above it. The day's opening and closing lines carry
-// no amount and stay.
+// name and day: a line with a debit takes those with a debit and those with
+// only a credit; a line with only a credit takes every later line with a
+// credit. A line taken gives all its amounts (debit into debit, credit into
+// credit), so that the lines shown still add up to the day's totals, is
+// hidden and keeps "0" in the cells it gave. A named line whose amounts both
+// read 0 is hidden once a line with an amount stands above it. The day's
+// opening and closing lines carry no amount and stay.
 void SummariseDuplicateLedgers(ReportGrid& g)
 {
     const auto hasAmount = [&](int r) { return !blank(g.text(r, 6)) || !blank(g.text(r, 7)); };
@@ -83,9 +84,12 @@ void SummariseDuplicateLedgers(ReportGrid& g)
         else if (c > 0) grp.creditOnly.rows.push_back(r);
         armed = true;
     }
-    const auto take = [&](int into, int col, int from) {
-        g.setText(into, col, amt(val(g.text(into, col)) + val(g.text(from, col))));
-        g.setText(from, col, "0");
+    const auto take = [&](int into, int from) {
+        for (const int col : {6, 7}) {
+            if (val(g.text(from, col)) == 0) continue;
+            g.setText(into, col, amt(val(g.text(into, col)) + val(g.text(from, col))));
+            g.setText(from, col, "0");
+        }
         g.setRowHeight(from, 0);
     };
     for (const auto& day : days)
@@ -100,8 +104,8 @@ void SummariseDuplicateLedgers(ReportGrid& g)
                     std::vector<int> withDebit;
                     std::merge(grp.debitOnly.begin(), grp.debitOnly.end(), grp.debitCredit.begin(),
                                grp.debitCredit.end(), std::back_inserter(withDebit));
-                    for (int j : withDebit) take(i, 6, j);
-                    for (int j : grp.creditOnly) take(i, 7, j);
+                    for (int j : withDebit) take(i, j);
+                    for (int j : grp.creditOnly) take(i, j);
                     grp.debitOnly.clear();
                     grp.debitCredit.clear();
                     grp.creditOnly.clear();
@@ -109,7 +113,7 @@ void SummariseDuplicateLedgers(ReportGrid& g)
                     std::vector<int> withCredit;
                     std::merge(grp.debitCredit.begin(), grp.debitCredit.end(), grp.creditOnly.begin(),
                                grp.creditOnly.end(), std::back_inserter(withCredit));
-                    for (int j : withCredit) take(i, 7, j);
+                    for (int j : withCredit) take(i, j);
                     grp.debitCredit.clear();
                     grp.creditOnly.clear();
                 }
@@ -188,6 +192,7 @@ void FillDayBook(ReportState& s, const QDate& from, const QDate& to, const QStri
         for (int c = 0; c < 10; ++c) g.setColShare(c, detailed ? detailShares[c] : condensedShares[c]);
 
         double cash = opening;            // the running cash balance
+        std::vector<char> cashLine;       // by grid row: 1 an entry of the cash ledger, 2 any other entry
         double D = 0, K = 0;              // the day's totals
         double totalD = 0, totalK = 0;    // the period's
         const auto pair = [&](int r, const QString& a, const QString& b) { g.setText(r, 6, a); g.setText(r, 7, b); };
@@ -241,6 +246,8 @@ void FillDayBook(ReportState& s, const QDate& from, const QDate& to, const QStri
             g.setText(r, 1, prefix + db::toText(row[cName]));
             if (db::toInt(row[cDrLID]) == 3) cash += amountD - amountC;
             g.setText(r, 8, cashText(cash));
+            if (cashLine.size() <= size_t(r)) cashLine.resize(size_t(r) + 1, 0);
+            cashLine[size_t(r)] = db::toInt(row[cDrLID]) == 3 ? 1 : 2;
             g.addRow();
         });
         read.commit();
@@ -256,8 +263,26 @@ void FillDayBook(ReportState& s, const QDate& from, const QDate& to, const QStri
         g.setText(closing, 8, cashText(cash));
         DrawLineOnGrid(g, g.addRow(), 0);
         g.addRow();
-        if (g.rows() > 10 && ui::msgBox("Do you want to Summarise Duplicate Ledger", ui::YesNo, ui::Icon::Question) == ui::Yes)
+        if (g.rows() > 10 && ui::msgBox("Do you want to Summarise Duplicate Ledger", ui::YesNo, ui::Icon::Question) == ui::Yes) {
             SummariseDuplicateLedgers(g);
+            // The joined lines carry the amounts of those they took: each
+            // line shown is again the balance above it and its own cash.
+            double running = opening;
+            for (int r = 1; r < g.rows(); ++r) {
+                const char kind = size_t(r) < cashLine.size() ? cashLine[size_t(r)] : 0;
+                if (kind == 0) {
+                    const QString label = g.text(r, 1).trimmed();
+                    if (label == "Opening Balance" || label == "Closing Balance") g.setText(r, 8, cashText(running));
+                    continue;
+                }
+                if (g.isRowHidden(r)) {
+                    g.setText(r, 8, QString());
+                    continue;
+                }
+                if (kind == 1) running += val(g.text(r, 6)) - val(g.text(r, 7));
+                g.setText(r, 8, cashText(running));
+            }
+        }
         FillStyletoFlexGrid(g);
     } catch (const db::DbError& e) {
         s.lastError = e.text();

@@ -164,8 +164,8 @@ bool drawLedger(ReportState& s, qint64 ledgerID, const QDate& from, const QDate&
     g.setUnderline(closing, 8);
     DrawLineOnGrid(g, g.addRow(), 0);
     const int uncleared = g.addRow();
-    const QVariant pending = s.db.scalar(
-        "SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher WHERE DrLID = ? AND Optional <> 0", {ledgerID});
+    const QVariant pending = s.db.scalar("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher WHERE DrLID = ? AND "
+                                         "Optional <> 0 AND " + stillUncleared("tblVoucher"), {ledgerID});
     if (pending.isValid() && !pending.isNull()) {
         const double pv = db::toDouble(pending);
         g.setText(uncleared, 1, "Total Uncleared Balance");
@@ -200,6 +200,12 @@ void FillLedger(ReportState& s, qint64 ledgerID, const QDate& from, const QDate&
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
     }
+}
+
+QString stillUncleared(const QString& voucher)
+{
+    return "NOT EXISTS (SELECT 1 FROM tblNotes n WHERE n.VchType = " + voucher + ".TrType AND n.VchId = " + voucher +
+           ".RefNo AND UPPER(TRIM(n.ChequeStatus)) IN ('BOUNCED', 'CANCELLED'))";
 }
 
 std::optional<double> GetLedgerBalance(const db::Database& db, qint64 ledgerID, const QDate& asOnDate)

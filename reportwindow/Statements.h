@@ -9,6 +9,13 @@
 
 namespace reportwindow {
 
+// The condition (SQL) that a pending posting of tblVoucher, its columns
+// qualified by `voucher` ("v", "tblVoucher"), still waits to be cleared: it is
+// not of an accounts voucher whose cheque was marked "Bounced" or "Cancelled",
+// which the bank will never clear. The uncleared totals and the roll-over
+// count only these.
+QString stillUncleared(const QString& voucher);
+
 // Ledger statements.
 void FillLedger(ReportState& s, qint64 ledgerID, const QDate& from, const QDate& to, QString& ledgerAliasName,
                 bool blnContinue, const QString& combinationLID = {});

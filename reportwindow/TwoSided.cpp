@@ -1,6 +1,7 @@
 // The two-sided statements: the profit and loss account and the balance
 // sheet, with the stock valuation they share with the ratio analysis.
 
+#include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
 #include "core/db/LargePass.h"
@@ -10,6 +11,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -570,6 +572,21 @@ double YearResult(const db::Database& db, const QDate& yearStart, const QDate& u
     return Numbers::RoundHalfUp(-dc + stock[1] - stock[0], 2);
 }
 
+namespace {
+
+// The first day of the financial year `d` falls in: the last day on or before
+// it with the month and day of the company's year start (1 April without one).
+QDate yearStartOf(const QDate& d, const QDate& companyStart)
+{
+    const QDate known = companyStart.isValid() ? companyStart : gLogin().gFyStartDate;
+    const int month = known.isValid() ? known.month() : 4, day = known.isValid() ? known.day() : 1;
+    QDate start(d.year(), month, std::min(day, QDate(d.year(), month, 1).daysInMonth()));
+    if (start > d) start = QDate(d.year() - 1, month, std::min(day, QDate(d.year() - 1, month, 1).daysInMonth()));
+    return start;
+}
+
+} // namespace
+
 void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
 {
     s.showDayBook = false;
@@ -585,40 +602,58 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
     GroupSums sums;
     double openingStock = 0, closingStock = 0, resultBefore = 0;
     QVariant openingLedger;
+    // The sheet of a From inside the financial year splits the year's result
+    // at From: the profit before it (the profit and loss account from the
+    // year's first day to the day before From, stock included) and the
+    // profit from From to To; its opening stock is the year's. The sheet from
+    // the year's first day (or before it) takes the profit from the day
+    // before From, and opens with the stock before From.
+    QDate profitFrom = from.addDays(-1), sheetOpening = from;
     try {
         db::Transaction snapshot(s.db, db::TxMode::ReadSnapshot);
-        const std::vector<double> stock = stockValues(s.db, {from.addDays(-1), from}, to);
+        const QDate yearStart =
+            yearStartOf(from, db::toDate(s.db.scalar("SELECT FyStartDate FROM tblCompanyMaster ORDER BY CompanyId "
+                                                     "LIMIT 1")));
+        const bool inYear = from > yearStart;
+        if (inYear) {
+            profitFrom = from;
+            sheetOpening = yearStart;
+        }
+        // The stock before the profit's period and before the sheet's
+        // opening (ascending), and at To.
+        const std::vector<double> stock =
+            stockValues(s.db, {std::min(profitFrom, sheetOpening), std::max(profitFrom, sheetOpening)}, to);
+        const double beforeProfit = inYear ? stock[1] : stock[0], beforeSheet = inYear ? stock[0] : stock[1];
         // One pass over the day totals: every balance up to To (window 0),
-        // the profit's period (1) and the income and expenses before it (2),
-        // which a sheet from a date inside the year carries. The profit's
-        // groups pick their own ledgers from it by nature.
+        // the profit's period (1) and the income and expenses before it (2).
+        // The profit's groups pick their own ledgers from it by nature.
         const LedgerTotals totals =
-            ledgerTotals(s.db, {{QDate(), to}, {from.addDays(-1), to}, {QDate(), from.addDays(-2)}});
+            ledgerTotals(s.db, {{QDate(), to}, {profitFrom, to}, {QDate(), profitFrom.addDays(-1)}});
         openingLedger = s.db.scalar(
             "SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE Optional = 0 AND TrType = 'Opening' AND DrLID = 0 "
             "AND TrDate <= " + s.db.dialect().dateParam(), {to});
         snapshot.commit();
-        profitFigures.stock = {stock[0], stock[2]};
+        profitFigures.stock = {beforeProfit, stock[2]};
         profitFigures.sums = groupSums(totals, 1, isPandLGroup);
         sums = groupSums(totals, 0, [](const LedgerTotals::Group& grp) {
             return grp.id == 10 ||
                    natureIn(grp, {"Capital", "LongTerm Liability", "Current Liability", "Current Asset", "Fixed Asset"});
         });
-        openingStock = stock[1];
+        openingStock = beforeSheet;
         closingStock = stock[2];
         // The result before the profit's period (what the trading and the
-        // other income and expenses left), with the stock it gained up to
-        // the sheet's opening: the sheet from a date inside the year carries
-        // it, so that it balances whatever its From.
+        // other income and expenses left), with the stock it gained from the
+        // sheet's opening: the two profit lines together are the year's
+        // result to To, and the sheet balances whatever its From.
         double before = 0;
         for (const auto& grp : groupSums(totals, 2, isPandLGroup).groups) before += grp.dc;
-        resultBefore = Numbers::RoundHalfUp(-before + stock[0] - stock[1], 2);
+        resultBefore = Numbers::RoundHalfUp(-before + beforeProfit - beforeSheet, 2);
     } catch (const db::DbError& e) {
         s.lastError = e.text();
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
         return;
     }
-    const double profit = pandl(profitRun, from.addDays(-1), to, nullptr, &profitFigures);
+    const double profit = pandl(profitRun, profitFrom, to, nullptr, &profitFigures);
     if (!profitRun.lastError.isEmpty()) return;
     s.displayType = "BalanceSheet";
     s.helpContext = 4200;
@@ -691,15 +726,20 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
             g.setText(r, 2, amt(profit));
         }
         {
-            const int r = GetNextFreeRow(g, true);
-            if (!openingLedger.isValid() || openingLedger.isNull()) {
-                g.setText(r, 0, "     Difference In Opening Balance");
-                g.setText(r, 2, amt(openingStock));
-            } else {
-                const double t = db::toDouble(openingLedger);
-                g.setText(r, 0, "     Diff In Op Balance (Stock : " + plainNumber(openingStock) + ",  Ledger :" +
-                                    plainNumber(t) + ")");
-                g.setText(r, 2, amt(openingStock + t));
+            // Opening balances that balance (the ledger side of the openings
+            // equal to the opening stock) leave no difference to show.
+            const bool ledgerSide = openingLedger.isValid() && !openingLedger.isNull();
+            const double t = ledgerSide ? db::toDouble(openingLedger) : 0;
+            if (Numbers::RoundHalfUp(openingStock + t, 2) != 0) {
+                const int r = GetNextFreeRow(g, true);
+                if (!ledgerSide) {
+                    g.setText(r, 0, "     Difference In Opening Balance");
+                    g.setText(r, 2, amt(openingStock));
+                } else {
+                    g.setText(r, 0, "     Diff In Op Balance (Stock : " + plainNumber(openingStock) + ",  Ledger :" +
+                                        plainNumber(t) + ")");
+                    g.setText(r, 2, amt(openingStock + t));
+                }
             }
         }
         const auto assetGroup = [&](const GroupSums::Group& grp, const QString& indent) {

@@ -13,6 +13,7 @@
 #include "printing/GridPrintEngine.h"
 #include "printing/ModelGrid.h"
 #include "printing/P001.h"
+#include "reportwindow/DateOrder.h"
 #include "reportwindow/GridHelpers.h"
 #include "reportwindow/Statements.h"
 
@@ -286,9 +287,13 @@ void frmAccDisplay::showTopRow()
 void frmAccDisplay::toolbarClick(const QString& key)
 {
     if (key == "DayBook" || key == "Refresh" || key == "Detail") {
+        const QDate from = dtpFrom->date(), to = DtpTo->date();
+        if (m_state.showPickers && !datesInOrder(from, to)) {
+            m_detail->setChecked(m_state.detailPressed);
+            return;
+        }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_state.detailPressed = m_detail->isChecked();
-        const QDate from = dtpFrom->date(), to = DtpTo->date();
         static const QStringList refreshable = {"FillDayBook", "TrialBalance", "PandLAccount", "BalanceSheet",
                                                 "FillLedger", "ReceiptandPayment", "CashFlow", "FundFlow",
                                                 "NegativeLedger", "BankReconciliation", "RatioAnalysis"};

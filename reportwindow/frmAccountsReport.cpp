@@ -11,6 +11,7 @@
 #include "masters/parties/PartyWindows.h"
 #include "printing/report/DocumentPrints.h"
 #include "reportwindow/AccountsBooks.h"
+#include "reportwindow/DateOrder.h"
 #include "reportwindow/GridHelpers.h"
 #include "reportwindow/Statements.h"
 #include "reportwindow/frmAccDisplay.h"
@@ -327,7 +328,12 @@ void frmAccountsReport::cmdShow_Click()
         ui::warn(msg);
         w->setFocus();
     };
+    // A period the user gives (From open) must not end before it begins.
+    if (dtpFrom->isEnabled() && !datesInOrder(from, to)) return;
     auto run = [&](const std::function<void(ReportState&)>& statement) {
+        // When the report closes, this window takes the keys again at its
+        // list of reports (where the user goes on), not at the box last used.
+        trvMain->setFocus(Qt::OtherFocusReason);
         frmAccDisplay* w = openReport();
         if (!w) return;
         statement(w->state());

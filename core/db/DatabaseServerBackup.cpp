@@ -17,6 +17,8 @@
 #include "core/db/DatabaseServer.h"
 #include "core/db/LiveCopy.h"
 
+#include "core/AppPaths.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -38,6 +40,7 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
@@ -173,7 +176,9 @@ QStringList pgConnectionArgs(const ServerConfig& cfg) {
 
 struct ToolResult { int code = -1; QString err; };
 
-ToolResult runPgTool(const ServerConfig& cfg, const QString& program, const QStringList& args) {
+// `privateFiles`: what the tool writes only its user may read (a copy's dump).
+ToolResult runPgTool(const ServerConfig& cfg, const QString& program, const QStringList& args,
+                     bool privateFiles = false) {
     QProcess p;
     p.setProgram(findPgProgram(program));
     p.setArguments(args);
@@ -183,7 +188,12 @@ ToolResult runPgTool(const ServerConfig& cfg, const QString& program, const QStr
 #ifdef Q_OS_LINUX
     // The tool ends with the program: a program that is stopped (or killed)
     // leaves no dump or restore running on behind it.
-    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    p.setChildProcessModifier([privateFiles] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (privateFiles) ::umask(077);
+    });
+#else
+    Q_UNUSED(privateFiles);
 #endif
     p.start();
     ToolResult r;
@@ -597,9 +607,13 @@ void copyLiveDatabase(const DatabaseServer& server, const QString& from, const Q
     if (server.exists(to)) throw DbError(QStringLiteral("Database %1 already exists.").arg(to));
     const QString workers = QString::number(std::max(1, jobs));
     // The dump folder carries the target's name, so that a copy into a
-    // temporary database that was stopped can be cleaned up by that name.
-    QTemporaryDir dir(QDir(QDir::tempPath()).filePath("varnok_copy_" + to + "_XXXXXX"));
+    // temporary database that was stopped can be cleaned up by that name. It
+    // holds the company's whole books: it is made in the data folder, never
+    // in a folder every user reads, and only its user may open it (0700, its
+    // files 0600).
+    QTemporaryDir dir(QDir(copyDumpFolder()).filePath("varnok_copy_" + to + "_XXXXXX"));
     if (!dir.isValid()) throw DbError(QStringLiteral("Cannot create a temporary folder for the copy."));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // pg_dump wants to make the folder itself.
     const QString image = dir.filePath("image");
     {
@@ -610,7 +624,7 @@ void copyLiveDatabase(const DatabaseServer& server, const QString& from, const Q
             args << "--exclude-table-data=" + t.toLower();
         }
         args << pgConnectionArgs(cfg) << "-d" << from;
-        const ToolResult r = runPgTool(cfg, "pg_dump", args);
+        const ToolResult r = runPgTool(cfg, "pg_dump", args, true);
         if (r.code != 0) throw DbError(QStringLiteral("Copy of %1 failed: %2").arg(from, r.err));
     }
     // A temporary target is restored into directly; any other gets its name
@@ -655,14 +669,22 @@ QString temporaryCopyName(const QString& tag) {
     return tempName("vkrst_").replace(20, 1, "_" + tag + "_");
 }
 
+QString copyDumpFolder() { return AppPaths::dataFolder(); }
+
+QStringList copyDumpFolders() {
+    // Earlier versions made them in the system's temporary folder.
+    return {copyDumpFolder(), QDir::tempPath()};
+}
+
 int removeCopiesTagged(const DatabaseServer& server, const QString& tag) {
     if (!isValidDatabaseName(tag)) return 0;
     const QString marker = "_" + tag + "_";
     int removed = 0;
     // The dump folders of copies into such databases.
-    QDir temp(QDir::tempPath());
-    for (const QFileInfo& fi : temp.entryInfoList({"varnok_copy_vkrst_*"}, QDir::Dirs | QDir::NoDotAndDotDot))
-        if (fi.fileName().contains(marker) && QDir(fi.absoluteFilePath()).removeRecursively()) ++removed;
+    for (const QString& folder : copyDumpFolders())
+        for (const QFileInfo& fi :
+             QDir(folder).entryInfoList({"varnok_copy_vkrst_*"}, QDir::Dirs | QDir::NoDotAndDotDot))
+            if (fi.fileName().contains(marker) && QDir(fi.absoluteFilePath()).removeRecursively()) ++removed;
     const ServerConfig& cfg = server.config();
     if (cfg.isSqlite()) {
         const QDir dir(cfg.sqliteFolder());

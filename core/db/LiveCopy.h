@@ -22,6 +22,12 @@ namespace db {
 void copyLiveDatabase(const DatabaseServer& server, const QString& from, const QString& to, int jobs = 2,
                       const QStringList& withoutRows = {});
 
+// The folder where copyLiveDatabase dumps a copy (the data folder, readable
+// by this user only), and every folder a stopped copy may have left its dump
+// in (with earlier versions' temporary folder).
+QString copyDumpFolder();
+QStringList copyDumpFolders();
+
 // A temporary database name (never listed) that carries `tag` (letters and
 // digits, at most 12), for a copy being built: removeCopiesTagged finds it.
 QString temporaryCopyName(const QString& tag);

@@ -3,9 +3,19 @@
 #include "core/db/DatabaseServer.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QLockFile>
+#include <QDir>
+#include <QFile>
 #include <QThread>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace posting {
 
@@ -27,6 +37,80 @@ const qint64 kYearEndKey = advisoryKey(QStringLiteral("company:year-end"));
 QString yearEndLockFile(const db::Database& db)
 {
     return db::DatabaseServer(db.server()).sqliteFile(db.name()) + QStringLiteral(".year-end.lock");
+}
+
+// SQLite's year-end lock: the operating system's lock on the lock file, which
+// the system lets go when the process that holds it ends, however it ends.
+// The file itself says nothing: a file nobody holds (left by a roll-over that
+// was stopped, empty, unreadable, of an earlier version) is no roll-over.
+#ifdef Q_OS_WIN
+using FileHandle = HANDLE;
+const FileHandle kNoFile = INVALID_HANDLE_VALUE;
+
+FileHandle openLockFile(const QString& file, bool create)
+{
+    return CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(file).utf16()),
+                       GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// 1: taken; 0: another holds it.
+int tryLockFile(FileHandle h, bool exclusive)
+{
+    OVERLAPPED at{};
+    return LockFileEx(h, LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0), 0, 1, 0, &at) ? 1 : 0;
+}
+
+// Windows keeps a file that is open: the holder leaves it in place.
+bool stillNamed(FileHandle, const QString&) { return true; }
+void closeLockFile(FileHandle h, const QString&, bool) { CloseHandle(h); }
+#else
+using FileHandle = int;
+const FileHandle kNoFile = -1;
+
+FileHandle openLockFile(const QString& file, bool create)
+{
+    const QByteArray path = QFile::encodeName(file);
+    // Read access is all a lock needs; every user of the machine may look.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+    if (create && fd >= 0) ::fchmod(fd, 0644);
+    return fd;
+}
+
+int tryLockFile(FileHandle fd, bool exclusive)
+{
+    while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        if (errno != EINTR) return 0;
+    }
+    return 1;
+}
+
+// Whether the file locked is still the one under its name: a roll-over that
+// ends removes its file, and a new one may stand there meanwhile.
+bool stillNamed(FileHandle fd, const QString& file)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::stat(QFile::encodeName(file).constData(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// The holder removes its file before it lets go of it.
+void closeLockFile(FileHandle fd, const QString& file, bool remove)
+{
+    if (remove) ::unlink(QFile::encodeName(file).constData());
+    ::close(fd);
+}
+#endif
+
+// Whether a roll-over holds the lock file now (a look of a few microseconds;
+// no file, the usual case, is one failed open).
+bool yearEndHeld(const QString& file)
+{
+    const FileHandle h = openLockFile(file, false);
+    if (h == kNoFile) return false;
+    const bool held = tryLockFile(h, false) == 0;
+    closeLockFile(h, file, false);
+    return held;
 }
 
 } // namespace
@@ -52,19 +136,28 @@ void lockDocument(const db::Database& db, const QString& kind, qint64 id) {
         if (!r[1].toBool()) throw db::DbError(yearEndBusyText());
         return;
     }
-    const QString file = yearEndLockFile(db);
-    if (!QFileInfo::exists(file)) return;
-    // A lock file of a roll-over that was stopped is stale: tryLock takes it
-    // over (and lets it go again at once).
-    QLockFile probe(file);
-    probe.setStaleLockTime(0);
-    if (!probe.tryLock(0)) throw db::DbError(yearEndBusyText());
-    probe.unlock();
+    if (yearEndHeld(yearEndLockFile(db))) throw db::DbError(yearEndBusyText());
+}
+
+bool yearEndHeld(const db::Database& via, const QString& company)
+{
+    if (via.engine() != db::Engine::PostgreSQL)
+        return yearEndHeld(db::DatabaseServer(via.server()).sqliteFile(company) + QStringLiteral(".year-end.lock"));
+    // The server's lock table shows every database's advisory locks.
+    return via.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+                                     "WHERE l.locktype = 'advisory' AND l.mode = 'ExclusiveLock' AND l.granted AND "
+                                     "d.datname = ? AND l.classid::bigint = %1 AND l.objid::bigint = %2 AND "
+                                     "l.objsubid = 1")
+                          .arg(quint64(kYearEndKey) >> 32)
+                          .arg(quint64(kYearEndKey) & 0xffffffffULL),
+                      {company})
+               .toInt() > 0;
 }
 
 struct YearEndLock::Impl {
     db::Database db;
-    std::unique_ptr<QLockFile> file;
+    QString file;
+    FileHandle handle = kNoFile;
     bool advisory = false;
 };
 
@@ -93,16 +186,44 @@ YearEndLock::YearEndLock(const db::Database& company) : d(std::make_unique<Impl>
         d->advisory = true;
         return;
     }
-    d->file = std::make_unique<QLockFile>(yearEndLockFile(company));
-    d->file->setStaleLockTime(0);
-    if (!d->file->tryLock(0)) {
-        // A save looking at the file holds it for a moment.
-        if (!d->file->tryLock(2000)) throw db::DbError(busy);
+    d->file = yearEndLockFile(company);
+    bool replaced = false;
+    for (;;) {
+        const FileHandle h = openLockFile(d->file, true);
+        if (h == kNoFile) {
+            // A file this user cannot read (damaged, or made by hand) holds
+            // nothing: it is replaced once.
+            if (!replaced && QFile::exists(d->file) && QFile::remove(d->file)) {
+                replaced = true;
+                continue;
+            }
+            throw db::DbError(QStringLiteral("The year-end lock file %1 cannot be written.")
+                                  .arg(QDir::toNativeSeparators(d->file)));
+        }
+        if (tryLockFile(h, true) == 1) {
+            if (stillNamed(h, d->file)) {
+                d->handle = h;
+                break;
+            }
+            closeLockFile(h, d->file, false);
+            continue;
+        }
+        closeLockFile(h, d->file, false);
+        // A save looking at the file holds it for a moment; another roll-over
+        // holds it throughout.
+        if (waited.elapsed() > 2000) throw db::DbError(busy);
+        QThread::msleep(10);
     }
     // The saves that started before the file was there finish first: their
     // write transactions hold the database until they commit.
-    db::Transaction wait(company);
-    wait.commit();
+    try {
+        db::Transaction wait(company);
+        wait.commit();
+    } catch (...) {
+        closeLockFile(d->handle, d->file, true);
+        d->handle = kNoFile;
+        throw;
+    }
 }
 
 YearEndLock::~YearEndLock()
@@ -111,7 +232,7 @@ YearEndLock::~YearEndLock()
         if (d->advisory) d->db.scalar(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kYearEndKey));
     } catch (...) {
     }
-    if (d->file) d->file->unlock();
+    if (d->handle != kNoFile) closeLockFile(d->handle, d->file, true);
 }
 
 } // namespace posting

@@ -16,9 +16,11 @@
 // another station rolls the company over into its next year: the new year is
 // made from the books as they stand, so nothing may be saved into them until
 // it is listed. PostgreSQL: a shared advisory lock taken in the same statement
-// as the document's, which the roll-over's exclusive one excludes. SQLite: a
-// lock file beside the database, which the roll-over holds (one look at the
-// folder when there is none).
+// as the document's, which the roll-over's exclusive one excludes. SQLite: the
+// system's lock on a file beside the database, which the roll-over holds and
+// the system lets go with its process however that ends (one failed open when
+// there is no file; a file nobody holds, empty or left by a stopped roll-over,
+// stops nothing).
 
 #include "core/db/Database.h"
 
@@ -34,6 +36,11 @@ void lockDocument(const db::Database& db, const QString& kind, qint64 id);
 
 // "The books are being closed for the year on another workstation..."
 QString yearEndBusyText();
+
+// Whether a roll-over of the company database `company` holds its year-end
+// lock now, asked through `via`: any open connection to the same server (the
+// startup database at the start of the program).
+bool yearEndHeld(const db::Database& via, const QString& company);
 
 // The roll-over's side: held while the company is rolled over. Taking it
 // waits for the saves already under way to finish; a second roll-over of the

@@ -355,6 +355,11 @@ void LoginLogic::startWork(const StartOptions& o)
     step([&] { mdlConnection::runSchemaUpkeepAfterLogin(); });
     step([&] { schema::tellUpkeepNotice(g.gAdoConnection, g.gApp, g.gBlnAdmin); });
     step([&] {
+        // What a year-end roll-over that was stopped left behind.
+        if (hasCommand("RemoveStoppedRollOvers"))
+            runCommand("RemoveStoppedRollOvers");
+    });
+    step([&] {
         if (hasCommand("PreloadPickers"))
             runCommand("PreloadPickers");
     });

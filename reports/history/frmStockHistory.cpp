@@ -10,6 +10,7 @@
 #include "masters/items/ItemSelection.h"
 #include "masters/items/OpenWindow.h"
 #include "masters/items/frmSubWindow.h"
+#include "reportwindow/DateOrder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -278,6 +279,7 @@ void frmStockHistory::startItemSearch(const QString& typed)
 
 void frmStockHistory::cmdShow_Click()
 {
+    if (!reportwindow::datesInOrder(dtpFrom->date(), dtpTo->date())) return;
     if (mblnChequeRegister)
         FillChequeRegister();
     else

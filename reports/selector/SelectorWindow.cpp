@@ -11,6 +11,7 @@
 #include "masters/items/frmSubWindow.h"
 #include "masters/parties/PartyWindows.h"
 #include "masters/parties/frmLedgerSubWindow.h"
+#include "reportwindow/DateOrder.h"
 #include "reportwindow/frmAccDisplay.h"
 
 #include <QCheckBox>
@@ -491,6 +492,10 @@ void SelectorWindow::cmdShow_Click()
         if (m.list(name).index < 0 && !m.list(name).texts.isEmpty()) m.choose(name, 0);
     syncFromModel();
     if (!m.spec().run) return;
+    // A period the user gives (From shown and open) must not end before it begins.
+    if (dtpFrom->isVisibleTo(this) && dtpFrom->isEnabled() && dtpTo->isVisibleTo(this) &&
+        !reportwindow::datesInOrder(m.from, m.to))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const RunOutput out = m.spec().run(m.state(), m.db());
@@ -530,6 +535,9 @@ void SelectorWindow::carryOut(const RunOutput& out)
         auto* report = qobject_cast<reportwindow::frmAccDisplay*>(w);
         if (!report) return;
         m_last = report;
+        // When the report closes, this window takes the keys again at its
+        // list of reports (where the user goes on), not at the box last used.
+        trvMain->setFocus(Qt::OtherFocusReason);
         const bool ok = runInto(out, report->state());
         report->applyState();
         if (!ok && out.ownWindow && out.kind == RunOutput::Kind::Window) {

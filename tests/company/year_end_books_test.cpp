@@ -7,6 +7,8 @@
 #include "YearEndFixture.h"
 
 #include "company/YearEnd.h"
+#include "core/AppPaths.h"
+#include "core/db/LiveCopy.h"
 #include "core/Numbers.h"
 #include "core/posting/DocumentLock.h"
 #include "core/schema/Schema.h"
@@ -18,6 +20,8 @@
 #include "support/WorkerProcess.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -159,9 +163,10 @@ protected:
     {
         const QString mark = "_" + yearend::copyTag(dbName) + "_";
         QStringList out;
-        for (const QString& n : QDir(QDir::tempPath()).entryList({"varnok_copy_*"}, QDir::Dirs))
-            if (n.contains(mark))
-                out << n;
+        for (const QString& folder : {QDir::tempPath(), AppPaths::dataFolder()})
+            for (const QString& n : QDir(folder).entryList({"varnok_copy_*"}, QDir::Dirs))
+                if (n.contains(mark))
+                    out << n;
         if (isPg()) {
             for (const db::Row& r : db.rows("SELECT datname FROM pg_database"))
                 if (db::toText(r[0]).contains(mark))
@@ -345,7 +350,9 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
         // its kill came keeps its name, and the next round is not refused for it.
         QProcess* w = testsupport::startWorker(
             "YearEndKillWorker.RollOver", dbName, isPg() ? QString() : server->config().sqliteFolder(), 1, 0,
-            {{"VARNOK_YE_STARTUP", startupName}, {"VARNOK_YE_DEST", QStringLiteral("SHOP_2025 K%1").arg(++round)}});
+            {{"VARNOK_YE_STARTUP", startupName},
+             {"VARNOK_YE_DEST", QStringLiteral("SHOP_2025 K%1").arg(++round)},
+             {"VARNOK_YE_DATA", AppPaths::dataFolder()}});
         QByteArray out;
         QElapsedTimer waited;
         waited.start();
@@ -382,10 +389,222 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
     EXPECT_EQ(tableCounts(), before);
     // No company database of this one's making that nobody lists.
-    for (const QString& n : server->list())
+    for (const QString& n : server->list()) {
         if (n.contains(dbName, Qt::CaseInsensitive)) {
             EXPECT_TRUE(n == dbName || made.contains(n)) << n.toStdString();
         }
+    }
+}
+
+// Roll-overs killed (kill -9) at random moments, from the start of the work
+// to its end: each time, nothing blocks the company (every kind of document
+// saves at once), no dump of the books was ever where another user could read
+// it; the next start of the program removes every copy and dump left, and the
+// next roll-over runs. VARNOK_YE_KILLS sets the number of kills (4 by default).
+TEST_P(YearEndBooksTest, RollOversKilledAtRandomLeaveNothingThatBlocksOrStays)
+{
+    year();
+    const auto before = tableCounts();
+    const int kills = qEnvironmentVariableIsEmpty("VARNOK_YE_KILLS") ? 4 : qEnvironmentVariableIntValue("VARNOK_YE_KILLS");
+    // How long a whole roll-over takes here (the first runs whole), to spread
+    // the kills over it.
+    qint64 whole = 0;
+    for (int round = 0; round <= kills; ++round) {
+        SCOPED_TRACE(round);
+        QProcess* w = testsupport::startWorker(
+            "YearEndKillWorker.RollOver", dbName, isPg() ? QString() : server->config().sqliteFolder(), 1, 0,
+            {{"VARNOK_YE_STARTUP", startupName},
+             {"VARNOK_YE_DEST", QStringLiteral("SHOP_2025 R%1").arg(round)},
+             {"VARNOK_YE_DATA", AppPaths::dataFolder()}});
+        QByteArray out;
+        QElapsedTimer waited;
+        waited.start();
+        while (!out.contains("START") && w->state() == QProcess::Running && waited.elapsed() < 120000) {
+            w->waitForReadyRead(20);
+            out += w->readAll();
+        }
+        ASSERT_TRUE(out.contains("START")) << out.toStdString();
+        QElapsedTimer took;
+        took.start();
+        if (round == 0) {
+            w->waitForFinished(300000);
+            out += w->readAll();
+            ASSERT_TRUE(out.contains("DONE 1")) << out.toStdString();
+            whole = took.elapsed();
+        } else {
+            QThread::msleep(QRandomGenerator::global()->bounded(int(whole) + 1));
+            ::kill(pid_t(w->processId()), SIGKILL);
+            w->waitForFinished(30000);
+        }
+        delete w;
+        for (const db::Row& row : startup.rows("SELECT CompanyCode FROM tblCompany"))
+            if (db::toText(row[0]) != dbName && !made.contains(db::toText(row[0])))
+                made << db::toText(row[0]);
+
+        EXPECT_EQ(tableCounts(), before);
+        // Never a dump in the shared temporary folder; one in the data folder
+        // is this user's alone.
+        const QString mark = "_" + yearend::copyTag(dbName) + "_";
+        for (const QString& n : QDir(QDir::tempPath()).entryList({"varnok_copy_*"}, QDir::Dirs))
+            EXPECT_FALSE(n.contains(mark)) << n.toStdString();
+        const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
+        for (const QFileInfo& dump : QDir(AppPaths::dataFolder()).entryInfoList({"varnok_copy_*"}, QDir::Dirs)) {
+            EXPECT_EQ(dump.permissions() & (others | QFile::ExeGroup | QFile::ExeOther), QFile::Permissions())
+                << dump.fileName().toStdString();
+            QDirIterator it(dump.absoluteFilePath(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QFileInfo f(it.next());
+                EXPECT_EQ(f.permissions() & others, QFile::Permissions()) << f.absoluteFilePath().toStdString();
+            }
+        }
+        // The lock went with the process (the server notices a moment later):
+        // every kind of document saves.
+        waited.restart();
+        while (posting::yearEndHeld(db, dbName) && waited.elapsed() < 10000)
+            QThread::msleep(20);
+        db::Database other = server->open(dbName);
+        for (const char* family : {"Notes", "Purchase", "StockJournal", "Sales", "Order"}) {
+            db::Transaction t(other);
+            EXPECT_NO_THROW(posting::lockDocument(other, family, 1)) << family;
+        }
+        other.close();
+    }
+    // The next start of the program: whatever the killed roll-overs left goes.
+    const QStringList left = leftovers();
+    const QStringList removed = yearend::removeStoppedRollOvers(startup);
+    EXPECT_EQ(removed.size(), left.size()) << removed.join(", ").toStdString() << " / "
+                                           << left.join(", ").toStdString();
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    EXPECT_TRUE(yearend::removeStoppedRollOvers(startup).isEmpty());
+    EXPECT_EQ(tableCounts(), before);
+    // The next roll-over runs; the list names only whole companies.
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    for (const db::Row& row : startup.rows("SELECT CompanyCode FROM tblCompany"))
+        EXPECT_TRUE(server->exists(db::toText(row[0]))) << db::toText(row[0]).toStdString();
+}
+
+// What the start of the program removes: copies and dumps of a roll-over no
+// longer at work, told to the administrator and written in the activity log;
+// never those of a roll-over at work, nor the recent ones of a company not
+// listed (another program's roll-over may be making them).
+TEST_P(YearEndBooksTest, TheStartOfTheProgramRemovesWhatAStoppedRollOverLeft)
+{
+    const auto makeCopy = [&](const QString& company) {
+        const QString name = db::temporaryCopyName(yearend::copyTag(company));
+        if (isPg()) {
+            server->create(name);
+        } else {
+            const QStringList suffixes = company == dbName ? QStringList{QString(), ".part", "-wal"} : QStringList{""};
+            for (const QString& suffix : suffixes) {
+                QFile f(server->sqliteFile(name) + suffix);
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            }
+        }
+        const QString dump = QDir(db::copyDumpFolder()).filePath("varnok_copy_" + name + "_Ab12Cd");
+        EXPECT_TRUE(QDir().mkpath(dump + "/image"));
+        QFile f(dump + "/image/toc.dat");
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return name;
+    };
+    const QString ours = makeCopy(dbName);
+    const QString unlisted = makeCopy("OTHERSHOP");
+    made << ours << unlisted;
+    {
+        // A roll-over at work: nothing of it goes.
+        db::Database other = server->open(dbName);
+        posting::YearEndLock atWork(other);
+        EXPECT_EQ(yearend::removeStoppedRollOvers(startup), QStringList());
+        other.close();
+    }
+    EXPECT_EQ(leftovers().size(), isPg() ? 2 : 4);
+    gLogin().gStartupConnection = startup;
+    gLogin().gBlnAdmin = true;
+    gLogin().gUserName = "ADMIN";
+    yearend::removeStoppedRollOversAtStart();
+    gLogin().gStartupConnection = db::Database();
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    ASSERT_FALSE(prompts->texts().isEmpty());
+    const QString told = prompts->last();
+    EXPECT_TRUE(told.startsWith("A year-end roll-over that was stopped")) << told.toStdString();
+    EXPECT_TRUE(told.contains(ours)) << told.toStdString();
+    EXPECT_FALSE(told.contains(unlisted)) << told.toStdString();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tbluserLogs WHERE Action LIKE ?",
+                                  {"Removed what a stopped year-end roll-over left: %" + ours + "%"})),
+              1);
+    // The unlisted company's recent copy stays.
+    if (isPg())
+        EXPECT_TRUE(server->exists(unlisted));
+    else
+        EXPECT_TRUE(QFile::exists(server->sqliteFile(unlisted)));
+    // Nothing left: nothing to say.
+    prompts->clear();
+    yearend::removeStoppedRollOversAtStart();
+    EXPECT_TRUE(prompts->texts().isEmpty());
+}
+
+// A cheque marked bounced (collected, then bounced) will never be cleared:
+// the bank's uncleared total leaves it out, and the new year does not carry
+// it; the cheque really pending stays in both.
+TEST_P(YearEndBooksTest, ABouncedChequeIsNeitherUnclearedNorCarried)
+{
+    year();
+    // A receipt of 7,000 by cheque, collected, then marked "Bounced" (its
+    // postings pending again), and one of 4,000 still pending.
+    struct Cheque {
+        qint64 id;
+        double amount;
+        const char* status;
+    };
+    for (const Cheque& c : {Cheque{9, 7000, "Bounced"}, Cheque{10, 4000, "Pending"}, Cheque{11, 600, "cancelled "}}) {
+        db.exec("INSERT INTO tblNotes (VchId, VchNo, Vchdate, DrLid, CrLid, amount, VchType, AutoNum, DrCr, "
+                "ChequeNo, ChequeStatus) VALUES (?, ?, ?, 4, 200, ?, 'Receipt', ?, 'Dr', ?, ?)",
+                {c.id, QString::number(c.id), QDate(2025, 3, 20), c.amount, c.id, "00" + QString::number(c.id),
+                 QString::fromLatin1(c.status)});
+        post(QDate(2025, 3, 20), "Receipt", 4, 200, c.amount, c.id, 1);
+    }
+    // The bank's statement: uncleared 4,321 + 4,000.
+    reportwindow::ReportState s;
+    s.db = db;
+    QString alias = "BANK";
+    reportwindow::FillLedger(s, 4, yearStart, yearEnd, alias, false);
+    int line = -1;
+    for (int r = 1; r < s.grid.rows(); ++r)
+        if (s.grid.text(r, 1) == "Total Uncleared Balance")
+            line = r;
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(s.grid.text(line, 6), "8321.00");
+    // The bank reconciliation lists only those two among its pending entries.
+    reportwindow::ReportState rec;
+    rec.db = db;
+    reportwindow::BankReconciliation(rec, yearStart, yearEnd);
+    QStringList amounts;
+    for (int r = 1; r < rec.grid.rows(); ++r)
+        for (const char* a : {"7000.00", "4000.00", "4321.00", "600.00"})
+            if (rec.grid.text(r, 6) == a)
+                amounts << a;
+    EXPECT_TRUE(amounts.contains("4000.00"));
+    EXPECT_TRUE(amounts.contains("4321.00"));
+    EXPECT_FALSE(amounts.contains("7000.00"));
+    EXPECT_FALSE(amounts.contains("600.00"));
+
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    std::set<qint64> kept;
+    for (const db::Row& row : nd.rows("SELECT DISTINCT RefNo FROM tblVoucher WHERE Optional <> 0"))
+        kept.insert(db::toInt(row[0]));
+    EXPECT_EQ(kept, (std::set<qint64>{8, 10}));
+    std::set<qint64> notes;
+    for (const db::Row& row : nd.rows("SELECT DISTINCT VchId FROM tblNotes"))
+        notes.insert(db::toInt(row[0]));
+    EXPECT_EQ(notes, (std::set<qint64>{8, 10}));
+    EXPECT_NEAR(db::toDouble(nd.scalar("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher WHERE DrLID = 4 AND "
+                                       "Optional <> 0")),
+                8321, 0.001);
+    nd.close();
 }
 
 VARNOK_DB_TEST(YearEndBooksTest);
@@ -396,11 +615,15 @@ public:
     void TestBody() override
     {
         ScopedPrompter prompts;
+        if (!qEnvironmentVariableIsEmpty("VARNOK_YE_DATA"))
+            AppPaths::setDataFolder(qEnvironmentVariable("VARNOK_YE_DATA"));
         db::Database db = testsupport::openWorkerDatabase();
         db::Database startup = db::Database::open(db.server(), qEnvironmentVariable("VARNOK_YE_STARTUP"));
         yearend::Options o;
         o.periodDate = QDate(2025, 4, 1);
         o.destination = qEnvironmentVariable("VARNOK_YE_DEST");
+        std::printf("START\n");
+        std::fflush(stdout);
         const auto r = yearend::rollOver(startup, db, o, [](const QString& step, int) {
             std::printf("%s\n", step.toUtf8().constData());
             std::fflush(stdout);

@@ -41,17 +41,23 @@ protected:
                         date);
     }
     double closingAt(const QDate& date) { return rowByRow("h.VchDate <= " + db.dialect().dateParam(), date); }
-    // The balance sheet shows the stock before From and at To, and values its
-    // profit from the stock before the day before.
+    // The balance sheet from the first day of a financial year (1 April)
+    // shows the stock before From and at To, and values its profit from the
+    // stock before the day before. From inside a year, it opens with the
+    // year's stock and its profit runs from From (the result before From has
+    // a line of its own).
     void expectSheetStock(const QDate& from, const QDate& to) {
-        const double sheetOpening = openingBefore(from), closing = closingAt(to);
+        QDate yearStart(from.year(), 4, 1);
+        if (yearStart > from) yearStart = yearStart.addYears(-1);
+        const bool inYear = from > yearStart;
+        const double sheetOpening = openingBefore(inYear ? yearStart : from), closing = closingAt(to);
         ReportState s;
         BalanceSheet(s, from, to);
         EXPECT_TRUE(s.lastError.isEmpty());
         EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Difference In Opening Balance"), 2), amt(sheetOpening));
         EXPECT_EQ(s.grid.text(rowOf(s.grid, 5, "CLOSING STOCK"), 7), amt(closing));
         EXPECT_EQ(s.grid.text(rowOf(s.grid, 0, "Profit [Current Year]"), 2),
-                  amt(closing - openingBefore(from.addDays(-1))));
+                  amt(closing - openingBefore(inYear ? from : from.addDays(-1))));
     }
     void stockFixture() {
         const QDate dayBefore = fyStart.addDays(-1);
@@ -291,6 +297,80 @@ TEST_P(FinalAccountsFiguresTest, LedgersCountByTheirGroupAndAreListedByTheirGrou
     EXPECT_EQ(rowOf(p.grid, 0, "ODD"), -1);
     EXPECT_EQ(p.grid.text(rowOf(p.grid, 0, "STRAY"), 1), "15.00");
     EXPECT_EQ(p.grid.text(rowOf(p.grid, 0, "OTHER EXPENSES"), 1), "200.00");
+}
+
+// The balance sheet from a From inside the year, for three periods, against
+// plain SQL: its two profit lines come to the year's result to To, the
+// profit before From is the profit and loss account of the year's first day
+// to the day before From (its stock included), and books whose opening
+// balances balance (the opening stock against the ledger side of the
+// openings) show no difference line.
+TEST_P(FinalAccountsFiguresTest, BalanceSheetInsideTheYearSplitsTheYearsResultAtFrom)
+{
+    postFixture();                                              // cash 1,000 brought in
+    post("Opening", fyStart.addDays(-1), 0, 24, 3000, 0);       // capital 3,000
+    addItem(1, 1);
+    addBatch(1, "B1", 20);
+    addRow(1, "B1", "Opening Stock", fyStart.addDays(-1), 100, 0);   // 2,000: the openings balance
+    struct Move {
+        QDate date;
+        double in, out;
+        double sales, purchase, expense;
+    };
+    const Move moves[] = {{{2024, 4, 20}, 0, 30, 900, 0, 0},    {{2024, 6, 12}, 50, 0, 0, 1000, 0},
+                          {{2024, 6, 25}, 0, 15, 480.5, 0, 75}, {{2024, 9, 30}, 0, 40, 1150, 0, 0},
+                          {{2024, 10, 9}, 80, 0, 0, 1600, 0},   {{2024, 10, 21}, 0, 25, 700.25, 0, 310.4},
+                          {{2025, 2, 3}, 0, 60, 1990, 0, 0},    {{2025, 3, 14}, 30, 10, 230, 600, 44}};
+    qint64 ref = 40;
+    for (const Move& m : moves) {
+        if (m.in > 0 || m.out > 0) addRow(1, "B1", m.in > 0 ? "Purchase" : "Sales", m.date, m.in, m.out);
+        if (m.sales > 0) post("Sales", m.date, 3, 1, m.sales, ++ref);
+        if (m.purchase > 0) post("Purchase", m.date, 2, kSupplier, m.purchase, ++ref);
+        if (m.expense > 0) post("Payment", m.date, 23, 3, m.expense, ++ref);
+    }
+    // Income less expenses of a period by a plain sum over the postings of
+    // the income and expense ledgers.
+    const auto trading = [&](const QDate& a, const QDate& b) {
+        const QString d = db.dialect().dateParam();
+        return -db::toDouble(db.scalar(
+            "SELECT SUM(v.AmountD - v.AmountC) FROM tblVoucher v JOIN tblLedger l ON l.LID = v.DrLID JOIN "
+            "tblAccountGroup g ON g.AccountGroupID = l.AccountGroupID WHERE v.Optional = 0 AND g.Nature IN "
+            "('Direct Expense', 'Direct Income', 'InDirect Expense', 'InDirect Income') AND v.TrDate >= " + d +
+                " AND v.TrDate <= " + d,
+            {a, b}));
+    };
+    const double yearOpening = openingBefore(fyStart);
+    ASSERT_DOUBLE_EQ(yearOpening, 2000);
+    const auto lineOf = [](const ReportGrid& g, const QString& label) {
+        const int r = rowOf(g, 0, label);
+        return r < 0 ? 0.0 : val(g.text(r, 2));
+    };
+    const std::pair<QDate, QDate> periods[] = {
+        {{2024, 6, 1}, {2024, 6, 30}}, {{2024, 10, 1}, {2024, 10, 31}}, {{2025, 3, 1}, {2025, 3, 31}}};
+    for (const auto& [from, to] : periods) {
+        SCOPED_TRACE(from.toString(Qt::ISODate).toStdString());
+        const double before = trading(fyStart, from.addDays(-1)) + closingAt(from.addDays(-1)) - yearOpening;
+        const double result = trading(fyStart, to) + closingAt(to) - yearOpening;
+        ASSERT_NE(before, 0);
+        ReportState s;
+        BalanceSheet(s, from, to);
+        ASSERT_TRUE(s.lastError.isEmpty()) << s.lastError.toStdString();
+        const ReportGrid& g = s.grid;
+        const double shownBefore = lineOf(g, "Profit [Before " + dateText(from) + "]");
+        const double shownCurrent = lineOf(g, "Profit [Current Year]");
+        EXPECT_NEAR(shownBefore, before, 0.005);
+        EXPECT_NEAR(shownBefore + shownCurrent, result, 0.005);
+        EXPECT_NEAR(result, YearResult(db, fyStart, to), 0.005);
+        // The profit and loss account of the year's first day to the day before From.
+        ReportState p;
+        EXPECT_NEAR(PandLAccount(p, fyStart, from.addDays(-1)), before, 0.005);
+        // No difference line; the sheet balances.
+        for (int r = 1; r < g.rows(); ++r)
+            EXPECT_FALSE(g.text(r, 0).contains("Diff") || g.text(r, 0).contains("Difference")) << g.text(r, 0).toStdString();
+        const int totals = g.lastRow() - 1;
+        EXPECT_EQ(g.text(totals, 2), g.text(totals, 7));
+        EXPECT_EQ(g.text(rowOf(g, 5, "CLOSING STOCK"), 7), amt(closingAt(to)));
+    }
 }
 
 VARNOK_DB_TEST(FinalAccountsFiguresTest);

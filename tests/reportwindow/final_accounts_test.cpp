@@ -393,7 +393,7 @@ TEST_P(FinalAccountsTest, BalanceSheetFromADateInsideTheYearCarriesTheResultBefo
     EXPECT_EQ(mayLeft, mayRight);
     EXPECT_EQ(mayLeft, yearLeft);
     // April's result by a plain sum over its income and expense postings.
-    const double april = -(sumOf(1, fyStart, QDate(2024, 4, 29)) + sumOf(23, fyStart, QDate(2024, 4, 29)));
+    const double april = -(sumOf(1, fyStart, QDate(2024, 4, 30)) + sumOf(23, fyStart, QDate(2024, 4, 30)));
     EXPECT_EQ(before, amt(april));
     EXPECT_EQ(before, "200.00");
 }
@@ -427,6 +427,65 @@ TEST_P(FinalAccountsTest, RatiosWithoutSalesBillsLeaveTheSalesRatiosOpen)
     for (int n : {5, 6, 10}) EXPECT_EQ(result(n), "   ") << n;
     EXPECT_EQ(result(7), "0.00 ");
     EXPECT_EQ(s.grid.text(12, 1), "INVENTORY TURN OVER RATIO");
+}
+
+// The day book's Balance column row by row, on a month of cash and credit
+// bills, purchases, receipts and payments (one customer paid back in cash on
+// the day he paid, so a condensed line carries a debit and a credit): each
+// entry's balance is the balance above it plus its own cash, from the cash
+// brought forward; each day's closing and the period's are the cash ledger's
+// balance. Summarised or not, detailed or condensed.
+TEST_P(FinalAccountsTest, DayBookBalanceIsTheRunningCashLineByLine)
+{
+    postFixture();
+    addLedger(202, "D", "CUSTOMER", 10);
+    qint64 ref = 500;
+    for (int day = 0; day < 4; ++day) {
+        const QDate date(2024, 7, 2 + day * 7);
+        post("Sales", date, 3, 1, 120.5 + day, ref++);
+        post("Sales", date, kCustomer, 1, 300 + day, ref++);
+        post("Receipt", date, 3, kCustomer, 448, ref++);
+        post("Payment", date, kCustomer, 3, 48, ref++);      // paid back in cash
+        post("Purchase", date, 2, kSupplier, 250, ref++);
+        post("Payment", date, kSupplier, 3, 400 + day, ref++);
+        post("Sales", date, 3, 1, 77.25, ref++);
+        post("Receipt", date, 3, 202, 3077, ref++);
+        post("Payment", date, 23, 3, 35.44, ref++);
+    }
+    const QString cashName = db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = 3"));
+    const QDate from(2024, 7, 1), to(2024, 7, 31);
+    const double opening = sumOf(3, QDate(2000, 1, 1), from.addDays(-1));
+    const double closing = sumOf(3, QDate(2000, 1, 1), to);
+    const auto cashText = [](double v) { return amt(std::abs(v)) + (v >= 0 ? " Dr" : " Cr"); };
+    for (const bool detailed : {true, false})
+        for (const int answer : {ui::No, ui::Yes}) {
+            SCOPED_TRACE(std::string(detailed ? "detailed" : "condensed") + (answer == ui::Yes ? ", summarised" : ""));
+            ReportState s;
+            s.detailPressed = detailed;
+            prompts->expect("Do you want to Summarise Duplicate Ledger", answer);
+            FillDayBook(s, from, to);
+            const ReportGrid& g = s.grid;
+            double running = opening;
+            int entries = 0, cashLines = 0;
+            for (int r = 1; r < g.rows(); ++r) {
+                const QString name = g.text(r, 1).trimmed();
+                if (name == "Opening Balance" || name == "Closing Balance") {
+                    EXPECT_EQ(g.text(r, 8), cashText(running)) << r << " " << name.toStdString();
+                    continue;
+                }
+                if (name.isEmpty() || name == "Total" || name.startsWith('_') || g.isRowHidden(r)) continue;
+                ++entries;
+                if (name == cashName) {
+                    ++cashLines;
+                    running += val(g.text(r, 6)) - val(g.text(r, 7));
+                }
+                EXPECT_EQ(g.text(r, 8), cashText(running)) << r << " " << name.toStdString();
+            }
+            EXPECT_GT(entries, 20);
+            EXPECT_GT(cashLines, 3);
+            EXPECT_NEAR(running, closing, 0.005);
+            EXPECT_EQ(g.text(rowOf(g, 1, "Total") + 2, 8), cashText(closing));
+        }
 }
 
 VARNOK_DB_TEST(FinalAccountsTest);

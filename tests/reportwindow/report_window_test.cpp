@@ -390,6 +390,65 @@ TEST_P(ReportWindowTest, ToolbarButtonsHaveKeysAndTakeTheFocus)
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
 }
 
+// To before From: the accounts report selector and the report window's
+// Refresh refuse, naming both dates, and the focus stays where the user was;
+// a report that runs gives the keys back to the list of reports when it closes.
+TEST_P(ReportWindowTest, ToBeforeFromIsRefusedAndAClosedReportGivesTheListTheFocus)
+{
+    reportwindow::registerWindows();
+    postFixture();
+    QPointer<frmAccountsReport> w = new frmAccountsReport;
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->selectNode("Ledger");
+    w->nameBox()->setCurrentIndex(w->nameBox()->findText("C"));
+    auto* from = w->findChild<QDateEdit*>("dtpFrom");
+    auto* to = w->findChild<QDateEdit*>("dtpTo");
+    from->setDate(QDate(2026, 4, 1));
+    to->setDate(QDate(2020, 12, 16));
+    to->setFocus();
+    QApplication::processEvents();
+    w->cmdShow_Click();
+    EXPECT_FALSE(w->lastReport());
+    ASSERT_FALSE(prompts->texts().isEmpty());
+    EXPECT_EQ(prompts->last(), "The To date 16-Dec-2020 is before the From date 01-Apr-2026. Please correct the dates.");
+    EXPECT_EQ(QApplication::focusWidget(), to);
+    // An outstanding statement as on To has no From to compare.
+    prompts->clear();
+    w->selectNode("Customer Wise");
+    w->cmdShow_Click();
+    EXPECT_TRUE(w->lastReport());
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
+    delete w->lastReport();
+
+    // In order: the report runs; closed, it leaves the keys with the list.
+    w->selectNode("Ledger");
+    w->nameBox()->setCurrentIndex(w->nameBox()->findText("C"));
+    from->setDate(fyStart);
+    to->setDate(workDate);
+    to->setFocus();
+    w->cmdShow_Click();
+    QPointer<frmAccDisplay> report = w->lastReport();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(w->focusWidget(), w->tree());
+    // The report's own Refresh with To before From is refused too.
+    prompts->clear();
+    const QString drawn = lines(report->state().grid).join("\n");
+    report->findChild<QDateEdit*>("dtpFrom")->setDate(QDate(2024, 9, 1));
+    report->findChild<QDateEdit*>("DtpTo")->setDate(QDate(2024, 8, 1));
+    report->toolbarClick("Refresh");
+    ASSERT_FALSE(prompts->texts().isEmpty());
+    EXPECT_EQ(prompts->last(), "The To date 01-Aug-2024 is before the From date 01-Sep-2024. Please correct the dates.");
+    EXPECT_EQ(lines(report->state().grid).join("\n"), drawn);
+    report->close();
+    QApplication::processEvents();
+    w->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(w->focusWidget(), w->tree());
+    delete w.data();
+}
+
 VARNOK_DB_TEST(ReportWindowTest);
 
 } // namespace

@@ -353,6 +353,21 @@ TEST_P(StockHistoryTest, ShowIsRefusedWithoutTheRight)
     EXPECT_EQ(w->list()->topLevelItemCount(), 0);
 }
 
+TEST_P(StockHistoryTest, ToBeforeFromIsRefusedNamingBothDates)
+{
+    hist({2025, 4, 3}, "Sales", 4, 0, 2, "B1");
+    open(false);
+    chooseItem(1, "Item PCM500");
+    dates(QDate(2026, 4, 1), QDate(2020, 12, 16));
+    w->cmdShow_Click();
+    ASSERT_FALSE(prompts->texts().isEmpty());
+    EXPECT_EQ(prompts->last(), "The To date 16-Dec-2020 is before the From date 01-Apr-2026. Please correct the dates.");
+    EXPECT_EQ(w->list()->topLevelItemCount(), 0);
+    dates(from, to);
+    w->cmdShow_Click();
+    EXPECT_GT(w->list()->topLevelItemCount(), 0);
+}
+
 TEST_P(StockHistoryTest, DoubleClickOnASalesLineOpensTheBillAndTheOpeningLineNothing)
 {
     addBatch(1, 1, "B1", QDate(2027, 6, 30), 20);   // a purchase in January: the opening line
