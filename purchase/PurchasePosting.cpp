@@ -21,8 +21,7 @@ void postPurchaseVouchers(db::Database& db, qint64 invId)
         throw db::DbError(QStringLiteral("The purchase postings must be written inside a transaction."));
     const auto rows = db.rows(
         "SELECT p.VchType, p.InvNo, p.InvDate, p.StockDate, p.MOP, p.LedgerId, p.BillAmount, p.Tax, p.TaxType, "
-        "p.VchNarration, p.PARTYGSTIN, l.Fax, p.Billtype FROM tblPurchase p LEFT JOIN tblLedger l ON l.LID = p.LedgerId "
-        "WHERE p.InvId = ?",
+        "p.VchNarration, p.PARTYGSTIN, p.Billtype FROM tblPurchase p WHERE p.InvId = ?",
         {invId});
     if (rows.empty())
         throw db::DbError(QStringLiteral("Purchase bill %1 was not found.").arg(invId));
@@ -38,17 +37,24 @@ void postPurchaseVouchers(db::Database& db, qint64 invId)
     const double billAmount = Numbers::RoundHalfUp(db::toDouble(r[6]), 4);
     const QString narration = db::toText(r[9]).left(500);
     // The compensation cess the supplier charged on the lines is in the bill
-    // amount: input tax of its own, not part of the goods' cost.
+    // amount: input tax of its own, not part of the goods' cost. Lines saved by
+    // older versions showed their cess outside their amount and the bill's;
+    // theirs stays out of the postings too.
     double cess = Numbers::RoundHalfUp(
-        db::toDouble(db.scalar("SELECT SUM(COALESCE(icessAmt, 0)) FROM tblPurchaseItem WHERE InvID = ?", {invId})), 4);
+        db::toDouble(db.scalar(
+            "SELECT SUM(CASE WHEN ABS(COALESCE(Amount, 0) - (COALESCE(itaxableamt, 0) + COALESCE(CGSTTaxAmt, 0) + "
+            "COALESCE(SGSTTaxAmt, 0) + COALESCE(IGSTTaxAmt, 0) + COALESCE(icessAmt, 0))) < 0.005 "
+            "THEN COALESCE(icessAmt, 0) ELSE 0 END) FROM tblPurchaseItem WHERE InvID = ?",
+            {invId})),
+        4);
 
-    // An unregistered supplier charges no GST: what such a bill shows as GST
-    // (the tax percentages keyed in GST mode) is no input tax to claim but
-    // part of the goods' cost. Imports pay theirs at customs.
-    const QString gstin = r[10].isNull() ? db::toText(r[11]).trimmed() : db::toText(r[10]).trimmed();
-    const QString billType = db::toText(r[12]).trimmed().toUpper();
-    const bool noClaim = db::toText(r[8]).trimmed().compare("GST", Qt::CaseInsensitive) == 0 &&
-                         !gst::isRegistered(gstin) && !billType.startsWith(QLatin1String("IMPORT")) &&
+    // An unregistered supplier charges no GST: what a bill saved with his
+    // (empty) GSTIN shows as GST (the tax percentages keyed in GST mode) is no
+    // input tax to claim but part of the goods' cost. Imports pay theirs at
+    // customs. Bills of older versions, saved without any GSTIN, keep theirs.
+    const QString billType = db::toText(r[11]).trimmed().toUpper();
+    const bool noClaim = db::toText(r[8]).trimmed().compare("GST", Qt::CaseInsensitive) == 0 && !r[10].isNull() &&
+                         !gst::isRegistered(db::toText(r[10]).trimmed()) && !billType.startsWith(QLatin1String("IMPORT")) &&
                          billType != QLatin1String("SPECIAL ECONOMIC ZONE");
     if (noClaim) {
         tax = 0;

@@ -363,9 +363,10 @@ Section Gstr2::b2bur()
         if (m_kinds.isEmpty()) return s;
         for (const Inward& x : inwardOf(m_db, m_req, m_kinds, m_read)) {
             if (classOf(x) != 1) continue;
-            // An unregistered supplier charges no GST: a bill's tax gives no
-            // credit (its postings count it in the goods' cost).
-            const bool claim = x.voucher;
+            // An unregistered supplier charges no GST: the tax of a bill saved
+            // with his (empty) GSTIN gives no credit, as its postings count it
+            // in the goods' cost. Bills of older versions without one keep theirs.
+            const bool claim = x.voucher || !x.gstinStored;
             const auto availed = [claim](qint64 v) { return paiseText(claim ? v : 0); };
             s.rows << QStringList{x.name, x.no, toolDate(x.date), paiseText(x.value), x.place,
                                   supplyKind(x.stateId, m_req.companyState), paiseText(x.rate), paiseText(x.taxable),

@@ -5,6 +5,8 @@
 
 #include "PurchaseFixture.h"
 
+#include "purchase/PurchasePosting.h"
+
 #include <cmath>
 
 using namespace purchase;
@@ -75,8 +77,28 @@ TEST_P(PurchaseCessTest, CessIsInTheBillAndItsOwnInputTax)
     EXPECT_TRUE(balanced());
 }
 
-// An unregistered supplier charges no GST: tax keyed on his bill in GST mode
-// is the goods' cost, not input tax. An import's IGST, paid at customs, is.
+// A bill an older version stored showed its cess outside the bill amount: its
+// books, written again (as the purchase verification does), stay as they were.
+TEST_P(PurchaseCessTest, AnOlderBillKeepsItsCessOutOfTheBooks)
+{
+    PurchaseLine l = line(1, "C1", 100, 0, 28, 14, 14);
+    l.cessPer = 12;
+    PurchaseBill b = bill({l});
+    ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+    db.exec("UPDATE tblPurchaseItem SET Amount = Amount - icessAmt WHERE InvID = ?", {b.invId});
+    db.exec("UPDATE tblPurchase SET BillAmount = 3584 WHERE InvId = ?", {b.invId});
+    db::Transaction t(db);
+    postPurchaseVouchers(db, b.invId);
+    t.commit();
+    EXPECT_EQ(postings(b.invId), QStringList({"2|5001|2800.00", "38|5001|784.00"}));
+    EXPECT_DOUBLE_EQ(credited(5001), 3584);
+    EXPECT_TRUE(balanced());
+}
+
+// An unregistered supplier charges no GST: tax keyed on a bill saved with his
+// empty GSTIN is the goods' cost, not input tax. An import's IGST, paid at
+// customs, is input tax; so is a bill of an older version saved without any
+// GSTIN (as it was).
 TEST_P(PurchaseCessTest, AnUnregisteredSupplierGivesNoInputTax)
 {
     PurchaseBill local = bill({line(1, "L1", 100, 0, 30, 6, 6)});
@@ -98,6 +120,12 @@ TEST_P(PurchaseCessTest, AnUnregisteredSupplierGivesNoInputTax)
     import.billType = "Import";
     ASSERT_TRUE(store().save(import).saved) << prompts->last().toStdString();
     EXPECT_EQ(postings(import.invId), QStringList({"2|5003|1000.00", "38|5003|120.00"}));
+
+    db.exec("UPDATE tblPurchase SET PARTYGSTIN = NULL WHERE InvId = ?", {local.invId});
+    db::Transaction t(db);
+    postPurchaseVouchers(db, local.invId);
+    t.commit();
+    EXPECT_EQ(postings(local.invId), QStringList({"2|5002|3000.00", "38|5002|360.00"}));
     EXPECT_TRUE(balanced());
 }
 
