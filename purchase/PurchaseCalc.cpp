@@ -110,9 +110,9 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
         l.taxable = roundAmt(l.amount - l.discount - l.invDiscAmt);
         // The line's taxes by the document tax rules: each on the taxable value,
         // with tax for free goods on the value of the billed and free goods
-        // together. The compensation cess is worked out on the same value and
-        // shown only; it never reaches the net or the bill, and so an
-        // inclusive purchase rate holds GST alone.
+        // together. The compensation cess is worked out on the same value; it
+        // is part of what the supplier charges, so it is in the line's net and
+        // the bill amount (an inclusive purchase rate holds GST alone).
         const double base = document::taxBase(l.taxable, l.qty, l.free, b.taxForFree, m_s.amtDecimals);
         const document::TaxAmounts t =
             document::taxesOn(base, {l.cgstPer, l.sgstPer, l.igstPer, l.cessPer, 0}, m_s.amtDecimals);
@@ -129,7 +129,7 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
                                           {l.cgstPer, 0, 0, 0, 0}, m_s.amtDecimals)
                             .cgst;
         }
-        l.net = roundAmt(l.taxAmount() + l.taxable);
+        l.net = roundAmt(l.taxAmount() + l.cessAmt + l.taxable);
         // A line bought at an inclusive rate without discounts costs that
         // price: the rounding of its taxes is taken up by its taxable value.
         if (l.rateInclusive && !b.manualTaxEntry && b.taxMode != TaxMode::VAT && l.discount == 0 &&
@@ -140,7 +140,7 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
                 l.amount = roundAmt(l.amount + delta);
                 b.amount = roundAmt(b.amount + delta);
                 l.taxable = roundAmt(l.taxable + delta);
-                l.net = roundAmt(l.taxAmount() + l.taxable);
+                l.net = roundAmt(l.taxAmount() + l.cessAmt + l.taxable);
             }
         }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The ledger postings of a stored purchase bill, written from its header row:
 // the purchase (Dr PURCHASE, Cr the supplier for a credit bill or the cash
-// ledger otherwise, as a cash purchase return refunds into it) for the bill amount less tax, and the tax (Dr the tax ledger of
-// the bill's tax mode) when the tax is not 0. The save calls it after the
+// ledger otherwise, as a cash purchase return refunds into it) for the bill amount less tax and cess, the tax (Dr the tax
+// ledger of the bill's tax mode) when the tax is not 0, and the lines' cess, a posting of its own to the same ledger. The save calls it after the
 // bill's rows are written; a repair of the books calls it for any stored bill.
 
 #include "core/db/Database.h"

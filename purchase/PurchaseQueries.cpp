@@ -150,7 +150,7 @@ ItemPick completeItemPick(ItemPick pick)
 QVector<IdText> states()
 {
     QVector<IdText> out;
-    for (const auto& r : companyDb().rows("SELECT DISTINCT StateId, State FROM tblStates ORDER BY StateId"))
+    for (const auto& r : companyDb().rows("SELECT DISTINCT StateId, State FROM tblStates WHERE StateId > 0 ORDER BY StateId"))
         out.push_back({db::toInt(r[0]), db::toText(r[1])});
     return out;
 }

@@ -1,6 +1,7 @@
 // The GST registers by HSN code: the split under the rate groups and the
 // summary of taxable value and tax per code (or per item).
 
+#include "core/GstBills.h"
 #include "core/db/Dialect.h"
 
 #include <cmath>
@@ -35,6 +36,30 @@ Query hsnLines(const ReportState& st, const HsnArgs& a)
 }
 
 const QString kPct = "COALESCE(l.CGSTTaxPer, 0) + COALESCE(l.SGSTTaxPer, 0) + COALESCE(l.IGSTTaxPer, 0)";
+
+// The value a line (alias l) was taxed on: its taxable value, or, where the
+// GST was charged on the free goods too, the value of the billed and the free
+// goods together, to the paisa (as the GST returns count it).
+QString taxBase(const QString& taxable, const QString& qty)
+{
+    const QString t = "COALESCE(l." + taxable + ", 0)", q = "l." + qty;
+    const QString gst = "(COALESCE(l.CGSTTaxAmt, 0) + COALESCE(l.SGSTTaxAmt, 0) + COALESCE(l.IGSTTaxAmt, 0))";
+    const QString withFree = "(" + t + " * (" + q + " + l.Free) / " + q + ")";
+    const QString rate = "(" + kPct + ")";
+    return "CASE WHEN COALESCE(l.Free, 0) > 0 AND " + q + " > 0 AND " + rate + " > 0 AND ABS(" + gst + " - " +
+           withFree + " * " + rate + " / 100) < ABS(" + gst + " - " + t + " * " + rate +
+           " / 100) THEN ROUND(CAST(" + withFree + " AS NUMERIC), 2) ELSE " + t + " END";
+}
+
+// The summary's sums: CGST, SGST, IGST, total tax, taxable value (the tax base).
+QString summarySums(const QString& taxable, const QString& qty)
+{
+    return "SUM(l.CGSTTaxAmt), SUM(l.SGSTTaxAmt), SUM(l.IGSTTaxAmt), "
+           "SUM(COALESCE(l.CGSTTaxAmt, 0) + COALESCE(l.SGSTTaxAmt, 0) + COALESCE(l.IGSTTaxAmt, 0)), SUM(" +
+           taxBase(taxable, qty) + ")";
+}
+
+const QStringList kSalesReturnKinds{"Sales Return", "SalesReturn", "SALES RETURN", "SALESRETURN"};
 const QString kSums = "SUM(l.CGSTTaxAmt), SUM(l.SGSTTaxAmt), SUM(l.IGSTTaxAmt), "
                       "SUM(COALESCE(l.CGSTTaxAmt, 0) + COALESCE(l.SGSTTaxAmt, 0) + COALESCE(l.IGSTTaxAmt, 0)), "
                       "SUM(l.ITaxableAmt)";
@@ -144,18 +169,47 @@ void FillTaxSplitHSNCODESummary(ReportState& s, const HsnArgs& a)
     for (int c = 0; c <= 7; ++c) g.setColShare(c, c <= 1 && !a.perItem ? 0 : 0.1);
     const QString key = a.perItem ? "i.ItemCode, i.ItemName, COALESCE(i.HSNCODE, '')" : "COALESCE(i.HSNCODE, '')";
     std::vector<db::Row> rows;
+    // Sales: the period's sales returns under GST, in the order of the columns
+    // (total tax, taxable, CGST, SGST, IGST, flood cess, cess); empty for none.
+    std::vector<double> returned;
     try {
         // Purchases carry no flood cess; both carry the compensation cess.
-        Query q{"SELECT " + key + ", " + kSums + ", " +
+        // The taxable value is the one the tax was charged on.
+        Query q{"SELECT " + key + ", " + summarySums("ITaxableAmt", "Qty") + ", " +
                     (a.purchase ? QString("0") : QString("SUM(l.IFloodCessAmt)")) + ", SUM(l.Icessamt)", {}};
         const Query lines = hsnLines(s, a);
         q.add(lines.sql, lines.params);
         q.add(" GROUP BY " + key + " ORDER BY " + key);
         rows = s.db.rows(q.sql, q.params);
+        if (!a.purchase) {
+            const QString d = s.db.dialect().dateParam();
+            db::Params p{a.from, a.to};
+            QStringList marks;
+            for (const QString& k : kSalesReturnKinds) {
+                p << k;
+                marks << "?";
+            }
+            Query r{"SELECT COUNT(*), " + summarySums("ItaxableAmt", "QtyIN") +
+                        ", 0, SUM(l.IcessAmt) FROM tblStockJournalDetail l "
+                        "JOIN tblStockJournal n ON n.VchID = l.VchID WHERE n.VchDate >= " + d + " AND n.VchDate <= " +
+                        d + " AND n.VchType IN (" + marks.join(", ") + ")",
+                    p};
+            db::Params gp;
+            r.add(" AND " + gst::gstBillSql("n.TaxType", "n.VchDate", d, gp), gp);
+            r.add(a.gstType, "n");
+            const auto rr = s.db.rows(r.sql, r.params);
+            if (!rr.empty() && db::toInt(rr.front()[0]) > 0) {
+                const db::Row& x = rr.front();
+                returned = {db::toDouble(x[4]), db::toDouble(x[5]), db::toDouble(x[1]), db::toDouble(x[2]),
+                            db::toDouble(x[3]), db::toDouble(x[6]), db::toDouble(x[7])};
+            }
+        }
     } catch (const db::DbError& e) {
         failed(s, e);
         return;
     }
+    // The rows are the sales bills; the returns come off below the total.
+    if (!a.purchase) s.caption = a.caption + " (SALES BILLS BEFORE RETURNS)";
     s.lastError.clear();
     s.show();
     Running run(g.cols());
@@ -185,6 +239,19 @@ void FillTaxSplitHSNCODESummary(ReportState& s, const HsnArgs& a)
         if (run.v[c]) g.setText(t, c, amt(*run.v[c]));
     }
     DrawLineOnGrid(g, g.addRow(), 1);
+    if (!returned.empty()) {
+        // The sales returns of the period and what is left: the net the GST
+        // return reports.
+        const int less = g.addRow(), net = g.addRow();
+        g.setText(less, 2, QStringLiteral("Less Sales Returns"));
+        g.setText(net, 2, QStringLiteral("Net of Returns"));
+        for (int j = 0; j < 7; ++j) {
+            const double sold = run.v[3 + j] ? *run.v[3 + j] : 0;
+            g.setText(less, 3 + j, amt(returned[std::size_t(j)]));
+            g.setText(net, 3 + j, amt(sold - returned[std::size_t(j)]));
+        }
+        DrawLineOnGrid(g, g.addRow(), 1);
+    }
     g.setColWidth(g.cols() - 2, 0);
     FillStyletoFlexGrid(g);
     if (!a.perItem) g.setColWidth(0, 0), g.setColWidth(1, 0);

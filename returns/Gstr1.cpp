@@ -132,9 +132,10 @@ void Gstr1::loadBills()
                 dateText = toolDate(date);
             }
             value = toPaise(db::toDouble(q.value(3)));
-            stateId = int(db::toInt(q.value(4)));
             billType = billTypeKey(db::toText(q.value(7)));
-            place = d->place(billType, stateId, db::toText(q.value(5)), db::toText(q.value(6)));
+            const int storedState = int(db::toInt(q.value(4)));
+            stateId = d->supplyState(billType, storedState);
+            place = d->place(billType, stateId, storedState, db::toText(q.value(5)), db::toText(q.value(6)));
             gstType = db::toText(q.value(8));
             const QString billGstin = db::toText(q.value(9)).trimmed();
             gstin = registered(billGstin) ? billGstin : db::toText(q.value(10)).trimmed();
@@ -212,9 +213,10 @@ void Gstr1::loadNotes()
         n.no = db::toText(q.value(1)).trimmed();
         n.date = db::toDate(q.value(2));
         n.value = toPaise(db::toDouble(q.value(3)));
-        n.stateId = int(db::toInt(q.value(4)));
         n.billType = billTypeKey(db::toText(q.value(7)));
-        n.place = d->place(n.billType, n.stateId, db::toText(q.value(5)), db::toText(q.value(6)));
+        const int storedState = int(db::toInt(q.value(4)));
+        n.stateId = d->supplyState(n.billType, storedState);
+        n.place = d->place(n.billType, n.stateId, storedState, db::toText(q.value(5)), db::toText(q.value(6)));
         n.gstType = db::toText(q.value(8));
         n.gstin = db::toText(q.value(9)).trimmed();   // NULL reads as empty
         n.name = db::toText(q.value(10)).trimmed();

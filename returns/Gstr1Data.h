@@ -26,28 +26,31 @@ inline QString placeholders(qsizetype n)
     return q.join(", ");
 }
 
-inline QString rateExpr()
+// A line's GST rate and GST amount; `a` is the alias of the line table.
+inline QString rateExpr(const QString& a = QStringLiteral("si"))
 {
-    return QStringLiteral("(COALESCE(si.SGSTTaxPer, 0) + COALESCE(si.CGSTTaxPer, 0) + COALESCE(si.IGSTTaxPer, 0))");
+    return QStringLiteral("(COALESCE(%1.SGSTTaxPer, 0) + COALESCE(%1.CGSTTaxPer, 0) + COALESCE(%1.IGSTTaxPer, 0))").arg(a);
 }
 
-inline QString gstExpr()
+inline QString gstExpr(const QString& a = QStringLiteral("si"))
 {
-    return QStringLiteral("(COALESCE(si.SGSTTaxAmt, 0) + COALESCE(si.CGSTTaxAmt, 0) + COALESCE(si.IGSTTaxAmt, 0))");
+    return QStringLiteral("(COALESCE(%1.SGSTTaxAmt, 0) + COALESCE(%1.CGSTTaxAmt, 0) + COALESCE(%1.IGSTTaxAmt, 0))").arg(a);
 }
 
 // The value a line's tax was charged on: its stored taxable value, or, where
 // the tax was charged on the free goods too (the GST agrees with the value of
 // paid and free goods rather than with that of the paid goods), the value of
-// both, to the paisa. `taxable` and `qty` name the line's columns.
-inline QString taxBaseExpr(const QString& taxable, const QString& qty)
+// both, to the paisa. `taxable` and `qty` name the line's columns, `a` is the
+// alias of the line table (whose free quantity is its column Free).
+inline QString taxBaseExpr(const QString& taxable, const QString& qty, const QString& a = QStringLiteral("si"))
 {
-    const QString t = "COALESCE(si." + taxable + ", 0)";
-    const QString q = "si." + qty;
-    const QString withFree = "(" + t + " * (" + q + " + si.Free) / " + q + ")";
-    const QString rate = rateExpr();
-    return "CASE WHEN COALESCE(si.Free, 0) > 0 AND " + q + " > 0 AND " + rate + " > 0 AND ABS(" + gstExpr() + " - " +
-           withFree + " * " + rate + " / 100) < ABS(" + gstExpr() + " - " + t + " * " + rate +
+    const QString t = "COALESCE(" + a + "." + taxable + ", 0)";
+    const QString q = a + "." + qty;
+    const QString withFree = "(" + t + " * (" + q + " + " + a + ".Free) / " + q + ")";
+    const QString rate = rateExpr(a);
+    const QString gst = gstExpr(a);
+    return "CASE WHEN COALESCE(" + a + ".Free, 0) > 0 AND " + q + " > 0 AND " + rate + " > 0 AND ABS(" + gst + " - " +
+           withFree + " * " + rate + " / 100) < ABS(" + gst + " - " + t + " * " + rate +
            " / 100) THEN ROUND(CAST(" + withFree + " AS NUMERIC), 2) ELSE " + t + " END";
 }
 
@@ -165,11 +168,22 @@ struct Gstr1::Data {
     }
     // Whether a document's place of supply lies outside the company's state.
     bool interState(int stateId) const { return stateId != req.companyState; }
-    // The place of supply of a row: abroad for exports, else the state's.
-    QString place(const QString& billType, int stateId, const QString& code, const QString& state) const
+    // The state a document's goods were supplied in: its own, or, for a supply
+    // within India whose state is none of the GST states (state 0 "Other" of
+    // older versions, none, a place outside the states), the company's.
+    int supplyState(const QString& billType, int stateId) const
+    {
+        if (isExportType(billType)) return stateId;
+        const bool known = stateId > 0 && stateId < 96 && !placeOfSupply(stateId, QString(), QString()).isEmpty();
+        return known ? stateId : req.companyState;
+    }
+    // The place of supply of a row: abroad for exports, else the state's (as
+    // supplyState() gives it; the stored code and name are those of `stored`).
+    QString place(const QString& billType, int stateId, int stored, const QString& code, const QString& state) const
     {
         if (isExportType(billType)) return foreignPlaceOfSupply();
-        const QString p = placeOfSupply(stateId, code, state);
+        const QString p = stateId == stored ? placeOfSupply(stateId, code, state)
+                                            : placeOfSupply(stateId, QString(), QString());
         return p.isEmpty() ? foreignPlaceOfSupply() : p;
     }
 

@@ -60,7 +60,8 @@ QVector<Section> Gstr1::hsn()
         // Summed by item first (a whole number), then named by the item's code
         // and unit: far quicker than grouping the lines by those texts.
         // The taxable value is the one the tax was charged on; the quantity
-        // counts the free goods too.
+        // counts the free goods too; the rate is the bill's (the goods' own
+        // for exports and SEZ supplies without tax), as in the invoice tables.
         const auto sums6 = [](const QString& taxable, const QString& qty) {
             return "SUM(" + taxBaseExpr(taxable, qty) + ") AS Taxable, SUM(COALESCE(si.IGSTTaxAmt, 0)) AS IGST, "
             "SUM(COALESCE(si.CGSTTaxAmt, 0)) AS CGST, SUM(COALESCE(si.SGSTTaxAmt, 0)) AS SGST, "
@@ -71,14 +72,15 @@ QVector<Section> Gstr1::hsn()
         const QString byItem = ") g LEFT JOIN tblItemMaster i ON i.ItemID = g.ItemID";
         if (!d->billKinds.isEmpty()) {
             const QString sql =
-                outer + "SELECT s.GSTType AS GSTType, si.ItemId AS ItemID, " + rateExpr() + " AS Rate, "
+                outer + "SELECT s.GSTType AS GSTType, si.ItemId AS ItemID, " + billRateExpr() + " AS Rate, "
                 "SUM(si.Qty + COALESCE(si.Free, 0)) AS Qty, " + sums6("iTaxableAmt", "Qty") +
                 "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
+                "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemId "
                 "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND COALESCE(s.Cancelled, 0) = 0 AND si.Qty > 0 "
                 "AND " + gstOnly("s") + " "
                 "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
                 "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") "
-                "GROUP BY s.GSTType, si.ItemId, " + rateExpr() + byItem;
+                "GROUP BY s.GSTType, si.ItemId, " + billRateExpr() + byItem;
             db::Params p{d->req.from, d->req.to};
             for (const QString& k : d->billKinds) p << k;
             for (const QString& k : kReturnKinds) p << k;
@@ -89,12 +91,13 @@ QVector<Section> Gstr1::hsn()
         }
         if (d->withNotes) {
             const QString sql =
-                outer + "SELECT s.GSTType AS GSTType, si.ItemID AS ItemID, " + rateExpr() + " AS Rate, "
+                outer + "SELECT s.GSTType AS GSTType, si.ItemID AS ItemID, " + billRateExpr() + " AS Rate, "
                 "SUM(COALESCE(si.QtyIN, 0) + COALESCE(si.Free, 0)) AS Qty, " + sums6("ItaxableAmt", "QtyIN") +
                 "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
+                "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemID "
                 "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +
                 placeholders(kReturnKinds.size()) + ") "
-                "GROUP BY s.GSTType, si.ItemID, " + rateExpr() + byItem;
+                "GROUP BY s.GSTType, si.ItemID, " + billRateExpr() + byItem;
             db::Params p{d->req.from, d->req.to};
             for (const QString& k : kReturnKinds) p << k;
             QSqlQuery q = streamed(d->db, sql, p);

@@ -56,6 +56,8 @@ Section Gstr1::b2cs()
         Section s = gstr1::b2cs();
         const QString ecom = d->req.ecommerceGstin.trimmed();
         for (const auto& [key, v] : sums) {
+            // A row its notes took back whole has nothing left to report.
+            if (v.first == 0 && v.second == 0) continue;
             const bool e = std::get<0>(key) == 0;
             s.rows.append({e ? QStringLiteral("E") : QStringLiteral("OE"), std::get<1>(key), QString(),
                            CellValue::paise(std::get<2>(key)), CellValue::paise(v.first),

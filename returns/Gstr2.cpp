@@ -127,7 +127,8 @@ std::vector<Inward> loadBills(const db::Database& db, const Gstr2Request& req, c
     const QString sql =
         "SELECT p.InvNo, p.InvDate, p.BillAmount, p.StateID, st.StateCode, st.State, p.Billtype, p.GSTType, "
         "p.PARTYGSTIN, l.Fax, l.LName, g.Rate, g.Taxable, g.IGST, g.CGST, g.SGST, g.Cess "
-        "FROM (SELECT pi.InvID AS InvID, " + rateSql("pi") + " AS Rate, SUM(COALESCE(pi.itaxableamt, 0)) AS Taxable, "
+        "FROM (SELECT pi.InvID AS InvID, " + rateSql("pi") + " AS Rate, SUM(" +
+        detail::taxBaseExpr(QStringLiteral("itaxableamt"), QStringLiteral("Qty"), QStringLiteral("pi")) + ") AS Taxable, "
         "SUM(COALESCE(pi.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(pi.CGSTTaxAmt, 0)) AS CGST, "
         "SUM(COALESCE(pi.SGSTTaxAmt, 0)) AS SGST, SUM(COALESCE(pi.icessAmt, 0)) AS Cess "
         "FROM tblPurchase p JOIN tblPurchaseItem pi ON pi.InvID = p.InvId "
@@ -228,7 +229,8 @@ std::vector<ReturnNote> loadReturns(const db::Database& db, const Gstr2Request& 
     const QString sql =
         "SELECT s.VchNo, s.VchDate, s.Amount, s.StateID, st.StateCode, st.State, s.BillType, s.GSTType, "
         "s.PARTYGSTIN, s.RetInvNo, s.RetInvDate, g.Rate, g.Taxable, g.IGST, g.CGST, g.SGST, g.Cess "
-        "FROM (SELECT d.VchID AS VchID, " + rateSql("d") + " AS Rate, SUM(COALESCE(d.ItaxableAmt, 0)) AS Taxable, "
+        "FROM (SELECT d.VchID AS VchID, " + rateSql("d") + " AS Rate, SUM(" +
+        detail::taxBaseExpr(QStringLiteral("ItaxableAmt"), QStringLiteral("QtyOut"), QStringLiteral("d")) + ") AS Taxable, "
         "SUM(COALESCE(d.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(d.CGSTTaxAmt, 0)) AS CGST, "
         "SUM(COALESCE(d.SGSTTaxAmt, 0)) AS SGST, SUM(COALESCE(d.IcessAmt, 0)) AS Cess "
         "FROM tblStockJournal s JOIN tblStockJournalDetail d ON d.VchID = s.VchID "
@@ -363,11 +365,16 @@ Section Gstr2::b2bur()
         if (m_kinds.isEmpty()) return s;
         for (const Inward& x : inwardOf(m_db, m_req, m_kinds, m_read)) {
             if (classOf(x) != 1) continue;
+            // An unregistered supplier charges no GST: the tax of a bill saved
+            // with his (empty) GSTIN gives no credit, as its postings count it
+            // in the goods' cost. Bills of older versions without one keep theirs.
+            const bool claim = x.voucher || !x.gstinStored;
+            const auto availed = [claim](qint64 v) { return paiseText(claim ? v : 0); };
             s.rows << QStringList{x.name, x.no, toolDate(x.date), paiseText(x.value), x.place,
                                   supplyKind(x.stateId, m_req.companyState), paiseText(x.rate), paiseText(x.taxable),
                                   paiseText(x.igst), paiseText(x.cgst), paiseText(x.sgst), paiseText(x.cess),
-                                  x.eligibility, paiseText(x.igst), paiseText(x.cgst), paiseText(x.sgst),
-                                  paiseText(x.cess)};
+                                  claim ? x.eligibility : QStringLiteral("Ineligible"), availed(x.igst),
+                                  availed(x.cgst), availed(x.sgst), availed(x.cess)};
         }
         return s;
     });
@@ -381,7 +388,9 @@ Section Gstr2::impg()
         for (const Inward& x : inwardOf(m_db, m_req, m_kinds, m_read)) {
             if (classOf(x) != 2) continue;
             const bool sez = x.billType == QLatin1String("SPECIAL ECONOMIC ZONE");
-            s.rows << QStringList{QString(), QString(), QString(), paiseText(x.value),
+            // The bill of entry is the import's bill: its number and date; the
+            // port code is not kept with a purchase.
+            s.rows << QStringList{QString(), x.no, toolDate(x.date), paiseText(x.value),
                                   sez ? QStringLiteral("Received from SEZ") : QStringLiteral("Imports"),
                                   sez ? x.supplierGstin() : QString(), paiseText(x.rate), paiseText(x.taxable),
                                   paiseText(x.igst), paiseText(x.cess), QStringLiteral("Inputs"), paiseText(x.igst),
@@ -423,11 +432,14 @@ Section Gstr2::hsnsum()
         const QString outer = "SELECT g.Kind, i.HSNCODE, i.Unit, g.Rate, g.Qty, g.Taxable, g.IGST, g.CGST, g.SGST, "
                               "g.Cess FROM (";
         const QString byItem = ") g LEFT JOIN tblItemMaster i ON i.ItemID = g.ItemID";
-        auto sums5 = [](const char* alias) {
-            return QStringLiteral("SUM(COALESCE(%1.itaxableamt, 0)) AS Taxable, "
-                                  "SUM(COALESCE(%1.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(%1.CGSTTaxAmt, 0)) AS CGST, "
+        // The taxable value is the one the tax was charged on (with tax on
+        // free goods, that of the billed and free goods), as in the bill tables.
+        auto sums5 = [](const char* alias, const char* qty) {
+            const QString a = QLatin1String(alias);
+            return "SUM(" + detail::taxBaseExpr(QStringLiteral("itaxableamt"), QLatin1String(qty), a) + ") AS Taxable, " +
+                   QStringLiteral("SUM(COALESCE(%1.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(%1.CGSTTaxAmt, 0)) AS CGST, "
                                   "SUM(COALESCE(%1.SGSTTaxAmt, 0)) AS SGST, SUM(COALESCE(%1.icessAmt, 0)) AS Cess ")
-                .arg(QLatin1String(alias));
+                       .arg(a);
         };
         {
             // Purchase bills: the billed packs in units of the item.
@@ -435,7 +447,7 @@ Section Gstr2::hsnsum()
             const QString kinds = kindFilter(QStringLiteral("b.VchType"), p);
             const QString gstSql = gst::gstBillSql(QStringLiteral("b.TaxType"), QStringLiteral("b.InvDate"), dp, p);
             read(outer + "SELECT b.VchType AS Kind, pi.ItemId AS ItemID, " + rateSql("pi") + " AS Rate, "
-                     "SUM(pi.Qty * COALESCE(pi.Conversion, 1)) AS Qty, " + sums5("pi") +
+                     "SUM(pi.Qty * COALESCE(pi.Conversion, 1)) AS Qty, " + sums5("pi", "Qty") +
                      "FROM tblPurchase b JOIN tblPurchaseItem pi ON pi.InvID = b.InvId "
                      "WHERE b.InvDate BETWEEN " + dp + " AND " + dp + " AND " + kinds + " AND " + gstSql +
                      " AND COALESCE(b.Cancelled, 0) = 0 AND pi.Qty > 0 "
@@ -449,7 +461,7 @@ Section Gstr2::hsnsum()
             const QString gstSql = gst::gstBillSql(QStringLiteral("b.TaxType"), QStringLiteral("b.VchDate"), dp, p);
             const QString qty = QStringLiteral("(COALESCE(d.QtyIN, 0) + COALESCE(d.QtyOut, 0))");
             read(outer + "SELECT b.VchType AS Kind, d.ItemID AS ItemID, " + rateSql("d") + " AS Rate, "
-                     "SUM(" + qty + ") AS Qty, " + sums5("d") +
+                     "SUM(" + qty + ") AS Qty, " + sums5("d", "QtyOut") +
                      "FROM tblStockJournal b JOIN tblStockJournalDetail d ON d.VchID = b.VchID "
                      "WHERE b.VchDate BETWEEN " + dp + " AND " + dp + " AND " + kinds + " AND " + gstSql + " AND " +
                      qty + " > 0 GROUP BY b.VchType, d.ItemID, " + rateSql("d") + byItem,

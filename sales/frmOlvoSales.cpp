@@ -86,7 +86,7 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
         });
     }
     chkAllBatch->setChecked(false);
-    mdlControlManager::FillList(cboState, "SELECT DISTINCT StateId, State FROM tblStates ORDER BY StateId");
+    mdlControlManager::FillList(cboState, "SELECT DISTINCT StateId, State FROM tblStates WHERE StateId > 0 ORDER BY StateId");
     mdlControlManager::SelectByItemData(cboState, gSettings().gStateCode);
     applyEditorMap();
     // A new user's grid shows what a counter reads at 1024 pixels; a column

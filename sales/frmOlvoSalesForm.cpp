@@ -10,6 +10,7 @@
 #include "core/ui/GridEditController.h"
 #include "core/ui/Twips.h"
 #include "sales/SalesColumns.h"
+#include "sales/SalesTaxBaseColumn.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -240,6 +241,7 @@ void frmOlvoSales::setupGridColumns()
         const int tw = columnDefaultWidth(c);
         if (tw >= 0) ui::setColumnTwips(msg, c, tw);
     }
+    showTaxBaseInTaxableColumn(msg);
 }
 
 QWidget* frmOlvoSales::buildTotals()

@@ -145,7 +145,12 @@ void StockJournalCalc::ChangeTaxPercentages(Voucher& v, int index, const ItemTax
 void StockJournalCalc::setGstSection(Voucher& v) const
 {
     if (v.taxMode != TaxGST) return;
-    v.taxType = gst::gstr1Section(v.partyGstin.trimmed(), interState(v), v.amount, v.vchDate);
+    // A note against an invoice belongs where the invoice does: the limit of a
+    // large supply applies to the invoice's value on its date.
+    const double invoiceValue = Numbers::Val(v.retInvValue);
+    const bool againstInvoice = invoiceValue > 0;
+    v.taxType = gst::gstr1Section(v.partyGstin.trimmed(), interState(v), againstInvoice ? invoiceValue : v.amount,
+                                  againstInvoice && v.retInvDate.isValid() ? v.retInvDate : v.vchDate);
 }
 
 } // namespace stock

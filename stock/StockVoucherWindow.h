@@ -10,6 +10,8 @@
 #include "stock/StockJournalStore.h"
 
 #include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QWidget>
 #include <functional>
 #include <optional>

@@ -61,7 +61,7 @@ frmStockJournal::frmStockJournal(QWidget* parent) : QWidget(parent)
         mdlControlManager::SetKeyFilter(e, mdlControlManager::KeyFilter::Numeric);
     mdlControlManager::SetKeyFilter(txtVchNo, mdlControlManager::KeyFilter::Integer);
     try {
-        for (const auto& r : companyDb().rows("SELECT DISTINCT StateId, State FROM tblStates ORDER BY StateId"))
+        for (const auto& r : companyDb().rows("SELECT DISTINCT StateId, State FROM tblStates WHERE StateId > 0 ORDER BY StateId"))
             cboState->addItem(db::toText(r[1]), db::toInt(r[0]));
     } catch (const db::DbError&) {
     }
@@ -506,9 +506,14 @@ void frmStockJournal::fillReturnLines(const QString& party, qint64 ledgerId, con
     m_ledgerId = ledgerId;
     if (ledgerId > 0) {
         try {
-            const auto r = companyDb().rows("SELECT Fax, StateID FROM tblLedger WHERE LID = ?", {ledgerId});
+            const auto r = companyDb().rows("SELECT l.Fax, st.StateId FROM tblLedger l "
+                                            "LEFT JOIN tblStates st ON st.StateId = l.StateID WHERE l.LID = ?",
+                                            {ledgerId});
             if (!r.empty()) {
-                mdlControlManager::SelectByItemData(cboState, db::toInt(r[0][1]));
+                // A party without a state of the list buys where the shop is.
+                const int state = r[0][1].isNull() || db::toInt(r[0][1]) <= 0 ? gSettings().gStateCode
+                                                                                : int(db::toInt(r[0][1]));
+                mdlControlManager::SelectByItemData(cboState, state);
                 txtpartyGSTN->setText(db::toText(r[0][0]).trimmed());
             }
         } catch (const db::DbError& e) {

@@ -63,9 +63,14 @@ void frmStockJournal::onPartyFocusIn()
     txtParty->setText(sel["LedgerName"].isEmpty() ? sel["AliasName"] : sel["LedgerName"]);
     sel.clear();
     try {
-        const auto r = companyDb().rows("SELECT Fax, StateID FROM tblLedger WHERE LID = ?", {m_ledgerId});
+        const auto r = companyDb().rows("SELECT l.Fax, st.StateId FROM tblLedger l "
+                                        "LEFT JOIN tblStates st ON st.StateId = l.StateID WHERE l.LID = ?",
+                                        {m_ledgerId});
         if (!r.empty()) {
-            mdlControlManager::SelectByItemData(cboState, db::toInt(r[0][1]));
+            // A party without a state of the list buys where the shop is.
+            const int state = r[0][1].isNull() || db::toInt(r[0][1]) <= 0 ? gSettings().gStateCode
+                                                                            : int(db::toInt(r[0][1]));
+            mdlControlManager::SelectByItemData(cboState, state);
             txtpartyGSTN->setText(db::toText(r[0][0]).trimmed());
             cboTaxMode->setCurrentIndex(TaxGST);
         }

@@ -121,7 +121,7 @@ QString seedGroupName(int id) {
 
 namespace detail {
 
-const char* seedVersion() { return "seeds-4"; }
+const char* seedVersion() { return "seeds-5"; }
 
 int seedStatesRows(const db::Database& db) {
     int n = 0;
@@ -164,6 +164,44 @@ int seedSalesPrefixes(const db::Database& db) {
         if (db.scalar("SELECT COUNT(*) FROM tblAppSettings WHERE KeyName = ?", {key}).toInt() == 0)
             n += db.execAffected("INSERT INTO tblAppSettings (KeyName, ValueName) VALUES (?, ?)", {key, prefix});
     }
+    return n;
+}
+
+int seedBillStates(const db::Database& db, int companyState) {
+    // Bills an older version stored without a state of the list (state 0
+    // "Other", or none): where their tax was charged as CGST and SGST, or no
+    // line carries IGST, the supply was made in the company's own state. An
+    // IGST bill takes its party's state when that is another state of the list.
+    // Exports and imports keep theirs: they are no supplies within India.
+    if (companyState <= 0) return 0;
+    struct Doc { const char* head; const char* id; const char* lines; const char* lineId; const char* ledger; };
+    int n = 0;
+    for (const Doc& d : {Doc{"tblSales", "InvId", "tblSalesItem", "InvID", "LedgerId"},
+                         Doc{"tblStockJournal", "VchID", "tblStockJournalDetail", "VchID", "LedgerID"},
+                         Doc{"tblPurchase", "InvId", "tblPurchaseItem", "InvID", "LedgerId"}}) {
+        const QString head = QString::fromLatin1(d.head);
+        const QString lineOf = QStringLiteral(" FROM %1 x WHERE x.%2 = %3.%4 AND ")
+                                   .arg(QString::fromLatin1(d.lines), QString::fromLatin1(d.lineId), head,
+                                        QString::fromLatin1(d.id));
+        const QString unknown =
+            "(" + head + ".StateID IS NULL OR " + head + ".StateID = 0) AND UPPER(COALESCE(" + head +
+            ".BillType, '')) NOT LIKE 'EXPORT%' AND UPPER(COALESCE(" + head + ".BillType, '')) NOT LIKE 'IMPORT%'";
+        const QString igst = "(COALESCE(x.IGSTTaxAmt, 0) <> 0 OR COALESCE(x.IGSTTaxPer, 0) <> 0)";
+        const QString split = "(COALESCE(x.CGSTTaxAmt, 0) <> 0 OR COALESCE(x.SGSTTaxAmt, 0) <> 0 OR "
+                              "COALESCE(x.CGSTTaxPer, 0) <> 0 OR COALESCE(x.SGSTTaxPer, 0) <> 0)";
+        n += db.execAffected("UPDATE " + head + " SET StateID = ? WHERE " + unknown + " AND (EXISTS (SELECT 1" +
+                                 lineOf + split + ") OR NOT EXISTS (SELECT 1" + lineOf + igst + "))",
+                             {companyState});
+        n += db.execAffected("UPDATE " + head + " SET StateID = (SELECT l.StateID FROM tblLedger l WHERE l.LID = " +
+                                 head + "." + QString::fromLatin1(d.ledger) + ") WHERE " + unknown +
+                                 " AND EXISTS (SELECT 1 FROM tblLedger l JOIN tblStates st ON st.StateId = l.StateID "
+                                 "WHERE l.LID = " + head + "." + QString::fromLatin1(d.ledger) +
+                                 " AND l.StateID > 0 AND l.StateID <> ? AND l.StateID < 96)",
+                             {companyState});
+    }
+    // A party in state 0 has no state of the list: the windows then take the
+    // company's state for its bills, as for a party without one.
+    n += db.execAffected("UPDATE tblLedger SET StateID = NULL WHERE StateID = 0");
     return n;
 }
 

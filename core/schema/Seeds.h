@@ -68,6 +68,9 @@ int seedSalesPrefixes(const db::Database& db);
 // The seeded general customer (ledger 100) without a state takes the
 // company's state (a code above 0).
 int seedGeneralCustomerState(const db::Database& db, int companyState);
+// Bills, notes and purchases stored without a state of the list take the
+// place their tax says (CGST and SGST: the company's state, a code above 0).
+int seedBillStates(const db::Database& db, int companyState);
 // Rows only a new company database starts with (category "<NONE>").
 int seedModelRows(const db::Database& db);
 // Bumped whenever a seed row changes (part of the schema fingerprint).

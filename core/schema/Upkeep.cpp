@@ -378,6 +378,7 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
 
     // The rows the system relies on by id: inserted when missing, their fixed
     // fields put back; nothing is deleted.
+    r.rowsChanged += seedBillStates(db, knownStateCode(db, options));
     r.rowsChanged += seedStatesRows(db);
     r.rowsChanged += seedUsersAndGroups(db);
     r.rowsChanged += seedAccountGroupRows(db);

@@ -39,7 +39,7 @@ void centreWindow(QWidget* w)
 void fillStates(QComboBox* cbo)
 {
     cbo->clear();
-    const auto rs = companyDb().rows("SELECT StateId, State FROM tblStates ORDER BY State");
+    const auto rs = companyDb().rows("SELECT StateId, State FROM tblStates WHERE StateId > 0 ORDER BY State");
     for (const db::Row& r : rs)
         cbo->addItem(db::toText(r["State"]), db::toInt(r["StateId"]));
     if (cbo->count() > 0)

@@ -190,8 +190,8 @@ TEST(PurchaseCalc, TaxForFreeInProportionToEachComponent)
 }
 
 // A purchase line is taxed by the document tax calculator every document
-// uses: the same taxable value, GST and net as document::computeLine (cess is
-// shown only on a purchase bill, so an inclusive purchase rate holds GST alone).
+// uses: the same taxable value and GST as document::computeLine, and a net of
+// those and the cess (an inclusive purchase rate holds GST alone).
 TEST(PurchaseCalc, LinesAgreeWithTheDocumentTaxCalculator)
 {
     struct Case {
@@ -235,8 +235,8 @@ TEST(PurchaseCalc, LinesAgreeWithTheDocumentTaxCalculator)
         EXPECT_DOUBLE_EQ(p.cgstAmt, t.tax.cgst);
         EXPECT_DOUBLE_EQ(p.sgstAmt, t.tax.sgst);
         EXPECT_DOUBLE_EQ(p.igstAmt, t.tax.igst);
-        EXPECT_DOUBLE_EQ(p.net, t.net);
         EXPECT_DOUBLE_EQ(p.cessAmt, document::taxesOn(t.base, {0, 0, 0, c.cess, 0}).cess);
+        EXPECT_DOUBLE_EQ(p.net, document::roundAmount(t.net + p.cessAmt, 2));
     }
 }
 
@@ -254,7 +254,7 @@ TEST(PurchaseCalc, TaxForFreeOnTheValueOfAllTheGoods)
     EXPECT_DOUBLE_EQ(b.lines[0].sgstAmt, 1.21);
     EXPECT_DOUBLE_EQ(b.balance, 12.47);
 
-    // The cess (shown only) on the same value: 10 + 2 free at 100, 1 %.
+    // The cess on the same value, and in the bill: 10 + 2 free at 100, 1 %.
     PurchaseLine cess = line(100, 10, 6, 6);
     cess.free = 2;
     cess.cessPer = 1;
@@ -263,7 +263,7 @@ TEST(PurchaseCalc, TaxForFreeOnTheValueOfAllTheGoods)
     calc().CalcAmounts(b);
     EXPECT_DOUBLE_EQ(b.lines[0].cessAmt, 12);
     EXPECT_DOUBLE_EQ(b.lines[0].cgstAmt, 72);
-    EXPECT_DOUBLE_EQ(b.balance, 1144);
+    EXPECT_DOUBLE_EQ(b.balance, 1156);
 
     // Taxes typed by hand are kept as typed, however often the bill is worked out.
     b.manualTaxEntry = true;
@@ -272,7 +272,7 @@ TEST(PurchaseCalc, TaxForFreeOnTheValueOfAllTheGoods)
     for (int i = 0; i < 3; ++i) calc().CalcAmounts(b);
     EXPECT_DOUBLE_EQ(b.lines[0].cgstAmt, 7);
     EXPECT_DOUBLE_EQ(b.lines[0].sgstAmt, 5);
-    EXPECT_DOUBLE_EQ(b.balance, 1012);
+    EXPECT_DOUBLE_EQ(b.balance, 1024);
 
     // With no free goods the tick changes nothing: an inclusive line costs its price.
     for (bool tick : {false, true}) {
@@ -305,20 +305,22 @@ TEST(PurchaseCalc, AdjustmentsCessAndManualTax)
     EXPECT_DOUBLE_EQ(empty.balance, 30.5);
     EXPECT_EQ(empty.gstType, "GSTR1 B2CS");
 
-    // The line cess, on the taxable value as on a sales bill, is shown only;
-    // it never reaches the net or the bill.
+    // The line cess, on the taxable value as on a sales bill, is part of what
+    // the supplier charges: in the line's net and the bill, not in the GST.
     PurchaseBill b = bill({line(100, 1, 6, 6)});
     b.lines[0].cessPer = 10;
     calc().CalcAmounts(b);
     EXPECT_DOUBLE_EQ(b.lines[0].cessAmt, 10);
-    EXPECT_DOUBLE_EQ(b.balance, 112);
+    EXPECT_DOUBLE_EQ(b.lines[0].net, 122);
+    EXPECT_DOUBLE_EQ(b.taxAmount, 12);
+    EXPECT_DOUBLE_EQ(b.balance, 122);
 
     // Manual tax entry keeps the typed amounts.
     b.manualTaxEntry = true;
     b.lines[0].cgstAmt = 7;
     b.lines[0].sgstAmt = 5;
     calc().CalcAmounts(b);
-    EXPECT_DOUBLE_EQ(b.lines[0].net, 112);
+    EXPECT_DOUBLE_EQ(b.lines[0].net, 122);
     EXPECT_DOUBLE_EQ(b.taxAmount, 12);
 }
 
@@ -377,7 +379,7 @@ TEST(PurchaseCalc, TaxPercentagesByPlaceOfSupply)
         EXPECT_DOUBLE_EQ(l.sgstPer, c.s);
         EXPECT_DOUBLE_EQ(l.igstPer, c.i);
         EXPECT_DOUBLE_EQ(l.cessPer, c.cess);
-        EXPECT_DOUBLE_EQ(l.net, 100 + 100 * (c.c + c.s + c.i) / 100);
+        EXPECT_DOUBLE_EQ(l.net, 100 + 100 * (c.c + c.s + c.i) / 100 + l.cessAmt);
     }
 
     // The item fill in mode GST re-reads only its own line.

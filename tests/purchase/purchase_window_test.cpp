@@ -179,7 +179,7 @@ TEST_P(PurchaseWindowTest, KeyboardPathFromSupplierToSavedBill)
     EXPECT_EQ(w->msg->item(1, ColCgstPer)->text(), "6.00");
     pickItem("CROC", "C7", "3", "0");
     QApplication::processEvents();
-    EXPECT_EQ(w->txtBalance->text(), "123.20");   // 50 + 6% + 6% and 60 + 12%
+    EXPECT_EQ(w->txtBalance->text(), "123.70");   // 50 + 6% + 6% + 1% cess and 60 + 12%
     EXPECT_EQ(w->txtTaxAmount->text(), "13.20");
     EXPECT_EQ(w->TXTINTERSTATE->text(), "INTRA STATE");
 
@@ -190,7 +190,7 @@ TEST_P(PurchaseWindowTest, KeyboardPathFromSupplierToSavedBill)
     EXPECT_EQ(db::toText(p[0][0]), "INV-77");
     EXPECT_EQ(db::toInt(p[0][1]), 5001);
     EXPECT_EQ(db::toText(p[0][2]), "Credit");
-    EXPECT_DOUBLE_EQ(db::toDouble(p[0][3]), 123.2);
+    EXPECT_DOUBLE_EQ(db::toDouble(p[0][3]), 123.7);
     EXPECT_DOUBLE_EQ(db::toDouble(p[0][4]), 13.2);
     EXPECT_EQ(db::toDate(p[0][5]), QDate(2025, 4, 8));
     const auto lines = db.rows("SELECT ItemId, Batch, Qty, Free, Prate, Amount, Expiry FROM tblPurchaseItem ORDER BY SlNo");
@@ -199,7 +199,7 @@ TEST_P(PurchaseWindowTest, KeyboardPathFromSupplierToSavedBill)
     EXPECT_DOUBLE_EQ(db::toDouble(lines[0][3]), 2);
     EXPECT_DOUBLE_EQ(db::toDouble(lines[1][5]), 67.2);
     EXPECT_EQ(count("tblStockHistory"), 2);
-    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(AmountD) FROM tblVoucher")), 123.2);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(AmountD) FROM tblVoucher")), 123.7);
     // The window stays open and empty for the next bill.
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->txtVchNo->text(), "2");

@@ -168,6 +168,61 @@ TEST_P(HsnTest, SummaryIsWholeWithCessAndAgreesWithGstr1)
     EXPECT_EQ(rowText(p.grid, 3), "|||784.00|2800.00|392.00|392.00|0.00|0.00|336.00");
 }
 
+// A month with a sales return and free goods taxed: the summary's rows are
+// the sales bills, at the value their tax was charged on (its caption says
+// so); below the total the returns come off, and the net is GSTR-1's hsn tables.
+TEST_P(HsnTest, SummaryTakesOffReturnsToTheNetOfGstr1)
+{
+    addItem(1, "3004", 12);
+    addItem(2, "2202", 28);
+    addSale({1, day, {{1, 12, 1000, false, false, -1, "B1", 10}}});
+    // 10 + 2 free with tax on the free goods: 12 % of 1200.00.
+    db.exec("UPDATE tblSalesItem SET Free = 2, CGSTTaxAmt = 72, SGSTTaxAmt = 72 WHERE InvID = 1");
+    addSale({2, day, {{2, 28, 1200, false, false, -1, "B1", 12}}});
+    db.exec("UPDATE tblSalesItem SET IcessPer = 12, Icessamt = 144 WHERE InvID = 2");
+    db.exec("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, LedgerID, Amount, GSTType, StateID, TaxType) "
+            "VALUES (1, '1', 'Sales Return', ?, ?, 280, 'GSTR1 B2B', 32, 'GST')",
+            {day, kParty});
+    db.exec("INSERT INTO tblStockJournalDetail (VchID, SlNo, ItemID, QtyIN, Free, Amount, ItaxableAmt, CGSTTaxPer, "
+            "CGSTTaxAmt, SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, IcessPer, IcessAmt) "
+            "VALUES (1, 1, 2, 2, 0, 280, 200, 14, 28, 14, 28, 0, 0, 12, 24)");
+
+    ReportState s;
+    HsnArgs a{day, day, Filter::salesKinds(0, {})};
+    a.caption = "TAX SPLIT-UP OF SALES";
+    FillTaxSplitHSNCODESummary(s, a);
+    EXPECT_EQ(s.caption, "TAX SPLIT-UP OF SALES (SALES BILLS BEFORE RETURNS)");
+    const auto& g = s.grid;
+    EXPECT_EQ(rowText(g, 1), "||2202|336.00|1200.00|168.00|168.00|0.00|0.00|144.00");
+    EXPECT_EQ(rowText(g, 2), "||3004|144.00|1200.00|72.00|72.00|0.00|0.00|0.00");
+    EXPECT_EQ(rowText(g, 4), "|||480.00|2400.00|240.00|240.00|0.00|0.00|144.00");
+    EXPECT_EQ(rowText(g, 6), "||Less Sales Returns|56.00|200.00|28.00|28.00|0.00|0.00|24.00");
+    EXPECT_EQ(rowText(g, 7), "||Net of Returns|424.00|2200.00|212.00|212.00|0.00|0.00|120.00");
+    EXPECT_EQ(g.rows(), 9);
+
+    returns::Gstr1Request r;
+    r.from = r.to = day;
+    r.kinds = QStringList{"Sales", "Sales Return"};
+    r.companyState = 32;
+    qint64 taxable = 0, tax = 0, cess = 0;
+    for (const returns::Section& h : returns::Gstr1(db, r).hsn())
+        for (int row = 0; row < h.rows.size(); ++row) {
+            const auto at = [&](const char* heading) { return returns::textPaise(h.text(row, h.columnOf(heading))); };
+            taxable += at("Taxable Value");
+            tax += at("Integrated Tax Amount") + at("Central Tax Amount") + at("State/UT Tax Amount");
+            cess += at("Cess Amount");
+        }
+    EXPECT_EQ(returns::toPaise(val(g.text(7, 4))), taxable);
+    EXPECT_EQ(returns::toPaise(val(g.text(7, 3))), tax);
+    EXPECT_EQ(returns::toPaise(val(g.text(7, 9))), cess);
+
+    // The per-item summary takes them off the same way.
+    ReportState items;
+    a.perItem = true;
+    FillTaxSplitHSNCODESummary(items, a);
+    EXPECT_EQ(val(items.grid.text(7, 4)), 2200.0);
+}
+
 TEST_P(HsnTest, PurchaseTaxStatementByRateAndItem)
 {
     addItem(1, "3004", 12);

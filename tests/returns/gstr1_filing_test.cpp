@@ -382,7 +382,8 @@ TEST_P(Gstr1FilingTest, AMonthAsTheToolReadsIt)
     // The tax on the bills, by table, from the register.
     const QString dp = db.dialect().dateParam();
     const QString gst = "COALESCE(si.CGSTTaxAmt, 0) + COALESCE(si.SGSTTaxAmt, 0) + COALESCE(si.IGSTTaxAmt, 0)";
-    const QString lines_ = " FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId WHERE s.InvDate BETWEEN " + dp +
+    const QString lines_ = " FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
+                           "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemId WHERE s.InvDate BETWEEN " + dp +
                            " AND " + dp + " AND COALESCE(s.Cancelled, 0) = 0 AND s.VchType <> 'Estimate'";
     auto taxOf = [&](const QString& where) { return paise("SELECT SUM(" + gst + ")" + lines_ + " AND " + where, {from, to}); };
     const QString notes = " FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID WHERE s.VchType = 'Sales Return'";
@@ -415,12 +416,23 @@ TEST_P(Gstr1FilingTest, AMonthAsTheToolReadsIt)
             EXPECT_EQ(b2b.text(r, 10), "5.00");
         }
     EXPECT_EQ(sezWop, 1);
-    // hsn rows carry their tax: taxable × rate = tax within a paisa per row.
+    // hsn rows carry their tax: taxable × rate = tax within a paisa per row,
+    // but for the zero-rated supplies without payment, which stand at the
+    // goods' rate (as in b2b and exp) and bear no tax.
+    QMap<QString, qint64> untaxed;   // "table|HSN code" -> taxable value of such supplies
+    for (const db::Row& r : db.rows("SELECT s.GSTType, i.HSNCODE, SUM(si.iTaxableAmt)" + lines_ +
+                                        " AND (s.BillType LIKE 'Export%' OR s.BillType = 'Special Economic Zone') AND " +
+                                        gst + " = 0 GROUP BY s.GSTType, i.HSNCODE",
+                                    {from, to}))
+        untaxed[(db::toText(r[0]) == "GSTR1 B2B" ? QString("hsn(b2b)") : QString("hsn(b2c)")) + "|" + db::toText(r[1])] +=
+            returns::toPaise(db::toDouble(r[2]));
+    EXPECT_EQ(untaxed.size(), 2);
     for (const char* name : {"hsn(b2b)", "hsn(b2c)"}) {
         const Section& h = section(all, name);
         for (int r = 0; r < h.rows.size(); ++r) {
             const qint64 tax = returns::textPaise(h.text(r, 7)) + returns::textPaise(h.text(r, 8)) + returns::textPaise(h.text(r, 9));
-            const qint64 worked = std::llround(double(returns::textPaise(h.text(r, 6))) * double(returns::textPaise(h.text(r, 5))) / 10000.0);
+            const qint64 taxed = returns::textPaise(h.text(r, 6)) - untaxed.value(QString(name) + "|" + h.text(r, 0));
+            const qint64 worked = std::llround(double(taxed) * double(returns::textPaise(h.text(r, 5))) / 10000.0);
             EXPECT_LE(std::llabs(worked - tax), 1) << name << " row " << r;
         }
     }

@@ -67,7 +67,8 @@ protected:
                 {lid, name, name, gstin, state});
     }
 
-    struct Buy { qint64 item; QString batch; double qty, rate; };
+    struct Buy { qint64 item; QString batch; double qty, rate; double free = 0; };
+    bool taxForFree = false;   // the bills' "Tax For Free"
 
     // A purchase bill as the purchase window saves it: the supplier's GSTIN
     // and state, each item's tax percentages read for the place of supply,
@@ -88,6 +89,7 @@ protected:
         b.stateId = int(db::toInt(s[0][2]));
         b.billType = billType;
         b.taxMode = mode;
+        b.taxForFree = taxForFree;
         for (const Buy& x : lines) {
             purchase::PurchaseLine l;
             l.itemId = x.item;
@@ -95,6 +97,7 @@ protected:
             l.batch = x.batch;
             l.expiry = "30/Jun/27";
             l.qty = x.qty;
+            l.free = x.free;
             l.prate = x.rate;
             l.mrp = x.rate * 2;
             l.srate = x.rate * 1.5;
@@ -380,6 +383,67 @@ TEST_P(Gstr2SavedBillsTest, ShowAndWorkbookReadBack)
     main.reset();
     QApplication::processEvents();
     shell::clearRegistry();
+}
+
+// What the tool works out from every row is the tax on it: taxable × rate =
+// IGST + CGST + SGST, with tax on free goods too (the tax base is the value of
+// the billed and the free goods, as in GSTR-1). The invoice value is what the
+// supplier charged, cess included; an unregistered supplier's bill claims no
+// credit; an import names its bill of entry.
+TEST_P(Gstr2SavedBillsTest, EveryRowCarriesItsTaxAndTheInvoiceItsValue)
+{
+    fillMonth();
+    taxForFree = true;
+    buy("EK/2202", QDate(2025, 4, 10), kKerala, {{kMed, "M5", 60, 80, 6}});
+    taxForFree = false;
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT CGSTTaxAmt + SGSTTaxAmt FROM tblPurchaseItem pi JOIN tblPurchase p "
+                                            "ON p.InvId = pi.InvID WHERE p.InvNo = 'EK/2202'")),
+                     633.60);
+    const QVector<Section> all = returns::Gstr2(db, request(from, to)).sections();
+    const Section &b2b = section(all, "b2b"), &b2bur = section(all, "b2bur"), &impg = section(all, "impg"),
+                  &cdnr = section(all, "cdnr"), &hsn = section(all, "hsnsum");
+
+    struct Table { const Section* s; QString rate, taxable; QStringList taxes; };
+    const Table tables[] = {
+        {&b2b, "Rate", "Taxable Value", {"Integrated Tax Paid", "Central Tax Paid", "State/UT Tax Paid"}},
+        {&b2bur, "Rate", "Taxable Value", {"Integrated Tax Paid", "Central Tax Paid", "State/UT Tax Paid"}},
+        {&impg, "Rate*", "Taxable Value*", {"Integrated Tax Paid*"}},
+        {&cdnr, "Rate", "Taxable Value", {"Integrated Tax Paid", "Central Tax Paid", "State/UT Tax Paid"}},
+        {&hsn, "Rate", "Taxable Value", {"Integrated Tax Amount", "Central Tax Amount", "State/UT Tax Amount"}},
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.s->name.toStdString());
+        ASSERT_FALSE(t.s->rows.isEmpty());
+        for (int r = 0; r < t.s->rows.size(); ++r) {
+            qint64 tax = 0;
+            for (const QString& h : t.taxes) tax += returns::textPaise(t.s->text(r, t.s->columnOf(h)));
+            const qint64 worked = std::llround(double(returns::textPaise(t.s->text(r, t.s->columnOf(t.taxable)))) *
+                                               double(returns::textPaise(t.s->text(r, t.s->columnOf(t.rate)))) / 10000.0);
+            EXPECT_LE(std::llabs(worked - tax), 1) << "row " << r << ": " << worked << " against " << tax;
+        }
+    }
+    const int free = int(column(b2b, "Invoice Number").indexOf("EK/2202"));
+    ASSERT_GE(free, 0);
+    EXPECT_EQ(b2b.text(free, b2b.columnOf("Taxable Value")), "5280.00");
+    EXPECT_EQ(b2b.text(free, b2b.columnOf("Invoice Value")), "5433.60");
+
+    // The colas' invoice: goods 2800.00 + GST 784.00 + cess 336.00.
+    const int cola = int(column(b2b, "Invoice Number").indexOf("K/102"));
+    EXPECT_EQ(b2b.text(cola, b2b.columnOf("Invoice Value")), "3920.00");
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BillAmount FROM tblPurchase WHERE InvNo = 'K/102'")), 3920.0);
+
+    // Unregistered suppliers charge no GST: no credit is taken on their bills.
+    for (int r = 0; r < b2bur.rows.size(); ++r) {
+        EXPECT_EQ(b2bur.text(r, b2bur.columnOf("Eligibility For ITC")), "Ineligible");
+        for (const char* h : {"Availed ITC Integrated Tax", "Availed ITC Central Tax", "Availed ITC State/UT Tax",
+                              "Availed ITC Cess"})
+            EXPECT_EQ(b2bur.text(r, b2bur.columnOf(h)), "0.00") << h;
+    }
+
+    // The import's bill of entry: its number and date.
+    ASSERT_EQ(impg.rows.size(), 1);
+    EXPECT_EQ(impg.text(0, impg.columnOf("Bill Of Entry Number*")), "BE/55");
+    EXPECT_EQ(impg.text(0, impg.columnOf("Bill Of Entry Date*")), "07-Apr-2025");
 }
 
 VARNOK_DB_TEST(Gstr2SavedBillsTest);

@@ -28,17 +28,19 @@ TEST_P(Gstr2Test, InwardSuppliesOfTheMonth)
                            "0.00|Inputs|0.00|54.00|54.00|0.00",
                            "32AAACS1234A1Z5|J1|12-Aug-2024|295.00|32-Kerala|N|Regular|18.00|250.00|0.00|22.50|22.50|"
                            "0.00|INPUTS|0.00|22.50|22.50|0.00"}));
-    // Unregistered suppliers by name; a NULL GSTIN is unregistered too.
+    // Unregistered suppliers by name; a NULL GSTIN is unregistered too. An
+    // unregistered supplier charges no GST: a bill saved with his empty GSTIN
+    // takes no credit (one of an older version, without any, keeps its own).
     EXPECT_EQ(lines(section(all, "b2bur")),
               QStringList({"ANIL AGENCIES|P2|06-Aug-2024|112.00|32-Kerala|Intra State|12.00|100.00|0.00|6.00|6.00|"
-                           "0.00|Inputs|0.00|6.00|6.00|0.00",
+                           "0.00|Ineligible|0.00|0.00|0.00|0.00",
                            "ANIL AGENCIES|P3|07-Aug-2024|112.00|29-Karnataka|Inter State|12.00|100.00|12.00|0.00|"
-                           "0.00|0.00|Inputs|12.00|0.00|0.00|0.00",
+                           "0.00|0.00|Ineligible|0.00|0.00|0.00|0.00",
                            "ANIL AGENCIES|P4|08-Aug-2024|210.00|32-Kerala|Intra State|5.00|200.00|0.00|5.00|5.00|"
                            "0.00|Inputs|0.00|5.00|5.00|0.00"}));
-    // The SEZ bill is in impg alone.
+    // The SEZ bill is in impg alone, its bill of entry the bill's number and date.
     EXPECT_EQ(lines(section(all, "impg")),
-              QStringList({"|||1000.00|Received from SEZ|33AAACZ9999A1Z5|0.00|1000.00|0.00|0.00|Inputs|0.00|0.00"}));
+              QStringList({"|P5|09-Aug-2024|1000.00|Received from SEZ|33AAACZ9999A1Z5|0.00|1000.00|0.00|0.00|Inputs|0.00|0.00"}));
     // Only bills and vouchers ticked: no notes.
     EXPECT_TRUE(section(all, "cdnr").rows.isEmpty());
     EXPECT_TRUE(section(all, "cdnur").rows.isEmpty());
@@ -64,8 +66,8 @@ TEST_P(Gstr2Test, KindsDecideWhatIsRead)
     EXPECT_EQ(section(bills, "b2b").rows.size(), 2);
     EXPECT_EQ(section(bills, "b2bur").rows.size(), 3);
     EXPECT_EQ(lines(section(bills, "impg")),
-              QStringList({"|||1000.00|Received from SEZ|33AAACZ9999A1Z5|0.00|1000.00|0.00|0.00|Inputs|0.00|0.00",
-                           "|||590.00|Imports||18.00|500.00|90.00|0.00|Inputs|90.00|0.00"}));
+              QStringList({"|P5|09-Aug-2024|1000.00|Received from SEZ|33AAACZ9999A1Z5|0.00|1000.00|0.00|0.00|Inputs|0.00|0.00",
+                           "|P7|15-Aug-2024|590.00|Imports||18.00|500.00|90.00|0.00|Inputs|90.00|0.00"}));
 
     const QVector<Section> payments = run(request({"Payment"}));
     EXPECT_TRUE(section(payments, "b2b").rows.isEmpty());
