@@ -174,6 +174,7 @@ bool frmEndofPeriod::cmdOK_Click()
         q.text = yearend::sameCompanyQuestion();
         q.buttons = ui::YesNo;
         q.icon = ui::Icon::Question;
+        q.defaultButton = ui::No;
         if (ui::prompter().ask(q) != ui::Yes) {
             setInputsEnabled(true);
             return false;
@@ -185,6 +186,7 @@ bool frmEndofPeriod::cmdOK_Click()
         q.text = yearend::periodQuestion(o.periodDate);
         q.buttons = ui::YesNo;
         q.icon = ui::Icon::Question;
+        q.defaultButton = ui::No;   // Enter never closes a year by accident
         if (ui::prompter().ask(q) != ui::Yes) {
             setInputsEnabled(true);
             dtpdate->setFocus();

@@ -355,6 +355,20 @@ void frmUserPasswordChange::done(int result)
                 break;
             }
         focus->setFocus(Qt::OtherFocusReason);
+    } else if (auto* main = qobject_cast<frmMDIMain*>(window.data())) {
+        // Nothing had the keys (the change asked for at login): they go to the
+        // active child window's box, else to the explorer's list.
+        QMdiSubWindow* sub = main->mdiArea()->currentSubWindow();
+        QWidget* child = sub && sub->isVisible() && sub != main->explorerSubWindow() ? sub->widget() : nullptr;
+        QWidget* box = child ? child->focusWidget() : nullptr;
+        if (box && box->isVisible() && box->isEnabled())
+            box->setFocus(Qt::OtherFocusReason);
+        else if (main->explorerSubWindow() && main->explorerSubWindow()->isVisible())
+            main->showExplorer();
+        else if (child)
+            child->setFocus(Qt::OtherFocusReason);
+        else
+            main->setFocus(Qt::OtherFocusReason);
     } else {
         window->setFocus(Qt::OtherFocusReason);
     }

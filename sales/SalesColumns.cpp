@@ -30,8 +30,9 @@ int columnCounterWidth(int col)
     switch (col) {
     case ColSlNo: return 400;
     case ColItemCode: return 1300;
-    case ColItemName: return 1900;
-    case ColBatch: return 1050;
+    case ColItemName: return 1550;
+    // A batch code of eight characters shows whole beside the batch list's arrow.
+    case ColBatch: return 1400;
     case ColExpiry: return 1150;
     case ColQty: return 750;
     case ColFree: return 700;

@@ -160,7 +160,7 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
     connect(cmdPrint, &QPushButton::clicked, this, &frmOlvoSales::cmdPrint_Click);
     connect(cmdToExcel, &QPushButton::clicked, this, [this] { cmdToExcel_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmOlvoSales::cmdCancel_Click);
-    connect(cmdFill, &QPushButton::clicked, this, &frmOlvoSales::cmdFill_Click);
+    connect(cmdFill, &QPushButton::clicked, this, [this] { fillNotesByKey(); });
     connect(lstDeliveryNote, &QListWidget::itemChanged, this, [this] { onDeliveryNoteTicked(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdSettings, &QPushButton::clicked, this, [this] {
@@ -503,6 +503,12 @@ bool frmOlvoSales::eventFilter(QObject* o, QEvent* e)
             return true;
         }
         if (o == cboPriceList && ke->key() == Qt::Key_F3) return true;
+        if (o == lstDeliveryNote && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
+            // On from the notes: back to the customer, or on to the lines.
+            if (ke->modifiers() & Qt::ShiftModifier) txtParty->setFocus();
+            else FocusTolastRow();
+            return true;
+        }
         if (o == txtAddress && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
             && !(ke->modifiers() & Qt::ShiftModifier) && txtAddress->toPlainText().trimmed().isEmpty()) {
             mdlControlManager::MoveFocus(txtAddress, true);
@@ -589,6 +595,10 @@ bool frmOlvoSales::windowKey(QKeyEvent* ke)
             return true;
         }
         return false;
+    case Qt::Key_F8:
+        if (mods != Qt::NoModifier || !cmdFill->isVisible() || !cmdFill->isEnabled()) return false;
+        fillNotesByKey();
+        return true;
     case Qt::Key_F12:
         if (txtParty->hasFocus()) { openPartyPicker(); return true; }
         txtParty->setFocus();
@@ -611,6 +621,15 @@ bool frmOlvoSales::windowKey(QKeyEvent* ke)
     default:
         return false;
     }
+}
+
+void frmOlvoSales::fillNotesByKey()
+{
+    cmdFill_Click();
+    // The notes listed: the cursor on the first, where Space ticks it.
+    if (lstDeliveryNote->count() == 0 || !lstDeliveryNote->isVisible()) return;
+    lstDeliveryNote->setFocus(Qt::ShortcutFocusReason);
+    if (lstDeliveryNote->currentRow() < 0) lstDeliveryNote->setCurrentRow(0);
 }
 
 void frmOlvoSales::tryClose()

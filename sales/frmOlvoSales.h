@@ -129,7 +129,10 @@ private:
     // Lowers the line's rate so that its price with tax is its MRP.
     void billAtMrp(int row);
     // Checks every line as the save does; False when a question was answered No.
-    bool confirmLinesWithinMrp();
+    // rebilled: set when a line was billed at its MRP on the answer No.
+    bool confirmLinesWithinMrp(bool* rebilled = nullptr);
+    // "Fill [F8]": the customer's open notes listed, the cursor on the first.
+    void fillNotesByKey();
 
     // header (frmOlvoSalesHeader.cpp)
     // The customer list, with `typed` in its search box when a letter opened it.

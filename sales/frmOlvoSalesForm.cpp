@@ -89,7 +89,9 @@ void frmOlvoSales::buildForm()
     setTabOrder(cboTaxType, cboBillType);
     setTabOrder(cboBillType, cboPriceList);
     setTabOrder(cboPriceList, cboOrders);
-    setTabOrder(cboOrders, txtNarration);
+    setTabOrder(cboOrders, lstDeliveryNote);
+    setTabOrder(lstDeliveryNote, cmdFill);
+    setTabOrder(cmdFill, txtNarration);
     setTabOrder(txtNarration, chkPetty);
     setTabOrder(chkPetty, chkAllBatch);
     setTabOrder(chkAllBatch, msg);
@@ -134,10 +136,18 @@ QWidget* frmOlvoSales::buildHeader()
     cboSalesMan->setInsertPolicy(QComboBox::NoInsert);
     cboPriceList = combo("cboPriceList");
     cboOrders = combo("cboOrders");
-    lblDeliveryNote = caption("DeliveryNote:");
+    lblDeliveryNote = caption("DeliveryNote [F8]:");
     lstDeliveryNote = named(new QListWidget, "lstDeliveryNote");
-    lstDeliveryNote->setMaximumHeight(ui::pxFromTwips(450));
-    cmdFill = named(new QPushButton("Fill"), "cmdFill");
+    {
+        // Three notes show whole ("17 - 25 / 12 / 2026" and its tick box).
+        const QFontMetrics fm(lstDeliveryNote->font());
+        const int frame = 2 * lstDeliveryNote->frameWidth() + 4;
+        lstDeliveryNote->setFixedHeight(3 * (fm.height() + 4) + frame);
+        lstDeliveryNote->setMinimumWidth(fm.horizontalAdvance("9999 - 30 / 12 / 2026") + 48 + frame);
+        lstDeliveryNote->setToolTip("Space ticks a note; its lines make the bill");
+    }
+    cmdFill = named(new QPushButton("Fill [F8]"), "cmdFill");
+    cmdFill->setToolTip("The customer's delivery notes not yet billed [F8]");
     txtportCode = box("txtportCode");
     txtShippingBillNo = box("txtShippingBillNo");
     txtShippingBillDate = box("txtShippingBillDate");

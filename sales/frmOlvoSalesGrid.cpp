@@ -429,10 +429,16 @@ void frmOlvoSales::billAtMrp(int r)
 
 // The amounts are those of the lines as they stand (the save's check has just
 // worked them out).
-bool frmOlvoSales::confirmLinesWithinMrp()
+bool frmOlvoSales::confirmLinesWithinMrp(bool* rebilled)
 {
     for (int r = 1; r < msg->rowCount(); ++r) {
         if (confirmAboveMrp(r)) continue;
+        // No, where the rate cannot be typed: the line is billed at its MRP
+        // and the save goes on with it.
+        if (!m_ctl->isEditable(ColRate) && !aboveMrp(r)) {
+            if (rebilled) *rebilled = true;
+            continue;
+        }
         msg->setFocus();
         m_ctl->goTo(r, m_ctl->isEditable(ColRate) ? ColRate : ColQty);
         return false;

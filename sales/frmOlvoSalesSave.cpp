@@ -149,7 +149,9 @@ void frmOlvoSales::cmdsave_Click()
         CalcAmounts();
         return;
     }
-    if (!confirmLinesWithinMrp()) return;
+    bool rebilled = false;
+    if (!confirmLinesWithinMrp(&rebilled)) return;
+    if (rebilled) s.recalc();   // the totals of the lines billed at their MRP
     cmdSave->setEnabled(false);
     const bool saved = s.save();
     cmdSave->setEnabled(true);

@@ -1,9 +1,11 @@
 #include "stock/StockJournalFills.h"
 
 #include "core/Numbers.h"
+#include "core/document/Figures.h"
 
 #include <QHash>
 #include <QSet>
+#include <cmath>
 
 namespace stock {
 
@@ -213,6 +215,122 @@ std::optional<BatchRow> batchRow(const db::Database& db, qint64 itemId, const QS
     b.qoh = db::toDouble(r[6]);
     b.rateInclusive = db::toInt(r[7]) == 1;
     return b;
+}
+
+bool takesKnownBatchOnly(int mode) { return mode == DeliveryNote || mode == SalesReturn || mode == PurchaseReturn; }
+
+QVector<BatchChoice> batchChoices(const db::Database& db, qint64 itemId, int mode, const QDate& workingDate)
+{
+    QVector<BatchChoice> out;
+    if (itemId <= 0) return out;
+    QString sql = QStringLiteral("SELECT Batch, Expiry, QOH FROM VwStockQty WHERE ItemID = ?");
+    db::Params p{itemId};
+    if (mode == DeliveryNote) {
+        sql += QStringLiteral(" AND QOH > 0 AND (Expiry IS NULL OR Expiry > ?)");
+        p << workingDate;
+    } else if (mode == PurchaseReturn) {
+        sql += QStringLiteral(" AND QOH > 0");
+    }
+    sql += mode == ReceiptNote
+               ? QStringLiteral(" ORDER BY CASE WHEN QOH IS NULL THEN 1 ELSE 0 END, QOH DESC, Batch")
+               : QStringLiteral(" ORDER BY CASE WHEN Expiry IS NULL THEN 1 ELSE 0 END, Expiry, Batch");
+    for (const db::Row& r : db.rows(sql, p)) {
+        BatchChoice b{db::toText(r[0]), db::toDate(r[1]), db::toDouble(r[2])};
+        // One entry a batch: a batch kept under two stock rows is one choice
+        // (its stock is the batch's, on each row).
+        bool seen = false;
+        for (const BatchChoice& o : out) seen = seen || o.batch.compare(b.batch, Qt::CaseInsensitive) == 0;
+        if (!seen) out.push_back(b);
+    }
+    return out;
+}
+
+std::optional<BilledLine> billedLine(const db::Database& db, qint64 ledgerId, qint64 itemId, const QString& batch,
+                                     const QString& billNo)
+{
+    if (itemId <= 0 || batch.trimmed().isEmpty()) return std::nullopt;
+    QString sql = QStringLiteral(
+        "SELECT s.InvNo, s.InvDate, s.BillAmt, si.Qty, si.iTaxableAmt, si.CGSTTaxPer, si.SGSTTaxPer, "
+        "si.IGSTTaxPer, si.IcessPer FROM tblSalesItem si INNER JOIN tblSales s ON s.InvId = si.InvID "
+        "WHERE s.LedgerId = ? AND si.ItemId = ? AND si.Batch = ? AND COALESCE(s.Cancelled, 0) = 0 AND si.Qty > 0");
+    db::Params p{ledgerId, itemId, batch.trimmed()};
+    if (!billNo.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND s.InvNo = ?");
+        p << billNo.trimmed();
+    }
+    sql += QStringLiteral(" ORDER BY s.InvDate DESC, s.InvId DESC, si.slno LIMIT 1");
+    const auto rows = db.rows(sql, p);
+    if (rows.empty()) return std::nullopt;
+    const db::Row& r = rows.front();
+    BilledLine b;
+    b.invNo = db::toText(r[0]);
+    b.invDate = db::toDate(r[1]);
+    b.billAmount = db::toDouble(r[2]);
+    b.qty = db::toDouble(r[3]);
+    b.taxable = db::toDouble(r[4]);
+    b.cgstPer = db::toDouble(r[5]);
+    b.sgstPer = db::toDouble(r[6]);
+    b.igstPer = db::toDouble(r[7]);
+    b.cessPer = db::toDouble(r[8]);
+    return b;
+}
+
+void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& calc)
+{
+    const QString amt = calc.amtFormat();
+    auto money = [&](double v) { return Numbers::Format(v, amt); };
+    // Rounded down to the paisa: a return never credits more than was charged.
+    const double paise = std::pow(10.0, document::decimalsOf(amt));
+    l.set(ColSRate, money(std::floor(b.unitTaxable() * paise + 1e-6) / paise));
+    l.set(ColSalesRateIncl, QStringLiteral("NO"));
+    l.set(ColAddTax, QStringLiteral("NO"));
+    l.set(ColCgstPer, money(b.cgstPer));
+    l.set(ColSgstPer, money(b.sgstPer));
+    l.set(ColIgstPer, money(b.igstPer));
+    l.set(ColCessPer, money(b.cessPer));
+    calc.computeLine(l, SalesReturn, ColSRate);
+}
+
+bool checkLinesAgainstBills(const db::Database& db, const Voucher& v, const StockJournalCalc& calc,
+                            SaveOutcome& out)
+{
+    if (!takesKnownBatchOnly(v.mode)) return true;
+    const QString amt = calc.amtFormat();
+    auto money = [&](double x) { return Numbers::Format(x, amt); };
+    const double half = 0.5 / std::pow(10.0, document::decimalsOf(amt));
+    for (size_t i = 0; i < v.lines.size(); ++i) {
+        const JournalLine& l = v.lines[i];
+        const QString batch = l.at(ColBatch).trimmed();
+        if (l.itemId <= 0 || batch.isEmpty()) continue;
+        const QString name =
+            QStringLiteral("line %1 (%2)").arg(l.row > 0 ? l.row : int(i) + 1).arg(l.at(ColItem).trimmed());
+        if (!batchRow(db, l.itemId, batch))
+            return out.refuse(QStringLiteral("The Batch \"%1\" of %2 is not a batch of this item. Please choose "
+                                             "its batch from the list (Down opens it).")
+                                  .arg(batch, name),
+                              ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColBatch);
+        if (v.mode != SalesReturn) continue;
+        const double qty = l.num(ColQtyIn) + l.num(ColQtyOut);
+        if (qty <= 0) continue;
+        const auto b = billedLine(db, v.ledgerId, l.itemId, batch, v.retInvNo);
+        if (!b) continue;
+        const double unit = l.num(ColTaxable) / qty;
+        if (unit > b->unitTaxable() + half)
+            return out.refuse(QStringLiteral("The S.Rate of %1 credits %2 a unit before tax, more than the %3 "
+                                             "charged in bill %4. Please correct the S.Rate.")
+                                  .arg(name, money(unit), money(b->unitTaxable()), b->invNo),
+                              ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColSRate);
+        const struct { int col; double billed; } taxes[] = {{ColCgstPer, b->cgstPer}, {ColSgstPer, b->sgstPer},
+                                                           {ColIgstPer, b->igstPer}, {ColCessPer, b->cessPer}};
+        for (const auto& t : taxes)
+            if (std::abs(l.num(t.col) - t.billed) > 0.001)
+                return out.refuse(QStringLiteral("The tax of %1 is not the tax of bill %2 (CGST %3 %, SGST %4 %, "
+                                                 "IGST %5 %, cess %6 %). Please choose its batch again.")
+                                      .arg(name, b->invNo, money(b->cgstPer), money(b->sgstPer), money(b->igstPer),
+                                           money(b->cessPer)),
+                                  ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColBatch);
+    }
+    return true;
 }
 
 QList<IdText> voucherList(const db::Database& db, const QString& kind, const QDate& from)

@@ -7,8 +7,10 @@
 
 #include "core/db/Database.h"
 #include "stock/StockJournalCalc.h"
+#include "stock/StockJournalStore.h"
 
 #include <QList>
+#include <QVector>
 #include <optional>
 
 namespace stock {
@@ -42,6 +44,49 @@ struct BatchRow {
     bool rateInclusive = false;
 };
 std::optional<BatchRow> batchRow(const db::Database& db, qint64 itemId, const QString& batch);
+
+// The batches offered in a voucher's batch list, each with its expiry and
+// stock, as the sales window lists them. A delivery note offers the batches
+// in stock that have not expired, a purchase return those in stock, a sales
+// return every batch of the item: soonest expiry first. A receipt note,
+// which may bring a new batch, offers every batch, most in stock first.
+struct BatchChoice {
+    QString batch;
+    QDate expiry;
+    double qoh = 0;
+};
+QVector<BatchChoice> batchChoices(const db::Database& db, qint64 itemId, int mode, const QDate& workingDate);
+
+// True when the kind takes only a batch the item has (goods that leave, or
+// come back from a customer); a receipt note may bring a new one.
+bool takesKnownBatchOnly(int mode);
+
+// What a customer was charged for a batch: the line of the latest bill of
+// that batch to that party (or of the bill named by its number).
+struct BilledLine {
+    QString invNo;
+    QDate invDate;
+    double billAmount = 0;
+    double qty = 0, taxable = 0;
+    double cgstPer = 0, sgstPer = 0, igstPer = 0, cessPer = 0;
+    // The value charged for one unit before tax (the bill's discounts taken off).
+    double unitTaxable() const { return qty > 0 ? taxable / qty : 0; }
+};
+std::optional<BilledLine> billedLine(const db::Database& db, qint64 ledgerId, qint64 itemId, const QString& batch,
+                                     const QString& billNo = {});
+
+// A sales-return line priced as billed: the sales rate becomes the value
+// charged for a unit before tax (not inclusive, tax not added on), the tax
+// and cess percentages the bill's; then the line is computed again.
+void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& calc);
+
+// The checks of a voucher's lines against the stock and the bills, before
+// its save: a batch the item does not have (kinds that take known batches
+// only), and on a sales return a line priced above, or taxed otherwise than,
+// the bill of that batch to that party. The refusal names the line and the
+// box; false then.
+bool checkLinesAgainstBills(const db::Database& db, const Voucher& v, const StockJournalCalc& calc,
+                            SaveOutcome& out);
 
 struct IdText {
     qint64 id = 0;

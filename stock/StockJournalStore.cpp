@@ -261,9 +261,15 @@ bool StockJournalStore::checkVoucher(Voucher& v, SaveOutcome& out) const
     };
     for (size_t k = v.lines.size(); k-- > 0;) {
         const JournalLine& l = v.lines[k];
-        if (l.at(ColBatch).trimmed().isEmpty() || l.at(ColExpiry).trimmed().isEmpty() ||
-            (m_settings.mfgDateRequired && l.at(ColMfgDate).trimmed().isEmpty()))
-            return refuseAt(QStringLiteral("Please Correct or remove this invalid Entry"), k, ColItem);
+        // The message names the line and the box that is empty.
+        const int empty = l.at(ColBatch).trimmed().isEmpty()                                  ? ColBatch
+                          : m_settings.mfgDateRequired && l.at(ColMfgDate).trimmed().isEmpty() ? ColMfgDate
+                          : l.at(ColExpiry).trimmed().isEmpty()                                ? ColExpiry
+                                                                                               : -1;
+        if (empty >= 0)
+            return refuseAt(QStringLiteral("Please Correct or remove this invalid Entry: the %1 of %2 is empty.")
+                                .arg(QLatin1String(kColumnNames[empty]), lineName(l, k)),
+                            k, empty);
     }
     for (size_t i = 0; i < v.lines.size(); ++i) {
         const JournalLine& l = v.lines[i];

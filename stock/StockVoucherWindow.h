@@ -10,7 +10,7 @@
 #include "stock/StockJournalStore.h"
 
 #include <QDate>
-#include <QDateEdit>
+#include <QDateEdit>   // the inline helpers below use the date and number boxes
 #include <QLineEdit>
 #include <QWidget>
 #include <functional>
@@ -19,11 +19,9 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
 class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;

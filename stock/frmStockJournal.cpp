@@ -158,6 +158,9 @@ void frmStockJournal::SetFormLayout(int mode)
     lblreturnType->setVisible(mode == ReceiptNote || mode == SalesReturn);
     cboTaxMode->setVisible(ret);
     lblTaxMode->setVisible(ret);
+    // Only a receipt note brings a batch of its own: the others take the
+    // batch's expiry and propose none.
+    m_ctl->setExpiryProposal(mode == ReceiptNote ? workingDate().addMonths(12) : QDate());
     fraReturnsShow->hide();
     fraSub->hide();
     cmdFill->setVisible(mode == DeliveryNote || mode == PurchaseReturn);
@@ -321,9 +324,9 @@ void frmStockJournal::newEntry()
     txtQOH->setText("0");
     txtQOH->show();
     cboreturnType->setCurrentIndex(0);
-    // Goods come back from a customer on a sales return; the other kinds
+    // A delivery note and a sales return are a customer's; the other kinds
     // start with the general supplier.
-    const bool fromCustomer = mEnumWinMode == SalesReturn;
+    const bool fromCustomer = mEnumWinMode == SalesReturn || mEnumWinMode == DeliveryNote;
     m_ledgerId = fromCustomer ? 100 : 101;
     txtParty->setText(fromCustomer ? QStringLiteral("<GEN CUST>") : QStringLiteral("<GEN SUPP>"));
     txtVchNo->setEnabled(false);
@@ -537,6 +540,25 @@ void frmStockJournal::onTaxModeChosen()
         ChangeTaxPercentages(false, 0);
 }
 
+void frmStockJournal::showRefusal(const SaveOutcome& out, const Voucher& v)
+{
+    out.refusal.show();
+    switch (out.focus) {
+    case SaveOutcome::VoucherNumber: txtVchNo->setFocus(); break;
+    case SaveOutcome::Party:
+        if (txtParty->isEnabled()) txtParty->setFocus();
+        break;
+    case SaveOutcome::GridCell: {
+        int row = 1;
+        if (out.line >= 0 && size_t(out.line) < v.lines.size()) row = v.lines[size_t(out.line)].row;
+        msg->setFocus();
+        m_ctl->goTo(std::max(1, row), out.column > 0 ? out.column : ColItem);
+        break;
+    }
+    default: break;
+    }
+}
+
 void frmStockJournal::cmdSave_Click()
 {
     if (!cmdSave->isEnabled() || m_loadFailed) return;
@@ -545,24 +567,23 @@ void frmStockJournal::cmdSave_Click()
     Voucher v = readVoucher();
     const bool wasEdit = v.editMode;
     cmdSave->setEnabled(false);
-    const SaveOutcome out = store().save(v);
+    SaveOutcome out;
+    try {
+        // A batch the item does not have, or a return credited above its bill.
+        if (!checkLinesAgainstBills(companyDb(), v, calc(), out)) {
+            cmdSave->setEnabled(true);
+            showRefusal(out, v);
+            return;
+        }
+    } catch (const db::DbError& e) {
+        cmdSave->setEnabled(true);
+        ui::warn(e.text());
+        return;
+    }
+    out = store().save(v);
     cmdSave->setEnabled(true);
     if (!out.saved) {
-        out.refusal.show();
-        switch (out.focus) {
-        case SaveOutcome::VoucherNumber: txtVchNo->setFocus(); break;
-        case SaveOutcome::Party:
-            if (txtParty->isEnabled()) txtParty->setFocus();
-            break;
-        case SaveOutcome::GridCell: {
-            int row = 1;
-            if (out.line >= 0 && size_t(out.line) < v.lines.size()) row = v.lines[size_t(out.line)].row;
-            msg->setFocus();
-            m_ctl->goTo(std::max(1, row), out.column > 0 ? out.column : ColItem);
-            break;
-        }
-        default: break;
-        }
+        showRefusal(out, v);
         return;
     }
     txtVchNo->setText(v.vchNo);

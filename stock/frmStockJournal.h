@@ -110,6 +110,13 @@ private:
     void onItemEditorFocus();
     void onBatchEditorFocus();
     void onBatchChosen(const QString& batch);
+    // Enter in the batch box: a batch of the list is taken; one the item does
+    // not have is refused where the kind takes known batches only (true: the
+    // key is used up).
+    bool batchKeyEnter();
+    QString batchTaken(int row) const;    // the batch whose details the line took
+    QString lineTitle(int row) const;     // "line 2 (CROCIN ADVANCE)"
+    void showRefusal(const SaveOutcome& out, const Voucher& v);
     void onValueEdited(const QString& text);
     void focusGridRow1();
     qint64 rowItem(int row) const;

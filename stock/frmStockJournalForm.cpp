@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace stock {
@@ -219,6 +220,16 @@ void frmStockJournal::setupGrid()
     cbobatch = named(new QComboBox(msg->viewport()), "cbobatch");
     cbobatch->setEditable(true);
     cbobatch->setInsertPolicy(QComboBox::NoInsert);
+    {
+        // The batch list shows each batch's expiry and stock beside its name.
+        auto* view = new QTreeView;
+        view->setHeaderHidden(true);
+        view->setRootIsDecorated(false);
+        view->setItemsExpandable(false);
+        view->setUniformRowHeights(true);
+        view->setAllColumnsShowFocus(true);
+        cbobatch->setView(view);
+    }
     dtpFloat = named(new QLineEdit(msg->viewport()), "dtpFloat");
     dtpFloat->setPlaceholderText("MM/YY");
     dtpFloat->setToolTip("Expiry as MM/YY (03/27 or Mar/27)");

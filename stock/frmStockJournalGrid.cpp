@@ -4,6 +4,7 @@
 #include "stock/frmStockJournal.h"
 
 #include "core/Globals.h"
+#include "core/Dates.h"
 #include "core/Numbers.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/GridEditController.h"
@@ -22,7 +23,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTableWidget>
+#include <QTreeView>
 
 namespace stock {
 
@@ -99,15 +102,15 @@ bool frmStockJournal::editorKey(QWidget* editor, QKeyEvent* ke)
     } else if (editor == cbobatch) {
         // Down opens the batch list (Alt+Down still moves to the next line).
         if (key == Qt::Key_Down && !(mods & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier))) {
-            if (!cbobatch->view()->isVisible()) cbobatch->showPopup();
+            if (!cbobatch->view()->isVisible()) {
+                cbobatch->showPopup();
+                // The list opens on an entry, so that Enter takes it.
+                if (!cbobatch->view()->currentIndex().isValid() && cbobatch->count() > 0)
+                    cbobatch->view()->setCurrentIndex(cbobatch->model()->index(0, 0));
+            }
             return true;
         }
-        if (isEnter(key) && !(mods & Qt::ShiftModifier)) {
-            const QString b = cbobatch->currentText();
-            if (cbobatch->findText(b, Qt::MatchFixedString) >= 0 &&
-                m_ctl->text(msg->currentRow(), ColPRate).isEmpty())
-                onBatchChosen(b);
-        }
+        if (isEnter(key) && !(mods & Qt::ShiftModifier) && batchKeyEnter()) return true;
     } else if (editor == dtpFloat) {
         if (isEnter(key) && !(mods & Qt::ShiftModifier) && m_ctl->isExpiryColumn(msg->currentColumn()) &&
             refuseUnreadableExpiry(dtpFloat))
@@ -169,8 +172,77 @@ void frmStockJournal::onBatchEditorFocus()
     const int row = msg->currentRow();
     if (row < 1) return;
     m_fillingBatches = true;
-    fillBatchEditor(cbobatch, rowItem(row), m_ctl->text(row, ColBatch));
+    const QString kept = m_ctl->text(row, ColBatch);
+    cbobatch->clear();
+    QVector<BatchChoice> choices;
+    try {
+        choices = batchChoices(companyDb(), rowItem(row), mEnumWinMode, workingDate());
+    } catch (const db::DbError&) {
+    }
+    auto* model = qobject_cast<QStandardItemModel*>(cbobatch->model());
+    for (const BatchChoice& b : choices) {
+        cbobatch->addItem(b.batch);
+        if (!model) continue;
+        const int at = cbobatch->count() - 1;
+        model->setItem(at, 1, new QStandardItem(b.expiry.isValid() ? Dates::format(b.expiry, "MM/yyyy") : QString()));
+        auto* qoh = new QStandardItem(Numbers::Format(b.qoh, gSettings().gQtyFormat));
+        qoh->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model->setItem(at, 2, qoh);
+    }
+    if (auto* view = qobject_cast<QTreeView*>(cbobatch->view())) {
+        int width = 0;
+        for (int c = 0; c < 3; ++c) {
+            view->resizeColumnToContents(c);
+            width += view->columnWidth(c) + 12;
+        }
+        view->setMinimumWidth(width);
+    }
+    const int found = kept.isEmpty() ? -1 : cbobatch->findText(kept, Qt::MatchFixedString);
+    cbobatch->setCurrentIndex(found);
+    if (found < 0) cbobatch->setEditText(kept);
     m_fillingBatches = false;
+    // A new delivery-note line takes the batch that expires first, as a sales
+    // bill's does.
+    if (kept.isEmpty() && mEnumWinMode == DeliveryNote && cbobatch->count() > 0) {
+        m_fillingBatches = true;
+        cbobatch->setCurrentIndex(0);
+        m_fillingBatches = false;
+        onBatchChosen(cbobatch->itemText(0));
+    }
+}
+
+QString frmStockJournal::lineTitle(int row) const
+{
+    const QString item = m_ctl->text(row, ColItem).trimmed();
+    return QStringLiteral("line %1").arg(row) + (item.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(item));
+}
+
+bool frmStockJournal::batchKeyEnter()
+{
+    const int row = msg->currentRow();
+    if (row < 1) return false;
+    const QString b = cbobatch->currentText().trimmed();
+    const int found = b.isEmpty() ? -1 : cbobatch->findText(b, Qt::MatchFixedString);
+    if (found >= 0) {
+        if (batchTaken(row) != cbobatch->itemText(found)) onBatchChosen(cbobatch->itemText(found));
+        return false;
+    }
+    // Goods that leave, or come back from a customer, are of a batch the item
+    // has; an empty batch is left for the save to name.
+    if (!takesKnownBatchOnly(mEnumWinMode) || b.isEmpty()) return false;
+    ui::msgBox(QStringLiteral("The Batch \"%1\" of %2 is not a batch of this item. Please choose its batch from "
+                              "the list (Down opens it).")
+                   .arg(b, lineTitle(row)),
+               ui::Ok, ui::Icon::Warning);
+    cbobatch->setFocus();
+    cbobatch->lineEdit()->selectAll();
+    return true;
+}
+
+QString frmStockJournal::batchTaken(int row) const
+{
+    const auto* it = msg->item(row, 0);
+    return it ? it->data(Qt::UserRole + 3).toString() : QString();
 }
 
 void frmStockJournal::onBatchChosen(const QString& batch)
@@ -191,6 +263,24 @@ void frmStockJournal::onBatchChosen(const QString& batch)
         m_ctl->setText(row, ColMrp, amtText(b->mrp));
         m_ctl->setText(row, ColSalesRateIncl, yn(b->rateInclusive));
         txtQOH->setText(Numbers::Format(b->qoh, gSettings().gQtyFormat));
+        if (!msg->item(row, 0)) msg->setItem(row, 0, new QTableWidgetItem);
+        msg->item(row, 0)->setData(Qt::UserRole + 3, batch);
+        // A customer's return is credited at what the bill of that batch
+        // charged: the latest bill to the party, or the bill named above.
+        Voucher v = readVoucher();
+        for (JournalLine& l : v.lines) {
+            if (l.row != row) continue;
+            if (mEnumWinMode == SalesReturn) {
+                if (const auto billed = billedLine(companyDb(), m_ledgerId, l.itemId, batch, txtBillNO->text()))
+                    priceAsBilled(l, *billed, calc());
+                else
+                    calc().computeLine(l, mEnumWinMode, ColSRate);
+            } else {
+                calc().computeLine(l, mEnumWinMode, ColSRate);
+            }
+            writeLine(l);
+        }
+        CalculateAmount();
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning, gLogin().gTitle);
     }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -89,6 +90,19 @@ QWidget* ChildMnemonics::childWindowOf(QObject* o) const
     return nullptr;
 }
 
+QAction* ChildMnemonics::menuOf(QObject* o, const QKeyEvent* key) const
+{
+    const int letter = altLetter(key);
+    if (!letter || !o || !o->isWidgetType()) return nullptr;
+    QWidget* main = m_area->window();
+    if (static_cast<QWidget*>(o)->window() != main) return nullptr;
+    auto* bar = main->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar || !bar->isVisible() || !bar->isEnabled()) return nullptr;
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->isVisible() && a->isEnabled() && hasMnemonic(a->text(), letter)) return a;
+    return nullptr;
+}
+
 QWidget* ChildMnemonics::target(QWidget* window, const QKeyEvent* key, QWidget* current, int* count)
 {
     const int letter = altLetter(key);
@@ -150,6 +164,17 @@ bool ChildMnemonics::eventFilter(QObject* o, QEvent* e)
         return turnPage(tabs, step);
     }
     if (!altLetter(k)) return false;
+    if (QAction* menu = menuOf(o, k)) {
+        if (e->type() == QEvent::ShortcutOverride) {
+            // Kept from every control of the main window's children: it comes
+            // back as a key press, which opens the menu.
+            e->accept();
+            return true;
+        }
+        if (auto* bar = m_area->window()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+            bar->setActiveAction(menu);
+        return true;
+    }
     QWidget* window = childWindowOf(o);
     if (!window) return false;
     int count = 0;

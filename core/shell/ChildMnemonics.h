@@ -1,14 +1,17 @@
 #pragma once
-// Alt+letter inside a child window of the main window goes to that window's
-// own control first (its button pressed, its label's box or its tab given the
-// focus), as a dialog's keys do; only a letter the window does not use
-// reaches the menu bar. Two controls of one window sharing a letter take the
-// focus in turn, as Qt does for an ambiguous key. Ctrl+PageDown and
+// Alt+letter of a menu of the main window's menu bar opens that menu,
+// wherever in the main window the focus is: no child window's control, nor a
+// window left open behind the active one, shadows a menu key. Any other
+// Alt+letter inside a child window goes to that window's own control (its
+// button pressed, its label's box or its tab given the focus), as a dialog's
+// keys do. Two controls of one window sharing a letter take the focus in
+// turn, as Qt does for an ambiguous key. Ctrl+PageDown and
 // Ctrl+PageUp turn the pages of the window's tabs (the main area keeps
 // Ctrl+Tab for going from window to window).
 
 #include <QObject>
 
+class QAction;
 class QKeyEvent;
 class QMdiArea;
 class QWidget;
@@ -31,6 +34,9 @@ protected:
 
 private:
     QWidget* childWindowOf(QObject* o) const;
+    // The menu of the main window's menu bar whose mnemonic is the key, when
+    // `o` lies in the main window; null otherwise.
+    QAction* menuOf(QObject* o, const QKeyEvent* key) const;
     QMdiArea* m_area;
 };
 

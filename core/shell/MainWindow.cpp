@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QComboBox>
+#include <QPointer>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStatusBar>
@@ -576,6 +578,20 @@ QWidget* frmMDIMain::openWindow(const QString& className, const WindowRequest& r
     }
     // A window that chose its own size keeps it (its frame added).
     const QSize chosen = w->testAttribute(Qt::WA_Resized) ? w->size() : QSize();
+    const bool added = !qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    // The box the window chose for itself takes the keys once the window is
+    // in front (below), as a shortcut gives them: a list box is not dropped
+    // open by the activation of its window.
+    QPointer<QWidget> chosenBox = w->focusWidget();
+    if (chosenBox == w || (chosenBox && !w->isAncestorOf(chosenBox))) chosenBox = nullptr;
+    if (added && chosenBox && !chosenBox->hasFocus()) chosenBox->clearFocus();
+    // Its lists stay closed while it comes to the front, however its first
+    // box gets the focus (the main area passes it on as Tab does).
+    QList<QPointer<QComboBox>> held;
+    for (QComboBox* c : w->findChildren<QComboBox*>()) {
+        c->setProperty("vkHoldList", true);
+        held << c;
+    }
     QMdiSubWindow* sw = addChildWindow(w);
     sw->show();
     w->show();
@@ -583,6 +599,18 @@ QWidget* frmMDIMain::openWindow(const QString& className, const WindowRequest& r
         sw->resize(chosen + (sw->size() - w->size()));
     // The whole window inside the main area, however small the screen.
     const QSize area = m_mdi->viewport()->size();
+    if (added && area.isValid() && !sw->isMaximized()) {
+        // A new window opens below and to the right of the ones already open
+        // (cascaded), each title bar showing; back to the corner when the
+        // next step would leave the area.
+        int open = 0;
+        for (QMdiSubWindow* o : m_mdi->subWindowList())
+            if (o != sw && o != m_explorerSub && o->isVisible() && !o->isMinimized()) ++open;
+        const int step = std::max(16, sw->height() - sw->widget()->height());
+        const int room = std::max(1, std::min((area.width() - sw->width()) / step, (area.height() - sw->height()) / step) + 1);
+        const int at = step * (open % room);
+        sw->move(at, at);
+    }
     if (area.isValid() && !sw->isMaximized()) {
         QRect g = sw->geometry();
         g.setSize(g.size().boundedTo(area).expandedTo(sw->minimumSizeHint().boundedTo(area)));
@@ -596,8 +624,8 @@ QWidget* frmMDIMain::openWindow(const QString& className, const WindowRequest& r
     QWidget* target = focusControl.isEmpty() ? nullptr : w->findChild<QWidget*>(focusControl);
     if (!target || !target->isVisible() || !target->isEnabled()) {
         target = nullptr;
-        if (QWidget* own = w->focusWidget(); own && own != w && w->isAncestorOf(own) && own->isVisible()
-                                             && own->isEnabled())
+        QWidget* own = chosenBox ? chosenBox.data() : w->focusWidget();
+        if (own && own != w && w->isAncestorOf(own) && own->isVisible() && own->isEnabled())
             target = own;
     }
     if (!target) {
@@ -608,7 +636,12 @@ QWidget* frmMDIMain::openWindow(const QString& className, const WindowRequest& r
             }
         }
     }
-    (target ? target : w)->setFocus(Qt::OtherFocusReason);
+    (target ? target : w)->setFocus(Qt::ShortcutFocusReason);
+    // Released after the lists' own queued opening was passed over.
+    QTimer::singleShot(0, this, [held] {
+        for (const QPointer<QComboBox>& c : held)
+            if (c) c->setProperty("vkHoldList", QVariant());
+    });
     return w;
 }
 

@@ -332,7 +332,9 @@ void dropList(QComboBox* combo)
     watchListKeys(combo);
     QPointer<QComboBox> guard(combo);
     QTimer::singleShot(0, combo, [guard] {
-        if (guard && guard->hasFocus() && guard->isEnabled() && !guard->view()->isVisible())
+        // A window being opened holds its lists closed ("vkHoldList").
+        if (guard && guard->hasFocus() && guard->isEnabled() && !guard->view()->isVisible() &&
+            !guard->property("vkHoldList").toBool())
             guard->showPopup();
     });
 }

@@ -208,7 +208,7 @@ bool frmLedger::LoadWindow(const QVariant& LedgerID, bool blnEditMode, bool blnL
             cboAccountGroup->setCurrentIndex(0);
             lblGroup->setText("Party Type:");
             setWindowTitle("Supplier");
-            lblFax->setText("TIN No:");
+            lblFax->setText("GSTIN:");   // the party's GST number
             cboAccountGroup->setEnabled(true);
             txtFax->setEnabled(true);
             txtcrdays->setEnabled(true);

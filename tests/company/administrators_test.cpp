@@ -405,4 +405,32 @@ TEST_P(AdministratorsTest, ChangePasswordKeepsTheWindowUntilTheConfirmationMatch
     EXPECT_EQ(QApplication::focusWidget(), box);
 }
 
+// The password change asked for at login (the default password of ADMIN):
+// once changed, a control of the main window has the keys, so that Down and
+// Enter work at once.
+TEST_P(AdministratorsTest, ForcedPasswordChangeLeavesTheKeysOnAControl)
+{
+    db.exec("UPDATE tblUserMaster SET Pwd = ? WHERE UserName = 'ADMIN'", {PasswordHash::make(schema::defaultAdminPassword())});
+    main().show();
+    prompts->expect("default password of ADMIN");
+    ASSERT_TRUE(login("ADMIN", schema::defaultAdminPassword()));
+    QApplication::processEvents();
+    QPointer<frmUserPasswordChange> dlg;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<frmUserPasswordChange*>(w); d && d->isVisible())
+            dlg = d;
+    ASSERT_TRUE(dlg);
+    dlg->findChild<QLineEdit*>("txtOldPassword")->setText(schema::defaultAdminPassword());
+    dlg->findChild<QLineEdit*>("txtPassword")->setText("Admin 9");
+    dlg->findChild<QLineEdit*>("txtConfirmPassword")->setText("Admin 9");
+    QTest::mouseClick(dlg->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(dlg.isNull() || !dlg->isVisible());
+    EXPECT_TRUE(isOwnPassword(db, "ADMIN", "Admin 9"));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(main().isAncestorOf(focus)) << focus->objectName().toStdString();
+    EXPECT_NE(focus, static_cast<QWidget*>(&main()));
+}
+
 VARNOK_DB_TEST(AdministratorsTest);

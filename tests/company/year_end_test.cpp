@@ -364,6 +364,8 @@ TEST_P(YearEndTest, WindowProposesTheDestinationAndRollsOver)
     EXPECT_EQ(yearend::periodQuestion(QDate(2026, 4, 1)), question);
     prompts->expect(question, ui::No);
     EXPECT_FALSE(w->cmdOK_Click());
+    ASSERT_FALSE(prompts->shown().empty());
+    EXPECT_EQ(prompts->shown().back().defaultButton, int(ui::No)) << "Enter answers No";
     EXPECT_FALSE(server->exists(newName));
     EXPECT_TRUE(ok->isEnabled());
     prompts->expect(question, ui::Yes);

@@ -184,8 +184,11 @@ TEST_P(StockJournalStoreTest, ChecksBeforeSaving)
         QString message;
         int line, column;
     } cases[] = {
-        {"blank batch", [](Voucher& v) { v.lines[1].set(ColBatch, " "); }, "Please Correct or remove this invalid Entry", 1, ColItem},
-        {"blank expiry", [](Voucher& v) { v.lines[0].set(ColExpiry, ""); }, "Please Correct or remove this invalid Entry", 0, ColItem},
+        // The refusal names the line and the empty box, and puts the cursor there.
+        {"blank batch", [](Voucher& v) { v.lines[1].set(ColBatch, " "); },
+         "Please Correct or remove this invalid Entry: the Batch of line 2 (Item 1) is empty.", 1, ColBatch},
+        {"blank expiry", [](Voucher& v) { v.lines[0].set(ColExpiry, ""); },
+         "Please Correct or remove this invalid Entry: the Expiry of line 1 (Item 1) is empty.", 0, ColExpiry},
         {"expiry that is not a date", [](Voucher& v) { v.lines[1].set(ColExpiry, "31/Feb/27"); },
          "The expiry date \"31/Feb/27\" of line 2 (Item 1) is not a date", 1, ColExpiry},
         {"no quantity anywhere", [](Voucher& v) { for (auto& l : v.lines) l.set(ColQtyIn, "0"); },
@@ -233,7 +236,8 @@ TEST_P(StockJournalStoreTest, ChecksBeforeSaving)
     Voucher m = voucher(ReceiptNote, {line(1, "B1", 6, 0, 0, 10)});
     const SaveOutcome o = store(true).save(m);
     EXPECT_FALSE(o.saved);
-    EXPECT_EQ(o.refusal.message, "Please Correct or remove this invalid Entry");
+    EXPECT_EQ(o.refusal.message, "Please Correct or remove this invalid Entry: the MfgDate of line 1 (Item 1) is empty.");
+    EXPECT_EQ(o.column, int(ColMfgDate));
     // grouped digits read as the bills read them; amounts to the paisa
     Voucher g = voucher(ReceiptNote, {line(1, "B1", 5, 0, 0, 10)});
     g.lines[0].set(ColQtyIn, "1,000");

@@ -177,7 +177,8 @@ TEST_P(StockJournalWindowTest, EachKindHasItsLayout)
         EXPECT_EQ(w->cboTaxMode->isVisible(), c.taxMode);
         EXPECT_EQ(w->cmdReturnHoldingItems->isVisible(), c.returns);
         EXPECT_EQ(w->cmdFillItems->isVisible(), c.negative);
-        EXPECT_EQ(w->txtParty->text(), c.mode == SalesReturn ? "<GEN CUST>" : "<GEN SUPP>");
+        // A delivery note and a sales return are a customer's.
+        EXPECT_EQ(w->txtParty->text(), c.mode == SalesReturn || c.mode == DeliveryNote ? "<GEN CUST>" : "<GEN SUPP>");
         EXPECT_EQ(w->txtVchNo->text(), "1");
         EXPECT_FALSE(w->txtVchNo->isEnabled());
         EXPECT_EQ(w->cboTaxMode->currentText(), "GST");
@@ -214,6 +215,10 @@ TEST_P(StockJournalWindowTest, KeyboardPathFromPartyToSavedSalesReturn)
     db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode) VALUES (901, 'CIPLA LTD', 'CIP')");
     db.exec("UPDATE tblItemMaster SET CategoryID = 901, mnfID = 901");
     masters::frmSubWindow::instance()->ReloadData();
+    // The batches come back to the stock they were sold from.
+    addBatch(1, 1, "B1", 50);
+    addBatch(2, 2, "C7", 50);
+    db.exec("UPDATE tblStock SET SRate = 100 WHERE Batch = 'B1'");
     open(SalesReturn);
     ASSERT_NO_FATAL_FAILURE(chooseRaviByKeys());
     EXPECT_FALSE(masters::frmLedgerSubWindow::instance()->isVisible());
@@ -241,8 +246,9 @@ TEST_P(StockJournalWindowTest, KeyboardPathFromPartyToSavedSalesReturn)
               QStringList{"1|Sales Return|200|448|48|Credit"});
     EXPECT_EQ(rowsAsText("SELECT SlNo, ItemID, Batch, QtyIN, Amount FROM tblStockJournalDetail ORDER BY SlNo"),
               (QStringList{"1|1|B1|2|224", "2|2|C7|4|224"}));
-    EXPECT_EQ(count("tblStockHistory"), 2);
-    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(QtyIN) FROM tblStockHistory")), 6);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Sales Return'")), 2);
+    EXPECT_DOUBLE_EQ(
+        db::toDouble(db.scalar("SELECT SUM(QtyIN) FROM tblStockHistory WHERE VchType = 'Sales Return'")), 6);
     EXPECT_EQ(rowsAsText("SELECT DrLID, CrLID, AmountD FROM tblVoucher WHERE AmountD > 0 ORDER BY MainID"),
               (QStringList{"6|200|400", "35|200|48"}));
     // the window starts the next voucher of the kind
@@ -255,6 +261,7 @@ TEST_P(StockJournalWindowTest, KeyboardPathFromPartyToSavedSalesReturn)
 // GSTIN shows none (not "0").
 TEST_P(StockJournalWindowTest, SalesReturnWithOneLineAsksBeforeClosing)
 {
+    addBatch(1, 1, "B1", 50);
     open(SalesReturn);
     ASSERT_NO_FATAL_FAILURE(chooseRaviByKeys());
     backToWindow();
@@ -365,6 +372,7 @@ TEST_P(StockJournalWindowTest, TheDispatcherRowOpensTheKind)
 
 TEST_P(StockJournalWindowTest, ExtraChargesAreTypedSavedReopenedAndChanged)
 {
+    addBatch(1, 1, "B1", 50);
     Voucher v = voucher(SalesReturn, {line(1, "B1", 2, 0, 0, 100)});
     ASSERT_TRUE(store().save(v).saved);
     open(SalesReturn, true, v.vchId);
@@ -757,6 +765,8 @@ TEST_P(StockJournalWindowTest, LineRemovedAfterARefusedSaveLeavesNoNameBehind)
         bool firstWithoutBatch;   // which line the save refuses
     };
     const Case cases[] = {{"the second line refused", false}, {"the first line refused", true}};
+    addBatch(1, 1, "B1", 50);
+    addBatch(2, 2, "C7", 50);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         delete w;

@@ -186,12 +186,24 @@ TEST_F(MainWindowTest, ExitAsksBeforeAnyWindowCloses)
     EXPECT_EQ(shelltest::endCalls(), 1);
 }
 
-// Alt+letter in a child window presses that window's own control, not the
-// menu bar's entry with the same letter ("T&ools" against "&OK").
-TEST_F(MainWindowTest, ChildWindowKeysComeBeforeTheMenus)
+// Alt+letter of a menu opens the menu wherever the focus is in the main
+// window: a child window's control with the same letter ("T&ools" against
+// "&OK"), or a window left open behind the active one ("&To:" against
+// "&Transaction"), gives way. A letter no menu uses is the child window's own.
+TEST_F(MainWindowTest, ChildWindowKeysGiveWayToTheMenus)
 {
     main().show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    // A selector left open behind: its "To:" box has the letter of "&Transaction".
+    auto* selector = new QWidget;
+    selector->setObjectName("frmAccountsReport");
+    auto* toLabel = new QLabel("&To:", selector);
+    auto* to = new QLineEdit(selector);
+    toLabel->setBuddy(to);
+    (new QVBoxLayout(selector))->addWidget(to);
+    selector->layout()->addWidget(toLabel);
+    main().addChildWindow(selector)->show();
+
     auto* w = new QWidget;
     w->setObjectName("frmEndofPeriod");
     auto* box = new QLineEdit(w);
@@ -212,18 +224,36 @@ TEST_F(MainWindowTest, ChildWindowKeysComeBeforeTheMenus)
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), box);
 
-    QTest::keyClick(box, Qt::Key_O, Qt::AltModifier);
-    EXPECT_EQ(pressed, 1);
-    QTest::keyClick(ok, Qt::Key_D, Qt::AltModifier);
+    auto openMenu = [&]() -> QMenu* {
+        for (QMenu* m : main().menuBar()->findChildren<QMenu*>())
+            if (m->isVisible()) return m;
+        return nullptr;
+    };
+    auto closeMenus = [&] {
+        for (QMenu* m : main().menuBar()->findChildren<QMenu*>()) m->close();
+        main().menuBar()->setActiveAction(nullptr);
+        QApplication::processEvents();
+        QApplication::setActiveWindow(&main());
+        main().mdiArea()->setActiveSubWindow(sw);
+        box->setFocus();
+        QApplication::processEvents();
+    };
+    struct Case { Qt::Key key; const char* menu; };
+    for (const Case& c : {Case{Qt::Key_O, "T&ools"}, Case{Qt::Key_T, "&Transaction"}, Case{Qt::Key_M, "&Masters"},
+                          Case{Qt::Key_R, "&Reports"}}) {
+        SCOPED_TRACE(c.menu);
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+        QMenu* m = openMenu();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->title(), c.menu);
+        closeMenus();
+    }
+    EXPECT_EQ(pressed, 0);
+    EXPECT_NE(QApplication::focusWidget(), to);
+    // A letter no menu uses is the window's own.
+    QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), date);
-    for (QMenu* m : main().menuBar()->findChildren<QMenu*>()) EXPECT_FALSE(m->isVisible()) << m->objectName().toStdString();
-    // A letter the window does not use still opens its menu.
-    QTest::keyClick(date, Qt::Key_M, Qt::AltModifier);
-    QMenu* masters = nullptr;
-    for (QMenu* m : main().menuBar()->findChildren<QMenu*>())
-        if (m->isVisible()) masters = m;
-    EXPECT_NE(masters, nullptr);
-    if (masters) masters->close();
+    EXPECT_EQ(openMenu(), nullptr);
 }
 
 // A child window's tabs turn by Ctrl+PageDown / Ctrl+PageUp (Ctrl+Tab is the
