@@ -191,6 +191,12 @@ Statement classify(const QString& text, db::Engine engine)
 Outcome execute(const db::Database& db, const QString& text)
 {
     Outcome out;
+    if (text.contains(QChar(0))) {
+        // The text the program reads would not be the text the server gets.
+        out.message = db::nulInQueryText();
+        ui::msgBox(out.message, ui::Ok, ui::Icon::Warning);
+        return out;
+    }
     const Statement st = classify(text, db.engine());
     const auto tell = [&](const QString& m, ui::Icon icon) {
         out.message = m;
@@ -206,6 +212,7 @@ Outcome execute(const db::Database& db, const QString& text)
         try {
             out.rows = db::readOnlyRows(db, st.sql);
             out.ran = true;
+            mdlMain::WriteUserLog(QStringLiteral("Command Window: ") + st.sql.left(400));
         } catch (const db::DbError& e) {
             tell(e.text(), ui::Icon::Critical);
         }

@@ -1,7 +1,8 @@
 #pragma once
 // The query box of the command window: one statement at a time, run so that
 // the database refuses a text of more than one. A query
-// (SELECT or WITH) runs read-only, whatever words it holds; any other
+// (SELECT or WITH) runs read-only, whatever words it holds (on PostgreSQL on a
+// connection of its own, under a role that may only read); any other
 // statement is shown and confirmed before it runs, in one transaction that is
 // kept only after the row-count question (or, for a change of the database's
 // structure, its own question) and logged.
@@ -49,8 +50,8 @@ struct Outcome {
     QString message;              // shown already
 };
 
-// Runs the box's text, asking and telling through the prompt layer; a change
-// that is kept is written to the activity log.
+// Runs the box's text, asking and telling through the prompt layer; a query
+// that ran and a change that is kept are written to the activity log.
 Outcome execute(const db::Database& db, const QString& text);
 
 } // namespace company::querybox

@@ -34,7 +34,7 @@ const std::vector<TreeGroup>& rightsTree()
         {"User Admin", {"User Group", "User", "Change Password", "Activity Monitor", "User Groups"}},
         {"Tools",
          {"Restore Database", "Clear All Data", "Backup Database", "Safe Recovery", "AdminConsole",
-          "Command Window"}},
+          "Command Window", "Batch Price Updater"}},
     };
     return tree;
 }

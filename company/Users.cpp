@@ -23,6 +23,32 @@ QString duplicateText()
 }
 QString newPasswordText() { return QStringLiteral("Please give the new user a password."); }
 QString goneText() { return QStringLiteral("This user was deleted by another user; nothing was saved."); }
+QString nameRuleText()
+{
+    return QStringLiteral("A user name may hold only letters, digits, blanks and punctuation, at most %1 characters.")
+        .arg(kMaxNameLength);
+}
+
+bool isSaneName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > kMaxNameLength)
+        return false;
+    for (const QChar c : name) {
+        switch (c.category()) {
+        case QChar::Other_Control:      // NUL, tabs, line ends
+        case QChar::Other_Format:       // direction overrides, zero-width characters
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
 
 SaveResult save(const db::Database& db, const User& in, const QString& password, const QString& confirm,
                 const QString& own)
@@ -35,12 +61,19 @@ SaveResult save(const db::Database& db, const User& in, const QString& password,
         r.focus = SaveResult::Focus::Name;
         return r;
     }
+    if (!isSaneName(u.name)) {
+        r.message = nameRuleText();
+        r.focus = SaveResult::Focus::Name;
+        return r;
+    }
     if (password != confirm) {
         r.message = mismatchText();
         r.focus = SaveResult::Focus::Confirm;
         return r;
     }
-    const QString pwd = password.trimmed();
+    // A password is kept exactly as typed, blanks at its ends included, as
+    // the login compares it; one of blanks only counts as none.
+    const QString pwd = password.trimmed().isEmpty() ? QString() : password;
     const bool isNew = u.id <= 0;
     if (isNew && pwd.isEmpty()) {
         r.message = newPasswordText();
@@ -127,18 +160,20 @@ ChangeResult changePassword(const db::Database& db, const QString& userName, con
             return r;
         }
     }
-    if (confirm.trimmed() != newPassword.trimmed()) {
-        r.message = confirmText();
-        r.focus = ChangeResult::Focus::New;
-        return r;
-    }
+    // Kept exactly as typed, as the user store keeps it and the login compares
+    // it; one of blanks only counts as none.
     if (newPassword.trimmed().isEmpty()) {
         r.message = emptyNewText();
         r.focus = ChangeResult::Focus::New;
         return r;
     }
+    if (confirm != newPassword) {
+        r.message = confirmText();
+        r.focus = ChangeResult::Focus::New;
+        return r;
+    }
     const int n = db.execAffected("UPDATE tblUserMaster SET Pwd = ? WHERE UserName = ?",
-                                  {PasswordHash::make(newPassword.trimmed()), name});
+                                  {PasswordHash::make(newPassword), name});
     if (n == 0) {
         r.message = noSuchUserText();
         return r;

@@ -33,6 +33,12 @@ QString mismatchText();        // "The passwords do not match.Please try again."
 QString duplicateText();       // " An user with the same name already exists. ..."
 QString newPasswordText();     // a new user needs a password
 QString goneText();            // the user was deleted meanwhile
+QString nameRuleText();        // what a user name may hold
+
+// A user name is printable text (no control or direction-changing characters)
+// of at most kMaxNameLength characters.
+inline constexpr int kMaxNameLength = 50;
+bool isSaneName(const QString& name);
 
 // Saves the user in one transaction with its activity-log lines. A new user
 // takes the next id and needs a password; an edited user is updated in place

@@ -7,6 +7,7 @@
 #include "core/db/DatabaseServer.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
+#include "core/shell/ShellServices.h"
 #include "core/ui/Prompt.h"
 
 #include <QDir>
@@ -119,6 +120,11 @@ void mnurunbackupZ_Click() {
 bool mnucompactZ_Click() {
     try {
         if (!mdlControlManager::CheckPermission(5, "Restore Database")) return false;
+        // Whatever menu offered it: a restore replaces the whole company database.
+        if (!gLogin().gBlnAdmin) {
+            ui::msgBox(shell::adminOnlyText(), ui::Ok, ui::Icon::Critical);
+            return false;
+        }
         if (ui::msgBox("Restore operation requires to close the application in Server and all client "
                        "systems. Click Yes after closing client systems",
                        ui::YesNo, ui::Icon::Question) != ui::Yes)

@@ -1,4 +1,5 @@
 #include "core/db/Database.h"
+#include "core/db/DbTexts.h"
 #include "core/db/OneStatement.h"
 #include "core/db/Dialect.h"
 #include "core/AppPaths.h"
@@ -112,6 +113,9 @@ struct Database::Impl {
     Engine engine = Engine::SQLite;
     int txDepth = 0;
     int savepointSeq = 0;
+    // The server ended the connection (PostgreSQL): the next statement outside
+    // a transaction opens it again first.
+    bool lost = false;
     // One entry per open transaction level (the outermost first): the first
     // statement that failed on that level, if any.
     std::vector<std::optional<DbError>> txFailures;
@@ -216,6 +220,18 @@ static void keepFreedHeap() {
 #endif
 }
 
+static void startPostgresSession(const QSqlDatabase& q);
+
+QString batchTooLongText() {
+    return QStringLiteral("A batch number may be at most %1 characters long.").arg(kMaxBatchLength);
+}
+
+QString connectionLostText() {
+    return QStringLiteral("The connection to the database server was lost (the server was restarted, or the "
+                          "network or the server ended it). What was being done was not finished and nothing of "
+                          "it was saved: please do it again.");
+}
+
 Database Database::open(const ServerConfig& server, const QString& name) {
     keepFreedHeap();
     if (!isValidDatabaseName(name))
@@ -260,21 +276,27 @@ Database Database::open(const ServerConfig& server, const QString& name) {
         if (!server.password.isEmpty()) q.setPassword(server.password);
         q.setDatabaseName(name);
         if (!q.open()) throw DbError(q.lastError().text());
-        QSqlQuery s(q);
-        s.exec("SET client_min_messages TO WARNING");
-        // No compiling of statements to machine code: for the program's report
-        // statements the compiling took longer (0.6-1 s each) than it saved.
-        s.exec("SET jit = off");
-        // The server's own clock readings (now(), CURRENT_DATE) in this
-        // computer's zone, like every date-time the program stores.
-        static const QRegularExpression zoneName("^[A-Za-z0-9_+/-]{1,64}$");
-        const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
-        if (zoneName.match(zone).hasMatch()) s.exec("SET TIME ZONE '" + zone + "'");
+        startPostgresSession(q);
     }
     g_connectionsOpened.fetchAndAddRelaxed(1);
     Database d;
     d.d = impl;
     return d;
+}
+
+// The settings of every PostgreSQL session of the program, made when the
+// connection is opened and again when it is opened anew.
+static void startPostgresSession(const QSqlDatabase& q) {
+    QSqlQuery s(q);
+    s.exec("SET client_min_messages TO WARNING");
+    // No compiling of statements to machine code: for the program's report
+    // statements the compiling took longer (0.6-1 s each) than it saved.
+    s.exec("SET jit = off");
+    // The server's own clock readings (now(), CURRENT_DATE) in this
+    // computer's zone, like every date-time the program stores.
+    static const QRegularExpression zoneName("^[A-Za-z0-9_+/-]{1,64}$");
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    if (zoneName.match(zone).hasMatch()) s.exec("SET TIME ZONE '" + zone + "'");
 }
 
 bool Database::isOpen() const { return d && QSqlDatabase::database(d->connName, false).isOpen(); }
@@ -328,6 +350,13 @@ static QVariant bindable(const QVariant& v, Engine e) {
     }
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
+    case QMetaType::QString: {
+        // A NUL character (pasted into a box) cannot be stored on PostgreSQL
+        // and is invisible: it is left out, the same on both engines.
+        const QString* s = static_cast<const QString*>(v.constData());
+        if (s->contains(QChar(0))) return QString(*s).remove(QChar(0));
+        return v;
+    }
     default:
         return v;
     }
@@ -344,11 +373,85 @@ static QVariant readable(const QVariant& v) {
 }
 
 // A failed statement: remembered by the open transaction level, then thrown.
-[[noreturn]] static void fail(Database::Impl& d, const QSqlQuery& q, const QString& sql) {
-    const QSqlError e = q.lastError();
-    DbError err(e.text(), sql, e.nativeErrorCode());
+// The server ended the connection: a restart, a dropped network, or the
+// session terminated by another one (SQLSTATE class 08, 57P01-57P03).
+static bool isLostConnection(const Database::Impl& d, const QSqlError& e) {
+    if (d.engine != Engine::PostgreSQL) return false;
+    const QString code = e.nativeErrorCode();
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+        code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+        return true;
+    return postgresConnectionLost(QSqlDatabase::database(d.connName, false));
+}
+
+[[noreturn]] static void failLost(Database::Impl& d, const QString& sql) {
+    d.lost = true;
+    DbError err(connectionLostText(), sql, QStringLiteral("08006"));
     d.noteFailure(err);
     throw err;
+}
+
+// A failed statement: remembered by the open transaction level, then thrown.
+// Its text is never empty.
+[[noreturn]] static void fail(Database::Impl& d, const QSqlQuery& q, const QString& sql) {
+    const QSqlError e = q.lastError();
+    if (d.lost || isLostConnection(d, e)) failLost(d, sql);
+    // Never an empty text: a caller takes an empty one for a refusal already shown.
+    QString text = e.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The database did not carry out the statement and gave no reason.");
+    DbError err(text, sql, e.nativeErrorCode());
+    d.noteFailure(err);
+    throw err;
+}
+
+// A connection the server ended is opened again, with its session settings;
+// the statements prepared on the old one are gone with it. Inside a
+// transaction nothing is reopened: the transaction is lost, and each of its
+// statements says so until it ends.
+static void reopenIfLost(Database::Impl& d, const QString& sql = {}) {
+    if (!d.lost) return;
+    if (d.txDepth > 0) failLost(d, sql);
+    d.statements.clear();
+    d.typedColumns.clear();
+    d.heldLocks.clear();
+    d.txFailures.clear();
+    QSqlDatabase q = QSqlDatabase::database(d.connName, false);
+    q.close();
+    if (!q.open()) {
+        const QString reason = q.lastError().text().trimmed();
+        throw DbError(connectionLostText() + QStringLiteral("\n\nThe server cannot be reached at the moment") +
+                          (reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason),
+                      sql, QStringLiteral("08006"));
+    }
+    startPostgresSession(q);
+    d.lost = false;
+    g_connectionsOpened.fetchAndAddRelaxed(1);
+}
+
+// A statement that only reads, and so may run again on a reopened connection.
+static bool isPlainRead(const QString& sql) {
+    static const QRegularExpression read(QStringLiteral("^\\s*(SELECT|WITH|VALUES)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression writes(
+        QStringLiteral("\\b(INSERT|UPDATE|DELETE|MERGE|INTO|NEXTVAL|SETVAL)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return read.match(sql).hasMatch() && !writes.match(sql).hasMatch();
+}
+
+// Runs `f`; a read outside a transaction whose connection the server ended
+// runs once more on the connection opened again. A write is never run again:
+// its caller is told the connection was lost.
+template <typename F>
+static auto withReconnect(Database::Impl& d, const QString& sql, F&& f) -> decltype(f()) {
+    reopenIfLost(d, sql);
+    try {
+        return f();
+    } catch (const DbError&) {
+        if (!d.lost || d.txDepth > 0 || !isPlainRead(sql)) throw;
+    }
+    reopenIfLost(d, sql);
+    return f();
 }
 
 static bool isSchemaChange(const QString& sql) {
@@ -428,6 +531,14 @@ static void convertForColumns(const Database& db, Database::Impl& d, const QStri
     const QHash<QString, Database::Impl::TypedColumn>* typed = nullptr;
     for (int i = 0; i < in.size() && i < pc->columns.size(); ++i) {
         if (!needs(in.at(i)) || pc->columns.at(i).isEmpty()) continue;
+        if (in.at(i).typeId() == QMetaType::QString && in.at(i).toString().size() > kMaxBatchLength &&
+            pc->columns.at(i) == QLatin1String("batch")) {
+            // Refused here, with the limit, before the server refuses it in
+            // words of its own (on PostgreSQL the batch indexes cannot hold it).
+            DbError err(batchTooLongText(), sql);
+            d.noteFailure(err);
+            throw err;
+        }
         if (!typed) typed = &typedColumnsOf(db, d, pc->table);
         const auto col = typed->find(pc->columns.at(i));
         if (col == typed->end()) continue;
@@ -574,6 +685,7 @@ private:
             // The value lives in the caller's list until the statement is reset.
             const QString* s = static_cast<const QString*>(v.constData());
             if (s->isNull()) return sqlite3_bind_null(m_stmt, at);
+            if (s->contains(QChar(0))) return bindCopy(at, QString(*s).remove(QChar(0)));   // as bindable()
             return sqlite3_bind_text16(m_stmt, at, s->unicode(), int(s->size() * qsizetype(sizeof(QChar))),
                                        SQLITE_STATIC);
         }
@@ -712,30 +824,33 @@ static bool directRows(const Database& db, Database::Impl& d, const QString& sql
 
 QSqlQuery Database::exec(const QString& sql, const Params& params) const {
     if (!d) throw DbError("No database connection.", sql);
-    if (runsDirectly(*d, params)) {
-        Params values = params;
-        convertForColumns(*this, *d, sql, values);
-        {
-            // A statement without a result runs directly; one whose rows the
-            // caller reads is handed out as the driver's query.
-            LiteRun r(*d, sql);
-            if (!r.returnsRows() && r.bindAll(values)) {
-                r.next();
-                return d->noResult;
+    return withReconnect(*d, sql, [&]() -> QSqlQuery {
+        if (runsDirectly(*d, params)) {
+            Params values = params;
+            convertForColumns(*this, *d, sql, values);
+            {
+                // A statement without a result runs directly; one whose rows the
+                // caller reads is handed out as the driver's query.
+                LiteRun r(*d, sql);
+                if (!r.returnsRows() && r.bindAll(values)) {
+                    r.next();
+                    return d->noResult;
+                }
             }
+            QSqlQuery q = runConverted(*this, *d, sql, values, true);
+            if (q.isSelect()) d->statements.remove(sql);
+            return q;
         }
-        QSqlQuery q = runConverted(*this, *d, sql, values, true);
-        if (q.isSelect()) d->statements.remove(sql);
+        QSqlQuery q = run(*this, *d, sql, params, true);
+        // A result handed to the caller is the caller's until it is dropped.
+        if (!params.isEmpty() && q.isSelect()) d->statements.remove(sql);
         return q;
-    }
-    QSqlQuery q = run(*this, *d, sql, params, true);
-    // A result handed to the caller is the caller's until it is dropped.
-    if (!params.isEmpty() && q.isSelect()) d->statements.remove(sql);
-    return q;
+    });
 }
 
 int Database::execAffected(const QString& sql, const Params& params) const {
     if (!d) throw DbError("No database connection.", sql);
+    reopenIfLost(*d, sql);
     if (runsDirectly(*d, params)) {
         Params values = params;
         convertForColumns(*this, *d, sql, values);
@@ -759,57 +874,62 @@ int Database::execAffected(const QString& sql, const Params& params) const {
 
 QVariant Database::scalar(const QString& sql, const Params& params) const {
     if (!d) throw DbError("No database connection.", sql);
-    std::optional<QVariant> direct;
-    directRows(*this, *d, sql, params, [&](LiteRun& r) {
-        direct = r.next() ? r.value(0) : QVariant();
+    return withReconnect(*d, sql, [&]() -> QVariant {
+        std::optional<QVariant> direct;
+        directRows(*this, *d, sql, params, [&](LiteRun& r) {
+            direct = r.next() ? r.value(0) : QVariant();
+        });
+        if (direct) return *direct;
+        QSqlQuery q = run(*this, *d, sql, params);
+        const QVariant v = q.next() ? readable(q.value(0)) : QVariant();
+        q.finish();
+        return v;
     });
-    if (direct) return *direct;
-    QSqlQuery q = run(*this, *d, sql, params);
-    const QVariant v = q.next() ? readable(q.value(0)) : QVariant();
-    q.finish();
-    return v;
 }
 
 std::vector<Row> Database::rows(const QString& sql, const Params& params) const {
     if (!d) throw DbError("No database connection.", sql);
-    std::vector<Row> out;
-    const bool direct = directRows(*this, *d, sql, params, [&](LiteRun& r) {
-        std::shared_ptr<RowColumns> columns;
-        int n = 0;
-        while (r.next()) {
-            // The columns as of the first row: a statement prepared before
-            // the table changed is prepared again by its first step.
-            if (!columns) {
-                columns = r.columns();
-                n = int(columns->names.size());
+    return withReconnect(*d, sql, [&]() -> std::vector<Row> {
+        std::vector<Row> out;
+        const bool direct = directRows(*this, *d, sql, params, [&](LiteRun& r) {
+            std::shared_ptr<RowColumns> columns;
+            int n = 0;
+            while (r.next()) {
+                // The columns as of the first row: a statement prepared before
+                // the table changed is prepared again by its first step.
+                if (!columns) {
+                    columns = r.columns();
+                    n = int(columns->names.size());
+                }
+                Row row{columns, {}};
+                row.values.reserve(n);
+                for (int i = 0; i < n; ++i) row.values << r.value(i);
+                out.push_back(std::move(row));
             }
-            Row row{columns, {}};
-            row.values.reserve(n);
-            for (int i = 0; i < n; ++i) row.values << r.value(i);
-            out.push_back(std::move(row));
+        });
+        if (direct) return out;
+        QSqlQuery q = run(*this, *d, sql, params);
+        auto columns = std::make_shared<RowColumns>();
+        const QSqlRecord rec = q.record();
+        const int n = rec.count();
+        for (int i = 0; i < n; ++i) columns->names << rec.fieldName(i);
+        while (q.next()) {
+            Row r{columns, {}};
+            r.values.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                const QVariant v = q.value(i);
+                r.values << (v.typeId() == QMetaType::QDateTime ? readable(v) : v);
+            }
+            out.push_back(std::move(r));
         }
+        q.finish();
+        return out;
     });
-    if (direct) return out;
-    QSqlQuery q = run(*this, *d, sql, params);
-    auto columns = std::make_shared<RowColumns>();
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
-    for (int i = 0; i < n; ++i) columns->names << rec.fieldName(i);
-    while (q.next()) {
-        Row r{columns, {}};
-        r.values.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = q.value(i);
-            r.values << (v.typeId() == QMetaType::QDateTime ? readable(v) : v);
-        }
-        out.push_back(std::move(r));
-    }
-    q.finish();
-    return out;
 }
 
 void Database::eachRow(const QString& sql, const Params& params, const std::function<void(const Row&)>& fn) const {
     if (!d) throw DbError("No database connection.", sql);
+    reopenIfLost(*d, sql);
     const bool direct = directRows(*this, *d, sql, params, [&](LiteRun& lr) {
         Row r;
         int n = 0;
@@ -986,6 +1106,11 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     if (!m_active) return;
+    if (m_db.d->lost) {
+        // The server ended the connection and this transaction with it.
+        rollback();
+        throw DbError(connectionLostText(), {}, QStringLiteral("08006"));
+    }
     if (!m_db.d->txFailures.empty() && m_db.d->txFailures.back()) {
         // A statement of this transaction failed and nobody undid it with a
         // savepoint: what is left is not what the caller meant to store.
@@ -1017,7 +1142,7 @@ void Transaction::rollback() {
     --m_db.d->txDepth;
     if (!m_db.d->txFailures.empty()) m_db.d->txFailures.pop_back();
     m_db.d->leaveLevel(false);
-    if (!m_db.isOpen()) return;
+    if (!m_db.isOpen() || m_db.d->lost) return;   // a lost connection took its transaction along
     if (!m_savepoint.isEmpty()) {
         m_db.exec("ROLLBACK TO SAVEPOINT " + m_savepoint);
         m_db.exec("RELEASE SAVEPOINT " + m_savepoint);

@@ -10,12 +10,7 @@ namespace {
 
 OneStatementResult runOnPostgres(const Database& db, const QString& sql)
 {
-    const QVariant handle = db.qdb().driver()->handle();
-    // The driver hands its libpq connection out as an opaque pointer.
-    PGconn* conn = handle.isValid() && handle.metaType().sizeOf() == int(sizeof(PGconn*)) &&
-                           (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)
-                       ? *static_cast<PGconn* const*>(handle.constData())
-                       : nullptr;
+    PGconn* conn = postgresConnection(db);
     if (!conn)
         throw DbError(QStringLiteral("The database connection is not open."), sql);
     // PQexecParams speaks the extended protocol: the server parses the text as
@@ -54,6 +49,29 @@ OneStatementResult runOnPostgres(const Database& db, const QString& sql)
 }
 
 } // namespace
+
+pg_conn* postgresConnection(const QSqlDatabase& qdb)
+{
+    if (!qdb.isValid() || !qdb.driver() || qdb.driverName() != QLatin1String("QPSQL"))
+        return nullptr;
+    const QVariant handle = qdb.driver()->handle();
+    // The driver hands its libpq connection out as an opaque pointer.
+    return handle.isValid() && handle.metaType().sizeOf() == int(sizeof(PGconn*)) &&
+                   (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)
+               ? *static_cast<PGconn* const*>(handle.constData())
+               : nullptr;
+}
+
+pg_conn* postgresConnection(const Database& db)
+{
+    return db.impl() && db.engine() == Engine::PostgreSQL ? postgresConnection(db.qdb()) : nullptr;
+}
+
+bool postgresConnectionLost(const QSqlDatabase& qdb)
+{
+    PGconn* conn = postgresConnection(qdb);
+    return conn && PQstatus(conn) == CONNECTION_BAD;
+}
 
 OneStatementResult runOneStatement(const Database& db, const QString& sql)
 {

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+struct pg_conn;
+
 namespace db {
 
 struct OneStatementResult {
@@ -24,5 +26,14 @@ OneStatementResult runOneStatement(const Database& db, const QString& sql);
 // Drops the connection's prepared statements and column caches: called after
 // a statement that may have changed the database's layout ran outside them.
 void forgetPreparedStatements(const Database& db);
+
+// The libpq connection under a PostgreSQL handle; null for SQLite or a
+// connection that is not open.
+pg_conn* postgresConnection(const Database& db);
+pg_conn* postgresConnection(const QSqlDatabase& qdb);
+
+// True when the server ended the PostgreSQL connection (a restart, a dropped
+// network, a backend terminated by another session).
+bool postgresConnectionLost(const QSqlDatabase& qdb);
 
 } // namespace db

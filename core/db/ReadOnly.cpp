@@ -2,31 +2,234 @@
 
 #include "core/db/OneStatement.h"
 
+#include <libpq-fe.h>
+
 namespace db {
+
+QString queryRoleName() { return QStringLiteral("varnok_reader"); }
+
+QString queryRoleRefusedText()
+{
+    return QStringLiteral(
+               "The query was not run: the database server's login may not take the read-only role \"%1\", "
+               "and a query from this window runs only under that role.\n\n"
+               "Ask the administrator of the database server to run, once:\n"
+               "CREATE ROLE %1 NOLOGIN; GRANT pg_read_all_data TO %1; GRANT %1 TO <the program's login>;")
+        .arg(queryRoleName());
+}
+
+namespace {
+
+// One statement through libpq with text parameters; its rows as the server's text.
+struct PgResult {
+    std::shared_ptr<RowColumns> columns = std::make_shared<RowColumns>();
+    std::vector<Row> rows;
+};
+
+[[noreturn]] void failPg(PGconn* conn, PGresult* res, const QString& sql)
+{
+    QString message = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    if (message.isEmpty())
+        message = QStringLiteral("The database server refused the query without saying why.");
+    throw DbError(message, sql, state ? QString::fromLatin1(state) : QString());
+}
+
+PgResult pgRun(PGconn* conn, const QString& sql, const QStringList& params = {})
+{
+    const QByteArray text = sql.toUtf8();
+    std::vector<QByteArray> values;
+    std::vector<const char*> pointers;
+    for (const QString& p : params)
+        values.push_back(p.toUtf8());
+    for (const QByteArray& v : values)
+        pointers.push_back(v.constData());
+    PGresult* res = PQexecParams(conn, text.constData(), int(pointers.size()), nullptr,
+                                 pointers.empty() ? nullptr : pointers.data(), nullptr, nullptr, 0);
+    struct Clear {
+        PGresult* r;
+        ~Clear() { PQclear(r); }
+    } clear{res};
+    const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        failPg(conn, res, sql);
+    PgResult out;
+    const int n = PQnfields(res);
+    for (int c = 0; c < n; ++c)
+        out.columns->names << QString::fromUtf8(PQfname(res, c));
+    const int count = PQntuples(res);
+    out.rows.reserve(size_t(count));
+    for (int r = 0; r < count; ++r) {
+        Row row{out.columns, {}};
+        row.values.reserve(n);
+        for (int c = 0; c < n; ++c)
+            row.values << (PQgetisnull(res, r, c) ? QVariant() : QVariant(QString::fromUtf8(PQgetvalue(res, r, c))));
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+// The column names of a query, as the server describes it without running it.
+// Preparing takes exactly one command: a text of more is refused here.
+QStringList describe(PGconn* conn, const QString& sql)
+{
+    const QByteArray text = sql.toUtf8();
+    PGresult* prep = PQprepare(conn, "", text.constData(), 0, nullptr);
+    const bool prepared = prep && PQresultStatus(prep) == PGRES_COMMAND_OK;
+    if (!prepared) {
+        struct Clear {
+            PGresult* r;
+            ~Clear() { PQclear(r); }
+        } clear{prep};
+        failPg(conn, prep, sql);
+    }
+    PQclear(prep);
+    PGresult* res = PQdescribePrepared(conn, "");
+    struct Clear {
+        PGresult* r;
+        ~Clear() { PQclear(r); }
+    } clear{res};
+    if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
+        failPg(conn, res, sql);
+    QStringList names;
+    for (int c = 0; c < PQnfields(res); ++c)
+        names << QString::fromUtf8(PQfname(res, c));
+    return names;
+}
+
+// The read-only role exists, reads every table through pg_read_all_data, can
+// do nothing a plain reader cannot, and this login may take it; made so where
+// the login may. False when it cannot be had.
+bool readerRoleReady(PGconn* conn)
+{
+    const QString role = queryRoleName();
+    const auto state = [&] {
+        return pgRun(conn,
+                     QStringLiteral(
+                         "SELECT r.rolsuper::int, pg_has_role(current_user, r.oid, 'MEMBER')::int, "
+                         "pg_has_role(r.oid, 'pg_read_all_data', 'MEMBER')::int, "
+                         "(SELECT COUNT(*) FROM pg_roles o WHERE o.rolname IN ('pg_signal_backend', "
+                         "'pg_read_server_files', 'pg_write_server_files', 'pg_execute_server_program', "
+                         "'pg_write_all_data') AND pg_has_role(r.oid, o.oid, 'MEMBER')) "
+                         "FROM pg_roles r WHERE r.rolname = $1"),
+                     {role})
+            .rows;
+    };
+    // Each step may be refused (a login without the right to make roles), or
+    // done meanwhile by another station: what counts is the state after it.
+    const auto tryRun = [&](const QString& sql) {
+        try {
+            pgRun(conn, sql);
+        } catch (const DbError&) {
+        }
+    };
+    auto rows = state();
+    if (rows.empty()) {
+        tryRun(QStringLiteral("CREATE ROLE ") + role + QStringLiteral(" NOLOGIN"));
+        rows = state();
+        if (rows.empty())
+            return false;
+    }
+    const auto value = [&](int i) { return rows[0][i].toInt(); };
+    if (value(0) != 0 || value(3) != 0)
+        return false;   // a role that can do more than read is never used
+    if (value(2) == 0)
+        tryRun(QStringLiteral("GRANT pg_read_all_data TO ") + role);
+    if (value(1) == 0)
+        tryRun(QStringLiteral("GRANT ") + role + QStringLiteral(" TO CURRENT_USER"));
+    if (value(1) == 0 || value(2) == 0) {
+        rows = state();
+        if (rows.empty() || value(0) != 0 || value(1) == 0 || value(2) == 0 || value(3) != 0)
+            return false;
+    }
+    return true;
+}
+
+std::vector<Row> readOnlyOnPostgres(const Database& db, const QString& sql)
+{
+    // The query's own connection: whatever it holds (a session lock, a
+    // setting) ends with it, and it never waits on or holds up the
+    // connection the rest of the program uses.
+    Database own = Database::open(db.server(), db.name());
+    struct Close {
+        Database& d;
+        ~Close() { d.close(); }
+    } close{own};
+    PGconn* conn = postgresConnection(own);
+    if (!conn)
+        throw DbError(QStringLiteral("The database connection is not open."), sql);
+    pgRun(conn, QStringLiteral("SET statement_timeout = %1").arg(kQueryTimeoutSeconds * 1000));
+    if (!readerRoleReady(conn))
+        throw DbError(queryRoleRefusedText(), sql);
+    pgRun(conn, QStringLiteral("BEGIN"));
+    // The query runs as the reader, inside a function that belongs to it and
+    // runs with its rights: there the server refuses a change of role or
+    // session user, so the query cannot take the login's rights back.
+    pgRun(conn, QStringLiteral("SET LOCAL ROLE ") + queryRoleName());
+    pgRun(conn, QStringLiteral("CREATE FUNCTION pg_temp.varnok_query(q text) RETURNS SETOF record "
+                               "LANGUAGE plpgsql SECURITY DEFINER AS "
+                               "$varnok$BEGIN RETURN QUERY EXECUTE q; END$varnok$"));
+    pgRun(conn, QStringLiteral("SET TRANSACTION READ ONLY"));
+    const QStringList names = describe(conn, sql);
+    // Every column as text, under a name of its own (a result may repeat a name).
+    QStringList alias, select, definition;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString c = QStringLiteral("c%1").arg(i + 1);
+        alias << c;
+        select << QStringLiteral("q.") + c + QStringLiteral("::text");
+        definition << c + QStringLiteral(" text");
+    }
+    if (names.isEmpty()) {
+        select << QStringLiteral("NULL::text");
+        definition << QStringLiteral("c0 text");
+    }
+    const QString inner = QStringLiteral("SELECT ") + select.join(", ") + QStringLiteral(" FROM (\n") + sql +
+                          QStringLiteral("\n) AS q") + (alias.isEmpty() ? QString() : "(" + alias.join(", ") + ")");
+    PgResult r = pgRun(conn,
+                       QStringLiteral("SELECT * FROM pg_temp.varnok_query($1) AS r(") + definition.join(", ") + ")",
+                       {inner});
+    pgRun(conn, QStringLiteral("ROLLBACK"));
+    auto columns = std::make_shared<RowColumns>();
+    columns->names = names;
+    std::vector<Row> out;
+    out.reserve(r.rows.size());
+    for (Row& row : r.rows) {
+        row.columns = columns;
+        if (names.isEmpty())
+            row.values.clear();
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+} // namespace
 
 std::vector<Row> readOnlyRows(const Database& db, const QString& sql)
 {
     if (db.inTransaction())
         throw DbError(QStringLiteral("A query cannot run while a change is open."), sql);
+    if (sql.contains(QChar(0)))
+        throw DbError(nulInQueryText(), sql);
+    if (db.engine() == Engine::PostgreSQL)
+        return readOnlyOnPostgres(db, sql);
     // One statement only, run so that the database refuses any other: a
     // statement hidden behind the query could otherwise end the read-only
-    // transaction and write.
-    if (db.engine() == Engine::SQLite) {
-        db.exec(QStringLiteral("PRAGMA query_only = ON"));
-        try {
-            std::vector<Row> rows = runOneStatement(db, sql).rows;
-            db.exec(QStringLiteral("PRAGMA query_only = OFF"));
-            return rows;
-        } catch (...) {
-            db.exec(QStringLiteral("PRAGMA query_only = OFF"));
-            throw;
-        }
+    // state and write.
+    db.exec(QStringLiteral("PRAGMA query_only = ON"));
+    try {
+        std::vector<Row> rows = runOneStatement(db, sql).rows;
+        db.exec(QStringLiteral("PRAGMA query_only = OFF"));
+        return rows;
+    } catch (...) {
+        db.exec(QStringLiteral("PRAGMA query_only = OFF"));
+        throw;
     }
-    Transaction t(db);
-    db.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
-    std::vector<Row> rows = runOneStatement(db, sql).rows;
-    t.rollback();
-    return rows;
+}
+
+QString nulInQueryText()
+{
+    return QStringLiteral("The statement holds a NUL character (code 0), which cannot be sent to the database. "
+                          "Remove it and try again.");
 }
 
 } // namespace db

@@ -279,7 +279,7 @@ std::vector<DispatchRow> buildTable()
     // Tools. Safe recovery, the console and clearing the data change the whole
     // company database: rights check and the ADMIN group.
     add(command("SelnokApplicationSafeRecovery", CatTools, 5, "Safe Recovery", "mnuSaferecovery", true));
-    add(window("BatchPriceUpdater", CatTools, 0, {}, "frmBatchPriceUpdater"));
+    add(window("BatchPriceUpdater", CatTools, 5, "Batch Price Updater", "frmBatchPriceUpdater"));
     add(command("AdminConsole", CatTools, 5, "AdminConsole", "mnuAdminConsole", true));
     add(command("ClearallData", CatTools, 5, "Clear all Data", "mnuClearAllData", true));
     add(window("PurchaseImport", CatTools, 5, "Purchase", "frmExcelTempl"));

@@ -230,6 +230,8 @@ void frmNewItem::buildForm()
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(CmdBatchPriceUdator, &QPushButton::clicked, this, [] {
+        if (!mdlControlManager::CheckPermission(5, "Batch Price Updater"))
+            return;
         shell::WindowRequest req;
         req.key = "BatchPriceUpdater";
         openRegisteredWindow("frmBatchPriceUpdater", req);

@@ -8,6 +8,7 @@
 #include "core/db/OneStatement.h"
 #include "core/db/ReadOnly.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
@@ -128,3 +129,106 @@ TEST_P(QueryBoxTest, TheDatabaseRefusesASecondStatement)
 }
 
 VARNOK_DB_TEST(QueryBoxTest);
+
+namespace {
+// The year-end lock's advisory key, as the document lock makes it.
+qint64 yearEndKey()
+{
+    quint64 h = 1469598103934665603ULL;
+    for (const char c : QByteArray("company:year-end")) {
+        h ^= quint8(c);
+        h *= 1099511628211ULL;
+    }
+    return qint64(h & 0x7fffffffffffffffULL);
+}
+} // namespace
+
+// On PostgreSQL a query runs on its own connection under a role that may only
+// read: the server refuses what would reach other stations or the server's
+// files, even when the program's login is a superuser (as the tests' is).
+TEST_P(QueryBoxTest, AQueryCannotReachTheServerOrOtherStations)
+{
+    if (!isPg())
+        GTEST_SKIP() << "server functions and roles are PostgreSQL's";
+    db::Database other = db::Database::open(db.server(), db.name());
+    const qint64 otherPid = db::toInt(other.scalar("SELECT pg_backend_pid()"));
+    const QString refused[] = {
+        QStringLiteral("SELECT pg_terminate_backend(%1)").arg(otherPid),
+        "SELECT pg_read_file('/etc/passwd')",
+        "SELECT pg_ls_dir('.')",
+        "SELECT lo_import('/etc/passwd')",
+        // Taking the login's own rights back first is refused too.
+        "SELECT set_config('role', 'none', false), pg_read_file('/etc/passwd')",
+        "SELECT set_config('session_authorization', 'postgres', false)",
+        "SELECT LName FROM tblLedger FOR UPDATE",
+    };
+    for (const QString& text : refused) {
+        SCOPED_TRACE(text.toStdString());
+        prompts->clear();
+        const auto out = querybox::execute(db, text);
+        EXPECT_FALSE(out.ran);
+        EXPECT_FALSE(out.message.isEmpty());
+        EXPECT_EQ(db::toInt(other.scalar("SELECT 7")), 7);   // the other station is still connected
+    }
+    EXPECT_EQ(count("tbluserLogs", "Action LIKE ?", {"Command Window:%"}), 0);
+
+    // A session lock ends with the query's own connection: the other station
+    // still saves (the year-end lock is free again).
+    prompts->clear();
+    auto out = querybox::execute(db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(yearEndKey()));
+    {
+        db::Transaction t(other);
+        EXPECT_TRUE(other.scalar(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1)").arg(yearEndKey())).toBool());
+        t.commit();
+    }
+    // The query runs as the reader, with a time limit, and is logged.
+    out = querybox::execute(db, "SELECT current_user, current_setting('statement_timeout'), LName, LName "
+                                "FROM tblLedger WHERE LID = 3");
+    ASSERT_TRUE(out.ran) << out.message.toStdString();
+    ASSERT_EQ(out.rows.size(), 1u);
+    EXPECT_EQ(db::toText(out.rows[0][0]), db::queryRoleName());
+    EXPECT_EQ(db::toText(out.rows[0][1]), "1min");
+    EXPECT_EQ(db::toText(out.rows[0][3]), ledgerName());
+    EXPECT_EQ(out.rows[0].fieldName(2).toLower(), "lname");
+    EXPECT_EQ(count("tbluserLogs", "Action LIKE ?", {"Command Window: SELECT current_user%"}), 1);
+    // The program's own connection is left as it was.
+    EXPECT_EQ(db::toText(db.scalar("SELECT current_user")), db.server().user.isEmpty()
+                                                                 ? db::toText(db.scalar("SELECT session_user"))
+                                                                 : db.server().user);
+    other.close();
+}
+
+// A login that may neither take nor make the reader role runs no query: it is
+// refused with a plain message, never run with the login's own rights.
+TEST_P(QueryBoxTest, WithoutTheReaderRoleAQueryIsRefused)
+{
+    if (!isPg())
+        GTEST_SKIP() << "roles are PostgreSQL's";
+    // The role exists (made by the administrator's login), but the clerk's
+    // login is no member of it and may not make itself one.
+    ASSERT_NO_THROW(db::readOnlyRows(db, "SELECT 1"));
+    const QString clerk = QStringLiteral("vkt_clerk_%1").arg(QCoreApplication::applicationPid());
+    db.exec("DROP ROLE IF EXISTS " + clerk);
+    db.exec("CREATE ROLE " + clerk + " LOGIN");
+    {
+        db::ServerConfig as = db.server();
+        as.user = clerk;
+        db::Database clerkDb = db::Database::open(as, db.name());
+        try {
+            db::readOnlyRows(clerkDb, "SELECT 1");
+            ADD_FAILURE() << "the query ran";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.text(), db::queryRoleRefusedText());
+        }
+        clerkDb.close();
+    }
+    db.exec("DROP ROLE " + clerk);
+}
+
+// A NUL character in the box is refused before anything reaches the database.
+TEST_P(QueryBoxTest, ANulCharacterIsRefused)
+{
+    const auto out = querybox::execute(db, QStringLiteral("SELECT 1") + QChar(0) + QStringLiteral("; DELETE FROM t"));
+    EXPECT_FALSE(out.ran);
+    EXPECT_EQ(out.message, db::nulInQueryText());
+}

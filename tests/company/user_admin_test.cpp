@@ -137,7 +137,7 @@ TEST_P(UserAdminTest, StoredGroupReopensEditsAndGuards)
     EXPECT_TRUE(w.isNull() || !w->isVisible());
     EXPECT_EQ(accessOf("Counter Staff"),
               deny("|NEW|Sales|Trial Balance|Tools|Restore Database|Clear All Data|Backup Database|Safe Recovery|"
-                   "AdminConsole|Command Window||"));
+                   "AdminConsole|Command Window|Batch Price Updater||"));
     EXPECT_EQ(groupId("Counter Staff"), id);
     // ADMIN was not the group edited: the logged-in rights are unchanged.
     EXPECT_EQ(gLogin().gAccessLevel, "");
@@ -279,6 +279,34 @@ TEST_P(UserAdminTest, UserSaveRefusals)
         EXPECT_EQ(prompts->last(), c.message);
         delete w;
     }
+    // A name must be printable text of a sane length: no direction override
+    // (that shows "\u202ENIMDA" as "ADMIN"), no NUL or line end, not 10,000 characters.
+    const QString badNames[] = {QString(QChar(0x202E)) + "NIMDA", "RA" + QString(QChar(0)) + "J",
+                                QString("RAJ\nKUMAR"), QString(10000, 'A'), QString(users::kMaxNameLength + 1, 'B'),
+                                "RAJ" + QString(QChar(0x200B))};
+    for (const QString& name : badNames) {
+        SCOPED_TRACE(name.left(20).toStdString());
+        const auto r = users::save(db, users::User{0, name, groupId("SALES"), 1}, "a", "a");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, users::nameRuleText());
+        EXPECT_EQ(r.focus, users::SaveResult::Focus::Name);
+    }
+    {
+        // The users window shows the refusal.
+        QPointer<frmUsers> w = open<frmUsers>();
+        box(w, "txtUserName")->setText(badNames[0]);
+        combo(w, "cboGroup")->setCurrentIndex(combo(w, "cboGroup")->findText("SALES"));
+        box(w, "txtPassword")->setText("a");
+        box(w, "txtConfirmPassword")->setText("a");
+        EXPECT_FALSE(w->cmdSave_Click());
+        EXPECT_EQ(prompts->last(), users::nameRuleText());
+        delete w;
+    }
+    // Names of any script, up to the limit, are taken.
+    for (const QString& name : {QString::fromUtf8("मीरा कुमारी"), QString::fromUtf8("O'Neil-Ré"),
+                                QString(users::kMaxNameLength, 'C')})
+        EXPECT_TRUE(users::isSaneName(name)) << name.toStdString();
+
     // Nothing was saved and the users are as they were.
     EXPECT_EQ(count("tblUserMaster"), 2);
     EXPECT_EQ(db::toText(db.scalar("SELECT UserName FROM tblUserMaster WHERE UserID = 2")), "SALES");
@@ -335,8 +363,9 @@ TEST_P(UserAdminTest, OwnPasswordChange)
         {"confirmation differs", "SALES", "old one", "n1", "n2", users::confirmText(), false},
         {"empty new", "SALES", "old one", "  ", "", users::emptyNewText(), false},
         {"no such user", "NOBODY", "old one", "n1", "n1", users::noSuchUserText(), false},
-        // Compared trimmed: a trailing blank in the confirmation passes.
-        {"changed", "sales", "old one", "n1", "n1 ", users::changedText(), true},
+        // Compared exactly as typed: a trailing blank is part of the password.
+        {"confirmation with a trailing blank", "SALES", "old one", "n1", "n1 ", users::confirmText(), false},
+        {"changed", "sales", "old one", "n1", "n1", users::changedText(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "core/backup/Backup.h"
 #include "core/backup/BackupProgram.h"
 #include "core/mdlMain.h"
+#include "core/shell/ShellServices.h"
 #include "support/DbTest.h"
 
 #include <QDir>
@@ -156,6 +157,14 @@ TEST_P(ScheduledBackupTest, RestoreMenuAsksThenStartsTheProgramAndEnds) {
     if (!programBuilt()) GTEST_SKIP() << "varnokbackup is not built";
     const QString question = "Restore operation requires to close the application in Server and all client "
                              "systems. Click Yes after closing client systems";
+    // Only a user of the ADMIN group restores, whichever menu offered the command.
+    gLogin().gBlnAdmin = false;
+    EXPECT_FALSE(backup::mnucompactZ_Click());
+    EXPECT_EQ(prompts->last(), shell::adminOnlyText());
+    EXPECT_TRUE(launches.empty());
+    prompts->clear();
+
+    gLogin().gBlnAdmin = true;
     prompts->expect(question, ui::No);
     EXPECT_FALSE(backup::mnucompactZ_Click());
     EXPECT_TRUE(launches.empty());

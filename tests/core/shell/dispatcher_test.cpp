@@ -65,6 +65,7 @@ TEST(DispatcherTable, RightsCaptionsAndModes)
         {"EndOfYear", 5, "End of Year", true},        {"CreateCompany", 5, "Create Company", true},
         {"UserGroup", 5, "User Group", true},         {"User", 5, "User", true},
         {"ChangePassword", 5, "Change Password", false},
+        {"BatchPriceUpdater", 5, "Batch Price Updater", false},
     };
     for (const Case& c : cases) {
         const DispatchRow* r = findKey(c.key);
@@ -131,6 +132,20 @@ TEST_F(DispatcherTest, DeniedSupplierViewOpensNeitherView)
     ex->FillListBox(true, true, QString("CustomerView"));
     EXPECT_TRUE(opened().empty());
     EXPECT_EQ(prompts->texts().count("User Permission denied for all Activities."), 2);
+}
+
+TEST_F(DispatcherTest, ABatchPriceUpdaterDeniedToTheGroupDoesNotOpen)
+{
+    registerFake("frmBatchPriceUpdater");
+    gLogin().gAccessLevel = QString::fromUtf8("ÜBatch Price UpdaterÜ");
+    main().explorer()->FillListBox(true, true, QString("BatchPriceUpdater"));
+    main().runMenuCommand("mnuBatchPriceUpdater");
+    EXPECT_TRUE(opened().empty());
+    EXPECT_EQ(prompts->texts().count("User Permission denied for all Activities."), 2);
+
+    gLogin().gAccessLevel.clear();
+    main().runMenuCommand("mnuBatchPriceUpdater");
+    EXPECT_EQ(opened().size(), 1u);
 }
 
 TEST_F(DispatcherTest, WindowOfALaterSubsystemIsNotAvailableYet)

@@ -1,6 +1,7 @@
 // The login: user check, start of work, the exit question and logging out.
 #include "ShellFixture.h"
 
+#include "company/Users.h"
 #include "core/AppPaths.h"
 #include "core/db/Dialect.h"
 #include "core/db/StatementCounts.h"
@@ -178,6 +179,29 @@ TEST_P(LoginTest, AnEmptyPasswordNeverLogsIn)
     ASSERT_TRUE(login("SALES", "counter 1")->cmdOK_Click());
     EXPECT_EQ(gLogin().gUserName, "SALES");
     EXPECT_FALSE(prompts->wasShown(LoginLogic::defaultPasswordText()));
+}
+
+// One rule for the user store, Change Password and the login: a password is
+// kept and compared exactly as typed, blanks at its ends included.
+TEST_P(LoginTest, APasswordWithBlanksAtItsEndsLogsIn)
+{
+    const qint64 group = db::toInt(db.scalar("SELECT GroupID FROM tblUserMaster WHERE UserName = 'SALES'"));
+    gLogin().gAdoConnection = db;   // the store writes its activity-log line there
+    const auto saved = company::users::save(db, company::users::User{0, "MEERA", group, 1}, " till 4 ", " till 4 ");
+    gLogin().gAdoConnection = db::Database();
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+    EXPECT_FALSE(login("MEERA", "till 4")->cmdOK_Click());
+    EXPECT_EQ(prompts->last(), LoginLogic::failureText());
+    ASSERT_TRUE(login("MEERA", " till 4 ")->cmdOK_Click());
+    EXPECT_EQ(gLogin().gUserName, "MEERA");
+
+    // Changed to one with blanks at its ends, the new one is what logs in.
+    const auto changed = company::users::changePassword(db, "MEERA", " till 4 ", "  new 5", "  new 5");
+    ASSERT_TRUE(changed.ok) << changed.message.toStdString();
+    main().runMenuCommand("mnulogout");
+    EXPECT_FALSE(login("MEERA", "new 5")->cmdOK_Click());
+    ASSERT_TRUE(login("MEERA", "  new 5")->cmdOK_Click());
+    EXPECT_EQ(gLogin().gUserName, "MEERA");
 }
 
 TEST_P(LoginTest, DefaultAdminPasswordAsksForANewOne)

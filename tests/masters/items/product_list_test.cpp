@@ -75,6 +75,17 @@ TEST_P(ProductListTest, Workbook)
     EXPECT_EQ(opened, path);
 }
 
+// A NUL character pasted into a search box is left out where the text meets
+// the database: the search runs, no database message is shown.
+TEST_P(ProductListTest, ANulCharacterPastedIntoASearchBoxIsLeftOut)
+{
+    w->findChild<QLineEdit*>("txtproductName")->setText(QStringLiteral("am") + QChar(0) + QStringLiteral("ox"));
+    EXPECT_EQ(names(), QStringList{"AMOX 250"});
+    w->findChild<QComboBox*>("cboComposition")->setEditText(QStringLiteral("CETA") + QChar(0));
+    EXPECT_EQ(names(), (QStringList{"CROCIN", "PARA 500"}));
+    EXPECT_TRUE(prompts->texts().isEmpty());
+}
+
 VARNOK_DB_TEST(ProductListTest);
 
 } // namespace

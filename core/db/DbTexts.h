@@ -1,0 +1,20 @@
+#pragma once
+// What the database layer says of its own accord: a connection the server
+// ended, and a value refused before it reaches the database.
+
+#include <QString>
+
+namespace db {
+
+// "The connection to the database server was lost...": what a statement
+// throws when the server ended the connection (PostgreSQL). The connection is
+// opened again by the next statement outside a transaction; a read outside a
+// transaction is run once more on it, a write never.
+QString connectionLostText();
+
+// The longest batch number stored. A longer one bound to a column named
+// Batch is refused before the statement runs, with batchTooLongText.
+inline constexpr int kMaxBatchLength = 100;
+QString batchTooLongText();   // "A batch number may be at most 100 characters long."
+
+} // namespace db
