@@ -10,6 +10,8 @@
 #include "stock/StockJournalStore.h"
 
 #include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -17,11 +19,9 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
 class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
