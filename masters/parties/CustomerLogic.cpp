@@ -47,14 +47,8 @@ SaveOutcome CustomerLogic::save(CustomerInput& in, bool editMode)
     r.alias = in.name.trimmed();
     r.groupName = "CUSTOMER";
     r.type = in.credit ? "Cr" : "Dr";
-    QString problem;
-    const std::optional<double> opening = readOpeningBalance(in.opBalance, &problem);
-    if (!opening) {
-        ui::msgBox(problem, ui::Ok, ui::Icon::Warning);
-        out.focus = "txtOpeningBalance";
+    if (!takeOpeningBalance(in.opBalance, r, &out.focus))
         return out;
-    }
-    r.opBalance = *opening;
     r.appearIn = "Balancesheet";
     r.address = in.address.trimmed();
     r.creditDays = "0";

@@ -64,14 +64,8 @@ SaveOutcome LedgerLogic::save(LedgerInput& in, bool editMode)
     r.name = r.alias = in.name.trimmed();
     r.groupName = in.groupText.trimmed();
     r.type = in.credit ? "Cr" : "Dr";
-    QString problem;
-    const std::optional<double> opening = readOpeningBalance(in.opBalance, &problem);
-    if (!opening) {
-        ui::msgBox(problem, ui::Ok, ui::Icon::Warning);
-        out.focus = "txtOpeningBalance";
+    if (!takeOpeningBalance(in.opBalance, r, &out.focus))
         return out;
-    }
-    r.opBalance = *opening;
     r.appearIn = QString();
     r.address = in.address.trimmed();
     r.creditDays = QString::number(numberOf(in.creditDays));

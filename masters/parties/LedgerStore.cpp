@@ -96,6 +96,19 @@ std::optional<double> readOpeningBalance(const QString& text, QString* problem)
                                 document::Formats::current(), problem, true);
 }
 
+bool takeOpeningBalance(const QString& text, LedgerRow& r, QString* focus)
+{
+    QString problem;
+    const std::optional<double> opening = readOpeningBalance(text, &problem);
+    if (!opening) {
+        ui::msgBox(problem, ui::Ok, ui::Icon::Warning);
+        *focus = "txtOpeningBalance";
+        return false;
+    }
+    r.opBalance = *opening;
+    return true;
+}
+
 void postOpeningBalance(const db::Database& db, qint64 ledgerId, double amount, bool debit,
                         const QDate& fyStart)
 {

@@ -58,6 +58,9 @@ bool storeLedger(const db::Database& db, LedgerRow& r, bool editMode, const QDat
 // ("1,000" is 1000; a negative one is kept); nullopt with *problem set
 // (naming the opening balance) when it is no amount the program holds.
 std::optional<double> readOpeningBalance(const QString& text, QString* problem);
+// The same into r.opBalance for a master window's save; a refusal is shown
+// and *focus names the opening balance box (false then).
+bool takeOpeningBalance(const QString& text, LedgerRow& r, QString* focus);
 
 // Replaces the ledger's "Opening" posting: removes the old one and, for a
 // non-zero amount, posts the new pair dated `fyStart` against ledger 0 (the
