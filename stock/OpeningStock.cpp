@@ -2,10 +2,10 @@
 
 #include "core/Globals.h"
 #include "core/Numbers.h"
-#include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
+#include "core/document/Rows.h"
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
@@ -20,10 +20,6 @@ namespace stock {
 namespace {
 
 const QString kLockKind = QStringLiteral("StockJournal");
-
-[[noreturn]] void stopShown() { throw document::Refused{}; }
-
-QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
 QString lineName(const OpeningLine& l, size_t i)
 {
@@ -94,22 +90,33 @@ bool OpeningStockStore::check(OpeningVoucher& v, SaveOutcome& out) const
                                 .arg(l.at(OColMfgDate).trimmed(), lineName(l, i)),
                             i, OColMfgDate);
         // A negative quantity takes stock out; rates are never below zero.
-        static const struct { int col; const char* name; } nums[] = {
-            {OColQty, "QtyInPack"}, {OColPRate, "PRate"}, {OColPtr, "PTR"}, {OColSRate, "S.Rate"}, {OColMrp, "MRP"}};
+        static const struct { int col; const char* name; document::Figure kind; } nums[] = {
+            {OColQty, "QtyInPack", document::Figure::Quantity}, {OColPRate, "PRate", document::Figure::Amount},
+            {OColPtr, "PTR", document::Figure::Amount},         {OColSRate, "S.Rate", document::Figure::Amount},
+            {OColMrp, "MRP", document::Figure::Amount},         {OColPack, "Pack", document::Figure::Quantity},
+            {OColLoose, "Loose", document::Figure::Quantity},   {OColSratePer, "S.Rate %", document::Figure::Percent}};
         double value[OpenColumnCount] = {};
         for (const auto& n : nums) {
-            const bool qty = n.col == OColQty;
-            value[n.col] = read.read(l.at(n.col), qty ? document::Figure::Quantity : document::Figure::Amount,
+            // A stored line of an item without a pack size shows the item's
+            // unit there, as it was loaded: kept as it is.
+            double asNumber = 0;
+            if (n.col == OColPack && l.at(n.col) == l.at(OColPackCopy) && !Numbers::readNumber(l.at(n.col), &asNumber))
+                continue;
+            value[n.col] = read.read(l.at(n.col), n.kind,
                                      QStringLiteral("the %1 of %2").arg(QLatin1String(n.name), lineName(l, i)),
-                                     int(i), n.col, qty);
+                                     int(i), n.col, n.col == OColQty);
             if (!read.ok()) return refuseAt(read.refusal().message, i, n.col);
         }
         const double amount = read.check(value[OColQty] * value[OColPRate], document::Figure::Amount,
                                          QStringLiteral("the amount of %1").arg(lineName(l, i)), int(i), OColAmount,
                                          true);
         if (!read.ok()) return refuseAt(read.refusal().message, i, OColAmount);
-        for (const auto& n : nums)
-            if (!l.at(n.col).trimmed().isEmpty()) l.set(n.col, plainNumber(value[n.col]));
+        for (const auto& n : nums) {
+            double asNumber = 0;
+            const bool keptAsLoaded = n.col == OColPack && l.at(n.col) == l.at(OColPackCopy) &&
+                                      !Numbers::readNumber(l.at(n.col), &asNumber);
+            if (!keptAsLoaded && !l.at(n.col).trimmed().isEmpty()) l.set(n.col, plainNumber(value[n.col]));
+        }
         l.set(OColAmount, plainNumber(amount));
     }
     return true;
@@ -148,7 +155,7 @@ void OpeningStockStore::write(OpeningVoucher& v) const
             QStringLiteral("UPDATE tblStockJournal SET VchNo = ?, VchDate = ?, LedgerID = 0, OtherExp = 0, OtherDisc = 0, "
                            "Amount = 0, TaxAmt = 0, MOP = 'CASH', SalesManID = ?, TaxType = 'VAT' "
                            "WHERE VchID = ? AND VchType = ?"),
-            {no, dateOrNull(v.vchDate), v.salesManId, id, kind});
+            {no, document::dateOrNull(v.vchDate), v.salesManId, id, kind});
         if (n != 1) throw db::DbError(QStringLiteral("The voucher's header was not stored (%1 rows changed).").arg(n));
     } else {
         id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });
@@ -165,32 +172,24 @@ void OpeningStockStore::write(OpeningVoucher& v) const
         m_db.exec(QStringLiteral("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, LedgerID, OtherExp, "
                                  "OtherDisc, Amount, MOP, SalesManID, TaxAmt, TaxType) "
                                  "VALUES (?, ?, ?, ?, 0, 0, 0, 0, 'CASH', ?, 0, 'VAT')"),
-                  {id, no, kind, dateOrNull(v.vchDate), v.salesManId});
+                  {id, no, kind, document::dateOrNull(v.vchDate), v.salesManId});
     }
 
-    const int per = std::max(1, m_db.dialect().rowsPerStatement());
-    const QString cols = QStringLiteral(
-        "VchID, SlNo, ItemID, Batch, Expiry, QtyIN, QtyOut, PRate, PTR, SRate, MRP, TaxAmount, Amount, MfgDate, "
-        "Rack, Conversion, QtyLoose, RateInclusive, SratePercent, QtyPack");
-    const QString row = QStringLiteral("(?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (size_t at = 0; at < v.lines.size(); at += size_t(per)) {
-        const size_t n = std::min(v.lines.size() - at, size_t(per));
-        db::Params p;
-        QStringList rows;
-        for (size_t k = 0; k < n; ++k) {
-            const size_t i = at + k;
-            const OpeningLine& l = v.lines[i];
-            p << id << qint64(i + 1) << l.itemId << l.at(OColBatch).trimmed() << dateOrNull(l.expiryDate())
-              << l.num(OColQty) << l.num(OColPRate) << l.num(OColPtr) << l.num(OColSRate) << l.num(OColMrp)
-              << l.num(OColAmount) << dateOrNull(l.mfgDateValue()) << l.at(OColRack).trimmed() << l.num(OColPack)
-              << l.num(OColLoose) << (l.at(OColSRInc).trimmed().toUpper() == QLatin1String("YES") ? 1 : 0)
-              << l.num(OColSratePer) << l.num(OColQty);
-            rows << row;
-        }
-        m_db.exec(QStringLiteral("INSERT INTO tblStockJournalDetail (") + cols + QStringLiteral(") VALUES ") +
-                      rows.join(QStringLiteral(", ")),
-                  p);
+    std::vector<db::Params> rows;
+    for (size_t i = 0; i < v.lines.size(); ++i) {
+        const OpeningLine& l = v.lines[i];
+        rows.push_back({id, qint64(i + 1), l.itemId, l.at(OColBatch).trimmed(), document::dateOrNull(l.expiryDate()),
+                        l.num(OColQty), 0, l.num(OColPRate), l.num(OColPtr), l.num(OColSRate), l.num(OColMrp), 0,
+                        l.num(OColAmount), document::dateOrNull(l.mfgDateValue()), l.at(OColRack).trimmed(),
+                        l.num(OColPack), l.num(OColLoose),
+                        l.at(OColSRInc).trimmed().toUpper() == QLatin1String("YES") ? 1 : 0, l.num(OColSratePer),
+                        l.num(OColQty)});
     }
+    document::insertRows(m_db, QStringLiteral("tblStockJournalDetail"),
+                         QStringLiteral("VchID, SlNo, ItemID, Batch, Expiry, QtyIN, QtyOut, PRate, PTR, SRate, MRP, "
+                                        "TaxAmount, Amount, MfgDate, Rack, Conversion, QtyLoose, RateInclusive, "
+                                        "SratePercent, QtyPack"),
+                         rows);
 
     mdlStock::StockLine sl;
     for (const OpeningLine& l : v.lines) {
@@ -207,9 +206,9 @@ void OpeningStockStore::write(OpeningVoucher& v) const
         sl.Free = 0;
         sl.Spare = QStringLiteral("0");
         const int mode = l.num(OColQty) > 0 ? mdlStock::StockIn : mdlStock::StockOut;
-        if (!post.addStock(kind, mode, id, {}, sl, v.vchDate)) stopShown();
+        if (!post.addStock(kind, mode, id, {}, sl, v.vchDate)) document::stopShown();
     }
-    if (!post.write()) stopShown();
+    if (!post.write()) document::stopShown();
 
     // The items take the rates of their last line.
     QHash<qint64, const OpeningLine*> last;

@@ -2,11 +2,11 @@
 
 #include "core/Globals.h"
 #include "core/Numbers.h"
-#include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
+#include "core/document/Rows.h"
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
@@ -21,10 +21,6 @@ namespace stock {
 namespace {
 
 const QString kLockKind = QStringLiteral("StockJournal");
-
-[[noreturn]] void stopShown() { throw document::Refused{}; }
-
-QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
 QString marks(size_t n)
 {
@@ -183,16 +179,37 @@ void PhysicalStockStore::writeRack(const RackChange& r) const
     m_db.exec(QStringLiteral("UPDATE tblItemMaster SET Rack = ? WHERE ItemID = ?"), {r.rack, r.itemId});
 }
 
+QString PhysicalStockStore::updateQuestion()
+{
+    return QStringLiteral("You are trying to update a Physical stock Voucher. Updation may affect stock balances if "
+                          "not done properly.Do you want to proceed now");
+}
+
+bool PhysicalStockStore::maySave(const PhysicalVoucher& v) const
+{
+    return adminOnly() && mdlControlManager::CheckPermission(v.editMode ? 2 : 1, QStringLiteral("Physical Stock"));
+}
+
+PhysicalStockStore::Outcome PhysicalStockStore::saveRack(PhysicalVoucher& v)
+{
+    Outcome out;
+    if (!v.rackChange || v.rackChange->itemId <= 0) return out;
+    try {
+        db::Transaction t(m_db);
+        writeRack(*v.rackChange);
+        t.commit();
+        out.rackSaved = true;
+        v.rackChange.reset();
+    } catch (const db::DbError& e) {
+        out.refusal = document::Refusal{e.text()};
+    }
+    return out;
+}
+
 PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
 {
     Outcome out;
-    const QString kind = v.kind;
-    if (!adminOnly()) return out;
-    if (!mdlControlManager::CheckPermission(v.editMode ? 2 : 1, QStringLiteral("Physical Stock"))) return out;
-    if (v.editMode &&
-        !ui::askYesNo("You are trying to update a Physical stock Voucher. Updation may affect stock balances if not "
-                      "done properly.Do you want to proceed now"))
-        return out;
+    if (!maySave(v)) return out;
     if (v.vchNo.trimmed().isEmpty()) {
         out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
         return out;
@@ -227,23 +244,13 @@ PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
         for (const auto& n : nums)
             if (!l.at(n.col).trimmed().isEmpty()) l.set(n.col, plainNumber(value[n.col]));
     }
-    // A count rounded to the quantity format may now equal the stock.
+    // A count read may now equal the stock.
     v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const PhysicalLine& l) { return l.difference() == 0; }),
                   v.lines.end());
     if (v.lines.empty()) {
         if (v.rackChange && v.rackChange->itemId > 0) {
-            if (ui::askYesNo(QStringLiteral("Update the rack of %1 to %2?")
-                                 .arg(v.rackChange->itemName, v.rackChange->rack))) {
-                try {
-                    db::Transaction t(m_db);
-                    writeRack(*v.rackChange);
-                    t.commit();
-                    out.rackSaved = true;
-                    v.rackChange.reset();
-                } catch (const db::DbError& e) {
-                    ui::warn(e.text());
-                }
-            }
+            out.rackQuestion =
+                QStringLiteral("Update the rack of %1 to %2?").arg(v.rackChange->itemName, v.rackChange->rack);
             return out;
         }
         out.refuse(QStringLiteral("Please enter items to save the voucher"), ui::Icon::Information,
@@ -272,7 +279,7 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
     qint64 id = v.vchId;
     QString no = v.vchNo.trimmed();
     if (v.rackChange && v.rackChange->itemId > 0) writeRack(*v.rackChange);
-    const db::Params head{kind, dateOrNull(v.vchDate), v.rack.trimmed(), v.narration.left(500)};
+    const db::Params head{kind, document::dateOrNull(v.vchDate), v.rack.trimmed(), v.narration.left(500)};
     if (v.editMode) {
         save.reopen(id, v.stamp, [&] { return StockJournalStore::readStamp(m_db, id, kind); });
         save.giveBack(kind, id);
@@ -309,30 +316,21 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
                          ui::Icon::Information);
     }
 
-    const int per = std::max(1, m_db.dialect().rowsPerStatement());
-    const QString cols = QStringLiteral(
-        "VchID, SlNo, ItemID, Batch, Expiry, QOH, Actual, PRate, PTR, SRate, MRP, TaxAmount, Amount, Conversion, "
-        "QtyIN, QtyOut, SratePercent, RateInclusive");
-    const QString row = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?)");
-    for (size_t at = 0; at < v.lines.size(); at += size_t(per)) {
-        const size_t n = std::min(v.lines.size() - at, size_t(per));
-        db::Params p;
-        QStringList rows;
-        for (size_t k = 0; k < n; ++k) {
-            const PhysicalLine& l = v.lines[at + k];
-            const double d = l.difference();
-            const qint64 slNo = l.num(PColNo) > 0 ? qint64(l.num(PColNo)) : qint64(at + k + 1);
-            p << id << slNo << l.itemId << l.at(PColBatch).trimmed() << dateOrNull(l.expiryDate()) << l.qoh
-              << l.actual() << l.num(PColPRate) << l.num(PColPtr) << l.num(PColRate) << l.num(PColMrp)
-              << Numbers::RoundHalfUp(l.num(PColPRate) * l.actual(), 4) << l.num(PColPack) << (d > 0 ? d : 0.0)
-              << (d > 0 ? 0.0 : -d) << l.num(PColSratePer)
-              << (l.at(PColRateIncl).trimmed().toUpper() == QLatin1String("YES") ? 1 : 0);
-            rows << row;
-        }
-        m_db.exec(QStringLiteral("INSERT INTO tblStockJournalDetail (") + cols + QStringLiteral(") VALUES ") +
-                      rows.join(QStringLiteral(", ")),
-                  p);
+    std::vector<db::Params> rows;
+    for (size_t i = 0; i < v.lines.size(); ++i) {
+        const PhysicalLine& l = v.lines[i];
+        const double d = l.difference();
+        const qint64 slNo = l.num(PColNo) > 0 ? qint64(l.num(PColNo)) : qint64(i + 1);
+        rows.push_back({id, slNo, l.itemId, l.at(PColBatch).trimmed(), document::dateOrNull(l.expiryDate()), l.qoh,
+                        l.actual(), l.num(PColPRate), l.num(PColPtr), l.num(PColRate), l.num(PColMrp), 0,
+                        Numbers::RoundHalfUp(l.num(PColPRate) * l.actual(), 4), l.num(PColPack), d > 0 ? d : 0.0,
+                        d > 0 ? 0.0 : -d, l.num(PColSratePer),
+                        l.at(PColRateIncl).trimmed().toUpper() == QLatin1String("YES") ? 1 : 0});
     }
+    document::insertRows(m_db, QStringLiteral("tblStockJournalDetail"),
+                         QStringLiteral("VchID, SlNo, ItemID, Batch, Expiry, QOH, Actual, PRate, PTR, SRate, MRP, "
+                                        "TaxAmount, Amount, Conversion, QtyIN, QtyOut, SratePercent, RateInclusive"),
+                         rows);
 
     mdlStock::StockLine sl;
     for (const PhysicalLine& l : v.lines) {
@@ -350,9 +348,9 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
         sl.Free = 0;
         sl.Spare = QStringLiteral("0");
         if (!post.addStock(kind, d > 0 ? mdlStock::StockIn : mdlStock::StockOut, id, {}, sl, v.vchDate))
-            stopShown();
+            document::stopShown();
     }
-    if (!post.write()) stopShown();
+    if (!post.write()) document::stopShown();
     const QByteArray stamp = StockJournalStore::readStamp(m_db, id, kind);
     v.vchId = id;
     v.vchNo = no;

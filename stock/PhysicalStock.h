@@ -72,8 +72,21 @@ public:
     // success a new voucher holds its id and number, in edit mode; a count
     // without differences may save the rack change alone (saved stays false,
     // rackSaved is set).
-    struct Outcome : SaveOutcome { bool rackSaved = false; };
+    // The store asks nothing: a stored count is saved again without the
+    // window's updateQuestion(), and a count without differences that carries
+    // a rack change comes back with rackQuestion (nothing written); the
+    // window asks it and calls saveRack.
+    struct Outcome : SaveOutcome {
+        bool rackSaved = false;
+        QString rackQuestion;   // "Update the rack of <item> to <rack>?"
+    };
     Outcome save(PhysicalVoucher& v);
+    // The rack change alone (the answer Yes to rackQuestion).
+    Outcome saveRack(PhysicalVoucher& v);
+    // The administrator and the save right (refused: told, false).
+    bool maySave(const PhysicalVoucher& v) const;
+    // "You are trying to update a Physical stock Voucher. ..."
+    static QString updateQuestion();
     bool deleteEntry(const PhysicalVoucher& v);
     std::optional<PhysicalVoucher> load(qint64 vchId, const QString& kind = QStringLiteral("Physical Stock")) const;
 

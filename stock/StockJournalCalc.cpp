@@ -81,7 +81,7 @@ void StockJournalCalc::CalculateAmount(Voucher& v) const
         sgst += l.num(ColSgstAmt);
         igst += l.num(ColIgstAmt);
     }
-    const double bill = total - Numbers::Val(v.discount) + Numbers::Val(v.otherExp);
+    const double bill = total - document::cellValue(v.discount) + document::cellValue(v.otherExp);
     // The totals as the window shows them, so that what is stored is what was seen.
     auto shown = [&](double x) { return Numbers::Val(Numbers::Format(x, m_amtFormat)); };
     v.amount = shown(bill);
@@ -95,8 +95,9 @@ void StockJournalCalc::GetCarges(Voucher& v) const
 {
     double plus = 0, minus = 0;
     for (const Charge& c : v.charges) {
-        if (c.operation.trimmed() == QLatin1String("+")) plus += Numbers::Val(c.amount);
-        else minus += Numbers::Val(c.amount);
+        // "1,000" pasted is a thousand; the save refuses what is no number.
+        if (c.operation.trimmed() == QLatin1String("+")) plus += document::cellValue(c.amount);
+        else minus += document::cellValue(c.amount);
     }
     v.otherExp = Numbers::Format(plus, m_amtFormat);
     v.discount = Numbers::Format(minus, m_amtFormat);

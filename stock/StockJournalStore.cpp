@@ -6,6 +6,7 @@
 #include "core/mdlControlManager.h"
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
+#include "core/document/Rows.h"
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
@@ -22,24 +23,11 @@ namespace {
 
 const QString kLockKind = QStringLiteral("StockJournal");
 
-// Stops a save whose message a posting has already shown.
-[[noreturn]] void stopShown() { throw document::Refused{}; }
-
-QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
-
-QString repeated(const QString& part, int n)
-{
-    QStringList parts;
-    for (int i = 0; i < n; ++i) parts << part;
-    return parts.join(QStringLiteral(", "));
-}
-
-const char* const kLineColumns =
+const QString kLineColumns = QStringLiteral(
     "VchID, SlNo, ItemID, Batch, Expiry, QtyIN, QtyOut, Free, PRate, PTR, SRate, MRP, TaxPer, TaxAmount, "
     "Amount, MfgDate, SratePercent, RateInclusivePurchase, RateInclusive, TaxOnMRP, AddTaxTovalue, "
     "WaitingForPurchaseReturn, CGSTTaxPer, CGSTTaxAmt, SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, "
-    "ItaxableAmt, IcessPer, IcessAmt, SourceVchID, SourceSlNo";
-constexpr int kLineColumnCount = 33;
+    "ItaxableAmt, IcessPer, IcessAmt, SourceVchID, SourceSlNo");
 
 const char* const kColumnNames[ColumnCount] = {
     "No", "Item", "Batch", "MfgDate", "Expiry", "Qty+", "Qty-", "Free", "PRate", "PTR", "S.Rate", "MRP",
@@ -217,6 +205,16 @@ bool StockJournalStore::checkNumbers(Voucher& v, SaveOutcome& out)
     if (!read.ok()) return out.refuse(read.refusal().message);
     for (int k = 0; k < 3; ++k)
         if (!boxes[k].text->trimmed().isEmpty()) *boxes[k].text = plainNumber(boxValue[k]);
+    // The extra charges, as typed or pasted in their panel.
+    for (size_t i = 0; i < v.charges.size(); ++i) {
+        Charge& c = v.charges[i];
+        if (c.amount.trimmed().isEmpty()) continue;
+        const QString name = c.name.trimmed().isEmpty() ? QStringLiteral("charge %1").arg(i + 1)
+                                                        : QStringLiteral("charge %1 (%2)").arg(i + 1).arg(c.name.trimmed());
+        const double amount = read.read(c.amount, Figure::Amount, QStringLiteral("the amount of ") + name);
+        if (!read.ok()) return out.refuse(read.refusal().message);
+        c.amount = plainNumber(amount);
+    }
     for (size_t i = 0; i < v.lines.size(); ++i) {
         JournalLine& l = v.lines[i];
         std::array<double, ColumnCount> value{};
@@ -335,7 +333,7 @@ void StockJournalStore::writeVoucher(Voucher& v) const
 
     const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
     const int nonSaleable = v.mode == SalesReturn ? v.returnMode : 0;
-    const db::Params head{no, kind, dateOrNull(v.vchDate), v.ledgerId, Numbers::Val(v.otherExp),
+    const db::Params head{no, kind, document::dateOrNull(v.vchDate), v.ledgerId, Numbers::Val(v.otherExp),
                           Numbers::Val(v.discount), v.amount, v.mop, v.salesManId, v.taxAmt,
                           taxModeTexts().value(v.taxMode), v.narration.left(500), v.processed ? 1 : 0,
                           nonSaleable, v.cgstTot, v.sgstTot, v.igstTot, v.taxType, v.stateId,
@@ -373,27 +371,18 @@ void StockJournalStore::writeVoucher(Voucher& v) const
         const qint64 slNo = qint64(i + 1);
         const int waiting = nonSaleable == 1 ? 1 : 0;
         lineParams.push_back(
-            {id, slNo, l.itemId, l.at(ColBatch).trimmed(), dateOrNull(lineExpiry(l)), l.num(ColQtyIn),
+            {id, slNo, l.itemId, l.at(ColBatch).trimmed(), document::dateOrNull(lineExpiry(l)), l.num(ColQtyIn),
              l.num(ColQtyOut), l.num(ColFree), l.num(ColPRate), l.num(ColPtr), l.num(ColSRate), l.num(ColMrp),
              l.num(ColCgstPer) + l.num(ColSgstPer) + l.num(ColIgstPer),
              l.num(ColCgstAmt) + l.num(ColSgstAmt) + l.num(ColIgstAmt) + l.num(ColCessAmt), l.num(ColAmount),
-             dateOrNull(lineMfg(l)), l.num(ColSratePercent), l.yes(ColPurchRateIncl) ? 1 : 0,
+             document::dateOrNull(lineMfg(l)), l.num(ColSratePercent), l.yes(ColPurchRateIncl) ? 1 : 0,
              l.yes(ColSalesRateIncl) ? 1 : 0, l.yes(ColMedicine) ? 1 : 0, l.yes(ColAddTax) ? 1 : 0, waiting,
              l.num(ColCgstPer), l.num(ColCgstAmt), l.num(ColSgstPer), l.num(ColSgstAmt), l.num(ColIgstPer),
              l.num(ColIgstAmt), l.num(ColTaxable), l.num(ColCessPer), l.num(ColCessAmt),
              l.sourceVchId > 0 ? QVariant(l.sourceVchId) : QVariant(QMetaType(QMetaType::LongLong)),
              l.sourceVchId > 0 ? QVariant(l.sourceSlNo) : QVariant(QMetaType(QMetaType::LongLong))});
     }
-    const int per = std::max(1, m_db.dialect().rowsPerStatement());
-    const QString row = QStringLiteral("(") + repeated(QStringLiteral("?"), kLineColumnCount) + QStringLiteral(")");
-    for (size_t at = 0; at < lineParams.size(); at += size_t(per)) {
-        const int n = int(std::min(lineParams.size() - at, size_t(per)));
-        db::Params p;
-        for (int k = 0; k < n; ++k) p << lineParams[at + size_t(k)];
-        m_db.exec(QStringLiteral("INSERT INTO tblStockJournalDetail (") + kLineColumns + QStringLiteral(") VALUES ") +
-                      repeated(row, n),
-                  p);
-    }
+    document::insertRows(m_db, QStringLiteral("tblStockJournalDetail"), kLineColumns, lineParams);
 
     // A purchase return takes its filled lines off the waiting list; a line
     // another voucher took meanwhile stops the save.
@@ -428,7 +417,7 @@ void StockJournalStore::writeVoucher(Voucher& v) const
         sl.MRP = l.num(ColMrp);
         sl.blnNonSaleable = nonSaleable;
         sl.Spare = QStringLiteral("0");
-        if (!post.addStock(kind, stockMode(l, v.mode), id, {}, sl, v.vchDate)) stopShown();
+        if (!post.addStock(kind, stockMode(l, v.mode), id, {}, sl, v.vchDate)) document::stopShown();
     }
 
     // Returns go to the ledger.
@@ -447,14 +436,14 @@ void StockJournalStore::writeVoucher(Voucher& v) const
         }
         auto postOne = [&](qint64 dr, qint64 cr, double amount) {
             if (post.addVoucher(kind, v.vchDate, dr, cr, QString(), amount, id, 0, no, v.narration, 0) < 0)
-                stopShown();
+                document::stopShown();
         };
         if (sales) postOne(6, p, main); else postOne(p, 7, main);
         if (taxLedger != 0 && tax != 0) {
             if (sales) postOne(taxLedger, p, tax); else postOne(p, taxLedger, tax);
         }
     }
-    if (!post.write()) stopShown();
+    if (!post.write()) document::stopShown();
 
     // The items take the rates of their last line.
     QHash<qint64, const JournalLine*> last;
@@ -477,7 +466,7 @@ void StockJournalStore::writeVoucher(Voucher& v) const
             continue;
         m_db.exec(QStringLiteral("INSERT INTO tblCharges (RefID, VchType, ChargeName, Operation, Amount, Narration) "
                                  "VALUES (?, ?, ?, ?, ?, ?)"),
-                  {id, kind, c.name.trimmed().left(50), c.operation.trimmed(), Numbers::Val(c.amount),
+                  {id, kind, c.name.trimmed().left(50), c.operation.trimmed(), document::cellValue(c.amount),
                    c.narration.trimmed().left(50)});
     }
 
@@ -581,7 +570,6 @@ std::optional<Voucher> StockJournalStore::load(qint64 vchId) const
                                                     "WHERE s.VchID = ? ORDER BY s.SlNo"),
                                      {vchId});
         v.lines.reserve(lines.size());
-        const QString qtyFmt = gSettings().gQtyFormat;
         for (const db::Row& r : lines) {
             JournalLine l;
             l.itemId = db::toInt(r["ItemID"]);
@@ -595,7 +583,9 @@ std::optional<Voucher> StockJournalStore::load(qint64 vchId) const
             l.set(ColMfgDate, cellDate(l.mfgDate));
             l.set(ColQtyIn, plainNumber(db::toDouble(r["QtyIN"])));
             l.set(ColQtyOut, plainNumber(db::toDouble(r["QtyOut"])));
-            l.set(ColFree, Numbers::Format(db::toDouble(r["Free"]), qtyFmt));
+            // As stored: a free quantity the quantity format cannot show is
+            // still the one the voucher moved.
+            l.set(ColFree, plainNumber(db::toDouble(r["Free"])));
             auto money = [&](int c, const char* col) { l.set(c, Numbers::Format(db::toDouble(r[QLatin1String(col)]), amt)); };
             money(ColPRate, "PRate");
             money(ColPtr, "PTR");

@@ -1,4 +1,5 @@
 #include "stock/frmRackStock.h"
+#include "stock/PhysicalStockAsk.h"
 
 #include "core/Globals.h"
 #include "core/Numbers.h"
@@ -336,7 +337,8 @@ void frmRackStock::cmdSave_Click()
     if (!maySave()) return;
     PhysicalVoucher v = readVoucher();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto out = store().save(v);
+    PhysicalStockStore st = store();
+    const auto out = saveCountAsking(st, v);
     QApplication::restoreOverrideCursor();
     if (out.rackSaved) mblnRackEdited = false;
     saved(out, gridRowOf(v.lines, out.line));

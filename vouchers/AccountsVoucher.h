@@ -56,6 +56,10 @@ struct AccountsVoucher {
 
     QByteArray stamp;             // what was stored when the voucher was opened
 
+    // The starting number of the kind's series, when this is its first
+    // voucher: the answer to the starting-number question (0: not asked yet).
+    qint64 startingNumber = 0;
+
     bool isNote() const;
     bool isReceiptOrPayment() const;
 };

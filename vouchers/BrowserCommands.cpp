@@ -17,6 +17,7 @@
 #include "stock/OpeningStock.h"
 #include "stock/PhysicalStock.h"
 #include "stock/StockJournalStore.h"
+#include "vouchers/VoucherAsk.h"
 #include "vouchers/VoucherStore.h"
 
 namespace vouchers {
@@ -374,7 +375,7 @@ DeleteOutcome BrowserCommands::deleteDocument(const QString& kind, qint64 id)
         const auto v = store.load(id);
         if (!v) return DeleteOutcome::Refused;
         bool deleted = false;
-        store.deleteEntry(*v, &deleted);   // asks "Are you sure to delete this Voucher" itself
+        deleteAsking(store, *v, &deleted);
         return done(deleted);
     }
     // Any other kind changes nothing; its entry leaves the list.

@@ -2,17 +2,18 @@
 
 #include "core/Globals.h"
 #include "core/Numbers.h"
-#include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
+#include "core/document/Rows.h"
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vouchers {
 
@@ -34,42 +35,13 @@ SaveResult refused(SaveFocus focus, const QString& message, ui::Icon icon = ui::
     return r;
 }
 
-// Stops a save whose message a posting has already shown.
-[[noreturn]] void stopShown() { throw document::Refused{}; }
-
-const char* const kVoucherColumns =
+const QString kVoucherColumns = QStringLiteral(
     "VchId, VchNo, Vchdate, DrLid, CrLid, amount, RefNo, Reason, SalesManID, narration, VchType, AutoNum, DrCr, "
     "ChequeNo, BankName, ChequeStatus, ChequeDate, Notes, partyID, partyGSTN, StateID, GSTType, BillType, "
     "transType, HSNID, QTY, CGSTTotal, SGSTTotal, IGSTTotal, CGSTLID, SGSTLID, IGSTLID, BillAmount, CGSTTaxPer, "
-    "SGSTTaxPer, IGSTTaxPer";
-constexpr int kVoucherColumnCount = 36;
-const char* const kNoteColumns =
-    "VchId, VchNo, Vchdate, DrLid, CrLid, amount, RefNo, Reason, SalesManID, narration, VchType, AutoNum";
-constexpr int kNoteColumnCount = 12;
-
-QString repeated(const QString& part, int n)
-{
-    QStringList parts;
-    for (int i = 0; i < n; ++i) parts << part;
-    return parts.join(QStringLiteral(", "));
-}
-
-QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
-
-// Inserts the rows a few at a time (one statement per batch).
-void insertRows(const db::Database& db, const char* columns, int columnCount, const std::vector<db::Params>& rows)
-{
-    const int per = std::max(1, std::min(db.dialect().rowsPerStatement(), 900 / columnCount));
-    const QString row = QStringLiteral("(") + repeated(QStringLiteral("?"), columnCount) + QStringLiteral(")");
-    for (size_t at = 0; at < rows.size(); at += size_t(per)) {
-        const int n = int(std::min(rows.size() - at, size_t(per)));
-        db::Params p;
-        for (int k = 0; k < n; ++k) p << rows[at + size_t(k)];
-        db.exec(QStringLiteral("INSERT INTO tblNotes (") + QLatin1String(columns) + QStringLiteral(") VALUES ") +
-                    repeated(row, n),
-                p);
-    }
-}
+    "SGSTTaxPer, IGSTTaxPer");
+const QString kNoteColumns =
+    QStringLiteral("VchId, VchNo, Vchdate, DrLid, CrLid, amount, RefNo, Reason, SalesManID, narration, VchType, AutoNum");
 
 double lineAmount(const VoucherLine& l) { return document::cellValue(l.amount); }
 
@@ -213,36 +185,34 @@ SaveResult VoucherStore::saveNote(AccountsVoucher& v)
     return write(v, true);
 }
 
+std::optional<qint64> VoucherStore::readStartingNumber(const QString& typed, QString* problem)
+{
+    if (typed.trimmed().isEmpty()) return 1;
+    const QString what = QStringLiteral("the starting number");
+    const auto n = document::readFigure(typed, document::Figure::Quantity, what, document::Formats::asTyped(), problem);
+    if (!n) return std::nullopt;
+    if (*n != std::floor(*n)) {
+        *problem = QStringLiteral("The value of %1 must be a whole number (\"%2\").").arg(what, typed.trimmed());
+        return std::nullopt;
+    }
+    return *n < 1 ? 1 : qint64(*n);
+}
+
 SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
 {
     SaveResult r;
     const QString kind = v.kind;
-    // The first voucher of a kind asks for its starting number, before any
-    // transaction is open.
-    qint64 startNo = 0;
-    if (!v.editMode && !note) {
-        try {
-            if (nextAutoNum(kind) == 1) {
-                bool ok = false;
-                const QString typed = ui::inputBox(startingNumberQuestion(kind), gLogin().gTitle,
-                                                   QStringLiteral("1"), &ok);
-                startNo = ok ? Numbers::CLng(Numbers::Val(typed)) : 0;
-                if (startNo <= 0) startNo = 1;
-            }
-        } catch (const db::DbError& e) {
-            return refused(SaveFocus::None, e.text(), ui::Icon::Warning);
-        }
-    }
-
     const VoucherTotals totals = calcTotal(v, m_stateCode);
     qint64 id = v.vchId, autoNum = v.autoNum;
     QString no = v.vchNo.trimmed();
     QByteArray stamp;
+    bool askStart = false;
     const document::DocumentSave save = saveUnit(m_db);
     const auto refusal = save.run([&] {
         id = v.vchId;
         autoNum = v.autoNum;
         no = v.vchNo.trimmed();
+        askStart = false;
         posting::DocumentPosting post(m_db);
         if (v.editMode) {
             save.reopen(id, v.stamp, [&] { return readStamp(m_db, id); });
@@ -253,15 +223,25 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
         } else {
             id = save.newDocument(QStringLiteral("tblNotes"), [&] { return nextVchId(); });
             autoNum = nextAutoNum(kind);
-            if (autoNum == 1 && startNo > 0) {
-                autoNum = startNo;
-                no = QString::number(startNo);
+            const auto taken = [&](const QString& n) { return findByNumber(kind, n) != 0; };
+            if (autoNum == 1 && !note) {
+                // The kind's first voucher starts the series where the user said.
+                if (v.startingNumber <= 0) {
+                    askStart = true;
+                    throw document::Refused{};
+                }
+                const QString start = QString::number(v.startingNumber);
+                no = save.number(start, taken, [&] { return start; });
             } else {
-                // A number another station stored meanwhile: this voucher takes the next.
-                no = save.number(startNo > 0 ? QString() : no,
-                                 [&](const QString& n) { return findByNumber(kind, n) != 0; },
-                                 [&] { return QString::number(autoNum); });
+                // A number another station stored meanwhile, or one typed
+                // ahead of the series: this voucher takes the next free one.
+                const QString typed = no;
+                no = save.number(typed, taken, [&] { return QString::number(autoNum); });
             }
+            // A number of the series keeps the series with it.
+            bool numeric = false;
+            const qint64 asNumber = no.toLongLong(&numeric);
+            if (numeric && asNumber > autoNum && (autoNum == 1 || no != v.vchNo.trimmed())) autoNum = asNumber;
         }
 
         std::vector<db::Params> rows;
@@ -276,25 +256,25 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
             if (note) {
                 dr = l.ledgerId;
                 cr = v.noteParty;
-                rows.push_back({id, no, dateOrNull(v.vchDate), dr, cr, amount, v.refNo.left(200), v.details.left(500),
+                rows.push_back({id, no, document::dateOrNull(v.vchDate), dr, cr, amount, v.refNo.left(200), v.details.left(500),
                                 0, narration.left(200), kind, autoNum});
                 if (debitNote) std::swap(dr, cr);
                 if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), amount, id, 0, no, narration, 0) < 0)
-                    stopShown();
+                    document::stopShown();
                 continue;
             }
             dr = sideDr ? v.headerLedger : l.ledgerId;
             cr = sideDr ? l.ledgerId : v.headerLedger;
-            rows.push_back({id, no, dateOrNull(v.vchDate), dr, cr, amount, v.refNo.left(200), QString(),
+            rows.push_back({id, no, document::dateOrNull(v.vchDate), dr, cr, amount, v.refNo.left(200), QString(),
                             v.salesManId, narration.left(200), kind, autoNum, sideDr ? "Dr" : "Cr",
                             v.chequeNo.trimmed().left(100), v.bankName.left(100), v.chequeStatus.left(100),
-                            dateOrNull(v.chequeDate), v.notes.left(500), v.partyId, v.partyGstin.left(50), v.stateId,
+                            document::dateOrNull(v.chequeDate), v.notes.left(500), v.partyId, v.partyGstin.left(50), v.stateId,
                             v.gstType, v.billType, v.transType, QString::number(Numbers::Val(v.hsnCode), 'f', 0),
                             document::cellValue(v.qty), totals.cgst, totals.sgst, totals.igst, v.cgstLid, v.sgstLid,
                             v.igstLid, totals.billAmount, v.cgstPer, v.sgstPer, v.igstPer});
             if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), amount, id, v.salesManId, no, narration,
                                 pending) < 0)
-                stopShown();
+                document::stopShown();
         }
         if (rows.empty()) document::refuse(QStringLiteral("Please Select the Ledgers Properly"), ui::Icon::Critical);
         if (!note && v.gstType.trimmed().toUpper() != QLatin1String("NONE")) {
@@ -311,16 +291,18 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
                 const qint64 cr = collected ? lid : v.partyId;
                 if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), total, id, v.salesManId, no,
                                     narration, pending) < 0)
-                    stopShown();
+                    document::stopShown();
             }
         }
-        if (note)
-            insertRows(m_db, kNoteColumns, kNoteColumnCount, rows);
-        else
-            insertRows(m_db, kVoucherColumns, kVoucherColumnCount, rows);
-        if (!post.write()) stopShown();
+        document::insertRows(m_db, QStringLiteral("tblNotes"), note ? kNoteColumns : kVoucherColumns, rows);
+        if (!post.write()) document::stopShown();
         stamp = readStamp(m_db, id);
     });
+    if (askStart) {
+        r.needsStartingNumber = true;
+        r.focus = SaveFocus::VchNo;
+        return r;
+    }
     if (refusal) {
         r.refusal = *refusal;
         return r;
@@ -337,13 +319,18 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
     return r;
 }
 
-bool VoucherStore::deleteEntry(const AccountsVoucher& v, bool* deleted)
+QString VoucherStore::deleteQuestion() { return QStringLiteral("Are you sure to delete this Voucher"); }
+
+bool VoucherStore::mayDelete(const AccountsVoucher& v) const
 {
-    if (deleted) *deleted = false;
     QString name = voucherRightsName(v.kind);
     if (name.isEmpty()) name = noteRightsName(v.kind);
-    if (!name.isEmpty() && !mdlControlManager::CheckPermission(3, name)) return false;
-    if (ui::msgBox("Are you sure to delete this Voucher", ui::YesNo, ui::Icon::Question) != ui::Yes) return true;
+    return name.isEmpty() || mdlControlManager::CheckPermission(3, name);
+}
+
+std::optional<document::Refusal> VoucherStore::deleteVoucher(const AccountsVoucher& v)
+{
+    if (!mayDelete(v)) return document::Refusal{};
     const QString kind = v.kind;
     const document::DocumentSave save = saveUnit(m_db);
     const auto refusal = save.run([&] {
@@ -353,15 +340,11 @@ bool VoucherStore::deleteEntry(const AccountsVoucher& v, bool* deleted)
         post.removeVouchers(kind, v.vchId);
         const QString other = otherSpelling(kind);
         if (!other.isEmpty()) post.removeVouchers(other, v.vchId);
-        if (!post.write()) stopShown();
+        if (!post.write()) document::stopShown();
     });
-    if (refusal) {
-        refusal->show();
-        return false;
-    }
+    if (refusal) return refusal;
     mdlMain::WriteUserLog(QStringLiteral("Deleted ") + kind + QStringLiteral(" with vchno ") + v.vchNo.trimmed());
-    if (deleted) *deleted = true;
-    return true;
+    return std::nullopt;
 }
 
 std::optional<AccountsVoucher> VoucherStore::load(qint64 vchId) const

@@ -25,6 +25,10 @@ struct SaveResult {
     SaveFocus focus = SaveFocus::None;
     int line = -1;
     document::Refusal refusal;
+    // The first voucher of its kind: nothing was saved; the window asks
+    // startingNumberQuestion(kind), puts the answer read by
+    // VoucherStore::readStartingNumber into the voucher and saves again.
+    bool needsStartingNumber = false;
 };
 
 class VoucherStore {
@@ -35,17 +39,26 @@ public:
     // journals, contras). On success the voucher holds its id, number,
     // sequence number and stamp and is in edit mode, its amounts rounded to
     // the paisa. A refusal is returned, not shown; nothing is stored then.
+    // The store asks nothing: the first voucher of a kind comes back with
+    // needsStartingNumber unless it carries its startingNumber.
     SaveResult save(AccountsVoucher& v);
     // The save command of the note window.
     SaveResult saveNote(AccountsVoucher& v);
 
-    // The delete command of either window: the delete right, the question
-    // "Are you sure to delete this Voucher", then rows and postings removed.
-    // Returns true when the window should close (Yes or No); false when the
-    // right was refused or the delete failed (shown; the window stays).
-    // A voucher changed or deleted at another computer since it was opened
-    // is not deleted.
-    bool deleteEntry(const AccountsVoucher& v, bool* deleted = nullptr);
+    // The answer to the starting-number question, read as every typed figure
+    // is ("1,001" is 1001): empty, cancelled or 0 gives 1. nullopt with
+    // *problem set when it is no whole number the series can start at.
+    static std::optional<qint64> readStartingNumber(const QString& typed, QString* problem);
+
+    // The delete right (refused: told, false).
+    bool mayDelete(const AccountsVoucher& v) const;
+    // Deletes the stored voucher: the delete right, then its rows and
+    // postings, unless it was changed or deleted at another computer since it
+    // was opened. nullopt when deleted; else the refusal (not shown; an empty
+    // message was told already). The window asks deleteQuestion() first.
+    std::optional<document::Refusal> deleteVoucher(const AccountsVoucher& v);
+    // "Are you sure to delete this Voucher"
+    static QString deleteQuestion();
 
     // A stored voucher or note; nullopt when no row has that id (or it cannot
     // be read: shown). The kind is the stored one made regular ("Debit Note"

@@ -1,4 +1,5 @@
 #include "vouchers/frmCreditNote.h"
+#include "vouchers/VoucherAsk.h"
 
 #include "core/Globals.h"
 #include "core/db/Dialect.h"
@@ -215,7 +216,8 @@ void frmCreditNote::cmdSave_Click()
     m_lines->ctl->leaveCell();
     AccountsVoucher v = readVoucher();
     const bool wasEdit = v.editMode;
-    const SaveResult r = store().saveNote(v);
+    VoucherStore st = store();
+    const SaveResult r = saveAsking(st, v, true);
     if (!r.saved) {
         m_lines->showRefusal(v.lines, r);
         if (r.focus == SaveFocus::VchNo) txtVchNo->setFocus();
@@ -228,7 +230,8 @@ void frmCreditNote::cmdSave_Click()
 void frmCreditNote::cmdCancel_Click()
 {
     AccountsVoucher v = readVoucher();
-    if (store().deleteEntry(v)) {
+    VoucherStore st = store();
+    if (deleteAsking(st, v)) {
         m_closing = true;
         close();
     }

@@ -20,6 +20,7 @@
 #include "masters/parties/frmLedgerSubWindow.h"
 #include "printing/frmPreviewAccounts.h"
 #include "printing/report/DocumentPrints.h"
+#include "vouchers/VoucherAsk.h"
 #include "vouchers/VoucherText.h"
 
 #include <QApplication>
@@ -627,7 +628,8 @@ void frmReceipt::cmdSave_Click()
     m_lines->ctl->leaveCell();
     AccountsVoucher v = readVoucher();
     const bool wasEdit = v.editMode;
-    const SaveResult r = store().save(v);
+    VoucherStore st = store();
+    const SaveResult r = saveAsking(st, v);
     if (!r.saved) {
         m_lines->showRefusal(v.lines, r);
         switch (r.focus) {
@@ -648,8 +650,8 @@ void frmReceipt::cmdCancel_Click()
     if (!cmdcancel->isEnabled() && !mblnEditMode) return;
     AccountsVoucher v = readVoucher();
     v.vchId = m_vchId;
-    bool deleted = false;
-    if (store().deleteEntry(v, &deleted)) {
+    VoucherStore st = store();
+    if (deleteAsking(st, v)) {
         m_closing = true;
         close();
     }

@@ -77,7 +77,40 @@ QString DocumentSave::number(const QString& proposed, const std::function<bool(c
 {
     const QString p = proposed.trimmed();
     if (!p.isEmpty() && !taken(p)) return p;
-    return next();
+    QString n = next().trimmed();
+    // Numbers typed ahead of the series stand in its way: pass over them.
+    for (int tries = 0; !n.isEmpty() && taken(n); ++tries) {
+        if (tries >= 10000) {
+            n.clear();
+            break;
+        }
+        n = followingNumber(n);
+    }
+    if (n.isEmpty())
+        refuse(QStringLiteral("No free number follows the %1 numbers stored. Please type the number of this %1.")
+                   .arg(m_noun),
+               ui::Icon::Warning);
+    return n;
+}
+
+QString followingNumber(const QString& number)
+{
+    const QString s = number.trimmed();
+    qsizetype start = s.size();
+    while (start > 0 && s.at(start - 1).isDigit() && s.at(start - 1).unicode() < 128) --start;
+    if (start == s.size()) return {};
+    QString digits = s.mid(start);
+    // Count on by one, as on paper: carries to the left, one digit more at the top.
+    qsizetype i = digits.size() - 1;
+    for (; i >= 0; --i) {
+        if (digits.at(i) != QLatin1Char('9')) {
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+            break;
+        }
+        digits[i] = QLatin1Char('0');
+    }
+    if (i < 0) digits.prepend(QLatin1Char('1'));
+    return s.left(start) + digits;
 }
 
 } // namespace document

@@ -66,7 +66,10 @@ public:
     // new document's own lock.
     qint64 newDocument(const QString& idTable, const std::function<qint64()>& nextId) const;
     // The document's number, inside run() after newDocument(): the proposed
-    // one when no stored document holds it, else the next one.
+    // (typed) one when no stored document of the kind holds it, else the
+    // series' next one; a number of the series that a document typed ahead
+    // already holds is passed over for the first free one after it. Never a
+    // number the kind already has.
     QString number(const QString& proposed, const std::function<bool(const QString&)>& taken,
                    const std::function<QString()>& next) const;
 
@@ -78,5 +81,10 @@ private:
     db::Database m_db;
     QString m_lockKind, m_noun;
 };
+
+// The number after `number` in its series: its last run of digits counted on
+// by one, leading zeros kept ("7" -> "8", "S/0099" -> "S/0100"); empty when
+// it ends in no digit.
+QString followingNumber(const QString& number);
 
 } // namespace document

@@ -51,11 +51,16 @@ std::optional<double> checkFigure(double value, Figure kind, const QString& what
     case Figure::Percent: return value;
     case Figure::Quantity: break;
     }
+    // A quantity is kept as typed whatever the quantity format shows: the
+    // stock moved, the quantity stored and the amount worked out from it
+    // are then one figure, in every document alike. The stock documents keep
+    // six decimals in their cells; a quantity below that is refused rather
+    // than stored as zero.
     if (formats.qtyDecimals < 0) return value;
-    const double q = Numbers::RoundHalfUp(value, formats.qtyDecimals);
+    const double q = Numbers::RoundHalfUp(value, kQuantityDecimals);
     if (q == 0 && value != 0) {
-        *problem = QStringLiteral("The value of %1 is smaller than the quantity format holds (%2).")
-                       .arg(what, Numbers::Fixed(std::pow(10.0, -formats.qtyDecimals), formats.qtyDecimals));
+        *problem = QStringLiteral("The value of %1 is smaller than the smallest quantity the program holds (%2).")
+                       .arg(what, Numbers::Fixed(std::pow(10.0, -kQuantityDecimals), kQuantityDecimals));
         return std::nullopt;
     }
     return q;

@@ -7,10 +7,12 @@
 // "inf", "1.2.3" are no numbers), then checked against the program's limits
 // (a quantity up to 99,99,999, a rate or amount up to 99,99,99,999.99, a tax
 // percentage up to 1000) and, unless the figure may be negative, refused below
-// zero. What is read is rounded to the figure's format: an amount to the
-// paisa (the amount format's decimals), a quantity to the quantity format's
-// decimals; a quantity that is not zero but too small for that format is
-// refused rather than stored as zero or as a speck.
+// zero. An amount read is rounded to the paisa (the amount format's
+// decimals). A quantity is kept as typed, in every document: the quantity
+// format ("Stock Qty Decimals") is how quantities are shown, never what is
+// stored or moved, so that a quantity of 2.5 is stored, moved and priced as
+// 2.5 even when the format shows whole numbers (up to six decimals; a
+// quantity too small for them is refused).
 
 #include "core/NumberChecks.h"
 #include "core/document/Refusal.h"
@@ -21,6 +23,9 @@
 namespace document {
 
 enum class Figure { Quantity, Amount, Percent };
+
+// The decimals a stored quantity keeps (the stock documents' cells).
+constexpr int kQuantityDecimals = 6;
 
 // The largest tax or discount percentage a line holds.
 constexpr double kMaxPercent = 1000.0;
@@ -35,7 +40,7 @@ int decimalsOf(const QString& pattern);
 // Below zero: the figure is kept as typed (a bill rounds where it works out
 // its amounts, not where it reads a cell).
 struct Formats {
-    int qtyDecimals = 2;
+    int qtyDecimals = 2;   // how quantities are shown; they are read as typed
     int amtDecimals = 2;
     static Formats of(const QString& qtyFormat, const QString& amtFormat);
     // The settings of the open company (gQtyFormat, gAmtFormat).

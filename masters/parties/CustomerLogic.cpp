@@ -47,7 +47,8 @@ SaveOutcome CustomerLogic::save(CustomerInput& in, bool editMode)
     r.alias = in.name.trimmed();
     r.groupName = "CUSTOMER";
     r.type = in.credit ? "Cr" : "Dr";
-    r.opBalance = numberOf(in.opBalance);
+    if (!takeOpeningBalance(in.opBalance, r, &out.focus))
+        return out;
     r.appearIn = "Balancesheet";
     r.address = in.address.trimmed();
     r.creditDays = "0";
@@ -59,29 +60,9 @@ SaveOutcome CustomerLogic::save(CustomerInput& in, bool editMode)
     r.notes = in.notes;
     r.dlNos = in.dlNos;
     r.stateId = in.stateId;
-    try {
-        db::Transaction t(m_db);
-        if (editMode) {
-            r.id = in.id.toLongLong();
-            m_db.exec("DELETE FROM tblLedger WHERE LID = ?", {r.id});
-        } else {
-            r.id = nextLedgerId(m_db);
-        }
-        // Edits keep the customer's active flag.
-        insertLedger(m_db, r);
-        postOpeningBalance(m_db, r.id, r.opBalance, !in.credit, gLogin().gFyStartDate);
-        t.commit();
-    } catch (const mdlAccounts::PostingError&) {
-        return out;  // already shown
-    } catch (const db::DbError& e) {
-        if (e.isUniqueViolation() || e.text().contains("duplicate")) {
-            ui::msgBox(duplicateAliasText(), ui::Ok, ui::Icon::Critical);
-            out.focus = "txtAliasName";
-        } else {
-            ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
-        }
+    if (editMode) r.id = in.id.toLongLong();
+    if (!storeLedger(m_db, r, editMode, gLogin().gFyStartDate, &out.focus))
         return out;
-    }
     in.id = QString::number(r.id);
     if (frmLedgerSubWindow::exists())
         frmLedgerSubWindow::instance()->addUpdateRow(true, r.id, in.name, in.code, in.address, in.phone,

@@ -64,7 +64,8 @@ SaveOutcome LedgerLogic::save(LedgerInput& in, bool editMode)
     r.name = r.alias = in.name.trimmed();
     r.groupName = in.groupText.trimmed();
     r.type = in.credit ? "Cr" : "Dr";
-    r.opBalance = numberOf(in.opBalance);
+    if (!takeOpeningBalance(in.opBalance, r, &out.focus))
+        return out;
     r.appearIn = QString();
     r.address = in.address.trimmed();
     r.creditDays = QString::number(numberOf(in.creditDays));
@@ -75,28 +76,9 @@ SaveOutcome LedgerLogic::save(LedgerInput& in, bool editMode)
     r.activeLedger = in.active ? 1 : 0;
     r.dlNos = in.dlNos;
     r.stateId = in.stateId;
-    try {
-        db::Transaction t(m_db);
-        if (editMode) {
-            r.id = in.id.toLongLong();
-            m_db.exec("DELETE FROM tblLedger WHERE LID = ?", {r.id});
-        } else {
-            r.id = nextLedgerId(m_db);
-        }
-        insertLedger(m_db, r);
-        postOpeningBalance(m_db, r.id, r.opBalance, !in.credit, gLogin().gFyStartDate);
-        t.commit();
-    } catch (const mdlAccounts::PostingError&) {
+    if (editMode) r.id = in.id.toLongLong();
+    if (!storeLedger(m_db, r, editMode, gLogin().gFyStartDate, &out.focus))
         return out;
-    } catch (const db::DbError& e) {
-        if (e.isUniqueViolation()) {
-            ui::msgBox(duplicateAliasText(), ui::Ok, ui::Icon::Critical);
-            out.focus = "txtAliasName";
-        } else {
-            ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
-        }
-        return out;
-    }
     in.id = QString::number(r.id);
     // Suppliers appear in the party picker at once.
     if (frmLedgerSubWindow::exists()) {

@@ -1,5 +1,8 @@
 #include "masters/parties/LedgerStore.h"
 
+#include "core/document/Figures.h"
+#include "core/posting/DocumentLock.h"
+
 #include "core/GstRules.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
@@ -60,9 +63,58 @@ void insertLedger(const db::Database& db, const LedgerRow& r)
              r.mnfIds, r.activeLedger, r.stateId});
 }
 
+bool storeLedger(const db::Database& db, LedgerRow& r, bool editMode, const QDate& fyStart, QString* focus)
+{
+    focus->clear();
+    try {
+        db::Transaction t(db);
+        if (editMode)
+            db.exec("DELETE FROM tblLedger WHERE LID = ?", {r.id});
+        else
+            r.id = nextLedgerId(db);
+        insertLedger(db, r);
+        postOpeningBalance(db, r.id, r.opBalance, r.type != "Cr", fyStart);
+        t.commit();
+    } catch (const mdlAccounts::PostingError&) {
+        return false;   // already shown
+    } catch (const db::DbError& e) {
+        if (e.isUniqueViolation() || e.text().contains("duplicate")) {
+            ui::msgBox(duplicateAliasText(), ui::Ok, ui::Icon::Critical);
+            *focus = "txtAliasName";
+        } else {
+            ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
+        }
+        return false;
+    }
+    return true;
+}
+
+std::optional<double> readOpeningBalance(const QString& text, QString* problem)
+{
+    // A negative balance stored by older data is saved again as it is.
+    return document::readFigure(text, document::Figure::Amount, QStringLiteral("the opening balance"),
+                                document::Formats::current(), problem, true);
+}
+
+bool takeOpeningBalance(const QString& text, LedgerRow& r, QString* focus)
+{
+    QString problem;
+    const std::optional<double> opening = readOpeningBalance(text, &problem);
+    if (!opening) {
+        ui::msgBox(problem, ui::Ok, ui::Icon::Warning);
+        *focus = "txtOpeningBalance";
+        return false;
+    }
+    r.opBalance = *opening;
+    return true;
+}
+
 void postOpeningBalance(const db::Database& db, qint64 ledgerId, double amount, bool debit,
                         const QDate& fyStart)
 {
+    // An opening balance is a posting: it waits for, or is refused by, the
+    // year-end roll-over like every document's save (the ledger's own lock).
+    posting::lockDocument(db, QStringLiteral("Opening"), ledgerId);
     if (!mdlAccounts::DeleteVoucherPostings(db, "Opening", ledgerId))
         throw db::DbError("The earlier opening balance could not be removed.");
     if (amount == 0)

@@ -4,7 +4,9 @@
 // delete guard. Everything runs on the caller's connection and transaction.
 
 #include "core/db/Database.h"
+#include <QDate>
 #include <QString>
+#include <optional>
 
 namespace masters {
 
@@ -44,9 +46,27 @@ bool acceptTypedGstin(const db::Database& db, qint64 ledgerId, const QString& gs
 bool readLedger(const db::Database& db, qint64 id, LedgerRow* out);
 // Inserts the row with every column above. Throws db::DbError.
 void insertLedger(const db::Database& db, const LedgerRow& r);
+// Stores a ledger row with its opening balance in one transaction: a stored
+// ledger (editMode) is replaced under its id, a new one takes the next id
+// (r.id). The opening balance is posted dated `fyStart` (postOpeningBalance).
+// A failure is shown ("Ledger with Same Alias Name Already Exists..." for a
+// name taken, the year-end message while the year is rolled over, else the
+// error's text); false then, with *focus the box to go to ("" for none).
+bool storeLedger(const db::Database& db, LedgerRow& r, bool editMode, const QDate& fyStart, QString* focus);
+
+// The opening balance as typed or pasted, read as every document's amount
+// ("1,000" is 1000; a negative one is kept); nullopt with *problem set
+// (naming the opening balance) when it is no amount the program holds.
+std::optional<double> readOpeningBalance(const QString& text, QString* problem);
+// The same into r.opBalance for a master window's save; a refusal is shown
+// and *focus names the opening balance box (false then).
+bool takeOpeningBalance(const QString& text, LedgerRow& r, QString* focus);
+
 // Replaces the ledger's "Opening" posting: removes the old one and, for a
 // non-zero amount, posts the new pair dated `fyStart` against ledger 0 (the
-// ledger debited for "Dr", credited for "Cr"). Throws db::DbError on failure.
+// ledger debited for "Dr", credited for "Cr"). Inside a transaction: takes the
+// ledger's opening lock, which the year-end roll-over refuses while it runs
+// (db::DbError with posting::yearEndBusyText()). Throws db::DbError on failure.
 void postOpeningBalance(const db::Database& db, qint64 ledgerId, double amount, bool debit,
                         const QDate& fyStart);
 // True when the ledger has postings or documents: tblVoucher (either side),

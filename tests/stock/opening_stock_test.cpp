@@ -92,6 +92,14 @@ TEST_P(OpeningStockTest, RefusedVouchersChangeNothing)
         {"quantity not a number", [](OpeningVoucher& v) { v.lines[0].set(OColQty, "1x"); },
          "\"1x\" in the QtyInPack of line 1 (Item 1) is not a number. Please correct it."},
         {"no number", [](OpeningVoucher& v) { v.vchNo = " "; }, "Please enter the VoucherNumber"},
+        {"pack not a number", [](OpeningVoucher& v) { v.lines[1].set(OColPack, "12abc"); },
+         "\"12abc\" in the Pack of line 2 (Item 2) is not a number. Please correct it."},
+        {"loose too large", [](OpeningVoucher& v) { v.lines[0].set(OColLoose, "1e308"); },
+         "The value of the Loose of line 1 (Item 1) is more than the largest the program holds (99,99,999)."},
+        {"sales-rate percent below zero", [](OpeningVoucher& v) { v.lines[0].set(OColSratePer, "-5"); },
+         "The value of the S.Rate % of line 1 (Item 1) cannot be below zero."},
+        {"sales-rate percent too large", [](OpeningVoucher& v) { v.lines[0].set(OColSratePer, "1e308"); },
+         "The value of the S.Rate % of line 1 (Item 1) is more than the largest the program holds (1,000)."},
     };
     const QStringList before = snapshot();
     for (const Case& c : cases) {
@@ -104,6 +112,24 @@ TEST_P(OpeningStockTest, RefusedVouchersChangeNothing)
         EXPECT_EQ(o.refusal.message, c.message);
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+// Pack, Loose and S.Rate % are read as the other cells are: "1,000" is a
+// thousand; a stored line whose pack shows the item's unit keeps it.
+TEST_P(OpeningStockTest, PackLooseAndSalesRatePercentAreReadAsTyped)
+{
+    OpeningVoucher v = ovoucher({oline(1, "X1", 10)});
+    v.lines[0].set(OColPack, "1,000");
+    v.lines[0].set(OColLoose, "2,500");
+    v.lines[0].set(OColSratePer, "12.5");
+    ASSERT_TRUE(ostore().save(v).saved) << prompts->last().toStdString();
+    EXPECT_EQ(rowsAsText("SELECT Conversion, QtyLoose, SratePercent FROM tblStockJournalDetail"),
+              QStringList{"1000|2500|12.5"});
+    db.exec("UPDATE tblStockJournalDetail SET Conversion = NULL");
+    db.exec("UPDATE tblItemMaster SET Unit = '10''S' WHERE ItemID = 1");
+    OpeningVoucher r = *ostore().load(v.vchId);
+    EXPECT_EQ(r.lines[0].at(OColPack), "10'S");
+    ASSERT_TRUE(ostore().save(r).saved) << prompts->last().toStdString();
 }
 
 TEST_P(OpeningStockTest, ReopenedVoucherListsLinesByCodeWithBatchRatesAndResaveReplacesIt)
@@ -238,7 +264,8 @@ TEST_P(OpeningStockTest, FiguresAreReadByTheDocumentsRule)
         {OColQty, "1,000", "", 1000},
         {OColQty, "-5", "", -5},
         {OColPRate, "12.345678", "", 12.35},
-        {OColQty, "0.0000001", "The value of the QtyInPack of line 1 (Item 1) is smaller than the quantity format holds (0.01).", 0},
+        {OColQty, "1.234567", "", 1.234567},   // kept as typed, whatever the quantity format shows
+        {OColQty, "0.0000001", "The value of the QtyInPack of line 1 (Item 1) is smaller than the smallest quantity the program holds (0.000001).", 0},
         {OColQty, "1e308", "The value of the QtyInPack of line 1 (Item 1) is more than the largest the program holds (99,99,999).", 0},
         {OColMrp, "1000000000", "The value of the MRP of line 1 (Item 1) is more than the largest the program holds (99,99,99,999.99).", 0},
         {OColPRate, "inf", "\"inf\" in the PRate of line 1 (Item 1) is not a number. Please correct it.", 0},

@@ -2,6 +2,7 @@
 #include "StockFixture.h"
 
 #include "stock/PhysicalStock.h"
+#include "stock/PhysicalStockAsk.h"
 #include "stock/StockJournal.h"
 #include "support/ScriptedPrompter.h"
 #include "support/WorkerProcess.h"
@@ -33,7 +34,12 @@ protected:
         gLogin().gBlnAdmin = false;
         StockDbTest::TearDown();
     }
-    PhysicalStockStore pstore() { return PhysicalStockStore(db); }
+    // The store as the window drives it: its questions asked through the prompt layer.
+    struct AskingStore : PhysicalStockStore {
+        using PhysicalStockStore::PhysicalStockStore;
+        Outcome save(PhysicalVoucher& v) { return saveCountAsking(*this, v); }
+    };
+    AskingStore pstore() { return AskingStore(db); }
     PhysicalVoucher count(const QString& rack, std::initializer_list<std::pair<int, QString>> actuals)
     {
         PhysicalVoucher v;

@@ -18,6 +18,8 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetrics>
@@ -455,6 +457,68 @@ TEST_P(StockJournalWindowTest, ExtraChargesAreTypedSavedReopenedAndChanged)
     open(SalesReturn);
     EXPECT_EQ(w->msgSub->rowCount(), 2);
     EXPECT_TRUE(w->readVoucher().charges.empty());
+}
+
+// A charge pasted as "1,000" is a thousand on screen, in the voucher and in
+// the books ("12abc" is refused, nothing stored); a quantity of 2.5 with the
+// quantity format at 0 decimals is stored, moved and priced as 2.5.
+TEST_P(StockJournalWindowTest, PastedChargesAndQuantitiesTheFormatCannotShow)
+{
+    gSettings().gQtyFormat = "#0";
+    open(SalesReturn);
+    ASSERT_NO_FATAL_FAILURE(chooseRaviByKeys());
+    backToWindow();
+    ASSERT_EQ(focus(), w->txtParty);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->cbo);
+    ASSERT_NO_FATAL_FAILURE(pickItem(1, "PARACETAMOL 500", "100", "B1", "2.5"));
+    enterToNextLine(2);
+    const double amount = w->msg->item(1, ColAmount)->text().toDouble();
+    EXPECT_DOUBLE_EQ(w->msg->item(1, ColTaxable)->text().toDouble(), 250);   // 2.5 at 100, not 3
+    EXPECT_DOUBLE_EQ(w->txtBalance->text().toDouble(), amount);
+
+    key(Qt::Key_F12);
+    ASSERT_TRUE(w->fraSub->isVisible());
+    ASSERT_EQ(focus(), w->cboSubFloat);
+    type("Freight");
+    key(Qt::Key_Return);
+    type("+");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->txtSubFloat);
+    QGuiApplication::clipboard()->setText("12abc");
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->txtOtherExp->text(), "12.00");
+    key(Qt::Key_F5);
+    EXPECT_EQ(prompts->last(), "\"12abc\" in the amount of charge 1 (Freight) is not a number. Please correct it.");
+    EXPECT_EQ(count("tblStockJournal"), 0);
+    EXPECT_EQ(count("tblStockHistory"), 0);
+
+    w->chargesController()->goTo(1, 3);
+    ASSERT_EQ(focus(), w->txtSubFloat);
+    w->txtSubFloat->selectAll();
+    QGuiApplication::clipboard()->setText("1,000");
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->txtOtherExp->text(), "1000.00");
+    EXPECT_DOUBLE_EQ(w->txtBalance->text().toDouble(), amount + 1000);
+    key(Qt::Key_Escape);
+    prompts->expect("Do you want to print", ui::No);
+    key(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_EQ(rowsAsText("SELECT ChargeName, Operation, Amount FROM tblCharges"), QStringList{"Freight|+|1000"});
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT OtherExp FROM tblStockJournal")), 1000);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Amount FROM tblStockJournal")), amount + 1000);
+    EXPECT_EQ(rowsAsText("SELECT QtyIN, ItaxableAmt FROM tblStockJournalDetail"), QStringList{"2.5|250"});
+    EXPECT_EQ(rowsAsText("SELECT QtyIN FROM tblStockHistory"), QStringList{"2.5"});
+    // The books: the party is credited with the return and its charge.
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(AmountD) FROM tblVoucher WHERE CrLID = 200")), amount + 1000);
+
+    // Reopened: the quantity and the charge as stored.
+    const qint64 id = db::toInt(db.scalar("SELECT VchID FROM tblStockJournal"));
+    delete w;
+    w = nullptr;
+    open(SalesReturn, true, id);
+    EXPECT_EQ(w->msg->item(1, ColQtyIn)->text(), "2.5");
+    EXPECT_DOUBLE_EQ(w->txtBalance->text().toDouble(), amount + 1000);
 }
 
 // The window checks the kind's open right, new or on a stored voucher: a user

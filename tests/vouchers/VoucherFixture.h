@@ -6,7 +6,21 @@
 #include "core/Globals.h"
 #include "core/db/Dialect.h"
 #include "support/DbTest.h"
+#include "vouchers/VoucherAsk.h"
 #include "vouchers/VoucherStore.h"
+
+// The store as the windows drive it: the starting-number question and the
+// delete question are asked through the prompt layer (the store asks nothing).
+class AskingVoucherStore : public vouchers::VoucherStore {
+public:
+    using VoucherStore::VoucherStore;
+    vouchers::SaveResult save(vouchers::AccountsVoucher& v) { return vouchers::saveAsking(*this, v); }
+    vouchers::SaveResult saveNote(vouchers::AccountsVoucher& v) { return vouchers::saveAsking(*this, v, true); }
+    bool deleteEntry(const vouchers::AccountsVoucher& v, bool* deleted = nullptr)
+    {
+        return vouchers::deleteAsking(*this, v, deleted);
+    }
+};
 
 class VoucherDbTest : public DbTest {
 protected:
@@ -44,7 +58,7 @@ protected:
                 {lid, alias, alias, group, groupId, state});
     }
 
-    vouchers::VoucherStore store() const { return vouchers::VoucherStore(db, 32); }
+    AskingVoucherStore store() const { return AskingVoucherStore(db, 32); }
 
     // A new voucher of the kind with the header ledger on a side and lines.
     vouchers::AccountsVoucher voucher(const QString& kind, const QString& side, qint64 header,

@@ -426,4 +426,78 @@ TEST_P(VoucherStoreTest, NotePrintRecord)
     EXPECT_TRUE(b.OutstandingAmt.startsWith("Ref No : R1\nNarration : "));
 }
 
+// The store asks nothing: the first voucher of a kind comes back asking for
+// its starting number (nothing stored), a delete deletes.
+TEST_P(VoucherStoreTest, TheStoreAsksNothing)
+{
+    VoucherStore plain(db, 32);
+    AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
+    const SaveResult asking = plain.save(v);
+    EXPECT_FALSE(asking.saved);
+    EXPECT_TRUE(asking.needsStartingNumber);
+    EXPECT_EQ(notes(), 0);
+    v.startingNumber = 1001;
+    ASSERT_TRUE(plain.save(v).saved);
+    EXPECT_EQ(v.vchNo, "1001");
+    EXPECT_EQ(v.autoNum, 1001);
+    AccountsVoucher next = voucher("Receipt", "Dr", kCash, {{kCustomer, 10}});
+    EXPECT_EQ(next.vchNo, "1002");
+    ASSERT_TRUE(plain.save(next).saved);
+    EXPECT_FALSE(plain.deleteVoucher(*plain.load(v.vchId)).has_value());
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT VchId) FROM tblNotes"), 1);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
+
+    // The answer to the question, read as every typed figure is.
+    struct Case { const char* typed; qint64 start; const char* problem; };
+    const Case cases[] = {
+        {"1,001", 1001, ""},
+        {"", 1, ""},
+        {"0", 1, ""},
+        {" 25 ", 25, ""},
+        {"12abc", 0, "\"12abc\" in the starting number is not a number. Please correct it."},
+        {"1e308", 0, "The value of the starting number is more than the largest the program holds (99,99,999)."},
+        {"-5", 0, "The value of the starting number cannot be below zero."},
+        {"2.5", 0, "The value of the starting number must be a whole number (\"2.5\")."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString problem;
+        const auto start = VoucherStore::readStartingNumber(c.typed, &problem);
+        EXPECT_EQ(start.value_or(0), c.start);
+        EXPECT_EQ(problem, c.problem);
+    }
+}
+
+// Numbers typed ahead of the series: 20 saves of the numbers the window
+// proposes cross them, and no number is given twice in the kind.
+TEST_P(VoucherStoreTest, TypedAheadNumbersAreNeverGivenTwice)
+{
+    prompts->expectInput("Please enter the starting ", "1");
+    AccountsVoucher first = voucher("Receipt", "Dr", kCash, {{kCustomer, 10}});
+    ASSERT_TRUE(store().save(first).saved);
+    QStringList given{first.vchNo};
+    for (const char* typed : {"3", "4", "9", "12"}) {
+        AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 10}});
+        v.vchNo = typed;
+        ASSERT_TRUE(store().save(v).saved);
+        EXPECT_EQ(v.vchNo, typed);
+        given << v.vchNo;
+    }
+    // A payment is a series of its own: its numbers may meet the receipts'.
+    prompts->expectInput("Please enter the starting ", "3");
+    AccountsVoucher pay = voucher("Payment", "Cr", kCash, {{kRent, 5}});
+    ASSERT_TRUE(store().save(pay).saved);
+    EXPECT_EQ(pay.vchNo, "3");
+    for (int i = 0; i < 20; ++i) {
+        AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 1}});   // the window's proposal
+        // Every fifth, the user types a number the kind already holds.
+        if (i % 5 == 4) v.vchNo = given.at(i % given.size());
+        ASSERT_TRUE(store().save(v).saved) << i;
+        EXPECT_FALSE(given.contains(v.vchNo)) << i << " " << v.vchNo.toStdString();
+        given << v.vchNo;
+    }
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT VchId) FROM tblNotes WHERE VchType = 'Receipt'"), 25);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT VchNo) FROM tblNotes WHERE VchType = 'Receipt'"), 25);
+}
+
 VARNOK_DB_TEST(VoucherStoreTest);

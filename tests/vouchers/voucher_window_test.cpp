@@ -549,6 +549,47 @@ TEST_P(VoucherWindowTest, AmountsTypedOrPastedIntoVouchersAndNotes)
     }
 }
 
+// The first receipt's starting number is read as a typed figure: "12abc" is
+// refused (nothing stored, the window keeps the voucher), "1,001" starts the
+// series at 1001. A number typed ahead of the series is passed over by it.
+TEST_P(VoucherWindowTest, StartingNumberAndNumbersTypedAhead)
+{
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+    child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+    auto* no = child<QLineEdit>(w, "txtVchNo");
+    typeLine(w->linesGrid(), 0, "ANAND MEDICALS", "100");
+    prompts->expectInput("Please enter the starting receipt no", "12abc");
+    w->cmdSave_Click();
+    prompts->verifyAllShown();
+    EXPECT_EQ(prompts->last(), "\"12abc\" in the starting number is not a number. Please correct it.");
+    EXPECT_EQ(notes(), 0);
+    prompts->expectInput("Please enter the starting receipt no", "1,001");
+    w->cmdSave_Click();
+    prompts->verifyAllShown();
+    ASSERT_EQ(notes(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblNotes WHERE VchNo = '1001' AND AutoNum = 1001"), 1);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(no->text(), "1002");
+
+    // 1003 typed ahead (it takes the series' 1002 as its sequence number);
+    // the series then passes over 1003: 1004, 1005.
+    const char* typed[] = {"1003", nullptr, nullptr};
+    const char* stored[] = {"1003", "1004", "1005"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        if (typed[i]) {
+            no->selectAll();
+            QTest::keyClicks(no, typed[i]);
+        }
+        typeLine(w->linesGrid(), 0, "ANAND MEDICALS", "10");
+        w->cmdSave_Click();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblNotes WHERE VchNo = ?", {QString(stored[i])}), 1);
+    }
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT VchNo) FROM tblNotes"), 4);
+    w->close();
+}
+
 // Voucher GST is worked out to the paisa: 33.33 at 9 % + 9 % is 3.00 a tax.
 TEST_P(VoucherWindowTest, VoucherGstIsRoundedToThePaisa)
 {

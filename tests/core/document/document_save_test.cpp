@@ -117,4 +117,35 @@ TEST_P(DocumentSaveTest, ANewDocumentTakesItsIdAndNumberInsideTheLock)
     EXPECT_EQ(no, "7");
 }
 
+// Numbers typed ahead of the series stand in its way: the series passes over
+// them, and a typed number the kind holds already takes the next free one.
+TEST_P(DocumentSaveTest, NoNumberIsHandedOutTwice)
+{
+    const DocumentSave save(db, "Notes", "voucher");
+    // 1 from the series, 3 and 4 typed ahead (their sequence numbers 2 and 3).
+    addNote(1, "1", 10);
+    db.exec("INSERT INTO tblNotes (VchId, VchNo, Vchdate, DrLid, CrLid, amount, VchType, AutoNum) "
+            "VALUES (2, '3', ?, 3, 4, 10, 'Receipt', 2), (3, '4', ?, 3, 4, 10, 'Receipt', 3)",
+            {QDate(2025, 4, 10), QDate(2025, 4, 10)});
+    auto taken = [&](const QString& no) {
+        return db::toInt(db.scalar("SELECT COUNT(*) FROM tblNotes WHERE VchType = 'Receipt' AND VchNo = ?", {no})) > 0;
+    };
+    auto series = [&] { return QString::number(db.nextId("tblNotes", "AutoNum", "VchType = ?", {"Receipt"})); };
+    struct Case { const char* typed; const char* given; };
+    const Case cases[] = {
+        {"", "5"},      // the series says 4: typed ahead already, so 5
+        {"3", "5"},     // typed, held: the series' next free one
+        {"9", "9"},     // typed and free
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString no;
+        ASSERT_FALSE(save.run([&] { no = save.number(c.typed, taken, series); }));
+        EXPECT_EQ(no, c.given);
+    }
+    struct Next { const char* number; const char* following; };
+    for (const Next& n : {Next{"7", "8"}, Next{"99", "100"}, Next{"S/0099", "S/0100"}, Next{"A9Z", ""}, Next{"", ""}})
+        EXPECT_EQ(followingNumber(n.number), n.following) << n.number;
+}
+
 VARNOK_DB_TEST(DocumentSaveTest);

@@ -23,10 +23,10 @@ TEST(DocumentFigures, OneRuleForEveryTypedOrPastedFigure)
         {"  250 ", Figure::Quantity, false, true, 250, ""},
         {"1e5", Figure::Quantity, false, true, 100000, ""},
         {"", Figure::Amount, false, true, 0, ""},
-        // amounts to the paisa, quantities to the quantity format
+        // amounts to the paisa; quantities as typed, whatever the quantity format shows
         {"12.345678", Figure::Amount, false, true, 12.35, ""},
         {"1.005", Figure::Amount, false, true, 1.01, ""},
-        {"1.234", Figure::Quantity, false, true, 1.23, ""},
+        {"1.234", Figure::Quantity, false, true, 1.234, ""},
         {"999999999.99", Figure::Amount, false, true, 999999999.99, ""},
         {"99,99,999", Figure::Quantity, false, true, 9999999, ""},
         {"-500", Figure::Amount, true, true, -500, ""},
@@ -41,7 +41,7 @@ TEST(DocumentFigures, OneRuleForEveryTypedOrPastedFigure)
         {"5abc", Figure::Quantity, false, false, 0, "\"5abc\" in the amount of line 1 (RENT) is not a number."},
         {"1.2.3", Figure::Amount, false, false, 0, "\"1.2.3\" in the amount"},
         {"0.0000001", Figure::Quantity, false, false, 0,
-         "The value of the amount of line 1 (RENT) is smaller than the quantity format holds (0.01)."},
+         "The value of the amount of line 1 (RENT) is smaller than the smallest quantity the program holds (0.000001)."},
         {"1001", Figure::Percent, false, false, 0, "The value of the amount of line 1 (RENT) is more than"},
     };
     const Formats formats = Formats::of("#0.00", "#0.00");
@@ -54,9 +54,10 @@ TEST(DocumentFigures, OneRuleForEveryTypedOrPastedFigure)
         if (c.ok) EXPECT_DOUBLE_EQ(*v, c.value);
         else EXPECT_TRUE(problem.startsWith(c.message)) << problem.toStdString();
     }
-    // A three-decimal quantity format keeps three decimals.
+    // A quantity the format cannot hold is kept as typed.
     QString problem;
-    EXPECT_DOUBLE_EQ(*readFigure("0.0005", Figure::Quantity, "q", Formats::of("#0.000", "#0.00"), &problem), 0.001);
+    EXPECT_DOUBLE_EQ(*readFigure("0.0005", Figure::Quantity, "q", Formats::of("#0.000", "#0.00"), &problem), 0.0005);
+    EXPECT_DOUBLE_EQ(*readFigure("2.5", Figure::Quantity, "q", Formats::of("#0", "#0.00"), &problem), 2.5);
     EXPECT_EQ(decimalsOf("#0"), 0);
     EXPECT_EQ(decimalsOf("0.000"), 3);
     EXPECT_EQ(decimalsOf("#,##0.00"), 2);

@@ -205,3 +205,34 @@ TEST_P(PartyMastersTest, DeleteGuardLooksAtPostingsAndDocuments) {
 } // namespace
 
 VARNOK_DB_TEST(PartyMastersTest);
+
+// The opening balance box is read as every document's amount: "1,000" is a
+// thousand; a text that is no amount is refused naming the box, nothing stored.
+TEST_P(PartyMastersTest, OpeningBalanceTypedOrPastedIsReadAsAFigure) {
+    struct Case { const char* typed; double posted; const char* refusal; };
+    const Case cases[] = {
+        {"1,000", 1000, ""},
+        {"2,500.505", 2500.51, ""},
+        {"12abc", 0, "\"12abc\" in the opening balance is not a number. Please correct it."},
+        {"1e308", 0, "The value of the opening balance is more than the largest the program holds (99,99,99,999.99)."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts->clear();
+        ++n;
+        CustomerInput in = customer(QString("F%1").arg(n), QString("FIGURE %1").arg(n), c.typed);
+        const SaveOutcome o = CustomerLogic(db).save(in, false);
+        if (*c.refusal) {
+            EXPECT_FALSE(o.saved);
+            EXPECT_EQ(o.focus, "txtOpeningBalance");
+            EXPECT_EQ(prompts->last(), c.refusal);
+            EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblLedger WHERE LAliasName = ?", {in.name})), 0);
+            continue;
+        }
+        ASSERT_TRUE(o.saved) << prompts->last().toStdString();
+        const auto v = openings(o.id);
+        ASSERT_EQ(v.size(), 2u);
+        EXPECT_DOUBLE_EQ(db::toDouble(v[0]["AmountD"]), c.posted);
+    }
+}

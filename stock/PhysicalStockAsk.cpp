@@ -1,0 +1,17 @@
+#include "stock/PhysicalStockAsk.h"
+
+#include "core/ui/Prompt.h"
+
+namespace stock {
+
+PhysicalStockStore::Outcome saveCountAsking(PhysicalStockStore& store, PhysicalVoucher& v)
+{
+    if (!store.maySave(v)) return {};
+    if (v.editMode && !ui::askYesNo(PhysicalStockStore::updateQuestion())) return {};
+    PhysicalStockStore::Outcome out = store.save(v);
+    if (out.rackQuestion.isEmpty()) return out;
+    if (!ui::askYesNo(out.rackQuestion)) return {};
+    return store.saveRack(v);
+}
+
+} // namespace stock
