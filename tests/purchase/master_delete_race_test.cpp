@@ -25,10 +25,11 @@ constexpr int kItemBase = 1000;
 QString itemCode(int i) { return QStringLiteral("IT%1").arg(i); }
 QString docNo(int i) { return QStringLiteral("R%1").arg(i); }
 
-QString goneItemText(int i)
+QString goneItemText(int i, int line = 1)
 {
-    return QStringLiteral("The item of line 1 (%1) is no longer in the item list. Remove the line or choose the item "
+    return QStringLiteral("The item of line %1 (%2) is no longer in the item list. Remove the line or choose the item "
                           "again.")
+        .arg(line)
         .arg(itemCode(i));
 }
 
@@ -124,7 +125,7 @@ TEST_P(MasterDeleteRaceTest, TheSecondOfTheTwoIsToldPlainly)
     c.lines[1].nameText = itemCode(2);
     out = store().trySave(c);
     EXPECT_FALSE(out.saved);
-    EXPECT_EQ(out.refusal.message, goneItemText(2));
+    EXPECT_EQ(out.refusal.message, goneItemText(2, 2));
     EXPECT_EQ(out.focus, SaveOutcome::GridCell);
     EXPECT_EQ(out.line, 1);
     Order o;
@@ -199,11 +200,31 @@ private:
             }
             return;
         }
-        prompts.expect("Are you sure to delete the item", ui::Yes);
-        prompts.expect("You can't Delete the this Item", ui::No);
-        if (del.run("Items", kItemBase + i, itemCode(i)) != vouchers::DeleteOutcome::Deleted) {
-            EXPECT_TRUE(prompts.wasShown("as One or more vouchers are associalted with this item"))
-                << prompts.last().toStdString();
+        // The question comes before the delete, or the offer to deactivate
+        // the item instead when it is in use already: yes to the one, no to
+        // the other.
+        struct Answers : ui::Prompter {
+            QStringList shown;
+            int ask(const ui::PromptRequest& req) override
+            {
+                shown << req.text;
+                if (req.text.startsWith(QLatin1String("Are you sure to delete the item"))) return ui::Yes;
+                return (req.buttons & ui::No) ? int(ui::No) : int(ui::Ok);
+            }
+            QString input(const QString&, const QString&, const QString&, bool* ok) override
+            {
+                ADD_FAILURE() << "no input box expected";
+                if (ok) *ok = false;
+                return {};
+            }
+        } answers;
+        ui::setPrompter(&answers);
+        const vouchers::DeleteOutcome out = del.run("Items", kItemBase + i, itemCode(i));
+        ui::setPrompter(&prompts);
+        if (out != vouchers::DeleteOutcome::Deleted) {
+            ASSERT_FALSE(answers.shown.isEmpty());
+            EXPECT_TRUE(answers.shown.last().contains("as One or more vouchers are associalted with this item"))
+                << answers.shown.join(" | ").toStdString();
         }
     }
     static void saveDocument(const db::Database& db, ScriptedPrompter& prompts, const QString& mode, int i)

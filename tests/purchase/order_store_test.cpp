@@ -52,6 +52,7 @@ TEST_P(OrderStoreTest, SaveWritesBalancesAndResaveKeepsIds)
     blank.blank = true;
     Order o = order("PurchaseOrder", {oline(1, "PARA", 2.5, 8), zero, blank, oline(1, "PARA", 3, 8)});
     o.mop = "Credit";
+    addSupplierWith(5001, QVariant());   // the order's party is a stored ledger
     o.ledgerId = 5001;
     o.party = "SUPPLIER A\r\nMG ROAD";
     ASSERT_TRUE(orders().save(o).saved);
