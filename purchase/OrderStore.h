@@ -40,7 +40,8 @@ public:
     // order holds its InvId and AutoNumber and the activity log has its line.
     // Nothing is shown: a refusal comes back in the outcome.
     OrderSaveOutcome trySave(Order& o);
-    // The window's save: trySave, its refusal shown through the prompt layer.
+    // trySave with its refusal shown through the prompt layer (the window
+    // shows it itself).
     OrderSaveOutcome save(Order& o);
 
     // Deletes the stored order invId after the delete right is checked; false

@@ -62,8 +62,9 @@ public:
     // its InvId and AutoNumber. Blank lines and lines without an item are
     // dropped from the bill first.
     SaveOutcome trySave(PurchaseBill& b, const QSet<QString>& yes = {});
-    // The window's save: trySave, asking its questions and showing its
-    // refusal through the prompt layer.
+    // trySave for a caller with a person at hand (the import, the repairs):
+    // asks the questions and shows the refusal through the prompt layer, as
+    // the purchase window does.
     SaveOutcome save(PurchaseBill& b);
 
     // Deletes the stored bill after the delete right is checked; nullopt when

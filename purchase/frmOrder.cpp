@@ -337,7 +337,8 @@ void frmOrder::cmdSave_Click()
     const std::vector<OrderLine> before = o.lines;
     OrderSaveOutcome out;
     cmdSave->setEnabled(false);
-    out = OrderStore(companyDb()).save(o);
+    out = OrderStore(companyDb()).trySave(o);
+    if (!out.saved) out.refusal.show();
     cmdSave->setEnabled(true);
     if (!out.saved) {
         // The refused save keeps the window as it was, less the lines it dropped.
@@ -402,7 +403,10 @@ bool frmOrder::DeleteEntry(qint64 /*lngRefID*/)
 {
     // Only the stored order the window shows is deleted, by its own id.
     if (!mblnEditMode || m_invId <= 0) return false;
-    if (!OrderStore(companyDb()).deleteEntry(m_invId, MVchType, txtVchNo->text(), m_storedStamp)) return false;
+    if (const auto no = OrderStore(companyDb()).tryDelete(m_invId, MVchType, txtVchNo->text(), m_storedStamp)) {
+        no->show();
+        return false;
+    }
     close();
     return true;
 }

@@ -566,7 +566,19 @@ void frmPurchase::cmdsave_Click()
     SaveOutcome out;
     cmdSave->setEnabled(false);
     try {
-        out = PurchaseStore(companyDb(), m_calc.settings()).save(b);
+        // The store answers with a refusal or a question; the window asks
+        // and saves again with the answer until it is saved or refused.
+        PurchaseStore store(companyDb(), m_calc.settings());
+        QSet<QString> yes;
+        for (;;) {
+            out = store.trySave(b, yes);
+            if (!out.question) {
+                if (!out.saved) out.refusal.show();
+                break;
+            }
+            if (ui::prompter().ask(*out.question) != ui::Yes) break;
+            yes.insert(out.questionKey);
+        }
     } catch (const db::DbError& e) {
         ui::warn(e.text());
     }
@@ -600,8 +612,10 @@ void frmPurchase::cmdsave_Click()
 
 bool frmPurchase::DeleteEntry(qint64 /*refID*/)
 {
-    return PurchaseStore(companyDb(), m_calc.settings())
-        .deleteEntry(m_invId, txtVchNo->text(), MVchType, m_storedStamp);
+    const std::optional<document::Refusal> no =
+        PurchaseStore(companyDb(), m_calc.settings()).tryDelete(m_invId, txtVchNo->text(), MVchType, m_storedStamp);
+    if (no) no->show();
+    return !no;
 }
 
 void frmPurchase::cmdCancel_Click()

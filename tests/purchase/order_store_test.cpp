@@ -10,7 +10,6 @@
 
 using namespace purchase;
 
-namespace {
 class OrderStoreTest : public OrderDbTest {
 protected:
     void SetUp() override
@@ -21,7 +20,6 @@ protected:
         addOrderItem(2, "CROC", 3, 10, 20);
     }
 };
-} // namespace
 
 TEST_P(OrderStoreTest, NumbersRunPerKindAndIdsOverBoth)
 {

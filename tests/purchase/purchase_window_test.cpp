@@ -242,7 +242,9 @@ TEST_P(PurchaseWindowTest, LineRoadEndsAtTheDiscountAndTheNextBillStartsAtItsNum
         // Shift+Enter from the next line's item goes back to where the road ended.
         key(Qt::Key_Return, Qt::ShiftModifier);
         EXPECT_EQ(w->msg->currentRow(), 1);
-        if (!manualTax) EXPECT_EQ(w->msg->currentColumn(), ColDiscount);
+        if (!manualTax) {
+            EXPECT_EQ(w->msg->currentColumn(), ColDiscount);
+        }
         key(Qt::Key_F5);
         EXPECT_EQ(count("tblPurchase"), 1) << prompts->last().toStdString();
         EXPECT_EQ(count("tblPurchaseItem"), 1);
