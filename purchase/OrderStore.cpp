@@ -150,6 +150,15 @@ void OrderStore::write(Order& o) const
     } else {
         invId = save.newDocument(QStringLiteral("tblOrder"), [&] { return m_db.nextId("tblOrder", "InvId"); });
         autoNumber = m_db.nextId("tblOrder", "AutoNumber", "VchType = ?", {kind});
+        // The number the window proposed may have been given to another
+        // station's order meanwhile: then the kind's next one.
+        o.invNo = save.number(
+            o.invNo,
+            [&](const QString& no) {
+                return m_db.scalar("SELECT 1 FROM tblOrder WHERE VchType = ? AND InvNo = ? LIMIT 1", {kind, no})
+                    .isValid();
+            },
+            [&] { return QString::number(autoNumber); });
     }
     // The party and the items, held until the order is stored: a delete of
     // one waits for this save and then sees the order.

@@ -487,3 +487,17 @@ TEST_P(OrderWindowTest, TheStoreRefusesFiguresNoOrderHolds)
         EXPECT_EQ(count("tblOrder"), 0);
     }
 }
+
+// Two stations proposed the same number for a new order: the one saved second
+// takes the kind's next number; the other kind keeps its own series.
+TEST_P(OrderWindowTest, ANumberGivenToAnotherOrderMeanwhileIsPassedOver)
+{
+    Order first = order("SalesOrder", {oline(1, "PARA", 2, 5)});
+    Order second = first;
+    Order purchaseOrder = order("PurchaseOrder", {oline(1, "PARA", 2, 5)});
+    for (Order* o : {&first, &second, &purchaseOrder}) ASSERT_TRUE(OrderStore(db).trySave(*o).saved);
+    EXPECT_EQ(first.invNo, "1");
+    EXPECT_EQ(second.invNo, "2");
+    EXPECT_EQ(purchaseOrder.invNo, "1");
+    EXPECT_EQ(db::toText(db.scalar("SELECT InvNo FROM tblOrder WHERE InvId = ?", {second.invId})), "2");
+}
