@@ -195,8 +195,12 @@ private:
         vouchers::MasterDelete del(db);
         if (mode == QLatin1String("supplier")) {
             prompts.expect("Are you sure to delete this Ledger", ui::Yes);
+            // Refused as used: by the bill, or by its postings when the bill
+            // was stored between the two looks of the first check.
             if (del.run("Supplier", kSupplierBase + i, QStringLiteral("SUP%1").arg(i)) != vouchers::DeleteOutcome::Deleted) {
-                EXPECT_EQ(prompts.last(), "You have already assigned this ledger. You can't delete it now");
+                EXPECT_TRUE(prompts.last() == "You have already assigned this ledger. You can't delete it now" ||
+                            prompts.last().startsWith("You have already Entered transactions for this ledger"))
+                    << prompts.last().toStdString();
             }
             return;
         }
