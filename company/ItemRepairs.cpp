@@ -1,14 +1,15 @@
 #include "company/ItemRepairs.h"
 
+#include "core/document/RecordLock.h"
 #include "core/mdlMain.h"
+
+#include <QStringList>
 
 namespace company::itemrepairs {
 
 int deleteUnusedItems(const db::Database& db)
 {
-    db::Transaction t(db);
-    const int n = db.execAffected(
-        "DELETE FROM tblItemMaster WHERE "
+    static const char* const kUnused =
         "NOT EXISTS (SELECT 1 FROM tblStockHistory x WHERE x.ItemID = tblItemMaster.ItemID) AND "
         "NOT EXISTS (SELECT 1 FROM tblStock x WHERE x.ItemID = tblItemMaster.ItemID) AND "
         "NOT EXISTS (SELECT 1 FROM tblSalesItem x WHERE x.ItemId = tblItemMaster.ItemID) AND "
@@ -16,7 +17,26 @@ int deleteUnusedItems(const db::Database& db)
         "NOT EXISTS (SELECT 1 FROM tblOrderItem x WHERE x.ItemId = tblItemMaster.ItemID) AND "
         "NOT EXISTS (SELECT 1 FROM tblStockJournalDetail x WHERE x.ItemID = tblItemMaster.ItemID) AND "
         "NOT EXISTS (SELECT 1 FROM tblDamageSettlement x WHERE x.ItemID = tblItemMaster.ItemID) AND "
-        "NOT EXISTS (SELECT 1 FROM tblPriceList x WHERE x.ItemID = tblItemMaster.ItemID)");
+        "NOT EXISTS (SELECT 1 FROM tblPriceList x WHERE x.ItemID = tblItemMaster.ItemID)";
+    db::Transaction t(db);
+    // The unused items are taken for the delete first (a document being saved
+    // with one holds it until it is stored), then checked again and deleted.
+    const QList<qint64> ids = document::lockAllForDelete(db, document::Master::Item, QLatin1String(kUnused));
+    int n = 0;
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        const QList<qint64> part = ids.mid(from, kChunk);
+        db::Params p;
+        QStringList marks;
+        for (const qint64 id : part) {
+            p.append(id);
+            marks.append(QStringLiteral("?"));
+        }
+        n += db.execAffected(QStringLiteral("DELETE FROM tblItemMaster WHERE ItemID IN (%1) AND ")
+                                     .arg(marks.join(QLatin1Char(','))) +
+                                 QLatin1String(kUnused),
+                             p);
+    }
     t.commit();
     return n;
 }

@@ -222,7 +222,7 @@ QString ColumnDataType(const QSqlField& field) {
 
 // ------------------------------------------------------------------ rights
 
-bool CheckPermission(int mode, const QString& name) {
+QString permissionRefusal(int mode, const QString& name) {
     QString& access = gLogin().gAccessLevel;
     access = access.toUpper();
     const QChar mark(0x00DC);   // Ü
@@ -232,22 +232,24 @@ bool CheckPermission(int mode, const QString& name) {
     for (QString& n : denied) n = n.trimmed();
     const QString upperName = name.trimmed().toUpper();
     // A blank name is no window: it must not match the "ÜÜ" at the end of the text.
-    if (!upperName.isEmpty() && denied.contains(upperName)) {
-        ui::msgBox(QStringLiteral("User Permission denied for all Activities."), ui::Ok,
-                   ui::Icon::Critical);
-        return false;
-    }
+    if (!upperName.isEmpty() && denied.contains(upperName))
+        return QStringLiteral("User Permission denied for all Activities.");
     static const struct { const char* mark; const char* message; } ops[] = {
         {"NEW", "User Permission denied for Creating New."},
         {"EDIT", "User Permission denied for Updation."},
         {"DELETE", "User Permission denied for Deletion."},
         {"CANCEL", "User Permission denied for Cancellation."},
     };
-    if (mode >= 1 && mode <= 4 && denied.contains(QLatin1String(ops[mode - 1].mark))) {
-        ui::msgBox(QString::fromUtf8(ops[mode - 1].message), ui::Ok, ui::Icon::Critical);
-        return false;
-    }
-    return true;
+    if (mode >= 1 && mode <= 4 && denied.contains(QLatin1String(ops[mode - 1].mark)))
+        return QString::fromUtf8(ops[mode - 1].message);
+    return {};
+}
+
+bool CheckPermission(int mode, const QString& name) {
+    const QString no = permissionRefusal(mode, name);
+    if (no.isEmpty()) return true;
+    ui::msgBox(no, ui::Ok, ui::Icon::Critical);
+    return false;
 }
 
 } // namespace mdlControlManager

@@ -56,5 +56,7 @@ void setFillProgress(FillProgress* progress);
 // 2 edit, 3 delete, 4 cancel, anything else (5) opening a window or command.
 // Shows its own message and returns false when refused.
 bool CheckPermission(int mode, const QString& name);
+// The same check without a message box: the refusal's text, empty when allowed.
+QString permissionRefusal(int mode, const QString& name);
 
 } // namespace mdlControlManager

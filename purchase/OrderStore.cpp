@@ -1,6 +1,9 @@
 #include "purchase/OrderStore.h"
 
 #include "core/document/DocumentSave.h"
+#include "core/document/Figures.h"
+#include "core/document/RecordLock.h"
+#include "core/document/Rows.h"
 #include "core/Globals.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
@@ -9,6 +12,24 @@
 #include "core/ui/Prompt.h"
 
 namespace purchase {
+
+namespace {
+
+// The activity log line of a save.
+QString logLine(const Order& o)
+{
+    return o.editMode ? "Existing " + o.kind + " with VoucherNo : " + o.invNo + " Updated"
+                      : "New " + o.kind + " with VoucherNo : " + o.invNo + "  created";
+}
+
+// The activity log goes with the order when it is on the save's connection
+// (one commit); otherwise right after it.
+bool logOnConnection(const db::Database& db)
+{
+    return companyDb().isOpen() && companyDb().qdb().connectionName() == db.qdb().connectionName();
+}
+
+} // namespace
 
 OrderStore::Numbers OrderStore::proposedNumbers(const QString& kind) const
 {
@@ -62,23 +83,22 @@ std::optional<Order> OrderStore::load(qint64 invId, const QString& kind) const
 
 bool OrderStore::check(Order& o, OrderSaveOutcome& out) const
 {
-    if (!mdlControlManager::CheckPermission(o.editMode ? 2 : 1, orderCaption(o.kind))) return false;
-    if (o.invNo.trimmed().isEmpty()) {
-        ui::msgBox("Please enter the VoucherNumber", ui::Ok, ui::Icon::Warning);
-        out.focus = OrderSaveOutcome::Number;
+    auto refused = [&](const QString& message, ui::Icon icon, OrderSaveOutcome::Focus focus = OrderSaveOutcome::NoFocus,
+                       int line = -1) {
+        out.refusal = document::Refusal{message, icon};
+        out.focus = focus;
+        out.line = line;
         return false;
-    }
+    };
+    const QString denied = mdlControlManager::permissionRefusal(o.editMode ? 2 : 1, orderCaption(o.kind));
+    if (!denied.isEmpty()) return refused(denied, ui::Icon::Critical);
+    if (o.invNo.trimmed().isEmpty())
+        return refused("Please enter the VoucherNumber", ui::Icon::Warning, OrderSaveOutcome::Number);
     if (o.mop.isEmpty()) o.mop = QStringLiteral("Cash");
-    if (o.salesManId < 0) {
-        ui::msgBox("Please Select SalesMan", ui::Ok, ui::Icon::Warning);
-        return false;
-    }
+    if (o.salesManId < 0) return refused("Please Select SalesMan", ui::Icon::Warning);
     if (o.ledgerId == 0) {
-        if (o.mop.compare("Credit", Qt::CaseInsensitive) == 0) {
-            ui::msgBox("Please select a party for the credit sale", ui::Ok, ui::Icon::Information);
-            out.focus = OrderSaveOutcome::Party;
-            return false;
-        }
+        if (o.mop.compare("Credit", Qt::CaseInsensitive) == 0)
+            return refused("Please select a party for the credit sale", ui::Icon::Information, OrderSaveOutcome::Party);
         o.ledgerId = 100;
     }
     // Lines with nothing in them are no lines.
@@ -86,45 +106,38 @@ bool OrderStore::check(Order& o, OrderSaveOutcome& out) const
         if (o.lines[i].blank) o.lines.erase(o.lines.begin() + std::ptrdiff_t(i));
     for (size_t i = o.lines.size(); i-- > 0;) {
         const OrderLine& l = o.lines[i];
-        if (l.itemId == 0) {
-            ui::msgBox("Please Correct or remove this invalid Entry [Alt+Del to delete a row]", ui::Ok,
-                       ui::Icon::Warning);
-            out.focus = OrderSaveOutcome::GridLine;
-            out.line = int(i);
-            return false;
-        }
+        if (l.itemId == 0)
+            return refused("Please Correct or remove this invalid Entry [Alt+Del to delete a row]", ui::Icon::Warning,
+                           OrderSaveOutcome::GridLine, int(i));
         if (l.code.trimmed().isEmpty() || l.qty == 0 || l.rate == 0 || l.amount == 0)
             o.lines.erase(o.lines.begin() + std::ptrdiff_t(i));
     }
-    // Every line's item must still be in the item list.
-    for (size_t i = 0; i < o.lines.size(); ++i) {
-        if (db::toInt(m_db.scalar("SELECT COUNT(*) FROM tblItemMaster WHERE ItemID = ?", {o.lines[i].itemId})) > 0)
-            continue;
-        ui::msgBox(QStringLiteral("The item of line %1 (%2) is no longer in the item list. Remove the line or "
-                                  "choose the item again.")
-                       .arg(i + 1)
-                       .arg(o.lines[i].code.trimmed()),
-                   ui::Ok, ui::Icon::Warning);
-        out.focus = OrderSaveOutcome::GridLine;
-        out.line = int(i);
-        return false;
+    // Every figure is one an order can hold; nothing negative.
+    document::FigureReader figures(document::Formats::asTyped());
+    for (size_t i = 0; i < o.lines.size() && figures.ok(); ++i) {
+        const OrderLine& l = o.lines[i];
+        const QString line = document::lineName(int(i), l.code);
+        figures.check(l.qty, document::Figure::Quantity, QStringLiteral("the quantity of %1").arg(line), int(i));
+        figures.check(l.rate, document::Figure::Amount, QStringLiteral("the rate of %1").arg(line), int(i));
+        figures.check(l.amount, document::Figure::Amount, QStringLiteral("the amount of %1").arg(line), int(i));
     }
-    if (o.lines.empty()) {
-        ui::msgBox("Please enter items to save the voucher", ui::Ok, ui::Icon::Information);
-        out.focus = OrderSaveOutcome::NoLines;
-        return false;
-    }
-    if (orderTotals(o).net == 0) {
-        ui::msgBox("Required Fields are not filled properly. Can't Save Now", ui::Ok, ui::Icon::Warning);
-        return false;
-    }
+    if (!figures.ok())
+        return refused(figures.refusal().message, ui::Icon::Warning, OrderSaveOutcome::GridLine,
+                       figures.refusal().line);
+    if (o.lines.empty())
+        return refused("Please enter items to save the voucher", ui::Icon::Information, OrderSaveOutcome::NoLines);
+    const OrderTotals totals = orderTotals(o);
+    figures.check(totals.net, document::Figure::Amount, QStringLiteral("the order's total"), -1, -1, true);
+    if (!figures.ok()) return refused(figures.refusal().message, ui::Icon::Warning);
+    if (totals.net == 0) return refused("Required Fields are not filled properly. Can't Save Now", ui::Icon::Warning);
     return true;
 }
 
+// Inside the save's transaction.
 void OrderStore::write(Order& o) const
 {
     const QString kind = storedOrderKind(o.kind);
-    db::Transaction t(m_db);
+    const document::DocumentSave save(m_db, QStringLiteral("Order"), QStringLiteral("order"));
     qint64 invId = o.invId, autoNumber = o.autoNumber;
     if (o.editMode) {
         lockStoredOrder(m_db, invId, kind, o.storedStamp);
@@ -133,67 +146,96 @@ void OrderStore::write(Order& o) const
             "SELECT COUNT(*) FROM tblOrderItem WHERE InvID = ? AND COALESCE(BalQty, 0) <> COALESCE(Qty, 0)",
             {invId});
         if (db::toInt(drawn) > 0)
-            throw db::DbError(QStringLiteral("This order has been drawn on by a bill and can no longer be changed."));
+            document::refuse(QStringLiteral("This order has been drawn on by a bill and can no longer be changed."));
+    } else {
+        invId = save.newDocument(QStringLiteral("tblOrder"), [&] { return m_db.nextId("tblOrder", "InvId"); });
+        autoNumber = m_db.nextId("tblOrder", "AutoNumber", "VchType = ?", {kind});
+        // The number the window proposed may have been given to another
+        // station's order meanwhile: then the kind's next one.
+        o.invNo = save.number(
+            o.invNo,
+            [&](const QString& no) {
+                return m_db.scalar("SELECT 1 FROM tblOrder WHERE VchType = ? AND InvNo = ? LIMIT 1", {kind, no})
+                    .isValid();
+            },
+            [&] { return QString::number(autoNumber); });
+    }
+    // The party and the items, held until the order is stored: a delete of
+    // one waits for this save and then sees the order.
+    document::useLedger(m_db, o.ledgerId, o.kind.startsWith(QLatin1String("Purchase"), Qt::CaseInsensitive)
+                                              ? QStringLiteral("The supplier")
+                                              : QStringLiteral("The customer"));
+    QList<qint64> itemIds;
+    for (const OrderLine& l : o.lines) itemIds.append(l.itemId);
+    const QList<qint64> missing = document::lockItems(m_db, itemIds);
+    for (size_t i = 0; i < o.lines.size() && !missing.isEmpty(); ++i)
+        if (missing.contains(o.lines[i].itemId))
+            document::refuse(QStringLiteral("The item of line %1 (%2) is no longer in the item list. Remove the line or "
+                                            "choose the item again.")
+                                 .arg(i + 1)
+                                 .arg(o.lines[i].code.trimmed()),
+                             ui::Icon::Warning, OrderSaveOutcome::GridLine, int(i));
+    if (o.editMode) {
         posting::execOneRow(m_db, "DELETE FROM tblOrder WHERE InvId = ?", {invId}, QStringLiteral("order"));
         m_db.exec("DELETE FROM tblOrderItem WHERE InvID = ?", {invId});
-    } else {
-        invId = m_db.nextId("tblOrder", "InvId");
-        autoNumber = m_db.nextId("tblOrder", "AutoNumber", "VchType = ?", {kind});
     }
     const OrderTotals tot = orderTotals(o);
     m_db.exec("INSERT INTO tblOrder (InvId, InvNo, AutoNumber, InvDate, VchType, MOP, Party, LedgerId, "
               "OtherExpense, GrossAmt, BillAmount, OrderDate, OrderExecDate, AdvanceAmt, BlnProcessed, "
               "SalesManID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)",
-              {invId, o.invNo, autoNumber, o.date, kind, o.mop, o.party, o.ledgerId, o.otherExpense,
-               tot.gross, tot.shown, o.date, o.date, o.advance, o.salesManId});
-    // The lines in blocks of one multi-row statement each.
-    constexpr int kBlock = 100;
-    for (size_t start = 0; start < o.lines.size(); start += kBlock) {
-        const size_t end = std::min(o.lines.size(), start + kBlock);
-        QString sql = QStringLiteral("INSERT INTO tblOrderItem (SlNo, InvID, ItemId, Qty, BalQty, Rate, Amount) VALUES ");
-        db::Params p;
-        for (size_t i = start; i < end; ++i) {
-            const OrderLine& l = o.lines[i];
-            if (i > start) sql += QLatin1Char(',');
-            sql += QStringLiteral("(?, ?, ?, ?, ?, ?, ?)");
-            p << qint64(i + 1) << invId << l.itemId << l.qty << l.qty << l.rate << l.amount;
-        }
-        m_db.exec(sql, p);
+              {invId, o.invNo, autoNumber, document::dateOrNull(o.date), kind, o.mop, o.party, o.ledgerId,
+               o.otherExpense, tot.gross, tot.shown, document::dateOrNull(o.date), document::dateOrNull(o.date),
+               o.advance, o.salesManId});
+    std::vector<db::Params> rows;
+    rows.reserve(o.lines.size());
+    for (size_t i = 0; i < o.lines.size(); ++i) {
+        const OrderLine& l = o.lines[i];
+        rows.push_back({qint64(i + 1), invId, l.itemId, l.qty, l.qty, l.rate, l.amount});
     }
-    const QString log = o.editMode
-                            ? "Existing " + o.kind + " with VoucherNo : " + o.invNo + " Updated"
-                            : "New " + o.kind + " with VoucherNo : " + o.invNo + "  created";
-    const bool sameConnection = companyDb().isOpen() &&
-                                companyDb().qdb().connectionName() == m_db.qdb().connectionName();
-    if (sameConnection) mdlMain::WriteUserLog(log);
-    t.commit();
-    if (!sameConnection) mdlMain::WriteUserLog(log);
+    document::insertRows(m_db, QStringLiteral("tblOrderItem"),
+                         QStringLiteral("SlNo, InvID, ItemId, Qty, BalQty, Rate, Amount"), rows);
+    if (logOnConnection(m_db)) mdlMain::WriteUserLog(logLine(o));
     o.invId = invId;
     o.autoNumber = autoNumber;
+}
+
+OrderSaveOutcome OrderStore::trySave(Order& o)
+{
+    OrderSaveOutcome out;
+    try {
+        if (!check(o, out)) return out;
+    } catch (const db::DbError& e) {
+        out.refusal = document::Refusal{e.text(), ui::Icon::Critical};
+        return out;
+    }
+    const document::DocumentSave save(m_db, QStringLiteral("Order"), QStringLiteral("order"));
+    // Nothing of the order is kept on a refusal: the transaction is rolled back.
+    const Order given = o;
+    const std::optional<document::Refusal> r = save.run([&] {
+        o = given;
+        write(o);
+    });
+    if (r) {
+        o.invId = given.invId;
+        o.autoNumber = given.autoNumber;
+        out.refusal = *r;
+        if (r->focus == OrderSaveOutcome::GridLine) {
+            out.focus = OrderSaveOutcome::GridLine;
+            out.line = r->line;
+        }
+        return out;
+    }
+    if (!logOnConnection(m_db)) mdlMain::WriteUserLog(logLine(o));
     for (OrderLine& l : o.lines) l.balQty = l.qty;
     o.drawnOn = false;
+    out.saved = true;
+    return out;
 }
 
 OrderSaveOutcome OrderStore::save(Order& o)
 {
-    OrderSaveOutcome out;
-    if (!check(o, out)) return out;
-    try {
-        posting::retryOnLockConflict(m_db, [&] { write(o); });
-    } catch (const posting::ChangedElsewhere& e) {
-        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
-        return out;
-    } catch (const db::DbError& e) {
-        // Nothing of the order is kept: the transaction has been rolled back.
-        if (e.isUniqueViolation() || e.text().contains("PRIMARY KEY", Qt::CaseInsensitive) ||
-            posting::isLockConflict(e))
-            ui::msgBox(e.text() + "\n" + "Database server is busy. Please save again to  proceed", ui::Ok,
-                       ui::Icon::Information);
-        else
-            ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
-        return out;
-    }
-    out.saved = true;
+    OrderSaveOutcome out = trySave(o);
+    if (!out.saved) out.refusal.show();
     return out;
 }
 
@@ -215,27 +257,31 @@ void OrderStore::lockStoredOrder(const db::Database& db, qint64 invId, const QSt
         save.changed();
 }
 
+std::optional<document::Refusal> OrderStore::tryDelete(qint64 invId, const QString& kind, const QString& invNo,
+                                                       const QString& stamp)
+{
+    if (invId <= 0) return document::Refusal{};
+    const QString denied = mdlControlManager::permissionRefusal(3, orderCaption(kind));
+    if (!denied.isEmpty()) return document::Refusal{denied, ui::Icon::Critical};
+    const document::DocumentSave save(m_db, QStringLiteral("Order"), QStringLiteral("order"));
+    const std::optional<document::Refusal> r = save.run([&] {
+        lockStoredOrder(m_db, invId, kind, stamp);
+        posting::execOneRow(m_db, "DELETE FROM tblOrder WHERE InvId = ?", {invId}, QStringLiteral("order"));
+        m_db.exec("DELETE FROM tblOrderItem WHERE InvID = ?", {invId});
+        mdlMain::WriteUserLog("Deleted " + kind + " with VoucherNo : " + invNo);
+    });
+    // A failure other than the save core's own refusals.
+    if (r && !r->message.isEmpty() && r->message != save.changedText() && r->message != posting::yearEndBusyText() &&
+        r->icon != ui::Icon::Information)
+        return document::Refusal{QStringLiteral("Entry deletion terminated abnormally"), ui::Icon::Critical};
+    return r;
+}
+
 bool OrderStore::deleteEntry(qint64 invId, const QString& kind, const QString& invNo, const QString& stamp)
 {
-    if (invId <= 0) return false;
-    if (!mdlControlManager::CheckPermission(3, orderCaption(kind))) return false;
-    try {
-        posting::retryOnLockConflict(m_db, [&] {
-            db::Transaction t(m_db);
-            lockStoredOrder(m_db, invId, kind, stamp);
-            posting::execOneRow(m_db, "DELETE FROM tblOrder WHERE InvId = ?", {invId}, QStringLiteral("order"));
-            m_db.exec("DELETE FROM tblOrderItem WHERE InvID = ?", {invId});
-            mdlMain::WriteUserLog("Deleted " + kind + " with VoucherNo : " + invNo);
-            t.commit();
-        });
-    } catch (const posting::ChangedElsewhere& e) {
-        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
-        return false;
-    } catch (const db::DbError&) {
-        ui::msgBox("Entry deletion terminated abnormally", ui::Ok, ui::Icon::Critical);
-        return false;
-    }
-    return true;
+    const std::optional<document::Refusal> r = tryDelete(invId, kind, invNo, stamp);
+    if (r) r->show();
+    return !r;
 }
 
 } // namespace purchase

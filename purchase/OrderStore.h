@@ -5,18 +5,21 @@
 // numbers proposed for a new order, and the removal of an order.
 
 #include "core/db/Database.h"
+#include "core/document/Refusal.h"
 #include "purchase/OrderDocument.h"
 
 #include <optional>
 
 namespace purchase {
 
-// Where the window puts the focus after a refused save.
+// What a save answers: saved, or refused with the message and where the
+// window puts the focus.
 struct OrderSaveOutcome {
     enum Focus { NoFocus, Number, Party, GridLine, NoLines };
     bool saved = false;
     Focus focus = NoFocus;
     int line = -1;   // index into the order's lines (GridLine)
+    document::Refusal refusal;
 };
 
 class OrderStore {
@@ -35,6 +38,10 @@ public:
     // any entry, and lines without code, quantity, rate or amount, are dropped
     // from the order. Any failure rolls the whole save back. On success the
     // order holds its InvId and AutoNumber and the activity log has its line.
+    // Nothing is shown: a refusal comes back in the outcome.
+    OrderSaveOutcome trySave(Order& o);
+    // trySave with its refusal shown through the prompt layer (the window
+    // shows it itself).
     OrderSaveOutcome save(Order& o);
 
     // Deletes the stored order invId after the delete right is checked; false
@@ -42,6 +49,9 @@ public:
     // is locked and read again first: when it is gone or, with a stamp, no
     // longer the order that was opened, the user is told so.
     bool deleteEntry(qint64 invId, const QString& kind, const QString& invNo, const QString& stamp = QString());
+    // The same, showing nothing: nullopt when deleted, else the refusal.
+    std::optional<document::Refusal> tryDelete(qint64 invId, const QString& kind, const QString& invNo,
+                                               const QString& stamp = QString());
 
     // The stamp of a stored order's header and lines (empty when there is none).
     static QString storedOrderStamp(const db::Database& db, qint64 invId);

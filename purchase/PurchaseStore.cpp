@@ -2,6 +2,8 @@
 
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
+#include "core/document/RecordLock.h"
+#include "core/document/Rows.h"
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/db/Dialect.h"
@@ -26,11 +28,6 @@ namespace purchase {
 
 namespace {
 
-// Thrown after a refusal whose message has been shown.
-struct Shown {};
-
-QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
-
 QString typedParam(const db::Dialect& d, const QString& token)
 {
     QString t = d.type(token);
@@ -51,7 +48,20 @@ const char* const kLineColumns =
     "TaxAmount, Amount, Conversion, RateInclusive, RateInclusiveSales, TaxOnMRP, AddTaxTovalue, "
     "DisPer, Discount, MRPTaxInclusive, CGSTTaxPer, CGSTTaxAmt, SGSTTaxPer, SGSTTaxAmt, "
     "IGSTTaxPer, IGSTTaxAmt, itaxableamt, icessAmt";
-constexpr int kLineColumnCount = 31;
+
+// The activity log line of a save.
+QString logLine(const PurchaseBill& b)
+{
+    return b.editMode ? "Existing " + b.vchType + " with VoucherNo : " + b.invNo + " Updated"
+                      : "New " + b.vchType + " with VoucherNo : " + b.invNo + "  created";
+}
+
+// The activity log goes with the document when it is on the save's connection
+// (one commit); otherwise right after it.
+bool logOnConnection(const db::Database& db)
+{
+    return companyDb().isOpen() && companyDb().qdb().connectionName() == db.qdb().connectionName();
+}
 
 QString lineName(const PurchaseLine& l, int index)
 {
@@ -95,52 +105,48 @@ PurchaseStore::PurchaseStore(const db::Database& db, CalcSettings settings)
 {
 }
 
-bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
+bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out, const QSet<QString>& yes) const
 {
-    if (!mdlControlManager::CheckPermission(b.editMode ? 2 : 1, "Purchase")) return false;
-    if (b.invNo.trimmed().isEmpty()) {
-        ui::warn("Please enter the Invoice Number");
-        out.focus = SaveOutcome::InvoiceNumber;
+    auto refused = [&](const QString& message, SaveOutcome::Focus focus = SaveOutcome::NoFocus, int line = -1,
+                       int column = -1, ui::Icon icon = ui::Icon::Warning) {
+        out.refusal = document::Refusal{message, icon};
+        out.focus = focus;
+        out.line = line;
+        out.column = column;
         return false;
-    }
-    if (b.mop.trimmed().isEmpty()) {
-        ui::warn("Please Select the Mode of Payment ");
-        out.focus = SaveOutcome::ModeOfPayment;
+    };
+    auto refuseAt = [&](int i, int column, const QString& message) {
+        return refused(message, SaveOutcome::GridCell, i, column);
+    };
+    // A question not yet answered Yes stops the save until it is.
+    auto asked = [&](const QString& key, const QString& text, int defaultButton) {
+        if (yes.contains(key)) return true;
+        out.question = ui::PromptRequest{text, ui::YesNo, ui::Icon::Question, {}, defaultButton};
+        out.questionKey = key;
         return false;
-    }
+    };
+    const QString denied = mdlControlManager::permissionRefusal(b.editMode ? 2 : 1, "Purchase");
+    if (!denied.isEmpty()) return refused(denied, SaveOutcome::NoFocus, -1, -1, ui::Icon::Critical);
+    if (b.invNo.trimmed().isEmpty()) return refused("Please enter the Invoice Number", SaveOutcome::InvoiceNumber);
+    if (b.mop.trimmed().isEmpty()) return refused("Please Select the Mode of Payment ", SaveOutcome::ModeOfPayment);
     // The bill's GSTIN box: a typed GSTIN must be a valid one.
-    try {
-        const QString kept =
-            b.editMode && b.invId > 0
-                ? db::toText(m_db.scalar("SELECT PARTYGSTIN FROM tblPurchase WHERE InvId = ?", {b.invId}))
-                : QString();
-        if (!masters::acceptTypedGstin(m_db, b.ledgerId, b.partyGstin, kept)) return false;
-    } catch (const db::DbError& e) {
-        ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
-        return false;
-    }
+    const QString kept =
+        b.editMode && b.invId > 0
+            ? db::toText(m_db.scalar("SELECT PARTYGSTIN FROM tblPurchase WHERE InvId = ?", {b.invId}))
+            : QString();
+    const QString badGstin = masters::typedGstinRefusal(m_db, b.ledgerId, b.partyGstin, kept);
+    if (!badGstin.isEmpty()) return refused(badGstin);
     // A bill without a supplier is booked to the general supplier.
     if (b.ledgerId == 0 || b.ledgerId == 100) b.ledgerId = 101;
     // The same supplier's invoice entered twice books the purchase twice: ask.
     if (m_options.askQuestions) {
-        try {
-            const auto stored =
-                storedSupplierInvoice(m_db, b.ledgerId, b.party, b.invNo, b.editMode ? b.invId : 0);
-            if (stored) {
-                ui::PromptRequest q;
-                q.text = QStringLiteral("The invoice %1 of %2 is already stored as the %3. "
-                                        "Do you want to save this bill too?")
-                             .arg(b.invNo.trimmed(), b.party.trimmed(), stored->name());
-                q.buttons = ui::YesNo;
-                q.icon = ui::Icon::Question;
-                q.defaultButton = ui::No;
-                if (ui::prompter().ask(q) != ui::Yes) {
-                    out.focus = SaveOutcome::InvoiceNumber;
-                    return false;
-                }
-            }
-        } catch (const db::DbError& e) {
-            ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
+        const auto stored = storedSupplierInvoice(m_db, b.ledgerId, b.party, b.invNo, b.editMode ? b.invId : 0);
+        if (stored && !asked(QStringLiteral("invoice"),
+                             QStringLiteral("The invoice %1 of %2 is already stored as the %3. "
+                                            "Do you want to save this bill too?")
+                                 .arg(b.invNo.trimmed(), b.party.trimmed(), stored->name()),
+                             ui::No)) {
+            out.focus = SaveOutcome::InvoiceNumber;
             return false;
         }
     }
@@ -149,56 +155,17 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
     b.lines.erase(std::remove_if(b.lines.begin(), b.lines.end(),
                                  [](const PurchaseLine& l) { return l.itemId == 0; }),
                   b.lines.end());
-    auto refuseAt = [&](int i, int column) {
-        out.focus = SaveOutcome::GridCell;
-        out.line = i;
-        out.column = column;
-        return false;
-    };
-    // Every line's item must still be in the item list.
-    if (!b.lines.empty()) {
-        // Each item once, a few hundred to a statement (a server takes only
-        // so many parameters).
-        std::vector<qint64> ids;
-        ids.reserve(b.lines.size());
-        for (const PurchaseLine& l : b.lines) ids.push_back(l.itemId);
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        QSet<qint64> known;
-        constexpr size_t kPer = 500;
-        for (size_t at = 0; at < ids.size(); at += kPer) {
-            const size_t n = std::min(kPer, ids.size() - at);
-            db::Params p;
-            for (size_t k = 0; k < n; ++k) p << ids[at + k];
-            for (const db::Row& r : m_db.rows("SELECT ItemID FROM tblItemMaster WHERE ItemID IN (" +
-                                                  repeated("?", int(n)) + ")",
-                                              p))
-                known.insert(db::toInt(r[0]));
-        }
-        for (int i = 0; i < int(b.lines.size()); ++i)
-            if (!known.contains(b.lines[size_t(i)].itemId)) {
-                ui::warn(QStringLiteral("The item of %1 is no longer in the item list. Remove the line or "
-                                        "choose the item again.")
-                             .arg(lineName(b.lines[size_t(i)], i)));
-                return refuseAt(i, ColItemName);
-            }
-    }
     for (int i = int(b.lines.size()) - 1; i >= 0; --i) {
         const PurchaseLine& l = b.lines[size_t(i)];
         if (l.batch.trimmed().isEmpty() || l.expiry.trimmed().isEmpty() ||
             (l.mfgDate.trimmed().isEmpty() && gSettings().gBlnMfgDate && m_options.mfgDateRequired) ||
-            l.qty + l.free == 0) {
-            ui::warn("Please Correct or remove this invalid Entry");
-            return refuseAt(i, ColItemName);
-        }
+            l.qty + l.free == 0)
+            return refuseAt(i, ColItemName, "Please Correct or remove this invalid Entry");
     }
     // Every figure is a number a bill can hold; nothing negative.
     for (int i = 0; i < int(b.lines.size()); ++i) {
         const PurchaseLine& l = b.lines[size_t(i)];
-        if (!l.badFigure.isEmpty()) {
-            ui::warn(l.badFigure);
-            return refuseAt(i, ColQty);
-        }
+        if (!l.badFigure.isEmpty()) return refuseAt(i, ColQty, l.badFigure);
         using document::Figure;
         struct Cell { double value; const char* name; Figure kind; int column; };
         const Cell cells[] = {{l.qty, "quantity", Figure::Quantity, ColQty},
@@ -215,61 +182,66 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out) const
         for (const Cell& c : cells)
             read.check(c.value, c.kind, QStringLiteral("the %1 of %2").arg(QLatin1String(c.name), lineName(l, i)), i,
                        c.column);
-        if (!read.ok()) {
-            ui::warn(read.refusal().message);
-            return refuseAt(i, read.refusal().column);
-        }
+        if (!read.ok()) return refuseAt(i, read.refusal().column, read.refusal().message);
+    }
+    // The boxes under the lines, as the window read them.
+    {
+        using document::Figure;
+        struct Box { double value; const char* name; Figure kind; bool negative; };
+        const Box boxes[] = {{b.discPer, "Invoice Discount %", Figure::Percent, false},
+                             {b.discountAmt, "Invoice Discount", Figure::Amount, false},
+                             {b.otherExp, "Freight", Figure::Amount, false},
+                             {b.creditNote, "Credit Note", Figure::Amount, false},
+                             {b.cashDisc, "Cash Discount", Figure::Amount, false},
+                             {b.cessOnTax, "Cess Amount", Figure::Amount, false},
+                             {b.roundOff, "Round Off", Figure::Amount, true}};
+        document::FigureReader read(document::Formats::asTyped());
+        for (const Box& x : boxes)
+            read.check(x.value, x.kind, QStringLiteral("the %1").arg(QLatin1String(x.name)), -1, -1, x.negative);
+        if (!read.ok()) return refused(read.refusal().message);
     }
     for (int i = 0; i < int(b.lines.size()); ++i) {
         const PurchaseLine& l = b.lines[size_t(i)];
-        if (!readDate(l.expiry).isValid()) {
-            ui::warn(QStringLiteral("The expiry date \"%1\" of %2 is not a date. Please correct it.")
-                         .arg(l.expiry.trimmed(), lineName(l, i)));
-            return refuseAt(i, ColExpiry);
-        }
-        if (!l.mfgDate.trimmed().isEmpty() && !readDate(l.mfgDate).isValid()) {
-            ui::warn(QStringLiteral("The manufacturing date \"%1\" of %2 is not a date. Please correct it.")
-                         .arg(l.mfgDate.trimmed(), lineName(l, i)));
-            return refuseAt(i, ColMfgDate);
-        }
+        if (!readDate(l.expiry).isValid())
+            return refuseAt(i, ColExpiry,
+                            QStringLiteral("The expiry date \"%1\" of %2 is not a date. Please correct it.")
+                                .arg(l.expiry.trimmed(), lineName(l, i)));
+        if (!l.mfgDate.trimmed().isEmpty() && !readDate(l.mfgDate).isValid())
+            return refuseAt(i, ColMfgDate,
+                            QStringLiteral("The manufacturing date \"%1\" of %2 is not a date. Please correct it.")
+                                .arg(l.mfgDate.trimmed(), lineName(l, i)));
     }
-    if (b.lines.empty()) {
-        ui::warn("Please enter items to save the voucher");
-        return false;
-    }
+    if (b.lines.empty()) return refused("Please enter items to save the voucher");
     m_calc.CalcAmounts(b);
-    if (b.balance < 0) {
-        ui::warn("The cash discount is more than the bill. Please correct it.");
-        return false;
-    }
+    if (b.balance < 0) return refused("The cash discount is more than the bill. Please correct it.");
     // What the figures come to must fit the books as well.
     document::FigureReader worked(document::Formats::asTyped());
     for (int i = 0; i < int(b.lines.size()); ++i)
         worked.check(b.lines[size_t(i)].net, document::Figure::Amount,
                      QStringLiteral("the amount of %1").arg(lineName(b.lines[size_t(i)], i)), i, ColNet, true);
-    if (!worked.ok()) {
-        ui::warn(worked.refusal().message);
-        return refuseAt(worked.refusal().line, ColNet);
-    }
+    if (!worked.ok()) return refuseAt(worked.refusal().line, ColNet, worked.refusal().message);
     for (double total : {b.balance, b.taxAmount, b.grossAmount})
         worked.check(total, document::Figure::Amount, QStringLiteral("the bill's total"), -1, -1, true);
-    if (!worked.ok()) {
-        ui::warn(worked.refusal().message);
-        return false;
-    }
+    if (!worked.ok()) return refused(worked.refusal().message);
     if (!m_options.askQuestions) return true;
     if (b.balance == 0 &&
-        ui::msgBox("Required Fields are not filled properly OR You are trying to save a zerovalue "
-                   "voucher . Do you want to save it anyway?",
-                   ui::YesNo, ui::Icon::Question) != ui::Yes)
+        !asked(QStringLiteral("zero"),
+               "Required Fields are not filled properly OR You are trying to save a zerovalue "
+               "voucher . Do you want to save it anyway?",
+               0))
         return false;
     for (int i = int(b.lines.size()) - 1; i >= 0; --i) {
         const PurchaseLine& l = b.lines[size_t(i)];
         if (l.mrp < l.prate &&
-            ui::msgBox("The Item [ " + l.nameText.trimmed() + " ] seems to be billed on loss.\n"
-                       " Are you sure to proceed ",
-                       ui::YesNo, ui::Icon::Question) != ui::Yes)
-            return refuseAt(i, ColPrate);
+            !asked(QStringLiteral("loss:%1").arg(i),
+                   "The Item [ " + l.nameText.trimmed() + " ] seems to be billed on loss.\n"
+                   " Are you sure to proceed ",
+                   0)) {
+            out.focus = SaveOutcome::GridCell;
+            out.line = i;
+            out.column = ColPrate;
+            return false;
+        }
     }
     return true;
 }
@@ -296,35 +268,55 @@ std::optional<StoredInvoice> storedSupplierInvoice(const db::Database& db, qint6
 
 SaveOutcome PurchaseStore::save(PurchaseBill& b)
 {
-    SaveOutcome out;
-    if (!checkBill(b, out)) return out;
-    try {
-        // A deadlock or lock time-out is tried once more before the user hears of it.
-        posting::retryOnLockConflict(m_db, [&] { writeBill(b); });
-    } catch (const Shown&) {
-        return out;
-    } catch (const mdlAccounts::PostingError&) {
-        return out;
-    } catch (const db::DbError& e) {
-        if (posting::isLockConflict(e))
-            ui::msgBox(e.text() + "\n" + posting::serverBusyText(), ui::Ok, ui::Icon::Information);
-        else
-            ui::warn(e.text());
+    QSet<QString> yes;
+    for (;;) {
+        SaveOutcome out = trySave(b, yes);
+        if (out.question) {
+            if (ui::prompter().ask(*out.question) != ui::Yes) return out;
+            yes.insert(out.questionKey);
+            continue;
+        }
+        if (!out.saved) out.refusal.show();
         return out;
     }
+}
+
+SaveOutcome PurchaseStore::trySave(PurchaseBill& b, const QSet<QString>& yes)
+{
+    SaveOutcome out;
+    try {
+        if (!checkBill(b, out, yes)) return out;
+    } catch (const db::DbError& e) {
+        out.refusal = document::Refusal{e.text(), ui::Icon::Critical};
+        return out;
+    }
+    const document::DocumentSave save(m_db, QStringLiteral("Purchase"), QStringLiteral("bill"));
+    // The body starts from the bill as the window gave it each time it runs.
+    const PurchaseBill given = b;
+    const std::optional<document::Refusal> r = save.run([&] {
+        b = given;
+        writeBill(b);
+    });
+    if (r) {
+        b.invId = given.invId;
+        b.autoNumber = given.autoNumber;
+        out.refusal = *r;
+        out.focus = SaveOutcome::Focus(r->focus);
+        out.line = r->line;
+        out.column = r->column;
+        return out;
+    }
+    if (!logOnConnection(m_db)) mdlMain::WriteUserLog(logLine(b));
     out.saved = true;
     return out;
 }
 
+// Inside the save's transaction.
 void PurchaseStore::writeBill(PurchaseBill& b) const
 {
-    db::Transaction t(m_db);
+    const document::DocumentSave save(m_db, QStringLiteral("Purchase"), QStringLiteral("bill"));
     qint64 invId = b.invId, autoNumber = b.autoNumber;
-    if (b.editMode && invId < 1) {
-        ui::msgBox("An error occured while saving, try saving again.", ui::Ok, ui::Icon::Information,
-                   gLogin().gTitle);
-        throw Shown{};
-    }
+    if (b.editMode && invId < 1) document::refuse("An error occured while saving, try saving again.", ui::Icon::Information);
     // The documents' locks first (the bill, then its orders by id), then the
     // id locks and the rows.
     const qint64 storedOrder = b.editMode ? lockStoredBill(m_db, invId, b.vchType, b.storedStamp) : 0;
@@ -334,11 +326,23 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
     std::sort(orders.begin(), orders.end());
     for (qint64 order : orders) posting::lockDocument(m_db, QStringLiteral("Order"), order);
     if (!b.editMode) {
-        invId = m_db.nextId("tblPurchase", "InvId");
+        invId = save.newDocument(QStringLiteral("tblPurchase"), [&] { return m_db.nextId("tblPurchase", "InvId"); });
         autoNumber = m_db.nextId("tblPurchase", "InvId", "VchType = ?", {b.vchType});
-    } else {
-        removeStoredBill(m_db, invId, b.vchType, false);
     }
+    // The supplier and the items, held until the bill is stored: a delete of
+    // one waits for this save and then sees the bill. The items are taken for
+    // update, as their last rates are set below.
+    document::useLedger(m_db, b.ledgerId, QStringLiteral("The supplier"));
+    QList<qint64> itemIds;
+    for (const PurchaseLine& l : b.lines) itemIds.append(l.itemId);
+    const QList<qint64> missing = document::lockItems(m_db, itemIds, true);
+    for (int i = 0; i < int(b.lines.size()) && !missing.isEmpty(); ++i)
+        if (missing.contains(b.lines[size_t(i)].itemId))
+            document::refuse(QStringLiteral("The item of %1 is no longer in the item list. Remove the line or "
+                                            "choose the item again.")
+                                 .arg(lineName(b.lines[size_t(i)], i)),
+                             ui::Icon::Warning, SaveOutcome::GridCell, i, ColItemName);
+    if (b.editMode) removeStoredBill(m_db, invId, b.vchType, false);
     const QDate stockDate = b.stockDate.isValid() ? b.stockDate : b.invDate;
 
     m_db.exec(
@@ -347,48 +351,35 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
         "CreditNote, StockDate, CessOnTax, TaxForFree, GSTType, StateID, CGSTTotal, SGSTTotal, "
         "IGSTTotal, PARTYGSTIN, CASHDISC, Billtype, ManualTaxEntry) VALUES "
         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {invId, b.invNo, autoNumber, dateOrNull(b.invDate), b.vchType, b.mop, b.party.trimmed(),
+        {invId, b.invNo, autoNumber, document::dateOrNull(b.invDate), b.vchType, b.mop, b.party.trimmed(),
          b.ledgerId, b.discountAmt, b.otherExp, b.taxAmount, taxModeText(b.taxMode), b.balance,
-         b.orderId, b.narration.left(500), b.roundOff, b.creditNote, dateOrNull(stockDate),
+         b.orderId, b.narration.left(500), b.roundOff, b.creditNote, document::dateOrNull(stockDate),
          b.cessOnTax, b.taxForFree ? 1 : 0, b.gstType, b.stateId, b.cgstTot, b.sgstTot, b.igstTot,
          b.partyGstin, b.cashDisc, b.billType, b.manualTaxEntry ? 1 : 0});
 
-    // Lines, a few rows per statement (their values made a statement at a time).
     std::vector<std::pair<QDate, QDate>> dates;   // manufacturing, expiry
     dates.reserve(b.lines.size());
-    for (PurchaseLine& l : b.lines) {
+    std::vector<db::Params> rows;
+    rows.reserve(b.lines.size());
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        PurchaseLine& l = b.lines[i];
         if (!(l.conversion > 0)) l.conversion = 1;
         dates.emplace_back(readDate(l.mfgDate), readDate(l.expiry));
+        rows.push_back({qint64(i + 1), invId, l.itemId, l.qty, l.free, l.batch, document::dateOrNull(dates[i].first),
+                        document::dateOrNull(dates[i].second), l.prate, l.ptr, l.srate, l.mrp, l.cgstPer, l.cgstAmt,
+                        l.net, l.conversion, l.rateInclusive ? 1 : 0, l.rateInclusiveSales ? 1 : 0, 0, 0, l.disPer,
+                        l.discount, 0, l.cgstPer, l.cgstAmt, l.sgstPer, l.sgstAmt, l.igstPer, l.igstAmt, l.taxable,
+                        l.cessAmt});
     }
-    const int per = std::max(1, m_db.dialect().rowsPerStatement());
-    const QString row = "(" + repeated("?", kLineColumnCount) + ")";
-    QString insertLines;
-    int insertRows = 0;
-    for (size_t at = 0; at < b.lines.size(); at += size_t(per)) {
-        const int n = int(std::min(b.lines.size() - at, size_t(per)));
-        db::Params p;
-        p.reserve(qsizetype(n) * kLineColumnCount);
-        for (size_t i = at; i < at + size_t(n); ++i) {
-            const PurchaseLine& l = b.lines[i];
-            p << qint64(i + 1) << invId << l.itemId << l.qty << l.free << l.batch << dateOrNull(dates[i].first)
-              << dateOrNull(dates[i].second) << l.prate << l.ptr << l.srate << l.mrp << l.cgstPer << l.cgstAmt
-              << l.net << l.conversion << (l.rateInclusive ? 1 : 0) << (l.rateInclusiveSales ? 1 : 0) << 0 << 0
-              << l.disPer << l.discount << 0 << l.cgstPer << l.cgstAmt << l.sgstPer << l.sgstAmt << l.igstPer
-              << l.igstAmt << l.taxable << l.cessAmt;
-        }
-        if (n != insertRows) {
-            insertLines = QStringLiteral("INSERT INTO tblPurchaseItem (") + kLineColumns + ") VALUES " +
-                          repeated(row, n);
-            insertRows = n;
-        }
-        m_db.exec(insertLines, p);
-    }
+    document::insertRows(m_db, QStringLiteral("tblPurchaseItem"), QLatin1String(kLineColumns), rows);
 
     // The stock tables' id locks before any item row, in the order every stock
     // posting takes them, so that no two saves wait on each other in a ring.
     m_db.lockForNewIds({QStringLiteral("tblStockHistory"), QStringLiteral("tblStock")});
 
-    // The items' last rates: the last line of each item, in item order.
+    // The items' last rates: the last line of each item, in item order, a few
+    // rows a statement on a server.
+    const int per = std::max(1, m_db.dialect().rowsPerStatement());
     std::vector<const PurchaseLine*> items;
     QHash<qint64, size_t> itemAt;
     for (const PurchaseLine& l : b.lines) {
@@ -445,9 +436,9 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
         sl.SupplierName = b.party;
         sl.PurchInvNo = b.invNo;
         sl.PurchDate = purchDate;
-        if (!post.addStock(b.vchType, mdlStock::StockIn, invId, {}, sl, stockDate)) throw Shown{};
+        if (!post.addStock(b.vchType, mdlStock::StockIn, invId, {}, sl, stockDate)) document::stopShown();
     }
-    if (!post.write()) throw Shown{};
+    if (!post.write()) document::stopShown();
 
     if (b.orderId > 0) {
         std::vector<std::pair<qint64, double>> q;
@@ -459,14 +450,7 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
     if (m_options.alsoWrite) m_options.alsoWrite(m_db, invId);
     // The activity log line goes with the bill when the log is on this
     // connection (one commit); otherwise right after it.
-    const QString log = b.editMode
-                            ? "Existing " + b.vchType + " with VoucherNo : " + b.invNo + " Updated"
-                            : "New " + b.vchType + " with VoucherNo : " + b.invNo + "  created";
-    const bool sameConnection = companyDb().isOpen() &&
-                                companyDb().qdb().connectionName() == m_db.qdb().connectionName();
-    if (sameConnection) mdlMain::WriteUserLog(log);
-    t.commit();
-    if (!sameConnection) mdlMain::WriteUserLog(log);
+    if (logOnConnection(m_db)) mdlMain::WriteUserLog(logLine(b));
     b.invId = invId;
     b.autoNumber = autoNumber;
 }
@@ -521,29 +505,36 @@ qint64 PurchaseStore::lockStoredBill(const db::Database& db, qint64 invId, const
     return db::toInt(head.front()[1]);
 }
 
+std::optional<document::Refusal> PurchaseStore::tryDelete(qint64 invId, const QString& invNo, const QString& vchType,
+                                                          const QString& stamp)
+{
+    const QString denied = mdlControlManager::permissionRefusal(3, "Purchase");
+    if (!denied.isEmpty()) return document::Refusal{denied, ui::Icon::Critical};
+    const document::DocumentSave save(m_db, QStringLiteral("Purchase"), QStringLiteral("bill"));
+    const bool sameConnection = logOnConnection(m_db);
+    const QString log = "Deleted " + vchType + " with VoucherNo : " + invNo;
+    const std::optional<document::Refusal> r = save.run([&] {
+        const qint64 order = lockStoredBill(m_db, invId, vchType, stamp);
+        if (order > 0) posting::lockDocument(m_db, QStringLiteral("Order"), order);
+        removeStoredBill(m_db, invId, vchType, true);
+        if (sameConnection) mdlMain::WriteUserLog(log);
+    });
+    if (r) {
+        // A failure other than a refusal of the save core's own.
+        if (!r->message.isEmpty() && r->message != save.changedText() && r->message != posting::yearEndBusyText() &&
+            r->icon != ui::Icon::Information)
+            return document::Refusal{QStringLiteral("Entry deletion terminated abnormally"), ui::Icon::Critical};
+        return r;
+    }
+    if (!sameConnection) mdlMain::WriteUserLog(log);
+    return std::nullopt;
+}
+
 bool PurchaseStore::deleteEntry(qint64 invId, const QString& invNo, const QString& vchType, const QString& stamp)
 {
-    if (!mdlControlManager::CheckPermission(3, "Purchase")) return false;
-    try {
-        posting::retryOnLockConflict(m_db, [&] {
-            db::Transaction t(m_db);
-            const qint64 order = lockStoredBill(m_db, invId, vchType, stamp);
-            if (order > 0) posting::lockDocument(m_db, QStringLiteral("Order"), order);
-            removeStoredBill(m_db, invId, vchType, true);
-            t.commit();
-        });
-    } catch (const posting::ChangedElsewhere& e) {
-        ui::warn(e.text());
-        return false;
-    } catch (const db::DbError& e) {
-        if (posting::isLockConflict(e))
-            ui::msgBox(e.text() + "\n" + posting::serverBusyText(), ui::Ok, ui::Icon::Information);
-        else
-            ui::error("Entry deletion terminated abnormally");
-        return false;
-    }
-    mdlMain::WriteUserLog("Deleted " + vchType + " with VoucherNo : " + invNo);
-    return true;
+    const std::optional<document::Refusal> r = tryDelete(invId, invNo, vchType, stamp);
+    if (r) r->show();
+    return !r;
 }
 
 std::optional<PurchaseBill> PurchaseStore::load(qint64 invId, const QString& vchType) const

@@ -5,20 +5,29 @@
 // bill with everything it wrote, and the reading of a stored bill.
 
 #include "core/db/Database.h"
+#include "core/document/Refusal.h"
+#include "core/ui/Prompt.h"
 #include "purchase/PurchaseCalc.h"
 
+#include <QSet>
 #include <functional>
 #include <optional>
 
 namespace purchase {
 
-// Where the window puts the focus after a refused save.
+// What a save answers: saved, refused (the message and where the window puts
+// the focus), or a question the user must answer first.
 struct SaveOutcome {
     enum Focus { NoFocus, InvoiceNumber, ModeOfPayment, GridCell };
     bool saved = false;
     Focus focus = NoFocus;
     int line = -1;      // line index (0-based) for GridCell
     int column = -1;
+    document::Refusal refusal;   // empty message: nothing to show (a No, or already told)
+    // Asked before the save goes on: save again with questionKey among the
+    // questions answered Yes.
+    std::optional<ui::PromptRequest> question;
+    QString questionKey;
 };
 
 // How a save made for another window (the supplier-invoice import) differs
@@ -47,15 +56,24 @@ public:
     PurchaseStore(const db::Database& db, CalcSettings settings);
     void setOptions(SaveOptions options) { m_options = std::move(options); }
 
-    // Checks and saves the bill (a stored bill is replaced under its own ids).
-    // On success the bill holds its InvId and AutoNumber. Blank lines and lines
-    // without an item are dropped from the bill first.
+    // Checks and saves the bill (a stored bill is replaced under its own ids),
+    // showing nothing: a refusal or a question comes back. `yes` holds the
+    // keys of the questions already answered Yes. On success the bill holds
+    // its InvId and AutoNumber. Blank lines and lines without an item are
+    // dropped from the bill first.
+    SaveOutcome trySave(PurchaseBill& b, const QSet<QString>& yes = {});
+    // trySave for a caller with a person at hand (the import, the repairs):
+    // asks the questions and shows the refusal through the prompt layer, as
+    // the purchase window does.
     SaveOutcome save(PurchaseBill& b);
 
-    // Deletes the stored bill after the delete right is checked; false when
-    // refused or failed (the message was shown). The bill is locked and read
+    // Deletes the stored bill after the delete right is checked; nullopt when
+    // deleted, else the refusal (shown by nobody). The bill is locked and read
     // again first; when it is gone or, with a stamp, no longer the bill that
-    // was opened, the user is told so and nothing changes.
+    // was opened, nothing changes.
+    std::optional<document::Refusal> tryDelete(qint64 invId, const QString& invNo,
+                                               const QString& vchType = "Purchase", const QString& stamp = QString());
+    // The window's delete: tryDelete, its refusal shown; false when refused.
     bool deleteEntry(qint64 invId, const QString& invNo, const QString& vchType = "Purchase",
                      const QString& stamp = QString());
 
@@ -86,7 +104,7 @@ public:
                                   const std::vector<std::pair<qint64, double>>& quantities, int sign);
 
 private:
-    bool checkBill(PurchaseBill& b, SaveOutcome& out) const;
+    bool checkBill(PurchaseBill& b, SaveOutcome& out, const QSet<QString>& yes) const;
     void writeBill(PurchaseBill& b) const;
 
     db::Database m_db;

@@ -30,7 +30,6 @@
 
 namespace purchase {
 
-using Numbers::Val;
 
 namespace {
 QString f2(double v) { return Numbers::Format(v, "#0.00"); }
@@ -249,7 +248,7 @@ void frmOrder::showOrder(const Order& o)
     ShowOrderTotals();
 }
 
-Order frmOrder::readOrder() const
+Order frmOrder::readOrder(document::FigureReader* strict) const
 {
     Order o;
     o.kind = MVchType;
@@ -278,15 +277,23 @@ Order frmOrder::readOrder() const
         if (r == last && blank && l.itemId == 0) continue;
         l.blank = blank && l.itemId == 0;
         l.code = m_ctl->text(r, OColCode);
-        l.qoh = Val(m_ctl->text(r, OColQoh));
-        l.rol = Val(m_ctl->text(r, OColRol));
-        l.qty = Val(m_ctl->text(r, OColQty));
-        l.rate = Val(m_ctl->text(r, OColRate));
-        l.amount = Val(m_ctl->text(r, OColAmount));
-        l.balQty = Val(m_ctl->text(r, OColBalQty));
-        l.conversion = Val(m_ctl->text(r, OColConversion));
-        l.refRate = Val(m_ctl->text(r, OColRefRate));
-        l.prate = Val(m_ctl->text(r, OColPrate));
+        const int at = int(o.lines.size());
+        auto typed = [&](int c, document::Figure kind, const char* name) {
+            const QString t = m_ctl->text(r, c);
+            if (!strict) return document::cellValue(t);
+            return strict->read(t, kind, QStringLiteral("the %1 of %2").arg(QLatin1String(name), document::lineName(at, l.code)),
+                                at, c);
+        };
+        auto shown = [&](int c) { return document::cellValue(m_ctl->text(r, c)); };
+        l.qoh = shown(OColQoh);
+        l.rol = shown(OColRol);
+        l.qty = typed(OColQty, document::Figure::Quantity, "quantity");
+        l.rate = typed(OColRate, document::Figure::Amount, "rate");
+        l.amount = typed(OColAmount, document::Figure::Amount, "amount");
+        l.balQty = shown(OColBalQty);
+        l.conversion = shown(OColConversion);
+        l.refRate = shown(OColRefRate);
+        l.prate = shown(OColPrate);
         o.lines.push_back(l);
     }
     return o;
@@ -316,11 +323,22 @@ void frmOrder::cmdSave_Click()
 {
     m_ctl->commit();
     if (cboMOP->currentIndex() < 0) cboMOP->setCurrentIndex(0);
-    Order o = readOrder();
+    document::FigureReader figures(document::Formats::asTyped());
+    Order o = readOrder(&figures);
+    if (!figures.ok()) {
+        figures.refusal().show();
+        const int line = figures.refusal().line;
+        if (line >= 0 && line < int(o.lines.size())) {
+            msfgItemDetails->setFocus();
+            m_ctl->goTo(o.lines[size_t(line)].row, figures.refusal().column);
+        }
+        return;
+    }
     const std::vector<OrderLine> before = o.lines;
     OrderSaveOutcome out;
     cmdSave->setEnabled(false);
-    out = OrderStore(companyDb()).save(o);
+    out = OrderStore(companyDb()).trySave(o);
+    if (!out.saved) out.refusal.show();
     cmdSave->setEnabled(true);
     if (!out.saved) {
         // The refused save keeps the window as it was, less the lines it dropped.
@@ -385,7 +403,10 @@ bool frmOrder::DeleteEntry(qint64 /*lngRefID*/)
 {
     // Only the stored order the window shows is deleted, by its own id.
     if (!mblnEditMode || m_invId <= 0) return false;
-    if (!OrderStore(companyDb()).deleteEntry(m_invId, MVchType, txtVchNo->text(), m_storedStamp)) return false;
+    if (const auto no = OrderStore(companyDb()).tryDelete(m_invId, MVchType, txtVchNo->text(), m_storedStamp)) {
+        no->show();
+        return false;
+    }
     close();
     return true;
 }

@@ -4,6 +4,7 @@
 // order logic (OrderDocument for the arithmetic, OrderStore for save, delete
 // and load, OrderQueries for the look-ups and the reorder proposal).
 
+#include "core/document/Figures.h"
 #include "purchase/OrderDocument.h"
 
 #include <QWidget>
@@ -60,7 +61,11 @@ public:
     bool mblnEditMode = false;
 
     // The order as the controls show it (lines carry their grid rows).
-    Order readOrder() const;
+    // The order as the grid shows it. With a reader (the save), the cells the
+    // user types (quantity, rate, amount) are read through it, the first that
+    // is no figure an order holds kept as its refusal; without one they read
+    // as the running totals read them ("1,000" is a thousand).
+    Order readOrder(document::FigureReader* strict = nullptr) const;
     qint64 invId() const { return m_invId; }
     qint64 partyLedgerId() const { return m_ledgerId; }
     bool isDrawnOn() const { return m_drawnOn; }

@@ -138,7 +138,7 @@ void frmOrder::onItemEditorFocus()
             const ReorderFigures r = itemReorderFigures(companyDb(), id);
             m_ctl->setText(row, OColRol, f2(r.rol));
             m_ctl->setText(row, OColQty, f2(r.eoq));
-            m_ctl->setText(row, OColAmount, f2(lineAmount(Val(m_ctl->text(row, OColQty)), Val(m_ctl->text(row, OColRate)))));
+            m_ctl->setText(row, OColAmount, f2(lineAmount(document::cellValue(m_ctl->text(row, OColQty)), document::cellValue(m_ctl->text(row, OColRate)))));
             m_ctl->ensureEntryRow();
             ShowOrderTotals();
         } catch (const db::DbError& e) {
@@ -164,7 +164,7 @@ void frmOrder::onValueEdited(const QString& text)
     if (row < 1) return;
     m_ctl->setText(row, col, text);
     m_ctl->setText(row, OColAmount,
-                   f2(lineAmount(Val(m_ctl->text(row, OColQty)), Val(m_ctl->text(row, OColRate)))));
+                   f2(lineAmount(document::cellValue(m_ctl->text(row, OColQty)), document::cellValue(m_ctl->text(row, OColRate)))));
     ShowOrderTotals();
 }
 

@@ -15,6 +15,7 @@
 #include "masters/items/OpenWindow.h"
 #include "purchase/PurchaseQueries.h"
 #include "purchase/PurchaseStore.h"
+#include "core/document/Figures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -296,15 +297,17 @@ PurchaseBill frmPurchase::readBill() const
     b.billType = cboBillType->currentText();
     b.orderId = cboOrders->currentIndex() >= 1 ? cboOrders->currentData().toLongLong() : 0;
     b.narration = txtNarration->text();
-    b.discPer = Val(txtDiscPer->text());
-    b.discountAmt = Val(txtDiscountAmt->text());
+    // The boxes as they read while the user types ("1,000" is a thousand);
+    // the save reads them again through readBoxes.
+    b.discPer = document::cellValue(txtDiscPer->text());
+    b.discountAmt = document::cellValue(txtDiscountAmt->text());
     b.discPerEnabled = txtDiscPer->isEnabled();
     b.discAmtEnabled = txtDiscountAmt->isEnabled();
-    b.otherExp = Val(txtOtherExp->text());
-    b.creditNote = Val(txtEntryTax->text());
-    b.cashDisc = Val(txtCashDisc->text());
-    b.cessOnTax = Val(txtCessOnTax->text());
-    b.roundOff = Val(txtRoundOff->text());
+    b.otherExp = document::cellValue(txtOtherExp->text());
+    b.creditNote = document::cellValue(txtEntryTax->text());
+    b.cashDisc = document::cellValue(txtCashDisc->text());
+    b.cessOnTax = document::cellValue(txtCessOnTax->text());
+    b.roundOff = document::cellValue(txtRoundOff->text());
     b.taxForFree = chktaxForFree->isChecked();
     b.manualTaxEntry = chkManualTaxEntry->isChecked();
 
@@ -373,6 +376,30 @@ PurchaseBill frmPurchase::readBill() const
         b.lines.push_back(l);
     }
     return b;
+}
+
+bool frmPurchase::readBoxes(PurchaseBill& b)
+{
+    using document::Figure;
+    struct Box { QLineEdit* box; const char* name; Figure kind; bool negative; double* into; };
+    const Box boxes[] = {{txtDiscPer, "Invoice Discount %", Figure::Percent, false, &b.discPer},
+                         {txtDiscountAmt, "Invoice Discount", Figure::Amount, false, &b.discountAmt},
+                         {txtOtherExp, "Freight", Figure::Amount, false, &b.otherExp},
+                         {txtEntryTax, "Credit Note", Figure::Amount, false, &b.creditNote},
+                         {txtCashDisc, "Cash Discount", Figure::Amount, false, &b.cashDisc},
+                         {txtCessOnTax, "Cess Amount", Figure::Amount, false, &b.cessOnTax},
+                         {txtRoundOff, "Round Off", Figure::Amount, true, &b.roundOff}};
+    // Kept as typed: the bill rounds where it works out its amounts.
+    document::FigureReader read(document::Formats::asTyped());
+    for (const Box& x : boxes) {
+        *x.into = read.read(x.box->text(), x.kind, QStringLiteral("the %1").arg(QLatin1String(x.name)), -1, -1,
+                            x.negative);
+        if (read.ok()) continue;
+        read.refusal().show();
+        if (x.box->isEnabled()) x.box->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void frmPurchase::writeLine(int row, const PurchaseLine& l, bool computedOnly)
@@ -535,10 +562,23 @@ void frmPurchase::cmdsave_Click()
     if (cboTaxType->currentIndex() < 0) cboTaxType->setCurrentIndex(0);
     if (!confirmExpiredLines()) return;
     PurchaseBill b = readBill();
+    if (!readBoxes(b)) return;
     SaveOutcome out;
     cmdSave->setEnabled(false);
     try {
-        out = PurchaseStore(companyDb(), m_calc.settings()).save(b);
+        // The store answers with a refusal or a question; the window asks
+        // and saves again with the answer until it is saved or refused.
+        PurchaseStore store(companyDb(), m_calc.settings());
+        QSet<QString> yes;
+        for (;;) {
+            out = store.trySave(b, yes);
+            if (!out.question) {
+                if (!out.saved) out.refusal.show();
+                break;
+            }
+            if (ui::prompter().ask(*out.question) != ui::Yes) break;
+            yes.insert(out.questionKey);
+        }
     } catch (const db::DbError& e) {
         ui::warn(e.text());
     }
@@ -572,8 +612,10 @@ void frmPurchase::cmdsave_Click()
 
 bool frmPurchase::DeleteEntry(qint64 /*refID*/)
 {
-    return PurchaseStore(companyDb(), m_calc.settings())
-        .deleteEntry(m_invId, txtVchNo->text(), MVchType, m_storedStamp);
+    const std::optional<document::Refusal> no =
+        PurchaseStore(companyDb(), m_calc.settings()).tryDelete(m_invId, txtVchNo->text(), MVchType, m_storedStamp);
+    if (no) no->show();
+    return !no;
 }
 
 void frmPurchase::cmdCancel_Click()
@@ -614,7 +656,7 @@ void frmPurchase::onDiscPerEdited()
 {
     PurchaseBill b = readBill();
     m_calc.CalcAmounts(b);
-    const double typed = Val(txtDiscPer->text());
+    const double typed = document::cellValue(txtDiscPer->text());
     const double kept = m_calc.discPerTyped(b, typed);
     if (kept != typed) {
         txtDiscPer->setText("100");
@@ -628,7 +670,7 @@ void frmPurchase::onDiscPerEdited()
 void frmPurchase::onDiscountAmtEdited()
 {
     PurchaseBill b = readBill();
-    m_calc.discountAmtTyped(b, Val(txtDiscountAmt->text()));
+    m_calc.discountAmtTyped(b, document::cellValue(txtDiscountAmt->text()));
     txtDiscPer->setEnabled(b.discPerEnabled);
     txtDiscPer->setText(plain(b.discPer));
     showTotals(b);

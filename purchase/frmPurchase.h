@@ -49,6 +49,9 @@ public:
 
     // The bill as the controls show it (lines carry their grid rows).
     PurchaseBill readBill() const;
+    // The boxes under the lines read for a save ("1,000" is a thousand); false
+    // when one is no figure the bill can hold (told, and the focus put there).
+    bool readBoxes(PurchaseBill& b);
     qint64 invId() const { return m_invId; }
     qint64 supplierId() const { return m_ledgerId; }
     ui::GridEditController* gridController() const { return m_ctl; }

@@ -15,6 +15,7 @@
 #include "masters/items/frmSubWindow.h"
 #include "purchase/PurchaseQueries.h"
 #include "purchase/PurchaseStore.h"
+#include "core/document/Figures.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -267,10 +268,11 @@ void frmPurchase::onValueEdited(const QString& text)
     const int i = lineIndexOf(b, row);
     if (i < 0) return;
     if (col == ColDiscount) {
-        m_calc.lineDiscountTyped(b, i, Val(text));
+        m_calc.lineDiscountTyped(b, i, document::cellValue(text));
     } else if (col == ColDisPer) {
-        const double kept = m_calc.lineDisPerTyped(b, i, Val(text));
-        if (kept != Val(text)) {
+        const double typed = document::cellValue(text);
+        const double kept = m_calc.lineDisPerTyped(b, i, typed);
+        if (kept != typed) {
             txtfloat->setText("100");
             txtfloat->setCursorPosition(3);
             m_ctl->setText(row, col, "100");

@@ -11,6 +11,7 @@
 #include "printing/BillPrintRecord.h"
 #include "printing/GraphicPrintFlow.h"
 #include "purchase/PurchaseStore.h"
+#include "core/document/Figures.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -34,13 +35,13 @@ void frmPurchase::cmdPrint_Click()
     d.discountAmtText = txtDiscountAmt->text();
     d.narration = txtNarration->text();
     d.balance = Numbers::Val(txtBalance->text());
-    d.discountAmt = Numbers::Val(txtDiscountAmt->text());
-    d.otherExp = Numbers::Val(txtOtherExp->text());
+    d.discountAmt = document::cellValue(txtDiscountAmt->text());
+    d.otherExp = document::cellValue(txtOtherExp->text());
     d.grossAmount = Numbers::Val(txtGrossAmount->text());
     d.taxAmount = Numbers::Val(txtTaxAmount->text());
     d.taxableAmt = Numbers::Val(txtTaxableAmt->text());
-    d.cessOnTax = Numbers::Val(txtCessOnTax->text());
-    d.roundOff = Numbers::Val(txtRoundOff->text());
+    d.cessOnTax = document::cellValue(txtCessOnTax->text());
+    d.roundOff = document::cellValue(txtRoundOff->text());
     for (const PurchaseLine& l : b.lines) {
         printing::PurchaseBillLine p;
         p.slNo = l.row;

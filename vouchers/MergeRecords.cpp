@@ -1,6 +1,7 @@
 #include "vouchers/MergeRecords.h"
 
 #include "core/Globals.h"
+#include "core/document/RecordLock.h"
 #include "core/shell/ShellServices.h"
 #include "core/ui/Prompt.h"
 
@@ -114,6 +115,10 @@ bool MergeRecords(const db::Database& db, const QString& kind, qint64 sourceID, 
         const QString exists = ledger ? "SELECT COUNT(*) FROM tblLedger WHERE LID IN (?, ?)"
                                       : "SELECT COUNT(*) FROM tblItemMaster WHERE ItemID IN (?, ?)";
         if (db::toInt(db.scalar(exists, {sourceID, targetID})) != 2)
+            throw db::DbError(QStringLiteral("One of the two entries is no longer stored. Please refresh the list."));
+        // The source as for a delete: a document being saved with it is stored
+        // first and moved with the rest; none names it until the merge is done.
+        if (!document::lockForDelete(db, ledger ? document::Master::Ledger : document::Master::Item, sourceID))
             throw db::DbError(QStringLiteral("One of the two entries is no longer stored. Please refresh the list."));
         if (ledger) mergeLedgers(db, sourceID, targetID);
         else mergeItems(db, sourceID, targetID);

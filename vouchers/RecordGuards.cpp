@@ -1,6 +1,7 @@
 #include "vouchers/RecordGuards.h"
 
 #include "core/Globals.h"
+#include "core/document/RecordLock.h"
 #include "core/mdlMain.h"
 #include "core/ui/Prompt.h"
 #include "masters/items/Categories.h"
@@ -196,8 +197,18 @@ DeleteOutcome MasterDelete::removeRow(const QString& kind, qint64 id, const QStr
 {
     try {
         db::Transaction t(m_db);
-        // Checked again inside the transaction: another workstation may have
-        // used the record since the question was asked.
+        // A ledger or an item is taken first, for the delete: a bill, purchase
+        // or order being saved with it holds it until it is stored, and none
+        // can take it now until this delete is done. Then the guards again:
+        // another workstation may have used the record since the question.
+        const bool ledger = kind == "Customer" || kind == "Ledger" || kind == "Supplier";
+        if ((ledger || kind == "Items") &&
+            !document::lockForDelete(m_db, ledger ? document::Master::Ledger : document::Master::Item, id)) {
+            t.rollback();
+            ui::msgBox("This entry is no longer stored: another workstation deleted it.", ui::Ok,
+                       ui::Icon::Information);
+            return DeleteOutcome::Deleted;   // gone all the same
+        }
         int icon = 0;
         const QString no = refusal(kind, id, entryText, &icon);
         if (!no.isEmpty()) {

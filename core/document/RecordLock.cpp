@@ -42,18 +42,18 @@ void useLedger(const db::Database& db, qint64 ledgerId, const QString& what)
     if (!v.isValid()) refuse(goneText(what));
 }
 
-void useItems(const db::Database& db, const QList<qint64>& itemIds, const std::function<QString(qint64)>& itemName)
+QList<qint64> lockItems(const db::Database& db, const QList<qint64>& itemIds, bool forUpdate)
 {
     QList<qint64> ids;
     for (const qint64 id : itemIds)
         if (id > 0) ids.append(id);
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    if (ids.isEmpty()) return;
+    QList<qint64> missing;
     const Table t = tableOf(Master::Item);
     // A few hundred ids at a time keep the statement within both engines' limits.
-    constexpr int kChunk = 500;
-    for (int from = 0; from < ids.size(); from += kChunk) {
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
         const QList<qint64> part = ids.mid(from, kChunk);
         db::Params params;
         QStringList marks;
@@ -63,18 +63,24 @@ void useItems(const db::Database& db, const QList<qint64>& itemIds, const std::f
         }
         const std::vector<db::Row> found =
             db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1").arg(t.id, t.table, marks.join(',')) +
-                        lockClause(db, false),
+                        lockClause(db, forUpdate),
                     params);
-        if (int(found.size()) == part.size()) continue;
+        if (qsizetype(found.size()) == part.size()) continue;
         QList<qint64> present;
         for (const db::Row& r : found) present.append(r[0].toLongLong());
-        for (const qint64 id : part) {
-            if (present.contains(id)) continue;
-            const QString name = itemName ? itemName(id) : QString();
-            refuse(goneText(name.isEmpty() ? QStringLiteral("The item %1").arg(id)
-                                           : QStringLiteral("The item %1").arg(name)));
-        }
+        for (const qint64 id : part)
+            if (!present.contains(id)) missing.append(id);
     }
+    return missing;
+}
+
+void useItems(const db::Database& db, const QList<qint64>& itemIds, const std::function<QString(qint64)>& itemName)
+{
+    const QList<qint64> missing = lockItems(db, itemIds, false);
+    if (missing.isEmpty()) return;
+    const qint64 id = missing.front();
+    const QString name = itemName ? itemName(id) : QString();
+    refuse(goneText(name.isEmpty() ? QStringLiteral("The item %1").arg(id) : QStringLiteral("The item %1").arg(name)));
 }
 
 bool lockForDelete(const db::Database& db, Master master, qint64 id)
@@ -82,6 +88,17 @@ bool lockForDelete(const db::Database& db, Master master, qint64 id)
     const Table t = tableOf(master);
     return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(t.id, t.table) + lockClause(db, true), {id})
         .isValid();
+}
+
+QList<qint64> lockAllForDelete(const db::Database& db, Master master, const QString& condition)
+{
+    const Table t = tableOf(master);
+    QList<qint64> ids;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
+                                        .arg(QLatin1String(t.id), QLatin1String(t.table), condition) +
+                                    lockClause(db, true)))
+        ids.append(r[0].toLongLong());
+    return ids;
 }
 
 } // namespace document

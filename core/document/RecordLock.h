@@ -38,8 +38,20 @@ void useLedger(const db::Database& db, qint64 ledgerId, const QString& what);
 void useItems(const db::Database& db, const QList<qint64>& itemIds,
               const std::function<QString(qint64)>& itemName = {});
 
+// The rows of useItems, for a save that refuses a missing item itself (naming
+// its line) or that changes the item rows as well (a purchase sets the items'
+// last rates: `forUpdate` takes them exclusively, so that two such saves never
+// both hold an item shared and then wait on each other to change it). Locked in
+// ascending order; returns the ids that are no longer stored.
+QList<qint64> lockItems(const db::Database& db, const QList<qint64>& itemIds, bool forUpdate = false);
+
 // Inside a delete's transaction, before its in-use checks: takes the row for
 // the delete. False when the row is no longer stored.
 bool lockForDelete(const db::Database& db, Master master, qint64 id);
+// The same for a delete of many rows (a repair): takes every row of the
+// master's table that `condition` selects (SQL from code, over that table's
+// own columns) and returns their ids in ascending order. The delete then
+// checks each again in a statement of its own and deletes only these.
+QList<qint64> lockAllForDelete(const db::Database& db, Master master, const QString& condition);
 
 } // namespace document

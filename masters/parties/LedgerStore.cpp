@@ -11,15 +11,22 @@ namespace masters {
 
 qint64 nextLedgerId(const db::Database& db) { return db.nextId("tblLedger", "LID"); }
 
-bool acceptTypedGstin(const db::Database& db, qint64 ledgerId, const QString& gstin, const QString& kept)
+QString typedGstinRefusal(const db::Database& db, qint64 ledgerId, const QString& gstin, const QString& kept)
 {
     const QString g = gstin.trimmed();
     // "0" is what a bill shows for a party without a GSTIN.
-    if (g.isEmpty() || g == QLatin1String("0") || gst::isValidGstin(g) || (!kept.trimmed().isEmpty() && g == kept.trimmed())) return true;
+    if (g.isEmpty() || g == QLatin1String("0") || gst::isValidGstin(g) || (!kept.trimmed().isEmpty() && g == kept.trimmed())) return {};
     if (ledgerId > 0 &&
         db::toText(db.scalar("SELECT Fax FROM tblLedger WHERE LID = ?", {ledgerId})).trimmed() == g)
-        return true;
-    ui::msgBox(gst::invalidGstinText(g), ui::Ok, ui::Icon::Warning);
+        return {};
+    return gst::invalidGstinText(g);
+}
+
+bool acceptTypedGstin(const db::Database& db, qint64 ledgerId, const QString& gstin, const QString& kept)
+{
+    const QString no = typedGstinRefusal(db, ledgerId, gstin, kept);
+    if (no.isEmpty()) return true;
+    ui::msgBox(no, ui::Ok, ui::Icon::Warning);
     return false;
 }
 

@@ -42,6 +42,8 @@ qint64 nextLedgerId(const db::Database& db);
 // Otherwise shows "The GSTIN … is not valid." and gives false. Throws db::DbError.
 bool acceptTypedGstin(const db::Database& db, qint64 ledgerId, const QString& gstin,
                       const QString& kept = {});
+// The same check without a message box: the refusal's text, empty when accepted.
+QString typedGstinRefusal(const db::Database& db, qint64 ledgerId, const QString& gstin, const QString& kept = {});
 // The stored row, or false when there is none.
 bool readLedger(const db::Database& db, qint64 id, LedgerRow* out);
 // Inserts the row with every column above. Throws db::DbError.

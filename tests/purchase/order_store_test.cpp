@@ -10,7 +10,6 @@
 
 using namespace purchase;
 
-namespace {
 class OrderStoreTest : public OrderDbTest {
 protected:
     void SetUp() override
@@ -21,7 +20,6 @@ protected:
         addOrderItem(2, "CROC", 3, 10, 20);
     }
 };
-} // namespace
 
 TEST_P(OrderStoreTest, NumbersRunPerKindAndIdsOverBoth)
 {
@@ -52,6 +50,7 @@ TEST_P(OrderStoreTest, SaveWritesBalancesAndResaveKeepsIds)
     blank.blank = true;
     Order o = order("PurchaseOrder", {oline(1, "PARA", 2.5, 8), zero, blank, oline(1, "PARA", 3, 8)});
     o.mop = "Credit";
+    addSupplierWith(5001, QVariant());   // the order's party is a stored ledger
     o.ledgerId = 5001;
     o.party = "SUPPLIER A\r\nMG ROAD";
     ASSERT_TRUE(orders().save(o).saved);

@@ -31,8 +31,6 @@
 
 using namespace purchase;
 
-namespace {
-
 class OrderWindowTest : public OrderDbTest {
 protected:
     void SetUp() override
@@ -92,8 +90,6 @@ protected:
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), m); }
     frmOrder* w = nullptr;
 };
-
-} // namespace
 
 TEST_P(OrderWindowTest, NewSalesOrderPickedByKeyboardSavedAndPreviewed)
 {
@@ -404,3 +400,104 @@ TEST_P(OrderWindowTest, OpenedThroughItsRegistration)
 }
 
 VARNOK_DB_TEST(OrderWindowTest);
+
+// An order's cells as a user pastes them into the quantity or rate editor:
+// grouping commas read as the number they show, in the line's amount as in the
+// stored order; a figure no order can hold is refused naming the line and the
+// cell, and nothing is stored.
+TEST_P(OrderWindowTest, PastedFiguresReadAsShownOrRefusedByName)
+{
+    auto paste = [&](int col, const QString& text) {
+        open("PurchaseOrder");
+        w->cboSalesMan->setCurrentIndex(w->cboSalesMan->findText("RAVI"));
+        setLine(1, 1, "PARA", "10", "2");
+        w->msfgItemDetails->setFocus();
+        w->gridController()->goTo(1, col);
+        EXPECT_EQ(focus(), w->txtfloat);
+        w->txtfloat->selectAll();
+        QTest::keyClicks(w->txtfloat, text);
+        w->gridController()->commit();
+    };
+    struct Read { int col; QString text; double qty, rate, amount; };
+    const std::vector<Read> read = {
+        {OColQty, "1,000", 1000, 2, 2000},
+        {OColQty, "2,500", 2500, 2, 5000},
+        {OColRate, "1,00", 10, 100, 1000},
+    };
+    for (const Read& c : read) {
+        SCOPED_TRACE(c.text.toStdString());
+        db.exec("DELETE FROM tblOrderItem");
+        db.exec("DELETE FROM tblOrder");
+        paste(c.col, c.text);
+        EXPECT_DOUBLE_EQ(w->gridController()->text(1, OColAmount).toDouble(), c.amount);
+        prompts->clear();
+        w->cmdSave_Click();
+        ASSERT_EQ(count("tblOrder"), 1) << prompts->last().toStdString();
+        const auto r = db.rows("SELECT Qty, BalQty, Rate, Amount FROM tblOrderItem");
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[0][0]), c.qty);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[0][1]), c.qty);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[0][2]), c.rate);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[0][3]), c.amount);
+        delete w;
+        w = nullptr;
+    }
+    db.exec("DELETE FROM tblOrderItem");
+    db.exec("DELETE FROM tblOrder");
+    struct Refused { int col; QString text; QString message; };
+    const std::vector<Refused> refused = {
+        {OColQty, "1e308", "The value of the quantity of line 1 (PARA) is more than the largest the program holds (99,99,999)."},
+        {OColQty, "-5", "The value of the quantity of line 1 (PARA) cannot be below zero."},
+        {OColQty, "12abc", "\"12abc\" in the quantity of line 1 (PARA) is not a number. Please correct it."},
+        {OColRate, "1e308", "The value of the rate of line 1 (PARA) is more than the largest the program holds"},
+        {OColRate, "-5", "The value of the rate of line 1 (PARA) cannot be below zero."},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.text.toStdString());
+        paste(c.col, c.text);
+        prompts->clear();
+        w->cmdSave_Click();
+        EXPECT_TRUE(prompts->last().startsWith(c.message)) << prompts->last().toStdString();
+        EXPECT_EQ(count("tblOrder"), 0);
+        EXPECT_EQ(count("tblOrderItem"), 0);
+        EXPECT_EQ(w->msfgItemDetails->currentRow(), 1);
+        EXPECT_EQ(w->msfgItemDetails->currentColumn(), c.col);
+        delete w;
+        w = nullptr;
+    }
+}
+
+// The store itself holds an order to the same limits, whoever calls it.
+TEST_P(OrderWindowTest, TheStoreRefusesFiguresNoOrderHolds)
+{
+    struct Case { double qty, rate; QString message; };
+    const std::vector<Case> cases = {
+        {1e20, 2, "The value of the quantity of line 1 (PARA) is more than the largest the program holds (99,99,999)."},
+        {-5, 2, "The value of the quantity of line 1 (PARA) cannot be below zero."},
+        {5, 1e300, "The value of the rate of line 1 (PARA) is more than the largest the program holds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        Order o = order("SalesOrder", {oline(1, "PARA", c.qty, c.rate)});
+        const OrderSaveOutcome out = OrderStore(db).trySave(o);
+        EXPECT_FALSE(out.saved);
+        EXPECT_TRUE(out.refusal.message.startsWith(c.message)) << out.refusal.message.toStdString();
+        EXPECT_EQ(out.focus, OrderSaveOutcome::GridLine);
+        EXPECT_EQ(out.line, 0);
+        EXPECT_EQ(count("tblOrder"), 0);
+    }
+}
+
+// Two stations proposed the same number for a new order: the one saved second
+// takes the kind's next number; the other kind keeps its own series.
+TEST_P(OrderWindowTest, ANumberGivenToAnotherOrderMeanwhileIsPassedOver)
+{
+    Order first = order("SalesOrder", {oline(1, "PARA", 2, 5)});
+    Order second = first;
+    Order purchaseOrder = order("PurchaseOrder", {oline(1, "PARA", 2, 5)});
+    for (Order* o : {&first, &second, &purchaseOrder}) ASSERT_TRUE(OrderStore(db).trySave(*o).saved);
+    EXPECT_EQ(first.invNo, "1");
+    EXPECT_EQ(second.invNo, "2");
+    EXPECT_EQ(purchaseOrder.invNo, "1");
+    EXPECT_EQ(db::toText(db.scalar("SELECT InvNo FROM tblOrder WHERE InvId = ?", {second.invId})), "2");
+}

@@ -34,8 +34,6 @@
 
 using namespace purchase;
 
-namespace {
-
 class PurchaseWindowTest : public PurchaseDbTest {
 protected:
     void SetUp() override
@@ -138,8 +136,6 @@ protected:
     frmPurchase* w = nullptr;
     std::unique_ptr<DefaultRecorder> defaults;
 };
-
-} // namespace
 
 TEST_P(PurchaseWindowTest, KeyboardPathFromSupplierToSavedBill)
 {
@@ -605,4 +601,90 @@ TEST_P(PurchaseWindowTest, FiguresAreReadAsShownOrRefusedByName)
     ASSERT_EQ(count("tblPurchase"), 1) << prompts->last().toStdString();
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblPurchaseItem")), 1000);
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Free FROM tblPurchaseItem")), 7);
+}
+
+// The boxes under the lines as a user pastes them: grouping commas read as
+// the number they show, in the bill's total as in the stored bill; a figure no
+// bill can hold is refused with the box named, the focus put in that box, and
+// nothing is stored.
+TEST_P(PurchaseWindowTest, BoxesUnderTheLinesReadAsShownOrRefusedByName)
+{
+    int bills = 0;
+    auto bill = [&](const char* boxName, const QString& text) {
+        open();
+        w->txtVchNo->setText(QStringLiteral("INV-%1").arg(++bills));
+        ui::GridEditController* g = w->gridController();
+        if (!w->msg->item(1, 0)) w->msg->setItem(1, 0, new QTableWidgetItem);
+        w->msg->item(1, 0)->setData(Qt::UserRole, 1);
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemName, "PARACETAMOL 500"}, {ColItemCode, "PARA"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColMfgDate, "01/Jan/25"}, {ColQty, "1000"}, {ColMrp, "10"}, {ColPrate, "5"}})
+            g->setText(1, c, v);
+        w->CalcAmounts();
+        QLineEdit* box = boxName ? w->findChild<QLineEdit*>(boxName) : nullptr;
+        if (box) {
+            box->setText(text);
+            w->CalcAmounts();
+        }
+        return box;
+    };
+    // The bill without any box.
+    bill(nullptr, {});
+    w->cmdsave_Click();
+    ASSERT_EQ(count("tblPurchase"), 1) << prompts->last().toStdString();
+    const double plain = db::toDouble(db.scalar("SELECT BillAmount FROM tblPurchase"));
+    ASSERT_GT(plain, 4000);
+    delete w;
+    w = nullptr;
+
+    struct Read { const char* box; QString text; const char* column; double value; double change; };
+    const std::vector<Read> read = {
+        {"txtOtherExp", "1,000", "OtherExpense", 1000, 1000},   // (+)Freight
+        {"txtEntryTax", "1,000", "CreditNote", 1000, -1000},    // (-) Credit Note
+        {"txtEntryTax", "1,00", "CreditNote", 100, -100},
+        {"txtCashDisc", "2,500", "CASHDISC", 2500, -2500},
+    };
+    for (const Read& c : read) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.text.toStdString());
+        bill(c.box, c.text);
+        // The window's own total while the user types reads the box the same way.
+        EXPECT_DOUBLE_EQ(w->txtBalance->text().toDouble(), plain + c.change);
+        prompts->clear();
+        w->cmdsave_Click();
+        const QString no = QStringLiteral("INV-%1").arg(bills);
+        ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblPurchase WHERE InvNo = ?", {no})), 1)
+            << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar(QStringLiteral("SELECT %1 FROM tblPurchase WHERE InvNo = ?")
+                                                    .arg(QLatin1String(c.column)),
+                                                {no})),
+                         c.value);
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BillAmount FROM tblPurchase WHERE InvNo = ?", {no})),
+                         plain + c.change);
+        delete w;
+        w = nullptr;
+    }
+
+    struct Refused { const char* box; QString text; QString message; };
+    const std::vector<Refused> refused = {
+        {"txtOtherExp", "1e308", "The value of the Freight is more than the largest the program holds (99,99,99,999.99)."},
+        {"txtEntryTax", "-5", "The value of the Credit Note cannot be below zero."},
+        {"txtCashDisc", "12abc", "\"12abc\" in the Cash Discount is not a number. Please correct it."},
+        {"txtDiscountAmt", "1e308", "The value of the Invoice Discount is more than the largest the program holds"},
+        {"txtRoundOff", "12abc", "\"12abc\" in the Round Off is not a number. Please correct it."},
+    };
+    const qint64 stored = count("tblPurchase"), stock = count("tblStockHistory"), postings = count("tblVoucher");
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.text.toStdString());
+        QLineEdit* box = bill(c.box, c.text);
+        ASSERT_TRUE(box);
+        prompts->clear();
+        w->cmdsave_Click();
+        EXPECT_TRUE(prompts->last().startsWith(c.message)) << prompts->last().toStdString();
+        EXPECT_EQ(focus(), box);
+        EXPECT_EQ(count("tblPurchase"), stored);
+        EXPECT_EQ(count("tblStockHistory"), stock);
+        EXPECT_EQ(count("tblVoucher"), postings);
+        delete w;
+        w = nullptr;
+    }
 }
