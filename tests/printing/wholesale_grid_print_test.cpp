@@ -26,7 +26,7 @@
 
 using namespace printing;
 
-namespace {
+namespace wholesalegrid {
 
 constexpr int kRows = 420;
 const QStringList kHeadings = {"Party", "Item", "Invoice", "GSTIN", "Qty", "Taxable", "Amount"};
@@ -145,7 +145,9 @@ protected:
     WholesaleYear year;
 };
 
-} // namespace
+} // namespace wholesalegrid
+
+using namespace wholesalegrid;
 
 // Print from the report window: the dialog scales the wide grid to fit as it
 // says; every figure is painted whole inside its cell, names wrap inside
@@ -261,6 +263,24 @@ TEST_F(WholesaleGridPrintTest, PlainPrintKeepsEveryFigureWhole)
                                        QStringLiteral("($|[^0-9.,])"));
         EXPECT_TRUE(text.contains(whole)) << f.toStdString();
     }
+}
+
+// PrintPlain of a ledger of a party with a 60-character name: the caption
+// keeps the period's end date on the paper.
+TEST_F(WholesaleGridPrintTest, PlainPrintCaptionKeepsThePeriod)
+{
+    const auto grid = year.grid();
+    const QString heading = "LEDGER BALANCE :" + partyName(7) + "   01/APR/2024  TO   31/MAR/2025";
+    QString error;
+    auto doc = report::prepareGridReport(*grid, QString(), heading, &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    const report::ReportControl* c = doc->design().control("lblHeading");
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->canGrow || QFontMetricsF(c->font()).horizontalAdvance(heading) <= c->rect.width());
+    if (!testreport::havePdfToText()) GTEST_SKIP() << "no pdftotext";
+    const QString first = testreport::pdfPages(*doc, dir.path()).value(0);
+    EXPECT_TRUE(first.contains(QStringLiteral("31/MAR/2025"))) << first.left(600).toStdString();
+    EXPECT_TRUE(first.contains(partyName(7).right(12))) << first.left(600).toStdString();
 }
 
 // Print (DOS): the text pages keep a blank between columns, never cut a
