@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
@@ -32,6 +33,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace printing {
@@ -948,6 +950,11 @@ void P001::showPreview()
         QString error;
         if (!m_engine.render(target, &error)) ui::warn(error);
     });
+    // Opens over the whole screen (its tool bar whole on a small one) at the
+    // page's width.
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    if (auto* bar = preview.findChild<QToolBar*>()) bar->setIconSize(QSize(16, 16));
+    if (auto* view = preview.findChild<QPrintPreviewWidget*>()) view->fitToWidth();
     preview.exec();
     m_engine.resetScale();
     ShowPageCounts();
