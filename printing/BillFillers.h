@@ -26,6 +26,7 @@ struct SalesBillLine {
     double discPer = 0, discAmt = 0, taxableAmt = 0;
     double cgstPer = 0, cgstAmt = 0, sgstPer = 0, sgstAmt = 0, igstPer = 0, igstAmt = 0;
     double floodCessPer = 0, floodCessAmt = 0, extraTaxAmt = 0, netAmount = 0;
+    double cessPer = 0, cessAmt = 0;   // the compensation cess, inside netAmount
     bool rateIncludesTax = false;   // the line's "Yes" column
     bool taxOnMrp = false;
 };

@@ -149,12 +149,12 @@ void gstFooter(Layout& l)
     l.set("TaxSplit", kMono, 7, false, AlignLeft, 8.85, kLeft, 4.3, true, QString());
     const std::pair<const char*, const char*> rows[] = {
         {"TaxableAmount", "Taxable Value : "}, {"CGSTTotal", "CGST : "}, {"SGSTTotal", "SGST : "},
-        {"IGSTTotal", "IGST : "},             {"Discount", "Discount : "},
-        {"RoundOff", "Round Off : "}};
+        {"IGSTTotal", "IGST : "},             {"CessOnTax", "Cess : "},
+        {"Discount", "Discount : "},          {"RoundOff", "Round Off : "}};
     double y = 8.85;
     for (const auto& [key, caption] : rows) {
         l.set(key, T, 8, false, AlignRight, y, 4.8, 3, true, QString::fromLatin1(caption));
-        y += 0.15;
+        y += 0.135;
     }
     l.set("AuthorisedSignature", T, 8, false, AlignRight, 10.75, 4.8, 3, true,
           QStringLiteral("Authorised Signatory"));

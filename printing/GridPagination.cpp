@@ -380,7 +380,10 @@ void GridPrintEngine::ReadHeadings()
 void GridPrintEngine::RowCaptionWidth()
 {
     m_captionW = m_extraW = 0;
-    if (!options.repeatCaptions || !m_grid) return;
+    if (!m_grid) return;
+    // Neither side of a two-sided statement is repeated beside the other's figures.
+    if (m_grid->twoSided()) options.repeatCaptions = false;
+    if (!options.repeatCaptions) return;
     for (int c = 0; c < m_grid->fixedCols() && c < int(m_colW.size()); ++c) m_captionW += m_colW[c];
     if (m_selection && m_firstCol >= m_grid->fixedCols()) m_extraW = m_captionW;
 }

@@ -32,6 +32,10 @@ public:
     virtual int cols() const = 0;
     virtual int fixedRows() const { return 1; }
     virtual int fixedCols() const { return 0; }
+    // A statement of two sides set side by side (a profit and loss account, a
+    // balance sheet): each half is read with its own names, so no column is
+    // repeated on a later sheet and the grid is fitted to one sheet across.
+    virtual bool twoSided() const { return false; }
 
     virtual QString text(int row, int col) const = 0;
     // Twips; 0 hides the column or row.

@@ -26,6 +26,7 @@ public:
     // texts in them are merged across.
     void setMergedHeadingRows(const QList<QStringList>& rows) { m_headingRows = rows; }
     void setFixedColumns(int count) { m_fixedCols = count; }
+    void setTwoSided(bool on) { m_twoSided = on; }
     void setFont(const QFont& font) { m_font = font; }
     void setRowHeight(double twips) { m_rowHeight = twips; }
     void setWordWrap(bool on) { m_wordWrap = on; }
@@ -35,7 +36,8 @@ public:
     int rows() const override;
     int cols() const override;
     int fixedRows() const override { return int(m_headingRows.size()) + 1; }
-    int fixedCols() const override { return m_fixedCols; }
+    int fixedCols() const override { return m_twoSided ? 0 : m_fixedCols; }
+    bool twoSided() const override { return m_twoSided; }
     QString text(int row, int col) const override;
     double colWidth(int col) const override;
     double rowHeight(int row) const override { return m_rowHeight; }
@@ -67,6 +69,7 @@ private:
     QFont m_font{QStringLiteral("Arial"), 8};
     double m_rowHeight = 255;
     bool m_wordWrap = false;
+    bool m_twoSided = false;
 };
 
 } // namespace printing

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
@@ -32,6 +33,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace printing {
@@ -721,6 +723,8 @@ void P001::ShowPageTotal()
     if (!m_engine.pageList().isEmpty() && m_pagesOpt->isChecked())
         text = QStringLiteral("Pages: ") + QString::number(m_engine.pageList().size()) + QStringLiteral(" of ")
             + QString::number(total);
+    else if (!m_engine.nUp())
+        text = QStringLiteral("Pages: ") + QString::number(pagesToPrint());
     else
         text = QStringLiteral("Pages: ")
             + QString::number(m_engine.nUp() ? m_engine.RequestSectionsHigh() : total);
@@ -788,10 +792,36 @@ void P001::ShowPaperDetails()
     ShowMargins();
 }
 
+int P001::pagesToPrint()
+{
+    // The pages as the print will scale them; the grid is left at full size.
+    const int full = m_engine.sheetsWide() * m_engine.sheetsHigh();
+    if (m_engine.grid() && (twoSidedAcross() || (m_scale->isChecked() && m_scale->isEnabled()))) {
+        const bool ok = prepareScale();
+        const int n = ok ? m_engine.pageCount() : full;
+        m_engine.resetScale();
+        return n;
+    }
+    return full;
+}
+
+bool P001::twoSidedAcross() const
+{
+    return m_engine.grid() && m_engine.grid()->twoSided() && m_engine.sheetsWide() > 1;
+}
+
 bool P001::prepareScale()
 {
-    const GridPrintOptions& o = options();
+    GridPrintOptions& o = options();
     m_engine.resetScale();
+    if (twoSidedAcross()) {
+        // Both sides on one sheet, in type shrunk alike across and down.
+        const bool proportional = o.proportionalCompression;
+        o.proportionalCompression = true;
+        m_engine.CalcScaleToFit(1, qMax(1, m_engine.sheetsHigh()), true);
+        o.proportionalCompression = proportional;
+        return true;
+    }
     if (m_scale->isChecked() && m_scale->isEnabled()
         && (o.requestPagesWide < m_engine.sheetsWide() || o.requestPagesHigh < m_engine.sheetsHigh())) {
         const int w = o.requestPagesWide, h = o.requestPagesHigh;
@@ -821,7 +851,7 @@ int P001::readableSheetsAcross()
 void P001::clickPrint()
 {
     ui::Registry::set(app(), kSettings, QStringLiteral("DefaultPrintIndex"), QStringLiteral("0"));
-    if (m_engine.sheetsWide() > 1) {
+    if (m_engine.sheetsWide() > 1 && !twoSidedAcross()) {
         // Scaled to fit across on as few sheets as keep the type readable;
         // a grid that cannot be is printed split, with its headings and first
         // column on every sheet, and nothing is said about scaling.
@@ -842,6 +872,7 @@ void P001::clickPrint()
             m_pagesWide->setValue(o.requestPagesWide);
             m_pagesHigh->setValue(o.requestPagesHigh);
             m_settingUp = was;
+            ShowPageTotal();
         }
     }
     if (m_marginPending) {
@@ -854,7 +885,7 @@ void P001::clickPrint()
         m_marginPending = false;
     }
     const GridPrintOptions& o = options();
-    if (m_scale->isChecked() && m_scale->isEnabled()
+    if (m_scale->isChecked() && m_scale->isEnabled() && !twoSidedAcross()
         && (o.requestPagesWide < m_engine.sheetsWide() || o.requestPagesHigh < m_engine.sheetsHigh())
         && !m_engine.ScaledFontReadable(o.requestPagesWide, o.requestPagesHigh)) {
         ui::msgBox(QStringLiteral("You have elected to scale the print. Unfortunately the\nnumber of pages you have chosen is too few to allow\n"
@@ -919,6 +950,11 @@ void P001::showPreview()
         QString error;
         if (!m_engine.render(target, &error)) ui::warn(error);
     });
+    // Opens over the whole screen (its tool bar whole on a small one) at the
+    // page's width.
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    if (auto* bar = preview.findChild<QToolBar*>()) bar->setIconSize(QSize(16, 16));
+    if (auto* view = preview.findChild<QPrintPreviewWidget*>()) view->fitToWidth();
     preview.exec();
     m_engine.resetScale();
     ShowPageCounts();
@@ -929,6 +965,7 @@ bool P001::PrintGRID(const GridSource& grid, int numCopies, const QString& print
     m_engine.setGrid(&grid);
     m_complete = false;
     options().ApplyDefaultSettings(defSettings, printTitle, numCopies, grid.font());
+    if (m_pageNumbering) options().pageNumbering = m_pageNumbering;
     m_shade->setChecked(false);
     m_shade->setEnabled(false);
     return PrintGridAPI();
@@ -1071,7 +1108,8 @@ bool printReportGrid(QWidget* parent, const GridSource& grid, const QString& cap
     d.setLeftMargin(0.1);
     d.setRightMargin(0.1);
     d.options().titleJustify = JustifyCentre;
-    d.options().numbering = NumberingAfterFirst;
+    // Every page numbered, the first too.
+    d.setPageNumbering(NumberingEnabled | NumberAll | 16);
     d.options().gridLines = true;
     d.options().textColours = false;
     QString sub = caption;

@@ -48,6 +48,8 @@ public:
     void setRightMargin(double v) { options().rightMargin = GridPrintOptions::toTwips(v, options().marginUnits); }
     void setSubHeadings(const QString& text);
     void setPrintCopies(int n) { options().setPrintCopies(n); }
+    // PageNumbering bits the next PrintGRID keeps instead of its default (0: the default).
+    void setPageNumbering(int bits) { m_pageNumbering = bits; }
     void SetPrintLimits(int colStart, int colEnd, int rowStart, int rowEnd)
     {
         options().SetPrintLimits(colStart, colEnd, rowStart, rowEnd);
@@ -110,6 +112,7 @@ protected:
     void reject() override;
 
 private:
+    int m_pageNumbering = 0;
     void buildUi();
     void SetPrintLayout();
     void fillPrinterList();
@@ -123,6 +126,10 @@ private:
     void syncChoices();
     void storeFastSettings();
     bool prepareScale();
+    // A two-sided statement wider than a sheet: it is fitted to one sheet across.
+    bool twoSidedAcross() const;
+    // The pages the print makes as the dialog is set (scaled to fit or not).
+    int pagesToPrint();
     // The fewest sheets across the grid scales onto in readable type (at
     // least 5 points, or the grid's own size); the sheets it needs unscaled
     // when no scale is readable.

@@ -309,6 +309,7 @@ QByteArray FillTemplateStrValue(int, const QString&)
     lines << QString(51, ' ') + "CGST : <CGTTA>";
     lines << QString(51, ' ') + "SGST : <SGTTA>";
     lines << QString(51, ' ') + "IGST : <IGTTA>";
+    lines << QString(51, ' ') + "Cess : <CessOnTax>";
     lines << QString(47, ' ') + "Discount : <Discount>";
     lines << QString(46, ' ') + "Round Off : <RoundOff>";
     lines << QString(30, ' ') + "<B>Bill Amount : <BillAmount></B>";

@@ -274,7 +274,10 @@ QByteArray VoucherPrinter::PlainPaperText()
     const int half = int(Numbers::CLng(W / 2.0));
     // The company's name is never cut: double width where it fits the line.
     const int nameLength = int(enc(companyName).size());
-    const QByteArray name = 2 * nameLength <= W ? C(companyName, W, true)
+    // At double width each blank before the name is two columns wide too:
+    // no more of them than leave the name on the line.
+    const qint64 lead = qMin<qint64>(Numbers::CLng((W - nameLength) / 5.0), (W - 2 * nameLength) / 2);
+    const QByteArray name = 2 * nameLength <= W ? kEscSo + blanks(lead) + enc(companyName)
         : nameLength <= W                        ? C(companyName, W)
                                                  : enc(companyName);
     const QByteArray H = kCrLf + b1 + name + b0 + kCrLf + C(companyAddress, W)

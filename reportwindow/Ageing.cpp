@@ -23,11 +23,11 @@ void FillColumnAgeing(ReportState& s, qint64, const std::vector<ListEntry>& list
                 QStringLiteral("  MODE : ") + routeName;
     ReportGrid& g = s.grid;
     g.setRows(0);
+    g.reset(1);   // before the headings: reset clears the rows
     g.setFormatString(QStringLiteral("<Party Name|>Total  |> >45|> >30   | >15   |> >8 |> Rest |> Credit|"));
     g.setCols(8);
     g.setColShare(0, 0.28);
     for (int c = 1; c < 8; ++c) g.setColShare(c, 0.1);
-    g.reset(1);
 
     // The periods examined, most recent first: list entries from the third
     // last back to the first. Each ticked window goes into the column named

@@ -40,11 +40,11 @@ void MonthlySummary(ReportState& s, const QDate& fromDate, const QDate& toDate, 
     s.to = toDate;
     ReportGrid& g = s.grid;
     g.setRows(0);
+    g.reset(1);   // before the headings: reset clears the rows
     g.setFormatString(QStringLiteral("MonthName |>Sales   |>PettySales   |>SalesReturn |> Purchase |> LocalPurchase "
                                      "|> Purchase Return |> Receipt |>Payment "));
     g.setCols(9);
     for (int c = 0; c < 9; ++c) g.setColShare(c, 0.1);
-    g.reset(1);
     const db::Database& db = s.db;
     const QString d = db.dialect().dateParam();
     // The statements sum by day (no date arithmetic per row); the days fold
@@ -157,6 +157,7 @@ void PartyAnalysis(ReportState& s, const QDate& fromDate, const QDate& toDate)
     QApplication::processEvents();
     ReportGrid& g = s.grid;
     g.setRows(0);
+    g.reset(1);   // before the headings: reset clears the rows
     g.setFormatString(QStringLiteral("<SlNo |<Name        |<Address        |>OP.Amount |>Sales  |>CashCollected "
                                      "|>Balance  |>Difference |> ClosingBalance "));
     g.setCols(10);
@@ -164,7 +165,6 @@ void PartyAnalysis(ReportState& s, const QDate& fromDate, const QDate& toDate)
     for (int c = 2; c <= 7; ++c) g.setColWidth(c, 1500);
     g.setColWidth(8, 0);
     g.setColWidth(9, 0);
-    g.reset(1);
     const QString d = s.db.dialect().dateParam();
     try {
         const auto rows = s.db.rows(
@@ -222,12 +222,12 @@ void PartyAnalysisCashCredit(ReportState& s, const QDate& fromDate, const QDate&
     QApplication::processEvents();
     ReportGrid& g = s.grid;
     g.setRows(0);
+    g.reset(1);   // before the headings: reset clears the rows
     g.setFormatString(QStringLiteral("<SlNo |<Name        |<Address        |>OP.Amount |>CashSales  |>CreditSales  "
                                      "|>CashCollected |>SalesReturns |>Balance  "));
     g.setCols(10);
     g.setColWidth(1, 3500);
     for (int c = 2; c <= 9; ++c) g.setColWidth(c, 1500);
-    g.reset(1);
     const QString d = s.db.dialect().dateParam();
     try {
         // Cancelled bills are no sales.

@@ -370,11 +370,11 @@ void Outstanding(ReportState& s, const QDate& asOnDate, bool sales, const QStrin
     const QString d = db.dialect().dateParam();
     ReportGrid& g = s.grid;
     g.setRows(0);
+    g.reset(1);   // before the headings: reset clears the rows
     g.setFormatString(QStringLiteral("SlNo|<PartyName |<Address  |<Area |SkipX|>Amount |<Last Debit Entry Det |< Last Credit Entry"));
     g.setCols(10);
     const double shares[10] = {0.05, 0.2, 0.17, sales ? 0.1 : 0, 0, 0.1, 0.18, 0.18, 0, 0};
     for (int c = 0; c < 10; ++c) g.setColShare(c, shares[c]);
-    g.reset(1);
     try {
         QString filter = QStringLiteral("l.GroupName = ?");
         db::Params p{asOnDate, sales ? QStringLiteral("CUSTOMER") : QStringLiteral("SUPPLIER")};

@@ -437,8 +437,12 @@ void frmAccDisplay::printGrid()
     grid.setColumnWidths(QList<double>(job.columnTwips.begin(), job.columnTwips.end()));
     grid.setHiddenColumns(QSet<int>(job.hiddenColumns.begin(), job.hiddenColumns.end()));
     grid.setFont(msgDetails->font());
-    // The first column names the row on every sheet of a grid split across.
-    if (grid.cols() > 1) grid.setFixedColumns(1);
+    // The first column names the row on every sheet of a grid split across;
+    // a two-sided statement has a name column on each side and prints whole
+    // on one sheet across.
+    const QString& kind = m_state.displayType;
+    if (kind == QLatin1String("PandLAccount") || kind == QLatin1String("BalanceSheet")) grid.setTwoSided(true);
+    else if (grid.cols() > 1) grid.setFixedColumns(1);
     printing::printReportGrid(this, grid, job.caption, gLogin().gCompanyName);
 }
 

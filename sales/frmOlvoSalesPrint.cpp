@@ -93,6 +93,8 @@ printing::SalesBillData frmOlvoSales::printData() const
         l.igstAmt = t.value(r, ColIgstAmt);
         l.floodCessPer = t.value(r, ColFcPer);
         l.floodCessAmt = t.value(r, ColFcAmt);
+        l.cessPer = t.value(r, ColCessPer);
+        l.cessAmt = t.value(r, ColCessAmt);
         l.extraTaxAmt = t.value(r, ColTax2);
         l.netAmount = t.value(r, ColNet);
         l.rateIncludesTax = t.cell(r, ColRateIncl).trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;

@@ -42,7 +42,13 @@ GridPrintRows gridPrintRows(const GridSource& grid)
             out.caption = t;
             continue;
         }
-        if (!t.isEmpty() && isRuleText(t.first())) continue;
+        // A rule row (rules and blanks only) rules off the rows above it.
+        bool rule = false, other = false;
+        for (const QString& cell : t) {
+            if (cell.trimmed().isEmpty()) continue;
+            (isRuleText(cell) ? rule : other) = true;
+        }
+        if (rule && (!other || isRuleText(t.first()))) continue;
         out.detail << t;
         out.total << total;
         if (total && out.firstTotal.isEmpty()) out.firstTotal = t;
@@ -64,11 +70,14 @@ namespace {
 // widest figure (or word) a column prints. Texts give up width first (they
 // wrap at blanks); when the figures alone are wider than the paper, the type
 // of the columns shrinks.
-void sizeColumns(ReportDesign& design, const GridPrintRows& rows, const RowSet& data, bool wide, int designCols)
+// Returns the factor the type was shrunk by (1: none). No column is placed
+// past the paper: below a readable factor the caller takes the landscape
+// design, and there the type shrinks as far as the columns need.
+double sizeColumns(ReportDesign& design, const GridPrintRows& rows, const RowSet& data, bool wide, int designCols)
 {
     auto ctl = [&](const QString& prefix, int k) { return design.control(prefix + QString::number(k)); };
     const int n = qMin(designCols, rows.visibleColumns);
-    if (n <= 0) return;
+    if (n <= 0) return 1;
     const double page = wide ? 15810 : 11535, gap = 100, pad = 40;
     const QList<int> shares = gridColumnShares(rows.widths);
     const double span = wide ? 16000 : 10000;
@@ -84,7 +93,8 @@ void sizeColumns(ReportDesign& design, const GridPrintRows& rows, const RowSet& 
         double hard = 0, widest = 0;
         bool text = false;
         auto take = [&](const QString& t, const QFontMetricsF& m, bool caption) {
-            if (t.isEmpty()) return;
+            // A rule is drawn to its cell's width and sizes no column.
+            if (t.isEmpty() || isRuleText(t)) return;
             const bool figure = !caption && isFigureText(t);
             if (figure) {
                 hard = qMax(hard, m.horizontalAdvance(t));
@@ -121,7 +131,7 @@ void sizeColumns(ReportDesign& design, const GridPrintRows& rows, const RowSet& 
         }
     }
     double factor = 1;
-    if (total > page) factor = qMax(0.5, (page - gaps) / (total - gaps));
+    if (total > page) factor = (page - gaps) / (total - gaps);
     double x = 0;
     for (int k = 1; k <= n; ++k) {
         const double w = want[k - 1] * factor;
@@ -135,15 +145,18 @@ void sizeColumns(ReportDesign& design, const GridPrintRows& rows, const RowSet& 
         if (auto* c = ctl("txtField", k)) c->canGrow = texts[k - 1];
         x += w + gap;
     }
+    return factor;
 }
 
 } // namespace
 
-std::unique_ptr<ReportDocument> prepareGridReport(const GridSource& grid, const QString& reportName,
-                                                  const QString& heading, QString* error)
+namespace {
+// Type shrunk below this on the portrait design: the landscape one is taken.
+constexpr double kPortraitShrink = 0.8;
+
+std::unique_ptr<ReportDocument> buildGridReport(const GridPrintRows& rows, bool wide, const QString& reportName,
+                                                const QString& heading, QString* error, double* factor)
 {
-    const GridPrintRows rows = gridPrintRows(grid);
-    const bool wide = rows.visibleColumns > 10;
     auto design = loadDesign(wide ? "rptHorizontalprint" : "rptVerticalprint", error);
     if (!design) return nullptr;
     runLoadHandler(*design);
@@ -181,7 +194,14 @@ std::unique_ptr<ReportDocument> prepareGridReport(const GridSource& grid, const 
     }
     if (auto* line = design->control("linTotal")) line->visible = false;
     if (auto* c = design->control("lblReportName")) c->caption = reportName;
-    if (auto* c = design->control("lblHeading")) c->caption = heading;
+    if (auto* c = design->control("lblHeading")) {
+        // A caption with a long name keeps its period: its type shrinks to
+        // the line, and below 7 points it goes on to a second line.
+        c->caption = heading;
+        while (c->fontSize > 7 && QFontMetricsF(c->font()).horizontalAdvance(heading) > c->rect.width())
+            c->fontSize -= 0.5;
+        if (QFontMetricsF(c->font()).horizontalAdvance(heading) > c->rect.width()) c->canGrow = true;
+    }
     design->caption = reportName.isEmpty() ? heading : reportName;
 
     // The rows, numbers of the formatted columns as numbers so that the format applies.
@@ -202,8 +222,21 @@ std::unique_ptr<ReportDocument> prepareGridReport(const GridSource& grid, const 
         }
         data.rows.push_back(std::move(r));
     }
-    sizeColumns(*design, rows, data, wide, designCols);
+    *factor = sizeColumns(*design, rows, data, wide, designCols);
     return std::make_unique<ReportDocument>(std::move(*design), std::move(data));
+}
+} // namespace
+
+std::unique_ptr<ReportDocument> prepareGridReport(const GridSource& grid, const QString& reportName,
+                                                  const QString& heading, QString* error)
+{
+    const GridPrintRows rows = gridPrintRows(grid);
+    double factor = 1;
+    auto doc = buildGridReport(rows, rows.visibleColumns > 10, reportName, heading, error, &factor);
+    // Columns too wide for a portrait sheet at a readable size go across a landscape one.
+    if (doc && rows.visibleColumns <= 10 && factor < kPortraitShrink)
+        doc = buildGridReport(rows, true, reportName, heading, error, &factor);
+    return doc;
 }
 
 ReportWindow* PrintGridViaDataReport(const GridSource& grid, const QString& reportName, const QString& heading)

@@ -229,9 +229,15 @@ QString fitToWidth(const QString& text, double width, bool figure, QFont& font)
 {
     QFontMetricsF fm(font);
     if (fm.horizontalAdvance(text) <= width) return text;
-    if (figure) {
+    // An identifier (a GSTIN, a bill number: one word with a digit) is never
+    // cut either: its type shrinks as far as the box needs.
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    const QString trimmed = text.trimmed();
+    const bool identifier = !figure && !trimmed.contains(u' ') && trimmed.contains(digit);
+    if (figure || identifier) {
         const int pixels = font.pixelSize();
-        for (int px = pixels - 1; pixels > 0 && px >= pixels / 2; --px) {
+        const int least = identifier ? 1 : pixels / 2;
+        for (int px = pixels - 1; pixels > 0 && px >= least; --px) {
             QFont f = font;
             f.setPixelSize(px);
             if (QFontMetricsF(f).horizontalAdvance(text) <= width) {
@@ -239,8 +245,10 @@ QString fitToWidth(const QString& text, double width, bool figure, QFont& font)
                 return text;
             }
         }
-        const double hash = fm.horizontalAdvance(QLatin1Char('#'));
-        return QString(qMax(1, int(width / qMax(1.0, hash))), QLatin1Char('#'));
+        if (figure) {
+            const double hash = fm.horizontalAdvance(QLatin1Char('#'));
+            return QString(qMax(1, int(width / qMax(1.0, hash))), QLatin1Char('#'));
+        }
     }
     const double mark = fm.horizontalAdvance(QLatin1Char('~'));
     int n = int(text.size());

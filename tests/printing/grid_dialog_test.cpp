@@ -36,7 +36,7 @@ using namespace printing;
 using testprint::FakeGrid;
 using testprint::RecordingTarget;
 
-namespace {
+namespace griddialog {
 
 class GridDialogTest : public ::testing::Test {
 protected:
@@ -84,7 +84,9 @@ FakeGrid wideGrid(int cols, double width, int rows)
     return g;
 }
 
-} // namespace
+} // namespace griddialog
+
+using namespace griddialog;
 
 TEST_F(GridDialogTest, AGridOnOneSheetPrintsFullSize)
 {
@@ -289,6 +291,27 @@ TEST_F(GridDialogTest, ScaleToFitPrintsTwoSheetsWideOnOne)
     ASSERT_EQ(target.pages.size(), 1u);
     for (const char* t : {"H0", "H3", "R5C0", "R5C3"}) EXPECT_TRUE(target.pages[0]->hasText(QString::fromLatin1(t))) << t;
     EXPECT_LT(target.pages[0]->find(QStringLiteral("R5C3"))->font.pointSizeF(), 8);
+}
+
+// The preview opens maximised at the page's width.
+TEST_F(GridDialogTest, PreviewOpensAtThePagesWidth)
+{
+    FakeGrid g = wideGrid(4, 1000, 5);
+    auto d = dialog();
+    bool fitted = false, maximised = false;
+    P001::setModalRunner([&](P001& p) {
+        uitest::onNextModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* dlg) {
+            auto* view = dlg->findChild<QPrintPreviewWidget*>();
+            fitted = view && view->zoomMode() == QPrintPreviewWidget::FitToWidth;
+            maximised = dlg->windowState() & Qt::WindowMaximized;
+            dlg->reject();
+        });
+        p.previewButton()->click();
+        return false;
+    });
+    d->PrintGRID(g, 1, QStringLiteral("ACME"), 1631);
+    EXPECT_TRUE(fitted);
+    EXPECT_TRUE(maximised);
 }
 
 // The report window's print of a trial balance (its model through the model

@@ -55,6 +55,11 @@ TEST(FitToWidth, FiguresShrinkOrHashTextsEndWithAMark)
     const QString cut = report::fitToWidth(name, fm.horizontalAdvance(name) / 2, false, f);
     EXPECT_TRUE(cut.endsWith(u'~')) << cut.toStdString();
     EXPECT_LE(fm.horizontalAdvance(cut), fm.horizontalAdvance(name) / 2);
+    // A GSTIN is an identifier: smaller type, never cut.
+    f = font;
+    const QString gstin = QStringLiteral("32AAB0000005A1Z5");
+    EXPECT_EQ(report::fitToWidth(gstin, fm.horizontalAdvance(gstin) * 0.85, false, f), gstin);
+    EXPECT_LE(QFontMetricsF(f).horizontalAdvance(gstin), fm.horizontalAdvance(gstin) * 0.85);
 
     for (const char* t : {"25358.63", "-12.50", "1,39,46,447.64", "12%", "31-Mar-2025", "01/04/2024", "152.30 Dr"})
         EXPECT_TRUE(report::isFigureText(QString::fromLatin1(t))) << t;

@@ -292,6 +292,14 @@ TEST_P(VoucherPrintTest, WholesaleAmountsAndLongParticularsFitTheCarriage)
     // A figure wider than its column: "#", never a shorter figure.
     EXPECT_TRUE(page.contains(QByteArray(14, '#')));
     EXPECT_FALSE(page.contains("9999999999999"));
+    // A company name of 50 characters at double width stays on the 8" line.
+    p.companyName = QStringLiteral("SREE KRISHNA PHARMACEUTICAL DISTRIBUTORS PVT LTD 1").left(50);
+    const QByteArray head = p.PlainPaperText().split('\n').value(1);
+    const qsizetype so = head.indexOf("\x1b\x0e");
+    ASSERT_GE(so, 0) << head.constData();
+    QByteArray wide = head.mid(so + 2);
+    wide.replace("\r", "").replace("\x1b" "F", "");
+    EXPECT_LE(2 * wide.size() + Numbers::Val(p.leftMargin), 120) << head.constData();
 }
 
 VARNOK_DB_TEST(VoucherPrintTest);

@@ -26,7 +26,7 @@
 
 using namespace printing;
 
-namespace {
+namespace wholesalegrid {
 
 constexpr int kRows = 420;
 const QStringList kHeadings = {"Party", "Item", "Invoice", "GSTIN", "Qty", "Taxable", "Amount"};
@@ -145,7 +145,9 @@ protected:
     WholesaleYear year;
 };
 
-} // namespace
+} // namespace wholesalegrid
+
+using namespace wholesalegrid;
 
 // Print from the report window: the dialog scales the wide grid to fit as it
 // says; every figure is painted whole inside its cell, names wrap inside
@@ -263,6 +265,24 @@ TEST_F(WholesaleGridPrintTest, PlainPrintKeepsEveryFigureWhole)
     }
 }
 
+// PrintPlain of a ledger of a party with a 60-character name: the caption
+// keeps the period's end date on the paper.
+TEST_F(WholesaleGridPrintTest, PlainPrintCaptionKeepsThePeriod)
+{
+    const auto grid = year.grid();
+    const QString heading = "LEDGER BALANCE :" + partyName(7) + "   01/APR/2024  TO   31/MAR/2025";
+    QString error;
+    auto doc = report::prepareGridReport(*grid, QString(), heading, &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    const report::ReportControl* c = doc->design().control("lblHeading");
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->canGrow || QFontMetricsF(c->font()).horizontalAdvance(heading) <= c->rect.width());
+    if (!testreport::havePdfToText()) GTEST_SKIP() << "no pdftotext";
+    const QString first = testreport::pdfPages(*doc, dir.path()).value(0);
+    EXPECT_TRUE(first.contains(QStringLiteral("31/MAR/2025"))) << first.left(600).toStdString();
+    EXPECT_TRUE(first.contains(partyName(7).right(12))) << first.left(600).toStdString();
+}
+
 // Print (DOS): the text pages keep a blank between columns, never cut a
 // figure, and fit 8 inches (condensed when the columns need it).
 TEST_F(WholesaleGridPrintTest, TextPagesKeepEveryFigureWholeAndApart)
@@ -302,6 +322,65 @@ TEST_F(WholesaleGridPrintTest, TextPagesKeepEveryFigureWholeAndApart)
     for (int i = 1; i <= kRows; ++i) {
         const QString tail = partyName(i).mid(partyName(i).lastIndexOf(u' ') + 1);
         EXPECT_TRUE(all.contains(u' ' + tail + u' ')) << tail.toStdString();
+    }
+}
+
+// A month's GST sales register, twenty columns of crores: after the question
+// the print is scaled to one sheet across as it says; every page has every
+// heading, every figure is whole in its cell, and the dialog counts the
+// sheets it prints.
+TEST_F(WholesaleGridPrintTest, ScaleToFitFitsAWideRegisterOnOneSheetAcross)
+{
+    QStandardItemModel model(0, 20);
+    QStringList headings{"Date", "Bill No", "Party", "GSTIN"};
+    for (int c = 4; c < 20; ++c) headings << QStringLiteral("Taxable %1%").arg(c);
+    model.setHorizontalHeaderLabels(headings);
+    QStringList figures;
+    for (int i = 1; i <= 320; ++i) {
+        QList<QStandardItem*> row{new QStandardItem(QStringLiteral("%1-Dec-2026").arg(1 + i % 28, 2, 10, QChar('0'))),
+                                  new QStandardItem(QStringLiteral("S%1").arg(i)), new QStandardItem(partyName(i)),
+                                  new QStandardItem(QStringLiteral("32AABCS%1F1Z5").arg(1000 + i))};
+        for (int c = 4; c < 20; ++c) {
+            const QString f = QString::number(12345678.9 * (c - 3) + i * 1.01, 'f', 2);
+            auto* item = new QStandardItem(f);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            row << item;
+            figures << f;
+        }
+        model.appendRow(row);
+    }
+    ModelGrid grid(&model);
+    grid.setColumnWidths(QList<double>(20, 1500));
+    grid.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    grid.setFixedColumns(1);
+    P001 d;
+    d.setPrinter(&pdf);
+    testprint::RecordingTarget target;
+    d.setPageTarget(&target);
+    prompts->expect(QStringLiteral("Number of Columns are more"), ui::Yes);
+    QString pagesShown;
+    int wide = 0;
+    P001::setModalRunner([&](P001& p) {
+        wide = p.engine().sheetsWide();
+        p.clickPrint();
+        pagesShown = p.statusText(1);
+        return p.result() == QDialog::Accepted;
+    });
+    ASSERT_TRUE(printReportGrid(nullptr, grid, QStringLiteral("GST Sales"), gLogin().gCompanyName, &d));
+    EXPECT_GT(wide, 2);
+    EXPECT_EQ(pagesShown, QStringLiteral("Pages: %1").arg(target.pages.size()));
+    const QStringList drawn = drawnTexts(target);
+    for (const QString& f : figures) EXPECT_TRUE(drawn.contains(f)) << f.toStdString();
+    for (size_t i = 0; i < target.pages.size(); ++i) {
+        const auto& page = *target.pages[i];
+        for (const QString& h : headings) {
+            bool found = page.hasText(h);
+            // A caption wraps at its blank.
+            for (const auto& t : page.texts) found = found || (h.startsWith(t.text + ' ') && t.text.size() > 3);
+            EXPECT_TRUE(found) << "page " << i + 1 << " " << h.toStdString();
+        }
+        EXPECT_TRUE(page.hasText(QStringLiteral("Page: %1").arg(i + 1))) << "page " << i + 1;
+        EXPECT_EQ(textsOutOfTheirBox(page), QStringList()) << "page " << i + 1;
     }
 }
 

@@ -102,7 +102,7 @@ protected:
     }
 
     // A sales bill of n lines; interState: IGST instead of CGST and SGST.
-    SalesBillData salesBill(int n, bool interState)
+    SalesBillData salesBill(int n, bool interState, double cessPer = 0)
     {
         SalesBillData b;
         b.caption = "Sales";
@@ -135,7 +135,13 @@ protected:
                 s.cgstPer = s.sgstPer = l.gstPer / 2;
                 s.cgstAmt = s.sgstAmt = tax / 2;
             }
-            s.netAmount = s.taxableAmt + tax;
+            // The compensation cess on the 12 % lines.
+            if (l.gstPer == 12 && cessPer > 0) {
+                s.cessPer = cessPer;
+                s.cessAmt = std::round(s.taxableAmt * cessPer) / 100;
+            }
+            s.netAmount = s.taxableAmt + tax + s.cessAmt;
+            b.cessOnTax += s.cessAmt;
             b.lines << s;
             taxable += s.taxableAmt;
             cgst += s.cgstAmt;
@@ -297,9 +303,14 @@ TEST_P(WholesalePrintTest, DefaultSalesLayoutIsAGstTaxInvoice)
                                  QStringLiteral("WS/2026/1047"), QStringLiteral("B07919X"),
                                  money(b.billAmount), QStringLiteral("Crore")})
             EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << dump;
-        // Per rate: the taxable value and the tax of the stored bill.
-        for (const QString& row : b.taxSplit.split("\r\n", Qt::SkipEmptyParts).mid(1))
+        // Per rate: the taxable value and the tax of the stored bill, in two decimals.
+        const QStringList printedRows = gBillPrint().TaxSplit.split("\r\n", Qt::SkipEmptyParts).mid(1);
+        ASSERT_EQ(printedRows.size(), b.taxSplit.split("\r\n", Qt::SkipEmptyParts).size() - 1);
+        for (const QString& row : printedRows) {
             EXPECT_TRUE(text.simplified().contains(row.simplified())) << row.toStdString() << "\n" << dump;
+            for (const QString& f : row.simplified().split(' ').mid(1))
+                EXPECT_TRUE(f.contains(QRegularExpression("^-?\\d+\\.\\d\\d$"))) << row.toStdString();
+        }
         const QString splitHead = b.taxSplit.split("\r\n").first().simplified();
         EXPECT_EQ(splitHead, interState ? "Tax% Taxable IGST" : "Tax% Taxable CGST SGST");
         EXPECT_TRUE(text.simplified().contains(splitHead)) << dump;
@@ -590,6 +601,59 @@ TEST_P(WholesalePrintTest, DamagedTextLayoutsSendNothingToThePrinter)
         EXPECT_TRUE(prompts->last().contains(QFileInfo(path).fileName())) << prompts->last().toStdString();
         EXPECT_TRUE(prompts->last().contains("\"" + scheme + "\"")) << prompts->last().toStdString();
     }
+}
+
+// An inter-state bill with cess on every sales layout and on the dot-matrix
+// bill: the cess prints per rate and in the footer, and the printed footer
+// adds up to the bill amount.
+TEST_P(WholesalePrintTest, InterStateCessPrintsAndTheFooterAddsUp)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
+    const SalesBillData b = salesBill(12, true, 12);
+    ASSERT_GT(b.cessOnTax, 1000000);
+    BillPrintRecord filled;
+    FillSalesPrintRecord(db, b, false, filled);
+    const QRegularExpression head("^Tax%\\s+Taxable\\s+IGST\\s+Cess$");
+    EXPECT_TRUE(filled.TaxSplit.split("\r\n").first().trimmed().contains(head)) << filled.TaxSplit.toStdString();
+    // The figure after a caption on the printed page.
+    auto after = [](const QString& text, const QString& caption) {
+        const QRegularExpression re(QRegularExpression::escape(caption) + "\\s*:\\s*(-?[0-9]+\\.[0-9]{2})(?![0-9])");
+        const auto m = re.match(text);
+        return m.hasMatch() ? m.captured(1).toDouble() : std::nan("");
+    };
+    for (const char* scheme : {"INVOICE-DEFAULT-Sales", "RETAIL-WINDOWS-Sales", "WHOLESALE-WINDOWS-Sales",
+                               "FLEXI-PRINT-Sales"}) {
+        FillSalesPrintRecord(db, b, false, gBillPrint());
+        GraphicPrinter p = loaded(scheme);
+        const QString pdf = tmp->filePath(QString::fromLatin1(scheme) + ".pdf");
+        ASSERT_TRUE(p.printToPdf(pdf)) << scheme;
+        // Ligatures (the "ff" of "Round Off") as their letters.
+        const QString text = pdfText(pdf).normalized(QString::NormalizationForm_KC);
+        const std::string dump = text.toStdString();
+        const double taxable = after(text, "Taxable Value"), igst = after(text, "IGST"),
+                     cess = after(text, "Cess"), round = after(text, "Round Off"),
+                     bill = after(text, "Bill Amount");
+        EXPECT_DOUBLE_EQ(cess, std::round(b.cessOnTax * 100) / 100) << scheme << "\n" << dump;
+        EXPECT_NEAR(taxable + igst + cess + round, bill, 0.005) << scheme << "\n" << dump;
+        EXPECT_DOUBLE_EQ(bill, b.billAmount) << scheme;
+        // The tax table's rows, the cess among them.
+        for (const QString& row : filled.TaxSplit.split("\r\n", Qt::SkipEmptyParts))
+            EXPECT_TRUE(text.simplified().contains(row.simplified())) << scheme << " " << row.toStdString();
+    }
+    // The dot-matrix bill of the built-in text layout.
+    FillSalesPrintRecord(db, b, false, gBillPrint());
+    const QList<QByteArray> sections = FillTemplateStrValue().split('\xA2');
+    ASSERT_EQ(sections.size(), 3);
+    TextScheme scheme;
+    scheme.applySettings(sections[2], true);
+    QByteArray plain;
+    lineWidths(TextBillRenderer(sections[1], scheme.settings, gBillPrint()).printStream(), &plain);
+    const QString page = QString::fromLatin1(plain);
+    const double cess = after(page, "Cess");
+    EXPECT_DOUBLE_EQ(cess, std::round(b.cessOnTax * 100) / 100) << page.toStdString();
+    EXPECT_NEAR(after(page, "Taxable Value") + after(page, "IGST") + cess + after(page, "Round Off"),
+                after(page, "Bill Amount"), 0.005)
+        << page.toStdString();
 }
 
 VARNOK_DB_TEST(WholesalePrintTest);
