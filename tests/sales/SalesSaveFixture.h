@@ -39,7 +39,7 @@ protected:
         h.billDate = QDate(2025, 4, 10);
         h.stateId = 32;
         h.salesManId = 1;
-        h.roundOff = "0";
+        h.roundOff = 0;
         return h;
     }
     static void addLine(sales::LineTable& t, const LineSpec& s)
