@@ -58,15 +58,7 @@ protected:
         addBatch(2, 2, "B1", QDate(2027, 6, 30), 100);
         addBatch(3, 2, "B2", QDate(2027, 6, 30), 100);
         first = saveNew("Sales", 1, 200, {{.qty = 2, .cgst = 6, .sgst = 6}, {.itemId = 2, .code = "B", .qty = 1}});
-        {
-            // The cash kind numbers its bills under its own prefix.
-            sales::SalesBillHeader h = header("SalesCash", 0, 100);
-            h.prefix = "C/";
-            h.vchNo = "C/1";
-            sales::MemoryLineTable t(1);
-            addLine(t, {.qty = 1});
-            cash = saveBill(h, t) ? h.invId : 0;
-        }
+        cash = saveNew("SalesCash", 0, 100, {{.qty = 1}});
         cancelled = saveNew("Sales", 1, 200, {{.qty = 4}});
         second = saveNew("Sales", 1, 200, {{.itemId = 2, .code = "B", .batch = "B2", .qty = 3, .free = 1}});
         ASSERT_TRUE(first && cash && cancelled && second) << prompts->last().toStdString();

@@ -8,6 +8,13 @@
 #include "sales/SalesBillLoad.h"
 #include "sales/SalesOrders.h"
 #include "sales/SalesSaveFixture.h"
+#include "support/RaceSlots.h"
+#include "support/WorkerProcess.h"
+
+#include <QThread>
+
+#include <functional>
+#include <random>
 
 using namespace sales;
 
@@ -159,8 +166,15 @@ TEST_P(SalesSourcesTest, ABillOfADeletedCustomerIsRefused)
 // next year is not, and under its own prefix the credit bill is saved.
 TEST_P(SalesSourcesTest, ANumberAnotherKindCarriesInTheYearIsRefused)
 {
-    ASSERT_GT(saveNew("SalesCash", 0, 100, {{.qty = 1}}), 0);
+    SalesBillHeader cash = header("SalesCash", 0, 100);
+    cash.prefix.clear();
+    cash.vchNo = "1";
+    MemoryLineTable c(1);
+    addLine(c, {.qty = 1});
+    ASSERT_TRUE(saveBill(cash, c)) << prompts->last().toStdString();
     SalesBillHeader credit = header("SalesCredit", 1, 200);
+    credit.prefix.clear();
+    credit.vchNo = "1";
     MemoryLineTable t(1);
     addLine(t, {.qty = 1});
     prompts->clear();
@@ -180,3 +194,146 @@ TEST_P(SalesSourcesTest, ANumberAnotherKindCarriesInTheYearIsRefused)
 }
 
 VARNOK_DB_TEST(SalesSourcesTest);
+
+// ---------------------------------------------------------------- two stations
+
+namespace {
+
+constexpr int kFirstNote = 101;
+
+// Note i of customer 200: 5 of A. The bill's station ticks it; the other
+// station changes it to 7 within the same moment.
+void putNotes(const db::Database& db, int notes)
+{
+    for (int i = kFirstNote; i < kFirstNote + notes; ++i) {
+        db.exec("INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, LedgerID, ProcessedToSales) "
+                "VALUES (?, ?, 'Delivery Note', ?, 200, 0)",
+                {i, QString("DN%1").arg(i), QDate(2025, 4, 9)});
+        db.exec("INSERT INTO tblStockJournalDetail (VchID, SlNo, ItemID, Batch, Expiry, QtyOut, Free, SRate, MRP, "
+                "PRate) VALUES (?, 1, 1, 'B1', ?, 5, 0, 100, 112, 40)",
+                {i, QDate(2027, 6, 30)});
+    }
+}
+
+} // namespace
+
+class SalesNoteRaceTest : public SalesSourcesTest {};
+
+TEST_P(SalesNoteRaceTest, ANoteChangedWhileItIsBilledIsNeverBilledWithTheOldQuantity)
+{
+    const int notes = 30;
+    putNotes(db, notes);
+    const QString folder = isPg() ? QString() : server->config().sqliteFolder();
+    const QMap<QString, QString> env = testsupport::raceEnv(isPg() ? 150 : 300);
+    testsupport::finishWorkers({testsupport::startWorker("SalesNoteBillWorker.Run", dbName, folder, 1, notes, env),
+                                testsupport::startWorker("SalesNoteChangeWorker.Run", dbName, folder, 2, notes, env)},
+                               600000);
+    int billed = 0, changed = 0;
+    for (int i = kFirstNote; i < kFirstNote + notes; ++i) {
+        SCOPED_TRACE(i);
+        const QString ids = noteIdList({i});
+        const int bills = int(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales WHERE NoteIDS = ?", {ids})));
+        const double noteQty =
+            db::toDouble(db.scalar("SELECT SUM(QtyOut) FROM tblStockJournalDetail WHERE VchID = ?", {i}));
+        const int closed =
+            int(db::toInt(db.scalar("SELECT ProcessedToSales FROM tblStockJournal WHERE VchID = ?", {i})));
+        EXPECT_LE(bills, 1);
+        EXPECT_EQ(closed, bills);
+        if (bills == 1) {
+            ++billed;
+            EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(i.Qty) FROM tblSalesItem i INNER JOIN tblSales s "
+                                                    "ON s.InvId = i.InvID WHERE s.NoteIDS = ?",
+                                                    {ids})),
+                             noteQty);
+        }
+        // A bill refused was refused for the other station's change.
+        if (bills == 0) {
+            EXPECT_DOUBLE_EQ(noteQty, 7);
+        }
+        if (noteQty == 7) ++changed;
+    }
+    std::printf("%d of %d notes billed, %d changed\n", billed, notes, changed);
+}
+
+VARNOK_DB_TEST(SalesNoteRaceTest);
+
+namespace {
+
+class SalesNoteWorker : public ::testing::Test {
+public:
+    explicit SalesNoteWorker(bool bill) : m_bill(bill) {}
+    void TestBody() override
+    {
+        ScopedPrompter prompts;
+        db::Database db = testsupport::openWorkerDatabase();
+        gLogin().gAdoConnection = db;
+        gLogin().gAccessLevel.clear();
+        gSettings().gStateCode = 32;
+        gLogin().gAppDate = QDate(2025, 4, 10);
+        CalcSettings calc;
+        calc.companyStateCode = 32;
+        calc.roundOffMode = 0;
+        std::mt19937 rng(unsigned(testsupport::workerNo()) * 7919u);
+        for (int n = 0; n < testsupport::workerDocuments(); ++n) {
+            const qint64 note = kFirstNote + n;
+            testsupport::waitForSlot(n + 1);
+            if (m_bill) {
+                // The note is ticked: its lines and stamp are read; the user
+                // saves a moment later.
+                SalesBillHeader h;
+                h.vchType = "Sales";
+                h.mop = 1;
+                h.partyId = 200;
+                h.party = "RAM MEDICALS";
+                h.vchNo = "1";
+                h.billDate = QDate(2025, 4, 10);
+                h.stateId = 32;
+                h.salesManId = 1;
+                h.fromDeliveryNote = true;
+                h.tickedNotes = {note};
+                h.noteIds = noteIdList(h.tickedNotes);
+                h.noteStamps.insert(note, deliveryNoteStamp(db, note));
+                MemoryLineTable t(1);
+                ASSERT_GE(loadDeliveryNoteLines(db, h.tickedNotes, t, calc), 1);
+                for (int r = 1; r < t.rowCount() - 1; ++r) t.setCell(r, ColQoh, "100");
+                QThread::msleep(rng() % 20);
+                prompts->clear();
+                SalesBillSave s(db, h, t, calc);
+                ASSERT_TRUE(s.check()) << prompts->last().toStdString();
+                if (const auto r = s.store()) {
+                    EXPECT_TRUE(r->message.startsWith(QString("Delivery note DN%1 was changed").arg(note)))
+                        << r->message.toStdString();
+                }
+            } else {
+                QThread::msleep(rng() % 20);
+                // The note's own save: under its lock, refused once it is billed.
+                db::Transaction tx(db);
+                posting::lockDocument(db, "StockJournal", note);
+                if (db::toInt(db.scalar("SELECT ProcessedToSales FROM tblStockJournal WHERE VchID = ?", {note})) == 0) {
+                    db.exec("UPDATE tblStockJournalDetail SET QtyOut = 7 WHERE VchID = ?", {note});
+                    tx.commit();
+                }
+            }
+        }
+        gLogin().gAdoConnection = db::Database();
+    }
+
+private:
+    bool m_bill;
+};
+
+class SalesNoteBillWorker : public SalesNoteWorker {
+public:
+    SalesNoteBillWorker() : SalesNoteWorker(true) {}
+};
+class SalesNoteChangeWorker : public SalesNoteWorker {
+public:
+    SalesNoteChangeWorker() : SalesNoteWorker(false) {}
+};
+
+[[maybe_unused]] const bool kNoteBillRegistered =
+    testsupport::registerWorker<SalesNoteBillWorker>("SalesNoteBillWorker", "Run");
+[[maybe_unused]] const bool kNoteChangeRegistered =
+    testsupport::registerWorker<SalesNoteChangeWorker>("SalesNoteChangeWorker", "Run");
+
+} // namespace

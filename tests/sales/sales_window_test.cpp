@@ -45,8 +45,7 @@
 
 using namespace sales;
 
-namespace {
-
+// Not in an anonymous namespace: the tests derive from it across unity batches.
 class SalesWindowTest : public SalesDbTest {
 protected:
     void SetUp() override
@@ -123,8 +122,6 @@ protected:
 
     frmOlvoSales* w = nullptr;
 };
-
-} // namespace
 
 TEST_P(SalesWindowTest, KeyboardPathFromCustomerToTotals)
 {
@@ -1123,4 +1120,40 @@ TEST_P(SalesWindowTest, PastedFiguresInTheBoxesUnderTheLines)
             EXPECT_EQ(focus(), box);
         }
     }
+}
+
+// The first bill of a kind asks for its starting number in a box: "1,001"
+// starts the series at 1001; an answer that is no whole number is refused and
+// asked again; Cancel keeps the proposed 1, open to change.
+TEST_P(SalesWindowTest, TheFirstBillAsksForItsStartingNumberInABox)
+{
+    struct Case { QStringList answers; QString number; QStringList refusals; };
+    const std::vector<Case> cases = {
+        {{"1,001"}, "1001", {}},
+        {{"12abc", "0", "7"}, "7", {"\"12abc\" in the starting invoice number is not a number.",
+                                    "Please enter the starting invoice number as a whole number from 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        prompts->clear();
+        for (const QString& a : c.answers) prompts->expectInput("Please enter the starting invoice no", a);
+        auto* s = new frmOlvoSales;
+        ASSERT_TRUE(s->LoadWindow("SalesCash", false, 0, "", false));
+        prompts->verifyAllShown();
+        EXPECT_EQ(s->txtVchNo->text(), c.number);
+        EXPECT_TRUE(s->txtVchNo->isEnabled());
+        QStringList shown;
+        for (const auto& p : prompts->shown())
+            if (!p.text.startsWith("Please enter the starting invoice no")) shown << p.text;
+        ASSERT_EQ(shown.size(), c.refusals.size()) << shown.join(" | ").toStdString();
+        for (int i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i].startsWith(c.refusals[i])) << shown[i].toStdString();
+        delete s;
+    }
+    prompts->clear();
+    prompts->expectInput("Please enter the starting invoice no", "", false);
+    auto* s = new frmOlvoSales;
+    ASSERT_TRUE(s->LoadWindow("SalesCash", false, 0, "", false));
+    EXPECT_EQ(s->txtVchNo->text(), "1");
+    EXPECT_TRUE(s->txtVchNo->isEnabled());
+    delete s;
 }
