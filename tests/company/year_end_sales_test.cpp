@@ -21,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cmath>
+#include <cstdio>
+
 using namespace company;
 
 namespace {
@@ -100,10 +103,9 @@ TEST_P(YearEndSalesTest, BillsSavedDuringTheRollOverAreRefusedOrCarried)
     yearend::Options o;
     o.periodDate = QDate(2025, 4, 1);
     o.destination = "SHOP_2025";
+    const qint64 rollStart = QDateTime::currentMSecsSinceEpoch();
     const yearend::Result r = yearend::rollOver(startup, db, o);
-    // The roll-over's lock is gone once it returns; a save begun from a
-    // moment before may already be one of the old year's after it.
-    const qint64 rolledOver = QDateTime::currentMSecsSinceEpoch() - 50;
+    const qint64 rollEnd = QDateTime::currentMSecsSinceEpoch();
     if (r.ok) made << r.database;
     // The counter goes on a little in the old year, then stops.
     QThread::msleep(300);
@@ -111,32 +113,41 @@ TEST_P(YearEndSalesTest, BillsSavedDuringTheRollOverAreRefusedOrCarried)
     testsupport::finishWorkers({counter}, 600000);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
 
+    struct Save { qint64 began, ended; };
+    std::vector<Save> saves;   // the bills told "saved", in order (one counter: ids rise)
+    int refused = 0;
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    int saved = 0, refused = 0, savedAfter = 0;
     for (const QString& l : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
-        const qint64 began = l.section(' ', 0, 0).toLongLong();
-        const QString answer = l.section(' ', 1);
-        if (answer == "saved") {
-            ++saved;
-            if (began >= rolledOver) ++savedAfter;
-        } else if (answer == posting::yearEndBusyText()) {
-            ++refused;
-        } else {
-            ADD_FAILURE() << "unexpected answer: " << answer.toStdString();
-        }
+        const QString answer = l.section(' ', 2);
+        if (answer == "saved") saves.push_back({l.section(' ', 0, 0).toLongLong(), l.section(' ', 1, 1).toLongLong()});
+        else if (answer == posting::yearEndBusyText()) ++refused;
+        else ADD_FAILURE() << "unexpected answer: " << answer.toStdString();
     }
+    const int saved = int(saves.size());
     // Every bill told "saved" is stored...
     EXPECT_EQ(count("tblSales"), saved);
     EXPECT_GE(saved, 3);
-    // ... and each one begun before the new year was listed is in the new
-    // year's books: its cash opens with those bills' 60.00 each.
+    // ... and none is missing from the new year: it carries the first k bills
+    // (60.00 of cash each); a bill after them was saved once the new year was
+    // made, never while the roll-over ran.
     db::Database next = server->open(r.database);
     const double carried = cash(next);
     next.close();
-    EXPECT_NEAR(carried, 60.0 * (saved - savedAfter), 1e-6)
-        << saved << " saved, " << savedAfter << " after the roll-over, " << refused << " refused";
+    const int k = int(std::lround(carried / 60.0));
+    EXPECT_NEAR(carried, 60.0 * k, 1e-6);
+    EXPECT_LE(k, saved);
+    for (int j = 0; j < saved; ++j) {
+        if (saves[size_t(j)].ended < rollStart) {
+            EXPECT_LT(j, k) << "bill " << j << " saved before the roll-over";
+        }
+        if (j >= k) {
+            EXPECT_FALSE(saves[size_t(j)].began >= rollStart && saves[size_t(j)].ended <= rollEnd)
+                << "bill " << j << " told saved during the roll-over and missing from the new year";
+        }
+    }
     EXPECT_NEAR(cash(db), 60.0 * saved, 1e-6);
+    std::printf("counter: %d saved (%d carried), %d refused with the year-end message\n", saved, k, refused);
 }
 
 VARNOK_DB_TEST(YearEndSalesTest);
@@ -161,8 +172,9 @@ public:
         for (int i = 0; i < testsupport::workerDocuments() && !QFile::exists(stop); ++i) {
             const qint64 began = QDateTime::currentMSecsSinceEpoch();
             const std::optional<document::Refusal> r = saveCashBill(db);
-            log.write(QString::number(began).toUtf8() + ' ' + (r ? r->message : QStringLiteral("saved")).toUtf8() +
-                      '\n');
+            const qint64 ended = QDateTime::currentMSecsSinceEpoch();
+            log.write(QString::number(began).toUtf8() + ' ' + QString::number(ended).toUtf8() + ' ' +
+                      (r ? r->message : QStringLiteral("saved")).toUtf8() + '\n');
             log.flush();
             QThread::msleep(25);
         }
