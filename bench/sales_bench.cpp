@@ -56,7 +56,7 @@ void SalesCalcAmounts200(benchmark::State& state)
     s.companyStateCode = 32;
     sales::BillBoxes b;
     b.stateCode = 32;
-    b.discPer = "2";
+    b.discPer = 2;
     b.billDate = QDate(2025, 4, 1);
     for (auto _ : state) {
         sales::CalcAmounts(t, b, s);

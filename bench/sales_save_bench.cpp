@@ -123,7 +123,7 @@ sales::SalesBillHeader billHeader(const bench::GenSizes& sizes)
     h.billDate = sizes.yearEnd();
     h.stateId = 32;
     h.salesManId = 1;
-    h.roundOff = "0";
+    h.roundOff = 0;
     return h;
 }
 

@@ -26,10 +26,10 @@ BillBoxes boxesOf(const SalesBillHeader& h)
 {
     BillBoxes b;
     b.discPer = h.discPer;
-    b.discountAmt = h.discount;
+    b.discount = h.discount;
     b.cashDisc = h.cashDisc;
     b.otherExp = h.otherExp;
-    b.roundOff = h.roundOff;
+    b.roundOffTyped = h.roundOff;
     b.creditNote = h.creditNote;
     b.partyGstin = h.partyGstin;
     b.stateCode = h.stateId;
@@ -42,18 +42,19 @@ BillBoxes boxesOf(const SalesBillHeader& h)
 
 void takeTotals(SalesBillHeader& h, const BillBoxes& b)
 {
-    if (cellValue(b.discPer) > 0) h.discount = b.discountAmt;
-    h.roundOff = b.roundOff;
-    h.taxable = b.taxableAmt;
-    h.nonTaxable = b.nTaxableAmt;
-    h.taxAmount = b.taxAmount;
-    h.cessOnTaxTotal = b.cessOnTax;
-    h.floodCessTot = b.floodCessTot;
-    h.cgstTot = b.cgstTot;
-    h.sgstTot = b.sgstTot;
-    h.igstTot = b.igstTot;
-    h.netAmt = b.netAmt;
-    h.balance = b.balance;
+    const BillBoxes::Totals& n = b.totals;
+    h.discount = n.discount;
+    h.roundOff = n.roundOff;
+    h.taxable = n.taxable;
+    h.nonTaxable = n.nonTaxable;
+    h.taxAmount = n.tax;
+    h.cessOnTaxTotal = n.cess;
+    h.floodCessTot = n.floodCess;
+    h.cgstTot = n.cgst;
+    h.sgstTot = n.sgst;
+    h.igstTot = n.igst;
+    h.netAmt = n.net;
+    h.balance = n.balance;
     h.gstType = b.taxType;
 }
 

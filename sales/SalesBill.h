@@ -1,12 +1,12 @@
 #pragma once
 // A sales bill's header as the save, the reversal and the load see it: the
-// window's boxes as text (numbers are read from the text as the window shows
-// it), its hidden values and its window variables. The lines are the grid's
-// LineTable.
+// window's boxes (its figures as numbers, read once by the window), its
+// hidden values and its window variables. The lines are the grid's LineTable.
 
 #include "sales/SalesBillCalc.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -37,13 +37,21 @@ struct SalesBillHeader {
     int stateId = 0;
     QString billType = QStringLiteral("Regular Sales");
     QString partyGstin, narration, portCode, shippingBillNo, shippingBillDate;
-    // boxes and totals as shown
-    QString discPer, discount, cashDiscPer, cashDisc, otherExp, roundOff, creditNote;
-    QString taxAmount, netAmt, balance, taxable, nonTaxable, cessOnTaxTotal, cessOnTaxCaption;
-    QString cgstTot, sgstTot, igstTot, floodCessTot;
+    // the boxes under the lines, as the window read them (document::FigureReader)
+    double discPer = 0, discount = 0, cashDiscPer = 0, cashDisc = 0, otherExp = 0, roundOff = 0, creditNote = 0;
+    // the totals the arithmetic worked out (BillBoxes::Totals)
+    double taxAmount = 0, netAmt = 0, balance = 0, taxable = 0, nonTaxable = 0, cessOnTaxTotal = 0;
+    double cessOnTaxCaption = 0;    // lblCessOnTax
+    double cgstTot = 0, sgstTot = 0, igstTot = 0, floodCessTot = 0;
     // delivery notes: the ticked ones (their ids) and the hidden id list "4,7,-1"
     QVector<qint64> tickedNotes;
     QString noteIds;
+    // What the window read: the stamp of each ticked note (by the note's id)
+    // and of the order when its lines were put on the bill. The save refuses
+    // when the note or order is no longer that; without a stamp it checks only
+    // that the note is there and not billed elsewhere.
+    QHash<qint64, QString> noteStamps;
+    QString orderStamp;
 
     QString mopText() const { return mop == 1 ? QStringLiteral("Credit") : QStringLiteral("Cash"); }
 };

@@ -17,8 +17,6 @@
 
 namespace sales {
 
-using Numbers::Val;
-
 QString taxModeText(TaxMode m)
 {
     switch (m) {
@@ -150,26 +148,34 @@ struct Fmt {
         if (n < 0) return Numbers::Format(v, pattern);
         return QString::fromLatin1(buf, n);
     }
-    // Writes an amount and returns the value the next step reads back.
-    double put(LineTable& t, int r, int c, double v) const
+    // The text of v in a format, and the number that text shows.
+    static double shown(double v, int dec, const QString& pattern, QString& text)
     {
-        if (amtDec < 0) {
-            const QString text = amt(v);
-            t.setCell(r, c, text);
-            return Val(text);
-        }
         char buf[kFixedBuffer];
-        const int n = formatFixed(v, amtDec, buf);
+        const int n = dec < 0 ? -1 : formatFixed(v, dec, buf);
         if (n < 0) {
-            const QString text = amt(v);
-            t.setCell(r, c, text);
-            return Val(text);
+            text = Numbers::Format(v, pattern);
+            return cellValue(text);
         }
-        t.setCell(r, c, QString::fromLatin1(buf, n));
+        text = QString::fromLatin1(buf, n);
         double back = 0;
         std::from_chars(buf, buf + n, back);
         return back;
     }
+    double amtShown(double v, QString& text) const { return shown(v, amtDec, s.amtFormat, text); }
+    double qtyShown(double v, QString& text) const { return shown(v, qtyDec, s.qtyFormat, text); }
+    double amtValue(double v) const
+    {
+        QString text;
+        return amtShown(v, text);
+    }
+};
+
+// A total shown in the amount format: its text and the number it shows.
+struct Total {
+    QString text = QStringLiteral("0");
+    double value = 0;
+    void add(const Fmt& f, double v) { value = f.amtShown(value + v, text); }
 };
 
 // The numbers of the cells one CalcAmounts reads, each read from its text
@@ -199,21 +205,9 @@ public:
     // Writes an amount and returns the value the next step reads back.
     double put(const Fmt& f, int r, int c, double v)
     {
-        if (f.amtDec < 0) {
-            const QString text = f.amt(v);
-            setCell(r, c, text, cellValue(text));
-            return Val(text);
-        }
-        char buf[kFixedBuffer];
-        const int n = formatFixed(v, f.amtDec, buf);
-        if (n < 0) {
-            const QString text = f.amt(v);
-            setCell(r, c, text, cellValue(text));
-            return Val(text);
-        }
-        double back = 0;
-        std::from_chars(buf, buf + n, back);
-        setCell(r, c, QString::fromLatin1(buf, n), back);
+        QString text;
+        const double back = f.amtShown(v, text);
+        setCell(r, c, text, back);
         return back;
     }
 
@@ -233,13 +227,6 @@ QString formatAs(double value, const QString& pattern)
 {
     return Fmt::text(value, plainDecimals(pattern), pattern);
 }
-
-namespace {
-
-// Adds to a total shown in the amount format and returns the new text.
-QString addAmt(const Fmt& f, const QString& total, double v) { return f.amt(cellValue(total) + v); }
-
-} // namespace
 
 void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
 {
@@ -268,7 +255,9 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
         sh.put(f, r, ColFcAmt, t.floodCess);
     };
 
-    b.grossAmount = b.totQty = b.cessOnTax = "0";
+    b.totQty = b.cessOnTax = "0";
+    Total gross;
+    double totQty = 0;
     double sgstTot = 0, cgstTot = 0, igstTot = 0, fcTot = 0;
     double sumAmount = 0;
 
@@ -286,7 +275,7 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
         t.setCell(r, ColSlNo, QString::number(r));
         const double qty = sh.value(r, ColQty);
         const double lineValue = rateWo * qty;
-        b.grossAmount = addAmt(f, b.grossAmount, lineValue);
+        gross.add(f, lineValue);
         const double typedDisc = sh.value(r, ColDiscAmt);
         if (sh.value(r, ColDiscPer) == 0 && typedDisc > 0 && lineValue > 0)
             sh.put(f, r, ColDiscPer, typedDisc / lineValue * 100);
@@ -301,15 +290,16 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
         sumAmount += amount;
         const double taxable = sh.put(f, r, ColTaxable, amount - sh.value(r, ColBillDisc));
         putTaxes(r, taxBase(taxable, qty, sh.value(r, ColFree)));
-        if (qty > 0) b.totQty = f.qty(cellValue(b.totQty) + qty);
+        if (qty > 0) totQty = f.qtyShown(totQty + qty, b.totQty);
     }
 
-    b.amount = f.amt(sumAmount);
-    const double amountTotal = Val(b.amount);
-    if (Val(b.discPer) > 0) b.discountAmt = f.amt(amountTotal * Val(b.discPer) / 100);
+    b.grossAmount = gross.text;
+    double amountValue = f.amtShown(sumAmount, b.amount);
+    const double amountTotal = amountValue;
+    // A percentage works the discount out; without one the amount typed is it.
+    const double discount = b.discPer > 0 ? f.amtShown(amountTotal * b.discPer / 100, b.discountAmt) : b.discount;
 
-    b.itemDisc = b.taxableAmt = b.nTaxableAmt = b.taxAmount = b.cessOnTax = b.netAmt = "0";
-    const double discount = Val(b.discountAmt);
+    Total itemDisc, taxableTot, nonTaxableTot, taxTot, cessTot, netTot;
     // Per line the value its taxes were computed on (with tax on free goods it
     // includes the free quantity): the bill's taxable total and its tax split
     // show that value, so that they add up with the taxes.
@@ -341,14 +331,14 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
         // price: the rounding of its taxes is taken up by its taxable value.
         if (t.cell(r, ColRateIncl).compare("YES", Qt::CaseInsensitive) == 0 && b.taxMode != TaxMode::CST &&
             billDisc == 0 && sh.value(r, ColDiscAmt) == 0 && base == taxable) {
-            const double price = Val(f.amt(sh.value(r, ColRate) * qty));
+            const double price = f.amtValue(sh.value(r, ColRate) * qty);
             const double taxes = sh.value(r, ColSgstAmt) + sh.value(r, ColCgstAmt) + sh.value(r, ColIgstAmt)
                                  + sh.value(r, ColCessAmt) + sh.value(r, ColFcAmt);
             const double delta = document::inclusiveRemainder(price, taxes, taxable, decimals);
             if (delta != 0) {
                 const double amount = sh.put(f, r, ColAmount, sh.value(r, ColAmount) + delta);
                 taxable = sh.put(f, r, ColTaxable, amount);
-                b.amount = addAmt(f, b.amount, delta);
+                amountValue = f.amtShown(amountValue + delta, b.amount);
             }
         }
         t.setCell(r, ColSRateExcl, qty != 0 ? plainNumber(taxable / qty) : QStringLiteral("0"));
@@ -369,26 +359,46 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
         igstTot += ig;
         fcTot += fc;
         const double net = sh.put(f, r, ColNet, sg + cg + ig + taxable + cess + fc);
-        b.itemDisc = addAmt(f, b.itemDisc, sh.value(r, ColDiscAmt));
-        if (sg + cg + ig == 0) b.nTaxableAmt = addAmt(f, b.nTaxableAmt, taxable);
-        else b.taxableAmt = addAmt(f, b.taxableAmt, b.taxMode == TaxMode::CST ? taxable : base);
-        b.taxAmount = addAmt(f, b.taxAmount, sg + cg + ig);
-        b.cessOnTax = addAmt(f, b.cessOnTax, cess);
-        b.netAmt = addAmt(f, b.netAmt, net);
+        itemDisc.add(f, sh.value(r, ColDiscAmt));
+        if (sg + cg + ig == 0) nonTaxableTot.add(f, taxable);
+        else taxableTot.add(f, b.taxMode == TaxMode::CST ? taxable : base);
+        taxTot.add(f, sg + cg + ig);
+        cessTot.add(f, cess);
+        netTot.add(f, net);
     }
+    b.itemDisc = itemDisc.text;
+    b.taxableAmt = taxableTot.text;
+    b.nTaxableAmt = nonTaxableTot.text;
+    b.taxAmount = taxTot.text;
+    b.cessOnTax = cessTot.text;
+    b.netAmt = netTot.text;
     b.sgstTot = plainNumber(sgstTot);
     b.cgstTot = plainNumber(cgstTot);
     b.igstTot = plainNumber(igstTot);
     b.floodCessTot = plainNumber(fcTot);
 
     // Bill amount: net less cash discount plus the other expense, then round-off.
-    b.balance = f.amt(Val(b.netAmt) - Val(b.cashDisc) + Val(b.otherExp));
+    double balance = f.amtShown(netTot.value - b.cashDisc + b.otherExp, b.balance);
+    double roundOff = b.roundOffTyped;
     if (s.roundOffMode >= 1 && s.roundOffMode <= 3) {
-        const double rounded =
-            Val(mdlMain::RoundAmount(Val(b.balance), s.roundOffMode, s.roundOffBlock, 2));
-        b.roundOff = f.amt(rounded - Val(b.balance));
+        const double rounded = cellValue(mdlMain::RoundAmount(balance, s.roundOffMode, s.roundOffBlock, 2));
+        roundOff = f.amtShown(rounded - balance, b.roundOff);
     }
-    b.balance = f.amt(Val(b.balance) + Val(b.roundOff));
+    balance = f.amtShown(balance + roundOff, b.balance);
+
+    BillBoxes::Totals& n = b.totals;
+    n.discount = discount;
+    n.roundOff = roundOff;
+    n.taxable = taxableTot.value;
+    n.nonTaxable = nonTaxableTot.value;
+    n.tax = taxTot.value;
+    n.cess = cessTot.value;
+    n.floodCess = Numbers::RoundHalfUp(fcTot, 9);
+    n.cgst = Numbers::RoundHalfUp(cgstTot, 9);
+    n.sgst = Numbers::RoundHalfUp(sgstTot, 9);
+    n.igst = Numbers::RoundHalfUp(igstTot, 9);
+    n.net = netTot.value;
+    n.balance = balance;
 
     b.taxSplit = taxSplit(t, [&](int r, int c) {
         if (c == ColTaxable && b.taxMode != TaxMode::CST && r < int(taxedOn.size())
@@ -399,8 +409,8 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
     const bool inter = isInterState(b.stateCode, s.companyStateCode);
     b.interState = inter ? QStringLiteral("INTER STATE") : QStringLiteral("INTRA STATE");
     // The GSTR-1 section follows the bill as it now stands, a stored bill too.
-    b.taxType = gst::gstr1Section(b.partyGstin, inter, Val(b.balance), b.billDate);
-    b.billAmount = plainNumber(Val(b.balance) - Val(b.creditNote));
+    b.taxType = gst::gstr1Section(b.partyGstin, inter, balance, b.billDate);
+    b.billAmount = plainNumber(balance - b.creditNote);
 }
 
 QString GetTaxSplitString(const LineTable& t)

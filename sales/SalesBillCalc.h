@@ -26,24 +26,33 @@ struct CalcSettings {
     int companyStateCode = 0;       // gStateCode
 };
 
-// The bill's boxes and total labels, as text.
+// The bill's boxes (as numbers: the window reads them through the figure
+// reader) and its totals, as the window shows them and as numbers.
 struct BillBoxes {
     // read
-    QString discPer, discountAmt;   // txtDiscPer, txtDiscountAmt (the amount is also written)
-    QString cashDisc;               // txtCashDisc
-    QString otherExp;               // txtOtherExp
-    QString roundOff;               // txtRoundOff (written unless the mode is manual or none)
-    QString creditNote;             // txtCreditNote
+    double discPer = 0;             // txtDiscPer
+    double discount = 0;            // txtDiscountAmt as typed: the discount when discPer is 0
+    double cashDisc = 0;            // txtCashDisc
+    double otherExp = 0;            // txtOtherExp
+    double roundOffTyped = 0;       // txtRoundOff: the round-off when the mode is manual or none
+    double creditNote = 0;          // txtCreditNote
     QString partyGstin;             // txtpartyGSTN
     int stateCode = 0;              // the chosen place of supply
     TaxMode taxMode = TaxMode::GST;
     bool editMode = false;          // a stored bill is shown
     QDate billDate;                 // decides the B2CL limit
-    // written
+    // written, as shown
+    QString discountAmt;            // txtDiscountAmt: written when discPer is above 0
+    QString roundOff;               // txtRoundOff: written unless the mode is manual or none
     QString grossAmount, itemDisc, amount, taxableAmt, nTaxableAmt, taxAmount, cessOnTax,
         floodCessTot, cgstTot, sgstTot, igstTot, netAmt, balance, billAmount, totQty, taxSplit,
         interState;
     QString taxType;                // cboTaxType: written for new bills only
+    // written, the numbers the totals show (what the bill stores)
+    struct Totals {
+        double discount = 0, roundOff = 0, taxable = 0, nonTaxable = 0, tax = 0, cess = 0, floodCess = 0,
+               cgst = 0, sgst = 0, igst = 0, net = 0, balance = 0;
+    } totals;
 };
 
 // Recomputes every line (rows 1 .. last, the entry row included) and the totals.

@@ -21,6 +21,10 @@ struct LoadedBill {
     QString dlNos, phone;           // from the party's ledger row
     QString orderNo;                // the order's number when the bill came from one
     QVector<DeliveryNoteEntry> notes;   // the bill's delivery notes, all ticked
+    // The boxes as the window shows the stored figures ("" for one never stored).
+    QString discPerText, discountText, cashDiscPerText, cashDiscText, otherExpText, roundOffText, creditNoteText;
+    QString netAmtText, balanceText, taxableText, nonTaxableText, taxAmountText, cessOnTaxText, cessCaptionText,
+        floodCessText;
 };
 
 // Reads the bill with internal id refID: first as a bill of `kind`, else of any

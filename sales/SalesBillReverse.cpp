@@ -97,32 +97,38 @@ void ReverseBill(const db::Database& db, const StoredBill& bill, Reversal how,
     post.removeVouchers(bill.vchType, bill.invId);
 }
 
+std::optional<document::Refusal> deleteBill(const db::Database& db, qint64 refID, bool cancelOnly,
+                                            const QString& stamp, QString* logText)
+{
+    const document::DocumentSave save(db, QStringLiteral("Sales"), QStringLiteral("bill"));
+    QString text;
+    const std::optional<document::Refusal> r = save.run([&] {
+        // A cancelled bill may still be deleted, not cancelled again.
+        const StoredBill bill = lockStoredBill(db, refID, QString(), stamp, !cancelOnly);
+        if (bill.orderId > 0 && !bill.cancelled) posting::lockDocument(db, QStringLiteral("Order"), bill.orderId);
+        posting::DocumentPosting post(db);
+        ReverseBill(db, bill, cancelOnly ? Reversal::Cancel : Reversal::Delete, post);
+        if (!post.write()) throw db::DbError(QString());
+        text = cancelOnly ? QStringLiteral("Cancelled") + bill.vchType + QStringLiteral(" with VoucherNo : ") + bill.invNo
+                          : QStringLiteral("Deleted ") + bill.vchType + QStringLiteral(" with VoucherNo : ") + bill.invNo;
+    });
+    if (!r && logText) *logText = text;
+    return r;
+}
+
 bool DeleteEntry(const db::Database& db, qint64 refID, bool cancelOnly, const QString& stamp)
 {
     QString logText;
-    try {
-        posting::retryOnLockConflict(db, [&] {
-            db::Transaction t(db);
-            // A cancelled bill may still be deleted, not cancelled again.
-            const StoredBill bill = lockStoredBill(db, refID, QString(), stamp, !cancelOnly);
-            if (bill.orderId > 0 && !bill.cancelled) posting::lockDocument(db, QStringLiteral("Order"), bill.orderId);
-            posting::DocumentPosting post(db);
-            ReverseBill(db, bill, cancelOnly ? Reversal::Cancel : Reversal::Delete, post);
-            if (!post.write()) throw db::DbError(QString());
-            t.commit();
-            logText = cancelOnly ? QStringLiteral("Cancelled") + bill.vchType + QStringLiteral(" with VoucherNo : ") + bill.invNo
-                                 : QStringLiteral("Deleted ") + bill.vchType + QStringLiteral(" with VoucherNo : ") + bill.invNo;
-        });
-    } catch (const posting::ChangedElsewhere& e) {
-        ui::warn(e.text());
-        return false;
-    } catch (const db::DbError& e) {
-        if (posting::isLockConflict(e)) {
-            ui::info(e.text() + QStringLiteral("\n") + posting::serverBusyText());
-            return false;
-        }
-        if (!e.text().isEmpty()) ui::warn(e.text());
-        ui::msgBox(QStringLiteral("Entry deletion terminated abnormally"), ui::Ok, ui::Icon::Critical);
+    const std::optional<document::Refusal> r = deleteBill(db, refID, cancelOnly, stamp, &logText);
+    if (r) {
+        r->show();
+        // A refusal the user can act on (changed elsewhere, busy, the year
+        // being closed) says so; anything else ended the delete abnormally.
+        const bool explained = r->icon == ui::Icon::Information ||
+                               r->message == posting::changedElsewhereText(QStringLiteral("bill")) ||
+                               r->message == posting::yearEndBusyText();
+        if (!explained)
+            ui::msgBox(QStringLiteral("Entry deletion terminated abnormally"), ui::Ok, ui::Icon::Critical);
         return false;
     }
     mdlMain::WriteUserLog(logText);

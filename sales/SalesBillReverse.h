@@ -6,10 +6,12 @@
 // its delivery notes, never from what the window shows now.
 
 #include "core/db/Database.h"
+#include "core/document/Refusal.h"
 
 #include <QDate>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 namespace posting { class DocumentPosting; }
 
@@ -59,5 +61,9 @@ void ReverseBill(const db::Database& db, const StoredBill& bill, Reversal how,
 // rolled back and "Entry deletion terminated abnormally" is shown. Returns
 // false when nothing was done.
 bool DeleteEntry(const db::Database& db, qint64 refID, bool cancelOnly, const QString& stamp = QString());
+// The same without a word to anyone: nullopt when done (*logText then holds
+// the activity line), else what refused it.
+std::optional<document::Refusal> deleteBill(const db::Database& db, qint64 refID, bool cancelOnly,
+                                            const QString& stamp, QString* logText);
 
 } // namespace sales

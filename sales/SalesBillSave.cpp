@@ -4,7 +4,9 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
+#include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
+#include "core/document/RecordLock.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
 #include "core/posting/DocumentLock.h"
@@ -18,6 +20,7 @@
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesNumbering.h"
+#include "sales/SalesOrders.h"
 
 #include <QHash>
 #include <QMap>
@@ -28,9 +31,6 @@
 namespace sales {
 
 namespace {
-
-// A save that found no internal id for the bill.
-struct MissingId {};
 
 const char* const kHeaderColumns[] = {
     "InvId", "InvNo", "AutoNum", "InvDate", "VchType", "MOP", "LedgerId", "Party", "Discount",
@@ -66,8 +66,6 @@ QString insertSql(const char* table, const char* const* cols, int count, int row
     return sql;
 }
 
-double num(const QString& text) { return Numbers::Val(text); }
-
 // A date cell ("dd/MMM/yy"); invalid when empty or unreadable.
 QDate cellDate(const QString& text) { return text.trimmed().isEmpty() ? QDate() : Dates::parse(text.trimmed()); }
 
@@ -77,7 +75,7 @@ bool isBlankCell(const QString& text)
 {
     static const QRegularExpression notNumeric(QStringLiteral("[^0-9.+\\- ]"));
     const QString t = text.trimmed();
-    return t.isEmpty() || (Numbers::Val(t) == 0 && !t.contains(notNumeric));
+    return t.isEmpty() || (document::cellValue(t) == 0 && !t.contains(notNumeric));
 }
 
 } // namespace
@@ -293,11 +291,11 @@ bool SalesBillSave::check()
         ui::info(QStringLiteral("Please enter items to save the voucher"));
         return refuse(Focus::Grid, 1);
     }
-    if (num(h.netAmt) == 0) {
+    if (h.netAmt == 0) {
         ui::warn(QStringLiteral("Required Fields are not filled properly. Can't Save Now"));
         return refuse(Focus::None);
     }
-    if (num(h.balance) < 0) {
+    if (h.balance < 0) {
         ui::warn(QStringLiteral("The cash discount is more than the bill. Please correct it."));
         return refuse(Focus::None);
     }
@@ -317,8 +315,8 @@ bool SalesBillSave::check()
         ui::warn(worked.refusal().message);
         return refuse(Focus::Grid, worked.refusal().line);
     }
-    for (const QString* total : {&h.netAmt, &h.balance, &h.taxAmount})
-        worked.check(num(*total), document::Figure::Amount, QStringLiteral("the bill's total"), 1, -1, true);
+    for (const double* total : {&h.netAmt, &h.balance, &h.taxAmount})
+        worked.check(*total, document::Figure::Amount, QStringLiteral("the bill's total"), 1, -1, true);
     if (!worked.ok()) {
         ui::warn(worked.refusal().message);
         return refuse(Focus::Grid, 1);
@@ -328,16 +326,16 @@ bool SalesBillSave::check()
 
 void SalesBillSave::writeHeader(qint64 autoNum)
 {
-    const double tax = num(h.taxAmount), nonTaxable = num(h.nonTaxable), cessOnTax = num(h.cessOnTaxTotal);
+    const double tax = h.taxAmount, nonTaxable = h.nonTaxable, cessOnTax = h.cessOnTaxTotal;
     const db::Params p{
         h.invId, h.vchNo, autoNum, h.billDate, h.vchType, h.mopText(), h.partyId, h.party,
-        num(h.discount), 0, taxModeText(h.taxMode).trimmed(), tax, tax, num(h.netAmt), num(h.balance),
-        num(h.otherExp), QStringLiteral("0"), h.orderId, QString(), h.completed ? 1 : 0, 0, h.salesManId,
-        h.address, num(h.creditNote), num(h.roundOff), num(h.taxable), nonTaxable, 0, num(h.discPer),
-        cessOnTax, num(h.cessOnTaxCaption), 0, tax, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, h.narration, h.cessPer,
-        h.noteIds, nonTaxable, 0, h.priceListId, cessOnTax, h.gstType, h.stateId, num(h.cgstTot),
-        num(h.sgstTot), num(h.igstTot), h.partyGstin, num(h.cashDiscPer), num(h.cashDisc), h.billType,
-        h.portCode, h.shippingBillNo, h.shippingBillDate, num(h.floodCessTot)};
+        h.discount, 0, taxModeText(h.taxMode).trimmed(), tax, tax, h.netAmt, h.balance,
+        h.otherExp, QStringLiteral("0"), h.orderId, QString(), h.completed ? 1 : 0, 0, h.salesManId,
+        h.address, h.creditNote, h.roundOff, h.taxable, nonTaxable, 0, h.discPer,
+        cessOnTax, h.cessOnTaxCaption, 0, tax, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, h.narration, h.cessPer,
+        h.noteIds, nonTaxable, 0, h.priceListId, cessOnTax, h.gstType, h.stateId, h.cgstTot,
+        h.sgstTot, h.igstTot, h.partyGstin, h.cashDiscPer, h.cashDisc, h.billType,
+        h.portCode, h.shippingBillNo, h.shippingBillDate, h.floodCessTot};
     static const QString sql =
         insertSql("tblSales", kHeaderColumns, int(sizeof(kHeaderColumns) / sizeof(kHeaderColumns[0])), 1);
     m_db.exec(sql, p);
@@ -425,8 +423,8 @@ void SalesBillSave::writePostings(posting::DocumentPosting& post)
 {
     if (h.vchType.toUpper() == QLatin1String("ESTIMATE")) return;
     const qint64 taxLedger = h.taxMode == TaxMode::GST || h.taxMode == TaxMode::TaxOnMRP ? 35 : 36;
-    const double tax = Numbers::Round(num(h.taxAmount) + num(h.floodCessTot), 4);
-    const double sale = Numbers::Round(num(h.balance) - tax, 4);
+    const double tax = Numbers::Round(h.taxAmount + h.floodCessTot, 4);
+    const double sale = Numbers::Round(h.balance - tax, 4);
     const bool credit = h.mop == 1;
     const qint64 debtor = credit ? h.partyId : 3;
     auto postOne = [&](qint64 dr, qint64 cr, double amount, const QString& narration) {
@@ -438,92 +436,172 @@ void SalesBillSave::writePostings(posting::DocumentPosting& post)
     if (tax != 0) postOne(debtor, taxLedger, tax, QString());
     // Against a credit bill the party's credit balance already stands in its
     // ledger; only a cash bill moves it into the cash.
-    const double creditNote = num(h.creditNote);
+    const double creditNote = h.creditNote;
     if (creditNote != 0 && !credit) postOne(h.partyId, 3, creditNote, h.narration);
 }
 
-bool SalesBillSave::save()
-{
-    if (h.editMode && h.invId < 1) {
-        ui::msgBox(QStringLiteral("An error occured while saving, try saving again."), ui::Ok, ui::Icon::Information);
-        return false;
-    }
-    // Asked before the transaction, so that no other workstation waits on the answer.
-    if (h.editMode && !h.vchNo.contains(h.prefix) &&
-        ui::msgBox(QStringLiteral("You have changed prefix. ignore this warning if you have changed it "
-                                  "deliberately and press YES to continue."),
-                   ui::YesNo, ui::Icon::Critical) != ui::Yes)
-        return false;
+namespace {
 
+// The financial year (April to March) a bill's date lies in.
+std::pair<QDate, QDate> financialYearOf(const QDate& d)
+{
+    const QDate day = d.isValid() ? d : QDate::currentDate();
+    const int startYear = day.month() >= 4 ? day.year() : day.year() - 1;
+    return {QDate(startYear, 4, 1), QDate(startYear + 1, 3, 31)};
+}
+
+} // namespace
+
+void SalesBillSave::checkNumberIsFree() const
+{
+    // Companies made before each kind had its own prefix number every kind
+    // from 1: a number another bill of the year carries (of any kind) is
+    // refused, so that no two invoices of the year share one.
+    // An estimate is no invoice: its numbers meet no other bill's.
+    if (h.vchType.compare(QLatin1String("Estimate"), Qt::CaseInsensitive) == 0) return;
+    const auto [from, to] = financialYearOf(h.billDate);
+    const std::vector<db::Row> held = m_db.rows(
+        QStringLiteral("SELECT VchType, InvNo, InvDate FROM tblSales WHERE InvNo = ? AND InvId <> ? AND "
+                       "VchType <> 'Estimate' AND InvDate >= ? AND InvDate <= ? LIMIT 1"),
+        {h.vchNo.trimmed(), h.invId, from, to});
+    if (held.empty()) return;
+    const db::Row& r = held.front();
+    document::refuse(QStringLiteral("The invoice number %1 is already used by the %2 bill %3 of %4 in this financial "
+                                    "year. Nothing was saved: give each kind of sales bill its own number prefix "
+                                    "(or another starting number) and save again.")
+                         .arg(h.vchNo.trimmed(), db::toText(r[0]), db::toText(r[1]),
+                              Dates::format(db::toDate(r[2]), QStringLiteral("dd-MMM-yyyy"))),
+                     ui::Icon::Warning, int(Focus::VchNo));
+}
+
+void SalesBillSave::lockSources(const StoredBill& stored) const
+{
+    // An estimate takes nothing from its order or notes.
+    if (h.vchType.toUpper() == QLatin1String("ESTIMATE")) return;
+    // The order(s) by id, then the notes by id: every station takes them in
+    // that order.
+    std::vector<qint64> orders;
+    if (stored.orderId > 0) orders.push_back(stored.orderId);
+    if (h.orderId > 0 && h.orderId != stored.orderId) orders.push_back(h.orderId);
+    std::sort(orders.begin(), orders.end());
+    for (qint64 order : orders) posting::lockDocument(m_db, QStringLiteral("Order"), order);
+    if (h.orderId > 0 && h.orderId != stored.orderId) {
+        const QString now = orderStamp(m_db, h.orderId);
+        if (now.isEmpty())
+            document::refuse(QStringLiteral("The sales order of this bill was deleted at another computer. Nothing "
+                                            "was saved: choose the order again or remove its lines."));
+        if (!h.orderStamp.isEmpty() && now != h.orderStamp) {
+            const QString no = db::toText(m_db.scalar(QStringLiteral("SELECT InvNo FROM tblOrder WHERE InvId = ?"),
+                                                      {h.orderId}));
+            document::refuse(QStringLiteral("Sales order %1 was billed or changed at another computer after its "
+                                            "lines were put on this bill. Nothing was saved: choose the order "
+                                            "again to bill what it now holds.")
+                                 .arg(no));
+        }
+    }
+    std::vector<qint64> notes(stored.noteIds.begin(), stored.noteIds.end());
+    for (qint64 id : h.tickedNotes)
+        if (std::find(notes.begin(), notes.end(), id) == notes.end()) notes.push_back(id);
+    std::sort(notes.begin(), notes.end());
+    for (qint64 id : notes) posting::lockDocument(m_db, QStringLiteral("StockJournal"), id);
+    for (qint64 id : h.tickedNotes) {
+        const std::vector<db::Row> note = m_db.rows(
+            QStringLiteral("SELECT VchNo, COALESCE(ProcessedToSales, 0) FROM tblStockJournal WHERE VchID = ? AND "
+                           "VchType = 'Delivery Note'"),
+            {id});
+        if (note.empty())
+            document::refuse(QStringLiteral("A delivery note of this bill was deleted at another computer. Nothing "
+                                            "was saved: tick the customer's notes again."));
+        const QString no = db::toText(note.front()[0]);
+        const bool ownNote = stored.noteIds.contains(id);
+        if (!ownNote && db::toInt(note.front()[1]) != 0)
+            document::refuse(QStringLiteral("Delivery note %1 was billed at another computer. Nothing was saved: "
+                                            "tick the customer's open notes again.")
+                                 .arg(no));
+        const QString opened = h.noteStamps.value(id);
+        if (!opened.isEmpty() && deliveryNoteStamp(m_db, id) != opened)
+            document::refuse(QStringLiteral("Delivery note %1 was changed at another computer after it was put on "
+                                            "this bill. Nothing was saved: tick it again to bill it as it now "
+                                            "stands.")
+                                 .arg(no));
+    }
+}
+
+void SalesBillSave::useMasters() const
+{
+    document::useLedger(m_db, h.partyId, QStringLiteral("The customer"));
+    QList<qint64> items;
+    items.reserve(m_lines.rowCount());
+    for (int r = 1; r <= m_lines.rowCount() - 2; ++r) items.append(m_lines.itemId(r));
+    document::useItems(m_db, items, [this](qint64 id) {
+        for (int r = 1; r <= m_lines.rowCount() - 2; ++r)
+            if (m_lines.itemId(r) == id) return m_lines.cell(r, ColItemCode).trimmed();
+        return QString();
+    });
+}
+
+std::optional<document::Refusal> SalesBillSave::store()
+{
+    if (h.editMode && h.invId < 1)
+        return document::Refusal{QStringLiteral("An error occured while saving, try saving again."),
+                                 ui::Icon::Information};
     const QString typedNo = h.vchNo;
     const qint64 typedId = h.invId;
     const bool sameConnection = companyDb().impl() == m_db.impl();
     bool logged = false, logWritten = true;
     QString logError;
-    try {
-        posting::retryOnLockConflict(m_db, [&] {
-            // Inside a caller's transaction this becomes a savepoint of it.
-            db::Transaction t(m_db);
-            posting::DocumentPosting post(m_db);
-            // The documents' locks first (the bill, then its orders by id),
-            // then the id locks and rows.
-            StoredBill stored;
-            if (h.editMode) stored = lockStoredBill(m_db, h.invId, h.vchType, h.storedStamp, false);
-            std::vector<qint64> orders;
-            if (stored.orderId > 0) orders.push_back(stored.orderId);
-            if (h.orderId > 0 && h.orderId != stored.orderId) orders.push_back(h.orderId);
-            std::sort(orders.begin(), orders.end());
-            for (qint64 order : orders) posting::lockDocument(m_db, QStringLiteral("Order"), order);
-            if (h.editMode) {
-                ReverseBill(m_db, stored, Reversal::Resave, post);
-            } else {
-                h.invId = m_db.nextId(QStringLiteral("tblSales"), QStringLiteral("InvId"));
-                const qint64 seq = m_db.nextId(QStringLiteral("tblSales"), QStringLiteral("AutoNum"),
-                                               QStringLiteral("VchType = ?"), {h.vchType});
-                if (seq >= 2) h.vchNo = h.prefix + QString::number(seq);
-            }
-            if (h.invId < 1) throw MissingId{};
-            if (afterIds) afterIds(h.invId);
-            QString digits = h.vchNo;
-            const int autoNum = mdlAccounts::GetNumericVoucherNo(digits, h.prefix);
-            writeHeader(autoNum);
-            writeLines(post);
-            writeOrderAndNotes();
-            writePostings(post);
-            if (!post.write()) throw db::DbError(QString());
-            // The activity line goes with the bill's own commit when the log
-            // is kept on this connection.
-            logged = sameConnection;
-            if (logged) {
-                logError.clear();
-                logWritten = mdlMain::TryWriteUserLog(activityText(), &logError);
-            }
-            t.commit();
-        }, [&] {
-            h.vchNo = typedNo;
-            h.invId = typedId;
-        });
-    } catch (const MissingId&) {
-        ui::msgBox(QStringLiteral("An error occured while saving, try saving again."), ui::Ok, ui::Icon::Information);
+    const document::DocumentSave save(m_db, QStringLiteral("Sales"), QStringLiteral("bill"));
+    // Inside a caller's transaction this becomes a savepoint of it. The body
+    // may run twice: it starts from the bill as the window gave it.
+    std::optional<document::Refusal> refusal = save.run([&] {
         h.vchNo = typedNo;
         h.invId = typedId;
-        return false;
-    } catch (const posting::ChangedElsewhere& e) {
-        // The window keeps the bill as the user left it.
-        ui::warn(e.text());
-        h.vchNo = typedNo;
-        h.invId = typedId;
-        return false;
-    } catch (const db::DbError& e) {
-        if (e.isUniqueViolation() || posting::isLockConflict(e)) {
-            ui::info(e.text() + QStringLiteral("\n") + posting::serverBusyText());
-        } else if (!e.text().isEmpty()) {
-            ui::warn(e.text());
+        posting::DocumentPosting post(m_db);
+        // The bill's own lock first (for a new bill with its id), then its
+        // orders and notes, then the masters it names, then the rows.
+        StoredBill stored;
+        if (h.editMode)
+            stored = lockStoredBill(m_db, h.invId, h.vchType, h.storedStamp, false);
+        else
+            h.invId = save.newDocument(QStringLiteral("tblSales"),
+                                       [&] { return m_db.nextId(QStringLiteral("tblSales"), QStringLiteral("InvId")); });
+        lockSources(stored);
+        useMasters();
+        if (h.editMode) {
+            ReverseBill(m_db, stored, Reversal::Resave, post);
+        } else {
+            // The kind's series gives the number; its first bill keeps the
+            // starting number typed for it.
+            const qint64 seq = m_db.nextId(QStringLiteral("tblSales"), QStringLiteral("AutoNum"),
+                                           QStringLiteral("VchType = ?"), {h.vchType});
+            if (seq >= 2) h.vchNo = h.prefix + QString::number(seq);
         }
-        // The bill stays in the window as the user left it.
+        checkNumberIsFree();
+        if (afterIds) afterIds(h.invId);
+        QString digits = h.vchNo;
+        const int autoNum = mdlAccounts::GetNumericVoucherNo(digits, h.prefix);
+        writeHeader(autoNum);
+        writeLines(post);
+        writeOrderAndNotes();
+        writePostings(post);
+        if (!post.write()) throw db::DbError(QString());
+        // The activity line goes with the bill's own commit when the log
+        // is kept on this connection.
+        logged = sameConnection;
+        if (logged) {
+            logError.clear();
+            logWritten = mdlMain::TryWriteUserLog(activityText(), &logError);
+        }
+    });
+    if (refusal) {
+        // The bill stays in the window as the user left it; after another
+        // station took its id, the next save reads a fresh one.
         h.vchNo = typedNo;
-        h.invId = h.editMode ? typedId : typedId + 1;
-        return false;
+        h.invId = typedId;
+        if (!h.editMode && refusal->icon == ui::Icon::Information &&
+            refusal->message.endsWith(posting::serverBusyText()))
+            h.invId = typedId + 1;
+        return refusal;
     }
     // The bill as now stored is the one the window holds.
     if (h.editMode && !h.storedStamp.isEmpty()) {
@@ -537,7 +615,19 @@ bool SalesBillSave::save()
     if (!logged)
         mdlMain::WriteUserLog(m_log);
     else if (!logWritten)
-        ui::warn(logError);
+        m_logProblem = logError;
+    return std::nullopt;
+}
+
+bool SalesBillSave::save()
+{
+    m_logProblem.clear();
+    const std::optional<document::Refusal> r = store();
+    if (r) {
+        r->show();
+        return false;
+    }
+    if (!m_logProblem.isEmpty()) ui::warn(m_logProblem);
     return true;
 }
 

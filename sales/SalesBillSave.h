@@ -11,16 +11,20 @@
 //   if (s.check() && s.save()) ... header.invId and header.vchNo name the saved bill
 
 #include "core/db/Database.h"
+#include "core/document/Refusal.h"
 #include "sales/SalesBill.h"
 #include "sales/SalesLineTable.h"
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace posting { class DocumentPosting; }
 
 namespace sales {
+
+struct StoredBill;
 
 class SalesBillSave {
 public:
@@ -34,9 +38,13 @@ public:
     // are removed, an invalid line may be removed (Yes to its question), the
     // bill is recomputed. False when the save must not go on; focus() says where.
     bool check();
-    // The transaction. False when nothing was saved (the message was shown); the
-    // bill stays as it was, and a new bill's internal id has moved on after a
-    // duplicate id so that the next save reads a fresh one.
+    // The transaction (document::DocumentSave: the bill's lock and the
+    // year-end lock, the change check, the number inside the lock). Asks
+    // nothing and shows nothing: nullopt when saved, else what refused it.
+    // The bill stays as it was, and a new bill's internal id has moved on
+    // after a duplicate id so that the next save reads a fresh one.
+    std::optional<document::Refusal> store();
+    // store(), showing its refusal. False when nothing was saved.
     bool save();
 
     Focus focus() const { return m_focus; }
@@ -55,6 +63,12 @@ private:
     void writeLines(posting::DocumentPosting& post);
     void writeOrderAndNotes();
     void writePostings(posting::DocumentPosting& post);
+    // Inside the save: the orders and delivery notes the bill draws on, locked
+    // and checked against what the window read; the party and items locked
+    // against their delete; the number free in the year.
+    void lockSources(const StoredBill& stored) const;
+    void useMasters() const;
+    void checkNumberIsFree() const;
     QString activityText() const;
 
     db::Database m_db;
@@ -64,6 +78,7 @@ private:
     Focus m_focus = Focus::None;
     int m_focusRow = -1;
     QString m_log;
+    QString m_logProblem;
 };
 
 // "the quantity of line 2 (PCM500)": a figure of a line as messages name it.

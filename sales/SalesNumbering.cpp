@@ -2,9 +2,11 @@
 
 #include "core/Globals.h"
 #include "core/Numbers.h"
+#include "core/document/Figures.h"
 #include "core/db/Database.h"
 #include "core/mdlMain.h"
 
+#include <cmath>
 #include <vector>
 
 namespace sales {
@@ -42,6 +44,21 @@ QString prefixSettingKey(SalesKind kind)
 }
 
 bool isStartingNumber(const QString& number) { return Numbers::Val(number) == 1; }
+
+std::optional<qint64> readStartingNumber(const QString& typed, const QString& prefix, QString* problem)
+{
+    QString t = typed.trimmed();
+    if (!prefix.isEmpty() && t.startsWith(prefix, Qt::CaseInsensitive)) t = t.mid(prefix.size()).trimmed();
+    const QString what = QStringLiteral("the starting invoice number");
+    const std::optional<double> v =
+        document::readFigure(t, document::Figure::Quantity, what, document::Formats::asTyped(), problem);
+    if (!v) return std::nullopt;
+    if (*v < 1 || *v != std::floor(*v)) {
+        if (problem) *problem = QStringLiteral("Please enter %1 as a whole number from 1 (\"%2\").").arg(what, typed.trimmed());
+        return std::nullopt;
+    }
+    return qint64(*v);
+}
 
 NumberProposal proposeNumber(const QString& vchType)
 {

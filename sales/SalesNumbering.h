@@ -3,6 +3,7 @@
 // next sequence number) and the internal id (one sequence over all kinds).
 
 #include <QString>
+#include <optional>
 
 namespace sales {
 
@@ -30,5 +31,10 @@ NumberProposal proposeNumber(const QString& vchType);
 
 // The first bill of a kind: the number read as a number from its start is 1.
 bool isStartingNumber(const QString& number);
+
+// The starting number typed for the first bill of a kind ("1001", "1,001",
+// with or without the kind's prefix): a whole number from 1, or nullopt with
+// *problem saying what is wrong with it.
+std::optional<qint64> readStartingNumber(const QString& typed, const QString& prefix, QString* problem);
 
 } // namespace sales

@@ -2,6 +2,7 @@
 
 #include "core/GstRules.h"
 #include "core/Numbers.h"
+#include "core/posting/DocumentStamp.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesQueries.h"
 #include "sales/SalesTaxRules.h"
@@ -192,6 +193,23 @@ int loadDeliveryNoteLines(const db::Database& db, const QVector<qint64>& noteIds
         lines.addRow();
     }
     return n;
+}
+
+QString orderStamp(const db::Database& db, qint64 orderId)
+{
+    return posting::storedStamp(db,
+                                {QStringLiteral("SELECT * FROM tblOrder WHERE InvId = ?"),
+                                 QStringLiteral("SELECT * FROM tblOrderItem WHERE InvID = ? ORDER BY SlNo")},
+                                orderId);
+}
+
+QString deliveryNoteStamp(const db::Database& db, qint64 noteId)
+{
+    return posting::storedStamp(db,
+                                {QStringLiteral("SELECT * FROM tblStockJournal WHERE VchID = ? AND "
+                                                "VchType = 'Delivery Note'"),
+                                 QStringLiteral("SELECT * FROM tblStockJournalDetail WHERE VchID = ? ORDER BY SlNo")},
+                                noteId);
 }
 
 } // namespace sales

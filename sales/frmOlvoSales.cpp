@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
+#include "core/document/Figures.h"
 #include "core/mdlMain.h"
 #include "core/ui/ControlHelper.h"
 #include "core/ui/FormStyle.h"
@@ -307,7 +308,19 @@ void frmOlvoSales::newEntry(bool ordersOn, bool notesOn, const ui::Registry::Rea
         m_invId = p.invId;
     }
     if (isStartingNumber(txtVchNo->text())) {
-        ui::msgBox("Please enter the starting invoice no", ui::Ok, ui::Icon::Information);
+        // The first bill of the kind: its number starts the series.
+        for (;;) {
+            bool ok = false;
+            const QString typed =
+                ui::inputBox("Please enter the starting invoice no", gLogin().gTitle, txtVchNo->text(), &ok);
+            if (!ok) break;   // the proposed number stays, open to change
+            QString problem;
+            if (const std::optional<qint64> n = readStartingNumber(typed, mstrPrefix, &problem)) {
+                txtVchNo->setText(mstrPrefix + QString::number(*n));
+                break;
+            }
+            ui::warn(problem);
+        }
         txtVchNo->setEnabled(true);
         if (!txtVchNo->isHidden()) txtVchNo->setFocus();
     }
@@ -362,13 +375,17 @@ bool frmOlvoSales::hasUnsavedChanges()
 
 BillBoxes frmOlvoSales::billBoxes() const
 {
+    // While the user types, a box counts as it reads ("1,000" is 1000, "12abc"
+    // its leading 12); the save reads each box strictly (readBoxes).
     BillBoxes b;
-    b.discPer = txtDiscPer->text();
+    b.discPer = document::cellValue(txtDiscPer->text());
+    b.discount = document::cellValue(txtDiscountAmt->text());
+    b.cashDisc = document::cellValue(txtCashDisc->text());
+    b.otherExp = document::cellValue(txtOtherExp->text());
+    b.roundOffTyped = document::cellValue(txtRoundOff->text());
+    b.creditNote = document::cellValue(txtCreditNote->text());
     b.discountAmt = txtDiscountAmt->text();
-    b.cashDisc = txtCashDisc->text();
-    b.otherExp = txtOtherExp->text();
     b.roundOff = txtRoundOff->text();
-    b.creditNote = txtCreditNote->text();
     b.partyGstin = txtpartyGSTN->text();
     b.stateCode = cboState->currentIndex() >= 0 ? cboState->currentData().toInt() : -1;
     b.taxMode = TaxMode(std::max(0, cboTaxMode->currentIndex()));
@@ -383,8 +400,9 @@ namespace {
 // The boxes the arithmetic reads.
 bool sameBoxes(const BillBoxes& a, const BillBoxes& b)
 {
-    return a.discPer == b.discPer && a.discountAmt == b.discountAmt && a.cashDisc == b.cashDisc
-           && a.otherExp == b.otherExp && a.roundOff == b.roundOff && a.creditNote == b.creditNote
+    return a.discPer == b.discPer && a.discount == b.discount && a.discountAmt == b.discountAmt
+           && a.cashDisc == b.cashDisc && a.otherExp == b.otherExp && a.roundOffTyped == b.roundOffTyped
+           && a.roundOff == b.roundOff && a.creditNote == b.creditNote
            && a.partyGstin == b.partyGstin && a.stateCode == b.stateCode && a.taxMode == b.taxMode
            && a.editMode == b.editMode && a.billDate == b.billDate && a.taxType == b.taxType;
 }
@@ -413,7 +431,7 @@ void frmOlvoSales::CalcAmounts()
         if (auto* l = qobject_cast<QLabel*>(w)) { if (l->text() != t) l->setText(t); }
         else if (auto* e = qobject_cast<QLineEdit*>(w)) { if (e->text() != t) e->setText(t); }
     };
-    if (Val(b.discPer) > 0) setText(txtDiscountAmt, b.discountAmt);
+    if (b.discPer > 0) setText(txtDiscountAmt, b.discountAmt);
     if (mlngRoundOffMode >= 1 && mlngRoundOffMode <= 3) setText(txtRoundOff, b.roundOff);
     setText(txtGrossAmount, b.grossAmount);
     setText(txtItemDisc, b.itemDisc);

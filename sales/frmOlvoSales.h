@@ -190,6 +190,8 @@ private:
     QString m_storedKind;        // a stored bill's own kind and its prefix
     QString m_storedPrefix;
     QString m_storedStamp;       // the stored bill's rows as they were opened
+    QString m_orderStamp;        // the chosen order as its lines were put on the bill
+    qint64 m_orderStampId = 0;
     double mdblCessPer = 0;
     bool mblnTaxOnFree = true;
     bool mblnItemDiscount = false;
@@ -216,6 +218,9 @@ private:
         CalcSettings settings;
     };
     WorkedOut m_workedOut;
+    // The boxes under the lines read through the figure reader into h; false
+    // (the refusal shown, the focus in the box) when one holds no figure.
+    bool readBoxes(SalesBillHeader& h);
     BillBoxes billBoxes() const;
     bool m_partyRecallPending = false;
     bool m_partyLookupTyped = false;   // a letter typed in the party box opened the list

@@ -6,6 +6,7 @@
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
+#include "core/document/Figures.h"
 #include "printing/BillExport.h"
 #include "printing/BillFillers.h"
 #include "printing/GraphicPrintFlow.h"
@@ -22,7 +23,6 @@
 
 namespace sales {
 
-using Numbers::Val;
 
 printing::SalesBillData frmOlvoSales::printData() const
 {
@@ -50,24 +50,24 @@ printing::SalesBillData frmOlvoSales::printData() const
     d.salesMan = cboSalesMan->currentText();
     d.taxSplit = lblTaxSplit->property("taxSplit").toString();
     d.narration = txtNarration->text();
-    d.billAmount = Val(txtBalance->text());
-    d.discount = Val(txtDiscountAmt->text());
-    d.itemDiscount = Val(txtItemDisc->text());
-    d.otherExpense = Val(txtOtherExp->text());
-    d.amountTotal = Val(txtAmount->text());
-    d.nonTaxable = Val(txtNTaxableAmt->text());
-    d.taxableAmount = Val(txtTaxableAmt->text());
-    d.taxAmount = Val(txtTaxAmount->text());
-    d.creditNote = Val(txtCreditNote->text());
-    d.cessOnTaxCaption = Val(lblCessOnTax->text());
-    d.cessOnTax = Val(txtCessOnTax->text());
-    d.roundOff = Val(txtRoundOff->text());
-    d.floodCessTot = Val(txtFloodCessTot->text());
-    d.sgstTotal = Val(txtSGSTTot->text());
-    d.cgstTotal = Val(txtCGSTTot->text());
-    d.igstTotal = Val(txtIGSTTOT->text());
-    d.cashDiscount = Val(txtCashDisc->text());
-    d.cashDisPer = Val(txtCashDiscPer->text());
+    d.billAmount = document::cellValue(txtBalance->text());
+    d.discount = document::cellValue(txtDiscountAmt->text());
+    d.itemDiscount = document::cellValue(txtItemDisc->text());
+    d.otherExpense = document::cellValue(txtOtherExp->text());
+    d.amountTotal = document::cellValue(txtAmount->text());
+    d.nonTaxable = document::cellValue(txtNTaxableAmt->text());
+    d.taxableAmount = document::cellValue(txtTaxableAmt->text());
+    d.taxAmount = document::cellValue(txtTaxAmount->text());
+    d.creditNote = document::cellValue(txtCreditNote->text());
+    d.cessOnTaxCaption = document::cellValue(lblCessOnTax->text());
+    d.cessOnTax = document::cellValue(txtCessOnTax->text());
+    d.roundOff = document::cellValue(txtRoundOff->text());
+    d.floodCessTot = document::cellValue(txtFloodCessTot->text());
+    d.sgstTotal = document::cellValue(txtSGSTTot->text());
+    d.cgstTotal = document::cellValue(txtCGSTTot->text());
+    d.igstTotal = document::cellValue(txtIGSTTOT->text());
+    d.cashDiscount = document::cellValue(txtCashDisc->text());
+    d.cashDisPer = document::cellValue(txtCashDiscPer->text());
     const LineTable& t = *m_lines;
     for (int r = 1; r <= t.rowCount() - 2; ++r) {
         printing::SalesBillLine l;

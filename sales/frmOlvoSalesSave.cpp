@@ -7,6 +7,7 @@
 
 #include "core/Globals.h"
 #include "core/Numbers.h"
+#include "core/document/Figures.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
 #include "core/posting/mdlAccounts.h"
@@ -68,29 +69,46 @@ SalesBillHeader frmOlvoSales::headerFromControls() const
     h.portCode = txtportCode->text();
     h.shippingBillNo = txtShippingBillNo->text();
     h.shippingBillDate = txtShippingBillDate->text();
-    h.discPer = txtDiscPer->text();
-    h.discount = txtDiscountAmt->text();
-    h.cashDiscPer = txtCashDiscPer->text();
-    h.cashDisc = txtCashDisc->text();
-    h.otherExp = txtOtherExp->text();
-    h.roundOff = txtRoundOff->text();
-    h.creditNote = txtCreditNote->text();
-    h.taxAmount = txtTaxAmount->text();
-    h.netAmt = txtNetAmt->text();
-    h.balance = txtBalance->text();
-    h.taxable = txtTaxableAmt->text();
-    h.nonTaxable = txtNTaxableAmt->text();
-    h.cessOnTaxTotal = txtCessOnTax->text();
-    h.cessOnTaxCaption = lblCessOnTax->text();
-    h.cgstTot = txtCGSTTot->text();
-    h.sgstTot = txtSGSTTot->text();
-    h.igstTot = txtIGSTTOT->text();
-    h.floodCessTot = txtFloodCessTot->text();
+    // The boxes' figures come from readBoxes and the totals from the
+    // arithmetic (recalcBill); the caption is the program's own figure.
+    h.cessOnTaxCaption = document::cellValue(lblCessOnTax->text());
     for (int i = 0; i < lstDeliveryNote->count(); ++i)
-        if (lstDeliveryNote->item(i)->checkState() == Qt::Checked)
-            h.tickedNotes << lstDeliveryNote->item(i)->data(Qt::UserRole).toLongLong();
+        if (lstDeliveryNote->item(i)->checkState() == Qt::Checked) {
+            const qint64 id = lstDeliveryNote->item(i)->data(Qt::UserRole).toLongLong();
+            h.tickedNotes << id;
+            // The note as it stood when its lines were put on the bill.
+            const QString stamp = lstDeliveryNote->item(i)->data(Qt::UserRole + 1).toString();
+            if (!stamp.isEmpty()) h.noteStamps.insert(id, stamp);
+        }
+    if (h.orderId > 0 && h.orderId == m_orderStampId) h.orderStamp = m_orderStamp;
     h.noteIds = lstDeliveryNote->property("ids").toString();
     return h;
+}
+
+bool frmOlvoSales::readBoxes(SalesBillHeader& h)
+{
+    using document::Figure;
+    struct Box { QLineEdit* box; const char* name; Figure kind; bool negative; double* to; };
+    const Box boxes[] = {
+        {txtDiscPer, "Invoice Discount %", Figure::Percent, false, &h.discPer},
+        {txtDiscountAmt, "Invoice Discount", Figure::Amount, false, &h.discount},
+        {txtCashDiscPer, "CD%", Figure::Percent, false, &h.cashDiscPer},
+        {txtCashDisc, "Cash Discount", Figure::Amount, false, &h.cashDisc},
+        {txtOtherExp, "Expense(+)", Figure::Amount, false, &h.otherExp},
+        {txtRoundOff, "Round Off", Figure::Amount, true, &h.roundOff},
+        {txtCreditNote, "Credit Note", Figure::Amount, false, &h.creditNote},
+    };
+    // As the lines are read: checked against the limits, kept as typed.
+    document::FigureReader read(document::Formats::asTyped());
+    for (const Box& b : boxes) {
+        *b.to = read.read(b.box->text(), b.kind, QStringLiteral("the %1 box").arg(QLatin1String(b.name)), -1, -1,
+                          b.negative);
+        if (read.ok()) continue;
+        read.refusal().show();
+        if (b.box->isVisible() && b.box->isEnabled()) b.box->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void frmOlvoSales::cmdsave_Click()
@@ -113,23 +131,13 @@ void frmOlvoSales::cmdsave_Click()
         cboPriceList->setCurrentIndex(0);
     }
     SalesBillHeader h = headerFromControls();
+    if (!readBoxes(h)) return;
     SalesBillSave s(companyDb(), h, *m_lines, m_calc);
     s.recalc = [this, &h] {
         CalcAmounts();
-        const SalesBillHeader now = headerFromControls();
-        h.discount = now.discount;
-        h.roundOff = now.roundOff;
-        h.taxable = now.taxable;
-        h.nonTaxable = now.nonTaxable;
-        h.taxAmount = now.taxAmount;
-        h.cessOnTaxTotal = now.cessOnTaxTotal;
-        h.floodCessTot = now.floodCessTot;
-        h.cgstTot = now.cgstTot;
-        h.sgstTot = now.sgstTot;
-        h.igstTot = now.igstTot;
-        h.netAmt = now.netAmt;
-        h.balance = now.balance;
-        h.gstType = now.gstType;
+        // The figures the window now shows, as the arithmetic worked them out.
+        takeTotals(h, m_workedOut.result);
+        h.gstType = cboTaxType->currentText();
     };
     const bool checked = s.check();
     chkPetty->setChecked(h.completed);
@@ -152,6 +160,11 @@ void frmOlvoSales::cmdsave_Click()
     bool rebilled = false;
     if (!confirmLinesWithinMrp(&rebilled)) return;
     if (rebilled) s.recalc();   // the totals of the lines billed at their MRP
+    if (h.editMode && !h.vchNo.contains(h.prefix) &&
+        ui::msgBox("You have changed prefix. ignore this warning if you have changed it deliberately and press YES "
+                   "to continue.",
+                   ui::YesNo, ui::Icon::Critical) != ui::Yes)
+        return;
     cmdSave->setEnabled(false);
     const bool saved = s.save();
     cmdSave->setEnabled(true);
@@ -160,7 +173,7 @@ void frmOlvoSales::cmdsave_Click()
     if (!saved) return;
 
     const QString kind = MVchType;
-    const QString billNo = h.vchNo, amount = Numbers::Format(Val(h.balance), m_calc.amtFormat);
+    const QString billNo = h.vchNo, amount = Numbers::Format(h.balance, m_calc.amtFormat);
     const qint64 savedId = h.invId;
     // The saved bill is printed before the window takes a new one.
     if ((chkAutoPrint->isChecked() || chkPrintPriview->isChecked()) && chkPetty->isChecked()) cmdPrint_Click();
@@ -244,27 +257,27 @@ void frmOlvoSales::putStoredHeader(const LoadedBill& b)
     txtAddress->setPlainText(h.address);
     lblDlNos->setText(b.dlNos);
     txtAddress->setToolTip(b.phone);
-    txtNetAmt->setText(h.netAmt);
-    txtBalance->setText(h.balance);
-    txtOtherExp->setText(h.otherExp);
-    txtRoundOff->setText(h.roundOff);
-    txtCreditNote->setText(h.creditNote);
-    txtTaxableAmt->setText(h.taxable);
-    txtNTaxableAmt->setText(h.nonTaxable);
-    txtDiscPer->setText(h.discPer);
-    txtDiscountAmt->setText(h.discount);
+    txtNetAmt->setText(b.netAmtText);
+    txtBalance->setText(b.balanceText);
+    txtOtherExp->setText(b.otherExpText);
+    txtRoundOff->setText(b.roundOffText);
+    txtCreditNote->setText(b.creditNoteText);
+    txtTaxableAmt->setText(b.taxableText);
+    txtNTaxableAmt->setText(b.nonTaxableText);
+    txtDiscPer->setText(b.discPerText);
+    txtDiscountAmt->setText(b.discountText);
     if (b.hasSalesMan) mdlControlManager::SelectByItemData(cboSalesMan, h.salesManId);
     txtVchNo->setEnabled(gLogin().gBlnAdmin);
     chkPetty->setVisible(true);
     chkPetty->setChecked(h.completed);
-    lblCessOnTax->setText(h.cessOnTaxCaption);
-    txtFloodCessTot->setText(h.floodCessTot);
-    txtTaxAmount->setText(h.taxAmount);
+    lblCessOnTax->setText(b.cessCaptionText);
+    txtFloodCessTot->setText(b.floodCessText);
+    txtTaxAmount->setText(b.taxAmountText);
     txtNarration->setText(h.narration);
     if (b.hasPriceList) mdlControlManager::SelectByItemData(cboPriceList, h.priceListId);
-    txtCessOnTax->setText(h.cessOnTaxTotal);
-    if (b.hasCashDiscPer) txtCashDiscPer->setText(h.cashDiscPer);
-    if (b.hasCashDisc) txtCashDisc->setText(h.cashDisc);
+    txtCessOnTax->setText(b.cessOnTaxText);
+    if (b.hasCashDiscPer) txtCashDiscPer->setText(b.cashDiscPerText);
+    if (b.hasCashDisc) txtCashDisc->setText(b.cashDiscText);
     txtportCode->setText(h.portCode);
     txtShippingBillNo->setText(h.shippingBillNo);
     txtShippingBillDate->setText(h.shippingBillDate);
@@ -376,6 +389,9 @@ void frmOlvoSales::onOrdersLeft()
         txtParty->clear();
         m_partyId = 0;
         m_ctl->leaveCell();
+        // The order as it stands when its lines are put on the bill.
+        m_orderStamp = orderStamp(companyDb(), id);
+        m_orderStampId = id;
         const OrderHeader o = readOrderHeader(companyDb(), id);
         if (o.found) {
             cboMOP->setCurrentIndex(o.mop);
@@ -435,6 +451,15 @@ void frmOlvoSales::onDeliveryNoteTicked()
         m_ctl->leaveCell();
         msg->setRowCount(1);
         m_ctl->ensureEntryRow();
+        // The notes as they stand when their lines are put on the bill.
+        for (int i = 0; i < lstDeliveryNote->count(); ++i) {
+            QListWidgetItem* it = lstDeliveryNote->item(i);
+            const bool ticked = it->checkState() == Qt::Checked;
+            const QString stamp = ticked ? deliveryNoteStamp(companyDb(), it->data(Qt::UserRole).toLongLong()) : QString();
+            lstDeliveryNote->blockSignals(true);
+            it->setData(Qt::UserRole + 1, stamp);
+            lstDeliveryNote->blockSignals(false);
+        }
         mblnFromDeliveryNote = loadDeliveryNoteLines(companyDb(), ids, *m_lines, m_calc) > 0;
         m_ctl->ensureEntryRow();
     } catch (const db::DbError& e) {

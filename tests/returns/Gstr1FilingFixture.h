@@ -133,7 +133,7 @@ protected:
         h.taxMode = mode;
         h.billType = billType;
         h.salesManId = 1;
-        h.roundOff = "0";
+        h.roundOff = 0;
         if (billType.startsWith("Export", Qt::CaseInsensitive)) {
             h.portCode = "INCOK4";
             h.shippingBillNo = "SB" + date.toString("dd");

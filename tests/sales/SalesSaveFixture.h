@@ -35,11 +35,14 @@ protected:
         h.mop = mop;
         h.partyId = party;
         h.party = party == 200 ? "RAM MEDICALS" : "CASH";
-        h.vchNo = "1";
+        // The cash and credit kinds number under prefixes of their own, as a
+        // new company's do (a number is once a year across the kinds).
+        h.prefix = kind == "SalesCash" ? "SC/" : kind == "SalesCredit" ? "CR/" : "";
+        h.vchNo = h.prefix + "1";
         h.billDate = QDate(2025, 4, 10);
         h.stateId = 32;
         h.salesManId = 1;
-        h.roundOff = "0";
+        h.roundOff = 0;
         return h;
     }
     static void addLine(sales::LineTable& t, const LineSpec& s)

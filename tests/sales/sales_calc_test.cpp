@@ -161,7 +161,7 @@ TEST(SalesCalc, BillDiscountSharesAddUpToTheDiscount)
 {
     MemoryLineTable t = makeBill({{"100", "1", "", "0", "0"}, {"100", "1", "", "0", "0"}, {"100", "1", "", "0", "0"}});
     BillBoxes b = boxes();
-    b.discountAmt = "10";
+    b.discount = 10;
     CalcAmounts(t, b, settings());
     EXPECT_EQ(t.cell(1, ColBillDisc), "3.33");
     EXPECT_EQ(t.cell(2, ColBillDisc), "3.33");
@@ -198,7 +198,8 @@ TEST(SalesCalc, BillDiscountIsSharedByAmount)
         SCOPED_TRACE(c.per.toStdString() + "/" + c.amt.toStdString());
         MemoryLineTable t = makeBill({{"100", "1", "", "0", "0"}, {"50", "1", "", "0", "0"}});
         BillBoxes b = boxes();
-        b.discPer = c.per;
+        b.discPer = c.per.toDouble();
+        b.discount = c.amt.toDouble();
         b.discountAmt = c.amt;
         CalcAmounts(t, b, settings());
         EXPECT_EQ(b.amount, "150.00");
@@ -217,7 +218,7 @@ TEST(SalesCalc, OlderTaxModesSettleInOnePass)
         MemoryLineTable t = makeBill({{"100", "1", "", "5", "0"}});
         BillBoxes b = boxes();
         b.taxMode = mode;
-        b.discPer = "10";
+        b.discPer = 10;
         CalcAmounts(t, b, settings());
         EXPECT_EQ(t.cell(1, ColTaxable), "90.00");
         EXPECT_EQ(t.cell(1, ColCgstAmt), "4.50");
@@ -256,7 +257,8 @@ TEST(SalesCalc, RoundOffAndCreditNote)
         MemoryLineTable t = makeBill({{c.rate, "1", "", "0", "0"}});
         BillBoxes b = boxes();
         b.roundOff = c.roundOffIn;
-        b.creditNote = c.creditNote;
+        b.roundOffTyped = c.roundOffIn.toDouble();
+        b.creditNote = c.creditNote.toDouble();
         CalcAmounts(t, b, settings(true, c.mode));
         EXPECT_EQ(b.roundOff, c.roundOff);
         EXPECT_EQ(b.balance, c.balance);
@@ -268,9 +270,10 @@ TEST(SalesCalc, CashDiscountAndExpense)
 {
     MemoryLineTable t = makeBill({{"1000", "1", "", "0", "0"}});
     BillBoxes b = boxes();
-    b.cashDisc = percentOf("1000.00", "2", "#0.00");
-    EXPECT_EQ(b.cashDisc, "20.00");
-    b.otherExp = "15";
+    const QString cashDisc = percentOf("1000.00", "2", "#0.00");
+    EXPECT_EQ(cashDisc, "20.00");
+    b.cashDisc = cashDisc.toDouble();
+    b.otherExp = 15;
     CalcAmounts(t, b, settings());
     EXPECT_EQ(b.netAmt, "1000.00");
     EXPECT_EQ(b.balance, "995.00");

@@ -29,11 +29,13 @@ bool saveBill(const db::Database& db, int worker, int i)
     h.mop = h.vchType == "SalesCredit" ? 1 : 0;
     h.partyId = 200;
     h.party = QStringLiteral("RAM MEDICALS");
-    h.vchNo = QStringLiteral("1");
+    // Each kind numbers its bills under its own prefix.
+    h.prefix = h.vchType == "SalesCredit" ? QStringLiteral("CR/") : QString();
+    h.vchNo = h.prefix + QStringLiteral("1");
     h.billDate = QDate(2025, 4, 10);
     h.stateId = 32;
     h.salesManId = worker;
-    h.roundOff = QStringLiteral("0");
+    h.roundOff = 0;
     MemoryLineTable t(1);
     for (int item = 1; item <= 3; ++item) {
         const int r = t.rowCount() - 1;

@@ -53,7 +53,7 @@ TEST_P(SalesSaveTest, PostingsByKindPaymentAndTax)
         SCOPED_TRACE(c.kind.toStdString() + " " + c.expected.join(",").toStdString());
         SalesBillHeader h = header(c.kind, c.mop, c.party);
         h.taxMode = c.mode;
-        h.creditNote = c.creditNote;
+        h.creditNote = c.creditNote.toDouble();
         MemoryLineTable t(1);
         addLine(t, {.qty = 2, .rate = 100, .cgst = c.cgst, .sgst = c.cgst, .fc = c.fc});
         ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
@@ -185,7 +185,7 @@ TEST_P(SalesSaveTest, CashDiscountAboveTheBillIsRefused)
         SCOPED_TRACE(c.cashDisc.toStdString());
         prompts->clear();
         SalesBillHeader h = header("Sales", 0, 100);
-        h.cashDisc = c.cashDisc;
+        h.cashDisc = c.cashDisc.toDouble();
         MemoryLineTable t(1);
         addLine(t, {});   // 100.00
         EXPECT_EQ(saveBill(h, t), c.saved);

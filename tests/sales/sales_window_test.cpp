@@ -45,8 +45,7 @@
 
 using namespace sales;
 
-namespace {
-
+// Not in an anonymous namespace: the tests derive from it across unity batches.
 class SalesWindowTest : public SalesDbTest {
 protected:
     void SetUp() override
@@ -123,8 +122,6 @@ protected:
 
     frmOlvoSales* w = nullptr;
 };
-
-} // namespace
 
 TEST_P(SalesWindowTest, KeyboardPathFromCustomerToTotals)
 {
@@ -457,7 +454,7 @@ TEST_P(SalesWindowTest, EachKindOpensThroughTheShell)
         shell::WindowRequest req;
         req.key = c.kind;
         req.vchType = c.kind;
-        if (c.number.isEmpty()) prompts->expect("Please enter the starting invoice no");
+        if (c.number.isEmpty()) prompts->expectInput("Please enter the starting invoice no", "1");
         QWidget* win = (*factory)(req, nullptr);
         ASSERT_TRUE(win);
         auto* s = qobject_cast<frmOlvoSales*>(win);
@@ -507,7 +504,7 @@ TEST_P(SalesWindowTest, RightsRefuseSalesButNotCash)
     auto* s = new frmOlvoSales;
     EXPECT_FALSE(s->LoadWindow("Sales", false, 0, "", false));
     EXPECT_TRUE(prompts->wasShown("User Permission denied for all Activities."));
-    prompts->expect("Please enter the starting invoice no");
+    prompts->expectInput("Please enter the starting invoice no", "1");
     EXPECT_TRUE(s->LoadWindow("SalesCash", false, 0, "", false));
     delete s;
 }
@@ -1058,4 +1055,105 @@ TEST_P(SalesWindowTest, FiguresABillCannotHoldAreRefusedByNameWithoutACrash)
     ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblSalesItem")), 1000);
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Rate FROM tblSalesItem")), 7);
+}
+
+// A figure pasted into a box under the lines is read as the lines read theirs
+// ("1,000" is a thousand, "1,00" a hundred); a box holding no figure a bill
+// can keep is refused, naming the box, with the focus in it and nothing stored.
+TEST_P(SalesWindowTest, PastedFiguresInTheBoxesUnderTheLines)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    mdlMain::AppSetting("DBLRoundOffMode", true, "0");
+    struct Case { const char* box; QString text; QString message; double billAmt, debitNote; };
+    const std::vector<Case> cases = {
+        {"txtOtherExp", "1,000", "", 1100, 0},
+        {"txtCashDisc", "1,00", "", 0, 0},
+        {"txtCreditNote", "1,00", "", 100, 100},
+        {"txtDiscountAmt", "2,5", "\"2,5\" in the Invoice Discount box is not a number.", 0, 0},
+        {"txtOtherExp", "12abc", "\"12abc\" in the Expense(+) box is not a number.", 0, 0},
+        {"txtCashDisc", "1e308", "The value of the Cash Discount box is more than the largest", 0, 0},
+        {"txtCreditNote", "-5", "The value of the Credit Note box cannot be below zero.", 0, 0},
+        {"txtDiscPer", "5%", "\"5%\" in the Invoice Discount % box is not a number.", 0, 0},
+    };
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.text.toStdString());
+        db.exec("DELETE FROM tblSales");
+        db.exec("DELETE FROM tblSalesItem");
+        db.exec("DELETE FROM tblVoucher");
+        ASSERT_TRUE(w->LoadWindow("Sales", false, 0, "", false));
+        LineTable& t = w->lines();
+        t.setItemId(1, 1);
+        for (auto [col, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColQty, "2"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
+                 {ColRateIncl, "No"}})
+            t.setCell(1, col, v);
+        t.addRow();
+        // Each case starts from empty boxes (a new bill keeps its cash discount).
+        for (QLineEdit* e : {w->txtDiscPer, w->txtDiscountAmt, w->txtCashDiscPer, w->txtCashDisc, w->txtOtherExp,
+                             w->txtCreditNote})
+            e->clear();
+        auto* box = w->findChild<QLineEdit*>(c.box);
+        ASSERT_TRUE(box);
+        // Pasted: the text arrives whole.
+        box->setFocus();
+        box->selectAll();
+        box->insert(c.text);
+        w->CalcAmounts();
+        prompts->clear();
+        w->cmdSave->click();
+        if (c.message.isEmpty()) {
+            ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+            EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BillAmt FROM tblSales")), c.billAmt);
+            EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT DebitNoteAmt FROM tblSales")), c.debitNote);
+            EXPECT_NEAR(db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD), 0) - COALESCE(SUM(AmountC), 0) "
+                                               "FROM tblVoucher")),
+                        0, 1e-9);
+        } else {
+            EXPECT_TRUE(prompts->last().startsWith(c.message)) << prompts->last().toStdString();
+            EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
+            EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblVoucher")), 0);
+            EXPECT_EQ(focus(), box);
+        }
+    }
+}
+
+// The first bill of a kind asks for its starting number in a box: "1,001"
+// starts the series at 1001; an answer that is no whole number is refused and
+// asked again; Cancel keeps the proposed 1, open to change.
+TEST_P(SalesWindowTest, TheFirstBillAsksForItsStartingNumberInABox)
+{
+    struct Case { QStringList answers; QString number; QStringList refusals; };
+    const std::vector<Case> cases = {
+        {{"1,001"}, "1001", {}},
+        {{"12abc", "0", "7"}, "7", {"\"12abc\" in the starting invoice number is not a number.",
+                                    "Please enter the starting invoice number as a whole number from 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        prompts->clear();
+        for (const QString& a : c.answers) prompts->expectInput("Please enter the starting invoice no", a);
+        auto* s = new frmOlvoSales;
+        ASSERT_TRUE(s->LoadWindow("SalesCash", false, 0, "", false));
+        prompts->verifyAllShown();
+        EXPECT_EQ(s->txtVchNo->text(), c.number);
+        EXPECT_TRUE(s->txtVchNo->isEnabled());
+        QStringList shown;
+        for (const auto& p : prompts->shown())
+            if (!p.text.startsWith("Please enter the starting invoice no")) shown << p.text;
+        ASSERT_EQ(shown.size(), c.refusals.size()) << shown.join(" | ").toStdString();
+        for (int i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i].startsWith(c.refusals[i])) << shown[i].toStdString();
+        delete s;
+    }
+    prompts->clear();
+    prompts->expectInput("Please enter the starting invoice no", "", false);
+    auto* s = new frmOlvoSales;
+    ASSERT_TRUE(s->LoadWindow("SalesCash", false, 0, "", false));
+    EXPECT_EQ(s->txtVchNo->text(), "1");
+    EXPECT_TRUE(s->txtVchNo->isEnabled());
+    delete s;
 }
