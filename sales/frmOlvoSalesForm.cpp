@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -220,16 +219,8 @@ QWidget* frmOlvoSales::buildGrid()
     cboSubFloat = named(new QComboBox, "cboSubFloat");
     cboSubFloat->setEditable(true);
     cboSubFloat->setInsertPolicy(QComboBox::NoInsert);
-    {
-        // The batch list shows each batch's expiry and stock beside its name.
-        auto* view = new QTreeView;
-        view->setHeaderHidden(true);
-        view->setRootIsDecorated(false);
-        view->setItemsExpandable(false);
-        view->setUniformRowHeights(true);
-        view->setAllColumnsShowFocus(true);
-        cboSubFloat->setView(view);
-    }
+    // The batch list shows each batch's expiry and stock beside its name.
+    ui::columnedList(cboSubFloat);
     txtfloat = named(new QLineEdit, "txtfloat");
     // Every column this editor serves holds a number: letters are not taken.
     mdlControlManager::SetKeyFilter(txtfloat, mdlControlManager::KeyFilter::Numeric);

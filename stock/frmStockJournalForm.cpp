@@ -19,7 +19,6 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace stock {
@@ -220,16 +219,8 @@ void frmStockJournal::setupGrid()
     cbobatch = named(new QComboBox(msg->viewport()), "cbobatch");
     cbobatch->setEditable(true);
     cbobatch->setInsertPolicy(QComboBox::NoInsert);
-    {
-        // The batch list shows each batch's expiry and stock beside its name.
-        auto* view = new QTreeView;
-        view->setHeaderHidden(true);
-        view->setRootIsDecorated(false);
-        view->setItemsExpandable(false);
-        view->setUniformRowHeights(true);
-        view->setAllColumnsShowFocus(true);
-        cbobatch->setView(view);
-    }
+    // The batch list shows each batch's expiry and stock beside its name.
+    ui::columnedList(cbobatch);
     dtpFloat = named(new QLineEdit(msg->viewport()), "dtpFloat");
     dtpFloat->setPlaceholderText("MM/YY");
     dtpFloat->setToolTip("Expiry as MM/YY (03/27 or Mar/27)");

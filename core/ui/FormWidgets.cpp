@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace ui {
 
@@ -51,6 +52,17 @@ QLabel* addPair(QGridLayout* g, int row, int col, const QString& text, QWidget* 
     g->addWidget(l, row, col);
     g->addWidget(w, row, col + 1, 1, colSpan);
     return l;
+}
+
+void columnedList(QComboBox* box)
+{
+    auto* view = new QTreeView;
+    view->setHeaderHidden(true);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    box->setView(view);
 }
 
 } // namespace ui

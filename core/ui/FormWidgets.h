@@ -39,6 +39,9 @@ QComboBox* combo(const char* name, const QStringList& items = {});
 QPushButton* button(const char* name, const QString& text, const QIcon& icon);
 // A date box showing "dd/MMM/yyyy" with a calendar drop-down.
 QDateEdit* dateBox(const char* name);
+// Lets a combo box's drop-down list show several columns (a batch beside its
+// expiry and stock): a list without headings or tree lines.
+void columnedList(QComboBox* box);
 // The caption at (row, col) and its control at (row, col + 1) over colSpan
 // columns; returns the caption.
 QLabel* addPair(QGridLayout* g, int row, int col, const QString& text, QWidget* w, int colSpan = 1);

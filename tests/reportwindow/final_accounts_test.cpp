@@ -351,9 +351,9 @@ TEST(DayBookSummary, JoinsLinesOfOneNameWithinADay)
         {"lines reading 0 are hidden below a line with an amount",
          {{"A", "0.00", ""}, {"B", "1.00", ""}, {"C", "0.00", "0"}, {"A", "2.00", ""}},
          {"A 0.00 ", "B 1.00 ", "A 2.00 "}},
-        {"a line with a debit and a credit gives only its debit to a debit line",
+        {"a line with a debit and a credit gives both to the debit line it joins",
          {{"A", "1.00", ""}, {"A", "2.00", "7.00"}, {"A", "", "3.00"}},
-         {"A 3.00 3.00"}},
+         {"A 3.00 10.00"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -48,6 +48,7 @@ TEST_P(SalesGridTaxBaseTest, TheLinesShowWhatTheFooterCounts)
     w = new frmOlvoSales;
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(1280, 800);
+    prompts->expectInput("Please enter the starting invoice no", "1");   // the company's first bill
     ASSERT_TRUE(w->LoadWindow("Sales", false, 0, "", false));
     ASSERT_TRUE(uitest::activate(w));
     LineTable& t = w->lines();

@@ -465,6 +465,8 @@ TEST_P(StockJournalWindowTest, ExtraChargesAreTypedSavedReopenedAndChanged)
 TEST_P(StockJournalWindowTest, PastedChargesAndQuantitiesTheFormatCannotShow)
 {
     gSettings().gQtyFormat = "#0";
+    addBatch(1, 1, "B1", 50);   // a return names a batch the item has, here at 100
+    db.exec("UPDATE tblStock SET SRate = 100 WHERE StockId = 1");
     open(SalesReturn);
     ASSERT_NO_FATAL_FAILURE(chooseRaviByKeys());
     backToWindow();
@@ -491,7 +493,7 @@ TEST_P(StockJournalWindowTest, PastedChargesAndQuantitiesTheFormatCannotShow)
     key(Qt::Key_F5);
     EXPECT_EQ(prompts->last(), "\"12abc\" in the amount of charge 1 (Freight) is not a number. Please correct it.");
     EXPECT_EQ(count("tblStockJournal"), 0);
-    EXPECT_EQ(count("tblStockHistory"), 0);
+    EXPECT_EQ(count("tblStockHistory WHERE VchType = 'Sales Return'"), 0);
 
     w->chargesController()->goTo(1, 3);
     ASSERT_EQ(focus(), w->txtSubFloat);
@@ -508,7 +510,7 @@ TEST_P(StockJournalWindowTest, PastedChargesAndQuantitiesTheFormatCannotShow)
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT OtherExp FROM tblStockJournal")), 1000);
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Amount FROM tblStockJournal")), amount + 1000);
     EXPECT_EQ(rowsAsText("SELECT QtyIN, ItaxableAmt FROM tblStockJournalDetail"), QStringList{"2.5|250"});
-    EXPECT_EQ(rowsAsText("SELECT QtyIN FROM tblStockHistory"), QStringList{"2.5"});
+    EXPECT_EQ(rowsAsText("SELECT QtyIN FROM tblStockHistory WHERE VchType = 'Sales Return'"), QStringList{"2.5"});
     // The books: the party is credited with the return and its charge.
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(AmountD) FROM tblVoucher WHERE CrLID = 200")), amount + 1000);
 
