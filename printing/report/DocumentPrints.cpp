@@ -101,6 +101,7 @@ ReportRequest outstandingRequest(double days, const QString& heading, const QStr
 {
     ReportRequest r;
     r.design = "rptOutStandingreport";
+    r.windowCaption = "Outstanding Bills";   // the design's own caption is its code name
     r.command = "dePurchase.OutStandingreport";
     r.sql = "SELECT l.LAliasName, l.CreditDays, l.Phone, l.Area, SUM(o.Balance) AS Balance, l.LID "
             "FROM tblOutStandingForReport o JOIN tblLedger l ON l.LID = o.LedgerID WHERE o.DelayDays > ? AND o.Station = ? "
