@@ -15,6 +15,7 @@
 #include "printing/P001.h"
 #include "reportwindow/DateOrder.h"
 #include "reportwindow/GridHelpers.h"
+#include "reportwindow/PlainGrid.h"
 #include "reportwindow/Statements.h"
 
 #include <QAction>
@@ -446,22 +447,6 @@ void frmAccDisplay::printGrid()
     printing::printReportGrid(this, grid, job.caption, gLogin().gCompanyName);
 }
 
-namespace {
-// The report grid as the plain print reads it: row 0 the headings, widths in
-// twips (a default width counts as 1000), row data 100 on total rows.
-class PlainGrid : public printing::GridSource {
-public:
-    explicit PlainGrid(const ReportGrid& g) : m_g(g) {}
-    int rows() const override { return m_g.rows(); }
-    int cols() const override { return m_g.cols(); }
-    QString text(int r, int c) const override { return m_g.text(r, c); }
-    double colWidth(int c) const override { return m_g.colWidth(c) < 0 ? 1000 : m_g.colWidth(c); }
-    double rowHeight(int r) const override { return m_g.rowHeight(r); }
-    QVariant rowData(int r) const override { return m_g.rowData(r); }
-private:
-    const ReportGrid& m_g;
-};
-} // namespace
 
 void frmAccDisplay::printPlain()
 {

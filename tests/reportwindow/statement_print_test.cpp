@@ -8,6 +8,7 @@
 #include "printing/P001.h"
 #include "printing/report/GridReport.h"
 #include "reportwindow/AccountsBooks.h"
+#include "reportwindow/PlainGrid.h"
 #include "reportwindow/frmAccDisplay.h"
 #include "tests/printing/PdfWords.h"
 
@@ -133,20 +134,6 @@ void expectBesideTheirNames(const ReportGrid& g, const std::vector<testpdf::Page
         }
     EXPECT_GE(checked, minimum);
 }
-
-// The report grid as the plain print reads it (as the report window hands it over).
-class PlainGrid : public printing::GridSource {
-public:
-    explicit PlainGrid(const ReportGrid& g) : m_g(g) {}
-    int rows() const override { return m_g.rows(); }
-    int cols() const override { return m_g.cols(); }
-    QString text(int r, int c) const override { return m_g.text(r, c); }
-    double colWidth(int c) const override { return m_g.colWidth(c) < 0 ? 1000 : m_g.colWidth(c); }
-    double rowHeight(int r) const override { return m_g.rowHeight(r); }
-    QVariant rowData(int r) const override { return m_g.rowData(r); }
-private:
-    const ReportGrid& m_g;
-};
 
 } // namespace
 
