@@ -6,6 +6,7 @@
 
 #include "PurchaseFixture.h"
 #include "purchase/OrderStore.h"
+#include "support/MasterRace.h"
 #include "support/RaceSlots.h"
 #include "support/WorkerProcess.h"
 #include "vouchers/RecordGuards.h"
@@ -54,34 +55,11 @@ protected:
     // document and kept the record, or deleted the record and saved nothing.
     void race(const QString& mode, const QString& masterSql, const QString& documentSql, int masterBase)
     {
-        const QString folder = isPg() ? QString() : server->config().sqliteFolder();
-        auto env = testsupport::raceEnv(isPg() ? 120 : 300);
-        env.insert(QStringLiteral("VARNOK_MASTER_RACE"), mode);
-        testsupport::finishWorkers({testsupport::startWorker("MasterRaceWorker.Delete", dbName, folder, 1, trials(), env),
-                                    testsupport::startWorker("MasterRaceWorker.Save", dbName, folder, 2, trials(), env)},
-                                   600000);
-        int saved = 0;
-        for (int i = 1; i <= trials(); ++i) {
-            SCOPED_TRACE(i);
-            const bool master = scalarInt(masterSql, {masterBase + i}) > 0;
-            const bool document = scalarInt(documentSql, {docNo(i)}) > 0;
-            EXPECT_EQ(master, document);
-            saved += document ? 1 : 0;
-        }
-        std::cout << mode.toStdString() << ": " << saved << " of " << trials() << " saved first\n";
-        // Nothing anywhere names a record that is gone.
-        for (const char* sql :
-             {"SELECT COUNT(*) FROM tblPurchase p WHERE NOT EXISTS (SELECT 1 FROM tblLedger l WHERE l.LID = p.LedgerId)",
-              "SELECT COUNT(*) FROM tblPurchaseItem p WHERE NOT EXISTS (SELECT 1 FROM tblItemMaster i "
-              "WHERE i.ItemID = p.ItemId)",
-              "SELECT COUNT(*) FROM tblStockHistory p WHERE NOT EXISTS (SELECT 1 FROM tblItemMaster i "
-              "WHERE i.ItemID = p.ItemID)",
-              "SELECT COUNT(*) FROM tblOrder p WHERE NOT EXISTS (SELECT 1 FROM tblLedger l WHERE l.LID = p.LedgerId)",
-              "SELECT COUNT(*) FROM tblOrderItem p WHERE NOT EXISTS (SELECT 1 FROM tblItemMaster i "
-              "WHERE i.ItemID = p.ItemId)",
-              "SELECT COUNT(*) FROM tblVoucher v WHERE NOT EXISTS (SELECT 1 FROM tblLedger l WHERE l.LID = v.DrLID) "
-              "OR NOT EXISTS (SELECT 1 FROM tblLedger l WHERE l.LID = v.CrLID)"})
-            EXPECT_EQ(scalarInt(QString::fromLatin1(sql)), 0) << sql;
+        testsupport::MasterRace r{"MasterRaceWorker.Delete", "MasterRaceWorker.Save", "VARNOK_MASTER_RACE", mode,
+                                  trials(), masterSql, documentSql,
+                                  [masterBase](int i) { return QVariant(masterBase + i); },
+                                  [](int i) { return QVariant(docNo(i)); }};
+        testsupport::runMasterRace(db, dbName, isPg() ? QString() : server->config().sqliteFolder(), isPg(), r);
     }
 };
 

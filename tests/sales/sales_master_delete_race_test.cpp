@@ -6,6 +6,7 @@
 
 #include "core/ui/Prompt.h"
 #include "sales/SalesSaveFixture.h"
+#include "support/MasterRace.h"
 #include "support/RaceSlots.h"
 #include "support/WorkerProcess.h"
 #include "vouchers/RecordGuards.h"
@@ -93,35 +94,11 @@ protected:
     // bill and kept the record, or deleted the record and saved nothing.
     void race(const QString& mode, const QString& masterSql, const QString& billSql, qint64 masterBase)
     {
-        const QString folder = isPg() ? QString() : server->config().sqliteFolder();
-        auto env = testsupport::raceEnv(isPg() ? 120 : 300);
-        env.insert(QStringLiteral("VARNOK_SALES_MASTER_RACE"), mode);
-        testsupport::finishWorkers(
-            {testsupport::startWorker("SalesMasterRaceDelete.Run", dbName, folder, 1, kRaceTrials, env),
-             testsupport::startWorker("SalesMasterRaceSave.Run", dbName, folder, 2, kRaceTrials, env)},
-            600000);
-        int saved = 0;
-        for (int i = 1; i <= kRaceTrials; ++i) {
-            SCOPED_TRACE(i);
-            const bool master = count(masterSql, {masterBase + i}) > 0;
-            const bool bill = count(billSql, {masterBase + i}) > 0;
-            EXPECT_EQ(master, bill);
-            saved += bill ? 1 : 0;
-        }
-        std::cout << mode.toStdString() << ": bill saved first " << saved << ", delete first " << kRaceTrials - saved
-                  << " of " << kRaceTrials << "\n";
-        // Nothing anywhere names a record that is gone.
-        for (const char* sql :
-             {"SELECT COUNT(*) FROM tblSales s WHERE NOT EXISTS (SELECT 1 FROM tblLedger l WHERE l.LID = s.LedgerId)",
-              "SELECT COUNT(*) FROM tblSalesItem s WHERE NOT EXISTS (SELECT 1 FROM tblItemMaster i "
-              "WHERE i.ItemID = s.ItemId)",
-              "SELECT COUNT(*) FROM tblStockHistory h WHERE NOT EXISTS (SELECT 1 FROM tblItemMaster i "
-              "WHERE i.ItemID = h.ItemID)",
-              "SELECT COUNT(*) FROM tblStock s WHERE NOT EXISTS (SELECT 1 FROM tblItemMaster i "
-              "WHERE i.ItemID = s.ItemID)",
-              "SELECT COUNT(*) FROM tblVoucher v WHERE NOT EXISTS (SELECT 1 FROM tblLedger l WHERE l.LID = v.DrLID) "
-              "OR NOT EXISTS (SELECT 1 FROM tblLedger l WHERE l.LID = v.CrLID)"})
-            EXPECT_EQ(count(QString::fromLatin1(sql)), 0) << sql;
+        testsupport::MasterRace r{"SalesMasterRaceDelete.Run", "SalesMasterRaceSave.Run", "VARNOK_SALES_MASTER_RACE",
+                                  mode, kRaceTrials, masterSql, billSql,
+                                  [masterBase](int i) { return QVariant(masterBase + i); },
+                                  [masterBase](int i) { return QVariant(masterBase + i); }};
+        testsupport::runMasterRace(db, dbName, isPg() ? QString() : server->config().sqliteFolder(), isPg(), r);
         EXPECT_NEAR(booksDifference(), 0, 1e-6);
     }
 };
