@@ -70,16 +70,30 @@ void insertLedger(const db::Database& db, const LedgerRow& r)
              r.mnfIds, r.activeLedger, r.stateId});
 }
 
+static void updateLedger(const db::Database& db, const LedgerRow& r)
+{
+    db.exec("UPDATE tblLedger SET LName = ?, LAliasName = ?, GroupName = ?, Type = ?, OpBalance = ?, AppearIn = ?, "
+            "Address = ?, CreditDays = ?, Phone = ?, Fax = ?, AccountGroupID = ?, Area = ?, Notes = ?, TargetAmt = ?, "
+            "DlNos = ?, MnfIds = ?, ActiveLedger = ?, StateID = ? WHERE LID = ?",
+            {r.name, r.alias, r.groupName, r.type, r.opBalance, r.appearIn, r.address, r.creditDays, r.phone,
+             r.fax, r.accountGroupId, r.area, r.notes, r.targetAmt, r.dlNos, r.mnfIds, r.activeLedger, r.stateId,
+             r.id});
+}
+
 bool storeLedger(const db::Database& db, LedgerRow& r, bool editMode, const QDate& fyStart, QString* focus)
 {
     focus->clear();
     try {
         db::Transaction t(db);
-        if (editMode)
-            db.exec("DELETE FROM tblLedger WHERE LID = ?", {r.id});
-        else
-            r.id = nextLedgerId(db);
-        insertLedger(db, r);
+        // An edit changes the row in place: a document saved meanwhile at
+        // another workstation holds the row and sees it stored throughout
+        // (a delete and insert would show it a ledger that is gone).
+        if (editMode && db.scalar("SELECT LID FROM tblLedger WHERE LID = ?", {r.id}).isValid())
+            updateLedger(db, r);
+        else {
+            if (!editMode) r.id = nextLedgerId(db);
+            insertLedger(db, r);
+        }
         postOpeningBalance(db, r.id, r.opBalance, r.type != "Cr", fyStart);
         t.commit();
     } catch (const mdlAccounts::PostingError&) {

@@ -5,7 +5,12 @@
 #include "masters/parties/CustomerLogic.h"
 #include "masters/parties/LedgerLogic.h"
 #include "masters/parties/LedgerStore.h"
+#include "core/document/RecordLock.h"
+#include "core/document/Refusal.h"
 #include "support/DbTest.h"
+
+#include <atomic>
+#include <thread>
 
 using namespace masters;
 
@@ -200,6 +205,69 @@ TEST_P(PartyMastersTest, DeleteGuardLooksAtPostingsAndDocuments) {
     CustomerInput d = customer("C2", "POSTED PARTY", "10");
     const qint64 id2 = CustomerLogic(db).save(d, false).id;
     EXPECT_FALSE(CheckCustomersBfrDelete(db, id2));
+}
+
+
+// A customer edited at one workstation while another saves bills for it: each
+// bill's save holds the customer's row and finds it stored, before, during and
+// after the edit; the edits all land.
+TEST_P(PartyMastersTest, EditingACustomerNeverLooksDeletedToABillSavedMeanwhile) {
+    CustomerInput c = customer("C9", "SHARED MEDICALS", "100");
+    const SaveOutcome first = CustomerLogic(db).save(c, false);
+    ASSERT_TRUE(first.saved);
+    const qint64 lid = first.id;
+    db.exec("UPDATE tblLedger SET RouteID = 7 WHERE LID = ?", {lid});
+
+    const db::ServerConfig cfg = server->config();
+    const QString name = dbName;
+    std::atomic<bool> done{false};
+    std::atomic<int> edits{0};
+    QString editError;
+    std::thread editor([&] {
+        try {
+            db::Database other = db::Database::open(cfg, name);
+            for (int i = 1; i <= 60; ++i) {
+                LedgerRow r;
+                if (!readLedger(other, lid, &r)) {
+                    editError = "customer not found";
+                    break;
+                }
+                r.phone = QString::number(i);
+                QString focus;
+                if (!storeLedger(other, r, true, QDate(2024, 4, 1), &focus)) {
+                    editError = "edit refused";
+                    break;
+                }
+                ++edits;
+            }
+        } catch (const db::DbError& e) {
+            editError = e.text();
+        }
+        done = true;
+    });
+    int held = 0;
+    QStringList refusals;
+    while (!done || held == 0) {
+        try {
+            db::Transaction t(db);
+            document::useLedger(db, lid, QStringLiteral("The customer"));
+            t.commit();
+            ++held;
+        } catch (const document::Refused& r) {
+            refusals << r.refusal.message;
+        }
+    }
+    editor.join();
+    EXPECT_TRUE(editError.isEmpty()) << editError.toStdString();
+    EXPECT_EQ(edits, 60);
+    EXPECT_TRUE(refusals.isEmpty()) << refusals.size() << " refused, first: " << refusals.value(0).toStdString();
+    LedgerRow after;
+    ASSERT_TRUE(readLedger(db, lid, &after));
+    EXPECT_EQ(after.phone, "60");
+    EXPECT_EQ(after.alias, "SHARED MEDICALS");
+    // What the window does not show is kept by an edit.
+    EXPECT_EQ(db::toInt(db.scalar("SELECT RouteID FROM tblLedger WHERE LID = ?", {lid})), 7);
+    EXPECT_EQ(openings(lid).size(), 2u);
 }
 
 } // namespace
