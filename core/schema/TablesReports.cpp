@@ -8,7 +8,9 @@ namespace schema::detail {
 
 const std::vector<TableDef>& reportTables() {
     static const std::vector<TableDef> tables = {
-        // User-defined reports of the report designer.
+        // User-defined reports of the report designer. IncludeCancelled: 1 when
+        // the report counts cancelled bills; 0 or empty (rows stored before the
+        // setting) leaves them out.
         {"tblReports", R"(
             ReportID {ID} NOT NULL PRIMARY KEY,
             FieldPosition {TEXT},
@@ -21,7 +23,8 @@ const std::vector<TableDef>& reportTables() {
             QueryString {TEXT},
             Groupfield {TEXT},
             AliasField {TEXT},
-            SortOrder {TEXT}
+            SortOrder {TEXT},
+            IncludeCancelled {INT} DEFAULT 0
         )"},
         // The rows of one grid print at a time.
         {"tblDatareportTemp", R"(

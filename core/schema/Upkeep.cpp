@@ -253,15 +253,16 @@ using namespace detail;
 
 UpkeepResult UpkeepShortStage(const db::Database& db) {
     // The stage's own objects: the voucher-type table, the flood-cess columns,
-    // the source columns of returned stock-journal lines and the views
-    // (purchasehsn among them).
+    // the source columns of returned stock-journal lines, the user reports'
+    // cancelled-bills setting and the views (purchasehsn among them).
     struct Col { const char* table; const char* column; };
     static const Col cols[] = {{"tblItemMaster", "FloodCessPer"},
                                {"tblSalesItem", "iFloodCessPer"},
                                {"tblSalesItem", "iFloodCessAmt"},
                                {"tblSales", "FloodCessTot"},
                                {"tblStockJournalDetail", "SourceVchID"},
-                               {"tblStockJournalDetail", "SourceSlNo"}};
+                               {"tblStockJournalDetail", "SourceSlNo"},
+                               {"tblReports", "IncludeCancelled"}};
     auto needsWork = [&](const Catalog& cat) {
         if (!cat.hasTable("tblVoucherType")) return true;
         for (const Col& c : cols)

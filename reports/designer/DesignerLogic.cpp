@@ -25,6 +25,7 @@ void DesignerLogic::clearData()
     queryText.clear();
     statement = {};
     inputs.clear();
+    leaveOutCancelled = true;
 }
 
 void DesignerLogic::setReportType(const QString& type)
@@ -58,6 +59,7 @@ Definition DesignerLogic::definition() const
     d.heading = heading;
     d.type = reportType;
     d.queryString = queryText;
+    d.leaveOutCancelled = leaveOutCancelled;
     encodeRows(rows, d);
     return d;
 }
@@ -86,6 +88,7 @@ bool DesignerLogic::loadReport(qint64 id)
     name = def->name;
     heading = def->heading;
     queryText = def->queryString;
+    leaveOutCancelled = def->leaveOutCancelled;
     decodeRows(*def, rows);
     buildReportQuery();
     return true;
@@ -114,12 +117,25 @@ QString DesignerLogic::showRefusal()
     return buildConditions(m_db, reportType, inputs).error;
 }
 
+Conditions DesignerLogic::runConditions(bool withInputs) const
+{
+    Conditions c = withInputs ? buildConditions(m_db, reportType, inputs) : Conditions{};
+    if (!c.error.isEmpty() || cancelledField(reportType).isEmpty()) return c;
+    if (leaveOutCancelled) {
+        addCancelledCondition(c, reportType);
+    } else {
+        const QString note = QStringLiteral("Cancelled bills included");
+        c.caption = c.caption.isEmpty() ? note : c.caption + ",  " + note;
+    }
+    return c;
+}
+
 QString DesignerLogic::show(reportwindow::ReportState& s, QString* caption)
 {
     rebuildKeepingInputs();
     if (statement.isEmpty()) return "Select fields to proceed";
     if (!statement.refusal.isEmpty()) return statement.refusal;
-    const Conditions c = buildConditions(m_db, reportType, inputs);
+    const Conditions c = runConditions(true);
     if (!c.error.isEmpty()) return c.error;
     if (caption) *caption = c.caption;
     if (!runStatement(s, statement.sql(c.where), c.params, heading + " " + c.caption, name, true)) {
@@ -138,7 +154,8 @@ QString DesignerLogic::preview(reportwindow::ReportState& s)
     rebuildKeepingInputs();
     if (statement.isEmpty()) return "Select fields to proceed";
     if (!statement.refusal.isEmpty()) return statement.refusal;
-    if (runStatement(s, statement.sql(), {}, heading, name, false)) setHeadings(s.grid, statement);
+    const Conditions c = runConditions(false);
+    if (runStatement(s, statement.sql(c.where), c.params, heading, name, false)) setHeadings(s.grid, statement);
     return {};
 }
 

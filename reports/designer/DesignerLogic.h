@@ -24,6 +24,9 @@ public:
     QString name, heading;
     FieldRows rows;                   // the field grid below its heading
     QString queryText;                // the select part of the last build (the query box)
+    // Cancelled bills are left out (over a view that flags them); on for a
+    // new report.
+    bool leaveOutCancelled = true;
 
     qint64 mReportID = 0;
     bool mblnEditReport = false;
@@ -32,7 +35,7 @@ public:
     QVector<InputRow> inputs;         // the input grid's rows
 
     // Empties the wizard: the field rows (down to the empty row), name,
-    // heading, query and inputs.
+    // heading, query and inputs; cancelled bills are left out again.
     void clearData();
     // Chooses a report type; another type than the one in use empties the rows.
     void setReportType(const QString& type);
@@ -58,12 +61,16 @@ public:
     QString show(reportwindow::ReportState& s, QString* caption = nullptr);
     // What Show would refuse with, checked before a report window is opened.
     QString showRefusal();
-    // Preview: the statement without inputs, banded, no totals.
+    // Preview: the statement without inputs, banded, no totals. Show and
+    // Preview leave cancelled bills out as the report says; when it counts
+    // them, Show's caption says so.
     QString preview(reportwindow::ReportState& s);
 
 private:
     // Builds again from the rows, keeping the values typed into the inputs.
     void rebuildKeepingInputs();
+    // The conditions of a run: the inputs (Show only) and the cancelled bills'.
+    Conditions runConditions(bool withInputs) const;
     db::Database m_db;
 };
 

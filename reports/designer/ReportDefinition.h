@@ -41,6 +41,10 @@ struct Definition {
     QString name, heading, type;
     QString selectFields, sortFields, whereFields, queryString, fieldPosition;
     QString groupField, aliasField, sortOrder;
+    // Over a view of bills that carries a cancelled flag: the cancelled bills
+    // are left out of the report. Stored as IncludeCancelled, so that a
+    // definition stored without the setting leaves them out.
+    bool leaveOutCancelled = true;
 };
 
 // Writes the lists of the rows into the definition (SelectFields, SortOrder,

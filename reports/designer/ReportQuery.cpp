@@ -192,6 +192,15 @@ Conditions buildConditions(const db::Database& db, const QString& reportType, co
     return c;
 }
 
+void addCancelledCondition(Conditions& c, const QString& reportType)
+{
+    const QString field = cancelledField(reportType);
+    if (field.isEmpty()) return;
+    const QString cond = "COALESCE(" + field + ", 0) = ?";
+    c.where = c.where.trimmed().isEmpty() ? cond : c.where + " AND " + cond;
+    c.params << 0;
+}
+
 qint64 itemIdOf(const db::Database& db, const QVector<InputRow>& inputs)
 {
     for (const InputRow& in : inputs) {

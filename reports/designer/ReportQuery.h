@@ -87,6 +87,11 @@ struct Conditions {
 // come from the view's columns only.
 Conditions buildConditions(const db::Database& db, const QString& reportType, const QVector<InputRow>& inputs);
 
+// Adds to the conditions the one that leaves out cancelled bills, as a bound
+// value, when the view carries a cancelled flag; a bill whose flag is empty is
+// not cancelled. Other views are left as they are.
+void addCancelledCondition(Conditions& c, const QString& reportType);
+
 // The item named by the ItemCode or ItemName input (letter case aside), 0 when
 // there is none or no such item.
 qint64 itemIdOf(const db::Database& db, const QVector<InputRow>& inputs);

@@ -10,12 +10,12 @@ const QString kFamily = QStringLiteral("UserReport");
 
 const QString kColumns = QStringLiteral(
     "ReportName, ReportHeading, ReportType, SelectFields, SortFields, WhereFields, QueryString, "
-    "FieldPosition, GroupField, AliasField, SortOrder");
+    "FieldPosition, GroupField, AliasField, SortOrder, IncludeCancelled");
 
 db::Params values(const Definition& d)
 {
     return {d.name, d.heading, d.type, d.selectFields, d.sortFields, d.whereFields, d.queryString,
-            d.fieldPosition, d.groupField, d.aliasField, d.sortOrder};
+            d.fieldPosition, d.groupField, d.aliasField, d.sortOrder, d.leaveOutCancelled ? 0 : 1};
 }
 } // namespace
 
@@ -53,6 +53,7 @@ std::optional<Definition> loadReport(const db::Database& db, qint64 id)
     d.groupField = db::toText(r["GroupField"]);
     d.aliasField = db::toText(r["AliasField"]);
     d.sortOrder = db::toText(r["SortOrder"]);
+    d.leaveOutCancelled = db::toInt(r["IncludeCancelled"]) != 1;
     return d;
 }
 
@@ -87,12 +88,12 @@ qint64 saveReport(const db::Database& db, const Definition& def, qint64 replaceI
         const int n = db.execAffected(
             "UPDATE tblReports SET ReportName = ?, ReportHeading = ?, ReportType = ?, SelectFields = ?, "
             "SortFields = ?, WhereFields = ?, QueryString = ?, FieldPosition = ?, GroupField = ?, AliasField = ?, "
-            "SortOrder = ? WHERE ReportID = ?",
+            "SortOrder = ?, IncludeCancelled = ? WHERE ReportID = ?",
             values(def) << replaceId);
         if (n != 1) throw StoreRefused("This report is no longer stored; it may have been deleted on another computer.");
     } else {
         id = db.nextId("tblReports", "ReportID");
-        db.exec("INSERT INTO tblReports (ReportID, " + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        db.exec("INSERT INTO tblReports (ReportID, " + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 db::Params{id} + values(def));
     }
     tx.commit();

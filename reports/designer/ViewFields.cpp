@@ -97,4 +97,9 @@ QString fieldType(const QString& type, const QString& name)
     return {};
 }
 
+QString cancelledField(const QString& type)
+{
+    return viewField(type, QStringLiteral("Cancelled"));
+}
+
 } // namespace reports::designer

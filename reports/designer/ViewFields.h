@@ -30,5 +30,8 @@ const QVector<ViewField>& viewFields(const QString& reportType);
 QString viewField(const QString& reportType, const QString& name);
 // The data type of a column ("" when the view has no such column).
 QString fieldType(const QString& reportType, const QString& name);
+// The column flagging a cancelled bill ("Cancelled" in the Sales view), or ""
+// when the view's rows carry no such flag.
+QString cancelledField(const QString& reportType);
 
 } // namespace reports::designer

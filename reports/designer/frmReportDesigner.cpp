@@ -14,6 +14,7 @@
 #include "reports/designer/ViewFields.h"
 #include "reportwindow/frmAccDisplay.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -86,6 +87,7 @@ frmReportDesigner::frmReportDesigner(QWidget* parent) : QWidget(parent), m_logic
     wire();
     // Opening: the first type, tab 0, both dates on the working date.
     cboreportType->setCurrentIndex(0);
+    enableCancelledBox();
     sstMain->setCurrentIndex(0);
     dtpFrom->setDate(gLogin().gAppDate);
     dtpTo->setDate(gLogin().gAppDate);
@@ -132,6 +134,7 @@ void frmReportDesigner::wire()
         const QString before = m_logic.reportType;
         m_logic.setReportType(cboreportType->currentText());
         if (m_logic.reportType != before) fillGrid(m_logic.rows);
+        enableCancelledBox();
     });
     // The name box takes the type, the heading box the name, when reached empty.
     txtReportName->installEventFilter(this);
@@ -480,6 +483,7 @@ void frmReportDesigner::pullWizard()
 {
     m_logic.name = txtReportName->text();
     m_logic.heading = txtHeading->text();
+    m_logic.leaveOutCancelled = chkLeaveOutCancelled->isChecked();
     // Another report type than the grid was filled from empties the grid.
     const QString before = m_logic.reportType;
     m_logic.setReportType(cboreportType->currentText());
@@ -494,8 +498,15 @@ void frmReportDesigner::pushWizard()
     m_loading = false;
     txtReportName->setText(m_logic.name);
     txtHeading->setText(m_logic.heading);
+    chkLeaveOutCancelled->setChecked(m_logic.leaveOutCancelled);
+    enableCancelledBox();
     fillGrid(m_logic.rows);
     showQueryParts();
+}
+
+void frmReportDesigner::enableCancelledBox()
+{
+    chkLeaveOutCancelled->setEnabled(!cancelledField(cboreportType->currentText()).isEmpty());
 }
 
 void frmReportDesigner::showQueryParts()

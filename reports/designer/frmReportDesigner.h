@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -69,6 +70,8 @@ private:
     void fillGrid(const FieldRows& rows);
     void pullWizard();
     void pushWizard();
+    // The cancelled-bills box applies to a report type whose view flags them.
+    void enableCancelledBox();
     // Input grid.
     void inputCellEntered(int row, int column);
     void inputCellLeft(int row, int column);
@@ -89,6 +92,7 @@ private:
     QPushButton *cmdNew, *cmdEdit, *cmdShow, *cmdClose, *cmdBack, *cmdNext;
     QComboBox* cboreportType;
     QLineEdit *txtReportName, *txtHeading;
+    QCheckBox* chkLeaveOutCancelled;
     QTableWidget* msgFields;
     QLineEdit* txtFloat;
     QComboBox* cboFunction;

@@ -7,6 +7,7 @@
 #include "reports/designer/ReportDefinition.h"
 #include "reports/designer/ViewFields.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -96,8 +97,12 @@ void frmReportDesigner::buildForm()
     ui::addPair(g1, 0, 0, "Report Type:", cboreportType);
     ui::addPair(g1, 1, 0, "Report Name:", txtReportName);
     ui::addPair(g1, 2, 0, "Heading:", txtHeading);
+    chkLeaveOutCancelled = named(new QCheckBox("Leave out cancelled bills"), "chkLeaveOutCancelled");
+    chkLeaveOutCancelled->setChecked(true);
+    chkLeaveOutCancelled->setToolTip("Cancelled bills are not counted in the report");
+    g1->addWidget(chkLeaveOutCancelled, 3, 1);
     g1->setColumnStretch(1, 1);
-    g1->setRowStretch(3, 1);
+    g1->setRowStretch(4, 1);
     sstMain->addTab(p1, "ReportArea");
 
     // Tab 2: the field grid.
@@ -162,6 +167,9 @@ void frmReportDesigner::buildForm()
     main->setContentsMargins(4, 4, 4, 4);
     main->addWidget(sstMain, 1);
     main->addLayout(nav);
+    // Heading, the cancelled-bills box, then on to Next.
+    setTabOrder(txtHeading, chkLeaveOutCancelled);
+    setTabOrder(chkLeaveOutCancelled, cmdNext);
 }
 
 } // namespace reports::designer
