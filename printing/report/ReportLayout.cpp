@@ -154,7 +154,9 @@ std::vector<ReportLayout::Placed> ReportLayout::arrange(const Band& band, int pa
         out[size_t(i)].height = c.rect.height();
         if (!c.visible || !c.canGrow) continue;
         if (c.kind != ControlKind::Label && c.kind != ControlKind::Text) continue;
-        const QString text = printable(controlText(c, band, pageIndex));
+        // A closing line break (the company address ends with one) prints nothing.
+        QString text = printable(controlText(c, band, pageIndex));
+        while (text.endsWith(u'\n')) text.chop(1);
         if (text.isEmpty()) continue;
         const QFontMetricsF fm(c.font());
         const QRectF r = fm.boundingRect(QRectF(0, 0, c.rect.width(), 1e7), textFlags(c, true), text);
