@@ -2,6 +2,13 @@
 
 namespace printing::report {
 
+QString productWithPacking(const QString& alias)
+{
+    return QStringLiteral("COALESCE(%1.ItemName, %1.ItemCode) || CASE WHEN COALESCE(%1.Unit, '') = '' THEN '' "
+                          "ELSE ' ' || %1.Unit END")
+        .arg(alias);
+}
+
 namespace {
 
 ChildQuery child(const QString& name, const QString& sql, const QStringList& parent, const QStringList& child,
@@ -94,7 +101,7 @@ QList<DataCommand> build()
          {}, {}, 2});
     add({"dePurchase.cmdPurchaseRet", journalHeader(false),
          {child("CmdPurchaseRetBillDetail",
-                "SELECT i.ItemCode, i.ItemName, m.MnfCode, d.Batch, "
+                "SELECT i.ItemCode, i.ItemName, " + productWithPacking("i") + " AS Product, m.MnfCode, d.Batch, "
                 "COALESCE(d.QtyIN, 0) + COALESCE(d.QtyOut, 0) AS QTYIN, d.QtyOut, d.PTR AS Prate, d.SRate, d.MRP, "
                 "d.Amount, d.Expiry, d.VchID "
                 "FROM tblStockJournalDetail d JOIN tblItemMaster i ON i.ItemID = d.ItemID "
@@ -103,7 +110,7 @@ QList<DataCommand> build()
          {}, {}, 1});
     add({"dePurchase.cmdExpiredStock", journalHeader(true),
          {child("cmdExpiredStockDetail",
-                "SELECT i.ItemCode, i.ItemName, m.MnfCode, d.Batch, "
+                "SELECT i.ItemCode, i.ItemName, " + productWithPacking("i") + " AS Product, m.MnfCode, d.Batch, "
                 "ABS(COALESCE(d.QtyIN, 0) - COALESCE(d.QtyOut, 0)) AS QtyBal, d.PRate AS Prate, d.SRate, d.MRP, "
                 "d.Amount, d.Expiry, d.VchID, "
                 "COALESCE((SELECT MIN(p.InvNo) FROM tblPurchase p JOIN tblPurchaseItem pi ON pi.InvID = p.InvId "

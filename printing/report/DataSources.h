@@ -21,6 +21,10 @@ struct DataCommand {
     int parameters = 0;
 };
 
+// The item's name followed by its packing (tblItemMaster as `alias`), for
+// the "Product Name & Packing" column of the document prints.
+QString productWithPacking(const QString& alias);
+
 // The command of that name (case-insensitive, with or without its environment), or nullopt.
 std::optional<DataCommand> dataCommand(const QString& name);
 QStringList dataCommandNames();

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/Prompt.h"
+#include "printing/report/DataSources.h"
 #include "printing/report/ReportWindow.h"
 
 namespace printing::report {
@@ -50,10 +51,23 @@ bool printStockJournal(db::Database& db, qint64 vchId, const QString& kind, QStr
 ReportRequest physicalStockRequest(qint64 vchId)
 {
     ReportRequest r;
-    r.design = "rptPurchaseBill";
-    r.command = "dePurchase.cmdPurchaseRet";
+    r.design = "rptPhysicalStock";
+    r.sql = "SELECT VchNo, VchDate, Rack, Narration, VchID FROM tblStockJournal WHERE VchID = ?";
     r.values << vchId;
-    r.controls << ControlSetting{1, "lblHeading", QString("Stock Value"), true, {}};
+    ChildQuery lines;
+    lines.name = "cmdPhysicalStockDetail";
+    // The amount is the count's value (purchase rate × count); a count stored
+    // without its own figure is its difference, as the window reads it back.
+    lines.sql = "SELECT m.MnfCode, " + productWithPacking("i") + " AS Product, d.Batch, d.Expiry, d.QOH, "
+                "COALESCE(d.Actual, COALESCE(d.QtyIN, 0) - COALESCE(d.QtyOut, 0)) AS Actual, "
+                "COALESCE(d.QtyIN, 0) - COALESCE(d.QtyOut, 0) AS Difference, d.PRate, d.Amount, d.VchID "
+                "FROM tblStockJournalDetail d JOIN tblItemMaster i ON i.ItemID = d.ItemID "
+                "LEFT JOIN tblManufacturers m ON m.MnfID = i.mnfID WHERE d.VchID = ? ORDER BY d.SlNo";
+    lines.values << vchId;
+    lines.parentColumns = {"VchID"};
+    lines.childColumns = {"VchID"};
+    r.children << lines;
+    r.controls << ControlSetting{1, "lblHeading", QString("Physical Stock"), true, {}};
     return r;
 }
 

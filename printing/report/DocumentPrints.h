@@ -16,7 +16,9 @@ QString stockJournalDesign(const QString& kind);
 // tax hide their caption and value when they are 0.
 ReportRequest stockJournalRequest(db::Database& db, qint64 vchId, const QString& kind);
 bool printStockJournal(db::Database& db, qint64 vchId, const QString& kind, QString* error = nullptr);
-// The physical-stock window's print (rptPurchaseBill, heading "Stock Value").
+// The physical-stock window's print (rptPhysicalStock, heading "Physical
+// Stock"): each line's stock on hand at save, the count, their difference
+// and the count's value at the purchase rate, as the voucher stored them.
 ReportRequest physicalStockRequest(qint64 vchId);
 
 // An order: rptOrders with the order's kind looked up without blanks.

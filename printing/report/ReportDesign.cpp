@@ -60,6 +60,7 @@ SectionKind sectionKind(const QString& s)
     if (k == "reportheader") return SectionKind::ReportHeader;
     if (k == "pageheader") return SectionKind::PageHeader;
     if (k == "groupheader") return SectionKind::GroupHeader;
+    if (k == "continuedheader") return SectionKind::ContinuedHeader;
     if (k == "groupfooter") return SectionKind::GroupFooter;
     if (k == "pagefooter") return SectionKind::PageFooter;
     if (k == "reportfooter") return SectionKind::ReportFooter;

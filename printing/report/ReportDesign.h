@@ -11,7 +11,10 @@
 
 namespace printing::report {
 
-enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
+// A continued header prints at the top of every page after the first on
+// which its group (at its level) goes on: the document's number and the line
+// captions again, where the group header printed them once.
+enum class SectionKind { ReportHeader, PageHeader, GroupHeader, ContinuedHeader, Detail, GroupFooter, PageFooter, ReportFooter };
 enum class ControlKind { Label, Text, Function, Line, Image, Box };
 enum class Aggregate { None, Sum, Avg, Count, Min, Max };
 
@@ -19,7 +22,8 @@ struct ReportControl {
     QString name;
     ControlKind kind = ControlKind::Label;
     QRectF rect;                  // twips, relative to the section's top-left corner
-    QString caption;              // labels: the text ("Page %p of %P" and " %T %D" are expanded)
+    QString caption;              // labels: the text ("Page %p of %P", " %T %D" and "%{lblHeading}",
+                                  // another label's caption, are expanded)
     QString field;                // text and function boxes
     int level = -1;               // data level of the field; -1: the section's own level (text) or the deepest (function)
     Aggregate aggregate = Aggregate::None;
@@ -28,7 +32,7 @@ struct ReportControl {
     QString fontName = "Arial";
     double fontSize = 8;
     bool bold = false, italic = false, underline = false;
-    bool canGrow = false;
+    bool canGrow = false;         // wraps and grows; the controls below it in its section move down
     bool visible = true;
     double lineWidth = 10;        // lines and boxes, twips
     QString picturePath;          // images

@@ -17,7 +17,8 @@ constexpr double kA4Short = 11906, kA4Long = 16838;
 
 bool isGroupOrDetail(SectionKind k)
 {
-    return k == SectionKind::GroupHeader || k == SectionKind::GroupFooter || k == SectionKind::Detail;
+    return k == SectionKind::GroupHeader || k == SectionKind::ContinuedHeader || k == SectionKind::GroupFooter ||
+           k == SectionKind::Detail;
 }
 
 int textFlags(const ReportControl& c, bool wrap)
@@ -54,20 +55,31 @@ void ReportLayout::newPage()
     m_pages.emplace_back();
     m_y = 0;
     if (m_pageHeader >= 0 && m_pages.size() > 1) place(m_pageHeader, {});
+    for (size_t level = 0; level < m_open.size(); ++level) {
+        if (m_open[level].empty()) continue;
+        for (int i = 0; i < m_design.sections.size(); ++i) {
+            const auto& s = m_design.sections[i];
+            if (s.kind == SectionKind::ContinuedHeader && s.level == int(level)) place(i, m_open[level]);
+        }
+    }
 }
 
-void ReportLayout::place(int section, const std::vector<const DataRow*>& path)
+void ReportLayout::place(int section, const std::vector<const DataRow*>& path, double keep)
 {
     const ReportSection& s = m_design.sections.at(section);
     if (!s.visible) return;
     const double h = bandHeight(s, path);
     if (h <= 0) return;
-    const bool pageSection = s.kind == SectionKind::PageHeader;
-    if (!pageSection && m_y + h > m_bodyBottom && m_y > 0) {
-        // Only the page header so far: the band still goes on this page when it can never fit.
-        const bool onlyHeader = m_pages.back().bands.size() == 1 &&
-                                m_design.sections.at(m_pages.back().bands[0].section).kind == SectionKind::PageHeader;
-        if (!(onlyHeader && h > m_bodyBottom - m_y)) newPage();
+    // The headers that open a page never start another one.
+    const bool pageSection = s.kind == SectionKind::PageHeader || s.kind == SectionKind::ContinuedHeader;
+    if (!pageSection && m_y + h + keep > m_bodyBottom && m_y > 0) {
+        // Only the page's headers so far: the band still goes on this page when it can never fit.
+        bool onlyHeaders = true;
+        for (const Band& b : m_pages.back().bands) {
+            const SectionKind k = m_design.sections.at(b.section).kind;
+            onlyHeaders = onlyHeaders && (k == SectionKind::PageHeader || k == SectionKind::ContinuedHeader);
+        }
+        if (!onlyHeaders) newPage();
     }
     m_pages.back().bands.push_back(Band{section, path, m_y, h});
     m_y += h;
@@ -94,6 +106,12 @@ void ReportLayout::build()
     if (m_pageHeader >= 0) place(m_pageHeader, {});
 
     const int depth = m_design.depth();
+    m_open.assign(size_t(depth), {});
+    // A group header keeps a first line (of the smallest kind) with it on its page.
+    double firstLine = 0;
+    for (const auto& s : m_design.sections)
+        if (s.kind == SectionKind::Detail && s.visible && s.height > 0)
+            firstLine = firstLine > 0 ? qMin(firstLine, s.height) : s.height;
     std::vector<const DataRow*> path;
     std::function<void(const RowSet&, int)> walk = [&](const RowSet& set, int level) {
         for (const DataRow& r : set.rows) {
@@ -102,14 +120,16 @@ void ReportLayout::build()
             if (level < depth - 1) {
                 for (int i = 0; i < m_design.sections.size(); ++i) {
                     const auto& s = m_design.sections[i];
-                    if (s.kind == SectionKind::GroupHeader && s.level == level) place(i, path);
+                    if (s.kind == SectionKind::GroupHeader && s.level == level) place(i, path, firstLine);
                 }
+                m_open[size_t(level)] = path;
                 if (!r.children.empty()) walk(r.children.front(), level + 1);
                 path.resize(level + 1);
                 for (int i = 0; i < m_design.sections.size(); ++i) {
                     const auto& s = m_design.sections[i];
                     if (s.kind == SectionKind::GroupFooter && s.level == level) place(i, path);
                 }
+                for (size_t l = size_t(level); l < m_open.size(); ++l) m_open[l].clear();
             } else {
                 for (int i = 0; i < m_design.sections.size(); ++i)
                     if (m_design.sections[i].kind == SectionKind::Detail) place(i, path);
@@ -122,18 +142,65 @@ void ReportLayout::build()
         if (m_design.sections[i].kind == SectionKind::ReportFooter) place(i, {});
 }
 
+std::vector<ReportLayout::Placed> ReportLayout::arrange(const Band& band, int pageIndex, double* height) const
+{
+    const ReportSection& s = m_design.sections.at(band.section);
+    const int n = int(s.controls.size());
+    std::vector<Placed> out(static_cast<size_t>(n));
+    std::vector<double> growth(static_cast<size_t>(n), 0.0);
+    bool anyGrowth = false;
+    for (int i = 0; i < n; ++i) {
+        const ReportControl& c = s.controls[i];
+        out[size_t(i)].height = c.rect.height();
+        if (!c.visible || !c.canGrow) continue;
+        if (c.kind != ControlKind::Label && c.kind != ControlKind::Text) continue;
+        // A closing line break (the company address ends with one) prints nothing.
+        QString text = printable(controlText(c, band, pageIndex));
+        while (text.endsWith(u'\n')) text.chop(1);
+        if (text.isEmpty()) continue;
+        const QFontMetricsF fm(c.font());
+        const QRectF r = fm.boundingRect(QRectF(0, 0, c.rect.width(), 1e7), textFlags(c, true), text);
+        if (r.height() > c.rect.height()) {
+            out[size_t(i)].height = r.height();
+            growth[size_t(i)] = r.height() - c.rect.height();
+            anyGrowth = true;
+        }
+    }
+    double bottom = s.height, pushed = 0;
+    if (anyGrowth) {
+        // Top to bottom: each control moves down by the most that any grown
+        // control above it (moved itself) grew.
+        std::vector<int> order(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) order[size_t(i)] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return s.controls[a].rect.top() < s.controls[b].rect.top(); });
+        for (size_t k = 0; k < order.size(); ++k) {
+            const int i = order[k];
+            const QRectF& ri = s.controls[i].rect;
+            double shift = 0;
+            for (size_t j = 0; j < k; ++j) {
+                const int above = order[j];
+                const double grew = growth[size_t(above)] + out[size_t(above)].shift;
+                if (grew > 0 && s.controls[above].visible && s.controls[above].rect.bottom() <= ri.top() + 1)
+                    shift = qMax(shift, grew);
+            }
+            out[size_t(i)].shift = shift;
+            if (s.controls[i].visible) pushed = qMax(pushed, shift);
+        }
+        // A grown control keeps the room the design leaves under it.
+        for (int i = 0; i < n; ++i)
+            if (s.controls[i].visible && growth[size_t(i)] > 0)
+                bottom = qMax(bottom, qMax(s.height, s.controls[i].rect.bottom()) + out[size_t(i)].shift +
+                                          growth[size_t(i)]);
+    }
+    if (height) *height = qMax(bottom, s.height + pushed);
+    return out;
+}
+
 double ReportLayout::bandHeight(const ReportSection& s, const std::vector<const DataRow*>& path) const
 {
     double h = s.height;
-    for (const ReportControl& c : s.controls) {
-        if (!c.visible || !c.canGrow) continue;
-        if (c.kind != ControlKind::Label && c.kind != ControlKind::Text) continue;
-        Band b{int(&s - &m_design.sections[0]), path, 0, 0};
-        const QString text = printable(controlText(c, b, 0));
-        const QFontMetricsF fm(c.font());
-        const QRectF r = fm.boundingRect(QRectF(0, 0, c.rect.width(), 1e7), textFlags(c, true), text);
-        h = qMax(h, c.rect.top() + qMax(c.rect.height(), r.height()));
-    }
+    arrange(Band{int(&s - &m_design.sections[0]), path, 0, 0}, 0, &h);
     return h;
 }
 
@@ -155,7 +222,8 @@ QVariant ReportLayout::fieldValue(const ReportControl& c, const ReportSection& s
 QVariant ReportLayout::aggregate(const ReportControl& c, const ReportSection& s,
                                  const std::vector<const DataRow*>& path) const
 {
-    const bool grouped = (s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter) &&
+    const bool grouped = (s.kind == SectionKind::GroupHeader || s.kind == SectionKind::ContinuedHeader ||
+                          s.kind == SectionKind::GroupFooter) &&
                          int(path.size()) > s.level;
     const int scope = grouped ? s.level : -1;
     const int deepest = m_design.depth() - 1;
@@ -203,6 +271,13 @@ QString ReportLayout::controlText(const ReportControl& c, const Band& band, int 
     case ControlKind::Label: {
         QString t = c.caption;
         if (t.contains('%')) {
+            // "%{name}": the caption of another label (the heading the opener set).
+            static const QRegularExpression other(QStringLiteral("%\\{([^}]+)\\}"));
+            for (auto it = other.globalMatch(c.caption); it.hasNext();) {
+                const auto m = it.next();
+                const ReportControl* o = m_design.control(m.captured(1));
+                t.replace(m.captured(0), o && o != &c ? o->caption.simplified() : QString());
+            }
             t.replace("%p", QString::number(pageIndex + 1));
             t.replace("%P", QString::number(pageCount()));
             t.replace("%T", m_printedAt.time().toString("hh:mm:ss"));
@@ -277,9 +352,13 @@ void ReportLayout::walkPage(int index, QPainter* p, std::vector<PlacedText>* out
 {
     auto paintBand = [&](const Band& b, double top) {
         const ReportSection& s = m_design.sections.at(b.section);
-        for (const ReportControl& c : s.controls) {
+        const std::vector<Placed> placed = arrange(b, index);
+        for (int ci = 0; ci < s.controls.size(); ++ci) {
+            const ReportControl& c = s.controls[ci];
             if (!c.visible) continue;
-            QRectF r = c.rect.translated(0, top);
+            const Placed& at = placed[size_t(ci)];
+            QRectF r = c.rect.translated(0, top + at.shift);
+            r.setHeight(at.height);
             switch (c.kind) {
             case ControlKind::Line: {
                 if (!p) break;
@@ -310,7 +389,7 @@ void ReportLayout::walkPage(int index, QPainter* p, std::vector<PlacedText>* out
                 QString text = printable(controlText(c, b, index));
                 if (text.isEmpty()) break;
                 const bool wrap = wraps(c, text);
-                if (wrap) r.setHeight(qMax(r.height(), b.height - c.rect.top()));
+                if (wrap) r.setHeight(qMax(r.height(), b.height - c.rect.top() - at.shift));
                 QFont f = c.font();
                 if (!c.boldIfField.isEmpty() && !b.path.empty() &&
                     b.path.back()->value(c.boldIfField).toString() == c.boldIfValue)
@@ -343,6 +422,7 @@ QList<QStringList> ReportLayout::lines() const
         for (const Band& b : m_pages[pi].bands) {
             const ReportSection& s = m_design.sections.at(b.section);
             if (s.kind == SectionKind::PageHeader && pi > 0) continue;   // captions once
+            if (s.kind == SectionKind::ContinuedHeader) continue;
             std::vector<const ReportControl*> cs;
             for (const ReportControl& c : s.controls)
                 if (c.visible && (c.kind == ControlKind::Label || c.kind == ControlKind::Text ||

@@ -1,7 +1,9 @@
 #pragma once
 // Lays a design's sections out on pages for its rows (first pass) and paints
 // any page on any painter (second pass), so "Page %p of %P" knows the count
-// and the preview, the printer and a PDF file show the same pages.
+// and the preview, the printer and a PDF file show the same pages. A group
+// that runs onto another page has its continued header (the document's
+// number, the line captions) at the top of that page.
 
 #include "printing/report/ReportData.h"
 #include "printing/report/ReportDesign.h"
@@ -67,9 +69,18 @@ public:
     QList<QStringList> lines() const;
 
 private:
+    // Where each control of a band stands: a control that grows (canGrow)
+    // moves every control below it in its section down by as much.
+    struct Placed {
+        double shift = 0;                     // down from its design position
+        double height = 0;                    // its design height, or what its wrapped text needs
+    };
+    std::vector<Placed> arrange(const Band& band, int pageIndex, double* height = nullptr) const;
     void walkPage(int index, QPainter* p, std::vector<PlacedText>* out) const;
     void build();
-    void place(int section, const std::vector<const DataRow*>& path);
+    // `keep`: room that must be left below the band on its page (a group
+    // header is never left at a page's foot without a line under it).
+    void place(int section, const std::vector<const DataRow*>& path, double keep = 0);
     double bandHeight(const ReportSection& s, const std::vector<const DataRow*>& path) const;
     void newPage();
     QVariant fieldValue(const ReportControl& c, const ReportSection& s, const std::vector<const DataRow*>& path) const;
@@ -83,6 +94,9 @@ private:
     std::vector<ReportPage> m_pages;
     double m_y = 0;
     int m_pageHeader = -1, m_pageFooter = -1;
+    // The rows of the groups that are open at each level (a header placed, its
+    // footer not yet): a new page repeats their continued headers.
+    std::vector<std::vector<const DataRow*>> m_open;
 };
 
 } // namespace printing::report

@@ -122,7 +122,7 @@ QString taxLabel(const QString& kgst, const QString& cst, bool* visible)
 void runLoadHandler(ReportDesign& d)
 {
     const QString n = d.name.toLower();
-    if (n == "rptpurchasebill") {
+    if (n == "rptpurchasebill" || n == "rptphysicalstock") {
         InitDataReport(d);
         billHeader(d, false);
         return;

@@ -5,6 +5,8 @@
 
 #include "reports/purchasesel/PurchaseRun.h"
 
+#include "printing/report/DataSources.h"
+
 namespace reports::purchasesel {
 
 using namespace selector;
@@ -166,7 +168,8 @@ RunOutput dayBookBills(const Ctx& c)
                c.period());
     Query lines;
     // The code box prints the manufacturer's code, not its name.
-    lines.add("SELECT i.ItemCode AS \"ItemCode\", i.ItemName AS \"ItemName\", COALESCE(m.MnfCode, '') AS \"MnfCode\", "
+    lines.add("SELECT i.ItemCode AS \"ItemCode\", i.ItemName AS \"ItemName\", " +
+                  printing::report::productWithPacking("i") + " AS \"Product\", COALESCE(m.MnfCode, '') AS \"MnfCode\", "
               "pi.Qty AS \"Qty\", 0 AS \"QtyOut\", pi.Qty AS \"QtyIn\", pi.Expiry AS \"Expiry\", 0 AS \"FreeQty\", "
               "pi.Batch AS \"Batch\", pi.Prate AS \"Prate\", pi.Srate AS \"SRate\", pi.MRP AS \"MRP\", "
               "pi.Amount AS \"Amount\", pi.Discount AS \"Discount\", pi.InvID AS \"InvID\" FROM tblItemMaster i "

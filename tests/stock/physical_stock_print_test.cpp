@@ -1,5 +1,5 @@
 // The physical-stock window prints a stored count: Print (F6) opens its
-// printout headed "Stock Value" with the voucher's lines; a count not yet
+// printout headed "Physical Stock" with the voucher's lines; a count not yet
 // saved has nothing to print.
 #include "StockFixture.h"
 
@@ -43,7 +43,7 @@ protected:
     }
     static void closeReport()
     {
-        if (auto* r = printing::report::openReportWindow("rptPurchaseBill")) delete r;
+        if (auto* r = printing::report::openReportWindow("rptPhysicalStock")) delete r;
     }
     frmRackStock* open(bool edit = false, qint64 id = 0)
     {
@@ -80,7 +80,7 @@ TEST_P(PhysicalStockPrintTest, StoredCountPrintsByButtonAndKey)
     w->txtNarration->setFocus();
     QApplication::processEvents();
     QTest::keyClick(w->txtNarration, Qt::Key_F6);
-    EXPECT_EQ(printing::report::openReportWindow("rptPurchaseBill"), nullptr);
+    EXPECT_EQ(printing::report::openReportWindow("rptPhysicalStock"), nullptr);
 
     w->FillRackStock("R1");
     w->typeCell(0, PColActual, "9");
@@ -106,15 +106,18 @@ TEST_P(PhysicalStockPrintTest, StoredCountPrintsByButtonAndKey)
             QTest::keyClick(r->txtNarration, Qt::Key_F6);
         } else
             QTest::mouseClick(print2, Qt::LeftButton);
-        auto* report = printing::report::openReportWindow("rptPurchaseBill");
+        auto* report = printing::report::openReportWindow("rptPhysicalStock");
         ASSERT_TRUE(report);
-        EXPECT_EQ(report->document().design().control("lblHeading")->caption, "Stock Value");
+        EXPECT_EQ(report->document().design().control("lblHeading")->caption, "Physical Stock");
         ASSERT_EQ(report->document().data().rows.size(), 1u);
         const auto& lines = report->document().data().rows[0].children;
         ASSERT_FALSE(lines.empty());
         ASSERT_EQ(lines[0].rows.size(), 1u);
         EXPECT_EQ(db::toText(lines[0].rows[0].value("Batch")), "X1");
-        EXPECT_DOUBLE_EQ(db::toDouble(lines[0].rows[0].value("QtyOut")), 3);
+        // The count, the stock it was counted against and their difference.
+        EXPECT_DOUBLE_EQ(db::toDouble(lines[0].rows[0].value("Actual")), 9);
+        EXPECT_DOUBLE_EQ(db::toDouble(lines[0].rows[0].value("QOH")), 12);
+        EXPECT_DOUBLE_EQ(db::toDouble(lines[0].rows[0].value("Difference")), -3);
         EXPECT_GE(report->document().pageCount(), 1);
     }
 }

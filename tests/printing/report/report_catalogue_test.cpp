@@ -74,7 +74,7 @@ TEST_P(ReportCatalogueTest, EveryDesignPrintsItsHeadingCaptionsRowsAndTotals)
     gSettings().gAmtFormat = "#0.00";
     gSettings().gQtyFormat = "#0";
     const QStringList names = designNames();
-    EXPECT_EQ(names.size(), 43);
+    EXPECT_EQ(names.size(), 44);
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         auto d = loadDesign(name);
