@@ -7,6 +7,7 @@
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
 #include "core/document/RecordLock.h"
+#include "core/document/Rows.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
 #include "core/posting/DocumentLock.h"
@@ -24,6 +25,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QStringList>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -53,6 +55,17 @@ const char* const kLineColumns[] = {
 
 constexpr int kLineColumnCount = int(sizeof(kLineColumns) / sizeof(kLineColumns[0]));
 
+// "slno, InvID, ...": the line columns as an insert names them.
+const QString& lineColumns()
+{
+    static const QString names = [] {
+        QStringList n;
+        for (const char* c : kLineColumns) n << QLatin1String(c);
+        return n.join(QStringLiteral(", "));
+    }();
+    return names;
+}
+
 QString insertSql(const char* table, const char* const* cols, int count, int rows)
 {
     QString names, one;
@@ -68,8 +81,6 @@ QString insertSql(const char* table, const char* const* cols, int count, int row
 
 // A date cell ("dd/MMM/yy"); invalid when empty or unreadable.
 QDate cellDate(const QString& text) { return text.trimmed().isEmpty() ? QDate() : Dates::parse(text.trimmed()); }
-
-QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
 bool isBlankCell(const QString& text)
 {
@@ -358,21 +369,9 @@ void SalesBillSave::writeLines(posting::DocumentPosting& post)
     // bill from notes (lines added by hand) leaves it now.
     const std::vector<std::pair<double, double>> leaving =
         postsStock ? quantitiesLeavingStock(m_db, h, m_lines) : std::vector<std::pair<double, double>>();
-    const int perStatement = std::max(1, m_db.dialect().rowsPerStatement());
     mdlStock::StockLine sl;
-    db::Params batch;
-    int queued = 0;
-    auto flush = [&] {
-        if (!queued) return;
-        // The text of an n-row insert is made once (on SQLite every line is one).
-        thread_local QHash<int, QString> texts;
-        auto text = texts.constFind(queued);
-        if (text == texts.constEnd())
-            text = texts.insert(queued, insertSql("tblSalesItem", kLineColumns, kLineColumnCount, queued));
-        m_db.exec(*text, batch);
-        batch.clear();
-        queued = 0;
-    };
+    std::vector<db::Params> rows;
+    rows.reserve(size_t(std::max(0, m_lines.rowCount() - 2)));
     for (int r = 1; r <= m_lines.rowCount() - 2; ++r) {
         auto v = [&](int c) { return m_lines.value(r, c); };
         const QDate expiry = cellDate(m_lines.cell(r, ColExpiry));
@@ -397,19 +396,20 @@ void SalesBillSave::writeLines(posting::DocumentPosting& post)
                 throw db::DbError(QStringLiteral("Failed to update stock. Plz contact vendor before proceeding"));
         }
         const double taxAmts = v(ColCgstAmt) + v(ColSgstAmt) + v(ColIgstAmt);
-        batch << v(ColSlNo) << h.invId << itemId << qty << v(ColRate) << 0 << m_lines.cell(r, ColBatch)
-              << dateValue(expiry) << QString() << v(ColCgstPer) + v(ColSgstPer) + v(ColIgstPer)
-              << v(ColTax2) + taxAmts << v(ColAst) << v(ColNet) << 1 << v(ColMrp) << v(ColPRate)
-              << dateValue(mfg)
-              << (m_lines.cell(r, ColRateIncl).trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0 ? 1 : 0)
-              << v(ColPtr) << v(ColFree) << v(ColSratePercent) << v(ColAddTax) << v(ColTaxOnMrp)
-              << v(ColTaxable) /* the line's value less its GST and cess */ << v(ColFirstPoint) << v(ColDiscPer) << v(ColDiscAmt) << v(ColMrpTaxIncl)
-              << v(ColFreeMedTax) << v(ColCgstPer) << v(ColCgstAmt) << v(ColSgstPer) << v(ColSgstAmt)
-              << v(ColIgstPer) << v(ColIgstAmt) << v(ColCessPer) << v(ColCessAmt) << v(ColSRateExcl)
-              << v(ColFcPer) << v(ColFcAmt);
-        if (++queued == perStatement) flush();
+        db::Params& row = rows.emplace_back();
+        row.reserve(kLineColumnCount);
+        row << v(ColSlNo) << h.invId << itemId << qty << v(ColRate) << 0 << m_lines.cell(r, ColBatch)
+            << document::dateOrNull(expiry) << QString() << v(ColCgstPer) + v(ColSgstPer) + v(ColIgstPer)
+            << v(ColTax2) + taxAmts << v(ColAst) << v(ColNet) << 1 << v(ColMrp) << v(ColPRate)
+            << document::dateOrNull(mfg)
+            << (m_lines.cell(r, ColRateIncl).trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0 ? 1 : 0)
+            << v(ColPtr) << v(ColFree) << v(ColSratePercent) << v(ColAddTax) << v(ColTaxOnMrp)
+            << v(ColTaxable) /* the line's value less its GST and cess */ << v(ColFirstPoint) << v(ColDiscPer) << v(ColDiscAmt) << v(ColMrpTaxIncl)
+            << v(ColFreeMedTax) << v(ColCgstPer) << v(ColCgstAmt) << v(ColSgstPer) << v(ColSgstAmt)
+            << v(ColIgstPer) << v(ColIgstAmt) << v(ColCessPer) << v(ColCessAmt) << v(ColSRateExcl)
+            << v(ColFcPer) << v(ColFcAmt);
     }
-    flush();
+    document::insertRows(m_db, QStringLiteral("tblSalesItem"), lineColumns(), rows);
 }
 
 void SalesBillSave::writeOrderAndNotes()

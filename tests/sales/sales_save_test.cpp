@@ -378,6 +378,53 @@ TEST_P(SalesSaveTest, AStockLineThatCannotBePostedRollsTheWholeSaveBack)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Sales'"), 0);
 }
 
+// A long bill is written several lines a statement: every line is stored once,
+// in its order, with its own figures, and saved again the same way.
+TEST_P(SalesSaveTest, EveryLineOfALongBillIsStoredOnceWithItsOwnFigures)
+{
+    const int n = 75;
+    SalesBillHeader h = header();
+    MemoryLineTable t(1);
+    for (int i = 0; i < n; ++i)
+        addLine(t, {.qty = double(1 + i % 4), .rate = 100.0 + i, .qoh = 1000, .expiry = i % 2 ? "" : "30/Jun/27"});
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    auto stored = [&] {
+        return db.rows("SELECT slno, Qty, Rate, expiry, Amount, Batch FROM tblSalesItem WHERE InvID = ? ORDER BY slno",
+                       {h.invId});
+    };
+    auto expectLines = [&](double firstQty) {
+        const auto rows = stored();
+        ASSERT_EQ(int(rows.size()), n);
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            const double qty = i == 0 ? firstQty : double(1 + i % 4);
+            EXPECT_EQ(db::toInt(rows[size_t(i)][0]), i + 1);
+            EXPECT_DOUBLE_EQ(db::toDouble(rows[size_t(i)][1]), qty);
+            EXPECT_DOUBLE_EQ(db::toDouble(rows[size_t(i)][2]), 100.0 + i);
+            EXPECT_EQ(rows[size_t(i)][3].isNull(), i % 2 == 1);
+            if (i % 2 == 0) {
+                EXPECT_EQ(db::toDate(rows[size_t(i)][3]), QDate(2027, 6, 30));
+            }
+            EXPECT_NEAR(db::toDouble(rows[size_t(i)][4]), qty * (100.0 + i), 1e-6);
+            EXPECT_EQ(db::toText(rows[size_t(i)][5]), "B1");
+        }
+    };
+    expectLines(1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Sales' AND RefId = ?", {h.invId}), n);
+
+    // Reopened, its first line changed and saved again.
+    MemoryLineTable back(1);
+    LoadedBill b = loadBill(db, "Sales", h.invId, back, calc);
+    ASSERT_TRUE(b.found);
+    ASSERT_EQ(back.rowCount(), n + 2);
+    b.h.editMode = true;
+    back.setCell(1, ColQty, "7");
+    ASSERT_TRUE(saveBill(b.h, back)) << prompts->last().toStdString();
+    expectLines(7);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesItem"), n);
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
 // A walk-in bill corrected to a buyer with GSTIN is stored in the B2B section
 // at its re-save; taken back to a walk-in bill, in B2CS again.
 TEST_P(SalesSaveTest, ResaveStoresTheSectionOfTheCorrectedBill)
