@@ -233,7 +233,7 @@ void BM_JournalSave50(benchmark::State& state, db::Engine engine)
             state.SkipWithError("not saved");
             break;
         }
-        store.deleteEntry(v);
+        store.deleteVoucher(v);
         state.ResumeTiming();
     }
 }

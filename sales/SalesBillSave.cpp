@@ -7,6 +7,7 @@
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
 #include "core/document/RecordLock.h"
+#include "core/document/Rows.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
 #include "core/posting/DocumentLock.h"
@@ -24,6 +25,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QStringList>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -53,6 +55,17 @@ const char* const kLineColumns[] = {
 
 constexpr int kLineColumnCount = int(sizeof(kLineColumns) / sizeof(kLineColumns[0]));
 
+// "slno, InvID, ...": the line columns as an insert names them.
+const QString& lineColumns()
+{
+    static const QString names = [] {
+        QStringList n;
+        for (const char* c : kLineColumns) n << QLatin1String(c);
+        return n.join(QStringLiteral(", "));
+    }();
+    return names;
+}
+
 QString insertSql(const char* table, const char* const* cols, int count, int rows)
 {
     QString names, one;
@@ -68,8 +81,6 @@ QString insertSql(const char* table, const char* const* cols, int count, int row
 
 // A date cell ("dd/MMM/yy"); invalid when empty or unreadable.
 QDate cellDate(const QString& text) { return text.trimmed().isEmpty() ? QDate() : Dates::parse(text.trimmed()); }
-
-QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
 bool isBlankCell(const QString& text)
 {
@@ -161,37 +172,46 @@ SalesBillSave::SalesBillSave(const db::Database& db, SalesBillHeader& header, Li
     recalc = [this] { recalcBill(h, m_lines, m_settings); };
 }
 
-bool SalesBillSave::refuse(Focus f, int row)
+SalesBillSave::CheckOutcome SalesBillSave::refuse(Focus f, int row, const QString& message, ui::Icon icon)
 {
     m_focus = f;
     m_focusRow = row;
-    return false;
+    CheckOutcome out;
+    out.refusal = document::Refusal{message, icon};
+    out.notice = m_notice;
+    return out;
 }
 
-bool SalesBillSave::check()
+SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const QSet<QString>& yes)
 {
     m_focus = Focus::None;
     m_focusRow = -1;
+    m_notice = document::Refusal{QString(), ui::Icon::Critical};
+    // A question not yet answered Yes stops the checks until it is; a No
+    // leaves the focus at the line asked about.
+    auto ask = [&](const QString& key, const QString& text, int defaultButton, Focus f, int row) {
+        CheckOutcome out = refuse(f, row);
+        out.question = ui::PromptRequest{text, ui::YesNo, ui::Icon::Question, {}, defaultButton};
+        out.questionKey = key;
+        return out;
+    };
     // Rights: every kind is checked under its own name, new (1) or edit (2).
     const int mode = h.editMode ? 2 : 1;
-    for (const char* kind : {"Sales", "Estimate", "PettySales", "SalesCash", "SalesCredit"})
-        if (h.vchType.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0 &&
-            !mdlControlManager::CheckPermission(mode, QLatin1String(kind)))
-            return refuse(Focus::None);
+    for (const char* kind : {"Sales", "Estimate", "PettySales", "SalesCash", "SalesCredit"}) {
+        if (h.vchType.compare(QLatin1String(kind), Qt::CaseInsensitive) != 0) continue;
+        const QString denied = mdlControlManager::permissionRefusal(mode, QLatin1String(kind));
+        if (!denied.isEmpty()) return refuse(Focus::None, -1, denied, ui::Icon::Critical);
+    }
 
     if (h.partyId < 102 && !h.completed) {
-        ui::error(QStringLiteral("Genereal customers can't keep incomplete Bills."));
+        m_notice.message = QStringLiteral("Genereal customers can't keep incomplete Bills.");
         h.completed = true;
     }
-    if (h.vchNo.trimmed().isEmpty()) {
-        ui::warn(QStringLiteral("Please enter the VoucherNumber"));
-        return refuse(Focus::VchNo);
-    }
+    if (h.vchNo.trimmed().isEmpty()) return refuse(Focus::VchNo, -1, QStringLiteral("Please enter the VoucherNumber"));
     if (h.mop < 0) h.mop = 0;
-    if (h.mop == 1 && h.partyId < 102) {
-        ui::info(QStringLiteral("Please select a party for the credit sale"));
-        return refuse(Focus::Party);
-    }
+    if (h.mop == 1 && h.partyId < 102)
+        return refuse(Focus::Party, -1, QStringLiteral("Please select a party for the credit sale"),
+                      ui::Icon::Information);
     if (h.partyId == 0) h.partyId = 100;
     // The bill's GSTIN box: a typed GSTIN must be a valid one.
     try {
@@ -199,10 +219,10 @@ bool SalesBillSave::check()
                                  ? db::toText(m_db.scalar(QStringLiteral("SELECT PARTYGSTIN FROM tblSales WHERE InvId = ?"),
                                                           {h.invId}))
                                  : QString();
-        if (!masters::acceptTypedGstin(m_db, h.partyId, h.partyGstin, kept)) return refuse(Focus::Party);
+        const QString badGstin = masters::typedGstinRefusal(m_db, h.partyId, h.partyGstin, kept);
+        if (!badGstin.isEmpty()) return refuse(Focus::Party, -1, badGstin);
     } catch (const db::DbError& e) {
-        ui::msgBox(e.text(), ui::Ok, ui::Icon::Critical);
-        return refuse(Focus::None);
+        return refuse(Focus::None, -1, e.text(), ui::Icon::Critical);
     }
 
     // Blank lines (the batch not counted) are removed; the entry row stays.
@@ -216,36 +236,32 @@ bool SalesBillSave::check()
     // Every figure typed in a line is a number a bill can hold.
     for (int r = 1; r <= m_lines.rowCount() - 2; ++r) {
         const QString problem = lineFigureProblem(m_lines, r);
-        if (!problem.isEmpty()) {
-            ui::warn(problem);
-            return refuse(Focus::Grid, r);
-        }
+        if (!problem.isEmpty()) return refuse(Focus::Grid, r, problem);
     }
 
     for (int r = m_lines.rowCount() - 2; r >= 1; --r) {
         const QString code = m_lines.cell(r, ColItemCode).trimmed();
-        if (m_lines.itemId(r) == 0) {
-            ui::warn(QStringLiteral("Please Correct or remove this invalid Entry [Alt+Del to delete a row]"));
-            return refuse(Focus::Grid, r);
-        }
+        if (m_lines.itemId(r) == 0)
+            return refuse(Focus::Grid, r,
+                          QStringLiteral("Please Correct or remove this invalid Entry [Alt+Del to delete a row]"));
         const double qty = m_lines.value(r, ColQty), free = m_lines.value(r, ColFree);
-        if (qty != 0 && m_lines.value(r, ColRate) == 0) {
-            // Saving a line without a price is the doubtful answer: No is the default.
-            ui::PromptRequest q;
-            q.text = QStringLiteral("The Item ") + code + QStringLiteral(" seems to be Zero Rate. Do you want to Save ");
-            q.buttons = ui::YesNo;
-            q.icon = ui::Icon::Question;
-            q.defaultButton = ui::No;
-            if (ui::prompter().ask(q) != ui::Yes) return refuse(Focus::Grid, r);
-        }
+        // Saving a line without a price is the doubtful answer: No is the default.
+        const QString zeroKey = QStringLiteral("zero:%1").arg(r);
+        if (qty != 0 && m_lines.value(r, ColRate) == 0 && !yes.contains(zeroKey))
+            return ask(zeroKey,
+                       QStringLiteral("The Item ") + code + QStringLiteral(" seems to be Zero Rate. Do you want to Save "),
+                       ui::No, Focus::Grid, r);
         if (qty + free == 0 || m_lines.value(r, ColMrp) == 0 || code.isEmpty() ||
             m_lines.cell(r, ColBatch).trimmed().isEmpty()) {
-            if (ui::askYesNo(QStringLiteral("The Item ") + code +
-                             QStringLiteral(" seems to be invalid. Do you want to remove the item and Save again"))) {
-                m_lines.removeRow(r);
-                return refuse(Focus::ItemEditor, m_lines.rowCount() - 1);
-            }
-            return refuse(Focus::Grid, r);
+            // Yes removes the line and stops: the user saves again.
+            const QString invalidKey = QStringLiteral("invalid:%1").arg(r);
+            if (!yes.contains(invalidKey))
+                return ask(invalidKey,
+                           QStringLiteral("The Item ") + code +
+                               QStringLiteral(" seems to be invalid. Do you want to remove the item and Save again"),
+                           0, Focus::Grid, r);
+            m_lines.removeRow(r);
+            return refuse(Focus::ItemEditor, m_lines.rowCount() - 1);
         }
     }
 
@@ -259,46 +275,38 @@ bool SalesBillSave::check()
         try {
             leaving = quantitiesLeavingStock(m_db, h, m_lines);
         } catch (const db::DbError& e) {
-            ui::warn(e.text());
-            return refuse(Focus::None);
+            return refuse(Focus::None, -1, e.text());
         }
         for (int r = m_lines.rowCount() - 2; r >= 1; --r) {
             const QString code = m_lines.cell(r, ColItemCode).trimmed();
             // A loss is a purchase rate above what the line really sells at.
             const double prate = m_lines.value(r, ColPRate);
-            if (m_lines.value(r, ColQty) > 0 && prate > netRatePerUnit(m_lines, r) &&
-                ui::msgBox(QStringLiteral("The Item [ ") + code + QStringLiteral(" ] seems to be billed on loss.") +
+            const QString lossKey = QStringLiteral("loss:%1").arg(r);
+            if (m_lines.value(r, ColQty) > 0 && prate > netRatePerUnit(m_lines, r) && !yes.contains(lossKey))
+                return ask(lossKey,
+                           QStringLiteral("The Item [ ") + code + QStringLiteral(" ] seems to be billed on loss.") +
                                QStringLiteral("\n") + QStringLiteral(" Are you sure to proceed "),
-                           ui::YesNo, ui::Icon::Question) != ui::Yes)
-                return refuse(Focus::Grid, r);
+                           0, Focus::Grid, r);
             // Lines from delivery notes left the stock with their notes: the bill
             // posts no stock for them and their batch stock is not in question;
             // a line added by hand (or more than the notes gave) is.
             const auto& [outQty, outFree] = leaving[size_t(r - 1)];
-            if (outQty + outFree > 0 && m_lines.value(r, ColQoh) < outQty + outFree) {
-                ui::PromptRequest q;
-                q.text = QStringLiteral("The Item [ ") + code + QStringLiteral(" ] seems to be billed on Negative stock.") +
-                         QStringLiteral("\n") + QStringLiteral(" Are you sure to proceed ");
-                q.buttons = ui::YesNo;
-                q.icon = ui::Icon::Question;
-                q.defaultButton = ui::No;
-                if (ui::prompter().ask(q) != ui::Yes) return refuse(Focus::Grid, r);
-            }
+            const QString negativeKey = QStringLiteral("negative:%1").arg(r);
+            if (outQty + outFree > 0 && m_lines.value(r, ColQoh) < outQty + outFree && !yes.contains(negativeKey))
+                return ask(negativeKey,
+                           QStringLiteral("The Item [ ") + code +
+                               QStringLiteral(" ] seems to be billed on Negative stock.") + QStringLiteral("\n") +
+                               QStringLiteral(" Are you sure to proceed "),
+                           ui::No, Focus::Grid, r);
         }
     }
     if (recalc && !recalculated) recalc();
-    if (m_lines.rowCount() <= 2) {
-        ui::info(QStringLiteral("Please enter items to save the voucher"));
-        return refuse(Focus::Grid, 1);
-    }
-    if (h.netAmt == 0) {
-        ui::warn(QStringLiteral("Required Fields are not filled properly. Can't Save Now"));
-        return refuse(Focus::None);
-    }
-    if (h.balance < 0) {
-        ui::warn(QStringLiteral("The cash discount is more than the bill. Please correct it."));
-        return refuse(Focus::None);
-    }
+    if (m_lines.rowCount() <= 2)
+        return refuse(Focus::Grid, 1, QStringLiteral("Please enter items to save the voucher"), ui::Icon::Information);
+    if (h.netAmt == 0)
+        return refuse(Focus::None, -1, QStringLiteral("Required Fields are not filled properly. Can't Save Now"));
+    if (h.balance < 0)
+        return refuse(Focus::None, -1, QStringLiteral("The cash discount is more than the bill. Please correct it."));
     // What the figures come to must fit the books as well.
     // A line is named only for the message of the first amount refused.
     document::FigureReader worked(document::Formats::asTyped());
@@ -311,17 +319,30 @@ bool SalesBillSave::check()
         worked.check(net, document::Figure::Amount, lineName(m_lines, r, QStringLiteral("amount")), r, ColNet, true);
         break;
     }
-    if (!worked.ok()) {
-        ui::warn(worked.refusal().message);
-        return refuse(Focus::Grid, worked.refusal().line);
-    }
+    if (!worked.ok()) return refuse(Focus::Grid, worked.refusal().line, worked.refusal().message);
     for (const double* total : {&h.netAmt, &h.balance, &h.taxAmount})
         worked.check(*total, document::Figure::Amount, QStringLiteral("the bill's total"), 1, -1, true);
-    if (!worked.ok()) {
-        ui::warn(worked.refusal().message);
-        return refuse(Focus::Grid, 1);
+    if (!worked.ok()) return refuse(Focus::Grid, 1, worked.refusal().message);
+    CheckOutcome out;
+    out.ok = true;
+    out.notice = m_notice;
+    return out;
+}
+
+bool SalesBillSave::check()
+{
+    QSet<QString> yes;
+    for (;;) {
+        const CheckOutcome out = tryCheck(yes);
+        // The notice comes once: the bill it was about is now completed.
+        out.notice.show();
+        if (!out.question) {
+            out.refusal.show();
+            return out.ok;
+        }
+        if (ui::prompter().ask(*out.question) != ui::Yes) return false;
+        yes.insert(out.questionKey);
     }
-    return true;
 }
 
 void SalesBillSave::writeHeader(qint64 autoNum)
@@ -348,21 +369,9 @@ void SalesBillSave::writeLines(posting::DocumentPosting& post)
     // bill from notes (lines added by hand) leaves it now.
     const std::vector<std::pair<double, double>> leaving =
         postsStock ? quantitiesLeavingStock(m_db, h, m_lines) : std::vector<std::pair<double, double>>();
-    const int perStatement = std::max(1, m_db.dialect().rowsPerStatement());
     mdlStock::StockLine sl;
-    db::Params batch;
-    int queued = 0;
-    auto flush = [&] {
-        if (!queued) return;
-        // The text of an n-row insert is made once (on SQLite every line is one).
-        thread_local QHash<int, QString> texts;
-        auto text = texts.constFind(queued);
-        if (text == texts.constEnd())
-            text = texts.insert(queued, insertSql("tblSalesItem", kLineColumns, kLineColumnCount, queued));
-        m_db.exec(*text, batch);
-        batch.clear();
-        queued = 0;
-    };
+    std::vector<db::Params> rows;
+    rows.reserve(size_t(std::max(0, m_lines.rowCount() - 2)));
     for (int r = 1; r <= m_lines.rowCount() - 2; ++r) {
         auto v = [&](int c) { return m_lines.value(r, c); };
         const QDate expiry = cellDate(m_lines.cell(r, ColExpiry));
@@ -387,19 +396,20 @@ void SalesBillSave::writeLines(posting::DocumentPosting& post)
                 throw db::DbError(QStringLiteral("Failed to update stock. Plz contact vendor before proceeding"));
         }
         const double taxAmts = v(ColCgstAmt) + v(ColSgstAmt) + v(ColIgstAmt);
-        batch << v(ColSlNo) << h.invId << itemId << qty << v(ColRate) << 0 << m_lines.cell(r, ColBatch)
-              << dateValue(expiry) << QString() << v(ColCgstPer) + v(ColSgstPer) + v(ColIgstPer)
-              << v(ColTax2) + taxAmts << v(ColAst) << v(ColNet) << 1 << v(ColMrp) << v(ColPRate)
-              << dateValue(mfg)
-              << (m_lines.cell(r, ColRateIncl).trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0 ? 1 : 0)
-              << v(ColPtr) << v(ColFree) << v(ColSratePercent) << v(ColAddTax) << v(ColTaxOnMrp)
-              << v(ColTaxable) /* the line's value less its GST and cess */ << v(ColFirstPoint) << v(ColDiscPer) << v(ColDiscAmt) << v(ColMrpTaxIncl)
-              << v(ColFreeMedTax) << v(ColCgstPer) << v(ColCgstAmt) << v(ColSgstPer) << v(ColSgstAmt)
-              << v(ColIgstPer) << v(ColIgstAmt) << v(ColCessPer) << v(ColCessAmt) << v(ColSRateExcl)
-              << v(ColFcPer) << v(ColFcAmt);
-        if (++queued == perStatement) flush();
+        db::Params& row = rows.emplace_back();
+        row.reserve(kLineColumnCount);
+        row << v(ColSlNo) << h.invId << itemId << qty << v(ColRate) << 0 << m_lines.cell(r, ColBatch)
+            << document::dateOrNull(expiry) << QString() << v(ColCgstPer) + v(ColSgstPer) + v(ColIgstPer)
+            << v(ColTax2) + taxAmts << v(ColAst) << v(ColNet) << 1 << v(ColMrp) << v(ColPRate)
+            << document::dateOrNull(mfg)
+            << (m_lines.cell(r, ColRateIncl).trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0 ? 1 : 0)
+            << v(ColPtr) << v(ColFree) << v(ColSratePercent) << v(ColAddTax) << v(ColTaxOnMrp)
+            << v(ColTaxable) /* the line's value less its GST and cess */ << v(ColFirstPoint) << v(ColDiscPer) << v(ColDiscAmt) << v(ColMrpTaxIncl)
+            << v(ColFreeMedTax) << v(ColCgstPer) << v(ColCgstAmt) << v(ColSgstPer) << v(ColSgstAmt)
+            << v(ColIgstPer) << v(ColIgstAmt) << v(ColCessPer) << v(ColCessAmt) << v(ColSRateExcl)
+            << v(ColFcPer) << v(ColFcAmt);
     }
-    flush();
+    document::insertRows(m_db, QStringLiteral("tblSalesItem"), lineColumns(), rows);
 }
 
 void SalesBillSave::writeOrderAndNotes()

@@ -9,12 +9,16 @@
 //
 //   SalesBillSave s(db, header, lines, calcSettings);
 //   if (s.check() && s.save()) ... header.invId and header.vchNo name the saved bill
+//
+// A window asks the questions itself: tryCheck() until it is ok or refused,
+// each question asked and, answered Yes, its key added; then save().
 
 #include "core/db/Database.h"
 #include "core/document/Refusal.h"
 #include "sales/SalesBill.h"
 #include "sales/SalesLineTable.h"
 
+#include <QSet>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -34,9 +38,27 @@ public:
     // Where a refusing check sends the user.
     enum class Focus { None, VchNo, Party, Grid, ItemEditor };
 
-    // The checks in their order; the questions may stop the save. Blank lines
-    // are removed, an invalid line may be removed (Yes to its question), the
-    // bill is recomputed. False when the save must not go on; focus() says where.
+    // What the checks answer: go on (ok), refused (the message, empty when
+    // there is nothing to show), or a question the user must answer first:
+    // check again with questionKey among the questions answered Yes. A notice
+    // is told before the rest, whatever the answer (empty: none).
+    struct CheckOutcome {
+        bool ok = false;
+        document::Refusal refusal;
+        std::optional<ui::PromptRequest> question;
+        QString questionKey;
+        document::Refusal notice;
+    };
+
+    // The checks in their order, asking and showing nothing; `yes` holds the
+    // keys of the questions already answered Yes. Blank lines are removed, an
+    // invalid line is removed when its question was answered Yes (the save
+    // then stops), the bill is recomputed. When not ok, focus() says where the
+    // focus goes (also after a No to the question returned).
+    CheckOutcome tryCheck(const QSet<QString>& yes = {});
+    // tryCheck for a caller acting for a person without a window (repairs):
+    // asks the questions and shows the messages through the prompt layer, as
+    // the sales window does. False when the save must not go on.
     bool check();
     // The transaction (document::DocumentSave: the bill's lock and the
     // year-end lock, the change check, the number inside the lock). Asks
@@ -58,7 +80,8 @@ public:
     std::function<void(qint64 invId)> afterIds;
 
 private:
-    bool refuse(Focus f, int row = -1);
+    CheckOutcome refuse(Focus f, int row = -1, const QString& message = QString(),
+                        ui::Icon icon = ui::Icon::Warning);
     void writeHeader(qint64 autoNum);
     void writeLines(posting::DocumentPosting& post);
     void writeOrderAndNotes();
@@ -77,6 +100,7 @@ private:
     CalcSettings m_settings;
     Focus m_focus = Focus::None;
     int m_focusRow = -1;
+    document::Refusal m_notice;
     QString m_log;
     QString m_logProblem;
 };

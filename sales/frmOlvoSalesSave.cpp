@@ -139,7 +139,21 @@ void frmOlvoSales::cmdsave_Click()
         takeTotals(h, m_workedOut.result);
         h.gstType = cboTaxType->currentText();
     };
-    const bool checked = s.check();
+    // The checks answer with a refusal or a question; the window asks and
+    // checks again with the answer until the bill may be saved or is refused.
+    bool checked = false;
+    QSet<QString> yes;
+    for (;;) {
+        const SalesBillSave::CheckOutcome out = s.tryCheck(yes);
+        out.notice.show();
+        if (!out.question) {
+            out.refusal.show();
+            checked = out.ok;
+            break;
+        }
+        if (ui::prompter().ask(*out.question) != ui::Yes) break;
+        yes.insert(out.questionKey);
+    }
     chkPetty->setChecked(h.completed);
     cboMOP->setCurrentIndex(std::max(0, h.mop));
     m_partyId = h.partyId;

@@ -139,6 +139,99 @@ TEST_P(SalesSaveTest, ChecksThatStopOrQuestionTheSave)
     }
 }
 
+// Driven without a window the checks ask and show nothing: each question comes
+// back with its key, in the order the window asks them; checked again with the
+// keys answered Yes the bill saves, and a No (the caller stopping) stores
+// nothing and keeps the lines.
+TEST_P(SalesSaveTest, ChecksReturnTheirQuestionsWithoutShowingThem)
+{
+    struct Asked { QString key; QString text; int defaultButton; };
+    struct Case {
+        QString name; std::vector<LineSpec> lines; std::vector<Asked> questions;
+        bool saved; QString notice = {}; bool incomplete = false;
+    };
+    const QString zero = "The Item A seems to be Zero Rate. Do you want to Save ";
+    const QString lossA = "The Item [ A ] seems to be billed on loss.\n Are you sure to proceed ";
+    const QString negativeB2 = "The Item [ B2 ] seems to be billed on Negative stock.\n Are you sure to proceed ";
+    const LineSpec shortB2{.itemId = 2, .code = "B2", .batch = "B", .qty = 4, .qoh = 3};
+    const std::vector<Case> cases = {
+        // Without a price the line also sells below its purchase rate.
+        {"zero rate", {{.rate = 0}, {}}, {{"zero:1", zero, ui::No}, {"loss:1", lossA, 0}}, true},
+        {"loss", {{.rate = 50, .prate = 60}}, {{"loss:1", lossA, 0}}, true},
+        {"negative stock", {shortB2}, {{"negative:1", negativeB2, ui::No}}, true},
+        // The lines are asked about from the last one up.
+        {"loss and negative stock", {{.rate = 50, .prate = 60}, shortB2},
+         {{"negative:2", negativeB2, ui::No}, {"loss:1", lossA, 0}}, true},
+        // Yes removes the invalid line and stops the save.
+        {"invalid item", {{.mrp = 0}},
+         {{"invalid:1", "The Item A seems to be invalid. Do you want to remove the item and Save again", 0}}, false},
+        {"general customer's incomplete bill", {{}}, {}, true, "Genereal customers can't keep incomplete Bills.", true},
+    };
+    prompts->setStrict(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        for (const bool answerYes : {false, true}) {
+            SCOPED_TRACE(answerYes ? "Yes" : "No");
+            const int before = count("SELECT COUNT(*) FROM tblSales");
+            SalesBillHeader h = header();
+            h.completed = !c.incomplete;
+            MemoryLineTable t(1);
+            for (const LineSpec& l : c.lines) addLine(t, l);
+            const int rows = t.rowCount();
+            SalesBillSave s(db, h, t, calc);
+            QSet<QString> yes;
+            SalesBillSave::CheckOutcome out;
+            for (size_t k = 0;; ++k) {
+                out = s.tryCheck(yes);
+                EXPECT_EQ(out.notice.message, k == 0 ? c.notice : QString());
+                if (!out.question) break;
+                ASSERT_LT(k, c.questions.size()) << out.question->text.toStdString();
+                EXPECT_EQ(out.questionKey, c.questions[k].key);
+                EXPECT_EQ(out.question->text, c.questions[k].text);
+                EXPECT_EQ(out.question->buttons, ui::YesNo);
+                EXPECT_EQ(out.question->icon, ui::Icon::Question);
+                EXPECT_EQ(out.question->defaultButton, c.questions[k].defaultButton);
+                EXPECT_FALSE(out.ok);
+                EXPECT_EQ(s.focus(), SalesBillSave::Focus::Grid);
+                if (!answerYes) break;
+                yes.insert(out.questionKey);
+            }
+            EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
+            if (!answerYes && !c.questions.empty()) {
+                // The first question answered No: nothing stored, the lines kept.
+                EXPECT_EQ(out.questionKey, c.questions.front().key);
+                EXPECT_EQ(t.rowCount(), rows);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), before);
+                continue;
+            }
+            EXPECT_EQ(out.ok, c.saved);
+            if (!c.saved) {
+                EXPECT_TRUE(out.refusal.message.isEmpty());
+                EXPECT_EQ(s.focus(), SalesBillSave::Focus::ItemEditor);
+                EXPECT_EQ(t.rowCount(), rows - 1);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), before);
+                continue;
+            }
+            EXPECT_FALSE(s.store().has_value());
+            EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), before + 1);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesItem WHERE InvID = ?", {h.invId}), int(c.lines.size()));
+            EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
+        }
+    }
+    // A refusal comes back with its message and focus, shown by nobody.
+    SalesBillHeader h = header("Sales", 1, 100);
+    MemoryLineTable t(1);
+    addLine(t, {});
+    SalesBillSave s(db, h, t, calc);
+    const SalesBillSave::CheckOutcome out = s.tryCheck();
+    EXPECT_FALSE(out.ok);
+    EXPECT_FALSE(out.question.has_value());
+    EXPECT_EQ(out.refusal.message, "Please select a party for the credit sale");
+    EXPECT_EQ(out.refusal.icon, ui::Icon::Information);
+    EXPECT_EQ(s.focus(), SalesBillSave::Focus::Party);
+    EXPECT_TRUE(prompts->texts().isEmpty());
+}
+
 // Every kind is checked under its own name: new bills (mode 1) and re-saves
 // (mode 2) of a group denied them are refused with the check's message.
 TEST_P(SalesSaveTest, RightsAreCheckedForEveryKindNewAndEdit)
@@ -283,6 +376,53 @@ TEST_P(SalesSaveTest, AStockLineThatCannotBePostedRollsTheWholeSaveBack)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesItem"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblVoucher"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Sales'"), 0);
+}
+
+// A long bill is written several lines a statement: every line is stored once,
+// in its order, with its own figures, and saved again the same way.
+TEST_P(SalesSaveTest, EveryLineOfALongBillIsStoredOnceWithItsOwnFigures)
+{
+    const int n = 75;
+    SalesBillHeader h = header();
+    MemoryLineTable t(1);
+    for (int i = 0; i < n; ++i)
+        addLine(t, {.qty = double(1 + i % 4), .rate = 100.0 + i, .qoh = 1000, .expiry = i % 2 ? "" : "30/Jun/27"});
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    auto stored = [&] {
+        return db.rows("SELECT slno, Qty, Rate, expiry, Amount, Batch FROM tblSalesItem WHERE InvID = ? ORDER BY slno",
+                       {h.invId});
+    };
+    auto expectLines = [&](double firstQty) {
+        const auto rows = stored();
+        ASSERT_EQ(int(rows.size()), n);
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            const double qty = i == 0 ? firstQty : double(1 + i % 4);
+            EXPECT_EQ(db::toInt(rows[size_t(i)][0]), i + 1);
+            EXPECT_DOUBLE_EQ(db::toDouble(rows[size_t(i)][1]), qty);
+            EXPECT_DOUBLE_EQ(db::toDouble(rows[size_t(i)][2]), 100.0 + i);
+            EXPECT_EQ(rows[size_t(i)][3].isNull(), i % 2 == 1);
+            if (i % 2 == 0) {
+                EXPECT_EQ(db::toDate(rows[size_t(i)][3]), QDate(2027, 6, 30));
+            }
+            EXPECT_NEAR(db::toDouble(rows[size_t(i)][4]), qty * (100.0 + i), 1e-6);
+            EXPECT_EQ(db::toText(rows[size_t(i)][5]), "B1");
+        }
+    };
+    expectLines(1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Sales' AND RefId = ?", {h.invId}), n);
+
+    // Reopened, its first line changed and saved again.
+    MemoryLineTable back(1);
+    LoadedBill b = loadBill(db, "Sales", h.invId, back, calc);
+    ASSERT_TRUE(b.found);
+    ASSERT_EQ(back.rowCount(), n + 2);
+    b.h.editMode = true;
+    back.setCell(1, ColQty, "7");
+    ASSERT_TRUE(saveBill(b.h, back)) << prompts->last().toStdString();
+    expectLines(7);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesItem"), n);
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
 }
 
 // A walk-in bill corrected to a buyer with GSTIN is stored in the B2B section

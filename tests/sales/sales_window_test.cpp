@@ -1157,3 +1157,54 @@ TEST_P(SalesWindowTest, TheFirstBillAsksForItsStartingNumberInABox)
     EXPECT_TRUE(s->txtVchNo->isEnabled());
     delete s;
 }
+
+// The window asks the save's questions itself, in order: a No leaves the bill
+// unsaved with its lines as typed and the focus on the line asked about; Yes
+// to each saves it.
+TEST_P(SalesWindowTest, TheWindowAsksTheSaveQuestionsAndANoKeepsTheBill)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 3, 50);
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    LineTable& t = w->lines();
+    t.setItemId(1, 1);
+    // 4 from a batch of 3, at 50 against a purchase rate of 60.
+    for (auto [c, v] : std::vector<std::pair<int, QString>>{
+             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+             {ColQty, "4"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "60"}, {ColQoh, "3"}, {ColRateIncl, "No"}})
+        t.setCell(1, c, v);
+    t.addRow();
+    w->CalcAmounts();
+    const QString loss = "The Item [ PCM500 ] seems to be billed on loss.\n Are you sure to proceed ";
+    const QString negative = "The Item [ PCM500 ] seems to be billed on Negative stock.\n Are you sure to proceed ";
+
+    prompts->clear();
+    prompts->expect(loss, ui::Yes);
+    prompts->expect(negative, ui::No);
+    w->cmdSave->click();
+    prompts->verifyAllShown();
+    EXPECT_EQ(prompts->texts(), (QStringList{loss, negative}));
+    ASSERT_EQ(prompts->shown().size(), 2u);
+    EXPECT_EQ(prompts->shown()[1].defaultButton, ui::No);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockHistory WHERE VchType = 'Sales'")), 0);
+    ASSERT_EQ(t.rowCount(), 3);
+    EXPECT_EQ(t.cell(1, ColItemCode), "PCM500");
+    EXPECT_EQ(t.cell(1, ColQty), "4");
+    EXPECT_EQ(t.cell(1, ColRate), "50");
+    EXPECT_EQ(w->msg->currentRow(), 1);
+    EXPECT_EQ(w->txtVchNo->text(), "S/1");
+
+    prompts->clear();
+    prompts->expect(loss, ui::Yes);
+    prompts->expect(negative, ui::Yes);
+    w->cmdSave->click();
+    prompts->verifyAllShown();
+    EXPECT_EQ(prompts->texts(), (QStringList{loss, negative}));
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblSalesItem")), 4);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT QOH FROM VwStockQty WHERE ItemID = 1")), -1);
+    EXPECT_EQ(w->txtVchNo->text(), "S/2");
+}
