@@ -8,6 +8,10 @@
 #include "BooksFixture.h"
 #include "core/shell/WindowRegistry.h"
 #include "printing/P001.h"
+#include "printing/report/GridReport.h"
+#include "printing/report/ReportDesign.h"
+#include "printing/report/ReportDocument.h"
+#include "reportwindow/PlainGrid.h"
 #include "reportwindow/AccountsBooks.h"
 #include "reportwindow/frmAccDisplay.h"
 #include "support/ScriptedPrompter.h"
@@ -188,6 +192,27 @@ TEST_P(GridFitPrintTest, LedgerAndBillWiseOutstandingFitOneSheetAcross)
             }
         }
         EXPECT_GT(expectFiguresBesideTheirDates(w->state().grid, c.figures, out.pages), 100);
+
+        // PrintPlain: the same figures beside their dates, every page with the captions.
+        QString error;
+        auto doc = printing::report::prepareGridReport(PlainGrid(w->state().grid), QString(), w->windowTitle(), &error);
+        ASSERT_TRUE(doc) << error.toStdString();
+        // The long texts wrap: the type keeps its size.
+        const auto design = printing::report::loadDesign(doc->design().name, &error);
+        ASSERT_TRUE(design) << error.toStdString();
+        EXPECT_EQ(doc->design().control("txtField1")->fontSize, design->control("txtField1")->fontSize);
+        const QString plain = tmpDir.filePath(QString::fromLatin1(c.name) + "-plain.pdf");
+        ASSERT_TRUE(doc->writePdf(plain, &error)) << error.toStdString();
+        const std::vector<testpdf::Page> pages = testpdf::readPdf(plain);
+        ASSERT_GT(pages.size(), 3u);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_TRUE(pages[i].has("VchDate") && pages[i].has("Balance")) << "page " << i + 1;
+            for (const testpdf::Word& word : pages[i].words) {
+                EXPECT_LE(word.x1, pages[i].width + 0.5) << word.text.toStdString() << " page " << i + 1;
+                EXPECT_FALSE(word.text.endsWith(u'~')) << word.text.toStdString() << " page " << i + 1;
+            }
+        }
+        EXPECT_GT(expectFiguresBesideTheirDates(w->state().grid, c.figures, pages), 100);
         delete w;
     }
 }
