@@ -185,6 +185,7 @@ TEST_P(GridFitPrintTest, LedgerAndBillWiseOutstandingFitOneSheetAcross)
             EXPECT_TRUE(p.has("Page:") && p.has(QString::number(i + 1))) << "page " << i + 1;
             for (const testpdf::Word& word : p.words) {
                 EXPECT_LE(word.x1, p.width + 0.5) << word.text.toStdString() << " page " << i + 1;
+                EXPECT_FALSE(word.text.endsWith(u'~')) << word.text.toStdString() << " page " << i + 1;
                 // Five points or more: a digit's box is about as high as its type.
                 if (isDate(word.text)) {
                     EXPECT_GE(word.y1 - word.y0, 5.0) << "page " << i + 1;

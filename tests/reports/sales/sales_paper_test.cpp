@@ -151,6 +151,7 @@ TEST_P(SalesPaperTest, GstSalesFitsOneSheetAcrossWithEveryGstinWhole)
         EXPECT_TRUE(p.has("Page:") && p.has(QString::number(i + 1))) << "page " << i + 1;
         for (const testpdf::Word& word : p.words) {
             EXPECT_LE(word.x1, p.width + 0.5) << word.text.toStdString();
+            EXPECT_FALSE(word.text.endsWith(u'~')) << word.text.toStdString();
             if (!word.text.contains(QRegularExpression("^S\\d+$"))) continue;
             const int n = word.text.mid(1).toInt();
             const QStringList line = p.lineOf(word);
