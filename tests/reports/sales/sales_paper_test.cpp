@@ -138,6 +138,8 @@ TEST_P(SalesPaperTest, GstSalesFitsOneSheetAcrossWithEveryGstinWhole)
     const std::vector<testpdf::Page> pages = testpdf::readPdf(path);
     ASSERT_GT(pages.size(), 3u);
     EXPECT_EQ(pagesShown, QStringLiteral("Pages: %1").arg(pages.size()));
+    // Too wide for an upright A4 sheet in readable type: on its side.
+    EXPECT_GT(pages[0].width, pages[0].height);
     int bills = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
         const testpdf::Page& p = pages[i];
