@@ -150,10 +150,17 @@ void GridPrintEngine::TruncateAndWrapC(CellLayout& l, const QFont& font) const
                         line = line.mid(lastBreak).trimmed();
                         lastBreak = -1;
                     }
-                    // A word wider than the cell breaks at the cell's edge.
+                    // A word wider than the cell breaks where a capital
+                    // starts a part of it ("Flood|Cess|Amt"), else at the
+                    // cell's edge.
                     while (line.size() > 1 && width(line) > availW) {
                         int n = int(line.size()) - 1;
                         while (n > 1 && width(line.left(n)) > availW) --n;
+                        for (int k = n; k > 1; --k)
+                            if (line[k].isUpper() && line[k - 1].isLower()) {
+                                n = k;
+                                break;
+                            }
                         lines << line.left(n);
                         line = line.mid(n);
                     }

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace printing {
@@ -639,7 +640,80 @@ void GridPrintEngine::resetScale()
 {
     m_fx = m_fy = 1;
     m_bodyFontSize = 0;
+    if (m_narrowed) {
+        m_narrowed = false;
+        ColWidthSet();
+        RowHeightSet();
+    }
     CountPages();
+}
+
+std::vector<FitColumn> GridPrintEngine::fitColumns() const
+{
+    std::vector<FitColumn> out;
+    if (!m_grid) return out;
+    const int cols = int(m_colW.size()), rows = m_grid->rows();
+    QFont body = m_grid->font(), heading = body;
+    heading.setBold(true);
+    const CharBounds bound = charBounds(heading);
+    for (int c = 0; c < cols; ++c) {
+        FitColumn f;
+        f.width = m_colW[c];
+        f.least = f.width;
+        if (f.width > 0) {
+            double least = 0;
+            for (int r = 0; r < rows; ++r) {
+                if (r < int(m_rowH.size()) && m_rowH[r] <= 0) continue;
+                const QString t = m_grid->text(r, c).trimmed();
+                if (t.isEmpty() || mergedAcross(*m_grid, r) || isRule(t)) continue;
+                const bool ascii = asciiOnly(t);
+                // Nothing in a text this short can ask for more.
+                if (ascii && t.size() * bound.text <= least) continue;
+                const QFont& font = r == 0 ? heading : body;
+                if (r >= m_grid->fixedRows() && isFigure(t)) {
+                    least = qMax(least, twips(t, font, false));
+                    continue;
+                }
+                // A word (a name's, an identifier) is never broken, but a
+                // caption's word may be where a capital starts a part of it;
+                // a long text wraps onto three lines at most.
+                least = qMax(least, twips(t, font, false) / 3);
+                static const QRegularExpression parts(QStringLiteral("(?<=[a-z])(?=[A-Z])"));
+                for (const QString& word : t.split(u' ', Qt::SkipEmptyParts))
+                    for (const QString& part : r < m_grid->fixedRows() ? word.split(parts) : QStringList{word})
+                        if (!(ascii && part.size() * bound.text <= least))
+                            least = qMax(least, twips(part, font, false));
+            }
+            f.least = qMin(f.width, least + kPad + 30);
+        }
+        out.push_back(f);
+    }
+    return out;
+}
+
+AcrossFit GridPrintEngine::FitAcross()
+{
+    resetScale();
+    const double own = m_grid ? m_grid->font().pointSizeF() : 0;
+    const AcrossFit d = fitAcross(fitColumns(), availableWidth() - m_extraW, own);
+    if (d.widths.size() == m_colW.size() && d.widths != m_colW) {
+        m_colW = d.widths;
+        m_totalW = m_widest = 0;
+        for (double w : m_colW) {
+            m_totalW += w;
+            m_widest = qMax(m_widest, w);
+        }
+        m_narrowed = true;
+        RowHeightSet();
+    }
+    if (d.factor > 1 && m_grid) {
+        m_fx = m_fy = d.factor;
+        const double size = CalcFontFactor2(m_geo.printableWidth * d.factor, m_geo.printableHeight * d.factor,
+                                            m_grid->font());
+        m_bodyFontSize = qMax(size, qMin(own, kLeastReadablePoints));
+    }
+    CountPages();
+    return d;
 }
 
 bool GridPrintEngine::ScaledFontReadable(int wide, int high)

@@ -5,6 +5,7 @@
 // the tests' recording device). Lengths are twips, or the virtual units of
 // scale-to-fit; they become device units once, in the painter's transform.
 
+#include "printing/GridFit.h"
 #include "printing/GridPrintOptions.h"
 #include "printing/GridSource.h"
 
@@ -88,7 +89,14 @@ public:
     double CalcFontFactor2(double width, double height, const QFont& font);
     bool ScaledFontReadable(int sheetsWide, int sheetsHigh);
     bool scaled() const { return m_fx != 1 || m_fy != 1; }
-    // Back to full size (twips) and paginated again.
+    // Fits the grid to one sheet across as fitAcross decides (text columns
+    // narrowed, their rows grown for the wrapped lines, then the type shrunk
+    // alike across and down) and paginates again; a grid that cannot be read
+    // on one sheet goes across sheets at the least readable type.
+    AcrossFit FitAcross();
+    // The visible columns as fitAcross reads them.
+    std::vector<FitColumn> fitColumns() const;
+    // Back to full size (twips, the grid's own widths) and paginated again.
     void resetScale();
     double bodyFontSize() const { return m_bodyFontSize; }
 
@@ -171,6 +179,7 @@ private:
     QList<int> m_pageList;
     // Scale: units per twip across and down; body font size in points.
     double m_fx = 1, m_fy = 1, m_bodyFontSize = 0;
+    bool m_narrowed = false;
     std::vector<int> m_colAlign;
     int m_progress = 0;
 };

@@ -796,7 +796,7 @@ int P001::pagesToPrint()
 {
     // The pages as the print will scale them; the grid is left at full size.
     const int full = m_engine.sheetsWide() * m_engine.sheetsHigh();
-    if (m_engine.grid() && (twoSidedAcross() || (m_scale->isChecked() && m_scale->isEnabled()))) {
+    if (m_engine.grid() && (twoSidedAcross() || m_fitAcross || (m_scale->isChecked() && m_scale->isEnabled()))) {
         const bool ok = prepareScale();
         const int n = ok ? m_engine.pageCount() : full;
         m_engine.resetScale();
@@ -822,6 +822,10 @@ bool P001::prepareScale()
         o.proportionalCompression = proportional;
         return true;
     }
+    if (m_fitAcross) {
+        m_engine.FitAcross();
+        return true;
+    }
     if (m_scale->isChecked() && m_scale->isEnabled()
         && (o.requestPagesWide < m_engine.sheetsWide() || o.requestPagesHigh < m_engine.sheetsHigh())) {
         const int w = o.requestPagesWide, h = o.requestPagesHigh;
@@ -831,49 +835,60 @@ bool P001::prepareScale()
     return true;
 }
 
-int P001::readableSheetsAcross()
+AcrossFit P001::fitAcrossSheet()
 {
-    const int wide = m_engine.sheetsWide(), high = qMax(1, m_engine.sheetsHigh());
-    const double own = m_engine.grid() ? m_engine.grid()->font().pointSizeF() : 8;
-    const double readable = qMin(kReadablePoints, own > 0 ? own : kReadablePoints);
-    const bool proportional = options().proportionalCompression;
-    options().proportionalCompression = true;
-    int across = wide;
-    for (int n = 1; n < wide; ++n)
-        if (m_engine.CalcScaleToFit(n, high, false) >= readable) {
-            across = n;
-            break;
-        }
-    options().proportionalCompression = proportional;
-    return across;
+    AcrossFit fit = m_engine.FitAcross();
+    const QPageLayout::Orientation was = m_printer->pageLayout().orientation();
+    if (fit.oneSheet || was == QPageLayout::Landscape) return fit;
+    // Too wide for a sheet upright: on its side, when it fits there.
+    m_printer->setPageOrientation(QPageLayout::Landscape);
+    applyPrinterGeometry();
+    fit = m_engine.FitAcross();
+    if (!fit.oneSheet) {
+        m_printer->setPageOrientation(was);
+        applyPrinterGeometry();
+        fit = m_engine.FitAcross();
+    }
+    ShowPaperDetails();
+    return fit;
+}
+
+void P001::fitAcrossOnQuestion()
+{
+    GridPrintOptions& o = options();
+    const bool was = m_settingUp;
+    m_settingUp = true;
+    m_fitAcross = true;
+    m_scale->setEnabled(true);
+    m_scale->setChecked(true);
+    o.proportionalCompression = true;
+    const AcrossFit fit = fitAcrossSheet();
+    const int across = qMax(1, m_engine.sheetsWide());
+    m_engine.resetScale();
+    o.requestPagesWide = across;
+    o.requestPagesHigh = qMax(1, m_engine.sheetsHigh());
+    m_settingUp = was;
+    ShowPageCounts();
+    if (!fit.oneSheet) ui::msgBox(acrossSheetsMessage(across), ui::Ok, ui::Icon::Information);
 }
 
 void P001::clickPrint()
 {
     ui::Registry::set(app(), kSettings, QStringLiteral("DefaultPrintIndex"), QStringLiteral("0"));
     if (m_engine.sheetsWide() > 1 && !twoSidedAcross()) {
-        // Scaled to fit across on as few sheets as keep the type readable;
-        // a grid that cannot be is printed split, with its headings and first
-        // column on every sheet, and nothing is said about scaling.
-        const int across = readableSheetsAcross();
-        if (across < m_engine.sheetsWide()) {
-            if (ui::msgBox(QStringLiteral("Number of Columns are more. I Nok Automatically changed print mode to "
-                                          "'Scale to fit'. This may affect your print Quality. Do you want to Proceed anyway"),
-                           ui::YesNo, ui::Icon::Question) != ui::Yes)
-                return;
-            GridPrintOptions& o = options();
-            const bool was = m_settingUp;
-            m_settingUp = true;
-            m_scale->setEnabled(true);
-            m_scale->setChecked(true);
-            if (!(o.requestPagesWide >= 1 && o.requestPagesWide <= across)) o.requestPagesWide = across;
-            o.requestPagesHigh = qMax(1, m_engine.sheetsHigh());
-            o.proportionalCompression = true;
-            m_pagesWide->setValue(o.requestPagesWide);
-            m_pagesHigh->setValue(o.requestPagesHigh);
-            m_settingUp = was;
-            ShowPageTotal();
-        }
+        // Scaled to fit one sheet across: text columns narrowed (their texts
+        // and captions wrap), then the type shrunk down to a readable size.
+        // A grid that cannot be read so is said to go across sheets, with
+        // its headings and first column on every sheet.
+        if (ui::msgBox(QStringLiteral("Number of Columns are more. I Nok Automatically changed print mode to "
+                                      "'Scale to fit'. This may affect your print Quality. Do you want to Proceed anyway"),
+                       ui::YesNo, ui::Icon::Question) != ui::Yes)
+            return;
+        GridPrintOptions& o = options();
+        // Sheets the user asked for in the dialog are kept.
+        const bool chosen = m_scale->isChecked() && m_scale->isEnabled()
+            && (o.requestPagesWide > 1 || o.requestPagesHigh < m_engine.sheetsHigh());
+        if (!chosen) fitAcrossOnQuestion();
     }
     if (m_marginPending) {
         const int before = m_engine.sheetsWide() * m_engine.sheetsHigh();
@@ -885,7 +900,7 @@ void P001::clickPrint()
         m_marginPending = false;
     }
     const GridPrintOptions& o = options();
-    if (m_scale->isChecked() && m_scale->isEnabled() && !twoSidedAcross()
+    if (m_scale->isChecked() && m_scale->isEnabled() && !twoSidedAcross() && !m_fitAcross
         && (o.requestPagesWide < m_engine.sheetsWide() || o.requestPagesHigh < m_engine.sheetsHigh())
         && !m_engine.ScaledFontReadable(o.requestPagesWide, o.requestPagesHigh)) {
         ui::msgBox(QStringLiteral("You have elected to scale the print. Unfortunately the\nnumber of pages you have chosen is too few to allow\n"
@@ -974,6 +989,7 @@ bool P001::PrintGRID(const GridSource& grid, int numCopies, const QString& print
 bool P001::PrintGridAPI()
 {
     m_complete = false;
+    m_fitAcross = false;
     if (!m_engine.grid()) return false;
     if (!m_target && !m_printer->isValid()) {
         ui::msgBox(QStringLiteral("This program encountered a problem when checking\non the default printer for your system.\n"

@@ -126,15 +126,16 @@ private:
     void syncChoices();
     void storeFastSettings();
     bool prepareScale();
+    // Scale to fit one sheet across: upright, else on its side when the
+    // grid fits there only; as the grid is left fitted.
+    AcrossFit fitAcrossSheet();
+    // After the question on Print: the print is scaled to fit one sheet
+    // across, or the user is told why it goes across sheets.
+    void fitAcrossOnQuestion();
     // A two-sided statement wider than a sheet: it is fitted to one sheet across.
     bool twoSidedAcross() const;
     // The pages the print makes as the dialog is set (scaled to fit or not).
     int pagesToPrint();
-    // The fewest sheets across the grid scales onto in readable type (at
-    // least 5 points, or the grid's own size); the sheets it needs unscaled
-    // when no scale is readable.
-    int readableSheetsAcross();
-    static constexpr double kReadablePoints = 5;
     bool runPrint();
     double marginStep() const;
     bool usUnits() const;
@@ -143,6 +144,9 @@ private:
     std::unique_ptr<QPrinter> m_ownPrinter;
     QPrinter* m_printer = nullptr;
     PageTarget* m_target = nullptr;
+    // Scale to fit as the question after Print put it: one sheet across, or as
+    // few as the least readable type needs (GridPrintEngine::FitAcross).
+    bool m_fitAcross = false;
     bool m_settingUp = false, m_complete = false, m_marginPending = false, m_fastStored = false;
     int m_paginations = 0;
     double m_marginTwips[4] = {0, 0, 0, 0};

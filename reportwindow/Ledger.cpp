@@ -73,6 +73,7 @@ bool drawLedger(ReportState& s, qint64 ledgerID, const QDate& from, const QDate&
     const int head = g.addRow();
     const char* heads[10] = {"VchDate", "Particulars", "VchType", "VchNo", "", "", "Debit", "Credit", "Balance", ""};
     for (int c = 0; c < 10; ++c) g.setText(head, c, heads[c]);
+    g.setRowData(head, -100);   // the captions: the heading of a printed page
     g.addRow();
     s.show();
 

@@ -416,24 +416,45 @@ frmAccDisplay::PrintJob frmAccDisplay::printJob() const
 
 namespace {
 // The report's rows as shown: rows folded away in the window stay off the paper.
+// A statement that sets its column captions in a row of its own (model row
+// `headings`) prints them as the headings of every page.
 class ShownRows : public QSortFilterProxyModel {
 public:
-    ShownRows(const QAbstractItemModel* source, const QList<int>& hidden)
-        : m_hidden(hidden.begin(), hidden.end()) {
+    ShownRows(const QAbstractItemModel* source, const QList<int>& hidden, int headings = -1)
+        : m_hidden(hidden.begin(), hidden.end()), m_headings(headings) {
         setSourceModel(const_cast<QAbstractItemModel*>(source));
     }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (m_headings >= 0 && o == Qt::Horizontal && role == Qt::DisplayRole)
+            return sourceModel()->index(m_headings, section).data(Qt::DisplayRole);
+        return QSortFilterProxyModel::headerData(section, o, role);
+    }
 protected:
-    bool filterAcceptsRow(int row, const QModelIndex&) const override { return !m_hidden.contains(row); }
+    bool filterAcceptsRow(int row, const QModelIndex&) const override {
+        return !m_hidden.contains(row) && row != m_headings;
+    }
 private:
     QSet<int> m_hidden;
+    int m_headings = -1;
 };
+
+// The model row of a statement's own caption row (row data -100) when the
+// grid's heading row is blank; -1 when none.
+int captionRow(const ReportGrid& g)
+{
+    for (int c = 0; c < g.cols(); ++c)
+        if (!g.text(0, c).trimmed().isEmpty()) return -1;
+    for (int r = 1; r < g.rows(); ++r)
+        if (g.rowData(r) == -100) return r - 1;
+    return -1;
+}
 } // namespace
 
 void frmAccDisplay::printGrid()
 {
     const PrintJob job = printJob();
     if (!job.model) return;
-    ShownRows rows(job.model, job.hiddenRows);
+    ShownRows rows(job.model, job.hiddenRows, captionRow(m_state.grid));
     printing::ModelGrid grid(&rows);
     grid.setColumnWidths(QList<double>(job.columnTwips.begin(), job.columnTwips.end()));
     grid.setHiddenColumns(QSet<int>(job.hiddenColumns.begin(), job.hiddenColumns.end()));

@@ -17,6 +17,7 @@ namespace printing::report {
 namespace {
 constexpr int kMaxFields = 20;
 constexpr int kTotalRow = 100;
+constexpr int kCaptionRow = -100;
 
 bool isRuleText(const QString& t)
 {
@@ -33,15 +34,26 @@ GridPrintRows gridPrintRows(const GridSource& grid)
             out.widths << grid.colWidth(c);
             ++out.visibleColumns;
         }
+    // A statement whose heading row is blank and that sets its captions in a
+    // row of its own (row data -100) prints that row as the captions.
+    int captions = 0;
+    bool blank = true;
+    for (int c = 0; c < grid.cols() && blank && grid.rows() > 0; ++c) blank = grid.text(0, c).trimmed().isEmpty();
+    for (int r = 1; blank && r < grid.rows(); ++r)
+        if (grid.rowData(r).toInt() == kCaptionRow) {
+            captions = r;
+            break;
+        }
     for (int r = 0; r < grid.rows(); ++r) {
         QStringList t;
         for (int c = 0; c < grid.cols() && t.size() < kMaxFields; ++c)
             if (grid.colWidth(c) >= 1) t << grid.text(r, c);
         const bool total = grid.rowData(r).toInt() == kTotalRow;
-        if (r == 0 && !total) {
+        if (r == captions && !total) {
             out.caption = t;
             continue;
         }
+        if (r == 0 && captions > 0) continue;
         // A rule row (rules and blanks only) rules off the rows above it.
         bool rule = false, other = false;
         for (const QString& cell : t) {

@@ -261,10 +261,13 @@ TEST_F(GridDialogTest, RefusalsKeepTheDialogOpen)
         EXPECT_EQ(prompts->shown().front().title, QStringLiteral("Invalid Grid Row Height"));
     }
     {
+        // Fewer sheets chosen in the dialog than the type can be read on.
         prompts->clear();
-        FakeGrid wide = wideGrid(20, 6000, 5);
+        FakeGrid wide = wideGrid(20, 6000, 400);
         auto d = dialog();
         P001::setModalRunner([&](P001& p) {
+            p.pagesWideBox()->setValue(1);
+            p.pagesHighBox()->setValue(1);
             prompts->expect(QStringLiteral("Number of Columns are more"), ui::Yes);
             p.clickPrint();
             EXPECT_TRUE(prompts->wasShown(QStringLiteral("the text to be visible.")));
@@ -290,7 +293,8 @@ TEST_F(GridDialogTest, ScaleToFitPrintsTwoSheetsWideOnOne)
     ASSERT_TRUE(d->PrintGRID(g, 1, QStringLiteral("ACME"), 1631));
     ASSERT_EQ(target.pages.size(), 1u);
     for (const char* t : {"H0", "H3", "R5C0", "R5C3"}) EXPECT_TRUE(target.pages[0]->hasText(QString::fromLatin1(t))) << t;
-    EXPECT_LT(target.pages[0]->find(QStringLiteral("R5C3"))->font.pointSizeF(), 8);
+    // Columns wider than their texts give up the room: the type keeps its size.
+    EXPECT_EQ(target.pages[0]->find(QStringLiteral("R5C3"))->font.pointSizeF(), 8);
 }
 
 // The preview opens maximised at the page's width.

@@ -16,6 +16,7 @@
 #include "printing/report/ReportLayout.h"
 #include "printing/report/ReportTestHelpers.h"
 #include "support/ScriptedPrompter.h"
+#include "tests/printing/PdfWords.h"
 
 #include <QFontMetricsF>
 #include <QPrinter>
@@ -412,4 +413,73 @@ TEST_F(WholesaleGridPrintTest, ALongSubHeadingWrapsOnThePaper)
         if (t.font.pointSizeF() == 12) joined += (joined.isEmpty() ? "" : " ") + t.text;
     }
     EXPECT_EQ(joined, caption);
+}
+
+// A register too wide to be read on one sheet across even in the least type:
+// the user is told, and it prints across sheets, each sheet with the party
+// column, every figure whole on the line of its own party; "Pages:" counts
+// the pages printed.
+TEST_F(WholesaleGridPrintTest, AGridTooWideForOneSheetSaysSoAndRepeatsTheParty)
+{
+    constexpr int kCols = 45, kParties = 60;
+    QStandardItemModel model(0, kCols);
+    QStringList headings{"Party"};
+    for (int c = 1; c < kCols; ++c) headings << QStringLiteral("Month%1").arg(c);
+    model.setHorizontalHeaderLabels(headings);
+    for (int i = 1; i <= kParties; ++i) {
+        QList<QStandardItem*> row{new QStandardItem(QStringLiteral("P%1 ").arg(i, 3, 10, QChar('0')) + partyName(i).left(20))};
+        for (int c = 1; c < kCols; ++c) {
+            auto* item = new QStandardItem(QString::number(10000000.0 * c + i * 1.01, 'f', 2));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            row << item;
+        }
+        model.appendRow(row);
+    }
+    ModelGrid grid(&model);
+    grid.setColumnWidths(QList<double>(kCols, 1500));
+    grid.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    grid.setFixedColumns(1);
+    P001 d;
+    d.setPrinter(&pdf);
+    prompts->expect(QStringLiteral("Number of Columns are more"), ui::Yes);
+    prompts->expect(QStringLiteral("too wide to be read on one sheet across"), ui::Ok);
+    QString pagesShown;
+    P001::setModalRunner([&](P001& p) {
+        p.clickPrint();
+        pagesShown = p.statusText(1);
+        return p.result() == QDialog::Accepted;
+    });
+    ASSERT_TRUE(printReportGrid(nullptr, grid, QStringLiteral("Monthly Sales"), gLogin().gCompanyName, &d));
+    prompts->verifyAllShown();
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "no pdftotext";
+    const std::vector<testpdf::Page> pages = testpdf::readPdf(dir.filePath(QStringLiteral("grid.pdf")));
+    ASSERT_GT(pages.size(), 1u);
+    EXPECT_EQ(pagesShown, QStringLiteral("Pages: %1").arg(pages.size()));
+    // The sheets across the message names, each row of sheets printed whole.
+    const QRegularExpression across(QStringLiteral("on (\\d+) sheets across"));
+    const int wide = across.match(prompts->texts().join(u' ')).captured(1).toInt();
+    ASSERT_GT(wide, 1);
+    EXPECT_EQ(pages.size() % size_t(wide), 0u);
+    const QRegularExpression key(QStringLiteral("^P\\d{3}$"));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_TRUE(pages[i].has(QStringLiteral("Party"))) << "page " << i + 1;
+        EXPECT_TRUE(pages[i].has(QStringLiteral("Page:")) && pages[i].has(QString::number(i + 1))) << "page " << i + 1;
+    }
+    // A figure belongs to the row of the nearest party at or above it on its sheet.
+    int checked = 0;
+    for (const testpdf::Page& p : pages)
+        for (const testpdf::Word& w : p.words) {
+            if (!w.text.contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d{2}$")))) continue;
+            EXPECT_LE(w.x1, p.width + 0.5) << w.text.toStdString();
+            const testpdf::Word* party = nullptr;
+            for (const testpdf::Word& k : p.words)
+                if (key.match(k.text).hasMatch() && k.y0 <= w.midY() && k.x1 < w.x0 && (!party || k.y0 > party->y0))
+                    party = &k;
+            ASSERT_TRUE(party) << w.text.toStdString();
+            const int i = party->text.mid(1).toInt();
+            const int c = qRound((w.text.toDouble() - i * 1.01) / 10000000.0);
+            EXPECT_EQ(w.text, QString::number(10000000.0 * c + i * 1.01, 'f', 2)) << "beside " << party->text.toStdString();
+            ++checked;
+        }
+    EXPECT_EQ(checked, kParties * (kCols - 1));
 }
