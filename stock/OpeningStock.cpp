@@ -59,7 +59,8 @@ QString OpeningStockStore::nextVchNo(const QString& kind) const { return StockJo
 
 bool OpeningStockStore::check(OpeningVoucher& v, SaveOutcome& out) const
 {
-    if (!mdlControlManager::CheckPermission(v.editMode ? 2 : 1, QStringLiteral("Opening Stock"))) return false;
+    const QString right = mdlControlManager::permissionRefusal(v.editMode ? 2 : 1, QStringLiteral("Opening Stock"));
+    if (!right.isEmpty()) return out.refuse(right, ui::Icon::Critical);
     if (v.vchNo.trimmed().isEmpty())
         return out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
     v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const OpeningLine& l) { return l.itemId == 0; }),
@@ -231,13 +232,15 @@ void OpeningStockStore::write(OpeningVoucher& v) const
     v.stamp = stamp;
 }
 
-bool OpeningStockStore::deleteEntry(const OpeningVoucher& v)
+std::optional<document::Refusal> OpeningStockStore::tryDelete(const OpeningVoucher& v)
 {
-    if (!mdlControlManager::CheckPermission(3, QStringLiteral("Opening Stock"))) return false;
+    if (auto no = deleteRightRefusal(QStringLiteral("Opening Stock"))) return no;
     const QString kind = v.kind;
     return deleteStoredVoucher(m_db, kind, v.vchId, v.stamp,
                                [&] { return openingHistoryKind(m_db, kind, v.vchId); });
 }
+
+bool OpeningStockStore::deleteEntry(const OpeningVoucher& v) { return shownDelete(tryDelete(v)); }
 
 std::optional<OpeningVoucher> OpeningStockStore::load(qint64 vchId, const QString& kind) const
 {

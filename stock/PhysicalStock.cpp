@@ -62,11 +62,10 @@ void readStockAtSave(const db::Database& db, std::vector<PhysicalLine>& lines, c
     for (PhysicalLine& l : lines) l.qoh = onHand.value(key(l.itemId, l.at(PColBatch)), 0.0);
 }
 
-bool adminOnly()
+std::optional<document::Refusal> adminRefusal()
 {
-    if (gLogin().gBlnAdmin) return true;
-    ui::error("Permission Denied");
-    return false;
+    if (gLogin().gBlnAdmin) return std::nullopt;
+    return document::Refusal{QStringLiteral("Permission Denied"), ui::Icon::Critical};
 }
 
 } // namespace
@@ -185,9 +184,12 @@ QString PhysicalStockStore::updateQuestion()
                           "not done properly.Do you want to proceed now");
 }
 
-bool PhysicalStockStore::maySave(const PhysicalVoucher& v) const
+std::optional<document::Refusal> PhysicalStockStore::saveRight(const PhysicalVoucher& v) const
 {
-    return adminOnly() && mdlControlManager::CheckPermission(v.editMode ? 2 : 1, QStringLiteral("Physical Stock"));
+    if (auto no = adminRefusal()) return no;
+    const QString right = mdlControlManager::permissionRefusal(v.editMode ? 2 : 1, QStringLiteral("Physical Stock"));
+    if (right.isEmpty()) return std::nullopt;
+    return document::Refusal{right, ui::Icon::Critical};
 }
 
 PhysicalStockStore::Outcome PhysicalStockStore::saveRack(PhysicalVoucher& v)
@@ -209,7 +211,10 @@ PhysicalStockStore::Outcome PhysicalStockStore::saveRack(PhysicalVoucher& v)
 PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
 {
     Outcome out;
-    if (!maySave(v)) return out;
+    if (const auto no = saveRight(v)) {
+        out.refusal = *no;
+        return out;
+    }
     if (v.vchNo.trimmed().isEmpty()) {
         out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
         return out;
@@ -360,15 +365,17 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
                                     : "New " + kind + " with VoucherNo : " + no + "  created");
 }
 
-bool PhysicalStockStore::deleteEntry(const PhysicalVoucher& v)
+std::optional<document::Refusal> PhysicalStockStore::tryDelete(const PhysicalVoucher& v)
 {
-    if (!adminOnly()) return false;
-    if (!mdlControlManager::CheckPermission(3, QStringLiteral("Physical Stock"))) return false;
+    if (auto no = adminRefusal()) return no;
+    if (auto no = deleteRightRefusal(QStringLiteral("Physical Stock"))) return no;
     const QString kind = v.kind;
-    if (!deleteStoredVoucher(m_db, kind, v.vchId, v.stamp)) return false;
+    if (auto refused = deleteStoredVoucher(m_db, kind, v.vchId, v.stamp)) return refused;
     mdlMain::WriteUserLog("Deleted " + kind + " with VoucherNo : " + v.vchNo.trimmed());
-    return true;
+    return std::nullopt;
 }
+
+bool PhysicalStockStore::deleteEntry(const PhysicalVoucher& v) { return shownDelete(tryDelete(v)); }
 
 std::optional<PhysicalVoucher> PhysicalStockStore::load(qint64 vchId, const QString& kind) const
 {

@@ -83,10 +83,15 @@ public:
     Outcome save(PhysicalVoucher& v);
     // The rack change alone (the answer Yes to rackQuestion).
     Outcome saveRack(PhysicalVoucher& v);
-    // The administrator and the save right (refused: told, false).
-    bool maySave(const PhysicalVoucher& v) const;
+    // The administrator and the save right: the refusal when either is
+    // missing (shown by nobody), else nullopt.
+    std::optional<document::Refusal> saveRight(const PhysicalVoucher& v) const;
     // "You are trying to update a Physical stock Voucher. ..."
     static QString updateQuestion();
+    // Deletes a stored count after the administrator and the delete right;
+    // nullopt when deleted, else the refusal (shown by nobody).
+    std::optional<document::Refusal> tryDelete(const PhysicalVoucher& v);
+    // tryDelete with its refusal shown; false when refused or failed.
     bool deleteEntry(const PhysicalVoucher& v);
     std::optional<PhysicalVoucher> load(qint64 vchId, const QString& kind = QStringLiteral("Physical Stock")) const;
 

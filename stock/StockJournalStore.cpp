@@ -242,7 +242,8 @@ bool StockJournalStore::checkVoucher(Voucher& v, SaveOutcome& out) const
 {
     const QString kind = v.kind();
     if (kind.isEmpty()) return false;
-    if (!mdlControlManager::CheckPermission(v.editMode ? 2 : 1, kind)) return false;
+    const QString right = mdlControlManager::permissionRefusal(v.editMode ? 2 : 1, kind);
+    if (!right.isEmpty()) return out.refuse(right, ui::Icon::Critical);
     if (Numbers::Val(v.vchNo.trimmed()) == 0)
         return out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
     if (v.mop.trimmed().isEmpty()) v.mop = QStringLiteral("Cash");
@@ -477,14 +478,13 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     v.stamp = stamp;
 }
 
-bool StockJournalStore::deleteEntry(const Voucher& v)
+std::optional<document::Refusal> StockJournalStore::tryDelete(const Voucher& v)
 {
     const QString kind = v.kind();
-    if (kind.isEmpty() || !mdlControlManager::CheckPermission(3, kind)) return false;
-    if (v.processed) {
-        ui::error("This is a processed Entry. Cant Delete Now");
-        return false;
-    }
+    if (kind.isEmpty()) return document::Refusal{};
+    if (auto no = deleteRightRefusal(kind)) return no;
+    if (v.processed)
+        return document::Refusal{QStringLiteral("This is a processed Entry. Cant Delete Now"), ui::Icon::Critical};
     return deleteStoredVoucher(
         m_db, kind, v.vchId, v.stamp, {},
         [&] {
@@ -496,12 +496,30 @@ bool StockJournalStore::deleteEntry(const Voucher& v)
         });
 }
 
-bool deleteStoredVoucher(const db::Database& db, const QString& kind, qint64 vchId, const QByteArray& stamp,
-                         const std::function<QString()>& historyKind, const std::function<void()>& before,
-                         const std::function<void()>& after)
+bool StockJournalStore::deleteEntry(const Voucher& v) { return shownDelete(tryDelete(v)); }
+
+std::optional<document::Refusal> deleteRightRefusal(const QString& rightsName)
+{
+    const QString no = mdlControlManager::permissionRefusal(3, rightsName);
+    if (no.isEmpty()) return std::nullopt;
+    return document::Refusal{no, ui::Icon::Critical};
+}
+
+bool shownDelete(const std::optional<document::Refusal>& refusal)
+{
+    if (!refusal) return true;
+    refusal->show();
+    return false;
+}
+
+std::optional<document::Refusal> deleteStoredVoucher(const db::Database& db, const QString& kind, qint64 vchId,
+                                                     const QByteArray& stamp,
+                                                     const std::function<QString()>& historyKind,
+                                                     const std::function<void()>& before,
+                                                     const std::function<void()>& after)
 {
     const document::DocumentSave save(db, kLockKind, QStringLiteral("voucher"));
-    const auto refusal = save.run([&] {
+    return save.run([&] {
         try {
             save.reopen(vchId, stamp, [&] { return StockJournalStore::readStamp(db, vchId, kind); });
             if (before) before();
@@ -523,9 +541,6 @@ bool deleteStoredVoucher(const db::Database& db, const QString& kind, qint64 vch
             document::refuse(QStringLiteral("Entry deletion terminated abnormally"), ui::Icon::Critical);
         }
     });
-    if (!refusal) return true;
-    refusal->show();
-    return false;
 }
 
 std::optional<Voucher> StockJournalStore::load(qint64 vchId) const

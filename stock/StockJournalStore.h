@@ -43,12 +43,22 @@ struct SaveOutcome {
 // in one transaction: its document lock and change check, the batch
 // quantities given back, its header, lines and postings. historyKind names
 // the kind its stock rows carry (empty: the voucher's kind); before runs
-// once the change check passed, after once the lines are gone. A refusal is
-// shown ("Entry deletion terminated abnormally" for a failing statement);
-// false then.
-bool deleteStoredVoucher(const db::Database& db, const QString& kind, qint64 vchId, const QByteArray& stamp,
-                         const std::function<QString()>& historyKind = {}, const std::function<void()>& before = {},
-                         const std::function<void()>& after = {});
+// once the change check passed, after once the lines are gone. nullopt when
+// deleted; else the refusal, shown by nobody ("Entry deletion terminated
+// abnormally" for a failing statement).
+std::optional<document::Refusal> deleteStoredVoucher(const db::Database& db, const QString& kind, qint64 vchId,
+                                                     const QByteArray& stamp,
+                                                     const std::function<QString()>& historyKind = {},
+                                                     const std::function<void()>& before = {},
+                                                     const std::function<void()>& after = {});
+
+// The delete right of a stock voucher kind, without a message box: the
+// refusal when the user lacks it.
+std::optional<document::Refusal> deleteRightRefusal(const QString& rightsName);
+
+// A store's delete for a caller acting for a person without a window (the
+// record browser): the refusal shown through the prompt layer; false then.
+bool shownDelete(const std::optional<document::Refusal>& refusal);
 
 // Runs the save transaction of a stock voucher (body writes it); false with
 // out.refusal set when it was refused or failed, nothing stored.
@@ -65,7 +75,9 @@ public:
     SaveOutcome save(Voucher& v);
 
     // Deletes the stored voucher after the delete right and the processed
-    // check; false when refused or failed (the message was shown).
+    // check; nullopt when deleted, else the refusal (shown by nobody).
+    std::optional<document::Refusal> tryDelete(const Voucher& v);
+    // tryDelete with its refusal shown; false when refused or failed.
     bool deleteEntry(const Voucher& v);
 
     // A stored voucher with its lines, charges and stamp; nullopt when there

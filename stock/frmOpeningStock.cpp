@@ -295,7 +295,9 @@ bool frmOpeningStock::DeleteEntry(qint64 refID)
 {
     OpeningVoucher v = readVoucher();
     v.vchId = refID;
-    return store().deleteEntry(v);
+    const auto refusal = store().tryDelete(v);
+    if (refusal) refusal->show();
+    return !refusal;
 }
 
 void frmOpeningStock::cmdExcel_Click()

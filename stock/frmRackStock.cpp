@@ -348,7 +348,9 @@ bool frmRackStock::DeleteEntry(qint64 refID)
 {
     PhysicalVoucher v = readVoucher();
     v.vchId = refID;
-    return store().deleteEntry(v);
+    const auto refusal = store().tryDelete(v);
+    if (refusal) refusal->show();
+    return !refusal;
 }
 
 void frmRackStock::cmdPrint_Click()

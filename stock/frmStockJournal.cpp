@@ -604,7 +604,9 @@ bool frmStockJournal::DeleteEntry(qint64 refID)
     if (!mblnEditMode || m_loadFailed || refID != m_vchId) return false;
     Voucher v = readVoucher();
     v.vchId = refID;
-    return store().deleteEntry(v);
+    const auto refusal = store().tryDelete(v);
+    if (refusal) refusal->show();
+    return !refusal;
 }
 
 void frmStockJournal::cmdDelete_Click()
