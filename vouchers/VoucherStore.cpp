@@ -43,6 +43,12 @@ const QString kVoucherColumns = QStringLiteral(
 const QString kNoteColumns =
     QStringLiteral("VchId, VchNo, Vchdate, DrLid, CrLid, amount, RefNo, Reason, SalesManID, narration, VchType, AutoNum");
 
+// The new or edit right of the kind's rights node: the refusal's text, empty when allowed.
+QString saveRight(const QString& rightsName, bool editing)
+{
+    return rightsName.isEmpty() ? QString() : mdlControlManager::permissionRefusal(editing ? 2 : 1, rightsName);
+}
+
 double lineAmount(const VoucherLine& l) { return document::cellValue(l.amount); }
 
 bool isPartyLedger(const QVariant& groupId, const QVariant& groupName)
@@ -61,6 +67,17 @@ qint64 VoucherStore::nextVchId() const { return m_db.nextId(QStringLiteral("tblN
 qint64 VoucherStore::nextAutoNum(const QString& kind) const
 {
     return m_db.nextId(QStringLiteral("tblNotes"), QStringLiteral("AutoNum"), QStringLiteral("VchType = ?"), {kind});
+}
+
+QString VoucherStore::proposedNumber(const QString& kind) const
+{
+    const QString next = QString::number(nextAutoNum(kind));
+    try {
+        return saveUnit(m_db).number(
+            QString(), [&](const QString& n) { return findByNumber(kind, n) != 0; }, [&] { return next; });
+    } catch (const document::Refused&) {
+        return next;   // no free number follows: the save says so
+    }
 }
 
 qint64 VoucherStore::ledgerIdFromName(const QString& name) const
@@ -145,8 +162,8 @@ bool VoucherStore::readFigures(AccountsVoucher& v, SaveResult& r) const
 SaveResult VoucherStore::save(AccountsVoucher& v)
 {
     SaveResult r;
-    const QString name = voucherRightsName(v.kind);
-    if (!name.isEmpty() && !mdlControlManager::CheckPermission(v.editMode ? 2 : 1, name)) return r;
+    if (const QString no = saveRight(voucherRightsName(v.kind), v.editMode); !no.isEmpty())
+        return refused(SaveFocus::None, no);
     if (v.vchNo.trimmed().isEmpty()) return refused(SaveFocus::VchNo, "Please enter VchNo", ui::Icon::Information);
     if (v.headerLedger <= 0 && v.headerText.trimmed().isEmpty())
         return refused(SaveFocus::HeaderLedger, "Please enter Ledger", ui::Icon::Warning);
@@ -173,8 +190,8 @@ SaveResult VoucherStore::saveNote(AccountsVoucher& v)
 {
     SaveResult r;
     v.kind = normalKind(v.kind);
-    const QString name = noteRightsName(v.kind);
-    if (!name.isEmpty() && !mdlControlManager::CheckPermission(v.editMode ? 2 : 1, name)) return r;
+    if (const QString no = saveRight(noteRightsName(v.kind), v.editMode); !no.isEmpty())
+        return refused(SaveFocus::None, no);
     if (v.vchNo.trimmed().isEmpty()) return refused(SaveFocus::VchNo, "Please enter VchNo", ui::Icon::Information);
     if (v.partyText.trimmed().isEmpty() || v.noteParty <= 0)
         return refused(SaveFocus::Party, "Please enter Party", ui::Icon::Information);
@@ -224,6 +241,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
             id = save.newDocument(QStringLiteral("tblNotes"), [&] { return nextVchId(); });
             autoNum = nextAutoNum(kind);
             const auto taken = [&](const QString& n) { return findByNumber(kind, n) != 0; };
+            const auto series = [&] { return QString::number(autoNum); };
             if (autoNum == 1 && !note) {
                 // The kind's first voucher starts the series where the user said.
                 if (v.startingNumber <= 0) {
@@ -235,13 +253,16 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
             } else {
                 // A number another station stored meanwhile, or one typed
                 // ahead of the series: this voucher takes the next free one.
-                const QString typed = no;
-                no = save.number(typed, taken, [&] { return QString::number(autoNum); });
+                no = save.number(no, taken, series);
             }
-            // A number of the series keeps the series with it.
+            // A number of the series keeps the series with it: one the series
+            // gave past numbers typed ahead, whether here or as the window's
+            // proposal.
             bool numeric = false;
             const qint64 asNumber = no.toLongLong(&numeric);
-            if (numeric && asNumber > autoNum && (autoNum == 1 || no != v.vchNo.trimmed())) autoNum = asNumber;
+            if (numeric && asNumber > autoNum &&
+                (autoNum == 1 || no != v.vchNo.trimmed() || no == save.number(QString(), taken, series)))
+                autoNum = asNumber;
         }
 
         std::vector<db::Params> rows;
@@ -321,16 +342,18 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
 
 QString VoucherStore::deleteQuestion() { return QStringLiteral("Are you sure to delete this Voucher"); }
 
-bool VoucherStore::mayDelete(const AccountsVoucher& v) const
+std::optional<document::Refusal> VoucherStore::deleteRight(const AccountsVoucher& v) const
 {
     QString name = voucherRightsName(v.kind);
     if (name.isEmpty()) name = noteRightsName(v.kind);
-    return name.isEmpty() || mdlControlManager::CheckPermission(3, name);
+    const QString no = name.isEmpty() ? QString() : mdlControlManager::permissionRefusal(3, name);
+    if (no.isEmpty()) return std::nullopt;
+    return document::Refusal{no, ui::Icon::Critical};
 }
 
 std::optional<document::Refusal> VoucherStore::deleteVoucher(const AccountsVoucher& v)
 {
-    if (!mayDelete(v)) return document::Refusal{};
+    if (auto no = deleteRight(v)) return no;
     const QString kind = v.kind;
     const document::DocumentSave save = saveUnit(m_db);
     const auto refusal = save.run([&] {

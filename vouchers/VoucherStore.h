@@ -50,12 +50,13 @@ public:
     // *problem set when it is no whole number the series can start at.
     static std::optional<qint64> readStartingNumber(const QString& typed, QString* problem);
 
-    // The delete right (refused: told, false).
-    bool mayDelete(const AccountsVoucher& v) const;
+    // The delete right: the refusal when the user lacks it (shown by
+    // nobody), else nullopt.
+    std::optional<document::Refusal> deleteRight(const AccountsVoucher& v) const;
     // Deletes the stored voucher: the delete right, then its rows and
     // postings, unless it was changed or deleted at another computer since it
     // was opened. nullopt when deleted; else the refusal (not shown; an empty
-    // message was told already). The window asks deleteQuestion() first.
+    // message: nothing to tell). The window asks deleteQuestion() first.
     std::optional<document::Refusal> deleteVoucher(const AccountsVoucher& v);
     // "Are you sure to delete this Voucher"
     static QString deleteQuestion();
@@ -69,6 +70,10 @@ public:
     // The next internal id over all kinds, and the kind's next sequence number.
     qint64 nextVchId() const;
     qint64 nextAutoNum(const QString& kind) const;
+    // The number a new voucher of the kind is offered with: what its save
+    // would give it, the series' next number with the numbers typed ahead of
+    // the series passed over.
+    QString proposedNumber(const QString& kind) const;
     // The LID of the ledger whose alias is the name, 0 when none.
     qint64 ledgerIdFromName(const QString& name) const;
     // The id of the kind's voucher with that number, 0 when none.
