@@ -19,8 +19,6 @@ namespace stock {
 
 namespace {
 
-const QString kLockKind = QStringLiteral("StockJournal");
-
 QString lineName(const OpeningLine& l, size_t i)
 {
     return QStringLiteral("line %1 (%2)").arg(i + 1).arg(l.at(OColItem).trimmed());
@@ -126,32 +124,20 @@ bool OpeningStockStore::check(OpeningVoucher& v, SaveOutcome& out) const
 SaveOutcome OpeningStockStore::save(OpeningVoucher& v)
 {
     SaveOutcome out;
-    if (!check(v, out)) return out;
-    OpeningVoucher saved;
-    if (!runStockSave(m_db, out, [&] {
-            saved = v;
-            write(saved);
-        }))
-        return out;
-    v = std::move(saved);
-    out.saved = true;
+    if (check(v, out)) saveStockVoucher(m_db, out, v, [&](OpeningVoucher& s) { write(s); });
     return out;
 }
 
 void OpeningStockStore::write(OpeningVoucher& v) const
 {
     const QString kind = v.kind;
-    const document::DocumentSave save(m_db, kLockKind, QStringLiteral("voucher"));
+    const document::DocumentSave save = stockSave(m_db);
     posting::DocumentPosting post(m_db);
     qint64 id = v.vchId;
     QString no = v.vchNo.trimmed();
     if (v.editMode) {
         save.reopen(id, v.stamp, [&] { return StockJournalStore::readStamp(m_db, id, kind); });
-        const QString history = openingHistoryKind(m_db, kind, id);
-        save.giveBack(history, id);
-        post.removeStock(history, id);
-        post.removeVouchers(kind, id);
-        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
+        takeBackStored(m_db, save, post, kind, openingHistoryKind(m_db, kind, id), id);
         const int n = m_db.execAffected(
             QStringLiteral("UPDATE tblStockJournal SET VchNo = ?, VchDate = ?, LedgerID = 0, OtherExp = 0, OtherDisc = 0, "
                            "Amount = 0, TaxAmt = 0, MOP = 'CASH', SalesManID = ?, TaxType = 'VAT' "
@@ -211,18 +197,7 @@ void OpeningStockStore::write(OpeningVoucher& v) const
     }
     if (!post.write()) document::stopShown();
 
-    // The items take the rates of their last line.
-    QHash<qint64, const OpeningLine*> last;
-    std::vector<qint64> order;
-    for (const OpeningLine& l : v.lines) {
-        if (!last.contains(l.itemId)) order.push_back(l.itemId);
-        last.insert(l.itemId, &l);
-    }
-    for (qint64 item : order) {
-        const OpeningLine* l = last.value(item);
-        m_db.exec(QStringLiteral("UPDATE tblItemMaster SET PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?"),
-                  {l->num(OColPRate), l->num(OColMrp), l->num(OColSRate), item});
-    }
+    takeLastRates(m_db, v.lines, OColPRate, OColMrp, OColSRate);
 
     const QByteArray stamp = StockJournalStore::readStamp(m_db, id, kind);
     v.vchId = id;

@@ -20,8 +20,6 @@ namespace stock {
 
 namespace {
 
-const QString kLockKind = QStringLiteral("StockJournal");
-
 QString marks(size_t n)
 {
     QStringList m;
@@ -262,14 +260,7 @@ PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
                    SaveOutcome::GridCell, 0, PColItem);
         return out;
     }
-    PhysicalVoucher saved;
-    if (!runStockSave(m_db, out, [&] {
-            saved = v;
-            write(saved);
-        }))
-        return out;
-    v = std::move(saved);
-    out.saved = true;
+    if (!saveStockVoucher(m_db, out, v, [&](PhysicalVoucher& s) { write(s); })) return out;
     if (v.rackChange) out.rackSaved = true;
     v.rackChange.reset();
     return out;
@@ -279,7 +270,7 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
 {
     const QString kind = v.kind;
     const bool wasStored = v.editMode;
-    const document::DocumentSave save(m_db, kLockKind, QStringLiteral("voucher"));
+    const document::DocumentSave save = stockSave(m_db);
     posting::DocumentPosting post(m_db);
     qint64 id = v.vchId;
     QString no = v.vchNo.trimmed();
@@ -287,10 +278,7 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
     const db::Params head{kind, document::dateOrNull(v.vchDate), v.rack.trimmed(), v.narration.left(500)};
     if (v.editMode) {
         save.reopen(id, v.stamp, [&] { return StockJournalStore::readStamp(m_db, id, kind); });
-        save.giveBack(kind, id);
-        post.removeStock(kind, id);
-        post.removeVouchers(kind, id);
-        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
+        takeBackStored(m_db, save, post, kind, kind, id);
         db::Params p{no};
         p << head << id << kind;
         const int n = m_db.execAffected(

@@ -150,11 +150,25 @@ bool SaveOutcome::refuse(const QString& message, ui::Icon icon, Focus where, int
     return false;
 }
 
+document::DocumentSave stockSave(const db::Database& db)
+{
+    return document::DocumentSave(db, kLockKind, QStringLiteral("voucher"));
+}
+
 bool runStockSave(const db::Database& db, SaveOutcome& out, const std::function<void()>& body)
 {
-    const auto refusal = document::DocumentSave(db, kLockKind, QStringLiteral("voucher")).run(body);
+    const auto refusal = stockSave(db).run(body);
     if (refusal) out.refusal = *refusal;
     return !refusal;
+}
+
+void takeBackStored(const db::Database& db, const document::DocumentSave& save, posting::DocumentPosting& post,
+                    const QString& kind, const QString& history, qint64 id)
+{
+    save.giveBack(history, id);
+    post.removeStock(history, id);
+    post.removeVouchers(kind, id);
+    db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
 }
 
 StockJournalStore::StockJournalStore(const db::Database& db, StoreSettings settings)
@@ -299,22 +313,14 @@ bool StockJournalStore::checkVoucher(Voucher& v, SaveOutcome& out) const
 SaveOutcome StockJournalStore::save(Voucher& v)
 {
     SaveOutcome out;
-    if (!checkVoucher(v, out)) return out;
-    Voucher saved;
-    if (!runStockSave(m_db, out, [&] {
-            saved = v;
-            writeVoucher(saved);
-        }))
-        return out;
-    v = std::move(saved);
-    out.saved = true;
+    if (checkVoucher(v, out)) saveStockVoucher(m_db, out, v, [&](Voucher& s) { writeVoucher(s); });
     return out;
 }
 
 void StockJournalStore::writeVoucher(Voucher& v) const
 {
     const QString kind = v.kind();
-    const document::DocumentSave save(m_db, kLockKind, QStringLiteral("voucher"));
+    const document::DocumentSave save = stockSave(m_db);
     posting::DocumentPosting post(m_db);
     qint64 id = v.vchId;
     QString no = v.vchNo.trimmed();
@@ -322,10 +328,7 @@ void StockJournalStore::writeVoucher(Voucher& v) const
         save.reopen(id, v.stamp, [&] { return readStamp(m_db, id, kind); });
         if (v.mode == DeliveryNote) refuseChangesOfBilledNote(m_db, v, id, no);
         if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
-        save.giveBack(kind, id);
-        post.removeStock(kind, id);
-        post.removeVouchers(kind, id);
-        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
+        takeBackStored(m_db, save, post, kind, kind, id);
         if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, id, no, false);
     } else {
         id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });
@@ -446,18 +449,7 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     }
     if (!post.write()) document::stopShown();
 
-    // The items take the rates of their last line.
-    QHash<qint64, const JournalLine*> last;
-    std::vector<qint64> order;
-    for (const JournalLine& l : v.lines) {
-        if (!last.contains(l.itemId)) order.push_back(l.itemId);
-        last.insert(l.itemId, &l);
-    }
-    for (qint64 item : order) {
-        const JournalLine* l = last.value(item);
-        m_db.exec(QStringLiteral("UPDATE tblItemMaster SET PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?"),
-                  {l->num(ColPRate), l->num(ColMrp), l->num(ColSRate), item});
-    }
+    takeLastRates(m_db, v.lines, ColPRate, ColMrp, ColSRate);
 
     // Charges.
     m_db.exec(QStringLiteral("DELETE FROM tblCharges WHERE VchType = ? AND RefID = ?"), {kind, id});
@@ -518,7 +510,7 @@ std::optional<document::Refusal> deleteStoredVoucher(const db::Database& db, con
                                                      const std::function<void()>& before,
                                                      const std::function<void()>& after)
 {
-    const document::DocumentSave save(db, kLockKind, QStringLiteral("voucher"));
+    const document::DocumentSave save = stockSave(db);
     return save.run([&] {
         try {
             save.reopen(vchId, stamp, [&] { return StockJournalStore::readStamp(db, vchId, kind); });

@@ -9,11 +9,17 @@
 // only when it is still as it was when it was opened (Voucher::stamp).
 
 #include "core/db/Database.h"
+#include "core/document/DocumentSave.h"
 #include "core/document/Refusal.h"
 #include "stock/StockJournalCalc.h"
 
+#include <QHash>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
+
+namespace posting { class DocumentPosting; }
 
 namespace stock {
 
@@ -60,9 +66,59 @@ std::optional<document::Refusal> deleteRightRefusal(const QString& rightsName);
 // record browser): the refusal shown through the prompt layer; false then.
 bool shownDelete(const std::optional<document::Refusal>& refusal);
 
+// The save unit every stock voucher saves and deletes through (one lock kind
+// for the stock journal, opening and physical stock).
+document::DocumentSave stockSave(const db::Database& db);
+
 // Runs the save transaction of a stock voucher (body writes it); false with
 // out.refusal set when it was refused or failed, nothing stored.
 bool runStockSave(const db::Database& db, SaveOutcome& out, const std::function<void()>& body);
+
+// The save of a checked stock voucher: write runs on a copy of it in the save
+// transaction; the voucher takes the written copy (its id, number and stamp)
+// only when the save committed, and out.saved is set. False with out.refusal
+// set when it was refused or failed, nothing stored.
+template <typename StockVoucher, typename Write>
+bool saveStockVoucher(const db::Database& db, SaveOutcome& out, StockVoucher& v, const Write& write)
+{
+    StockVoucher saved;
+    if (!runStockSave(db, out, [&] {
+            saved = v;
+            write(saved);
+        }))
+        return false;
+    v = std::move(saved);
+    out.saved = true;
+    return true;
+}
+
+// Inside a stock voucher's save: every item of the lines takes the purchase
+// rate, MRP and sales rate (the columns named) of its last line.
+template <typename Line>
+void takeLastRates(const db::Database& db, const std::vector<Line>& lines, int prate, int mrp, int srate)
+{
+    QHash<qint64, size_t> at;   // an item's place in `last`
+    std::vector<const Line*> last;
+    for (const Line& l : lines) {
+        const auto found = at.constFind(l.itemId);
+        if (found == at.constEnd()) {
+            at.insert(l.itemId, last.size());
+            last.push_back(&l);
+        } else {
+            last[*found] = &l;
+        }
+    }
+    for (const Line* l : last)
+        db.exec(QStringLiteral("UPDATE tblItemMaster SET PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?"),
+                {l->num(prate), l->num(mrp), l->num(srate), l->itemId});
+}
+
+// Inside the save of a stored stock voucher, once it was reopened: what it
+// wrote is taken back (the batch quantities, its stock rows of kind
+// `history`, its postings and its lines); its header stays for the save to
+// write again.
+void takeBackStored(const db::Database& db, const document::DocumentSave& save, posting::DocumentPosting& post,
+                    const QString& kind, const QString& history, qint64 id);
 
 class StockJournalStore {
 public:
