@@ -10,10 +10,10 @@
 
 #include "core/db/Database.h"
 #include "core/document/DocumentSave.h"
+#include "core/document/LastLines.h"
 #include "core/document/Refusal.h"
 #include "stock/StockJournalCalc.h"
 
-#include <QHash>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -97,18 +97,7 @@ bool saveStockVoucher(const db::Database& db, SaveOutcome& out, StockVoucher& v,
 template <typename Line>
 void takeLastRates(const db::Database& db, const std::vector<Line>& lines, int prate, int mrp, int srate)
 {
-    QHash<qint64, size_t> at;   // an item's place in `last`
-    std::vector<const Line*> last;
-    for (const Line& l : lines) {
-        const auto found = at.constFind(l.itemId);
-        if (found == at.constEnd()) {
-            at.insert(l.itemId, last.size());
-            last.push_back(&l);
-        } else {
-            last[*found] = &l;
-        }
-    }
-    for (const Line* l : last)
+    for (const Line* l : document::lastLinePerItem(lines))
         db.exec(QStringLiteral("UPDATE tblItemMaster SET PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?"),
                 {l->num(prate), l->num(mrp), l->num(srate), l->itemId});
 }
