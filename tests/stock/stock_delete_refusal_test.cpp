@@ -10,41 +10,34 @@
 
 using namespace stock;
 
-class StockDeleteRefusalTest : public StockDbTest {
-protected:
-    void SetUp() override
-    {
-        StockDbTest::SetUp();
-        if (IsSkipped()) return;
-        gLogin().gBlnAdmin = true;
-        addItem(1, "A1");
-        addParty(200, "RAVI");
-        addParty(300, "PHARMA DIST", "SUPPLIER");
-        addBatch(1, 1, "B1", 50);
-        db.exec("UPDATE tblItemMaster SET Rack = 'R1' WHERE ItemID = 1");
-    }
-    void TearDown() override
-    {
-        gLogin().gBlnAdmin = false;
-        gLogin().gAccessLevel.clear();
-        StockDbTest::TearDown();
-    }
-    // A stored stock-journal voucher of the kind, one line of 5.
-    qint64 journal(int mode)
-    {
+class StockDeleteRefusalTest : public StockDbTest {};
+VARNOK_DB_TEST(StockDeleteRefusalTest);
+
+TEST_P(StockDeleteRefusalTest, StoresAnswerWithTheRefusalAndShowNothing)
+{
+    struct Administrator {
+        Administrator() { gLogin().gBlnAdmin = true; }
+        ~Administrator()
+        {
+            gLogin().gBlnAdmin = false;
+            gLogin().gAccessLevel.clear();
+        }
+    } administrator;
+    addItem(1, "A1");
+    addParty(200, "RAVI");
+    addParty(300, "PHARMA DIST", "SUPPLIER");
+    addBatch(1, 1, "B1", 50);
+    db.exec("UPDATE tblItemMaster SET Rack = 'R1' WHERE ItemID = 1");
+    // A stored voucher of each stock-journal kind, one line of 5.
+    auto journal = [&](int mode) {
         const bool out = mode == DeliveryNote || mode == PurchaseReturn;
         Voucher v = voucher(mode, {line(1, "B1", out ? 0 : 5, out ? 5 : 0, 0, 10)}, mode == PurchaseReturn ? 300 : 200);
         v.vchNo = QString::number(mode);
         const SaveOutcome o = store().save(v);
         EXPECT_TRUE(o.saved) << o.refusal.message.toStdString();
         return v.vchId;
-    }
-    std::optional<document::Refusal> deleteJournal(qint64 id) { return store().tryDelete(*store().load(id)); }
-};
-VARNOK_DB_TEST(StockDeleteRefusalTest);
-
-TEST_P(StockDeleteRefusalTest, StoresAnswerWithTheRefusalAndShowNothing)
-{
+    };
+    auto deleteJournal = [&](qint64 id) { return store().tryDelete(*store().load(id)); };
     const qint64 receipt = journal(ReceiptNote), note = journal(DeliveryNote), salesReturn = journal(SalesReturn),
                  purchaseReturn = journal(PurchaseReturn);
     OpeningVoucher opening;
@@ -52,13 +45,11 @@ TEST_P(StockDeleteRefusalTest, StoresAnswerWithTheRefusalAndShowNothing)
     opening.vchDate = QDate(2025, 4, 1);
     OpeningLine ol;
     ol.itemId = 1;
-    ol.set(OColItem, "Item A1");
-    ol.set(OColBatch, "O1");
-    ol.set(OColExpiry, "30/Jun/27");
-    ol.set(OColRack, "R1");
-    ol.set(OColPack, "1");
-    ol.set(OColSRInc, "NO");
-    for (int c : {OColPRate, OColPtr, OColSRate, OColMrp}) ol.set(c, "10");
+    const std::pair<int, const char*> cells[] = {{OColItem, "Item A1"}, {OColBatch, "O1"}, {OColExpiry, "30/Jun/27"},
+                                                 {OColRack, "R1"},       {OColPack, "1"},   {OColSRInc, "NO"},
+                                                 {OColPRate, "10"},      {OColPtr, "10"},   {OColSRate, "10"},
+                                                 {OColMrp, "10"}};
+    for (const auto& [column, text] : cells) ol.set(column, text);
     openingTyped(ol, OColQty, "4", "#0.00");
     opening.lines.push_back(ol);
     OpeningStockStore openingStore(db, false);
