@@ -217,7 +217,7 @@ std::optional<document::Refusal> OpeningStockStore::tryDelete(const OpeningVouch
 
 bool OpeningStockStore::deleteEntry(const OpeningVoucher& v) { return shownDelete(tryDelete(v)); }
 
-std::optional<OpeningVoucher> OpeningStockStore::load(qint64 vchId, const QString& kind) const
+std::optional<OpeningVoucher> OpeningStockStore::load(qint64 vchId, const QString& kind, QString* problem) const
 {
     try {
         const auto head = m_db.rows(QStringLiteral("SELECT VchID, VchNo, VchDate, SalesManID FROM tblStockJournal "
@@ -271,7 +271,8 @@ std::optional<OpeningVoucher> OpeningStockStore::load(qint64 vchId, const QStrin
         v.stamp = StockJournalStore::readStamp(m_db, vchId, kind);
         return v;
     } catch (const db::DbError& e) {
-        ui::warn(e.text());
+        if (problem) *problem = e.text();
+        else ui::warn(e.text());
         return std::nullopt;
     }
 }

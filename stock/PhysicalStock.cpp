@@ -150,7 +150,7 @@ QStringList PhysicalStockStore::racks() const
     return out;
 }
 
-bool PhysicalStockStore::transfer(const std::vector<qint64>& itemIds, const QString& rack)
+bool PhysicalStockStore::transfer(const std::vector<qint64>& itemIds, const QString& rack, QString* problem)
 {
     try {
         db::Transaction t(m_db);
@@ -165,7 +165,8 @@ bool PhysicalStockStore::transfer(const std::vector<qint64>& itemIds, const QStr
         }
         t.commit();
     } catch (const db::DbError& e) {
-        ui::warn(e.text());
+        if (problem) *problem = e.text();
+        else ui::warn(e.text());
         return false;
     }
     return true;
@@ -365,7 +366,7 @@ std::optional<document::Refusal> PhysicalStockStore::tryDelete(const PhysicalVou
 
 bool PhysicalStockStore::deleteEntry(const PhysicalVoucher& v) { return shownDelete(tryDelete(v)); }
 
-std::optional<PhysicalVoucher> PhysicalStockStore::load(qint64 vchId, const QString& kind) const
+std::optional<PhysicalVoucher> PhysicalStockStore::load(qint64 vchId, const QString& kind, QString* problem) const
 {
     try {
         const auto head = m_db.rows(QStringLiteral("SELECT VchNo, VchDate, Rack, Narration FROM tblStockJournal "
@@ -414,7 +415,8 @@ std::optional<PhysicalVoucher> PhysicalStockStore::load(qint64 vchId, const QStr
         v.stamp = StockJournalStore::readStamp(m_db, vchId, kind);
         return v;
     } catch (const db::DbError& e) {
-        ui::warn(e.text());
+        if (problem) *problem = e.text();
+        else ui::warn(e.text());
         return std::nullopt;
     }
 }

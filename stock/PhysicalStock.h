@@ -93,7 +93,11 @@ public:
     std::optional<document::Refusal> tryDelete(const PhysicalVoucher& v);
     // tryDelete with its refusal shown; false when refused or failed.
     bool deleteEntry(const PhysicalVoucher& v);
-    std::optional<PhysicalVoucher> load(qint64 vchId, const QString& kind = QStringLiteral("Physical Stock")) const;
+    // A stored count; nullopt when it is not there, or it cannot be read: why
+    // goes to *problem (without one it is shown, for a caller acting for a
+    // person).
+    std::optional<PhysicalVoucher> load(qint64 vchId, const QString& kind = QStringLiteral("Physical Stock"),
+                                        QString* problem = nullptr) const;
 
     // The batches of every item of a rack, or of one item: by item name, then
     // largest quantity on hand first.
@@ -101,8 +105,9 @@ public:
     std::vector<PhysicalLine> itemLines(qint64 itemId) const;
     QString itemRack(qint64 itemId) const;
     QStringList racks() const;
-    // Every listed item to the new rack, in one transaction.
-    bool transfer(const std::vector<qint64>& itemIds, const QString& rack);
+    // Every listed item to the new rack, in one transaction; false when it
+    // failed: why goes to *problem (without one it is shown).
+    bool transfer(const std::vector<qint64>& itemIds, const QString& rack, QString* problem = nullptr);
 
     qint64 nextVchId() const;
     QString nextVchNo(const QString& kind) const;

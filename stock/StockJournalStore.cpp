@@ -535,7 +535,7 @@ std::optional<document::Refusal> deleteStoredVoucher(const db::Database& db, con
     });
 }
 
-std::optional<Voucher> StockJournalStore::load(qint64 vchId) const
+std::optional<Voucher> StockJournalStore::load(qint64 vchId, QString* problem) const
 {
     try {
         const auto head = m_db.rows(QStringLiteral("SELECT s.*, l.LAliasName AS vkAlias, l.Fax AS vkFax "
@@ -626,7 +626,8 @@ std::optional<Voucher> StockJournalStore::load(qint64 vchId) const
         v.stamp = readStamp(m_db, vchId, v.kind());
         return v;
     } catch (const db::DbError& e) {
-        ui::warn(e.text());
+        if (problem) *problem = e.text();
+        else ui::warn(e.text());
         return std::nullopt;
     }
 }

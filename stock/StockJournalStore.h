@@ -126,8 +126,9 @@ public:
     bool deleteEntry(const Voucher& v);
 
     // A stored voucher with its lines, charges and stamp; nullopt when there
-    // is no voucher of that id (or it cannot be read; the message was shown).
-    std::optional<Voucher> load(qint64 vchId) const;
+    // is no voucher of that id, or it cannot be read: why goes to *problem
+    // (without one it is shown, for a caller acting for a person).
+    std::optional<Voucher> load(qint64 vchId, QString* problem = nullptr) const;
 
     // The next internal id (all kinds) and the kind's next number (the
     // highest numeric number plus one; other numbers are skipped).

@@ -135,8 +135,9 @@ bool frmOpeningStock::LoadWindow(const QString& VchType, bool blnEditMode, qint6
     bool isNew = false;
     if (!startLoad(VchType, QStringLiteral("Opening Stock"), blnEditMode, &isNew)) return false;
     if (isNew) return true;
-    const auto v = store().load(refID, MVchType);
-    if (!takeStored(v, refID)) return true;
+    QString problem;
+    const auto v = store().load(refID, MVchType, &problem);
+    if (!takeStored(v, refID, problem)) return true;
     m_savedDate = v->savedDate;
     dtpVchDate->setMinimumDate(v->savedDate);
     dtpVchDate->setDate(v->vchDate);

@@ -239,7 +239,9 @@ bool frmStockJournal::LoadWindow(const QString& VchType, bool blnEditMode, qint6
     if (!blnEditMode) {
         newEntry();
     } else {
-        const auto v = store().load(refID);
+        QString problem;
+        const auto v = store().load(refID, &problem);
+        if (!problem.isEmpty()) ui::warn(problem);
         if (!v || v->mode != mEnumWinMode) {
             // Nothing of it can be saved over the stored voucher.
             newEntry();

@@ -82,14 +82,19 @@ QString VoucherStore::proposedNumber(const QString& kind) const
 
 qint64 VoucherStore::ledgerIdFromName(const QString& name) const
 {
-    if (name.trimmed().isEmpty()) return 0;
     try {
-        return db::toInt(m_db.scalar(QStringLiteral("SELECT LID FROM tblLedger WHERE LAliasName = ? ORDER BY LID LIMIT 1"),
-                                     {name}));
+        return ledgerIdOf(name);
     } catch (const db::DbError& e) {
         ui::warn(e.text());
         return 0;
     }
+}
+
+qint64 VoucherStore::ledgerIdOf(const QString& name) const
+{
+    if (name.trimmed().isEmpty()) return 0;
+    return db::toInt(
+        m_db.scalar(QStringLiteral("SELECT LID FROM tblLedger WHERE LAliasName = ? ORDER BY LID LIMIT 1"), {name}));
 }
 
 qint64 VoucherStore::findByNumber(const QString& kind, const QString& vchNo) const
@@ -120,7 +125,13 @@ bool VoucherStore::checkLines(AccountsVoucher& v, bool note, SaveResult& r) cons
     bool any = false;
     for (int i = int(v.lines.size()) - 1; i >= 0; --i) {
         const VoucherLine& l = v.lines[size_t(i)];
-        const qint64 byName = ledgerIdFromName(l.ledger);
+        qint64 byName = 0;
+        try {
+            byName = ledgerIdOf(l.ledger);
+        } catch (const db::DbError& e) {
+            r = refused(note ? SaveFocus::Lines : SaveFocus::GeneralTab, e.text(), ui::Icon::Warning, i);
+            return false;
+        }
         if (byName != l.ledgerId || (l.ledgerId == 0 && lineAmount(l) != 0)) {
             r = refused(note ? SaveFocus::Lines : SaveFocus::GeneralTab, "Please Select the Ledgers Properly");
             return false;
@@ -370,7 +381,7 @@ std::optional<document::Refusal> VoucherStore::deleteVoucher(const AccountsVouch
     return std::nullopt;
 }
 
-std::optional<AccountsVoucher> VoucherStore::load(qint64 vchId) const
+std::optional<AccountsVoucher> VoucherStore::load(qint64 vchId, QString* problem) const
 {
     std::vector<db::Row> rows;
     QByteArray stamp;
@@ -389,7 +400,8 @@ std::optional<AccountsVoucher> VoucherStore::load(qint64 vchId) const
         if (party != 0)
             partyAlias = db::toText(m_db.scalar(QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = ?"), {party}));
     } catch (const db::DbError& e) {
-        ui::warn(e.text());
+        if (problem) *problem = e.text();
+        else ui::warn(e.text());
         return std::nullopt;
     }
     const db::Row& f = rows.front();

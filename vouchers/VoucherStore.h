@@ -61,11 +61,11 @@ public:
     // "Are you sure to delete this Voucher"
     static QString deleteQuestion();
 
-    // A stored voucher or note; nullopt when no row has that id (or it cannot
-    // be read: shown). The kind is the stored one made regular ("Debit Note"
+    // A stored voucher or note; nullopt when no row has that id, or it cannot
+    // be read: why goes to *problem (without one it is shown). The kind is the stored one made regular ("Debit Note"
     // -> "DebitNote"); for notes the party is the side whose ledger is a
     // customer or supplier (the credited side when neither or both are).
-    std::optional<AccountsVoucher> load(qint64 vchId) const;
+    std::optional<AccountsVoucher> load(qint64 vchId, QString* problem = nullptr) const;
 
     // The next internal id over all kinds, and the kind's next sequence number.
     qint64 nextVchId() const;
@@ -74,7 +74,8 @@ public:
     // would give it, the series' next number with the numbers typed ahead of
     // the series passed over.
     QString proposedNumber(const QString& kind) const;
-    // The LID of the ledger whose alias is the name, 0 when none.
+    // The LID of the ledger whose alias is the name, 0 when none (or when it
+    // cannot be read: shown, for the windows' lists).
     qint64 ledgerIdFromName(const QString& name) const;
     // The id of the kind's voucher with that number, 0 when none.
     qint64 findByNumber(const QString& kind, const QString& vchNo) const;
@@ -86,6 +87,8 @@ private:
     SaveResult write(AccountsVoucher& v, bool note);
     bool checkLines(AccountsVoucher& v, bool note, SaveResult& r) const;
     bool readFigures(AccountsVoucher& v, SaveResult& r) const;
+    // ledgerIdFromName for the save: throws db::DbError.
+    qint64 ledgerIdOf(const QString& name) const;
 
     db::Database m_db;
     qint64 m_stateCode;
