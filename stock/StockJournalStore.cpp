@@ -155,13 +155,6 @@ document::DocumentSave stockSave(const db::Database& db)
     return document::DocumentSave(db, kLockKind, QStringLiteral("voucher"));
 }
 
-bool runStockSave(const db::Database& db, SaveOutcome& out, const std::function<void()>& body)
-{
-    const auto refusal = stockSave(db).run(body);
-    if (refusal) out.refusal = *refusal;
-    return !refusal;
-}
-
 void takeBackStored(const db::Database& db, const document::DocumentSave& save, posting::DocumentPosting& post,
                     const QString& kind, const QString& history, qint64 id)
 {

@@ -70,10 +70,6 @@ bool shownDelete(const std::optional<document::Refusal>& refusal);
 // for the stock journal, opening and physical stock).
 document::DocumentSave stockSave(const db::Database& db);
 
-// Runs the save transaction of a stock voucher (body writes it); false with
-// out.refusal set when it was refused or failed, nothing stored.
-bool runStockSave(const db::Database& db, SaveOutcome& out, const std::function<void()>& body);
-
 // The save of a checked stock voucher: write runs on a copy of it in the save
 // transaction; the voucher takes the written copy (its id, number and stamp)
 // only when the save committed, and out.saved is set. False with out.refusal
@@ -81,15 +77,10 @@ bool runStockSave(const db::Database& db, SaveOutcome& out, const std::function<
 template <typename StockVoucher, typename Write>
 bool saveStockVoucher(const db::Database& db, SaveOutcome& out, StockVoucher& v, const Write& write)
 {
-    StockVoucher saved;
-    if (!runStockSave(db, out, [&] {
-            saved = v;
-            write(saved);
-        }))
-        return false;
-    v = std::move(saved);
-    out.saved = true;
-    return true;
+    const std::optional<document::Refusal> refusal = stockSave(db).runOn(v, write);
+    if (refusal) out.refusal = *refusal;
+    out.saved = !refusal;
+    return out.saved;
 }
 
 // Inside a stock voucher's save: every item of the lines takes the purchase
