@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/db/Dialect.h"
+#include "core/document/Rows.h"
 
 #include <vector>
 
@@ -10,26 +11,6 @@ namespace {
 
 const QString kCopy = QStringLiteral("tblPreviousSales");
 const QString kWork = QStringLiteral("tmpBatchPurchase");
-
-// Writes rows of `width` values each with multi-row INSERTs of `head`.
-void insertRows(const db::Database& db, const QString& head, int width, const std::vector<db::Params>& rows)
-{
-    const QString one = '(' + QStringList(width, QStringLiteral("?")).join(", ") + ')';
-    const int per = qMax(1, db.dialect().rowsPerStatement());
-    QStringList pending;
-    db::Params params;
-    for (const db::Params& r : rows) {
-        pending << one;
-        params += r;
-        if (pending.size() == per) {
-            db.exec(head + pending.join(", "), params);
-            pending.clear();
-            params.clear();
-        }
-    }
-    if (!pending.isEmpty())
-        db.exec(head + pending.join(", "), params);
-}
 
 // The latest purchase of every item and batch of `from` (the later bill on
 // the same day), with the quantity bought (free goods included).
@@ -52,8 +33,7 @@ std::vector<db::Params> latestPurchases(const db::Database& from)
 int applyPurchases(const db::Database& open, const std::vector<db::Params>& rows)
 {
     open.exec("DELETE FROM " + kWork);
-    insertRows(open, "INSERT INTO " + kWork + " (ItemID, Batch, SupplierID, SupplierName, PurchInvNo, PurchDate, Qty) "
-               "VALUES ", 7, rows);
+    document::insertRows(open, kWork, "ItemID, Batch, SupplierID, SupplierName, PurchInvNo, PurchDate, Qty", rows);
     const QString match = " FROM " + kWork + " w WHERE w.ItemID = tblStock.ItemID AND w.Batch = tblStock.Batch";
     return open.exec("UPDATE tblStock SET LastPurchaseQty = (SELECT w.Qty" + match + "), SupplierID = (SELECT "
                      "w.SupplierID" + match + "), SupplierName = (SELECT w.SupplierName" + match + "), PurchInvNo = "
@@ -71,7 +51,7 @@ int copyPreviousSales(const db::Database& open, const db::Database& previous)
              "SELECT b.InvDate, b.InvId, l.InvID, b.InvNo, l.ItemId, l.Qty, l.Rate, l.Amount, l.TaxAmount, "
              "l.iTaxableAmt, l.Discount, b.VchType, COALESCE(b.Cancelled, 0) FROM tblSales b "
              "JOIN tblSalesItem l ON l.InvID = b.InvId ORDER BY b.InvId, l.SlNo")) {
-        rows.push_back({db::toDate(r[0]), -db::toInt(r[1]), -db::toInt(r[2]), db::toText(r[3]), db::toInt(r[4]),
+        rows.push_back({document::dateOrNull(db::toDate(r[0])), -db::toInt(r[1]), -db::toInt(r[2]), db::toText(r[3]), db::toInt(r[4]),
                         db::toDouble(r[5]), db::toDouble(r[6]), db::toDouble(r[7]), db::toDouble(r[8]),
                         db::toDouble(r[9]), db::toDouble(r[10]), db::toText(r[11]), db::toInt(r[12])});
     }
@@ -81,8 +61,8 @@ int copyPreviousSales(const db::Database& open, const db::Database& previous)
                         "InvNo {TEXT}, ItemId {ID}, Qty {FLOAT}, Rate {FLOAT}, amount {FLOAT}, taxamount {FLOAT}, "
                         "iTaxableAmt {FLOAT}, Discount {FLOAT}, VchType {TEXT}, Cancelled {INT})"));
     open.exec("DELETE FROM " + kCopy);
-    insertRows(open, "INSERT INTO " + kCopy + " (InvDate, SalesInvID, SalesItemInvID, InvNo, ItemId, Qty, Rate, "
-               "amount, taxamount, iTaxableAmt, Discount, VchType, Cancelled) VALUES ", 13, rows);
+    document::insertRows(open, kCopy, "InvDate, SalesInvID, SalesItemInvID, InvNo, ItemId, Qty, Rate, amount, "
+                         "taxamount, iTaxableAmt, Discount, VchType, Cancelled", rows);
     open.exec("CREATE VIEW CombinedSales AS "
               "SELECT b.InvDate, b.InvId AS SalesInvID, l.InvID AS SalesItemInvID, b.InvNo, l.ItemId, l.Qty, "
               "l.Rate, l.Amount AS amount, l.TaxAmount AS taxamount, l.iTaxableAmt, l.Discount, b.VchType, "

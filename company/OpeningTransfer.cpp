@@ -2,6 +2,7 @@
 
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
+#include "core/document/Rows.h"
 #include "core/posting/mdlStock.h"
 #include "core/ui/Prompt.h"
 
@@ -43,8 +44,6 @@ std::vector<LedgerBalance> readSide(const db::Database& db, const LedgerRead& ho
     }
     return out;
 }
-
-QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
 } // namespace
 
@@ -119,19 +118,12 @@ int writeStockVouchers(const db::Database& db, const StockTransfer& how, bool no
 int transferStock(const db::Database& db, posting::DocumentPosting& post, const std::vector<BatchBalance>& rows,
                   const StockTransfer& how)
 {
-    const QString lineColumns =
-        "INSERT INTO tblStockJournalDetail (VchID, SlNo, ItemID, Batch, Expiry, QtyIN, QtyOut, Prate, SRate, MRP, "
-        "TaxAmount, Amount, PTR) VALUES ";
-    const QString oneLine = "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?)";
-    const int perStatement = qMax(1, db.dialect().rowsPerStatement());
-    QStringList pending;
-    db::Params params;
+    const QString lineColumns = QStringLiteral(
+        "VchID, SlNo, ItemID, Batch, Expiry, QtyIN, QtyOut, Prate, SRate, MRP, TaxAmount, Amount, PTR");
+    std::vector<db::Params> pending;
     const auto flush = [&] {
-        if (pending.isEmpty())
-            return;
-        db.exec(lineColumns + pending.join(", "), params);
+        document::insertRows(db, QStringLiteral("tblStockJournalDetail"), lineColumns, pending);
         pending.clear();
-        params.clear();
     };
 
     bool voucher[2] = {false, false};
@@ -167,10 +159,9 @@ int transferStock(const db::Database& db, posting::DocumentPosting& post, const 
         // batches takes far longer to prepare and run than its parts do.
         if (post.stockLineCount() >= kStockLinesPerWrite && !post.write())
             throw db::DbError(QStringLiteral("The opening stock could not be posted."));
-        pending << oneLine;
-        params << vchId << line[v] << b.itemId << b.batch << dateOrNull(b.expiry) << (b.qoh > 0 ? qty : 0.0)
-               << (b.qoh > 0 ? 0.0 : qty) << b.prate << b.srate << b.mrp << b.ptr;
-        if (pending.size() >= perStatement)
+        pending.push_back({vchId, line[v], b.itemId, b.batch, document::dateOrNull(b.expiry), b.qoh > 0 ? qty : 0.0,
+                           b.qoh > 0 ? 0.0 : qty, b.prate, b.srate, b.mrp, 0.0, 0.0, b.ptr});
+        if (pending.size() >= size_t(kStockLinesPerWrite))
             flush();
         ++line[v];
         voucher[v] = true;

@@ -2,6 +2,7 @@
 
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
+#include "core/document/LastLines.h"
 #include "core/document/RecordLock.h"
 #include "core/document/Rows.h"
 #include "core/Dates.h"
@@ -380,19 +381,7 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
     // The items' last rates: the last line of each item, in item order, a few
     // rows a statement on a server.
     const int per = std::max(1, m_db.dialect().rowsPerStatement());
-    std::vector<const PurchaseLine*> items;
-    QHash<qint64, size_t> itemAt;
-    for (const PurchaseLine& l : b.lines) {
-        const auto it = itemAt.constFind(l.itemId);
-        if (it == itemAt.constEnd()) {
-            itemAt.insert(l.itemId, items.size());
-            items.push_back(&l);
-        } else {
-            items[*it] = &l;
-        }
-    }
-    std::sort(items.begin(), items.end(),
-              [](const PurchaseLine* x, const PurchaseLine* y) { return x->itemId < y->itemId; });
+    const std::vector<const PurchaseLine*> items = document::lastLinePerItem(b.lines);
     if (per == 1) {
         for (const PurchaseLine* l : items)
             m_db.exec("UPDATE tblItemMaster SET PtR = ?, PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?",

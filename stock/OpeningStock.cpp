@@ -19,8 +19,6 @@ namespace stock {
 
 namespace {
 
-const QString kLockKind = QStringLiteral("StockJournal");
-
 QString lineName(const OpeningLine& l, size_t i)
 {
     return QStringLiteral("line %1 (%2)").arg(i + 1).arg(l.at(OColItem).trimmed());
@@ -59,7 +57,8 @@ QString OpeningStockStore::nextVchNo(const QString& kind) const { return StockJo
 
 bool OpeningStockStore::check(OpeningVoucher& v, SaveOutcome& out) const
 {
-    if (!mdlControlManager::CheckPermission(v.editMode ? 2 : 1, QStringLiteral("Opening Stock"))) return false;
+    const QString right = mdlControlManager::permissionRefusal(v.editMode ? 2 : 1, QStringLiteral("Opening Stock"));
+    if (!right.isEmpty()) return out.refuse(right, ui::Icon::Critical);
     if (v.vchNo.trimmed().isEmpty())
         return out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
     v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const OpeningLine& l) { return l.itemId == 0; }),
@@ -125,32 +124,20 @@ bool OpeningStockStore::check(OpeningVoucher& v, SaveOutcome& out) const
 SaveOutcome OpeningStockStore::save(OpeningVoucher& v)
 {
     SaveOutcome out;
-    if (!check(v, out)) return out;
-    OpeningVoucher saved;
-    if (!runStockSave(m_db, out, [&] {
-            saved = v;
-            write(saved);
-        }))
-        return out;
-    v = std::move(saved);
-    out.saved = true;
+    if (check(v, out)) saveStockVoucher(m_db, out, v, [&](OpeningVoucher& s) { write(s); });
     return out;
 }
 
 void OpeningStockStore::write(OpeningVoucher& v) const
 {
     const QString kind = v.kind;
-    const document::DocumentSave save(m_db, kLockKind, QStringLiteral("voucher"));
+    const document::DocumentSave save = stockSave(m_db);
     posting::DocumentPosting post(m_db);
     qint64 id = v.vchId;
     QString no = v.vchNo.trimmed();
     if (v.editMode) {
         save.reopen(id, v.stamp, [&] { return StockJournalStore::readStamp(m_db, id, kind); });
-        const QString history = openingHistoryKind(m_db, kind, id);
-        save.giveBack(history, id);
-        post.removeStock(history, id);
-        post.removeVouchers(kind, id);
-        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
+        takeBackStored(m_db, save, post, kind, openingHistoryKind(m_db, kind, id), id);
         const int n = m_db.execAffected(
             QStringLiteral("UPDATE tblStockJournal SET VchNo = ?, VchDate = ?, LedgerID = 0, OtherExp = 0, OtherDisc = 0, "
                            "Amount = 0, TaxAmt = 0, MOP = 'CASH', SalesManID = ?, TaxType = 'VAT' "
@@ -210,18 +197,7 @@ void OpeningStockStore::write(OpeningVoucher& v) const
     }
     if (!post.write()) document::stopShown();
 
-    // The items take the rates of their last line.
-    QHash<qint64, const OpeningLine*> last;
-    std::vector<qint64> order;
-    for (const OpeningLine& l : v.lines) {
-        if (!last.contains(l.itemId)) order.push_back(l.itemId);
-        last.insert(l.itemId, &l);
-    }
-    for (qint64 item : order) {
-        const OpeningLine* l = last.value(item);
-        m_db.exec(QStringLiteral("UPDATE tblItemMaster SET PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?"),
-                  {l->num(OColPRate), l->num(OColMrp), l->num(OColSRate), item});
-    }
+    takeLastRates(m_db, v.lines, OColPRate, OColMrp, OColSRate);
 
     const QByteArray stamp = StockJournalStore::readStamp(m_db, id, kind);
     v.vchId = id;
@@ -231,15 +207,17 @@ void OpeningStockStore::write(OpeningVoucher& v) const
     v.stamp = stamp;
 }
 
-bool OpeningStockStore::deleteEntry(const OpeningVoucher& v)
+std::optional<document::Refusal> OpeningStockStore::tryDelete(const OpeningVoucher& v)
 {
-    if (!mdlControlManager::CheckPermission(3, QStringLiteral("Opening Stock"))) return false;
+    if (auto no = deleteRightRefusal(QStringLiteral("Opening Stock"))) return no;
     const QString kind = v.kind;
     return deleteStoredVoucher(m_db, kind, v.vchId, v.stamp,
                                [&] { return openingHistoryKind(m_db, kind, v.vchId); });
 }
 
-std::optional<OpeningVoucher> OpeningStockStore::load(qint64 vchId, const QString& kind) const
+bool OpeningStockStore::deleteEntry(const OpeningVoucher& v) { return shownDelete(tryDelete(v)); }
+
+std::optional<OpeningVoucher> OpeningStockStore::load(qint64 vchId, const QString& kind, QString* problem) const
 {
     try {
         const auto head = m_db.rows(QStringLiteral("SELECT VchID, VchNo, VchDate, SalesManID FROM tblStockJournal "
@@ -293,7 +271,8 @@ std::optional<OpeningVoucher> OpeningStockStore::load(qint64 vchId, const QStrin
         v.stamp = StockJournalStore::readStamp(m_db, vchId, kind);
         return v;
     } catch (const db::DbError& e) {
-        ui::warn(e.text());
+        if (problem) *problem = e.text();
+        else ui::warn(e.text());
         return std::nullopt;
     }
 }

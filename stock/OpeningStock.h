@@ -59,12 +59,16 @@ public:
 
     // Checks and saves; on success the voucher holds its id and stamp, in edit mode.
     SaveOutcome save(OpeningVoucher& v);
-    // Deletes a stored voucher after the delete right; false when refused or
-    // failed (the message was shown).
+    // Deletes a stored voucher after the delete right; nullopt when deleted,
+    // else the refusal (shown by nobody).
+    std::optional<document::Refusal> tryDelete(const OpeningVoucher& v);
+    // tryDelete with its refusal shown; false when refused or failed.
     bool deleteEntry(const OpeningVoucher& v);
     // A stored voucher, lines by item code, with the batch's current rates;
-    // nullopt when it is not there (or cannot be read: the message was shown).
-    std::optional<OpeningVoucher> load(qint64 vchId, const QString& kind = QStringLiteral("Opening Stock")) const;
+    // nullopt when it is not there, or it cannot be read: why goes to
+    // *problem (without one it is shown, for a caller acting for a person).
+    std::optional<OpeningVoucher> load(qint64 vchId, const QString& kind = QStringLiteral("Opening Stock"),
+                                       QString* problem = nullptr) const;
 
     qint64 nextVchId() const;
     QString nextVchNo(const QString& kind) const;

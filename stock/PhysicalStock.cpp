@@ -20,8 +20,6 @@ namespace stock {
 
 namespace {
 
-const QString kLockKind = QStringLiteral("StockJournal");
-
 QString marks(size_t n)
 {
     QStringList m;
@@ -62,11 +60,10 @@ void readStockAtSave(const db::Database& db, std::vector<PhysicalLine>& lines, c
     for (PhysicalLine& l : lines) l.qoh = onHand.value(key(l.itemId, l.at(PColBatch)), 0.0);
 }
 
-bool adminOnly()
+std::optional<document::Refusal> adminRefusal()
 {
-    if (gLogin().gBlnAdmin) return true;
-    ui::error("Permission Denied");
-    return false;
+    if (gLogin().gBlnAdmin) return std::nullopt;
+    return document::Refusal{QStringLiteral("Permission Denied"), ui::Icon::Critical};
 }
 
 } // namespace
@@ -153,7 +150,7 @@ QStringList PhysicalStockStore::racks() const
     return out;
 }
 
-bool PhysicalStockStore::transfer(const std::vector<qint64>& itemIds, const QString& rack)
+bool PhysicalStockStore::transfer(const std::vector<qint64>& itemIds, const QString& rack, QString* problem)
 {
     try {
         db::Transaction t(m_db);
@@ -168,7 +165,8 @@ bool PhysicalStockStore::transfer(const std::vector<qint64>& itemIds, const QStr
         }
         t.commit();
     } catch (const db::DbError& e) {
-        ui::warn(e.text());
+        if (problem) *problem = e.text();
+        else ui::warn(e.text());
         return false;
     }
     return true;
@@ -185,9 +183,12 @@ QString PhysicalStockStore::updateQuestion()
                           "not done properly.Do you want to proceed now");
 }
 
-bool PhysicalStockStore::maySave(const PhysicalVoucher& v) const
+std::optional<document::Refusal> PhysicalStockStore::saveRight(const PhysicalVoucher& v) const
 {
-    return adminOnly() && mdlControlManager::CheckPermission(v.editMode ? 2 : 1, QStringLiteral("Physical Stock"));
+    if (auto no = adminRefusal()) return no;
+    const QString right = mdlControlManager::permissionRefusal(v.editMode ? 2 : 1, QStringLiteral("Physical Stock"));
+    if (right.isEmpty()) return std::nullopt;
+    return document::Refusal{right, ui::Icon::Critical};
 }
 
 PhysicalStockStore::Outcome PhysicalStockStore::saveRack(PhysicalVoucher& v)
@@ -209,7 +210,10 @@ PhysicalStockStore::Outcome PhysicalStockStore::saveRack(PhysicalVoucher& v)
 PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
 {
     Outcome out;
-    if (!maySave(v)) return out;
+    if (const auto no = saveRight(v)) {
+        out.refusal = *no;
+        return out;
+    }
     if (v.vchNo.trimmed().isEmpty()) {
         out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
         return out;
@@ -257,14 +261,7 @@ PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
                    SaveOutcome::GridCell, 0, PColItem);
         return out;
     }
-    PhysicalVoucher saved;
-    if (!runStockSave(m_db, out, [&] {
-            saved = v;
-            write(saved);
-        }))
-        return out;
-    v = std::move(saved);
-    out.saved = true;
+    if (!saveStockVoucher(m_db, out, v, [&](PhysicalVoucher& s) { write(s); })) return out;
     if (v.rackChange) out.rackSaved = true;
     v.rackChange.reset();
     return out;
@@ -274,7 +271,7 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
 {
     const QString kind = v.kind;
     const bool wasStored = v.editMode;
-    const document::DocumentSave save(m_db, kLockKind, QStringLiteral("voucher"));
+    const document::DocumentSave save = stockSave(m_db);
     posting::DocumentPosting post(m_db);
     qint64 id = v.vchId;
     QString no = v.vchNo.trimmed();
@@ -282,10 +279,7 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
     const db::Params head{kind, document::dateOrNull(v.vchDate), v.rack.trimmed(), v.narration.left(500)};
     if (v.editMode) {
         save.reopen(id, v.stamp, [&] { return StockJournalStore::readStamp(m_db, id, kind); });
-        save.giveBack(kind, id);
-        post.removeStock(kind, id);
-        post.removeVouchers(kind, id);
-        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
+        takeBackStored(m_db, save, post, kind, kind, id);
         db::Params p{no};
         p << head << id << kind;
         const int n = m_db.execAffected(
@@ -360,17 +354,19 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
                                     : "New " + kind + " with VoucherNo : " + no + "  created");
 }
 
-bool PhysicalStockStore::deleteEntry(const PhysicalVoucher& v)
+std::optional<document::Refusal> PhysicalStockStore::tryDelete(const PhysicalVoucher& v)
 {
-    if (!adminOnly()) return false;
-    if (!mdlControlManager::CheckPermission(3, QStringLiteral("Physical Stock"))) return false;
+    if (auto no = adminRefusal()) return no;
+    if (auto no = deleteRightRefusal(QStringLiteral("Physical Stock"))) return no;
     const QString kind = v.kind;
-    if (!deleteStoredVoucher(m_db, kind, v.vchId, v.stamp)) return false;
+    if (auto refused = deleteStoredVoucher(m_db, kind, v.vchId, v.stamp)) return refused;
     mdlMain::WriteUserLog("Deleted " + kind + " with VoucherNo : " + v.vchNo.trimmed());
-    return true;
+    return std::nullopt;
 }
 
-std::optional<PhysicalVoucher> PhysicalStockStore::load(qint64 vchId, const QString& kind) const
+bool PhysicalStockStore::deleteEntry(const PhysicalVoucher& v) { return shownDelete(tryDelete(v)); }
+
+std::optional<PhysicalVoucher> PhysicalStockStore::load(qint64 vchId, const QString& kind, QString* problem) const
 {
     try {
         const auto head = m_db.rows(QStringLiteral("SELECT VchNo, VchDate, Rack, Narration FROM tblStockJournal "
@@ -419,7 +415,8 @@ std::optional<PhysicalVoucher> PhysicalStockStore::load(qint64 vchId, const QStr
         v.stamp = StockJournalStore::readStamp(m_db, vchId, kind);
         return v;
     } catch (const db::DbError& e) {
-        ui::warn(e.text());
+        if (problem) *problem = e.text();
+        else ui::warn(e.text());
         return std::nullopt;
     }
 }

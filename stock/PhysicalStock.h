@@ -83,12 +83,21 @@ public:
     Outcome save(PhysicalVoucher& v);
     // The rack change alone (the answer Yes to rackQuestion).
     Outcome saveRack(PhysicalVoucher& v);
-    // The administrator and the save right (refused: told, false).
-    bool maySave(const PhysicalVoucher& v) const;
+    // The administrator and the save right: the refusal when either is
+    // missing (shown by nobody), else nullopt.
+    std::optional<document::Refusal> saveRight(const PhysicalVoucher& v) const;
     // "You are trying to update a Physical stock Voucher. ..."
     static QString updateQuestion();
+    // Deletes a stored count after the administrator and the delete right;
+    // nullopt when deleted, else the refusal (shown by nobody).
+    std::optional<document::Refusal> tryDelete(const PhysicalVoucher& v);
+    // tryDelete with its refusal shown; false when refused or failed.
     bool deleteEntry(const PhysicalVoucher& v);
-    std::optional<PhysicalVoucher> load(qint64 vchId, const QString& kind = QStringLiteral("Physical Stock")) const;
+    // A stored count; nullopt when it is not there, or it cannot be read: why
+    // goes to *problem (without one it is shown, for a caller acting for a
+    // person).
+    std::optional<PhysicalVoucher> load(qint64 vchId, const QString& kind = QStringLiteral("Physical Stock"),
+                                        QString* problem = nullptr) const;
 
     // The batches of every item of a rack, or of one item: by item name, then
     // largest quantity on hand first.
@@ -96,8 +105,9 @@ public:
     std::vector<PhysicalLine> itemLines(qint64 itemId) const;
     QString itemRack(qint64 itemId) const;
     QStringList racks() const;
-    // Every listed item to the new rack, in one transaction.
-    bool transfer(const std::vector<qint64>& itemIds, const QString& rack);
+    // Every listed item to the new rack, in one transaction; false when it
+    // failed: why goes to *problem (without one it is shown).
+    bool transfer(const std::vector<qint64>& itemIds, const QString& rack, QString* problem = nullptr);
 
     qint64 nextVchId() const;
     QString nextVchNo(const QString& kind) const;

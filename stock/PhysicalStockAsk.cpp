@@ -6,7 +6,10 @@ namespace stock {
 
 PhysicalStockStore::Outcome saveCountAsking(PhysicalStockStore& store, PhysicalVoucher& v)
 {
-    if (!store.maySave(v)) return {};
+    if (const auto no = store.saveRight(v)) {
+        no->show();
+        return {};
+    }
     if (v.editMode && !ui::askYesNo(PhysicalStockStore::updateQuestion())) return {};
     PhysicalStockStore::Outcome out = store.save(v);
     if (out.rackQuestion.isEmpty()) return out;

@@ -150,11 +150,18 @@ bool SaveOutcome::refuse(const QString& message, ui::Icon icon, Focus where, int
     return false;
 }
 
-bool runStockSave(const db::Database& db, SaveOutcome& out, const std::function<void()>& body)
+document::DocumentSave stockSave(const db::Database& db)
 {
-    const auto refusal = document::DocumentSave(db, kLockKind, QStringLiteral("voucher")).run(body);
-    if (refusal) out.refusal = *refusal;
-    return !refusal;
+    return document::DocumentSave(db, kLockKind, QStringLiteral("voucher"));
+}
+
+void takeBackStored(const db::Database& db, const document::DocumentSave& save, posting::DocumentPosting& post,
+                    const QString& kind, const QString& history, qint64 id)
+{
+    save.giveBack(history, id);
+    post.removeStock(history, id);
+    post.removeVouchers(kind, id);
+    db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
 }
 
 StockJournalStore::StockJournalStore(const db::Database& db, StoreSettings settings)
@@ -242,7 +249,8 @@ bool StockJournalStore::checkVoucher(Voucher& v, SaveOutcome& out) const
 {
     const QString kind = v.kind();
     if (kind.isEmpty()) return false;
-    if (!mdlControlManager::CheckPermission(v.editMode ? 2 : 1, kind)) return false;
+    const QString right = mdlControlManager::permissionRefusal(v.editMode ? 2 : 1, kind);
+    if (!right.isEmpty()) return out.refuse(right, ui::Icon::Critical);
     if (Numbers::Val(v.vchNo.trimmed()) == 0)
         return out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
     if (v.mop.trimmed().isEmpty()) v.mop = QStringLiteral("Cash");
@@ -298,22 +306,14 @@ bool StockJournalStore::checkVoucher(Voucher& v, SaveOutcome& out) const
 SaveOutcome StockJournalStore::save(Voucher& v)
 {
     SaveOutcome out;
-    if (!checkVoucher(v, out)) return out;
-    Voucher saved;
-    if (!runStockSave(m_db, out, [&] {
-            saved = v;
-            writeVoucher(saved);
-        }))
-        return out;
-    v = std::move(saved);
-    out.saved = true;
+    if (checkVoucher(v, out)) saveStockVoucher(m_db, out, v, [&](Voucher& s) { writeVoucher(s); });
     return out;
 }
 
 void StockJournalStore::writeVoucher(Voucher& v) const
 {
     const QString kind = v.kind();
-    const document::DocumentSave save(m_db, kLockKind, QStringLiteral("voucher"));
+    const document::DocumentSave save = stockSave(m_db);
     posting::DocumentPosting post(m_db);
     qint64 id = v.vchId;
     QString no = v.vchNo.trimmed();
@@ -321,10 +321,7 @@ void StockJournalStore::writeVoucher(Voucher& v) const
         save.reopen(id, v.stamp, [&] { return readStamp(m_db, id, kind); });
         if (v.mode == DeliveryNote) refuseChangesOfBilledNote(m_db, v, id, no);
         if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
-        save.giveBack(kind, id);
-        post.removeStock(kind, id);
-        post.removeVouchers(kind, id);
-        m_db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {id});
+        takeBackStored(m_db, save, post, kind, kind, id);
         if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, id, no, false);
     } else {
         id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });
@@ -445,18 +442,7 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     }
     if (!post.write()) document::stopShown();
 
-    // The items take the rates of their last line.
-    QHash<qint64, const JournalLine*> last;
-    std::vector<qint64> order;
-    for (const JournalLine& l : v.lines) {
-        if (!last.contains(l.itemId)) order.push_back(l.itemId);
-        last.insert(l.itemId, &l);
-    }
-    for (qint64 item : order) {
-        const JournalLine* l = last.value(item);
-        m_db.exec(QStringLiteral("UPDATE tblItemMaster SET PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?"),
-                  {l->num(ColPRate), l->num(ColMrp), l->num(ColSRate), item});
-    }
+    takeLastRates(m_db, v.lines, ColPRate, ColMrp, ColSRate);
 
     // Charges.
     m_db.exec(QStringLiteral("DELETE FROM tblCharges WHERE VchType = ? AND RefID = ?"), {kind, id});
@@ -477,14 +463,13 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     v.stamp = stamp;
 }
 
-bool StockJournalStore::deleteEntry(const Voucher& v)
+std::optional<document::Refusal> StockJournalStore::tryDelete(const Voucher& v)
 {
     const QString kind = v.kind();
-    if (kind.isEmpty() || !mdlControlManager::CheckPermission(3, kind)) return false;
-    if (v.processed) {
-        ui::error("This is a processed Entry. Cant Delete Now");
-        return false;
-    }
+    if (kind.isEmpty()) return document::Refusal{};
+    if (auto no = deleteRightRefusal(kind)) return no;
+    if (v.processed)
+        return document::Refusal{QStringLiteral("This is a processed Entry. Cant Delete Now"), ui::Icon::Critical};
     return deleteStoredVoucher(
         m_db, kind, v.vchId, v.stamp, {},
         [&] {
@@ -496,12 +481,30 @@ bool StockJournalStore::deleteEntry(const Voucher& v)
         });
 }
 
-bool deleteStoredVoucher(const db::Database& db, const QString& kind, qint64 vchId, const QByteArray& stamp,
-                         const std::function<QString()>& historyKind, const std::function<void()>& before,
-                         const std::function<void()>& after)
+bool StockJournalStore::deleteEntry(const Voucher& v) { return shownDelete(tryDelete(v)); }
+
+std::optional<document::Refusal> deleteRightRefusal(const QString& rightsName)
 {
-    const document::DocumentSave save(db, kLockKind, QStringLiteral("voucher"));
-    const auto refusal = save.run([&] {
+    const QString no = mdlControlManager::permissionRefusal(3, rightsName);
+    if (no.isEmpty()) return std::nullopt;
+    return document::Refusal{no, ui::Icon::Critical};
+}
+
+bool shownDelete(const std::optional<document::Refusal>& refusal)
+{
+    if (!refusal) return true;
+    refusal->show();
+    return false;
+}
+
+std::optional<document::Refusal> deleteStoredVoucher(const db::Database& db, const QString& kind, qint64 vchId,
+                                                     const QByteArray& stamp,
+                                                     const std::function<QString()>& historyKind,
+                                                     const std::function<void()>& before,
+                                                     const std::function<void()>& after)
+{
+    const document::DocumentSave save = stockSave(db);
+    return save.run([&] {
         try {
             save.reopen(vchId, stamp, [&] { return StockJournalStore::readStamp(db, vchId, kind); });
             if (before) before();
@@ -523,12 +526,9 @@ bool deleteStoredVoucher(const db::Database& db, const QString& kind, qint64 vch
             document::refuse(QStringLiteral("Entry deletion terminated abnormally"), ui::Icon::Critical);
         }
     });
-    if (!refusal) return true;
-    refusal->show();
-    return false;
 }
 
-std::optional<Voucher> StockJournalStore::load(qint64 vchId) const
+std::optional<Voucher> StockJournalStore::load(qint64 vchId, QString* problem) const
 {
     try {
         const auto head = m_db.rows(QStringLiteral("SELECT s.*, l.LAliasName AS vkAlias, l.Fax AS vkFax "
@@ -619,7 +619,8 @@ std::optional<Voucher> StockJournalStore::load(qint64 vchId) const
         v.stamp = readStamp(m_db, vchId, v.kind());
         return v;
     } catch (const db::DbError& e) {
-        ui::warn(e.text());
+        if (problem) *problem = e.text();
+        else ui::warn(e.text());
         return std::nullopt;
     }
 }

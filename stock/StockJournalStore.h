@@ -9,11 +9,17 @@
 // only when it is still as it was when it was opened (Voucher::stamp).
 
 #include "core/db/Database.h"
+#include "core/document/DocumentSave.h"
+#include "core/document/LastLines.h"
 #include "core/document/Refusal.h"
 #include "stock/StockJournalCalc.h"
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
+
+namespace posting { class DocumentPosting; }
 
 namespace stock {
 
@@ -43,16 +49,56 @@ struct SaveOutcome {
 // in one transaction: its document lock and change check, the batch
 // quantities given back, its header, lines and postings. historyKind names
 // the kind its stock rows carry (empty: the voucher's kind); before runs
-// once the change check passed, after once the lines are gone. A refusal is
-// shown ("Entry deletion terminated abnormally" for a failing statement);
-// false then.
-bool deleteStoredVoucher(const db::Database& db, const QString& kind, qint64 vchId, const QByteArray& stamp,
-                         const std::function<QString()>& historyKind = {}, const std::function<void()>& before = {},
-                         const std::function<void()>& after = {});
+// once the change check passed, after once the lines are gone. nullopt when
+// deleted; else the refusal, shown by nobody ("Entry deletion terminated
+// abnormally" for a failing statement).
+std::optional<document::Refusal> deleteStoredVoucher(const db::Database& db, const QString& kind, qint64 vchId,
+                                                     const QByteArray& stamp,
+                                                     const std::function<QString()>& historyKind = {},
+                                                     const std::function<void()>& before = {},
+                                                     const std::function<void()>& after = {});
 
-// Runs the save transaction of a stock voucher (body writes it); false with
-// out.refusal set when it was refused or failed, nothing stored.
-bool runStockSave(const db::Database& db, SaveOutcome& out, const std::function<void()>& body);
+// The delete right of a stock voucher kind, without a message box: the
+// refusal when the user lacks it.
+std::optional<document::Refusal> deleteRightRefusal(const QString& rightsName);
+
+// A store's delete for a caller acting for a person without a window (the
+// record browser): the refusal shown through the prompt layer; false then.
+bool shownDelete(const std::optional<document::Refusal>& refusal);
+
+// The save unit every stock voucher saves and deletes through (one lock kind
+// for the stock journal, opening and physical stock).
+document::DocumentSave stockSave(const db::Database& db);
+
+// The save of a checked stock voucher: write runs on a copy of it in the save
+// transaction; the voucher takes the written copy (its id, number and stamp)
+// only when the save committed, and out.saved is set. False with out.refusal
+// set when it was refused or failed, nothing stored.
+template <typename StockVoucher, typename Write>
+bool saveStockVoucher(const db::Database& db, SaveOutcome& out, StockVoucher& v, const Write& write)
+{
+    const std::optional<document::Refusal> refusal = stockSave(db).runOn(v, write);
+    if (refusal) out.refusal = *refusal;
+    out.saved = !refusal;
+    return out.saved;
+}
+
+// Inside a stock voucher's save: every item of the lines takes the purchase
+// rate, MRP and sales rate (the columns named) of its last line.
+template <typename Line>
+void takeLastRates(const db::Database& db, const std::vector<Line>& lines, int prate, int mrp, int srate)
+{
+    for (const Line* l : document::lastLinePerItem(lines))
+        db.exec(QStringLiteral("UPDATE tblItemMaster SET PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?"),
+                {l->num(prate), l->num(mrp), l->num(srate), l->itemId});
+}
+
+// Inside the save of a stored stock voucher, once it was reopened: what it
+// wrote is taken back (the batch quantities, its stock rows of kind
+// `history`, its postings and its lines); its header stays for the save to
+// write again.
+void takeBackStored(const db::Database& db, const document::DocumentSave& save, posting::DocumentPosting& post,
+                    const QString& kind, const QString& history, qint64 id);
 
 class StockJournalStore {
 public:
@@ -65,12 +111,15 @@ public:
     SaveOutcome save(Voucher& v);
 
     // Deletes the stored voucher after the delete right and the processed
-    // check; false when refused or failed (the message was shown).
+    // check; nullopt when deleted, else the refusal (shown by nobody).
+    std::optional<document::Refusal> tryDelete(const Voucher& v);
+    // tryDelete with its refusal shown; false when refused or failed.
     bool deleteEntry(const Voucher& v);
 
     // A stored voucher with its lines, charges and stamp; nullopt when there
-    // is no voucher of that id (or it cannot be read; the message was shown).
-    std::optional<Voucher> load(qint64 vchId) const;
+    // is no voucher of that id, or it cannot be read: why goes to *problem
+    // (without one it is shown, for a caller acting for a person).
+    std::optional<Voucher> load(qint64 vchId, QString* problem = nullptr) const;
 
     // The next internal id (all kinds) and the kind's next number (the
     // highest numeric number plus one; other numbers are skipped).

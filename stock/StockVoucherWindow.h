@@ -131,11 +131,12 @@ protected:
     // voucher was started (nothing more to load).
     bool startLoad(const QString& VchType, const QString& defaultKind, bool blnEditMode, bool* isNew);
     // A stored voucher as the store read it: its id, stamp and number taken;
-    // false when it could not be read (shown empty then: it can neither be
-    // saved nor deleted here).
+    // false when it could not be read (why the store said, shown; the window
+    // is shown empty then: it can neither be saved nor deleted here).
     template <typename Voucher>
-    bool takeStored(const std::optional<Voucher>& v, qint64 refID)
+    bool takeStored(const std::optional<Voucher>& v, qint64 refID, const QString& problem)
     {
+        if (!problem.isEmpty()) ui::warn(problem);
         if (!v) {
             showUnreadable(refID);
             return false;

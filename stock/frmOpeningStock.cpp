@@ -135,8 +135,9 @@ bool frmOpeningStock::LoadWindow(const QString& VchType, bool blnEditMode, qint6
     bool isNew = false;
     if (!startLoad(VchType, QStringLiteral("Opening Stock"), blnEditMode, &isNew)) return false;
     if (isNew) return true;
-    const auto v = store().load(refID, MVchType);
-    if (!takeStored(v, refID)) return true;
+    QString problem;
+    const auto v = store().load(refID, MVchType, &problem);
+    if (!takeStored(v, refID, problem)) return true;
     m_savedDate = v->savedDate;
     dtpVchDate->setMinimumDate(v->savedDate);
     dtpVchDate->setDate(v->vchDate);
@@ -295,7 +296,9 @@ bool frmOpeningStock::DeleteEntry(qint64 refID)
 {
     OpeningVoucher v = readVoucher();
     v.vchId = refID;
-    return store().deleteEntry(v);
+    const auto refusal = store().tryDelete(v);
+    if (refusal) refusal->show();
+    return !refusal;
 }
 
 void frmOpeningStock::cmdExcel_Click()

@@ -194,8 +194,9 @@ bool frmRackStock::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
     bool isNew = false;
     if (!startLoad(VchType, QStringLiteral("Physical Stock"), blnEditMode, &isNew)) return false;
     if (isNew) return true;
-    const auto v = store().load(refID, MVchType);
-    if (!takeStored(v, refID)) return true;
+    QString problem;
+    const auto v = store().load(refID, MVchType, &problem);
+    if (!takeStored(v, refID, problem)) return true;
     txtNarration->setText(v->narration);
     dtpVchDate->setDate(v->vchDate);
     if (!v->rack.isEmpty()) {
@@ -348,7 +349,9 @@ bool frmRackStock::DeleteEntry(qint64 refID)
 {
     PhysicalVoucher v = readVoucher();
     v.vchId = refID;
-    return store().deleteEntry(v);
+    const auto refusal = store().tryDelete(v);
+    if (refusal) refusal->show();
+    return !refusal;
 }
 
 void frmRackStock::cmdPrint_Click()
@@ -371,7 +374,9 @@ void frmRackStock::cmdTransfer_Click()
     std::vector<qint64> ids;
     for (int r = 0; r < m_ctl->lineCount(); ++r)
         if (rowItem(r) > 0 && std::find(ids.begin(), ids.end(), rowItem(r)) == ids.end()) ids.push_back(rowItem(r));
-    if (store().transfer(ids, cboNewRack->currentText())) refreshLists();
+    QString problem;
+    if (store().transfer(ids, cboNewRack->currentText(), &problem)) refreshLists();
+    else ui::warn(problem);
 }
 
 void frmRackStock::onItemBoxFocus()

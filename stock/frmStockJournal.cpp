@@ -239,7 +239,9 @@ bool frmStockJournal::LoadWindow(const QString& VchType, bool blnEditMode, qint6
     if (!blnEditMode) {
         newEntry();
     } else {
-        const auto v = store().load(refID);
+        QString problem;
+        const auto v = store().load(refID, &problem);
+        if (!problem.isEmpty()) ui::warn(problem);
         if (!v || v->mode != mEnumWinMode) {
             // Nothing of it can be saved over the stored voucher.
             newEntry();
@@ -604,7 +606,9 @@ bool frmStockJournal::DeleteEntry(qint64 refID)
     if (!mblnEditMode || m_loadFailed || refID != m_vchId) return false;
     Voucher v = readVoucher();
     v.vchId = refID;
-    return store().deleteEntry(v);
+    const auto refusal = store().tryDelete(v);
+    if (refusal) refusal->show();
+    return !refusal;
 }
 
 void frmStockJournal::cmdDelete_Click()

@@ -28,7 +28,10 @@ SaveResult saveAsking(VoucherStore& store, AccountsVoucher& v, bool note)
 bool deleteAsking(VoucherStore& store, const AccountsVoucher& v, bool* deleted)
 {
     if (deleted) *deleted = false;
-    if (!store.mayDelete(v)) return false;
+    if (const auto no = store.deleteRight(v)) {
+        no->show();
+        return false;
+    }
     if (ui::msgBox(VoucherStore::deleteQuestion(), ui::YesNo, ui::Icon::Question) != ui::Yes) return true;
     if (const auto refusal = store.deleteVoucher(v)) {
         refusal->show();

@@ -43,6 +43,12 @@ const QString kVoucherColumns = QStringLiteral(
 const QString kNoteColumns =
     QStringLiteral("VchId, VchNo, Vchdate, DrLid, CrLid, amount, RefNo, Reason, SalesManID, narration, VchType, AutoNum");
 
+// The new or edit right of the kind's rights node: the refusal's text, empty when allowed.
+QString saveRight(const QString& rightsName, bool editing)
+{
+    return rightsName.isEmpty() ? QString() : mdlControlManager::permissionRefusal(editing ? 2 : 1, rightsName);
+}
+
 double lineAmount(const VoucherLine& l) { return document::cellValue(l.amount); }
 
 bool isPartyLedger(const QVariant& groupId, const QVariant& groupName)
@@ -63,16 +69,32 @@ qint64 VoucherStore::nextAutoNum(const QString& kind) const
     return m_db.nextId(QStringLiteral("tblNotes"), QStringLiteral("AutoNum"), QStringLiteral("VchType = ?"), {kind});
 }
 
+QString VoucherStore::proposedNumber(const QString& kind) const
+{
+    const QString next = QString::number(nextAutoNum(kind));
+    try {
+        return saveUnit(m_db).number(
+            QString(), [&](const QString& n) { return findByNumber(kind, n) != 0; }, [&] { return next; });
+    } catch (const document::Refused&) {
+        return next;   // no free number follows: the save says so
+    }
+}
+
 qint64 VoucherStore::ledgerIdFromName(const QString& name) const
 {
-    if (name.trimmed().isEmpty()) return 0;
     try {
-        return db::toInt(m_db.scalar(QStringLiteral("SELECT LID FROM tblLedger WHERE LAliasName = ? ORDER BY LID LIMIT 1"),
-                                     {name}));
+        return ledgerIdOf(name);
     } catch (const db::DbError& e) {
         ui::warn(e.text());
         return 0;
     }
+}
+
+qint64 VoucherStore::ledgerIdOf(const QString& name) const
+{
+    if (name.trimmed().isEmpty()) return 0;
+    return db::toInt(
+        m_db.scalar(QStringLiteral("SELECT LID FROM tblLedger WHERE LAliasName = ? ORDER BY LID LIMIT 1"), {name}));
 }
 
 qint64 VoucherStore::findByNumber(const QString& kind, const QString& vchNo) const
@@ -103,7 +125,13 @@ bool VoucherStore::checkLines(AccountsVoucher& v, bool note, SaveResult& r) cons
     bool any = false;
     for (int i = int(v.lines.size()) - 1; i >= 0; --i) {
         const VoucherLine& l = v.lines[size_t(i)];
-        const qint64 byName = ledgerIdFromName(l.ledger);
+        qint64 byName = 0;
+        try {
+            byName = ledgerIdOf(l.ledger);
+        } catch (const db::DbError& e) {
+            r = refused(note ? SaveFocus::Lines : SaveFocus::GeneralTab, e.text(), ui::Icon::Warning, i);
+            return false;
+        }
         if (byName != l.ledgerId || (l.ledgerId == 0 && lineAmount(l) != 0)) {
             r = refused(note ? SaveFocus::Lines : SaveFocus::GeneralTab, "Please Select the Ledgers Properly");
             return false;
@@ -145,8 +173,8 @@ bool VoucherStore::readFigures(AccountsVoucher& v, SaveResult& r) const
 SaveResult VoucherStore::save(AccountsVoucher& v)
 {
     SaveResult r;
-    const QString name = voucherRightsName(v.kind);
-    if (!name.isEmpty() && !mdlControlManager::CheckPermission(v.editMode ? 2 : 1, name)) return r;
+    if (const QString no = saveRight(voucherRightsName(v.kind), v.editMode); !no.isEmpty())
+        return refused(SaveFocus::None, no);
     if (v.vchNo.trimmed().isEmpty()) return refused(SaveFocus::VchNo, "Please enter VchNo", ui::Icon::Information);
     if (v.headerLedger <= 0 && v.headerText.trimmed().isEmpty())
         return refused(SaveFocus::HeaderLedger, "Please enter Ledger", ui::Icon::Warning);
@@ -173,8 +201,8 @@ SaveResult VoucherStore::saveNote(AccountsVoucher& v)
 {
     SaveResult r;
     v.kind = normalKind(v.kind);
-    const QString name = noteRightsName(v.kind);
-    if (!name.isEmpty() && !mdlControlManager::CheckPermission(v.editMode ? 2 : 1, name)) return r;
+    if (const QString no = saveRight(noteRightsName(v.kind), v.editMode); !no.isEmpty())
+        return refused(SaveFocus::None, no);
     if (v.vchNo.trimmed().isEmpty()) return refused(SaveFocus::VchNo, "Please enter VchNo", ui::Icon::Information);
     if (v.partyText.trimmed().isEmpty() || v.noteParty <= 0)
         return refused(SaveFocus::Party, "Please enter Party", ui::Icon::Information);
@@ -224,6 +252,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
             id = save.newDocument(QStringLiteral("tblNotes"), [&] { return nextVchId(); });
             autoNum = nextAutoNum(kind);
             const auto taken = [&](const QString& n) { return findByNumber(kind, n) != 0; };
+            const auto series = [&] { return QString::number(autoNum); };
             if (autoNum == 1 && !note) {
                 // The kind's first voucher starts the series where the user said.
                 if (v.startingNumber <= 0) {
@@ -235,13 +264,16 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
             } else {
                 // A number another station stored meanwhile, or one typed
                 // ahead of the series: this voucher takes the next free one.
-                const QString typed = no;
-                no = save.number(typed, taken, [&] { return QString::number(autoNum); });
+                no = save.number(no, taken, series);
             }
-            // A number of the series keeps the series with it.
+            // A number of the series keeps the series with it: one the series
+            // gave past numbers typed ahead, whether here or as the window's
+            // proposal.
             bool numeric = false;
             const qint64 asNumber = no.toLongLong(&numeric);
-            if (numeric && asNumber > autoNum && (autoNum == 1 || no != v.vchNo.trimmed())) autoNum = asNumber;
+            if (numeric && asNumber > autoNum &&
+                (autoNum == 1 || no != v.vchNo.trimmed() || no == save.number(QString(), taken, series)))
+                autoNum = asNumber;
         }
 
         std::vector<db::Params> rows;
@@ -321,16 +353,18 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
 
 QString VoucherStore::deleteQuestion() { return QStringLiteral("Are you sure to delete this Voucher"); }
 
-bool VoucherStore::mayDelete(const AccountsVoucher& v) const
+std::optional<document::Refusal> VoucherStore::deleteRight(const AccountsVoucher& v) const
 {
     QString name = voucherRightsName(v.kind);
     if (name.isEmpty()) name = noteRightsName(v.kind);
-    return name.isEmpty() || mdlControlManager::CheckPermission(3, name);
+    const QString no = name.isEmpty() ? QString() : mdlControlManager::permissionRefusal(3, name);
+    if (no.isEmpty()) return std::nullopt;
+    return document::Refusal{no, ui::Icon::Critical};
 }
 
 std::optional<document::Refusal> VoucherStore::deleteVoucher(const AccountsVoucher& v)
 {
-    if (!mayDelete(v)) return document::Refusal{};
+    if (auto no = deleteRight(v)) return no;
     const QString kind = v.kind;
     const document::DocumentSave save = saveUnit(m_db);
     const auto refusal = save.run([&] {
@@ -347,7 +381,7 @@ std::optional<document::Refusal> VoucherStore::deleteVoucher(const AccountsVouch
     return std::nullopt;
 }
 
-std::optional<AccountsVoucher> VoucherStore::load(qint64 vchId) const
+std::optional<AccountsVoucher> VoucherStore::load(qint64 vchId, QString* problem) const
 {
     std::vector<db::Row> rows;
     QByteArray stamp;
@@ -366,7 +400,8 @@ std::optional<AccountsVoucher> VoucherStore::load(qint64 vchId) const
         if (party != 0)
             partyAlias = db::toText(m_db.scalar(QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = ?"), {party}));
     } catch (const db::DbError& e) {
-        ui::warn(e.text());
+        if (problem) *problem = e.text();
+        else ui::warn(e.text());
         return std::nullopt;
     }
     const db::Row& f = rows.front();

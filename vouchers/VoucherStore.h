@@ -50,26 +50,32 @@ public:
     // *problem set when it is no whole number the series can start at.
     static std::optional<qint64> readStartingNumber(const QString& typed, QString* problem);
 
-    // The delete right (refused: told, false).
-    bool mayDelete(const AccountsVoucher& v) const;
+    // The delete right: the refusal when the user lacks it (shown by
+    // nobody), else nullopt.
+    std::optional<document::Refusal> deleteRight(const AccountsVoucher& v) const;
     // Deletes the stored voucher: the delete right, then its rows and
     // postings, unless it was changed or deleted at another computer since it
     // was opened. nullopt when deleted; else the refusal (not shown; an empty
-    // message was told already). The window asks deleteQuestion() first.
+    // message: nothing to tell). The window asks deleteQuestion() first.
     std::optional<document::Refusal> deleteVoucher(const AccountsVoucher& v);
     // "Are you sure to delete this Voucher"
     static QString deleteQuestion();
 
-    // A stored voucher or note; nullopt when no row has that id (or it cannot
-    // be read: shown). The kind is the stored one made regular ("Debit Note"
+    // A stored voucher or note; nullopt when no row has that id, or it cannot
+    // be read: why goes to *problem (without one it is shown). The kind is the stored one made regular ("Debit Note"
     // -> "DebitNote"); for notes the party is the side whose ledger is a
     // customer or supplier (the credited side when neither or both are).
-    std::optional<AccountsVoucher> load(qint64 vchId) const;
+    std::optional<AccountsVoucher> load(qint64 vchId, QString* problem = nullptr) const;
 
     // The next internal id over all kinds, and the kind's next sequence number.
     qint64 nextVchId() const;
     qint64 nextAutoNum(const QString& kind) const;
-    // The LID of the ledger whose alias is the name, 0 when none.
+    // The number a new voucher of the kind is offered with: what its save
+    // would give it, the series' next number with the numbers typed ahead of
+    // the series passed over.
+    QString proposedNumber(const QString& kind) const;
+    // The LID of the ledger whose alias is the name, 0 when none (or when it
+    // cannot be read: shown, for the windows' lists).
     qint64 ledgerIdFromName(const QString& name) const;
     // The id of the kind's voucher with that number, 0 when none.
     qint64 findByNumber(const QString& kind, const QString& vchNo) const;
@@ -81,6 +87,8 @@ private:
     SaveResult write(AccountsVoucher& v, bool note);
     bool checkLines(AccountsVoucher& v, bool note, SaveResult& r) const;
     bool readFigures(AccountsVoucher& v, SaveResult& r) const;
+    // ledgerIdFromName for the save: throws db::DbError.
+    qint64 ledgerIdOf(const QString& name) const;
 
     db::Database m_db;
     qint64 m_stateCode;

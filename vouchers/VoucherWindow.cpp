@@ -70,7 +70,7 @@ void VoucherWindow::startNewEntry()
         const VoucherStore s = store();
         m_vchId = s.nextVchId();
         m_autoNum = 0;
-        txtVchNo->setText(QString::number(s.nextAutoNum(MVchType)));
+        txtVchNo->setText(s.proposedNumber(MVchType));
     } catch (const db::DbError& e) {
         ui::warn(e.text());
     }

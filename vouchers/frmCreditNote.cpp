@@ -134,7 +134,9 @@ bool frmCreditNote::LoadWindow(const QString& VchType, bool blnEditMode, qint64 
     if (!blnEditMode) {
         startNewEntry();
     } else {
-        const auto v = store().load(refID);
+        QString problem;
+        const auto v = store().load(refID, &problem);
+        if (!problem.isEmpty()) ui::warn(problem);
         if (!v) {
             ui::error("The voucher you are trying to edit Could not be located. Changing to New Mode.");
             LoadWindow(VchType, false, 0, {}, false);

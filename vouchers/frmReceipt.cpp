@@ -394,7 +394,9 @@ bool frmReceipt::LoadWindow(const QString& VchType, bool blnEditMode, qint64 ref
     if (!blnEditMode) {
         startNewEntry();
     } else {
-        const auto v = store().load(refID);
+        QString problem;
+        const auto v = store().load(refID, &problem);
+        if (!problem.isEmpty()) ui::warn(problem);
         if (!v) {
             m_loading = false;
             ui::error("The voucher you are trying to edit Could not be located. Changing to New Mode.");

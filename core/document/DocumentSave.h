@@ -32,6 +32,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace document {
 
@@ -46,6 +47,21 @@ public:
     // may run twice (a deadlock is tried once more): it must start from the
     // document as the window gave it each time.
     std::optional<Refusal> run(const std::function<void()>& body) const;
+    // run() for a save that writes into the document it is given (its id,
+    // number, stamp): write runs on a fresh copy each time the body runs, and
+    // the document takes the written copy only when the save committed; on a
+    // refusal it stays as given.
+    template <typename Document, typename Write>
+    std::optional<Refusal> runOn(Document& doc, const Write& write) const
+    {
+        Document written;
+        const std::optional<Refusal> refusal = run([&] {
+            written = doc;
+            write(written);
+        });
+        if (!refusal) doc = std::move(written);
+        return refusal;
+    }
 
     // A stored document, inside run(): takes its lock, reads what is stored
     // now and refuses when it is gone or differs from what was opened. An

@@ -270,6 +270,24 @@ TEST_P(StockJournalStoreTest, DeleteRefusals)
     EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 45);
 }
 
+// A voucher that cannot be read: the store says why and shows nothing; a
+// caller that takes no answer has it shown.
+TEST_P(StockJournalStoreTest, UnreadableVoucherIsToldNotShown)
+{
+    addBatch(1, 1, "B1", 50);
+    Voucher v = voucher(DeliveryNote, {line(1, "B1", 0, 5, 0, 10)});
+    ASSERT_TRUE(store().save(v).saved);
+    db.exec("ALTER TABLE tblCharges RENAME TO tblChargesAway");
+    prompts->clear();
+    QString problem;
+    EXPECT_FALSE(store().load(v.vchId, &problem).has_value());
+    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_FALSE(store().load(v.vchId).has_value());
+    EXPECT_EQ(prompts->last(), problem);
+    db.exec("ALTER TABLE tblChargesAway RENAME TO tblCharges");
+}
+
 TEST_P(StockJournalStoreTest, AVoucherChangedOrDeletedElsewhereIsNotOverwritten)
 {
     addBatch(1, 1, "B1", 50);

@@ -328,6 +328,27 @@ TEST_P(StockJournalWindowTest, StoredVoucherOpensChangesAndDeletes)
     EXPECT_DOUBLE_EQ(qoh(1, "B1"), 50);
 }
 
+// A delete the store refuses: the window shows the refusal after its
+// question, and nothing is deleted.
+TEST_P(StockJournalWindowTest, RefusedDeleteIsShownAndDeletesNothing)
+{
+    addBatch(1, 1, "B1", 50);
+    Voucher v = voucher(DeliveryNote, {line(1, "B1", 0, 5, 0, 10)});
+    ASSERT_TRUE(store().save(v).saved);
+    db.exec("UPDATE tblStockJournal SET ProcessedToSales = 1");
+    const QStringList before = snapshot();
+    open(DeliveryNote, true, v.vchId);
+    prompts->clear();
+    prompts->expect("Are you sure to delete this entry", ui::Yes);
+    key(Qt::Key_F7);
+    prompts->verifyAllShown();
+    EXPECT_EQ(prompts->texts(),
+              (QStringList{"Are you sure to delete this entry", "This is a processed Entry. Cant Delete Now"}));
+    EXPECT_EQ(int(prompts->shown().back().icon), int(ui::Icon::Critical));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 45);
+}
+
 TEST_P(StockJournalWindowTest, FirstPrintSchemePrintsTheVoucherAsSaved)
 {
     addBatch(1, 1, "B1", 50);

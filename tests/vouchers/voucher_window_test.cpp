@@ -590,6 +590,67 @@ TEST_P(VoucherWindowTest, StartingNumberAndNumbersTypedAhead)
     w->close();
 }
 
+// Another station types a number ahead of the series (series at 5, "6"
+// typed): a new voucher here is offered the first free number and saved
+// with it; no number is stored twice.
+TEST_P(VoucherWindowTest, NewVoucherOffersTheFreeNumberAfterOneTypedAheadElsewhere)
+{
+    db::Database other = server->open(dbName);
+    const VoucherStore station(other, 32);
+    struct Case { const char* kind; bool note; const char* ledger; };
+    for (const Case& c : {Case{"Receipt", false, "ANAND MEDICALS"}, Case{"Payment", false, "RENT"},
+                          Case{"DebitNote", true, "RENT"}}) {
+        SCOPED_TRACE(c.kind);
+        auto stored = [&](const QString& no) {
+            return count("SELECT COUNT(*) FROM tblNotes WHERE VchType = ? AND VchNo = ?", {QString(c.kind), no});
+        };
+        auto saveThere = [&](const QString& no) {
+            AccountsVoucher v = c.note ? note(c.kind, kSupplier, {{kRent, 10}}) : voucher(c.kind, "Dr", kCash, {{kRent, 10}});
+            v.vchNo = no;
+            v.startingNumber = 1;
+            VoucherStore s = station;
+            ASSERT_TRUE((c.note ? s.saveNote(v) : s.save(v)).saved);
+        };
+        for (int i = 1; i <= 4; ++i) saveThere(QString::number(i));
+        saveThere("6");
+
+        QPointer<VoucherWindow> w;
+        if (c.note) {
+            auto* n = new frmCreditNote;
+            w = n;
+            ASSERT_TRUE(n->LoadWindow(c.kind, false, 0));
+            n->setParty(kSupplier, "CIPLA DIST");
+        } else {
+            w = new frmReceipt;
+            ASSERT_TRUE(w->LoadWindow(c.kind, false, 0));
+        }
+        auto* no = child<QLineEdit>(w, "txtVchNo");
+        EXPECT_EQ(no->text(), "7");
+        typeLine(w->linesGrid(), 0, c.ledger, "25");
+        child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+        w->cmdSave_Click();
+        EXPECT_EQ(stored("7"), 1);
+        EXPECT_EQ(stored("5"), 0);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(no->text(), "8");
+
+        // The same while the window is open: the other station types the
+        // number it shows and the one after; this voucher takes the next free one.
+        saveThere("8");
+        saveThere("9");
+        if (c.note) static_cast<frmCreditNote*>(w.data())->setParty(kSupplier, "CIPLA DIST");
+        typeLine(w->linesGrid(), 0, c.ledger, "30");
+        w->cmdSave_Click();
+        EXPECT_EQ(stored("10"), 1);
+        EXPECT_EQ(no->text(), "11");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT VchNo FROM (SELECT DISTINCT VchNo, VchId FROM tblNotes "
+                        "WHERE VchType = ?) d GROUP BY VchNo HAVING COUNT(*) > 1) x",
+                        {QString(c.kind)}),
+                  0);
+        w->close();
+    }
+}
+
 // Voucher GST is worked out to the paisa: 33.33 at 9 % + 9 % is 3.00 a tax.
 TEST_P(VoucherWindowTest, VoucherGstIsRoundedToThePaisa)
 {

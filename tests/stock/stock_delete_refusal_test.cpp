@@ -1,0 +1,124 @@
+// The stock stores' deletes answer with their refusal and show nothing: the
+// window (or a caller acting for a person) shows it. Nothing is deleted on a
+// refusal.
+#include "StockFixture.h"
+
+#include "stock/OpeningStock.h"
+#include "stock/PhysicalStock.h"
+
+#include <functional>
+
+using namespace stock;
+
+class StockDeleteRefusalTest : public StockDbTest {};
+VARNOK_DB_TEST(StockDeleteRefusalTest);
+
+TEST_P(StockDeleteRefusalTest, StoresAnswerWithTheRefusalAndShowNothing)
+{
+    struct Administrator {
+        Administrator() { gLogin().gBlnAdmin = true; }
+        ~Administrator()
+        {
+            gLogin().gBlnAdmin = false;
+            gLogin().gAccessLevel.clear();
+        }
+    } administrator;
+    addItem(1, "A1");
+    addParty(200, "RAVI");
+    addParty(300, "PHARMA DIST", "SUPPLIER");
+    addBatch(1, 1, "B1", 50);
+    db.exec("UPDATE tblItemMaster SET Rack = 'R1' WHERE ItemID = 1");
+    // A stored voucher of each stock-journal kind, one line of 5.
+    auto journal = [&](int mode) {
+        const bool out = mode == DeliveryNote || mode == PurchaseReturn;
+        Voucher v = voucher(mode, {line(1, "B1", out ? 0 : 5, out ? 5 : 0, 0, 10)}, mode == PurchaseReturn ? 300 : 200);
+        v.vchNo = QString::number(mode);
+        const SaveOutcome o = store().save(v);
+        EXPECT_TRUE(o.saved) << o.refusal.message.toStdString();
+        return v.vchId;
+    };
+    auto deleteJournal = [&](qint64 id) { return store().tryDelete(*store().load(id)); };
+    const qint64 receipt = journal(ReceiptNote), note = journal(DeliveryNote), salesReturn = journal(SalesReturn),
+                 purchaseReturn = journal(PurchaseReturn);
+    OpeningVoucher opening;
+    opening.vchNo = "1";
+    opening.vchDate = QDate(2025, 4, 1);
+    OpeningLine ol;
+    ol.itemId = 1;
+    const std::pair<int, const char*> cells[] = {{OColItem, "Item A1"}, {OColBatch, "O1"}, {OColExpiry, "30/Jun/27"},
+                                                 {OColRack, "R1"},       {OColPack, "1"},   {OColSRInc, "NO"},
+                                                 {OColPRate, "10"},      {OColPtr, "10"},   {OColSRate, "10"},
+                                                 {OColMrp, "10"}};
+    for (const auto& [column, text] : cells) ol.set(column, text);
+    openingTyped(ol, OColQty, "4", "#0.00");
+    opening.lines.push_back(ol);
+    OpeningStockStore openingStore(db, false);
+    ASSERT_TRUE(openingStore.save(opening).saved) << opening.vchNo.toStdString();
+    PhysicalStockStore physicalStore(db);
+    PhysicalVoucher tally;
+    tally.vchNo = "77";
+    tally.vchDate = QDate(2025, 4, 10);
+    tally.rack = "R1";
+    tally.lines = physicalStore.rackLines("R1");
+    physicalTyped(tally.lines[0], PColActual, "60", "#0.00");
+    ASSERT_TRUE(physicalStore.save(tally).saved);
+    const QStringList before = snapshot();
+
+    const QString changed = "This voucher was changed or deleted at another computer. Reopen it to see its present state.";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<std::optional<document::Refusal>()> erase;
+        QString message;
+        ui::Icon icon;
+    };
+    const std::vector<Case> cases = {
+        {"processed delivery note", [&] { db.exec("UPDATE tblStockJournal SET ProcessedToSales = 1 WHERE VchID = ?", {note}); },
+         [&] { return deleteJournal(note); }, "This is a processed Entry. Cant Delete Now", ui::Icon::Critical},
+        {"receipt note without the delete right", [] { gLogin().gAccessLevel = QStringLiteral("\u00DCDELETE\u00DC"); },
+         [&] { return deleteJournal(receipt); }, "User Permission denied for Deletion.", ui::Icon::Critical},
+        {"sales return with its window denied", [] { gLogin().gAccessLevel = QStringLiteral("\u00DCSales Return\u00DC"); },
+         [&] { return deleteJournal(salesReturn); }, "User Permission denied for all Activities.", ui::Icon::Critical},
+        {"purchase return changed at another computer", [] {},
+         [&] {
+             Voucher v = *store().load(purchaseReturn);
+             v.stamp = "as opened earlier";
+             return store().tryDelete(v);
+         },
+         changed, ui::Icon::Warning},
+        {"opening stock without the delete right", [] { gLogin().gAccessLevel = QStringLiteral("\u00DCDELETE\u00DC"); },
+         [&] { return openingStore.tryDelete(*openingStore.load(opening.vchId)); }, "User Permission denied for Deletion.",
+         ui::Icon::Critical},
+        {"physical stock by a user who is no administrator", [] { gLogin().gBlnAdmin = false; },
+         [&] { return physicalStore.tryDelete(*physicalStore.load(tally.vchId)); }, "Permission Denied",
+         ui::Icon::Critical},
+        {"physical stock without the delete right", [] { gLogin().gAccessLevel = QStringLiteral("\u00DCDELETE\u00DC"); },
+         [&] { return physicalStore.tryDelete(*physicalStore.load(tally.vchId)); }, "User Permission denied for Deletion.",
+         ui::Icon::Critical},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const QStringList arranged = snapshot();
+        prompts->clear();
+        const auto refusal = c.erase();
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(refusal->message, c.message);
+        EXPECT_EQ(int(refusal->icon), int(c.icon));
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+        EXPECT_EQ(snapshot(), arranged);
+        gLogin().gAccessLevel.clear();
+        gLogin().gBlnAdmin = true;
+        db.exec("UPDATE tblStockJournal SET ProcessedToSales = 0");
+    }
+    EXPECT_EQ(snapshot(), before);
+
+    // Allowed again: each store deletes, still showing nothing.
+    prompts->clear();
+    for (qint64 id : {receipt, note, salesReturn, purchaseReturn}) EXPECT_FALSE(deleteJournal(id).has_value()) << id;
+    EXPECT_FALSE(openingStore.tryDelete(*openingStore.load(opening.vchId)).has_value());
+    EXPECT_FALSE(physicalStore.tryDelete(*physicalStore.load(tally.vchId)).has_value());
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("tblStockJournal"), 0);
+    EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 50);
+}
