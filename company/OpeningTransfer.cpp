@@ -158,7 +158,7 @@ int transferStock(const db::Database& db, posting::DocumentPosting& post, const 
         // the batches is one statement per part, and one of a whole year's
         // batches takes far longer to prepare and run than its parts do.
         if (post.stockLineCount() >= kStockLinesPerWrite && !post.write())
-            throw db::DbError(QStringLiteral("The opening stock could not be posted."));
+            throw db::DbError(QStringLiteral("The opening stock could not be posted.\n") + post.problem());
         pending.push_back({vchId, line[v], b.itemId, b.batch, document::dateOrNull(b.expiry), b.qoh > 0 ? qty : 0.0,
                            b.qoh > 0 ? 0.0 : qty, b.prate, b.srate, b.mrp, 0.0, 0.0, b.ptr});
         if (pending.size() >= size_t(kStockLinesPerWrite))

@@ -347,7 +347,7 @@ void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString
                             std::abs(result), 1, 1, "30", "", 0);
     }
     if (!post.write())
-        throw db::DbError(companies::failedText());
+        throw db::DbError(companies::failedText() + QStringLiteral("\n") + post.problem());
     if (o.split)
         opening::batchQuantitiesFromHistory(nd);
     shell::billsettings::renameSettingsKeys(nd, oldName, newName);
@@ -689,7 +689,7 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
         if (o.ledger)
             opening::transferLedgers(open, post, ledgers, d, "Opening");
         if (!post.write())
-            throw db::DbError(companies::failedText());
+            throw db::DbError(companies::failedText() + QStringLiteral("\n") + post.problem());
         if (o.stock)
             opening::batchQuantitiesFromHistory(open);
         tx.commit();

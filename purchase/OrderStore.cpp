@@ -209,15 +209,10 @@ OrderSaveOutcome OrderStore::trySave(Order& o)
         return out;
     }
     const document::DocumentSave save(m_db, QStringLiteral("Order"), QStringLiteral("order"));
-    // Nothing of the order is kept on a refusal: the transaction is rolled back.
-    const Order given = o;
-    const std::optional<document::Refusal> r = save.run([&] {
-        o = given;
-        write(o);
-    });
+    // Nothing of the order is kept on a refusal: the transaction is rolled
+    // back and the order stays as the window gave it.
+    const std::optional<document::Refusal> r = save.runOn(o, [&](Order& written) { write(written); });
     if (r) {
-        o.invId = given.invId;
-        o.autoNumber = given.autoNumber;
         out.refusal = *r;
         if (r->focus == OrderSaveOutcome::GridLine) {
             out.focus = OrderSaveOutcome::GridLine;

@@ -3,7 +3,6 @@
 #include "core/GstRules.h"
 #include "core/Numbers.h"
 #include "core/posting/DocumentPosting.h"
-#include "core/posting/mdlAccounts.h"
 
 namespace purchase {
 
@@ -66,16 +65,16 @@ void postPurchaseVouchers(db::Database& db, qint64 invId)
     post.removeVouchers(kind, invId);
     if (post.addVoucher(kind, date, kPurchaseLedger, credited, QString(), billAmount - tax - cess, invId,
                         0, invNo, narration, 0) < 0)
-        throw mdlAccounts::PostingError(db::DbError(QStringLiteral("Invalid posting date")));
+        post.refuse();
     const qint64 taxLedger = taxLedgerFor(db::toText(r[8]));
     if (tax != 0 &&
         post.addVoucher(kind, date, taxLedger, credited, QStringLiteral("0"), tax, invId, 0, invNo, narration, 0) < 0)
-        throw mdlAccounts::PostingError(db::DbError(QStringLiteral("Invalid posting date")));
+        post.refuse();
     if (cess != 0 &&
         post.addVoucher(kind, date, taxLedger, credited, QStringLiteral("0"), cess, invId, 0, invNo, narration, 0) < 0)
-        throw mdlAccounts::PostingError(db::DbError(QStringLiteral("Invalid posting date")));
+        post.refuse();
     if (!post.write())
-        throw mdlAccounts::PostingError(db::DbError(QStringLiteral("The purchase postings failed.")));
+        post.refuse();
 }
 
 } // namespace purchase

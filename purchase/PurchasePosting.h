@@ -12,8 +12,7 @@ namespace purchase {
 // Reads the stored purchase header of invId, removes the bill's existing
 // vouchers and writes them anew exactly as a fresh save does. Must be called
 // inside the caller's db::Transaction. Throws db::DbError when the bill is not
-// found or a statement fails (mdlAccounts::PostingError when the error has
-// already been shown); the caller rolls back.
+// found, its date cannot be read or a statement fails; the caller rolls back.
 void postPurchaseVouchers(db::Database& db, qint64 invId);
 
 // Ledgers of the postings.

@@ -292,15 +292,11 @@ SaveOutcome PurchaseStore::trySave(PurchaseBill& b, const QSet<QString>& yes)
         return out;
     }
     const document::DocumentSave save(m_db, QStringLiteral("Purchase"), QStringLiteral("bill"));
-    // The body starts from the bill as the window gave it each time it runs.
-    const PurchaseBill given = b;
-    const std::optional<document::Refusal> r = save.run([&] {
-        b = given;
-        writeBill(b);
-    });
+    // The body starts from the bill as the window gave it each time it runs;
+    // on a refusal the bill stays as given.
+    const std::optional<document::Refusal> r =
+        save.runOn(b, [&](PurchaseBill& written) { writeBill(written); });
     if (r) {
-        b.invId = given.invId;
-        b.autoNumber = given.autoNumber;
         out.refusal = *r;
         out.focus = SaveOutcome::Focus(r->focus);
         out.line = r->line;
@@ -425,9 +421,9 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
         sl.SupplierName = b.party;
         sl.PurchInvNo = b.invNo;
         sl.PurchDate = purchDate;
-        if (!post.addStock(b.vchType, mdlStock::StockIn, invId, {}, sl, stockDate)) document::stopShown();
+        if (!post.addStock(b.vchType, mdlStock::StockIn, invId, {}, sl, stockDate)) post.refuse();
     }
-    if (!post.write()) document::stopShown();
+    if (!post.write()) post.refuse();
 
     if (b.orderId > 0) {
         std::vector<std::pair<qint64, double>> q;
@@ -471,7 +467,7 @@ void PurchaseStore::removeStoredBill(const db::Database& db, qint64 invId, const
     posting::DocumentPosting post(db);
     post.removeStock(vchType, invId);
     if (vouchers) post.removeVouchers(vchType, invId);
-    if (!post.write()) throw mdlAccounts::PostingError(db::DbError("The stock postings could not be removed."));
+    if (!post.write()) post.refuse();
 }
 
 QString PurchaseStore::storedBillStamp(const db::Database& db, qint64 invId)

@@ -108,7 +108,7 @@ std::optional<document::Refusal> deleteBill(const db::Database& db, qint64 refID
         if (bill.orderId > 0 && !bill.cancelled) posting::lockDocument(db, QStringLiteral("Order"), bill.orderId);
         posting::DocumentPosting post(db);
         ReverseBill(db, bill, cancelOnly ? Reversal::Cancel : Reversal::Delete, post);
-        if (!post.write()) throw db::DbError(QString());
+        if (!post.write()) post.refuse();
         text = cancelOnly ? QStringLiteral("Cancelled") + bill.vchType + QStringLiteral(" with VoucherNo : ") + bill.invNo
                           : QStringLiteral("Deleted ") + bill.vchType + QStringLiteral(" with VoucherNo : ") + bill.invNo;
     });

@@ -393,7 +393,8 @@ void SalesBillSave::writeLines(posting::DocumentPosting& post)
             sl.PRate = v(ColPRate);
             // A line whose stock cannot be posted stops the whole save.
             if (!post.addStock(h.vchType, mdlStock::StockOut, h.invId, {}, sl, h.billDate))
-                throw db::DbError(QStringLiteral("Failed to update stock. Plz contact vendor before proceeding"));
+                throw db::DbError(post.problem() + QStringLiteral("\n") +
+                                  QStringLiteral("Failed to update stock. Plz contact vendor before proceeding"));
         }
         const double taxAmts = v(ColCgstAmt) + v(ColSgstAmt) + v(ColIgstAmt);
         db::Params& row = rows.emplace_back();
@@ -440,7 +441,7 @@ void SalesBillSave::writePostings(posting::DocumentPosting& post)
     auto postOne = [&](qint64 dr, qint64 cr, double amount, const QString& narration) {
         if (post.addVoucher(h.vchType, h.billDate, dr, cr, QString(), amount, h.invId, h.salesManId, h.vchNo,
                             narration, 0) < 0)
-            throw db::DbError(QString());
+            post.refuse();
     };
     postOne(debtor, 1, sale, h.narration);
     if (tax != 0) postOne(debtor, taxLedger, tax, QString());
@@ -594,7 +595,7 @@ std::optional<document::Refusal> SalesBillSave::store()
         writeLines(post);
         writeOrderAndNotes();
         writePostings(post);
-        if (!post.write()) throw db::DbError(QString());
+        if (!post.write()) post.refuse();
         // The activity line goes with the bill's own commit when the log
         // is kept on this connection.
         logged = sameConnection;

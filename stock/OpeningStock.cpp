@@ -193,9 +193,9 @@ void OpeningStockStore::write(OpeningVoucher& v) const
         sl.Free = 0;
         sl.Spare = QStringLiteral("0");
         const int mode = l.num(OColQty) > 0 ? mdlStock::StockIn : mdlStock::StockOut;
-        if (!post.addStock(kind, mode, id, {}, sl, v.vchDate)) document::stopShown();
+        if (!post.addStock(kind, mode, id, {}, sl, v.vchDate)) post.refuse();
     }
-    if (!post.write()) document::stopShown();
+    if (!post.write()) post.refuse();
 
     takeLastRates(m_db, v.lines, OColPRate, OColMrp, OColSRate);
 

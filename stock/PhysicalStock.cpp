@@ -342,9 +342,9 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
         sl.Free = 0;
         sl.Spare = QStringLiteral("0");
         if (!post.addStock(kind, d > 0 ? mdlStock::StockIn : mdlStock::StockOut, id, {}, sl, v.vchDate))
-            document::stopShown();
+            post.refuse();
     }
-    if (!post.write()) document::stopShown();
+    if (!post.write()) post.refuse();
     const QByteArray stamp = StockJournalStore::readStamp(m_db, id, kind);
     v.vchId = id;
     v.vchNo = no;

@@ -414,7 +414,7 @@ void StockJournalStore::writeVoucher(Voucher& v) const
         sl.MRP = l.num(ColMrp);
         sl.blnNonSaleable = nonSaleable;
         sl.Spare = QStringLiteral("0");
-        if (!post.addStock(kind, stockMode(l, v.mode), id, {}, sl, v.vchDate)) document::stopShown();
+        if (!post.addStock(kind, stockMode(l, v.mode), id, {}, sl, v.vchDate)) post.refuse();
     }
 
     // Returns go to the ledger.
@@ -433,14 +433,14 @@ void StockJournalStore::writeVoucher(Voucher& v) const
         }
         auto postOne = [&](qint64 dr, qint64 cr, double amount) {
             if (post.addVoucher(kind, v.vchDate, dr, cr, QString(), amount, id, 0, no, v.narration, 0) < 0)
-                document::stopShown();
+                post.refuse();
         };
         if (sales) postOne(6, p, main); else postOne(p, 7, main);
         if (taxLedger != 0 && tax != 0) {
             if (sales) postOne(taxLedger, p, tax); else postOne(p, taxLedger, tax);
         }
     }
-    if (!post.write()) document::stopShown();
+    if (!post.write()) post.refuse();
 
     takeLastRates(m_db, v.lines, ColPRate, ColMrp, ColSRate);
 

@@ -615,7 +615,9 @@ void frmStockJournal::cmdDelete_Click()
 {
     if (!cmdDelete->isEnabled()) return;
     if (ui::msgBox("Are you sure to delete this entry", ui::YesNo, ui::Icon::Question) != ui::Yes) return;
-    DeleteEntry(m_vchId);
+    // A refused delete (changed or deleted at another computer) keeps the
+    // window open with what it shows, as the other stock vouchers do.
+    if (mblnEditMode && !m_loadFailed && !DeleteEntry(m_vchId)) return;
     m_closeAsked = true;
     close();
 }

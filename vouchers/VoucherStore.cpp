@@ -292,7 +292,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
                                 0, narration.left(200), kind, autoNum});
                 if (debitNote) std::swap(dr, cr);
                 if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), amount, id, 0, no, narration, 0) < 0)
-                    document::stopShown();
+                    post.refuse();
                 continue;
             }
             dr = sideDr ? v.headerLedger : l.ledgerId;
@@ -306,7 +306,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
                             v.igstLid, totals.billAmount, v.cgstPer, v.sgstPer, v.igstPer});
             if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), amount, id, v.salesManId, no, narration,
                                 pending) < 0)
-                document::stopShown();
+                post.refuse();
         }
         if (rows.empty()) document::refuse(QStringLiteral("Please Select the Ledgers Properly"), ui::Icon::Critical);
         if (!note && v.gstType.trimmed().toUpper() != QLatin1String("NONE")) {
@@ -323,11 +323,11 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
                 const qint64 cr = collected ? lid : v.partyId;
                 if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), total, id, v.salesManId, no,
                                     narration, pending) < 0)
-                    document::stopShown();
+                    post.refuse();
             }
         }
         document::insertRows(m_db, QStringLiteral("tblNotes"), note ? kNoteColumns : kVoucherColumns, rows);
-        if (!post.write()) document::stopShown();
+        if (!post.write()) post.refuse();
         stamp = readStamp(m_db, id);
     });
     if (askStart) {
@@ -374,7 +374,7 @@ std::optional<document::Refusal> VoucherStore::deleteVoucher(const AccountsVouch
         post.removeVouchers(kind, v.vchId);
         const QString other = otherSpelling(kind);
         if (!other.isEmpty()) post.removeVouchers(other, v.vchId);
-        if (!post.write()) document::stopShown();
+        if (!post.write()) post.refuse();
     });
     if (refusal) return refusal;
     mdlMain::WriteUserLog(QStringLiteral("Deleted ") + kind + QStringLiteral(" with vchno ") + v.vchNo.trimmed());

@@ -32,8 +32,4 @@ struct Refused {
     throw Refused{Refusal{message, icon, focus, line, column}};
 }
 
-// Stops a save whose message was already shown (a posting error): the save
-// rolls back and answers with an empty refusal.
-[[noreturn]] inline void stopShown() { throw Refused{}; }
-
 } // namespace document

@@ -2,7 +2,6 @@
 
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
-#include "core/ui/Prompt.h"
 
 namespace posting {
 
@@ -65,7 +64,8 @@ bool DocumentPosting::addStock(const QString& vchType, int mode, qint64 refID,
     if (mode < mdlStock::StockIn || mode > mdlStock::BatchOut) return false;
     const QString problem = detail::stockLineProblem(mode, line, vchDate);
     if (!problem.isEmpty()) {
-        ui::warn(problem);
+        m_problem = problem;
+        m_error.reset();
         return false;
     }
     StockOp op;
@@ -93,7 +93,8 @@ int DocumentPosting::addVoucher(const QString& trType, const QDate& trDate, qint
                                 qint64 refID, qint64 salesManID, const QString& vchNo,
                                 const QString& userNarration, int optional) {
     if (!trDate.isValid()) {
-        ui::warn(QStringLiteral("The posting date is missing or cannot be read."));
+        m_problem = QStringLiteral("The posting date is missing or cannot be read.");
+        m_error.reset();
         return -1;
     }
     VoucherOp op;
@@ -127,7 +128,8 @@ int DocumentPosting::voucherCount() const {
 
 bool DocumentPosting::write() {
     if (!m_db.inTransaction()) {
-        ui::warn(outsideTransactionText());
+        m_problem = outsideTransactionText();
+        m_error.reset();
         return false;
     }
     const int rows = m_rowsPerStatement > 0 ? m_rowsPerStatement : m_db.dialect().rowsPerStatement();
@@ -143,12 +145,18 @@ bool DocumentPosting::write() {
         detail::writeStock(m_db, m_stock, rows, &voucherIds);
         m_mainIds = detail::writeVouchers(m_db, m_vouchers, rows, &voucherIds);
     } catch (const db::DbError& e) {
-        ui::warn(e.text());
+        m_problem = e.text();
+        m_error = e;
         return false;
     }
     m_stock.clear();
     m_vouchers.clear();
     return true;
+}
+
+void DocumentPosting::refuse() const {
+    if (m_error) throw *m_error;
+    throw db::DbError(m_problem.isEmpty() ? QStringLiteral("The postings could not be written.") : m_problem);
 }
 
 } // namespace posting

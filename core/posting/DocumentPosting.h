@@ -23,16 +23,19 @@
 //   for (const auto& line : lines) {
 //       l.ItemID = …; l.Batch = …; l.Qty = …; …
 //       if (!post.addStock(kind, mdlStock::StockOut, invId, {}, l, billDate))
-//           return false;                             // refused; the message was shown
+//           post.refuse();                            // throws; the save rolls back
 //   }
 //   post.addVoucher(kind, billDate, partyLID, salesLID, QString::number(invId), amount,
 //                   invId, salesManID, billNo, userNarration, 0);
-//   if (!post.write()) return false;                  // database error, shown; roll back
+//   if (!post.write()) post.refuse();                 // database error; roll back
 //   t.commit();
 //
 // Nothing reaches the database before write(). The add… calls check their input
-// as the line-by-line routines do and show the same messages; a refused entry
-// is not queued and the caller's record is left as it was.
+// as the line-by-line routines do, with the same messages; a refused entry is
+// not queued and the caller's record is left as it was. Nothing is shown here:
+// problem() says what went wrong, and the save that collects the postings
+// answers with it (refuse()), so that a save made without a person (an
+// import, a repair) is never stopped by a message box.
 
 #include "core/db/Database.h"
 #include "core/posting/PostingWriters.h"
@@ -40,6 +43,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace posting {
@@ -54,8 +58,8 @@ public:
     // One stock line: mode 1 in, 2 out, 3 batch row in only, 4 batch row out only
     // (removal is removeStock; another mode returns false without a message),
     // with the same meaning and checks as UpdateStock ("Item id missing", "Batch",
-    // an unreadable date for modes 1 and 2). Returns false, after the message,
-    // when refused. On success the record's expiry moves to its month end and the
+    // an unreadable date for modes 1 and 2). Returns false when refused
+    // (problem() says why). On success the record's expiry moves to its month end and the
     // record is reset for the next line exactly as UpdateStock resets it.
     bool addStock(const QString& vchType, int mode, qint64 refID, const QString& adnlRefID,
                   mdlStock::StockLine& line, const QDate& vchDate);
@@ -63,16 +67,17 @@ public:
     // Deletes every posting of the document, as DeleteVoucherPostings does.
     void removeVouchers(const QString& trType, qint64 refNo);
     // One posting (the mirrored pair of rows), as PostVoucher writes it. Returns
-    // its position among the document's postings (see mainId), or -1 after the
-    // message when the date cannot be read.
+    // its position among the document's postings (see mainId), or -1 when the
+    // date cannot be read (problem() says so).
     int addVoucher(const QString& trType, const QDate& trDate, qint64 drLID, qint64 crLID,
                    const QString& narrationText, double amount, qint64 refID, qint64 salesManID,
                    const QString& vchNo, const QString& userNarration, int optional);
 
     // Writes everything queued: first the stock side (removals and lines in the
     // order they were queued), then the ledger side (likewise), since every
-    // workstation takes the id locks of the stock tables before the books'. Must run inside a transaction. Returns false after
-    // showing the database's error (warning box) once; the caller rolls back.
+    // workstation takes the id locks of the stock tables before the books'.
+    // Must run inside a transaction. Returns false on the database's error
+    // (problem() holds its text); the caller rolls back.
     // On success the queue is emptied and the object can collect the next
     // document; mainId() keeps the ids of the postings just written.
     bool write();
@@ -90,12 +95,21 @@ public:
     // ways of writing on either engine.
     void setRowsPerStatement(int rows) { m_rowsPerStatement = rows; }
 
+    // Why the last refused add… or failed write() did not go through.
+    const QString& problem() const { return m_problem; }
+    // Stops the document's save with that problem: the database's own error
+    // when write() failed on one (so that a deadlock is told, and tried again,
+    // as the save's other statements are), else the problem's text.
+    [[noreturn]] void refuse() const;
+
 private:
     db::Database m_db;
     std::vector<StockOp> m_stock;
     std::vector<VoucherOp> m_vouchers;
     std::vector<qint64> m_mainIds;
     int m_rowsPerStatement = 0;
+    QString m_problem;
+    std::optional<db::DbError> m_error;
 };
 
 } // namespace posting

@@ -16,6 +16,7 @@
 #include "reportwindow/frmAccDisplay.h"
 #include "support/ScriptedPrompter.h"
 #include "tests/printing/PdfWords.h"
+#include "support/TopWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,10 +47,7 @@ protected:
     void TearDown() override
     {
         printing::P001::setModalRunner({});
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmAccDisplay*>(w)) windows << w;
-        for (const QPointer<QWidget>& w : windows) delete w.data();
+        testsupport::deleteTopWindows<frmAccDisplay>();
         shell::clearRegistry();
         BooksTest::TearDown();
     }

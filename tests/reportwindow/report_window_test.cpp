@@ -13,6 +13,7 @@
 #include "reportwindow/Register.h"
 #include "reportwindow/frmAccDisplay.h"
 #include "reportwindow/frmAccountsReport.h"
+#include "support/TopWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,11 +36,7 @@ namespace {
 class ReportWindowTest : public BooksTest {
 protected:
     void TearDown() override {
-        // A report window may own another (a drill-down): delete through guards.
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmAccDisplay*>(w)) windows << w;
-        for (const QPointer<QWidget>& w : windows) delete w.data();
+        testsupport::deleteTopWindows<frmAccDisplay>();
         shell::clearRegistry();
         BooksTest::TearDown();
     }

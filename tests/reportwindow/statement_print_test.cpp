@@ -11,6 +11,7 @@
 #include "reportwindow/PlainGrid.h"
 #include "reportwindow/frmAccDisplay.h"
 #include "tests/printing/PdfWords.h"
+#include "support/TopWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,10 +40,7 @@ protected:
     void TearDown() override
     {
         printing::P001::setModalRunner({});
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmAccDisplay*>(w)) windows << w;
-        for (const QPointer<QWidget>& w : windows) delete w.data();
+        testsupport::deleteTopWindows<frmAccDisplay>();
         shell::clearRegistry();
         BooksTest::TearDown();
     }

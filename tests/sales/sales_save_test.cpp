@@ -361,6 +361,25 @@ TEST_P(SalesSaveTest, DuplicateIdKeepsTheBillAndTheNextSaveSucceeds)
     EXPECT_NEAR(booksDifference(), 0, 1e-6);
 }
 
+// A save without a person (an import, a repair): the posting's problem comes
+// back as the refusal, and nothing is shown.
+TEST_P(SalesSaveTest, APostingProblemIsAnsweredNotShown)
+{
+    SalesBillHeader h = header();
+    MemoryLineTable t(1);
+    addLine(t, {.qty = 2});
+    addLine(t, {.batch = "  "});
+    recalcBill(h, t, calc);
+    SalesBillSave s(db, h, t, calc);
+    prompts->clear();
+    const std::optional<document::Refusal> r = s.store();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->message, "Batch\nFailed to update stock. Plz contact vendor before proceeding");
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblVoucher"), 0);
+}
+
 TEST_P(SalesSaveTest, AStockLineThatCannotBePostedRollsTheWholeSaveBack)
 {
     SalesBillHeader h = header();

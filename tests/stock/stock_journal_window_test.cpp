@@ -323,6 +323,7 @@ TEST_P(StockJournalWindowTest, StoredVoucherOpensChangesAndDeletes)
     prompts->expect("Are you sure to delete this entry", ui::Yes);
     key(Qt::Key_F7);
     prompts->verifyAllShown();
+    EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(count("tblStockJournal"), 0);
     EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 50);
     EXPECT_DOUBLE_EQ(qoh(1, "B1"), 50);
@@ -347,6 +348,7 @@ TEST_P(StockJournalWindowTest, RefusedDeleteIsShownAndDeletesNothing)
     EXPECT_EQ(int(prompts->shown().back().icon), int(ui::Icon::Critical));
     EXPECT_EQ(snapshot(), before);
     EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 45);
+    EXPECT_TRUE(w->isVisible()) << "a refused delete keeps the voucher on screen";
 }
 
 TEST_P(StockJournalWindowTest, FirstPrintSchemePrintsTheVoucherAsSaved)

@@ -288,8 +288,10 @@ TEST_P(VoucherStoreTest, AFailingPostingStoresNothing)
                 "BEGIN SELECT RAISE(ABORT, 'posting refused'); END");
     }
     AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}, {kFarCustomer, 55}});
-    EXPECT_FALSE(store().save(v).saved);
-    EXPECT_TRUE(prompts->last().contains("posting refused"));
+    const SaveResult refused = store().save(v);
+    EXPECT_FALSE(refused.saved);
+    // The database's own error comes back for the window to show.
+    EXPECT_TRUE(refused.refusal.message.contains("posting refused")) << refused.refusal.message.toStdString();
     EXPECT_EQ(notes(), 1);
     EXPECT_EQ(postings(), 1);
     // Re-saving the stored one with the failing line leaves it as it was.

@@ -103,7 +103,8 @@ TEST_P(YearEndLockTest, AVoucherSavedWhileTheYearIsClosedIsRefusedAndKept)
         EXPECT_FALSE(r.saved);
         EXPECT_EQ(r.refusal.message, posting::yearEndBusyText());
         EXPECT_EQ(notes(), 0);
-        other.close();
+        // The roll-over lets go of its lock before its connection closes (a
+        // lock left to a closing connection goes when the server gets to it).
     }
     // Saved again once the new year is made.
     prompts->expectInput("Please enter the starting ", "1");

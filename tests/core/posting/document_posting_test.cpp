@@ -201,12 +201,15 @@ TEST_P(DocumentPostingTest, RefusedEntriesAreNotQueuedAndLeaveTheRecord) {
         prompts->clear();
         StockLine l = line(c.item, c.batch, 2);
         EXPECT_FALSE(post.addStock("Sales", c.mode, 2, {}, l, c.date));
-        EXPECT_EQ(prompts->texts(), QStringList{c.message});
+        // Told to the save that collects the postings, never shown here.
+        EXPECT_EQ(post.problem(), c.message);
+        EXPECT_TRUE(prompts->texts().isEmpty());
         EXPECT_EQ(l.Qty, 2);
     }
     prompts->clear();
     EXPECT_EQ(post.addVoucher("Sales", QDate(), 10, 1, "", 5, 2, 0, "", "", 0), -1);
-    EXPECT_EQ(prompts->texts(), QStringList{"The posting date is missing or cannot be read."});
+    EXPECT_EQ(post.problem(), "The posting date is missing or cannot be read.");
+    EXPECT_TRUE(prompts->texts().isEmpty());
     EXPECT_TRUE(post.isEmpty());
 
     // A line queued is reset for the next one, as UpdateStock resets it.
@@ -221,7 +224,14 @@ TEST_P(DocumentPostingTest, RefusedEntriesAreNotQueuedAndLeaveTheRecord) {
     // Writing needs the document's transaction.
     prompts->clear();
     EXPECT_FALSE(post.write());
-    EXPECT_EQ(prompts->texts(), QStringList{posting::outsideTransactionText()});
+    EXPECT_EQ(post.problem(), posting::outsideTransactionText());
+    EXPECT_TRUE(prompts->texts().isEmpty());
+    try {
+        post.refuse();
+        ADD_FAILURE() << "refuse() returned";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.text(), posting::outsideTransactionText());
+    }
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockHistory WHERE RefId = 2")), 0);
 }
 
@@ -245,7 +255,8 @@ TEST_P(DocumentPostingTest, PostingIdsAndAFailedWrite) {
     EXPECT_EQ(db::toInt(db.scalar("SELECT TrID FROM tblVoucher WHERE MainID = 3 AND AmountC = 0")), 1);
     EXPECT_NEAR(db::toDouble(db.scalar("SELECT Qty FROM tblStock WHERE StockId = 4")), 2.1, 1e-9);
 
-    // A failing statement: the error is shown once, and the caller rolls back.
+    // A failing statement: the database's own error stops the save, which
+    // rolls back; nothing is shown here.
     db.exec("ALTER TABLE tblVoucher RENAME TO tblVoucherAway");
     {
         db::Transaction t(db);
@@ -254,8 +265,14 @@ TEST_P(DocumentPostingTest, PostingIdsAndAFailedWrite) {
         ASSERT_TRUE(post.addStock("Sales", mdlStock::StockOut, 6, {}, l, QDate(2024, 6, 1)));
         post.addVoucher("Sales", QDate(2024, 6, 1), 10, 1, "6", 1, 6, 0, "S6", "", 0);
         EXPECT_FALSE(post.write());
-        EXPECT_EQ(prompts->texts().size(), 1);
-        EXPECT_EQ(prompts->shown().back().icon, ui::Icon::Warning);
+        EXPECT_TRUE(prompts->texts().isEmpty());
+        EXPECT_FALSE(post.problem().isEmpty());
+        try {
+            post.refuse();
+            ADD_FAILURE() << "refuse() returned";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.text(), post.problem());
+        }
     }
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockHistory WHERE RefId = 6")), 0);
 }

@@ -14,6 +14,7 @@
 #include "reportwindow/Register.h"
 #include "reportwindow/frmAccDisplay.h"
 #include "ui/UiHelpers.h"
+#include "support/TopWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -241,10 +242,7 @@ protected:
         reports::designer::registerWindows();
     }
     void TearDown() override {
-        QList<QPointer<QWidget>> open;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmReportDesigner*>(w) || qobject_cast<reportwindow::frmAccDisplay*>(w)) open << w;
-        for (const QPointer<QWidget>& w : open) delete w.data();
+        testsupport::deleteTopWindows<frmReportDesigner, reportwindow::frmAccDisplay>();
         shell::clearRegistry();
         DesignerCancelledTest::TearDown();
     }

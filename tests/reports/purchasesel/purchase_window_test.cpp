@@ -12,6 +12,7 @@
 #include "reports/purchasesel/frmPurchaseReport.h"
 #include "reportwindow/Register.h"
 #include "reportwindow/frmAccDisplay.h"
+#include "support/TopWindows.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -44,10 +45,7 @@ protected:
         if (masters::frmLedgerSubWindow::exists()) masters::frmLedgerSubWindow::instance()->hide();
         masters::gItemSelection().clear();
         gLedgerSelection().clear();
-        QList<QPointer<QWidget>> reports;
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (qobject_cast<reportwindow::frmAccDisplay*>(t)) reports << t;
-        for (const QPointer<QWidget>& r : reports) delete r.data();
+        testsupport::deleteTopWindows<reportwindow::frmAccDisplay>();
         delete w.data();
         shell::clearRegistry();
         PurchaseSelectorTest::TearDown();
