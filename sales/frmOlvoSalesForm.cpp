@@ -74,6 +74,8 @@ void frmOlvoSales::buildForm()
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(7);
     }
+    // A new bill's own type, "Regular Sales", shows whole.
+    cboBillType->setMinimumContentsLength(9);
     resize(1100, 660);
     buildOverlays();
 

@@ -153,7 +153,10 @@ void frmRackStock::buildForm()
     for (int c = PColQty; c <= PColAmount; ++c) ui::setColumnTwips(msg, c, 900);
     // The amount of a line shows whole (a lakh with its paise) within 1024 pixels.
     ui::setColumnTwips(msg, PColAmount, 1400);
-    ui::setColumnTwips(msg, PColRateIncl, 1000);
+    // The pack (units in a strip) is a short number; the room goes to the
+    // rate-inclusive caption, which shows whole.
+    ui::setColumnTwips(msg, PColPack, 800);
+    ui::setColumnTwips(msg, PColRateIncl, 1300);
     for (int c : {PColSratePer, PColSpare, PColSpare2}) msg->setColumnHidden(c, true);
     for (int c = PColQty; c <= PColAmount; ++c)
         msg->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

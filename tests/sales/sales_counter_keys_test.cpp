@@ -32,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -386,6 +387,16 @@ TEST_P(SalesCounterKeysTest, BillFitsA1024By768Screen)
         QApplication::processEvents();
         const QRect r(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
         EXPECT_TRUE(scroll->viewport()->rect().contains(r)) << c->objectName().toStdString();
+    }
+    // Each list of the header shows the entry a new bill opens with whole.
+    for (QComboBox* c : {w->cboMOP, w->cboTaxMode, w->cboPriceList, w->cboTaxType, w->cboBillType}) {
+        QStyleOptionComboBox o;
+        o.initFrom(c);
+        o.editable = c->isEditable();
+        o.currentText = c->currentText();
+        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
+        EXPECT_LE(c->fontMetrics().horizontalAdvance(c->currentText()), field.width())
+            << c->objectName().toStdString() << ": " << c->currentText().toStdString();
     }
 }
 

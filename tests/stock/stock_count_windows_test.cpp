@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -169,6 +171,37 @@ TEST_P(StockCountWindowsTest, PhysicalCountOfARackAndTransfer)
     prompts->expect("Are you sure to change Rack to New Rack for Selected Items", ui::Yes);
     w->cmdTransfer_Click();
     EXPECT_EQ(rowsAsText("SELECT DISTINCT Rack FROM tblItemMaster"), QStringList({"R9"}));
+}
+
+// At 1024 pixels every caption of the count's and the opening stock's grid
+// shows whole in its column, and the columns fit the window across.
+TEST_P(StockCountWindowsTest, GridCaptionsShowWholeAt1024)
+{
+    auto check = [](QWidget* w, QTableWidget* grid) {
+        w->resize(1024, 700);
+        QApplication::processEvents();
+        const QHeaderView* h = grid->horizontalHeader();
+        const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        int across = 0;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (grid->isColumnHidden(c) || h->sectionSize(c) == 0) continue;
+            across += h->sectionSize(c);
+            const QString caption = grid->horizontalHeaderItem(c)->text();
+            EXPECT_LE(h->fontMetrics().horizontalAdvance(caption) + margin, h->sectionSize(c))
+                << w->windowTitle().toStdString() << ": " << caption.toStdString();
+        }
+        // Room for the scroll bar a long voucher brings.
+        const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+        const int rowHeads = grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0;
+        EXPECT_LE(across, grid->width() - 2 * grid->frameWidth() - rowHeads - scrollBar)
+            << w->windowTitle().toStdString();
+    };
+    auto* count = open<frmRackStock>("frmRackStock");
+    ASSERT_TRUE(count);
+    check(count, count->msg);
+    auto* opening = open<frmOpeningStock>("frmOpeningStock");
+    ASSERT_TRUE(opening);
+    check(opening, opening->msg);
 }
 
 // A batch the rack list does not show is counted on a line typed by hand:
