@@ -67,6 +67,8 @@ void frmPurchase::buildForm()
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(8);
     }
+    // A new bill's own type, "Regular Purchase", shows whole.
+    cboBillType->setMinimumContentsLength(12);
     setupGrid();
     buildOverlays();
 
@@ -228,6 +230,8 @@ void frmPurchase::setupGrid()
     }
     for (int c = 1; c < ColCount; ++c)
         if (c != ColItemCode && c != ColInvDisc) ui::setColumnTwips(msg, c, 1000);
+    // The line number takes three digits' room; the item's name and figures the rest.
+    ui::setColumnTwips(msg, ColSlNo, 500);
     ui::setColumnTwips(msg, ColItemName, 2400);
     ui::setColumnTwips(msg, ColExpiry, 1300);
     // No heading is cut off: a column is at least as wide as its bold heading.

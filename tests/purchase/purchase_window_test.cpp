@@ -20,6 +20,7 @@
 #include "purchase/Register.h"
 #include "purchase/frmPurchase.h"
 #include "ui/UiHelpers.h"
+#include "support/ShownWhole.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -554,6 +555,9 @@ TEST_P(PurchaseWindowTest, BillFitsA1024By768Screen)
         const QRect r(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
         EXPECT_TRUE(scroll->viewport()->rect().contains(r)) << c->objectName().toStdString();
     }
+    // Each list of the header shows the entry a new bill opens with whole.
+    for (QComboBox* c : {w->cboMOP, w->cboTaxMode, w->cboTaxType, w->cboBillType, w->cboState})
+        EXPECT_TRUE(testsupport::comboShowsWhole(c)) << c->objectName().toStdString() << ": " << c->currentText().toStdString();
 }
 
 VARNOK_DB_TEST(PurchaseWindowTest);

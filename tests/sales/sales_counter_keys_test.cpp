@@ -18,6 +18,7 @@
 #include "support/WaitFor.h"
 #include "support/DefaultRecorder.h"
 #include "ui/UiHelpers.h"
+#include "support/ShownWhole.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -32,7 +33,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -389,15 +389,8 @@ TEST_P(SalesCounterKeysTest, BillFitsA1024By768Screen)
         EXPECT_TRUE(scroll->viewport()->rect().contains(r)) << c->objectName().toStdString();
     }
     // Each list of the header shows the entry a new bill opens with whole.
-    for (QComboBox* c : {w->cboMOP, w->cboTaxMode, w->cboPriceList, w->cboTaxType, w->cboBillType}) {
-        QStyleOptionComboBox o;
-        o.initFrom(c);
-        o.editable = c->isEditable();
-        o.currentText = c->currentText();
-        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
-        EXPECT_LE(c->fontMetrics().horizontalAdvance(c->currentText()), field.width())
-            << c->objectName().toStdString() << ": " << c->currentText().toStdString();
-    }
+    for (QComboBox* c : {w->cboMOP, w->cboTaxMode, w->cboPriceList, w->cboTaxType, w->cboBillType})
+        EXPECT_TRUE(testsupport::comboShowsWhole(c)) << c->objectName().toStdString() << ": " << c->currentText().toStdString();
 }
 
 // Enter on the empty customer box of a cash bill goes on to the lines: the
