@@ -298,6 +298,7 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
                                  "VALUES (?, ?, ?, ?, ?, ?, 101, 0, 0, 0, 0, 'CASH', 0, '<None>')"),
                   p);
     }
+    useLineItems(m_db, v.lines, PColItem);
 
     // Each count against the stock on hand now; a count that now matches it
     // moves nothing.

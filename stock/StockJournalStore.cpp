@@ -327,6 +327,9 @@ void StockJournalStore::writeVoucher(Voucher& v) const
         id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });
         no = nextVchNo(kind);   // a new voucher always takes the kind's next number
     }
+    // The party and the items it names, held for the save.
+    document::useLedger(m_db, v.ledgerId, QStringLiteral("The party"));
+    useLineItems(m_db, v.lines, ColItem);
 
     const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
     const int nonSaleable = v.mode == SalesReturn ? v.returnMode : 0;

@@ -11,6 +11,7 @@
 #include "core/db/Database.h"
 #include "core/document/DocumentSave.h"
 #include "core/document/LastLines.h"
+#include "core/document/RecordLock.h"
 #include "core/document/Refusal.h"
 #include "stock/StockJournalCalc.h"
 
@@ -91,6 +92,21 @@ void takeLastRates(const db::Database& db, const std::vector<Line>& lines, int p
     for (const Line* l : document::lastLinePerItem(lines))
         db.exec(QStringLiteral("UPDATE tblItemMaster SET PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?"),
                 {l->num(prate), l->num(mrp), l->num(srate), l->itemId});
+}
+
+// Inside a stock voucher's save, after its document lock: the items its lines
+// name are held for the save (a delete of one waits for it), and a line whose
+// item another workstation deleted refuses the save, naming the item.
+template <typename Line>
+void useLineItems(const db::Database& db, const std::vector<Line>& lines, int nameColumn)
+{
+    QList<qint64> ids;
+    for (const Line& l : lines) ids.append(l.itemId);
+    document::useItems(db, ids, [&](qint64 id) {
+        for (const Line& l : lines)
+            if (l.itemId == id) return l.at(nameColumn).trimmed();
+        return QString();
+    });
 }
 
 // Inside the save of a stored stock voucher, once it was reopened: what it

@@ -6,6 +6,7 @@
 #include "core/mdlMain.h"
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
+#include "core/document/RecordLock.h"
 #include "core/document/Rows.h"
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/DocumentStamp.h"
@@ -275,6 +276,13 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
                 (autoNum == 1 || no != v.vchNo.trimmed() || no == save.number(QString(), taken, series)))
                 autoNum = asNumber;
         }
+
+        // The ledgers it names, held for the save: a delete of one waits for
+        // it, and one another workstation deleted refuses the save.
+        document::useLedger(m_db, note ? v.noteParty : v.headerLedger,
+                            note ? QStringLiteral("The party") : QStringLiteral("The ledger ") + v.headerText.trimmed());
+        for (const VoucherLine& l : v.lines)
+            document::useLedger(m_db, l.ledgerId, QStringLiteral("The ledger ") + l.ledger.trimmed());
 
         std::vector<db::Params> rows;
         const QString narration = v.narration.trimmed();

@@ -70,6 +70,29 @@ TEST_P(StockJournalStoreTest, ResaveWritesWhatAFreshSaveOfTheChangedVoucherWrite
     }
 }
 
+// The party or an item deleted at another workstation before the voucher is
+// saved: the save is refused naming it, and nothing is stored.
+TEST_P(StockJournalStoreTest, APartyOrItemDeletedElsewhereRefusesTheSave)
+{
+    addBatch(1, 1, "B1", 50);
+    addBatch(2, 2, "C1", 30);
+    const struct { const char* gone; qint64 id; } cases[] = {{"tblItemMaster WHERE ItemID", 2},
+                                                             {"tblLedger WHERE LID", 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gone);
+        db::Transaction t(db);
+        db.exec(QString("DELETE FROM %1 = ?").arg(c.gone), {c.id});
+        const QStringList before = snapshot();
+        Voucher v = voucher(SalesReturn, {line(1, "B1", 10, 0, 2, 100), line(2, "C1", 4, 0, 0, 50)}, 200);
+        const SaveOutcome out = store().save(v);
+        EXPECT_FALSE(out.saved);
+        EXPECT_TRUE(out.refusal.message.endsWith("of this document is no longer stored: another workstation deleted it."))
+            << out.refusal.message.toStdString();
+        EXPECT_EQ(snapshot(), before);
+        t.rollback();
+    }
+}
+
 TEST_P(StockJournalStoreTest, DirectionOfEachLine)
 {
     struct Case {

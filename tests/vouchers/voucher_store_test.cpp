@@ -2,11 +2,15 @@
 
 #include "VoucherFixture.h"
 
+#include "core/document/RecordLock.h"
 #include "core/ui/Prompt.h"
 #include "printing/BillPrintRecord.h"
 #include "vouchers/VoucherText.h"
 
+#include <QThread>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using namespace vouchers;
 
@@ -300,6 +304,47 @@ TEST_P(VoucherStoreTest, AFailingPostingStoresNothing)
     EXPECT_FALSE(store().save(opened).saved);
     EXPECT_EQ(notes(), 1);
     EXPECT_DOUBLE_EQ(net(kCash), 10);
+}
+
+// Another workstation deletes a ledger of the voucher while it is being
+// saved (it has taken the ledger for the delete and not yet committed): the
+// save waits for it and is refused naming the ledger, and nothing is stored.
+TEST_P(VoucherStoreTest, ALedgerDeletedWhileTheVoucherIsSavedRefusesIt)
+{
+    prompts->expectInput("Please enter the starting ", "1");
+    AccountsVoucher first = voucher("Receipt", "Dr", kCash, {{kCustomer, 10}});
+    ASSERT_TRUE(store().save(first).saved);
+    AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}, {kFarCustomer, 55}});
+    const QString gone = alias(kFarCustomer);
+
+    const db::ServerConfig cfg = server->config();
+    const QString name = dbName;
+    std::atomic<bool> held{false};
+    QString deleteError;
+    std::thread deleting([&] {
+        try {
+            db::Database other = db::Database::open(cfg, name);
+            db::Transaction t(other);
+            if (!document::lockForDelete(other, document::Master::Ledger, kFarCustomer))
+                deleteError = "the ledger was not there";
+            held = true;
+            QThread::msleep(400);
+            other.exec("DELETE FROM tblLedger WHERE LID = ?", {kFarCustomer});
+            t.commit();
+        } catch (const db::DbError& e) {
+            deleteError = e.text();
+        }
+        held = true;
+    });
+    while (!held) QThread::msleep(5);
+    const SaveResult r = store().save(v);
+    deleting.join();
+    ASSERT_TRUE(deleteError.isEmpty()) << deleteError.toStdString();
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.refusal.message,
+              "The ledger " + gone + " of this document is no longer stored: another workstation deleted it.");
+    EXPECT_EQ(notes(), 1);
+    EXPECT_EQ(postings(), 1);
 }
 
 TEST_P(VoucherStoreTest, CreditAndDebitNotesPostTheirParty)
