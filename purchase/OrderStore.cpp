@@ -259,17 +259,12 @@ std::optional<document::Refusal> OrderStore::tryDelete(qint64 invId, const QStri
     const QString denied = mdlControlManager::permissionRefusal(3, orderCaption(kind));
     if (!denied.isEmpty()) return document::Refusal{denied, ui::Icon::Critical};
     const document::DocumentSave save(m_db, QStringLiteral("Order"), QStringLiteral("order"));
-    const std::optional<document::Refusal> r = save.run([&] {
+    return save.runDelete([&] {
         lockStoredOrder(m_db, invId, kind, stamp);
         posting::execOneRow(m_db, "DELETE FROM tblOrder WHERE InvId = ?", {invId}, QStringLiteral("order"));
         m_db.exec("DELETE FROM tblOrderItem WHERE InvID = ?", {invId});
         mdlMain::WriteUserLog("Deleted " + kind + " with VoucherNo : " + invNo);
     });
-    // A failure other than the save core's own refusals.
-    if (r && !r->message.isEmpty() && r->message != save.changedText() && r->message != posting::yearEndBusyText() &&
-        r->icon != ui::Icon::Information)
-        return document::Refusal{QStringLiteral("Entry deletion terminated abnormally"), ui::Icon::Critical};
-    return r;
 }
 
 bool OrderStore::deleteEntry(qint64 invId, const QString& kind, const QString& invNo, const QString& stamp)

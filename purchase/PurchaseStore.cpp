@@ -498,19 +498,13 @@ std::optional<document::Refusal> PurchaseStore::tryDelete(qint64 invId, const QS
     const document::DocumentSave save(m_db, QStringLiteral("Purchase"), QStringLiteral("bill"));
     const bool sameConnection = logOnConnection(m_db);
     const QString log = "Deleted " + vchType + " with VoucherNo : " + invNo;
-    const std::optional<document::Refusal> r = save.run([&] {
+    const std::optional<document::Refusal> r = save.runDelete([&] {
         const qint64 order = lockStoredBill(m_db, invId, vchType, stamp);
         if (order > 0) posting::lockDocument(m_db, QStringLiteral("Order"), order);
         removeStoredBill(m_db, invId, vchType, true);
         if (sameConnection) mdlMain::WriteUserLog(log);
     });
-    if (r) {
-        // A failure other than a refusal of the save core's own.
-        if (!r->message.isEmpty() && r->message != save.changedText() && r->message != posting::yearEndBusyText() &&
-            r->icon != ui::Icon::Information)
-            return document::Refusal{QStringLiteral("Entry deletion terminated abnormally"), ui::Icon::Critical};
-        return r;
-    }
+    if (r) return r;
     if (!sameConnection) mdlMain::WriteUserLog(log);
     return std::nullopt;
 }

@@ -507,27 +507,21 @@ std::optional<document::Refusal> deleteStoredVoucher(const db::Database& db, con
                                                      const std::function<void()>& after)
 {
     const document::DocumentSave save = stockSave(db);
-    return save.run([&] {
-        try {
-            save.reopen(vchId, stamp, [&] { return StockJournalStore::readStamp(db, vchId, kind); });
-            if (before) before();
-            const QString history = historyKind ? historyKind() : kind;
-            save.giveBack(history, vchId);
-            const int n = db.execAffected(QStringLiteral("DELETE FROM tblStockJournal WHERE VchID = ? AND VchType = ?"),
-                                          {vchId, kind});
-            if (n != 1)
-                throw db::DbError(QStringLiteral("The voucher's header was not deleted (%1 rows changed).").arg(n));
-            db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {vchId});
-            if (after) after();
-            posting::DocumentPosting post(db);
-            post.removeStock(history, vchId);
-            post.removeVouchers(kind, vchId);
-            if (!post.write()) throw db::DbError(QStringLiteral("The postings could not be removed."));
-        } catch (const posting::ChangedElsewhere&) {
-            throw;
-        } catch (const db::DbError&) {
-            document::refuse(QStringLiteral("Entry deletion terminated abnormally"), ui::Icon::Critical);
-        }
+    return save.runDelete([&] {
+        save.reopen(vchId, stamp, [&] { return StockJournalStore::readStamp(db, vchId, kind); });
+        if (before) before();
+        const QString history = historyKind ? historyKind() : kind;
+        save.giveBack(history, vchId);
+        const int n = db.execAffected(QStringLiteral("DELETE FROM tblStockJournal WHERE VchID = ? AND VchType = ?"),
+                                      {vchId, kind});
+        if (n != 1)
+            throw db::DbError(QStringLiteral("The voucher's header was not deleted (%1 rows changed).").arg(n));
+        db.exec(QStringLiteral("DELETE FROM tblStockJournalDetail WHERE VchID = ?"), {vchId});
+        if (after) after();
+        posting::DocumentPosting post(db);
+        post.removeStock(history, vchId);
+        post.removeVouchers(kind, vchId);
+        if (!post.write()) post.refuse();
     });
 }
 

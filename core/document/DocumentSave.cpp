@@ -44,6 +44,22 @@ std::optional<Refusal> DocumentSave::run(const std::function<void()>& body) cons
     return std::nullopt;
 }
 
+std::optional<Refusal> DocumentSave::runDelete(const std::function<void()>& body) const
+{
+    return run([&] {
+        try {
+            body();
+        } catch (const posting::ChangedElsewhere&) {
+            throw;
+        } catch (const mdlAccounts::PostingError&) {
+            throw;
+        } catch (const db::DbError& e) {
+            if (posting::isLockConflict(e) || e.text() == posting::yearEndBusyText()) throw;
+            refuse(QStringLiteral("Entry deletion terminated abnormally"), ui::Icon::Critical);
+        }
+    });
+}
+
 void DocumentSave::reopen(qint64 id, const QByteArray& opened, const std::function<QByteArray()>& storedNow,
                           bool strict) const
 {

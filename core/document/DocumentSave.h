@@ -51,6 +51,11 @@ public:
     // number, stamp): write runs on a fresh copy each time the body runs, and
     // the document takes the written copy only when the save committed; on a
     // refusal it stays as given.
+    // run() for a delete: a statement that fails for a reason of its own
+    // refuses it as "Entry deletion terminated abnormally"; a lock held
+    // elsewhere (tried again, then "busy"), the year being closed, a document
+    // changed elsewhere and the body's own refusals answer as in run().
+    std::optional<Refusal> runDelete(const std::function<void()>& body) const;
     template <typename Document, typename Write>
     std::optional<Refusal> runOn(Document& doc, const Write& write) const
     {

@@ -3,6 +3,7 @@
 // refusal.
 #include "StockFixture.h"
 
+#include "core/posting/DocumentLock.h"
 #include "stock/OpeningStock.h"
 #include "stock/PhysicalStock.h"
 
@@ -86,6 +87,13 @@ TEST_P(StockDeleteRefusalTest, StoresAnswerWithTheRefusalAndShowNothing)
              return store().tryDelete(v);
          },
          changed, ui::Icon::Warning},
+        {"delivery note while the year is being closed at another workstation", [] {},
+         [&] {
+             db::Database other = server->open(dbName);
+             posting::YearEndLock rollOver(other);
+             return deleteJournal(note);
+         },
+         posting::yearEndBusyText(), ui::Icon::Warning},
         {"opening stock without the delete right", [] { gLogin().gAccessLevel = QStringLiteral("\u00DCDELETE\u00DC"); },
          [&] { return openingStore.tryDelete(*openingStore.load(opening.vchId)); }, "User Permission denied for Deletion.",
          ui::Icon::Critical},
