@@ -39,4 +39,39 @@ QString gstBillSql(const QString& taxModeColumn, const QString& dateColumn, cons
     return QStringLiteral("(%1 >= %2 AND %3)").arg(dateColumn, dateParam, gstTaxModeSql(taxModeColumn));
 }
 
+QString gstRateSql(const QString& a)
+{
+    return QStringLiteral("(COALESCE(%1.SGSTTaxPer, 0) + COALESCE(%1.CGSTTaxPer, 0) + COALESCE(%1.IGSTTaxPer, 0))").arg(a);
+}
+
+QString gstAmountSql(const QString& a)
+{
+    return QStringLiteral("(COALESCE(%1.SGSTTaxAmt, 0) + COALESCE(%1.CGSTTaxAmt, 0) + COALESCE(%1.IGSTTaxAmt, 0))").arg(a);
+}
+
+QString taxedValueSql(const QString& taxable, const QString& qty, const QString& a)
+{
+    const QString t = "COALESCE(" + a + "." + taxable + ", 0)";
+    const QString q = a + "." + qty;
+    const QString withFree = "(" + t + " * (" + q + " + " + a + ".Free) / " + q + ")";
+    const QString rate = gstRateSql(a);
+    const QString gst = gstAmountSql(a);
+    return "CASE WHEN COALESCE(" + a + ".Free, 0) > 0 AND " + q + " > 0 AND " + rate + " > 0 AND ABS(" + gst + " - " +
+           withFree + " * " + rate + " / 100) < ABS(" + gst + " - " + t + " * " + rate +
+           " / 100) THEN ROUND(CAST(" + withFree + " AS NUMERIC), 2) ELSE " + t + " END";
+}
+
+const QStringList& salesReturnKinds()
+{
+    static const QStringList kinds{"Sales Return", "SalesReturn", "SALES RETURN", "SALESRETURN"};
+    return kinds;
+}
+
+QString placeholders(qsizetype n)
+{
+    QStringList q;
+    for (qsizetype i = 0; i < n; ++i) q << QStringLiteral("?");
+    return q.join(QStringLiteral(", "));
+}
+
 } // namespace gst

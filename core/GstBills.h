@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace gst {
@@ -31,5 +32,22 @@ QString gstTaxModeSql(const QString& taxModeColumn);
 // day of GST is appended to `params`.
 QString gstBillSql(const QString& taxModeColumn, const QString& dateColumn, const QString& dateParam,
                    QVariantList& params);
+
+// A bill line's GST rate (CGST + SGST + IGST %) and its GST amount as SQL;
+// `alias` names the line table.
+QString gstRateSql(const QString& alias);
+QString gstAmountSql(const QString& alias);
+
+// The value a line was taxed on, as SQL (taxedValue for every line): its
+// taxable value, or, where the GST was charged on the free goods too, the
+// value of the billed and the free goods together, to the paisa. `taxable`
+// and `qty` name the line's columns.
+QString taxedValueSql(const QString& taxable, const QString& qty, const QString& alias);
+
+// The kinds a sales return is stored under.
+const QStringList& salesReturnKinds();
+
+// "?, ?, ?": n bound values of an IN list.
+QString placeholders(qsizetype n);
 
 } // namespace gst

@@ -337,8 +337,7 @@ void frmOrder::cmdSave_Click()
     const std::vector<OrderLine> before = o.lines;
     OrderSaveOutcome out;
     cmdSave->setEnabled(false);
-    out = OrderStore(companyDb()).trySave(o);
-    if (!out.saved) out.refusal.show();
+    out = OrderStore(companyDb()).save(o);
     cmdSave->setEnabled(true);
     if (!out.saved) {
         // The refused save keeps the window as it was, less the lines it dropped.

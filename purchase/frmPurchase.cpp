@@ -568,17 +568,7 @@ void frmPurchase::cmdsave_Click()
     try {
         // The store answers with a refusal or a question; the window asks
         // and saves again with the answer until it is saved or refused.
-        PurchaseStore store(companyDb(), m_calc.settings());
-        QSet<QString> yes;
-        for (;;) {
-            out = store.trySave(b, yes);
-            if (!out.question) {
-                if (!out.saved) out.refusal.show();
-                break;
-            }
-            if (ui::prompter().ask(*out.question) != ui::Yes) break;
-            yes.insert(out.questionKey);
-        }
+        out = PurchaseStore(companyDb(), m_calc.settings()).save(b);
     } catch (const db::DbError& e) {
         ui::warn(e.text());
     }

@@ -35,20 +35,12 @@ Query hsnLines(const ReportState& st, const HsnArgs& a)
     return q;
 }
 
-const QString kPct = "COALESCE(l.CGSTTaxPer, 0) + COALESCE(l.SGSTTaxPer, 0) + COALESCE(l.IGSTTaxPer, 0)";
+const QString kPct = gst::gstRateSql(QStringLiteral("l"));
 
-// The value a line (alias l) was taxed on: its taxable value, or, where the
-// GST was charged on the free goods too, the value of the billed and the free
-// goods together, to the paisa (as the GST returns count it).
+// The value a line (alias l) was taxed on, as the GST returns count it.
 QString taxBase(const QString& taxable, const QString& qty)
 {
-    const QString t = "COALESCE(l." + taxable + ", 0)", q = "l." + qty;
-    const QString gst = "(COALESCE(l.CGSTTaxAmt, 0) + COALESCE(l.SGSTTaxAmt, 0) + COALESCE(l.IGSTTaxAmt, 0))";
-    const QString withFree = "(" + t + " * (" + q + " + l.Free) / " + q + ")";
-    const QString rate = "(" + kPct + ")";
-    return "CASE WHEN COALESCE(l.Free, 0) > 0 AND " + q + " > 0 AND " + rate + " > 0 AND ABS(" + gst + " - " +
-           withFree + " * " + rate + " / 100) < ABS(" + gst + " - " + t + " * " + rate +
-           " / 100) THEN ROUND(CAST(" + withFree + " AS NUMERIC), 2) ELSE " + t + " END";
+    return gst::taxedValueSql(taxable, qty, QStringLiteral("l"));
 }
 
 // The summary's sums: CGST, SGST, IGST, total tax, taxable value (the tax base).
@@ -59,7 +51,6 @@ QString summarySums(const QString& taxable, const QString& qty)
            taxBase(taxable, qty) + ")";
 }
 
-const QStringList kSalesReturnKinds{"Sales Return", "SalesReturn", "SALES RETURN", "SALESRETURN"};
 const QString kSums = "SUM(l.CGSTTaxAmt), SUM(l.SGSTTaxAmt), SUM(l.IGSTTaxAmt), "
                       "SUM(COALESCE(l.CGSTTaxAmt, 0) + COALESCE(l.SGSTTaxAmt, 0) + COALESCE(l.IGSTTaxAmt, 0)), "
                       "SUM(l.ITaxableAmt)";
@@ -184,15 +175,11 @@ void FillTaxSplitHSNCODESummary(ReportState& s, const HsnArgs& a)
         if (!a.purchase) {
             const QString d = s.db.dialect().dateParam();
             db::Params p{a.from, a.to};
-            QStringList marks;
-            for (const QString& k : kSalesReturnKinds) {
-                p << k;
-                marks << "?";
-            }
+            for (const QString& k : gst::salesReturnKinds()) p << k;
             Query r{"SELECT COUNT(*), " + summarySums("ItaxableAmt", "QtyIN") +
                         ", 0, SUM(l.IcessAmt) FROM tblStockJournalDetail l "
                         "JOIN tblStockJournal n ON n.VchID = l.VchID WHERE n.VchDate >= " + d + " AND n.VchDate <= " +
-                        d + " AND n.VchType IN (" + marks.join(", ") + ")",
+                        d + " AND n.VchType IN (" + gst::placeholders(gst::salesReturnKinds().size()) + ")",
                     p};
             db::Params gp;
             r.add(" AND " + gst::gstBillSql("n.TaxType", "n.VchDate", d, gp), gp);

@@ -16,42 +16,20 @@
 namespace returns {
 
 namespace detail {
-inline const QStringList kReturnKinds{"Sales Return", "SalesReturn", "SALES RETURN", "SALESRETURN"};
+inline const QStringList& kReturnKinds = gst::salesReturnKinds();
 inline const QString kEstimate = QStringLiteral("Estimate");
 
-inline QString placeholders(qsizetype n)
-{
-    QStringList q;
-    for (qsizetype i = 0; i < n; ++i) q << QStringLiteral("?");
-    return q.join(", ");
-}
+using gst::placeholders;
 
 // A line's GST rate and GST amount; `a` is the alias of the line table.
-inline QString rateExpr(const QString& a = QStringLiteral("si"))
-{
-    return QStringLiteral("(COALESCE(%1.SGSTTaxPer, 0) + COALESCE(%1.CGSTTaxPer, 0) + COALESCE(%1.IGSTTaxPer, 0))").arg(a);
-}
+inline QString rateExpr(const QString& a = QStringLiteral("si")) { return gst::gstRateSql(a); }
+inline QString gstExpr(const QString& a = QStringLiteral("si")) { return gst::gstAmountSql(a); }
 
-inline QString gstExpr(const QString& a = QStringLiteral("si"))
-{
-    return QStringLiteral("(COALESCE(%1.SGSTTaxAmt, 0) + COALESCE(%1.CGSTTaxAmt, 0) + COALESCE(%1.IGSTTaxAmt, 0))").arg(a);
-}
-
-// The value a line's tax was charged on: its stored taxable value, or, where
-// the tax was charged on the free goods too (the GST agrees with the value of
-// paid and free goods rather than with that of the paid goods), the value of
-// both, to the paisa. `taxable` and `qty` name the line's columns, `a` is the
-// alias of the line table (whose free quantity is its column Free).
+// The value a line's tax was charged on (see gst::taxedValueSql); `taxable`
+// and `qty` name the line's columns, `a` is the alias of the line table.
 inline QString taxBaseExpr(const QString& taxable, const QString& qty, const QString& a = QStringLiteral("si"))
 {
-    const QString t = "COALESCE(" + a + "." + taxable + ", 0)";
-    const QString q = a + "." + qty;
-    const QString withFree = "(" + t + " * (" + q + " + " + a + ".Free) / " + q + ")";
-    const QString rate = rateExpr(a);
-    const QString gst = gstExpr(a);
-    return "CASE WHEN COALESCE(" + a + ".Free, 0) > 0 AND " + q + " > 0 AND " + rate + " > 0 AND ABS(" + gst + " - " +
-           withFree + " * " + rate + " / 100) < ABS(" + gst + " - " + t + " * " + rate +
-           " / 100) THEN ROUND(CAST(" + withFree + " AS NUMERIC), 2) ELSE " + t + " END";
+    return gst::taxedValueSql(taxable, qty, a);
 }
 
 // Only documents under GST are supplies of the return: bills in the GST tax

@@ -51,12 +51,6 @@ QString supplyKind(int stateId, int companyState)
     return stateId == companyState ? QStringLiteral("Intra State") : QStringLiteral("Inter State");
 }
 
-QString rateSql(const char* alias)
-{
-    const QString a = QString::fromLatin1(alias);
-    return QStringLiteral("(COALESCE(%1.SGSTTaxPer, 0) + COALESCE(%1.CGSTTaxPer, 0) + COALESCE(%1.IGSTTaxPer, 0))").arg(a);
-}
-
 } // namespace
 
 // What the sections read (named here: Gstr2Read, declared in the header, holds
@@ -127,14 +121,14 @@ std::vector<Inward> loadBills(const db::Database& db, const Gstr2Request& req, c
     const QString sql =
         "SELECT p.InvNo, p.InvDate, p.BillAmount, p.StateID, st.StateCode, st.State, p.Billtype, p.GSTType, "
         "p.PARTYGSTIN, l.Fax, l.LName, g.Rate, g.Taxable, g.IGST, g.CGST, g.SGST, g.Cess "
-        "FROM (SELECT pi.InvID AS InvID, " + rateSql("pi") + " AS Rate, SUM(" +
+        "FROM (SELECT pi.InvID AS InvID, " + detail::rateExpr(QStringLiteral("pi")) + " AS Rate, SUM(" +
         detail::taxBaseExpr(QStringLiteral("itaxableamt"), QStringLiteral("Qty"), QStringLiteral("pi")) + ") AS Taxable, "
         "SUM(COALESCE(pi.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(pi.CGSTTaxAmt, 0)) AS CGST, "
         "SUM(COALESCE(pi.SGSTTaxAmt, 0)) AS SGST, SUM(COALESCE(pi.icessAmt, 0)) AS Cess "
         "FROM tblPurchase p JOIN tblPurchaseItem pi ON pi.InvID = p.InvId "
         "WHERE p.InvDate BETWEEN " + dp + " AND " + dp + " AND COALESCE(p.Cancelled, 0) = 0 AND " + kindSql +
         " AND " + gstSql + " "
-        "GROUP BY pi.InvID, " + rateSql("pi") + ") g "
+        "GROUP BY pi.InvID, " + detail::rateExpr(QStringLiteral("pi")) + ") g "
         "JOIN tblPurchase p ON p.InvId = g.InvID "
         "LEFT JOIN tblStates st ON st.StateId = p.StateID "
         "LEFT JOIN tblLedger l ON l.LID = p.LedgerId "
@@ -176,7 +170,7 @@ std::vector<Inward> loadVouchers(const db::Database& db, const Gstr2Request& req
                                  const db::Params& kindParams)
 {
     const QString dp = db.dialect().dateParam();
-    const QString rate = rateSql("s");
+    const QString rate = detail::rateExpr(QStringLiteral("s"));
     const QString sql =
         "SELECT s.VchNo, s.Vchdate, s.BillAmount, s.StateID, st.StateCode, st.State, s.BillType, s.GSTType, "
         "s.partyGSTN, l.Fax, l.LName, s.transType, " + rate + " AS Rate, SUM(COALESCE(s.amount, 0)), "
@@ -229,13 +223,13 @@ std::vector<ReturnNote> loadReturns(const db::Database& db, const Gstr2Request& 
     const QString sql =
         "SELECT s.VchNo, s.VchDate, s.Amount, s.StateID, st.StateCode, st.State, s.BillType, s.GSTType, "
         "s.PARTYGSTIN, s.RetInvNo, s.RetInvDate, g.Rate, g.Taxable, g.IGST, g.CGST, g.SGST, g.Cess "
-        "FROM (SELECT d.VchID AS VchID, " + rateSql("d") + " AS Rate, SUM(" +
+        "FROM (SELECT d.VchID AS VchID, " + detail::rateExpr(QStringLiteral("d")) + " AS Rate, SUM(" +
         detail::taxBaseExpr(QStringLiteral("ItaxableAmt"), QStringLiteral("QtyOut"), QStringLiteral("d")) + ") AS Taxable, "
         "SUM(COALESCE(d.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(d.CGSTTaxAmt, 0)) AS CGST, "
         "SUM(COALESCE(d.SGSTTaxAmt, 0)) AS SGST, SUM(COALESCE(d.IcessAmt, 0)) AS Cess "
         "FROM tblStockJournal s JOIN tblStockJournalDetail d ON d.VchID = s.VchID "
         "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + kindSql + " AND " + gstSql + " "
-        "GROUP BY d.VchID, " + rateSql("d") + ") g "
+        "GROUP BY d.VchID, " + detail::rateExpr(QStringLiteral("d")) + ") g "
         "JOIN tblStockJournal s ON s.VchID = g.VchID "
         "LEFT JOIN tblStates st ON st.StateId = s.StateID "
         "ORDER BY s.VchDate, s.VchNo, s.VchID, g.Rate";
@@ -446,12 +440,12 @@ Section Gstr2::hsnsum()
             db::Params p{m_req.from, m_req.to};
             const QString kinds = kindFilter(QStringLiteral("b.VchType"), p);
             const QString gstSql = gst::gstBillSql(QStringLiteral("b.TaxType"), QStringLiteral("b.InvDate"), dp, p);
-            read(outer + "SELECT b.VchType AS Kind, pi.ItemId AS ItemID, " + rateSql("pi") + " AS Rate, "
+            read(outer + "SELECT b.VchType AS Kind, pi.ItemId AS ItemID, " + detail::rateExpr(QStringLiteral("pi")) + " AS Rate, "
                      "SUM(pi.Qty * COALESCE(pi.Conversion, 1)) AS Qty, " + sums5("pi", "Qty") +
                      "FROM tblPurchase b JOIN tblPurchaseItem pi ON pi.InvID = b.InvId "
                      "WHERE b.InvDate BETWEEN " + dp + " AND " + dp + " AND " + kinds + " AND " + gstSql +
                      " AND COALESCE(b.Cancelled, 0) = 0 AND pi.Qty > 0 "
-                     "GROUP BY b.VchType, pi.ItemId, " + rateSql("pi") + byItem,
+                     "GROUP BY b.VchType, pi.ItemId, " + detail::rateExpr(QStringLiteral("pi")) + byItem,
                  p);
         }
         {
@@ -460,11 +454,11 @@ Section Gstr2::hsnsum()
             const QString kinds = kindFilter(QStringLiteral("b.VchType"), p);
             const QString gstSql = gst::gstBillSql(QStringLiteral("b.TaxType"), QStringLiteral("b.VchDate"), dp, p);
             const QString qty = QStringLiteral("(COALESCE(d.QtyIN, 0) + COALESCE(d.QtyOut, 0))");
-            read(outer + "SELECT b.VchType AS Kind, d.ItemID AS ItemID, " + rateSql("d") + " AS Rate, "
+            read(outer + "SELECT b.VchType AS Kind, d.ItemID AS ItemID, " + detail::rateExpr(QStringLiteral("d")) + " AS Rate, "
                      "SUM(" + qty + ") AS Qty, " + sums5("d", "QtyOut") +
                      "FROM tblStockJournal b JOIN tblStockJournalDetail d ON d.VchID = b.VchID "
                      "WHERE b.VchDate BETWEEN " + dp + " AND " + dp + " AND " + kinds + " AND " + gstSql + " AND " +
-                     qty + " > 0 GROUP BY b.VchType, d.ItemID, " + rateSql("d") + byItem,
+                     qty + " > 0 GROUP BY b.VchType, d.ItemID, " + detail::rateExpr(QStringLiteral("d")) + byItem,
                  p);
         }
         {
@@ -473,7 +467,7 @@ Section Gstr2::hsnsum()
             // rows, so they are taken once per voucher and rate.
             db::Params p{m_req.from, m_req.to};
             const QString kinds = kindFilter(QStringLiteral("n.VchType"), p);
-            const QString rate = rateSql("n");
+            const QString rate = detail::rateExpr(QStringLiteral("n"));
             read("SELECT g.Kind, '', '', g.Rate, SUM(g.Qty), SUM(g.Taxable), SUM(g.IGST), SUM(g.CGST), SUM(g.SGST), 0 "
                  "FROM (SELECT n.VchType AS Kind, " + rate + " AS Rate, MAX(COALESCE(n.QTY, 0)) AS Qty, "
                  "SUM(COALESCE(n.amount, 0)) AS Taxable, MAX(COALESCE(n.IGSTTotal, 0)) AS IGST, "

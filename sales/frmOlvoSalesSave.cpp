@@ -139,21 +139,9 @@ void frmOlvoSales::cmdsave_Click()
         takeTotals(h, m_workedOut.result);
         h.gstType = cboTaxType->currentText();
     };
-    // The checks answer with a refusal or a question; the window asks and
-    // checks again with the answer until the bill may be saved or is refused.
-    bool checked = false;
-    QSet<QString> yes;
-    for (;;) {
-        const SalesBillSave::CheckOutcome out = s.tryCheck(yes);
-        out.notice.show();
-        if (!out.question) {
-            out.refusal.show();
-            checked = out.ok;
-            break;
-        }
-        if (ui::prompter().ask(*out.question) != ui::Yes) break;
-        yes.insert(out.questionKey);
-    }
+    // The checks ask their questions here and check again with each answer
+    // until the bill may be saved or is refused.
+    const bool checked = s.check();
     chkPetty->setChecked(h.completed);
     cboMOP->setCurrentIndex(std::max(0, h.mop));
     m_partyId = h.partyId;

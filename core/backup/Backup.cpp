@@ -119,12 +119,9 @@ void mnurunbackupZ_Click() {
 
 bool mnucompactZ_Click() {
     try {
-        if (!mdlControlManager::CheckPermission(5, "Restore Database")) return false;
-        // Whatever menu offered it: a restore replaces the whole company database.
-        if (!gLogin().gBlnAdmin) {
-            ui::msgBox(shell::adminOnlyText(), ui::Ok, ui::Icon::Critical);
-            return false;
-        }
+        // Whatever menu offered it: a restore replaces the whole company
+        // database, for the ADMIN group only.
+        if (!shell::checkRights(5, "Restore Database", true)) return false;
         if (ui::msgBox("Restore operation requires to close the application in Server and all client "
                        "systems. Click Yes after closing client systems",
                        ui::YesNo, ui::Icon::Question) != ui::Yes)

@@ -34,10 +34,12 @@ qint64 advisoryKey(const QString& name)
 
 const qint64 kYearEndKey = advisoryKey(QStringLiteral("company:year-end"));
 
-QString yearEndLockFile(const db::Database& db)
+QString yearEndLockFile(const db::Database& via, const QString& company)
 {
-    return db::DatabaseServer(db.server()).sqliteFile(db.name()) + QStringLiteral(".year-end.lock");
+    return db::DatabaseServer(via.server()).sqliteFile(company) + QStringLiteral(".year-end.lock");
 }
+
+QString yearEndLockFile(const db::Database& db) { return yearEndLockFile(db, db.name()); }
 
 // SQLite's year-end lock: the operating system's lock on the lock file, which
 // the system lets go when the process that holds it ends, however it ends.
@@ -142,7 +144,7 @@ void lockDocument(const db::Database& db, const QString& kind, qint64 id) {
 bool yearEndHeld(const db::Database& via, const QString& company)
 {
     if (via.engine() != db::Engine::PostgreSQL)
-        return yearEndHeld(db::DatabaseServer(via.server()).sqliteFile(company) + QStringLiteral(".year-end.lock"));
+        return yearEndHeld(yearEndLockFile(via, company));
     // The server's lock table shows every database's advisory locks.
     return via.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
                                      "WHERE l.locktype = 'advisory' AND l.mode = 'ExclusiveLock' AND l.granted AND "
@@ -172,15 +174,7 @@ YearEndLock::YearEndLock(const db::Database& company) : d(std::make_unique<Impl>
         // for a while. Another roll-over holds the exclusive side throughout.
         while (!company.scalar(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kYearEndKey)).toBool()) {
             // Another roll-over holds it whole: no use waiting.
-            const bool rollingOver =
-                company.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
-                                              "mode = 'ExclusiveLock' AND granted AND database = (SELECT oid FROM "
-                                              "pg_database WHERE datname = current_database()) AND classid::bigint = %1 "
-                                              "AND objid::bigint = %2 AND objsubid = 1")
-                                   .arg(quint64(kYearEndKey) >> 32)
-                                   .arg(quint64(kYearEndKey) & 0xffffffffULL))
-                    .toInt() > 0;
-            if (rollingOver || waited.elapsed() > 30000) throw db::DbError(busy);
+            if (yearEndHeld(company, company.name()) || waited.elapsed() > 30000) throw db::DbError(busy);
             QThread::msleep(50);
         }
         d->advisory = true;

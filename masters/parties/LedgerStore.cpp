@@ -70,9 +70,10 @@ void insertLedger(const db::Database& db, const LedgerRow& r)
              r.mnfIds, r.activeLedger, r.stateId});
 }
 
-static void updateLedger(const db::Database& db, const LedgerRow& r)
+// The stored row changed in place; 0 when there is none.
+static int updateLedger(const db::Database& db, const LedgerRow& r)
 {
-    db.exec("UPDATE tblLedger SET LName = ?, LAliasName = ?, GroupName = ?, Type = ?, OpBalance = ?, AppearIn = ?, "
+    return db.execAffected("UPDATE tblLedger SET LName = ?, LAliasName = ?, GroupName = ?, Type = ?, OpBalance = ?, AppearIn = ?, "
             "Address = ?, CreditDays = ?, Phone = ?, Fax = ?, AccountGroupID = ?, Area = ?, Notes = ?, TargetAmt = ?, "
             "DlNos = ?, MnfIds = ?, ActiveLedger = ?, StateID = ? WHERE LID = ?",
             {r.name, r.alias, r.groupName, r.type, r.opBalance, r.appearIn, r.address, r.creditDays, r.phone,
@@ -88,9 +89,7 @@ bool storeLedger(const db::Database& db, LedgerRow& r, bool editMode, const QDat
         // An edit changes the row in place: a document saved meanwhile at
         // another workstation holds the row and sees it stored throughout
         // (a delete and insert would show it a ledger that is gone).
-        if (editMode && db.scalar("SELECT LID FROM tblLedger WHERE LID = ?", {r.id}).isValid())
-            updateLedger(db, r);
-        else {
+        if (!editMode || updateLedger(db, r) == 0) {
             if (!editMode) r.id = nextLedgerId(db);
             insertLedger(db, r);
         }
