@@ -4,51 +4,58 @@
 #include <QSqlError>
 #include <libpq-fe.h>
 
+#include <memory>
+
 namespace db {
 
-namespace {
-
-OneStatementResult runOnPostgres(const Database& db, const QString& sql)
+void throwPostgresError(PGconn* conn, const PGresult* res, const QString& sql)
 {
-    PGconn* conn = postgresConnection(db);
-    if (!conn)
-        throw DbError(QStringLiteral("The database connection is not open."), sql);
+    QString message = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    if (message.isEmpty())
+        message = QStringLiteral("The database server refused the query without saying why.");
+    throw DbError(message, sql, state ? QString::fromLatin1(state) : QString());
+}
+
+OneStatementResult runOnPostgres(PGconn* conn, const QString& sql, const QStringList& params)
+{
+    const QByteArray text = sql.toUtf8();
+    std::vector<QByteArray> values;
+    std::vector<const char*> pointers;
+    for (const QString& p : params)
+        values.push_back(p.toUtf8());
+    for (const QByteArray& v : values)
+        pointers.push_back(v.constData());
     // PQexecParams speaks the extended protocol: the server parses the text as
     // one command and refuses it when it holds more.
-    const QByteArray text = sql.toUtf8();
-    PGresult* res = PQexecParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-    struct Clear {
-        PGresult* r;
-        ~Clear() { PQclear(r); }
-    } clear{res};
-    const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        const QString message = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
-        const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-        throw DbError(message, sql, state ? QString::fromLatin1(state) : QString());
-    }
+    const std::unique_ptr<PGresult, decltype(&PQclear)> res(
+        PQexecParams(conn, text.constData(), int(pointers.size()), nullptr,
+                     pointers.empty() ? nullptr : pointers.data(), nullptr, nullptr, 0),
+        &PQclear);
+    const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throwPostgresError(conn, res.get(), sql);
     OneStatementResult out;
     if (status == PGRES_COMMAND_OK) {
-        out.affected = QByteArray(PQcmdTuples(res)).toInt();
+        out.affected = QByteArray(PQcmdTuples(res.get())).toInt();
         return out;
     }
     auto columns = std::make_shared<RowColumns>();
-    const int n = PQnfields(res);
+    const int n = PQnfields(res.get());
     for (int c = 0; c < n; ++c)
-        columns->names << QString::fromUtf8(PQfname(res, c));
-    const int count = PQntuples(res);
+        columns->names << QString::fromUtf8(PQfname(res.get(), c));
+    const int count = PQntuples(res.get());
     out.rows.reserve(size_t(count));
     for (int r = 0; r < count; ++r) {
         Row row{columns, {}};
         row.values.reserve(n);
         for (int c = 0; c < n; ++c)
-            row.values << (PQgetisnull(res, r, c) ? QVariant() : QVariant(QString::fromUtf8(PQgetvalue(res, r, c))));
+            row.values << (PQgetisnull(res.get(), r, c) ? QVariant()
+                                                        : QVariant(QString::fromUtf8(PQgetvalue(res.get(), r, c))));
         out.rows.push_back(std::move(row));
     }
     return out;
 }
-
-} // namespace
 
 pg_conn* postgresConnection(const QSqlDatabase& qdb)
 {
@@ -77,8 +84,12 @@ OneStatementResult runOneStatement(const Database& db, const QString& sql)
 {
     // The statement may change a table the prepared statements describe.
     forgetPreparedStatements(db);
-    if (db.engine() == Engine::PostgreSQL)
-        return runOnPostgres(db, sql);
+    if (db.engine() == Engine::PostgreSQL) {
+        PGconn* conn = postgresConnection(db);
+        if (!conn)
+            throw DbError(QStringLiteral("The database connection is not open."), sql);
+        return runOnPostgres(conn, sql);
+    }
     // SQLite's driver prepares the first statement of a text and refuses the
     // text when anything but blanks follows it.
     OneStatementResult out;

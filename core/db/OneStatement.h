@@ -10,6 +10,7 @@
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 namespace db {
 
@@ -31,6 +32,14 @@ void forgetPreparedStatements(const Database& db);
 // connection that is not open.
 pg_conn* postgresConnection(const Database& db);
 pg_conn* postgresConnection(const QSqlDatabase& qdb);
+
+// One statement through libpq (the extended protocol: exactly one command)
+// with text parameters ($1, $2 ...); its rows as the server's text. Throws
+// DbError with the server's message and SQLSTATE when it fails.
+OneStatementResult runOnPostgres(pg_conn* conn, const QString& sql, const QStringList& params = {});
+// The DbError of a failed libpq call: the result's message and SQLSTATE, or
+// the connection's message when there is no result.
+[[noreturn]] void throwPostgresError(pg_conn* conn, const pg_result* res, const QString& sql);
 
 // True when the server ended the PostgreSQL connection (a restart, a dropped
 // network, a backend terminated by another session).

@@ -4,6 +4,8 @@
 
 #include <libpq-fe.h>
 
+#include <memory>
+
 namespace db {
 
 QString queryRoleName() { return QStringLiteral("varnok_reader"); }
@@ -20,77 +22,19 @@ QString queryRoleRefusedText()
 
 namespace {
 
-// One statement through libpq with text parameters; its rows as the server's text.
-struct PgResult {
-    std::shared_ptr<RowColumns> columns = std::make_shared<RowColumns>();
-    std::vector<Row> rows;
-};
-
-[[noreturn]] void failPg(PGconn* conn, PGresult* res, const QString& sql)
-{
-    QString message = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
-    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    if (message.isEmpty())
-        message = QStringLiteral("The database server refused the query without saying why.");
-    throw DbError(message, sql, state ? QString::fromLatin1(state) : QString());
-}
-
-PgResult pgRun(PGconn* conn, const QString& sql, const QStringList& params = {})
-{
-    const QByteArray text = sql.toUtf8();
-    std::vector<QByteArray> values;
-    std::vector<const char*> pointers;
-    for (const QString& p : params)
-        values.push_back(p.toUtf8());
-    for (const QByteArray& v : values)
-        pointers.push_back(v.constData());
-    PGresult* res = PQexecParams(conn, text.constData(), int(pointers.size()), nullptr,
-                                 pointers.empty() ? nullptr : pointers.data(), nullptr, nullptr, 0);
-    struct Clear {
-        PGresult* r;
-        ~Clear() { PQclear(r); }
-    } clear{res};
-    const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-        failPg(conn, res, sql);
-    PgResult out;
-    const int n = PQnfields(res);
-    for (int c = 0; c < n; ++c)
-        out.columns->names << QString::fromUtf8(PQfname(res, c));
-    const int count = PQntuples(res);
-    out.rows.reserve(size_t(count));
-    for (int r = 0; r < count; ++r) {
-        Row row{out.columns, {}};
-        row.values.reserve(n);
-        for (int c = 0; c < n; ++c)
-            row.values << (PQgetisnull(res, r, c) ? QVariant() : QVariant(QString::fromUtf8(PQgetvalue(res, r, c))));
-        out.rows.push_back(std::move(row));
-    }
-    return out;
-}
-
 // The column names of a query, as the server describes it without running it.
 // Preparing takes exactly one command: a text of more is refused here.
 QStringList describe(PGconn* conn, const QString& sql)
 {
     const QByteArray text = sql.toUtf8();
-    PGresult* prep = PQprepare(conn, "", text.constData(), 0, nullptr);
-    const bool prepared = prep && PQresultStatus(prep) == PGRES_COMMAND_OK;
-    if (!prepared) {
-        struct Clear {
-            PGresult* r;
-            ~Clear() { PQclear(r); }
-        } clear{prep};
-        failPg(conn, prep, sql);
-    }
-    PQclear(prep);
-    PGresult* res = PQdescribePrepared(conn, "");
-    struct Clear {
-        PGresult* r;
-        ~Clear() { PQclear(r); }
-    } clear{res};
+    using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+    const Result prep(PQprepare(conn, "", text.constData(), 0, nullptr), &PQclear);
+    if (!prep || PQresultStatus(prep.get()) != PGRES_COMMAND_OK)
+        throwPostgresError(conn, prep.get(), sql);
+    const Result described(PQdescribePrepared(conn, ""), &PQclear);
+    const PGresult* res = described.get();
     if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
-        failPg(conn, res, sql);
+        throwPostgresError(conn, res, sql);
     QStringList names;
     for (int c = 0; c < PQnfields(res); ++c)
         names << QString::fromUtf8(PQfname(res, c));
@@ -104,22 +48,22 @@ bool readerRoleReady(PGconn* conn)
 {
     const QString role = queryRoleName();
     const auto state = [&] {
-        return pgRun(conn,
-                     QStringLiteral(
-                         "SELECT r.rolsuper::int, pg_has_role(current_user, r.oid, 'MEMBER')::int, "
-                         "pg_has_role(r.oid, 'pg_read_all_data', 'MEMBER')::int, "
-                         "(SELECT COUNT(*) FROM pg_roles o WHERE o.rolname IN ('pg_signal_backend', "
-                         "'pg_read_server_files', 'pg_write_server_files', 'pg_execute_server_program', "
-                         "'pg_write_all_data') AND pg_has_role(r.oid, o.oid, 'MEMBER')) "
-                         "FROM pg_roles r WHERE r.rolname = $1"),
-                     {role})
+        return runOnPostgres(conn,
+                             QStringLiteral(
+                                 "SELECT r.rolsuper::int, pg_has_role(current_user, r.oid, 'MEMBER')::int, "
+                                 "pg_has_role(r.oid, 'pg_read_all_data', 'MEMBER')::int, "
+                                 "(SELECT COUNT(*) FROM pg_roles o WHERE o.rolname IN ('pg_signal_backend', "
+                                 "'pg_read_server_files', 'pg_write_server_files', 'pg_execute_server_program', "
+                                 "'pg_write_all_data') AND pg_has_role(r.oid, o.oid, 'MEMBER')) "
+                                 "FROM pg_roles r WHERE r.rolname = $1"),
+                             {role})
             .rows;
     };
     // Each step may be refused (a login without the right to make roles), or
     // done meanwhile by another station: what counts is the state after it.
     const auto tryRun = [&](const QString& sql) {
         try {
-            pgRun(conn, sql);
+            runOnPostgres(conn, sql);
         } catch (const DbError&) {
         }
     };
@@ -158,18 +102,18 @@ std::vector<Row> readOnlyOnPostgres(const Database& db, const QString& sql)
     PGconn* conn = postgresConnection(own);
     if (!conn)
         throw DbError(QStringLiteral("The database connection is not open."), sql);
-    pgRun(conn, QStringLiteral("SET statement_timeout = %1").arg(kQueryTimeoutSeconds * 1000));
+    runOnPostgres(conn, QStringLiteral("SET statement_timeout = %1").arg(kQueryTimeoutSeconds * 1000));
     if (!readerRoleReady(conn))
         throw DbError(queryRoleRefusedText(), sql);
-    pgRun(conn, QStringLiteral("BEGIN"));
+    runOnPostgres(conn, QStringLiteral("BEGIN"));
     // The query runs as the reader, inside a function that belongs to it and
     // runs with its rights: there the server refuses a change of role or
     // session user, so the query cannot take the login's rights back.
-    pgRun(conn, QStringLiteral("SET LOCAL ROLE ") + queryRoleName());
-    pgRun(conn, QStringLiteral("CREATE FUNCTION pg_temp.varnok_query(q text) RETURNS SETOF record "
-                               "LANGUAGE plpgsql SECURITY DEFINER AS "
-                               "$varnok$BEGIN RETURN QUERY EXECUTE q; END$varnok$"));
-    pgRun(conn, QStringLiteral("SET TRANSACTION READ ONLY"));
+    runOnPostgres(conn, QStringLiteral("SET LOCAL ROLE ") + queryRoleName());
+    runOnPostgres(conn, QStringLiteral("CREATE FUNCTION pg_temp.varnok_query(q text) RETURNS SETOF record "
+                                       "LANGUAGE plpgsql SECURITY DEFINER AS "
+                                       "$varnok$BEGIN RETURN QUERY EXECUTE q; END$varnok$"));
+    runOnPostgres(conn, QStringLiteral("SET TRANSACTION READ ONLY"));
     const QStringList names = describe(conn, sql);
     // Every column as text, under a name of its own (a result may repeat a name).
     QStringList alias, select, definition;
@@ -185,10 +129,9 @@ std::vector<Row> readOnlyOnPostgres(const Database& db, const QString& sql)
     }
     const QString inner = QStringLiteral("SELECT ") + select.join(", ") + QStringLiteral(" FROM (\n") + sql +
                           QStringLiteral("\n) AS q") + (alias.isEmpty() ? QString() : "(" + alias.join(", ") + ")");
-    PgResult r = pgRun(conn,
-                       QStringLiteral("SELECT * FROM pg_temp.varnok_query($1) AS r(") + definition.join(", ") + ")",
-                       {inner});
-    pgRun(conn, QStringLiteral("ROLLBACK"));
+    OneStatementResult r = runOnPostgres(
+        conn, QStringLiteral("SELECT * FROM pg_temp.varnok_query($1) AS r(") + definition.join(", ") + ")", {inner});
+    runOnPostgres(conn, QStringLiteral("ROLLBACK"));
     auto columns = std::make_shared<RowColumns>();
     columns->names = names;
     std::vector<Row> out;
