@@ -16,18 +16,7 @@ namespace purchase {
 namespace {
 
 // The activity log line of a save.
-QString logLine(const Order& o)
-{
-    return o.editMode ? "Existing " + o.kind + " with VoucherNo : " + o.invNo + " Updated"
-                      : "New " + o.kind + " with VoucherNo : " + o.invNo + "  created";
-}
-
-// The activity log goes with the order when it is on the save's connection
-// (one commit); otherwise right after it.
-bool logOnConnection(const db::Database& db)
-{
-    return companyDb().isOpen() && companyDb().qdb().connectionName() == db.qdb().connectionName();
-}
+QString logLine(const Order& o) { return document::savedLogLine(o.editMode, o.kind, o.invNo); }
 
 } // namespace
 
@@ -194,7 +183,7 @@ void OrderStore::write(Order& o) const
     }
     document::insertRows(m_db, QStringLiteral("tblOrderItem"),
                          QStringLiteral("SlNo, InvID, ItemId, Qty, BalQty, Rate, Amount"), rows);
-    if (logOnConnection(m_db)) mdlMain::WriteUserLog(logLine(o));
+    if (document::logsWithSave(m_db)) mdlMain::WriteUserLog(logLine(o));
     o.invId = invId;
     o.autoNumber = autoNumber;
 }
@@ -220,7 +209,7 @@ OrderSaveOutcome OrderStore::trySave(Order& o)
         }
         return out;
     }
-    if (!logOnConnection(m_db)) mdlMain::WriteUserLog(logLine(o));
+    if (!document::logsWithSave(m_db)) mdlMain::WriteUserLog(logLine(o));
     for (OrderLine& l : o.lines) l.balQty = l.qty;
     o.drawnOn = false;
     out.saved = true;

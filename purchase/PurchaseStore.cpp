@@ -51,18 +51,7 @@ const char* const kLineColumns =
     "IGSTTaxPer, IGSTTaxAmt, itaxableamt, icessAmt";
 
 // The activity log line of a save.
-QString logLine(const PurchaseBill& b)
-{
-    return b.editMode ? "Existing " + b.vchType + " with VoucherNo : " + b.invNo + " Updated"
-                      : "New " + b.vchType + " with VoucherNo : " + b.invNo + "  created";
-}
-
-// The activity log goes with the document when it is on the save's connection
-// (one commit); otherwise right after it.
-bool logOnConnection(const db::Database& db)
-{
-    return companyDb().isOpen() && companyDb().qdb().connectionName() == db.qdb().connectionName();
-}
+QString logLine(const PurchaseBill& b) { return document::savedLogLine(b.editMode, b.vchType, b.invNo); }
 
 QString lineName(const PurchaseLine& l, int index)
 {
@@ -303,7 +292,7 @@ SaveOutcome PurchaseStore::trySave(PurchaseBill& b, const QSet<QString>& yes)
         out.column = r->column;
         return out;
     }
-    if (!logOnConnection(m_db)) mdlMain::WriteUserLog(logLine(b));
+    if (!document::logsWithSave(m_db)) mdlMain::WriteUserLog(logLine(b));
     out.saved = true;
     return out;
 }
@@ -435,7 +424,7 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
     if (m_options.alsoWrite) m_options.alsoWrite(m_db, invId);
     // The activity log line goes with the bill when the log is on this
     // connection (one commit); otherwise right after it.
-    if (logOnConnection(m_db)) mdlMain::WriteUserLog(logLine(b));
+    if (document::logsWithSave(m_db)) mdlMain::WriteUserLog(logLine(b));
     b.invId = invId;
     b.autoNumber = autoNumber;
 }
@@ -496,7 +485,7 @@ std::optional<document::Refusal> PurchaseStore::tryDelete(qint64 invId, const QS
     const QString denied = mdlControlManager::permissionRefusal(3, "Purchase");
     if (!denied.isEmpty()) return document::Refusal{denied, ui::Icon::Critical};
     const document::DocumentSave save(m_db, QStringLiteral("Purchase"), QStringLiteral("bill"));
-    const bool sameConnection = logOnConnection(m_db);
+    const bool sameConnection = document::logsWithSave(m_db);
     const QString log = "Deleted " + vchType + " with VoucherNo : " + invNo;
     const std::optional<document::Refusal> r = save.runDelete([&] {
         const qint64 order = lockStoredBill(m_db, invId, vchType, stamp);

@@ -558,7 +558,7 @@ std::optional<document::Refusal> SalesBillSave::store()
                                  ui::Icon::Information};
     const QString typedNo = h.vchNo;
     const qint64 typedId = h.invId;
-    const bool sameConnection = companyDb().impl() == m_db.impl();
+    const bool sameConnection = document::logsWithSave(m_db);
     bool logged = false, logWritten = true;
     QString logError;
     const document::DocumentSave save(m_db, QStringLiteral("Sales"), QStringLiteral("bill"));
@@ -644,10 +644,7 @@ bool SalesBillSave::save()
 
 QString SalesBillSave::activityText() const
 {
-    return h.editMode ? QStringLiteral("Existing ") + h.vchType + QStringLiteral(" with VoucherNo : ") + h.vchNo +
-                            QStringLiteral(" Updated")
-                      : QStringLiteral("New ") + h.vchType + QStringLiteral(" with VoucherNo : ") + h.vchNo +
-                            QStringLiteral("  created");
+    return document::savedLogLine(h.editMode, h.vchType, h.vchNo);
 }
 
 } // namespace sales

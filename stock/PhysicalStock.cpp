@@ -351,8 +351,7 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
     v.vchNo = no;
     v.editMode = true;
     v.stamp = stamp;
-    mdlMain::WriteUserLog(wasStored ? "Existing " + kind + " with VoucherNo : " + no + " Updated"
-                                    : "New " + kind + " with VoucherNo : " + no + "  created");
+    mdlMain::WriteUserLog(document::savedLogLine(wasStored, kind, no));
 }
 
 std::optional<document::Refusal> PhysicalStockStore::tryDelete(const PhysicalVoucher& v)

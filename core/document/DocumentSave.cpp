@@ -1,5 +1,7 @@
 #include "core/document/DocumentSave.h"
 
+#include "core/Globals.h"
+
 #include "core/posting/BatchGiveBack.h"
 #include "core/posting/DocumentLock.h"
 #include "core/posting/DocumentStamp.h"
@@ -128,5 +130,15 @@ QString followingNumber(const QString& number)
     if (i < 0) digits.prepend(QLatin1Char('1'));
     return s.left(start) + digits;
 }
+
+QString savedLogLine(bool stored, const QString& kind, const QString& number)
+{
+    return stored ? QStringLiteral("Existing ") + kind + QStringLiteral(" with VoucherNo : ") + number +
+                        QStringLiteral(" Updated")
+                  : QStringLiteral("New ") + kind + QStringLiteral(" with VoucherNo : ") + number +
+                        QStringLiteral("  created");
+}
+
+bool logsWithSave(const db::Database& db) { return companyDb().impl() && companyDb().impl() == db.impl(); }
 
 } // namespace document

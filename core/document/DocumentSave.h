@@ -108,4 +108,12 @@ private:
 // it ends in no digit.
 QString followingNumber(const QString& number);
 
+// The activity log's line for a saved document: "New Sales with VoucherNo :
+// 7  created", "Existing Sales with VoucherNo : 7 Updated".
+QString savedLogLine(bool stored, const QString& kind, const QString& number);
+
+// True when the activity log is written on the save's own connection: the
+// line then goes in with the save's commit; otherwise right after it.
+bool logsWithSave(const db::Database& db);
+
 } // namespace document
