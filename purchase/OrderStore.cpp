@@ -41,7 +41,7 @@ std::optional<Order> OrderStore::load(qint64 invId, const QString& kind) const
     o.editMode = true;
     o.invNo = db::toText(h[0]);
     o.invId = db::toInt(h[1]);
-    o.storedStamp = storedOrderStamp(m_db, o.invId);
+    o.storedStamp = posting::orderStamp(m_db, o.invId);
     o.autoNumber = db::toInt(h[2]);
     o.date = db::toDate(h[3]);
     o.mop = db::toText(h[4]).toUpper() == QLatin1String("CASH") ? QStringLiteral("Cash")
@@ -223,21 +223,13 @@ OrderSaveOutcome OrderStore::save(Order& o)
     return out;
 }
 
-QString OrderStore::storedOrderStamp(const db::Database& db, qint64 invId)
-{
-    return posting::storedStamp(db,
-                                {QStringLiteral("SELECT * FROM tblOrder WHERE InvId = ?"),
-                                 QStringLiteral("SELECT * FROM tblOrderItem WHERE InvID = ? ORDER BY SlNo")},
-                                invId);
-}
-
 void OrderStore::lockStoredOrder(const db::Database& db, qint64 invId, const QString& kind, const QString& stamp)
 {
     const document::DocumentSave save(db, QStringLiteral("Order"), QStringLiteral("order"));
     save.lock(invId);
     const QVariant stored = db.scalar("SELECT VchType FROM tblOrder WHERE InvId = ?", {invId});
     if (!stored.isValid() || db::toText(stored).compare(storedOrderKind(kind), Qt::CaseInsensitive) != 0 ||
-        (!stamp.isEmpty() && storedOrderStamp(db, invId) != stamp))
+        (!stamp.isEmpty() && posting::orderStamp(db, invId) != stamp))
         save.changed();
 }
 

@@ -53,8 +53,6 @@ public:
     std::optional<document::Refusal> tryDelete(qint64 invId, const QString& kind, const QString& invNo,
                                                const QString& stamp = QString());
 
-    // The stamp of a stored order's header and lines (empty when there is none).
-    static QString storedOrderStamp(const db::Database& db, qint64 invId);
     // Takes the order's lock inside the caller's transaction and checks that it
     // is still there, of its kind and (with a stamp) as it was opened; throws
     // posting::ChangedElsewhere otherwise.

@@ -497,7 +497,7 @@ void SalesBillSave::lockSources(const StoredBill& stored) const
     std::sort(orders.begin(), orders.end());
     for (qint64 order : orders) posting::lockDocument(m_db, QStringLiteral("Order"), order);
     if (h.orderId > 0 && h.orderId != stored.orderId) {
-        const QString now = orderStamp(m_db, h.orderId);
+        const QString now = posting::orderStamp(m_db, h.orderId);
         if (now.isEmpty())
             document::refuse(QStringLiteral("The sales order of this bill was deleted at another computer. Nothing "
                                             "was saved: choose the order again or remove its lines."));

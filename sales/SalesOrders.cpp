@@ -195,14 +195,6 @@ int loadDeliveryNoteLines(const db::Database& db, const QVector<qint64>& noteIds
     return n;
 }
 
-QString orderStamp(const db::Database& db, qint64 orderId)
-{
-    return posting::storedStamp(db,
-                                {QStringLiteral("SELECT * FROM tblOrder WHERE InvId = ?"),
-                                 QStringLiteral("SELECT * FROM tblOrderItem WHERE InvID = ? ORDER BY SlNo")},
-                                orderId);
-}
-
 QString deliveryNoteStamp(const db::Database& db, qint64 noteId)
 {
     return posting::storedStamp(db,

@@ -42,9 +42,8 @@ QVector<DeliveryNoteEntry> openDeliveryNotes(const db::Database& db, qint64 ledg
 int loadDeliveryNoteLines(const db::Database& db, const QVector<qint64>& noteIds, LineTable& lines,
                           const CalcSettings& settings);
 
-// What a bill drawing on an order or a delivery note checks at its save: the
-// stamp of the stored order or note (empty when there is none).
-QString orderStamp(const db::Database& db, qint64 orderId);
+// What a bill drawing on a delivery note checks at its save: the stamp of the
+// stored note (empty when there is none); an order's is posting::orderStamp.
 QString deliveryNoteStamp(const db::Database& db, qint64 noteId);
 
 } // namespace sales

@@ -10,6 +10,7 @@
 #include "core/document/Figures.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
+#include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/GridEditController.h"
@@ -392,7 +393,7 @@ void frmOlvoSales::onOrdersLeft()
         m_partyId = 0;
         m_ctl->leaveCell();
         // The order as it stands when its lines are put on the bill.
-        m_orderStamp = orderStamp(companyDb(), id);
+        m_orderStamp = posting::orderStamp(companyDb(), id);
         m_orderStampId = id;
         const OrderHeader o = readOrderHeader(companyDb(), id);
         if (o.found) {

@@ -25,6 +25,14 @@ QString storedStamp(const db::Database& db, const QStringList& queries, qint64 i
     return QString::fromLatin1(hash.result().toHex());
 }
 
+QString orderStamp(const db::Database& db, qint64 orderId)
+{
+    return storedStamp(db,
+                       {QStringLiteral("SELECT * FROM tblOrder WHERE InvId = ?"),
+                        QStringLiteral("SELECT * FROM tblOrderItem WHERE InvID = ? ORDER BY SlNo")},
+                       orderId);
+}
+
 QString changedElsewhereText(const QString& noun)
 {
     return QStringLiteral("This %1 was changed or deleted at another computer. Reopen it to see its present state.")

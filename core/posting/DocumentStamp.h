@@ -18,6 +18,9 @@ namespace posting {
 // the id as its only parameter), as one text. Equal stamps mean equal rows.
 // Empty when the first query returns no row. Throws db::DbError.
 QString storedStamp(const db::Database& db, const QStringList& queries, qint64 id);
+// The stamp of a stored sales or purchase order (its header and lines); empty
+// when there is none.
+QString orderStamp(const db::Database& db, qint64 orderId);
 
 // What a re-save, cancel or delete says when its document is no longer the
 // one that was opened; noun is "bill", "order", ...

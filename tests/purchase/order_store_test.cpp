@@ -5,6 +5,7 @@
 #include "support/DbDatesTest.h"
 #include "OrderFixture.h"
 
+#include "core/posting/DocumentStamp.h"
 #include "core/ui/Prompt.h"
 #include "purchase/OrderQueries.h"
 
@@ -79,7 +80,7 @@ TEST_P(OrderStoreTest, SaveWritesBalancesAndResaveKeepsIds)
 
     // Re-saved: same ids, lines rewritten with balance = quantity, processed flag 0.
     db.exec("UPDATE tblOrder SET BlnProcessed = 1");
-    back->storedStamp = OrderStore::storedOrderStamp(db, o.invId);   // as opened with the flag set
+    back->storedStamp = posting::orderStamp(db, o.invId);   // as opened with the flag set
     back->invNo = "PO-9";
     back->lines[1].qty = 4;
     back->lines[1].amount = 32;
