@@ -76,7 +76,13 @@ QByteArray FitColumnText(const QByteArray& text, int width, int alignment, bool 
     const qsizetype spare = width - t.size();
     if (alignment == 3) out = t + blanks(Numbers::CLng(spare / (doubleWidth ? 2.0 : 1.0)));
     else if (alignment == 4) out = blanks(Numbers::CLng(spare / (doubleWidth ? 4.0 : 1.0))) + t;
-    else if (alignment == 2) out = blanks(Numbers::CLng(spare / (doubleWidth ? 5.0 : 2.0))) + t;
+    else if (alignment == 2) {
+        qint64 lead = Numbers::CLng(spare / (doubleWidth ? 5.0 : 2.0));
+        // At double width each blank before the text is two columns wide
+        // too: no more of them than leave the text on the line.
+        if (doubleWidth) lead = qMax<qint64>(0, qMin<qint64>(lead, (width - 2 * t.size()) / 2));
+        out = blanks(lead) + t;
+    }
     return doubleWidth ? kEscSo + out : out;
 }
 
@@ -274,10 +280,7 @@ QByteArray VoucherPrinter::PlainPaperText()
     const int half = int(Numbers::CLng(W / 2.0));
     // The company's name is never cut: double width where it fits the line.
     const int nameLength = int(enc(companyName).size());
-    // At double width each blank before the name is two columns wide too:
-    // no more of them than leave the name on the line.
-    const qint64 lead = qMin<qint64>(Numbers::CLng((W - nameLength) / 5.0), (W - 2 * nameLength) / 2);
-    const QByteArray name = 2 * nameLength <= W ? kEscSo + blanks(lead) + enc(companyName)
+    const QByteArray name = 2 * nameLength <= W ? C(companyName, W, true)
         : nameLength <= W                        ? C(companyName, W)
                                                  : enc(companyName);
     const QByteArray H = kCrLf + b1 + name + b0 + kCrLf + C(companyAddress, W)
