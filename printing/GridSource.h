@@ -80,4 +80,19 @@ public:
     virtual int colSel() const { return col(); }
 };
 
+// The row data that marks a statement's own caption row (a ledger's "Date,
+// Particulars, Debit ..." set in a row of its own under a blank heading row).
+inline constexpr int kCaptionRowData = -100;
+
+// That caption row of a grid whose heading row (row 0) is blank; 0 when it
+// has none.
+inline int captionRow(const GridSource& grid)
+{
+    for (int c = 0; c < grid.cols(); ++c)
+        if (!grid.text(0, c).trimmed().isEmpty()) return 0;
+    for (int r = 1; r < grid.rows(); ++r)
+        if (grid.rowData(r).toInt() == kCaptionRowData) return r;
+    return 0;
+}
+
 } // namespace printing

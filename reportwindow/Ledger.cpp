@@ -3,6 +3,7 @@
 
 #include "core/db/Dialect.h"
 #include "core/ui/Prompt.h"
+#include "printing/GridSource.h"
 #include "reportwindow/GridHelpers.h"
 #include "reportwindow/Statements.h"
 
@@ -73,7 +74,7 @@ bool drawLedger(ReportState& s, qint64 ledgerID, const QDate& from, const QDate&
     const int head = g.addRow();
     const char* heads[10] = {"VchDate", "Particulars", "VchType", "VchNo", "", "", "Debit", "Credit", "Balance", ""};
     for (int c = 0; c < 10; ++c) g.setText(head, c, heads[c]);
-    g.setRowData(head, -100);   // the captions: the heading of a printed page
+    g.setRowData(head, printing::kCaptionRowData);   // the captions: the heading of a printed page
     g.addRow();
     s.show();
 

@@ -6,6 +6,7 @@
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
 #include "core/ui/Prompt.h"
+#include "printing/GridSource.h"
 #include "reportwindow/GridHelpers.h"
 
 #include <QApplication>
@@ -219,7 +220,7 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
                 g.setBack(headRow, c, kSilver);
                 if (GridCell* cell = g.cellRef(headRow, c)) cell->fore = Qt::black;
             }
-            g.setRowData(headRow, -100);
+            g.setRowData(headRow, printing::kCaptionRowData);
             const int f = g.addRow();
             double P = paid.value(p.lid), cum = 0;
             std::vector<Bill> own = bills.value(p.lid);

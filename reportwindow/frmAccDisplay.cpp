@@ -438,15 +438,11 @@ private:
     int m_headings = -1;
 };
 
-// The model row of a statement's own caption row (row data -100) when the
-// grid's heading row is blank; -1 when none.
-int captionRow(const ReportGrid& g)
+// The model row of a statement's own caption row when the grid's heading row
+// is blank (the model has no heading row); -1 when none.
+int captionModelRow(const ReportGrid& g)
 {
-    for (int c = 0; c < g.cols(); ++c)
-        if (!g.text(0, c).trimmed().isEmpty()) return -1;
-    for (int r = 1; r < g.rows(); ++r)
-        if (g.rowData(r) == -100) return r - 1;
-    return -1;
+    return printing::captionRow(PlainGrid(g)) - 1;
 }
 } // namespace
 
@@ -454,7 +450,7 @@ void frmAccDisplay::printGrid()
 {
     const PrintJob job = printJob();
     if (!job.model) return;
-    ShownRows rows(job.model, job.hiddenRows, captionRow(m_state.grid));
+    ShownRows rows(job.model, job.hiddenRows, captionModelRow(m_state.grid));
     printing::ModelGrid grid(&rows);
     grid.setColumnWidths(QList<double>(job.columnTwips.begin(), job.columnTwips.end()));
     grid.setHiddenColumns(QSet<int>(job.hiddenColumns.begin(), job.hiddenColumns.end()));

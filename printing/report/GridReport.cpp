@@ -17,7 +17,6 @@ namespace printing::report {
 namespace {
 constexpr int kMaxFields = 20;
 constexpr int kTotalRow = 100;
-constexpr int kCaptionRow = -100;
 
 bool isRuleText(const QString& t)
 {
@@ -35,15 +34,8 @@ GridPrintRows gridPrintRows(const GridSource& grid)
             ++out.visibleColumns;
         }
     // A statement whose heading row is blank and that sets its captions in a
-    // row of its own (row data -100) prints that row as the captions.
-    int captions = 0;
-    bool blank = true;
-    for (int c = 0; c < grid.cols() && blank && grid.rows() > 0; ++c) blank = grid.text(0, c).trimmed().isEmpty();
-    for (int r = 1; blank && r < grid.rows(); ++r)
-        if (grid.rowData(r).toInt() == kCaptionRow) {
-            captions = r;
-            break;
-        }
+    // row of its own prints that row as the captions.
+    const int captions = grid.rows() > 0 ? captionRow(grid) : 0;
     for (int r = 0; r < grid.rows(); ++r) {
         QStringList t;
         for (int c = 0; c < grid.cols() && t.size() < kMaxFields; ++c)
