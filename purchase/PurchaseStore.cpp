@@ -29,21 +29,6 @@ namespace purchase {
 
 namespace {
 
-QString typedParam(const db::Dialect& d, const QString& token)
-{
-    QString t = d.type(token);
-    const qsizetype c = t.indexOf(QLatin1String(" COLLATE "), 0, Qt::CaseInsensitive);
-    if (c >= 0) t = t.left(c);
-    return "CAST(? AS " + t + ")";
-}
-
-QString repeated(const QString& row, int n)
-{
-    QStringList parts;
-    for (int i = 0; i < n; ++i) parts << row;
-    return parts.join(", ");
-}
-
 const char* const kLineColumns =
     "SlNo, InvID, ItemId, Qty, Free, Batch, MfgDate, Expiry, Prate, PTR, Srate, MRP, TaxPer, "
     "TaxAmount, Amount, Conversion, RateInclusive, RateInclusiveSales, TaxOnMRP, AddTaxTovalue, "
@@ -363,31 +348,13 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
     // posting takes them, so that no two saves wait on each other in a ring.
     m_db.lockForNewIds({QStringLiteral("tblStockHistory"), QStringLiteral("tblStock")});
 
-    // The items' last rates: the last line of each item, in item order, a few
-    // rows a statement on a server.
-    const int per = std::max(1, m_db.dialect().rowsPerStatement());
-    const std::vector<const PurchaseLine*> items = document::lastLinePerItem(b.lines);
-    if (per == 1) {
-        for (const PurchaseLine* l : items)
-            m_db.exec("UPDATE tblItemMaster SET PtR = ?, PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?",
-                      {l->ptr, l->prate, l->mrp, l->srate, l->itemId});
-    } else {
-        const db::Dialect& d = m_db.dialect();
-        const QString f = typedParam(d, "FLOAT");
-        const QString itemRow = "(" + typedParam(d, "ID") + ", " + f + ", " + f + ", " + f + ", " + f + ")";
-        for (size_t at = 0; at < items.size(); at += size_t(per)) {
-            const int n = int(std::min(items.size() - at, size_t(per)));
-            db::Params p;
-            for (int k = 0; k < n; ++k) {
-                const PurchaseLine* l = items[at + size_t(k)];
-                p << l->itemId << l->ptr << l->prate << l->mrp << l->srate;
-            }
-            m_db.exec("WITH v(item, ptr, prate, mrp, srate) AS (VALUES " + repeated(itemRow, n) +
-                          ") UPDATE tblItemMaster SET PtR = v.ptr, PRate = v.prate, Mrp = v.mrp, "
-                          "SRate = v.srate FROM v WHERE tblItemMaster.ItemID = v.item",
-                      p);
-        }
-    }
+    // The items' last rates: the last line of each item, in item order.
+    std::vector<document::ItemValues> rates;
+    for (const PurchaseLine* l : document::lastLinePerItem(b.lines))
+        rates.push_back({l->itemId, {l->ptr, l->prate, l->mrp, l->srate}});
+    document::updateItems(m_db, {QStringLiteral("PtR"), QStringLiteral("PRate"), QStringLiteral("Mrp"),
+                                 QStringLiteral("SRate")},
+                          rates);
 
     // Stock in. A refused line stops the whole save.
     posting::DocumentPosting post(m_db);

@@ -12,6 +12,7 @@
 #include "core/document/DocumentSave.h"
 #include "core/document/LastLines.h"
 #include "core/document/RecordLock.h"
+#include "core/document/Rows.h"
 #include "core/document/Refusal.h"
 #include "stock/StockJournalCalc.h"
 
@@ -89,9 +90,10 @@ bool saveStockVoucher(const db::Database& db, SaveOutcome& out, StockVoucher& v,
 template <typename Line>
 void takeLastRates(const db::Database& db, const std::vector<Line>& lines, int prate, int mrp, int srate)
 {
+    std::vector<document::ItemValues> rates;
     for (const Line* l : document::lastLinePerItem(lines))
-        db.exec(QStringLiteral("UPDATE tblItemMaster SET PRate = ?, Mrp = ?, SRate = ? WHERE ItemID = ?"),
-                {l->num(prate), l->num(mrp), l->num(srate), l->itemId});
+        rates.push_back({l->itemId, {l->num(prate), l->num(mrp), l->num(srate)}});
+    document::updateItems(db, {QStringLiteral("PRate"), QStringLiteral("Mrp"), QStringLiteral("SRate")}, rates);
 }
 
 // Inside a stock voucher's save, after its document lock: the items its lines

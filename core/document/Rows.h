@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
@@ -22,5 +23,16 @@ QVariant dateOrNull(const QDate& d);
 // one value per column listed. Throws db::DbError.
 void insertRows(const db::Database& db, const QString& table, const QString& columns,
                 const std::vector<db::Params>& rows);
+
+// One item's new values of the item master's columns being set.
+struct ItemValues {
+    qint64 itemId = 0;
+    std::vector<double> values;   // one per column, in the columns' order
+};
+
+// Sets `columns` of the items' rows in the item master (the items' last
+// rates after a purchase or a stock voucher): one statement each on SQLite,
+// several items a statement on a server. Throws db::DbError.
+void updateItems(const db::Database& db, const QStringList& columns, const std::vector<ItemValues>& items);
 
 } // namespace document

@@ -2,6 +2,7 @@
 // check against what was opened, the next id and number inside the lock.
 
 #include "core/document/DocumentSave.h"
+#include "core/document/Rows.h"
 #include "core/posting/DocumentStamp.h"
 #include "support/DbTest.h"
 
@@ -149,3 +150,30 @@ TEST_P(DocumentSaveTest, NoNumberIsHandedOutTwice)
 }
 
 VARNOK_DB_TEST(DocumentSaveTest);
+
+// The items' last rates set in one call for more items than a statement takes:
+// every item named gets its own values, the others keep theirs.
+TEST_P(DocumentSaveTest, ItemValuesReachEveryItemNamed)
+{
+    std::vector<db::Params> items;
+    for (qint64 id = 1; id <= 400; ++id) items.push_back({id, QString("I%1").arg(id), QString("Item %1").arg(id), 1, 1, 1});
+    insertRows(db, "tblItemMaster", "ItemID, ItemCode, ItemName, PRate, Mrp, SRate", items);
+    std::vector<ItemValues> rates;
+    for (qint64 id = 1; id <= 400; id += 2) rates.push_back({id, {id * 1.25, id * 2.0, id * 1.5}});
+    {
+        db::Transaction t(db);
+        updateItems(db, {"PRate", "Mrp", "SRate"}, rates);
+        t.commit();
+    }
+    // Odd items: 1 + 3 + ... + 399 = 40,000 times each factor; even items keep 1.
+    const db::Row sums = db.rows("SELECT SUM(PRate), SUM(Mrp), SUM(SRate), COUNT(*) FROM tblItemMaster "
+                                 "WHERE ItemID % 2 = 1").at(0);
+    EXPECT_DOUBLE_EQ(db::toDouble(sums[0]), 50000);
+    EXPECT_DOUBLE_EQ(db::toDouble(sums[1]), 80000);
+    EXPECT_DOUBLE_EQ(db::toDouble(sums[2]), 60000);
+    EXPECT_EQ(db::toInt(sums[3]), 200);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblItemMaster WHERE ItemID % 2 = 0 AND PRate = 1 AND "
+                                  "Mrp = 1 AND SRate = 1")),
+              200);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT PRate FROM tblItemMaster WHERE ItemID = 399")), 498.75);
+}
