@@ -1,10 +1,16 @@
 #include "core/ui/XlsxWriter.h"
 
+#include <QFile>
 #include <QHashFunctions>
 #include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
+#include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace xlsx {
 
@@ -15,6 +21,72 @@ constexpr int kMaxCellText = 32767;
 lxw_color_t rgb(const QColor& c) { return lxw_color_t((c.red() << 16) | (c.green() << 8) | c.blue()); }
 
 uint colorKey(const QColor& c) { return c.isValid() ? uint(c.rgba()) : 0u; }
+
+// The writer puts a number into the sheet with 16 significant digits, which
+// shows the binary approximation of most amounts (9375.80 as
+// 9375.799999999999). The sheets' values are written again in the shortest
+// form that reads back as the same number; whole numbers (and the indexes of
+// shared texts) stay as they are. False when the file cannot be rewritten.
+bool writeNumbersExactly(const QString& path)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), 0, &err);
+    if (!z) return false;
+    std::vector<std::unique_ptr<QByteArray>> kept;   // the new parts, alive until the archive is closed
+    bool ok = true;
+    const zip_int64_t entries = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; ok && i < entries; ++i) {
+        const QByteArray name = zip_get_name(z, zip_uint64_t(i), 0);
+        if (!name.startsWith("xl/worksheets/") || !name.endsWith(".xml")) continue;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_file_t* f = zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 ? zip_fopen_index(z, zip_uint64_t(i), 0) : nullptr;
+        if (!f) {
+            ok = false;
+            break;
+        }
+        QByteArray xml(qsizetype(st.size), Qt::Uninitialized);
+        ok = zip_fread(f, xml.data(), st.size) == zip_int64_t(st.size);
+        zip_fclose(f);
+        if (!ok) break;
+        auto out = std::make_unique<QByteArray>();
+        out->reserve(xml.size());
+        bool changed = false;
+        qsizetype at = 0;
+        for (qsizetype open = xml.indexOf("<v>", at); open >= 0; open = xml.indexOf("<v>", at)) {
+            const qsizetype start = open + 3, end = xml.indexOf("</v>", start);
+            if (end < 0) break;
+            out->append(xml.constData() + at, start - at);
+            const char* first = xml.constData() + start;
+            const char* last = xml.constData() + end;
+            double v = 0;
+            const bool fraction = std::any_of(first, last, [](char c) { return c == '.' || c == 'E' || c == 'e'; });
+            const auto read = std::from_chars(first, last, v);
+            char buf[32];
+            const auto written = fraction && read.ec == std::errc() && read.ptr == last
+                                     ? std::to_chars(buf, buf + sizeof buf, v)
+                                     : std::to_chars_result{nullptr, std::errc::invalid_argument};
+            if (written.ec == std::errc() && (written.ptr - buf != last - first || !std::equal(buf, written.ptr, first))) {
+                out->append(buf, written.ptr - buf);
+                changed = true;
+            } else {
+                out->append(first, last - first);
+            }
+            at = end;
+        }
+        if (!changed) continue;
+        out->append(xml.constData() + at, xml.size() - at);
+        zip_source_t* src = zip_source_buffer(z, out->constData(), zip_uint64_t(out->size()), 0);
+        ok = src && zip_file_replace(z, zip_uint64_t(i), src, 0) == 0;
+        if (!ok && src) zip_source_free(src);
+        kept.push_back(std::move(out));
+    }
+    if (!ok) {
+        zip_discard(z);
+        return false;
+    }
+    return zip_close(z) == 0;
+}
 
 } // namespace
 
@@ -253,6 +325,8 @@ bool Writer::close()
     d->wb = nullptr;
     d->ws = nullptr;
     d->fail(e, d->path);
+    if (d->error.isEmpty() && !writeNumbersExactly(d->path))
+        d->error = QStringLiteral("The workbook %1 could not be written.").arg(d->path);
     return d->error.isEmpty();
 }
 

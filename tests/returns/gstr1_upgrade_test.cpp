@@ -8,10 +8,8 @@
 #include "stock/StockJournalCalc.h"
 #include "stock/StockJournalFills.h"
 #include "stock/StockJournalStore.h"
+#include "support/XlsxNumbers.h"
 
-#include <QFile>
-#include <QRegularExpression>
-#include <zip.h>
 
 using returns::Section;
 
@@ -23,28 +21,6 @@ protected:
         QStringList out;
         for (const Section& s : all)
             for (const QStringList& r : s.rows) out << s.name + "|" + r.join('|');
-        return out;
-    }
-    // The texts of the numbers in the sheets of a workbook, as the file holds them.
-    static QStringList storedNumbers(const QString& path)
-    {
-        QStringList out;
-        int err = 0;
-        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-        if (!z) return out;
-        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-            const QString name = QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
-            if (!name.startsWith("xl/worksheets/sheet")) continue;
-            zip_stat_t st;
-            zip_stat_index(z, zip_uint64_t(i), 0, &st);
-            QByteArray xml(qsizetype(st.size), Qt::Uninitialized);
-            zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-            zip_fread(f, xml.data(), st.size);
-            zip_fclose(f);
-            static const QRegularExpression v("<v>([^<]*)</v>");
-            for (auto m = v.globalMatch(QString::fromUtf8(xml)); m.hasNext();) out << m.next().captured(1);
-        }
-        zip_close(z);
         return out;
     }
 };
@@ -193,7 +169,7 @@ TEST_P(Gstr1UpgradeTest, TheWorkbookWritesPaiseExactly)
     EXPECT_EQ(section(w->shownSections(), "b2cs").text(0, 4), "9375.80");
     const QString path = w->cmdExport_Click();
     ASSERT_FALSE(path.isEmpty()) << prompts->last().toStdString();
-    const QStringList numbers = storedNumbers(path);
+    const QStringList numbers = testsupport::storedNumbers(path);
     EXPECT_TRUE(numbers.contains("9375.8"));
     EXPECT_TRUE(numbers.contains("3125.1"));
     for (const QString& n : numbers) {

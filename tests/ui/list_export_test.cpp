@@ -7,6 +7,7 @@
 #include "core/ui/XlsxReader.h"
 #include "core/ui/XlsxWriter.h"
 #include "support/DbTest.h"
+#include "support/XlsxNumbers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -134,6 +135,19 @@ TEST_F(ListExportTest, WriterEdges)
     ASSERT_TRUE(r.selectSheet(1));
     EXPECT_EQ(r.value(3, 2).toDouble(), 42.25);
     EXPECT_EQ(r.text(3, 2), "42.25");
+
+    // Amounts are held as they are meant, not as their binary approximation
+    // (9375.80, not 9375.799999999999), in every workbook written.
+    const QString amounts = path("amounts.xlsx");
+    {
+        xlsx::Writer w(amounts);
+        ASSERT_TRUE(w.addSheet("Amounts"));
+        w.writeNumber(1, 1, 937580 / 100.0);
+        w.writeNumber(2, 1, 312510 / 100.0);
+        w.writeNumber(3, 1, 7);
+        ASSERT_TRUE(w.close()) << w.errorText().toStdString();
+    }
+    EXPECT_EQ(testsupport::storedNumbers(amounts), (QStringList{"9375.8", "3125.1", "7"}));
 
     // A cell outside the sheet fails the workbook with a reason.
     xlsx::Writer bad(path("bad.xlsx"));
