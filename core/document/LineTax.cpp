@@ -70,4 +70,29 @@ LineTax computeLine(const LineTaxInput& in)
     return l;
 }
 
+double priceWithTax(double rateExcl, const TaxRates& rates, int decimals)
+{
+    return roundAmount(rateExcl * (1 + rates.all() / 100), decimals);
+}
+
+double rateForPrice(double price, const LineTaxInput& in)
+{
+    const double step = std::pow(10.0, -in.decimals);
+    double rate = std::floor(price / (1 + in.rates.all() / 100) / step + 1e-7) * step;
+    if (in.qty <= 0) return roundAmount(rate, in.decimals);
+    const double target = roundAmount(price * in.qty, in.decimals);
+    LineTaxInput probe = in;
+    probe.inclusive = false;
+    auto within = [&](double r) {
+        probe.rate = r;
+        return computeLine(probe).net <= target + step / 2;
+    };
+    // The rounding of the value and of each tax moves the amount by a few
+    // paise either way of the plain quotient.
+    for (int tries = 0; tries < 100 && rate > 0 && !within(rate); ++tries) rate = roundAmount(rate - step, in.decimals);
+    for (int tries = 0; tries < 100 && within(roundAmount(rate + step, in.decimals)); ++tries)
+        rate = roundAmount(rate + step, in.decimals);
+    return roundAmount(rate, in.decimals);
+}
+
 } // namespace document

@@ -6,6 +6,8 @@
 #include "PurchaseFixture.h"
 
 #include "purchase/PurchasePosting.h"
+#include "stock/StockJournalCalc.h"
+#include "stock/StockJournalStore.h"
 
 #include <cmath>
 
@@ -96,9 +98,9 @@ TEST_P(PurchaseCessTest, AnOlderBillKeepsItsCessOutOfTheBooks)
 }
 
 // An unregistered supplier charges no GST: tax keyed on a bill saved with his
-// empty GSTIN is the goods' cost, not input tax. An import's IGST, paid at
-// customs, is input tax; so is a bill of an older version saved without any
-// GSTIN (as it was).
+// empty GSTIN, or without any (as the supplier-invoice import stores one whose
+// invoice shows none), is the goods' cost, not input tax. An import's IGST,
+// paid at customs, is input tax.
 TEST_P(PurchaseCessTest, AnUnregisteredSupplierGivesNoInputTax)
 {
     PurchaseBill local = bill({line(1, "L1", 100, 0, 30, 6, 6)});
@@ -125,8 +127,111 @@ TEST_P(PurchaseCessTest, AnUnregisteredSupplierGivesNoInputTax)
     db::Transaction t(db);
     postPurchaseVouchers(db, local.invId);
     t.commit();
-    EXPECT_EQ(postings(local.invId), QStringList({"2|5002|3000.00", "38|5002|360.00"}));
+    EXPECT_EQ(postings(local.invId), QStringList({"2|5002|3360.00"}));
     EXPECT_TRUE(balanced());
+}
+
+// A stored bill reopens with the tax it was saved with: the item's cess
+// raised in the item master later changes no figure of a bill saved again as
+// it is (EK/3301: 1,632.00 of cess stays, the supplier is credited his
+// invoice). A line an older version stored with its cess amount alone keeps
+// that amount too.
+TEST_P(PurchaseCessTest, ABillSavedAgainKeepsTheCessItWasSavedWith)
+{
+    PurchaseLine l = line(1, "C1", 400, 0, 34, 14, 14);   // 13,600.00 + 3,808.00 GST + 1,632.00 cess
+    l.cessPer = 12;
+    PurchaseBill b = bill({l});
+    b.invNo = "EK/3301";
+    ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+    const QStringList expected{"2|5001|13600.00", "38|5001|3808.00", "38|5001|1632.00"};
+    ASSERT_EQ(postings(b.invId), expected);
+    db.exec("UPDATE tblItemMaster SET CessPer = 15 WHERE ItemID = 1");
+
+    struct Case { const char* name; const char* storedAs; };
+    for (const Case& c : {Case{"saved now", nullptr}, Case{"saved by an older version", "UPDATE tblPurchaseItem SET IcessPer = NULL"}}) {
+        SCOPED_TRACE(c.name);
+        if (c.storedAs) db.exec(c.storedAs);
+        std::optional<PurchaseBill> again = store().load(b.invId);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_DOUBLE_EQ(again->lines[0].cessPer, 12);
+        EXPECT_DOUBLE_EQ(again->balance, 19040);
+        ASSERT_TRUE(store().save(*again).saved) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BillAmount FROM tblPurchase WHERE InvId = ?", {b.invId})), 19040);
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT icessAmt FROM tblPurchaseItem WHERE InvID = ?", {b.invId})), 1632);
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT IcessPer FROM tblPurchaseItem WHERE InvID = ?", {b.invId})), 12);
+        EXPECT_EQ(postings(b.invId), expected);
+        EXPECT_DOUBLE_EQ(credited(5001), 19040);
+        EXPECT_TRUE(balanced());
+    }
+    // A line picked now takes the item's cess as it now stands.
+    PurchaseLine fresh = line(1, "C2", 10, 0, 34, 14, 14);
+    fresh.cessPer = 15;
+    PurchaseBill next = bill({fresh});
+    ASSERT_TRUE(store().save(next).saved) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT icessAmt FROM tblPurchaseItem WHERE InvID = ?", {next.invId})), 51);
+}
+
+// Goods returned to a supplier without a GSTIN, whose bill put its GST into
+// their cost: the return gives back that cost and leaves the tax-paid ledger
+// as the bill did, whether the return holds his GSTIN empty or none at all. A
+// registered supplier's return takes back the input tax his bill claimed.
+TEST_P(PurchaseCessTest, AReturnToAnUnregisteredSupplierLeavesTheInputTaxAlone)
+{
+    PurchaseBill local = bill({line(1, "L1", 100, 0, 30, 6, 6)});
+    local.ledgerId = 5002;
+    local.party = "Supplier LOCAL";
+    local.partyGstin = "";
+    ASSERT_TRUE(store().save(local).saved) << prompts->last().toStdString();
+    ASSERT_DOUBLE_EQ(credited(38), 0);
+    PurchaseBill registered = bill({line(1, "R1", 100, 0, 30, 6, 6)});
+    registered.partyGstin = "32ABCDE1234F1Z5";
+    ASSERT_TRUE(store().save(registered).saved) << prompts->last().toStdString();
+    ASSERT_DOUBLE_EQ(credited(38), -360);   // input tax claimed
+
+    stock::StockJournalStore returns(db, stock::StoreSettings{32, "#0.00", false});
+    struct Case { const char* name; qint64 supplier; const char* batch; QString gstin; double taxBack; };
+    for (const Case& c : {Case{"empty GSTIN", 5002, "L1", "", 0}, Case{"no GSTIN", 5002, "L1", QString(), 0},
+                          Case{"registered", 5001, "R1", "32ABCDE1234F1Z5", 36}}) {
+        SCOPED_TRACE(c.name);
+        stock::Voucher v;
+        v.mode = stock::PurchaseReturn;
+        v.vchNo = "1";
+        v.vchDate = QDate(2025, 4, 20);
+        v.ledgerId = c.supplier;
+        v.party = "Supplier";
+        v.mop = "Credit";
+        v.stateId = 32;
+        v.taxMode = stock::TaxGST;
+        v.partyGstin = c.gstin;
+        stock::JournalLine l;
+        l.itemId = 1;
+        l.set(stock::ColItem, "Item 1");
+        l.set(stock::ColBatch, c.batch);
+        l.set(stock::ColExpiry, "30/Jun/27");
+        l.set(stock::ColQtyOut, "10");
+        l.set(stock::ColFree, "0");
+        for (int col : {stock::ColPRate, stock::ColPtr, stock::ColSRate}) l.set(col, "30");
+        l.set(stock::ColMrp, "60");
+        l.set(stock::ColCgstPer, "6");
+        l.set(stock::ColSgstPer, "6");
+        for (int col : {stock::ColSalesRateIncl, stock::ColPurchRateIncl, stock::ColAddTax}) l.set(col, "NO");
+        v.lines = {l};
+        stock::StockJournalCalc calc(32);
+        calc.computeLine(v.lines[0], v.mode, stock::ColQtyOut);
+        calc.CalculateAmount(v);
+        ASSERT_DOUBLE_EQ(v.amount, 336);   // 300.00 + 36.00 GST
+        ASSERT_TRUE(returns.save(v).saved) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(credited(38), -360 + c.taxBack);
+        EXPECT_DOUBLE_EQ(credited(7), 336 - c.taxBack);   // purchase returns
+        // Reopened and saved again: the same.
+        std::optional<stock::Voucher> again = returns.load(v.vchId);
+        ASSERT_TRUE(again.has_value());
+        ASSERT_TRUE(returns.save(*again).saved) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(credited(38), -360 + c.taxBack);
+        EXPECT_TRUE(balanced());
+        ASSERT_TRUE(returns.deleteEntry(*again));
+        EXPECT_DOUBLE_EQ(credited(38), -360);
+    }
 }
 
 VARNOK_DB_TEST(PurchaseCessTest);
