@@ -358,9 +358,7 @@ void frmOlvoSales::onCashDiscPerEdited()
 namespace {
 // Where a line keeps the price its user agreed to bill above the MRP.
 constexpr int AgreedAboveMrpRole = Qt::UserRole + 20;
-}
 
-namespace {
 // Every tax of a line: GST, cess and flood cess.
 document::TaxRates lineRates(const LineTable& t, int r)
 {
@@ -378,9 +376,8 @@ double frmOlvoSales::priceWithTax(int r) const
 bool frmOlvoSales::aboveMrp(int r) const
 {
     if (r < 1 || r >= msg->rowCount() || m_lines->itemId(r) <= 0) return false;
-    const double mrp = m_lines->value(r, ColMrp), qty = m_lines->value(r, ColQty);
-    if (mrp <= 0 || qty <= 0) return false;
-    return priceWithTax(r) > mrp + 0.005;
+    return document::aboveMrp(m_lines->value(r, ColTaxable), m_lines->value(r, ColQty), m_lines->value(r, ColMrp),
+                              lineRates(*m_lines, r), document::decimalsOf(m_calc.amtFormat));
 }
 
 // The line's item, batch, rate and MRP: an answer holds while these stay.
