@@ -6,6 +6,7 @@
 #include "PurchaseFixture.h"
 
 #include "purchase/PurchasePosting.h"
+#include "returns/Gstr2.h"
 #include "stock/StockJournalCalc.h"
 #include "stock/StockJournalStore.h"
 
@@ -42,6 +43,41 @@ protected:
     bool balanced()
     {
         return std::abs(db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher"))) < 1e-6;
+    }
+    stock::StockJournalStore returns() { return stock::StockJournalStore(db, stock::StoreSettings{32, "#0.00", false}); }
+    // A purchase return of `qty` of item 1 from `batch` at `rate`, with CGST and
+    // SGST of `halfGst` each and `cess`, worked out as the window does.
+    stock::Voucher purchaseReturn(qint64 supplier, const QString& gstin, const QString& batch, double qty, double rate,
+                                  double halfGst, double cess)
+    {
+        stock::Voucher v;
+        v.mode = stock::PurchaseReturn;
+        v.vchNo = "1";
+        v.vchDate = QDate(2025, 4, 20);
+        v.ledgerId = supplier;
+        v.party = "Supplier";
+        v.mop = "Credit";
+        v.stateId = 32;
+        v.taxMode = stock::TaxGST;
+        v.partyGstin = gstin;
+        stock::JournalLine l;
+        l.itemId = 1;
+        l.set(stock::ColItem, "Item 1");
+        l.set(stock::ColBatch, batch);
+        l.set(stock::ColExpiry, "30/Jun/27");
+        l.set(stock::ColQtyOut, QString::number(qty));
+        l.set(stock::ColFree, "0");
+        for (int col : {stock::ColPRate, stock::ColPtr, stock::ColSRate}) l.set(col, QString::number(rate));
+        l.set(stock::ColMrp, QString::number(rate * 2));
+        l.set(stock::ColCgstPer, QString::number(halfGst));
+        l.set(stock::ColSgstPer, QString::number(halfGst));
+        l.set(stock::ColCessPer, QString::number(cess));
+        for (int col : {stock::ColSalesRateIncl, stock::ColPurchRateIncl, stock::ColAddTax}) l.set(col, "NO");
+        v.lines = {l};
+        stock::StockJournalCalc calc(32);
+        calc.computeLine(v.lines[0], v.mode, stock::ColQtyOut);
+        calc.CalculateAmount(v);
+        return v;
     }
 };
 
@@ -188,50 +224,59 @@ TEST_P(PurchaseCessTest, AReturnToAnUnregisteredSupplierLeavesTheInputTaxAlone)
     ASSERT_TRUE(store().save(registered).saved) << prompts->last().toStdString();
     ASSERT_DOUBLE_EQ(credited(38), -360);   // input tax claimed
 
-    stock::StockJournalStore returns(db, stock::StoreSettings{32, "#0.00", false});
     struct Case { const char* name; qint64 supplier; const char* batch; QString gstin; double taxBack; };
     for (const Case& c : {Case{"empty GSTIN", 5002, "L1", "", 0}, Case{"no GSTIN", 5002, "L1", QString(), 0},
                           Case{"registered", 5001, "R1", "32ABCDE1234F1Z5", 36}}) {
         SCOPED_TRACE(c.name);
-        stock::Voucher v;
-        v.mode = stock::PurchaseReturn;
-        v.vchNo = "1";
-        v.vchDate = QDate(2025, 4, 20);
-        v.ledgerId = c.supplier;
-        v.party = "Supplier";
-        v.mop = "Credit";
-        v.stateId = 32;
-        v.taxMode = stock::TaxGST;
-        v.partyGstin = c.gstin;
-        stock::JournalLine l;
-        l.itemId = 1;
-        l.set(stock::ColItem, "Item 1");
-        l.set(stock::ColBatch, c.batch);
-        l.set(stock::ColExpiry, "30/Jun/27");
-        l.set(stock::ColQtyOut, "10");
-        l.set(stock::ColFree, "0");
-        for (int col : {stock::ColPRate, stock::ColPtr, stock::ColSRate}) l.set(col, "30");
-        l.set(stock::ColMrp, "60");
-        l.set(stock::ColCgstPer, "6");
-        l.set(stock::ColSgstPer, "6");
-        for (int col : {stock::ColSalesRateIncl, stock::ColPurchRateIncl, stock::ColAddTax}) l.set(col, "NO");
-        v.lines = {l};
-        stock::StockJournalCalc calc(32);
-        calc.computeLine(v.lines[0], v.mode, stock::ColQtyOut);
-        calc.CalculateAmount(v);
+        stock::Voucher v = purchaseReturn(c.supplier, c.gstin, c.batch, 10, 30, 6, 0);
         ASSERT_DOUBLE_EQ(v.amount, 336);   // 300.00 + 36.00 GST
-        ASSERT_TRUE(returns.save(v).saved) << prompts->last().toStdString();
+        ASSERT_TRUE(returns().save(v).saved) << prompts->last().toStdString();
         EXPECT_DOUBLE_EQ(credited(38), -360 + c.taxBack);
         EXPECT_DOUBLE_EQ(credited(7), 336 - c.taxBack);   // purchase returns
         // Reopened and saved again: the same.
-        std::optional<stock::Voucher> again = returns.load(v.vchId);
+        std::optional<stock::Voucher> again = returns().load(v.vchId);
         ASSERT_TRUE(again.has_value());
-        ASSERT_TRUE(returns.save(*again).saved) << prompts->last().toStdString();
+        ASSERT_TRUE(returns().save(*again).saved) << prompts->last().toStdString();
         EXPECT_DOUBLE_EQ(credited(38), -360 + c.taxBack);
         EXPECT_TRUE(balanced());
-        ASSERT_TRUE(returns.deleteEntry(*again));
+        ASSERT_TRUE(returns().deleteEntry(*again));
         EXPECT_DOUBLE_EQ(credited(38), -360);
     }
+}
+
+// A month of purchases and returns with cess, from registered and
+// unregistered suppliers: the tax-paid ledger holds exactly the input tax and
+// cess GSTR-2 avails, less what its credit notes give back.
+TEST_P(PurchaseCessTest, TheTaxPaidLedgerHoldsTheCreditGstr2Avails)
+{
+    PurchaseLine cola = line(1, "C1", 100, 0, 28, 14, 14);   // 2,800.00 + 784.00 + 336.00 cess
+    cola.cessPer = 12;
+    PurchaseBill registered = bill({cola, line(1, "C2", 10, 0, 100, 6, 6)});   // + 1,000.00 + 120.00
+    registered.partyGstin = "32ABCDE1234F1Z5";
+    ASSERT_TRUE(store().save(registered).saved) << prompts->last().toStdString();
+    PurchaseBill local = bill({line(1, "L1", 100, 0, 30, 6, 6)});
+    local.ledgerId = 5002;
+    local.party = "Supplier LOCAL";
+    local.partyGstin = "";
+    ASSERT_TRUE(store().save(local).saved) << prompts->last().toStdString();
+    stock::Voucher back = purchaseReturn(5001, "32ABCDE1234F1Z5", "C1", 10, 28, 14, 12);   // 280.00 + 78.40 + 33.60
+    ASSERT_TRUE(returns().save(back).saved) << prompts->last().toStdString();
+    stock::Voucher backLocal = purchaseReturn(5002, "", "L1", 10, 30, 6, 0);
+    ASSERT_TRUE(returns().save(backLocal).saved) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(credited(38), -(784 + 336 + 120 - 78.40 - 33.60));
+    EXPECT_TRUE(balanced());
+
+    returns::Gstr2 r(db, {QDate(2025, 4, 1), QDate(2025, 4, 30), returns::Gstr2::offeredKinds(), 32});
+    auto availed = [](const returns::Section& s) {
+        qint64 total = 0;
+        for (const char* h : {"Availed ITC Integrated Tax", "Availed ITC Central Tax", "Availed ITC State/UT Tax",
+                              "Availed ITC Cess"})
+            for (int row = 0; row < s.rows.size(); ++row) total += returns::textPaise(s.text(row, s.columnOf(h)));
+        return total;
+    };
+    EXPECT_EQ(availed(r.b2b()) + availed(r.b2bur()) - availed(r.cdnr()),
+              -returns::toPaise(credited(38)));
+    EXPECT_EQ(availed(r.b2bur()), 0);
 }
 
 VARNOK_DB_TEST(PurchaseCessTest);
