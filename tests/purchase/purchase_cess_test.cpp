@@ -7,8 +7,7 @@
 
 #include "purchase/PurchasePosting.h"
 #include "returns/Gstr2.h"
-#include "stock/StockJournalCalc.h"
-#include "stock/StockJournalStore.h"
+#include "stock/StockFixture.h"
 
 #include <cmath>
 
@@ -46,38 +45,15 @@ protected:
     }
     stock::StockJournalStore returns() { return stock::StockJournalStore(db, stock::StoreSettings{32, "#0.00", false}); }
     // A purchase return of `qty` of item 1 from `batch` at `rate`, with CGST and
-    // SGST of `halfGst` each and `cess`, worked out as the window does.
-    stock::Voucher purchaseReturn(qint64 supplier, const QString& gstin, const QString& batch, double qty, double rate,
-                                  double halfGst, double cess)
+    // SGST of `halfGst` each and `cess`.
+    static stock::Voucher purchaseReturn(qint64 supplier, const QString& gstin, const QString& batch, double qty,
+                                         double rate, double halfGst, double cess)
     {
-        stock::Voucher v;
-        v.mode = stock::PurchaseReturn;
-        v.vchNo = "1";
-        v.vchDate = QDate(2025, 4, 20);
-        v.ledgerId = supplier;
-        v.party = "Supplier";
-        v.mop = "Credit";
-        v.stateId = 32;
-        v.taxMode = stock::TaxGST;
-        v.partyGstin = gstin;
-        stock::JournalLine l;
-        l.itemId = 1;
-        l.set(stock::ColItem, "Item 1");
-        l.set(stock::ColBatch, batch);
-        l.set(stock::ColExpiry, "30/Jun/27");
-        l.set(stock::ColQtyOut, QString::number(qty));
-        l.set(stock::ColFree, "0");
-        for (int col : {stock::ColPRate, stock::ColPtr, stock::ColSRate}) l.set(col, QString::number(rate));
-        l.set(stock::ColMrp, QString::number(rate * 2));
+        stock::JournalLine l = stockLine(1, batch, 0, qty, 0, rate);
         l.set(stock::ColCgstPer, QString::number(halfGst));
         l.set(stock::ColSgstPer, QString::number(halfGst));
         l.set(stock::ColCessPer, QString::number(cess));
-        for (int col : {stock::ColSalesRateIncl, stock::ColPurchRateIncl, stock::ColAddTax}) l.set(col, "NO");
-        v.lines = {l};
-        stock::StockJournalCalc calc(32);
-        calc.computeLine(v.lines[0], v.mode, stock::ColQtyOut);
-        calc.CalculateAmount(v);
-        return v;
+        return gstReturn(stock::PurchaseReturn, supplier, gstin, QDate(2025, 4, 20), l);
     }
 };
 

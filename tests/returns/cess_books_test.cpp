@@ -8,7 +8,6 @@
 #include "core/schema/Schema.h"
 #include "sales/SalesBillReverse.h"
 #include "stock/StockFixture.h"
-#include "stock/StockJournalCalc.h"
 
 using returns::Section;
 
@@ -54,26 +53,13 @@ protected:
     // (28 % and 12 % cess) taken back from the local firm against bill `billNo`.
     qint64 salesReturn(double qty, const QString& billNo)
     {
-        stock::Voucher v;
-        v.mode = stock::SalesReturn;
-        v.vchNo = "1";
-        v.vchDate = QDate(2025, 5, 20);
-        v.ledgerId = kLocalFirm;
-        v.party = "RAVI MEDICALS";
-        v.mop = "Credit";
-        v.stateId = 32;
-        v.taxMode = stock::TaxGST;
-        v.partyGstin = "32AAACR5055K1ZG";
-        v.retInvNo = billNo;
-        v.retInvDate = QDate(2025, 5, 5);
         stock::JournalLine l = stockLine(2, "B2", qty, 0, 0, 40);
         l.set(stock::ColCgstPer, "14");
         l.set(stock::ColSgstPer, "14");
         l.set(stock::ColCessPer, "12");
-        v.lines = {l};
-        stock::StockJournalCalc c(32);
-        c.computeLine(v.lines[0], v.mode, stock::ColQtyIn);
-        c.CalculateAmount(v);
+        stock::Voucher v = gstReturn(stock::SalesReturn, kLocalFirm, "32AAACR5055K1ZG", QDate(2025, 5, 20), l);
+        v.retInvNo = billNo;
+        v.retInvDate = QDate(2025, 5, 5);
         stock::StockJournalStore store(db, stock::StoreSettings{32, "#0.00", false});
         if (!store.save(v).saved) {
             ADD_FAILURE() << "return not saved: " << prompts->last().toStdString();
