@@ -1,5 +1,6 @@
 #include "stock/StockJournalStore.h"
 
+#include "core/GstRules.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
@@ -423,9 +424,13 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     // Returns go to the ledger.
     if (v.mode == SalesReturn || v.mode == PurchaseReturn) {
         const qint64 p = credit ? v.ledgerId : 3;
-        const double tax = v.taxMode == TaxNone ? 0 : Numbers::RoundHalfUp(v.taxAmt, 4);
-        const double main = Numbers::RoundHalfUp(v.amount - tax, 4);
         const bool sales = v.mode == SalesReturn;
+        // Goods going back to an unregistered supplier take back the GST his
+        // bill put into their cost, not input tax it never claimed.
+        const bool taxed = v.taxMode != TaxNone &&
+                           (sales || gst::claimsInputTax(taxModeTexts().value(v.taxMode), v.partyGstin, v.billType));
+        const double tax = taxed ? Numbers::RoundHalfUp(v.taxAmt, 4) : 0;
+        const double main = Numbers::RoundHalfUp(v.amount - tax, 4);
         qint64 taxLedger = 0;
         switch (v.taxMode) {
         case TaxVAT: taxLedger = sales ? 35 : 38; break;

@@ -156,6 +156,7 @@ TEST_P(StockJournalStoreTest, ReturnsPostToTheLedger)
                                           100)},
                             c.mode == SalesReturn ? 200 : 300, c.mop);
         v.taxMode = c.taxMode;
+        v.partyGstin = "32ABCDE1234F1Z5";   // a registered party (see ReturnsToAnUnregisteredSupplier...)
         ASSERT_TRUE(store().save(v).saved) << prompts->last().toStdString();
         const auto p = db.rows("SELECT DrLID, CrLID, AmountD FROM tblVoucher WHERE TrType = ? AND RefNo = ? "
                                "AND AmountD > 0 ORDER BY MainID",
