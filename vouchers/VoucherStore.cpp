@@ -375,7 +375,7 @@ std::optional<document::Refusal> VoucherStore::deleteVoucher(const AccountsVouch
     if (auto no = deleteRight(v)) return no;
     const QString kind = v.kind;
     const document::DocumentSave save = saveUnit(m_db);
-    const auto refusal = save.run([&] {
+    const auto refusal = save.runDelete([&] {
         save.reopen(v.vchId, v.stamp, [&] { return readStamp(m_db, v.vchId); });
         m_db.exec(QStringLiteral("DELETE FROM tblNotes WHERE VchId = ?"), {v.vchId});
         posting::DocumentPosting post(m_db);
