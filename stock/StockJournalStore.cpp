@@ -13,7 +13,6 @@
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -58,18 +57,6 @@ int stockMode(const JournalLine& l, int mode)
     if (l.num(ColQtyOut) > 0) return mdlStock::StockOut;
     // A line of free goods only moves the kind's way.
     return mode == ReceiptNote ? mdlStock::StockIn : mdlStock::StockOut;
-}
-
-void hashRows(QCryptographicHash& h, const std::vector<db::Row>& rows)
-{
-    for (const db::Row& r : rows) {
-        for (int i = 0; i < r.count(); ++i) {
-            h.addData(db::toText(r[i]).toUtf8());
-            h.addData(QByteArrayView("\x1f", 1));
-        }
-        h.addData(QByteArrayView("\x1e", 1));
-    }
-    h.addData(QByteArrayView("\x1d", 1));
 }
 
 // Gives the waiting mark back to the sales-return lines a stored purchase
@@ -189,16 +176,13 @@ QString StockJournalStore::nextVchNo(const QString& kind) const
 
 QByteArray StockJournalStore::readStamp(const db::Database& db, qint64 vchId, const QString& kind)
 {
-    const auto head = db.rows(QStringLiteral("SELECT * FROM tblStockJournal WHERE VchID = ? AND VchType = ?"),
-                              {vchId, kind});
-    if (head.empty()) return {};
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    hashRows(h, head);
-    hashRows(h, db.rows(QStringLiteral("SELECT * FROM tblStockJournalDetail WHERE VchID = ? ORDER BY SlNo"), {vchId}));
-    hashRows(h, db.rows(QStringLiteral("SELECT ChargeName, Operation, Amount, Narration FROM tblCharges "
-                                       "WHERE VchType = ? AND RefID = ? ORDER BY ChargeName, Operation, Amount"),
-                        {kind, vchId}));
-    return h.result();
+    return posting::storedStamp(
+               db, {{QStringLiteral("SELECT * FROM tblStockJournal WHERE VchID = ? AND VchType = ?"), {vchId, kind}},
+                    {QStringLiteral("SELECT * FROM tblStockJournalDetail WHERE VchID = ? ORDER BY SlNo"), {vchId}},
+                    {QStringLiteral("SELECT ChargeName, Operation, Amount, Narration FROM tblCharges "
+                                    "WHERE VchType = ? AND RefID = ? ORDER BY ChargeName, Operation, Amount"),
+                     {kind, vchId}}})
+        .toLatin1();
 }
 
 bool StockJournalStore::checkNumbers(Voucher& v, SaveOutcome& out)

@@ -98,7 +98,10 @@ void takeLastRates(const db::Database& db, const std::vector<Line>& lines, int p
 
 // Inside a stock voucher's save, after its document lock: the items its lines
 // name are held for the save (a delete of one waits for it), and a line whose
-// item another workstation deleted refuses the save, naming the item.
+// item another workstation deleted refuses the save, naming the item. The
+// save changes these item rows too (their last rates, a count's rack), so it
+// takes them for update at once: two stations never both hold an item shared
+// and then wait on each other to change it.
 template <typename Line>
 void useLineItems(const db::Database& db, const std::vector<Line>& lines, int nameColumn)
 {
@@ -108,7 +111,7 @@ void useLineItems(const db::Database& db, const std::vector<Line>& lines, int na
         for (const Line& l : lines)
             if (l.itemId == id) return l.at(nameColumn).trimmed();
         return QString();
-    });
+    }, true);
 }
 
 // Inside the save of a stored stock voucher, once it was reopened: what it

@@ -309,7 +309,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
                             v.salesManId, narration.left(200), kind, autoNum, sideDr ? "Dr" : "Cr",
                             v.chequeNo.trimmed().left(100), v.bankName.left(100), v.chequeStatus.left(100),
                             document::dateOrNull(v.chequeDate), v.notes.left(500), v.partyId, v.partyGstin.left(50), v.stateId,
-                            v.gstType, v.billType, v.transType, QString::number(Numbers::Val(v.hsnCode), 'f', 0),
+                            v.gstType, v.billType, v.transType, v.hsnCode.trimmed().left(50),
                             document::cellValue(v.qty), totals.cgst, totals.sgst, totals.igst, v.cgstLid, v.sgstLid,
                             v.igstLid, totals.billAmount, v.cgstPer, v.sgstPer, v.igstPer});
             if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), amount, id, v.salesManId, no, narration,
@@ -375,7 +375,7 @@ std::optional<document::Refusal> VoucherStore::deleteVoucher(const AccountsVouch
     if (auto no = deleteRight(v)) return no;
     const QString kind = v.kind;
     const document::DocumentSave save = saveUnit(m_db);
-    const auto refusal = save.run([&] {
+    const auto refusal = save.runDelete([&] {
         save.reopen(v.vchId, v.stamp, [&] { return readStamp(m_db, v.vchId); });
         m_db.exec(QStringLiteral("DELETE FROM tblNotes WHERE VchId = ?"), {v.vchId});
         posting::DocumentPosting post(m_db);
