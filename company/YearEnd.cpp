@@ -731,26 +731,27 @@ void removeStoppedRollOversAtStart()
         ui::msgBox(stoppedRollOverText(removed), ui::Ok, ui::Icon::Information);
 }
 
+QString carryRefusal(const db::Database& open, const QString& olderCode, const Options& o)
+{
+    const QString older = olderCode.trimmed();
+    if (older.isEmpty())
+        return noOlderText();
+    if (older.compare(open.name().trimmed(), Qt::CaseInsensitive) == 0)
+        return sameOlderText();
+    if (!db::isValidCompanyCode(older))
+        return db::companyCodeError(older);
+    if (!o.periodDate.isValid())
+        return companies::dateOrderText();
+    return {};
+}
+
 Result carryForward(const db::Database& open, const QString& olderCode, const Options& o)
 {
     Result res;
     const QString older = olderCode.trimmed();
-    if (older.isEmpty()) {
-        res.message = noOlderText();
+    res.message = carryRefusal(open, older, o);
+    if (!res.message.isEmpty())
         return res;
-    }
-    if (older.compare(open.name().trimmed(), Qt::CaseInsensitive) == 0) {
-        res.message = sameOlderText();
-        return res;
-    }
-    if (!db::isValidCompanyCode(older)) {
-        res.message = db::companyCodeError(older);
-        return res;
-    }
-    if (!o.periodDate.isValid()) {
-        res.message = companies::dateOrderText();
-        return res;
-    }
     const QDate d = o.periodDate;
     try {
         // The openings are dated as the roll-over dates them: the open

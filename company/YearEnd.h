@@ -78,6 +78,9 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
 // in one transaction of `open`. The openings are dated the open company's
 // first day, as the roll-over dates them.
 Result carryForward(const db::Database& open, const QString& olderCode, const Options& o);
+// The carry-forward's refusal before anything is read (no older company, the
+// open one itself, no date); empty when it may start.
+QString carryRefusal(const db::Database& open, const QString& olderCode, const Options& o);
 // The date the carry-forward proposes: the day before the open company's
 // year starts, which brings the older company's closing balances.
 QDate proposedCarryDate(const QDate& openYearStart, const QDate& workDate);

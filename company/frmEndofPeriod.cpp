@@ -163,7 +163,7 @@ bool frmEndofPeriod::cmdOK_Click()
     const db::Database open = companyDb();
 
     if (SSTab1->currentIndex() == 1) {
-        if (!cboOldCompany->currentText().trimmed().isEmpty()) {
+        if (yearend::carryRefusal(open, cboOldCompany->currentText(), o).isEmpty()) {
             // What it replaces, and that the program ends afterwards.
             ui::PromptRequest q;
             q.text = yearend::carryQuestion(cboOldCompany->currentText(), o.periodDate);

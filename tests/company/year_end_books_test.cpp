@@ -337,7 +337,7 @@ TEST_P(YearEndBooksTest, SavesAreRefusedWhileTheYearIsRolledOver)
 TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
 {
     year();
-    const auto before = tableCounts();
+    const auto before = booksCounts();
     struct Moment {
         const char* step;
         int maxDelayMs;
@@ -367,7 +367,7 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
         delete w;
 
         // The old company as it was; every listed company whole.
-        EXPECT_EQ(tableCounts(), before) << m.step;
+        EXPECT_EQ(booksCounts(), before) << m.step;
         for (const db::Row& row : startup.rows("SELECT CompanyCode FROM tblCompany")) {
             const QString code = db::toText(row[0]);
             ASSERT_TRUE(server->exists(code)) << code.toStdString();
@@ -387,7 +387,7 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
     EXPECT_EQ(r.database, dbName + QString::number(r.id));
     EXPECT_EQ(db::toInt(startup.scalar("SELECT COUNT(*) FROM tblCompany")), listed + 1);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
-    EXPECT_EQ(tableCounts(), before);
+    EXPECT_EQ(booksCounts(), before);
     // No company database of this one's making that nobody lists.
     for (const QString& n : server->list()) {
         if (n.contains(dbName, Qt::CaseInsensitive)) {
@@ -404,7 +404,7 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
 TEST_P(YearEndBooksTest, RollOversKilledAtRandomLeaveNothingThatBlocksOrStays)
 {
     year();
-    const auto before = tableCounts();
+    const auto before = booksCounts();
     const int kills = qEnvironmentVariableIsEmpty("VARNOK_YE_KILLS") ? 4 : qEnvironmentVariableIntValue("VARNOK_YE_KILLS");
     // How long a whole roll-over takes here (the first runs whole), to spread
     // the kills over it.
@@ -441,7 +441,7 @@ TEST_P(YearEndBooksTest, RollOversKilledAtRandomLeaveNothingThatBlocksOrStays)
             if (db::toText(row[0]) != dbName && !made.contains(db::toText(row[0])))
                 made << db::toText(row[0]);
 
-        EXPECT_EQ(tableCounts(), before);
+        EXPECT_EQ(booksCounts(), before);
         // Never a dump in the shared temporary folder; one in the data folder
         // is this user's alone.
         const QString mark = "_" + yearend::copyTag(dbName) + "_";
@@ -471,13 +471,19 @@ TEST_P(YearEndBooksTest, RollOversKilledAtRandomLeaveNothingThatBlocksOrStays)
         other.close();
     }
     // The next start of the program: whatever the killed roll-overs left goes.
-    const QStringList left = leftovers();
+    // A lock file a killed roll-over left (SQLite) goes too.
+    const auto lockFiles = [&] {
+        return isPg() ? QStringList()
+                      : QDir(server->config().sqliteFolder()).entryList({"*.year-end.lock"}, QDir::Files);
+    };
+    const QStringList left = leftovers() + lockFiles();
     const QStringList removed = yearend::removeStoppedRollOvers(startup);
     EXPECT_EQ(removed.size(), left.size()) << removed.join(", ").toStdString() << " / "
                                            << left.join(", ").toStdString();
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    EXPECT_TRUE(lockFiles().isEmpty()) << lockFiles().join(", ").toStdString();
     EXPECT_TRUE(yearend::removeStoppedRollOvers(startup).isEmpty());
-    EXPECT_EQ(tableCounts(), before);
+    EXPECT_EQ(booksCounts(), before);
     // The next roll-over runs; the list names only whole companies.
     const auto r = rollOver();
     ASSERT_TRUE(r.ok) << r.message.toStdString();
