@@ -1,5 +1,7 @@
 #include "core/posting/YearSeam.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QSet>
 
 namespace posting {
@@ -12,6 +14,9 @@ const QString kRolledOverKey = QStringLiteral("RolledOverInto");
 // for its save to be stored.
 struct SeamSession {
     QSet<QString> told;
+    // Companies found not rolled over, and when: looked at again after a
+    // minute (a roll-over at another station), at once after one here.
+    QHash<QString, qint64> notRolledAt;
     std::optional<QString> waiting;
     QString waitingFor;
 };
@@ -54,6 +59,7 @@ QDate collectionDate(const db::Database& db, const QDate& voucherDate, const QDa
 
 void markRolledOver(const db::Database& db, const QString& listName, const QString& database)
 {
+    seamSession().notRolledAt.remove(sessionKey(db));
     db::Transaction t(db);
     clearRolledOverMark(db);
     db.exec(QStringLiteral("INSERT INTO tblAppSettings (KeyName, ValueName) VALUES (?, ?)"),
@@ -94,8 +100,14 @@ void noteChangedBalances(const db::Database& db)
     SeamSession& s = seamSession();
     const QString key = sessionKey(db);
     if (s.told.contains(key) || (s.waiting && s.waitingFor == key)) return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto seen = s.notRolledAt.constFind(key);
+    if (seen != s.notRolledAt.constEnd() && now - *seen < 60000) return;
     const std::optional<RolledOverInto> into = rolledOverInto(db);
-    if (!into) return;
+    if (!into) {
+        s.notRolledAt.insert(key, now);
+        return;
+    }
     s.waiting = rolledOverSaveText(db.name(), *into);
     s.waitingFor = key;
 }

@@ -49,7 +49,8 @@ QString rolledOverSaveText(const QString& company, const RolledOverInto& into);
 
 // Called by a write of postings or stock inside its transaction: when the
 // company was rolled over and this session has not been told yet, the notice
-// waits for the save to be stored.
+// waits for the save to be stored. A company found not rolled over is looked
+// at again a minute later (at once after a roll-over by this program).
 void noteChangedBalances(const db::Database& db);
 // The waiting notice, once: taken by the save unit after its commit. A save
 // that is rolled back drops it (dropRolledOverNotice at the start of a save).

@@ -379,8 +379,12 @@ TEST_P(YearEndTest, WindowProposesTheDestinationAndRollsOver)
     EXPECT_EQ(db::toText(startup.scalar("SELECT CompanyName FROM tblCompany WHERE CompanyCode = ?", {newName})),
               dbName + "_2026");
 
-    // The carry-forward tab refuses the open company itself.
+    // The carry-forward tab proposes the day before the open year, which
+    // brings the older company's closing balances; it refuses the open
+    // company itself before asking anything.
+    gLogin().gFyStartDate = QDate(2025, 4, 1);
     w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(1);
+    EXPECT_EQ(w->findChild<QDateEdit*>("dtpdate")->date(), QDate(2025, 3, 31));
     auto* old = w->findChild<QComboBox*>("cboOldCompany");
     old->clear();
     old->addItem(dbName);
