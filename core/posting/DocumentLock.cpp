@@ -36,7 +36,7 @@ const qint64 kYearEndKey = advisoryKey(QStringLiteral("company:year-end"));
 
 QString yearEndLockFile(const db::Database& via, const QString& company)
 {
-    return db::DatabaseServer(via.server()).sqliteFile(company) + QStringLiteral(".year-end.lock");
+    return db::DatabaseServer(via.server()).sqliteFile(company) + yearEndLockSuffix();
 }
 
 QString yearEndLockFile(const db::Database& db) { return yearEndLockFile(db, db.name()); }
@@ -116,6 +116,26 @@ bool yearEndHeld(const QString& file)
 }
 
 } // namespace
+
+QString yearEndLockSuffix() { return QStringLiteral(".year-end.lock"); }
+
+bool removeUnheldYearEndLock(const QString& file)
+{
+    const FileHandle h = openLockFile(file, false);
+    if (h == kNoFile) return false;
+    // Taken whole and still under its name: nobody holds it, and no roll-over
+    // can take it before it is gone (a roll-over that opens it meanwhile
+    // finds it no longer named and makes its own).
+    if (tryLockFile(h, true) == 1 && stillNamed(h, file)) {
+        closeLockFile(h, file, true);
+#ifdef Q_OS_WIN
+        QFile::remove(file);
+#endif
+        return true;
+    }
+    closeLockFile(h, file, false);
+    return false;
+}
 
 QString yearEndBusyText()
 {

@@ -244,6 +244,29 @@ TEST_P(LoginTest, WorkingDateAfterTheYearEndWithoutTheCompanyWindow)
     EXPECT_EQ(t[i + 1], "This window is not available in this version.");
 }
 
+// A login date outside the company's year: work goes on on the year's
+// nearest day, and the user is told; the periods of the reports run from the
+// year's start to the working date, never backwards.
+TEST_P(LoginTest, WorkingDateOutsideTheYearMovesInsideIt)
+{
+    shelltest::registerFake("frmCompanySettings");
+    struct Case {
+        QDate typed, working;
+    };
+    for (const Case& c : {Case{QDate(2023, 12, 17), QDate(2024, 4, 1)}, Case{QDate(2025, 4, 2), QDate(2025, 3, 31)}}) {
+        SCOPED_TRACE(c.typed.toString(Qt::ISODate).toStdString());
+        prompts->clear();
+        ASSERT_TRUE(login("ADMIN", "quort", c.typed)->cmdOK_Click());
+        EXPECT_EQ(gLogin().gAppDate, c.working);
+        EXPECT_TRUE(prompts->wasShown(
+            LoginLogic::workingDateMovedText(c.typed, c.working, QDate(2024, 4, 1), QDate(2025, 3, 31))));
+        EXPECT_LE(gLogin().gFyStartDate, gLogin().gAppDate);
+        EXPECT_EQ(main().statusPanel(2), "ADMIN");
+    }
+    EXPECT_EQ(LoginLogic::dateInsideYear(QDate(2024, 9, 10), QDate(2024, 4, 1), QDate(2025, 3, 31)),
+              QDate(2024, 9, 10));
+}
+
 TEST_P(LoginTest, ExitQuestionYesNoCancel)
 {
     ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
