@@ -303,9 +303,7 @@ Database Database::open(const ServerConfig& server, const QString& name) {
         q.setDatabaseName(file);
         q.setConnectOptions("QSQLITE_BUSY_TIMEOUT=30000");
         if (!q.open()) throw DbError(q.lastError().text());
-        const QVariant handle = q.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            impl->lite = *static_cast<sqlite3* const*>(handle.constData());
+        impl->lite = sqliteConnection(q);
         impl->noResult = QSqlQuery(q);
         QSqlQuery s(q);
         s.exec("PRAGMA journal_mode=WAL");

@@ -135,7 +135,15 @@ void lockDocument(const db::Database& db, const QString& kind, qint64 id) {
                                       .arg(advisoryKey(name))
                                       .arg(kYearEndKey))
                               .at(0);
-        if (!r[1].toBool()) throw db::DbError(yearEndBusyText());
+        // A roll-over holds the year-end key throughout. A query from the
+        // command window that took it is ended by the program within a few
+        // milliseconds: a save that met it asks again for a moment.
+        bool shared = r[1].toBool();
+        for (int again = 1; !shared; ++again) {
+            if (again > 20) throw db::DbError(yearEndBusyText());
+            QThread::msleep(50);
+            shared = db.scalar(QStringLiteral("SELECT pg_try_advisory_xact_lock_shared(%1)").arg(kYearEndKey)).toBool();
+        }
         return;
     }
     if (yearEndHeld(yearEndLockFile(db))) throw db::DbError(yearEndBusyText());
