@@ -233,6 +233,20 @@ Outcome execute(const db::Database& db, const QString& text, const db::QueryLimi
     }
     if (ui::msgBox(confirmText(st.sql), ui::YesNo, ui::Icon::Question) != ui::Yes)
         return out;
+    // A session lock the statement took would outlast it and hold up the other
+    // stations' saves: it is given back once the statement's transaction ends.
+    struct GiveBackLocks {
+        const db::Database& db;
+        ~GiveBackLocks()
+        {
+            if (db.engine() != db::Engine::PostgreSQL)
+                return;
+            try {
+                db.exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+            } catch (const db::DbError&) {
+            }
+        }
+    } giveBack{db};
     try {
         db::Transaction t(db);
         const int n = db::runOneStatement(db, st.sql).affected;

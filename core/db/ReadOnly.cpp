@@ -30,6 +30,8 @@ QString queryRoleRefusedText()
         .arg(queryRoleName());
 }
 
+QString queryStatementStart() { return QStringLiteral("SELECT * FROM pg_temp.varnok_query("); }
+
 QString queryStoppedText(int seconds)
 {
     return QStringLiteral("The query was stopped after %1 seconds. Narrow it (a WHERE condition, fewer tables) "
@@ -241,7 +243,7 @@ QueryResult readOnlyOnPostgres(const Database& db, const QString& sql, const Que
                           QStringLiteral("\n) AS q") + (alias.isEmpty() ? QString() : "(" + alias.join(", ") + ")") +
                           QStringLiteral(" LIMIT %1").arg(qint64(limits.rows) + 1);
     OneStatementResult r =
-        runWatched(db, conn, QStringLiteral("SELECT * FROM pg_temp.varnok_query($1) AS r(") + definition.join(", ") + ")",
+        runWatched(db, conn, queryStatementStart() + QStringLiteral("$1) AS r(") + definition.join(", ") + ")",
                    {inner}, limits.seconds);
     runOnPostgres(conn, QStringLiteral("ROLLBACK"));
     auto columns = std::make_shared<RowColumns>();

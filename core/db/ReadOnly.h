@@ -37,6 +37,10 @@ QueryResult readOnlyRows(const Database& db, const QString& sql, const QueryLimi
 QString queryRoleName();
 QString queryRoleRefusedText();
 QString nulInQueryText();
+// How the statement a reader's session runs begins, as the server lists it
+// among its sessions' statements: such a session is one the program ends as
+// soon as it takes a lock.
+QString queryStatementStart();
 QString queryStoppedText(int seconds);   // the time limit ended the query
 QString queryLockText();                 // the query took one of the database's locks
 

@@ -377,6 +377,10 @@ TEST_P(QueryBoxTest, AQueryHoldingALockLeavesOtherSavesWorking)
     if (!isPg())
         GTEST_SKIP() << "advisory locks are PostgreSQL's";
     ASSERT_NO_THROW(db::readOnlyRows(db, "SELECT 1"));
+    const auto advisoryLocksHere = [this] {
+        return db::toInt(db.scalar("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
+                                   "(SELECT oid FROM pg_database WHERE datname = current_database())"));
+    };
     std::atomic<bool> stop{false};
     std::atomic<int> saves{0}, refused{0};
     std::atomic<qint64> longest{0};
@@ -427,6 +431,16 @@ TEST_P(QueryBoxTest, AQueryHoldingALockLeavesOtherSavesWorking)
     EXPECT_GT(saves.load(), 0);
     EXPECT_EQ(refused.load(), 0);
     EXPECT_LT(longest.load(), 1500);
+    // A change confirmed in the box gives back a session lock it took once it
+    // ends, kept or not.
+    for (const int keep : {ui::Yes, ui::No}) {
+        prompts->clear();
+        prompts->expect("will change the data", ui::Yes);
+        prompts->expect("This will affect 1 Records", keep);
+        querybox::execute(db, "UPDATE tblLedger SET LName = LName WHERE LID = 3 AND pg_try_advisory_lock(" + year + ")");
+        prompts->verifyAllShown();
+        EXPECT_EQ(advisoryLocksHere(), 0);
+    }
     // The ended queries' sessions are gone with their locks.
-    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory'")), 0);
+    EXPECT_EQ(advisoryLocksHere(), 0);
 }
