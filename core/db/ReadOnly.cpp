@@ -149,9 +149,9 @@ void waitForSocket(PGconn* conn, int ms)
 // connection `watch` looks every few milliseconds whether the reader's session
 // holds or waits for an advisory lock; such a session is ended at once (the
 // server lets its locks go with it), so another workstation's save that meets
-// the lock waits a moment at most.
-// The server's own time limit stops the statement; should the query have
-// moved that limit, the session is ended a moment after it.
+// the lock waits a moment at most. The server's own time limit stops the
+// statement; should the query have moved that limit, the session is ended a
+// moment after it.
 OneStatementResult runWatched(const Database& watch, PGconn* conn, const QString& sql, const QStringList& params,
                               int seconds)
 {

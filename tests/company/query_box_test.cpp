@@ -363,6 +363,12 @@ TEST_P(QueryBoxTest, TheRecommendedLoginRunsNoServerProgram)
         EXPECT_EQ(db::toText(out.rows[0][1]), db::queryRoleName());
         out = querybox::execute(c, "SELECT rolpassword FROM pg_authid");
         EXPECT_FALSE(out.ran);
+        // The login ends its own query's session when it takes a lock.
+        QElapsedTimer took;
+        took.start();
+        out = querybox::execute(c, "SELECT pg_advisory_lock(1), pg_sleep(20)");
+        EXPECT_EQ(out.message, db::queryLockText());
+        EXPECT_LT(took.elapsed(), 5000);
         c.close();
     }
     server.drop(company);
