@@ -11,6 +11,7 @@
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
+#include "stock/StockJournalFills.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -330,6 +331,10 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     // The party and the items it names, held for the save.
     document::useLedger(m_db, v.ledgerId, QStringLiteral("The party"));
     useLineItems(m_db, v.lines, ColItem);
+    // The batches, and a return against the bills it draws on (locked here).
+    SaveOutcome checked;
+    if (!checkLinesAgainstBills(m_db, v, v.editMode ? id : 0, m_calc, checked))
+        document::refuse(checked.refusal.message, checked.refusal.icon, checked.focus, checked.line, checked.column);
 
     const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
     const int nonSaleable = v.mode == SalesReturn ? v.returnMode : 0;
