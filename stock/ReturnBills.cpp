@@ -189,21 +189,25 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
     std::map<BatchKey, Goods> takenByParty;
     auto tooMuch = [&](size_t i, const QString& soldBy, const QString& batch, const Goods& was, const Goods& before,
                        const Goods& now) {
+        auto tookBack = [](double q, const char* of) {
+            return q > 0 ? QStringLiteral(" and returns took back %1 of %2 before").arg(plainNumber(q), QLatin1String(of))
+                         : QString();
+        };
+        auto left = [](double sold, double back) {
+            return plainNumber(std::max(0.0, document::quantityOf(sold - back)));
+        };
         if (above(now.charged, was.charged))
             return out.refuse(QStringLiteral("The Qty+ of %1 takes back more than was charged: %2 charged %3 of batch "
-                                             "%4 and returns took back %5 of it before, so %6 more at most. Free "
-                                             "goods come back under Free and credit nothing. Please correct the "
-                                             "Qty+.")
+                                             "%4%5, so %6 more at most. Free goods come back under Free and credit "
+                                             "nothing. Please correct the Qty+.")
                                   .arg(lineName(i), soldBy, plainNumber(was.charged), batch,
-                                       plainNumber(before.charged),
-                                       plainNumber(std::max(0.0, document::quantityOf(was.charged - before.charged)))),
+                                       tookBack(before.charged, "it"), left(was.charged, before.charged)),
                               ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColQtyIn);
         if (above(now.all(), was.all()))
             return out.refuse(QStringLiteral("%1 takes back more goods than were sold: %2 gave %3 of batch %4 with "
-                                             "the free goods and returns took back %5 of them before, so %6 more at "
-                                             "most. Please correct the Free.")
-                                  .arg(lineName(i), soldBy, plainNumber(was.all()), batch, plainNumber(before.all()),
-                                       plainNumber(std::max(0.0, document::quantityOf(was.all() - before.all())))),
+                                             "the free goods%5, so %6 more at most. Please correct the Free.")
+                                  .arg(lineName(i), soldBy, plainNumber(was.all()), batch,
+                                       tookBack(before.all(), "them"), left(was.all(), before.all())),
                               ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColFree);
         return true;
     };

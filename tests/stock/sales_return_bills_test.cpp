@@ -1,0 +1,153 @@
+// A sales return against the party's bills, at the store: never more back
+// than was sold per bill line, free goods crediting nothing, a Bill No that
+// names none of the party's bills refused, a rate above the bill's refused,
+// each refusal naming the line and the box; the return carries its original
+// bill's number, date and amount.
+#include "StockFixture.h"
+
+#include "stock/StockJournalFills.h"
+
+using namespace stock;
+
+class SalesReturnBillsTest : public StockDbTest {
+protected:
+    void SetUp() override
+    {
+        StockDbTest::SetUp();
+        if (IsSkipped()) return;
+        addItem(1, "COLA");
+        addItem(2, "ORS");
+        addParty(200, "RAVI");
+        addParty(201, "MANI");
+        addBatch(1, 1, "C1", 100);
+        addBatch(2, 2, "O1", 100);
+        // Bill 3: 12 colas charged at 50.00 and 2 free, GST 12 % (672.00).
+        addBill(3, "3", QDate(2025, 4, 2), 200, 1, "C1", 12, 2, 600);
+        // Bill 5: 50 ORS sachets at 20.00 (1,120.00).
+        addBill(5, "5", QDate(2025, 4, 5), 200, 2, "O1", 50, 0, 1000);
+    }
+    void addBill(qint64 invId, const QString& no, const QDate& date, qint64 party, qint64 item, const QString& batch,
+                 double qty, double free, double taxable)
+    {
+        db.exec("INSERT INTO tblSales (InvId, InvNo, AutoNum, InvDate, VchType, LedgerId, Party, BillAmt, MOP, "
+                "Cancelled) VALUES (?, ?, ?, ?, 'Sales', ?, 'P', ?, 'Credit', 0)",
+                {invId, no, invId, date, party, taxable * 1.12});
+        db.exec("INSERT INTO tblSalesItem (slno, InvID, ItemId, Qty, Free, Batch, iTaxableAmt, CGSTTaxPer, "
+                "CGSTTaxAmt, SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, IcessPer, Icessamt, Amount) "
+                "VALUES (1, ?, ?, ?, ?, ?, ?, 6, ?, 6, ?, 0, 0, 0, 0, ?)",
+                {invId, item, qty, free, batch, taxable, taxable * 0.06, taxable * 0.06, taxable * 1.12});
+    }
+    // A return of the party, priced at `rate` a unit before tax.
+    Voucher ret(std::vector<JournalLine> lines, const QString& billNo = {}, qint64 party = 200)
+    {
+        Voucher v = voucher(SalesReturn, std::move(lines), party);
+        v.party = party == 200 ? "RAVI" : "MANI";
+        v.retInvNo = billNo;
+        return v;
+    }
+};
+VARNOK_DB_TEST(SalesReturnBillsTest);
+
+// Each refused return: the message, the line and the box; nothing stored.
+TEST_P(SalesReturnBillsTest, RefusedAtTheStoreNamingLineAndBox)
+{
+    struct Case {
+        const char* what;
+        std::vector<JournalLine> lines;
+        const char* billNo;
+        const char* message;
+        SaveOutcome::Focus focus;
+        int line, column;
+    };
+    const Case cases[] = {
+        {"14 colas charged against 12 charged and 2 free", {line(1, "C1", 14, 0, 0, 50)}, "",
+         "The Qty+ of line 1 (Item 1) takes back more than was charged: bill 3 charged 12 of batch C1",
+         SaveOutcome::GridCell, 0, ColQtyIn},
+        {"12 charged and 3 free against 12 and 2 free", {line(1, "C1", 12, 0, 3, 50)}, "3",
+         "line 1 (Item 1) takes back more goods than were sold: bill 3 gave 14 of batch C1", SaveOutcome::GridCell,
+         0, ColFree},
+        {"60 sachets against 50 sold, on the second line", {line(1, "C1", 1, 0, 0, 50), line(2, "O1", 60, 0, 0, 20)},
+         "", "The Qty+ of line 2 (Item 2) takes back more than was charged: bill 5 charged 50 of batch O1",
+         SaveOutcome::GridCell, 1, ColQtyIn},
+        {"a Bill No that is none of the party's bills", {line(2, "O1", 1, 0, 0, 200)}, "99",
+         "Bill No 99 is not a bill of RAVI.", SaveOutcome::BillNo, -1, -1},
+        {"a bill of another party", {line(2, "O1", 1, 0, 0, 20)}, "5", "Bill No 5 is not a bill of MANI.",
+         SaveOutcome::BillNo, -1, -1},
+        {"a batch the named bill did not sell", {line(2, "O1", 1, 0, 0, 20)}, "3",
+         "The batch O1 of line 1 (Item 2) was not sold on bill 3.", SaveOutcome::GridCell, 0, ColBatch},
+        {"a rate above the bill's, the store alone",
+         {line(2, "O1", 1, 0, 0, 22)}, "",
+         "The S.Rate of line 1 (Item 2) credits 22.00 a unit before tax, more than the 20.00 charged in bill 5.",
+         SaveOutcome::GridCell, 0, ColSRate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = snapshot();
+        Voucher v = ret(c.lines, c.billNo, QString(c.what).contains("another party") ? 201 : 200);
+        const SaveOutcome out = store().save(v);
+        EXPECT_FALSE(out.saved);
+        EXPECT_TRUE(out.refusal.message.startsWith(c.message)) << out.refusal.message.toStdString();
+        EXPECT_EQ(out.focus, c.focus);
+        EXPECT_EQ(out.line, c.line);
+        EXPECT_EQ(out.column, c.column);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// Free goods come back under Free and credit nothing: 12 charged and 2 free
+// credit what the bill charged, 672.00 (the shop taxes no free goods, as the
+// bill shows), and the return carries its bill.
+TEST_P(SalesReturnBillsTest, FreeGoodsCreditNothingAndTheReturnCarriesItsBill)
+{
+    Voucher v = ret({line(1, "C1", 12, 0, 2, 50)});
+    const StockJournalCalc noTaxOnFree(32, "#0.00", false);
+    noTaxOnFree.computeLine(v.lines[0], SalesReturn, ColQtyIn);
+    v.retInvValue = "0";
+    v.retInvDate = QDate(2025, 4, 10);
+    const SaveOutcome out = StockJournalStore(db, StoreSettings{32, "#0.00", false, false}).save(v);
+    ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+    EXPECT_EQ(rowsAsText("SELECT Amount, RetInvNo, RetInvValue FROM tblStockJournal"), QStringList{"672|3|672"});
+    const Voucher l = *store().load(v.vchId);
+    EXPECT_EQ(l.retInvDate, QDate(2025, 4, 2));
+    EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(AmountD) FROM tblVoucher WHERE CrLID = 200")), 672, 1e-9);
+}
+
+// Two returns against one bill never take back more than it sold together;
+// a return saved again is not counted twice; deleting one frees its goods.
+TEST_P(SalesReturnBillsTest, TwoReturnsTogetherStayWithinTheBill)
+{
+    Voucher first = ret({line(2, "O1", 30, 0, 0, 20)}, "5");
+    ASSERT_TRUE(store().save(first).saved);
+    Voucher second = ret({line(2, "O1", 25, 0, 0, 20)});
+    SaveOutcome out = store().save(second);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(out.refusal.message.startsWith("The Qty+ of line 1 (Item 2) takes back more than was charged: bill 5 "
+                                               "charged 50 of batch O1 and returns took back 30 of it before, so 20 "
+                                               "more at most."))
+        << out.refusal.message.toStdString();
+    EXPECT_EQ(out.column, int(ColQtyIn));
+    // The first saved again as it is, and with 5 more.
+    Voucher again = *store().load(first.vchId);
+    ASSERT_TRUE(store().save(again).saved) << prompts->last().toStdString();
+    again = *store().load(first.vchId);
+    again.lines[0].set(ColQtyIn, "35");
+    StockJournalCalc(32).computeLine(again.lines[0], SalesReturn, ColQtyIn);
+    ASSERT_TRUE(store().save(again).saved);
+    second.lines[0].set(ColQtyIn, "15");
+    StockJournalCalc(32).computeLine(second.lines[0], SalesReturn, ColQtyIn);
+    EXPECT_TRUE(store().save(second).saved);
+    Voucher third = ret({line(2, "O1", 1, 0, 0, 20)}, "5");
+    EXPECT_FALSE(store().save(third).saved);
+    ASSERT_TRUE(store().deleteEntry(second));
+    EXPECT_TRUE(store().save(third).saved);
+    EXPECT_EQ(rowsAsText("SELECT SUM(d.QtyIN) FROM tblStockJournalDetail d"), QStringList{"36"});
+}
+
+// A party never billed a batch (sold before the books) may still return it.
+TEST_P(SalesReturnBillsTest, BatchNeverBilledToTheParty)
+{
+    Voucher v = ret({line(2, "O1", 5, 0, 0, 20)}, {}, 201);
+    const SaveOutcome out = store().save(v);
+    EXPECT_TRUE(out.saved) << out.refusal.message.toStdString();
+    EXPECT_EQ(rowsAsText("SELECT RetInvNo FROM tblStockJournal"), QStringList{""});
+}
