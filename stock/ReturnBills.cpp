@@ -30,6 +30,23 @@ struct Goods {
     }
 };
 
+} // namespace
+
+const ReturnSide& ReturnSide::of(int mode)
+{
+    static const ReturnSide sales{QStringLiteral("tblSales"),   QStringLiteral("tblSalesItem"),
+                                  QStringLiteral("BillAmt"),    QStringLiteral("iTaxableAmt"),
+                                  QStringLiteral("COALESCE(si.IcessPer, 0)"), QStringLiteral("Sales"),
+                                  gst::salesReturnKinds()};
+    static const ReturnSide purchase{QStringLiteral("tblPurchase"), QStringLiteral("tblPurchaseItem"),
+                                     QStringLiteral("BillAmount"),  QStringLiteral("itaxableamt"),
+                                     QString(),                     QStringLiteral("Purchase"),
+                                     {QStringLiteral("Purchase Return")}};
+    return mode == PurchaseReturn ? purchase : sales;
+}
+
+namespace {
+
 QString idMarks(const std::set<qint64>& ids, db::Params& p)
 {
     for (qint64 id : ids) p << id;
@@ -42,16 +59,16 @@ struct Sold {
     std::map<std::pair<qint64, BatchKey>, Goods> byBill;
     std::map<BatchKey, Goods> byParty;
 };
-Sold soldOf(const db::Database& db, qint64 ledgerId, const std::set<qint64>& items)
+Sold soldOf(const db::Database& db, const ReturnSide& side, qint64 ledgerId, const std::set<qint64>& items)
 {
     Sold s;
     db::Params p{ledgerId};
     const QString sql = QStringLiteral(
                             "SELECT si.InvID, si.ItemId, si.Batch, SUM(COALESCE(si.Qty, 0)), SUM(COALESCE(si.Free, 0)) "
-                            "FROM tblSalesItem si JOIN tblSales s ON s.InvId = si.InvID "
-                            "WHERE s.LedgerId = ? AND COALESCE(s.Cancelled, 0) = 0 AND si.ItemId IN (%1) "
+                            "FROM %1 si JOIN %2 s ON s.InvId = si.InvID "
+                            "WHERE s.LedgerId = ? AND COALESCE(s.Cancelled, 0) = 0 AND si.ItemId IN (%3) "
                             "GROUP BY si.InvID, si.ItemId, si.Batch")
-                            .arg(idMarks(items, p));
+                            .arg(side.lines, side.bills, idMarks(items, p));
     for (const db::Row& r : db.rows(sql, p)) {
         const BatchKey key = batchKeyOf(db::toInt(r[1]), db::toText(r[2]));
         const Goods g{db::toDouble(r[3]), db::toDouble(r[4])};
@@ -67,10 +84,11 @@ struct Returned {
     std::map<std::pair<QString, BatchKey>, Goods> byBill;
     std::map<BatchKey, Goods> byParty;
 };
-Returned returnedOf(const db::Database& db, qint64 ledgerId, qint64 vchId, const std::set<qint64>& items)
+Returned returnedOf(const db::Database& db, const ReturnSide& side, qint64 ledgerId, qint64 vchId,
+                    const std::set<qint64>& items)
 {
     Returned out;
-    const QStringList& kinds = gst::salesReturnKinds();
+    const QStringList& kinds = side.returnKinds;
     db::Params p{ledgerId, vchId};
     for (const QString& k : kinds) p << k;
     const QString sql = QStringLiteral(
@@ -93,22 +111,65 @@ bool above(double taken, double limit) { return taken - limit >= document::kQuan
 
 } // namespace
 
-std::optional<PartyBill> partyBill(const db::Database& db, qint64 ledgerId, const QString& billNo)
+std::optional<PartyBill> partyBill(const db::Database& db, qint64 ledgerId, const QString& billNo, int mode)
 {
     if (billNo.trimmed().isEmpty()) return std::nullopt;
-    const auto rows = db.rows(QStringLiteral("SELECT InvId, InvNo, InvDate, BillAmt FROM tblSales WHERE LedgerId = ? "
+    const ReturnSide& side = ReturnSide::of(mode);
+    const auto rows = db.rows(QStringLiteral("SELECT InvId, InvNo, InvDate, %1 FROM %2 WHERE LedgerId = ? "
                                              "AND InvNo = ? AND COALESCE(Cancelled, 0) = 0 "
-                                             "ORDER BY InvDate DESC, InvId DESC LIMIT 1"),
+                                             "ORDER BY InvDate DESC, InvId DESC LIMIT 1")
+                                  .arg(side.amount, side.bills),
                               {ledgerId, billNo.trimmed()});
     if (rows.empty()) return std::nullopt;
     const db::Row& r = rows.front();
     return PartyBill{db::toInt(r[0]), db::toText(r[1]).trimmed(), db::toDate(r[2]), db::toDouble(r[3])};
 }
 
+std::optional<BilledLine> returnedFromLine(const db::Database& db, int mode, qint64 ledgerId, qint64 itemId,
+                                           const QString& batch, const QString& billNo)
+{
+    if (itemId <= 0 || batch.trimmed().isEmpty()) return std::nullopt;
+    const ReturnSide& side = ReturnSide::of(mode);
+    QString sql = QStringLiteral(
+                      "SELECT s.InvNo, s.InvDate, s.%1, si.Qty, si.%2, si.CGSTTaxPer, si.SGSTTaxPer, si.IGSTTaxPer, "
+                      "%3, s.InvId FROM %4 si INNER JOIN %5 s ON s.InvId = si.InvID WHERE s.LedgerId = ? AND "
+                      "si.ItemId = ? AND si.Batch = ? AND COALESCE(s.Cancelled, 0) = 0 AND si.Qty > 0")
+                      .arg(side.amount, side.taxable, side.cessPer.isEmpty() ? QStringLiteral("NULL") : side.cessPer,
+                           side.lines, side.bills);
+    db::Params p{ledgerId, itemId, batch.trimmed()};
+    if (!billNo.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND s.InvNo = ?");
+        p << billNo.trimmed();
+    }
+    sql += QStringLiteral(" ORDER BY s.InvDate DESC, s.InvId DESC, si.SlNo LIMIT 1");
+    const auto rows = db.rows(sql, p);
+    if (rows.empty()) return std::nullopt;
+    const db::Row& r = rows.front();
+    BilledLine b;
+    b.invNo = db::toText(r[0]);
+    b.invDate = db::toDate(r[1]);
+    b.billAmount = db::toDouble(r[2]);
+    b.qty = db::toDouble(r[3]);
+    b.taxable = db::toDouble(r[4]);
+    b.cgstPer = db::toDouble(r[5]);
+    b.sgstPer = db::toDouble(r[6]);
+    b.igstPer = db::toDouble(r[7]);
+    b.cessPer = r[8].isNull() ? -1 : db::toDouble(r[8]);
+    b.invId = db::toInt(r[9]);
+    return b;
+}
+
 bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, const StockJournalCalc& calc,
                              SaveOutcome& out)
 {
-    if (v.mode != SalesReturn) return true;
+    if (v.mode != SalesReturn && v.mode != PurchaseReturn) return true;
+    const ReturnSide& side = ReturnSide::of(v.mode);
+    const bool sales = v.mode == SalesReturn;
+    // The box of the quantity taken back and of the rate it is priced at.
+    const int qtyCol = sales ? ColQtyIn : ColQtyOut;
+    const QString qtyName = sales ? QStringLiteral("Qty+") : QStringLiteral("Qty-");
+    const int rateCol = sales ? ColSRate : ColPRate;
+    const QString rateName = sales ? QStringLiteral("S.Rate") : QStringLiteral("PRate");
     const QString billNo = v.retInvNo.trimmed();
     const QString party = v.party.trimmed().isEmpty() ? QStringLiteral("this party") : v.party.trimmed();
     auto lineName = [&](size_t i) {
@@ -125,21 +186,22 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
     std::set<qint64> bills;
     std::optional<PartyBill> named;
     if (!billNo.isEmpty()) {
-        named = partyBill(db, v.ledgerId, billNo);
+        named = partyBill(db, v.ledgerId, billNo, v.mode);
         if (!named)
             return out.refuse(QStringLiteral("Bill No %1 is not a bill of %2. Please enter the number of the bill the "
-                                             "goods were sold on, or leave the Bill No empty.")
-                                  .arg(billNo, party),
+                                             "goods were %3 on, or leave the Bill No empty.")
+                                  .arg(billNo, party, sales ? QStringLiteral("sold") : QStringLiteral("bought")),
                               ui::Icon::Warning, SaveOutcome::BillNo);
         bills.insert(named->invId);
     } else {
         for (const JournalLine& l : v.lines)
             if (takesGoods(l))
-                if (const auto b = billedLine(db, v.ledgerId, l.itemId, l.at(ColBatch))) bills.insert(b->invId);
+                if (const auto b = returnedFromLine(db, v.mode, v.ledgerId, l.itemId, l.at(ColBatch)))
+                    bills.insert(b->invId);
     }
-    for (qint64 id : bills) posting::lockDocument(db, QStringLiteral("Sales"), id);
+    for (qint64 id : bills) posting::lockDocument(db, side.lockKind, id);
     if (named) {
-        named = partyBill(db, v.ledgerId, billNo);
+        named = partyBill(db, v.ledgerId, billNo, v.mode);
         if (!named)
             return out.refuse(QStringLiteral("Bill No %1 was cancelled or deleted at another computer. Please enter "
                                              "the number of the bill the goods were sold on, or leave the Bill No "
@@ -158,20 +220,22 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
         const JournalLine& l = v.lines[i];
         if (!takesGoods(l)) continue;
         items.insert(l.itemId);
-        billed[i] = billedLine(db, v.ledgerId, l.itemId, l.at(ColBatch), billNo);
+        billed[i] = returnedFromLine(db, v.mode, v.ledgerId, l.itemId, l.at(ColBatch), billNo);
         const double qty = l.num(ColQtyIn) + l.num(ColQtyOut);
         const auto& b = billed[i];
         if (!b || qty <= 0) continue;
         const double unit = l.num(ColTaxable) / qty;
         if (unit > b->unitTaxable() + half)
-            return out.refuse(QStringLiteral("The S.Rate of %1 credits %2 a unit before tax, more than the %3 "
-                                             "charged in bill %4. Please correct the S.Rate.")
-                                  .arg(lineName(i), money(unit), money(b->unitTaxable()), b->invNo),
-                              ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColSRate);
+            return out.refuse(QStringLiteral("The %1 of %2 %3 %4 a unit before tax, more than the %5 charged in "
+                                             "bill %6. Please correct the %1.")
+                                  .arg(rateName, lineName(i),
+                                       sales ? QStringLiteral("credits") : QStringLiteral("debits the supplier"),
+                                       money(unit), money(b->unitTaxable()), b->invNo),
+                              ui::Icon::Warning, SaveOutcome::GridCell, int(i), rateCol);
         const struct { int col; double billed; } taxes[] = {{ColCgstPer, b->cgstPer}, {ColSgstPer, b->sgstPer},
                                                            {ColIgstPer, b->igstPer}, {ColCessPer, b->cessPer}};
         for (const auto& t : taxes)
-            if (std::abs(l.num(t.col) - t.billed) > 0.001)
+            if (t.billed >= 0 && std::abs(l.num(t.col) - t.billed) > 0.001)
                 return out.refuse(QStringLiteral("The tax of %1 is not the tax of bill %2 (CGST %3 %, SGST %4 %, "
                                                  "IGST %5 %, cess %6 %). Please choose its batch again.")
                                       .arg(lineName(i), b->invNo, money(b->cgstPer), money(b->sgstPer),
@@ -183,8 +247,8 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
     // What was sold against what all the party's returns take back, this one
     // with them: per line of the bill drawn on, and per batch over all the
     // party's bills. Free goods come back under Free and credit nothing.
-    const Sold sold = soldOf(db, v.ledgerId, items);
-    const Returned returned = returnedOf(db, v.ledgerId, vchId, items);
+    const Sold sold = soldOf(db, side, v.ledgerId, items);
+    const Returned returned = returnedOf(db, side, v.ledgerId, vchId, items);
     std::map<std::pair<qint64, BatchKey>, Goods> takenByBill;
     std::map<BatchKey, Goods> takenByParty;
     auto tooMuch = [&](size_t i, const QString& soldBy, const QString& batch, const Goods& was, const Goods& before,
@@ -197,12 +261,12 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
             return plainNumber(std::max(0.0, document::quantityOf(sold - back)));
         };
         if (above(now.charged, was.charged))
-            return out.refuse(QStringLiteral("The Qty+ of %1 takes back more than was charged: %2 charged %3 of batch "
-                                             "%4%5, so %6 more at most. Free goods come back under Free and credit "
-                                             "nothing. Please correct the Qty+.")
-                                  .arg(lineName(i), soldBy, plainNumber(was.charged), batch,
+            return out.refuse(QStringLiteral("The %1 of %2 takes back more than was charged: %3 charged %4 of batch "
+                                             "%5%6, so %7 more at most. Free goods go back under Free and credit "
+                                             "nothing. Please correct the %1.")
+                                  .arg(qtyName, lineName(i), soldBy, plainNumber(was.charged), batch,
                                        tookBack(before.charged, "it"), left(was.charged, before.charged)),
-                              ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColQtyIn);
+                              ui::Icon::Warning, SaveOutcome::GridCell, int(i), qtyCol);
         if (above(now.all(), was.all()))
             return out.refuse(QStringLiteral("%1 takes back more goods than were sold: %2 gave %3 of batch %4 with "
                                              "the free goods%5, so %6 more at most. Please correct the Free.")
@@ -223,9 +287,10 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
         if (billId > 0) {
             const auto was = sold.byBill.find({billId, key});
             if (was == sold.byBill.end())
-                return out.refuse(QStringLiteral("The batch %1 of %2 was not sold on bill %3. Please choose the "
+                return out.refuse(QStringLiteral("The batch %1 of %2 was not %3 on bill %4. Please choose the "
                                                  "batch of that bill, or correct the Bill No.")
-                                      .arg(batch, lineName(i), no),
+                                      .arg(batch, lineName(i), sales ? QStringLiteral("sold") : QStringLiteral("bought"),
+                                           no),
                                   ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColBatch);
             const auto before = returned.byBill.find({no.trimmed().toUpper(), key});
             const Goods prior = before == returned.byBill.end() ? Goods{} : before->second;

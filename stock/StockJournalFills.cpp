@@ -249,32 +249,7 @@ QVector<BatchChoice> batchChoices(const db::Database& db, qint64 itemId, int mod
 std::optional<BilledLine> billedLine(const db::Database& db, qint64 ledgerId, qint64 itemId, const QString& batch,
                                      const QString& billNo)
 {
-    if (itemId <= 0 || batch.trimmed().isEmpty()) return std::nullopt;
-    QString sql = QStringLiteral(
-        "SELECT s.InvNo, s.InvDate, s.BillAmt, si.Qty, si.iTaxableAmt, si.CGSTTaxPer, si.SGSTTaxPer, "
-        "si.IGSTTaxPer, si.IcessPer, s.InvId FROM tblSalesItem si INNER JOIN tblSales s ON s.InvId = si.InvID "
-        "WHERE s.LedgerId = ? AND si.ItemId = ? AND si.Batch = ? AND COALESCE(s.Cancelled, 0) = 0 AND si.Qty > 0");
-    db::Params p{ledgerId, itemId, batch.trimmed()};
-    if (!billNo.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND s.InvNo = ?");
-        p << billNo.trimmed();
-    }
-    sql += QStringLiteral(" ORDER BY s.InvDate DESC, s.InvId DESC, si.slno LIMIT 1");
-    const auto rows = db.rows(sql, p);
-    if (rows.empty()) return std::nullopt;
-    const db::Row& r = rows.front();
-    BilledLine b;
-    b.invNo = db::toText(r[0]);
-    b.invDate = db::toDate(r[1]);
-    b.billAmount = db::toDouble(r[2]);
-    b.qty = db::toDouble(r[3]);
-    b.taxable = db::toDouble(r[4]);
-    b.cgstPer = db::toDouble(r[5]);
-    b.sgstPer = db::toDouble(r[6]);
-    b.igstPer = db::toDouble(r[7]);
-    b.cessPer = db::toDouble(r[8]);
-    b.invId = db::toInt(r[9]);
-    return b;
+    return returnedFromLine(db, SalesReturn, ledgerId, itemId, batch, billNo);
 }
 
 void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& calc)

@@ -298,10 +298,10 @@ void frmStockJournal::showOriginalBill(const QString& no, const QDate& date, dou
 
 void frmStockJournal::onBillNoEntered()
 {
-    if (mEnumWinMode != SalesReturn || !txtBillNO->isModified()) return;
+    if ((mEnumWinMode != SalesReturn && mEnumWinMode != PurchaseReturn) || !txtBillNO->isModified()) return;
     txtBillNO->setModified(false);
     try {
-        if (const auto b = partyBill(companyDb(), m_ledgerId, txtBillNO->text()))
+        if (const auto b = partyBill(companyDb(), m_ledgerId, txtBillNO->text(), mEnumWinMode))
             showOriginalBill(b->invNo, b->invDate, b->billAmount);
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning, gLogin().gTitle);

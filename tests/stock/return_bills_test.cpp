@@ -1,4 +1,4 @@
-// A sales return against the party's bills, at the store: never more back
+// A sales or purchase return against the party's bills, at the store: never more back
 // than was sold per bill line, free goods crediting nothing, a Bill No that
 // names none of the party's bills refused, a rate above the bill's refused,
 // each refusal naming the line and the box; the return carries its original
@@ -9,7 +9,7 @@
 
 using namespace stock;
 
-class SalesReturnBillsTest : public StockDbTest {
+class ReturnBillsTest : public StockDbTest {
 protected:
     void SetUp() override
     {
@@ -46,10 +46,10 @@ protected:
         return v;
     }
 };
-VARNOK_DB_TEST(SalesReturnBillsTest);
+VARNOK_DB_TEST(ReturnBillsTest);
 
 // Each refused return: the message, the line and the box; nothing stored.
-TEST_P(SalesReturnBillsTest, RefusedAtTheStoreNamingLineAndBox)
+TEST_P(ReturnBillsTest, RefusedAtTheStoreNamingLineAndBox)
 {
     struct Case {
         const char* what;
@@ -97,7 +97,7 @@ TEST_P(SalesReturnBillsTest, RefusedAtTheStoreNamingLineAndBox)
 // Free goods come back under Free and credit nothing: 12 charged and 2 free
 // credit what the bill charged, 672.00 (the shop taxes no free goods, as the
 // bill shows), and the return carries its bill.
-TEST_P(SalesReturnBillsTest, FreeGoodsCreditNothingAndTheReturnCarriesItsBill)
+TEST_P(ReturnBillsTest, FreeGoodsCreditNothingAndTheReturnCarriesItsBill)
 {
     Voucher v = ret({line(1, "C1", 12, 0, 2, 50)});
     const StockJournalCalc noTaxOnFree(32, "#0.00", false);
@@ -114,7 +114,7 @@ TEST_P(SalesReturnBillsTest, FreeGoodsCreditNothingAndTheReturnCarriesItsBill)
 
 // Two returns against one bill never take back more than it sold together;
 // a return saved again is not counted twice; deleting one frees its goods.
-TEST_P(SalesReturnBillsTest, TwoReturnsTogetherStayWithinTheBill)
+TEST_P(ReturnBillsTest, TwoReturnsTogetherStayWithinTheBill)
 {
     Voucher first = ret({line(2, "O1", 30, 0, 0, 20)}, "5");
     ASSERT_TRUE(store().save(first).saved);
@@ -144,10 +144,58 @@ TEST_P(SalesReturnBillsTest, TwoReturnsTogetherStayWithinTheBill)
 }
 
 // A party never billed a batch (sold before the books) may still return it.
-TEST_P(SalesReturnBillsTest, BatchNeverBilledToTheParty)
+TEST_P(ReturnBillsTest, BatchNeverBilledToTheParty)
 {
     Voucher v = ret({line(2, "O1", 5, 0, 0, 20)}, {}, 201);
     const SaveOutcome out = store().save(v);
     EXPECT_TRUE(out.saved) << out.refusal.message.toStdString();
     EXPECT_EQ(rowsAsText("SELECT RetInvNo FROM tblStockJournal"), QStringList{""});
+}
+
+// A purchase return had the same fault: it is checked against the supplier's
+// purchase bills the same way.
+TEST_P(ReturnBillsTest, PurchaseReturnStaysWithinThePurchaseBill)
+{
+    addParty(300, "PHARMA DIST", "SUPPLIER");
+    db.exec("INSERT INTO tblPurchase (InvId, InvNo, AutoNumber, InvDate, VchType, LedgerId, BillAmount, Cancelled) "
+            "VALUES (7, 'PD/7', 7, ?, 'Purchase', 300, 448, 0)",
+            {QDate(2025, 4, 1)});
+    db.exec("INSERT INTO tblPurchaseItem (SlNo, InvID, ItemId, Qty, Free, Batch, itaxableamt, CGSTTaxPer, "
+            "SGSTTaxPer, IGSTTaxPer) VALUES (1, 7, 1, 10, 2, 'C1', 400, 6, 6, 0)");
+    auto back = [&](double qty, double free, double rate, const QString& billNo) {
+        Voucher v = voucher(PurchaseReturn, {line(1, "C1", 0, qty, free, rate)}, 300);
+        v.party = "PHARMA DIST";
+        v.retInvNo = billNo;
+        return v;
+    };
+    struct Case {
+        const char* what;
+        Voucher v;
+        const char* message;
+        SaveOutcome::Focus focus;
+        int column;
+    } cases[] = {
+        {"12 charged against 10 bought", back(12, 0, 40, ""),
+         "The Qty- of line 1 (Item 1) takes back more than was charged: bill PD/7 charged 10 of batch C1",
+         SaveOutcome::GridCell, ColQtyOut},
+        {"a supplier's invoice number of none of his bills", back(1, 0, 40, "PD/9"),
+         "Bill No PD/9 is not a bill of PHARMA DIST.", SaveOutcome::BillNo, -1},
+        {"a rate above the bill's", back(1, 0, 45, "PD/7"),
+         "The PRate of line 1 (Item 1) debits the supplier 45.00 a unit before tax, more than the 40.00 charged in "
+         "bill PD/7.",
+         SaveOutcome::GridCell, ColPRate},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SaveOutcome out = store().save(c.v);
+        EXPECT_FALSE(out.saved);
+        EXPECT_TRUE(out.refusal.message.startsWith(c.message)) << out.refusal.message.toStdString();
+        EXPECT_EQ(out.focus, c.focus);
+        EXPECT_EQ(out.column, c.column);
+    }
+    EXPECT_EQ(count("tblStockJournal"), 0);
+    Voucher whole = back(10, 2, 40, "");
+    const SaveOutcome out = store().save(whole);
+    ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+    EXPECT_EQ(rowsAsText("SELECT RetInvNo, RetInvValue FROM tblStockJournal"), QStringList{"PD/7|448"});
 }
