@@ -109,6 +109,12 @@ Returned returnedOf(const db::Database& db, const ReturnSide& side, qint64 ledge
 
 bool above(double taken, double limit) { return taken - limit >= document::kQuantityHalfUnit; }
 
+Goods goodsOf(const JournalLine& l) { return Goods{l.num(ColQtyIn) + l.num(ColQtyOut), l.num(ColFree)}; }
+bool takesGoods(const JournalLine& l)
+{
+    return l.itemId > 0 && !l.at(ColBatch).trimmed().isEmpty() && goodsOf(l).all() > 0;
+}
+
 } // namespace
 
 std::optional<PartyBill> partyBill(const db::Database& db, qint64 ledgerId, const QString& billNo, int mode)
@@ -159,6 +165,22 @@ std::optional<BilledLine> returnedFromLine(const db::Database& db, int mode, qin
     return b;
 }
 
+void lockReturnedBills(const db::Database& db, const Voucher& v)
+{
+    if (v.mode != SalesReturn && v.mode != PurchaseReturn) return;
+    // The one named, else each line's latest bill of its batch.
+    std::set<qint64> bills;
+    if (!v.retInvNo.trimmed().isEmpty()) {
+        if (const auto b = partyBill(db, v.ledgerId, v.retInvNo, v.mode)) bills.insert(b->invId);
+    } else {
+        for (const JournalLine& l : v.lines)
+            if (takesGoods(l))
+                if (const auto b = returnedFromLine(db, v.mode, v.ledgerId, l.itemId, l.at(ColBatch)))
+                    bills.insert(b->invId);
+    }
+    for (qint64 id : bills) posting::lockDocument(db, ReturnSide::of(v.mode).lockKind, id);
+}
+
 bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, const StockJournalCalc& calc,
                              SaveOutcome& out)
 {
@@ -176,14 +198,9 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
         const JournalLine& l = v.lines[i];
         return QStringLiteral("line %1 (%2)").arg(l.row > 0 ? l.row : int(i) + 1).arg(l.at(ColItem).trimmed());
     };
-    auto goodsOf = [](const JournalLine& l) { return Goods{l.num(ColQtyIn) + l.num(ColQtyOut), l.num(ColFree)}; };
-    auto takesGoods = [&](const JournalLine& l) {
-        return l.itemId > 0 && !l.at(ColBatch).trimmed().isEmpty() && goodsOf(l).all() > 0;
-    };
 
-    // The bills drawn on (the one named, else each line's latest bill of its
-    // batch), locked as a change of those bills locks them, then read again.
-    std::set<qint64> bills;
+    // The bills drawn on, locked (again: the save took them first), then read.
+    lockReturnedBills(db, v);
     std::optional<PartyBill> named;
     if (!billNo.isEmpty()) {
         named = partyBill(db, v.ledgerId, billNo, v.mode);
@@ -191,22 +208,6 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
             return out.refuse(QStringLiteral("Bill No %1 is not a bill of %2. Please enter the number of the bill the "
                                              "goods were %3 on, or leave the Bill No empty.")
                                   .arg(billNo, party, sales ? QStringLiteral("sold") : QStringLiteral("bought")),
-                              ui::Icon::Warning, SaveOutcome::BillNo);
-        bills.insert(named->invId);
-    } else {
-        for (const JournalLine& l : v.lines)
-            if (takesGoods(l))
-                if (const auto b = returnedFromLine(db, v.mode, v.ledgerId, l.itemId, l.at(ColBatch)))
-                    bills.insert(b->invId);
-    }
-    for (qint64 id : bills) posting::lockDocument(db, side.lockKind, id);
-    if (named) {
-        named = partyBill(db, v.ledgerId, billNo, v.mode);
-        if (!named)
-            return out.refuse(QStringLiteral("Bill No %1 was cancelled or deleted at another computer. Please enter "
-                                             "the number of the bill the goods were sold on, or leave the Bill No "
-                                             "empty.")
-                                  .arg(billNo),
                               ui::Icon::Warning, SaveOutcome::BillNo);
     }
 

@@ -47,6 +47,12 @@ std::optional<PartyBill> partyBill(const db::Database& db, qint64 ledgerId, cons
 std::optional<BilledLine> returnedFromLine(const db::Database& db, int mode, qint64 ledgerId, qint64 itemId,
                                            const QString& batch, const QString& billNo = {});
 
+// Inside a return's save, right after its own lock (or new id) and before
+// it takes back its stock or touches any row: the document locks of the bills
+// it draws on (the one named, else each line's latest bill of its batch), in
+// ascending order, as a change of those bills takes them.
+void lockReturnedBills(const db::Database& db, const Voucher& v);
+
 // Inside a return's save, after its own lock and after the stored
 // voucher `vchId` (0: a new one) gave back its lines: the bills drawn on are
 // locked and read again, the lines checked against them. Fills the voucher's

@@ -11,6 +11,7 @@
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
+#include "stock/ReturnBills.h"
 #include "stock/StockJournalFills.h"
 
 #include <QCryptographicHash>
@@ -320,12 +321,14 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     QString no = v.vchNo.trimmed();
     if (v.editMode) {
         save.reopen(id, v.stamp, [&] { return readStamp(m_db, id, kind); });
+        lockReturnedBills(m_db, v);
         if (v.mode == DeliveryNote) refuseChangesOfBilledNote(m_db, v, id, no);
         if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
         takeBackStored(m_db, save, post, kind, kind, id);
         if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, id, no, false);
     } else {
         id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });
+        lockReturnedBills(m_db, v);
         no = nextVchNo(kind);   // a new voucher always takes the kind's next number
     }
     // The party and the items it names, held for the save.

@@ -6,6 +6,8 @@
 #include "StockFixture.h"
 
 #include "stock/StockJournalFills.h"
+#include "support/RaceSlots.h"
+#include "support/WorkerProcess.h"
 
 using namespace stock;
 
@@ -198,4 +200,95 @@ TEST_P(ReturnBillsTest, PurchaseReturnStaysWithinThePurchaseBill)
     const SaveOutcome out = store().save(whole);
     ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
     EXPECT_EQ(rowsAsText("SELECT RetInvNo, RetInvValue FROM tblStockJournal"), QStringList{"PD/7|448"});
+}
+
+// ---------------------------------------------------------------- two stations
+
+namespace {
+
+constexpr int kFirstRaceBill = 100;
+
+// A return of `qty` against bill B<n> of RAVI, as a station saves it.
+Voucher raceReturn(int n, double qty)
+{
+    Voucher v;
+    v.mode = SalesReturn;
+    v.vchNo = "1";
+    v.vchDate = QDate(2025, 4, 10);
+    v.ledgerId = 200;
+    v.party = "RAVI";
+    v.mop = "Credit";
+    v.stateId = 32;
+    v.retInvNo = QStringLiteral("B%1").arg(kFirstRaceBill + n);
+    v.lines = {stockLine(2, "O1", qty, 0, 0, 20)};
+    const StockJournalCalc calc(32);
+    calc.computeLine(v.lines[0], SalesReturn, ColQtyIn);
+    calc.CalculateAmount(v);
+    return v;
+}
+
+class ReturnRaceWorker : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        ScopedPrompter prompts;
+        db::Database db = testsupport::openWorkerDatabase();
+        gLogin().gAdoConnection = db;
+        gLogin().gAccessLevel.clear();
+        gSettings().gStateCode = 32;
+        gLogin().gAppDate = QDate(2025, 4, 10);
+        StockJournalStore store(db, StoreSettings{32, "#0.00", false});
+        for (int n = 0; n < testsupport::workerDocuments(); ++n) {
+            // Station 1 returns 5 more; station 2 opens the stored return of 1
+            // and makes it 6.
+            Voucher v = raceReturn(n, 5);
+            if (testsupport::workerNo() == 2) {
+                const qint64 id = db::toInt(db.scalar("SELECT VchID FROM tblStockJournal WHERE RetInvNo = ? ORDER BY "
+                                                      "VchID LIMIT 1",
+                                                      {v.retInvNo}));
+                v = *store.load(id);
+                v.lines[0].set(ColQtyIn, "6");
+                StockJournalCalc(32).computeLine(v.lines[0], SalesReturn, ColQtyIn);
+            }
+            testsupport::waitForSlot(n + 1);
+            const SaveOutcome out = store.save(v);
+            if (out.saved) continue;
+            EXPECT_TRUE(out.refusal.message.contains("takes back more than was charged: bill " + v.retInvNo))
+                << out.refusal.message.toStdString();
+        }
+        gLogin().gAdoConnection = db::Database();
+    }
+};
+
+[[maybe_unused]] const bool kReturnRaceRegistered =
+    testsupport::registerWorker<ReturnRaceWorker>("ReturnRaceWorker", "Run");
+
+} // namespace
+
+// Bill after bill of 10 sachets with 1 returned: at the same moment one
+// station returns 5 more and the other makes the stored return 6. One of the
+// two is saved, the other refused: no bill ever has more taken back than it
+// sold.
+TEST_P(ReturnBillsTest, TwoStationsNeverBothReturnTheLastUnits)
+{
+    const int bills = 20;
+    for (int n = 0; n < bills; ++n)
+        addBill(kFirstRaceBill + n, QStringLiteral("B%1").arg(kFirstRaceBill + n), QDate(2025, 4, 6), 200, 2, "O1",
+                10, 0, 200);
+    for (int n = 0; n < bills; ++n) {
+        Voucher first = raceReturn(n, 1);
+        ASSERT_TRUE(store().save(first).saved);
+    }
+    const QString folder = isPg() ? QString() : server->config().sqliteFolder();
+    const QMap<QString, QString> env = testsupport::raceEnv(isPg() ? 150 : 300);
+    testsupport::finishWorkers({testsupport::startWorker("ReturnRaceWorker.Run", dbName, folder, 1, bills, env),
+                                testsupport::startWorker("ReturnRaceWorker.Run", dbName, folder, 2, bills, env)},
+                               600000);
+    for (int n = 0; n < bills; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(rowsAsText("SELECT SUM(d.QtyIN) FROM tblStockJournal h JOIN tblStockJournalDetail d ON d.VchID = "
+                             "h.VchID WHERE h.RetInvNo = ?",
+                             {QStringLiteral("B%1").arg(kFirstRaceBill + n)}),
+                  QStringList{"6"});
+    }
 }
