@@ -232,11 +232,7 @@ public:
     void TestBody() override
     {
         ScopedPrompter prompts;
-        db::Database db = testsupport::openWorkerDatabase();
-        gLogin().gAdoConnection = db;
-        gLogin().gAccessLevel.clear();
-        gSettings().gStateCode = 32;
-        gLogin().gAppDate = QDate(2025, 4, 10);
+        db::Database db = testsupport::openWorkerCompany(32, QDate(2025, 4, 10));
         StockJournalStore store(db, StoreSettings{32, "#0.00", false});
         for (int n = 0; n < testsupport::workerDocuments(); ++n) {
             // Station 1 returns 5 more; station 2 opens the stored return of 1
