@@ -12,6 +12,8 @@
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
+#include "stock/ReturnBills.h"
+#include "stock/StockJournalFills.h"
 
 #include <QHash>
 #include <algorithm>
@@ -304,17 +306,23 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     QString no = v.vchNo.trimmed();
     if (v.editMode) {
         save.reopen(id, v.stamp, [&] { return readStamp(m_db, id, kind); });
+        lockReturnedBills(m_db, v);
         if (v.mode == DeliveryNote) refuseChangesOfBilledNote(m_db, v, id, no);
         if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
         takeBackStored(m_db, save, post, kind, kind, id);
         if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, id, no, false);
     } else {
         id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });
+        lockReturnedBills(m_db, v);
         no = nextVchNo(kind);   // a new voucher always takes the kind's next number
     }
     // The party and the items it names, held for the save.
     document::useLedger(m_db, v.ledgerId, QStringLiteral("The party"));
     useLineItems(m_db, v.lines, ColItem);
+    // The batches, and a return against the bills it draws on (locked here).
+    SaveOutcome checked;
+    if (!checkLinesAgainstBills(m_db, v, v.editMode ? id : 0, m_calc, checked))
+        document::refuse(checked.refusal.message, checked.refusal.icon, checked.focus, checked.line, checked.column);
 
     const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
     const int nonSaleable = v.mode == SalesReturn ? v.returnMode : 0;

@@ -35,7 +35,7 @@ struct StoreSettings {
 // A refused save: the message the window shows (refusal.show()) and where it
 // puts the focus. Nothing is stored then.
 struct SaveOutcome {
-    enum Focus { NoFocus, VoucherNumber, Party, GridCell };
+    enum Focus { NoFocus, VoucherNumber, Party, GridCell, BillNo };
     bool saved = false;
     Focus focus = NoFocus;
     int line = -1;      // 0-based line for GridCell
@@ -80,7 +80,15 @@ template <typename StockVoucher, typename Write>
 bool saveStockVoucher(const db::Database& db, SaveOutcome& out, StockVoucher& v, const Write& write)
 {
     const std::optional<document::Refusal> refusal = stockSave(db).runOn(v, write);
-    if (refusal) out.refusal = *refusal;
+    if (refusal) {
+        out.refusal = *refusal;
+        // A check inside the save names where the window puts the focus.
+        if (refusal->focus != SaveOutcome::NoFocus) {
+            out.focus = SaveOutcome::Focus(refusal->focus);
+            out.line = refusal->line;
+            out.column = refusal->column;
+        }
+    }
     out.saved = !refusal;
     return out.saved;
 }
