@@ -173,6 +173,13 @@ bool VoucherStore::readFigures(AccountsVoucher& v, SaveResult& r) const
 
 SaveResult VoucherStore::save(AccountsVoucher& v)
 {
+    if (std::optional<SaveResult> r = refusalOf(v)) return *r;
+    if (v.drCr.trimmed().isEmpty()) v.drCr = QStringLiteral("Dr");
+    return write(v, false);
+}
+
+std::optional<SaveResult> VoucherStore::refusalOf(AccountsVoucher& v) const
+{
     SaveResult r;
     if (const QString no = saveRight(voucherRightsName(v.kind), v.editMode); !no.isEmpty())
         return refused(SaveFocus::None, no);
@@ -194,8 +201,7 @@ SaveResult VoucherStore::save(AccountsVoucher& v)
                                QStringLiteral("Please select the %1 ledger").arg(QLatin1String(t.name)));
         }
     }
-    if (v.drCr.trimmed().isEmpty()) v.drCr = QStringLiteral("Dr");
-    return write(v, false);
+    return std::nullopt;
 }
 
 SaveResult VoucherStore::saveNote(AccountsVoucher& v)

@@ -42,6 +42,10 @@ public:
     // The store asks nothing: the first voucher of a kind comes back with
     // needsStartingNumber unless it carries its startingNumber.
     SaveResult save(AccountsVoucher& v);
+    // The checks of save() without the save: the refusal save() would give,
+    // or nullopt when it would go on. The voucher then holds what a save
+    // would store: empty lines gone, every amount read and rounded to the paisa.
+    std::optional<SaveResult> refusalOf(AccountsVoucher& v) const;
     // The save command of the note window.
     SaveResult saveNote(AccountsVoucher& v);
 
