@@ -326,6 +326,11 @@ public:
         const bool nUp = e.m_nUp && !e.m_slots.empty();
         if (!nUp && (e.m_headingsApart || (j > 1 && o.repeatHeadings)))
             printHeadings(s, bodyTop - e.m_headingRowsH, 0);
+        // A page that goes on with a statement names it above its headings.
+        if (!nUp && j > 1 && e.m_continuedH > 0 && j <= int(e.m_pages.size())) {
+            const QString t = continuedTitle(g, e.m_pages[size_t(j - 1)].first);
+            if (!t.isEmpty()) text(leftPos, bodyTop - e.m_headingRowsH - e.m_continuedH, t, e.continuedFont());
+        }
         if (!nUp && verticalMerge() && j <= int(e.m_pages.size()) && s <= int(e.m_sections.size())) {
             const auto& pg = e.m_pages[size_t(j - 1)];
             const auto& sec = e.m_sections[size_t(s - 1)];
@@ -334,7 +339,7 @@ public:
         // Page number.
         const bool number = o.numbering == NumberingAll || (o.numbering == NumberingAfterFirst && n != 1);
         if (number) {
-            QString t = QStringLiteral("Page: ") + QString::number(n);
+            QString t = QStringLiteral("Page ") + QString::number(n);
             if (o.pageOfN) t += QStringLiteral(" of ") + QString::number(total);
             const double ph = e.textHeight(QStringLiteral("P"), body);
             double ny;

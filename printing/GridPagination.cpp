@@ -336,6 +336,16 @@ QStringList GridPrintEngine::wrapHeading(const QString& text, const QFont& font,
     return lines;
 }
 
+QFont GridPrintEngine::continuedFont() const
+{
+    QFont f = m_grid ? m_grid->font() : QFont();
+    if (scaled() && m_bodyFontSize > 0) f.setPointSizeF(m_bodyFontSize);
+    f.setBold(true);
+    f.setItalic(false);
+    f.setUnderline(false);
+    return f;
+}
+
 void GridPrintEngine::ReadHeadings()
 {
     const GridPrintOptions& o = options;
@@ -371,6 +381,11 @@ void GridPrintEngine::ReadHeadings()
     m_headingRowsH = 0;
     for (int r = 0; r < m_headingRows && r < int(m_rowH.size()); ++r) m_headingRowsH += m_rowH[r];
     m_laterTop = m_laterTitle + m_headingRowsH;
+    m_continuedH = 0;
+    if (m_grid && hasStatementTitles(*m_grid)) {
+        m_continuedH = twips(QStringLiteral("X"), continuedFont(), true);
+        m_laterTop += m_continuedH;
+    }
     m_headingsApart = false;
     if (m_selection && o.repeatHeadings && (m_firstRow > 0 || m_lastRow < m_headingRows - 1)) {
         m_firstTop += m_headingRowsH;

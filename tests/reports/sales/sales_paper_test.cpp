@@ -150,7 +150,7 @@ TEST_P(SalesPaperTest, GstSalesFitsOneSheetAcrossWithEveryGstinWhole)
                 found = found && p.has(part);
             EXPECT_TRUE(p.has(h) || found) << "page " << i + 1 << " " << h;
         }
-        EXPECT_TRUE(p.has("Page:") && p.has(QString::number(i + 1))) << "page " << i + 1;
+        EXPECT_TRUE(p.joined().contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size()))) << "page " << i + 1;
         for (const testpdf::Word& word : p.words) {
             EXPECT_LE(word.x1, p.width + 0.5) << word.text.toStdString();
             EXPECT_FALSE(word.text.endsWith(u'~')) << word.text.toStdString();
