@@ -96,6 +96,14 @@ inline int captionRow(const GridSource& grid)
     return 0;
 }
 
+// The text a cell prints: the heading of a statement's spacer column (its
+// format names it "SkipX") prints blank.
+inline QString printedText(const GridSource& grid, int row, int col)
+{
+    const QString t = grid.text(row, col);
+    return row < grid.fixedRows() && t.trimmed() == QLatin1String("SkipX") ? QString() : t;
+}
+
 // The row data that marks a statement's title row (a ledger's "Ledger <name>")
 // where several statements print one below the other: a page that goes on
 // with a statement names it again.

@@ -55,7 +55,7 @@ QList<TextColumn> textColumns(const printing::GridSource& grid)
         const int sep = out.isEmpty() ? (align == PadCentre ? 1 : 0) : (align == PadCentre ? 2 : 1);
         int figure = 0, text = 0;
         for (int r = 0; r < grid.rows(); ++r) {
-            const QString t = grid.text(r, c).trimmed();
+            const QString t = printing::printedText(grid, r, c).trimmed();
             if (t.isEmpty()) continue;
             const int n = int(printing::cp1252::encode(t).size());
             if (r > 0 && isFigure(t)) figure = qMax(figure, n);
@@ -127,7 +127,7 @@ QList<QByteArray> textLines(const printing::GridSource& grid, const QList<TextCo
     QList<QList<QByteArray>> cells;
     int height = 1;
     for (const TextColumn& tc : cols) {
-        const QString t = grid.text(row, tc.col).trimmed();
+        const QString t = printing::printedText(grid, row, tc.col).trimmed();
         cells << cellLines(printing::cp1252::encode(t), tc, row > 0 && isFigure(t));
         height = qMax(height, int(cells.last().size()));
     }

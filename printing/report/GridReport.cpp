@@ -41,7 +41,7 @@ GridPrintRows gridPrintRows(const GridSource& grid)
         if (r >= grid.fixedRows() && grid.rowData(r).toInt() == kTitleRowData) continued = continuedText(grid, r);
         QStringList t;
         for (int c = 0; c < grid.cols() && t.size() < kMaxFields; ++c)
-            if (grid.colWidth(c) >= 1) t << grid.text(r, c);
+            if (grid.colWidth(c) >= 1) t << printedText(grid, r, c);
         const bool total = grid.rowData(r).toInt() == kTotalRow;
         if (r == captions && !total) {
             out.caption = t;

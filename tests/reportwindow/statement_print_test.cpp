@@ -5,6 +5,7 @@
 
 #include "BooksFixture.h"
 #include "core/shell/WindowRegistry.h"
+#include "printing/GridText.h"
 #include "printing/P001.h"
 #include "printing/report/GridReport.h"
 #include "reportwindow/AccountsBooks.h"
@@ -299,6 +300,20 @@ TEST_P(StatementPrintTest, LedgersPrintedTogetherNameTheLedgerOnEveryPage)
     const std::vector<testpdf::Page> plain = testpdf::readPdf(path);
     ASSERT_GT(plain.size(), 3u);
     expectEveryPageNamesItsLedger(plain, "PrintPlain");
+    delete w;
+}
+
+// The profit and loss account on the dot-matrix printer: its headings, and
+// nothing of the spacer column's internal name.
+TEST_P(StatementPrintTest, DotMatrixProfitAndLossHeadingHasNoSpacerName)
+{
+    postFixture();
+    frmAccDisplay* w = open("PandLAccount");
+    QByteArray all;
+    for (const QByteArray& job : mdlReports::GridTextJobs(PlainGrid(w->state().grid), "Profit & Loss", 60, 1, {}))
+        all += job;
+    EXPECT_TRUE(all.contains("Particulars")) << all.constData();
+    EXPECT_FALSE(all.contains("SkipX")) << all.constData();
     delete w;
 }
 
