@@ -19,12 +19,10 @@ struct TextColumn {
     int sep;   // blanks kept from the column before (left: put in front)
 };
 
-// Texts widen their column up to this many characters; longer ones end with "~".
+// Texts widen their column up to this many characters; longer ones wrap.
 constexpr int kTextLimit = 40;
 // A line fits 8 inches: 120 characters at 15 a inch, 160 condensed.
 constexpr int kLineChars = 120, kCondensedChars = 160;
-// A row's text wraps onto at most this many lines; the rest ends with "~".
-constexpr int kMostLines = 3;
 
 bool isFigure(const QString& t)
 {
@@ -88,7 +86,8 @@ QList<TextColumn> textColumns(const printing::GridSource& grid)
 }
 
 // A cell's lines in its column: a figure whole on one line, a text broken at
-// blanks (a longer text ends with "~" on its last line).
+// blanks onto as many lines as it needs (a word longer than the column
+// breaks at its edge), so that a name prints whole.
 QList<QByteArray> cellLines(const QByteArray& text, const TextColumn& tc, bool figure)
 {
     const int room = qMax(1, tc.width - tc.sep);
@@ -98,10 +97,6 @@ QList<QByteArray> cellLines(const QByteArray& text, const TextColumn& tc, bool f
     } else {
         QByteArray rest = text;
         while (!rest.isEmpty()) {
-            if (pieces.size() == kMostLines - 1 && rest.size() > room) {
-                pieces << rest.left(room - 1).trimmed() + '~';
-                break;
-            }
             if (rest.size() <= room) {
                 pieces << rest;
                 break;
