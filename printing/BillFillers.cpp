@@ -163,13 +163,7 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
     r.SalesMan = bill.salesMan;
     // The tax per rate beside every figure from the lines to the amount
     // payable, worked out once for every layout.
-    if (bill.lines.isEmpty()) {
-        r.TaxSplit = bill.taxSplit;
-    } else {
-        const BillFooter footer = salesBillFooter(bill);
-        r.TaxSplit = footer.text();
-        r.PayableAmount = amt(footer.payable);
-    }
+    r.TaxSplit = bill.lines.isEmpty() ? bill.taxSplit : salesBillFooter(bill).text();
 
     // Outstanding: the party's balance before this bill, and this bill's own part.
     double previous = 0;
