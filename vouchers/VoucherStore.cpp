@@ -178,10 +178,10 @@ SaveResult VoucherStore::save(AccountsVoucher& v)
     return write(v, false);
 }
 
-std::optional<SaveResult> VoucherStore::refusalOf(AccountsVoucher& v) const
+std::optional<SaveResult> VoucherStore::refusalOf(AccountsVoucher& v, bool withRight) const
 {
     SaveResult r;
-    if (const QString no = saveRight(voucherRightsName(v.kind), v.editMode); !no.isEmpty())
+    if (const QString no = withRight ? saveRight(voucherRightsName(v.kind), v.editMode) : QString(); !no.isEmpty())
         return refused(SaveFocus::None, no);
     if (v.vchNo.trimmed().isEmpty()) return refused(SaveFocus::VchNo, "Please enter VchNo", ui::Icon::Information);
     if (v.headerLedger <= 0 && v.headerText.trimmed().isEmpty())

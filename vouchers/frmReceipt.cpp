@@ -668,11 +668,11 @@ void frmReceipt::cmdPrint_Click()
 {
     const QString k = MVchType.toUpper();
     if (k == "JOURNAL" || k == "CONTRA") return;
-    // The paper shows what a save would store: a voucher the save would
+    // The paper shows what a save would store: a voucher the save's checks
     // refuse is not printed, and the total is that of the lines printed.
     m_lines->ctl->leaveCell();
     AccountsVoucher v = readVoucher();
-    if (const std::optional<SaveResult> refused = store().refusalOf(v)) {
+    if (const std::optional<SaveResult> refused = store().refusalOf(v, false)) {
         showRefusal(v, *refused);
         return;
     }

@@ -12,6 +12,7 @@
 #include "printing/frmPreviewAdvanced.h"
 #include "printing/frmWindowsPrint.h"
 #include "sales/SalesSaveFixture.h"
+#include "tests/printing/PdfWords.h"
 
 #include <QFile>
 #include <QProcess>
@@ -187,6 +188,15 @@ protected:
             o.autoPrint = true;
             o.printToFile = tmp->filePath(QString::fromLatin1(scheme) + ".pdf");
             printing::PrintBillGraphic(QString::fromLatin1(scheme) + "-Sales", o);
+            // The footer's block stands clear of the amount in words below it.
+            const std::vector<testpdf::Page> pages = testpdf::readPdf(o.printToFile);
+            const testpdf::Word *payable = nullptr, *words = nullptr;
+            if (!pages.empty())
+                for (const testpdf::Word& w : pages.back().words) {
+                    if (w.text == "Payable") payable = &w;
+                    if (w.text == "Only") words = &w;
+                }
+            EXPECT_TRUE(payable && words && payable->y1 <= words->y0) << scheme;
             QProcess p;
             p.start("pdftotext", {"-layout", o.printToFile, "-"});
             p.waitForFinished(20000);
