@@ -509,12 +509,6 @@ public:
         if ((code & 32) && h - l.textHeight > 0) ty = y + (h - l.textHeight) / 2;
         QFont f = font;
         if (l.pointSize > 0) f.setPointSizeF(l.pointSize);
-        if (o.cellStyles) {
-            const int st = g.cellFontStyle(row, col);
-            if (st & 1) f.setBold(true);
-            if (st & 2) f.setItalic(true);
-            if (st & 4) f.setUnderline(true);
-        }
         if (l.lines.isEmpty()) {
             text(tx, ty, l.text, f, c.fore);
         } else {
@@ -603,6 +597,8 @@ public:
             const Colours col = colours(row, c);
             QFont font = body;
             if (row == 0) font.setBold(true);
+            // Fitted and wrapped in the type it prints in.
+            font = e.cellFont(font, row, c);
             if (drawn && l.width > 0) {
                 box(x, y, l.width, rh, col);
                 lastLine = col.line;
@@ -660,12 +656,13 @@ public:
                     l.source = g.text(lastR, c);
                     l.width = cw;
                     l.height = groupH;
-                    e.TruncateAndWrapC(l, body);
+                    const QFont font = e.cellFont(body, lastR, c);
+                    e.TruncateAndWrapC(l, font);
                     int code = e.GetCellAlignment(lastR, c);
                     if (code == 1) code = e.m_colAlign[size_t(c)];
                     picture(x, groupTop, cw, groupH, lastR, c);
                     if (!l.text.isEmpty() || !l.lines.isEmpty())
-                        drawCellText(x, groupTop, cw, groupH, code, lastR, c, l, col, body);
+                        drawCellText(x, groupTop, cw, groupH, code, lastR, c, l, col, font);
                     group = 0;
                 }
                 if (r > lastRow) break;

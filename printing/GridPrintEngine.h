@@ -145,6 +145,10 @@ private:
     void ReadHeadings();
     // The type of the line that names a continued statement.
     QFont continuedFont() const;
+    // The type a cell prints in: `base` with the cell's own style (bold,
+    // italic, underline) where the print shows cell styles. Texts are
+    // measured and wrapped in it, so that a bold name stays in its cell.
+    QFont cellFont(QFont base, int row, int col) const;
     void PageNumberSpace();
     void RowCaptionWidth();
     bool CheckPrintLimits();

@@ -507,3 +507,39 @@ TEST(GridRender, NUpPagesSetTheSlotsSideBySide)
         if (t.text.startsWith(u'R') && t.text.endsWith(QStringLiteral("C0"))) ++rowsOnPage;
     EXPECT_GT(rowsOnPage, 150);
 }
+
+// A bold party name (the party rows of the bill-wise outstanding) wraps in
+// the type it is printed in: no line of it runs into the town beside it.
+TEST(GridRender, BoldNamesWrapInTheirOwnType)
+{
+    FakeGrid g(4, 3);
+    g.gridFont = QFont(QStringLiteral("DejaVu Sans"), 8);
+    g.widths = {2200, 0, 1800};
+    g.set(0, 0, QStringLiteral("Party"));
+    g.set(0, 2, QStringLiteral("Town"));
+    for (int r = 1; r < 4; ++r) {
+        g.set(r, 0, QStringLiteral("MMM WWW MMM WWW MMM WWW MMM WWW MMM WWW MMM WWW MMM WWW (AREA %1)").arg(r));
+        g.set(r, 2, QStringLiteral("ERNAKULAM"));
+        g.styles[{r, 0}] = 1;
+    }
+    GridPrintEngine e;
+    setUp(e, g, 1631);
+    ASSERT_TRUE(e.options.cellStyles);
+    ASSERT_TRUE(e.CountPages());
+    RecordingTarget target;
+    QString error;
+    ASSERT_TRUE(e.render(target, &error)) << error.toStdString();
+    ASSERT_EQ(target.pages.size(), 1u);
+    const testprint::RecordingDevice& page = *target.pages[0];
+    double town = 1e9;
+    for (const testprint::DrawnText& t : page.texts)
+        if (t.text == QLatin1String("ERNAKULAM")) town = qMin(town, t.x);
+    ASSERT_LT(town, 1e9);
+    int lines = 0;
+    for (const testprint::DrawnText& t : page.texts) {
+        if (!t.font.bold() || !(t.text.startsWith(u'M') || t.text.startsWith(u'W') || t.text.startsWith(u'('))) continue;
+        ++lines;
+        EXPECT_LE(t.x + QFontMetricsF(t.font, &page).horizontalAdvance(t.text), town) << t.text.toStdString();
+    }
+    EXPECT_GE(lines, 6);
+}
