@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "core/posting/mdlAccounts.h"
 #include "printing/AmountInWords.h"
+#include "printing/BillFooter.h"
 #include "printing/TemplateVariables.h"
 
 #include <QHash>
@@ -23,72 +24,6 @@ QString mmyy(const QDate& d) { return d.isValid() ? Dates::format(d, QStringLite
 struct ItemRow {
     QString name, code, hsn, marketing, unit, mnfCode;
 };
-
-// The tax per rate as a bill prints it: the value taxed, each kind of tax
-// the bill charges and its cess, all in two decimals, so that the rows add up
-// with the footer's figures.
-QString taxTable(const QVector<SalesBillLine>& lines)
-{
-    struct Group { double rate, taxable = 0, cgst = 0, sgst = 0, igst = 0, cess = 0; };
-    QVector<Group> groups;
-    bool hasC = false, hasS = false, hasI = false, hasCess = false;
-    for (const SalesBillLine& l : lines) {
-        hasC = hasC || l.cgstPer > 0;
-        hasS = hasS || l.sgstPer > 0;
-        hasI = hasI || l.igstPer > 0;
-        hasCess = hasCess || l.cessAmt != 0;
-        const double pct = l.cgstPer + l.sgstPer + l.igstPer;
-        const double rate = Numbers::RoundHalfUp(pct, 9);
-        Group* g = nullptr;
-        for (Group& x : groups)
-            if (x.rate == rate) g = &x;
-        if (!g) {
-            groups.push_back(Group{rate});
-            g = &groups.back();
-        }
-        g->taxable += gst::taxedValue(l.taxableAmt, l.qty, l.freeQty, l.cgstAmt + l.sgstAmt + l.igstAmt, pct);
-        g->cgst += l.cgstAmt;
-        g->sgst += l.sgstAmt;
-        g->igst += l.igstAmt;
-        g->cess += l.cessAmt;
-    }
-    auto figure = [](double v) {
-        const QString s = QString::number(Numbers::RoundHalfUp(v, 2), 'f', 2);
-        return s == QLatin1String("-0.00") ? QStringLiteral("0.00") : s;
-    };
-    auto rateText = [](double v) {
-        QString s = QString::number(v, 'f', 2);
-        while (s.endsWith(u'0')) s.chop(1);
-        if (s.endsWith(u'.')) s.chop(1);
-        return s;
-    };
-    // A column as wide as its longest figure and a blank before it.
-    int w = 10, wRate = 5;
-    for (const Group& g : groups) {
-        wRate = qMax(wRate, int(rateText(g.rate).size()) + 1);
-        for (double v : {g.taxable, g.cgst, g.sgst, g.igst, g.cess}) w = qMax(w, int(figure(v).size()) + 1);
-    }
-    auto row = [&](const QString& rate, const QStringList& cells) {
-        QString out = rate.leftJustified(wRate);
-        for (const QString& c : cells) out += c.rightJustified(w);
-        return out + QStringLiteral("\r\n");
-    };
-    QStringList head{QStringLiteral("Taxable")};
-    if (hasC) head << QStringLiteral("CGST");
-    if (hasS) head << QStringLiteral("SGST");
-    if (hasI) head << QStringLiteral("IGST");
-    if (hasCess) head << QStringLiteral("Cess");
-    QString out = row(QStringLiteral("Tax%"), head);
-    for (const Group& g : groups) {
-        QStringList cells{figure(g.taxable)};
-        if (hasC) cells << figure(g.cgst);
-        if (hasS) cells << figure(g.sgst);
-        if (hasI) cells << figure(g.igst);
-        if (hasCess) cells << figure(g.cess);
-        out += row(rateText(g.rate), cells);
-    }
-    return out;
-}
 
 // The item master rows of the bill's items, in one query.
 QHash<qint64, ItemRow> readItems(const db::Database& db, const QVector<qint64>& ids)
@@ -226,7 +161,9 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
     r.RateTotalWOFree = amt(0);
     r.Inwords = BillAmountInWords(Numbers::Val(r.BillAmount));
     r.SalesMan = bill.salesMan;
-    r.TaxSplit = bill.lines.isEmpty() ? bill.taxSplit : taxTable(bill.lines);
+    // The tax per rate beside every figure from the lines to the amount
+    // payable, worked out once for every layout.
+    r.TaxSplit = bill.lines.isEmpty() ? bill.taxSplit : salesBillFooter(bill).text();
 
     // Outstanding: the party's balance before this bill, and this bill's own part.
     double previous = 0;

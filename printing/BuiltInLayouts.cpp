@@ -142,21 +142,15 @@ Layout base(const QString& kind)
     return l;
 }
 
-// The GST part of a sales bill's footer: the tax per rate, the totals by
-// kind of tax, discount and round off.
+// The GST part of a sales bill's footer: the tax per rate beside every figure
+// from the lines' value to the Bill Amount and the amount payable (one block,
+// worked out with the bill), the amount in words and the signature.
 void gstFooter(Layout& l)
 {
-    l.set("TaxSplit", kMono, 7, false, AlignLeft, 8.85, kLeft, 4.3, true, QString());
-    const std::pair<const char*, const char*> rows[] = {
-        {"TaxableAmount", "Taxable Value : "}, {"CGSTTotal", "CGST : "}, {"SGSTTotal", "SGST : "},
-        {"IGSTTotal", "IGST : "},             {"CessOnTax", "Cess : "},
-        {"Discount", "Discount : "},          {"RoundOff", "Round Off : "}};
-    double y = 8.85;
-    for (const auto& [key, caption] : rows) {
-        l.set(key, T, 8, false, AlignRight, y, 4.8, 3, true, QString::fromLatin1(caption));
-        y += 0.135;
-    }
-    l.set("AuthorisedSignature", T, 8, false, AlignRight, 10.75, 4.8, 3, true,
+    l.set("TaxSplit", kMono, 7, false, AlignLeft, 8.85, kLeft, kFull, true, QString());
+    l.untick("BillAmount");
+    l.set("Inwords", T, 8, false, AlignLeft, 10.42, kLeft, kFull, true, QString());
+    l.set("AuthorisedSignature", T, 8, false, AlignRight, 10.85, 4.8, 3, true,
           QStringLiteral("Authorised Signatory"));
 }
 
@@ -196,7 +190,7 @@ Layout salesDefault()
                {"TaxPer", 0.36, AlignRight, "GST%"},
                {"Total", 0.8, AlignRight, "Amount"}});
     gstFooter(l);
-    l.set("Footer1", T, 7, false, AlignLeft, 10.45, kLeft, kFull, true,
+    l.set("Footer1", T, 7, false, AlignLeft, 10.64, kLeft, kFull, true,
           QStringLiteral("Certified that the particulars given above are true and correct."));
     return l;
 }

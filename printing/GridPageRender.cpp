@@ -326,6 +326,11 @@ public:
         const bool nUp = e.m_nUp && !e.m_slots.empty();
         if (!nUp && (e.m_headingsApart || (j > 1 && o.repeatHeadings)))
             printHeadings(s, bodyTop - e.m_headingRowsH, 0);
+        // A page that goes on with a statement names it above its headings.
+        if (!nUp && j > 1 && e.m_continuedH > 0 && j <= int(e.m_pages.size())) {
+            const QString t = continuedTitle(g, e.m_pages[size_t(j - 1)].first);
+            if (!t.isEmpty()) text(leftPos, bodyTop - e.m_headingRowsH - e.m_continuedH, t, e.continuedFont());
+        }
         if (!nUp && verticalMerge() && j <= int(e.m_pages.size()) && s <= int(e.m_sections.size())) {
             const auto& pg = e.m_pages[size_t(j - 1)];
             const auto& sec = e.m_sections[size_t(s - 1)];
@@ -334,7 +339,7 @@ public:
         // Page number.
         const bool number = o.numbering == NumberingAll || (o.numbering == NumberingAfterFirst && n != 1);
         if (number) {
-            QString t = QStringLiteral("Page: ") + QString::number(n);
+            QString t = QStringLiteral("Page ") + QString::number(n);
             if (o.pageOfN) t += QStringLiteral(" of ") + QString::number(total);
             const double ph = e.textHeight(QStringLiteral("P"), body);
             double ny;
@@ -504,12 +509,6 @@ public:
         if ((code & 32) && h - l.textHeight > 0) ty = y + (h - l.textHeight) / 2;
         QFont f = font;
         if (l.pointSize > 0) f.setPointSizeF(l.pointSize);
-        if (o.cellStyles) {
-            const int st = g.cellFontStyle(row, col);
-            if (st & 1) f.setBold(true);
-            if (st & 2) f.setItalic(true);
-            if (st & 4) f.setUnderline(true);
-        }
         if (l.lines.isEmpty()) {
             text(tx, ty, l.text, f, c.fore);
         } else {
@@ -598,6 +597,8 @@ public:
             const Colours col = colours(row, c);
             QFont font = body;
             if (row == 0) font.setBold(true);
+            // Fitted and wrapped in the type it prints in.
+            font = e.cellFont(font, row, c);
             if (drawn && l.width > 0) {
                 box(x, y, l.width, rh, col);
                 lastLine = col.line;
@@ -655,12 +656,13 @@ public:
                     l.source = g.text(lastR, c);
                     l.width = cw;
                     l.height = groupH;
-                    e.TruncateAndWrapC(l, body);
+                    const QFont font = e.cellFont(body, lastR, c);
+                    e.TruncateAndWrapC(l, font);
                     int code = e.GetCellAlignment(lastR, c);
                     if (code == 1) code = e.m_colAlign[size_t(c)];
                     picture(x, groupTop, cw, groupH, lastR, c);
                     if (!l.text.isEmpty() || !l.lines.isEmpty())
-                        drawCellText(x, groupTop, cw, groupH, code, lastR, c, l, col, body);
+                        drawCellText(x, groupTop, cw, groupH, code, lastR, c, l, col, font);
                     group = 0;
                 }
                 if (r > lastRow) break;

@@ -255,8 +255,7 @@ void GridPrintEngine::FitColumnsToData()
             if (ascii && t.size() * bound.text <= room) continue;
             const bool figure = r >= m_grid->fixedRows() && isFigure(t);
             if (figure && ascii && t.size() * bound.figure <= room) continue;
-            const QFont& f = r == 0 ? heading : body;
-            const double w = twips(t, f, false);
+            const double w = twips(t, cellFont(r == 0 ? heading : body, r, c), false);
             if (w <= room) continue;
             if (figure) hard = qMax(hard, w);
             else widest = qMax(widest, w);
@@ -298,7 +297,7 @@ void GridPrintEngine::FitRowsToData()
             l.source = t;
             l.width = m_colW[c];
             l.height = 1e9;
-            TruncateAndWrapC(l, r == 0 ? heading : body);
+            TruncateAndWrapC(l, cellFont(r == 0 ? heading : body, r, c));
             lines = qMax(lines, qMin(kMostLines, int(l.lines.size())));
         }
         if (lines > 1) m_rowH[r] = qMax(m_rowH[r], lines * lineH + 2 * kTwoPixels);
@@ -336,6 +335,26 @@ QStringList GridPrintEngine::wrapHeading(const QString& text, const QFont& font,
     return lines;
 }
 
+QFont GridPrintEngine::continuedFont() const
+{
+    QFont f = m_grid ? m_grid->font() : QFont();
+    if (scaled() && m_bodyFontSize > 0) f.setPointSizeF(m_bodyFontSize);
+    f.setBold(true);
+    f.setItalic(false);
+    f.setUnderline(false);
+    return f;
+}
+
+QFont GridPrintEngine::cellFont(QFont base, int row, int col) const
+{
+    if (!options.cellStyles || !m_grid) return base;
+    const int st = m_grid->cellFontStyle(row, col);
+    if (st & 1) base.setBold(true);
+    if (st & 2) base.setItalic(true);
+    if (st & 4) base.setUnderline(true);
+    return base;
+}
+
 void GridPrintEngine::ReadHeadings()
 {
     const GridPrintOptions& o = options;
@@ -371,6 +390,11 @@ void GridPrintEngine::ReadHeadings()
     m_headingRowsH = 0;
     for (int r = 0; r < m_headingRows && r < int(m_rowH.size()); ++r) m_headingRowsH += m_rowH[r];
     m_laterTop = m_laterTitle + m_headingRowsH;
+    m_continuedH = 0;
+    if (m_grid && hasStatementTitles(*m_grid)) {
+        m_continuedH = twips(QStringLiteral("X"), continuedFont(), true);
+        m_laterTop += m_continuedH;
+    }
     m_headingsApart = false;
     if (m_selection && o.repeatHeadings && (m_firstRow > 0 || m_lastRow < m_headingRows - 1)) {
         m_firstTop += m_headingRowsH;

@@ -143,6 +143,12 @@ private:
     struct CharBounds { double text = 0, figure = 0; };
     CharBounds charBounds(const QFont& font) const;
     void ReadHeadings();
+    // The type of the line that names a continued statement.
+    QFont continuedFont() const;
+    // The type a cell prints in: `base` with the cell's own style (bold,
+    // italic, underline) where the print shows cell styles. Texts are
+    // measured and wrapped in it, so that a bold name stays in its cell.
+    QFont cellFont(QFont base, int row, int col) const;
     void PageNumberSpace();
     void RowCaptionWidth();
     bool CheckPrintLimits();
@@ -166,6 +172,9 @@ private:
     // Headings layout.
     double m_topReserve = 0, m_bottomReserve = 0;
     double m_firstTop = 0, m_headingRowsH = 0, m_laterTop = 0, m_laterTitle = 0, m_titleWidth = 0;
+    // Statements one below the other: the line above a later page's headings
+    // that names the statement the page goes on with.
+    double m_continuedH = 0;
     int m_headingRows = 0;
     bool m_headingsApart = false;
     double m_captionW = 0, m_extraW = 0;

@@ -35,7 +35,7 @@ void GridPrintOptions::ApplyDefaultSettings(int d, const QString& title, int num
     if (d & 128) titlePages += TitleAllPages;
     if (d & 256) titlePages += TitleRepeatHeadings;
     titlePages += TitleBold | TitleUnderline;
-    pageNumbering = 19;
+    pageNumbering = 19 | NumberPageOfN;
     titleFont = gridFont;
     titleFont.setBold(true);
     titleFont.setUnderline(true);
@@ -83,7 +83,8 @@ void GridPrintOptions::readBitSets(bool hasFixedRows, bool hasFixedCols)
     shadeHeadings = (e & EffectShadeHeadings) && !backColours;
     cellStyles = e & EffectCellStyles;
 
-    if (pageNumbering == 0) pageNumbering = 19;
+    // By default "Page n of N" on every page but the first.
+    if (pageNumbering == 0) pageNumbering = 19 | NumberPageOfN;
     const int n = pageNumbering;
     numbering = (n & NumberAll) ? NumberingAll : (n & NumberAfterFirst) ? NumberingAfterFirst : NumberingOmit;
     numberLocation = (n & NumberBottomRight) ? BottomRight

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace printing {
@@ -93,6 +94,47 @@ inline int captionRow(const GridSource& grid)
     for (int r = 1; r < grid.rows(); ++r)
         if (grid.rowData(r).toInt() == kCaptionRowData) return r;
     return 0;
+}
+
+// The text a cell prints: the heading of a statement's spacer column (its
+// format names it "SkipX") prints blank.
+inline QString printedText(const GridSource& grid, int row, int col)
+{
+    const QString t = grid.text(row, col);
+    return row < grid.fixedRows() && t.trimmed() == QLatin1String("SkipX") ? QString() : t;
+}
+
+// The row data that marks a statement's title row (a ledger's "Ledger <name>")
+// where several statements print one below the other: a page that goes on
+// with a statement names it again.
+inline constexpr int kTitleRowData = -101;
+
+// True when the grid holds statements one below the other.
+inline bool hasStatementTitles(const GridSource& grid)
+{
+    for (int r = grid.fixedRows(); r < grid.rows(); ++r)
+        if (grid.rowData(r).toInt() == kTitleRowData) return true;
+    return false;
+}
+
+// The line that names a statement on a page going on with it: its title
+// row's texts and "(continued)".
+inline QString continuedText(const GridSource& grid, int titleRow)
+{
+    QStringList texts;
+    for (int c = 0; c < grid.cols(); ++c)
+        if (!grid.text(titleRow, c).trimmed().isEmpty()) texts << grid.text(titleRow, c).trimmed();
+    return texts.join(u' ') + QStringLiteral(" (continued)");
+}
+
+// The line a page that starts at `row` begins with when it goes on with a
+// statement. Empty when no title stands above the row, or the row is the
+// title itself.
+inline QString continuedTitle(const GridSource& grid, int row)
+{
+    for (int r = row; r >= grid.fixedRows(); --r)
+        if (grid.rowData(r).toInt() == kTitleRowData) return r == row ? QString() : continuedText(grid, r);
+    return {};
 }
 
 } // namespace printing

@@ -19,12 +19,10 @@ struct TextColumn {
     int sep;   // blanks kept from the column before (left: put in front)
 };
 
-// Texts widen their column up to this many characters; longer ones end with "~".
+// Texts widen their column up to this many characters; longer ones wrap.
 constexpr int kTextLimit = 40;
 // A line fits 8 inches: 120 characters at 15 a inch, 160 condensed.
 constexpr int kLineChars = 120, kCondensedChars = 160;
-// A row's text wraps onto at most this many lines; the rest ends with "~".
-constexpr int kMostLines = 3;
 
 bool isFigure(const QString& t)
 {
@@ -55,7 +53,7 @@ QList<TextColumn> textColumns(const printing::GridSource& grid)
         const int sep = out.isEmpty() ? (align == PadCentre ? 1 : 0) : (align == PadCentre ? 2 : 1);
         int figure = 0, text = 0;
         for (int r = 0; r < grid.rows(); ++r) {
-            const QString t = grid.text(r, c).trimmed();
+            const QString t = printing::printedText(grid, r, c).trimmed();
             if (t.isEmpty()) continue;
             const int n = int(printing::cp1252::encode(t).size());
             if (r > 0 && isFigure(t)) figure = qMax(figure, n);
@@ -88,7 +86,8 @@ QList<TextColumn> textColumns(const printing::GridSource& grid)
 }
 
 // A cell's lines in its column: a figure whole on one line, a text broken at
-// blanks (a longer text ends with "~" on its last line).
+// blanks onto as many lines as it needs (a word longer than the column
+// breaks at its edge), so that a name prints whole.
 QList<QByteArray> cellLines(const QByteArray& text, const TextColumn& tc, bool figure)
 {
     const int room = qMax(1, tc.width - tc.sep);
@@ -98,10 +97,6 @@ QList<QByteArray> cellLines(const QByteArray& text, const TextColumn& tc, bool f
     } else {
         QByteArray rest = text;
         while (!rest.isEmpty()) {
-            if (pieces.size() == kMostLines - 1 && rest.size() > room) {
-                pieces << rest.left(room - 1).trimmed() + '~';
-                break;
-            }
             if (rest.size() <= room) {
                 pieces << rest;
                 break;
@@ -127,7 +122,7 @@ QList<QByteArray> textLines(const printing::GridSource& grid, const QList<TextCo
     QList<QList<QByteArray>> cells;
     int height = 1;
     for (const TextColumn& tc : cols) {
-        const QString t = grid.text(row, tc.col).trimmed();
+        const QString t = printing::printedText(grid, row, tc.col).trimmed();
         cells << cellLines(printing::cp1252::encode(t), tc, row > 0 && isFigure(t));
         height = qMax(height, int(cells.last().size()));
     }

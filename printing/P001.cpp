@@ -1124,8 +1124,8 @@ bool printReportGrid(QWidget* parent, const GridSource& grid, const QString& cap
     d.setLeftMargin(0.1);
     d.setRightMargin(0.1);
     d.options().titleJustify = JustifyCentre;
-    // Every page numbered, the first too.
-    d.setPageNumbering(NumberingEnabled | NumberAll | 16);
+    // Every page numbered "Page n of N", the first too.
+    d.setPageNumbering(NumberingEnabled | NumberAll | NumberPageOfN | 16);
     d.options().gridLines = true;
     d.options().textColours = false;
     QString sub = caption;

@@ -304,15 +304,10 @@ QByteArray FillTemplateStrValue(int, const QString&)
     lines << tableRule;
     lines << itemLine;
     lines << tableRule;
-    lines << "</SML>Total Qty : <TQty> + <TFQty> Free" + QString(20, ' ') + "Gross : <GrossAmount>";
-    lines << "<TaxSplit>" + QString(40, ' ') + "Taxable Value : <TaxableAmount>";
-    lines << QString(51, ' ') + "CGST : <CGTTA>";
-    lines << QString(51, ' ') + "SGST : <SGTTA>";
-    lines << QString(51, ' ') + "IGST : <IGTTA>";
-    lines << QString(51, ' ') + "Cess : <CessOnTax>";
-    lines << QString(47, ' ') + "Discount : <Discount>";
-    lines << QString(46, ' ') + "Round Off : <RoundOff>";
-    lines << QString(30, ' ') + "<B>Bill Amount : <BillAmount></B>";
+    lines << "</SML>Total Qty : <TQty> + <TFQty> Free";
+    // The tax per rate beside every figure from the lines' value to the Bill
+    // Amount and the amount payable, condensed.
+    lines << "<SML><TaxSplit></SML>";
     lines << "<SML>In words : <Inwords></SML>";
     lines << QString(96, '=');
     lines << "Certified that the particulars given above are true and correct.   E & OE";

@@ -110,6 +110,17 @@ void MangeColumnWidth(ReportGrid& grid, bool percentage, const QList<double>& wi
         if (percentage) grid.setColShare(i, widths[i]);
         else grid.setColWidth(i, widths[i]);
     }
+    // A total row's "Total:" in a hidden first column stands in the first
+    // column shown, so that the row says what it is on the screen and on paper.
+    if (grid.cols() < 2 || grid.colWidth(0) != 0) return;
+    int shown = 1;
+    while (shown < grid.cols() && grid.colWidth(shown) == 0) ++shown;
+    if (shown >= grid.cols()) return;
+    for (int r = 1; r < grid.rows(); ++r)
+        if (grid.rowData(r) == 100 && grid.text(r, 0) == QLatin1String("Total:") && grid.text(r, shown).isEmpty()) {
+            grid.setText(r, shown, grid.text(r, 0));
+            grid.setText(r, 0, QString());
+        }
 }
 
 void RemoveHiddenRows(ReportGrid& grid)

@@ -26,7 +26,8 @@ void SumupColsStr(ReportGrid& grid, int startRow, const QString& strCols);
 void FormatDateinGrid(ReportGrid& grid, int startRow, const QString& strCols);
 // Blanks the cells that repeat the value above them.
 void Console(ReportGrid& grid, int startRow, const QString& strCols);
-// Column widths: twips, or shares of the grid's width; negative entries are skipped.
+// Column widths: twips, or shares of the grid's width; negative entries are
+// skipped. A hidden first column's "Total:" moves to the first column shown.
 void MangeColumnWidth(ReportGrid& grid, bool percentage, const QList<double>& widths);
 // Deletes every row of zero height.
 void RemoveHiddenRows(ReportGrid& grid);

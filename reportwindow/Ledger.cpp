@@ -71,6 +71,8 @@ bool drawLedger(ReportState& s, qint64 ledgerID, const QDate& from, const QDate&
     g.setText(title, 1, alias);
     g.setBold(title, 1);
     g.setUnderline(title, 1);
+    // Ledgers printed one below the other: a page going on with this one names it.
+    g.setRowData(title, printing::kTitleRowData);
     const int head = g.addRow();
     const char* heads[10] = {"VchDate", "Particulars", "VchType", "VchNo", "", "", "Debit", "Credit", "Balance", ""};
     for (int c = 0; c < 10; ++c) g.setText(head, c, heads[c]);

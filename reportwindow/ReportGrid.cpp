@@ -205,6 +205,8 @@ QVariant ReportGrid::data(const QModelIndex& index, int role) const
     const int r = index.row() + 1, c = index.column();
     if (r >= rows() || c >= m_cols) return {};
     const RowRec& row = m_rows[r];
+    // The row's data, as the grid print reads it (a statement's title row).
+    if (role == Qt::UserRole) return c == 0 ? QVariant(row.data) : QVariant();
     if (row.styled()) return cellRole(row.cells[c], colAlignment(c), role);
     return plainRole(c < row.texts.size() ? row.texts[c] : QString(), row.banded(c) ? row.band : QColor(),
                      colAlignment(c), role);

@@ -174,8 +174,15 @@ bool VoucherStore::readFigures(AccountsVoucher& v, SaveResult& r) const
 
 SaveResult VoucherStore::save(AccountsVoucher& v)
 {
+    if (std::optional<SaveResult> r = refusalOf(v)) return *r;
+    if (v.drCr.trimmed().isEmpty()) v.drCr = QStringLiteral("Dr");
+    return write(v, false);
+}
+
+std::optional<SaveResult> VoucherStore::refusalOf(AccountsVoucher& v, bool withRight) const
+{
     SaveResult r;
-    if (const QString no = saveRight(voucherRightsName(v.kind), v.editMode); !no.isEmpty())
+    if (const QString no = withRight ? saveRight(voucherRightsName(v.kind), v.editMode) : QString(); !no.isEmpty())
         return refused(SaveFocus::None, no);
     if (v.vchNo.trimmed().isEmpty()) return refused(SaveFocus::VchNo, "Please enter VchNo", ui::Icon::Information);
     if (v.headerLedger <= 0 && v.headerText.trimmed().isEmpty())
@@ -195,8 +202,7 @@ SaveResult VoucherStore::save(AccountsVoucher& v)
                                QStringLiteral("Please select the %1 ledger").arg(QLatin1String(t.name)));
         }
     }
-    if (v.drCr.trimmed().isEmpty()) v.drCr = QStringLiteral("Dr");
-    return write(v, false);
+    return std::nullopt;
 }
 
 SaveResult VoucherStore::saveNote(AccountsVoucher& v)

@@ -633,18 +633,23 @@ void frmReceipt::cmdSave_Click()
     VoucherStore st = store();
     const SaveResult r = saveAsking(st, v);
     if (!r.saved) {
-        m_lines->showRefusal(v.lines, r);
-        switch (r.focus) {
-        case SaveFocus::VchNo: txtVchNo->setFocus(); break;
-        case SaveFocus::HeaderLedger: cboLedger->setFocus(); break;
-        case SaveFocus::SalesMan: cboSalesMan->setFocus(); break;
-        case SaveFocus::GeneralTab: tabMain->setCurrentIndex(0); break;
-        case SaveFocus::TaxLedger: cboSGSTLedger->setFocus(); break;
-        default: break;
-        }
+        showRefusal(v, r);
         return;
     }
     finishSave(v, wasEdit, MVchType.toUpper() != "JOURNAL");
+}
+
+void frmReceipt::showRefusal(const AccountsVoucher& v, const SaveResult& r)
+{
+    m_lines->showRefusal(v.lines, r);
+    switch (r.focus) {
+    case SaveFocus::VchNo: txtVchNo->setFocus(); break;
+    case SaveFocus::HeaderLedger: cboLedger->setFocus(); break;
+    case SaveFocus::SalesMan: cboSalesMan->setFocus(); break;
+    case SaveFocus::GeneralTab: tabMain->setCurrentIndex(0); break;
+    case SaveFocus::TaxLedger: cboSGSTLedger->setFocus(); break;
+    default: break;
+    }
 }
 
 void frmReceipt::cmdCancel_Click()
@@ -663,7 +668,15 @@ void frmReceipt::cmdPrint_Click()
 {
     const QString k = MVchType.toUpper();
     if (k == "JOURNAL" || k == "CONTRA") return;
-    const AccountsVoucher v = readVoucher();
+    // The paper shows what a save would store: a voucher the save's checks
+    // refuse is not printed, and the total is that of the lines printed.
+    m_lines->ctl->leaveCell();
+    AccountsVoucher v = readVoucher();
+    if (const std::optional<SaveResult> refused = store().refusalOf(v, false)) {
+        showRefusal(v, *refused);
+        return;
+    }
+    CalcTotal();
     m_lastText = composeVoucherText(v, txtBalance->text(), gLogin().gCompanyName);
     switch (cboInvScheme->currentIndex()) {
     case 0:

@@ -36,10 +36,12 @@ GridPrintRows gridPrintRows(const GridSource& grid)
     // A statement whose heading row is blank and that sets its captions in a
     // row of its own prints that row as the captions.
     const int captions = grid.rows() > 0 ? captionRow(grid) : 0;
+    QString continued;
     for (int r = 0; r < grid.rows(); ++r) {
+        if (r >= grid.fixedRows() && grid.rowData(r).toInt() == kTitleRowData) continued = continuedText(grid, r);
         QStringList t;
         for (int c = 0; c < grid.cols() && t.size() < kMaxFields; ++c)
-            if (grid.colWidth(c) >= 1) t << grid.text(r, c);
+            if (grid.colWidth(c) >= 1) t << printedText(grid, r, c);
         const bool total = grid.rowData(r).toInt() == kTotalRow;
         if (r == captions && !total) {
             out.caption = t;
@@ -55,6 +57,7 @@ GridPrintRows gridPrintRows(const GridSource& grid)
         if (rule && (!other || isRuleText(t.first()))) continue;
         out.detail << t;
         out.total << total;
+        out.continued << continued;
         if (total && out.firstTotal.isEmpty()) out.firstTotal = t;
     }
     return out;
@@ -155,6 +158,56 @@ double sizeColumns(ReportDesign& design, const GridPrintRows& rows, const RowSet
 } // namespace
 
 namespace {
+// Statements one below the other: each becomes a group of the rows from its
+// title on, whose continued header names it at the top of every later page
+// it goes on to.
+void groupByStatement(ReportDesign& design, RowSet& data, const QStringList& continued)
+{
+    int detail = -1;
+    for (int i = 0; i < design.sections.size(); ++i)
+        if (design.sections[i].kind == SectionKind::Detail) detail = i;
+    if (detail < 0) return;
+    ReportSection& lines = design.sections[detail];
+    lines.level = 1;
+    ReportSection head;
+    head.name = QStringLiteral("StatementHeader");
+    head.kind = SectionKind::GroupHeader;
+    head.height = 1;   // prints nothing; the statement's title is its first row
+    ReportSection goesOn;
+    goesOn.name = QStringLiteral("StatementContinued");
+    goesOn.kind = SectionKind::ContinuedHeader;
+    goesOn.height = lines.height;
+    ReportControl name;
+    name.name = QStringLiteral("txtContinued");
+    name.kind = ControlKind::Text;
+    name.field = QStringLiteral("Continued");
+    name.rect = QRectF(0, 0, design.width, lines.height);
+    name.bold = true;
+    if (const ReportControl* first = design.control(QStringLiteral("txtField1"))) {
+        name.fontName = first->fontName;
+        name.fontSize = first->fontSize;
+    }
+    goesOn.controls << name;
+    design.sections.insert(detail, goesOn);
+    design.sections.insert(detail, head);
+
+    auto cols = std::make_shared<db::RowColumns>();
+    cols->names << QStringLiteral("Continued");
+    RowSet groups;
+    for (size_t i = 0; i < data.rows.size(); ++i) {
+        const QString text = continued.value(int(i));
+        if (groups.rows.empty() || (i > 0 && text != continued.value(int(i) - 1))) {
+            DataRow g;
+            g.row.columns = cols;
+            g.row.values << text;
+            g.children.emplace_back();
+            groups.rows.push_back(std::move(g));
+        }
+        groups.rows.back().children.front().rows.push_back(std::move(data.rows[i]));
+    }
+    data.rows = std::move(groups.rows);
+}
+
 // Type shrunk below this on the portrait design: the landscape one is taken.
 constexpr double kPortraitShrink = 0.8;
 
@@ -227,6 +280,8 @@ std::unique_ptr<ReportDocument> buildGridReport(const GridPrintRows& rows, bool 
         data.rows.push_back(std::move(r));
     }
     *factor = sizeColumns(*design, rows, data, wide, designCols);
+    if (std::any_of(rows.continued.begin(), rows.continued.end(), [](const QString& t) { return !t.isEmpty(); }))
+        groupByStatement(*design, data, rows.continued);
     return std::make_unique<ReportDocument>(std::move(*design), std::move(data));
 }
 } // namespace

@@ -20,6 +20,9 @@ struct GridPrintRows {
     QStringList caption;                 // row 0's texts, empty when the grid has no rows
     QList<QStringList> detail;           // every other stored row, in grid order
     QList<bool> total;                   // per detail row: a total row
+    // Per detail row, where statements print one below the other: the line
+    // that names its statement on a page going on with it (empty: none).
+    QStringList continued;
     QStringList firstTotal;              // the first total row's texts (alignment and formats)
     QList<double> widths;                // the visible columns' widths, twips
     int visibleColumns = 0;

@@ -388,15 +388,26 @@ void ReportLayout::walkPage(int index, QPainter* p, std::vector<PlacedText>* out
             default: {
                 QString text = printable(controlText(c, b, index));
                 if (text.isEmpty()) break;
-                const bool wrap = wraps(c, text);
-                if (wrap) r.setHeight(qMax(r.height(), b.height - c.rect.top() - at.shift));
+                bool wrap = wraps(c, text);
+                const double room = qMax(r.height(), b.height - c.rect.top() - at.shift);
+                if (wrap) r.setHeight(room);
                 QFont f = c.font();
                 if (!c.boldIfField.isEmpty() && !b.path.empty() &&
                     b.path.back()->value(c.boldIfField).toString() == c.boldIfValue)
                     f.setBold(true);
                 // A one-line text never runs out of its box unseen: a figure
-                // shrinks (or prints "#"), a text ends with a mark.
+                // shrinks (or prints "#"); a name too long for its line goes
+                // on to the next where the band has room for it whole, else
+                // it ends with a mark.
                 const bool figure = c.kind != ControlKind::Label && isFigureText(text);
+                if (!wrap && !figure && QFontMetricsF(f).horizontalAdvance(text) > r.width()) {
+                    const QRectF need = QFontMetricsF(f).boundingRect(QRectF(0, 0, r.width(), 1e7),
+                                                                      textFlags(c, true), text);
+                    if (need.height() <= room + 0.5 && need.width() <= r.width() + 0.5) {
+                        wrap = true;
+                        r.setHeight(room);
+                    }
+                }
                 if (!wrap) text = fitToWidth(text, r.width(), figure, f);
                 if (out)
                     out->push_back(PlacedText{r.translated(m_design.leftMargin, m_design.topMargin), text, f,

@@ -24,6 +24,7 @@ public:
     QVector<int> aligns;
     QHash<QPair<int, int>, QString> texts;
     QHash<int, QVariant> data;
+    QHash<QPair<int, int>, int> styles;   // cell font styles: 1 bold, 2 italic, 4 underline
     QSet<int> mergedRows, mergedCols;
     int merge = printing::MergeNever, fixedR = 1, fixedC = 0;
     bool wrap = false;
@@ -42,6 +43,7 @@ public:
     int colAlignment(int c) const override { return aligns.value(c); }
     QFont font() const override { return gridFont; }
     bool wordWrap() const override { return wrap; }
+    int cellFontStyle(int r, int c) const override { return styles.value({r, c}); }
     int mergeCells() const override { return merge; }
     bool mergeRow(int r) const override { return mergedRows.contains(r); }
     bool mergeCol(int c) const override { return mergedCols.contains(c); }

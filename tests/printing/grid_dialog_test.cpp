@@ -370,7 +370,7 @@ TEST_F(GridDialogTest, TrialBalanceToPdf)
     EXPECT_TRUE(all.contains(QStringLiteral("Trial BalanceAs on 31-Mar-2026")));
     EXPECT_TRUE(all.contains(QString::number(debit, 'f', 2)));
     EXPECT_TRUE(all.contains(QString::number(credit, 'f', 2)));
-    EXPECT_TRUE(all.contains(QStringLiteral("Page: 2")));
+    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("Page 2 of [0-9]+"))));
 }
 
 namespace {

@@ -61,8 +61,10 @@ QStringList textsOf(const testprint::RecordingDevice& page)
 TEST(GridPrintOptions, DefSettingsTitleFontAndCopies)
 {
     struct Case { int def; bool dialog; int effects, title, numbering; };
-    const Case cases[] = {{1631, true, 99, 3077, 19}, {0, false, 32, 3072, 19}, {8 | 256, false, 32, 1 + 512 + 3072, 19},
-                          {2 | 16 | 512, false, 99, 3072, 19}};
+    // Pages numbered "Page n of N" after the first.
+    const int n = 19 | NumberPageOfN;
+    const Case cases[] = {{1631, true, 99, 3077, n}, {0, false, 32, 3072, n}, {8 | 256, false, 32, 1 + 512 + 3072, n},
+                          {2 | 16 | 512, false, 99, 3072, n}};
     for (const Case& c : cases) {
         GridPrintOptions o;
         o.ApplyDefaultSettings(c.def, QStringLiteral("T"), 0, QFont(QStringLiteral("DejaVu Sans"), 9));
@@ -98,7 +100,8 @@ TEST(GridPrintOptions, ZeroBitSetsReadAsTheirDefaults)
     EXPECT_EQ(o.setEffects, 99);
     EXPECT_TRUE(o.gridLines && o.shadeHeadings && o.cellStyles);
     EXPECT_FALSE(o.textColours || o.backColours);
-    EXPECT_EQ(o.pageNumbering, 19);
+    EXPECT_EQ(o.pageNumbering, 19 | NumberPageOfN);
+    EXPECT_TRUE(o.pageOfN);
     EXPECT_EQ(o.numbering, NumberingAfterFirst);
     EXPECT_EQ(o.numberLocation, TopRight);
     EXPECT_EQ(o.mergeRule, 3);
@@ -266,8 +269,8 @@ TEST(GridRender, PageListsAndProgress)
     EXPECT_EQ(target.pages.size(), 2u);
     EXPECT_EQ(e.PrintProgress(), 2);
     EXPECT_EQ(progress, (QList<QPair<int, int>>{{2, 6}, {4, 6}}));
-    EXPECT_TRUE(target.pages[0]->hasText(QStringLiteral("Page: 2")));
-    EXPECT_TRUE(target.pages[1]->hasText(QStringLiteral("Page: 4")));
+    EXPECT_TRUE(target.pages[0]->hasText(QStringLiteral("Page 2 of 6")));
+    EXPECT_TRUE(target.pages[1]->hasText(QStringLiteral("Page 4 of 6")));
     // Page 4 is section 2 of row page 2: column 1's rows from the second page down.
     const int firstRow = e.pages()[1].first;
     EXPECT_TRUE(target.pages[1]->hasText(QStringLiteral("R%1C1").arg(firstRow)));
@@ -303,8 +306,8 @@ TEST(GridRender, TitlePlacementAcrossSections)
         for (int p : {0, 3, 4, 5, 6, 7})
             for (const char* t : {"ABCD", "EFGH", "ABCDEFGH"}) EXPECT_FALSE(target.pages[p]->hasText(QString::fromLatin1(t))) << p;
         // Numbered after the first page, at the top right.
-        EXPECT_FALSE(textsOf(*target.pages[0]).join(u'|').contains(QStringLiteral("Page:")));
-        for (int p = 1; p < 8; ++p) EXPECT_TRUE(target.pages[p]->hasText(QStringLiteral("Page: %1").arg(p + 1)));
+        EXPECT_FALSE(textsOf(*target.pages[0]).join(u'|').contains(QStringLiteral("Page ")));
+        for (int p = 1; p < 8; ++p) EXPECT_TRUE(target.pages[p]->hasText(QStringLiteral("Page %1 of 8").arg(p + 1)));
     }
     {
         // Once each row, three sections across: pages 2, 5, 8 carry the title.
@@ -503,4 +506,40 @@ TEST(GridRender, NUpPagesSetTheSlotsSideBySide)
     for (const auto& t : page.texts)
         if (t.text.startsWith(u'R') && t.text.endsWith(QStringLiteral("C0"))) ++rowsOnPage;
     EXPECT_GT(rowsOnPage, 150);
+}
+
+// A bold party name (the party rows of the bill-wise outstanding) wraps in
+// the type it is printed in: no line of it runs into the town beside it.
+TEST(GridRender, BoldNamesWrapInTheirOwnType)
+{
+    FakeGrid g(4, 3);
+    g.gridFont = QFont(QStringLiteral("DejaVu Sans"), 8);
+    g.widths = {2200, 0, 1800};
+    g.set(0, 0, QStringLiteral("Party"));
+    g.set(0, 2, QStringLiteral("Town"));
+    for (int r = 1; r < 4; ++r) {
+        g.set(r, 0, QStringLiteral("MMM WWW MMM WWW MMM WWW MMM WWW MMM WWW MMM WWW MMM WWW (AREA %1)").arg(r));
+        g.set(r, 2, QStringLiteral("ERNAKULAM"));
+        g.styles[{r, 0}] = 1;
+    }
+    GridPrintEngine e;
+    setUp(e, g, 1631);
+    ASSERT_TRUE(e.options.cellStyles);
+    ASSERT_TRUE(e.CountPages());
+    RecordingTarget target;
+    QString error;
+    ASSERT_TRUE(e.render(target, &error)) << error.toStdString();
+    ASSERT_EQ(target.pages.size(), 1u);
+    const testprint::RecordingDevice& page = *target.pages[0];
+    double town = 1e9;
+    for (const testprint::DrawnText& t : page.texts)
+        if (t.text == QLatin1String("ERNAKULAM")) town = qMin(town, t.x);
+    ASSERT_LT(town, 1e9);
+    int lines = 0;
+    for (const testprint::DrawnText& t : page.texts) {
+        if (!t.font.bold() || !(t.text.startsWith(u'M') || t.text.startsWith(u'W') || t.text.startsWith(u'('))) continue;
+        ++lines;
+        EXPECT_LE(t.x + QFontMetricsF(t.font, &page).horizontalAdvance(t.text), town) << t.text.toStdString();
+    }
+    EXPECT_GE(lines, 6);
 }

@@ -167,6 +167,27 @@ TEST_F(GridTextTest, HiddenColumnsCharacterWidthsLongNamesAndHeadingOnlyGrids)
     EXPECT_TRUE(pageText(sink.jobs[0].data).endsWith("\r\n" + pad("Name", 10) + "\r\n" + QByteArray(10, '-') + "\r\n"));
 }
 
+// A long name in a column the figures beside it leave narrow goes on to as
+// many lines as it needs: every word printed, nothing cut with a mark.
+TEST_F(GridTextTest, ANameSqueezedByFiguresWrapsWhole)
+{
+    FakeGrid g(2, 11);
+    const QString name = QStringLiteral("SREE KRISHNA PHARMA AGENCIES WHOLESALE DRUG HOUSE KOCHI NORTH ERNAKULAM");
+    g.set(0, 0, "Party");
+    g.set(1, 0, name);
+    for (int c = 1; c < 11; ++c) {
+        g.widths[c] = 1400;
+        g.aligns[c] = AlignRightTop;
+        g.set(0, c, QStringLiteral("Amt%1").arg(c));
+        g.set(1, c, "12345678901.25");
+    }
+    ASSERT_TRUE(mdlReports::PrintGridAsText(g, QString(), 40, 0, {}, QString()));
+    const QByteArray text = sink.jobs[0].data;   // condensed: wider than 120 characters
+    EXPECT_FALSE(text.contains('~')) << text.constData();
+    for (const QString& word : name.split(' ')) EXPECT_TRUE(text.contains(word.toLatin1())) << word.toStdString();
+    EXPECT_EQ(text.count("12345678901.25"), 10);
+}
+
 TEST_F(GridTextTest, AFailingJobEndsThePrinting)
 {
     FakeGrid g = partyGrid(100);

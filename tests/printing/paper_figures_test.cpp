@@ -123,10 +123,9 @@ TEST(BuiltInTextLayout, EveryTokenIsFilled)
     b.PartyName = QStringLiteral("Ravi Medicals");
     b.PartyGSTIN = QStringLiteral("32AAAAA0000A1Z5");
     b.PlaceOfSale = QStringLiteral("Kerala");
-    b.TaxableAmount = QStringLiteral("2000.00");
-    b.CGSTTotal = QStringLiteral("120.00");
-    b.SGSTTotal = QStringLiteral("120.00");
-    b.IGSTTotal = QStringLiteral("0.00");
+    // The footer's figures, worked out with the bill.
+    b.TaxSplit = QStringLiteral("Tax%  Taxable  CGST  SGST    Taxable Value : 2000.00\r\n"
+                                "12    2000.00  120.00 120.00  CGST : 120.00");
     b.BillAmount = QStringLiteral("2240.00");
     b.TQty = QStringLiteral("20");
     b.TFQty = QStringLiteral("0");

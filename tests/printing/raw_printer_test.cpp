@@ -206,6 +206,7 @@ TEST_F(CupsRawPrintTest, RetailFastBillArrivesWithItsColumns)
     }
     b.InvNo = "RB-0042";
     b.BillAmount = "75.00";
+    b.TaxSplit = "Tax%     Taxable    Bill Amount : 75.00";
     b.PartyName = "A|B Clinic";
 
     const qsizetype before = testsupport::fileBytes(testsupport::cupsScheduler().file).size();
@@ -233,7 +234,8 @@ TEST_F(CupsRawPrintTest, RetailFastBillArrivesWithItsColumns)
     EXPECT_TRUE(got.contains(QByteArray("Invoice No : \x1bGRB-0042\x1bH")));
     EXPECT_TRUE(got.contains(QByteArray("Customer   : \x1bGA|B Clinic\x1bH")))
         << "a value's bar is not a box character";
-    EXPECT_TRUE(got.contains(QByteArray("\x1bW\x01" "Bill Amount : 75.00\x1bW", 24)));
+    // The footer's figures in the condensed type of the item table.
+    EXPECT_TRUE(got.contains(QByteArray("\x1b\x0f" "Tax%     Taxable    Bill Amount : 75.00\x12")));
     EXPECT_TRUE(got.contains(QByteArray(96, char(196))));
     EXPECT_TRUE(got.endsWith('\f'));
 }

@@ -380,7 +380,7 @@ TEST_F(WholesaleGridPrintTest, ScaleToFitFitsAWideRegisterOnOneSheetAcross)
             for (const auto& t : page.texts) found = found || (h.startsWith(t.text + ' ') && t.text.size() > 3);
             EXPECT_TRUE(found) << "page " << i + 1 << " " << h.toStdString();
         }
-        EXPECT_TRUE(page.hasText(QStringLiteral("Page: %1").arg(i + 1))) << "page " << i + 1;
+        EXPECT_TRUE(page.hasText(QStringLiteral("Page %1 of %2").arg(i + 1).arg(target.pages.size()))) << "page " << i + 1;
         EXPECT_EQ(textsOutOfTheirBox(page), QStringList()) << "page " << i + 1;
     }
 }
@@ -463,7 +463,7 @@ TEST_F(WholesaleGridPrintTest, AGridTooWideForOneSheetSaysSoAndRepeatsTheParty)
     const QRegularExpression key(QStringLiteral("^P\\d{3}$"));
     for (size_t i = 0; i < pages.size(); ++i) {
         EXPECT_TRUE(pages[i].has(QStringLiteral("Party"))) << "page " << i + 1;
-        EXPECT_TRUE(pages[i].has(QStringLiteral("Page:")) && pages[i].has(QString::number(i + 1))) << "page " << i + 1;
+        EXPECT_TRUE(pages[i].joined().contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size()))) << "page " << i + 1;
     }
     // A figure belongs to the row of the nearest party at or above it on its sheet.
     int checked = 0;

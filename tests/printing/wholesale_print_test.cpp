@@ -304,9 +304,12 @@ TEST_P(WholesalePrintTest, DefaultSalesLayoutIsAGstTaxInvoice)
                                  money(b.billAmount), QStringLiteral("Crore")})
             EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << dump;
         // Per rate: the taxable value and the tax of the stored bill, in two decimals.
-        const QStringList printedRows = gBillPrint().TaxSplit.split("\r\n", Qt::SkipEmptyParts).mid(1);
-        ASSERT_EQ(printedRows.size(), b.taxSplit.split("\r\n", Qt::SkipEmptyParts).size() - 1);
-        for (const QString& row : printedRows) {
+        // (The table's rows stand beside the footer's summary.)
+        const int rates = int(b.taxSplit.split("\r\n", Qt::SkipEmptyParts).size()) - 1;
+        const QStringList printedRows = gBillPrint().TaxSplit.split("\r\n", Qt::SkipEmptyParts).mid(1, rates);
+        ASSERT_EQ(printedRows.size(), rates);
+        for (const QString& line : printedRows) {
+            const QString row = line.left(line.indexOf(QRegularExpression("[A-Z]")));
             EXPECT_TRUE(text.simplified().contains(row.simplified())) << row.toStdString() << "\n" << dump;
             for (const QString& f : row.simplified().split(' ').mid(1))
                 EXPECT_TRUE(f.contains(QRegularExpression("^-?\\d+\\.\\d\\d$"))) << row.toStdString();
@@ -613,7 +616,7 @@ TEST_P(WholesalePrintTest, InterStateCessPrintsAndTheFooterAddsUp)
     ASSERT_GT(b.cessOnTax, 1000000);
     BillPrintRecord filled;
     FillSalesPrintRecord(db, b, false, filled);
-    const QRegularExpression head("^Tax%\\s+Taxable\\s+IGST\\s+Cess$");
+    const QRegularExpression head("^Tax%\\s+Taxable\\s+IGST\\s+Cess\\s");
     EXPECT_TRUE(filled.TaxSplit.split("\r\n").first().trimmed().contains(head)) << filled.TaxSplit.toStdString();
     // The figure after a caption on the printed page.
     auto after = [](const QString& text, const QString& caption) {

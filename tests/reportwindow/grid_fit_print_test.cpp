@@ -180,7 +180,7 @@ TEST_P(GridFitPrintTest, LedgerAndBillWiseOutstandingFitOneSheetAcross)
             for (const QString& h : c.headings)
                 if (p.has(h)) seen << h;
             EXPECT_EQ(seen.join(u' ').toStdString(), c.headings.join(u' ').toStdString()) << "page " << i + 1;
-            EXPECT_TRUE(p.has("Page:") && p.has(QString::number(i + 1))) << "page " << i + 1;
+            EXPECT_TRUE(p.joined().contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(out.pages.size()))) << "page " << i + 1;
             for (const testpdf::Word& word : p.words) {
                 EXPECT_LE(word.x1, p.width + 0.5) << word.text.toStdString() << " page " << i + 1;
                 EXPECT_FALSE(word.text.endsWith(u'~')) << word.text.toStdString() << " page " << i + 1;

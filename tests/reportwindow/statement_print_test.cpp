@@ -5,6 +5,7 @@
 
 #include "BooksFixture.h"
 #include "core/shell/WindowRegistry.h"
+#include "printing/GridText.h"
 #include "printing/P001.h"
 #include "printing/report/GridReport.h"
 #include "reportwindow/AccountsBooks.h"
@@ -220,13 +221,100 @@ TEST_P(StatementPrintTest, TwoSidedStatementsPrintOnOneSheetAcrossWithEveryFigur
         for (size_t i = 0; i < pages.size(); ++i) {
             const testpdf::Page& p = pages[i];
             EXPECT_TRUE(p.has(c.left) && p.has(c.right)) << "page " << i + 1 << ": " << p.joined().left(300).toStdString();
-            EXPECT_TRUE(p.has("Page:") && p.has(QString::number(i + 1))) << "page " << i + 1;
+            EXPECT_TRUE(p.joined().contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size()))) << "page " << i + 1;
             for (const testpdf::Word& word : p.words)
                 EXPECT_LE(word.x1, p.width + 0.5) << word.text.toStdString() << " page " << i + 1;
         }
         expectBesideTheirNames(w->state().grid, pages, c.figures);
         delete w;
     }
+}
+
+namespace {
+
+// The ledgers named page by page, reading each page from the top: a page
+// that goes on with a ledger names it before anything else on it, and names
+// the ledger the page before ended with.
+void expectEveryPageNamesItsLedger(const std::vector<testpdf::Page>& pages, const std::string& where)
+{
+    QString last;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        std::vector<testpdf::Word> words = pages[i].words;
+        std::stable_sort(words.begin(), words.end(), [](const testpdf::Word& a, const testpdf::Word& b) {
+            return qAbs(a.midY() - b.midY()) > 1 ? a.y0 < b.y0 : a.x0 < b.x0;
+        });
+        bool named = false;
+        for (size_t k = 0; k < words.size(); ++k) {
+            const testpdf::Word& w = words[k];
+            if (w.text == "Ledger" && k + 1 < words.size()) {
+                const QString name = words[k + 1].text;
+                const bool continued = pages[i].lineOf(w).contains("(continued)");
+                if (!named && i > 0 && continued) {
+                    EXPECT_EQ(name.toStdString(), last.toStdString()) << where << " page " << i + 1;
+                }
+                named = true;
+                last = name;
+            }
+            // A figure of a ledger's rows before any ledger is named: the page does not say whose they are.
+            if (!named && w.text.contains(QRegularExpression("^[0-9]+\\.[0-9]{2}$"))) {
+                ADD_FAILURE() << where << " page " << i + 1 << ": " << w.text.toStdString() << " before its ledger: "
+                              << pages[i].joined().left(400).toStdString();
+                break;
+            }
+        }
+        EXPECT_TRUE(named) << where << " page " << i + 1;
+    }
+}
+
+} // namespace
+
+// Forty suppliers' ledgers printed together (the group's ledgers), by Print
+// and by PrintPlain: every page that goes on with a ledger names it above
+// its rows, and every page is numbered "Page n of N".
+TEST_P(StatementPrintTest, LedgersPrintedTogetherNameTheLedgerOnEveryPage)
+{
+    postFixture();
+    for (int i = 1; i <= 40; ++i) {
+        const qint64 lid = 3000 + i;
+        addLedger(lid, QStringLiteral("L%1 SUPPLIER").arg(i, 3, 10, QChar('0')), "SUPPLIER", 11);
+        for (int k = 0; k < 2 + i % 7; ++k)
+            post(k % 2 ? "Payment" : "Purchase", QDate(2024, 5, 1 + k), k % 2 ? lid : 2, k % 2 ? 3 : lid,
+                 100000 + i * 1000 + k * 10.25, 100 * i + k);
+    }
+    QPointer<frmAccDisplay> w = new frmAccDisplay;
+    ShowGroupLedger(w->state(), {"SUPPLIER"}, "SUPPLIER", fyStart, workDate, "GroupLedger");
+    w->applyState();
+    prompts->expect(QStringLiteral("Number of Columns are more"), ui::Yes);
+    const std::vector<testpdf::Page> printed = print(w, "ledgers.pdf");
+    ASSERT_GT(printed.size(), 3u);
+    expectEveryPageNamesItsLedger(printed, "Print");
+    for (size_t i = 0; i < printed.size(); ++i)
+        EXPECT_TRUE(printed[i].joined().contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(printed.size())))
+            << "page " << i + 1;
+
+    QString error;
+    auto doc = printing::report::prepareGridReport(PlainGrid(w->state().grid), QString(), "Ledgers", &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    const QString path = tmpDir.filePath("plain.pdf");
+    ASSERT_TRUE(doc->writePdf(path, &error)) << error.toStdString();
+    const std::vector<testpdf::Page> plain = testpdf::readPdf(path);
+    ASSERT_GT(plain.size(), 3u);
+    expectEveryPageNamesItsLedger(plain, "PrintPlain");
+    delete w;
+}
+
+// The profit and loss account on the dot-matrix printer: its headings, and
+// nothing of the spacer column's internal name.
+TEST_P(StatementPrintTest, DotMatrixProfitAndLossHeadingHasNoSpacerName)
+{
+    postFixture();
+    frmAccDisplay* w = open("PandLAccount");
+    QByteArray all;
+    for (const QByteArray& job : mdlReports::GridTextJobs(PlainGrid(w->state().grid), "Profit & Loss", 60, 1, {}))
+        all += job;
+    EXPECT_TRUE(all.contains("Particulars")) << all.constData();
+    EXPECT_FALSE(all.contains("SkipX")) << all.constData();
+    delete w;
 }
 
 VARNOK_DB_TEST(StatementPrintTest);

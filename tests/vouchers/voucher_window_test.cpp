@@ -10,6 +10,9 @@
 #include "vouchers/Register.h"
 #include "vouchers/frmCreditNote.h"
 #include "vouchers/frmReceipt.h"
+#include "printing/AmountInWords.h"
+#include "core/Globals.h"
+#include <QRegularExpression>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,6 +83,46 @@ TEST_P(VoucherWindowTest, ReceiptFromNewToDeleted)
     EXPECT_TRUE(gone(d));
     EXPECT_EQ(notes(), 0);
     EXPECT_EQ(postings(), 0);
+}
+
+// Print runs the save's checks first: a receipt with a party name nobody
+// chose is refused with the save's message and nothing is printed; once every
+// line names its ledger the paper lists them all, and its total and the total
+// in words are those of the lines printed.
+TEST_P(VoucherWindowTest, PrintShowsOnlyWhatTheSaveWouldStore)
+{
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+    child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(-1);   // composed, sent nowhere
+    std::vector<VoucherLine> lines;
+    for (int i = 0; i < 13; ++i)
+        lines.push_back({i % 2 ? kFarCustomer : kCustomer, i % 2 ? "BANGALORE PHARMA" : "ANAND MEDICALS",
+                         QString::number(26210826.74 + i * 1000.01, 'f', 2)});
+    lines[6] = {0, "ANAND MEDICLAS", "4500000"};
+    w->linesGrid()->setLines(lines);
+    w->CalcTotal();
+    prompts->expect("Please Select the Ledgers Properly");
+    w->cmdPrint_Click();
+    EXPECT_EQ(prompts->shown().size(), 1u);
+    EXPECT_TRUE(w->lastVoucherText().isEmpty()) << w->lastVoucherText().toStdString();
+
+    lines[6] = {kCustomer, "ANAND MEDICALS", "4500000"};
+    w->linesGrid()->setLines(lines);
+    w->cmdPrint_Click();
+    const QString text = w->lastVoucherText();
+    double sum = 0;
+    for (const VoucherLine& l : lines) {
+        sum += l.amount.toDouble();
+        EXPECT_TRUE(text.contains(QString::number(l.amount.toDouble(), 'f', 2))) << l.amount.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QRegularExpression("Total :\\s+" + QString::number(sum, 'f', 2) + "\\r\\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(printing::AmountInWords(sum, true, gSettings().gMajorCurrency,
+                                                      gSettings().gMinorCurrency, gSettings().gBlnArabCurrency)))
+        << text.toStdString();
+    EXPECT_EQ(notes(), 0) << "printing stores nothing";
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    w->close();
 }
 
 TEST_P(VoucherWindowTest, PaymentJournalAndMissingVoucher)

@@ -4,6 +4,8 @@
 #include "printing/FakeGrid.h"
 #include "core/Globals.h"
 #include "printing/report/GridReport.h"
+#include "printing/report/ReportLayout.h"
+#include <QFontMetricsF>
 #include "printing/report/ReportTestHelpers.h"
 #include "support/DbTest.h"
 
@@ -147,4 +149,42 @@ TEST_F(GridReportTest, TwoPrintsAtOnceKeepTheirOwnRows)
     EXPECT_FALSE(pa.contains("Only in B"));
     EXPECT_TRUE(pb.contains("Only in B"));
     EXPECT_FALSE(pb.contains("Only in A"));
+}
+
+// A name too long for its one-line box goes on to the next line where the
+// band has room for it whole; only where it has none is it cut with a mark.
+TEST(ReportLayoutNames, ANameWrapsWhereTheBandHoldsItWhole)
+{
+    using namespace printing::report;
+    const QString name = QStringLiteral("SREE KRISHNA PHARMACEUTICAL DISTRIBUTORS");
+    for (const double band : {600.0, 260.0}) {
+        ReportDesign d;
+        d.name = QStringLiteral("names");
+        ReportSection detail;
+        detail.kind = SectionKind::Detail;
+        detail.height = band;
+        ReportControl c;
+        c.name = QStringLiteral("txtName");
+        c.kind = ControlKind::Text;
+        c.field = QStringLiteral("Name");
+        c.rect = QRectF(0, 0, QFontMetricsF(c.font()).horizontalAdvance(name) * 0.6, 240);
+        detail.controls << c;
+        d.sections << detail;
+        auto cols = std::make_shared<db::RowColumns>();
+        cols->names << QStringLiteral("Name");
+        RowSet data;
+        DataRow r;
+        r.row.columns = cols;
+        r.row.values << name;
+        data.rows.push_back(r);
+        const ReportLayout l(d, data);
+        const std::vector<PlacedText> texts = l.placedTexts(0);
+        ASSERT_EQ(texts.size(), 1u);
+        if (band == 600) {
+            EXPECT_EQ(texts[0].text, name) << "whole, on two lines";
+            EXPECT_TRUE(texts[0].flags & Qt::TextWordWrap);
+        } else {
+            EXPECT_TRUE(texts[0].text.endsWith(u'~')) << texts[0].text.toStdString();
+        }
+    }
 }

@@ -102,6 +102,39 @@ TEST_P(SalesPaperTest, AreaDayBookPrintsEveryGstinWholeInItsColumn)
     EXPECT_EQ(bills, kBills);
 }
 
+// The sales day book's total row says what it is in its first column shown,
+// on the screen and on the paper.
+TEST_P(SalesPaperTest, DayBookTotalRowSaysTotal)
+{
+    addWholesaleMonth();
+    auto m = open();
+    m->chooseKind("Sales DayBook");
+    const RunOutput out = run(*m);
+    auto* w = new reportwindow::frmAccDisplay;
+    ASSERT_TRUE(into(out, w->state()));
+    const reportwindow::ReportGrid& g = w->state().grid;
+    int shown = 0;
+    while (shown < g.cols() && g.colWidth(shown) == 0) ++shown;
+    ASSERT_GT(shown, 0) << "the day book's first column is hidden";
+    int totals = 0;
+    for (int r = 1; r < g.rows(); ++r)
+        if (g.rowData(r) == 100) {
+            ++totals;
+            EXPECT_EQ(g.text(r, shown), "Total:");
+        }
+    EXPECT_EQ(totals, 1);
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    QString error;
+    auto doc = printing::report::prepareGridReport(reportwindow::PlainGrid(g), QString(), "Sales DayBook", &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    const QString path = folder.filePath("daybook.pdf");
+    ASSERT_TRUE(doc->writePdf(path, &error)) << error.toStdString();
+    const std::vector<testpdf::Page> pages = testpdf::readPdf(path);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_TRUE(pages.back().has("Total:")) << pages.back().joined().right(300).toStdString();
+    delete w;
+}
+
 // The month's GST sales register (19 columns) from its report window: Print,
 // after the question, fits one sheet across with every heading and number on
 // every page and each bill's GSTIN and amounts on its line; PrintPlain keeps
@@ -150,7 +183,7 @@ TEST_P(SalesPaperTest, GstSalesFitsOneSheetAcrossWithEveryGstinWhole)
                 found = found && p.has(part);
             EXPECT_TRUE(p.has(h) || found) << "page " << i + 1 << " " << h;
         }
-        EXPECT_TRUE(p.has("Page:") && p.has(QString::number(i + 1))) << "page " << i + 1;
+        EXPECT_TRUE(p.joined().contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size()))) << "page " << i + 1;
         for (const testpdf::Word& word : p.words) {
             EXPECT_LE(word.x1, p.width + 0.5) << word.text.toStdString();
             EXPECT_FALSE(word.text.endsWith(u'~')) << word.text.toStdString();

@@ -188,7 +188,8 @@ TEST_P(SalesSelectorTest, DayBookHeadingsAndTotals)
     EXPECT_EQ(rowText(g, 0), "|InvDate|InvNo|Party|MOP|Discount|Ot.Expense|Tax|Med-Tax|BillAmt");
     EXPECT_EQ(g.text(1, 1), "10-Apr-2024");
     EXPECT_EQ(g.text(1, 2), "S1");
-    const int total = rowOf(g, 0, "Total:");
+    // "Total:" in the first column shown (column 0 is hidden).
+    const int total = rowOf(g, 1, "Total:");
     ASSERT_GT(total, 0);
     EXPECT_EQ(g.text(total, 9), "350.50");
     EXPECT_EQ(g.rowData(total), 100);
@@ -202,7 +203,7 @@ TEST_P(SalesSelectorTest, DayBookHeadingsAndTotals)
     ASSERT_TRUE(into(run(*m), e));
     ASSERT_EQ(e.grid.rows(), 5);
     EXPECT_EQ(e.grid.text(1, 1), ruleText());
-    EXPECT_EQ(e.grid.text(2, 0), "Total:");
+    EXPECT_EQ(e.grid.text(2, 1), "Total:");
     EXPECT_EQ(e.grid.text(2, 9), "0.00");
     EXPECT_EQ(e.grid.text(3, 1), ruleText());
     EXPECT_EQ(rowText(e.grid, 4), "");

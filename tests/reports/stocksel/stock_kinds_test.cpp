@@ -244,7 +244,10 @@ TEST_P(StockKindsTest, OpeningStockDayBookTotalsItsLines)
             "(1, 1, 1, 'B1', 5, 0, 5), (1, 2, 1, 'B2', 7, 0, 5)");
     const ReportState rs = into(run(state("Opening Stock Daybook", kFrom, kTo)));
     const auto& g = rs.grid;
-    const int total = rowOf(g, 0, "Total:");
+    // "Total:" in the first column shown.
+    int shown = 0;
+    while (shown < g.cols() && g.colWidth(shown) == 0) ++shown;
+    const int total = rowOf(g, shown, "Total:");
     ASSERT_GT(total, 0);
     EXPECT_DOUBLE_EQ(number(g, total, 8), 12);
     EXPECT_GT(rowOf(g, 2, "01-Apr-2024"), 0);

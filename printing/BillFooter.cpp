@@ -1,0 +1,146 @@
+#include "printing/BillFooter.h"
+
+#include "core/GstRules.h"
+#include "core/Numbers.h"
+
+#include <QStringList>
+
+namespace printing {
+namespace {
+
+QString footerFigure(double v)
+{
+    const QString s = QString::number(Numbers::RoundHalfUp(v, 2), 'f', 2);
+    return s == QLatin1String("-0.00") ? QStringLiteral("0.00") : s;
+}
+
+QString footerRateText(double v)
+{
+    QString s = QString::number(v, 'f', 2);
+    while (s.endsWith(u'0')) s.chop(1);
+    if (s.endsWith(u'.')) s.chop(1);
+    return s;
+}
+
+bool nonZero(double v) { return footerFigure(v) != QLatin1String("0.00"); }
+
+} // namespace
+
+BillFooter salesBillFooter(const SalesBillData& bill)
+{
+    BillFooter f;
+    double free = 0, floodCess = 0, discount = bill.discount;
+    for (const SalesBillLine& l : bill.lines) {
+        f.hasCgst = f.hasCgst || l.cgstPer > 0;
+        f.hasSgst = f.hasSgst || l.sgstPer > 0;
+        f.hasIgst = f.hasIgst || l.igstPer > 0;
+        f.hasCess = f.hasCess || l.cessAmt != 0;
+        const double pct = l.cgstPer + l.sgstPer + l.igstPer;
+        const double rate = Numbers::RoundHalfUp(pct, 9);
+        BillFooter::Rate* g = nullptr;
+        for (BillFooter::Rate& x : f.rates)
+            if (x.rate == rate) g = &x;
+        if (!g) {
+            f.rates.push_back(BillFooter::Rate{rate});
+            g = &f.rates.back();
+        }
+        // With tax on free goods the tax is charged on the free quantity too:
+        // the rate's value is what the tax was charged on, and the free goods'
+        // part of it is taken off apart, since the buyer does not pay for it.
+        const double taxed = gst::taxedValue(l.taxableAmt, l.qty, l.freeQty, l.cgstAmt + l.sgstAmt + l.igstAmt, pct);
+        g->taxable += taxed;
+        g->cgst += l.cgstAmt;
+        g->sgst += l.sgstAmt;
+        g->igst += l.igstAmt;
+        g->cess += l.cessAmt;
+        free += taxed - l.taxableAmt;
+        floodCess += l.floodCessAmt;
+        discount += l.discAmt;
+    }
+    double taxable = 0, cgst = 0, sgst = 0, igst = 0, cess = 0;
+    for (const BillFooter::Rate& g : f.rates) {
+        taxable += g.taxable;
+        cgst += g.cgst;
+        sgst += g.sgst;
+        igst += g.igst;
+        cess += g.cess;
+    }
+    auto term = [&](const QString& caption, double amount, bool always = false) {
+        if (always || nonZero(amount)) f.rows.push_back(BillFooterRow{caption, amount, BillFooterRow::Term});
+    };
+    term(QStringLiteral("Taxable Value"), taxable, true);
+    term(QStringLiteral("Less Free Goods"), -free);
+    if (f.hasCgst) term(QStringLiteral("CGST"), cgst, true);
+    if (f.hasSgst) term(QStringLiteral("SGST"), sgst, true);
+    if (f.hasIgst) term(QStringLiteral("IGST"), igst, true);
+    if (f.hasCess) term(QStringLiteral("Cess"), cess, true);
+    term(QStringLiteral("Flood Cess"), floodCess);
+    term(QStringLiteral("Other Expense/Freight"), bill.otherExpense);
+    term(QStringLiteral("Less Cash Discount"), -bill.cashDiscount);
+    term(QStringLiteral("Round Off"), bill.roundOff);
+    f.billAmount = bill.billAmount;
+    f.rows.push_back(BillFooterRow{QStringLiteral("Bill Amount"), f.billAmount, BillFooterRow::Total});
+    term(QStringLiteral("Less Credit Note"), -bill.creditNote);
+    f.payable = bill.billAmount - bill.creditNote;
+    f.rows.push_back(BillFooterRow{QStringLiteral("Amount Payable"), f.payable, BillFooterRow::Total});
+    if (nonZero(discount))
+        f.rows.push_back(BillFooterRow{QStringLiteral("Discount Included"), discount, BillFooterRow::Included});
+    return f;
+}
+
+QString BillFooter::text() const
+{
+    // The tax table: a column as wide as its longest figure and a blank before it.
+    int w = 10, wRate = 5;
+    for (const Rate& g : rates) {
+        wRate = qMax(wRate, int(footerRateText(g.rate).size()) + 1);
+        for (double v : {g.taxable, g.cgst, g.sgst, g.igst, g.cess}) w = qMax(w, int(footerFigure(v).size()) + 1);
+    }
+    auto tableRow = [&](const QString& rate, const QStringList& cells) {
+        QString out = rate.leftJustified(wRate);
+        for (const QString& c : cells) out += c.rightJustified(w);
+        return out;
+    };
+    QStringList head{QStringLiteral("Taxable")};
+    if (hasCgst) head << QStringLiteral("CGST");
+    if (hasSgst) head << QStringLiteral("SGST");
+    if (hasIgst) head << QStringLiteral("IGST");
+    if (hasCess) head << QStringLiteral("Cess");
+    QStringList left{tableRow(QStringLiteral("Tax%"), head)};
+    for (const Rate& g : rates) {
+        QStringList cells{footerFigure(g.taxable)};
+        if (hasCgst) cells << footerFigure(g.cgst);
+        if (hasSgst) cells << footerFigure(g.sgst);
+        if (hasIgst) cells << footerFigure(g.igst);
+        if (hasCess) cells << footerFigure(g.cess);
+        left << tableRow(footerRateText(g.rate), cells);
+    }
+
+    // The summary: each caption and its figure, the figures in one column;
+    // a discount already inside the values stands in brackets.
+    int wCaption = 0, wFigure = 0;
+    for (const BillFooterRow& r : rows) {
+        wCaption = qMax(wCaption, int(r.caption.size()));
+        wFigure = qMax(wFigure, int(footerFigure(r.amount).size()) + 2);
+    }
+    QStringList right;
+    for (const BillFooterRow& r : rows) {
+        const QString figure = r.kind == BillFooterRow::Included ? '(' + footerFigure(r.amount) + ')'
+                                                                 : footerFigure(r.amount) + ' ';
+        right << r.caption.leftJustified(wCaption) + QStringLiteral(" : ") + figure.rightJustified(wFigure);
+    }
+
+    int wLeft = 0;
+    for (const QString& l : left) wLeft = qMax(wLeft, int(l.size()));
+    QStringList out;
+    for (int i = 0; i < qMax(left.size(), right.size()); ++i) {
+        QString line = (i < left.size() ? left[i] : QString()).leftJustified(wLeft + 4);
+        if (i < right.size()) line += right[i];
+        // Trailing blanks are of no use on paper.
+        while (line.endsWith(u' ')) line.chop(1);
+        out << line;
+    }
+    return out.join(QStringLiteral("\r\n"));
+}
+
+} // namespace printing

@@ -1,0 +1,42 @@
+#pragma once
+// The footer of a tax invoice: every figure that takes the bill's lines to its
+// Bill Amount and the Bill Amount to what the party pays, worked out once from
+// the bill and printed alike by every layout (graphic and dot-matrix).
+//
+// The lines' value is shown per tax rate (nil-rated too) as the tax was
+// charged on it, the value of free goods taxed but not charged is taken off
+// apart, then the taxes, the bill's expense and cash discount and the round
+// off make the Bill Amount; a credit note set against the bill leaves the
+// amount payable. The discounts are already inside the lines' values: they
+// are named once, as included, and not taken off again.
+
+#include "printing/BillFillers.h"
+
+#include <QString>
+#include <QVector>
+
+namespace printing {
+
+struct BillFooterRow {
+    enum Kind { Term, Total, Included };
+    QString caption;
+    double amount = 0;   // with its sign: a term is added to the total under it
+    Kind kind = Term;
+};
+
+struct BillFooter {
+    // Per tax rate: the value taxed and each tax, in the order the rates first occur.
+    struct Rate { double rate = 0, taxable = 0, cgst = 0, sgst = 0, igst = 0, cess = 0; };
+    QVector<Rate> rates;
+    bool hasCgst = false, hasSgst = false, hasIgst = false, hasCess = false;
+    QVector<BillFooterRow> rows;   // the summary, Bill Amount and payable among them
+    double billAmount = 0, payable = 0;
+
+    // The tax table (a heading and a row per rate) beside the summary, as
+    // lines of fixed-width text for a monospaced block.
+    QString text() const;
+};
+
+BillFooter salesBillFooter(const SalesBillData& bill);
+
+} // namespace printing

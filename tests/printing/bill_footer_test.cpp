@@ -1,0 +1,331 @@
+// A saved tax invoice printed on every built-in sales layout (the page
+// printer's PDF read back, the dot-matrix bytes decoded): the footer names
+// every figure from the lines' value to the Bill Amount and on to the amount
+// payable, the figures with their signs add up to the printed totals, and the
+// totals are what the books charge the party.
+
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "printing/BillFillers.h"
+#include "printing/GraphicPrintFlow.h"
+#include "printing/RawPrinter.h"
+#include "printing/frmPreviewAdvanced.h"
+#include "printing/frmWindowsPrint.h"
+#include "sales/SalesSaveFixture.h"
+#include "tests/printing/PdfWords.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <cmath>
+#include <numeric>
+
+using namespace sales;
+
+namespace {
+
+// What a dot-matrix page shows: the printer's commands taken out.
+QString escpPlainText(const QByteArray& s)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == 0x1b && i + 1 < s.size()) {
+            const char k = s[i + 1];
+            i += (k == 'W' || k == 't' || k == 'C' || k == 'x' || k == 'k' || k == '-') ? 2 : 1;
+        } else if (c == '\n' || c == '\f' || c >= 0x20) {
+            out += char(c);
+        }
+    }
+    return QString::fromLatin1(out);
+}
+
+// The footer as printed: each caption and its figure below the tax table's
+// heading, in the order printed; the bracketed (included) figures apart.
+struct PrintedFooter {
+    QVector<std::pair<QString, double>> terms;
+    QHash<QString, double> included;
+    QStringList tableRows;   // the rows of the tax table (rate first)
+    double at(const QString& caption) const
+    {
+        for (const auto& [c, v] : terms)
+            if (c == caption) return v;
+        return std::nan("");
+    }
+};
+
+PrintedFooter readFooter(const QString& page)
+{
+    PrintedFooter f;
+    static const QRegularExpression row("([A-Za-z/]+(?: [A-Za-z/]+)*)\\s+:\\s+(\\(?)(-?[0-9]+\\.[0-9]{2})\\)?(?![0-9])");
+    static const QRegularExpression rateRow("^\\s*(\\d+(\\.\\d+)?)\\s+-?\\d+\\.\\d\\d");
+    bool inFooter = false;
+    for (const QString& line : page.split(u'\n')) {
+        if (line.contains(QRegularExpression("^\\s*Tax%\\s+Taxable"))) inFooter = true;
+        if (!inFooter) continue;
+        if (line.contains(QLatin1String("In words"))) break;
+        if (rateRow.match(line).hasMatch()) f.tableRows << line.simplified();
+        for (auto it = row.globalMatch(line); it.hasNext();) {
+            const auto m = it.next();
+            if (m.captured(2).isEmpty()) f.terms.push_back({m.captured(1), m.captured(3).toDouble()});
+            else f.included.insert(m.captured(1), m.captured(3).toDouble());
+        }
+    }
+    return f;
+}
+
+} // namespace
+
+class BillFooterTest : public SalesSaveDbTest {
+protected:
+    void SetUp() override
+    {
+        SalesSaveDbTest::SetUp();
+        if (IsSkipped()) return;
+        gLogin().gCompanyName = "Sree Medical Distributors";
+        gLogin().gCompanyAddress = "14/220 Market Road\r\nKochi 682018";
+        gSettings().gMyGstin = "32AAACS1234F1Z5";
+        gSettings().gAmtFormat = "#0.00";
+        gSettings().gQtyFormat = "#0.00";
+        calc.roundOffMode = 1;
+        calc.roundOffBlock = 0.5;
+        for (int i = 1; i <= 45; ++i) {
+            addItem(i, QStringLiteral("W%1").arg(i));
+            addBatch(i, i, "B1", QDate(2027, 6, 30), 500000);
+        }
+        printing::setRawPrinter(&sink);
+    }
+    void TearDown() override
+    {
+        printing::closeGraphicPrintWindow();
+        printing::closeTextPrintWindow();
+        printing::setRawPrinter(nullptr);
+        gSettings().gMyGstin.clear();
+        SalesSaveDbTest::TearDown();
+    }
+
+    // One line: quantity, free, rate, GST % (IGST when inter-state), cess %.
+    static void line(LineTable& t, int item, double qty, double free, double rate, double gst, double cess,
+                     bool interState, double discPer = 0)
+    {
+        const int r = t.rowCount() - 1;
+        t.setItemId(r, item);
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColSlNo, QString::number(r)}, {ColItemCode, QStringLiteral("W%1").arg(item)},
+                 {ColItemName, QStringLiteral("Item W%1").arg(item)}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColQty, QString::number(qty)}, {ColFree, free ? QString::number(free) : QString()},
+                 {ColRate, QString::number(rate)}, {ColPtr, "45"}, {ColMrp, QString::number(rate * 2)},
+                 {ColPRate, "40"}, {ColQoh, "500000"}, {ColRateIncl, "No"},
+                 {ColCgstPer, interState ? "0" : QString::number(gst / 2)},
+                 {ColSgstPer, interState ? "0" : QString::number(gst / 2)},
+                 {ColIgstPer, interState ? QString::number(gst) : "0"}, {ColCessPer, QString::number(cess)},
+                 {ColFcPer, "0"}, {ColDiscPer, discPer ? QString::number(discPer) : QString()}})
+            t.setCell(r, c, v);
+        t.addRow();
+    }
+
+    // The bill as the sales window hands it to the printer.
+    static printing::SalesBillData printDataOf(const SalesBillHeader& h, const LineTable& t)
+    {
+        printing::SalesBillData d;
+        d.vchType = h.vchType;
+        d.internalId = h.invId;
+        d.caption = "Sales";
+        d.modeOfPayment = h.mopText();
+        d.billDate = h.billDate;
+        d.vchNo = h.vchNo;
+        d.partyName = h.party;
+        d.partyLedgerId = h.partyId;
+        d.partyGstin = h.partyGstin;
+        d.placeOfSale = h.stateId == 29 ? "Karnataka (29)" : "Kerala (32)";
+        d.billAmount = h.balance;
+        d.discount = h.discount;
+        d.otherExpense = h.otherExp;
+        d.taxableAmount = h.taxable;
+        d.nonTaxable = h.nonTaxable;
+        d.taxAmount = h.taxAmount;
+        d.creditNote = h.creditNote;
+        d.cessOnTax = h.cessOnTaxTotal;
+        d.roundOff = h.roundOff;
+        d.cgstTotal = h.cgstTot;
+        d.sgstTotal = h.sgstTot;
+        d.igstTotal = h.igstTot;
+        d.cashDiscount = h.cashDisc;
+        for (int r = 1; r <= t.rowCount() - 2; ++r) {
+            printing::SalesBillLine l;
+            l.slNo = r;
+            l.itemId = t.itemId(r);
+            l.batch = t.cell(r, ColBatch);
+            l.rate = t.value(r, ColRate);
+            l.mrp = t.value(r, ColMrp);
+            l.qty = t.value(r, ColQty);
+            l.freeQty = t.value(r, ColFree);
+            l.discPer = t.value(r, ColDiscPer);
+            l.discAmt = t.value(r, ColDiscAmt);
+            l.taxableAmt = t.value(r, ColTaxable);
+            l.cgstPer = t.value(r, ColCgstPer);
+            l.cgstAmt = t.value(r, ColCgstAmt);
+            l.sgstPer = t.value(r, ColSgstPer);
+            l.sgstAmt = t.value(r, ColSgstAmt);
+            l.igstPer = t.value(r, ColIgstPer);
+            l.igstAmt = t.value(r, ColIgstAmt);
+            l.cessPer = t.value(r, ColCessPer);
+            l.cessAmt = t.value(r, ColCessAmt);
+            l.netAmount = t.value(r, ColNet);
+            d.lines << l;
+        }
+        return d;
+    }
+
+    // The printed page of every built-in sales layout, by its name.
+    std::vector<std::pair<QString, QString>> printedOnEveryLayout(const printing::SalesBillData& bill)
+    {
+        std::vector<std::pair<QString, QString>> out;
+        for (const char* scheme : {"INVOICE-DEFAULT", "RETAIL-WINDOWS", "WHOLESALE-WINDOWS", "FLEXI-PRINT"}) {
+            printing::FillSalesPrintRecord(db, bill, false, printing::gBillPrint());
+            printing::BillPrintOptions o;
+            o.autoPrint = true;
+            o.printToFile = tmp->filePath(QString::fromLatin1(scheme) + ".pdf");
+            printing::PrintBillGraphic(QString::fromLatin1(scheme) + "-Sales", o);
+            // The footer's block stands clear of the amount in words below it.
+            const std::vector<testpdf::Page> pages = testpdf::readPdf(o.printToFile);
+            const testpdf::Word *payable = nullptr, *words = nullptr;
+            if (!pages.empty())
+                for (const testpdf::Word& w : pages.back().words) {
+                    if (w.text == "Payable") payable = &w;
+                    if (w.text == "Only") words = &w;
+                }
+            EXPECT_TRUE(payable && words && payable->y1 <= words->y0) << scheme;
+            QProcess p;
+            p.start("pdftotext", {"-layout", o.printToFile, "-"});
+            p.waitForFinished(20000);
+            out.emplace_back(scheme, QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC));
+        }
+        for (const char* scheme : {"RETAIL-FAST", "WHOLESALE-FAST"}) {
+            printing::FillSalesPrintRecord(db, bill, false, printing::gBillPrint());
+            sink.jobs.clear();
+            printing::BillPrintOptions o;
+            o.autoPrint = true;
+            printing::PrintBillText(QString::fromLatin1(scheme) + "-Sales", o);
+            out.emplace_back(scheme, sink.jobs.isEmpty() ? QString() : escpPlainText(sink.jobs.back().data));
+        }
+        return out;
+    }
+
+    // The party's postings (debit less credit): of this bill, or all of them.
+    double partyPosting(qint64 party, qint64 invId = 0)
+    {
+        if (invId == 0)
+            return db::toDouble(
+                db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher WHERE DrLID = ?", {party}));
+        return db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher WHERE DrLID = ? "
+                                      "AND TrType = 'Sales' AND RefNo = ?",
+                                      {party, invId}));
+    }
+
+    // The footer's figures on every layout: the terms add to the Bill Amount,
+    // the Bill Amount and what follows to the payable; both are the books'.
+    void checkEveryLayout(const printing::SalesBillData& bill, double billPosting, double partyOwes,
+                          const std::vector<QString>& named)
+    {
+        for (const auto& [scheme, page] : printedOnEveryLayout(bill)) {
+            const std::string where = scheme.toStdString() + "\n" + page.toStdString();
+            const PrintedFooter f = readFooter(page);
+            ASSERT_GE(f.terms.size(), 3) << where;
+            double sum = 0;
+            int i = 0;
+            for (; i < f.terms.size() && f.terms[i].first != "Bill Amount"; ++i) sum += f.terms[i].second;
+            ASSERT_LT(i, f.terms.size()) << where;
+            const double billAmount = f.terms[i].second;
+            EXPECT_NEAR(sum, billAmount, 0.005) << where;
+            for (++i; i < f.terms.size() && f.terms[i].first != "Amount Payable"; ++i) sum += f.terms[i].second;
+            ASSERT_LT(i, f.terms.size()) << where;
+            EXPECT_NEAR(sum, f.terms[i].second, 0.005) << where;
+            EXPECT_DOUBLE_EQ(billAmount, billPosting) << where;
+            EXPECT_NEAR(f.terms[i].second, partyOwes, 0.005) << where;
+            for (const QString& c : named) EXPECT_FALSE(std::isnan(f.at(c))) << c.toStdString() << " " << where;
+            // The tax table's value per rate adds to the taxable value.
+            double perRate = 0;
+            for (const QString& r : f.tableRows) perRate += r.split(' ').at(1).toDouble();
+            EXPECT_NEAR(perRate, f.at("Taxable Value"), 0.005) << where;
+            // The discounts are named once, as inside the values.
+            const double discount = std::accumulate(bill.lines.begin(), bill.lines.end(), bill.discount,
+                                                    [](double s, const printing::SalesBillLine& l) { return s + l.discAmt; });
+            if (discount > 0) {
+                EXPECT_NEAR(f.included.value("Discount Included"), discount, 0.005) << where;
+            }
+            EXPECT_TRUE(std::isnan(f.at("Discount"))) << where;
+        }
+    }
+
+    printing::MemoryRawPrinter sink;
+};
+
+// 45 lines to another state: 12 % with free goods and cess, 5 %, nil-rated,
+// and an invoice discount of 2.5 %.
+TEST_P(BillFooterTest, InterStateBillWithFreeGoodsNilRateAndDiscountAddsUp)
+{
+    SalesBillHeader h = header("Sales", 1, 200);
+    h.party = "RAM MEDICALS";
+    h.partyGstin = "29AAACR5055K1Z3";
+    h.stateId = 29;
+    h.discPer = 2.5;
+    MemoryLineTable t(1);
+    for (int i = 1; i <= 45; ++i) {
+        switch (i % 3) {
+        case 0: line(t, i, 1000, 100, 892.85 + i / 100.0, 12, 1, true, 5); break;
+        case 1: line(t, i, 875, 0, 1142.86 + i / 100.0, 5, 0, true); break;
+        default: line(t, i, 2500, 0, 980.4 + i / 100.0, 0, 0, true); break;
+        }
+    }
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    const printing::SalesBillData bill = printDataOf(h, t);
+    double free = 0, nil = 0;
+    for (const auto& l : bill.lines) {
+        free += l.freeQty;
+        if (l.igstPer == 0) nil += l.taxableAmt;
+    }
+    ASSERT_GT(free, 0);
+    ASSERT_GT(nil, 1000000);
+    const double posting = partyPosting(200, h.invId);
+    ASSERT_GT(posting, 10000000);
+    checkEveryLayout(bill, posting, partyPosting(200),
+                     {"Taxable Value", "Less Free Goods", "IGST", "Cess", "Round Off"});
+    // The nil-rated value has a row of its own in the tax table.
+    printing::FillSalesPrintRecord(db, bill, false, printing::gBillPrint());
+    EXPECT_TRUE(printing::gBillPrint().TaxSplit.contains(QRegularExpression(
+        "\\n0 +" + QRegularExpression::escape(QString::number(nil, 'f', 2)) + " ")))
+        << printing::gBillPrint().TaxSplit.toStdString();
+}
+
+// 12 local lines with a cash discount, freight and a credit note set against
+// the bill: the payable is what the party's ledger then holds.
+TEST_P(BillFooterTest, LocalBillWithCashDiscountFreightAndCreditNoteAddsUp)
+{
+    // The credit note already in the party's ledger.
+    db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, Optional) "
+            "VALUES (900, 1, 'Credit Note', ?, 200, 5, 0, 25000, 77, 0), (900, 1, 'Credit Note', ?, 5, 200, 25000, 0, 77, 0)",
+            {QDate(2025, 4, 1), QDate(2025, 4, 1)});
+    SalesBillHeader h = header("Sales", 1, 200);
+    h.party = "RAM MEDICALS";
+    h.partyGstin = "32AAACR5055K1ZG";
+    h.cashDisc = 12500;
+    h.otherExp = 3750;
+    h.creditNote = 25000;
+    MemoryLineTable t(1);
+    for (int i = 1; i <= 12; ++i) line(t, i, 250 + i, 0, 987.65 + i, i % 2 ? 12 : 5, 0, false);
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    const printing::SalesBillData bill = printDataOf(h, t);
+    const double posting = partyPosting(200, h.invId);
+    EXPECT_NEAR(partyPosting(200), posting - 25000, 0.005);
+    checkEveryLayout(bill, posting, partyPosting(200),
+                     {"CGST", "SGST", "Other Expense/Freight", "Less Cash Discount", "Less Credit Note"});
+    printing::FillSalesPrintRecord(db, bill, false, printing::gBillPrint());
+    const PrintedFooter f = readFooter(printing::gBillPrint().TaxSplit);
+    EXPECT_DOUBLE_EQ(f.at("Other Expense/Freight"), 3750);
+    EXPECT_DOUBLE_EQ(f.at("Less Cash Discount"), -12500);
+    EXPECT_DOUBLE_EQ(f.at("Less Credit Note"), -25000);
+}
+
+VARNOK_DB_TEST(BillFooterTest);
