@@ -34,14 +34,16 @@ struct Goods {
 
 const ReturnSide& ReturnSide::of(int mode)
 {
+    // An estimate moved neither goods nor money: nothing comes back against it.
     static const ReturnSide sales{QStringLiteral("tblSales"),   QStringLiteral("tblSalesItem"),
                                   QStringLiteral("BillAmt"),    QStringLiteral("iTaxableAmt"),
                                   QStringLiteral("COALESCE(si.IcessPer, 0)"), QStringLiteral("Sales"),
+                                  QStringLiteral("COALESCE(s.VchType, '') <> 'Estimate'"),
                                   gst::salesReturnKinds()};
     static const ReturnSide purchase{QStringLiteral("tblPurchase"), QStringLiteral("tblPurchaseItem"),
                                      QStringLiteral("BillAmount"),  QStringLiteral("itaxableamt"),
                                      QString(),                     QStringLiteral("Purchase"),
-                                     {QStringLiteral("Purchase Return")}};
+                                     QStringLiteral("1 = 1"),       {QStringLiteral("Purchase Return")}};
     return mode == PurchaseReturn ? purchase : sales;
 }
 
@@ -66,9 +68,9 @@ Sold soldOf(const db::Database& db, const ReturnSide& side, qint64 ledgerId, con
     const QString sql = QStringLiteral(
                             "SELECT si.InvID, si.ItemId, si.Batch, SUM(COALESCE(si.Qty, 0)), SUM(COALESCE(si.Free, 0)) "
                             "FROM %1 si JOIN %2 s ON s.InvId = si.InvID "
-                            "WHERE s.LedgerId = ? AND COALESCE(s.Cancelled, 0) = 0 AND si.ItemId IN (%3) "
+                            "WHERE s.LedgerId = ? AND COALESCE(s.Cancelled, 0) = 0 AND %3 AND si.ItemId IN (%4) "
                             "GROUP BY si.InvID, si.ItemId, si.Batch")
-                            .arg(side.lines, side.bills, idMarks(items, p));
+                            .arg(side.lines, side.bills, side.kept, idMarks(items, p));
     for (const db::Row& r : db.rows(sql, p)) {
         const BatchKey key = batchKeyOf(db::toInt(r[1]), db::toText(r[2]));
         const Goods g{db::toDouble(r[3]), db::toDouble(r[4])};
@@ -121,10 +123,10 @@ std::optional<PartyBill> partyBill(const db::Database& db, qint64 ledgerId, cons
 {
     if (billNo.trimmed().isEmpty()) return std::nullopt;
     const ReturnSide& side = ReturnSide::of(mode);
-    const auto rows = db.rows(QStringLiteral("SELECT InvId, InvNo, InvDate, %1 FROM %2 WHERE LedgerId = ? "
-                                             "AND InvNo = ? AND COALESCE(Cancelled, 0) = 0 "
+    const auto rows = db.rows(QStringLiteral("SELECT InvId, InvNo, InvDate, %1 FROM %2 s WHERE LedgerId = ? "
+                                             "AND InvNo = ? AND COALESCE(Cancelled, 0) = 0 AND %3 "
                                              "ORDER BY InvDate DESC, InvId DESC LIMIT 1")
-                                  .arg(side.amount, side.bills),
+                                  .arg(side.amount, side.bills, side.kept),
                               {ledgerId, billNo.trimmed()});
     if (rows.empty()) return std::nullopt;
     const db::Row& r = rows.front();
@@ -139,9 +141,9 @@ std::optional<BilledLine> returnedFromLine(const db::Database& db, int mode, qin
     QString sql = QStringLiteral(
                       "SELECT s.InvNo, s.InvDate, s.%1, si.Qty, si.%2, si.CGSTTaxPer, si.SGSTTaxPer, si.IGSTTaxPer, "
                       "%3, s.InvId FROM %4 si INNER JOIN %5 s ON s.InvId = si.InvID WHERE s.LedgerId = ? AND "
-                      "si.ItemId = ? AND si.Batch = ? AND COALESCE(s.Cancelled, 0) = 0 AND si.Qty > 0")
+                      "si.ItemId = ? AND si.Batch = ? AND COALESCE(s.Cancelled, 0) = 0 AND %6 AND si.Qty > 0")
                       .arg(side.amount, side.taxable, side.cessPer.isEmpty() ? QStringLiteral("NULL") : side.cessPer,
-                           side.lines, side.bills);
+                           side.lines, side.bills, side.kept);
     db::Params p{ledgerId, itemId, batch.trimmed()};
     if (!billNo.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND s.InvNo = ?");

@@ -25,6 +25,7 @@ struct ReturnSide {
     QString taxable;         // the taxable value column of a line
     QString cessPer;         // a line's cess % as SQL (alias si); empty: not stored
     QString lockKind;        // the bills' document lock
+    QString kept;            // the bills a return may draw on, as SQL (alias s)
     QStringList returnKinds; // the kinds the returns are stored under
     static const ReturnSide& of(int mode);   // PurchaseReturn, else the sales side
 };

@@ -154,6 +154,31 @@ TEST_P(ReturnBillsTest, BatchNeverBilledToTheParty)
     EXPECT_EQ(rowsAsText("SELECT RetInvNo FROM tblStockJournal"), QStringList{""});
 }
 
+// An estimate moves neither goods nor money: a return draws on the party's
+// bills alone, never on an estimate's quantities, price or number.
+TEST_P(ReturnBillsTest, AnEstimateIsNoBillToReturnAgainst)
+{
+    addBill(7, "7", QDate(2025, 4, 7), 200, 2, "O1", 40, 0, 1200);
+    db.exec("UPDATE tblSales SET VchType = 'Estimate' WHERE InvId = 7");
+    const QStringList before = snapshot();
+    Voucher named = ret({line(2, "O1", 10, 0, 0, 20)}, "7");
+    SaveOutcome out = store().save(named);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(out.refusal.message.startsWith("Bill No 7 is not a bill of RAVI.")) << out.refusal.message.toStdString();
+    // 60 sachets: 50 billed on bill 5, 40 more only estimated.
+    Voucher over = ret({line(2, "O1", 60, 0, 0, 20)});
+    out = store().save(over);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(out.refusal.message.startsWith("The Qty+ of line 1 (Item 2) takes back more than was charged: bill 5 "
+                                               "charged 50 of batch O1"))
+        << out.refusal.message.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    // Priced and numbered from bill 5, not from the later estimate at 30.00.
+    Voucher v = ret({line(2, "O1", 5, 0, 0, 20)});
+    ASSERT_TRUE(store().save(v).saved);
+    EXPECT_EQ(rowsAsText("SELECT RetInvNo FROM tblStockJournal"), QStringList{"5"});
+}
+
 // A purchase return had the same fault: it is checked against the supplier's
 // purchase bills the same way.
 TEST_P(ReturnBillsTest, PurchaseReturnStaysWithinThePurchaseBill)
