@@ -1,6 +1,7 @@
 #include "stock/ReturnBills.h"
 
 #include "core/GstBills.h"
+#include "core/GstRules.h"
 #include "core/Numbers.h"
 #include "core/document/Figures.h"
 #include "core/posting/DocumentLock.h"
@@ -327,6 +328,17 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
         v.retInvValue = plainNumber(original->billAmount);
     }
     return true;
+}
+
+bool returnClaimsInputTax(const db::Database& db, const Voucher& v)
+{
+    if (const std::optional<PartyBill> b = partyBill(db, v.ledgerId, v.retInvNo, PurchaseReturn)) {
+        const auto r = db.rows(QStringLiteral("SELECT TaxType, PARTYGSTIN, BillType FROM tblPurchase WHERE InvId = ?"),
+                               {b->invId});
+        if (!r.empty())
+            return gst::claimsInputTax(db::toText(r[0][0]), db::toText(r[0][1]), db::toText(r[0][2]));
+    }
+    return gst::claimsInputTax(taxModeTexts().value(v.taxMode), v.partyGstin, v.billType);
 }
 
 } // namespace stock

@@ -63,4 +63,10 @@ void lockReturnedBills(const db::Database& db, const Voucher& v);
 bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, const StockJournalCalc& calc,
                              SaveOutcome& out);
 
+// Whether a purchase return gives back input tax: as the bill it draws on
+// (v.retInvNo, filled by checkReturnAgainstBills) claimed it, whatever the
+// return's own GSTIN box holds; by the return's own figures where no bill is
+// known.
+bool returnClaimsInputTax(const db::Database& db, const Voucher& v);
+
 } // namespace stock

@@ -187,6 +187,7 @@ TEST_P(PurchaseCessTest, ABillSavedAgainKeepsTheCessItWasSavedWith)
 // their cost: the return gives back that cost and leaves the tax-paid ledger
 // as the bill did, whether the return holds his GSTIN empty or none at all. A
 // registered supplier's return takes back the input tax his bill claimed.
+// The bill the goods came on decides, not the return's own GSTIN box.
 TEST_P(PurchaseCessTest, AReturnToAnUnregisteredSupplierLeavesTheInputTaxAlone)
 {
     PurchaseBill local = bill({line(1, "L1", 100, 0, 30, 6, 6)});
@@ -201,8 +202,12 @@ TEST_P(PurchaseCessTest, AReturnToAnUnregisteredSupplierLeavesTheInputTaxAlone)
     ASSERT_DOUBLE_EQ(credited(38), -360);   // input tax claimed
 
     struct Case { const char* name; qint64 supplier; const char* batch; QString gstin; double taxBack; };
+    // What the bill claimed decides, whatever the return's GSTIN box holds:
+    // a box left empty, or a GSTIN the supplier took after his bill.
     for (const Case& c : {Case{"empty GSTIN", 5002, "L1", "", 0}, Case{"no GSTIN", 5002, "L1", QString(), 0},
-                          Case{"registered", 5001, "R1", "32ABCDE1234F1Z5", 36}}) {
+                          Case{"registered", 5001, "R1", "32ABCDE1234F1Z5", 36},
+                          Case{"registered bill, the return's GSTIN left empty", 5001, "R1", "", 36},
+                          Case{"unregistered bill, a GSTIN taken since", 5002, "L1", "32AAACR5055K1ZG", 0}}) {
         SCOPED_TRACE(c.name);
         stock::Voucher v = purchaseReturn(c.supplier, c.gstin, c.batch, 10, 30, 6, 0);
         ASSERT_DOUBLE_EQ(v.amount, 336);   // 300.00 + 36.00 GST
