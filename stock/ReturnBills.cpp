@@ -43,7 +43,8 @@ const ReturnSide& ReturnSide::of(int mode)
                                   gst::salesReturnKinds()};
     static const ReturnSide purchase{QStringLiteral("tblPurchase"), QStringLiteral("tblPurchaseItem"),
                                      QStringLiteral("BillAmount"),  QStringLiteral("itaxableamt"),
-                                     QString(),                     QStringLiteral("Purchase"),
+                                     // lines of older versions kept no cess %
+                                     QStringLiteral("si.IcessPer"), QStringLiteral("Purchase"),
                                      QStringLiteral("1 = 1"),       {QStringLiteral("Purchase Return")}};
     return mode == PurchaseReturn ? purchase : sales;
 }

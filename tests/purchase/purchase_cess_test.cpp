@@ -260,4 +260,26 @@ TEST_P(PurchaseCessTest, TheTaxPaidLedgerHoldsTheCreditGstr2Avails)
     EXPECT_EQ(availed(r.b2bur()), 0);
 }
 
+// A return takes back the cess its bill charged: after the item's cess went
+// from 12 % to 15 %, a return at 15 % is refused naming its line, one at the
+// bill's 12 % gives back the bill's cess.
+TEST_P(PurchaseCessTest, AReturnTakesBackTheCessItsBillCharged)
+{
+    PurchaseLine cola = line(1, "C1", 100, 0, 28, 14, 14);   // 2,800.00 + 784.00 + 336.00 cess
+    cola.cessPer = 12;
+    PurchaseBill registered = bill({cola});
+    registered.partyGstin = "32ABCDE1234F1Z5";
+    ASSERT_TRUE(store().save(registered).saved) << prompts->last().toStdString();
+    db.exec("UPDATE tblItemMaster SET CessPer = 15 WHERE ItemID = 1");
+    stock::Voucher atNow = purchaseReturn(5001, "32ABCDE1234F1Z5", "C1", 10, 28, 14, 15);
+    const stock::SaveOutcome out = returns().save(atNow);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(out.refusal.message.startsWith("The tax of line 1")) << out.refusal.message.toStdString();
+    EXPECT_EQ(out.column, int(stock::ColBatch));
+    stock::Voucher atBill = purchaseReturn(5001, "32ABCDE1234F1Z5", "C1", 10, 28, 14, 12);   // 280.00 + 78.40 + 33.60
+    ASSERT_TRUE(returns().save(atBill).saved) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(credited(38), -(784 + 336 - 78.40 - 33.60));
+    EXPECT_TRUE(balanced());
+}
+
 VARNOK_DB_TEST(PurchaseCessTest);
