@@ -20,14 +20,16 @@ namespace {
 using BatchKey = std::pair<qint64, QString>;
 BatchKey batchKeyOf(qint64 item, const QString& batch) { return {item, batch.trimmed().toUpper()}; }
 
-// Goods of a batch: those charged for and those given free.
+// Goods of a batch: those charged for and those given free, and the value
+// charged for them before tax.
 struct Goods {
-    double charged = 0, free = 0;
+    double charged = 0, free = 0, value = 0;
     double all() const { return charged + free; }
     void add(const Goods& g)
     {
         charged = document::quantityOf(charged + g.charged);
         free = document::quantityOf(free + g.free);
+        value += g.value;
     }
 };
 
@@ -68,14 +70,14 @@ Sold soldOf(const db::Database& db, const ReturnSide& side, qint64 ledgerId, con
     Sold s;
     db::Params p{ledgerId};
     const QString sql = QStringLiteral(
-                            "SELECT si.InvID, si.ItemId, si.Batch, SUM(COALESCE(si.Qty, 0)), SUM(COALESCE(si.Free, 0)) "
-                            "FROM %1 si JOIN %2 s ON s.InvId = si.InvID "
+                            "SELECT si.InvID, si.ItemId, si.Batch, SUM(COALESCE(si.Qty, 0)), SUM(COALESCE(si.Free, 0)), "
+                            "SUM(COALESCE(si.%5, 0)) FROM %1 si JOIN %2 s ON s.InvId = si.InvID "
                             "WHERE s.LedgerId = ? AND COALESCE(s.Cancelled, 0) = 0 AND %3 AND si.ItemId IN (%4) "
                             "GROUP BY si.InvID, si.ItemId, si.Batch")
-                            .arg(side.lines, side.bills, side.kept, idMarks(items, p));
+                            .arg(side.lines, side.bills, side.kept, idMarks(items, p), side.taxable);
     for (const db::Row& r : db.rows(sql, p)) {
         const BatchKey key = batchKeyOf(db::toInt(r[1]), db::toText(r[2]));
-        const Goods g{db::toDouble(r[3]), db::toDouble(r[4])};
+        const Goods g{db::toDouble(r[3]), db::toDouble(r[4]), db::toDouble(r[5])};
         s.byBill[{db::toInt(r[0]), key}].add(g);
         s.byParty[key].add(g);
     }
@@ -97,14 +99,14 @@ Returned returnedOf(const db::Database& db, const ReturnSide& side, qint64 ledge
     for (const QString& k : kinds) p << k;
     const QString sql = QStringLiteral(
                             "SELECT h.RetInvNo, d.ItemID, d.Batch, SUM(COALESCE(d.QtyIN, 0) + COALESCE(d.QtyOut, 0)), "
-                            "SUM(COALESCE(d.Free, 0)) FROM tblStockJournal h "
+                            "SUM(COALESCE(d.Free, 0)), SUM(COALESCE(d.ItaxableAmt, 0)) FROM tblStockJournal h "
                             "JOIN tblStockJournalDetail d ON d.VchID = h.VchID "
                             "WHERE h.LedgerID = ? AND h.VchID <> ? AND h.VchType IN (%1) AND d.ItemID IN (%2) "
                             "GROUP BY h.RetInvNo, d.ItemID, d.Batch")
                             .arg(gst::placeholders(kinds.size()), idMarks(items, p));
     for (const db::Row& r : db.rows(sql, p)) {
         const BatchKey key = batchKeyOf(db::toInt(r[1]), db::toText(r[2]));
-        const Goods g{db::toDouble(r[3]), db::toDouble(r[4])};
+        const Goods g{db::toDouble(r[3]), db::toDouble(r[4]), db::toDouble(r[5])};
         out.byBill[{db::toText(r[0]).trimmed().toUpper(), key}].add(g);
         out.byParty[key].add(g);
     }
@@ -113,7 +115,10 @@ Returned returnedOf(const db::Database& db, const ReturnSide& side, qint64 ledge
 
 bool above(double taken, double limit) { return taken - limit >= document::kQuantityHalfUnit; }
 
-Goods goodsOf(const JournalLine& l) { return Goods{l.num(ColQtyIn) + l.num(ColQtyOut), l.num(ColFree)}; }
+Goods goodsOf(const JournalLine& l)
+{
+    return Goods{l.num(ColQtyIn) + l.num(ColQtyOut), l.num(ColFree), l.num(ColTaxable)};
+}
 bool takesGoods(const JournalLine& l)
 {
     return l.itemId > 0 && !l.at(ColBatch).trimmed().isEmpty() && goodsOf(l).all() > 0;
@@ -302,6 +307,16 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
             Goods& now = takenByBill.try_emplace({billId, key}, prior).first->second;
             now.add(goodsOf(l));
             if (!tooMuch(i, QStringLiteral("bill ") + no, batch, was->second, prior, now)) return false;
+            // Each unit's price may round up by part of a paisa: together the
+            // returns credit no more than the bill charged for the batch.
+            if (now.value - was->second.value >= half)
+                return out.refuse(QStringLiteral("The %1 of %2 %3 more than bill %4 charged for batch %5 before "
+                                                 "tax (%6), with what returns took back before. Please correct the "
+                                                 "%1.")
+                                      .arg(rateName, lineName(i),
+                                           sales ? QStringLiteral("credits") : QStringLiteral("debits the supplier"),
+                                           no, batch, money(was->second.value)),
+                                  ui::Icon::Warning, SaveOutcome::GridCell, int(i), rateCol);
             linesBills.insert(billId);
         } else {
             everyLineBilled = false;

@@ -179,6 +179,25 @@ TEST_P(ReturnBillsTest, AnEstimateIsNoBillToReturnAgainst)
     EXPECT_EQ(rowsAsText("SELECT RetInvNo FROM tblStockJournal"), QStringList{"5"});
 }
 
+// Two returns of one unit each of a bill of two that charged 2,50,000.01
+// never credit more than it charged, though each unit's price rounds up.
+TEST_P(ReturnBillsTest, TwoReturnsNeverCreditMoreThanTheBillCharged)
+{
+    addBill(9, "9", QDate(2025, 4, 8), 200, 2, "O1", 2, 0, 250000.01);
+    Voucher first = ret({line(2, "O1", 1, 0, 0, 125000.01)}, "9");
+    ASSERT_TRUE(store().save(first).saved);
+    Voucher second = ret({line(2, "O1", 1, 0, 0, 125000.01)}, "9");
+    const SaveOutcome out = store().save(second);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(out.refusal.message.startsWith("The S.Rate of line 1 (Item 2) credits more than bill 9 charged for "
+                                               "batch O1 before tax (250000.01)"))
+        << out.refusal.message.toStdString();
+    EXPECT_EQ(out.column, int(ColSRate));
+    Voucher rest = ret({line(2, "O1", 1, 0, 0, 125000)}, "9");
+    ASSERT_TRUE(store().save(rest).saved);
+    EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(ItaxableAmt) FROM tblStockJournalDetail")), 250000.01, 1e-6);
+}
+
 // A purchase return had the same fault: it is checked against the supplier's
 // purchase bills the same way.
 TEST_P(ReturnBillsTest, PurchaseReturnStaysWithinThePurchaseBill)
