@@ -44,6 +44,17 @@ protected:
         return std::abs(db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher"))) < 1e-6;
     }
     stock::StockJournalStore returns() { return stock::StockJournalStore(db, stock::StoreSettings{32, "#0.00", false}); }
+    // The input tax and cess GSTR-2's credit notes of April 2025 give back, in paise.
+    qint64 notesAvailed()
+    {
+        returns::Gstr2 r(db, {QDate(2025, 4, 1), QDate(2025, 4, 30), returns::Gstr2::offeredKinds(), 32});
+        const returns::Section s = r.cdnr();
+        qint64 total = 0;
+        for (const char* h : {"Availed ITC Integrated Tax", "Availed ITC Central Tax", "Availed ITC State/UT Tax",
+                              "Availed ITC Cess"})
+            for (int row = 0; row < s.rows.size(); ++row) total += returns::textPaise(s.text(row, s.columnOf(h)));
+        return total;
+    }
     // A purchase return of `qty` of item 1 from `batch` at `rate`, with CGST and
     // SGST of `halfGst` each and `cess`.
     static stock::Voucher purchaseReturn(qint64 supplier, const QString& gstin, const QString& batch, double qty,
@@ -214,6 +225,7 @@ TEST_P(PurchaseCessTest, AReturnToAnUnregisteredSupplierLeavesTheInputTaxAlone)
         ASSERT_TRUE(returns().save(v).saved) << prompts->last().toStdString();
         EXPECT_DOUBLE_EQ(credited(38), -360 + c.taxBack);
         EXPECT_DOUBLE_EQ(credited(7), 336 - c.taxBack);   // purchase returns
+        EXPECT_EQ(notesAvailed(), returns::toPaise(c.taxBack));   // GSTR-2 gives back what the books do
         // Reopened and saved again: the same.
         std::optional<stock::Voucher> again = returns().load(v.vchId);
         ASSERT_TRUE(again.has_value());
