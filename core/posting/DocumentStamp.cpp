@@ -4,14 +4,13 @@
 
 namespace posting {
 
-QString storedStamp(const db::Database& db, const QStringList& queries, qint64 id)
+QString rowsStamp(const std::vector<std::vector<db::Row>>& sets)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (int q = 0; q < queries.size(); ++q) {
-        const auto rows = db.rows(queries.at(q), {id});
-        if (q == 0 && rows.empty()) return {};
+    for (std::size_t q = 0; q < sets.size(); ++q) {
+        if (q == 0 && sets.at(q).empty()) return {};
         hash.addData(QByteArrayView("#", 1));
-        for (const db::Row& r : rows) {
+        for (const db::Row& r : sets.at(q)) {
             hash.addData(QByteArrayView("\n", 1));
             for (int i = 0; i < r.count(); ++i) {
                 const QVariant v = r[i];
@@ -23,6 +22,16 @@ QString storedStamp(const db::Database& db, const QStringList& queries, qint64 i
         }
     }
     return QString::fromLatin1(hash.result().toHex());
+}
+
+QString storedStamp(const db::Database& db, const QStringList& queries, qint64 id)
+{
+    std::vector<std::vector<db::Row>> sets;
+    for (int q = 0; q < queries.size(); ++q) {
+        sets.push_back(db.rows(queries.at(q), {id}));
+        if (q == 0 && sets.back().empty()) return {};
+    }
+    return rowsStamp(sets);
 }
 
 QString orderStamp(const db::Database& db, qint64 orderId)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace posting {
 
@@ -18,6 +19,9 @@ namespace posting {
 // the id as its only parameter), as one text. Equal stamps mean equal rows.
 // Empty when the first query returns no row. Throws db::DbError.
 QString storedStamp(const db::Database& db, const QStringList& queries, qint64 id);
+// The same stamp of rows already read (one list per query, in order), for a
+// window that takes the stamp from the very rows it shows.
+QString rowsStamp(const std::vector<std::vector<db::Row>>& sets);
 // The stamp of a stored sales or purchase order (its header and lines); empty
 // when there is none.
 QString orderStamp(const db::Database& db, qint64 orderId);
