@@ -1,5 +1,7 @@
 #include "masters/MasterText.h"
 
+#include "core/posting/DocumentStamp.h"
+
 #include <algorithm>
 
 namespace masters {
@@ -20,6 +22,11 @@ void checkName(const QString& field, const QString& text, int maxLength, bool re
 {
     const QString no = nameRefusal(field, text, maxLength, required);
     if (!no.isEmpty()) throw BadName(no);
+}
+
+bool isRefusal(const db::DbError& e)
+{
+    return dynamic_cast<const BadName*>(&e) || dynamic_cast<const posting::ChangedElsewhere*>(&e);
 }
 
 } // namespace masters

@@ -29,4 +29,8 @@ struct BadName : db::DbError {
 };
 void checkName(const QString& field, const QString& text, int maxLength = kNameLength, bool required = true);
 
+// A store's refusal whose text is the whole message to show: a BadName, or
+// a record changed at another computer (posting::ChangedElsewhere).
+bool isRefusal(const db::DbError& e);
+
 } // namespace masters
