@@ -288,23 +288,16 @@ TEST_P(MasterStationsTest, LongNulAndBlankNamesAreRefusedPlainly)
         r.manufacturer = "CIPLA LTD";
         return r;
     };
+    auto customer = [&](const QString& code, const QString& name) {
+        CustomerInput c;
+        c.code = code;
+        c.name = name;
+        c.opBalance = "0";
+        return CustomerLogic(db).save(c, false).saved;
+    };
     const std::vector<Box> boxes = {
-        {"customer code", "SELECT COUNT(*) FROM tblLedger",
-         [&](const QString& t) {
-             CustomerInput c;
-             c.code = t;
-             c.name = "GOOD NAME";
-             c.opBalance = "0";
-             return CustomerLogic(db).save(c, false).saved;
-         }},
-        {"customer name", "SELECT COUNT(*) FROM tblLedger",
-         [&](const QString& t) {
-             CustomerInput c;
-             c.code = "GOODCODE";
-             c.name = t;
-             c.opBalance = "0";
-             return CustomerLogic(db).save(c, false).saved;
-         }},
+        {"customer code", "SELECT COUNT(*) FROM tblLedger", [&](const QString& t) { return customer(t, "GOOD NAME"); }},
+        {"customer name", "SELECT COUNT(*) FROM tblLedger", [&](const QString& t) { return customer("GOODCODE", t); }},
         {"ledger name", "SELECT COUNT(*) FROM tblLedger",
          [&](const QString& t) {
              LedgerInput l;
