@@ -17,6 +17,7 @@
 #include "masters/parties/CustomerLogic.h"
 #include "masters/parties/LedgerLogic.h"
 #include "masters/parties/LedgerStore.h"
+#include "masters/parties/PriceUpdaterLogic.h"
 #include "masters/parties/frmCustomer.h"
 #include "support/DbTest.h"
 #include "vouchers/RecordGuards.h"
@@ -174,6 +175,30 @@ TEST_P(MasterStationsTest, TheSecondOfTwoOpenWindowsIsRefused)
     manufacturers::save(db, *m1, true);
     EXPECT_THROW(manufacturers::save(other, *m2, true), posting::ChangedElsewhere);
     EXPECT_EQ(db::toText(db.scalar("SELECT MobileNo FROM tblManufacturers WHERE MnfID = 1")), "111");
+
+    // The columnar price updater: each station sets the item's price in a list.
+    PriceListInput pl;
+    pl.name = "RETAIL";
+    pl.calculationType = "BasedonSRate";
+    const qint64 plid = savePriceList(db, pl, false);
+    ASSERT_GT(plid, 0);
+    QVector<qint64> plids;
+    QVector<QString> heads;
+    for (const PriceListColumn& c : updaterColumns(db)) {
+        plids << c.plid;
+        heads << priceColumnHeading(c);
+    }
+    const int col = int(plids.indexOf(plid));
+    ASSERT_GE(col, 0);
+    QVector<PriceUpdaterRow> mine = updaterRows(db, updaterColumns(db), 0, {});
+    QVector<PriceUpdaterRow> theirs = updaterRows(other, updaterColumns(other), 0, {});
+    ASSERT_EQ(mine.size(), 1);
+    theirs[0].cells[col] = "5";
+    ASSERT_TRUE(savePriceUpdater(other, plids, heads, theirs));
+    mine[0].cells[col] = "7";
+    EXPECT_FALSE(savePriceUpdater(db, plids, heads, mine));
+    EXPECT_EQ(prompts->last(), posting::changedElsewhereText("price list"));
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SrPercent FROM tblPriceList WHERE PLID = ? AND ItemID = 7", {plid})), 5);
 }
 
 // Saves of one record at the same moment on two connections: in every trial
