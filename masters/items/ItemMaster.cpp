@@ -118,8 +118,8 @@ void save(const db::Database& db, ItemRecord& rec, bool edit)
     if (rec.pack == 0)
         rec.pack = 1;
     db::Transaction t(db);
-    if (edit) document::checkMaster(db, record(), rec.itemId, rec.stamp);
     db.lockForNewId("tblItemMaster");
+    if (edit) document::checkMaster(db, record(), rec.itemId, rec.stamp);
     if (!edit || rec.itemId < 1)
         rec.itemId = db.nextId("tblItemMaster", "ItemID");
     if (db.scalar("SELECT ItemID FROM tblItemMaster WHERE (ItemCode = ? OR ItemName = ?) AND ItemID <> ?",
