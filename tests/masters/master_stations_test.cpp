@@ -176,6 +176,18 @@ TEST_P(MasterStationsTest, TheSecondOfTwoOpenWindowsIsRefused)
     EXPECT_THROW(manufacturers::save(other, *m2, true), posting::ChangedElsewhere);
     EXPECT_EQ(db::toText(db.scalar("SELECT MobileNo FROM tblManufacturers WHERE MnfID = 1")), "111");
 
+    // A user group: the rights given at one station are not taken back by
+    // the other's rename.
+    company::groups::Group g{0, "COUNTER", "ÜÜ", {}};
+    const auto created = company::groups::save(db, g);
+    ASSERT_TRUE(created.ok);
+    auto g1 = company::groups::load(db, created.id), g2 = company::groups::load(other, created.id);
+    g1->accessLevel = "ÜDELETEÜÜ";
+    g2->name = "COUNTER 2";
+    ASSERT_TRUE(company::groups::save(db, *g1).ok);
+    EXPECT_THROW(company::groups::save(other, *g2), posting::ChangedElsewhere);
+    EXPECT_EQ(company::groups::load(db, created.id)->name, "COUNTER");
+
     // The columnar price updater: each station sets the item's price in a list.
     PriceListInput pl;
     pl.name = "RETAIL";
@@ -388,6 +400,21 @@ TEST_P(MasterStationsTest, LongNulAndBlankNamesAreRefusedPlainly)
             for (const QString& shown : prompts->texts()) EXPECT_FALSE(shown.contains("index row")) << shown.toStdString();
         }
     }
+    // Boxes that may stay empty still keep their length (the composition and
+    // the rack are looked up by, as names are).
+    const QString tooLong(10000, QChar('N'));
+    const std::vector<std::function<void(ItemRecord&)>> optional = {
+        [&](ItemRecord& r) { r.description = tooLong; }, [&](ItemRecord& r) { r.rack = tooLong; },
+        [&](ItemRecord& r) { r.unit = tooLong; }, [&](ItemRecord& r) { r.marketing = tooLong; }};
+    for (const auto& set : optional) {
+        ItemRecord r = item("LONGONE", "LONG ONE");
+        set(r);
+        EXPECT_THROW(itemmaster::save(db, r, false), BadName);
+    }
+    manufacturers::Manufacturer longCode{0, "GOOD MNF", tooLong, "", {}};
+    EXPECT_THROW(manufacturers::save(db, longCode, false), BadName);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblItemMaster WHERE ItemCode = 'LONGONE'"), 0);
+
     // The rule itself, once: each kind of text gets its own plain refusal.
     EXPECT_EQ(nameRefusal("item name", QString(10000, QChar('N'))),
               "The item name is too long: it can hold at most 100 characters.");
