@@ -121,9 +121,7 @@ public:
     void TestBody() override
     {
         ScopedPrompter prompts;
-        db::Database db = testsupport::openWorkerDatabase();
-        gLogin().gAdoConnection = db;
-        gLogin().gAccessLevel.clear();
+        db::Database db = testsupport::openWorkerCompany();
         gLogin().gFyStartDate = QDate(2024, 4, 1);
         gLogin().gAppDate = QDate(2024, 6, 30);
         const bool first = testsupport::workerNo() == 1;

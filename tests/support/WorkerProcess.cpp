@@ -52,6 +52,14 @@ db::Database openWorkerDatabase()
     return db::Database::open(server, qEnvironmentVariable(kDb));
 }
 
+db::Database openWorkerCompany()
+{
+    db::Database db = openWorkerDatabase();
+    gLogin().gAdoConnection = db;
+    gLogin().gAccessLevel.clear();
+    return db;
+}
+
 int workerNo() { return qEnvironmentVariableIntValue(kNo); }
 int workerDocuments() { return qEnvironmentVariableIntValue(kDocuments); }
 

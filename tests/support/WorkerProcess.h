@@ -41,6 +41,9 @@ bool isWorkerProcess();
 // The worker's company database (the PostgreSQL server of VARNOK_TEST_PG or
 // the SQLite folder it was given). Throws db::DbError when neither is set.
 db::Database openWorkerDatabase();
+// The same database as the program's company (companyDb()), the login denied
+// nothing; the worker ends with gLogin().gAdoConnection = db::Database().
+db::Database openWorkerCompany();
 int workerNo();
 int workerDocuments();
 
