@@ -192,7 +192,7 @@ TEST_P(LoginTest, APasswordWithBlanksAtItsEndsLogsIn)
 {
     const qint64 group = db::toInt(db.scalar("SELECT GroupID FROM tblUserMaster WHERE UserName = 'SALES'"));
     gLogin().gAdoConnection = db;   // the store writes its activity-log line there
-    const auto saved = company::users::save(db, company::users::User{0, "MEERA", group, 1}, " till 4 ", " till 4 ");
+    const auto saved = company::users::save(db, company::users::User{0, "MEERA", group, 1, {}}, " till 4 ", " till 4 ");
     gLogin().gAdoConnection = db::Database();
     ASSERT_TRUE(saved.ok) << saved.message.toStdString();
     EXPECT_FALSE(login("MEERA", "till 4")->cmdOK_Click());
