@@ -137,7 +137,7 @@ QWidget* frmOlvoSales::buildHeader()
     cboSalesMan->setInsertPolicy(QComboBox::NoInsert);
     cboPriceList = combo("cboPriceList");
     cboOrders = combo("cboOrders");
-    lblDeliveryNote = caption("DeliveryNote [F8]:");
+    lblDeliveryNote = caption("DeliveryNote:");
     lstDeliveryNote = named(new QListWidget, "lstDeliveryNote");
     {
         // Three notes show whole ("17 - 25 / 12 / 2026" and its tick box).
@@ -145,7 +145,7 @@ QWidget* frmOlvoSales::buildHeader()
         const int frame = 2 * lstDeliveryNote->frameWidth() + 4;
         lstDeliveryNote->setFixedHeight(3 * (fm.height() + 4) + frame);
         lstDeliveryNote->setMinimumWidth(fm.horizontalAdvance("9999 - 30 / 12 / 2026") + 48 + frame);
-        lstDeliveryNote->setToolTip("Space ticks a note; its lines make the bill");
+        lstDeliveryNote->setToolTip("Space ticks a note; its lines make the bill. Enter or F8: on to the lines");
     }
     cmdFill = named(new QPushButton("Fill [F8]"), "cmdFill");
     cmdFill->setToolTip("The customer's delivery notes not yet billed [F8]");
@@ -362,7 +362,7 @@ QWidget* frmOlvoSales::buildButtons()
     cmdSave = ui::button("cmdSave", "Save [F5]", style()->standardIcon(QStyle::SP_DialogSaveButton));
     cmdPrint = ui::button("cmdPrint", " Print [F6]", style()->standardIcon(QStyle::SP_FileIcon));
     cmdCancel = ui::button("cmdCancel", "Cancel [F7]", style()->standardIcon(QStyle::SP_DialogCancelButton));
-    cmdRefresh = ui::button("cmdRefresh", "Refresh [F8]", style()->standardIcon(QStyle::SP_BrowserReload));
+    cmdRefresh = ui::button("cmdRefresh", "Refresh [F11]", style()->standardIcon(QStyle::SP_BrowserReload));
     cmdClose = ui::button("cmdClose", "&Close", style()->standardIcon(QStyle::SP_DialogCloseButton));
     cmdClose->setProperty("causesValidation", false);
     cmdSettings = named(new QPushButton, "cmdSettings");
