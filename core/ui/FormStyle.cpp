@@ -42,6 +42,7 @@ constexpr double kGridRowTwips = 350;
 constexpr double kButtonTwips = 350;
 constexpr double kWideButtonTwips = 1100;
 
+const char* kListShut = "vkListShut";   // a list box whose list is not dropped on entry
 const char* kStyled = "vkFormKeys";      // on the styled window: shared keys on/off
 const char* kKeyFilter = "vkKeyFilter";  // on a line edit: KeyFilter as int
 const char* kMaxLines = "vkMaxLines";    // on a multi-line box
@@ -358,7 +359,7 @@ void focusTo(QWidget* ctl, bool blnFocus, bool drop)
             if (cb->isEditable() && cb->lineEdit()) cb->lineEdit()->selectAll();
             // An open list would take the typing from an editable box, whose
             // entries are completed as typed instead.
-            else if (drop && cb->isEnabled() && cb->count() > 0) dropList(cb);
+            else if (drop && cb->isEnabled() && cb->count() > 0 && !cb->property(kListShut).toBool()) dropList(cb);
         } else if (auto* de = qobject_cast<QDateTimeEdit*>(ctl)) {
             if (de->calendarPopup() && de->calendarWidget()) setRole(de->calendarWidget(), QPalette::Base, fc);
         } else if (qobject_cast<QAbstractItemView*>(ctl)) {
@@ -668,6 +669,11 @@ void SetMaxLines(QPlainTextEdit* box, int maxLines)
 void SetEnterNav(QWidget* ctl, bool on)
 {
     if (ctl) ctl->setProperty(kEnterNav, on);
+}
+
+void KeepListShut(QComboBox* box)
+{
+    if (box) box->setProperty(kListShut, true);
 }
 
 void SelectByItemData(QComboBox* combo, qint64 id)
