@@ -1,4 +1,5 @@
 #include "core/ui/FormStyle.h"
+#include "core/ui/TypedDate.h"
 
 #include "core/Dates.h"
 #include "core/Globals.h"
@@ -453,6 +454,7 @@ void styleControl(QWidget* w, const QColor& face)
         return;
     }
     if (auto* de = qobject_cast<QDateEdit*>(w)) {
+        ui::acceptTypedDates(de);
         de->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
         de->setDisplayFormat("dd/MMM/yyyy");
         de->setCalendarPopup(true);
