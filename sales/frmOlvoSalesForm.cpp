@@ -174,17 +174,34 @@ QWidget* frmOlvoSales::buildHeader()
     ui::addPair(g, 2, 6, "Bill Type", cboBillType);
     ui::addPair(g, 2, 8, "&Sales Staff:", cboSalesMan);
     lblOrders = ui::addPair(g, 3, 4, "Ord&ers:", cboOrders);
-    g->addWidget(lblDeliveryNote, 3, 6);
-    g->addWidget(lstDeliveryNote, 3, 7);
-    g->addWidget(cmdFill, 3, 8);
-    g->addWidget(lblDlNos, 3, 9);
+    {
+        // The notes' caption and "Fill" over their list, across the last four
+        // columns: the bill keeps to a 1024-pixel screen with the notes on.
+        auto* notes = new QVBoxLayout;
+        notes->setContentsMargins(0, 0, 0, 0);
+        notes->setSpacing(2);
+        auto* top = new QHBoxLayout;
+        top->addWidget(lblDeliveryNote);
+        top->addWidget(cmdFill);
+        top->addStretch(1);
+        top->addWidget(lblDlNos);
+        notes->addLayout(top);
+        notes->addWidget(lstDeliveryNote);
+        g->addLayout(notes, 3, 6, 1, 4);
+    }
     ui::addPair(g, 4, 0, "Narrat&ion:", txtNarration, 3);
     // The export captions are the longest of their columns: they wrap rather
-    // than widen the bill beyond a 1024x768 screen.
+    // than widen the bill beyond a 1024x768 screen. Their height is their
+    // own: the bill's scroll area then sizes the bill by its least height,
+    // not by the height it would like.
     for (QLabel* l : {ui::addPair(g, 4, 4, "PORT Code:", txtportCode),
                       ui::addPair(g, 4, 6, "Shipping Bill No", txtShippingBillNo),
-                      ui::addPair(g, 4, 8, "Shipping Bill Date", txtShippingBillDate)})
+                      ui::addPair(g, 4, 8, "Shipping Bill Date", txtShippingBillDate)}) {
         l->setWordWrap(true);
+        QSizePolicy p = l->sizePolicy();
+        p.setHeightForWidth(false);
+        l->setSizePolicy(p);
+    }
     const int r = 5;
     g->addWidget(chkPetty, r, 1);
     g->addWidget(chkAllBatch, r, 2);

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 
 using namespace sales;
@@ -199,7 +201,7 @@ TEST_P(SalesNoteKeysTest, TwoNotesTickedByKeysMakeOneBill)
 TEST_P(SalesNoteKeysTest, BatchShowsWholeAndNoEditorIsLeftAfterTheSave)
 {
     addItem(1, "PCM500");
-    addBatch(1, 1, "PC2512", QDate(2027, 6, 30), 100);
+    addBatch(1, 1, "PCM25120", QDate(2027, 6, 30), 100);
     open();
     key(Qt::Key_F9);
     ASSERT_EQ(focus(), w->cbo);
@@ -210,12 +212,16 @@ TEST_P(SalesNoteKeysTest, BatchShowsWholeAndNoEditorIsLeftAfterTheSave)
     uitest::activate(w);
     ASSERT_EQ(focus(), w->cboSubFloat);
     QLineEdit* shown = w->cboSubFloat->lineEdit();
-    EXPECT_EQ(shown->text(), "PC2512");
-    EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance("PC2512") + 4);
+    EXPECT_EQ(shown->text(), "PCM25120");
+    EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance("PCM25120") + 4);
     key(Qt::Key_Return);
     ASSERT_EQ(focus(), w->txtfloat);
     type("2");
     key(Qt::Key_Return);
+    // In the line the batch shows whole too, in the grid's own (bold) letters.
+    EXPECT_EQ(w->lines().cell(1, ColBatch), "PCM25120");
+    EXPECT_GE(w->msg->columnWidth(ColBatch), QFontMetrics(w->msg->font()).horizontalAdvance("PCM25120") + 8)
+        << w->msg->columnWidth(ColBatch);
     prompts->expect("Do you want to Print", ui::No);
     key(Qt::Key_F5);
     prompts->verifyAllShown();
@@ -228,5 +234,27 @@ TEST_P(SalesNoteKeysTest, BatchShowsWholeAndNoEditorIsLeftAfterTheSave)
             if (e->isVisible()) {
                 EXPECT_FALSE(e->geometry().intersects(cell)) << e->objectName().toStdString() << " over " << col;
             }
+    }
+}
+
+// With the delivery notes on, the bill still fits a 1024x768 screen (about
+// 1000 x 600 inside the frame): its buttons and boxes are in view as it
+// opens, without scrolling either way.
+TEST_P(SalesNoteKeysTest, BillWithNotesFitsA1024By768Screen)
+{
+    open();
+    ASSERT_TRUE(w->lstDeliveryNote->isVisible());
+    w->resize(1000, 600);
+    QApplication::processEvents();
+    auto* scroll = w->findChild<QScrollArea*>("scrBill");
+    ASSERT_NE(scroll, nullptr);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    for (QWidget* c : {static_cast<QWidget*>(w->cmdClose), static_cast<QWidget*>(w->cmdSave),
+                       static_cast<QWidget*>(w->cmdFill), static_cast<QWidget*>(w->lstDeliveryNote),
+                       static_cast<QWidget*>(w->txtBillAmount)}) {
+        const QRect r(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(r)) << c->objectName().toStdString();
     }
 }
