@@ -33,13 +33,13 @@ int columnCounterWidth(int col)
     case ColItemName: return 1550;
     // A batch code of eight characters shows whole beside the batch list's
     // arrow, in the grid's bold letters.
-    case ColBatch: return 1650;
-    case ColExpiry: return 1150;
+    case ColBatch: return 1550;
+    case ColExpiry: return 1100;
     case ColQty: return 750;
     case ColFree: return 700;
     case ColRate: case ColMrp: return 1000;
     case ColTaxable: return 1350;
-    case ColCgstPer: case ColSgstPer: case ColIgstPer: return 800;
+    case ColCgstPer: case ColSgstPer: case ColIgstPer: return 850;
     case ColNet: return 1300;
     default: return 0;
     }

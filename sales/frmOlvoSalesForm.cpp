@@ -201,6 +201,7 @@ QWidget* frmOlvoSales::buildHeader()
         QSizePolicy p = l->sizePolicy();
         p.setHeightForWidth(false);
         l->setSizePolicy(p);
+        l->setMinimumHeight(2 * l->fontMetrics().lineSpacing());
     }
     const int r = 5;
     g->addWidget(chkPetty, r, 1);
