@@ -7,6 +7,7 @@
 #include "core/shell/frmExplorer.h"
 #include "printing/BillPrintRecord.h"
 #include "printing/GraphicPrintFlow.h"
+#include "printing/frmWindowsPrint.h"
 #include "printing/frmPreviewAdvanced.h"
 
 #include <QApplication>
@@ -178,5 +179,18 @@ TEST_F(WindowFrontTest, PrintWindowComesToTheFrontWithTheKeys)
     const QRect screen = main().screen()->availableGeometry();
     EXPECT_LE(w->frameGeometry().width(), std::min(1024, screen.width()));
     EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+    printing::closeTextPrintWindow();
+}
+
+// The print windows a bill's keys open fit a screen 1,024 pixels wide.
+TEST_F(WindowFrontTest, PrintWindowsFitA1024PixelScreen)
+{
+    QPointer<QWidget> graphic = printing::openGraphicPrintWindow();
+    QPointer<QWidget> text = printing::openTextPrintWindow();
+    for (QWidget* w : {graphic.data(), text.data()}) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_LE(w->minimumSizeHint().width(), 1000) << w->objectName().toStdString();
+    }
+    printing::closeGraphicPrintWindow();
     printing::closeTextPrintWindow();
 }
