@@ -5,6 +5,7 @@
 #include "core/mdlMain.h"
 #include "core/ui/Prompt.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace company::querybox {
@@ -24,6 +25,12 @@ QString noChangesText() { return QStringLiteral("No changes Made"); }
 QString structureText()
 {
     return QStringLiteral("This statement changes the structure of the database. Do you want to keep the change?");
+}
+QString firstRowsText(int rows)
+{
+    return QStringLiteral("The query has more than %1 rows: the first %1 are shown. Narrow it (a WHERE condition) "
+                          "to see the others.")
+        .arg(QLocale(QLocale::English).toString(rows));
 }
 QString structureDoneText() { return QStringLiteral("The change of the database structure is saved."); }
 
@@ -188,7 +195,7 @@ Statement classify(const QString& text, db::Engine engine)
     return st;
 }
 
-Outcome execute(const db::Database& db, const QString& text)
+Outcome execute(const db::Database& db, const QString& text, const db::QueryLimits& limits)
 {
     Outcome out;
     if (text.contains(QChar(0))) {
@@ -210,9 +217,12 @@ Outcome execute(const db::Database& db, const QString& text)
         return out;
     case Kind::Query:
         try {
-            out.rows = db::readOnlyRows(db, st.sql);
+            db::QueryResult r = db::readOnlyRows(db, st.sql, limits);
+            out.rows = std::move(r.rows);
             out.ran = true;
             mdlMain::WriteUserLog(QStringLiteral("Command Window: ") + st.sql.left(400));
+            if (r.cut)
+                tell(firstRowsText(limits.rows), ui::Icon::Information);
         } catch (const db::DbError& e) {
             tell(e.text(), ui::Icon::Critical);
         }
@@ -223,6 +233,20 @@ Outcome execute(const db::Database& db, const QString& text)
     }
     if (ui::msgBox(confirmText(st.sql), ui::YesNo, ui::Icon::Question) != ui::Yes)
         return out;
+    // A session lock the statement took would outlast it and hold up the other
+    // stations' saves: it is given back once the statement's transaction ends.
+    struct GiveBackLocks {
+        const db::Database& db;
+        ~GiveBackLocks()
+        {
+            if (db.engine() != db::Engine::PostgreSQL)
+                return;
+            try {
+                db.exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+            } catch (const db::DbError&) {
+            }
+        }
+    } giveBack{db};
     try {
         db::Transaction t(db);
         const int n = db::runOneStatement(db, st.sql).affected;

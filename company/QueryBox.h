@@ -7,7 +7,7 @@
 // kept only after the row-count question (or, for a change of the database's
 // structure, its own question) and logged.
 
-#include "core/db/Database.h"
+#include "core/db/ReadOnly.h"
 
 #include <QString>
 #include <vector>
@@ -42,6 +42,7 @@ QString affectText(int rows);             // "This will affect N Records. Are yo
 QString noChangesText();                  // "No changes Made"
 QString structureText();                  // the question before a structure change is kept
 QString structureDoneText();              // the structure change is kept
+QString firstRowsText(int rows);          // a query's rows beyond the limit are not shown
 
 struct Outcome {
     bool ran = false;             // the statement ran (a query, or a change that was kept)
@@ -51,7 +52,8 @@ struct Outcome {
 };
 
 // Runs the box's text, asking and telling through the prompt layer; a query
-// that ran and a change that is kept are written to the activity log.
-Outcome execute(const db::Database& db, const QString& text);
+// that ran and a change that is kept are written to the activity log. A query
+// shows at most limits.rows rows and stops after limits.seconds.
+Outcome execute(const db::Database& db, const QString& text, const db::QueryLimits& limits = {});
 
 } // namespace company::querybox

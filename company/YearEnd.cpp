@@ -12,6 +12,7 @@
 #include "core/posting/DocumentLock.h"
 #include <memory>
 #include "core/posting/DocumentPosting.h"
+#include "core/posting/YearSeam.h"
 #include "core/shell/LoginLogic.h"
 #include "core/shell/ShellServices.h"
 #include "core/ui/Prompt.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
@@ -229,8 +231,60 @@ void deleteUpTo(const db::Database& nd, const QDate& d, const Progress& say)
     say("End .....", 20);
 }
 
+// The mark of a new company not yet listed: the roll-over's company.
+const QString kUnlistedKey = QStringLiteral("RollOverNotListed");
+
 // The ledger that takes the year's result: "PROFIT & LOSS ACCOUNT".
 constexpr qint64 kProfitLedger = 30;
+
+// The result the books' balance sheet carries up to `upTo` (invalid: over all
+// the books) from the books' own year start.
+double yearResultOf(const db::Database& books, const QDate& upTo)
+{
+    QDate fyStart = posting::companyYear(books).start;
+    if (!fyStart.isValid())
+        fyStart = gLogin().gFyStartDate;
+    return reportwindow::YearResult(books, fyStart, upTo.isValid() ? upTo : QDate(9999, 12, 31));
+}
+
+// The new year opens with the year's result added to the profit and loss
+// ledger's own balance: one opening posting for it.
+void foldYearResult(std::vector<opening::LedgerBalance>& ledgers, double result)
+{
+    if (result == 0)
+        return;
+    auto it = std::find_if(ledgers.begin(), ledgers.end(), [](const opening::LedgerBalance& b) {
+        return b.lid == kProfitLedger && b.liability;
+    });
+    if (it == ledgers.end()) {
+        opening::LedgerBalance b;
+        b.lid = kProfitLedger;
+        b.liability = true;
+        it = ledgers.insert(ledgers.end(), b);
+    }
+    it->balance = Numbers::RoundHalfUp(it->balance + result, 2);
+}
+
+// What a carry-forward brought, in words for the window.
+QString carriedText(const QString& older, const QDate& upTo, const QDate& openOn, const Options& o,
+                    const std::vector<opening::LedgerBalance>& ledgers, double result,
+                    const std::vector<opening::BatchBalance>& batches)
+{
+    QStringList lines;
+    lines << QStringLiteral("Carried from %1 as on %2, dated %3:")
+                 .arg(older, Dates::shortDate(upTo), Dates::shortDate(openOn));
+    if (o.ledger) {
+        const auto withBalance = std::count_if(ledgers.begin(), ledgers.end(),
+                                               [](const opening::LedgerBalance& b) { return b.balance != 0; });
+        lines << QStringLiteral("%1 ledger balances").arg(withBalance);
+        lines << QStringLiteral("the year's %1 of %2 in PROFIT & LOSS ACCOUNT")
+                     .arg(result < 0 ? QStringLiteral("loss") : QStringLiteral("profit"),
+                          Numbers::Format(std::abs(result), QStringLiteral("#0.00")));
+    }
+    if (o.stock)
+        lines << QStringLiteral("%1 batches of stock").arg(batches.size());
+    return lines.join(QLatin1Char('\n'));
+}
 
 // What the new period carries: every balance-sheet ledger (capital too) and
 // the year's result, read from the books' figures (the result the balance
@@ -268,13 +322,8 @@ Carried readCarried(const db::Database& books, const Options& o, bool fromCompan
         c.pendingPostings = books.rows(kPendingPostings);
         c.postingsRead = true;
     }
-    if (o.ledger) {
-        QDate fyStart =
-            db::toDate(books.scalar("SELECT FyStartDate FROM tblCompanyMaster ORDER BY CompanyId LIMIT 1"));
-        if (!fyStart.isValid())
-            fyStart = gLogin().gFyStartDate;
-        c.result = reportwindow::YearResult(books, fyStart, o.split ? o.periodDate : QDate(9999, 12, 31));
-    }
+    if (o.ledger)
+        c.result = yearResultOf(books, o.split ? o.periodDate : QDate());
     read.commit();
     return c;
 }
@@ -289,19 +338,8 @@ void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString
     std::vector<opening::LedgerBalance>& ledgers = carried.ledgers;
     const std::vector<opening::BatchBalance>& batches = carried.batches;
     double result = carried.result;
-    if (!o.split && result != 0) {
-        // The roll-over adds the result to the profit and loss ledger's own
-        // balance: one opening posting for it.
-        auto it = std::find_if(ledgers.begin(), ledgers.end(), [](const opening::LedgerBalance& b) {
-            return b.lid == kProfitLedger && b.liability;
-        });
-        if (it == ledgers.end()) {
-            opening::LedgerBalance b;
-            b.lid = kProfitLedger;
-            b.liability = true;
-            it = ledgers.insert(ledgers.end(), b);
-        }
-        it->balance = Numbers::RoundHalfUp(it->balance + result, 2);
+    if (!o.split) {
+        foldYearResult(ledgers, result);
         result = 0;
     }
 
@@ -317,6 +355,10 @@ void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString
         say("Starting to clear Transactions from migrated company", 10);
         emptyTransactions(nd, carried.postingsRead ? &carried.pendingPostings : nullptr);
     }
+    // The old company's mark of an earlier roll-over is not the new one's.
+    posting::clearRolledOverMark(nd);
+    // Until it is listed, the new company says whose roll-over made it.
+    nd.exec("INSERT INTO tblAppSettings (KeyName, ValueName) VALUES (?, ?)", {kUnlistedKey, oldName});
     nd.exec("UPDATE tblCompanyMaster SET CompanyName = ?, CompanyCode = ?, FyStartDate = ?, FyEndDate = ?",
             {newName + "  " + Dates::shortDate(d), newName, d, yearEndOf(d)});
     if (!o.split)
@@ -482,6 +524,15 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
         server.replace(name, building);
         building.clear();
         tx.commit();
+        // Listed: the new company's mark goes, and saves still made into the
+        // old year are told where its balances went.
+        try {
+            db::Database listedDb = server.open(name);
+            listedDb.exec("DELETE FROM tblAppSettings WHERE KeyName = ?", {kUnlistedKey});
+            listedDb.close();
+            posting::markRolledOver(open, listName, name);
+        } catch (const db::DbError&) {
+        }
     } catch (const db::DbError& e) {
         try {
             if (!building.isEmpty())
@@ -525,6 +576,66 @@ std::optional<CopyName> copyName(const QString& name)
 
 } // namespace
 
+namespace {
+
+// The companies a roll-over stopped after naming them but before listing them
+// left (a name of a listed company with a number after it, carrying the mark
+// of that company's roll-over), of companies no roll-over is at work on now;
+// dropped. Nothing to look at costs the list of the server's databases.
+QStringList removeUnlistedRollOvers(const db::Database& startup, const db::DatabaseServer& server,
+                                    const QStringList& companies)
+{
+    QSet<QString> listed;
+    for (const QString& c : companies)
+        listed.insert(c.toLower());
+    QStringList removed;
+    for (const QString& name : server.list()) {
+        if (listed.contains(name.toLower()))
+            continue;
+        QString source;
+        for (const QString& c : companies) {
+            const QRegularExpression re("^A*" + QRegularExpression::escape(c) + "\\d+$",
+                                        QRegularExpression::CaseInsensitiveOption);
+            if (!c.isEmpty() && re.match(name).hasMatch())
+                source = c;
+        }
+        if (source.isEmpty() || posting::yearEndHeld(startup, source))
+            continue;
+        bool left = false;
+        try {
+            db::Database od = server.open(name);
+            try {
+                left = db::toText(od.scalar("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?", {kUnlistedKey}))
+                           .trimmed()
+                           .compare(source, Qt::CaseInsensitive) == 0;
+            } catch (const db::DbError&) {
+            }
+            od.close();
+            if (left) {
+                server.drop(name);
+                removed << name;
+            }
+        } catch (const db::DbError&) {
+        }
+    }
+    return removed;
+}
+
+// The year-end lock files nobody holds (SQLite).
+QStringList removeLeftLockFiles(const db::DatabaseServer& server)
+{
+    QStringList removed;
+    if (server.engine() != db::Engine::SQLite)
+        return removed;
+    for (const QFileInfo& fi : QDir(server.config().sqliteFolder())
+                                   .entryInfoList({"*" + posting::yearEndLockSuffix()}, QDir::Files | QDir::Hidden))
+        if (posting::removeUnheldYearEndLock(fi.absoluteFilePath()))
+            removed << fi.fileName();
+    return removed;
+}
+
+} // namespace
+
 QStringList removeStoppedRollOvers(const db::Database& startup)
 {
     const db::DatabaseServer server(startup.server());
@@ -549,15 +660,19 @@ QStringList removeStoppedRollOvers(const db::Database& startup)
             if (const auto c = copyName(db::toText(r[0])))
                 found.push_back({db::toText(r[0]), QString(), *c});
     }
+    QStringList companies;
+    for (const db::Row& r : startup.rows("SELECT CompanyCode FROM tblCompany"))
+        companies << db::toText(r[0]).trimmed();
+    QStringList removed = removeUnlistedRollOvers(startup, server, companies) + removeLeftLockFiles(server);
     if (found.empty())
-        return {};
+        return removed;
 
     // Whose they are: the listed companies by their tag. A roll-over at work
     // holds its company's year-end lock from before its copy is begun until
     // after it took its name.
     QHash<QString, QString> companyOfTag;
-    for (const db::Row& r : startup.rows("SELECT CompanyCode FROM tblCompany"))
-        companyOfTag.insert(copyTag(db::toText(r[0]).trimmed()), db::toText(r[0]).trimmed());
+    for (const QString& c : companies)
+        companyOfTag.insert(copyTag(c), c);
     QHash<QString, bool> stopped;
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-600);
     const auto isStopped = [&](const CopyName& c) {
@@ -568,7 +683,6 @@ QStringList removeStoppedRollOvers(const db::Database& startup)
             stopped.insert(c.tag, !posting::yearEndHeld(startup, *it));
         return stopped.value(c.tag);
     };
-    QStringList removed;
     for (const Found& f : found) {
         if (!isStopped(f.copy))
             continue;
@@ -592,7 +706,7 @@ QStringList removeStoppedRollOvers(const db::Database& startup)
 QString stoppedRollOverText(const QStringList& removed)
 {
     return QStringLiteral("A year-end roll-over that was stopped before it finished had left temporary copies of "
-                          "the company behind. They were removed:\n") +
+                          "the company, a company it had not listed yet or its lock file behind. They were removed:\n") +
            removed.join(QLatin1Char('\n'));
 }
 
@@ -617,40 +731,54 @@ void removeStoppedRollOversAtStart()
         ui::msgBox(stoppedRollOverText(removed), ui::Ok, ui::Icon::Information);
 }
 
+QString carryRefusal(const db::Database& open, const QString& olderCode, const Options& o)
+{
+    const QString older = olderCode.trimmed();
+    if (older.isEmpty())
+        return noOlderText();
+    if (older.compare(open.name().trimmed(), Qt::CaseInsensitive) == 0)
+        return sameOlderText();
+    if (!db::isValidCompanyCode(older))
+        return db::companyCodeError(older);
+    if (!o.periodDate.isValid())
+        return companies::dateOrderText();
+    return {};
+}
+
 Result carryForward(const db::Database& open, const QString& olderCode, const Options& o)
 {
     Result res;
     const QString older = olderCode.trimmed();
-    if (older.isEmpty()) {
-        res.message = noOlderText();
+    res.message = carryRefusal(open, older, o);
+    if (!res.message.isEmpty())
         return res;
-    }
-    if (older.compare(open.name().trimmed(), Qt::CaseInsensitive) == 0) {
-        res.message = sameOlderText();
-        return res;
-    }
-    if (!db::isValidCompanyCode(older)) {
-        res.message = db::companyCodeError(older);
-        return res;
-    }
-    if (!o.periodDate.isValid()) {
-        res.message = companies::dateOrderText();
-        return res;
-    }
     const QDate d = o.periodDate;
     try {
+        // The openings are dated as the roll-over dates them: the open
+        // company's first day (the day after the date read up to when its
+        // year is not known).
+        QDate openOn = posting::companyYear(open).start;
+        if (!openOn.isValid())
+            openOn = d.addDays(1);
         std::vector<opening::LedgerBalance> ledgers;
         std::vector<opening::BatchBalance> batches;
+        double result = 0;
         {
             const db::DatabaseServer server(open.server());
             if (!server.exists(older))
                 throw db::DbError(QStringLiteral("The company database %1 does not exist.").arg(older));
             db::Database od = server.open(older);
             try {
-                if (o.ledger)
-                    ledgers = opening::ledgerBalances(od, {d, true, false});
+                db::Transaction read(od, db::TxMode::ReadSnapshot);
+                if (o.ledger) {
+                    // Its closing balances with the year's result, as the roll-over carries them.
+                    ledgers = opening::ledgerBalances(od, {d, true, true});
+                    result = yearResultOf(od, d);
+                    foldYearResult(ledgers, result);
+                }
                 if (o.stock)
-                    batches = opening::batchBalances(od, {});
+                    batches = opening::batchBalances(od, d);
+                read.commit();
             } catch (...) {
                 od.close();
                 throw;
@@ -679,7 +807,7 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
             opening::StockTransfer how;
             if (open.scalar("SELECT COUNT(*) FROM tblStockJournal WHERE VchID IN (?, ?)", {1, two ? 2 : 1}).toInt() > 0)
                 how.vchId = open.nextId("tblStockJournal", "VchID");
-            how.voucherDate = d;
+            how.voucherDate = openOn;
             how.decimals = 4;
             how.skipDecimals = 4;
             how.firstLine = 0;
@@ -687,12 +815,13 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
         }
         open.exec("UPDATE tblLedger SET OpBalance = 0");
         if (o.ledger)
-            opening::transferLedgers(open, post, ledgers, d, "Opening");
+            opening::transferLedgers(open, post, ledgers, openOn, "Opening");
         if (!post.write())
             throw db::DbError(companies::failedText() + QStringLiteral("\n") + post.problem());
         if (o.stock)
             opening::batchQuantitiesFromHistory(open);
         tx.commit();
+        res.carried = carriedText(older, d, openOn, o, ledgers, result, batches);
     } catch (const db::DbError& e) {
         res.message = e.text();
         return res;
@@ -700,6 +829,22 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
     res.ok = true;
     res.database = open.name();
     return res;
+}
+
+QDate proposedCarryDate(const QDate& openYearStart, const QDate& workDate)
+{
+    if (openYearStart.isValid())
+        return openYearStart.addDays(-1);
+    // Without a year start: the last 31 March before the working date.
+    const QDate w = workDate.isValid() ? workDate : QDate::currentDate();
+    return proposedPeriodDate({}, w).addYears(-1).addDays(-1);
+}
+
+QString carryQuestion(const QString& olderCode, const QDate& upTo)
+{
+    return QStringLiteral("The closing balances of %1 as on %2 will replace the opening balances and the opening stock "
+                          "of this company, and the program will end afterwards. Do you want to go on?")
+        .arg(olderCode.trimmed(), Dates::shortDate(upTo));
 }
 
 } // namespace company::yearend

@@ -34,6 +34,7 @@ struct Result {
     QString message;           // the refusal or failure
     QString database;          // the new company database
     qint64 id = 0;             // its CompanyID
+    QString carried;           // the carry-forward: what it brought, in words
 };
 
 // Messages of the window.
@@ -72,8 +73,20 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
 
 // Replaces the open company's opening postings, opening stock and ledger
 // opening balances by the closing balances of the older company `olderCode`
-// as of the period date, in one transaction of `open`.
+// as of the period date (its ledgers, capital too, with the year's result
+// added to "PROFIT & LOSS ACCOUNT" as the roll-over adds it, and its stock),
+// in one transaction of `open`. The openings are dated the open company's
+// first day, as the roll-over dates them.
 Result carryForward(const db::Database& open, const QString& olderCode, const Options& o);
+// The carry-forward's refusal before anything is read (no older company, the
+// open one itself, no date); empty when it may start.
+QString carryRefusal(const db::Database& open, const QString& olderCode, const Options& o);
+// The date the carry-forward proposes: the day before the open company's
+// year starts, which brings the older company's closing balances.
+QDate proposedCarryDate(const QDate& openYearStart, const QDate& workDate);
+// The question before the carry-forward: what it replaces, and that the
+// program ends afterwards.
+QString carryQuestion(const QString& olderCode, const QDate& upTo);
 
 // The tag the roll-over of company database `company` gives the names of its
 // temporary databases and dumps (the next roll-over clears what a stopped one
@@ -83,9 +96,11 @@ QString copyTag(const QString& company);
 // What roll-overs that were stopped (killed, the machine switched off) left on
 // the server of `startup`: their temporary databases (on SQLite their files)
 // and dump folders, of companies that no roll-over is at work on now (of a
-// company no longer listed, those over ten minutes old). Removes them and
-// returns their names; nothing to look at costs one look at the folders (and,
-// on PostgreSQL, one query). Run at the start of the program.
+// company no longer listed, those over ten minutes old); a new company made
+// whole but not yet listed; and (SQLite) year-end lock files nobody holds.
+// Removes them and returns their names; nothing to look at costs a look at
+// the folders and the lists of companies and databases. Run at the start of
+// the program.
 QStringList removeStoppedRollOvers(const db::Database& startup);
 // The administrator's notice of what removeStoppedRollOvers removed.
 QString stoppedRollOverText(const QStringList& removed);

@@ -95,6 +95,13 @@ frmEndofPeriod::frmEndofPeriod(QWidget* parent) : QWidget(parent)
     proposeDestination();
 
     connect(dtpdate, &QDateEdit::dateChanged, this, [this] { proposeDestination(); });
+    // Each tab proposes its own date: the new year's first day, or the day
+    // that brings the older company's closing balances.
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) {
+        const LoginState& g = gLogin();
+        dtpdate->setDate(tab == 1 ? yearend::proposedCarryDate(g.gFyStartDate, g.gAppDate)
+                                  : yearend::proposedPeriodDate(g.gFyEndDate, g.gAppDate));
+    });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     mdlControlManager::SetFormStyle(this);
@@ -156,6 +163,19 @@ bool frmEndofPeriod::cmdOK_Click()
     const db::Database open = companyDb();
 
     if (SSTab1->currentIndex() == 1) {
+        if (yearend::carryRefusal(open, cboOldCompany->currentText(), o).isEmpty()) {
+            // What it replaces, and that the program ends afterwards.
+            ui::PromptRequest q;
+            q.text = yearend::carryQuestion(cboOldCompany->currentText(), o.periodDate);
+            q.buttons = ui::YesNo;
+            q.icon = ui::Icon::Question;
+            q.defaultButton = ui::No;
+            if (ui::prompter().ask(q) != ui::Yes) {
+                setInputsEnabled(true);
+                dtpdate->setFocus();
+                return false;
+            }
+        }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const yearend::Result r = yearend::carryForward(open, cboOldCompany->currentText(), o);
         QApplication::restoreOverrideCursor();
@@ -164,7 +184,7 @@ bool frmEndofPeriod::cmdOK_Click()
             ui::msgBox(r.message, ui::Ok, ui::Icon::Warning);
             return false;
         }
-        ui::msgBox(yearend::successText(), ui::Ok, ui::Icon::Information);
+        ui::msgBox(yearend::successText() + QStringLiteral("\n") + r.carried, ui::Ok, ui::Icon::Information);
         frmMDIMain::endProgram();
         return true;
     }

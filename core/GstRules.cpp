@@ -8,6 +8,14 @@ namespace gst {
 
 bool isRegistered(const QString& gstin) { return gstin.size() >= 5; }
 
+bool claimsInputTax(const QString& taxType, const QString& supplierGstin, const QString& billType)
+{
+    if (taxType.trimmed().compare(QLatin1String("GST"), Qt::CaseInsensitive) != 0) return true;
+    const QString kind = billType.trimmed().toUpper();
+    return isRegistered(supplierGstin.trimmed()) || kind.startsWith(QLatin1String("IMPORT")) ||
+           kind == QLatin1String("SPECIAL ECONOMIC ZONE");
+}
+
 bool isValidGstin(const QString& text)
 {
     const QString g = text.trimmed().toUpper();

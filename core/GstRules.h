@@ -10,6 +10,14 @@ namespace gst {
 // (a box showing "0" or a short text is an unregistered buyer).
 bool isRegistered(const QString& gstin);
 
+// Whether a purchase (or its return) carries input tax: always outside GST;
+// under GST the tax a registered supplier charged, or the IGST paid at
+// customs on an import or a supply from an SEZ. An unregistered supplier
+// (no GSTIN, stored empty or not stored at all) charges no GST: what such a
+// bill shows as GST is part of the goods' cost, and its return gives it back
+// as such.
+bool claimsInputTax(const QString& taxType, const QString& supplierGstin, const QString& billType);
+
 // A GSTIN as issued: 15 characters (letter case aside), the two digits of a
 // state code (01-38, 97 or 99), a PAN (five letters, four digits, a letter),
 // the entity number (1-9 or a letter), "Z", and the check character of the

@@ -1,6 +1,7 @@
 #include "purchase/OrderDocument.h"
 
 #include "core/Numbers.h"
+#include "core/document/Figures.h"
 
 #include <cmath>
 
@@ -68,7 +69,7 @@ double orderSavings(const Order& o)
 bool isDrawnOn(const std::vector<OrderLine>& lines)
 {
     for (const OrderLine& l : lines)
-        if (std::abs(l.qty - l.balQty) > 1e-9) return true;
+        if (std::abs(l.qty - l.balQty) >= document::kQuantityHalfUnit) return true;
     return false;
 }
 

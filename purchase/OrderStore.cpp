@@ -130,10 +130,12 @@ void OrderStore::write(Order& o) const
     qint64 invId = o.invId, autoNumber = o.autoNumber;
     if (o.editMode) {
         lockStoredOrder(m_db, invId, kind, o.storedStamp);
-        // A bill may have drawn on the order since it was opened: its balances stay.
+        // A bill may have drawn on the order since it was opened: its balances
+        // stay. Compared in the quantity's own decimals: a balance given back
+        // whole is the ordered quantity again.
         const QVariant drawn = m_db.scalar(
-            "SELECT COUNT(*) FROM tblOrderItem WHERE InvID = ? AND COALESCE(BalQty, 0) <> COALESCE(Qty, 0)",
-            {invId});
+            "SELECT COUNT(*) FROM tblOrderItem WHERE InvID = ? AND ABS(COALESCE(BalQty, 0) - COALESCE(Qty, 0)) >= ?",
+            {invId, document::kQuantityHalfUnit});
         if (db::toInt(drawn) > 0)
             document::refuse(QStringLiteral("This order has been drawn on by a bill and can no longer be changed."));
     } else {

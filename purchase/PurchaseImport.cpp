@@ -181,9 +181,18 @@ ImportResult PurchaseImporter::run(const InvoiceHeader& header, ImportLines& lin
             b.lines.push_back(l);
         }
 
-        const qint64 lid = db::toInt(
-            m_db.scalar("SELECT LID FROM tblLedger WHERE LName = ? ORDER BY LID LIMIT 1", {b.party}));
+        const std::vector<db::Row> supplier =
+            m_db.rows("SELECT LID, Fax FROM tblLedger WHERE LName = ? ORDER BY LID LIMIT 1", {b.party});
+        const qint64 lid = supplier.empty() ? 0 : db::toInt(supplier.front()[0]);
         b.ledgerId = lid != 0 ? lid : kUnknownSupplierLedger;
+        // An invoice that shows no GSTIN (its template has no box for it) is
+        // the supplier's, as the purchase window fills it when he is picked;
+        // one unknown or without a GSTIN is unregistered.
+        if (b.partyGstin.isEmpty()) {
+            const QString kept = lid != 0 ? db::toText(supplier.front()[1]).trimmed() : QString();
+            b.partyGstin = kept == QLatin1String("0") ? QString() : kept;
+        }
+        if (b.partyGstin.isNull()) b.partyGstin = QLatin1String("");
         const qint64 state = header.state.trimmed().isEmpty()
                                  ? 0
                                  : db::toInt(m_db.scalar("SELECT StateId FROM tblStates WHERE State = ? "

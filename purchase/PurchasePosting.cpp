@@ -47,14 +47,9 @@ void postPurchaseVouchers(db::Database& db, qint64 invId)
             {invId})),
         4);
 
-    // An unregistered supplier charges no GST: what a bill saved with his
-    // (empty) GSTIN shows as GST (the tax percentages keyed in GST mode) is no
-    // input tax to claim but part of the goods' cost. Imports pay theirs at
-    // customs. Bills of older versions, saved without any GSTIN, keep theirs.
-    const QString billType = db::toText(r[11]).trimmed().toUpper();
-    const bool noClaim = db::toText(r[8]).trimmed().compare("GST", Qt::CaseInsensitive) == 0 && !r[10].isNull() &&
-                         !gst::isRegistered(db::toText(r[10]).trimmed()) && !billType.startsWith(QLatin1String("IMPORT")) &&
-                         billType != QLatin1String("SPECIAL ECONOMIC ZONE");
+    // An unregistered supplier charges no GST: what his bill shows as GST is
+    // no input tax to claim but part of the goods' cost.
+    const bool noClaim = !gst::claimsInputTax(db::toText(r[8]), db::toText(r[10]), db::toText(r[11]));
     if (noClaim) {
         tax = 0;
         cess = 0;

@@ -7,6 +7,7 @@
 #include "core/document/Rows.h"
 #include "core/Dates.h"
 #include "core/Globals.h"
+#include "core/Numbers.h"
 #include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
@@ -33,10 +34,19 @@ const char* const kLineColumns =
     "SlNo, InvID, ItemId, Qty, Free, Batch, MfgDate, Expiry, Prate, PTR, Srate, MRP, TaxPer, "
     "TaxAmount, Amount, Conversion, RateInclusive, RateInclusiveSales, TaxOnMRP, AddTaxTovalue, "
     "DisPer, Discount, MRPTaxInclusive, CGSTTaxPer, CGSTTaxAmt, SGSTTaxPer, SGSTTaxAmt, "
-    "IGSTTaxPer, IGSTTaxAmt, itaxableamt, icessAmt";
+    "IGSTTaxPer, IGSTTaxAmt, itaxableamt, icessAmt, IcessPer";
 
 // The activity log line of a save.
 QString logLine(const PurchaseBill& b) { return document::savedLogLine(b.editMode, b.vchType, b.invNo); }
+
+// The cess percentage of a line stored with its cess amount alone: from the
+// GST charged on the same base, else from the taxable value; to 2 decimals.
+double storedCessPer(double cessAmt, double gstAmt, double gstPer, double taxable)
+{
+    if (cessAmt == 0) return 0;
+    if (gstAmt != 0 && gstPer != 0) return Numbers::RoundHalfUp(gstPer * cessAmt / gstAmt, 2);
+    return taxable != 0 ? Numbers::RoundHalfUp(cessAmt / taxable * 100, 2) : 0;
+}
 
 QString lineName(const PurchaseLine& l, int index)
 {
@@ -340,7 +350,7 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
                         document::dateOrNull(dates[i].second), l.prate, l.ptr, l.srate, l.mrp, l.cgstPer, l.cgstAmt,
                         l.net, l.conversion, l.rateInclusive ? 1 : 0, l.rateInclusiveSales ? 1 : 0, 0, 0, l.disPer,
                         l.discount, 0, l.cgstPer, l.cgstAmt, l.sgstPer, l.sgstAmt, l.igstPer, l.igstAmt, l.taxable,
-                        l.cessAmt});
+                        l.cessAmt, l.cessPer});
     }
     document::insertRows(m_db, QStringLiteral("tblPurchaseItem"), QLatin1String(kLineColumns), rows);
 
@@ -510,7 +520,7 @@ std::optional<PurchaseBill> PurchaseStore::load(qint64 invId, const QString& vch
     if (b.discountAmt > 0) b.discPerEnabled = false;
 
     const auto lines = m_db.rows(
-        "SELECT SI.*, I.ItemCode AS MasterCode, I.ItemName AS MasterName, I.CessPer AS MasterCessPer "
+        "SELECT SI.*, I.ItemCode AS MasterCode, I.ItemName AS MasterName "
         "FROM tblPurchaseItem SI "
         "LEFT JOIN tblItemMaster I ON I.ItemID = SI.ItemId WHERE SI.InvID = ? ORDER BY SI.SlNo",
         {invId});
@@ -546,9 +556,13 @@ std::optional<PurchaseBill> PurchaseStore::load(qint64 invId, const QString& vch
         l.rateInclusiveSales = db::toInt(r["RateInclusiveSales"]) == 1;
         l.rateInclusive = db::toInt(r["RateInclusive"]) == 1;
         l.conversion = r["Conversion"].isNull() ? 1 : db::toDouble(r["Conversion"]);
-        // The line's cess: the item's percentage, as when it was picked (the
-        // line keeps only the amount); none where the bill taxed none.
-        if (db::toDouble(r["icessAmt"]) != 0) l.cessPer = db::toDouble(r["MasterCessPer"]);
+        // The line's cess as it was saved, whatever the item's is now. Lines
+        // of older versions kept only the amount: charged on the GST's base,
+        // it is to the GST as its percentage is to the GST's.
+        l.cessPer = r["IcessPer"].isNull()
+                        ? storedCessPer(db::toDouble(r["icessAmt"]), l.cgstAmt + l.sgstAmt + l.igstAmt,
+                                        l.cgstPer + l.sgstPer + l.igstPer, db::toDouble(r["itaxableamt"]))
+                        : db::toDouble(r["IcessPer"]);
         b.lines.push_back(l);
     }
     m_calc.CalcAmounts(b);

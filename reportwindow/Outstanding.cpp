@@ -174,14 +174,21 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
             if (it == lastPayment.end() || p.date > it->date || (p.date == it->date && p.particulars < it->particulars))
                 lastPayment.insert(lid, p);
         }
-        // Cheques not yet in the books: a number and a status other than
-        // collected or paid.
+        // Cheques pending as on the date: received by then (a number, the
+        // voucher dated on or before it), not cleared by then (a status other
+        // than collected or paid, or collected by postings dated after it),
+        // and never one marked bounced or cancelled.
         QHash<qint64, double> chequesPending;
         for (const db::Row& r : db.rows(QStringLiteral(
-                 "SELECT lid, SUM(amount) FROM (SELECT DrLid AS lid, amount, ChequeNo, ChequeStatus FROM tblNotes "
-                 "UNION ALL SELECT CrLid, amount, ChequeNo, ChequeStatus FROM tblNotes) c "
-                 "WHERE COALESCE(TRIM(ChequeNo), '') <> '' AND UPPER(COALESCE(ChequeStatus, '')) NOT IN ('COLLECTED', 'PAID') "
-                 "GROUP BY lid")))
+                 "WITH p AS (SELECT n.DrLid, n.CrLid, n.amount FROM tblNotes n "
+                 "WHERE COALESCE(TRIM(n.ChequeNo), '') <> '' AND n.Vchdate <= %1 "
+                 "AND UPPER(TRIM(COALESCE(n.ChequeStatus, ''))) NOT IN ('BOUNCED', 'CANCELLED') "
+                 "AND (UPPER(TRIM(COALESCE(n.ChequeStatus, ''))) NOT IN ('COLLECTED', 'PAID') OR EXISTS (SELECT 1 "
+                 "FROM tblVoucher v WHERE v.TrType = n.VchType AND v.RefNo = n.VchId AND v.Optional = 0 "
+                 "AND v.TrDate > %1))) "
+                 "SELECT lid, SUM(amount) FROM (SELECT DrLid AS lid, amount FROM p UNION ALL "
+                 "SELECT CrLid, amount FROM p) c GROUP BY lid").arg(d),
+                 db::Params{toDate, toDate}))
             chequesPending.insert(db::toInt(r[0]), db::toDouble(r[1]));
 
         // The grid.

@@ -778,8 +778,8 @@ void BalanceSheet(ReportState& s, const QDate& from, const QDate& to)
         g.setText(r, 2, QString(20, '_'));
         g.setText(r, 7, QString(20, '_'));
         const int t = g.addRow();
-        g.setText(t, 2, Numbers::Format(left, "#0,0.00"));
-        g.setText(t, 7, Numbers::Format(right, "#0,0.00"));
+        g.setText(t, 2, Numbers::Format(left, "#,##0.00"));
+        g.setText(t, 7, Numbers::Format(right, "#,##0.00"));
         const int eq = g.addRow();
         g.setText(eq, 2, QString(25, '='));
         g.setText(eq, 7, QString(25, '='));

@@ -94,9 +94,10 @@ void Gstr1::loadBills()
     const QString sql =
         "SELECT s.InvId, s.InvNo, s.InvDate, s.BillAmt, s.StateID, st.StateCode, st.State, "
         "COALESCE(s.BillType, 'Regular Sales') AS BillType, s.GSTType, s.PARTYGSTIN, l.Fax, COALESCE(NULLIF(l.LAliasName, ''), l.LName) AS ReceiverName, "
-        "s.Portcode, s.ShippingBillNo, s.ShippingBillDate, g.Rate, g.Taxable, g.Cess, g.Tax "
+        "s.Portcode, s.ShippingBillNo, s.ShippingBillDate, g.Rate, g.Taxable, g.Cess, g.Tax, g.IGST, s.VchType "
         "FROM (SELECT si.InvID AS InvID, " + billRateExpr() + " AS Rate, SUM(" + taxBaseExpr("iTaxableAmt", "Qty") +
-        ") AS Taxable, SUM(COALESCE(si.Icessamt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "
+        ") AS Taxable, SUM(COALESCE(si.Icessamt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax, "
+        "SUM(COALESCE(si.IGSTTaxAmt, 0)) AS IGST "
         "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemId "
         "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND COALESCE(s.Cancelled, 0) = 0 AND " + gstOnly("s") + " "
         "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
@@ -133,13 +134,13 @@ void Gstr1::loadBills()
             }
             value = toPaise(db::toDouble(q.value(3)));
             billType = billTypeKey(db::toText(q.value(7)));
-            const int storedState = int(db::toInt(q.value(4)));
-            stateId = d->supplyState(billType, storedState);
-            place = d->place(billType, stateId, storedState, db::toText(q.value(5)), db::toText(q.value(6)));
-            gstType = db::toText(q.value(8));
             const QString billGstin = db::toText(q.value(9)).trimmed();
             gstin = registered(billGstin) ? billGstin : db::toText(q.value(10)).trimmed();
             name = db::toText(q.value(11)).trimmed();
+            const int storedState = int(db::toInt(q.value(4)));
+            stateId = d->supplyState(billType, storedState, gstin);
+            place = d->place(billType, stateId, storedState, db::toText(q.value(5)), db::toText(q.value(6)));
+            gstType = db::toText(q.value(8));
             port = db::toText(q.value(12)).trimmed();
             shippingNo = db::toText(q.value(13)).trimmed();
             shippingDate = toolDateText(db::toText(q.value(14)));
@@ -150,6 +151,11 @@ void Gstr1::loadBills()
         const qint64 taxable = toPaise(db::toDouble(q.value(16)));
         const qint64 cess = toPaise(db::toDouble(q.value(17)));
         const qint64 tax = toPaise(db::toDouble(q.value(18)));
+        if (d->unplaceable(billType, int(db::toInt(q.value(4))), gstin, toPaise(db::toDouble(q.value(19))))) {
+            const QString entry = QStringLiteral("%1 %2 of %3 (%4)")
+                                      .arg(db::toText(q.value(20)).trimmed(), no, dateText, name);
+            if (d->unplaced.isEmpty() || d->unplaced.last() != entry) d->unplaced << entry;
+        }
         using P = CellValue;
         const BillClass c = d->classOf(billType, gstType, stateId, value, date);
         if (rate == 0 && c != BillClass::Export && !isZeroRatedType(billType)) {
@@ -192,7 +198,8 @@ void Gstr1::loadNotes()
     const QString sql =
         "SELECT s.VchID, s.VchNo, s.VchDate, s.Amount, s.StateID, st.StateCode, st.State, "
         "COALESCE(s.BillType, 'Regular Sales') AS BillType, s.GSTType, s.PARTYGSTIN, COALESCE(NULLIF(l.LAliasName, ''), l.LName) AS ReceiverName, "
-        "s.RetInvValue, s.RetInvDate, g.Rate, g.Taxable, g.Cess, g.Tax "
+        "s.RetInvValue, s.RetInvDate, g.Rate, g.Taxable, g.Cess, g.Tax, l.Fax, "
+        "o.InvId, o.BillAmt, o.InvDate, o.StateID, o.GSTType, o.PARTYGSTIN, COALESCE(o.BillType, 'Regular Sales') "
         "FROM (SELECT si.VchID AS VchID, " + billRateExpr() + " AS Rate, SUM(" + taxBaseExpr("ItaxableAmt", "QtyIN") +
         ") AS Taxable, SUM(COALESCE(si.IcessAmt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "
         "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
@@ -203,9 +210,13 @@ void Gstr1::loadNotes()
         "JOIN tblStockJournal s ON s.VchID = g.VchID "
         "LEFT JOIN tblStates st ON st.StateId = s.StateID "
         "LEFT JOIN tblLedger l ON l.LID = s.LedgerID "
+        // The invoice the note names: the party's bill of that number.
+        "LEFT JOIN tblSales o ON o.InvId = (SELECT MAX(b.InvId) FROM tblSales b WHERE b.LedgerId = s.LedgerID AND "
+        "b.InvNo = s.RetInvNo AND COALESCE(b.Cancelled, 0) = 0 AND b.VchType <> ?) "
         "ORDER BY s.VchDate, s.VchID, g.Rate";
     db::Params p{d->req.from, d->req.to};
     for (const QString& k : kReturnKinds) p << k;
+    p << kEstimate;
     QSqlQuery q = streamed(d->db, sql, p);
     while (q.next()) {
         DocRate n;
@@ -214,11 +225,24 @@ void Gstr1::loadNotes()
         n.date = db::toDate(q.value(2));
         n.value = toPaise(db::toDouble(q.value(3)));
         n.billType = billTypeKey(db::toText(q.value(7)));
+        n.gstin = db::toText(q.value(9)).trimmed();   // NULL reads as empty
+        const QString ledgerGstin = db::toText(q.value(17)).trimmed();
         const int storedState = int(db::toInt(q.value(4)));
-        n.stateId = d->supplyState(n.billType, storedState);
+        n.stateId = d->supplyState(n.billType, storedState, registered(n.gstin) ? n.gstin : ledgerGstin);
         n.place = d->place(n.billType, n.stateId, storedState, db::toText(q.value(5)), db::toText(q.value(6)));
         n.gstType = db::toText(q.value(8));
-        n.gstin = db::toText(q.value(9)).trimmed();   // NULL reads as empty
+        if (!q.value(18).isNull()) {
+            // The original invoice decides the note's table, as it decided its own.
+            const QString billType = billTypeKey(db::toText(q.value(24)));
+            const QString billGstin = db::toText(q.value(23)).trimmed();
+            const QString gstin = registered(billGstin) ? billGstin : ledgerGstin;
+            const int state = d->supplyState(billType, int(db::toInt(q.value(21))), gstin);
+            const BillClass c = d->classOf(billType, db::toText(q.value(22)), state,
+                                           toPaise(db::toDouble(q.value(19))), db::toDate(q.value(20)));
+            n.hasOriginal = true;
+            n.originalClass = int(c);
+            if (c == BillClass::B2B && !registered(n.gstin)) n.gstin = gstin;
+        }
         n.name = db::toText(q.value(10)).trimmed();
         n.retValue = toPaise(db::toDouble(q.value(11)));
         const QString retDate = db::toText(q.value(12)).trimmed();

@@ -78,6 +78,14 @@ public:
     // The message that lists them; empty for none.
     static QString duplicateInvoicesText(const QStringList& duplicates);
 
+    // Bills of the period taxed as supplies to another state (IGST) whose
+    // state is none of the GST states and whose party has no GSTIN that
+    // tells it: "Sales 12 of 05-May-2025 (RAVI)". They are reported at the
+    // company's state. (The party's GSTIN places the others.)
+    QStringList unplacedBills();
+    // The message that lists them; empty for none.
+    static QString unplacedBillsText(const QStringList& bills);
+
 private:
     struct Data;
     std::unique_ptr<Data> d;

@@ -115,6 +115,10 @@ struct DocRate {
     QDate retDate;          // notes: the returned invoice's date
     qint64 rate = 0;        // hundredths of a per cent
     qint64 taxable = 0, cess = 0, tax = 0;
+    // notes: the table of the original invoice as stored, when the note names
+    // one of the party's bills
+    bool hasOriginal = false;
+    int originalClass = 0;  // a BillClass
 };
 
 enum class BillClass { B2B, B2CL, B2CS, Export };
@@ -144,16 +148,39 @@ struct Gstr1::Data {
         if (registeredBuyer) return interState ? ExemptRow::InterRegistered : ExemptRow::IntraRegistered;
         return interState ? ExemptRow::InterUnregistered : ExemptRow::IntraUnregistered;
     }
+    // Bills of IGST whose state is none of the GST states and whose party has
+    // no GSTIN to tell it: reported at the company's state, listed here.
+    QStringList unplaced;
+
     // Whether a document's place of supply lies outside the company's state.
     bool interState(int stateId) const { return stateId != req.companyState; }
+    static bool knownState(int stateId)
+    {
+        return stateId > 0 && stateId < 96 && !placeOfSupply(stateId, QString(), QString()).isEmpty();
+    }
+    // The state of a GSTIN (its first two digits); 0 when it tells none.
+    static int gstinState(const QString& gstin)
+    {
+        const QString g = gstin.trimmed();
+        if (g.size() < 2 || !g[0].isDigit() || !g[1].isDigit()) return 0;
+        const int state = g.left(2).toInt();
+        return knownState(state) ? state : 0;
+    }
     // The state a document's goods were supplied in: its own, or, for a supply
     // within India whose state is none of the GST states (state 0 "Other" of
-    // older versions, none, a place outside the states), the company's.
-    int supplyState(const QString& billType, int stateId) const
+    // older versions, none, a place outside the states), the state of the
+    // party's GSTIN, else the company's.
+    int supplyState(const QString& billType, int stateId, const QString& gstin) const
     {
-        if (isExportType(billType)) return stateId;
-        const bool known = stateId > 0 && stateId < 96 && !placeOfSupply(stateId, QString(), QString()).isEmpty();
-        return known ? stateId : req.companyState;
+        if (isExportType(billType) || knownState(stateId)) return stateId;
+        const int ofGstin = gstinState(gstin);
+        return ofGstin > 0 ? ofGstin : req.companyState;
+    }
+    // Whether such a document still cannot be placed: taxed as a supply to
+    // another state (IGST) with no state of its own nor of a GSTIN.
+    bool unplaceable(const QString& billType, int stateId, const QString& gstin, qint64 igst) const
+    {
+        return igst != 0 && !isExportType(billType) && !knownState(stateId) && gstinState(gstin) == 0;
     }
     // The place of supply of a row: abroad for exports, else the state's (as
     // supplyState() gives it; the stored code and name are those of `stored`).
@@ -175,6 +202,15 @@ struct Gstr1::Data {
     }
     NoteClass classOf(const DocRate& n, bool) const
     {
+        // The table of the invoice the note was issued against, as stored.
+        if (n.hasOriginal) {
+            switch (BillClass(n.originalClass)) {
+            case BillClass::Export: return NoteClass::Export;
+            case BillClass::B2B: return NoteClass::Registered;
+            case BillClass::B2CL: return NoteClass::UnregisteredLarge;
+            case BillClass::B2CS: return NoteClass::Small;
+            }
+        }
         if (isExportType(n.billType)) return NoteClass::Export;
         if (detail::registered(n.gstin)) return NoteClass::Registered;
         const QDate limitDate = n.retDate.isValid() ? n.retDate : n.date;

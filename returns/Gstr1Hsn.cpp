@@ -67,12 +67,17 @@ QVector<Section> Gstr1::hsn()
             "SUM(COALESCE(si.CGSTTaxAmt, 0)) AS CGST, SUM(COALESCE(si.SGSTTaxAmt, 0)) AS SGST, "
             "SUM(COALESCE(si.Icessamt, 0)) AS Cess ";
         };
+        // A line on which no tax was charged (but an export's or SEZ supply's)
+        // is a supply at rate 0, whatever rate it names: a rate's row holds
+        // only what was taxed at that rate.
+        const QString rate = "CASE WHEN " + gstExpr() + " = 0 AND NOT " + zeroRatedBill("s") + " THEN 0 ELSE " +
+                             billRateExpr() + " END";
         const QString outer = "SELECT g.GSTType, i.HSNCODE, i.Unit, g.Rate, g.Qty, g.Taxable, g.IGST, g.CGST, g.SGST, "
                               "g.Cess FROM (";
         const QString byItem = ") g LEFT JOIN tblItemMaster i ON i.ItemID = g.ItemID";
         if (!d->billKinds.isEmpty()) {
             const QString sql =
-                outer + "SELECT s.GSTType AS GSTType, si.ItemId AS ItemID, " + billRateExpr() + " AS Rate, "
+                outer + "SELECT s.GSTType AS GSTType, si.ItemId AS ItemID, " + rate + " AS Rate, "
                 "SUM(si.Qty + COALESCE(si.Free, 0)) AS Qty, " + sums6("iTaxableAmt", "Qty") +
                 "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
                 "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemId "
@@ -80,7 +85,7 @@ QVector<Section> Gstr1::hsn()
                 "AND " + gstOnly("s") + " "
                 "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
                 "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") "
-                "GROUP BY s.GSTType, si.ItemId, " + billRateExpr() + byItem;
+                "GROUP BY s.GSTType, si.ItemId, " + rate + byItem;
             db::Params p{d->req.from, d->req.to};
             for (const QString& k : d->billKinds) p << k;
             for (const QString& k : kReturnKinds) p << k;
@@ -91,13 +96,13 @@ QVector<Section> Gstr1::hsn()
         }
         if (d->withNotes) {
             const QString sql =
-                outer + "SELECT s.GSTType AS GSTType, si.ItemID AS ItemID, " + billRateExpr() + " AS Rate, "
+                outer + "SELECT s.GSTType AS GSTType, si.ItemID AS ItemID, " + rate + " AS Rate, "
                 "SUM(COALESCE(si.QtyIN, 0) + COALESCE(si.Free, 0)) AS Qty, " + sums6("ItaxableAmt", "QtyIN") +
                 "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
                 "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemID "
                 "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +
                 placeholders(kReturnKinds.size()) + ") "
-                "GROUP BY s.GSTType, si.ItemID, " + billRateExpr() + byItem;
+                "GROUP BY s.GSTType, si.ItemID, " + rate + byItem;
             db::Params p{d->req.from, d->req.to};
             for (const QString& k : kReturnKinds) p << k;
             QSqlQuery q = streamed(d->db, sql, p);

@@ -67,4 +67,21 @@ QString Gstr1::duplicateInvoicesText(const QStringList& duplicates)
         .arg(duplicates.join('\n'));
 }
 
+QStringList Gstr1::unplacedBills()
+{
+    return guardedSection(QStringLiteral("b2cs"), [&] {
+        loadBills();
+        return d->unplaced;
+    });
+}
+
+QString Gstr1::unplacedBillsText(const QStringList& bills)
+{
+    if (bills.isEmpty()) return {};
+    return QStringLiteral("These bills carry IGST, but neither the bill nor its party names a state and the party has "
+                          "no GSTIN; they are shown at the company's own state:\n%1\nSet the state of these parties "
+                          "(and of their bills) before filing the return.")
+        .arg(bills.join('\n'));
+}
+
 } // namespace returns

@@ -63,16 +63,14 @@ struct Inward {
     qint64 value = 0;
     int stateId = 0;
     QString place, billType, gstType, gstin, ledgerGstin, name, eligibility;
-    bool gstinStored = false;   // the bill's own GSTIN field is not NULL
     qint64 rate = 0, taxable = 0, igst = 0, cgst = 0, sgst = 0, cess = 0;
-    // The supplier's GSTIN. A bill's is the one it was saved with (the
-    // ledger's for a bill saved without any), empty for an unregistered
-    // supplier; a voucher shows its party ledger's.
+    // The supplier's GSTIN. A bill's is the one it was saved with, empty for
+    // an unregistered supplier (a bill saved without any is one of his, as
+    // its postings take it); a voucher shows its party ledger's.
     QString supplierGstin() const
     {
         if (voucher) return ledgerGstin.isEmpty() ? gstin : ledgerGstin;
-        const QString g = gstinStored ? gstin : ledgerGstin;
-        return gst::isRegistered(g) ? g : QString();
+        return gst::isRegistered(gstin) ? gstin : QString();
     }
 };
 
@@ -147,7 +145,6 @@ std::vector<Inward> loadBills(const db::Database& db, const Gstr2Request& req, c
         b.billType = db::toText(q.value(6)).trimmed().toUpper();
         if (b.billType.isEmpty()) b.billType = QStringLiteral("REGULAR PURCHASE");
         b.gstType = db::toText(q.value(7)).trimmed();
-        b.gstinStored = !q.value(8).isNull();
         b.gstin = db::toText(q.value(8)).trimmed();
         b.ledgerGstin = db::toText(q.value(9)).trimmed();
         b.name = db::toText(q.value(10)).trimmed();
@@ -359,10 +356,9 @@ Section Gstr2::b2bur()
         if (m_kinds.isEmpty()) return s;
         for (const Inward& x : inwardOf(m_db, m_req, m_kinds, m_read)) {
             if (classOf(x) != 1) continue;
-            // An unregistered supplier charges no GST: the tax of a bill saved
-            // with his (empty) GSTIN gives no credit, as its postings count it
-            // in the goods' cost. Bills of older versions without one keep theirs.
-            const bool claim = x.voucher || !x.gstinStored;
+            // An unregistered supplier charges no GST: the tax of his bill
+            // gives no credit, as its postings count it in the goods' cost.
+            const bool claim = x.voucher;
             const auto availed = [claim](qint64 v) { return paiseText(claim ? v : 0); };
             s.rows << QStringList{x.name, x.no, toolDate(x.date), paiseText(x.value), x.place,
                                   supplyKind(x.stateId, m_req.companyState), paiseText(x.rate), paiseText(x.taxable),

@@ -24,13 +24,23 @@ QVector<Section> frmGSTReturns::compute(const Request& request)
     r.hsnDigits = request.hsnDigits;
     r.companyState = gSettings().gStateCode;
     r.ecommerceGstin = gSettings().gMyEcommerceGstin;
-    QVector<Section> sections = Gstr1(companyDb(), r).sections();
+    Gstr1 gstr1(companyDb(), r);
+    QVector<Section> sections = gstr1.sections();
+    m_unplaced = gstr1.unplacedBills();
     try {
         m_duplicates = Gstr1::duplicateInvoices(companyDb(), r.from, r.to);
     } catch (const db::DbError& e) {
         throw SectionError(QStringLiteral("docs"), e.text());
     }
     return sections;
+}
+
+QString frmGSTReturns::noticeAfterShow() const
+{
+    QStringList parts;
+    for (const QString& t : {Gstr1::duplicateInvoicesText(m_duplicates), Gstr1::unplacedBillsText(m_unplaced)})
+        if (!t.isEmpty()) parts << t;
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 } // namespace returns

@@ -19,11 +19,13 @@ protected:
     QString filePrefix() const override { return QStringLiteral("GSTR1"); }
     // Invoice numbers the year's GST invoices share: told after Show, and no
     // export until they are gone.
-    QString noticeAfterShow() const override { return Gstr1::duplicateInvoicesText(m_duplicates); }
+    // Bills that cannot be placed in a state are told too.
+    QString noticeAfterShow() const override;
     QString exportRefusal() const override { return Gstr1::duplicateInvoicesText(m_duplicates); }
 
 private:
     QStringList m_duplicates;
+    QStringList m_unplaced;
 };
 
 } // namespace returns

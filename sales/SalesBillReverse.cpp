@@ -102,7 +102,7 @@ std::optional<document::Refusal> deleteBill(const db::Database& db, qint64 refID
 {
     const document::DocumentSave save(db, QStringLiteral("Sales"), QStringLiteral("bill"));
     QString text;
-    const std::optional<document::Refusal> r = save.run([&] {
+    const std::optional<document::Refusal> r = save.runDelete([&] {
         // A cancelled bill may still be deleted, not cancelled again.
         const StoredBill bill = lockStoredBill(db, refID, QString(), stamp, !cancelOnly);
         if (bill.orderId > 0 && !bill.cancelled) posting::lockDocument(db, QStringLiteral("Order"), bill.orderId);
@@ -122,13 +122,6 @@ bool DeleteEntry(const db::Database& db, qint64 refID, bool cancelOnly, const QS
     const std::optional<document::Refusal> r = deleteBill(db, refID, cancelOnly, stamp, &logText);
     if (r) {
         r->show();
-        // A refusal the user can act on (changed elsewhere, busy, the year
-        // being closed) says so; anything else ended the delete abnormally.
-        const bool explained = r->icon == ui::Icon::Information ||
-                               r->message == posting::changedElsewhereText(QStringLiteral("bill")) ||
-                               r->message == posting::yearEndBusyText();
-        if (!explained)
-            ui::msgBox(QStringLiteral("Entry deletion terminated abnormally"), ui::Ok, ui::Icon::Critical);
         return false;
     }
     mdlMain::WriteUserLog(logText);

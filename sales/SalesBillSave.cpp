@@ -434,7 +434,9 @@ void SalesBillSave::writePostings(posting::DocumentPosting& post)
 {
     if (h.vchType.toUpper() == QLatin1String("ESTIMATE")) return;
     const qint64 taxLedger = h.taxMode == TaxMode::GST || h.taxMode == TaxMode::TaxOnMRP ? 35 : 36;
-    const double tax = Numbers::Round(h.taxAmount + h.floodCessTot, 4);
+    // The compensation cess and the flood cess are taxes collected, as the
+    // GST is: credited with it to the tax ledger, never to the sales.
+    const double tax = Numbers::Round(h.taxAmount + h.cessOnTaxTotal + h.floodCessTot, 4);
     const double sale = Numbers::Round(h.balance - tax, 4);
     const bool credit = h.mop == 1;
     const qint64 debtor = credit ? h.partyId : 3;

@@ -6,6 +6,8 @@
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
+#include "core/document/Figures.h"
+#include "core/document/LineTax.h"
 #include "core/mdlControlManager.h"
 #include "core/ui/ControlHelper.h"
 #include "core/ui/FormStyle.h"
@@ -356,22 +358,26 @@ void frmOlvoSales::onCashDiscPerEdited()
 namespace {
 // Where a line keeps the price its user agreed to bill above the MRP.
 constexpr int AgreedAboveMrpRole = Qt::UserRole + 20;
-}
 
-// The price of one unit with its taxes against the MRP printed on the pack.
+// Every tax of a line: GST, cess and flood cess.
+document::TaxRates lineRates(const LineTable& t, int r)
+{
+    return document::TaxRates{t.value(r, ColCgstPer), t.value(r, ColSgstPer), t.value(r, ColIgstPer),
+                              t.value(r, ColCessPer), t.value(r, ColFcPer)};
+}
+} // namespace
+
+// The price of one unit with every tax against the MRP printed on the pack.
 double frmOlvoSales::priceWithTax(int r) const
 {
-    const double taxPer = m_lines->value(r, ColCgstPer) + m_lines->value(r, ColSgstPer)
-                          + m_lines->value(r, ColIgstPer) + m_lines->value(r, ColFcPer);
-    return Numbers::RoundHalfUp(m_lines->value(r, ColSRateExcl) * (1 + taxPer / 100), 2);
+    return document::priceWithTax(m_lines->value(r, ColSRateExcl), lineRates(*m_lines, r));
 }
 
 bool frmOlvoSales::aboveMrp(int r) const
 {
     if (r < 1 || r >= msg->rowCount() || m_lines->itemId(r) <= 0) return false;
-    const double mrp = m_lines->value(r, ColMrp), qty = m_lines->value(r, ColQty);
-    if (mrp <= 0 || qty <= 0) return false;
-    return priceWithTax(r) > mrp + 0.005;
+    return document::aboveMrp(m_lines->value(r, ColTaxable), m_lines->value(r, ColQty), m_lines->value(r, ColMrp),
+                              lineRates(*m_lines, r), document::decimalsOf(m_calc.amtFormat));
 }
 
 // The line's item, batch, rate and MRP: an answer holds while these stay.
@@ -412,13 +418,17 @@ bool frmOlvoSales::confirmAboveMrp(int r)
 
 void frmOlvoSales::billAtMrp(int r)
 {
-    // The rate that gives the MRP with every tax of the line, to the paisa
-    // below, so that the rounding of the taxes never lifts it above.
+    // The rate at which the line with every tax comes to the MRP (to the
+    // paisa below where the rounding of the taxes allows no more).
     const double mrp = m_lines->value(r, ColMrp);
     const bool inclusive = m_lines->cell(r, ColRateIncl).compare("YES", Qt::CaseInsensitive) == 0;
-    const double taxPer = m_lines->value(r, ColCgstPer) + m_lines->value(r, ColSgstPer)
-                          + m_lines->value(r, ColIgstPer) + m_lines->value(r, ColFcPer);
-    double rate = inclusive ? mrp : std::floor(mrp / (1 + taxPer / 100) * 100 + 1e-7) / 100;
+    document::LineTaxInput in;
+    in.qty = m_lines->value(r, ColQty);
+    in.free = m_lines->value(r, ColFree);
+    in.rates = lineRates(*m_lines, r);
+    in.taxOnFree = m_calc.taxOnFree;
+    in.decimals = document::decimalsOf(m_calc.amtFormat);
+    double rate = inclusive ? mrp : document::rateForPrice(mrp, in);
     for (int tries = 0; tries < 5; ++tries) {
         m_lines->setCell(r, ColRate, Numbers::Format(rate, m_calc.amtFormat));
         CalcAmounts();

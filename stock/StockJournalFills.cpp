@@ -2,6 +2,7 @@
 
 #include "core/Numbers.h"
 #include "core/document/Figures.h"
+#include "stock/ReturnBills.h"
 
 #include <QHash>
 #include <QSet>
@@ -248,31 +249,7 @@ QVector<BatchChoice> batchChoices(const db::Database& db, qint64 itemId, int mod
 std::optional<BilledLine> billedLine(const db::Database& db, qint64 ledgerId, qint64 itemId, const QString& batch,
                                      const QString& billNo)
 {
-    if (itemId <= 0 || batch.trimmed().isEmpty()) return std::nullopt;
-    QString sql = QStringLiteral(
-        "SELECT s.InvNo, s.InvDate, s.BillAmt, si.Qty, si.iTaxableAmt, si.CGSTTaxPer, si.SGSTTaxPer, "
-        "si.IGSTTaxPer, si.IcessPer FROM tblSalesItem si INNER JOIN tblSales s ON s.InvId = si.InvID "
-        "WHERE s.LedgerId = ? AND si.ItemId = ? AND si.Batch = ? AND COALESCE(s.Cancelled, 0) = 0 AND si.Qty > 0");
-    db::Params p{ledgerId, itemId, batch.trimmed()};
-    if (!billNo.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND s.InvNo = ?");
-        p << billNo.trimmed();
-    }
-    sql += QStringLiteral(" ORDER BY s.InvDate DESC, s.InvId DESC, si.slno LIMIT 1");
-    const auto rows = db.rows(sql, p);
-    if (rows.empty()) return std::nullopt;
-    const db::Row& r = rows.front();
-    BilledLine b;
-    b.invNo = db::toText(r[0]);
-    b.invDate = db::toDate(r[1]);
-    b.billAmount = db::toDouble(r[2]);
-    b.qty = db::toDouble(r[3]);
-    b.taxable = db::toDouble(r[4]);
-    b.cgstPer = db::toDouble(r[5]);
-    b.sgstPer = db::toDouble(r[6]);
-    b.igstPer = db::toDouble(r[7]);
-    b.cessPer = db::toDouble(r[8]);
-    return b;
+    return returnedFromLine(db, SalesReturn, ledgerId, itemId, batch, billNo);
 }
 
 void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& calc)
@@ -291,13 +268,10 @@ void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& 
     calc.computeLine(l, SalesReturn, ColSRate);
 }
 
-bool checkLinesAgainstBills(const db::Database& db, const Voucher& v, const StockJournalCalc& calc,
+bool checkLinesAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, const StockJournalCalc& calc,
                             SaveOutcome& out)
 {
     if (!takesKnownBatchOnly(v.mode)) return true;
-    const QString amt = calc.amtFormat();
-    auto money = [&](double x) { return Numbers::Format(x, amt); };
-    const double half = 0.5 / std::pow(10.0, document::decimalsOf(amt));
     for (size_t i = 0; i < v.lines.size(); ++i) {
         const JournalLine& l = v.lines[i];
         const QString batch = l.at(ColBatch).trimmed();
@@ -309,28 +283,8 @@ bool checkLinesAgainstBills(const db::Database& db, const Voucher& v, const Stoc
                                              "its batch from the list (Down opens it).")
                                   .arg(batch, name),
                               ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColBatch);
-        if (v.mode != SalesReturn) continue;
-        const double qty = l.num(ColQtyIn) + l.num(ColQtyOut);
-        if (qty <= 0) continue;
-        const auto b = billedLine(db, v.ledgerId, l.itemId, batch, v.retInvNo);
-        if (!b) continue;
-        const double unit = l.num(ColTaxable) / qty;
-        if (unit > b->unitTaxable() + half)
-            return out.refuse(QStringLiteral("The S.Rate of %1 credits %2 a unit before tax, more than the %3 "
-                                             "charged in bill %4. Please correct the S.Rate.")
-                                  .arg(name, money(unit), money(b->unitTaxable()), b->invNo),
-                              ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColSRate);
-        const struct { int col; double billed; } taxes[] = {{ColCgstPer, b->cgstPer}, {ColSgstPer, b->sgstPer},
-                                                           {ColIgstPer, b->igstPer}, {ColCessPer, b->cessPer}};
-        for (const auto& t : taxes)
-            if (std::abs(l.num(t.col) - t.billed) > 0.001)
-                return out.refuse(QStringLiteral("The tax of %1 is not the tax of bill %2 (CGST %3 %, SGST %4 %, "
-                                                 "IGST %5 %, cess %6 %). Please choose its batch again.")
-                                      .arg(name, b->invNo, money(b->cgstPer), money(b->sgstPer), money(b->igstPer),
-                                           money(b->cessPer)),
-                                  ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColBatch);
     }
-    return true;
+    return checkReturnAgainstBills(db, v, vchId, calc, out);
 }
 
 QList<IdText> voucherList(const db::Database& db, const QString& kind, const QDate& from)

@@ -64,6 +64,7 @@ bool takesKnownBatchOnly(int mode);
 // What a customer was charged for a batch: the line of the latest bill of
 // that batch to that party (or of the bill named by its number).
 struct BilledLine {
+    qint64 invId = 0;
     QString invNo;
     QDate invDate;
     double billAmount = 0;
@@ -80,12 +81,12 @@ std::optional<BilledLine> billedLine(const db::Database& db, qint64 ledgerId, qi
 // and cess percentages the bill's; then the line is computed again.
 void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& calc);
 
-// The checks of a voucher's lines against the stock and the bills, before
-// its save: a batch the item does not have (kinds that take known batches
-// only), and on a sales return a line priced above, or taxed otherwise than,
-// the bill of that batch to that party. The refusal names the line and the
-// box; false then.
-bool checkLinesAgainstBills(const db::Database& db, const Voucher& v, const StockJournalCalc& calc,
+// The checks of a voucher's lines against the stock and the bills, inside
+// its save (after its lock; vchId is the stored voucher's, 0 for a new one):
+// a batch the item does not have (kinds that take known batches only), and a
+// sales return against the party's bills (checkReturnAgainstBills). The
+// refusal names the line and the box; false then.
+bool checkLinesAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, const StockJournalCalc& calc,
                             SaveOutcome& out);
 
 struct IdText {

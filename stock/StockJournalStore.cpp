@@ -1,5 +1,6 @@
 #include "stock/StockJournalStore.h"
 
+#include "core/GstRules.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
@@ -11,8 +12,9 @@
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
+#include "stock/ReturnBills.h"
+#include "stock/StockJournalFills.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -57,18 +59,6 @@ int stockMode(const JournalLine& l, int mode)
     if (l.num(ColQtyOut) > 0) return mdlStock::StockOut;
     // A line of free goods only moves the kind's way.
     return mode == ReceiptNote ? mdlStock::StockIn : mdlStock::StockOut;
-}
-
-void hashRows(QCryptographicHash& h, const std::vector<db::Row>& rows)
-{
-    for (const db::Row& r : rows) {
-        for (int i = 0; i < r.count(); ++i) {
-            h.addData(db::toText(r[i]).toUtf8());
-            h.addData(QByteArrayView("\x1f", 1));
-        }
-        h.addData(QByteArrayView("\x1e", 1));
-    }
-    h.addData(QByteArrayView("\x1d", 1));
 }
 
 // Gives the waiting mark back to the sales-return lines a stored purchase
@@ -188,16 +178,13 @@ QString StockJournalStore::nextVchNo(const QString& kind) const
 
 QByteArray StockJournalStore::readStamp(const db::Database& db, qint64 vchId, const QString& kind)
 {
-    const auto head = db.rows(QStringLiteral("SELECT * FROM tblStockJournal WHERE VchID = ? AND VchType = ?"),
-                              {vchId, kind});
-    if (head.empty()) return {};
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    hashRows(h, head);
-    hashRows(h, db.rows(QStringLiteral("SELECT * FROM tblStockJournalDetail WHERE VchID = ? ORDER BY SlNo"), {vchId}));
-    hashRows(h, db.rows(QStringLiteral("SELECT ChargeName, Operation, Amount, Narration FROM tblCharges "
-                                       "WHERE VchType = ? AND RefID = ? ORDER BY ChargeName, Operation, Amount"),
-                        {kind, vchId}));
-    return h.result();
+    return posting::storedStamp(
+               db, {{QStringLiteral("SELECT * FROM tblStockJournal WHERE VchID = ? AND VchType = ?"), {vchId, kind}},
+                    {QStringLiteral("SELECT * FROM tblStockJournalDetail WHERE VchID = ? ORDER BY SlNo"), {vchId}},
+                    {QStringLiteral("SELECT ChargeName, Operation, Amount, Narration FROM tblCharges "
+                                    "WHERE VchType = ? AND RefID = ? ORDER BY ChargeName, Operation, Amount"),
+                     {kind, vchId}}})
+        .toLatin1();
 }
 
 bool StockJournalStore::checkNumbers(Voucher& v, SaveOutcome& out)
@@ -319,17 +306,23 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     QString no = v.vchNo.trimmed();
     if (v.editMode) {
         save.reopen(id, v.stamp, [&] { return readStamp(m_db, id, kind); });
+        lockReturnedBills(m_db, v);
         if (v.mode == DeliveryNote) refuseChangesOfBilledNote(m_db, v, id, no);
         if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
         takeBackStored(m_db, save, post, kind, kind, id);
         if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, id, no, false);
     } else {
         id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });
+        lockReturnedBills(m_db, v);
         no = nextVchNo(kind);   // a new voucher always takes the kind's next number
     }
     // The party and the items it names, held for the save.
     document::useLedger(m_db, v.ledgerId, QStringLiteral("The party"));
     useLineItems(m_db, v.lines, ColItem);
+    // The batches, and a return against the bills it draws on (locked here).
+    SaveOutcome checked;
+    if (!checkLinesAgainstBills(m_db, v, v.editMode ? id : 0, m_calc, checked))
+        document::refuse(checked.refusal.message, checked.refusal.icon, checked.focus, checked.line, checked.column);
 
     const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
     const int nonSaleable = v.mode == SalesReturn ? v.returnMode : 0;
@@ -423,9 +416,13 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     // Returns go to the ledger.
     if (v.mode == SalesReturn || v.mode == PurchaseReturn) {
         const qint64 p = credit ? v.ledgerId : 3;
-        const double tax = v.taxMode == TaxNone ? 0 : Numbers::RoundHalfUp(v.taxAmt, 4);
-        const double main = Numbers::RoundHalfUp(v.amount - tax, 4);
         const bool sales = v.mode == SalesReturn;
+        // Goods going back to an unregistered supplier take back the GST his
+        // bill put into their cost, not input tax it never claimed.
+        const bool taxed = v.taxMode != TaxNone &&
+                           (sales || gst::claimsInputTax(taxModeTexts().value(v.taxMode), v.partyGstin, v.billType));
+        const double tax = taxed ? Numbers::RoundHalfUp(v.taxAmt, 4) : 0;
+        const double main = Numbers::RoundHalfUp(v.amount - tax, 4);
         qint64 taxLedger = 0;
         switch (v.taxMode) {
         case TaxVAT: taxLedger = sales ? 35 : 38; break;

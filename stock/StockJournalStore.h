@@ -35,7 +35,7 @@ struct StoreSettings {
 // A refused save: the message the window shows (refusal.show()) and where it
 // puts the focus. Nothing is stored then.
 struct SaveOutcome {
-    enum Focus { NoFocus, VoucherNumber, Party, GridCell };
+    enum Focus { NoFocus, VoucherNumber, Party, GridCell, BillNo };
     bool saved = false;
     Focus focus = NoFocus;
     int line = -1;      // 0-based line for GridCell
@@ -80,7 +80,15 @@ template <typename StockVoucher, typename Write>
 bool saveStockVoucher(const db::Database& db, SaveOutcome& out, StockVoucher& v, const Write& write)
 {
     const std::optional<document::Refusal> refusal = stockSave(db).runOn(v, write);
-    if (refusal) out.refusal = *refusal;
+    if (refusal) {
+        out.refusal = *refusal;
+        // A check inside the save names where the window puts the focus.
+        if (refusal->focus != SaveOutcome::NoFocus) {
+            out.focus = SaveOutcome::Focus(refusal->focus);
+            out.line = refusal->line;
+            out.column = refusal->column;
+        }
+    }
     out.saved = !refusal;
     return out.saved;
 }
@@ -98,7 +106,10 @@ void takeLastRates(const db::Database& db, const std::vector<Line>& lines, int p
 
 // Inside a stock voucher's save, after its document lock: the items its lines
 // name are held for the save (a delete of one waits for it), and a line whose
-// item another workstation deleted refuses the save, naming the item.
+// item another workstation deleted refuses the save, naming the item. The
+// save changes these item rows too (their last rates, a count's rack), so it
+// takes them for update at once: two stations never both hold an item shared
+// and then wait on each other to change it.
 template <typename Line>
 void useLineItems(const db::Database& db, const std::vector<Line>& lines, int nameColumn)
 {
@@ -108,7 +119,7 @@ void useLineItems(const db::Database& db, const std::vector<Line>& lines, int na
         for (const Line& l : lines)
             if (l.itemId == id) return l.at(nameColumn).trimmed();
         return QString();
-    });
+    }, true);
 }
 
 // Inside the save of a stored stock voucher, once it was reopened: what it

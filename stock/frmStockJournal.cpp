@@ -95,6 +95,7 @@ frmStockJournal::frmStockJournal(QWidget* parent) : QWidget(parent)
         ui::Registry::set(gLogin().gApp, "Settings\\" + MVchType, "cboInvScheme", QString::number(i));
     });
     connect(lstBillNos, &QListWidget::itemClicked, this, [this] { onVoucherListChosen(); });
+    connect(txtBillNO, &QLineEdit::editingFinished, this, &frmStockJournal::onBillNoEntered);
     connect(cmdSave, &QPushButton::clicked, this, &frmStockJournal::cmdSave_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmStockJournal::cmdDelete_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmStockJournal::cmdPrint_Click);
@@ -547,6 +548,10 @@ void frmStockJournal::showRefusal(const SaveOutcome& out, const Voucher& v)
     out.refusal.show();
     switch (out.focus) {
     case SaveOutcome::VoucherNumber: txtVchNo->setFocus(); break;
+    case SaveOutcome::BillNo:
+        txtBillNO->setFocus();
+        txtBillNO->selectAll();
+        break;
     case SaveOutcome::Party:
         if (txtParty->isEnabled()) txtParty->setFocus();
         break;
@@ -569,20 +574,7 @@ void frmStockJournal::cmdSave_Click()
     Voucher v = readVoucher();
     const bool wasEdit = v.editMode;
     cmdSave->setEnabled(false);
-    SaveOutcome out;
-    try {
-        // A batch the item does not have, or a return credited above its bill.
-        if (!checkLinesAgainstBills(companyDb(), v, calc(), out)) {
-            cmdSave->setEnabled(true);
-            showRefusal(out, v);
-            return;
-        }
-    } catch (const db::DbError& e) {
-        cmdSave->setEnabled(true);
-        ui::warn(e.text());
-        return;
-    }
-    out = store().save(v);
+    const SaveOutcome out = store().save(v);
     cmdSave->setEnabled(true);
     if (!out.saved) {
         showRefusal(out, v);

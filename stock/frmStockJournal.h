@@ -110,6 +110,10 @@ private:
     void onItemEditorFocus();
     void onBatchEditorFocus();
     void onBatchChosen(const QString& batch);
+    // A sales return's original bill: its number, date and amount shown in
+    // the bill boxes (the save stores the bill's own).
+    void showOriginalBill(const QString& no, const QDate& date, double amount);
+    void onBillNoEntered();
     // Enter in the batch box: a batch of the list is taken; one the item does
     // not have is refused where the kind takes known batches only (true: the
     // key is used up).

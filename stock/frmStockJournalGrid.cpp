@@ -14,6 +14,7 @@
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
 #include "stock/BatchEditor.h"
+#include "stock/ReturnBills.h"
 #include "stock/StockJournalFills.h"
 #include "stock/StockVoucherWindow.h"
 
@@ -271,9 +272,11 @@ void frmStockJournal::onBatchChosen(const QString& batch)
         for (JournalLine& l : v.lines) {
             if (l.row != row) continue;
             if (mEnumWinMode == SalesReturn) {
-                if (const auto billed = billedLine(companyDb(), m_ledgerId, l.itemId, batch, txtBillNO->text()))
+                if (const auto billed = billedLine(companyDb(), m_ledgerId, l.itemId, batch, txtBillNO->text())) {
                     priceAsBilled(l, *billed, calc());
-                else
+                    if (txtBillNO->text().trimmed().isEmpty())
+                        showOriginalBill(billed->invNo, billed->invDate, billed->billAmount);
+                } else
                     calc().computeLine(l, mEnumWinMode, ColSRate);
             } else {
                 calc().computeLine(l, mEnumWinMode, ColSRate);
@@ -281,6 +284,25 @@ void frmStockJournal::onBatchChosen(const QString& batch)
             writeLine(l);
         }
         CalculateAmount();
+    } catch (const db::DbError& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning, gLogin().gTitle);
+    }
+}
+
+void frmStockJournal::showOriginalBill(const QString& no, const QDate& date, double amount)
+{
+    txtBillNO->setText(no.trimmed());
+    txtBillAmount->setText(amtText(amount));
+    if (date.isValid()) dtpBillDate->setDate(date);
+}
+
+void frmStockJournal::onBillNoEntered()
+{
+    if ((mEnumWinMode != SalesReturn && mEnumWinMode != PurchaseReturn) || !txtBillNO->isModified()) return;
+    txtBillNO->setModified(false);
+    try {
+        if (const auto b = partyBill(companyDb(), m_ledgerId, txtBillNO->text(), mEnumWinMode))
+            showOriginalBill(b->invNo, b->invDate, b->billAmount);
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning, gLogin().gTitle);
     }

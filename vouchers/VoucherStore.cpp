@@ -11,6 +11,7 @@
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
+#include "core/posting/YearSeam.h"
 #include "core/ui/Prompt.h"
 
 #include <algorithm>
@@ -243,8 +244,14 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
         no = v.vchNo.trimmed();
         askStart = false;
         posting::DocumentPosting post(m_db);
+        // The day a collected cheque was first posted as collected.
+        QDate collectedBefore;
         if (v.editMode) {
             save.reopen(id, v.stamp, [&] { return readStamp(m_db, id); });
+            if (!note)
+                collectedBefore = db::toDate(m_db.scalar(
+                    QStringLiteral("SELECT MIN(TrDate) FROM tblVoucher WHERE TrType = ? AND RefNo = ? AND Optional = 0"),
+                    {kind, id}));
             m_db.exec(QStringLiteral("DELETE FROM tblNotes WHERE VchId = ?"), {id});
             post.removeVouchers(kind, id);
             const QString other = otherSpelling(kind);
@@ -287,6 +294,10 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
         std::vector<db::Params> rows;
         const QString narration = v.narration.trimmed();
         const int pending = note ? 0 : (isPendingCheque(v.chequeNo, v.chequeStatus) ? 1 : 0);
+        // A cheque carried in from the year before is collected inside this year.
+        const QDate postOn = note || pending != 0 || v.chequeNo.trimmed().isEmpty()
+                                 ? v.vchDate
+                                 : posting::collectionDate(m_db, v.vchDate, collectedBefore, gLogin().gAppDate);
         const bool sideDr = v.drCr.trimmed().toUpper() != QLatin1String("CR");
         const bool debitNote = kind == QLatin1String("DebitNote");
         for (const VoucherLine& l : v.lines) {
@@ -309,10 +320,10 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
                             v.salesManId, narration.left(200), kind, autoNum, sideDr ? "Dr" : "Cr",
                             v.chequeNo.trimmed().left(100), v.bankName.left(100), v.chequeStatus.left(100),
                             document::dateOrNull(v.chequeDate), v.notes.left(500), v.partyId, v.partyGstin.left(50), v.stateId,
-                            v.gstType, v.billType, v.transType, QString::number(Numbers::Val(v.hsnCode), 'f', 0),
+                            v.gstType, v.billType, v.transType, v.hsnCode.trimmed().left(50),
                             document::cellValue(v.qty), totals.cgst, totals.sgst, totals.igst, v.cgstLid, v.sgstLid,
                             v.igstLid, totals.billAmount, v.cgstPer, v.sgstPer, v.igstPer});
-            if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), amount, id, v.salesManId, no, narration,
+            if (post.addVoucher(kind, postOn, dr, cr, QString::number(id), amount, id, v.salesManId, no, narration,
                                 pending) < 0)
                 post.refuse();
         }
@@ -329,7 +340,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
                 if (total <= 0) continue;
                 const qint64 dr = collected ? v.headerLedger : lid;
                 const qint64 cr = collected ? lid : v.partyId;
-                if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), total, id, v.salesManId, no,
+                if (post.addVoucher(kind, postOn, dr, cr, QString::number(id), total, id, v.salesManId, no,
                                     narration, pending) < 0)
                     post.refuse();
             }
@@ -375,7 +386,7 @@ std::optional<document::Refusal> VoucherStore::deleteVoucher(const AccountsVouch
     if (auto no = deleteRight(v)) return no;
     const QString kind = v.kind;
     const document::DocumentSave save = saveUnit(m_db);
-    const auto refusal = save.run([&] {
+    const auto refusal = save.runDelete([&] {
         save.reopen(v.vchId, v.stamp, [&] { return readStamp(m_db, v.vchId); });
         m_db.exec(QStringLiteral("DELETE FROM tblNotes WHERE VchId = ?"), {v.vchId});
         posting::DocumentPosting post(m_db);

@@ -176,9 +176,16 @@ struct Database::Impl {
         }
     }
 
-    ~Impl() {
+    // Closes the connection for good (an open transaction is rolled back) and
+    // gives its driver resources back. Done once: by the last handle's end, or
+    // by the end of the application, whichever comes first.
+    bool released = false;
+    void release() {
+        if (released) return;
+        released = true;
         statements.clear();
         finalizeLite();
+        lite = nullptr;
         noResult = QSqlQuery();
         {
             QSqlDatabase q = QSqlDatabase::database(connName, false);
@@ -189,7 +196,51 @@ struct Database::Impl {
         }
         QSqlDatabase::removeDatabase(connName);
     }
+
+    Impl();
+    ~Impl();
 };
+
+// Every connection not yet released. A handle may outlive the application (one
+// kept in a static, the login state's among them): its connection is closed
+// while the application and its database drivers still exist, for a driver
+// object used after they are gone crashes the program at its end.
+namespace {
+std::mutex g_liveMutex;
+std::vector<Database::Impl*>& liveConnections() {
+    // Never freed: the last handles end among the program's statics.
+    static auto* live = new std::vector<Database::Impl*>;
+    return *live;
+}
+} // namespace
+
+Database::Impl::Impl() {
+    static const bool hooked = [] {
+        qAddPostRoutine(closeAllConnections);
+        return true;
+    }();
+    (void)hooked;
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    liveConnections().push_back(this);
+}
+
+Database::Impl::~Impl() {
+    {
+        std::lock_guard<std::mutex> lock(g_liveMutex);
+        auto& live = liveConnections();
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    }
+    release();
+}
+
+void closeAllConnections() {
+    std::vector<Database::Impl*> live;
+    {
+        std::lock_guard<std::mutex> lock(g_liveMutex);
+        live = liveConnections();
+    }
+    for (Database::Impl* impl : live) impl->release();
+}
 
 static QAtomicInteger<qint64> g_connectionsOpened(0);
 
@@ -252,9 +303,7 @@ Database Database::open(const ServerConfig& server, const QString& name) {
         q.setDatabaseName(file);
         q.setConnectOptions("QSQLITE_BUSY_TIMEOUT=30000");
         if (!q.open()) throw DbError(q.lastError().text());
-        const QVariant handle = q.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            impl->lite = *static_cast<sqlite3* const*>(handle.constData());
+        impl->lite = sqliteConnection(q);
         impl->noResult = QSqlQuery(q);
         QSqlQuery s(q);
         s.exec("PRAGMA journal_mode=WAL");

@@ -128,6 +128,11 @@ private:
     friend class Transaction;
 };
 
+// Closes every connection of the process for good (open transactions rolled
+// back); handles kept after it are closed. Runs by itself when the application
+// ends, before its database drivers go.
+void closeAllConnections();
+
 // What a transaction is for: changes (it takes the write lock at once on
 // SQLite), or reading several statements from one consistent view of the
 // data while other workstations write (no lock held against them).

@@ -35,23 +35,28 @@ OneStatementResult runOnPostgres(PGconn* conn, const QString& sql, const QString
     const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         throwPostgresError(conn, res.get(), sql);
-    OneStatementResult out;
     if (status == PGRES_COMMAND_OK) {
+        OneStatementResult out;
         out.affected = QByteArray(PQcmdTuples(res.get())).toInt();
         return out;
     }
+    return postgresRows(res.get());
+}
+
+OneStatementResult postgresRows(const PGresult* res)
+{
+    OneStatementResult out;
     auto columns = std::make_shared<RowColumns>();
-    const int n = PQnfields(res.get());
+    const int n = PQnfields(res);
     for (int c = 0; c < n; ++c)
-        columns->names << QString::fromUtf8(PQfname(res.get(), c));
-    const int count = PQntuples(res.get());
+        columns->names << QString::fromUtf8(PQfname(res, c));
+    const int count = PQntuples(res);
     out.rows.reserve(size_t(count));
     for (int r = 0; r < count; ++r) {
         Row row{columns, {}};
         row.values.reserve(n);
         for (int c = 0; c < n; ++c)
-            row.values << (PQgetisnull(res.get(), r, c) ? QVariant()
-                                                        : QVariant(QString::fromUtf8(PQgetvalue(res.get(), r, c))));
+            row.values << (PQgetisnull(res, r, c) ? QVariant() : QVariant(QString::fromUtf8(PQgetvalue(res, r, c))));
         out.rows.push_back(std::move(row));
     }
     return out;
@@ -74,13 +79,23 @@ pg_conn* postgresConnection(const Database& db)
     return db.impl() && db.engine() == Engine::PostgreSQL ? postgresConnection(db.qdb()) : nullptr;
 }
 
+sqlite3* sqliteConnection(const QSqlDatabase& qdb)
+{
+    if (!qdb.isValid() || !qdb.driver())
+        return nullptr;
+    const QVariant handle = qdb.driver()->handle();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+               ? *static_cast<sqlite3* const*>(handle.constData())
+               : nullptr;
+}
+
 bool postgresConnectionLost(const QSqlDatabase& qdb)
 {
     PGconn* conn = postgresConnection(qdb);
     return conn && PQstatus(conn) == CONNECTION_BAD;
 }
 
-OneStatementResult runOneStatement(const Database& db, const QString& sql)
+OneStatementResult runOneStatement(const Database& db, const QString& sql, int maxRows)
 {
     // The statement may change a table the prepared statements describe.
     forgetPreparedStatements(db);
@@ -102,12 +117,15 @@ OneStatementResult runOneStatement(const Database& db, const QString& sql)
         const QSqlRecord rec = q.record();
         for (int c = 0; c < rec.count(); ++c)
             columns->names << rec.fieldName(c);
-        while (q.next()) {
+        while ((maxRows < 0 || int(out.rows.size()) < maxRows) && q.next()) {
             Row row{columns, {}};
             for (int c = 0; c < rec.count(); ++c)
                 row.values << q.value(c);
             out.rows.push_back(std::move(row));
         }
+        // A step that failed (an interrupted query) ends the rows early.
+        if (q.lastError().isValid())
+            throw DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
     } else {
         out.affected = q.numRowsAffected();
     }

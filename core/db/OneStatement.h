@@ -11,6 +11,7 @@
 
 struct pg_conn;
 struct pg_result;
+struct sqlite3;
 
 namespace db {
 
@@ -21,8 +22,9 @@ struct OneStatementResult {
 
 // Runs `sql` on the connection of `db`, inside whatever transaction is open
 // there. Throws DbError when the statement fails or the text holds more than
-// one statement (nothing of the text then ran).
-OneStatementResult runOneStatement(const Database& db, const QString& sql);
+// one statement (nothing of the text then ran). On SQLite a query stops after
+// `maxRows` rows when that is not negative.
+OneStatementResult runOneStatement(const Database& db, const QString& sql, int maxRows = -1);
 
 // Drops the connection's prepared statements and column caches: called after
 // a statement that may have changed the database's layout ran outside them.
@@ -32,11 +34,15 @@ void forgetPreparedStatements(const Database& db);
 // connection that is not open.
 pg_conn* postgresConnection(const Database& db);
 pg_conn* postgresConnection(const QSqlDatabase& qdb);
+// The SQLite connection under an open QSQLITE connection; null otherwise.
+sqlite3* sqliteConnection(const QSqlDatabase& qdb);
 
 // One statement through libpq (the extended protocol: exactly one command)
 // with text parameters ($1, $2 ...); its rows as the server's text. Throws
 // DbError with the server's message and SQLSTATE when it fails.
 OneStatementResult runOnPostgres(pg_conn* conn, const QString& sql, const QStringList& params = {});
+// The rows of a libpq query result, each value as the server's text.
+OneStatementResult postgresRows(const pg_result* res);
 // The DbError of a failed libpq call: the result's message and SQLSTATE, or
 // the connection's message when there is no result.
 [[noreturn]] void throwPostgresError(pg_conn* conn, const pg_result* res, const QString& sql);

@@ -2,9 +2,17 @@
 
 #include "core/db/OneStatement.h"
 
+#include <QElapsedTimer>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <memory>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
 
 namespace db {
 
@@ -13,11 +21,28 @@ QString queryRoleName() { return QStringLiteral("varnok_reader"); }
 QString queryRoleRefusedText()
 {
     return QStringLiteral(
-               "The query was not run: the database server's login may not take the read-only role \"%1\", "
-               "and a query from this window runs only under that role.\n\n"
+               "The query was not run: the read-only role \"%1\" is missing, may do more than read the "
+               "company's tables, or the database server's login may not take it; a query from this window "
+               "runs only under that role.\n\n"
                "Ask the administrator of the database server to run, once:\n"
-               "CREATE ROLE %1 NOLOGIN; GRANT pg_read_all_data TO %1; GRANT %1 TO <the program's login>;")
+               "CREATE ROLE %1 NOLOGIN; GRANT %1 TO <the program's login>;\n"
+               "and, where an earlier setup gave it more: REVOKE pg_read_all_data FROM %1;")
         .arg(queryRoleName());
+}
+
+QString queryStatementStart() { return QStringLiteral("SELECT * FROM pg_temp.varnok_query("); }
+
+QString queryStoppedText(int seconds)
+{
+    return QStringLiteral("The query was stopped after %1 seconds. Narrow it (a WHERE condition, fewer tables) "
+                          "and run it again.")
+        .arg(seconds);
+}
+
+QString queryLockText()
+{
+    return QStringLiteral("The query was stopped: a query from this window may not take the database's locks, "
+                          "which the saves of every workstation wait for.");
 }
 
 namespace {
@@ -41,21 +66,27 @@ QStringList describe(PGconn* conn, const QString& sql)
     return names;
 }
 
-// The read-only role exists, reads every table through pg_read_all_data, can
-// do nothing a plain reader cannot, and this login may take it; made so where
-// the login may. False when it cannot be had.
+// The roles a reader never belongs to: each reads or does more than the
+// company's own tables (the server's catalogues of secrets, its files,
+// programs, other sessions).
+const char* const kBroadRoles = "'pg_read_all_data', 'pg_write_all_data', 'pg_read_server_files', "
+                                "'pg_write_server_files', 'pg_execute_server_program', 'pg_signal_backend', "
+                                "'pg_read_all_settings', 'pg_read_all_stats', 'pg_monitor', 'pg_stat_scan_tables'";
+
+// The read-only role exists, belongs to none of the broad roles, and this
+// login may take it; then it is given SELECT on the company's tables and views
+// it cannot read yet (the database's owner may). Each step is made where the
+// login may; false when the role cannot be had as it must be.
 bool readerRoleReady(PGconn* conn)
 {
     const QString role = queryRoleName();
     const auto state = [&] {
         return runOnPostgres(conn,
-                             QStringLiteral(
-                                 "SELECT r.rolsuper::int, pg_has_role(current_user, r.oid, 'MEMBER')::int, "
-                                 "pg_has_role(r.oid, 'pg_read_all_data', 'MEMBER')::int, "
-                                 "(SELECT COUNT(*) FROM pg_roles o WHERE o.rolname IN ('pg_signal_backend', "
-                                 "'pg_read_server_files', 'pg_write_server_files', 'pg_execute_server_program', "
-                                 "'pg_write_all_data') AND pg_has_role(r.oid, o.oid, 'MEMBER')) "
-                                 "FROM pg_roles r WHERE r.rolname = $1"),
+                             QStringLiteral("SELECT r.rolsuper::int, pg_has_role(current_user, r.oid, 'MEMBER')::int, "
+                                            "(SELECT COUNT(*) FROM pg_roles o WHERE o.rolname IN (%1) "
+                                            "AND pg_has_role(r.oid, o.oid, 'MEMBER')) "
+                                            "FROM pg_roles r WHERE r.rolname = $1")
+                                 .arg(QLatin1String(kBroadRoles)),
                              {role})
             .rows;
     };
@@ -75,21 +106,100 @@ bool readerRoleReady(PGconn* conn)
             return false;
     }
     const auto value = [&](int i) { return rows[0][i].toInt(); };
-    if (value(0) != 0 || value(3) != 0)
-        return false;   // a role that can do more than read is never used
-    if (value(2) == 0)
-        tryRun(QStringLiteral("GRANT pg_read_all_data TO ") + role);
+    if (value(0) != 0)
+        return false;   // a superuser role is never used
+    if (value(2) != 0) {
+        // An earlier setup made it a member of pg_read_all_data: taken back.
+        for (const QString& broad : QString::fromLatin1(kBroadRoles).remove('\'').split(", "))
+            tryRun(QStringLiteral("REVOKE ") + broad + QStringLiteral(" FROM ") + role);
+    }
     if (value(1) == 0)
         tryRun(QStringLiteral("GRANT ") + role + QStringLiteral(" TO CURRENT_USER"));
-    if (value(1) == 0 || value(2) == 0) {
+    if (value(1) == 0 || value(2) != 0) {
         rows = state();
-        if (rows.empty() || value(0) != 0 || value(1) == 0 || value(2) == 0 || value(3) != 0)
+        if (rows.empty() || value(0) != 0 || value(1) == 0 || value(2) != 0)
             return false;
     }
+    const int unreadable =
+        runOnPostgres(conn,
+                      QStringLiteral("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v', 'm', 'p', 'f') "
+                                     "AND NOT has_table_privilege($1, c.oid, 'SELECT')"),
+                      {role})
+            .rows.at(0)[0]
+            .toInt();
+    if (unreadable > 0)
+        tryRun(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO ") + role);
     return true;
 }
 
-std::vector<Row> readOnlyOnPostgres(const Database& db, const QString& sql)
+// Waits at most `ms` for the connection's socket to have something to read.
+void waitForSocket(PGconn* conn, int ms)
+{
+#ifdef Q_OS_WIN
+    WSAPOLLFD p{SOCKET(PQsocket(conn)), POLLRDNORM, 0};
+    WSAPoll(&p, 1, ms);
+#else
+    pollfd p{PQsocket(conn), POLLIN, 0};
+    ::poll(&p, 1, ms);
+#endif
+}
+
+// Runs the reader's statement on its connection while the program's own
+// connection `watch` looks every few milliseconds whether the reader's session
+// holds or waits for an advisory lock; such a session is ended at once (the
+// server lets its locks go with it), so another workstation's save that meets
+// the lock waits a moment at most. The server's own time limit stops the
+// statement; should the query have moved that limit, the session is ended a
+// moment after it.
+OneStatementResult runWatched(const Database& watch, PGconn* conn, const QString& sql, const QStringList& params,
+                              int seconds)
+{
+    const QByteArray text = sql.toUtf8();
+    std::vector<QByteArray> values;
+    std::vector<const char*> pointers;
+    for (const QString& p : params)
+        values.push_back(p.toUtf8());
+    for (const QByteArray& v : values)
+        pointers.push_back(v.constData());
+    if (!PQsendQueryParams(conn, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr,
+                           0))
+        throwPostgresError(conn, nullptr, sql);
+    const int pid = PQbackendPID(conn);
+    QElapsedTimer running;
+    running.start();
+    const auto end = [&](const QString& why) {
+        watch.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid});
+        throw DbError(why, sql);
+    };
+    for (;;) {
+        if (!PQconsumeInput(conn))
+            throwPostgresError(conn, nullptr, sql);
+        if (!PQisBusy(conn))
+            break;
+        if (watch.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND locktype = 'advisory'"),
+                         {pid})
+                .toInt() > 0)
+            end(queryLockText());
+        if (running.elapsed() > qint64(seconds) * 1000 + 2000)
+            end(queryStoppedText(seconds));
+        waitForSocket(conn, 5);
+    }
+    using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+    Result last(nullptr, &PQclear);
+    while (PGresult* r = PQgetResult(conn))
+        last.reset(r);
+    const ExecStatusType status = last ? PQresultStatus(last.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK) {
+        const char* state = last ? PQresultErrorField(last.get(), PG_DIAG_SQLSTATE) : nullptr;
+        if (state && qstrcmp(state, "57014") == 0)
+            throw DbError(queryStoppedText(seconds), sql, QString::fromLatin1(state));
+        throwPostgresError(conn, last.get(), sql);
+    }
+    return postgresRows(last.get());
+}
+
+QueryResult readOnlyOnPostgres(const Database& db, const QString& sql, const QueryLimits& limits)
 {
     // The query's own connection: whatever it holds (a session lock, a
     // setting) ends with it, and it never waits on or holds up the
@@ -102,7 +212,7 @@ std::vector<Row> readOnlyOnPostgres(const Database& db, const QString& sql)
     PGconn* conn = postgresConnection(own);
     if (!conn)
         throw DbError(QStringLiteral("The database connection is not open."), sql);
-    runOnPostgres(conn, QStringLiteral("SET statement_timeout = %1").arg(kQueryTimeoutSeconds * 1000));
+    runOnPostgres(conn, QStringLiteral("SET statement_timeout = %1").arg(limits.seconds * 1000));
     if (!readerRoleReady(conn))
         throw DbError(queryRoleRefusedText(), sql);
     runOnPostgres(conn, QStringLiteral("BEGIN"));
@@ -127,46 +237,88 @@ std::vector<Row> readOnlyOnPostgres(const Database& db, const QString& sql)
         select << QStringLiteral("NULL::text");
         definition << QStringLiteral("c0 text");
     }
+    // One row past the limit tells that there were more; the server makes
+    // no more than that.
     const QString inner = QStringLiteral("SELECT ") + select.join(", ") + QStringLiteral(" FROM (\n") + sql +
-                          QStringLiteral("\n) AS q") + (alias.isEmpty() ? QString() : "(" + alias.join(", ") + ")");
-    OneStatementResult r = runOnPostgres(
-        conn, QStringLiteral("SELECT * FROM pg_temp.varnok_query($1) AS r(") + definition.join(", ") + ")", {inner});
+                          QStringLiteral("\n) AS q") + (alias.isEmpty() ? QString() : "(" + alias.join(", ") + ")") +
+                          QStringLiteral(" LIMIT %1").arg(qint64(limits.rows) + 1);
+    OneStatementResult r =
+        runWatched(db, conn, queryStatementStart() + QStringLiteral("$1) AS r(") + definition.join(", ") + ")",
+                   {inner}, limits.seconds);
     runOnPostgres(conn, QStringLiteral("ROLLBACK"));
     auto columns = std::make_shared<RowColumns>();
     columns->names = names;
-    std::vector<Row> out;
-    out.reserve(r.rows.size());
+    QueryResult out;
+    out.cut = r.rows.size() > size_t(limits.rows);
+    r.rows.resize(std::min(r.rows.size(), size_t(limits.rows)));
+    out.rows.reserve(r.rows.size());
     for (Row& row : r.rows) {
         row.columns = columns;
         if (names.isEmpty())
             row.values.clear();
-        out.push_back(std::move(row));
+        out.rows.push_back(std::move(row));
     }
     return out;
 }
 
+// SQLite: the query is interrupted once its time is up.
+QueryResult readOnlyOnSqlite(const Database& db, const QString& sql, const QueryLimits& limits)
+{
+    sqlite3* lite = sqliteConnection(db.qdb());
+    if (!lite)
+        throw DbError(QStringLiteral("The database connection is not open."), sql);
+    QElapsedTimer running;
+    running.start();
+    struct Deadline {
+        QElapsedTimer* running;
+        qint64 ms;
+        bool passed = false;
+    } deadline{&running, qint64(limits.seconds) * 1000};
+    sqlite3_progress_handler(
+        lite, 1000,
+        [](void* p) {
+            auto* d = static_cast<Deadline*>(p);
+            d->passed = d->passed || d->running->elapsed() > d->ms;
+            return d->passed ? 1 : 0;
+        },
+        &deadline);
+    // One statement only, run so that the database refuses any other: a
+    // statement hidden behind the query could otherwise end the read-only
+    // state and write.
+    db.exec(QStringLiteral("PRAGMA query_only = ON"));
+    const auto restore = [&] {
+        sqlite3_progress_handler(lite, 0, nullptr, nullptr);
+        db.exec(QStringLiteral("PRAGMA query_only = OFF"));
+    };
+    try {
+        QueryResult out;
+        out.rows = runOneStatement(db, sql, limits.rows + 1).rows;
+        restore();
+        out.cut = out.rows.size() > size_t(limits.rows);
+        out.rows.resize(std::min(out.rows.size(), size_t(limits.rows)));
+        return out;
+    } catch (const DbError& e) {
+        restore();
+        if (deadline.passed)
+            throw DbError(queryStoppedText(limits.seconds), sql, e.nativeCode());
+        throw;
+    } catch (...) {
+        restore();
+        throw;
+    }
+}
+
 } // namespace
 
-std::vector<Row> readOnlyRows(const Database& db, const QString& sql)
+QueryResult readOnlyRows(const Database& db, const QString& sql, const QueryLimits& limits)
 {
     if (db.inTransaction())
         throw DbError(QStringLiteral("A query cannot run while a change is open."), sql);
     if (sql.contains(QChar(0)))
         throw DbError(nulInQueryText(), sql);
     if (db.engine() == Engine::PostgreSQL)
-        return readOnlyOnPostgres(db, sql);
-    // One statement only, run so that the database refuses any other: a
-    // statement hidden behind the query could otherwise end the read-only
-    // state and write.
-    db.exec(QStringLiteral("PRAGMA query_only = ON"));
-    try {
-        std::vector<Row> rows = runOneStatement(db, sql).rows;
-        db.exec(QStringLiteral("PRAGMA query_only = OFF"));
-        return rows;
-    } catch (...) {
-        db.exec(QStringLiteral("PRAGMA query_only = OFF"));
-        throw;
-    }
+        return readOnlyOnPostgres(db, sql, limits);
+    return readOnlyOnSqlite(db, sql, limits);
 }
 
 QString nulInQueryText()

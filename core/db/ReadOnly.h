@@ -2,9 +2,12 @@
 // A query typed by a user, run so that it cannot change anything, whatever
 // words it holds. On PostgreSQL it runs on a connection of its own (closed
 // when it ends, with a time limit), in a read-only transaction, under a role
-// that may only read the company's tables: the server itself refuses server
-// functions, file reads and other sessions' ends. On SQLite the connection is
-// switched to query-only.
+// that may only read the company's own tables and views: the server itself
+// refuses its catalogues of secrets, server functions, file reads and other
+// sessions' ends; a query that takes one of the database's locks (which other
+// workstations' saves wait for) is ended at once. On SQLite the connection is
+// switched to query-only. On both engines a query stops at the same time
+// limit, and at most a given number of its rows is read.
 
 #include "core/db/Database.h"
 
@@ -12,19 +15,33 @@
 
 namespace db {
 
-// The longest a query from the user may run on PostgreSQL.
-inline constexpr int kQueryTimeoutSeconds = 60;
+struct QueryLimits {
+    int seconds = 60;      // the longest a query may run
+    int rows = 10000;      // the most rows read
+};
+
+struct QueryResult {
+    std::vector<Row> rows;
+    bool cut = false;      // the query had more rows than the limit
+};
 
 // Runs one SELECT (or WITH) statement read-only and returns its rows. A
 // statement that would write fails with DbError; nothing is changed. Must not
 // be called inside an open transaction. On PostgreSQL every value comes back
 // as the server's text, and the query is refused (queryRoleRefusedText) when
 // the login can neither take nor make the read-only role.
-std::vector<Row> readOnlyRows(const Database& db, const QString& sql);
+QueryResult readOnlyRows(const Database& db, const QString& sql, const QueryLimits& limits = {});
 
-// The PostgreSQL role a query runs under (NOLOGIN, a member of pg_read_all_data).
+// The PostgreSQL role a query runs under: NOLOGIN, reading the company's
+// tables and views only (granted by the database's owner).
 QString queryRoleName();
 QString queryRoleRefusedText();
 QString nulInQueryText();
+// How the statement a reader's session runs begins, as the server lists it
+// among its sessions' statements: such a session is one the program ends as
+// soon as it takes a lock.
+QString queryStatementStart();
+QString queryStoppedText(int seconds);   // the time limit ended the query
+QString queryLockText();                 // the query took one of the database's locks
 
 } // namespace db

@@ -6,6 +6,7 @@
 #include "core/posting/DocumentLock.h"
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
+#include "core/posting/YearSeam.h"
 
 namespace document {
 
@@ -23,10 +24,12 @@ QString DocumentSave::changedText() const { return posting::changedElsewhereText
 
 std::optional<Refusal> DocumentSave::run(const std::function<void()>& body) const
 {
+    posting::dropRolledOverNotice();
     try {
         // A deadlock or lock time-out is tried once more (unless an outer
         // transaction is open); the body starts afresh each time.
         posting::retryOnLockConflict(m_db, [&] {
+            posting::dropRolledOverNotice();
             db::Transaction t(m_db);
             body();
             t.commit();
@@ -43,6 +46,9 @@ std::optional<Refusal> DocumentSave::run(const std::function<void()>& body) cons
             return Refusal{e.text() + QStringLiteral("\n") + posting::serverBusyText(), ui::Icon::Information};
         return Refusal{e.text()};
     }
+    // Stored into a year that was rolled over already: said once a session.
+    if (const std::optional<QString> notice = posting::takeRolledOverNotice())
+        ui::msgBox(*notice, ui::Ok, ui::Icon::Warning);
     return std::nullopt;
 }
 

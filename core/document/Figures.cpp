@@ -17,6 +17,8 @@ double limitOf(Figure f)
     return Numbers::kMaxAmount;
 }
 
+double quantityOf(double value) { return Numbers::RoundHalfUp(value, kQuantityDecimals); }
+
 int decimalsOf(const QString& pattern)
 {
     const QString p = pattern.trimmed();

@@ -26,6 +26,11 @@ enum class Figure { Quantity, Amount, Percent };
 
 // The decimals a stored quantity keeps (the stock documents' cells).
 constexpr int kQuantityDecimals = 6;
+// Half the last of those decimals: two quantities closer than this are one.
+constexpr double kQuantityHalfUnit = 0.5e-6;
+
+// A quantity worked out from others (a balance, a sum), in those decimals.
+double quantityOf(double value);
 
 // The largest tax or discount percentage a line holds.
 constexpr double kMaxPercent = 1000.0;

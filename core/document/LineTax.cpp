@@ -70,4 +70,40 @@ LineTax computeLine(const LineTaxInput& in)
     return l;
 }
 
+double priceWithTax(double rateExcl, const TaxRates& rates, int decimals)
+{
+    return roundAmount(rateExcl * (1 + rates.all() / 100), decimals);
+}
+
+bool aboveMrp(double taxable, double qty, double mrp, const TaxRates& rates, int decimals)
+{
+    if (mrp <= 0 || qty <= 0) return false;
+    const double half = std::pow(10.0, -decimals) / 2;
+    if (priceWithTax(taxable / qty, rates, decimals) <= mrp + half) return false;
+    const double withTax = roundAmount(taxable + taxesOn(taxable, rates, decimals).all(), decimals);
+    return withTax > roundAmount(mrp * qty, decimals) + half;
+}
+
+double rateForPrice(double price, const LineTaxInput& in)
+{
+    const double step = std::pow(10.0, -in.decimals);
+    if (in.qty <= 0) return roundAmount(std::floor(price / (1 + in.rates.all() / 100) / step + 1e-7) * step, in.decimals);
+    // The taxes are charged on the free goods too where they bear tax.
+    const double taxedShare = in.taxOnFree ? (in.qty + in.free) / in.qty : 1;
+    const double target = roundAmount(price * in.qty, in.decimals);
+    double rate = std::floor((target / (1 + in.rates.all() / 100 * taxedShare) + in.discount) / in.qty / step + 1e-7) * step;
+    LineTaxInput probe = in;
+    probe.inclusive = false;
+    auto within = [&](double r) {
+        probe.rate = r;
+        return computeLine(probe).net <= target + step / 2;
+    };
+    // The rounding of the value and of each tax moves the amount by a few
+    // paise either way of the plain quotient.
+    for (int tries = 0; tries < 100 && rate > 0 && !within(rate); ++tries) rate = roundAmount(rate - step, in.decimals);
+    for (int tries = 0; tries < 100 && within(roundAmount(rate + step, in.decimals)); ++tries)
+        rate = roundAmount(rate + step, in.decimals);
+    return roundAmount(rate, in.decimals);
+}
+
 } // namespace document

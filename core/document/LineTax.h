@@ -75,4 +75,20 @@ double inclusiveRemainder(double price, double taxes, double taxable, int decima
 // The whole line.
 LineTax computeLine(const LineTaxInput& in);
 
+// The price of one unit with every tax of the line (GST, cess and flood
+// cess) at a rate without tax, rounded to the amount's decimals.
+double priceWithTax(double rateExcl, const TaxRates& rates, int decimals = 2);
+
+// Whether a line sells above the MRP printed on the pack: the price of a unit
+// with every tax (from the line's taxable value) is above the MRP, and so is
+// the paid quantity's taxable value with every tax against MRP × quantity (a
+// line that comes to the MRP is not, whatever the rounding of a unit's price).
+bool aboveMrp(double taxable, double qty, double mrp, const TaxRates& rates, int decimals = 2);
+
+// The rate without tax, to the amount's decimals, at which the line of `in`
+// (its own rate and inclusive flag aside) comes with every tax to the price
+// × quantity: the highest rate whose line amount is not above that, which is
+// the price to the paisa wherever a rate in paise gives it.
+double rateForPrice(double price, const LineTaxInput& in);
+
 } // namespace document

@@ -44,6 +44,10 @@ void useLedger(const db::Database& db, qint64 ledgerId, const QString& what)
 
 QList<qint64> lockItems(const db::Database& db, const QList<qint64>& itemIds, bool forUpdate)
 {
+    // The stock ledger's id locks come before any item row: a stored document
+    // takes them first to give back its batches, and a save that held an item
+    // while it waited for them would meet such a one in a ring.
+    db.lockForNewIds({QStringLiteral("tblStockHistory"), QStringLiteral("tblStock")});
     QList<qint64> ids;
     for (const qint64 id : itemIds)
         if (id > 0) ids.append(id);
@@ -74,9 +78,10 @@ QList<qint64> lockItems(const db::Database& db, const QList<qint64>& itemIds, bo
     return missing;
 }
 
-void useItems(const db::Database& db, const QList<qint64>& itemIds, const std::function<QString(qint64)>& itemName)
+void useItems(const db::Database& db, const QList<qint64>& itemIds, const std::function<QString(qint64)>& itemName,
+              bool forUpdate)
 {
-    const QList<qint64> missing = lockItems(db, itemIds, false);
+    const QList<qint64> missing = lockItems(db, itemIds, forUpdate);
     if (missing.isEmpty()) return;
     const qint64 id = missing.front();
     const QString name = itemName ? itemName(id) : QString();

@@ -34,15 +34,18 @@ void useLedger(const db::Database& db, qint64 ledgerId, const QString& what);
 
 // Inside a save's transaction: every item named (ids below 1 and repeats are
 // skipped), locked in ascending order. Refuses naming the first missing item
-// by the name itemName gives for its id (the id when none is given).
+// by the name itemName gives for its id (the id when none is given). A save
+// that changes the item rows as well (a stock voucher sets the items' last
+// rates) passes `forUpdate`: see lockItems.
 void useItems(const db::Database& db, const QList<qint64>& itemIds,
-              const std::function<QString(qint64)>& itemName = {});
+              const std::function<QString(qint64)>& itemName = {}, bool forUpdate = false);
 
 // The rows of useItems, for a save that refuses a missing item itself (naming
 // its line) or that changes the item rows as well (a purchase sets the items'
 // last rates: `forUpdate` takes them exclusively, so that two such saves never
 // both hold an item shared and then wait on each other to change it). Locked in
-// ascending order; returns the ids that are no longer stored.
+// ascending order, after the stock ledger's id locks (the order every stock
+// posting takes its locks in); returns the ids that are no longer stored.
 QList<qint64> lockItems(const db::Database& db, const QList<qint64>& itemIds, bool forUpdate = false);
 
 // Inside a delete's transaction, before its in-use checks: takes the row for

@@ -1,6 +1,7 @@
 #include "core/posting/DocumentLock.h"
 
 #include "core/db/DatabaseServer.h"
+#include "core/db/ReadOnly.h"
 
 #include <QElapsedTimer>
 #include <QDir>
@@ -36,7 +37,7 @@ const qint64 kYearEndKey = advisoryKey(QStringLiteral("company:year-end"));
 
 QString yearEndLockFile(const db::Database& via, const QString& company)
 {
-    return db::DatabaseServer(via.server()).sqliteFile(company) + QStringLiteral(".year-end.lock");
+    return db::DatabaseServer(via.server()).sqliteFile(company) + yearEndLockSuffix();
 }
 
 QString yearEndLockFile(const db::Database& db) { return yearEndLockFile(db, db.name()); }
@@ -115,7 +116,43 @@ bool yearEndHeld(const QString& file)
     return held;
 }
 
+// Whether a session other than a command window's query holds or waits for
+// the year-end key's exclusive side (a session whose statement cannot be seen
+// counts as a roll-over).
+bool rollOverInTheWay(const db::Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
+                                    "WHERE l.locktype = 'advisory' AND l.mode = 'ExclusiveLock' AND "
+                                    "l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                                    "AND l.classid::bigint = %1 AND l.objid::bigint = %2 AND l.objsubid = 1 AND "
+                                    "(a.query IS NULL OR left(a.query, ?) <> ?)")
+                         .arg(quint64(kYearEndKey) >> 32)
+                         .arg(quint64(kYearEndKey) & 0xffffffffULL),
+                     {int(db::queryStatementStart().size()), db::queryStatementStart()})
+               .toInt() > 0;
+}
+
 } // namespace
+
+QString yearEndLockSuffix() { return QStringLiteral(".year-end.lock"); }
+
+bool removeUnheldYearEndLock(const QString& file)
+{
+    const FileHandle h = openLockFile(file, false);
+    if (h == kNoFile) return false;
+    // Taken whole and still under its name: nobody holds it, and no roll-over
+    // can take it before it is gone (a roll-over that opens it meanwhile
+    // finds it no longer named and makes its own).
+    if (tryLockFile(h, true) == 1 && stillNamed(h, file)) {
+        closeLockFile(h, file, true);
+#ifdef Q_OS_WIN
+        QFile::remove(file);
+#endif
+        return true;
+    }
+    closeLockFile(h, file, false);
+    return false;
+}
 
 QString yearEndBusyText()
 {
@@ -135,7 +172,15 @@ void lockDocument(const db::Database& db, const QString& kind, qint64 id) {
                                       .arg(advisoryKey(name))
                                       .arg(kYearEndKey))
                               .at(0);
-        if (!r[1].toBool()) throw db::DbError(yearEndBusyText());
+        // A roll-over holds the year-end key throughout. A query from the
+        // command window that took it is ended by its station within a few
+        // milliseconds: a save that met only such a query asks again.
+        bool shared = r[1].toBool();
+        for (int again = 1; !shared; ++again) {
+            if (again > 100 || rollOverInTheWay(db)) throw db::DbError(yearEndBusyText());
+            QThread::msleep(20);
+            shared = db.scalar(QStringLiteral("SELECT pg_try_advisory_xact_lock_shared(%1)").arg(kYearEndKey)).toBool();
+        }
         return;
     }
     if (yearEndHeld(yearEndLockFile(db))) throw db::DbError(yearEndBusyText());

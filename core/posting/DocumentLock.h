@@ -42,6 +42,12 @@ QString yearEndBusyText();
 // startup database at the start of the program).
 bool yearEndHeld(const db::Database& via, const QString& company);
 
+// Removes the year-end lock file `file` when nobody holds it (left by a
+// roll-over that was stopped); true when it was removed.
+bool removeUnheldYearEndLock(const QString& file);
+// The suffix of the year-end lock files beside SQLite databases.
+QString yearEndLockSuffix();
+
 // The roll-over's side: held while the company is rolled over. Taking it
 // waits for the saves already under way to finish; a second roll-over of the
 // same company is refused (throws db::DbError). Released by the destructor

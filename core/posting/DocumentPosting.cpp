@@ -1,6 +1,7 @@
 #include "core/posting/DocumentPosting.h"
 
 #include "core/Numbers.h"
+#include "core/posting/YearSeam.h"
 #include "core/db/Dialect.h"
 
 namespace posting {
@@ -134,6 +135,8 @@ bool DocumentPosting::write() {
     }
     const int rows = m_rowsPerStatement > 0 ? m_rowsPerStatement : m_db.dialect().rowsPerStatement();
     try {
+        // Balances or stock change: a year rolled over already is told so.
+        if (!isEmpty()) noteChangedBalances(m_db);
         // Every id lock the document needs in one round trip, in the order the
         // writers take them one by one (stock ledger, batches, postings).
         QStringList locks;

@@ -6,9 +6,16 @@ namespace posting {
 
 QString storedStamp(const db::Database& db, const QStringList& queries, qint64 id)
 {
+    std::vector<StampQuery> withId;
+    for (const QString& q : queries) withId.push_back({q, {id}});
+    return storedStamp(db, withId);
+}
+
+QString storedStamp(const db::Database& db, const std::vector<StampQuery>& queries)
+{
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (int q = 0; q < queries.size(); ++q) {
-        const auto rows = db.rows(queries.at(q), {id});
+    for (size_t q = 0; q < queries.size(); ++q) {
+        const auto rows = db.rows(queries[q].sql, queries[q].params);
         if (q == 0 && rows.empty()) return {};
         hash.addData(QByteArrayView("#", 1));
         for (const db::Row& r : rows) {

@@ -18,6 +18,13 @@ namespace posting {
 // the id as its only parameter), as one text. Equal stamps mean equal rows.
 // Empty when the first query returns no row. Throws db::DbError.
 QString storedStamp(const db::Database& db, const QStringList& queries, qint64 id);
+// The same for queries that take parameters of their own (a document kept
+// under its id and its kind, say); the first query names the document.
+struct StampQuery {
+    QString sql;
+    db::Params params;
+};
+QString storedStamp(const db::Database& db, const std::vector<StampQuery>& queries);
 // The stamp of a stored sales or purchase order (its header and lines); empty
 // when there is none.
 QString orderStamp(const db::Database& db, qint64 orderId);

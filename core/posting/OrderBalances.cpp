@@ -1,11 +1,17 @@
 #include "core/posting/OrderBalances.h"
 
+#include "core/document/Figures.h"
+
 #include <algorithm>
 #include <map>
 
 namespace posting {
 
 namespace {
+
+// A balance as a stored quantity: to the quantity's own decimals, so that
+// 0.9 - 0.2 - 0.7 given back is 0.9 again, not 0.8999999999999999.
+double quantity(double q) { return document::quantityOf(q); }
 
 struct Taken { qint64 slNo, item; double qty; };
 
@@ -29,17 +35,17 @@ std::vector<Taken> move(const db::Database& db, qint64 orderId,
         if (sign < 0) {
             for (OrderLine& ol : lines) {
                 if (left <= 0) break;
-                const double take = std::min(left, std::max(0.0, ol.bal));
-                ol.bal -= take;
-                left -= take;
+                const double take = quantity(std::min(left, std::max(0.0, ol.bal)));
+                ol.bal = quantity(ol.bal - take);
+                left = quantity(left - take);
                 if (take > 0) takes.push_back({ol.slNo, item, take});
             }
         } else {
             for (auto r = lines.rbegin(); r != lines.rend() && left > 0; ++r) {
-                const double room = std::max(0.0, r->qty - r->bal);
+                const double room = std::max(0.0, quantity(r->qty - r->bal));
                 const double give = std::min(left, room);
-                r->bal += give;
-                left -= give;
+                r->bal = quantity(r->bal + give);
+                left = quantity(left - give);
             }
         }
     }
@@ -81,10 +87,21 @@ void giveBackToOrder(const db::Database& db, const QString& billKind, qint64 bil
         move(db, orderId, quantities, +1);
         return;
     }
-    for (const auto& r : rows)
-        db.exec("UPDATE tblOrderItem SET BalQty = CASE WHEN COALESCE(BalQty, 0) + ? > COALESCE(Qty, 0) "
-                "THEN COALESCE(Qty, 0) ELSE COALESCE(BalQty, 0) + ? END WHERE InvID = ? AND SlNo = ? AND ItemId = ?",
-                {db::toDouble(r[2]), db::toDouble(r[2]), orderId, db::toInt(r[0]), db::toInt(r[1])});
+    // Each line's balance summed here in the quantity's decimals, never above
+    // its ordered quantity.
+    std::map<std::pair<qint64, qint64>, std::pair<double, double>> lines;   // (SlNo, ItemId) -> (Qty, BalQty)
+    for (const auto& l : db.rows("SELECT SlNo, ItemId, Qty, BalQty FROM tblOrderItem WHERE InvID = ?", {orderId}))
+        lines[{db::toInt(l[0]), db::toInt(l[1])}] = {db::toDouble(l[2]), db::toDouble(l[3])};
+    for (const auto& r : rows) {
+        auto it = lines.find({db::toInt(r[0]), db::toInt(r[1])});
+        if (it == lines.end()) continue;
+        auto& [ordered, balance] = it->second;
+        const double now = std::min(ordered, quantity(balance + db::toDouble(r[2])));
+        if (now == balance) continue;
+        balance = now;
+        db.exec("UPDATE tblOrderItem SET BalQty = ? WHERE InvID = ? AND SlNo = ? AND ItemId = ?",
+                {now, orderId, it->first.first, it->first.second});
+    }
     db.exec("DELETE FROM tblOrderTaken WHERE BillKind = ? AND BillId = ?", {billKind, billId});
 }
 

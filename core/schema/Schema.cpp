@@ -73,6 +73,7 @@ QString fingerprint() {
                   (l.address ? l.address : "-") + (l.creditDays ? l.creditDays : "-") + (l.opBalanceZero ? "0" : "-"));
     h.addData(QByteArray(seedVersion()));
     h.addData(QByteArray(kBatchQtyWithFreeKey));   // a once-only repair of stored data
+    h.addData(QByteArrayLiteral("sales cess postings"));   // the long stage mends older bills' postings
     h.addData(QByteArray(ledgerDayTotalsVersion()));
     h.addData(QByteArray(stockTotalsVersion()));
     return QStringLiteral("schema-") + QString::fromLatin1(h.result().toHex().left(16));

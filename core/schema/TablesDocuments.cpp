@@ -224,6 +224,7 @@ const std::vector<TableDef>& documentTables() {
             CostRate {FLOAT},
             BlnTaxONMRP {INT},
             icessAmt {FLOAT},
+            IcessPer {FLOAT},
             HSNCODE {TEXT},
             SratePercent {FLOAT},
             BatchUnique {TEXT},

@@ -5,6 +5,7 @@
 #include "core/schema/Seeds.h"
 #include "core/schema/PatchOpeningStock.h"
 #include "core/db/Dialect.h"
+#include "core/Numbers.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
 
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <QtDebug>
 
 namespace schema {
@@ -238,6 +240,66 @@ int mendSalesTaxable(const db::Database& db) {
                            "AND Amount IS NOT NULL AND ABS(COALESCE(iTaxableAmt, 0) - (" + value + ")) > 0.004");
 }
 
+// Sales bills stored by older versions credited their compensation cess to
+// the sales ledger with the goods; it is tax collected, as on a bill saved
+// now: the bill's sales posting gives it up to its tax posting (a new one to
+// the tax ledger of the bill's mode where the bill posted no tax). A bill is
+// mended when its tax posting holds its GST and flood cess alone, so the mend
+// may run again at no cost.
+int mendSalesCessPostings(const db::Database& db) {
+    const QString posted = "FROM tblVoucher v WHERE v.TrType = s.VchType AND v.RefNo = s.InvId AND v.AmountD > 0 AND ";
+    const auto bills = db.rows(
+        "SELECT s.InvId, s.VchType, c.Cess, COALESCE(s.TaxAmt, 0) + COALESCE(s.FloodCessTot, 0), "
+        "(SELECT MIN(v.MainID) " + posted + "v.CrLID = 1), "
+        "(SELECT SUM(v.AmountD) " + posted + "v.CrLID = 1), "
+        "(SELECT MIN(v.MainID) " + posted + "v.CrLID IN (35, 36)), "
+        "(SELECT SUM(v.AmountD) " + posted + "v.CrLID IN (35, 36)), "
+        "(SELECT COUNT(*) " + posted + "(v.CrLID = 1 OR v.CrLID IN (35, 36))), s.TaxType "
+        "FROM tblSales s JOIN (SELECT InvID, SUM(COALESCE(Icessamt, 0)) AS Cess FROM tblSalesItem GROUP BY InvID) c "
+        "ON c.InvID = s.InvId WHERE ABS(c.Cess) > 0.004 AND COALESCE(s.VchType, '') <> 'Estimate' "
+        "ORDER BY s.InvId");
+    int changed = 0;
+    bool locked = false;
+    for (const db::Row& b : bills) {
+        const double cess = Numbers::Round(db::toDouble(b[2]), 4);
+        const double gst = db::toDouble(b[3]);
+        const double taxPosted = db::toDouble(b[7]);
+        // One sales posting, at most one tax posting holding the GST alone.
+        if (b[4].isNull() || db::toInt(b[8]) > (b[6].isNull() ? 1 : 2) || std::abs(taxPosted - gst) > 0.005) continue;
+        const double sale = db::toDouble(b[5]);
+        auto setAmount = [&](const QVariant& mainId, double amount) {
+            changed += db.execAffected("UPDATE tblVoucher SET AmountD = CASE WHEN AmountD <> 0 THEN ? ELSE AmountD END, "
+                                       "AmountC = CASE WHEN AmountC <> 0 THEN ? ELSE AmountC END WHERE MainID = ?",
+                                       {amount, amount, mainId});
+        };
+        if (!b[6].isNull()) {
+            setAmount(b[6], Numbers::Round(taxPosted + cess, 4));
+        } else {
+            // The sales posting's pair again, to the tax ledger with the cess.
+            if (!locked) db.lockForNewId(QStringLiteral("tblVoucher"));
+            locked = true;
+            const QString mode = db::toText(b[9]).trimmed();
+            const qint64 taxLedger = mode.compare("GST", Qt::CaseInsensitive) == 0 ||
+                                             mode.compare("TaxOnMRP", Qt::CaseInsensitive) == 0
+                                         ? 35
+                                         : 36;
+            const qint64 mainId = db::toInt(db.scalar("SELECT COALESCE(MAX(MainID), 0) + 1 FROM tblVoucher"));
+            const qint64 trId = db::toInt(
+                db.scalar("SELECT COALESCE(MAX(TrID), 0) + 1 FROM tblVoucher WHERE TrType = ?", {b[1]}));
+            changed += db.execAffected(
+                "INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, Particulars, Narration, AmountD, "
+                "AmountC, UserNarration, SortOrder, SalesManID, Optional, RefNo, VchNo) "
+                "SELECT ?, ?, TrType, TrDate, CASE WHEN DrLID = 1 THEN ? ELSE DrLID END, "
+                "CASE WHEN CrLID = 1 THEN ? ELSE CrLID END, Particulars, Narration, CASE WHEN AmountD <> 0 THEN ? ELSE 0 END, "
+                "CASE WHEN AmountC <> 0 THEN ? ELSE 0 END, NULL, SortOrder, SalesManID, Optional, RefNo, VchNo "
+                "FROM tblVoucher WHERE MainID = ?",
+                {mainId, trId, taxLedger, taxLedger, cess, cess, b[4]});
+        }
+        setAmount(b[4], Numbers::Round(sale - cess, 4));
+    }
+    return changed;
+}
+
 int stateCodeFor(const db::Database& db, const UpkeepOptions& o) {
     if (o.stateCode >= 0) return o.stateCode;
     const QString v = readAppSetting(db, "INTIMPLEMENTINGSTATECODE").trimmed();
@@ -254,7 +316,8 @@ using namespace detail;
 UpkeepResult UpkeepShortStage(const db::Database& db) {
     // The stage's own objects: the voucher-type table, the flood-cess columns,
     // the source columns of returned stock-journal lines, the user reports'
-    // cancelled-bills setting and the views (purchasehsn among them).
+    // cancelled-bills setting, the cess percentage of purchase lines and the
+    // views (purchasehsn among them).
     struct Col { const char* table; const char* column; };
     static const Col cols[] = {{"tblItemMaster", "FloodCessPer"},
                                {"tblSalesItem", "iFloodCessPer"},
@@ -262,6 +325,7 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
                                {"tblSales", "FloodCessTot"},
                                {"tblStockJournalDetail", "SourceVchID"},
                                {"tblStockJournalDetail", "SourceSlNo"},
+                               {"tblPurchaseItem", "IcessPer"},
                                {"tblReports", "IncludeCancelled"}};
     auto needsWork = [&](const Catalog& cat) {
         if (!cat.hasTable("tblVoucherType")) return true;
@@ -393,6 +457,13 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
         sp.commit();
     } catch (const db::DbError& e) {
         qWarning().noquote() << "schema upkeep: taxable values of sales lines not mended:" << e.text();
+    }
+    try {
+        db::Transaction sp(db);
+        r.rowsChanged += mendSalesCessPostings(db);
+        sp.commit();
+    } catch (const db::DbError& e) {
+        qWarning().noquote() << "schema upkeep: cess postings of sales bills not mended:" << e.text();
     }
 
     tx.commit();

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
 
 namespace shell {
 namespace {
@@ -348,6 +349,19 @@ void LoginLogic::startWork(const StartOptions& o)
         m_main->setStatusPanel(5, ui::serverDisplayName(g.gServerName));
     }
     g.gAppDate = o.appDate;
+    {
+        // Work is done on a day of the open year: the reports open on the
+        // year's own dates, never on a period that ends before it starts.
+        const QDate inside = dateInsideYear(g.gAppDate, g.gFyStartDate, g.gFyEndDate);
+        if (inside != g.gAppDate) {
+            const QDate typed = g.gAppDate;
+            g.gAppDate = inside;
+            if (m_main)
+                m_main->refreshBackground();
+            ui::msgBox(workingDateMovedText(typed, inside, g.gFyStartDate, g.gFyEndDate), ui::Ok,
+                       ui::Icon::Information);
+        }
+    }
     step([&] { writeResource("ApplicationID.ini", "6"); });
     step([&] { loadSettings(); });
     if (m_main)
@@ -386,6 +400,21 @@ void LoginLogic::startWork(const StartOptions& o)
     m_lastStartMs = timer.elapsed();
     if (m_defaultPassword)
         askForNewPassword();
+}
+
+QDate LoginLogic::dateInsideYear(const QDate& date, const QDate& yearStart, const QDate& yearEnd)
+{
+    if (!date.isValid() || !yearStart.isValid() || !yearEnd.isValid() || yearEnd < yearStart)
+        return date;
+    return std::clamp(date, yearStart, yearEnd);
+}
+
+QString LoginLogic::workingDateMovedText(const QDate& from, const QDate& to, const QDate& yearStart,
+                                         const QDate& yearEnd)
+{
+    return QStringLiteral("The working date %1 lies outside this company's financial year (%2 to %3). Work goes on "
+                          "with the working date %4.")
+        .arg(Dates::shortDate(from), Dates::shortDate(yearStart), Dates::shortDate(yearEnd), Dates::shortDate(to));
 }
 
 QString LoginLogic::defaultPasswordText()

@@ -72,6 +72,14 @@ public:
     // The last good check was ADMIN with the default password.
     bool usedDefaultPassword() const { return m_defaultPassword; }
 
+    // The working date inside the open company's year: the date itself, or
+    // the year's nearest day (its first day for a date before it, its last
+    // for one after it).
+    static QDate dateInsideYear(const QDate& date, const QDate& yearStart, const QDate& yearEnd);
+    // Said when the working date was moved inside the year.
+    static QString workingDateMovedText(const QDate& from, const QDate& to, const QDate& yearStart,
+                                        const QDate& yearEnd);
+
     // Caption of the main window after a good login.
     static QString mainCaption();
     // "3.06.0000" for 3.6.0.

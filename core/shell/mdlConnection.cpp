@@ -3,7 +3,6 @@
 #include "core/mdlMain.h"
 #include "core/schema/Schema.h"
 
-#include <QCoreApplication>
 #include <memory>
 
 namespace mdlConnection {
@@ -22,17 +21,6 @@ Prepared& prepared()
 {
     static Prepared p;
     return p;
-}
-
-// A connection still waiting when the program ends is closed with the
-// application, before the database driver's own globals go.
-void closeAtExit()
-{
-    static const bool hooked = [] {
-        qAddPostRoutine([] { DropPreparedCompanyDb(); });
-        return true;
-    }();
-    (void)hooked;
 }
 
 // The connection whose schema upkeep last ran completely.
@@ -107,7 +95,6 @@ void PrepareCompanyDb()
     DropPreparedCompanyDb();
     if (name.isEmpty())
         return;
-    closeAtExit();
     try {
         p.connection = db::Database::open(serverConfig(), name);
         p.name = name;

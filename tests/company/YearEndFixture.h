@@ -44,6 +44,15 @@ protected:
         CompanyTest::TearDown();
     }
 
+    // Every table's rows but the company settings, where a finished roll-over
+    // marks the old company with the newer one's name.
+    QMap<QString, qint64> booksCounts()
+    {
+        QMap<QString, qint64> m = tableCounts();
+        m.remove("tblappsettings");
+        return m;
+    }
+
     QString startupName;
     QStringList made;   // the companies roll-overs made, dropped at the end
     db::Database startup;

@@ -27,7 +27,8 @@ protected:
     }
     void addBill(qint64 inv, const QString& mop, qint64 ledger, double amount, double tax, const QString& taxType) {
         db.exec("INSERT INTO tblPurchase (InvId, InvNo, AutoNumber, InvDate, StockDate, VchType, MOP, LedgerId, "
-                "BillAmount, Tax, TaxType, VchNarration) VALUES (?, ?, ?, ?, ?, 'Purchase', ?, ?, ?, ?, ?, ?)",
+                "BillAmount, Tax, TaxType, VchNarration, PARTYGSTIN) VALUES (?, ?, ?, ?, ?, 'Purchase', ?, ?, ?, ?, ?, ?, "
+                "'32ABCDE1234F1Z5')",
                 {inv, QString("PB%1").arg(inv), inv, QDate(2024, 6, int(inv)), QDate(2024, 6, int(inv) + 1), mop,
                  ledger, amount, tax, taxType, QString("Bill's narration %1").arg(inv)});
     }

@@ -8,7 +8,14 @@
 #include "core/db/OneStatement.h"
 #include "core/db/ReadOnly.h"
 
+#include "core/db/DatabaseServer.h"
+#include "core/posting/DocumentLock.h"
+#include "support/QStringPrinter.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
@@ -131,16 +138,17 @@ TEST_P(QueryBoxTest, TheDatabaseRefusesASecondStatement)
 VARNOK_DB_TEST(QueryBoxTest);
 
 namespace {
-// The year-end lock's advisory key, as the document lock makes it.
-qint64 yearEndKey()
+// An advisory key as the document lock makes it from a name.
+qint64 lockKey(const char* name)
 {
     quint64 h = 1469598103934665603ULL;
-    for (const char c : QByteArray("company:year-end")) {
+    for (const char c : QByteArray(name)) {
         h ^= quint8(c);
         h *= 1099511628211ULL;
     }
     return qint64(h & 0x7fffffffffffffffULL);
 }
+qint64 yearEndKey() { return lockKey("company:year-end"); }
 } // namespace
 
 // On PostgreSQL a query runs on its own connection under a role that may only
@@ -231,4 +239,214 @@ TEST_P(QueryBoxTest, ANulCharacterIsRefused)
     const auto out = querybox::execute(db, QStringLiteral("SELECT 1") + QChar(0) + QStringLiteral("; DELETE FROM t"));
     EXPECT_FALSE(out.ran);
     EXPECT_EQ(out.message, db::nulInQueryText());
+}
+
+// A query reads at most the first rows (and says so) and stops at the same
+// time limit on both engines; ten million rows cost no more than the first.
+TEST_P(QueryBoxTest, AQueryShowsTheFirstRowsAndStopsAtTheTimeLimit)
+{
+    const QString tenMillion = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000000) "
+                               "SELECT i, 'row ' || i AS caption FROM n";
+    QElapsedTimer took;
+    took.start();
+    auto out = querybox::execute(db, tenMillion);
+    ASSERT_TRUE(out.ran) << out.message.toStdString();
+    EXPECT_LT(took.elapsed(), 10000);
+    ASSERT_EQ(out.rows.size(), size_t(db::QueryLimits{}.rows));
+    EXPECT_EQ(db::toText(out.rows.back()[1]), "row 10000");
+    EXPECT_EQ(out.message, querybox::firstRowsText(10000));
+    EXPECT_EQ(out.message, "The query has more than 10,000 rows: the first 10,000 are shown. Narrow it (a WHERE "
+                           "condition) to see the others.");
+    // Exactly as many rows as the limit: all shown, nothing said.
+    prompts->clear();
+    out = querybox::execute(db, "SELECT LID FROM tblLedger ORDER BY LID", {60, 3});
+    ASSERT_TRUE(out.ran);
+    const int ledgers = db::toInt(db.scalar("SELECT COUNT(*) FROM tblLedger"));
+    ASSERT_GT(ledgers, 3);
+    EXPECT_EQ(out.rows.size(), 3u);
+    EXPECT_EQ(out.message, querybox::firstRowsText(3));
+    out = querybox::execute(db, "SELECT LID FROM tblLedger", {60, ledgers});
+    EXPECT_EQ(out.rows.size(), size_t(ledgers));
+    EXPECT_TRUE(out.message.isEmpty());
+
+    // A query that runs past the limit without a row is stopped.
+    prompts->clear();
+    took.restart();
+    out = querybox::execute(db,
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000000) "
+                            "SELECT COUNT(*) FROM n",
+                            {1, 100});
+    EXPECT_FALSE(out.ran);
+    EXPECT_EQ(out.message, db::queryStoppedText(1));
+    EXPECT_LT(took.elapsed(), 6000);
+    // The connection works on, without the time limit or the read-only state.
+    db::Transaction t(db);
+    EXPECT_EQ(db.execAffected("UPDATE tblLedger SET LName = LName WHERE LID = 3"), 1);
+    t.rollback();
+}
+
+// The reader reads the company's own tables and views and nothing of the
+// server's catalogues of secrets or large objects, even where an earlier setup
+// made it a member of pg_read_all_data.
+TEST_P(QueryBoxTest, TheReaderReadsTheCompanysTablesOnly)
+{
+    if (!isPg())
+        GTEST_SKIP() << "roles are PostgreSQL's";
+    ASSERT_NO_THROW(db::readOnlyRows(db, "SELECT 1"));
+    db.exec("GRANT pg_read_all_data TO " + db::queryRoleName());
+    const QString object = db::toText(db.scalar("SELECT lo_from_bytea(0, 'the secret')::text"));
+    for (const QString& text : {QStringLiteral("SELECT rolname, rolpassword FROM pg_authid"),
+                                QStringLiteral("SELECT usename, passwd FROM pg_shadow"),
+                                QStringLiteral("SELECT data FROM pg_largeobject"),
+                                "SELECT lo_get(" + object + ")",
+                                "SELECT encode(lo_get(" + object + "), 'escape')"}) {
+        SCOPED_TRACE(text.toStdString());
+        prompts->clear();
+        const auto out = querybox::execute(db, text);
+        EXPECT_FALSE(out.ran);
+        EXPECT_TRUE(out.message.contains("permission denied")) << out.message.toStdString();
+    }
+    EXPECT_FALSE(db.scalar("SELECT pg_has_role(?, 'pg_read_all_data', 'MEMBER')", {db::queryRoleName()}).toBool());
+    // A table and a view made after the first query are read too.
+    db.exec("CREATE TABLE tblLater (a INTEGER)");
+    db.exec("INSERT INTO tblLater VALUES (7)");
+    db.exec("CREATE VIEW vwLater AS SELECT a * 2 AS b FROM tblLater");
+    const auto out = querybox::execute(db, "SELECT l.a, v.b, g.LName FROM tblLater l, vwLater v, tblLedger g "
+                                           "WHERE g.LID = 3");
+    ASSERT_TRUE(out.ran) << out.message.toStdString();
+    EXPECT_EQ(db::toText(out.rows[0][1]), "14");
+    EXPECT_EQ(db::toText(out.rows[0][2]), ledgerName());
+    db.exec("SELECT lo_unlink(" + object + ")");
+}
+
+// The login the README recommends makes databases and nothing more: with the
+// reader role the server's administrator made, the program makes and copies a
+// company and queries it; the server refuses a server program and the role
+// that would allow one.
+TEST_P(QueryBoxTest, TheRecommendedLoginRunsNoServerProgram)
+{
+    if (!isPg())
+        GTEST_SKIP() << "roles are PostgreSQL's";
+    ASSERT_NO_THROW(db::readOnlyRows(db, "SELECT 1"));
+    const QString login = QStringLiteral("vkt_login_%1").arg(QCoreApplication::applicationPid());
+    db.exec("DROP ROLE IF EXISTS " + login);
+    db.exec("CREATE ROLE " + login + " LOGIN CREATEDB");
+    db.exec("GRANT " + db::queryRoleName() + " TO " + login);
+    db::ServerConfig as = db.server();
+    as.user = login;
+    const db::DatabaseServer server(as);
+    const QString company = dbName + "_l", copy = dbName + "_c";
+    server.drop(company);
+    server.drop(copy);
+    {
+        server.create(company);
+        db::Database c = server.open(company);
+        c.exec("CREATE TABLE tblStock (a INTEGER)");
+        c.exec("INSERT INTO tblStock VALUES (5)");
+        for (const QString& text : {QStringLiteral("GRANT pg_execute_server_program TO CURRENT_USER"),
+                                    QStringLiteral("COPY (SELECT 1) TO PROGRAM 'id'"),
+                                    QStringLiteral("ALTER ROLE CURRENT_USER SUPERUSER")}) {
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_THROW(db::runOneStatement(c, text), db::DbError);
+        }
+        EXPECT_FALSE(c.scalar("SELECT pg_has_role(current_user, 'pg_execute_server_program', 'MEMBER')").toBool());
+        c.close();
+        server.copy(company, copy);
+    }
+    for (const QString& name : {company, copy}) {
+        SCOPED_TRACE(name.toStdString());
+        db::Database c = server.open(name);
+        prompts->clear();
+        auto out = querybox::execute(c, "SELECT a, current_user FROM tblStock");
+        ASSERT_TRUE(out.ran) << out.message.toStdString();
+        EXPECT_EQ(db::toText(out.rows[0][0]), "5");
+        EXPECT_EQ(db::toText(out.rows[0][1]), db::queryRoleName());
+        out = querybox::execute(c, "SELECT rolpassword FROM pg_authid");
+        EXPECT_FALSE(out.ran);
+        // The login ends its own query's session when it takes a lock.
+        QElapsedTimer took;
+        took.start();
+        out = querybox::execute(c, "SELECT pg_advisory_lock(1), pg_sleep(20)");
+        EXPECT_EQ(out.message, db::queryLockText());
+        EXPECT_LT(took.elapsed(), 5000);
+        c.close();
+    }
+    server.drop(company);
+    server.drop(copy);
+    db.exec("DROP ROLE " + login);
+}
+
+// Whatever lock a query takes, another station's saves go on: the query is
+// ended at once and told so.
+TEST_P(QueryBoxTest, AQueryHoldingALockLeavesOtherSavesWorking)
+{
+    if (!isPg())
+        GTEST_SKIP() << "advisory locks are PostgreSQL's";
+    ASSERT_NO_THROW(db::readOnlyRows(db, "SELECT 1"));
+    const auto advisoryLocksHere = [this] {
+        return db::toInt(db.scalar("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
+                                   "(SELECT oid FROM pg_database WHERE datname = current_database())"));
+    };
+    std::atomic<bool> stop{false};
+    std::atomic<int> saves{0}, refused{0};
+    std::atomic<qint64> longest{0};
+    const db::ServerConfig server = db.server();
+    const QString name = dbName;
+    QThread* station = QThread::create([&] {
+        db::Database other = db::Database::open(server, name);
+        while (!stop) {
+            QElapsedTimer took;
+            took.start();
+            try {
+                db::Transaction t(other);
+                posting::lockDocument(other, "Voucher", 1);
+                t.commit();
+                ++saves;
+            } catch (const db::DbError&) {
+                ++refused;
+            }
+            longest = std::max<qint64>(longest, took.elapsed());
+            QThread::msleep(2);
+        }
+        other.close();
+    });
+    station->start();
+    const QString doc = QString::number(lockKey("doc:voucher:1"));
+    const QString year = QString::number(yearEndKey());
+    const QString queries[] = {
+        "SELECT pg_advisory_lock(" + year + "), pg_sleep(20)",
+        "SELECT pg_advisory_xact_lock(" + doc + "), pg_sleep(20)",
+        "SELECT pg_advisory_lock_shared(" + doc + "), pg_sleep(20)",
+        "SELECT pg_try_advisory_lock(" + year + "), pg_sleep(20)",
+        "SELECT pg_advisory_lock(1, 2), pg_sleep(20)",
+        "SELECT query_to_xml('SELECT pg_advisory_lock(" + year + "), pg_sleep(20)', true, false, '')",
+    };
+    for (const QString& text : queries) {
+        SCOPED_TRACE(text.toStdString());
+        prompts->clear();
+        QElapsedTimer took;
+        took.start();
+        const auto out = querybox::execute(db, text);
+        EXPECT_FALSE(out.ran);
+        EXPECT_EQ(out.message, db::queryLockText());
+        EXPECT_LT(took.elapsed(), 5000);
+    }
+    stop = true;
+    station->wait();
+    delete station;
+    EXPECT_GT(saves.load(), 0);
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_LT(longest.load(), 1500);
+    // A change confirmed in the box gives back a session lock it took once it
+    // ends, kept or not.
+    for (const int keep : {ui::Yes, ui::No}) {
+        prompts->clear();
+        prompts->expect("will change the data", ui::Yes);
+        prompts->expect("This will affect 1 Records", keep);
+        querybox::execute(db, "UPDATE tblLedger SET LName = LName WHERE LID = 3 AND pg_try_advisory_lock(" + year + ")");
+        prompts->verifyAllShown();
+        EXPECT_EQ(advisoryLocksHere(), 0);
+    }
+    // The ended queries' sessions are gone with their locks.
+    EXPECT_EQ(advisoryLocksHere(), 0);
 }

@@ -11,6 +11,9 @@
 #include "core/db/LiveCopy.h"
 #include "core/Numbers.h"
 #include "core/posting/DocumentLock.h"
+#include "core/posting/YearSeam.h"
+#include "reportwindow/AccountsBooks.h"
+#include "vouchers/VoucherStore.h"
 #include "core/schema/Schema.h"
 #include "core/shell/mdlConnection.h"
 #include "core/provision/Provision.h"
@@ -337,7 +340,7 @@ TEST_P(YearEndBooksTest, SavesAreRefusedWhileTheYearIsRolledOver)
 TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
 {
     year();
-    const auto before = tableCounts();
+    const auto before = booksCounts();
     struct Moment {
         const char* step;
         int maxDelayMs;
@@ -367,7 +370,7 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
         delete w;
 
         // The old company as it was; every listed company whole.
-        EXPECT_EQ(tableCounts(), before) << m.step;
+        EXPECT_EQ(booksCounts(), before) << m.step;
         for (const db::Row& row : startup.rows("SELECT CompanyCode FROM tblCompany")) {
             const QString code = db::toText(row[0]);
             ASSERT_TRUE(server->exists(code)) << code.toStdString();
@@ -387,7 +390,7 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
     EXPECT_EQ(r.database, dbName + QString::number(r.id));
     EXPECT_EQ(db::toInt(startup.scalar("SELECT COUNT(*) FROM tblCompany")), listed + 1);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
-    EXPECT_EQ(tableCounts(), before);
+    EXPECT_EQ(booksCounts(), before);
     // No company database of this one's making that nobody lists.
     for (const QString& n : server->list()) {
         if (n.contains(dbName, Qt::CaseInsensitive)) {
@@ -404,7 +407,7 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
 TEST_P(YearEndBooksTest, RollOversKilledAtRandomLeaveNothingThatBlocksOrStays)
 {
     year();
-    const auto before = tableCounts();
+    const auto before = booksCounts();
     const int kills = qEnvironmentVariableIsEmpty("VARNOK_YE_KILLS") ? 4 : qEnvironmentVariableIntValue("VARNOK_YE_KILLS");
     // How long a whole roll-over takes here (the first runs whole), to spread
     // the kills over it.
@@ -441,7 +444,7 @@ TEST_P(YearEndBooksTest, RollOversKilledAtRandomLeaveNothingThatBlocksOrStays)
             if (db::toText(row[0]) != dbName && !made.contains(db::toText(row[0])))
                 made << db::toText(row[0]);
 
-        EXPECT_EQ(tableCounts(), before);
+        EXPECT_EQ(booksCounts(), before);
         // Never a dump in the shared temporary folder; one in the data folder
         // is this user's alone.
         const QString mark = "_" + yearend::copyTag(dbName) + "_";
@@ -471,13 +474,19 @@ TEST_P(YearEndBooksTest, RollOversKilledAtRandomLeaveNothingThatBlocksOrStays)
         other.close();
     }
     // The next start of the program: whatever the killed roll-overs left goes.
-    const QStringList left = leftovers();
+    // A lock file a killed roll-over left (SQLite) goes too.
+    const auto lockFiles = [&] {
+        return isPg() ? QStringList()
+                      : QDir(server->config().sqliteFolder()).entryList({"*.year-end.lock"}, QDir::Files);
+    };
+    const QStringList left = leftovers() + lockFiles();
     const QStringList removed = yearend::removeStoppedRollOvers(startup);
     EXPECT_EQ(removed.size(), left.size()) << removed.join(", ").toStdString() << " / "
                                            << left.join(", ").toStdString();
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    EXPECT_TRUE(lockFiles().isEmpty()) << lockFiles().join(", ").toStdString();
     EXPECT_TRUE(yearend::removeStoppedRollOvers(startup).isEmpty());
-    EXPECT_EQ(tableCounts(), before);
+    EXPECT_EQ(booksCounts(), before);
     // The next roll-over runs; the list names only whole companies.
     const auto r = rollOver();
     ASSERT_TRUE(r.ok) << r.message.toStdString();
@@ -605,6 +614,222 @@ TEST_P(YearEndBooksTest, ABouncedChequeIsNeitherUnclearedNorCarried)
                                        "Optional <> 0")),
                 8321, 0.001);
     nd.close();
+}
+
+// The cheque of 4,321.00 pending at the roll-over is collected in the new
+// year: its postings fall on the day of collection inside the new year (the
+// working date), never before the year's first day; every ledger of the new
+// year opens at the old year's closing balance, and a second save keeps the
+// day of collection.
+TEST_P(YearEndBooksTest, AChequeCarriedPendingIsCollectedInsideTheNewYear)
+{
+    year();
+    const auto closing = balances(db);
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    gLogin().gAccessLevel.clear();
+    gLogin().gUserName = "ADMIN";
+    vouchers::VoucherStore store(nd, 32);
+    for (const QDate& working : {QDate(2025, 4, 10), QDate(2025, 5, 2)}) {
+        gLogin().gAppDate = working;
+        auto v = store.load(8);
+        ASSERT_TRUE(v.has_value());
+        v->chequeStatus = "Collected";
+        v->salesManId = 0;
+        const vouchers::SaveResult saved = store.save(*v);
+        ASSERT_TRUE(saved.saved) << saved.refusal.message.toStdString();
+        // Collected on 10 April, and still so after the second save.
+        const auto dates = nd.rows("SELECT DISTINCT TrDate, Optional FROM tblVoucher WHERE TrType = 'Receipt' AND "
+                                   "RefNo = 8");
+        ASSERT_EQ(dates.size(), 1u);
+        EXPECT_EQ(db::toDate(dates[0][0]), QDate(2025, 4, 10));
+        EXPECT_EQ(db::toInt(dates[0][1]), 0);
+    }
+    // Every ledger's books before the new year's first day are its openings:
+    // what counts there equals the old year's closing balance.
+    std::map<qint64, double> before;
+    for (const db::Row& row : nd.rows("SELECT DrLID, SUM(AmountD) - SUM(AmountC) FROM tblVoucher WHERE Optional = 0 "
+                                      "AND (TrDate < ? OR TrType = 'Opening') GROUP BY DrLID",
+                                      {newStart}))
+        if (std::abs(db::toDouble(row[1])) > 0.0001)
+            before[db::toInt(row[0])] = Numbers::RoundHalfUp(db::toDouble(row[1]), 2);
+    for (const qint64 lid : balanceSheetLedgers(db)) {
+        if (lid != 30) {
+            EXPECT_NEAR(before[lid], closing.count(lid) ? closing.at(lid) : 0, 0.005) << lid;
+        }
+    }
+    // The bank's statement in the new year: the old closing on its first
+    // day (with the openings), then the cheque.
+    EXPECT_NEAR(*reportwindow::GetLedgerBalance(nd, 4, QDate(2025, 4, 9)), closing.at(4), 0.005);
+    EXPECT_NEAR(*reportwindow::GetLedgerBalance(nd, 4, QDate(2025, 4, 10)), closing.at(4) + 4321, 0.005);
+    EXPECT_EQ(sheetTotals(nd, newStart, yearend::yearEndOf(newStart)).first,
+              sheetTotals(nd, newStart, yearend::yearEndOf(newStart)).second);
+    nd.close();
+}
+
+// "Cheque Pending" of the bill-wise outstanding on four dates: the cheques
+// received by the date, not cleared by it, never one bounced or cancelled,
+// as plain SQL counts them.
+TEST_P(YearEndBooksTest, ChequesPendingAreThoseOfTheReportsDate)
+{
+    year();
+    struct Cheque {
+        qint64 id;
+        QDate received;
+        double amount;
+        const char* status;
+        QDate cleared;   // the collection's postings (invalid: pending postings)
+    };
+    const Cheque cheques[] = {
+        {9, QDate(2024, 10, 1), 7500, "Bounced", QDate()},                // bounced, and replaced by
+        {10, QDate(2024, 10, 8), 7500, "Collected", QDate(2024, 10, 8)},  // one collected at once
+        {11, QDate(2024, 12, 1), 900, "Collected", QDate(2025, 1, 20)},   // collected later
+        {12, QDate(2024, 11, 2), 300, " cancelled", QDate()},
+        {13, QDate(2024, 7, 20), 250, "Holding", QDate()},
+    };
+    for (const Cheque& c : cheques) {
+        db.exec("INSERT INTO tblNotes (VchId, VchNo, Vchdate, DrLid, CrLid, amount, VchType, AutoNum, DrCr, "
+                "ChequeNo, ChequeStatus) VALUES (?, ?, ?, 4, 200, ?, 'Receipt', ?, 'Dr', ?, ?)",
+                {c.id, QString::number(c.id), c.received, c.amount, c.id, "7" + QString::number(c.id),
+                 QString::fromLatin1(c.status)});
+        post(c.cleared.isValid() ? c.cleared : c.received, "Receipt", 4, 200, c.amount, c.id, c.cleared.isValid() ? 0 : 1);
+    }
+    const QString on = db.dialect().dateParam();
+    for (const QDate& d : {QDate(2024, 6, 30), QDate(2024, 10, 31), QDate(2024, 12, 31), QDate(2025, 3, 31)}) {
+        SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
+        const double expected = db::toDouble(db.scalar(
+            "SELECT SUM(n.amount) FROM tblNotes n WHERE n.CrLid = 200 AND n.ChequeNo <> '' AND n.Vchdate <= " + on +
+                " AND UPPER(TRIM(n.ChequeStatus)) NOT IN ('BOUNCED', 'CANCELLED') AND NOT EXISTS (SELECT 1 FROM "
+                "tblVoucher v WHERE v.TrType = 'Receipt' AND v.RefNo = n.VchId AND v.Optional = 0 AND v.TrDate <= " +
+                on + ")",
+            {d, d}));
+        reportwindow::ReportState s;
+        s.db = db;
+        reportwindow::FillOutstanding(s, 0, d, {}, 0, {}, false, nullptr, 0);
+        QString shown;
+        for (int row = 0; row < s.grid.rows(); ++row)
+            if (s.grid.text(row, 0).startsWith("C(") && s.grid.text(row, 7).startsWith("Cheque Pending:"))
+                shown = s.grid.text(row, 7);
+        EXPECT_EQ(shown, expected > 0 ? "Cheque Pending:" + QString::number(expected, 'f', 2) : QString());
+    }
+}
+
+// The carry-forward after a roll-over and later changes in the old year:
+// proposed the day before the new year, it brings the old closing balances,
+// the year's result in PROFIT & LOSS ACCOUNT, dated the new year's first day;
+// the new balance sheet shows no difference in the openings.
+TEST_P(YearEndBooksTest, TheCarryForwardBringsTheOldClosingBalancesAndTheYearsResult)
+{
+    year();
+    // The old year's openings balanced (the capital is the cash, the
+    // fittings and the stock brought in).
+    post(yearStart.addDays(-1), "Opening", 3, 0, 6000);
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    // The old year goes on: a cash sale and more rent.
+    post(QDate(2025, 3, 30), "Sales", 3, 1, 1865.44, 20);
+    stock(QDate(2025, 3, 30), "Sales", 20, mdlStock::StockOut, 2, "P7", 10, 30);
+    post(QDate(2025, 3, 31), "Payment", 202, 3, 600, 21);
+    const auto closing = balances(db);
+    const double result = reportwindow::YearResult(db, yearStart, yearEnd);
+
+    EXPECT_EQ(yearend::proposedCarryDate(newStart, QDate(2025, 6, 1)), yearEnd);
+    db::Database nd = server->open(r.database);
+    yearend::Options o;
+    o.periodDate = yearend::proposedCarryDate(newStart, QDate(2025, 6, 1));
+    const auto c = yearend::carryForward(nd, dbName, o);
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_TRUE(c.carried.contains(Numbers::Format(result, "#0.00"))) << c.carried.toStdString();
+
+    std::map<qint64, double> openings;
+    for (const db::Row& row : nd.rows("SELECT DrLID, SUM(AmountD) - SUM(AmountC), MIN(TrDate), MAX(TrDate) FROM "
+                                      "tblVoucher WHERE TrType = 'Opening' GROUP BY DrLID")) {
+        openings[db::toInt(row[0])] = Numbers::RoundHalfUp(db::toDouble(row[1]), 2);
+        EXPECT_EQ(db::toDate(row[2]), newStart);
+        EXPECT_EQ(db::toDate(row[3]), newStart);
+    }
+    for (const qint64 lid : balanceSheetLedgers(db)) {
+        const double old = closing.count(lid) ? closing.at(lid) : 0;
+        EXPECT_NEAR(openings[lid], lid == 30 ? old - result : old, 0.005) << lid;
+    }
+    EXPECT_EQ(stockByBatch(nd), stockByBatch(db));
+    reportwindow::ReportState s;
+    s.db = nd;
+    reportwindow::BalanceSheet(s, newStart, yearend::yearEndOf(newStart));
+    for (int row = 0; row < s.grid.rows(); ++row)
+        for (int col = 0; col < s.grid.cols(); ++col)
+            EXPECT_FALSE(s.grid.text(row, col).contains("Diff")) << s.grid.text(row, col).toStdString();
+    nd.close();
+}
+
+// A save into the old year once it was rolled over is told once a session,
+// naming the newer company and the carry-forward; none before.
+TEST_P(YearEndBooksTest, ASaveIntoARolledOverYearIsToldOnce)
+{
+    year();
+    gLogin().gAccessLevel.clear();
+    gLogin().gUserName = "ADMIN";
+    gLogin().gAppDate = QDate(2025, 3, 30);
+    vouchers::VoucherStore store(db, 32);
+    const auto receipt = [&](double amount) {
+        vouchers::AccountsVoucher v;
+        v.kind = "Receipt";
+        v.vchNo = QString::number(store.nextAutoNum("Receipt") + 100);
+        v.startingNumber = 100;
+        v.vchDate = QDate(2025, 3, 30);
+        v.drCr = "Dr";
+        v.salesManId = 0;
+        v.headerLedger = 3;
+        v.headerText = db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = 3"));
+        v.lines.push_back({200, "C", QString::number(amount, 'f', 2)});
+        const vouchers::SaveResult saved = store.save(v);
+        EXPECT_TRUE(saved.saved) << saved.refusal.message.toStdString();
+    };
+    receipt(10);
+    EXPECT_TRUE(prompts->texts().isEmpty());
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_FALSE(posting::rolledOverInto(server->open(r.database)).has_value());
+    receipt(20);
+    receipt(30);
+    const QStringList told = prompts->texts();
+    ASSERT_EQ(told.size(), 1) << told.join("\n").toStdString();
+    EXPECT_TRUE(told[0].contains("SHOP_2025")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("\"Prev Yr Balance\"")) << told[0].toStdString();
+}
+
+// A roll-over killed between naming its new company and listing it leaves
+// that company whole and unlisted, and (SQLite) an empty lock file: the next
+// start removes both; a company of the same look that no roll-over made stays.
+TEST_P(YearEndBooksTest, TheStartRemovesTheUnlistedCompanyAndTheLockOfAKilledRollOver)
+{
+    const QString unlisted = dbName + "12", other = dbName + "13";
+    made << unlisted << other;
+    for (const QString& n : {unlisted, other}) {
+        db::Database c = testsupport::freshCompanyDb(*server, n);
+        if (n == unlisted)
+            c.exec("INSERT INTO tblAppSettings (KeyName, ValueName) VALUES ('RollOverNotListed', ?)", {dbName});
+        c.close();
+    }
+    QString lock;
+    if (!isPg()) {
+        lock = server->sqliteFile(dbName) + posting::yearEndLockSuffix();
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+    }
+    const QStringList removed = yearend::removeStoppedRollOvers(startup);
+    EXPECT_TRUE(removed.contains(unlisted)) << removed.join(", ").toStdString();
+    EXPECT_FALSE(server->exists(unlisted));
+    EXPECT_TRUE(server->exists(other));
+    if (!isPg()) {
+        EXPECT_FALSE(QFile::exists(lock));
+        EXPECT_EQ(removed.size(), 2) << removed.join(", ").toStdString();
+    }
+    // The company itself still saves and rolls over.
+    year();
+    EXPECT_TRUE(rollOver().ok);
 }
 
 VARNOK_DB_TEST(YearEndBooksTest);

@@ -120,7 +120,7 @@ TEST_P(YearEndTest, RollOverCarriesClosingBalancesIntoTheNewPeriod)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("layout");
     f.close();
-    const auto before = tableCounts();
+    const auto before = booksCounts();
 
     yearend::Options o;
     o.periodDate = QDate(2025, 4, 1);
@@ -190,7 +190,7 @@ TEST_P(YearEndTest, RollOverCarriesClosingBalancesIntoTheNewPeriod)
     nd.close();
 
     // SHOP itself unchanged; its scheme file copied under the new name.
-    EXPECT_EQ(tableCounts(), before);
+    EXPECT_EQ(booksCounts(), before);
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSettings WHERE KeyName = ?", {dbName + "_RETAIL_Sales"})), 1);
     EXPECT_TRUE(QFile::exists(QDir(schemes).filePath(newName + "_RETAIL-Sales.txt")));
 }
@@ -295,7 +295,9 @@ TEST_P(YearEndTest, CarryForwardReplacesTheOpeningEntriesInOneGo)
     stock(older, QDate(2025, 3, 1), "Purchase", 1, mdlStock::StockIn, 1, "B1", 12.00004);
     older.close();
 
-    // The open company: old opening entries, and a voucher of another kind holding id 1.
+    // The open company, the year from 1 April 2025: old opening entries, and
+    // a voucher of another kind holding id 1.
+    db.exec("UPDATE tblCompanyMaster SET FyStartDate = ?, FyEndDate = ?", {QDate(2025, 4, 1), QDate(2026, 3, 31)});
     post(QDate(2025, 3, 31), "Opening", 3, 0, 400);
     post(QDate(2025, 4, 5), "Sales", 3, 1, 70);
     stock(db, QDate(2025, 3, 30), "Opening Stock", 1, mdlStock::StockIn, 1, "B1", 9);
@@ -314,12 +316,14 @@ TEST_P(YearEndTest, CarryForwardReplacesTheOpeningEntriesInOneGo)
 
     r = yearend::carryForward(db, olderName, o);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
+    // The debit openings (the older year's profit goes to the credit of
+    // PROFIT & LOSS ACCOUNT against OPENING BALANCE).
     const auto opening = db.rows("SELECT DrLID, CrLID, AmountD, TrDate, VchNo FROM tblVoucher WHERE TrType = 'Opening' "
-                                 "AND AmountD > 0");
+                                 "AND AmountD > 0 AND DrLID <> 0");
     ASSERT_EQ(opening.size(), 1u);
     EXPECT_EQ(db::toInt(opening[0][0]), 100);
     EXPECT_DOUBLE_EQ(db::toDouble(opening[0][2]), 800);
-    EXPECT_EQ(db::toDate(opening[0][3]), o.periodDate);
+    EXPECT_EQ(db::toDate(opening[0][3]), QDate(2025, 4, 1));   // the open year's first day
     EXPECT_EQ(db::toText(opening[0][4]), "Opening");
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblVoucher WHERE TrType = 'Sales'")), 2);
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT OpBalance FROM tblLedger WHERE LID = 100")), 800);
@@ -330,7 +334,7 @@ TEST_P(YearEndTest, CarryForwardReplacesTheOpeningEntriesInOneGo)
     const auto h = db.rows("SELECT RefId, VchDate, QtyIN FROM tblStockHistory WHERE VchType = 'Opening Stock'");
     ASSERT_EQ(h.size(), 1u);
     EXPECT_EQ(db::toInt(h[0][0]), 2);
-    EXPECT_EQ(db::toDate(h[0][1]), QDate(2025, 3, 30));
+    EXPECT_EQ(db::toDate(h[0][1]), QDate(2025, 3, 31));
     EXPECT_DOUBLE_EQ(db::toDouble(h[0][2]), 12);
     EXPECT_EQ(db::toInt(db.scalar("SELECT SlNo FROM tblStockJournalDetail WHERE VchID = 2")), 0);
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblStock WHERE ItemID = 1 AND Batch = 'B1'")), 12);
@@ -375,8 +379,12 @@ TEST_P(YearEndTest, WindowProposesTheDestinationAndRollsOver)
     EXPECT_EQ(db::toText(startup.scalar("SELECT CompanyName FROM tblCompany WHERE CompanyCode = ?", {newName})),
               dbName + "_2026");
 
-    // The carry-forward tab refuses the open company itself.
+    // The carry-forward tab proposes the day before the open year, which
+    // brings the older company's closing balances; it refuses the open
+    // company itself before asking anything.
+    gLogin().gFyStartDate = QDate(2025, 4, 1);
     w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(1);
+    EXPECT_EQ(w->findChild<QDateEdit*>("dtpdate")->date(), QDate(2025, 3, 31));
     auto* old = w->findChild<QComboBox*>("cboOldCompany");
     old->clear();
     old->addItem(dbName);

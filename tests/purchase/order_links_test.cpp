@@ -159,3 +159,29 @@ TEST_P(OrderSalesLinkTest, SalesBillFromAnOrderSavedByTheOrderWindow)
 
 VARNOK_DB_TEST(OrderPurchaseLinkTest);
 VARNOK_DB_TEST(OrderSalesLinkTest);
+
+// An order line of 0.9 drawn by two bills of 0.2 and 0.7, both then deleted:
+// the balance is 0.9 again, exactly, and the order is no longer drawn on, so
+// the order window may change it and the store saves it.
+TEST_P(OrderPurchaseLinkTest, FractionalBalancesComeBackWhole)
+{
+    const qint64 id = saveOrder({oline(1, "PARA", 0.9, 8)});
+    std::vector<PurchaseBill> bills;
+    for (double q : {0.2, 0.7}) {
+        PurchaseBill b = bill({line(1, "X1", q, 0, 8)});
+        b.invNo = QStringLiteral("SUP/%1").arg(bills.size() + 1);
+        b.orderId = id;
+        ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+        bills.push_back(b);
+    }
+    EXPECT_EQ(balances(id), std::vector<double>({0}));
+    for (const PurchaseBill& b : bills) ASSERT_TRUE(store().deleteEntry(b.invId, b.invNo));
+    EXPECT_EQ(balances(id), std::vector<double>({0.9}));
+    std::optional<Order> o = orders().load(id, "PurchaseOrder");
+    ASSERT_TRUE(o.has_value());
+    EXPECT_FALSE(o->drawnOn);
+    o->lines[0].qty = 1.5;
+    o->lines[0].amount = 12;
+    const OrderSaveOutcome out = orders().save(*o);
+    EXPECT_TRUE(out.saved) << out.refusal.message.toStdString();
+}

@@ -6,6 +6,8 @@
 #include "PurchaseFixture.h"
 
 #include "purchase/PurchasePosting.h"
+#include "returns/Gstr2.h"
+#include "stock/StockFixture.h"
 
 #include <cmath>
 
@@ -40,6 +42,18 @@ protected:
     bool balanced()
     {
         return std::abs(db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher"))) < 1e-6;
+    }
+    stock::StockJournalStore returns() { return stock::StockJournalStore(db, stock::StoreSettings{32, "#0.00", false}); }
+    // A purchase return of `qty` of item 1 from `batch` at `rate`, with CGST and
+    // SGST of `halfGst` each and `cess`.
+    static stock::Voucher purchaseReturn(qint64 supplier, const QString& gstin, const QString& batch, double qty,
+                                         double rate, double halfGst, double cess)
+    {
+        stock::JournalLine l = stockLine(1, batch, 0, qty, 0, rate);
+        l.set(stock::ColCgstPer, QString::number(halfGst));
+        l.set(stock::ColSgstPer, QString::number(halfGst));
+        l.set(stock::ColCessPer, QString::number(cess));
+        return gstReturn(stock::PurchaseReturn, supplier, gstin, QDate(2025, 4, 20), l);
     }
 };
 
@@ -96,9 +110,9 @@ TEST_P(PurchaseCessTest, AnOlderBillKeepsItsCessOutOfTheBooks)
 }
 
 // An unregistered supplier charges no GST: tax keyed on a bill saved with his
-// empty GSTIN is the goods' cost, not input tax. An import's IGST, paid at
-// customs, is input tax; so is a bill of an older version saved without any
-// GSTIN (as it was).
+// empty GSTIN, or without any (as the supplier-invoice import stores one whose
+// invoice shows none), is the goods' cost, not input tax. An import's IGST,
+// paid at customs, is input tax.
 TEST_P(PurchaseCessTest, AnUnregisteredSupplierGivesNoInputTax)
 {
     PurchaseBill local = bill({line(1, "L1", 100, 0, 30, 6, 6)});
@@ -125,8 +139,120 @@ TEST_P(PurchaseCessTest, AnUnregisteredSupplierGivesNoInputTax)
     db::Transaction t(db);
     postPurchaseVouchers(db, local.invId);
     t.commit();
-    EXPECT_EQ(postings(local.invId), QStringList({"2|5002|3000.00", "38|5002|360.00"}));
+    EXPECT_EQ(postings(local.invId), QStringList({"2|5002|3360.00"}));
     EXPECT_TRUE(balanced());
+}
+
+// A stored bill reopens with the tax it was saved with: the item's cess
+// raised in the item master later changes no figure of a bill saved again as
+// it is (EK/3301: 1,632.00 of cess stays, the supplier is credited his
+// invoice). A line an older version stored with its cess amount alone keeps
+// that amount too.
+TEST_P(PurchaseCessTest, ABillSavedAgainKeepsTheCessItWasSavedWith)
+{
+    PurchaseLine l = line(1, "C1", 400, 0, 34, 14, 14);   // 13,600.00 + 3,808.00 GST + 1,632.00 cess
+    l.cessPer = 12;
+    PurchaseBill b = bill({l});
+    b.invNo = "EK/3301";
+    ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+    const QStringList expected{"2|5001|13600.00", "38|5001|3808.00", "38|5001|1632.00"};
+    ASSERT_EQ(postings(b.invId), expected);
+    db.exec("UPDATE tblItemMaster SET CessPer = 15 WHERE ItemID = 1");
+
+    struct Case { const char* name; const char* storedAs; };
+    for (const Case& c : {Case{"saved now", nullptr}, Case{"saved by an older version", "UPDATE tblPurchaseItem SET IcessPer = NULL"}}) {
+        SCOPED_TRACE(c.name);
+        if (c.storedAs) db.exec(c.storedAs);
+        std::optional<PurchaseBill> again = store().load(b.invId);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_DOUBLE_EQ(again->lines[0].cessPer, 12);
+        EXPECT_DOUBLE_EQ(again->balance, 19040);
+        ASSERT_TRUE(store().save(*again).saved) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BillAmount FROM tblPurchase WHERE InvId = ?", {b.invId})), 19040);
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT icessAmt FROM tblPurchaseItem WHERE InvID = ?", {b.invId})), 1632);
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT IcessPer FROM tblPurchaseItem WHERE InvID = ?", {b.invId})), 12);
+        EXPECT_EQ(postings(b.invId), expected);
+        EXPECT_DOUBLE_EQ(credited(5001), 19040);
+        EXPECT_TRUE(balanced());
+    }
+    // A line picked now takes the item's cess as it now stands.
+    PurchaseLine fresh = line(1, "C2", 10, 0, 34, 14, 14);
+    fresh.cessPer = 15;
+    PurchaseBill next = bill({fresh});
+    ASSERT_TRUE(store().save(next).saved) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT icessAmt FROM tblPurchaseItem WHERE InvID = ?", {next.invId})), 51);
+}
+
+// Goods returned to a supplier without a GSTIN, whose bill put its GST into
+// their cost: the return gives back that cost and leaves the tax-paid ledger
+// as the bill did, whether the return holds his GSTIN empty or none at all. A
+// registered supplier's return takes back the input tax his bill claimed.
+TEST_P(PurchaseCessTest, AReturnToAnUnregisteredSupplierLeavesTheInputTaxAlone)
+{
+    PurchaseBill local = bill({line(1, "L1", 100, 0, 30, 6, 6)});
+    local.ledgerId = 5002;
+    local.party = "Supplier LOCAL";
+    local.partyGstin = "";
+    ASSERT_TRUE(store().save(local).saved) << prompts->last().toStdString();
+    ASSERT_DOUBLE_EQ(credited(38), 0);
+    PurchaseBill registered = bill({line(1, "R1", 100, 0, 30, 6, 6)});
+    registered.partyGstin = "32ABCDE1234F1Z5";
+    ASSERT_TRUE(store().save(registered).saved) << prompts->last().toStdString();
+    ASSERT_DOUBLE_EQ(credited(38), -360);   // input tax claimed
+
+    struct Case { const char* name; qint64 supplier; const char* batch; QString gstin; double taxBack; };
+    for (const Case& c : {Case{"empty GSTIN", 5002, "L1", "", 0}, Case{"no GSTIN", 5002, "L1", QString(), 0},
+                          Case{"registered", 5001, "R1", "32ABCDE1234F1Z5", 36}}) {
+        SCOPED_TRACE(c.name);
+        stock::Voucher v = purchaseReturn(c.supplier, c.gstin, c.batch, 10, 30, 6, 0);
+        ASSERT_DOUBLE_EQ(v.amount, 336);   // 300.00 + 36.00 GST
+        ASSERT_TRUE(returns().save(v).saved) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(credited(38), -360 + c.taxBack);
+        EXPECT_DOUBLE_EQ(credited(7), 336 - c.taxBack);   // purchase returns
+        // Reopened and saved again: the same.
+        std::optional<stock::Voucher> again = returns().load(v.vchId);
+        ASSERT_TRUE(again.has_value());
+        ASSERT_TRUE(returns().save(*again).saved) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(credited(38), -360 + c.taxBack);
+        EXPECT_TRUE(balanced());
+        ASSERT_TRUE(returns().deleteEntry(*again));
+        EXPECT_DOUBLE_EQ(credited(38), -360);
+    }
+}
+
+// A month of purchases and returns with cess, from registered and
+// unregistered suppliers: the tax-paid ledger holds exactly the input tax and
+// cess GSTR-2 avails, less what its credit notes give back.
+TEST_P(PurchaseCessTest, TheTaxPaidLedgerHoldsTheCreditGstr2Avails)
+{
+    PurchaseLine cola = line(1, "C1", 100, 0, 28, 14, 14);   // 2,800.00 + 784.00 + 336.00 cess
+    cola.cessPer = 12;
+    PurchaseBill registered = bill({cola, line(1, "C2", 10, 0, 100, 6, 6)});   // + 1,000.00 + 120.00
+    registered.partyGstin = "32ABCDE1234F1Z5";
+    ASSERT_TRUE(store().save(registered).saved) << prompts->last().toStdString();
+    PurchaseBill local = bill({line(1, "L1", 100, 0, 30, 6, 6)});
+    local.ledgerId = 5002;
+    local.party = "Supplier LOCAL";
+    local.partyGstin = "";
+    ASSERT_TRUE(store().save(local).saved) << prompts->last().toStdString();
+    stock::Voucher back = purchaseReturn(5001, "32ABCDE1234F1Z5", "C1", 10, 28, 14, 12);   // 280.00 + 78.40 + 33.60
+    ASSERT_TRUE(returns().save(back).saved) << prompts->last().toStdString();
+    stock::Voucher backLocal = purchaseReturn(5002, "", "L1", 10, 30, 6, 0);
+    ASSERT_TRUE(returns().save(backLocal).saved) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(credited(38), -(784 + 336 + 120 - 78.40 - 33.60));
+    EXPECT_TRUE(balanced());
+
+    returns::Gstr2 r(db, {QDate(2025, 4, 1), QDate(2025, 4, 30), returns::Gstr2::offeredKinds(), 32});
+    auto availed = [](const returns::Section& s) {
+        qint64 total = 0;
+        for (const char* h : {"Availed ITC Integrated Tax", "Availed ITC Central Tax", "Availed ITC State/UT Tax",
+                              "Availed ITC Cess"})
+            for (int row = 0; row < s.rows.size(); ++row) total += returns::textPaise(s.text(row, s.columnOf(h)));
+        return total;
+    };
+    EXPECT_EQ(availed(r.b2b()) + availed(r.b2bur()) - availed(r.cdnr()),
+              -returns::toPaise(credited(38)));
+    EXPECT_EQ(availed(r.b2bur()), 0);
 }
 
 VARNOK_DB_TEST(PurchaseCessTest);

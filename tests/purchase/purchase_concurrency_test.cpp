@@ -24,6 +24,7 @@ PurchaseBill workerBill(int worker, int i)
     b.mop = "Credit";
     b.party = "Supplier A";
     b.ledgerId = 5001;
+    b.partyGstin = "32ABCDE1234F1Z5";
     b.stateId = 32;
     for (int k = 0; k < 2; ++k) {
         PurchaseLine l;

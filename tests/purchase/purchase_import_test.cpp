@@ -213,6 +213,40 @@ TEST_P(PurchaseImportTest, UnknownSupplierAndStateGoToTheGeneralSupplierAndState
     EXPECT_FALSE(w->findChild<QLabel*>("lblParty")->styleSheet().contains("red"));
 }
 
+// A template without a GSTIN box: the bill takes the supplier's GSTIN from his
+// ledger and claims its input tax; an unknown supplier's bill is stored as an
+// unregistered supplier's (an empty GSTIN, never none) and claims none.
+TEST_P(PurchaseImportTest, AnInvoiceWithoutAGstinTakesTheSuppliersOwn)
+{
+    item(2, "CROC", "CROCIN ADVANCE");
+    purchase::ImportTemplate t = importtest::sampleTemplate();
+    t.master[MGstNo] = "";
+    struct Case { const char* name; const char* party; const char* gstin; bool taxPaid; };
+    for (const Case& c : {Case{"known", "Supplier A", "32ABCDE1234F1Z9", true}, Case{"unknown", "New Traders", "", false}}) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"tblPurchase", "tblPurchaseItem", "tblStockHistory", "tblStock", "tblVoucher"})
+            db.exec(QStringLiteral("DELETE FROM ") + table);
+        importtest::Cells cells = importtest::sampleInvoice();
+        importtest::set(cells, "B5", c.party);
+        importtest::set(cells, "H40", 316.66);
+        frmExcelTempl w;
+        w.LoadWindow();
+        w.showTemplate(t);
+        const QString path = tmp->filePath("nogstin.xlsx");
+        ASSERT_TRUE(importtest::writeXlsx(path, cells));
+        ASSERT_TRUE(w.readFile(path)) << prompts->last().toStdString();
+        prompts->expect("imported.", ui::Ok);
+        w.CmdImport_Click();
+        const auto h = db.rows("SELECT PARTYGSTIN, Tax FROM tblPurchase");
+        ASSERT_EQ(h.size(), 1u) << prompts->last().toStdString();
+        EXPECT_FALSE(h[0][0].isNull());
+        EXPECT_EQ(db::toText(h[0][0]), c.gstin);
+        EXPECT_GT(db::toDouble(h[0][1]), 0);
+        const double claimed = db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD), 0) FROM tblVoucher WHERE DrLID = 38"));
+        EXPECT_EQ(claimed > 0, c.taxPaid) << claimed;
+    }
+}
+
 TEST_P(PurchaseImportTest, QuotesSqlLikeTextAndNonAsciiImportUnchanged)
 {
     const QString odd = "O'Neil \"Forte\"; DROP TABLE tblPurchase;--";

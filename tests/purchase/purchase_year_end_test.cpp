@@ -196,7 +196,11 @@ public:
             out.flush();
             QThread::msleep(25);
         }
-        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
+        // Nothing is asked; a save into the year once rolled over is told so, once.
+        const QStringList told = prompts->texts();
+        EXPECT_LE(told.size(), 1) << prompts->last().toStdString();
+        for (const QString& t : told)
+            EXPECT_TRUE(t.startsWith("The year of ")) << t.toStdString();
         gLogin().gAdoConnection = db::Database();
     }
 };

@@ -99,6 +99,16 @@ TEST_P(FinalAccountsTest, BalanceSheetBalancesAndKeepsItsFromDateOnRefresh)
     }
 }
 
+// Books without a posting: the totals read nought as every other figure does.
+TEST_P(FinalAccountsTest, BalanceSheetOfEmptyBooksTotalsNought)
+{
+    ReportState s;
+    BalanceSheet(s, fyStart, workDate);
+    const int totals = s.grid.lastRow() - 1;
+    EXPECT_EQ(s.grid.text(totals, 2), "0.00");
+    EXPECT_EQ(s.grid.text(totals, 7), "0.00");
+}
+
 TEST_P(FinalAccountsTest, ReceiptsAndPaymentsOfCash)
 {
     postFixture();

@@ -29,15 +29,15 @@ TEST_P(Gstr2Test, InwardSuppliesOfTheMonth)
                            "32AAACS1234A1Z5|J1|12-Aug-2024|295.00|32-Kerala|N|Regular|18.00|250.00|0.00|22.50|22.50|"
                            "0.00|INPUTS|0.00|22.50|22.50|0.00"}));
     // Unregistered suppliers by name; a NULL GSTIN is unregistered too. An
-    // unregistered supplier charges no GST: a bill saved with his empty GSTIN
-    // takes no credit (one of an older version, without any, keeps its own).
+    // unregistered supplier charges no GST: his bill takes no credit, whether
+    // saved with an empty GSTIN or without any.
     EXPECT_EQ(lines(section(all, "b2bur")),
               QStringList({"ANIL AGENCIES|P2|06-Aug-2024|112.00|32-Kerala|Intra State|12.00|100.00|0.00|6.00|6.00|"
                            "0.00|Ineligible|0.00|0.00|0.00|0.00",
                            "ANIL AGENCIES|P3|07-Aug-2024|112.00|29-Karnataka|Inter State|12.00|100.00|12.00|0.00|"
                            "0.00|0.00|Ineligible|0.00|0.00|0.00|0.00",
                            "ANIL AGENCIES|P4|08-Aug-2024|210.00|32-Kerala|Intra State|5.00|200.00|0.00|5.00|5.00|"
-                           "0.00|Inputs|0.00|5.00|5.00|0.00"}));
+                           "0.00|Ineligible|0.00|0.00|0.00|0.00"}));
     // The SEZ bill is in impg alone, its bill of entry the bill's number and date.
     EXPECT_EQ(lines(section(all, "impg")),
               QStringList({"|P5|09-Aug-2024|1000.00|Received from SEZ|33AAACZ9999A1Z5|0.00|1000.00|0.00|0.00|Inputs|0.00|0.00"}));

@@ -273,6 +273,52 @@ TEST_P(SalesCounterKeysTest, RateAboveMrpIsAskedOncePerLine)
     gSettings().gBlnEditSaleRate = false;
 }
 
+// An item with cess billed at its MRP: the price the question shows holds
+// every tax of the line, and No bills the line with its GST and cess at MRP ×
+// quantity (AMOX250: 2 strips at 65.00 with 12 % GST and 2 % cess, 130.00).
+TEST_P(SalesCounterKeysTest, BilledAtMrpTheCessIsWithinTheMrp)
+{
+    struct Case { const char* code; double mrp, cess; const char* qty; const char* question, *rate, *net; };
+    const Case cases[] = {
+        {"AMOX250", 65, 2, "2", "The rate of Item AMOX250 (74.10 with tax) is above its MRP 65.00", "57.02", "130.00"},
+        {"COUGH100", 95, 1.5, "1", "The rate of Item COUGH100 (107.83 with tax) is above its MRP 95.00", "83.70",
+         "95.00"},
+    };
+    gSettings().gBlnEditSaleRate = false;
+    qint64 id = 0;
+    for (const Case& k : cases) {
+        ++id;
+        addItem(id, k.code, k.mrp);
+        db.exec("UPDATE tblItemMaster SET CessPer = ?, FloodCessPer = 0, RateInclusive = 0 WHERE ItemID = ?",
+                {k.cess, id});
+        addBatch(id, id, "B1", QDate(2027, 6, 30), 50, k.mrp, 20, 30, k.mrp);
+    }
+    db.exec("UPDATE tblStock SET RateInclusive = 0");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        db.exec("DELETE FROM tblSalesItem");
+        db.exec("DELETE FROM tblSales");
+        open();
+        pickItem(k.code);
+        key(Qt::Key_Return);
+        ASSERT_EQ(w->msg->currentColumn(), ColQty);
+        type(k.qty);
+        prompts->expect(k.question, ui::No);
+        key(Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(prompts->shown().size(), 1u) << prompts->texts().join("|").toStdString();
+        EXPECT_EQ(cell(1, ColRate), k.rate);
+        EXPECT_EQ(cell(1, ColNet), k.net);
+        EXPECT_EQ(w->txtNetAmt->text(), k.net);
+        prompts->expect("Do you want to Print", ui::No);
+        key(Qt::Key_F5);
+        ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Amount FROM tblSalesItem")), QString(k.net).toDouble());
+        prompts->verifyAllShown();
+        prompts->clear();
+    }
+}
+
 // Esc on a reopened bill that was changed asks (No the default) and keeps the
 // window; an unchanged stored bill closes without a word.
 TEST_P(SalesCounterKeysTest, EscAsksOnlyWhenTheBillHasUnsavedChanges)

@@ -2,6 +2,7 @@
 // Small data helpers for the stock journal tests.
 
 #include "core/Globals.h"
+#include "stock/StockJournalCalc.h"
 #include "stock/StockJournalStore.h"
 #include "support/DbTest.h"
 
@@ -29,6 +30,27 @@ inline stock::JournalLine stockLine(qint64 item, const QString& batch, double in
     for (int c : {stock::ColSalesRateIncl, stock::ColPurchRateIncl, stock::ColAddTax}) l.set(c, "NO");
     l.set(stock::ColMedicine, "YES");
     return l;
+}
+
+// A sales or purchase return in GST of one line to or from `party`, worked
+// out as the window does, on credit.
+inline stock::Voucher gstReturn(int mode, qint64 party, const QString& gstin, const QDate& date, stock::JournalLine line)
+{
+    stock::Voucher v;
+    v.mode = mode;
+    v.vchNo = "1";
+    v.vchDate = date;
+    v.ledgerId = party;
+    v.party = "Party " + QString::number(party);
+    v.mop = "Credit";
+    v.stateId = 32;
+    v.taxMode = stock::TaxGST;
+    v.partyGstin = gstin;
+    v.lines = {std::move(line)};
+    stock::StockJournalCalc c(32);
+    c.computeLine(v.lines[0], mode, mode == stock::SalesReturn ? stock::ColQtyIn : stock::ColQtyOut);
+    c.CalculateAmount(v);
+    return v;
 }
 
 class StockDbTest : public DbTest {

@@ -167,6 +167,10 @@ TEST_P(StockJournalBatchKeysTest, SaleThenReturnCreditsTheBilledAmount)
     EXPECT_EQ(w->gridController()->date(1, ColExpiry), QDate(2026, 1, 31));
     EXPECT_EQ(cell(ColMrp), "35.00");
     EXPECT_EQ(cell(ColSRate), "31.25");
+    // The bill found fills the bill boxes: its number, amount and date.
+    EXPECT_EQ(w->txtBillNO->text(), "3");
+    EXPECT_EQ(w->txtBillAmount->text(), "350.00");
+    EXPECT_EQ(w->dtpBillDate->date(), QDate(2025, 4, 2));
     ASSERT_NO_FATAL_FAILURE(quantity("2"));
     EXPECT_EQ(cell(ColAmount), "70");
     EXPECT_EQ(w->txtBalance->text(), "70.00");
@@ -174,7 +178,8 @@ TEST_P(StockJournalBatchKeysTest, SaleThenReturnCreditsTheBilledAmount)
     prompts->expect("Do you want to print", ui::No);
     press(Qt::Key_F5);   // one F5
     prompts->verifyAllShown();
-    EXPECT_EQ(rowsAsText("SELECT LedgerID, Amount, TaxAmt FROM tblStockJournal"), QStringList{"200|70|7.5"});
+    EXPECT_EQ(rowsAsText("SELECT LedgerID, Amount, TaxAmt, RetInvNo, RetInvValue FROM tblStockJournal"),
+              QStringList{"200|70|7.5|3|350"});
     EXPECT_EQ(rowsAsText("SELECT Batch, Expiry, QtyIN, SRate, CGSTTaxPer, SGSTTaxPer, ItaxableAmt, Amount "
                          "FROM tblStockJournalDetail"),
               QStringList{"PC2601|2026-01-31|2|31.25|6|6|62.5|70"});
@@ -369,4 +374,30 @@ TEST_P(StockJournalBatchKeysTest, PhysicalStockAmountColumnShowsWhole)
     EXPECT_GE(grid->columnWidth(amount), grid->fontMetrics().horizontalAdvance("1,00,000.00") + 8);
     EXPECT_LE(grid->columnViewportPosition(amount) + grid->columnWidth(amount), grid->viewport()->width());
     delete rack;
+}
+
+// A Bill No that names none of the party's bills is refused at the save, the
+// cursor in the Bill No box; the party's own bill number fills its amount and
+// date when the box is left.
+TEST_P(StockJournalBatchKeysTest, UnknownBillNoIsRefusedInItsBox)
+{
+    addBill(3, "3", QDate(2025, 4, 2), 200, "PC2601", 10, 312.5, 6, 6);
+    open(SalesReturn);
+    ASSERT_NO_FATAL_FAILURE(chooseParty("RAVI"));
+    w->txtBillNO->setFocus();
+    type("3");
+    w->txtParty->setFocus();
+    EXPECT_EQ(w->txtBillAmount->text(), "350.00");
+    EXPECT_EQ(w->dtpBillDate->date(), QDate(2025, 4, 2));
+    ASSERT_NO_FATAL_FAILURE(itemOnFirstLine());
+    ASSERT_NO_FATAL_FAILURE(batchFromList(0));
+    ASSERT_NO_FATAL_FAILURE(quantity("1"));
+    w->txtBillNO->setText("99");
+    prompts->expect("Bill No 99 is not a bill of RAVI.");
+    press(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_EQ(focus(), w->txtBillNO);
+    EXPECT_EQ(count("tblStockJournal"), 0);
+    prompts->expect("You are in the middle of a transaction", ui::Yes);
+    w->close();
 }

@@ -9,6 +9,7 @@
 #include "sales/SalesSaveFixture.h"
 #include "stock/StockJournalFills.h"
 #include "stock/StockJournalPrint.h"
+#include "support/RaceSlots.h"
 #include "support/WorkerProcess.h"
 
 #include <random>
@@ -356,6 +357,71 @@ TEST_P(StockConcurrencyTest, ASalesReturnSavedAgainWhileItIsTakenBackLeavesNoLin
               0);
     EXPECT_EQ(number("SELECT COUNT(*) FROM tblStockJournalDetail WHERE VchID = " + QString::number(sr.vchId)), 2);
 }
+
+// Two stations at the same moments, on one item from two batches: one saves
+// a stored voucher again, the other saves new ones. Each save sets the item's
+// last rates, so each takes the item for update at once: holding it shared
+// first and changing it later made the two wait on each other (the row
+// against the stock ledger's id lock) until the server broke the deadlock and
+// the save was tried again a second later.
+TEST_P(StockConcurrencyTest, TwoStationsSavingVouchersOfOneItemNeverDeadlock)
+{
+    if (!isPg()) GTEST_SKIP() << "SQLite's write transaction holds the whole database: no row locks to meet on";
+    addItem(1, "A1");
+    addParty(200, "RAVI");
+    addBatch(1, 1, "B1", 1000);
+    addBatch(2, 1, "B2", 1000);
+    stock::Voucher stored = voucher(DeliveryNote, {line(1, "B1", 0, 2, 0, 10)});
+    ASSERT_TRUE(store().save(stored).saved);
+    auto deadlocks = [&] {
+        return db::toInt(
+            db.scalar("SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()"));
+    };
+    const int before = deadlocks();
+    const int rounds = 30;
+    const QMap<QString, QString> env = testsupport::raceEnv(150);
+    QList<QProcess*> workers;
+    for (int w = 1; w <= 2; ++w)
+        workers << testsupport::startWorker("ResaveWorker.Race", dbName, QString(), w, rounds, env);
+    testsupport::finishWorkers(workers, 600000);
+    EXPECT_EQ(deadlocks() - before, 0);
+    EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 998);
+    EXPECT_DOUBLE_EQ(batchQty(1, "B2"), 1000 - 2.0 * rounds);
+}
+
+// Worker 1 saves stored voucher 1 again, unchanged; worker 2 saves a new
+// delivery note from batch B2; once in each slot.
+class ResaveWorker : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        ScopedPrompter prompts;
+        const int rounds = testsupport::workerDocuments();
+        db::Database db = testsupport::openWorkerDatabase();
+        gLogin().gAdoConnection = db;
+        gLogin().gAccessLevel.clear();
+        StockJournalStore store(db, StoreSettings{});
+        for (int i = 1; i <= rounds; ++i) {
+            Voucher v;
+            if (testsupport::workerNo() == 1) {
+                const auto stored = store.load(1);
+                ASSERT_TRUE(stored.has_value());
+                v = *stored;
+            } else {
+                v.mode = DeliveryNote;
+                v.vchNo = "1";
+                v.vchDate = QDate(2025, 4, 10);
+                v.ledgerId = 200;
+                v.lines = {stockLine(1, "B2", 0, 2, 0, 10)};
+            }
+            testsupport::waitForSlot(i);
+            ASSERT_TRUE(store.save(v).saved) << "round " << i << ": " << prompts->last().toStdString();
+        }
+        gLogin().gAdoConnection = db::Database();
+    }
+};
+
+[[maybe_unused]] const bool kResaveWorkerRegistered = testsupport::registerWorker<ResaveWorker>("ResaveWorker", "Race");
 
 class ReturnWorker : public ::testing::Test {
 public:

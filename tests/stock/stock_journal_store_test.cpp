@@ -156,6 +156,7 @@ TEST_P(StockJournalStoreTest, ReturnsPostToTheLedger)
                                           100)},
                             c.mode == SalesReturn ? 200 : 300, c.mop);
         v.taxMode = c.taxMode;
+        v.partyGstin = "32ABCDE1234F1Z5";   // a registered party (see ReturnsToAnUnregisteredSupplier...)
         ASSERT_TRUE(store().save(v).saved) << prompts->last().toStdString();
         const auto p = db.rows("SELECT DrLID, CrLID, AmountD FROM tblVoucher WHERE TrType = ? AND RefNo = ? "
                                "AND AmountD > 0 ORDER BY MainID",
@@ -389,6 +390,12 @@ TEST_P(StockJournalStoreTest, NumbersFollowTheKindsHighestNumericNumber)
 TEST_P(StockJournalStoreTest, ChargesAndHeaderRoundTrip)
 {
     addBatch(1, 1, "B1", 50);
+    // The bill the goods came back from.
+    db.exec("INSERT INTO tblSales (InvId, InvNo, AutoNum, InvDate, VchType, LedgerId, BillAmt, Cancelled) "
+            "VALUES (77, 'S/77', 77, ?, 'Sales', 200, 1500, 0)",
+            {QDate(2025, 3, 2)});
+    db.exec("INSERT INTO tblSalesItem (slno, InvID, ItemId, Qty, Batch, iTaxableAmt, CGSTTaxPer, SGSTTaxPer) "
+            "VALUES (1, 77, 1, 5, 'B1', 50, 6, 6)");
     Voucher v = voucher(SalesReturn, {line(1, "B1", 5, 0, 0, 10)});
     v.charges = {{"Freight", "+", "25", "by lorry"}, {"", "", "", ""}, {"Rebate", "-", "5", ""}};
     v.otherExp = "25";

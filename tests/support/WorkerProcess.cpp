@@ -52,6 +52,16 @@ db::Database openWorkerDatabase()
     return db::Database::open(server, qEnvironmentVariable(kDb));
 }
 
+db::Database openWorkerCompany(int stateCode, const QDate& workingDate)
+{
+    db::Database db = openWorkerDatabase();
+    gLogin().gAdoConnection = db;
+    gLogin().gAccessLevel.clear();
+    gSettings().gStateCode = stateCode;
+    gLogin().gAppDate = workingDate;
+    return db;
+}
+
 int workerNo() { return qEnvironmentVariableIntValue(kNo); }
 int workerDocuments() { return qEnvironmentVariableIntValue(kDocuments); }
 

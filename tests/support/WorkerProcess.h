@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -41,6 +42,9 @@ bool isWorkerProcess();
 // The worker's company database (the PostgreSQL server of VARNOK_TEST_PG or
 // the SQLite folder it was given). Throws db::DbError when neither is set.
 db::Database openWorkerDatabase();
+// openWorkerDatabase() made the company connection of a station logged in
+// with every right, in the company state and on the working date given.
+db::Database openWorkerCompany(int stateCode, const QDate& workingDate);
 int workerNo();
 int workerDocuments();
 

@@ -377,6 +377,29 @@ TEST_P(VoucherStoreTest, CreditAndDebitNotesPostTheirParty)
     EXPECT_EQ(r.refusal.message, "Please Select the Ledgers Properly");
 }
 
+// An HSN code is a code, not a number: its leading zero stays through a save,
+// a reopening and a second save.
+TEST_P(VoucherStoreTest, AVoucherKeepsItsHsnCodeAsTyped)
+{
+    prompts->expectInput("Please enter the starting ", "1");
+    for (const QString& hsn : {QStringLiteral("0401"), QStringLiteral("998599")}) {
+        SCOPED_TRACE(hsn.toStdString());
+        AccountsVoucher v = voucher("Payment", "Cr", kCash, {{kRent, 1000}});
+        v.partyId = kCustomer;
+        v.gstType = "B2B";
+        v.stateId = 32;
+        v.sgstLid = kSgst;
+        v.cgstLid = kCgst;
+        v.igstLid = kIgst;
+        v.hsnCode = QStringLiteral(" ") + hsn;
+        ASSERT_TRUE(store().save(v).saved);
+        AccountsVoucher loaded = *store().load(v.vchId);
+        EXPECT_EQ(loaded.hsnCode, hsn);
+        ASSERT_TRUE(store().save(loaded).saved);
+        EXPECT_EQ(db::toText(db.scalar("SELECT MAX(HSNID) FROM tblNotes WHERE VchId = ?", {v.vchId})), hsn);
+    }
+}
+
 TEST_P(VoucherStoreTest, AnOldDebitNoteIsResavedAsADebitNoteOfItsParty)
 {
     // The older layout: "Debit Note", the party on the debit side.

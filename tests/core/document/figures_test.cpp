@@ -146,3 +146,42 @@ TEST(DocumentLineTax, TaxableValueGstCessFreeGoodsAndInclusiveRates)
     EXPECT_DOUBLE_EQ(inclusiveRemainder(112, 12.89, 99.12), -0.01);
     EXPECT_DOUBLE_EQ(inclusiveRemainder(112, 12.89, 90), 0);   // a discount, not a rounding
 }
+
+// A line billed at the MRP: the rate at which the line with every tax (GST,
+// cess, flood cess) comes to MRP × quantity, never above it; and whether a
+// line sells above the MRP.
+TEST(DocumentLineTax, TheRateAtTheMrpHoldsEveryTax)
+{
+    struct Case {
+        const char* name;
+        double mrp;
+        LineTaxInput in;
+        double rate, net;
+    };
+    const Case cases[] = {
+        {"GST alone", 35, {.qty = 2, .rates = {6, 6, 0, 0, 0}}, 31.25, 70},
+        {"GST and 2 % cess", 65, {.qty = 2, .rates = {6, 6, 0, 2, 0}}, 57.02, 130},
+        {"GST and 1.5 % cess", 95, {.qty = 1, .rates = {6, 6, 0, 1.5, 0}}, 83.70, 95},
+        {"IGST, cess and flood cess", 112, {.qty = 3, .rates = {0, 0, 12, 1, 1}}, 98.24, 335.99},
+        {"28 % and 12 % cess, a dozen", 50, {.qty = 12, .rates = {14, 14, 0, 12, 0}}, 35.71, 599.92},
+        {"tax on free goods", 112, {.qty = 10, .free = 2, .rates = {6, 6, 0, 0, 0}}, 97.9, 1119.98},
+        {"a discount before tax", 112, {.qty = 2, .discount = 10, .rates = {6, 6, 0, 0, 0}}, 105, 224},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double rate = rateForPrice(c.mrp, c.in);
+        EXPECT_DOUBLE_EQ(rate, c.rate);
+        LineTaxInput at = c.in;
+        at.rate = rate;
+        EXPECT_DOUBLE_EQ(computeLine(at).net, c.net);
+        // A paisa more is above the MRP.
+        at.rate = rate + 0.01;
+        EXPECT_GT(computeLine(at).net, c.mrp * c.in.qty);
+    }
+    const TaxRates gst12cess2{6, 6, 0, 2, 0};
+    EXPECT_DOUBLE_EQ(priceWithTax(58.03, gst12cess2), 66.15);   // the cess counts
+    EXPECT_TRUE(aboveMrp(116.06, 2, 65, gst12cess2));
+    EXPECT_FALSE(aboveMrp(114.04, 2, 65, gst12cess2));
+    // 112.00 with IGST, cess and flood cess: a unit priced 112.01 by the rounding is not above.
+    EXPECT_FALSE(aboveMrp(99.12, 1, 112, {0, 0, 12, 1, 0}));
+}

@@ -14,6 +14,8 @@
 #include "core/shell/frmLogin.h"
 #include "core/ui/Registry.h"
 #include "core/ui/ServerText.h"
+#include "core/shell/SavedPassword.h"
+#include "support/WorkerProcess.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,7 +24,10 @@
 #include <QPointer>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 using namespace shell;
@@ -262,6 +267,29 @@ TEST_P(LoginTest, WorkingDateAfterTheYearEndWithoutTheCompanyWindow)
     EXPECT_EQ(t[i + 1], "This window is not available in this version.");
 }
 
+// A login date outside the company's year: work goes on on the year's
+// nearest day, and the user is told; the periods of the reports run from the
+// year's start to the working date, never backwards.
+TEST_P(LoginTest, WorkingDateOutsideTheYearMovesInsideIt)
+{
+    shelltest::registerFake("frmCompanySettings");
+    struct Case {
+        QDate typed, working;
+    };
+    for (const Case& c : {Case{QDate(2023, 12, 17), QDate(2024, 4, 1)}, Case{QDate(2025, 4, 2), QDate(2025, 3, 31)}}) {
+        SCOPED_TRACE(c.typed.toString(Qt::ISODate).toStdString());
+        prompts->clear();
+        ASSERT_TRUE(login("ADMIN", "quort", c.typed)->cmdOK_Click());
+        EXPECT_EQ(gLogin().gAppDate, c.working);
+        EXPECT_TRUE(prompts->wasShown(
+            LoginLogic::workingDateMovedText(c.typed, c.working, QDate(2024, 4, 1), QDate(2025, 3, 31))));
+        EXPECT_LE(gLogin().gFyStartDate, gLogin().gAppDate);
+        EXPECT_EQ(main().statusPanel(2), "ADMIN");
+    }
+    EXPECT_EQ(LoginLogic::dateInsideYear(QDate(2024, 9, 10), QDate(2024, 4, 1), QDate(2025, 3, 31)),
+              QDate(2024, 9, 10));
+}
+
 TEST_P(LoginTest, ExitQuestionYesNoCancel)
 {
     ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
@@ -427,3 +455,92 @@ TEST_P(LoginTest, UnreachableServerIsNotAWrongPassword)
     prompts->verifyAllShown();
     EXPECT_EQ(prompts->shown().size(), 1u);
 }
+
+// ---------------------------------------------------------------- the way out
+//
+// The program logged in, then ended each way a user ends it, in a process of
+// its own: the process must end by itself with status 0, its company and
+// startup connections closed while the application still runs (a connection
+// closed after the application and its database driver are gone crashes).
+
+namespace {
+const char* const kExitWay = "VARNOK_EXIT_WAY";
+const char* const kExitData = "VARNOK_EXIT_DATA";
+const char* const kExitStartup = "VARNOK_EXIT_STARTUP";
+
+// The worker: logs in as the program does and leaves by the way it is given,
+// through the event loop and the real end of the program.
+class ExitWorker : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        const QString data = qEnvironmentVariable(kExitData);
+        AppPaths::setDataFolder(data);
+        ui::Registry::setRoot(QDir(data).filePath("registry"));
+        SavedPassword::setEnabled(false);
+        mdlConnection::databaseNames().startup = qEnvironmentVariable(kExitStartup);
+        const QString setting = mdlSalesPrint::ReadWriteTextFile(AppPaths::resourceFile("ServerName.ini"), true).trimmed();
+        gLogin().gServerName = gLogin().gSystemName = setting;
+        gLogin().gTitle = "Varnok";
+        ScopedPrompter prompts;
+        auto* m = new frmMDIMain(nullptr, QDate(2024, 9, 10));
+        m->setAttribute(Qt::WA_DeleteOnClose);
+        m->show();
+        frmLogin* l = m->showLogin();
+        l->txtUserName()->setEditText("ADMIN");
+        l->txtPassword()->setText("Own 2");
+        l->dtpAppDate()->setDate(QDate(2024, 9, 10));
+        ASSERT_TRUE(l->cmdOK_Click());
+        ASSERT_TRUE(gLogin().gAdoConnection.isOpen());
+        ASSERT_TRUE(gLogin().gStartupConnection.isOpen());
+
+        const QString way = qEnvironmentVariable(kExitWay);
+        QTimer::singleShot(0, m, [m, way, &prompts] {
+            if (way == "Exit") {
+                prompts->expect("Do you Want to Exit Varnok", ui::Yes);
+                m->runMenuCommand("mnuExit");
+            } else if (way == "CloseMainWindow") {
+                prompts->expect("Do you Want to Exit Varnok", ui::Yes);
+                m->close();
+            } else if (way == "LogoutThenCancel") {
+                m->runMenuCommand("mnulogout");
+                m->loginWindow()->cmdCancel_Click();
+            } else {
+                // The carry-forward of an earlier year's balances ends the
+                // program this way, with the company still open.
+                frmMDIMain::endProgram();
+            }
+        });
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        safety.start(30000);
+        EXPECT_EQ(QApplication::exec(), 0);
+        prompts->verifyAllShown();
+    }
+};
+[[maybe_unused]] const bool kExitWorker = testsupport::registerWorker<ExitWorker>("ExitWorker", "Run");
+} // namespace
+
+class ProgramExitTest : public LoginTest {};
+
+TEST_P(ProgramExitTest, EveryWayOutEndsWithStatusZero)
+{
+    db.exec("UPDATE tblUserMaster SET Pwd = ? WHERE UserName = 'ADMIN'", {PasswordHash::make("Own 2")});
+    for (const char* way : {"Exit", "CloseMainWindow", "LogoutThenCancel", "EndAfterPrevYrBalance"}) {
+        SCOPED_TRACE(way);
+        QProcess* p = testsupport::startWorker(
+            "ExitWorker.Run", dbName, isPg() ? QString() : server->config().sqliteFolder(), 1, 0,
+            {{kExitWay, QString::fromLatin1(way)}, {kExitData, AppPaths::dataFolder()}, {kExitStartup, startupName}});
+        ASSERT_TRUE(p->waitForFinished(60000));
+        const QString output = QString::fromUtf8(p->readAll());
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(p->exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        delete p;
+    }
+    // Each run logged in; the two that answered the exit question logged out.
+    EXPECT_EQ(logLines("Successfull user login"), 4);
+    EXPECT_EQ(logLines("User Logged out"), 2);
+}
+VARNOK_DB_TEST(ProgramExitTest);

@@ -1,0 +1,290 @@
+// A sales or purchase return against the party's bills, at the store: never more back
+// than was sold per bill line, free goods crediting nothing, a Bill No that
+// names none of the party's bills refused, a rate above the bill's refused,
+// each refusal naming the line and the box; the return carries its original
+// bill's number, date and amount.
+#include "StockFixture.h"
+
+#include "stock/StockJournalFills.h"
+#include "support/RaceSlots.h"
+#include "support/WorkerProcess.h"
+
+using namespace stock;
+
+class ReturnBillsTest : public StockDbTest {
+protected:
+    void SetUp() override
+    {
+        StockDbTest::SetUp();
+        if (IsSkipped()) return;
+        addItem(1, "COLA");
+        addItem(2, "ORS");
+        addParty(200, "RAVI");
+        addParty(201, "MANI");
+        addBatch(1, 1, "C1", 100);
+        addBatch(2, 2, "O1", 100);
+        // Bill 3: 12 colas charged at 50.00 and 2 free, GST 12 % (672.00).
+        addBill(3, "3", QDate(2025, 4, 2), 200, 1, "C1", 12, 2, 600);
+        // Bill 5: 50 ORS sachets at 20.00 (1,120.00).
+        addBill(5, "5", QDate(2025, 4, 5), 200, 2, "O1", 50, 0, 1000);
+    }
+    void addBill(qint64 invId, const QString& no, const QDate& date, qint64 party, qint64 item, const QString& batch,
+                 double qty, double free, double taxable)
+    {
+        db.exec("INSERT INTO tblSales (InvId, InvNo, AutoNum, InvDate, VchType, LedgerId, Party, BillAmt, MOP, "
+                "Cancelled) VALUES (?, ?, ?, ?, 'Sales', ?, 'P', ?, 'Credit', 0)",
+                {invId, no, invId, date, party, taxable * 1.12});
+        db.exec("INSERT INTO tblSalesItem (slno, InvID, ItemId, Qty, Free, Batch, iTaxableAmt, CGSTTaxPer, "
+                "CGSTTaxAmt, SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, IcessPer, Icessamt, Amount) "
+                "VALUES (1, ?, ?, ?, ?, ?, ?, 6, ?, 6, ?, 0, 0, 0, 0, ?)",
+                {invId, item, qty, free, batch, taxable, taxable * 0.06, taxable * 0.06, taxable * 1.12});
+    }
+    // A return of the party, priced at `rate` a unit before tax.
+    Voucher ret(std::vector<JournalLine> lines, const QString& billNo = {}, qint64 party = 200)
+    {
+        Voucher v = voucher(SalesReturn, std::move(lines), party);
+        v.party = party == 200 ? "RAVI" : "MANI";
+        v.retInvNo = billNo;
+        return v;
+    }
+};
+VARNOK_DB_TEST(ReturnBillsTest);
+
+// Each refused return: the message, the line and the box; nothing stored.
+TEST_P(ReturnBillsTest, RefusedAtTheStoreNamingLineAndBox)
+{
+    struct Case {
+        const char* what;
+        std::vector<JournalLine> lines;
+        const char* billNo;
+        const char* message;
+        SaveOutcome::Focus focus;
+        int line, column;
+    };
+    const Case cases[] = {
+        {"14 colas charged against 12 charged and 2 free", {line(1, "C1", 14, 0, 0, 50)}, "",
+         "The Qty+ of line 1 (Item 1) takes back more than was charged: bill 3 charged 12 of batch C1",
+         SaveOutcome::GridCell, 0, ColQtyIn},
+        {"12 charged and 3 free against 12 and 2 free", {line(1, "C1", 12, 0, 3, 50)}, "3",
+         "line 1 (Item 1) takes back more goods than were sold: bill 3 gave 14 of batch C1", SaveOutcome::GridCell,
+         0, ColFree},
+        {"60 sachets against 50 sold, on the second line", {line(1, "C1", 1, 0, 0, 50), line(2, "O1", 60, 0, 0, 20)},
+         "", "The Qty+ of line 2 (Item 2) takes back more than was charged: bill 5 charged 50 of batch O1",
+         SaveOutcome::GridCell, 1, ColQtyIn},
+        {"a Bill No that is none of the party's bills", {line(2, "O1", 1, 0, 0, 200)}, "99",
+         "Bill No 99 is not a bill of RAVI.", SaveOutcome::BillNo, -1, -1},
+        {"a bill of another party", {line(2, "O1", 1, 0, 0, 20)}, "5", "Bill No 5 is not a bill of MANI.",
+         SaveOutcome::BillNo, -1, -1},
+        {"a batch the named bill did not sell", {line(2, "O1", 1, 0, 0, 20)}, "3",
+         "The batch O1 of line 1 (Item 2) was not sold on bill 3.", SaveOutcome::GridCell, 0, ColBatch},
+        {"a rate above the bill's, the store alone",
+         {line(2, "O1", 1, 0, 0, 22)}, "",
+         "The S.Rate of line 1 (Item 2) credits 22.00 a unit before tax, more than the 20.00 charged in bill 5.",
+         SaveOutcome::GridCell, 0, ColSRate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = snapshot();
+        Voucher v = ret(c.lines, c.billNo, QString(c.what).contains("another party") ? 201 : 200);
+        const SaveOutcome out = store().save(v);
+        EXPECT_FALSE(out.saved);
+        EXPECT_TRUE(out.refusal.message.startsWith(c.message)) << out.refusal.message.toStdString();
+        EXPECT_EQ(out.focus, c.focus);
+        EXPECT_EQ(out.line, c.line);
+        EXPECT_EQ(out.column, c.column);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// Free goods come back under Free and credit nothing: 12 charged and 2 free
+// credit what the bill charged, 672.00 (the shop taxes no free goods, as the
+// bill shows), and the return carries its bill.
+TEST_P(ReturnBillsTest, FreeGoodsCreditNothingAndTheReturnCarriesItsBill)
+{
+    Voucher v = ret({line(1, "C1", 12, 0, 2, 50)});
+    const StockJournalCalc noTaxOnFree(32, "#0.00", false);
+    noTaxOnFree.computeLine(v.lines[0], SalesReturn, ColQtyIn);
+    v.retInvValue = "0";
+    v.retInvDate = QDate(2025, 4, 10);
+    const SaveOutcome out = StockJournalStore(db, StoreSettings{32, "#0.00", false, false}).save(v);
+    ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+    EXPECT_EQ(rowsAsText("SELECT Amount, RetInvNo, RetInvValue FROM tblStockJournal"), QStringList{"672|3|672"});
+    const Voucher l = *store().load(v.vchId);
+    EXPECT_EQ(l.retInvDate, QDate(2025, 4, 2));
+    EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(AmountD) FROM tblVoucher WHERE CrLID = 200")), 672, 1e-9);
+}
+
+// Two returns against one bill never take back more than it sold together;
+// a return saved again is not counted twice; deleting one frees its goods.
+TEST_P(ReturnBillsTest, TwoReturnsTogetherStayWithinTheBill)
+{
+    Voucher first = ret({line(2, "O1", 30, 0, 0, 20)}, "5");
+    ASSERT_TRUE(store().save(first).saved);
+    Voucher second = ret({line(2, "O1", 25, 0, 0, 20)});
+    SaveOutcome out = store().save(second);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(out.refusal.message.startsWith("The Qty+ of line 1 (Item 2) takes back more than was charged: bill 5 "
+                                               "charged 50 of batch O1 and returns took back 30 of it before, so 20 "
+                                               "more at most."))
+        << out.refusal.message.toStdString();
+    EXPECT_EQ(out.column, int(ColQtyIn));
+    // The first saved again as it is, and with 5 more.
+    Voucher again = *store().load(first.vchId);
+    ASSERT_TRUE(store().save(again).saved) << prompts->last().toStdString();
+    again = *store().load(first.vchId);
+    again.lines[0].set(ColQtyIn, "35");
+    StockJournalCalc(32).computeLine(again.lines[0], SalesReturn, ColQtyIn);
+    ASSERT_TRUE(store().save(again).saved);
+    second.lines[0].set(ColQtyIn, "15");
+    StockJournalCalc(32).computeLine(second.lines[0], SalesReturn, ColQtyIn);
+    EXPECT_TRUE(store().save(second).saved);
+    Voucher third = ret({line(2, "O1", 1, 0, 0, 20)}, "5");
+    EXPECT_FALSE(store().save(third).saved);
+    ASSERT_TRUE(store().deleteEntry(second));
+    EXPECT_TRUE(store().save(third).saved);
+    EXPECT_EQ(rowsAsText("SELECT SUM(d.QtyIN) FROM tblStockJournalDetail d"), QStringList{"36"});
+}
+
+// A party never billed a batch (sold before the books) may still return it.
+TEST_P(ReturnBillsTest, BatchNeverBilledToTheParty)
+{
+    Voucher v = ret({line(2, "O1", 5, 0, 0, 20)}, {}, 201);
+    const SaveOutcome out = store().save(v);
+    EXPECT_TRUE(out.saved) << out.refusal.message.toStdString();
+    EXPECT_EQ(rowsAsText("SELECT RetInvNo FROM tblStockJournal"), QStringList{""});
+}
+
+// A purchase return had the same fault: it is checked against the supplier's
+// purchase bills the same way.
+TEST_P(ReturnBillsTest, PurchaseReturnStaysWithinThePurchaseBill)
+{
+    addParty(300, "PHARMA DIST", "SUPPLIER");
+    db.exec("INSERT INTO tblPurchase (InvId, InvNo, AutoNumber, InvDate, VchType, LedgerId, BillAmount, Cancelled) "
+            "VALUES (7, 'PD/7', 7, ?, 'Purchase', 300, 448, 0)",
+            {QDate(2025, 4, 1)});
+    db.exec("INSERT INTO tblPurchaseItem (SlNo, InvID, ItemId, Qty, Free, Batch, itaxableamt, CGSTTaxPer, "
+            "SGSTTaxPer, IGSTTaxPer) VALUES (1, 7, 1, 10, 2, 'C1', 400, 6, 6, 0)");
+    auto back = [&](double qty, double free, double rate, const QString& billNo) {
+        Voucher v = voucher(PurchaseReturn, {line(1, "C1", 0, qty, free, rate)}, 300);
+        v.party = "PHARMA DIST";
+        v.retInvNo = billNo;
+        return v;
+    };
+    struct Case {
+        const char* what;
+        Voucher v;
+        const char* message;
+        SaveOutcome::Focus focus;
+        int column;
+    } cases[] = {
+        {"12 charged against 10 bought", back(12, 0, 40, ""),
+         "The Qty- of line 1 (Item 1) takes back more than was charged: bill PD/7 charged 10 of batch C1",
+         SaveOutcome::GridCell, ColQtyOut},
+        {"a supplier's invoice number of none of his bills", back(1, 0, 40, "PD/9"),
+         "Bill No PD/9 is not a bill of PHARMA DIST.", SaveOutcome::BillNo, -1},
+        {"a rate above the bill's", back(1, 0, 45, "PD/7"),
+         "The PRate of line 1 (Item 1) debits the supplier 45.00 a unit before tax, more than the 40.00 charged in "
+         "bill PD/7.",
+         SaveOutcome::GridCell, ColPRate},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SaveOutcome out = store().save(c.v);
+        EXPECT_FALSE(out.saved);
+        EXPECT_TRUE(out.refusal.message.startsWith(c.message)) << out.refusal.message.toStdString();
+        EXPECT_EQ(out.focus, c.focus);
+        EXPECT_EQ(out.column, c.column);
+    }
+    EXPECT_EQ(count("tblStockJournal"), 0);
+    Voucher whole = back(10, 2, 40, "");
+    const SaveOutcome out = store().save(whole);
+    ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+    EXPECT_EQ(rowsAsText("SELECT RetInvNo, RetInvValue FROM tblStockJournal"), QStringList{"PD/7|448"});
+}
+
+// ---------------------------------------------------------------- two stations
+
+namespace {
+
+constexpr int kFirstRaceBill = 100;
+
+// A return of `qty` against bill B<n> of RAVI, as a station saves it.
+Voucher raceReturn(int n, double qty)
+{
+    Voucher v;
+    v.mode = SalesReturn;
+    v.vchNo = "1";
+    v.vchDate = QDate(2025, 4, 10);
+    v.ledgerId = 200;
+    v.party = "RAVI";
+    v.mop = "Credit";
+    v.stateId = 32;
+    v.retInvNo = QStringLiteral("B%1").arg(kFirstRaceBill + n);
+    v.lines = {stockLine(2, "O1", qty, 0, 0, 20)};
+    const StockJournalCalc calc(32);
+    calc.computeLine(v.lines[0], SalesReturn, ColQtyIn);
+    calc.CalculateAmount(v);
+    return v;
+}
+
+class ReturnRaceWorker : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        ScopedPrompter prompts;
+        db::Database db = testsupport::openWorkerCompany(32, QDate(2025, 4, 10));
+        StockJournalStore store(db, StoreSettings{32, "#0.00", false});
+        for (int n = 0; n < testsupport::workerDocuments(); ++n) {
+            // Station 1 returns 5 more; station 2 opens the stored return of 1
+            // and makes it 6.
+            Voucher v = raceReturn(n, 5);
+            if (testsupport::workerNo() == 2) {
+                const qint64 id = db::toInt(db.scalar("SELECT VchID FROM tblStockJournal WHERE RetInvNo = ? ORDER BY "
+                                                      "VchID LIMIT 1",
+                                                      {v.retInvNo}));
+                v = *store.load(id);
+                v.lines[0].set(ColQtyIn, "6");
+                StockJournalCalc(32).computeLine(v.lines[0], SalesReturn, ColQtyIn);
+            }
+            testsupport::waitForSlot(n + 1);
+            const SaveOutcome out = store.save(v);
+            if (out.saved) continue;
+            EXPECT_TRUE(out.refusal.message.contains("takes back more than was charged: bill " + v.retInvNo))
+                << out.refusal.message.toStdString();
+        }
+        gLogin().gAdoConnection = db::Database();
+    }
+};
+
+[[maybe_unused]] const bool kReturnRaceRegistered =
+    testsupport::registerWorker<ReturnRaceWorker>("ReturnRaceWorker", "Run");
+
+} // namespace
+
+// Bill after bill of 10 sachets with 1 returned: at the same moment one
+// station returns 5 more and the other makes the stored return 6. One of the
+// two is saved, the other refused: no bill ever has more taken back than it
+// sold.
+TEST_P(ReturnBillsTest, TwoStationsNeverBothReturnTheLastUnits)
+{
+    const int bills = 20;
+    for (int n = 0; n < bills; ++n)
+        addBill(kFirstRaceBill + n, QStringLiteral("B%1").arg(kFirstRaceBill + n), QDate(2025, 4, 6), 200, 2, "O1",
+                10, 0, 200);
+    for (int n = 0; n < bills; ++n) {
+        Voucher first = raceReturn(n, 1);
+        ASSERT_TRUE(store().save(first).saved);
+    }
+    const QString folder = isPg() ? QString() : server->config().sqliteFolder();
+    const QMap<QString, QString> env = testsupport::raceEnv(isPg() ? 150 : 300);
+    testsupport::finishWorkers({testsupport::startWorker("ReturnRaceWorker.Run", dbName, folder, 1, bills, env),
+                                testsupport::startWorker("ReturnRaceWorker.Run", dbName, folder, 2, bills, env)},
+                               600000);
+    for (int n = 0; n < bills; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(rowsAsText("SELECT SUM(d.QtyIN) FROM tblStockJournal h JOIN tblStockJournalDetail d ON d.VchID = "
+                             "h.VchID WHERE h.RetInvNo = ?",
+                             {QStringLiteral("B%1").arg(kFirstRaceBill + n)}),
+                  QStringList{"6"});
+    }
+}
