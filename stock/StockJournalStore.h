@@ -91,8 +91,12 @@ template <typename Line>
 void takeLastRates(const db::Database& db, const std::vector<Line>& lines, int prate, int mrp, int srate)
 {
     std::vector<document::ItemValues> rates;
-    for (const Line* l : document::lastLinePerItem(lines))
-        rates.push_back({l->itemId, {l->num(prate), l->num(mrp), l->num(srate)}});
+    for (const Line* l : document::lastLinePerItem(lines)) {
+        if constexpr (requires { l->f; })
+            rates.push_back({l->itemId, {l->f.value(prate), l->f.value(mrp), l->f.value(srate)}});
+        else
+            rates.push_back({l->itemId, {l->num(prate), l->num(mrp), l->num(srate)}});
+    }
     document::updateItems(db, {QStringLiteral("PRate"), QStringLiteral("Mrp"), QStringLiteral("SRate")}, rates);
 }
 
@@ -108,8 +112,11 @@ void useLineItems(const db::Database& db, const std::vector<Line>& lines, int na
     QList<qint64> ids;
     for (const Line& l : lines) ids.append(l.itemId);
     document::useItems(db, ids, [&](qint64 id) {
-        for (const Line& l : lines)
-            if (l.itemId == id) return l.at(nameColumn).trimmed();
+        for (const Line& l : lines) {
+            if (l.itemId != id) continue;
+            if constexpr (requires { l.item; }) return l.item;
+            else return l.at(nameColumn).trimmed();
+        }
         return QString();
     }, true);
 }
@@ -151,15 +158,12 @@ public:
     // when there is no voucher of that id and kind.
     static QByteArray readStamp(const db::Database& db, qint64 vchId, const QString& kind);
 
-    // Reads the numbers typed or pasted into the voucher's cells and boxes by
-    // the documents' one rule; refuses at the first bad one with a message
-    // naming its line. When all are good every cell holds what was read
-    // (amounts to the paisa, quantities to the quantity format).
-    static bool checkNumbers(Voucher& v, SaveOutcome& out);
-
 private:
-    bool checkVoucher(Voucher& v, SaveOutcome& out) const;
-    void writeVoucher(Voucher& v) const;
+    // The checks of the document read from the window's voucher `shown`
+    // (lines it drops go from both); `read` holds the first figure that is
+    // no number.
+    bool checkVoucher(StockDocument& v, Voucher& shown, const document::FigureReader& read, SaveOutcome& out) const;
+    void writeVoucher(StockDocument& v) const;
 
     db::Database m_db;
     StoreSettings m_settings;
