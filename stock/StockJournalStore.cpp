@@ -393,7 +393,8 @@ void StockJournalStore::writeVoucher(StockDocument& v) const
     }
     if (!post.write()) post.refuse();
 
-    takeLastRates(m_db, v.lines, ColPRate, ColMrp, ColSRate);
+    takeLastRates(m_db, v.lines,
+                  [](const StockLine& l) { return std::vector<double>{l.f.prate, l.f.mrp, l.f.srate}; });
 
     // Charges.
     m_db.exec(QStringLiteral("DELETE FROM tblCharges WHERE VchType = ? AND RefID = ?"), {kind, id});

@@ -86,17 +86,12 @@ bool saveStockVoucher(const db::Database& db, SaveOutcome& out, StockVoucher& v,
 }
 
 // Inside a stock voucher's save: every item of the lines takes the purchase
-// rate, MRP and sales rate (the columns named) of its last line.
-template <typename Line>
-void takeLastRates(const db::Database& db, const std::vector<Line>& lines, int prate, int mrp, int srate)
+// rate, MRP and sales rate (ratesOf(line), in that order) of its last line.
+template <typename Line, typename Rates>
+void takeLastRates(const db::Database& db, const std::vector<Line>& lines, const Rates& ratesOf)
 {
     std::vector<document::ItemValues> rates;
-    for (const Line* l : document::lastLinePerItem(lines)) {
-        if constexpr (requires { l->f; })
-            rates.push_back({l->itemId, {l->f.value(prate), l->f.value(mrp), l->f.value(srate)}});
-        else
-            rates.push_back({l->itemId, {l->num(prate), l->num(mrp), l->num(srate)}});
-    }
+    for (const Line* l : document::lastLinePerItem(lines)) rates.push_back({l->itemId, ratesOf(*l)});
     document::updateItems(db, {QStringLiteral("PRate"), QStringLiteral("Mrp"), QStringLiteral("SRate")}, rates);
 }
 

@@ -12,6 +12,7 @@ namespace {
 const QStringList kTypedFiles = {
     "stock/StockJournalStore.cpp",
     "stock/StockJournalCalc.cpp",
+    "stock/OpeningStock.cpp",
 };
 
 // What reads a number from text: the program's readers, a cell's text read as
