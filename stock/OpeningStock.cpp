@@ -115,7 +115,7 @@ void OpeningStockStore::write(OpeningDocument& v) const
                                  "VALUES (?, ?, ?, ?, 0, 0, 0, 0, 'CASH', ?, 0, 'VAT')"),
                   {id, no, kind, document::dateOrNull(v.vchDate), v.salesManId});
     }
-    useLineItems(m_db, v.lines, OColItem);
+    useLineItems(m_db, v.lines);
 
     std::vector<db::Params> rows;
     for (size_t i = 0; i < v.lines.size(); ++i) {

@@ -276,7 +276,7 @@ void StockJournalStore::writeVoucher(StockDocument& v) const
     }
     // The party and the items it names, held for the save.
     document::useLedger(m_db, v.ledgerId, QStringLiteral("The party"));
-    useLineItems(m_db, v.lines, ColItem);
+    useLineItems(m_db, v.lines);
 
     const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
     const int nonSaleable = v.mode == SalesReturn ? v.returnMode : 0;

@@ -102,16 +102,13 @@ void takeLastRates(const db::Database& db, const std::vector<Line>& lines, const
 // takes them for update at once: two stations never both hold an item shared
 // and then wait on each other to change it.
 template <typename Line>
-void useLineItems(const db::Database& db, const std::vector<Line>& lines, int nameColumn)
+void useLineItems(const db::Database& db, const std::vector<Line>& lines)
 {
     QList<qint64> ids;
     for (const Line& l : lines) ids.append(l.itemId);
     document::useItems(db, ids, [&](qint64 id) {
-        for (const Line& l : lines) {
-            if (l.itemId != id) continue;
-            if constexpr (requires { l.item; }) return l.item;
-            else return l.at(nameColumn).trimmed();
-        }
+        for (const Line& l : lines)
+            if (l.itemId == id) return l.item;
         return QString();
     }, true);
 }

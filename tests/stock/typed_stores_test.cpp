@@ -13,6 +13,7 @@ const QStringList kTypedFiles = {
     "stock/StockJournalStore.cpp",
     "stock/StockJournalCalc.cpp",
     "stock/OpeningStock.cpp",
+    "stock/PhysicalStock.cpp",
 };
 
 // What reads a number from text: the program's readers, a cell's text read as
