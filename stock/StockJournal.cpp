@@ -94,7 +94,7 @@ document::Figure figureKind(int column)
     }
 }
 
-// The line without its figures; `figure` reads the text of one figure cell.
+// The line without its dates; `figure` reads the text of one figure cell.
 template <typename Read>
 StockLine lineOf(const JournalLine& l, const Read& figure)
 {
@@ -107,8 +107,6 @@ StockLine lineOf(const JournalLine& l, const Read& figure)
     d.batch = l.at(ColBatch).trimmed();
     d.mfgText = l.at(ColMfgDate).trimmed();
     d.expiryText = l.at(ColExpiry).trimmed();
-    d.expiry = l.expiry.isValid() ? l.expiry : readCellDate(d.expiryText);
-    d.mfgDate = l.mfgDate.isValid() ? l.mfgDate : readCellDate(d.mfgText);
     for (int c = ColQtyIn; c <= ColCessPer; ++c)
         if (double* v = d.f.figure(c)) *v = figure(c);
     d.f.salesRateIncl = l.yes(ColSalesRateIncl);
@@ -144,7 +142,7 @@ StockDocument documentOf(const Voucher& v, const Box& box, const ChargeAmount& c
 StockDocument readDocument(const Voucher& v, document::FigureReader& read)
 {
     using document::Figure;
-    return documentOf(
+    StockDocument d = documentOf(
         v, [&](const QString& text, const char* name) { return read.read(text, Figure::Amount, QLatin1String(name)); },
         [&](size_t i, const Charge& c) {
             const QString name = c.name.trimmed().isEmpty()
@@ -157,6 +155,12 @@ StockDocument readDocument(const Voucher& v, document::FigureReader& read)
                                                                   document::lineName(int(i), l.at(ColItem)));
             return read.read(l.at(c), figureKind(c), what, int(i), c);
         });
+    for (size_t i = 0; i < d.lines.size(); ++i) {
+        StockLine& l = d.lines[i];
+        l.expiry = v.lines[i].expiry.isValid() ? v.lines[i].expiry : readCellDate(l.expiryText);
+        l.mfgDate = v.lines[i].mfgDate.isValid() ? v.lines[i].mfgDate : readCellDate(l.mfgText);
+    }
+    return d;
 }
 
 LineFigures shownFigures(const JournalLine& l)

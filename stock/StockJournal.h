@@ -143,7 +143,7 @@ struct StockDocument : VoucherHeader {
 // in v.lines); it reads as 0.
 StockDocument readDocument(const Voucher& v, document::FigureReader& read);
 // The same for running totals while the user types: every figure as the cell
-// shows it (document::cellValue), nothing refused.
+// shows it (document::cellValue), nothing refused; the dates are not read.
 StockDocument shownDocument(const Voucher& v);
 LineFigures shownFigures(const JournalLine& l);
 
