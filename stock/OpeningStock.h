@@ -4,7 +4,8 @@
 // tables and posts every line to stock as coming in (going out for a negative
 // quantity); its rates go to the batch and to the item master; no ledger
 // posting. The window (frmOpeningStock) copies its grid into an
-// OpeningVoucher; OpeningStockStore checks, saves, loads and deletes it.
+// OpeningVoucher, read once into an OpeningDocument (readOpening) that
+// OpeningStockStore checks and saves; the store also loads and deletes.
 
 #include "core/db/Database.h"
 #include "stock/StockJournalStore.h"

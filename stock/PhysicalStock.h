@@ -6,7 +6,8 @@
 // taken off twice.
 // The count also keeps the item master's racks: all listed items moved to a
 // new rack, or one item's rack set. The window (frmRackStock) copies its grid
-// into a PhysicalVoucher; PhysicalStockStore checks, saves, loads and deletes.
+// into a PhysicalVoucher, read once into a PhysicalDocument (readPhysical)
+// that PhysicalStockStore checks and saves; the store also loads and deletes.
 
 #include "core/db/Database.h"
 #include "stock/StockJournalStore.h"

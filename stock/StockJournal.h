@@ -4,9 +4,9 @@
 // lines, each line the 28 cells of the window's grid plus its item id and,
 // for a line brought in from a waiting sales return, that source line.
 //
-// Cells hold text as the grid shows it; readers take their numeric value
-// (text that is not a number counts as 0). The save checks the typed numbers
-// strictly (StockJournalStore).
+// Cells hold text as the grid shows it. The voucher is read once into a
+// StockDocument (readDocument: every figure by the documents' one rule, the
+// dates as dates); the store and the arithmetic work on that document.
 
 #include "core/document/Figures.h"
 

@@ -1,7 +1,10 @@
 #pragma once
 // The arithmetic of a stock voucher: a line's tax, taxable value and amount
-// from its cells, the voucher's totals, and the tax percentages of its lines
-// from the item master under the voucher's tax mode and place of sale.
+// from its figures, the voucher's totals, and the tax percentages of its lines
+// from the item master under the voucher's tax mode and place of sale. It
+// works on numbers (LineFigures, StockDocument); the overloads for the
+// window's voucher take its cells as they show (shownFigures, shownDocument)
+// and put the results back into them.
 
 #include "stock/StockJournal.h"
 

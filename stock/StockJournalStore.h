@@ -124,10 +124,12 @@ class StockJournalStore {
 public:
     StockJournalStore(const db::Database& db, StoreSettings settings);
 
-    // Checks and saves the voucher (a stored one is replaced under its own
-    // id and number). On success the voucher holds its id, number and the
-    // stamp of what was stored, in edit mode. Lines without an item and lines
-    // without any quantity are dropped from it first.
+    // Reads the window's voucher once (readDocument), checks and saves the
+    // document (a stored one is replaced under its own id and number). On
+    // success the voucher holds its id, number and the stamp of what was
+    // stored, in edit mode. Lines without an item and lines without any
+    // quantity are dropped from it first; a refusal's line counts the lines
+    // left.
     SaveOutcome save(Voucher& v);
 
     // Deletes the stored voucher after the delete right and the processed
