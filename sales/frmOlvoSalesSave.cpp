@@ -136,6 +136,9 @@ void frmOlvoSales::cmdsave_Click()
     if (!readBoxes(h)) return;
     SalesBillSave s(companyDb(), h, *m_lines, m_calc);
     s.recalc = [this, &h] {
+        // The expense as the bill keeps it (to the paisa).
+        if (document::cellValue(txtOtherExp->text()) != h.otherExp)
+            txtOtherExp->setText(Numbers::Format(h.otherExp, m_calc.amtFormat));
         CalcAmounts();
         // The figures the window now shows, as the arithmetic worked them out.
         takeTotals(h, m_workedOut.result);
