@@ -33,6 +33,15 @@ protected:
         EXPECT_TRUE(runInto(out, s)) << s.lastError.toStdString();
         return s;
     }
+    // Item 2 with a batch expiring within the year (9 bought before it) and
+    // one expiring after it (3 bought).
+    void oldAndNewBatch() {
+        item(2);
+        batch(2, "OLD", 4, {2024, 8, 31});
+        hist({2, {2023, 12, 1}, "Purchase", 9, 0, 0, 0, "OLD", 4});
+        batch(2, "NEW", 4, {2027, 1, 31});
+        hist({2, {2024, 5, 1}, "Purchase", 3, 0, 0, 0, "NEW", 4});
+    }
     static double number(const reportwindow::ReportGrid& g, int row, int col) {
         return QString(g.text(row, col)).remove(',').toDouble();
     }
@@ -254,11 +263,7 @@ TEST_P(StockKindsTest, OpeningStockDayBookTotalsItsLines)
 // when the batch did not move in the range.
 TEST_P(StockKindsTest, ExpiredShowsStockOnHandOfExpiringBatches)
 {
-    item(2);
-    batch(2, "OLD", 4, {2024, 8, 31});
-    hist({2, {2023, 12, 1}, "Purchase", 9, 0, 0, 0, "OLD", 4});
-    batch(2, "NEW", 4, {2027, 1, 31});
-    hist({2, {2024, 5, 1}, "Purchase", 3, 0, 0, 0, "NEW", 4});
+    oldAndNewBatch();
     const RunOutput out = run(state("Stock Expired", kFrom, kTo));
     const auto lines = childRows(out);
     ASSERT_EQ(lines.size(), 2u);   // B1 of item 1 (8 left), OLD of item 2
@@ -278,11 +283,7 @@ TEST_P(StockKindsTest, ExpiredShowsStockOnHandOfExpiringBatches)
 // when it was never bought; the lines agree with a plain per-batch reading.
 TEST_P(StockKindsTest, ExpiredItemsCarryTheLatestPurchaseOfEachBatch)
 {
-    item(2);
-    batch(2, "OLD", 4, {2024, 8, 31});
-    hist({2, {2024, 4, 5}, "Purchase", 9, 0, 0, 0, "OLD", 4});
-    batch(2, "NEW", 4, {2027, 1, 31});
-    hist({2, {2024, 5, 1}, "Purchase", 3, 0, 0, 0, "NEW", 4});
+    oldAndNewBatch();
     item(3);
     batch(3, "GONE", 4, {2024, 9, 30});
     hist({3, {2024, 5, 1}, "Purchase", 2, 0, 0, 0, "GONE", 4});
