@@ -331,6 +331,13 @@ TEST_P(StockKindsTest, ExpiredItemsCarryTheLatestPurchaseOfEachBatch)
         gotPlain << QString("%1 %2 %3").arg(db::toText(l.value("Batch")), QString::number(db::toDouble(l.value("QTY"))),
                                             db::toText(l.value("InvNo")));
     EXPECT_EQ(gotPlain, expected);
+
+    // One category: its items' lines only.
+    SelectorState s = state("Stock Expired Items", kFrom, kTo);
+    s.lists["cboMarket"] = list("TABLETS", 1, kCategory);
+    EXPECT_EQ(childRows(run(s)).size(), 2u);
+    s.lists["cboMarket"] = list("SYRUPS", 2, kCategory + 1);
+    EXPECT_TRUE(childRows(run(s)).empty());
 }
 
 // Profitable and moving items count every sales kind less the returns, never
