@@ -315,10 +315,10 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
     // The supplier and the items, held until the bill is stored: a delete of
     // one waits for this save and then sees the bill. The items are taken for
     // update, as their last rates are set below.
-    document::useLedger(m_db, b.ledgerId, QStringLiteral("The supplier"));
     QList<qint64> itemIds;
     for (const PurchaseLine& l : b.lines) itemIds.append(l.itemId);
-    const QList<qint64> missing = document::lockItems(m_db, itemIds, true);
+    const QList<qint64> missing =
+        document::useLedgerAndItems(m_db, b.ledgerId, QStringLiteral("The supplier"), itemIds, true);
     for (int i = 0; i < int(b.lines.size()) && !missing.isEmpty(); ++i)
         if (missing.contains(b.lines[size_t(i)].itemId))
             document::refuse(QStringLiteral("The item of %1 is no longer in the item list. Remove the line or "

@@ -545,11 +545,10 @@ void SalesBillSave::lockSources(const StoredBill& stored) const
 
 void SalesBillSave::useMasters() const
 {
-    document::useLedger(m_db, h.partyId, QStringLiteral("The customer"));
     QList<qint64> items;
     items.reserve(m_lines.rowCount());
     for (int r = 1; r <= m_lines.rowCount() - 2; ++r) items.append(m_lines.itemId(r));
-    document::useItems(m_db, items, [this](qint64 id) {
+    document::useMasters(m_db, h.partyId, QStringLiteral("The customer"), items, [this](qint64 id) {
         for (int r = 1; r <= m_lines.rowCount() - 2; ++r)
             if (m_lines.itemId(r) == id) return m_lines.cell(r, ColItemCode).trimmed();
         return QString();
@@ -576,21 +575,25 @@ std::optional<document::Refusal> SalesBillSave::store()
         // The bill's own lock first (for a new bill with its id), then its
         // orders and notes, then the masters it names, then the rows.
         StoredBill stored;
+        qint64 seq = 0;
         if (h.editMode)
             stored = lockStoredBill(m_db, h.invId, h.vchType, h.storedStamp, false);
         else
-            h.invId = save.newDocument(QStringLiteral("tblSales"),
-                                       [&] { return m_db.nextId(QStringLiteral("tblSales"), QStringLiteral("InvId")); });
+            // The id and the kind's next sequence number in one reading, under
+            // the table's id lock that newDocument takes first.
+            h.invId = save.newDocument(QStringLiteral("tblSales"), [&] {
+                const NextNumbers next = nextNumbers(m_db, h.vchType);
+                seq = next.sequence;
+                return next.invId;
+            });
         lockSources(stored);
         useMasters();
         if (h.editMode) {
             ReverseBill(m_db, stored, Reversal::Resave, post);
-        } else {
+        } else if (seq >= 2) {
             // The kind's series gives the number; its first bill keeps the
             // starting number typed for it.
-            const qint64 seq = m_db.nextId(QStringLiteral("tblSales"), QStringLiteral("AutoNum"),
-                                           QStringLiteral("VchType = ?"), {h.vchType});
-            if (seq >= 2) h.vchNo = h.prefix + QString::number(seq);
+            h.vchNo = h.prefix + QString::number(seq);
         }
         checkNumberIsFree();
         if (afterIds) afterIds(h.invId);
