@@ -15,7 +15,8 @@ namespace vouchers {
 struct VoucherLine {
     qint64 ledgerId = 0;   // the row data: 0 for a line without a chosen ledger
     QString ledger;        // the ledger's alias as shown
-    QString amount;        // the amount as shown
+    double amount = 0;     // read once by the window (see LinesGrid::lines)
+    bool noAmount = false; // the amount box is empty
 };
 
 struct AccountsVoucher {
@@ -43,7 +44,7 @@ struct AccountsVoucher {
     QString billType = QStringLiteral("Regular Sales");
     QString transType = QStringLiteral("Inputs");
     QString hsnCode;
-    QString qty;
+    double qty = 0;
     qint64 sgstLid = 0, cgstLid = 0, igstLid = 0;
     double sgstPer = 9, cgstPer = 9, igstPer = 18;
 
@@ -75,6 +76,14 @@ struct VoucherTotals {
 // The first LID that is a party rather than a system ledger.
 constexpr qint64 kFirstPartyLid = 102;
 
+// The lines' total: the lines with a chosen ledger (an amount without a
+// ledger is never stored), to the paisa.
+double linesTotal(const AccountsVoucher& v);
+
+// An amount as the voucher windows and their prints show it: the amount
+// format ("#0.00" when none is set).
+QString shownAmount(double amount);
+
 // CalcTotal: the lines' total (only lines with a chosen ledger count: an
 // amount without a ledger is never stored), the place-of-sale mark and the
 // taxes, which only a party (LID 102 and up) with a GST type other than
@@ -82,7 +91,8 @@ constexpr qint64 kFirstPartyLid = 102;
 VoucherTotals calcTotal(const AccountsVoucher& v, qint64 companyStateCode);
 
 // What the user entered on a voucher, as one text: two equal texts mean
-// nothing was changed in between (the close question compares them).
+// nothing was changed in between (the close question compares them, with the
+// amounts' texts as the grid shows them).
 QString entrySignature(const AccountsVoucher& v);
 
 // The words of the starting-number question for a kind: "Please enter the

@@ -189,7 +189,7 @@ void frmCreditNote::setParty(qint64 lid, const QString& name)
     txtParty->setText(name);
 }
 
-AccountsVoucher frmCreditNote::readVoucher() const
+AccountsVoucher frmCreditNote::readVoucher(document::FigureReader* strict) const
 {
     AccountsVoucher v;
     v.kind = MVchType;
@@ -203,7 +203,7 @@ AccountsVoucher frmCreditNote::readVoucher() const
     v.details = txtDetail->toPlainText();
     v.refNo = txtRefNo->text();
     v.narration = txtNarration->text();
-    v.lines = m_lines->lines();
+    v.lines = m_lines->lines(strict);
     v.stamp = m_stamp;
     return v;
 }
@@ -215,8 +215,9 @@ qint64 frmCreditNote::getLedgerIDFromName(const QString& name) const { return st
 void frmCreditNote::cmdSave_Click()
 {
     if (!cmdSave->isEnabled()) return;
-    m_lines->ctl->leaveCell();
-    AccountsVoucher v = readVoucher();
+    std::optional<AccountsVoucher> typed = readTyped();
+    if (!typed) return;
+    AccountsVoucher& v = *typed;
     const bool wasEdit = v.editMode;
     VoucherStore st = store();
     const SaveResult r = saveAsking(st, v, true);

@@ -97,8 +97,8 @@ TEST_P(VoucherWindowTest, PrintShowsOnlyWhatTheSaveWouldStore)
     std::vector<VoucherLine> lines;
     for (int i = 0; i < 13; ++i)
         lines.push_back({i % 2 ? kFarCustomer : kCustomer, i % 2 ? "BANGALORE PHARMA" : "ANAND MEDICALS",
-                         QString::number(26210826.74 + i * 1000.01, 'f', 2)});
-    lines[6] = {0, "ANAND MEDICLAS", "4500000"};
+                         std::round((26210826.74 + i * 1000.01) * 100) / 100});
+    lines[6] = {0, "ANAND MEDICLAS", 4500000};
     w->linesGrid()->setLines(lines);
     w->CalcTotal();
     prompts->expect("Please Select the Ledgers Properly");
@@ -106,14 +106,14 @@ TEST_P(VoucherWindowTest, PrintShowsOnlyWhatTheSaveWouldStore)
     EXPECT_EQ(prompts->shown().size(), 1u);
     EXPECT_TRUE(w->lastVoucherText().isEmpty()) << w->lastVoucherText().toStdString();
 
-    lines[6] = {kCustomer, "ANAND MEDICALS", "4500000"};
+    lines[6] = {kCustomer, "ANAND MEDICALS", 4500000};
     w->linesGrid()->setLines(lines);
     w->cmdPrint_Click();
     const QString text = w->lastVoucherText();
     double sum = 0;
     for (const VoucherLine& l : lines) {
-        sum += l.amount.toDouble();
-        EXPECT_TRUE(text.contains(QString::number(l.amount.toDouble(), 'f', 2))) << l.amount.toStdString();
+        sum += l.amount;
+        EXPECT_TRUE(text.contains(QString::number(l.amount, 'f', 2))) << l.amount;
     }
     EXPECT_TRUE(text.contains(QRegularExpression("Total :\\s+" + QString::number(sum, 'f', 2) + "\\r\\n")))
         << text.toStdString();
@@ -576,7 +576,7 @@ TEST_P(VoucherWindowTest, AmountsTypedOrPastedIntoVouchersAndNotes)
                 EXPECT_EQ(notes(), 0);
                 EXPECT_EQ(postings(), 0);
                 // The window keeps the line as it was, the focus on its amount.
-                EXPECT_EQ(g->lines().at(0).amount, c.text.left(10));
+                EXPECT_EQ(g->ctl->text(0, 2), c.text.left(10));
                 EXPECT_EQ(g->msg->currentRow(), 0);
                 EXPECT_EQ(g->msg->currentColumn(), 2);
             } else {
