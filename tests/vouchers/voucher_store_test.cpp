@@ -496,6 +496,22 @@ TEST_P(VoucherStoreTest, NotePrintRecord)
     EXPECT_TRUE(b.OutstandingAmt.startsWith("Ref No : R1\nNarration : "));
 }
 
+// A note reopened under an amount format with thousands groups prints its
+// amounts and total whole ("1,000.00", not "1.00").
+TEST_P(VoucherStoreTest, ANoteReopenedWithGroupedAmountsPrintsThemWhole)
+{
+    gSettings().gAmtFormat = "#,##0.00";
+    AccountsVoucher n = note("CreditNote", kCustomer, {{kDiscount, 1000}, {kFreight, 500}});
+    ASSERT_TRUE(store().saveNote(n).saved);
+    BuildNoteText(*store().load(n.vchId), "CreditNote");
+    const printing::BillPrintRecord& b = printing::gBillPrint();
+    EXPECT_EQ(b.NetVal[1], "1,000.00");
+    EXPECT_EQ(b.NetVal[2], "500.00");
+    EXPECT_EQ(b.BillAmount, "1,500.00");
+    EXPECT_EQ(b.GrossAmount, "1,500.00");
+    EXPECT_EQ(b.NetValAmt, "1,500.00");
+}
+
 // The store asks nothing: the first voucher of a kind comes back asking for
 // its starting number (nothing stored), a delete deletes.
 TEST_P(VoucherStoreTest, TheStoreAsksNothing)

@@ -125,6 +125,32 @@ TEST_P(VoucherWindowTest, PrintShowsOnlyWhatTheSaveWouldStore)
     w->close();
 }
 
+// Under an amount format with thousands groups a reopened receipt shows
+// "1,500.00": its print reads no shown text again, so the total and its
+// words are fifteen hundred, not one.
+TEST_P(VoucherWindowTest, AReceiptShownWithGroupedAmountsPrintsThemWhole)
+{
+    gSettings().gAmtFormat = "#,##0.00";
+    AccountsVoucher stored = voucher("Receipt", "Dr", kCash, {{kCustomer, 1000}, {kFarCustomer, 500}});
+    stored.startingNumber = 1;
+    ASSERT_TRUE(store().save(stored).saved);
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", true, stored.vchId));
+    EXPECT_EQ(child<QLineEdit>(w, "txtBalance")->text(), "1,500.00");
+    EXPECT_EQ(w->linesGrid()->ctl->text(0, 2), "1,000.00");
+    child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(-1);   // composed, sent nowhere
+    w->cmdPrint_Click();
+    const QStringList text = w->lastVoucherText().split("\r\n");
+    EXPECT_TRUE(text.contains("     " + QString("ANAND MEDICALS").leftJustified(47) + " : " + "    1000.00"))
+        << text.join('\n').toStdString();
+    EXPECT_TRUE(text.contains("Total :" + QString("1,500.00").rightJustified(60))) << text.join('\n').toStdString();
+    EXPECT_TRUE(text.contains(printing::AmountInWords(1500, true, gSettings().gMajorCurrency,
+                                                      gSettings().gMinorCurrency, gSettings().gBlnArabCurrency)))
+        << text.join('\n').toStdString();
+    w->close();
+    EXPECT_TRUE(gone(w));
+}
+
 TEST_P(VoucherWindowTest, PaymentJournalAndMissingVoucher)
 {
     QPointer<frmReceipt> w = new frmReceipt;
