@@ -200,14 +200,6 @@ void LinesGrid::clear()
     cbo->hide();
 }
 
-double LinesGrid::total() const
-{
-    double t = 0;
-    for (int r = 0; r < msg->rowCount(); ++r)
-        if (rowLedger(r) != 0) t += document::cellValue(ctl->text(r, ColAmount));
-    return t;
-}
-
 bool LinesGrid::mayClose(bool changed)
 {
     return !changed || ui::askDropUnsaved("You are in the middle of a transaction. are you sure to close it now");

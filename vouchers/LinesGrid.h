@@ -39,8 +39,6 @@ public:
     QString amountTexts() const;
     void setLines(const std::vector<VoucherLine>& lines);
     void clear();
-    // Sum of the amounts of the lines that have a ledger.
-    double total() const;
     qint64 rowLedger(int row) const;
     void setRowLedger(int row, qint64 id);
     // Closing a voucher with unsaved changes asks first; true when it may close.

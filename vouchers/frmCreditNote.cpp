@@ -3,7 +3,6 @@
 
 #include "core/Globals.h"
 #include "core/db/Dialect.h"
-#include "core/Numbers.h"
 #include "core/mdlControlManager.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/FormStyle.h"
@@ -32,7 +31,6 @@
 namespace vouchers {
 
 namespace {
-QString amtFormat() { return gSettings().gAmtFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gAmtFormat; }
 QDate workingDate() { return gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate(); }
 } // namespace
 
@@ -208,7 +206,7 @@ AccountsVoucher frmCreditNote::readVoucher(document::FigureReader* strict) const
     return v;
 }
 
-void frmCreditNote::CalcTotal() { txtBalance->setText(Numbers::Format(m_lines->total(), amtFormat())); }
+void frmCreditNote::CalcTotal() { txtBalance->setText(shownAmount(linesTotal(readVoucher()))); }
 
 qint64 frmCreditNote::getLedgerIDFromName(const QString& name) const { return store().ledgerIdFromName(name); }
 

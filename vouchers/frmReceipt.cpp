@@ -47,7 +47,6 @@ namespace vouchers {
 
 namespace {
 
-QString amtFormat() { return gSettings().gAmtFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gAmtFormat; }
 QDate workingDate() { return gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate(); }
 QString taxLedgerFile() { return AppPaths::resourceFile(QStringLiteral("Appsettings.ini")); }
 
@@ -559,12 +558,12 @@ void frmReceipt::CalcTotal()
 {
     if (m_loading) return;
     const VoucherTotals t = calcTotal(readVoucher(), gSettings().gStateCode);
-    txtBalance->setText(Numbers::Format(t.lines, amtFormat()));
+    txtBalance->setText(shownAmount(t.lines));
     TXTINTERSTATE->setText(t.interState ? "INTER STATE" : "INTRA STATE");
     txtSGSTTot->setText(QString::number(t.sgst));
     txtCGSTTot->setText(QString::number(t.cgst));
     txtIGSTTOT->setText(QString::number(t.igst));
-    txtBillAmount->setText(Numbers::Format(t.billAmount, amtFormat()));
+    txtBillAmount->setText(shownAmount(t.billAmount));
 }
 
 qint64 frmReceipt::getLedgerIDFromName(const QString& name) const { return store().ledgerIdFromName(name); }
