@@ -1,8 +1,10 @@
 #pragma once
 // An accounts voucher (receipt, payment, journal, contra) or a debit or credit
 // note as its window shows it: header, lines, cheque and GST block. The window
-// copies between its controls and this record; the store saves, deletes and
-// loads it; the totals are worked out here.
+// copies between its controls and this record, reading every figure once as
+// it does (amounts and quantities as numbers); the store saves, deletes and
+// loads it and the prints show it without reading any text again; the totals
+// are worked out here.
 
 #include <QByteArray>
 #include <QDate>
@@ -91,8 +93,7 @@ QString shownAmount(double amount);
 VoucherTotals calcTotal(const AccountsVoucher& v, qint64 companyStateCode);
 
 // What the user entered on a voucher, as one text: two equal texts mean
-// nothing was changed in between (the close question compares them, with the
-// amounts' texts as the grid shows them).
+// nothing was changed in between (the close question compares them).
 QString entrySignature(const AccountsVoucher& v);
 
 // The words of the starting-number question for a kind: "Please enter the

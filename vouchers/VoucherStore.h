@@ -45,7 +45,8 @@ public:
     // The checks of save() without the save: the refusal save() would give,
     // or nullopt when it would go on. The voucher then holds what a save
     // would store: empty lines gone, every amount within the limits and
-    // rounded to the paisa. withRight false: the user's right to save is not asked (a print).
+    // rounded to the paisa. withRight false: the user's right to save is not
+    // asked (a print).
     std::optional<SaveResult> refusalOf(AccountsVoucher& v, bool withRight = true) const;
     // The save command of the note window.
     SaveResult saveNote(AccountsVoucher& v);

@@ -139,7 +139,10 @@ void VoucherWindow::printGraphic(const AccountsVoucher& v)
 
 void VoucherWindow::tryClose() { close(); }
 
-QString VoucherWindow::signature() const { return entrySignature(readVoucher()) + QChar(0x1e) + m_lines->amountTexts(); }
+QString VoucherWindow::signature() const
+{
+    return entrySignature(readVoucher()) + QChar(0x1e) + m_lines->amountTexts();
+}
 
 void VoucherWindow::markShown() { m_shown = signature(); }
 

@@ -74,6 +74,8 @@ protected:
     void printGraphic(const AccountsVoucher& v);
     // The entry as loaded or saved last, for the close question.
     void markShown();
+    // entrySignature of the entry with the amounts' texts as typed: "12abc"
+    // typed over "12" is a change.
     QString signature() const;
     void tryClose();
     void closeEvent(QCloseEvent* e) override;
