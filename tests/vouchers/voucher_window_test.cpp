@@ -151,6 +151,25 @@ TEST_P(VoucherWindowTest, AReceiptShownWithGroupedAmountsPrintsThemWhole)
     EXPECT_TRUE(gone(w));
 }
 
+// The close question compares what was typed: an amount retyped as no
+// number ("12abc" over 12) is unsaved work even though it counts as 12 in the
+// running total.
+TEST_P(VoucherWindowTest, AnAmountRetypedAsNoNumberIsUnsavedWork)
+{
+    AccountsVoucher stored = voucher("Receipt", "Dr", kCash, {{kCustomer, 12}});
+    stored.startingNumber = 1;
+    ASSERT_TRUE(store().save(stored).saved);
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", true, stored.vchId));
+    EXPECT_FALSE(w->hasUnsavedChanges());
+    typeLine(w->linesGrid(), 0, "ANAND MEDICALS", "12abc");
+    EXPECT_EQ(child<QLineEdit>(w, "txtBalance")->text(), "12.00");
+    EXPECT_TRUE(w->hasUnsavedChanges());
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    w->close();
+    prompts->verifyAllShown();
+}
+
 TEST_P(VoucherWindowTest, PaymentJournalAndMissingVoucher)
 {
     QPointer<frmReceipt> w = new frmReceipt;
