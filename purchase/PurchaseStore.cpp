@@ -184,6 +184,8 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out, const QSet<QStr
         for (const Box& x : boxes)
             read.check(x.value, x.kind, QStringLiteral("the %1").arg(QLatin1String(x.name)), -1, -1, x.negative);
         if (!read.ok()) return refused(read.refusal().message);
+        // The freight is kept to the paisa, as every document keeps it.
+        b.otherExp = document::keptAmount(b.otherExp, {-1, m_calc.settings().amtDecimals});
     }
     for (int i = 0; i < int(b.lines.size()); ++i) {
         const PurchaseLine& l = b.lines[size_t(i)];

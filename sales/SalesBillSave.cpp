@@ -265,6 +265,9 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const QSet<QString>& yes)
         }
     }
 
+    // The expense is kept to the paisa, as every document keeps it.
+    h.otherExp = document::keptAmount(h.otherExp, document::Formats::of(m_settings.qtyFormat, m_settings.amtFormat));
+
     // The amounts are worked out once: the questions below change no line.
     bool recalculated = false;
     if (!h.editMode) {
