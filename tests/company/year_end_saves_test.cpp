@@ -161,7 +161,7 @@ public:
                 v.headerText = "CASH";
                 v.salesManId = 0;
                 v.startingNumber = 1;
-                v.lines.push_back({kCustomer, QString("PARTY %1").arg(kCustomer), "1"});
+                v.lines.push_back({kCustomer, QString("PARTY %1").arg(kCustomer), 1});
                 const vouchers::SaveResult r = receipts.save(v);
                 saved = r.saved;
                 refusal = r.refusal.message;
