@@ -5,7 +5,9 @@
 // postings, lowers the balances of its sales order and marks its delivery
 // notes. A stored bill is first undone (SalesBillReverse) under its own kind.
 // Estimates post neither stock nor ledger entries; a bill from delivery notes
-// posts no stock.
+// posts no stock. The lines are read from the window's grid through
+// readLines (SalesLines.h): every figure, date and id the checks and the
+// save use comes from those typed lines.
 //
 //   SalesBillSave s(db, header, lines, calcSettings);
 //   if (s.check() && s.save()) ... header.invId and header.vchNo name the saved bill

@@ -21,6 +21,8 @@ const char* const kStoreSources[] = {
     "sales/SalesBillCalc.h",
     "sales/SalesBill.cpp",
     "sales/SalesBill.h",
+    "sales/SalesBillReverse.cpp",
+    "sales/SalesLines.h",
 };
 
 // What reads a number out of text.
