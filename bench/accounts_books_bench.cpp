@@ -226,7 +226,9 @@ void BM_JournalSave50(benchmark::State& state, db::Engine engine)
         v.chequeDate = v.vchDate;
         v.stateId = 32;
         v.salesManId = salesman;
-        for (const auto& r : aliases) v.lines.push_back({db::toInt(r[0]), r[1].toString(), "10.00"});
+        for (const auto& r : aliases) v.lines.push_back({db::toInt(r[0]), r[1].toString(), 10});
+        // The year's first journal asks for its starting number, as the window does.
+        v.startingNumber = 1;
         const bool saved = store.save(v).saved;
         state.PauseTiming();
         if (!saved) {

@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -115,6 +116,29 @@ struct Install {
     }
 };
 
+// The connections other benchmarks left in the program's globals (their
+// generated databases, shared for the whole run) are set aside while the
+// logins run and put back after: the install and the login close whatever
+// the globals hold when they start and end, which must be the login's own.
+class SetAsideConnections {
+public:
+    SetAsideConnections()
+        : m_company(std::exchange(gLogin().gAdoConnection, db::Database())),
+          m_startup(std::exchange(gLogin().gStartupConnection, db::Database()))
+    {
+    }
+    ~SetAsideConnections()
+    {
+        gLogin().gAdoConnection = m_company;
+        gLogin().gStartupConnection = m_startup;
+    }
+    SetAsideConnections(const SetAsideConnections&) = delete;
+    SetAsideConnections& operator=(const SetAsideConnections&) = delete;
+
+private:
+    db::Database m_company, m_startup;
+};
+
 // Logs in as ADMIN from the login window over and over (the first login, which
 // runs the upkeep's long stage once, is not timed). `generated`: the company
 // opened is the generated year of the engine instead of the demo company.
@@ -124,6 +148,7 @@ void runLogins(benchmark::State& state, db::Engine engine, bool generated)
     ui::setPrompter(&prompter);
     shell::SavedPassword::setEnabled(false);
     frmMDIMain::setEndProgramHandler([](int) {});
+    const SetAsideConnections setAside;
     QString companyDb, genFile;
     QDateTime started;
     if (generated) {

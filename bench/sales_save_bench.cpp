@@ -6,13 +6,15 @@
 //   SalesWindowSave100  the sales window's Save [F5] of a 100-line cash bill of
 //                     the walk-in customer, as the user presses it: the checks,
 //                     the save and the window made ready for the next bill; with
-//                     the setting Order off and on (the open orders of the year)
+//                     the setting Order off and on (the open orders of the year),
+//                     and with each bill on batches of its own (orders off)
 // Every bill made is removed afterwards and the batch rows put back.
 
 #include "BenchSupport.h"
 #include "DataGenerator.h"
 
 #include "core/Globals.h"
+#include "core/db/StatementCounts.h"
 #include "core/ui/Prompt.h"
 #include "sales/SalesBillLoad.h"
 #include "sales/SalesBillSave.h"
@@ -30,6 +32,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -219,7 +222,9 @@ void BM_SalesResave1000(benchmark::State& state, db::Engine engine)
     marks.restore(b->db);
 }
 
-void BM_SalesWindowSave100(benchmark::State& state, db::Engine engine, bool ordersOn)
+// `ownBatches`: every bill is on batches of its own, as on a shop's day, instead
+// of the same bill on the same batches again and again.
+void BM_SalesWindowSave100(benchmark::State& state, db::Engine engine, bool ordersOn, bool ownBatches = false)
 {
     const bench::OpenedDb* b = salesBench(state, engine);
     if (!b) return;
@@ -243,19 +248,27 @@ void BM_SalesWindowSave100(benchmark::State& state, db::Engine engine, bool orde
         "SELECT COUNT(*) FROM tblOrder o WHERE o.VchType = 'SalesOrder' AND EXISTS (SELECT 1 FROM tblOrderItem oi "
         "WHERE oi.InvID = o.InvId AND oi.BalQty > 0)"));
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
-    sales::MemoryLineTable bill(1);
-    const auto ids = fillBill(db, bill, 100, 17);
-    const Marks marks = Marks::read(db, ids);
-    // As the item picker fills a line: the item's own code and name, and a
-    // rate whose price with tax stays within the MRP.
-    for (int r = 1; r < bill.rowCount() - 1; ++r) {
-        const auto item = db.rows("SELECT ItemCode, ItemName FROM tblItemMaster WHERE ItemID = ?", {bill.itemId(r)});
-        if (!item.empty()) {
-            bill.setCell(r, sales::ColItemCode, db::toText(item.front()[0]));
-            bill.setCell(r, sales::ColItemName, db::toText(item.front()[1]));
+    const int billCount = ownBatches ? int(state.max_iterations) : 1;
+    std::vector<sales::MemoryLineTable> bills(size_t(billCount), sales::MemoryLineTable(1));
+    std::vector<qint64> ids;
+    for (int n = 0; n < billCount; ++n) {
+        sales::MemoryLineTable& bill = bills[size_t(n)];
+        const auto own = fillBill(db, bill, 100, 17 + quint64(n) * 7919);
+        ids.insert(ids.end(), own.begin(), own.end());
+        // As the item picker fills a line: the item's own code and name, and a
+        // rate whose price with tax stays within the MRP.
+        for (int r = 1; r < bill.rowCount() - 1; ++r) {
+            const auto item = db.rows("SELECT ItemCode, ItemName FROM tblItemMaster WHERE ItemID = ?", {bill.itemId(r)});
+            if (!item.empty()) {
+                bill.setCell(r, sales::ColItemCode, db::toText(item.front()[0]));
+                bill.setCell(r, sales::ColItemName, db::toText(item.front()[1]));
+            }
+            bill.setCell(r, sales::ColRate, QString::number(std::max(0.01, bill.value(r, sales::ColMrp) / 1.2), 'f', 2));
         }
-        bill.setCell(r, sales::ColRate, QString::number(std::max(0.01, bill.value(r, sales::ColMrp) / 1.2), 'f', 2));
     }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    const Marks marks = Marks::read(db, ids);
 
     auto* w = new sales::frmOlvoSales;
     w->resize(1280, 800);
@@ -265,7 +278,9 @@ void BM_SalesWindowSave100(benchmark::State& state, db::Engine engine, bool orde
     w->chkAutoPrint->setChecked(false);
     w->chkPrintPriview->setChecked(false);
     int saved = 0;
+    qint64 statements = 0;
     for (auto _ : state) {
+        const sales::MemoryLineTable& bill = bills[size_t(saved % billCount)];
         w->gridController()->leaveCell();   // the cell editor the last save opened on line 1 closes empty
         sales::LineTable& t = w->lines();
         for (int r = 1; r < bill.rowCount() - 1; ++r) {
@@ -278,10 +293,12 @@ void BM_SalesWindowSave100(benchmark::State& state, db::Engine engine, bool orde
         w->CalcAmounts();
         w->msg->setCurrentCell(0, sales::ColItemCode);   // the cursor off the lines, as a new bill starts
         const QString before = w->lblBalanceInfo->text();
+        db::resetStatementCounts(db);
         QElapsedTimer clock;
         clock.start();
         w->cmdSave->click();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        statements += db::statementCounts(db).total();
         if (w->lblBalanceInfo->text() == before || w->lines().rowCount() > 2) {
             state.SkipWithError("the bill was not saved");
             break;
@@ -289,6 +306,8 @@ void BM_SalesWindowSave100(benchmark::State& state, db::Engine engine, bool orde
         ++saved;
     }
     state.SetLabel(QString("%1 open orders, %2 bills saved").arg(openOrders).arg(saved).toStdString());
+    // Statements sent from the key to the window ready again, per bill.
+    state.counters["statements"] = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);
     w->setProperty("closeConfirmed", true);
     delete w;
     marks.restore(db);
@@ -313,6 +332,10 @@ BENCHMARK_CAPTURE(BM_SalesWindowSave100, SQLite_orders_on, kSQLite, true)
 BENCHMARK_CAPTURE(BM_SalesWindowSave100, PostgreSQL_orders_off, kPg, false)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 BENCHMARK_CAPTURE(BM_SalesWindowSave100, PostgreSQL_orders_on, kPg, true)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK_CAPTURE(BM_SalesWindowSave100, SQLite_own_batches, kSQLite, false, true)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK_CAPTURE(BM_SalesWindowSave100, PostgreSQL_own_batches, kPg, false, true)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 } // namespace

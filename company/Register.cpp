@@ -92,13 +92,17 @@ void registerWindows()
                           administratorsOnly([](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
                               return reuse<frmCommandWindow>(existing);
                           }));
+    // Dialogs of the main window: their own Alt letters (OK, Cancel) are
+    // theirs, never the menu bar's.
     shell::registerWindow("frmEndofPeriod",
                           administratorsOnly([](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
                               return reuse<frmEndofPeriod>(existing);
-                          }));
+                          }),
+                          true);
     shell::registerWindow("frmOptions", administratorsOnly([](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
                               return reuse<frmOptions>(existing);
-                          }));
+                          }),
+                          true);
     shell::registerWindow("frmUserActivityMonitor", [](const shell::WindowRequest&, QWidget* existing) -> QWidget* {
         return reuse<frmUserActivityMonitor>(existing);
     });

@@ -1,5 +1,7 @@
 #include "company/UserGroups.h"
 
+#include "masters/MasterText.h"
+
 #include <QHash>
 
 namespace company::groups {
@@ -97,12 +99,18 @@ QString beyondOwnText(const QStringList& names)
            QStringLiteral(".");
 }
 
+document::MasterRecord record()
+{
+    return {QStringLiteral("user group"), QStringLiteral("tblUserGroupMaster"),
+            QStringLiteral("SELECT ID, GroupName, AccessLevel FROM tblUserGroupMaster WHERE ID = ?"), true};
+}
+
 std::optional<Group> load(const db::Database& db, qint64 id)
 {
-    const auto rows = db.rows("SELECT ID, GroupName, AccessLevel FROM tblUserGroupMaster WHERE ID = ?", {id});
+    const auto rows = db.rows(record().select, {id});
     if (rows.empty())
         return std::nullopt;
-    return Group{db::toInt(rows[0][0]), db::toText(rows[0][1]), db::toText(rows[0][2])};
+    return Group{db::toInt(rows[0][0]), db::toText(rows[0][1]), db::toText(rows[0][2]), document::masterStamp(rows)};
 }
 
 std::optional<Group> groupOfUser(const db::Database& db, const QString& userName)
@@ -113,7 +121,7 @@ std::optional<Group> groupOfUser(const db::Database& db, const QString& userName
                               {userName.trimmed()});
     if (rows.empty())
         return std::nullopt;
-    return Group{db::toInt(rows[0][0]), db::toText(rows[0][1]), db::toText(rows[0][2])};
+    return Group{db::toInt(rows[0][0]), db::toText(rows[0][1]), db::toText(rows[0][2]), {}};
 }
 
 QString defaultGroupText() { return QStringLiteral("Default GroupNames can't be edited"); }
@@ -135,11 +143,15 @@ SaveResult save(const db::Database& db, const Group& g, const QString& own)
         r.message = emptyNameText();
         return r;
     }
+    r.message = masters::nameRefusal(QStringLiteral("group name"), name, kMaxNameLength);
+    if (!r.message.isEmpty())
+        return r;
     if (const QStringList more = beyondOwn(own, g.accessLevel); !more.isEmpty()) {
         r.message = beyondOwnText(more);
         return r;
     }
     db::Transaction tx(db);
+    if (g.id != 0) document::checkMaster(db, record(), g.id, g.stamp);
     if (db.scalar("SELECT COUNT(*) FROM tblUserGroupMaster WHERE GroupName = ? AND ID <> ?", {name, g.id}).toInt() >
         0) {
         r.message = duplicateNameText();
@@ -155,6 +167,7 @@ SaveResult save(const db::Database& db, const Group& g, const QString& own)
             throw db::DbError("The group was deleted by another user; nothing was saved.");
         r.id = g.id;
     }
+    r.stamp = document::masterStamp(db, record(), r.id);
     tx.commit();
     r.ok = true;
     return r;

@@ -7,6 +7,7 @@
 // group denied nothing stores "ÜÜ".
 
 #include "core/db/Database.h"
+#include "core/document/MasterStamp.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -46,7 +47,10 @@ struct Group {
     qint64 id = 0;
     QString name;
     QString accessLevel;
+    QString stamp;   // of the stored group as read (load); a save keeps it current
 };
+
+document::MasterRecord record();
 
 std::optional<Group> load(const db::Database& db, qint64 id);
 // The group of a user name (letter case aside), if any.
@@ -57,8 +61,11 @@ struct SaveResult {
     bool ok = false;
     QString message;   // the refusal, when not ok
     qint64 id = 0;     // the group's id when saved
+    QString stamp;     // of the group as saved
 };
 
+// The longest group name kept (the box's length).
+inline constexpr int kMaxNameLength = 50;
 QString defaultGroupText();   // "Default GroupNames can't be edited"
 QString emptyNameText();      // "Please Enter Group Name"
 QString duplicateNameText();  // a group of that name exists already
@@ -66,7 +73,9 @@ QString duplicateNameText();  // a group of that name exists already
 // Saves a new group (id 0) or updates group `g.id` in one transaction. Groups
 // with an id below 2 are refused; so is an empty name, a name another group
 // has, and a group allowed anything the saver's own deny string `own` denies
-// (nobody grants more than he has). An update must change exactly one row.
+// (nobody grants more than he has), and a name that cannot be stored. An
+// update goes ahead only while the group is stored as g.stamp (else throws
+// posting::ChangedElsewhere).
 // Throws db::DbError on failure.
 SaveResult save(const db::Database& db, const Group& g, const QString& own = {});
 

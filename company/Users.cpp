@@ -7,12 +7,19 @@
 
 namespace company::users {
 
+document::MasterRecord record()
+{
+    return {QStringLiteral("user"), QStringLiteral("tblUserMaster"),
+            QStringLiteral("SELECT UserID, UserName, GroupID, Status FROM tblUserMaster WHERE UserID = ?"), true};
+}
+
 std::optional<User> load(const db::Database& db, qint64 id)
 {
-    const auto rows = db.rows("SELECT UserID, UserName, GroupID, Status FROM tblUserMaster WHERE UserID = ?", {id});
+    const auto rows = db.rows(record().select, {id});
     if (rows.empty())
         return std::nullopt;
-    return User{db::toInt(rows[0][0]), db::toText(rows[0][1]), db::toInt(rows[0][2]), int(db::toInt(rows[0][3]))};
+    return User{db::toInt(rows[0][0]), db::toText(rows[0][1]), db::toInt(rows[0][2]), int(db::toInt(rows[0][3])),
+                document::masterStamp(rows)};
 }
 
 QString requiredText() { return QStringLiteral("Required fields are not filled properly"); }
@@ -82,6 +89,7 @@ SaveResult save(const db::Database& db, const User& in, const QString& password,
     }
 
     db::Transaction tx(db);
+    if (!isNew) document::checkMaster(db, record(), u.id, in.stamp);
     // Nobody puts a user into a group that may do more than his own.
     if (!own.trimmed().isEmpty()) {
         const auto group = groups::load(db, u.groupId);
@@ -129,6 +137,7 @@ SaveResult save(const db::Database& db, const User& in, const QString& password,
         if (!pwd.isEmpty())
             mdlMain::WriteUserLog("Password of " + u.name + " reset");
     }
+    r.stamp = document::masterStamp(db, record(), u.id);
     tx.commit();
     r.ok = true;
     r.id = u.id;

@@ -4,6 +4,7 @@
 // stored password is ever handed back to a window.
 
 #include "core/db/Database.h"
+#include "core/document/MasterStamp.h"
 #include <QString>
 #include <optional>
 
@@ -14,7 +15,12 @@ struct User {
     QString name;
     qint64 groupId = 0;   // 0: no group chosen
     int status = 1;       // 1 active, 0 deactivated
+    QString stamp;        // of the stored user as read (load); a save keeps it current
 };
+
+// The user as the users window shows it (the password hash is not part of it:
+// a user's own change of password undoes nothing an edit of his entry keeps).
+document::MasterRecord record();
 
 // The user without the password.
 std::optional<User> load(const db::Database& db, qint64 id);
@@ -26,6 +32,7 @@ struct SaveResult {
     QString message;   // the refusal, when not ok
     enum class Focus { None, Name, Confirm, Password } focus = Focus::None;
     qint64 id = 0;
+    QString stamp;     // of the user as saved
 };
 
 QString requiredText();        // "Required fields are not filled properly"
@@ -45,7 +52,8 @@ bool isSaneName(const QString& name);
 // and keeps its password when both boxes are empty (a typed one replaces it
 // and is logged as a reset). Password and confirmation must be equal exactly.
 // The chosen group may not allow anything the saver's own deny string `own`
-// denies. Throws db::DbError for a failing statement (nothing is then changed).
+// denies. An edited user is saved only while stored as u.stamp (else throws
+// posting::ChangedElsewhere). Throws db::DbError for a failing statement (nothing is then changed).
 SaveResult save(const db::Database& db, const User& u, const QString& password, const QString& confirm,
                 const QString& own = {});
 

@@ -41,7 +41,7 @@ frmUserGroups::frmUserGroups(QWidget* parent) : QWidget(parent)
 
     txtGroupName = new QLineEdit;
     txtGroupName->setObjectName("txtGroupName");
-    txtGroupName->setMaxLength(50);
+    txtGroupName->setMaxLength(groups::kMaxNameLength);
     trvMenu = new QTreeWidget;
     trvMenu->setObjectName("trvMenu");
     trvMenu->setHeaderHidden(true);
@@ -163,6 +163,7 @@ QString frmUserGroups::denyString() const
 void frmUserGroups::prepareNew()
 {
     m_id = 0;
+    m_stamp.clear();
     m_ownGroup = false;
     AddForms();
     txtGroupName->clear();
@@ -187,6 +188,7 @@ bool frmUserGroups::LoadWindow(qint64 refID, bool blnEditMode)
         if (!g)
             return true;
         m_id = g->id;
+        m_stamp = g->stamp;
         txtGroupName->setText(g->name);
         const auto own = groups::groupOfUser(companyDb(), gLogin().gUserName);
         m_ownGroup = own && own->id == g->id;
@@ -214,6 +216,7 @@ bool frmUserGroups::cmdSave_Click()
     g.id = m_edit ? m_id : 0;
     g.name = txtGroupName->text();
     g.accessLevel = denyString();
+    g.stamp = m_stamp;
     groups::SaveResult r;
     try {
         r = groups::save(companyDb(), g, gLogin().gAccessLevel);

@@ -39,6 +39,7 @@ private:
 
     bool m_edit = false;
     qint64 m_id = 0;
+    QString m_stamp;   // of the entry as loaded
     bool m_ownGroup = false;
     bool m_propagating = false;
     QLineEdit* txtGroupName;

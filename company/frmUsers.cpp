@@ -99,6 +99,7 @@ void frmUsers::prepareNew()
 {
     m_newEntry = true;
     m_id = 0;
+    m_stamp.clear();
     lblStatus->clear();
     txtUserName->clear();
     cboStatus->setCurrentIndex(1);
@@ -149,6 +150,7 @@ bool frmUsers::LoadWindow(qint64 refID, bool blnEditMode)
             return true;
         m_newEntry = false;
         m_id = u->id;
+        m_stamp = u->stamp;
         txtUserName->setText(u->name);
         mdlControlManager::SelectByItemData(cboGroup, u->groupId);
         cboStatus->setCurrentIndex(u->status == 0 ? 0 : 1);
@@ -174,6 +176,7 @@ bool frmUsers::cmdSave_Click()
     u.name = txtUserName->text();
     u.groupId = cboGroup->currentIndex() < 0 ? 0 : cboGroup->currentData().toLongLong();
     u.status = cboStatus->currentIndex() == 0 ? 0 : 1;
+    u.stamp = m_stamp;
     users::SaveResult r;
     try {
         r = users::save(companyDb(), u, txtPassword->text(), txtConfirmPassword->text(), gLogin().gAccessLevel);

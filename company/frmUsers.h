@@ -35,6 +35,7 @@ private:
     QString m_unchanged;
     bool m_newEntry = true;
     qint64 m_id = 0;
+    QString m_stamp;   // of the entry as loaded
     QLineEdit *txtUserName, *txtPassword, *txtConfirmPassword;
     QComboBox *cboGroup, *cboStatus;
     QPushButton *cmdSave, *cmdCancel;

@@ -1,5 +1,6 @@
 #include "printing/GraphicPrintFlow.h"
 
+#include "core/shell/MainWindow.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/Prompt.h"
 #include "printing/frmWindowsPrint.h"
@@ -53,6 +54,8 @@ frmWindowsPrint* PrintBillGraphic(const QString& printFileName, const BillPrintO
         }
         return nullptr;
     }
+    // Kept open: in front with the keys once the question is answered.
+    shell::showInFront(w, false);
     return w;
 }
 

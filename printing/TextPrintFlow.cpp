@@ -2,6 +2,7 @@
 // gBillPrint; the text print window loads the scheme and prints as the
 // window's check boxes say.
 
+#include "core/shell/MainWindow.h"
 #include "core/ui/Prompt.h"
 #include "printing/GraphicPrintFlow.h"
 #include "printing/frmPreviewAdvanced.h"
@@ -13,13 +14,13 @@ frmPreviewAdvanced* openOn(const QString& printFileName)
     frmPreviewAdvanced* w = openTextPrintWindow();
     w->MStrPRINTSCHEME = printFileName;
     w->setOfferRestore(false);
-    w->show();
+    shell::showInFront(w, false);
     if (!w->loadPrintTemplate(printFileName, 0, false, QString())) {
         // The load said why; nothing goes to the printer.
         closeTextPrintWindow();
         return nullptr;
     }
-    w->activateWindow();
+    shell::showInFront(w, false);
     return w;
 }
 } // namespace
@@ -38,7 +39,11 @@ frmPreviewAdvanced* PrintBillText(const QString& printFileName, const BillPrintO
         const bool ok = w->cmdPrint_Click();
         if (printed) *printed = ok;
     }
-    if (o.preview) return w;
+    if (o.preview) {
+        // Back in front with the keys once the questions are answered.
+        shell::showInFront(w, false);
+        return w;
+    }
     closeTextPrintWindow();
     return nullptr;
 }

@@ -170,6 +170,9 @@ void frmPreviewAdvanced::buildUi()
     lblRuler->setObjectName(QStringLiteral("lblRuler"));
     lblRuler->setFont(courier);
     lblRuler->setTextFormat(Qt::RichText);
+    // A wide layout's ruler is cut at the window's edge (as its text scrolls)
+    // rather than widening the window past the screen.
+    lblRuler->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     right->addWidget(lblRuler);
     txtDesign = new QPlainTextEdit;
     txtDesign->setObjectName(QStringLiteral("txtDesign"));

@@ -278,7 +278,10 @@ void frmWindowsPrint::buildUi()
     bar->addWidget(cmdPrint);
     bar->addWidget(chkResize);
     bar->addWidget(lblHelp);
-    bar->addWidget(new QLabel(QStringLiteral("Pages:")));
+    // The pages and the zoom on a row of their own: the window keeps to a
+    // 1024-pixel screen.
+    auto* pages = new QHBoxLayout;
+    pages->addWidget(new QLabel(QStringLiteral("Pages:")));
     auto* first = toolButton("cmdFirst", QString(), QStyle::SP_MediaSkipBackward, "First", lblHelp);
     auto* prev = toolButton("cmdPrevious", QString(), QStyle::SP_MediaSeekBackward, "Previous", lblHelp);
     txtPage = new QLineEdit(QStringLiteral("1"));
@@ -288,22 +291,24 @@ void frmWindowsPrint::buildUi()
     auto* next = toolButton("cmdNext", QString(), QStyle::SP_MediaSeekForward, "Next", lblHelp);
     auto* last = toolButton("cmdLast", QString(), QStyle::SP_MediaSkipForward, "Last", lblHelp);
     for (QToolButton* b : {first, prev, next, last}) b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    bar->addWidget(first);
-    bar->addWidget(prev);
-    bar->addWidget(txtPage);
-    bar->addWidget(next);
-    bar->addWidget(last);
+    pages->addWidget(first);
+    pages->addWidget(prev);
+    pages->addWidget(txtPage);
+    pages->addWidget(next);
+    pages->addWidget(last);
     cboZoom = new QComboBox;
     cboZoom->setObjectName(QStringLiteral("cboZoom"));
     for (int z : {200, 150, 100, 95, 85, 75, 65, 50, 25, 10}) cboZoom->addItem(QString("%1%").arg(z), z);
     cboZoom->setCurrentIndex(2);
-    bar->addWidget(cboZoom);
+    pages->addWidget(cboZoom);
+    pages->addStretch();
     cmdRestore = toolButton("cmdRestore", QStringLiteral("Restore"), QStyle::SP_DialogResetButton, "Restore", lblHelp);
     cmdClose = toolButton("cmdClose", QStringLiteral("Close"), QStyle::SP_DialogCloseButton, "Close", lblHelp);
     bar->addWidget(cmdRestore);
     bar->addWidget(cmdClose);
     bar->addStretch();
     rl->addLayout(bar);
+    rl->addLayout(pages);
 
     fraResize = new QFrame;
     fraResize->setObjectName(QStringLiteral("fraResize"));

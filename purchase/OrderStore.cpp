@@ -153,12 +153,13 @@ void OrderStore::write(Order& o) const
     }
     // The party and the items, held until the order is stored: a delete of
     // one waits for this save and then sees the order.
-    document::useLedger(m_db, o.ledgerId, o.kind.startsWith(QLatin1String("Purchase"), Qt::CaseInsensitive)
-                                              ? QStringLiteral("The supplier")
-                                              : QStringLiteral("The customer"));
     QList<qint64> itemIds;
     for (const OrderLine& l : o.lines) itemIds.append(l.itemId);
-    const QList<qint64> missing = document::lockItems(m_db, itemIds);
+    const QList<qint64> missing = document::useLedgerAndItems(
+        m_db, o.ledgerId,
+        o.kind.startsWith(QLatin1String("Purchase"), Qt::CaseInsensitive) ? QStringLiteral("The supplier")
+                                                                           : QStringLiteral("The customer"),
+        itemIds);
     for (size_t i = 0; i < o.lines.size() && !missing.isEmpty(); ++i)
         if (missing.contains(o.lines[i].itemId))
             document::refuse(QStringLiteral("The item of line %1 (%2) is no longer in the item list. Remove the line or "

@@ -184,6 +184,8 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out, const QSet<QStr
         for (const Box& x : boxes)
             read.check(x.value, x.kind, QStringLiteral("the %1").arg(QLatin1String(x.name)), -1, -1, x.negative);
         if (!read.ok()) return refused(read.refusal().message);
+        // The freight is kept to the paisa, as every document keeps it.
+        b.otherExp = document::keptAmount(b.otherExp, {-1, m_calc.settings().amtDecimals});
     }
     for (int i = 0; i < int(b.lines.size()); ++i) {
         const PurchaseLine& l = b.lines[size_t(i)];
@@ -313,10 +315,10 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
     // The supplier and the items, held until the bill is stored: a delete of
     // one waits for this save and then sees the bill. The items are taken for
     // update, as their last rates are set below.
-    document::useLedger(m_db, b.ledgerId, QStringLiteral("The supplier"));
     QList<qint64> itemIds;
     for (const PurchaseLine& l : b.lines) itemIds.append(l.itemId);
-    const QList<qint64> missing = document::lockItems(m_db, itemIds, true);
+    const QList<qint64> missing =
+        document::useLedgerAndItems(m_db, b.ledgerId, QStringLiteral("The supplier"), itemIds, true);
     for (int i = 0; i < int(b.lines.size()) && !missing.isEmpty(); ++i)
         if (missing.contains(b.lines[size_t(i)].itemId))
             document::refuse(QStringLiteral("The item of %1 is no longer in the item list. Remove the line or "

@@ -461,6 +461,10 @@ void frmPurchase::showTotals(const PurchaseBill& b)
     txtCGSTTot->setText(plain(b.cgstTot));
     txtSGSTTot->setText(plain(b.sgstTot));
     txtIGSTTOT->setText(plain(b.igstTot));
+    // Every figure of Net on screen: the lines' taxable value, their GST and their cess.
+    double cess = 0;
+    for (const PurchaseLine& l : b.lines) cess += l.cessAmt;
+    txtCessTot->setText(amt(cess));
     txtSaleAmt->setText(amt(b.saleAmt));
     txtBalance->setText(amt(b.balance));
     TXTINTERSTATE->setText(b.interState ? "INTER STATE" : "INTRA STATE");

@@ -155,6 +155,7 @@ public:
     QLabel* txtCGSTTot = nullptr;
     QLabel* txtSGSTTot = nullptr;
     QLabel* txtIGSTTOT = nullptr;
+    QLabel* txtCessTot = nullptr;   // the lines' cess: part of Net
     QLabel* txtAmount = nullptr;
     QLabel* txtGrossAmount = nullptr;
     QLabel* txtItemDisc = nullptr;

@@ -151,6 +151,7 @@ QWidget* frmPurchase::buildTotals()
     txtCGSTTot = totalLabel("txtCGSTTot");
     txtSGSTTot = totalLabel("txtSGSTTot");
     txtIGSTTOT = totalLabel("txtIGSTTOT");
+    txtCessTot = totalLabel("txtCessTot");
     txtNetAmt = totalLabel("txtNetAmt");
     txtQtyTot = totalLabel("txtQtyTot");
     txtSaleAmt = totalLabel("txtSaleAmt");
@@ -180,7 +181,7 @@ QWidget* frmPurchase::buildTotals()
         {{"Gross", txtGrossAmount}, {"Item Disc", txtItemDisc}, {"Amount", txtAmount}, {"Net", txtNetAmt}},
         {{"Taxable", txtTaxableAmt}, {"Non Taxable", txtNTaxableAmt}, {"PurchaseTax", txtTaxAmount},
          {"Bill", txtSaleAmt}},
-        {{"CGST Total", txtCGSTTot}, {"SGST Total", txtSGSTTot}, {"IGST Total", txtIGSTTOT}, {}},
+        {{"CGST Total", txtCGSTTot}, {"SGST Total", txtSGSTTot}, {"IGST Total", txtIGSTTOT}, {"Cess Total", txtCessTot}},
     };
     int col = 0;
     for (const auto& column : pairs) {

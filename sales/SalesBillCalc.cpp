@@ -7,12 +7,9 @@
 #include "core/mdlMain.h"
 #include "core/mdlMenu.h"
 #include "sales/SalesColumns.h"
+#include "sales/SalesFormat.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace sales {
@@ -54,156 +51,19 @@ bool isInterState(int stateCode, int companyStateCode) { return stateCode != com
 
 namespace {
 
-// The figures of a bill go through text many times per line; the common
-// patterns ("#0", "#0.00", "#0.000" ...) take a short path that gives exactly
-// what Numbers::Format and Numbers::Val give: half away from zero on the
-// value's 15-significant-digit decimal form.
-int plainDecimals(const QString& pattern)
-{
-    if (!pattern.startsWith("#0")) return -1;
-    if (pattern.size() == 2) return 0;
-    if (pattern.at(2) != '.') return -1;
-    for (int i = 3; i < pattern.size(); ++i)
-        if (pattern.at(i) != '0') return -1;
-    return int(pattern.size()) - 3;
-}
-
-// The size of the buffers formatFixed writes into.
-constexpr int kFixedBuffer = 64;
-
-// Formats v rounded to `decimals` places into buf (kFixedBuffer bytes);
-// returns the text length, or -1 when the text would not fit (or v is not
-// finite): the caller then formats with Numbers::Format.
-int formatFixed(double v, int decimals, char* buf)
-{
-    // A sign, the digits, a dot and the terminator must fit every buffer below.
-    if (!std::isfinite(v) || decimals < 0 || decimals > 20 || std::fabs(v) >= 1e30) return -1;
-    char e[40];
-    int n = 0;
-    const bool neg = v < 0;
-    char digits[40];
-    int nd = 0, exp10 = 1;
-    if (v != 0 && std::isfinite(v)) {
-        // The digits printf's "%.14e" gives, without printf's cost.
-        const auto res = std::to_chars(e, e + sizeof e - 1, std::fabs(v), std::chars_format::scientific, 14);
-        *res.ptr = 0;
-        for (const char* p = e; *p && *p != 'e'; ++p)
-            if (*p != '.') digits[nd++] = *p;
-        exp10 = std::atoi(std::strchr(e, 'e') + 1) + 1;
-    } else {
-        digits[nd++] = '0';
-    }
-    // Kept digits: the integer value scaled by 10^decimals.
-    const int keep = exp10 + decimals;
-    char kept[kFixedBuffer];
-    int nk = 0;
-    if (keep < 0 || (nd == 1 && digits[0] == '0')) {
-        kept[nk++] = '0';
-    } else {
-        for (int i = 0; i < keep; ++i) kept[nk++] = i < nd ? digits[i] : '0';
-        if (nk == 0) kept[nk++] = '0';
-        if (keep < nd && digits[keep] >= '5') {
-            int i = nk - 1;
-            while (i >= 0 && kept[i] == '9') kept[i--] = '0';
-            if (i >= 0) ++kept[i];
-            else {
-                std::memmove(kept + 1, kept, size_t(nk));
-                kept[0] = '1';
-                ++nk;
-            }
-        }
-    }
-    // At least one integer digit.
-    while (nk < decimals + 1) {
-        std::memmove(kept + 1, kept, size_t(nk));
-        kept[0] = '0';
-        ++nk;
-    }
-    int start = 0;
-    while (start < nk - decimals - 1 && kept[start] == '0') ++start;
-    bool allZero = true;
-    for (int i = start; i < nk; ++i)
-        if (kept[i] != '0') allZero = false;
-    if (neg && !allZero) buf[n++] = '-';
-    for (int i = start; i < nk - decimals; ++i) buf[n++] = kept[i];
-    if (decimals > 0) {
-        buf[n++] = '.';
-        for (int i = nk - decimals; i < nk; ++i) buf[n++] = kept[i];
-    }
-    buf[n] = 0;
-    return n;
-}
-
-struct Fmt {
-    const CalcSettings& s;
-    int amtDec = plainDecimals(s.amtFormat);
-    int qtyDec = plainDecimals(s.qtyFormat);
-    QString amt(double v) const { return text(v, amtDec, s.amtFormat); }
-    QString qty(double v) const { return text(v, qtyDec, s.qtyFormat); }
-    static QString text(double v, int dec, const QString& pattern)
-    {
-        if (dec < 0) return Numbers::Format(v, pattern);
-        char buf[kFixedBuffer];
-        const int n = formatFixed(v, dec, buf);
-        if (n < 0) return Numbers::Format(v, pattern);
-        return QString::fromLatin1(buf, n);
-    }
-    // The text of v in a format, and the number that text shows.
-    static double shown(double v, int dec, const QString& pattern, QString& text)
-    {
-        char buf[kFixedBuffer];
-        const int n = dec < 0 ? -1 : formatFixed(v, dec, buf);
-        if (n < 0) {
-            text = Numbers::Format(v, pattern);
-            return cellValue(text);
-        }
-        text = QString::fromLatin1(buf, n);
-        double back = 0;
-        std::from_chars(buf, buf + n, back);
-        return back;
-    }
-    double amtShown(double v, QString& text) const { return shown(v, amtDec, s.amtFormat, text); }
-    double qtyShown(double v, QString& text) const { return shown(v, qtyDec, s.qtyFormat, text); }
-    double amtValue(double v) const
-    {
-        QString text;
-        return amtShown(v, text);
-    }
-};
-
-// A total shown in the amount format: its text and the number it shows.
-struct Total {
-    QString text = QStringLiteral("0");
-    double value = 0;
-    void add(const Fmt& f, double v) { value = f.amtShown(value + v, text); }
-};
-
-// The numbers of the cells one CalcAmounts reads, each read from its text
-// once: a cell written during the pass keeps the value its text reads back as,
-// so every step sees exactly what reading the cell again would give.
+// The lines one CalcAmounts works on: a cell written during the pass keeps
+// the figure its text shows, so every step sees exactly what the window shows.
 class Shadow {
 public:
-    explicit Shadow(LineTable& t)
-        : m_t(t), m_val(size_t(t.rowCount()) * ColCount), m_known(m_val.size(), 0) {}
-    LineTable& table() { return m_t; }
-    double value(int r, int c)
-    {
-        const size_t i = size_t(r) * ColCount + size_t(c);
-        if (!m_known[i]) {
-            m_val[i] = m_t.value(r, c);
-            m_known[i] = 1;
-        }
-        return m_val[i];
-    }
+    explicit Shadow(SalesLines& t) : m_t(t) {}
+    double value(int r, int c) const { return m_t.value(r, c); }
     void setCell(int r, int c, const QString& text, double value)
     {
-        m_t.setCell(r, c, text);
-        const size_t i = size_t(r) * ColCount + size_t(c);
-        m_val[i] = value;
-        m_known[i] = 1;
+        m_t.row(r)[c] = value;
+        m_t.shown.push_back(ShownCell{r, c, text});
     }
     // Writes an amount and returns the value the next step reads back.
-    double put(const Fmt& f, int r, int c, double v)
+    double put(const ShownFormat& f, int r, int c, double v)
     {
         QString text;
         const double back = f.amtShown(v, text);
@@ -212,25 +72,23 @@ public:
     }
 
 private:
-    LineTable& m_t;
-    std::vector<double> m_val;
-    std::vector<unsigned char> m_known;
+    SalesLines& m_t;
 };
 
 // The tax split over any source of line values (see GetTaxSplitString).
 template <typename ValueOf>
-QString taxSplit(const LineTable& t, ValueOf value);
+QString taxSplit(const SalesLines& t, ValueOf value);
 
 } // namespace
 
 QString formatAs(double value, const QString& pattern)
 {
-    return Fmt::text(value, plainDecimals(pattern), pattern);
+    return ShownFormat::text(value, plainDecimals(pattern), pattern);
 }
 
-void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
+void CalcAmounts(SalesLines& t, BillBoxes& b, const CalcSettings& s)
 {
-    const Fmt f{s};
+    const ShownFormat f(s);
     Shadow sh(t);
     const int rows = t.rowCount();
     const bool registered = gst::isRegistered(b.partyGstin);
@@ -256,7 +114,7 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
     };
 
     b.totQty = b.cessOnTax = "0";
-    Total gross;
+    ShownTotal gross;
     double totQty = 0;
     double sgstTot = 0, cgstTot = 0, igstTot = 0, fcTot = 0;
     double sumAmount = 0;
@@ -269,10 +127,8 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
         }
         // An inclusive rate holds every tax of the line, the cess too.
         const double rate = sh.value(r, ColRate);
-        const double rateWo = t.cell(r, ColRateIncl).compare("YES", Qt::CaseInsensitive) == 0
-                                  ? document::rateWithoutTax(rate, rates(r))
-                                  : rate;
-        t.setCell(r, ColSlNo, QString::number(r));
+        const double rateWo = t.row(r).rateInclusive ? document::rateWithoutTax(rate, rates(r)) : rate;
+        sh.setCell(r, ColSlNo, QString::number(r), r);
         const double qty = sh.value(r, ColQty);
         const double lineValue = rateWo * qty;
         gross.add(f, lineValue);
@@ -299,7 +155,7 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
     // A percentage works the discount out; without one the amount typed is it.
     const double discount = b.discPer > 0 ? f.amtShown(amountTotal * b.discPer / 100, b.discountAmt) : b.discount;
 
-    Total itemDisc, taxableTot, nonTaxableTot, taxTot, cessTot, netTot;
+    ShownTotal itemDisc, taxableTot, nonTaxableTot, taxTot, cessTot, netTot;
     // Per line the value its taxes were computed on (with tax on free goods it
     // includes the free quantity): the bill's taxable total and its tax split
     // show that value, so that they add up with the taxes.
@@ -329,7 +185,7 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
         putTaxes(r, base);
         // A line sold at an inclusive rate without discounts is billed at that
         // price: the rounding of its taxes is taken up by its taxable value.
-        if (t.cell(r, ColRateIncl).compare("YES", Qt::CaseInsensitive) == 0 && b.taxMode != TaxMode::CST &&
+        if (t.row(r).rateInclusive && b.taxMode != TaxMode::CST &&
             billDisc == 0 && sh.value(r, ColDiscAmt) == 0 && base == taxable) {
             const double price = f.amtValue(sh.value(r, ColRate) * qty);
             const double taxes = sh.value(r, ColSgstAmt) + sh.value(r, ColCgstAmt) + sh.value(r, ColIgstAmt)
@@ -341,7 +197,8 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
                 amountValue = f.amtShown(amountValue + delta, b.amount);
             }
         }
-        t.setCell(r, ColSRateExcl, qty != 0 ? plainNumber(taxable / qty) : QStringLiteral("0"));
+        if (qty != 0) sh.setCell(r, ColSRateExcl, plainNumber(taxable / qty), Numbers::RoundHalfUp(taxable / qty, 9));
+        else sh.setCell(r, ColSRateExcl, QStringLiteral("0"), 0);
         if (b.taxMode == TaxMode::CST) {
             // CST is charged on the MRP without tax.
             const double sgst = sh.value(r, ColSgstPer);
@@ -381,7 +238,7 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
     double balance = f.amtShown(netTot.value - b.cashDisc + b.otherExp, b.balance);
     double roundOff = b.roundOffTyped;
     if (s.roundOffMode >= 1 && s.roundOffMode <= 3) {
-        const double rounded = cellValue(mdlMain::RoundAmount(balance, s.roundOffMode, s.roundOffBlock, 2));
+        const double rounded = roundedBalance(balance, s.roundOffMode, s.roundOffBlock);
         roundOff = f.amtShown(rounded - balance, b.roundOff);
     }
     balance = f.amtShown(balance + roundOff, b.balance);
@@ -413,7 +270,7 @@ void CalcAmounts(LineTable& t, BillBoxes& b, const CalcSettings& s)
     b.billAmount = plainNumber(balance - b.creditNote);
 }
 
-QString GetTaxSplitString(const LineTable& t)
+QString GetTaxSplitString(const SalesLines& t)
 {
     return taxSplit(t, [&](int r, int c) { return t.value(r, c); });
 }
@@ -421,7 +278,7 @@ QString GetTaxSplitString(const LineTable& t)
 namespace {
 
 template <typename ValueOf>
-QString taxSplit(const LineTable& t, ValueOf value)
+QString taxSplit(const SalesLines& t, ValueOf value)
 {
     struct Group { double rate, taxable = 0, sgst = 0, cgst = 0, igst = 0; };
     QVector<Group> groups;
@@ -436,7 +293,7 @@ QString taxSplit(const LineTable& t, ValueOf value)
         for (auto& x : groups)
             if (x.rate == rate) g = &x;
         if (!g) {
-            if (t.cell(r, ColItemName).isEmpty()) continue;
+            if (t.row(r).name.isEmpty()) continue;
             groups.push_back(Group{rate});
             g = &groups.back();
         }

@@ -1,10 +1,11 @@
 #pragma once
 // The arithmetic of a sales bill: every line's amounts, discounts, taxable
-// value, taxes and net amount, and the bill's totals, read from and written
-// back to text cells exactly as the window shows them (each amount formatted
-// with the amount format and read back from that text by the next step).
+// value, taxes and net amount, and the bill's totals, worked out on the lines
+// as read (SalesLines) and to the figures the window shows (each amount goes
+// on from its value in the amount format).
 
 #include "sales/SalesLineTable.h"
+#include "sales/SalesLines.h"
 
 #include <QDate>
 #include <QString>
@@ -55,11 +56,15 @@ struct BillBoxes {
     } totals;
 };
 
-// Recomputes every line (rows 1 .. last, the entry row included) and the totals.
+// Recomputes every line (rows 1 .. last, the entry row included) and the
+// totals; the cells worked out are left in lines.shown for the grid.
+void CalcAmounts(SalesLines& lines, BillBoxes& boxes, const CalcSettings& settings);
+// The same on the grid: its lines read once, worked out and shown.
 void CalcAmounts(LineTable& lines, BillBoxes& boxes, const CalcSettings& settings);
 
 // The short table of taxable value and tax per total rate (CGST+SGST+IGST):
 // a heading line and one line per rate, in the order the rates first occur.
+QString GetTaxSplitString(const SalesLines& lines);
 QString GetTaxSplitString(const LineTable& lines);
 
 // Numbers::Format with a short path for the plain patterns "#0", "#0.00" ...

@@ -53,46 +53,21 @@ const char* const kLineColumns[] = {
     "SGSTTaxAmt", "IGSTTaxPer", "IGSTTaxAmt", "IcessPer", "Icessamt", "SRateTaxExclusive",
     "IfloodCessPer", "IFloodCessAmt"};
 
+constexpr int kHeaderColumnCount = int(sizeof(kHeaderColumns) / sizeof(kHeaderColumns[0]));
 constexpr int kLineColumnCount = int(sizeof(kLineColumns) / sizeof(kLineColumns[0]));
 
-// "slno, InvID, ...": the line columns as an insert names them.
-const QString& lineColumns()
+// "slno, InvID, ...": the columns as an insert names them.
+QString columnList(const char* const* cols, int count)
 {
-    static const QString names = [] {
-        QStringList n;
-        for (const char* c : kLineColumns) n << QLatin1String(c);
-        return n.join(QStringLiteral(", "));
-    }();
-    return names;
-}
-
-QString insertSql(const char* table, const char* const* cols, int count, int rows)
-{
-    QString names, one;
-    for (int i = 0; i < count; ++i) {
-        names += (i ? QStringLiteral(", ") : QString()) + QLatin1String(cols[i]);
-        one += i ? QStringLiteral(", ?") : QStringLiteral("(?");
-    }
-    one += QLatin1Char(')');
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(QLatin1String(table), names);
-    for (int r = 0; r < rows; ++r) sql += (r ? QStringLiteral(", ") : QString()) + one;
-    return sql;
-}
-
-// A date cell ("dd/MMM/yy"); invalid when empty or unreadable.
-QDate cellDate(const QString& text) { return text.trimmed().isEmpty() ? QDate() : Dates::parse(text.trimmed()); }
-
-bool isBlankCell(const QString& text)
-{
-    static const QRegularExpression notNumeric(QStringLiteral("[^0-9.+\\- ]"));
-    const QString t = text.trimmed();
-    return t.isEmpty() || (document::cellValue(t) == 0 && !t.contains(notNumeric));
+    QStringList n;
+    for (int i = 0; i < count; ++i) n << QLatin1String(cols[i]);
+    return n.join(QStringLiteral(", "));
 }
 
 } // namespace
 
 std::vector<std::pair<double, double>> quantitiesLeavingStock(const db::Database& db, const SalesBillHeader& h,
-                                                               const LineTable& lines)
+                                                               const SalesLines& lines)
 {
     std::vector<std::pair<double, double>> out;
     // What the ticked delivery notes took out, by item and batch.
@@ -112,10 +87,10 @@ std::vector<std::pair<double, double>> quantitiesLeavingStock(const db::Database
             left.second += db::toDouble(r[3]);
         }
     }
-    for (int r = 1; r <= lines.rowCount() - 2; ++r) {
-        double qty = lines.value(r, ColQty), free = lines.value(r, ColFree);
-        const QString key =
-            QString::number(lines.itemId(r)) + QChar(0x1F) + lines.cell(r, ColBatch).trimmed().toUpper();
+    for (int r = 1; r <= lines.billed(); ++r) {
+        const SalesLine& line = lines.row(r);
+        double qty = line[ColQty], free = line[ColFree];
+        const QString key = QString::number(line.itemId) + QChar(0x1F) + line.batch.trimmed().toUpper();
         auto it = pool.find(key);
         if (it != pool.end()) {
             const double q = std::min(qty, std::max(0.0, it->first));
@@ -130,39 +105,11 @@ std::vector<std::pair<double, double>> quantitiesLeavingStock(const db::Database
     return out;
 }
 
-QString lineName(const LineTable& lines, int row, const QString& figure)
+double netRatePerUnit(const SalesLine& line)
 {
-    const QString code = lines.cell(row, ColItemCode).trimmed();
-    return QStringLiteral("the %1 of line %2").arg(figure).arg(row) +
-           (code.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(code));
-}
-
-QString lineFigureProblem(const LineTable& lines, int row)
-{
-    using document::Figure;
-    struct Cell { int col; const char* name; Figure kind; };
-    static const Cell cells[] = {{ColQty, "quantity", Figure::Quantity},   {ColFree, "free quantity", Figure::Quantity},
-                                 {ColRate, "rate", Figure::Amount},        {ColMrp, "MRP", Figure::Amount},
-                                 {ColDiscPer, "discount %", Figure::Percent}, {ColDiscAmt, "discount", Figure::Amount}};
-    // The cells are checked, not rewritten: the bill works its amounts out
-    // from them as typed. A figure is named only for the message of one that
-    // cannot be kept.
-    const document::Formats formats = document::Formats::asTyped();
-    for (const Cell& c : cells) {
-        const QString text = lines.cell(row, c.col);
-        QString problem;
-        if (document::readFigure(text, c.kind, QString(), formats, &problem)) continue;
-        document::readFigure(text, c.kind, lineName(lines, row, QLatin1String(c.name)), formats, &problem);
-        return problem;
-    }
-    return {};
-}
-
-double netRatePerUnit(const LineTable& lines, int row)
-{
-    const double qty = lines.value(row, ColQty);
+    const double qty = line[ColQty];
     if (qty <= 0) return 0;
-    return lines.value(row, ColTaxable) / qty;
+    return line[ColTaxable] / qty;
 }
 
 SalesBillSave::SalesBillSave(const db::Database& db, SalesBillHeader& header, LineTable& lines,
@@ -170,6 +117,14 @@ SalesBillSave::SalesBillSave(const db::Database& db, SalesBillHeader& header, Li
     : m_db(db), h(header), m_lines(lines), m_settings(settings)
 {
     recalc = [this] { recalcBill(h, m_lines, m_settings); };
+}
+
+void SalesBillSave::readLinesOfGrid() { m_doc = readLines(m_lines); }
+
+void SalesBillSave::recalcLines()
+{
+    if (recalc) recalc();
+    readLinesOfGrid();
 }
 
 SalesBillSave::CheckOutcome SalesBillSave::refuse(Focus f, int row, const QString& message, ui::Icon icon)
@@ -226,33 +181,33 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const QSet<QString>& yes)
     }
 
     // Blank lines (the batch not counted) are removed; the entry row stays.
-    for (int r = m_lines.rowCount() - 2; r >= 1; --r) {
-        bool blank = true;
-        for (int c = 1; c < ColCount && blank; ++c)
-            if (c != ColBatch && !isBlankCell(m_lines.cell(r, c))) blank = false;
-        if (blank) m_lines.removeRow(r);
-    }
+    readLinesOfGrid();
+    bool removed = false;
+    for (int r = m_doc.billed(); r >= 1; --r)
+        if (m_doc.row(r).blank) {
+            m_lines.removeRow(r);
+            removed = true;
+        }
+    if (removed) readLinesOfGrid();
 
     // Every figure typed in a line is a number a bill can hold.
-    for (int r = 1; r <= m_lines.rowCount() - 2; ++r) {
-        const QString problem = lineFigureProblem(m_lines, r);
-        if (!problem.isEmpty()) return refuse(Focus::Grid, r, problem);
-    }
+    for (int r = 1; r <= m_doc.billed(); ++r)
+        if (!m_doc.row(r).badFigure.isEmpty()) return refuse(Focus::Grid, r, m_doc.row(r).badFigure);
 
-    for (int r = m_lines.rowCount() - 2; r >= 1; --r) {
-        const QString code = m_lines.cell(r, ColItemCode).trimmed();
-        if (m_lines.itemId(r) == 0)
+    for (int r = m_doc.billed(); r >= 1; --r) {
+        const SalesLine& line = m_doc.row(r);
+        const QString& code = line.code;
+        if (line.itemId == 0)
             return refuse(Focus::Grid, r,
                           QStringLiteral("Please Correct or remove this invalid Entry [Alt+Del to delete a row]"));
-        const double qty = m_lines.value(r, ColQty), free = m_lines.value(r, ColFree);
+        const double qty = line[ColQty], free = line[ColFree];
         // Saving a line without a price is the doubtful answer: No is the default.
         const QString zeroKey = QStringLiteral("zero:%1").arg(r);
-        if (qty != 0 && m_lines.value(r, ColRate) == 0 && !yes.contains(zeroKey))
+        if (qty != 0 && line[ColRate] == 0 && !yes.contains(zeroKey))
             return ask(zeroKey,
                        QStringLiteral("The Item ") + code + QStringLiteral(" seems to be Zero Rate. Do you want to Save "),
                        ui::No, Focus::Grid, r);
-        if (qty + free == 0 || m_lines.value(r, ColMrp) == 0 || code.isEmpty() ||
-            m_lines.cell(r, ColBatch).trimmed().isEmpty()) {
+        if (qty + free == 0 || line[ColMrp] == 0 || code.isEmpty() || line.batch.trimmed().isEmpty()) {
             // Yes removes the line and stops: the user saves again.
             const QString invalidKey = QStringLiteral("invalid:%1").arg(r);
             if (!yes.contains(invalidKey))
@@ -261,28 +216,33 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const QSet<QString>& yes)
                                QStringLiteral(" seems to be invalid. Do you want to remove the item and Save again"),
                            0, Focus::Grid, r);
             m_lines.removeRow(r);
-            return refuse(Focus::ItemEditor, m_lines.rowCount() - 1);
+            readLinesOfGrid();
+            return refuse(Focus::ItemEditor, m_doc.rowCount() - 1);
         }
     }
+
+    // The expense is kept to the paisa, as every document keeps it.
+    h.otherExp = document::keptAmount(h.otherExp, document::Formats::of(m_settings.qtyFormat, m_settings.amtFormat));
 
     // The amounts are worked out once: the questions below change no line.
     bool recalculated = false;
     if (!h.editMode) {
-        if (recalc) recalc();
+        recalcLines();
         recalculated = true;
         // What of each line the delivery notes already took out of stock.
         std::vector<std::pair<double, double>> leaving;
         try {
-            leaving = quantitiesLeavingStock(m_db, h, m_lines);
+            leaving = quantitiesLeavingStock(m_db, h, m_doc);
         } catch (const db::DbError& e) {
             return refuse(Focus::None, -1, e.text());
         }
-        for (int r = m_lines.rowCount() - 2; r >= 1; --r) {
-            const QString code = m_lines.cell(r, ColItemCode).trimmed();
+        for (int r = m_doc.billed(); r >= 1; --r) {
+            const SalesLine& line = m_doc.row(r);
+            const QString& code = line.code;
             // A loss is a purchase rate above what the line really sells at.
-            const double prate = m_lines.value(r, ColPRate);
+            const double prate = line[ColPRate];
             const QString lossKey = QStringLiteral("loss:%1").arg(r);
-            if (m_lines.value(r, ColQty) > 0 && prate > netRatePerUnit(m_lines, r) && !yes.contains(lossKey))
+            if (line[ColQty] > 0 && prate > netRatePerUnit(line) && !yes.contains(lossKey))
                 return ask(lossKey,
                            QStringLiteral("The Item [ ") + code + QStringLiteral(" ] seems to be billed on loss.") +
                                QStringLiteral("\n") + QStringLiteral(" Are you sure to proceed "),
@@ -292,7 +252,7 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const QSet<QString>& yes)
             // a line added by hand (or more than the notes gave) is.
             const auto& [outQty, outFree] = leaving[size_t(r - 1)];
             const QString negativeKey = QStringLiteral("negative:%1").arg(r);
-            if (outQty + outFree > 0 && m_lines.value(r, ColQoh) < outQty + outFree && !yes.contains(negativeKey))
+            if (outQty + outFree > 0 && line[ColQoh] < outQty + outFree && !yes.contains(negativeKey))
                 return ask(negativeKey,
                            QStringLiteral("The Item [ ") + code +
                                QStringLiteral(" ] seems to be billed on Negative stock.") + QStringLiteral("\n") +
@@ -300,8 +260,8 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const QSet<QString>& yes)
                            ui::No, Focus::Grid, r);
         }
     }
-    if (recalc && !recalculated) recalc();
-    if (m_lines.rowCount() <= 2)
+    if (!recalculated) recalcLines();
+    if (m_doc.rowCount() <= 2)
         return refuse(Focus::Grid, 1, QStringLiteral("Please enter items to save the voucher"), ui::Icon::Information);
     if (h.netAmt == 0)
         return refuse(Focus::None, -1, QStringLiteral("Required Fields are not filled properly. Can't Save Now"));
@@ -310,13 +270,13 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const QSet<QString>& yes)
     // What the figures come to must fit the books as well.
     // A line is named only for the message of the first amount refused.
     document::FigureReader worked(document::Formats::asTyped());
-    for (int r = 1; r <= m_lines.rowCount() - 2; ++r) {
-        const double net = m_lines.value(r, ColNet);
+    for (int r = 1; r <= m_doc.billed(); ++r) {
+        const double net = m_doc.value(r, ColNet);
         QString problem;
         if (document::checkFigure(net, document::Figure::Amount, QString(), document::Formats::asTyped(), &problem,
                                   true))
             continue;
-        worked.check(net, document::Figure::Amount, lineName(m_lines, r, QStringLiteral("amount")), r, ColNet, true);
+        worked.check(net, document::Figure::Amount, lineName(m_doc, r, QStringLiteral("amount")), r, ColNet, true);
         break;
     }
     if (!worked.ok()) return refuse(Focus::Grid, worked.refusal().line, worked.refusal().message);
@@ -357,9 +317,8 @@ void SalesBillSave::writeHeader(qint64 autoNum)
         h.noteIds, nonTaxable, 0, h.priceListId, cessOnTax, h.gstType, h.stateId, h.cgstTot,
         h.sgstTot, h.igstTot, h.partyGstin, h.cashDiscPer, h.cashDisc, h.billType,
         h.portCode, h.shippingBillNo, h.shippingBillDate, h.floodCessTot};
-    static const QString sql =
-        insertSql("tblSales", kHeaderColumns, int(sizeof(kHeaderColumns) / sizeof(kHeaderColumns[0])), 1);
-    m_db.exec(sql, p);
+    static const QString columns = columnList(kHeaderColumns, kHeaderColumnCount);
+    document::insertRows(m_db, QStringLiteral("tblSales"), columns, {p});
 }
 
 void SalesBillSave::writeLines(posting::DocumentPosting& post)
@@ -368,15 +327,16 @@ void SalesBillSave::writeLines(posting::DocumentPosting& post)
     // A line from a delivery note left the stock with its note; the rest of a
     // bill from notes (lines added by hand) leaves it now.
     const std::vector<std::pair<double, double>> leaving =
-        postsStock ? quantitiesLeavingStock(m_db, h, m_lines) : std::vector<std::pair<double, double>>();
+        postsStock ? quantitiesLeavingStock(m_db, h, m_doc) : std::vector<std::pair<double, double>>();
     mdlStock::StockLine sl;
     std::vector<db::Params> rows;
-    rows.reserve(size_t(std::max(0, m_lines.rowCount() - 2)));
-    for (int r = 1; r <= m_lines.rowCount() - 2; ++r) {
-        auto v = [&](int c) { return m_lines.value(r, c); };
-        const QDate expiry = cellDate(m_lines.cell(r, ColExpiry));
-        const QDate mfg = cellDate(m_lines.cell(r, ColMfgDate));
-        const qint64 itemId = m_lines.itemId(r);
+    rows.reserve(size_t(m_doc.billed()));
+    for (int r = 1; r <= m_doc.billed(); ++r) {
+        const SalesLine& line = m_doc.row(r);
+        auto v = [&](int c) { return line[c]; };
+        const QDate& expiry = line.expiry;
+        const QDate& mfg = line.mfgDate;
+        const qint64 itemId = line.itemId;
         const double qty = v(ColQty);
         if (postsStock && leaving[size_t(r - 1)].first + leaving[size_t(r - 1)].second > 0) {
             sl.ItemID = qint32(itemId);
@@ -387,7 +347,7 @@ void SalesBillSave::writeLines(posting::DocumentPosting& post)
             sl.Free = leaving[size_t(r - 1)].second;
             sl.MRP = v(ColMrp);
             sl.Spare = QStringLiteral("0");
-            sl.Batch = m_lines.cell(r, ColBatch);
+            sl.Batch = line.batch;
             sl.Expiry = expiry.isValid() ? QDate(expiry.year(), expiry.month(), 1) : QDate();
             sl.MfgDate = mfg.isValid() ? QDate(mfg.year(), mfg.month(), 1) : QDate();
             sl.PRate = v(ColPRate);
@@ -399,18 +359,19 @@ void SalesBillSave::writeLines(posting::DocumentPosting& post)
         const double taxAmts = v(ColCgstAmt) + v(ColSgstAmt) + v(ColIgstAmt);
         db::Params& row = rows.emplace_back();
         row.reserve(kLineColumnCount);
-        row << v(ColSlNo) << h.invId << itemId << qty << v(ColRate) << 0 << m_lines.cell(r, ColBatch)
+        row << v(ColSlNo) << h.invId << itemId << qty << v(ColRate) << 0 << line.batch
             << document::dateOrNull(expiry) << QString() << v(ColCgstPer) + v(ColSgstPer) + v(ColIgstPer)
             << v(ColTax2) + taxAmts << v(ColAst) << v(ColNet) << 1 << v(ColMrp) << v(ColPRate)
             << document::dateOrNull(mfg)
-            << (m_lines.cell(r, ColRateIncl).trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0 ? 1 : 0)
+            << (line.rateInclusive ? 1 : 0)
             << v(ColPtr) << v(ColFree) << v(ColSratePercent) << v(ColAddTax) << v(ColTaxOnMrp)
             << v(ColTaxable) /* the line's value less its GST and cess */ << v(ColFirstPoint) << v(ColDiscPer) << v(ColDiscAmt) << v(ColMrpTaxIncl)
             << v(ColFreeMedTax) << v(ColCgstPer) << v(ColCgstAmt) << v(ColSgstPer) << v(ColSgstAmt)
             << v(ColIgstPer) << v(ColIgstAmt) << v(ColCessPer) << v(ColCessAmt) << v(ColSRateExcl)
             << v(ColFcPer) << v(ColFcAmt);
     }
-    document::insertRows(m_db, QStringLiteral("tblSalesItem"), lineColumns(), rows);
+    static const QString columns = columnList(kLineColumns, kLineColumnCount);
+    document::insertRows(m_db, QStringLiteral("tblSalesItem"), columns, rows);
 }
 
 void SalesBillSave::writeOrderAndNotes()
@@ -422,7 +383,7 @@ void SalesBillSave::writeOrderAndNotes()
         // Free goods are not counted; each item's quantity is spread over the
         // order's lines of the item in line order, none going below 0.
         std::vector<std::pair<qint64, double>> taken;
-        for (int r = 1; r <= m_lines.rowCount() - 2; ++r) taken.emplace_back(m_lines.itemId(r), m_lines.value(r, ColQty));
+        for (int r = 1; r <= m_doc.billed(); ++r) taken.emplace_back(m_doc.row(r).itemId, m_doc.value(r, ColQty));
         posting::takeFromOrder(m_db, QStringLiteral("Sales"), h.invId, h.orderId, taken);
         m_db.exec(QStringLiteral("UPDATE tblOrder SET BlnProcessed = 1 WHERE InvId = ?"), {h.orderId});
     }
@@ -542,13 +503,12 @@ void SalesBillSave::lockSources(const StoredBill& stored) const
 
 void SalesBillSave::useMasters() const
 {
-    document::useLedger(m_db, h.partyId, QStringLiteral("The customer"));
     QList<qint64> items;
-    items.reserve(m_lines.rowCount());
-    for (int r = 1; r <= m_lines.rowCount() - 2; ++r) items.append(m_lines.itemId(r));
-    document::useItems(m_db, items, [this](qint64 id) {
-        for (int r = 1; r <= m_lines.rowCount() - 2; ++r)
-            if (m_lines.itemId(r) == id) return m_lines.cell(r, ColItemCode).trimmed();
+    items.reserve(m_doc.billed());
+    for (int r = 1; r <= m_doc.billed(); ++r) items.append(m_doc.row(r).itemId);
+    document::useMasters(m_db, h.partyId, QStringLiteral("The customer"), items, [this](qint64 id) {
+        for (int r = 1; r <= m_doc.billed(); ++r)
+            if (m_doc.row(r).itemId == id) return m_doc.row(r).code;
         return QString();
     });
 }
@@ -558,6 +518,8 @@ std::optional<document::Refusal> SalesBillSave::store()
     if (h.editMode && h.invId < 1)
         return document::Refusal{QStringLiteral("An error occured while saving, try saving again."),
                                  ui::Icon::Information};
+    // The lines as the window now shows them (after the last recalculation).
+    readLinesOfGrid();
     const QString typedNo = h.vchNo;
     const qint64 typedId = h.invId;
     const bool sameConnection = document::logsWithSave(m_db);
@@ -573,21 +535,25 @@ std::optional<document::Refusal> SalesBillSave::store()
         // The bill's own lock first (for a new bill with its id), then its
         // orders and notes, then the masters it names, then the rows.
         StoredBill stored;
+        qint64 seq = 0;
         if (h.editMode)
             stored = lockStoredBill(m_db, h.invId, h.vchType, h.storedStamp, false);
         else
-            h.invId = save.newDocument(QStringLiteral("tblSales"),
-                                       [&] { return m_db.nextId(QStringLiteral("tblSales"), QStringLiteral("InvId")); });
+            // The id and the kind's next sequence number in one reading, under
+            // the table's id lock that newDocument takes first.
+            h.invId = save.newDocument(QStringLiteral("tblSales"), [&] {
+                const NextNumbers next = nextNumbers(m_db, h.vchType);
+                seq = next.sequence;
+                return next.invId;
+            });
         lockSources(stored);
         useMasters();
         if (h.editMode) {
             ReverseBill(m_db, stored, Reversal::Resave, post);
-        } else {
+        } else if (seq >= 2) {
             // The kind's series gives the number; its first bill keeps the
             // starting number typed for it.
-            const qint64 seq = m_db.nextId(QStringLiteral("tblSales"), QStringLiteral("AutoNum"),
-                                           QStringLiteral("VchType = ?"), {h.vchType});
-            if (seq >= 2) h.vchNo = h.prefix + QString::number(seq);
+            h.vchNo = h.prefix + QString::number(seq);
         }
         checkNumberIsFree();
         if (afterIds) afterIds(h.invId);

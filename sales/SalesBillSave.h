@@ -5,7 +5,9 @@
 // postings, lowers the balances of its sales order and marks its delivery
 // notes. A stored bill is first undone (SalesBillReverse) under its own kind.
 // Estimates post neither stock nor ledger entries; a bill from delivery notes
-// posts no stock.
+// posts no stock. The lines are read from the window's grid through
+// readLines (SalesLines.h): every figure, date and id the checks and the
+// save use comes from those typed lines.
 //
 //   SalesBillSave s(db, header, lines, calcSettings);
 //   if (s.check() && s.save()) ... header.invId and header.vchNo name the saved bill
@@ -17,6 +19,7 @@
 #include "core/document/Refusal.h"
 #include "sales/SalesBill.h"
 #include "sales/SalesLineTable.h"
+#include "sales/SalesLines.h"
 
 #include <QSet>
 #include <functional>
@@ -90,13 +93,19 @@ private:
     // and checked against what the window read; the party and items locked
     // against their delete; the number free in the year.
     void lockSources(const StoredBill& stored) const;
+    // The window's lines read into m_doc (readLines): every figure the
+    // checks and the save use comes from there.
+    void readLinesOfGrid();
+    // recalc, then the lines read again as it left them.
+    void recalcLines();
     void useMasters() const;
     void checkNumberIsFree() const;
     QString activityText() const;
 
     db::Database m_db;
     SalesBillHeader& h;
-    LineTable& m_lines;
+    LineTable& m_lines;   // the window's grid: read through readLines, blank and refused lines removed
+    SalesLines m_doc;
     CalcSettings m_settings;
     Focus m_focus = Focus::None;
     int m_focusRow = -1;
@@ -105,21 +114,14 @@ private:
     QString m_logProblem;
 };
 
-// "the quantity of line 2 (PCM500)": a figure of a line as messages name it.
-QString lineName(const LineTable& lines, int row, const QString& figure);
-// What is wrong with the figures typed in a line (quantity, free, rate, MRP,
-// discount): not a number, negative, or beyond what a bill holds; empty when
-// they are fine.
-QString lineFigureProblem(const LineTable& lines, int row);
-
 // What each line (1 .. last) takes out of stock now, quantity and free: all of
 // it, less what the bill's ticked delivery notes already took out of the same
 // item and batch (a line added by hand to a bill from notes leaves stock).
 std::vector<std::pair<double, double>> quantitiesLeavingStock(const db::Database& db, const SalesBillHeader& h,
-                                                               const LineTable& lines);
+                                                               const SalesLines& lines);
 
 // Net sale rate per unit of a line: its value after discounts and before tax,
 // divided by its quantity (0 when the quantity is 0).
-double netRatePerUnit(const LineTable& lines, int row);
+double netRatePerUnit(const SalesLine& line);
 
 } // namespace sales

@@ -29,11 +29,12 @@ int columnCounterWidth(int col)
     // About 14500 twips: the grid of a bill on a 1024-pixel screen.
     switch (col) {
     case ColSlNo: return 400;
-    case ColItemCode: return 1300;
+    case ColItemCode: return 1200;
     case ColItemName: return 1550;
-    // A batch code of eight characters shows whole beside the batch list's arrow.
-    case ColBatch: return 1400;
-    case ColExpiry: return 1150;
+    // A batch code of eight characters shows whole beside the batch list's
+    // arrow, in the grid's bold letters.
+    case ColBatch: return 1550;
+    case ColExpiry: return 1100;
     case ColQty: return 750;
     case ColFree: return 700;
     case ColRate: case ColMrp: return 1000;

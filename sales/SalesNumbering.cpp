@@ -60,6 +60,17 @@ std::optional<qint64> readStartingNumber(const QString& typed, const QString& pr
     return qint64(*v);
 }
 
+NextNumbers nextNumbers(const db::Database& db, const QString& vchType)
+{
+    const auto next = [](const QVariant& v) { return v.isValid() && !v.isNull() ? qint64(db::toDouble(v)) + 1 : 1; };
+    const std::vector<db::Row> highest =
+        db.rows(QStringLiteral("SELECT (SELECT MAX(AutoNum) FROM tblSales WHERE vchType = ?), "
+                               "(SELECT MAX(InvId) FROM tblSales)"),
+                {vchType});
+    return {next(highest.empty() ? QVariant() : highest.front()[0]),
+            next(highest.empty() ? QVariant() : highest.front()[1])};
+}
+
 NumberProposal proposeNumber(const QString& vchType)
 {
     NumberProposal p;
@@ -68,17 +79,12 @@ NumberProposal proposeNumber(const QString& vchType)
     p.numbered = true;
     const QString key = prefixSettingKey(kind);
     p.prefix = key.isEmpty() ? QString() : mdlMain::AppSetting(key, false, QString());
-    // Both highest numbers in one reading (another station may have saved
-    // since the last bill); nothing is locked for a proposal.
-    const db::Database& db = companyDb();
-    const auto next = [](const QVariant& v) { return v.isValid() && !v.isNull() ? qint64(db::toDouble(v)) + 1 : 1; };
-    const std::vector<db::Row> highest =
-        db.rows(QStringLiteral("SELECT (SELECT MAX(AutoNum) FROM tblSales WHERE vchType = ?), "
-                               "(SELECT MAX(InvId) FROM tblSales)"),
-                {vchType});
-    p.sequence = next(highest.empty() ? QVariant() : highest.front()[0]);
+    // Another station may have saved since the last bill; nothing is locked
+    // for a proposal.
+    const NextNumbers next = nextNumbers(companyDb(), vchType);
+    p.sequence = next.sequence;
     p.number = p.prefix + (p.sequence > 0 ? QString::number(p.sequence) : QString());
-    p.invId = next(highest.empty() ? QVariant() : highest.front()[1]);
+    p.invId = next.invId;
     p.askStartingNumber = isStartingNumber(p.number);
     return p;
 }

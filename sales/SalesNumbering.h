@@ -2,6 +2,8 @@
 // Numbers of new sales bills: the visible number (the kind's prefix and its
 // next sequence number) and the internal id (one sequence over all kinds).
 
+#include "core/db/Database.h"
+
 #include <QString>
 #include <optional>
 
@@ -24,6 +26,14 @@ struct NumberProposal {
     qint64 invId = 0;           // the highest InvId + 1
     bool askStartingNumber = false;   // "Please enter the starting invoice no"
 };
+
+// The kind's next sequence number and the next id over all kinds, in one
+// reading (1 where none is stored).
+struct NextNumbers {
+    qint64 sequence = 1;
+    qint64 invId = 1;
+};
+NextNumbers nextNumbers(const db::Database& db, const QString& vchType);
 
 // Proposes the next number and id of a kind (nothing is reserved). The prefix
 // comes from the company setting of the kind.

@@ -615,6 +615,15 @@ bool frmOlvoSales::windowKey(QKeyEvent* ke)
         return false;
     case Qt::Key_F8:
         if (mods != Qt::NoModifier || !cmdFill->isVisible() || !cmdFill->isEnabled()) return false;
+        // In the list with notes ticked their lines are on the bill: on to
+        // them, as Enter goes. Elsewhere the notes are listed (again).
+        if (lstDeliveryNote->hasFocus()) {
+            for (int i = 0; i < lstDeliveryNote->count(); ++i)
+                if (lstDeliveryNote->item(i)->checkState() == Qt::Checked) {
+                    FocusTolastRow();
+                    return true;
+                }
+        }
         fillNotesByKey();
         return true;
     case Qt::Key_F12:

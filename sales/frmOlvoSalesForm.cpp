@@ -137,7 +137,7 @@ QWidget* frmOlvoSales::buildHeader()
     cboSalesMan->setInsertPolicy(QComboBox::NoInsert);
     cboPriceList = combo("cboPriceList");
     cboOrders = combo("cboOrders");
-    lblDeliveryNote = caption("DeliveryNote [F8]:");
+    lblDeliveryNote = caption("DeliveryNote:");
     lstDeliveryNote = named(new QListWidget, "lstDeliveryNote");
     {
         // Three notes show whole ("17 - 25 / 12 / 2026" and its tick box).
@@ -145,7 +145,7 @@ QWidget* frmOlvoSales::buildHeader()
         const int frame = 2 * lstDeliveryNote->frameWidth() + 4;
         lstDeliveryNote->setFixedHeight(3 * (fm.height() + 4) + frame);
         lstDeliveryNote->setMinimumWidth(fm.horizontalAdvance("9999 - 30 / 12 / 2026") + 48 + frame);
-        lstDeliveryNote->setToolTip("Space ticks a note; its lines make the bill");
+        lstDeliveryNote->setToolTip("Space ticks a note; its lines make the bill. Enter or F8: on to the lines");
     }
     cmdFill = named(new QPushButton("Fill [F8]"), "cmdFill");
     cmdFill->setToolTip("The customer's delivery notes not yet billed [F8]");
@@ -174,17 +174,35 @@ QWidget* frmOlvoSales::buildHeader()
     ui::addPair(g, 2, 6, "Bill Type", cboBillType);
     ui::addPair(g, 2, 8, "&Sales Staff:", cboSalesMan);
     lblOrders = ui::addPair(g, 3, 4, "Ord&ers:", cboOrders);
-    g->addWidget(lblDeliveryNote, 3, 6);
-    g->addWidget(lstDeliveryNote, 3, 7);
-    g->addWidget(cmdFill, 3, 8);
-    g->addWidget(lblDlNos, 3, 9);
+    {
+        // The notes' caption and "Fill" over their list, across the last four
+        // columns: the bill keeps to a 1024-pixel screen with the notes on.
+        auto* notes = new QVBoxLayout;
+        notes->setContentsMargins(0, 0, 0, 0);
+        notes->setSpacing(2);
+        auto* top = new QHBoxLayout;
+        top->addWidget(lblDeliveryNote);
+        top->addWidget(cmdFill);
+        top->addStretch(1);
+        top->addWidget(lblDlNos);
+        notes->addLayout(top);
+        notes->addWidget(lstDeliveryNote);
+        g->addLayout(notes, 3, 6, 1, 4);
+    }
     ui::addPair(g, 4, 0, "Narrat&ion:", txtNarration, 3);
     // The export captions are the longest of their columns: they wrap rather
-    // than widen the bill beyond a 1024x768 screen.
+    // than widen the bill beyond a 1024x768 screen. Their height is their
+    // own: the bill's scroll area then sizes the bill by its least height,
+    // not by the height it would like.
     for (QLabel* l : {ui::addPair(g, 4, 4, "PORT Code:", txtportCode),
                       ui::addPair(g, 4, 6, "Shipping Bill No", txtShippingBillNo),
-                      ui::addPair(g, 4, 8, "Shipping Bill Date", txtShippingBillDate)})
+                      ui::addPair(g, 4, 8, "Shipping Bill Date", txtShippingBillDate)}) {
         l->setWordWrap(true);
+        QSizePolicy p = l->sizePolicy();
+        p.setHeightForWidth(false);
+        l->setSizePolicy(p);
+        l->setMinimumHeight(2 * l->fontMetrics().lineSpacing());
+    }
     const int r = 5;
     g->addWidget(chkPetty, r, 1);
     g->addWidget(chkAllBatch, r, 2);
@@ -362,7 +380,7 @@ QWidget* frmOlvoSales::buildButtons()
     cmdSave = ui::button("cmdSave", "Save [F5]", style()->standardIcon(QStyle::SP_DialogSaveButton));
     cmdPrint = ui::button("cmdPrint", " Print [F6]", style()->standardIcon(QStyle::SP_FileIcon));
     cmdCancel = ui::button("cmdCancel", "Cancel [F7]", style()->standardIcon(QStyle::SP_DialogCancelButton));
-    cmdRefresh = ui::button("cmdRefresh", "Refresh [F8]", style()->standardIcon(QStyle::SP_BrowserReload));
+    cmdRefresh = ui::button("cmdRefresh", "Refresh [F11]", style()->standardIcon(QStyle::SP_BrowserReload));
     cmdClose = ui::button("cmdClose", "&Close", style()->standardIcon(QStyle::SP_DialogCloseButton));
     cmdClose->setProperty("causesValidation", false);
     cmdSettings = named(new QPushButton, "cmdSettings");

@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -135,6 +136,9 @@ void frmOlvoSales::cmdsave_Click()
     if (!readBoxes(h)) return;
     SalesBillSave s(companyDb(), h, *m_lines, m_calc);
     s.recalc = [this, &h] {
+        // The expense as the bill keeps it (to the paisa).
+        if (document::cellValue(txtOtherExp->text()) != h.otherExp)
+            txtOtherExp->setText(Numbers::Format(h.otherExp, m_calc.amtFormat));
         CalcAmounts();
         // The figures the window now shows, as the arithmetic worked them out.
         takeTotals(h, m_workedOut.result);
@@ -427,13 +431,21 @@ void frmOlvoSales::cmdFill_Click()
     }
     try {
         const QVector<DeliveryNoteEntry> notes = openDeliveryNotes(companyDb(), m_partyId);
+        // Listed again, the notes already on the bill stay ticked (their
+        // lines are on the grid).
+        QHash<qint64, QString> ticked;
+        for (int i = 0; i < lstDeliveryNote->count(); ++i)
+            if (lstDeliveryNote->item(i)->checkState() == Qt::Checked)
+                ticked.insert(lstDeliveryNote->item(i)->data(Qt::UserRole).toLongLong(),
+                              lstDeliveryNote->item(i)->data(Qt::UserRole + 1).toString());
         lstDeliveryNote->blockSignals(true);
         lstDeliveryNote->clear();
         for (const DeliveryNoteEntry& n : notes) {
             auto* it = new QListWidgetItem(n.text, lstDeliveryNote);
             it->setData(Qt::UserRole, n.id);
             it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-            it->setCheckState(Qt::Unchecked);
+            it->setCheckState(ticked.contains(n.id) ? Qt::Checked : Qt::Unchecked);
+            if (ticked.contains(n.id)) it->setData(Qt::UserRole + 1, ticked.value(n.id));
         }
         lstDeliveryNote->blockSignals(false);
     } catch (const db::DbError& e) {
@@ -444,6 +456,7 @@ void frmOlvoSales::cmdFill_Click()
 
 void frmOlvoSales::onDeliveryNoteTicked()
 {
+    const bool listHadFocus = lstDeliveryNote->hasFocus();
     QVector<qint64> ids;
     for (int i = 0; i < lstDeliveryNote->count(); ++i)
         if (lstDeliveryNote->item(i)->checkState() == Qt::Checked)
@@ -471,6 +484,9 @@ void frmOlvoSales::onDeliveryNoteTicked()
     cbo->setText(m_lines->cell(1, ColItemCode));
     if (msg->rowCount() > 1) msg->setCurrentCell(msg->rowCount() - 1, ColItemCode);
     CalcAmounts();
+    // Ticked by Space, the list keeps the keys: Down and Space tick the next
+    // note; Enter or F8 goes on to the lines.
+    if (listHadFocus) lstDeliveryNote->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace sales

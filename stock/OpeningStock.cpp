@@ -17,29 +17,6 @@
 
 namespace stock {
 
-namespace {
-
-QString lineName(const OpeningLine& l, size_t i)
-{
-    return QStringLiteral("line %1 (%2)").arg(i + 1).arg(l.at(OColItem).trimmed());
-}
-
-} // namespace
-
-double OpeningLine::num(int column) const { return document::cellValue(at(column)); }
-QDate OpeningLine::expiryDate() const { return expiry.isValid() ? expiry : readCellDate(at(OColExpiry)); }
-QDate OpeningLine::mfgDateValue() const { return mfgDate.isValid() ? mfgDate : readCellDate(at(OColMfgDate)); }
-
-void openingTyped(OpeningLine& l, int column, const QString& text, const QString& amtFormat)
-{
-    l.set(column, text);
-    if (column == OColPRate) {
-        const double p = l.num(OColPRate);
-        l.set(OColPtr, Numbers::Format(p + p * l.num(OColSratePer) / 100, amtFormat));
-    }
-    l.set(OColAmount, plainNumber(Numbers::RoundHalfUp(l.num(OColQty) * l.num(OColPRate), 4)));
-}
-
 QString openingHistoryKind(const db::Database& db, const QString& kind, qint64 vchId)
 {
     const qint64 own = db::toInt(db.scalar(
@@ -55,21 +32,18 @@ OpeningStockStore::OpeningStockStore(const db::Database& db, bool mfgDateRequire
 qint64 OpeningStockStore::nextVchId() const { return StockJournalStore(m_db, {}).nextVchId(); }
 QString OpeningStockStore::nextVchNo(const QString& kind) const { return StockJournalStore(m_db, {}).nextVchNo(kind); }
 
-bool OpeningStockStore::check(OpeningVoucher& v, SaveOutcome& out) const
+bool OpeningStockStore::check(OpeningDocument& v, const document::FigureReader& read, SaveOutcome& out) const
 {
     const QString right = mdlControlManager::permissionRefusal(v.editMode ? 2 : 1, QStringLiteral("Opening Stock"));
     if (!right.isEmpty()) return out.refuse(right, ui::Icon::Critical);
     if (v.vchNo.trimmed().isEmpty())
         return out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
-    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const OpeningLine& l) { return l.itemId == 0; }),
-                  v.lines.end());
     auto refuseAt = [&](const QString& message, size_t i, int column, ui::Icon icon = ui::Icon::Warning) {
         return out.refuse(message, icon, SaveOutcome::GridCell, int(i), column);
     };
     for (size_t k = v.lines.size(); k-- > 0;) {
-        const OpeningLine& l = v.lines[k];
-        if (l.at(OColBatch).trimmed().isEmpty() || l.at(OColExpiry).trimmed().isEmpty() ||
-            (m_mfgRequired && l.at(OColMfgDate).trimmed().isEmpty()))
+        const OpeningStockLine& l = v.lines[k];
+        if (l.batch.isEmpty() || l.expiryText.isEmpty() || (m_mfgRequired && l.mfgText.isEmpty()))
             return refuseAt(QStringLiteral("Please Correct or remove this invalid Entry"), k, OColItem);
     }
     if (v.lines.empty())
@@ -77,46 +51,20 @@ bool OpeningStockStore::check(OpeningVoucher& v, SaveOutcome& out) const
     if (v.editMode && v.savedDate.isValid() && v.vchDate < v.savedDate)
         return out.refuse(QStringLiteral("The date of this voucher cannot be moved before %1, the date it was saved with.")
                               .arg(cellDate(v.savedDate)));
-    document::FigureReader read;
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        OpeningLine& l = v.lines[i];
-        if (!l.expiryDate().isValid())
+        const OpeningStockLine& l = v.lines[i];
+        const QString name = document::lineName(int(i), l.item);
+        if (!l.expiry.isValid())
             return refuseAt(QStringLiteral("The expiry date \"%1\" of %2 is not a date. Please correct it.")
-                                .arg(l.at(OColExpiry).trimmed(), lineName(l, i)),
+                                .arg(l.expiryText, name),
                             i, OColExpiry);
-        if (!l.at(OColMfgDate).trimmed().isEmpty() && !l.mfgDateValue().isValid())
+        if (!l.mfgText.isEmpty() && !l.mfgDate.isValid())
             return refuseAt(QStringLiteral("The manufacturing date \"%1\" of %2 is not a date. Please correct it.")
-                                .arg(l.at(OColMfgDate).trimmed(), lineName(l, i)),
+                                .arg(l.mfgText, name),
                             i, OColMfgDate);
-        // A negative quantity takes stock out; rates are never below zero.
-        static const struct { int col; const char* name; document::Figure kind; } nums[] = {
-            {OColQty, "QtyInPack", document::Figure::Quantity}, {OColPRate, "PRate", document::Figure::Amount},
-            {OColPtr, "PTR", document::Figure::Amount},         {OColSRate, "S.Rate", document::Figure::Amount},
-            {OColMrp, "MRP", document::Figure::Amount},         {OColPack, "Pack", document::Figure::Quantity},
-            {OColLoose, "Loose", document::Figure::Quantity},   {OColSratePer, "S.Rate %", document::Figure::Percent}};
-        double value[OpenColumnCount] = {};
-        for (const auto& n : nums) {
-            // A stored line of an item without a pack size shows the item's
-            // unit there, as it was loaded: kept as it is.
-            double asNumber = 0;
-            if (n.col == OColPack && l.at(n.col) == l.at(OColPackCopy) && !Numbers::readNumber(l.at(n.col), &asNumber))
-                continue;
-            value[n.col] = read.read(l.at(n.col), n.kind,
-                                     QStringLiteral("the %1 of %2").arg(QLatin1String(n.name), lineName(l, i)),
-                                     int(i), n.col, n.col == OColQty);
-            if (!read.ok()) return refuseAt(read.refusal().message, i, n.col);
-        }
-        const double amount = read.check(value[OColQty] * value[OColPRate], document::Figure::Amount,
-                                         QStringLiteral("the amount of %1").arg(lineName(l, i)), int(i), OColAmount,
-                                         true);
-        if (!read.ok()) return refuseAt(read.refusal().message, i, OColAmount);
-        for (const auto& n : nums) {
-            double asNumber = 0;
-            const bool keptAsLoaded = n.col == OColPack && l.at(n.col) == l.at(OColPackCopy) &&
-                                      !Numbers::readNumber(l.at(n.col), &asNumber);
-            if (!keptAsLoaded && !l.at(n.col).trimmed().isEmpty()) l.set(n.col, plainNumber(value[n.col]));
-        }
-        l.set(OColAmount, plainNumber(amount));
+        // The first figure that is no number, as the window's lines were read.
+        if (!read.ok() && read.refusal().line == int(i))
+            return refuseAt(read.refusal().message, i, read.refusal().column);
     }
     return true;
 }
@@ -124,11 +72,17 @@ bool OpeningStockStore::check(OpeningVoucher& v, SaveOutcome& out) const
 SaveOutcome OpeningStockStore::save(OpeningVoucher& v)
 {
     SaveOutcome out;
-    if (check(v, out)) saveStockVoucher(m_db, out, v, [&](OpeningVoucher& s) { write(s); });
+    // Lines without an item are no part of the voucher.
+    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const OpeningLine& l) { return l.itemId == 0; }),
+                  v.lines.end());
+    document::FigureReader read;
+    OpeningDocument d = readOpening(v, read);
+    if (check(d, read, out) && saveStockVoucher(m_db, out, d, [&](OpeningDocument& s) { write(s); }))
+        static_cast<OpeningHeader&>(v) = d;   // the stored id, number and stamp
     return out;
 }
 
-void OpeningStockStore::write(OpeningVoucher& v) const
+void OpeningStockStore::write(OpeningDocument& v) const
 {
     const QString kind = v.kind;
     const document::DocumentSave save = stockSave(m_db);
@@ -161,17 +115,14 @@ void OpeningStockStore::write(OpeningVoucher& v) const
                                  "VALUES (?, ?, ?, ?, 0, 0, 0, 0, 'CASH', ?, 0, 'VAT')"),
                   {id, no, kind, document::dateOrNull(v.vchDate), v.salesManId});
     }
-    useLineItems(m_db, v.lines, OColItem);
+    useLineItems(m_db, v.lines);
 
     std::vector<db::Params> rows;
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        const OpeningLine& l = v.lines[i];
-        rows.push_back({id, qint64(i + 1), l.itemId, l.at(OColBatch).trimmed(), document::dateOrNull(l.expiryDate()),
-                        l.num(OColQty), 0, l.num(OColPRate), l.num(OColPtr), l.num(OColSRate), l.num(OColMrp), 0,
-                        l.num(OColAmount), document::dateOrNull(l.mfgDateValue()), l.at(OColRack).trimmed(),
-                        l.num(OColPack), l.num(OColLoose),
-                        l.at(OColSRInc).trimmed().toUpper() == QLatin1String("YES") ? 1 : 0, l.num(OColSratePer),
-                        l.num(OColQty)});
+        const OpeningStockLine& l = v.lines[i];
+        rows.push_back({id, qint64(i + 1), l.itemId, l.batch, document::dateOrNull(l.expiry), l.qty, 0, l.prate,
+                        l.ptr, l.srate, l.mrp, 0, l.amount, document::dateOrNull(l.mfgDate), l.rack, l.pack, l.loose,
+                        l.rateInclusive ? 1 : 0, l.sratePercent, l.qty});
     }
     document::insertRows(m_db, QStringLiteral("tblStockJournalDetail"),
                          QStringLiteral("VchID, SlNo, ItemID, Batch, Expiry, QtyIN, QtyOut, PRate, PTR, SRate, MRP, "
@@ -180,25 +131,26 @@ void OpeningStockStore::write(OpeningVoucher& v) const
                          rows);
 
     mdlStock::StockLine sl;
-    for (const OpeningLine& l : v.lines) {
+    for (const OpeningStockLine& l : v.lines) {
         sl.ItemID = qint32(l.itemId);
-        sl.Batch = l.at(OColBatch).trimmed();
-        sl.Expiry = l.expiryDate();
-        sl.MfgDate = l.mfgDateValue();
-        sl.Qty = std::fabs(l.num(OColQty));
-        sl.RateInclusive = l.at(OColSRInc).trimmed().toUpper() == QLatin1String("YES") ? 1 : 0;
-        sl.PRate = l.num(OColPRate);
-        sl.PTR = l.num(OColPtr);
-        sl.SRate = l.num(OColSRate);
-        sl.MRP = l.num(OColMrp);
+        sl.Batch = l.batch;
+        sl.Expiry = l.expiry;
+        sl.MfgDate = l.mfgDate;
+        sl.Qty = std::fabs(l.qty);
+        sl.RateInclusive = l.rateInclusive ? 1 : 0;
+        sl.PRate = l.prate;
+        sl.PTR = l.ptr;
+        sl.SRate = l.srate;
+        sl.MRP = l.mrp;
         sl.Free = 0;
         sl.Spare = QStringLiteral("0");
-        const int mode = l.num(OColQty) > 0 ? mdlStock::StockIn : mdlStock::StockOut;
+        const int mode = l.qty > 0 ? mdlStock::StockIn : mdlStock::StockOut;
         if (!post.addStock(kind, mode, id, {}, sl, v.vchDate)) post.refuse();
     }
     if (!post.write()) post.refuse();
 
-    takeLastRates(m_db, v.lines, OColPRate, OColMrp, OColSRate);
+    takeLastRates(m_db, v.lines,
+                  [](const OpeningStockLine& l) { return std::vector<double>{l.prate, l.mrp, l.srate}; });
 
     const QByteArray stamp = StockJournalStore::readStamp(m_db, id, kind);
     v.vchId = id;

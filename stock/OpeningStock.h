@@ -4,7 +4,8 @@
 // tables and posts every line to stock as coming in (going out for a negative
 // quantity); its rates go to the batch and to the item master; no ledger
 // posting. The window (frmOpeningStock) copies its grid into an
-// OpeningVoucher; OpeningStockStore checks, saves, loads and deletes it.
+// OpeningVoucher, read once into an OpeningDocument (readOpening) that
+// OpeningStockStore checks and saves; the store also loads and deletes.
 
 #include "core/db/Database.h"
 #include "stock/StockJournalStore.h"
@@ -37,7 +38,9 @@ struct OpeningLine {
     QDate mfgDateValue() const;
 };
 
-struct OpeningVoucher {
+// The header of an opening-stock voucher: the same in the window's voucher and
+// in the document the store takes.
+struct OpeningHeader {
     QString kind = QStringLiteral("Opening Stock");
     bool editMode = false;
     qint64 vchId = 0;
@@ -45,9 +48,33 @@ struct OpeningVoucher {
     QDate vchDate;
     QDate savedDate;                   // a stored voucher's date as saved: the earliest it may take
     qint64 salesManId = 0;
-    std::vector<OpeningLine> lines;
     QByteArray stamp;                  // the stored voucher as it was opened
 };
+
+struct OpeningVoucher : OpeningHeader {
+    std::vector<OpeningLine> lines;
+};
+
+// A line as the store takes it: ids, dates and figures read once.
+struct OpeningStockLine {
+    qint64 itemId = 0;
+    int row = -1;
+    QString item, batch, rack;
+    QString mfgText, expiryText;       // the date cells as typed, for the messages
+    QDate mfgDate, expiry;             // invalid when empty or no date
+    double qty = 0, prate = 0, ptr = 0, srate = 0, mrp = 0, pack = 0, loose = 0, sratePercent = 0;
+    double amount = 0;                 // qty x prate, to the paisa
+    bool rateInclusive = false;
+};
+
+struct OpeningDocument : OpeningHeader {
+    std::vector<OpeningStockLine> lines;
+};
+
+// The window's voucher read into a document by the documents' one rule: each
+// line's figures in turn, then its amount. The first figure that does not
+// read stays in `read` (its line and column in v.lines); it reads as 0.
+OpeningDocument readOpening(const OpeningVoucher& v, document::FigureReader& read);
 
 // A typed cell: the cell takes the text; a new PRate proposes the PTR from the
 // sales-rate percent; the amount (quantity × PRate) follows every change.
@@ -74,8 +101,8 @@ public:
     QString nextVchNo(const QString& kind) const;
 
 private:
-    bool check(OpeningVoucher& v, SaveOutcome& out) const;
-    void write(OpeningVoucher& v) const;
+    bool check(OpeningDocument& v, const document::FigureReader& read, SaveOutcome& out) const;
+    void write(OpeningDocument& v) const;
 
     db::Database m_db;
     bool m_mfgRequired;

@@ -32,13 +32,13 @@ QString marks(size_t n)
 // stock without its earlier adjustment): the count is applied to the stock at
 // save, whatever moved since the sheet was loaded. Run under the stock tables'
 // id locks, so that no posting moves the batches until the count is written.
-void readStockAtSave(const db::Database& db, std::vector<PhysicalLine>& lines, const QString& kind, qint64 ownId)
+void readStockAtSave(const db::Database& db, std::vector<PhysicalCount>& lines, const QString& kind, qint64 ownId)
 {
     if (lines.empty()) return;
     db.lockForNewId(QStringLiteral("tblStockHistory"));
     db.lockForNewId(QStringLiteral("tblStock"));
     std::vector<qint64> items;
-    for (const PhysicalLine& l : lines)
+    for (const PhysicalCount& l : lines)
         if (std::find(items.begin(), items.end(), l.itemId) == items.end()) items.push_back(l.itemId);
     auto key = [](qint64 item, const QString& batch) {
         return QString::number(item) + QLatin1Char('|') + batch.trimmed().toUpper();
@@ -57,7 +57,7 @@ void readStockAtSave(const db::Database& db, std::vector<PhysicalLine>& lines, c
                  p))
             onHand[key(db::toInt(r[0]), db::toText(r[1]))] += db::toDouble(r[2]);
     }
-    for (PhysicalLine& l : lines) l.qoh = onHand.value(key(l.itemId, l.at(PColBatch)), 0.0);
+    for (PhysicalCount& l : lines) l.qoh = onHand.value(key(l.itemId, l.batch), 0.0);
 }
 
 std::optional<document::Refusal> adminRefusal()
@@ -67,17 +67,6 @@ std::optional<document::Refusal> adminRefusal()
 }
 
 } // namespace
-
-double PhysicalLine::num(int column) const { return document::cellValue(at(column)); }
-double PhysicalLine::difference() const { return Numbers::RoundHalfUp(actual() - qoh, 6); }
-QDate PhysicalLine::expiryDate() const { return expiry.isValid() ? expiry : readCellDate(at(PColExpiry)); }
-
-void physicalTyped(PhysicalLine& l, int column, const QString& text, const QString& amtFormat)
-{
-    l.set(column, text);
-    l.set(PColDiff, Numbers::Format(l.difference(), QStringLiteral("#0.0")));
-    l.set(PColAmount, Numbers::Format(l.num(PColPRate) * l.actual(), amtFormat));
-}
 
 PhysicalStockStore::PhysicalStockStore(const db::Database& db, QString amtFormat)
     : m_db(db), m_amtFormat(std::move(amtFormat))
@@ -120,7 +109,8 @@ std::vector<PhysicalLine> PhysicalStockStore::fill(const QString& where, const d
         l.set(PColPack, r[9].isNull() ? QString() : plainNumber(db::toDouble(r[9])));
         l.set(PColRateIncl, db::toInt(r[10]) == 1 ? QStringLiteral("YES") : QStringLiteral("NO"));
         l.set(PColSratePer, plainNumber(db::toDouble(r[11])));
-        l.set(PColAmount, Numbers::Format(l.num(PColPRate) * l.actual(), m_amtFormat));
+        // The amount of the count as the sheet shows it: the rate shown times the stock.
+        l.set(PColAmount, Numbers::Format(Numbers::RoundHalfUp(db::toDouble(r[5]), 2) * l.qoh, m_amtFormat));
         out.push_back(std::move(l));
     }
     return out;
@@ -218,40 +208,27 @@ PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
         out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
         return out;
     }
-    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(),
-                                 [](const PhysicalLine& l) { return l.itemId == 0 || l.difference() == 0; }),
-                  v.lines.end());
-    for (size_t k = v.lines.size(); k-- > 0;) {
-        if (v.lines[k].at(PColBatch).trimmed().isEmpty()) {
+    document::FigureReader read;
+    PhysicalDocument d = readPhysical(v, read);
+    for (size_t k = d.lines.size(); k-- > 0;) {
+        if (d.lines[k].batch.isEmpty()) {
             out.refuse(QStringLiteral("Batch is not entered properly. Please enter '-' as batch. if no batch available."),
                        ui::Icon::Warning, SaveOutcome::GridCell, int(k), PColBatch);
             return out;
         }
     }
-    document::FigureReader read;
-    for (size_t i = 0; i < v.lines.size(); ++i) {
-        PhysicalLine& l = v.lines[i];
-        static const struct { int col; const char* name; } nums[] = {
-            {PColActual, "Actual"}, {PColPRate, "PRate"}, {PColPtr, "PTR"}, {PColRate, "Rate"}, {PColMrp, "MRP"}};
-        double value[PhysColumnCount] = {};
-        for (const auto& n : nums) {
-            value[n.col] = read.read(l.at(n.col),
-                                     n.col == PColActual ? document::Figure::Quantity : document::Figure::Amount,
-                                     QStringLiteral("the %1 of %2")
-                                         .arg(QLatin1String(n.name), document::lineName(int(i), l.at(PColItem))),
-                                     int(i), n.col);
-            if (!read.ok()) {
-                out.refuse(read.refusal().message, ui::Icon::Warning, SaveOutcome::GridCell, int(i), n.col);
-                return out;
-            }
-        }
-        for (const auto& n : nums)
-            if (!l.at(n.col).trimmed().isEmpty()) l.set(n.col, plainNumber(value[n.col]));
+    if (!read.ok()) {
+        out.refuse(read.refusal().message, ui::Icon::Warning, SaveOutcome::GridCell, read.refusal().line,
+                   read.refusal().column);
+        return out;
     }
-    // A count read may now equal the stock.
-    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const PhysicalLine& l) { return l.difference() == 0; }),
-                  v.lines.end());
-    if (v.lines.empty()) {
+    // A count read may now equal the stock: it leaves the document and the window's voucher.
+    for (size_t i = d.lines.size(); i-- > 0;) {
+        if (d.lines[i].difference() != 0) continue;
+        d.lines.erase(d.lines.begin() + qsizetype(i));
+        v.lines.erase(v.lines.begin() + qsizetype(i));
+    }
+    if (d.lines.empty()) {
         if (v.rackChange && v.rackChange->itemId > 0) {
             out.rackQuestion =
                 QStringLiteral("Update the rack of %1 to %2?").arg(v.rackChange->itemName, v.rackChange->rack);
@@ -261,13 +238,14 @@ PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
                    SaveOutcome::GridCell, 0, PColItem);
         return out;
     }
-    if (!saveStockVoucher(m_db, out, v, [&](PhysicalVoucher& s) { write(s); })) return out;
+    if (!saveStockVoucher(m_db, out, d, [&](PhysicalDocument& s) { write(s); })) return out;
+    static_cast<PhysicalHeader&>(v) = d;   // the stored id, number and stamp
     if (v.rackChange) out.rackSaved = true;
     v.rackChange.reset();
     return out;
 }
 
-void PhysicalStockStore::write(PhysicalVoucher& v) const
+void PhysicalStockStore::write(PhysicalDocument& v) const
 {
     const QString kind = v.kind;
     const bool wasStored = v.editMode;
@@ -298,12 +276,12 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
                                  "VALUES (?, ?, ?, ?, ?, ?, 101, 0, 0, 0, 0, 'CASH', 0, '<None>')"),
                   p);
     }
-    useLineItems(m_db, v.lines, PColItem);
+    useLineItems(m_db, v.lines);
 
     // Each count against the stock on hand now; a count that now matches it
     // moves nothing.
     readStockAtSave(m_db, v.lines, kind, wasStored ? id : 0);
-    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const PhysicalLine& l) { return l.difference() == 0; }),
+    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const PhysicalCount& l) { return l.difference() == 0; }),
                   v.lines.end());
     if (v.lines.empty()) {
         document::refuse(QStringLiteral("The stock moved since the sheet was loaded: every count now matches the "
@@ -313,14 +291,11 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
 
     std::vector<db::Params> rows;
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        const PhysicalLine& l = v.lines[i];
+        const PhysicalCount& l = v.lines[i];
         const double d = l.difference();
-        const qint64 slNo = l.num(PColNo) > 0 ? qint64(l.num(PColNo)) : qint64(i + 1);
-        rows.push_back({id, slNo, l.itemId, l.at(PColBatch).trimmed(), document::dateOrNull(l.expiryDate()), l.qoh,
-                        l.actual(), l.num(PColPRate), l.num(PColPtr), l.num(PColRate), l.num(PColMrp), 0,
-                        Numbers::RoundHalfUp(l.num(PColPRate) * l.actual(), 4), l.num(PColPack), d > 0 ? d : 0.0,
-                        d > 0 ? 0.0 : -d, l.num(PColSratePer),
-                        l.at(PColRateIncl).trimmed().toUpper() == QLatin1String("YES") ? 1 : 0});
+        rows.push_back({id, l.slNo > 0 ? l.slNo : qint64(i + 1), l.itemId, l.batch, document::dateOrNull(l.expiry),
+                        l.qoh, l.actual, l.prate, l.ptr, l.rate, l.mrp, 0, Numbers::RoundHalfUp(l.prate * l.actual, 4),
+                        l.pack, d > 0 ? d : 0.0, d > 0 ? 0.0 : -d, l.sratePercent, l.rateInclusive ? 1 : 0});
     }
     document::insertRows(m_db, QStringLiteral("tblStockJournalDetail"),
                          QStringLiteral("VchID, SlNo, ItemID, Batch, Expiry, QOH, Actual, PRate, PTR, SRate, MRP, "
@@ -328,18 +303,18 @@ void PhysicalStockStore::write(PhysicalVoucher& v) const
                          rows);
 
     mdlStock::StockLine sl;
-    for (const PhysicalLine& l : v.lines) {
+    for (const PhysicalCount& l : v.lines) {
         const double d = l.difference();
         sl.ItemID = qint32(l.itemId);
-        sl.Batch = l.at(PColBatch).trimmed();
-        sl.Expiry = l.expiryDate();
+        sl.Batch = l.batch;
+        sl.Expiry = l.expiry;
         sl.MfgDate = QDate();   // a count leaves the batch's manufacturing date alone
         sl.Qty = std::fabs(d);
-        sl.RateInclusive = l.at(PColRateIncl).trimmed().toUpper() == QLatin1String("YES") ? 1 : 0;
-        sl.PRate = l.num(PColPRate);
-        sl.PTR = l.num(PColPtr);
-        sl.SRate = l.num(PColRate);
-        sl.MRP = l.num(PColMrp);
+        sl.RateInclusive = l.rateInclusive ? 1 : 0;
+        sl.PRate = l.prate;
+        sl.PTR = l.ptr;
+        sl.SRate = l.rate;
+        sl.MRP = l.mrp;
         sl.Free = 0;
         sl.Spare = QStringLiteral("0");
         if (!post.addStock(kind, d > 0 ? mdlStock::StockIn : mdlStock::StockOut, id, {}, sl, v.vchDate))

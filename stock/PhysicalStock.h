@@ -6,7 +6,8 @@
 // taken off twice.
 // The count also keeps the item master's racks: all listed items moved to a
 // new rack, or one item's rack set. The window (frmRackStock) copies its grid
-// into a PhysicalVoucher; PhysicalStockStore checks, saves, loads and deletes.
+// into a PhysicalVoucher, read once into a PhysicalDocument (readPhysical)
+// that PhysicalStockStore checks and saves; the store also loads and deletes.
 
 #include "core/db/Database.h"
 #include "stock/StockJournalStore.h"
@@ -51,7 +52,9 @@ struct RackChange {
     QString rack;
 };
 
-struct PhysicalVoucher {
+// The header of a count: the same in the window's voucher and in the document
+// the store takes.
+struct PhysicalHeader {
     QString kind = QStringLiteral("Physical Stock");
     bool editMode = false;
     qint64 vchId = 0;
@@ -59,10 +62,37 @@ struct PhysicalVoucher {
     QDate vchDate;
     QString rack;                         // the Existing Rack list's text
     QString narration;
-    std::vector<PhysicalLine> lines;
     std::optional<RackChange> rackChange; // the New Rack box of the item tab, when typed into
     QByteArray stamp;
 };
+
+struct PhysicalVoucher : PhysicalHeader {
+    std::vector<PhysicalLine> lines;
+};
+
+// A counted line as the store takes it: ids, dates and figures read once.
+struct PhysicalCount {
+    qint64 itemId = 0;
+    int row = -1;
+    qint64 slNo = 0;                      // the No cell (0: none)
+    QString item, batch;
+    QDate expiry;
+    double qoh = 0, actual = 0, prate = 0, ptr = 0, rate = 0, mrp = 0, pack = 0, sratePercent = 0;
+    bool rateInclusive = false;
+    // Actual − Qty, exact to the millionth.
+    double difference() const;
+};
+
+struct PhysicalDocument : PhysicalHeader {
+    std::vector<PhysicalCount> lines;
+};
+
+// The window's count read into a document. Lines without an item and lines
+// whose count as shown equals the sheet are no part of it and leave v first;
+// the rest are read by the documents' one rule (Actual, PRate, PTR, Rate,
+// MRP), the first figure that does not read staying in `read` (its line and
+// column in v.lines).
+PhysicalDocument readPhysical(PhysicalVoucher& v, document::FigureReader& read);
 
 class PhysicalStockStore {
 public:
@@ -114,7 +144,7 @@ public:
 
 private:
     std::vector<PhysicalLine> fill(const QString& where, const db::Params& params) const;
-    void write(PhysicalVoucher& v) const;
+    void write(PhysicalDocument& v) const;
     void writeRack(const RackChange& r) const;
 
     db::Database m_db;

@@ -4,6 +4,7 @@
 #include "core/GstRules.h"
 #include "core/Numbers.h"
 #include "core/document/Figures.h"
+#include "core/document/LineTax.h"
 #include "core/posting/DocumentLock.h"
 #include "stock/StockJournalFills.h"
 
@@ -115,13 +116,10 @@ Returned returnedOf(const db::Database& db, const ReturnSide& side, qint64 ledge
 
 bool above(double taken, double limit) { return taken - limit >= document::kQuantityHalfUnit; }
 
-Goods goodsOf(const JournalLine& l)
+Goods goodsOf(const StockLine& l) { return Goods{l.f.qtyIn + l.f.qtyOut, l.f.free, l.f.taxable}; }
+bool takesGoods(const StockLine& l)
 {
-    return Goods{l.num(ColQtyIn) + l.num(ColQtyOut), l.num(ColFree), l.num(ColTaxable)};
-}
-bool takesGoods(const JournalLine& l)
-{
-    return l.itemId > 0 && !l.at(ColBatch).trimmed().isEmpty() && goodsOf(l).all() > 0;
+    return l.itemId > 0 && !l.batch.isEmpty() && goodsOf(l).all() > 0;
 }
 
 } // namespace
@@ -174,7 +172,7 @@ std::optional<BilledLine> returnedFromLine(const db::Database& db, int mode, qin
     return b;
 }
 
-void lockReturnedBills(const db::Database& db, const Voucher& v)
+void lockReturnedBills(const db::Database& db, const StockDocument& v)
 {
     if (v.mode != SalesReturn && v.mode != PurchaseReturn) return;
     // The one named, else each line's latest bill of its batch.
@@ -182,15 +180,15 @@ void lockReturnedBills(const db::Database& db, const Voucher& v)
     if (!v.retInvNo.trimmed().isEmpty()) {
         if (const auto b = partyBill(db, v.ledgerId, v.retInvNo, v.mode)) bills.insert(b->invId);
     } else {
-        for (const JournalLine& l : v.lines)
+        for (const StockLine& l : v.lines)
             if (takesGoods(l))
-                if (const auto b = returnedFromLine(db, v.mode, v.ledgerId, l.itemId, l.at(ColBatch)))
+                if (const auto b = returnedFromLine(db, v.mode, v.ledgerId, l.itemId, l.batch))
                     bills.insert(b->invId);
     }
     for (qint64 id : bills) posting::lockDocument(db, ReturnSide::of(v.mode).lockKind, id);
 }
 
-bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, const StockJournalCalc& calc,
+bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vchId, const StockJournalCalc& calc,
                              SaveOutcome& out)
 {
     if (v.mode != SalesReturn && v.mode != PurchaseReturn) return true;
@@ -204,8 +202,8 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
     const QString billNo = v.retInvNo.trimmed();
     const QString party = v.party.trimmed().isEmpty() ? QStringLiteral("this party") : v.party.trimmed();
     auto lineName = [&](size_t i) {
-        const JournalLine& l = v.lines[i];
-        return QStringLiteral("line %1 (%2)").arg(l.row > 0 ? l.row : int(i) + 1).arg(l.at(ColItem).trimmed());
+        const StockLine& l = v.lines[i];
+        return QStringLiteral("line %1 (%2)").arg(l.row > 0 ? l.row : int(i) + 1).arg(l.item);
     };
 
     // The bills drawn on, locked (again: the save took them first), then read.
@@ -227,14 +225,14 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
     std::vector<std::optional<BilledLine>> billed(v.lines.size());
     std::set<qint64> items;
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        const JournalLine& l = v.lines[i];
+        const StockLine& l = v.lines[i];
         if (!takesGoods(l)) continue;
         items.insert(l.itemId);
-        billed[i] = returnedFromLine(db, v.mode, v.ledgerId, l.itemId, l.at(ColBatch), billNo);
-        const double qty = l.num(ColQtyIn) + l.num(ColQtyOut);
+        billed[i] = returnedFromLine(db, v.mode, v.ledgerId, l.itemId, l.batch, billNo);
+        const double qty = l.f.qtyIn + l.f.qtyOut;
         const auto& b = billed[i];
         if (!b || qty <= 0) continue;
-        const double unit = l.num(ColTaxable) / qty;
+        const double unit = l.f.taxable / qty;
         if (unit > b->unitTaxable() + half)
             return out.refuse(QStringLiteral("The %1 of %2 %3 %4 a unit before tax, more than the %5 charged in "
                                              "bill %6. Please correct the %1.")
@@ -245,7 +243,7 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
         const struct { int col; double billed; } taxes[] = {{ColCgstPer, b->cgstPer}, {ColSgstPer, b->sgstPer},
                                                            {ColIgstPer, b->igstPer}, {ColCessPer, b->cessPer}};
         for (const auto& t : taxes)
-            if (t.billed >= 0 && std::abs(l.num(t.col) - t.billed) > 0.001)
+            if (t.billed >= 0 && std::abs(l.f.value(t.col) - t.billed) > 0.001)
                 return out.refuse(QStringLiteral("The tax of %1 is not the tax of bill %2 (CGST %3 %, SGST %4 %, "
                                                  "IGST %5 %, cess %6 %). Please choose its batch again.")
                                       .arg(lineName(i), b->invNo, money(b->cgstPer), money(b->sgstPer),
@@ -288,9 +286,9 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
     std::set<qint64> linesBills;
     bool everyLineBilled = true;
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        const JournalLine& l = v.lines[i];
+        const StockLine& l = v.lines[i];
         if (!takesGoods(l)) continue;
-        const QString batch = l.at(ColBatch).trimmed();
+        const QString batch = l.batch;
         const BatchKey key = batchKeyOf(l.itemId, batch);
         const qint64 billId = named ? named->invId : billed[i] ? billed[i]->invId : 0;
         const QString no = named ? named->invNo : billed[i] ? billed[i]->invNo : QString();
@@ -341,12 +339,12 @@ bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, c
     if (original) {
         v.retInvNo = original->invNo.trimmed();
         v.retInvDate = original->invDate;
-        v.retInvValue = plainNumber(original->billAmount);
+        v.retInvValue = document::roundAmount(original->billAmount, document::decimalsOf(amt));
     }
     return true;
 }
 
-bool returnClaimsInputTax(const db::Database& db, const Voucher& v)
+bool returnClaimsInputTax(const db::Database& db, const StockDocument& v)
 {
     if (const std::optional<PartyBill> b = partyBill(db, v.ledgerId, v.retInvNo, PurchaseReturn)) {
         const auto r = db.rows(QStringLiteral("SELECT TaxType, PARTYGSTIN, BillType FROM tblPurchase WHERE InvId = ?"),

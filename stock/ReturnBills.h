@@ -52,7 +52,7 @@ std::optional<BilledLine> returnedFromLine(const db::Database& db, int mode, qin
 // it takes back its stock or touches any row: the document locks of the bills
 // it draws on (the one named, else each line's latest bill of its batch), in
 // ascending order, as a change of those bills takes them.
-void lockReturnedBills(const db::Database& db, const Voucher& v);
+void lockReturnedBills(const db::Database& db, const StockDocument& v);
 
 // Inside a return's save, after its own lock and after the stored
 // voucher `vchId` (0: a new one) gave back its lines: the bills drawn on are
@@ -60,13 +60,13 @@ void lockReturnedBills(const db::Database& db, const Voucher& v);
 // bill number, date and amount from the original bill (named, or the one
 // bill all its lines came from). False with out set (the line and box named)
 // when refused.
-bool checkReturnAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, const StockJournalCalc& calc,
+bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vchId, const StockJournalCalc& calc,
                              SaveOutcome& out);
 
 // Whether a purchase return gives back input tax: as the bill it draws on
 // (v.retInvNo, filled by checkReturnAgainstBills) claimed it, whatever the
 // return's own GSTIN box holds; by the return's own figures where no bill is
 // known.
-bool returnClaimsInputTax(const db::Database& db, const Voucher& v);
+bool returnClaimsInputTax(const db::Database& db, const StockDocument& v);
 
 } // namespace stock

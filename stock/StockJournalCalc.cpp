@@ -22,33 +22,47 @@ int StockJournalCalc::rateFlagColumn(int mode)
     return mode == DeliveryNote || mode == SalesReturn ? ColSalesRateIncl : ColPurchRateIncl;
 }
 
-void StockJournalCalc::computeLine(JournalLine& l, int mode, int changedColumn) const
+void StockJournalCalc::computeLine(LineFigures& f, int mode, int changedColumn) const
 {
     document::LineTaxInput in;
-    in.rate = l.num(rateColumn(mode));
-    in.inclusive = l.yes(rateFlagColumn(mode));
-    in.qty = l.num(ColQtyIn) + l.num(ColQtyOut);
-    in.free = l.num(ColFree);
-    in.rates.cgst = l.num(ColCgstPer);
-    in.rates.sgst = l.num(ColSgstPer);
-    in.rates.igst = l.num(ColIgstPer);
-    in.rates.cess = l.num(ColCessPer);
+    const bool sales = rateColumn(mode) == ColSRate;
+    in.rate = sales ? f.srate : f.prate;
+    in.inclusive = sales ? f.salesRateIncl : f.purchRateIncl;
+    in.qty = f.qtyIn + f.qtyOut;
+    in.free = f.free;
+    in.rates.cgst = f.cgstPer;
+    in.rates.sgst = f.sgstPer;
+    in.rates.igst = f.igstPer;
+    in.rates.cess = f.cessPer;
     in.taxOnFree = m_taxOnFree;
     in.decimals = document::decimalsOf(m_amtFormat);
     const document::LineTax t = document::computeLine(in);
+    if (changedColumn != ColCgstAmt) {
+        f.cgstAmt = t.tax.cgst;
+        f.sgstAmt = t.tax.sgst;
+        f.igstAmt = t.tax.igst;
+    }
+    f.taxable = t.taxable;
+    f.cessAmt = t.tax.cess;
+    // Tax added to the value prices the line at the rate as it stands.
+    const bool addTax = in.inclusive && f.addTax;
+    const double value = addTax ? document::roundAmount(in.rate * in.qty, in.decimals) : t.taxable;
+    f.amount = document::roundAmount(value + f.taxes(), in.decimals);
+}
+
+void StockJournalCalc::computeLine(JournalLine& l, int mode, int changedColumn) const
+{
+    LineFigures f = shownFigures(l);
+    computeLine(f, mode, changedColumn);
     auto amt = [&](double v) { return Numbers::Format(v, m_amtFormat); };
     if (changedColumn != ColCgstAmt) {
-        l.set(ColCgstAmt, amt(t.tax.cgst));
-        l.set(ColSgstAmt, amt(t.tax.sgst));
-        l.set(ColIgstAmt, amt(t.tax.igst));
+        l.set(ColCgstAmt, amt(f.cgstAmt));
+        l.set(ColSgstAmt, amt(f.sgstAmt));
+        l.set(ColIgstAmt, amt(f.igstAmt));
     }
-    l.set(ColTaxable, amt(t.taxable));
-    l.set(ColCessAmt, amt(t.tax.cess));
-    const double taxes = l.num(ColCgstAmt) + l.num(ColSgstAmt) + l.num(ColIgstAmt) + l.num(ColCessAmt);
-    // Tax added to the value prices the line at the rate as it stands.
-    const bool addTax = in.inclusive && l.at(ColAddTax) == QLatin1String("YES");
-    const double value = addTax ? document::roundAmount(in.rate * in.qty, in.decimals) : t.taxable;
-    l.set(ColAmount, plainNumber(document::roundAmount(value + taxes, in.decimals)));
+    l.set(ColTaxable, amt(f.taxable));
+    l.set(ColCessAmt, amt(f.cessAmt));
+    l.set(ColAmount, plainNumber(f.amount));
 }
 
 void StockJournalCalc::typed(Voucher& v, size_t index, int column, const QString& text) const
@@ -56,8 +70,9 @@ void StockJournalCalc::typed(Voucher& v, size_t index, int column, const QString
     if (index >= v.lines.size()) return;
     JournalLine& l = v.lines[index];
     l.set(column, text);
-    if (column == ColQtyIn && l.num(ColQtyIn) > 0) l.set(ColQtyOut, QStringLiteral("0"));
-    if (column == ColQtyOut && l.num(ColQtyOut) > 0) l.set(ColQtyIn, QStringLiteral("0"));
+    const LineFigures f = shownFigures(l);
+    if (column == ColQtyIn && f.qtyIn > 0) l.set(ColQtyOut, QStringLiteral("0"));
+    if (column == ColQtyOut && f.qtyOut > 0) l.set(ColQtyIn, QStringLiteral("0"));
     switch (column) {
     case ColQtyIn: case ColQtyOut: case ColFree: case ColPRate: case ColSRate: case ColMrp: case ColCgstAmt:
         computeLine(l, v.mode, column);
@@ -68,36 +83,44 @@ void StockJournalCalc::typed(Voucher& v, size_t index, int column, const QString
     CalculateAmount(v);
 }
 
+void StockJournalCalc::CalculateAmount(StockDocument& d) const
+{
+    d.interState = interState(d);
+    double total = 0, tax = 0, cgst = 0, sgst = 0, igst = 0;
+    for (const StockLine& l : d.lines) {
+        total += l.f.amount;
+        tax += l.f.taxes();
+        cgst += l.f.cgstAmt;
+        sgst += l.f.sgstAmt;
+        igst += l.f.igstAmt;
+    }
+    const double bill = total - d.discount + d.otherExp;
+    // The totals as the window shows them, so that what is stored is what was seen.
+    const int decimals = document::decimalsOf(m_amtFormat);
+    auto shown = [&](double x) { return document::roundAmount(x, decimals); };
+    d.amount = shown(bill);
+    d.taxAmt = shown(tax);
+    d.cgstTot = shown(cgst);
+    d.sgstTot = shown(sgst);
+    d.igstTot = shown(igst);
+}
+
 void StockJournalCalc::CalculateAmount(Voucher& v) const
 {
-    v.interState = interState(v);
-    double total = 0, tax = 0, cgst = 0, sgst = 0, igst = 0;
+    StockDocument d = shownDocument(v);
+    CalculateAmount(d);
+    static_cast<VoucherHeader&>(v) = d;
     int n = 0;
-    for (JournalLine& l : v.lines) {
-        l.set(ColSlNo, QString::number(++n));
-        total += l.num(ColAmount);
-        tax += l.num(ColCgstAmt) + l.num(ColSgstAmt) + l.num(ColIgstAmt) + l.num(ColCessAmt);
-        cgst += l.num(ColCgstAmt);
-        sgst += l.num(ColSgstAmt);
-        igst += l.num(ColIgstAmt);
-    }
-    const double bill = total - document::cellValue(v.discount) + document::cellValue(v.otherExp);
-    // The totals as the window shows them, so that what is stored is what was seen.
-    auto shown = [&](double x) { return Numbers::Val(Numbers::Format(x, m_amtFormat)); };
-    v.amount = shown(bill);
-    v.taxAmt = shown(tax);
-    v.cgstTot = shown(cgst);
-    v.sgstTot = shown(sgst);
-    v.igstTot = shown(igst);
+    for (JournalLine& l : v.lines) l.set(ColSlNo, QString::number(++n));
 }
 
 void StockJournalCalc::GetCarges(Voucher& v) const
 {
     double plus = 0, minus = 0;
-    for (const Charge& c : v.charges) {
-        // "1,000" pasted is a thousand; the save refuses what is no number.
-        if (c.operation.trimmed() == QLatin1String("+")) plus += document::cellValue(c.amount);
-        else minus += document::cellValue(c.amount);
+    // "1,000" pasted is a thousand; the save refuses what is no number.
+    for (const StockCharge& c : shownDocument(v).charges) {
+        if (c.operation == QLatin1String("+")) plus += c.amount;
+        else minus += c.amount;
     }
     v.otherExp = Numbers::Format(plus, m_amtFormat);
     v.discount = Numbers::Format(minus, m_amtFormat);
@@ -145,10 +168,16 @@ void StockJournalCalc::ChangeTaxPercentages(Voucher& v, int index, const ItemTax
 
 void StockJournalCalc::setGstSection(Voucher& v) const
 {
+    setGstSection(v, shownDocument(v).retInvValue);
+}
+
+void StockJournalCalc::setGstSection(StockDocument& d) const { setGstSection(d, d.retInvValue); }
+
+void StockJournalCalc::setGstSection(VoucherHeader& v, double invoiceValue) const
+{
     if (v.taxMode != TaxGST) return;
     // A note against an invoice belongs where the invoice does: the limit of a
     // large supply applies to the invoice's value on its date.
-    const double invoiceValue = Numbers::Val(v.retInvValue);
     const bool againstInvoice = invoiceValue > 0;
     v.taxType = gst::gstr1Section(v.partyGstin.trimmed(), interState(v), againstInvoice ? invoiceValue : v.amount,
                                   againstInvoice && v.retInvDate.isValid() ? v.retInvDate : v.vchDate);

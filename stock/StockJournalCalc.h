@@ -1,7 +1,10 @@
 #pragma once
 // The arithmetic of a stock voucher: a line's tax, taxable value and amount
-// from its cells, the voucher's totals, and the tax percentages of its lines
-// from the item master under the voucher's tax mode and place of sale.
+// from its figures, the voucher's totals, and the tax percentages of its lines
+// from the item master under the voucher's tax mode and place of sale. It
+// works on numbers (LineFigures, StockDocument); the overloads for the
+// window's voucher take its cells as they show (shownFigures, shownDocument)
+// and put the results back into them.
 
 #include "stock/StockJournal.h"
 
@@ -32,6 +35,7 @@ public:
     // the setting, an inclusive rate holding the cess too, every amount to
     // the paisa).
     void computeLine(JournalLine& l, int mode, int changedColumn) const;
+    void computeLine(LineFigures& f, int mode, int changedColumn) const;
 
     // A text typed into a quantity, rate or CGST amount cell of line `index`:
     // the cell takes it, a positive Qty+ clears Qty- and the other way round,
@@ -40,6 +44,7 @@ public:
 
     // Serial numbers, the intra/inter-state flag and the totals.
     void CalculateAmount(Voucher& v) const;
+    void CalculateAmount(StockDocument& d) const;
 
     // The extra charges into the totals: the amounts of the charges whose
     // operation is "+" become the other expenses, all others the discount
@@ -57,11 +62,14 @@ public:
     // inter-state one above the limit of the voucher's date, else "GSTR1 B2CS".
     // Other tax modes keep the chosen type.
     void setGstSection(Voucher& v) const;
+    void setGstSection(StockDocument& d) const;
 
-    bool interState(const Voucher& v) const { return v.stateId != m_state; }
+    bool interState(const VoucherHeader& v) const { return v.stateId != m_state; }
     QString amtFormat() const { return m_amtFormat; }
 
 private:
+    void setGstSection(VoucherHeader& h, double invoiceValue) const;
+
     int m_state;
     QString m_amtFormat;
     bool m_taxOnFree;

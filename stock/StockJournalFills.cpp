@@ -268,16 +268,15 @@ void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& 
     calc.computeLine(l, SalesReturn, ColSRate);
 }
 
-bool checkLinesAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, const StockJournalCalc& calc,
+bool checkLinesAgainstBills(const db::Database& db, StockDocument& v, qint64 vchId, const StockJournalCalc& calc,
                             SaveOutcome& out)
 {
     if (!takesKnownBatchOnly(v.mode)) return true;
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        const JournalLine& l = v.lines[i];
-        const QString batch = l.at(ColBatch).trimmed();
+        const StockLine& l = v.lines[i];
+        const QString& batch = l.batch;
         if (l.itemId <= 0 || batch.isEmpty()) continue;
-        const QString name =
-            QStringLiteral("line %1 (%2)").arg(l.row > 0 ? l.row : int(i) + 1).arg(l.at(ColItem).trimmed());
+        const QString name = QStringLiteral("line %1 (%2)").arg(l.row > 0 ? l.row : int(i) + 1).arg(l.item);
         if (!batchRow(db, l.itemId, batch))
             return out.refuse(QStringLiteral("The Batch \"%1\" of %2 is not a batch of this item. Please choose "
                                              "its batch from the list (Down opens it).")

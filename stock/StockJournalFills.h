@@ -86,7 +86,7 @@ void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& 
 // a batch the item does not have (kinds that take known batches only), and a
 // sales return against the party's bills (checkReturnAgainstBills). The
 // refusal names the line and the box; false then.
-bool checkLinesAgainstBills(const db::Database& db, Voucher& v, qint64 vchId, const StockJournalCalc& calc,
+bool checkLinesAgainstBills(const db::Database& db, StockDocument& v, qint64 vchId, const StockJournalCalc& calc,
                             SaveOutcome& out);
 
 struct IdText {

@@ -30,34 +30,34 @@ const QString kLineColumns = QStringLiteral(
     "WaitingForPurchaseReturn, CGSTTaxPer, CGSTTaxAmt, SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, "
     "ItaxableAmt, IcessPer, IcessAmt, SourceVchID, SourceSlNo");
 
-const char* const kColumnNames[ColumnCount] = {
-    "No", "Item", "Batch", "MfgDate", "Expiry", "Qty+", "Qty-", "Free", "PRate", "PTR", "S.Rate", "MRP",
-    "CGST %", "CGST Amt", "SGST %", "SGST Amt", "IGST %", "IGST Amt", "Amount", "S.Rate %", "SalesRateIncl",
-    "PurchRateIncl", "Medicine", "", "Taxable", "Cess Amt", "Cess %", ""};
-
-QString lineName(const JournalLine& l, size_t i)
-{
-    return QStringLiteral("line %1 (%2)").arg(i + 1).arg(l.at(ColItem).trimmed());
-}
-
-QDate lineExpiry(const JournalLine& l) { return l.expiry.isValid() ? l.expiry : readCellDate(l.at(ColExpiry)); }
-QDate lineMfg(const JournalLine& l) { return l.mfgDate.isValid() ? l.mfgDate : readCellDate(l.at(ColMfgDate)); }
+QString lineName(const StockLine& l, size_t i) { return document::lineName(int(i), l.item); }
 
 // Line quantities after the save's own rule: the kind's quantity column wins.
-void settleQuantities(JournalLine& l, int mode)
+void settleQuantities(LineFigures& f, int mode)
 {
-    const QString zero = QStringLiteral("0");
-    if ((mode == ReceiptNote || mode == SalesReturn) && l.num(ColQtyIn) > 0) l.set(ColQtyOut, zero);
-    if ((mode == DeliveryNote || mode == PurchaseReturn) && l.num(ColQtyOut) > 0) l.set(ColQtyIn, zero);
+    if ((mode == ReceiptNote || mode == SalesReturn) && f.qtyIn > 0) f.qtyOut = 0;
+    if ((mode == DeliveryNote || mode == PurchaseReturn) && f.qtyOut > 0) f.qtyIn = 0;
 }
 
-int stockMode(const JournalLine& l, int mode)
+int stockMode(const LineFigures& f, int mode)
 {
     if (mode == SalesReturn) return mdlStock::StockIn;
-    if (l.num(ColQtyIn) > 0) return mdlStock::StockIn;
-    if (l.num(ColQtyOut) > 0) return mdlStock::StockOut;
+    if (f.qtyIn > 0) return mdlStock::StockIn;
+    if (f.qtyOut > 0) return mdlStock::StockOut;
     // A line of free goods only moves the kind's way.
     return mode == ReceiptNote ? mdlStock::StockIn : mdlStock::StockOut;
+}
+
+// Removes the lines `drop` names from the document and the same lines from
+// the window's voucher (one line of each per line).
+template <typename Drop>
+void dropLines(StockDocument& d, Voucher& v, const Drop& drop)
+{
+    for (size_t i = d.lines.size(); i-- > 0;) {
+        if (!drop(d.lines[i])) continue;
+        d.lines.erase(d.lines.begin() + qsizetype(i));
+        if (i < v.lines.size()) v.lines.erase(v.lines.begin() + qsizetype(i));
+    }
 }
 
 // Gives the waiting mark back to the sales-return lines a stored purchase
@@ -95,7 +95,7 @@ void refuseWhenReturnedToSupplier(const db::Database& db, qint64 salesReturnId, 
 // A delivery note a sales bill has taken keeps its goods as the bill sold
 // them: its items, batches and quantities are not changed. Shows the message
 // naming the bill and throws when the lines differ from the stored ones.
-void refuseChangesOfBilledNote(const db::Database& db, const Voucher& v, qint64 id, const QString& no)
+void refuseChangesOfBilledNote(const db::Database& db, const StockDocument& v, qint64 id, const QString& no)
 {
     if (db::toInt(db.scalar(QStringLiteral("SELECT ProcessedToSales FROM tblStockJournal WHERE VchID = ?"), {id})) != 1)
         return;
@@ -112,8 +112,7 @@ void refuseChangesOfBilledNote(const db::Database& db, const Voucher& v, qint64 
                                                    "WHERE VchID = ?"),
                                     {id}))
         stored << text(db::toInt(r[0]), db::toText(r[1]), db::toDouble(r[2]), db::toDouble(r[3]), db::toDouble(r[4]));
-    for (const JournalLine& l : v.lines)
-        now << text(l.itemId, l.at(ColBatch), l.num(ColQtyIn), l.num(ColQtyOut), l.num(ColFree));
+    for (const StockLine& l : v.lines) now << text(l.itemId, l.batch, l.f.qtyIn, l.f.qtyOut, l.f.free);
     stored.sort();
     now.sort();
     if (stored == now) return;
@@ -186,58 +185,14 @@ QByteArray StockJournalStore::readStamp(const db::Database& db, qint64 vchId, co
         .toLatin1();
 }
 
-bool StockJournalStore::checkNumbers(Voucher& v, SaveOutcome& out)
-{
-    using document::Figure;
-    document::FigureReader read;
-    const struct { QString* text; const char* name; } boxes[] = {
-        {&v.discount, "the discount"}, {&v.otherExp, "the other expenses"}, {&v.retInvValue, "the bill amount"}};
-    double boxValue[3] = {};
-    for (int k = 0; k < 3; ++k)
-        boxValue[k] = read.read(*boxes[k].text, Figure::Amount, QLatin1String(boxes[k].name));
-    if (!read.ok()) return out.refuse(read.refusal().message);
-    for (int k = 0; k < 3; ++k)
-        if (!boxes[k].text->trimmed().isEmpty()) *boxes[k].text = plainNumber(boxValue[k]);
-    // The extra charges, as typed or pasted in their panel.
-    for (size_t i = 0; i < v.charges.size(); ++i) {
-        Charge& c = v.charges[i];
-        if (c.amount.trimmed().isEmpty()) continue;
-        const QString name = c.name.trimmed().isEmpty() ? QStringLiteral("charge %1").arg(i + 1)
-                                                        : QStringLiteral("charge %1 (%2)").arg(i + 1).arg(c.name.trimmed());
-        const double amount = read.read(c.amount, Figure::Amount, QStringLiteral("the amount of ") + name);
-        if (!read.ok()) return out.refuse(read.refusal().message);
-        c.amount = plainNumber(amount);
-    }
-    for (size_t i = 0; i < v.lines.size(); ++i) {
-        JournalLine& l = v.lines[i];
-        std::array<double, ColumnCount> value{};
-        auto isFigure = [](int c) {
-            return c != ColSalesRateIncl && c != ColPurchRateIncl && c != ColMedicine && c != ColAddTax;
-        };
-        for (int c = ColQtyIn; c <= ColCessPer; ++c) {
-            if (!isFigure(c)) continue;
-            const bool qty = c == ColQtyIn || c == ColQtyOut || c == ColFree;
-            const bool pct = c == ColCgstPer || c == ColSgstPer || c == ColIgstPer || c == ColCessPer ||
-                             c == ColSratePercent;
-            const QString what = QStringLiteral("the %1 of %2").arg(QLatin1String(kColumnNames[c]),
-                                                                  document::lineName(int(i), l.at(ColItem)));
-            value[size_t(c)] = read.read(l.at(c), qty ? Figure::Quantity : pct ? Figure::Percent : Figure::Amount,
-                                         what, int(i), c);
-            if (!read.ok()) return out.refuse(read.refusal().message, ui::Icon::Warning, SaveOutcome::GridCell, int(i), c);
-        }
-        for (int c = ColQtyIn; c <= ColCessPer; ++c)
-            if (isFigure(c) && !l.at(c).trimmed().isEmpty()) l.set(c, plainNumber(value[size_t(c)]));
-    }
-    return true;
-}
-
-bool StockJournalStore::checkVoucher(Voucher& v, SaveOutcome& out) const
+bool StockJournalStore::checkVoucher(StockDocument& v, Voucher& shown, const document::FigureReader& read,
+                                     SaveOutcome& out) const
 {
     const QString kind = v.kind();
     if (kind.isEmpty()) return false;
     const QString right = mdlControlManager::permissionRefusal(v.editMode ? 2 : 1, kind);
     if (!right.isEmpty()) return out.refuse(right, ui::Icon::Critical);
-    if (Numbers::Val(v.vchNo.trimmed()) == 0)
+    if (!isVoucherNumber(v.vchNo))
         return out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
     if (v.mop.trimmed().isEmpty()) v.mop = QStringLiteral("Cash");
     const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
@@ -246,44 +201,43 @@ bool StockJournalStore::checkVoucher(Voucher& v, SaveOutcome& out) const
                           SaveOutcome::Party);
     if (!credit && v.ledgerId == 0) v.ledgerId = 100;
 
-    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const JournalLine& l) { return l.itemId == 0; }),
-                  v.lines.end());
     auto refuseAt = [&](const QString& message, size_t i, int column) {
         return out.refuse(message, ui::Icon::Warning, SaveOutcome::GridCell, int(i), column);
     };
     for (size_t k = v.lines.size(); k-- > 0;) {
-        const JournalLine& l = v.lines[k];
+        const StockLine& l = v.lines[k];
         // The message names the line and the box that is empty.
-        const int empty = l.at(ColBatch).trimmed().isEmpty()                                  ? ColBatch
-                          : m_settings.mfgDateRequired && l.at(ColMfgDate).trimmed().isEmpty() ? ColMfgDate
-                          : l.at(ColExpiry).trimmed().isEmpty()                                ? ColExpiry
-                                                                                               : -1;
+        const int empty = l.batch.isEmpty()                                      ? ColBatch
+                          : m_settings.mfgDateRequired && l.mfgText.isEmpty() ? ColMfgDate
+                          : l.expiryText.isEmpty()                               ? ColExpiry
+                                                                                 : -1;
         if (empty >= 0)
             return refuseAt(QStringLiteral("Please Correct or remove this invalid Entry: the %1 of %2 is empty.")
-                                .arg(QLatin1String(kColumnNames[empty]), lineName(l, k)),
+                                .arg(columnName(empty), lineName(l, k)),
                             k, empty);
     }
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        const JournalLine& l = v.lines[i];
-        if (!lineExpiry(l).isValid())
+        const StockLine& l = v.lines[i];
+        if (!l.expiry.isValid())
             return refuseAt(QStringLiteral("The expiry date \"%1\" of %2 is not a date. Please correct it.")
-                                .arg(l.at(ColExpiry).trimmed(), lineName(l, i)),
+                                .arg(l.expiryText, lineName(l, i)),
                             i, ColExpiry);
-        if (!l.at(ColMfgDate).trimmed().isEmpty() && !lineMfg(l).isValid())
+        if (!l.mfgText.isEmpty() && !l.mfgDate.isValid())
             return refuseAt(QStringLiteral("The manufacturing date \"%1\" of %2 is not a date. Please correct it.")
-                                .arg(l.at(ColMfgDate).trimmed(), lineName(l, i)),
+                                .arg(l.mfgText, lineName(l, i)),
                             i, ColMfgDate);
     }
-    if (!checkNumbers(v, out)) return false;
-    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(),
-                                 [](const JournalLine& l) {
-                                     return l.num(ColQtyIn) + l.num(ColQtyOut) + l.num(ColFree) == 0;
-                                 }),
-                  v.lines.end());
+    // The first figure that is no number, as the window's voucher was read.
+    if (!read.ok()) {
+        const document::Refusal& r = read.refusal();
+        return r.line >= 0 ? out.refuse(r.message, ui::Icon::Warning, SaveOutcome::GridCell, r.line, r.column)
+                           : out.refuse(r.message);
+    }
+    dropLines(v, shown, [](const StockLine& l) { return l.f.qtyIn + l.f.qtyOut + l.f.free == 0; });
     if (v.lines.empty())
         return out.refuse(QStringLiteral("Please enter items to save the voucher"), ui::Icon::Information,
                           SaveOutcome::GridCell, 0, ColItem);
-    for (JournalLine& l : v.lines) settleQuantities(l, v.mode);
+    for (StockLine& l : v.lines) settleQuantities(l.f, v.mode);
     m_calc.CalculateAmount(v);
     m_calc.setGstSection(v);
     return true;
@@ -292,11 +246,23 @@ bool StockJournalStore::checkVoucher(Voucher& v, SaveOutcome& out) const
 SaveOutcome StockJournalStore::save(Voucher& v)
 {
     SaveOutcome out;
-    if (checkVoucher(v, out)) saveStockVoucher(m_db, out, v, [&](Voucher& s) { writeVoucher(s); });
+    // Lines without an item are no part of the voucher.
+    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const JournalLine& l) { return l.itemId == 0; }),
+                  v.lines.end());
+    document::FigureReader read;
+    StockDocument d = readDocument(v, read);
+    const bool checked = checkVoucher(d, v, read, out);
+    if (checked) saveStockVoucher(m_db, out, d, [&](StockDocument& s) { writeVoucher(s); });
+    // The window's voucher takes the stored id, number and stamp, and the
+    // original bill a return carries.
+    if (checked) {
+        static_cast<VoucherHeader&>(v) = d;
+        v.retInvValue = plainNumber(d.retInvValue);
+    }
     return out;
 }
 
-void StockJournalStore::writeVoucher(Voucher& v) const
+void StockJournalStore::writeVoucher(StockDocument& v) const
 {
     const QString kind = v.kind();
     const document::DocumentSave save = stockSave(m_db);
@@ -317,7 +283,7 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     }
     // The party and the items it names, held for the save.
     document::useLedger(m_db, v.ledgerId, QStringLiteral("The party"));
-    useLineItems(m_db, v.lines, ColItem);
+    useLineItems(m_db, v.lines);
     // The batches, and a return against the bills it draws on (locked here).
     SaveOutcome checked;
     if (!checkLinesAgainstBills(m_db, v, v.editMode ? id : 0, m_calc, checked))
@@ -325,13 +291,13 @@ void StockJournalStore::writeVoucher(Voucher& v) const
 
     const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
     const int nonSaleable = v.mode == SalesReturn ? v.returnMode : 0;
-    const db::Params head{no, kind, document::dateOrNull(v.vchDate), v.ledgerId, Numbers::Val(v.otherExp),
-                          Numbers::Val(v.discount), v.amount, v.mop, v.salesManId, v.taxAmt,
+    const db::Params head{no, kind, document::dateOrNull(v.vchDate), v.ledgerId, v.otherExp,
+                          v.discount, v.amount, v.mop, v.salesManId, v.taxAmt,
                           taxModeTexts().value(v.taxMode), v.narration.left(500), v.processed ? 1 : 0,
                           nonSaleable, v.cgstTot, v.sgstTot, v.igstTot, v.taxType, v.stateId,
                           v.partyGstin, v.retInvNo.trimmed(),
                           v.retInvDate.isValid() ? cellDate(v.retInvDate) : QString(),
-                          Numbers::Val(v.retInvValue), v.billType};
+                          v.retInvValue, v.billType};
     if (v.editMode) {
         db::Params p = head;
         p << id << kind;
@@ -359,19 +325,16 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     std::vector<db::Params> lineParams;
     lineParams.reserve(v.lines.size());
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        const JournalLine& l = v.lines[i];
+        const StockLine& l = v.lines[i];
+        const LineFigures& f = l.f;
         const qint64 slNo = qint64(i + 1);
         const int waiting = nonSaleable == 1 ? 1 : 0;
         lineParams.push_back(
-            {id, slNo, l.itemId, l.at(ColBatch).trimmed(), document::dateOrNull(lineExpiry(l)), l.num(ColQtyIn),
-             l.num(ColQtyOut), l.num(ColFree), l.num(ColPRate), l.num(ColPtr), l.num(ColSRate), l.num(ColMrp),
-             l.num(ColCgstPer) + l.num(ColSgstPer) + l.num(ColIgstPer),
-             l.num(ColCgstAmt) + l.num(ColSgstAmt) + l.num(ColIgstAmt) + l.num(ColCessAmt), l.num(ColAmount),
-             document::dateOrNull(lineMfg(l)), l.num(ColSratePercent), l.yes(ColPurchRateIncl) ? 1 : 0,
-             l.yes(ColSalesRateIncl) ? 1 : 0, l.yes(ColMedicine) ? 1 : 0, l.yes(ColAddTax) ? 1 : 0, waiting,
-             l.num(ColCgstPer), l.num(ColCgstAmt), l.num(ColSgstPer), l.num(ColSgstAmt), l.num(ColIgstPer),
-             l.num(ColIgstAmt), l.num(ColTaxable), l.num(ColCessPer), l.num(ColCessAmt),
-             l.sourceVchId > 0 ? QVariant(l.sourceVchId) : QVariant(QMetaType(QMetaType::LongLong)),
+            {id, slNo, l.itemId, l.batch, document::dateOrNull(l.expiry), f.qtyIn, f.qtyOut, f.free, f.prate, f.ptr,
+             f.srate, f.mrp, f.cgstPer + f.sgstPer + f.igstPer, f.taxes(), f.amount, document::dateOrNull(l.mfgDate),
+             f.sratePercent, f.purchRateIncl ? 1 : 0, f.salesRateIncl ? 1 : 0, f.medicine ? 1 : 0, f.addTax ? 1 : 0,
+             waiting, f.cgstPer, f.cgstAmt, f.sgstPer, f.sgstAmt, f.igstPer, f.igstAmt, f.taxable, f.cessPer,
+             f.cessAmt, l.sourceVchId > 0 ? QVariant(l.sourceVchId) : QVariant(QMetaType(QMetaType::LongLong)),
              l.sourceVchId > 0 ? QVariant(l.sourceSlNo) : QVariant(QMetaType(QMetaType::LongLong))});
     }
     document::insertRows(m_db, QStringLiteral("tblStockJournalDetail"), kLineColumns, lineParams);
@@ -380,7 +343,7 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     // another voucher took meanwhile stops the save.
     if (v.mode == PurchaseReturn) {
         for (size_t i = 0; i < v.lines.size(); ++i) {
-            const JournalLine& l = v.lines[i];
+            const StockLine& l = v.lines[i];
             if (l.sourceVchId <= 0) continue;
             const int n = m_db.execAffected(
                 QStringLiteral("UPDATE tblStockJournalDetail SET WaitingForPurchaseReturn = 0 WHERE VchID = ? AND "
@@ -395,21 +358,21 @@ void StockJournalStore::writeVoucher(Voucher& v) const
 
     // Stock: every line, the kind's way.
     mdlStock::StockLine sl;
-    for (const JournalLine& l : v.lines) {
+    for (const StockLine& l : v.lines) {
         sl.ItemID = qint32(l.itemId);
-        sl.Batch = l.at(ColBatch).trimmed();
-        sl.Expiry = lineExpiry(l);
-        sl.MfgDate = lineMfg(l);
-        sl.RateInclusive = l.yes(ColSalesRateIncl) ? 1 : 0;
-        sl.Qty = l.num(ColQtyIn) + l.num(ColQtyOut);
-        sl.Free = l.num(ColFree);
-        sl.PRate = l.num(ColPRate);
-        sl.PTR = l.num(ColPtr);
-        sl.SRate = l.num(ColSRate);
-        sl.MRP = l.num(ColMrp);
+        sl.Batch = l.batch;
+        sl.Expiry = l.expiry;
+        sl.MfgDate = l.mfgDate;
+        sl.RateInclusive = l.f.salesRateIncl ? 1 : 0;
+        sl.Qty = l.f.qtyIn + l.f.qtyOut;
+        sl.Free = l.f.free;
+        sl.PRate = l.f.prate;
+        sl.PTR = l.f.ptr;
+        sl.SRate = l.f.srate;
+        sl.MRP = l.f.mrp;
         sl.blnNonSaleable = nonSaleable;
         sl.Spare = QStringLiteral("0");
-        if (!post.addStock(kind, stockMode(l, v.mode), id, {}, sl, v.vchDate)) post.refuse();
+        if (!post.addStock(kind, stockMode(l.f, v.mode), id, {}, sl, v.vchDate)) post.refuse();
     }
 
     // Returns go to the ledger.
@@ -440,18 +403,16 @@ void StockJournalStore::writeVoucher(Voucher& v) const
     }
     if (!post.write()) post.refuse();
 
-    takeLastRates(m_db, v.lines, ColPRate, ColMrp, ColSRate);
+    takeLastRates(m_db, v.lines,
+                  [](const StockLine& l) { return std::vector<double>{l.f.prate, l.f.mrp, l.f.srate}; });
 
     // Charges.
     m_db.exec(QStringLiteral("DELETE FROM tblCharges WHERE VchType = ? AND RefID = ?"), {kind, id});
-    for (const Charge& c : v.charges) {
-        if (c.name.trimmed().isEmpty() && c.operation.trimmed().isEmpty() && c.amount.trimmed().isEmpty() &&
-            c.narration.trimmed().isEmpty())
-            continue;
+    for (const StockCharge& c : v.charges) {
+        if (c.name.isEmpty() && c.operation.isEmpty() && !c.amountTyped && c.narration.isEmpty()) continue;
         m_db.exec(QStringLiteral("INSERT INTO tblCharges (RefID, VchType, ChargeName, Operation, Amount, Narration) "
                                  "VALUES (?, ?, ?, ?, ?, ?)"),
-                  {id, kind, c.name.trimmed().left(50), c.operation.trimmed(), document::cellValue(c.amount),
-                   c.narration.trimmed().left(50)});
+                  {id, kind, c.name.left(50), c.operation, c.amount, c.narration.left(50)});
     }
 
     const QByteArray stamp = readStamp(m_db, id, kind);

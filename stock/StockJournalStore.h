@@ -94,13 +94,12 @@ bool saveStockVoucher(const db::Database& db, SaveOutcome& out, StockVoucher& v,
 }
 
 // Inside a stock voucher's save: every item of the lines takes the purchase
-// rate, MRP and sales rate (the columns named) of its last line.
-template <typename Line>
-void takeLastRates(const db::Database& db, const std::vector<Line>& lines, int prate, int mrp, int srate)
+// rate, MRP and sales rate (ratesOf(line), in that order) of its last line.
+template <typename Line, typename Rates>
+void takeLastRates(const db::Database& db, const std::vector<Line>& lines, const Rates& ratesOf)
 {
     std::vector<document::ItemValues> rates;
-    for (const Line* l : document::lastLinePerItem(lines))
-        rates.push_back({l->itemId, {l->num(prate), l->num(mrp), l->num(srate)}});
+    for (const Line* l : document::lastLinePerItem(lines)) rates.push_back({l->itemId, ratesOf(*l)});
     document::updateItems(db, {QStringLiteral("PRate"), QStringLiteral("Mrp"), QStringLiteral("SRate")}, rates);
 }
 
@@ -111,13 +110,13 @@ void takeLastRates(const db::Database& db, const std::vector<Line>& lines, int p
 // takes them for update at once: two stations never both hold an item shared
 // and then wait on each other to change it.
 template <typename Line>
-void useLineItems(const db::Database& db, const std::vector<Line>& lines, int nameColumn)
+void useLineItems(const db::Database& db, const std::vector<Line>& lines)
 {
     QList<qint64> ids;
     for (const Line& l : lines) ids.append(l.itemId);
     document::useItems(db, ids, [&](qint64 id) {
         for (const Line& l : lines)
-            if (l.itemId == id) return l.at(nameColumn).trimmed();
+            if (l.itemId == id) return l.item;
         return QString();
     }, true);
 }
@@ -133,10 +132,12 @@ class StockJournalStore {
 public:
     StockJournalStore(const db::Database& db, StoreSettings settings);
 
-    // Checks and saves the voucher (a stored one is replaced under its own
-    // id and number). On success the voucher holds its id, number and the
-    // stamp of what was stored, in edit mode. Lines without an item and lines
-    // without any quantity are dropped from it first.
+    // Reads the window's voucher once (readDocument), checks and saves the
+    // document (a stored one is replaced under its own id and number). On
+    // success the voucher holds its id, number and the stamp of what was
+    // stored, in edit mode. Lines without an item and lines without any
+    // quantity are dropped from it first; a refusal's line counts the lines
+    // left.
     SaveOutcome save(Voucher& v);
 
     // Deletes the stored voucher after the delete right and the processed
@@ -159,15 +160,12 @@ public:
     // when there is no voucher of that id and kind.
     static QByteArray readStamp(const db::Database& db, qint64 vchId, const QString& kind);
 
-    // Reads the numbers typed or pasted into the voucher's cells and boxes by
-    // the documents' one rule; refuses at the first bad one with a message
-    // naming its line. When all are good every cell holds what was read
-    // (amounts to the paisa, quantities to the quantity format).
-    static bool checkNumbers(Voucher& v, SaveOutcome& out);
-
 private:
-    bool checkVoucher(Voucher& v, SaveOutcome& out) const;
-    void writeVoucher(Voucher& v) const;
+    // The checks of the document read from the window's voucher `shown`
+    // (lines it drops go from both); `read` holds the first figure that is
+    // no number.
+    bool checkVoucher(StockDocument& v, Voucher& shown, const document::FigureReader& read, SaveOutcome& out) const;
+    void writeVoucher(StockDocument& v) const;
 
     db::Database m_db;
     StoreSettings m_settings;

@@ -113,6 +113,9 @@ void frmRackStock::buildForm()
     cboNewRack->setObjectName("cboNewRack");
     cboNewRack->setEditable(true);
     cboNewRack->setMinimumWidth(160);
+    // Tab passes through the racks without opening their lists.
+    mdlControlManager::KeepListShut(cboRack);
+    mdlControlManager::KeepListShut(cboNewRack);
     cmdTransfer = new QPushButton(style()->standardIcon(QStyle::SP_ArrowRight), "Transfer");
     cmdTransfer->setObjectName("cmdTransfer");
     rl->addWidget(new QLabel("Existing Rack:"));

@@ -1,5 +1,6 @@
 #include "vouchers/AccountsVoucher.h"
 
+#include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/document/Figures.h"
 #include "core/document/LineTax.h"
@@ -18,14 +19,26 @@ bool AccountsVoucher::isReceiptOrPayment() const
     return k == QLatin1String("RECEIPT") || k == QLatin1String("PAYMENT");
 }
 
+double linesTotal(const AccountsVoucher& v)
+{
+    double total = 0;
+    for (const VoucherLine& l : v.lines)
+        if (l.ledgerId != 0) total += l.amount;
+    // The total as shown, to the paisa.
+    return document::roundAmount(total, document::Formats::current().amtDecimals);
+}
+
+QString shownAmount(double amount)
+{
+    const QString format = gSettings().gAmtFormat;
+    return Numbers::Format(amount, format.isEmpty() ? QStringLiteral("#0.00") : format);
+}
+
 VoucherTotals calcTotal(const AccountsVoucher& v, qint64 companyStateCode)
 {
     VoucherTotals t;
     const int decimals = document::Formats::current().amtDecimals;
-    for (const VoucherLine& l : v.lines)
-        if (l.ledgerId != 0) t.lines += document::cellValue(l.amount);
-    // The total as shown, to the paisa.
-    t.lines = document::roundAmount(t.lines, decimals);
+    t.lines = linesTotal(v);
     t.interState = v.stateId != companyStateCode;
     if (v.partyId >= kFirstPartyLid && v.gstType.trimmed().toUpper() != QLatin1String("NONE")) {
         document::TaxRates rates;
@@ -50,7 +63,8 @@ QString entrySignature(const AccountsVoucher& v)
                       QString::number(v.noteParty), v.partyText.trimmed(), v.narration.trimmed(), v.refNo.trimmed(),
                       v.notes.trimmed(), v.details.trimmed(), v.chequeNo.trimmed()};
     for (const VoucherLine& l : v.lines)
-        parts << QString::number(l.ledgerId) + '|' + l.ledger.trimmed() + '|' + l.amount.trimmed();
+        parts << QString::number(l.ledgerId) + '|' + l.ledger.trimmed() + '|' +
+                     (l.noAmount ? QString() : QString::number(l.amount, 'g', 17));
     return parts.join(QChar(0x1f));
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // An accounts voucher (receipt, payment, journal, contra) or a debit or credit
 // note as its window shows it: header, lines, cheque and GST block. The window
-// copies between its controls and this record; the store saves, deletes and
-// loads it; the totals are worked out here.
+// copies between its controls and this record, reading every figure once as
+// it does (amounts and quantities as numbers); the store saves, deletes and
+// loads it and the prints show it without reading any text again; the totals
+// are worked out here.
 
 #include <QByteArray>
 #include <QDate>
@@ -15,7 +17,8 @@ namespace vouchers {
 struct VoucherLine {
     qint64 ledgerId = 0;   // the row data: 0 for a line without a chosen ledger
     QString ledger;        // the ledger's alias as shown
-    QString amount;        // the amount as shown
+    double amount = 0;     // read once by the window (see LinesGrid::lines)
+    bool noAmount = false; // the amount box is empty
 };
 
 struct AccountsVoucher {
@@ -43,7 +46,7 @@ struct AccountsVoucher {
     QString billType = QStringLiteral("Regular Sales");
     QString transType = QStringLiteral("Inputs");
     QString hsnCode;
-    QString qty;
+    double qty = 0;
     qint64 sgstLid = 0, cgstLid = 0, igstLid = 0;
     double sgstPer = 9, cgstPer = 9, igstPer = 18;
 
@@ -74,6 +77,14 @@ struct VoucherTotals {
 
 // The first LID that is a party rather than a system ledger.
 constexpr qint64 kFirstPartyLid = 102;
+
+// The lines' total: the lines with a chosen ledger (an amount without a
+// ledger is never stored), to the paisa.
+double linesTotal(const AccountsVoucher& v);
+
+// An amount as the voucher windows and their prints show it: the amount
+// format ("#0.00" when none is set).
+QString shownAmount(double amount);
 
 // CalcTotal: the lines' total (only lines with a chosen ledger count: an
 // amount without a ledger is never stored), the place-of-sale mark and the

@@ -149,15 +149,31 @@ void LinesGrid::renumber()
     ctl->ensureEntryRow();
 }
 
-std::vector<VoucherLine> LinesGrid::lines() const
+std::vector<VoucherLine> LinesGrid::lines(document::FigureReader* strict) const
 {
     std::vector<VoucherLine> out;
     for (int r = 0; r < msg->rowCount(); ++r) {
-        VoucherLine l{rowLedger(r), ctl->text(r, ColLedger), ctl->text(r, ColAmount)};
-        if (l.ledgerId == 0 && l.ledger.trimmed().isEmpty() && l.amount.trimmed().isEmpty()) continue;
+        const QString typed = ctl->text(r, ColAmount);
+        VoucherLine l{rowLedger(r), ctl->text(r, ColLedger), 0, typed.trimmed().isEmpty()};
+        if (l.ledgerId == 0 && l.ledger.trimmed().isEmpty() && l.noAmount) continue;
+        if (strict) {
+            const QString name = l.ledger.trimmed().isEmpty() ? QStringLiteral("line %1").arg(r + 1)
+                                                              : document::lineName(r, l.ledger);
+            l.amount = strict->read(typed, document::Figure::Amount, QStringLiteral("the amount of ") + name, r,
+                                    ColAmount);
+        } else {
+            l.amount = document::cellValue(typed);
+        }
         out.push_back(l);
     }
     return out;
+}
+
+QString LinesGrid::amountTexts() const
+{
+    QStringList texts;
+    for (int r = 0; r < msg->rowCount(); ++r) texts << ctl->text(r, ColAmount).trimmed();
+    return texts.join(QChar(0x1f));
 }
 
 void LinesGrid::setLines(const std::vector<VoucherLine>& lines)
@@ -166,9 +182,10 @@ void LinesGrid::setLines(const std::vector<VoucherLine>& lines)
     msg->clearContents();
     msg->setRowCount(int(lines.size()) + 1);
     for (int r = 0; r < int(lines.size()); ++r) {
-        ctl->setText(r, ColLedger, lines[size_t(r)].ledger);
-        ctl->setText(r, ColAmount, lines[size_t(r)].amount);
-        setRowLedger(r, lines[size_t(r)].ledgerId);
+        const VoucherLine& l = lines[size_t(r)];
+        ctl->setText(r, ColLedger, l.ledger);
+        ctl->setText(r, ColAmount, l.noAmount ? QString() : shownAmount(l.amount));
+        setRowLedger(r, l.ledgerId);
         if (QTableWidgetItem* it = msg->item(r, ColAmount)) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     renumber();
@@ -181,14 +198,6 @@ void LinesGrid::clear()
     txtfloat->setText("0");
     txtfloat->hide();
     cbo->hide();
-}
-
-double LinesGrid::total() const
-{
-    double t = 0;
-    for (int r = 0; r < msg->rowCount(); ++r)
-        if (rowLedger(r) != 0) t += document::cellValue(ctl->text(r, ColAmount));
-    return t;
 }
 
 bool LinesGrid::mayClose(bool changed)
@@ -235,6 +244,14 @@ void LinesGrid::showRefusal(const std::vector<VoucherLine>& lines, const SaveRes
         focusFirst();
         return;
     }
+    msg->setFocus();
+    ctl->goTo(r.line, ColAmount);
+}
+
+void LinesGrid::showFigureRefusal(const document::Refusal& r)
+{
+    r.show();
+    if (r.line < 0 || r.line >= msg->rowCount()) return;
     msg->setFocus();
     ctl->goTo(r.line, ColAmount);
 }

@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+namespace document { class FigureReader; }
+
 class QComboBox;
 class QLineEdit;
 class QTableWidget;
@@ -28,11 +30,15 @@ public:
 
     // Fills the ledger editor (text = alias, data = LID).
     void setLedgers(const std::vector<std::pair<qint64, QString>>& ledgers);
-    std::vector<VoucherLine> lines() const;
+    // The lines as the grid shows them. With `strict` every amount is read
+    // through it, once, as a save reads it (the first that is no amount is
+    // kept there, naming its line and row); without, as the running total
+    // reads a cell.
+    std::vector<VoucherLine> lines(document::FigureReader* strict = nullptr) const;
+    // The amounts' texts as the grid shows them, for the close question.
+    QString amountTexts() const;
     void setLines(const std::vector<VoucherLine>& lines);
     void clear();
-    // Sum of the amounts of the lines that have a ledger.
-    double total() const;
     qint64 rowLedger(int row) const;
     void setRowLedger(int row, qint64 id);
     // Closing a voucher with unsaved changes asks first; true when it may close.
@@ -42,6 +48,9 @@ public:
     // After a refused save: the lines as the store left them, the message
     // shown, the focus on the amount of the line it names (or line 1).
     void showRefusal(const std::vector<VoucherLine>& lines, const SaveResult& r);
+    // A figure the window could not read: the message shown, the focus on
+    // the amount of the row it names; the grid stays as typed.
+    void showFigureRefusal(const document::Refusal& r);
     // Chooses a ledger for the current line, as choosing it in the list does.
     void chooseLedger(const QString& alias);
 

@@ -1,6 +1,7 @@
 #include "vouchers/RecordGuards.h"
 
 #include "core/Globals.h"
+#include "core/document/MasterStamp.h"
 #include "core/document/RecordLock.h"
 #include "core/mdlMain.h"
 #include "core/ui/Prompt.h"
@@ -39,6 +40,39 @@ Question questionOf(const QString& kind, const QString& entryText)
     if (kind == "Ledger" || kind == "Supplier") return {"Are you sure to delete this Ledger", true, true};
     if (kind == "Manufacturer") return {"Are you sure to delete this Manufacturer", true, true};
     return {"Are you sure to delete this " + kind, false, true};   // employees, account groups
+}
+
+// The record a delete of that kind removes (as its stamp reads it) and the
+// column its id stands in.
+struct Deleted {
+    document::MasterRecord record;
+    QString idColumn;
+};
+
+Deleted deletedRecord(const QString& kind)
+{
+    if (kind == "PriceList")
+        return {{QStringLiteral("price list"), QStringLiteral("tblPriceList"),
+                 QStringLiteral("SELECT * FROM tblPriceList WHERE PLID = ? ORDER BY ItemID, SlNo"), true},
+                QStringLiteral("PLID")};
+    struct Kind {
+        const char *kind, *noun, *table, *id;
+    };
+    static const Kind kinds[] = {{"User", "user", "tblUserMaster", "UserID"},
+                                 {"User Group", "user group", "tblUserGroupMaster", "ID"},
+                                 {"Category", "category", "tblCategories", "CategoryID"},
+                                 {"Customer", "customer", "tblLedger", "LID"},
+                                 {"Supplier", "supplier", "tblLedger", "LID"},
+                                 {"Ledger", "ledger", "tblLedger", "LID"},
+                                 {"Items", "item", "tblItemMaster", "ItemID"},
+                                 {"Manufacturer", "manufacturer", "tblManufacturers", "MnfID"},
+                                 {"SalesMan", "employee", "tblEmployeeMaster", "Empid"},
+                                 {"Employee", "employee", "tblEmployeeMaster", "Empid"}};
+    Kind k{"", "account group", "tblAccountGroup", "AccountGroupID"};
+    for (const Kind& e : kinds)
+        if (kind == QLatin1String(e.kind)) k = e;
+    const QString table = QString::fromLatin1(k.table), id = QString::fromLatin1(k.id);
+    return {document::masterRow(QString::fromLatin1(k.noun), table, id), id};
 }
 
 } // namespace
@@ -151,7 +185,11 @@ QString MasterDelete::refusal(const QString& kind, qint64 id, const QString& ent
 DeleteOutcome MasterDelete::run(const QString& kind, qint64 id, const QString& entryText)
 {
     if (!handles(kind)) return DeleteOutcome::Refused;
+    // The record as it stands when the user is asked: a change made at
+    // another computer before he answers refuses the delete.
+    QString asked;
     try {
+        asked = document::masterStamp(m_db, deletedRecord(kind).record, id);
         int icon = 0;
         const QString no = refusal(kind, id, entryText, &icon);
         if (!no.isEmpty()) {
@@ -171,7 +209,7 @@ DeleteOutcome MasterDelete::run(const QString& kind, qint64 id, const QString& e
     req.title = q.titled ? gLogin().gTitle : QString();
     req.defaultButton = q.defaultYes ? ui::Yes : ui::No;
     if (ui::prompter().ask(req) != ui::Yes) return DeleteOutcome::Refused;
-    return removeRow(kind, id, entryText);
+    return removeRow(kind, id, entryText, asked);
 }
 
 DeleteOutcome MasterDelete::offerDeactivation(qint64 id, const QString& entryText)
@@ -193,7 +231,7 @@ DeleteOutcome MasterDelete::offerDeactivation(qint64 id, const QString& entryTex
     return DeleteOutcome::Deactivated;
 }
 
-DeleteOutcome MasterDelete::removeRow(const QString& kind, qint64 id, const QString& entryText)
+DeleteOutcome MasterDelete::removeRow(const QString& kind, qint64 id, const QString& entryText, const QString& asked)
 {
     try {
         db::Transaction t(m_db);
@@ -209,6 +247,8 @@ DeleteOutcome MasterDelete::removeRow(const QString& kind, qint64 id, const QStr
                        ui::Icon::Information);
             return DeleteOutcome::Deleted;   // gone all the same
         }
+        const Deleted deleted = deletedRecord(kind);
+        if (!asked.isEmpty()) document::checkMaster(m_db, deleted.record, id, asked);
         int icon = 0;
         const QString no = refusal(kind, id, entryText, &icon);
         if (!no.isEmpty()) {
@@ -220,13 +260,10 @@ DeleteOutcome MasterDelete::removeRow(const QString& kind, qint64 id, const QStr
             t.rollback();
             return offerDeactivation(id, entryText);
         }
-        QString sql;
         QString log;
         if (kind == "User") {
-            sql = "DELETE FROM tblUserMaster WHERE UserID = ?";
             log = "Deleted User " + entryText;
         } else if (kind == "User Group") {
-            sql = "DELETE FROM tblUserGroupMaster WHERE ID = ?";
             log = "Deleted User group " + entryText;
         } else if (kind == "PriceList") {
             if (any(m_db, "SELECT 1 FROM tblSales WHERE PLID = ? LIMIT 1", {id})) {
@@ -234,21 +271,10 @@ DeleteOutcome MasterDelete::removeRow(const QString& kind, qint64 id, const QStr
                 ui::msgBox("Pricelist is associated with Sales", ui::Ok, ui::Icon::Critical);
                 return DeleteOutcome::Refused;
             }
-            sql = "DELETE FROM tblPriceList WHERE PLID = ?";
-        } else if (kind == "Category") {
-            sql = "DELETE FROM tblCategories WHERE CategoryID = ?";
-        } else if (kind == "Customer" || kind == "Ledger" || kind == "Supplier") {
-            sql = "DELETE FROM tblLedger WHERE LID = ?";
         } else if (kind == "Items") {
             m_db.exec("DELETE FROM tblPriceList WHERE ItemID = ? AND PLID > 0", {id});
-            sql = "DELETE FROM tblItemMaster WHERE ItemID = ?";
-        } else if (kind == "Manufacturer") {
-            sql = "DELETE FROM tblManufacturers WHERE MnfID = ?";
-        } else if (kind == "SalesMan" || kind == "Employee") {
-            sql = "DELETE FROM tblEmployeeMaster WHERE Empid = ?";
-        } else {
-            sql = "DELETE FROM tblAccountGroup WHERE AccountGroupID = ?";
         }
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(deleted.record.table, deleted.idColumn);
         const int n = m_db.execAffected(sql, {id});
         if (n == 0) {
             t.rollback();

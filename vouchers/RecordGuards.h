@@ -50,7 +50,7 @@ public:
 
 private:
     DeleteOutcome offerDeactivation(qint64 id, const QString& entryText);
-    DeleteOutcome removeRow(const QString& kind, qint64 id, const QString& entryText);
+    DeleteOutcome removeRow(const QString& kind, qint64 id, const QString& entryText, const QString& asked);
 
     db::Database m_db;
 };

@@ -1,9 +1,25 @@
 #include "vouchers/VoucherAsk.h"
 
 #include "core/Globals.h"
+#include "core/document/Figures.h"
 #include "core/ui/Prompt.h"
 
+#include <cmath>
+
 namespace vouchers {
+
+std::optional<qint64> readStartingNumber(const QString& typed, QString* problem)
+{
+    if (typed.trimmed().isEmpty()) return 1;
+    const QString what = QStringLiteral("the starting number");
+    const auto n = document::readFigure(typed, document::Figure::Quantity, what, document::Formats::asTyped(), problem);
+    if (!n) return std::nullopt;
+    if (*n != std::floor(*n)) {
+        *problem = QStringLiteral("The value of %1 must be a whole number (\"%2\").").arg(what, typed.trimmed());
+        return std::nullopt;
+    }
+    return *n < 1 ? 1 : qint64(*n);
+}
 
 SaveResult saveAsking(VoucherStore& store, AccountsVoucher& v, bool note)
 {
@@ -12,7 +28,7 @@ SaveResult saveAsking(VoucherStore& store, AccountsVoucher& v, bool note)
     bool ok = false;
     const QString typed = ui::inputBox(startingNumberQuestion(v.kind), gLogin().gTitle, QStringLiteral("1"), &ok);
     QString problem;
-    const auto start = VoucherStore::readStartingNumber(ok ? typed : QString(), &problem);
+    const auto start = readStartingNumber(ok ? typed : QString(), &problem);
     if (!start) {
         SaveResult refused;
         refused.focus = SaveFocus::VchNo;

@@ -5,7 +5,14 @@
 
 #include "vouchers/VoucherStore.h"
 
+#include <optional>
+
 namespace vouchers {
+
+// The answer to the starting-number question, read as every typed figure is
+// ("1,001" is 1001): empty, cancelled or 0 gives 1. nullopt with *problem set
+// when it is no whole number the series can start at.
+std::optional<qint64> readStartingNumber(const QString& typed, QString* problem);
 
 // Saves (a note when `note`); when the store needs the starting number of a
 // kind's first voucher, asks it ("Please enter the starting receipt no", "1"

@@ -1,7 +1,6 @@
 #include "vouchers/VoucherStore.h"
 
 #include "core/Globals.h"
-#include "core/Numbers.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
 #include "core/document/DocumentSave.h"
@@ -15,7 +14,6 @@
 #include "core/ui/Prompt.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vouchers {
 
@@ -50,8 +48,6 @@ QString saveRight(const QString& rightsName, bool editing)
 {
     return rightsName.isEmpty() ? QString() : mdlControlManager::permissionRefusal(editing ? 2 : 1, rightsName);
 }
-
-double lineAmount(const VoucherLine& l) { return document::cellValue(l.amount); }
 
 bool isPartyLedger(const QVariant& groupId, const QVariant& groupName)
 {
@@ -118,8 +114,7 @@ bool VoucherStore::checkLines(AccountsVoucher& v, bool note, SaveResult& r) cons
     // Empty lines go; for a note every line without an amount goes.
     for (int i = int(v.lines.size()) - 1; i >= 0; --i) {
         const VoucherLine& l = v.lines[size_t(i)];
-        const bool drop = note ? l.amount.trimmed().isEmpty()
-                               : l.ledger.trimmed().isEmpty() && l.amount.trimmed().isEmpty() && l.ledgerId == 0;
+        const bool drop = note ? l.noAmount : l.ledger.trimmed().isEmpty() && l.noAmount && l.ledgerId == 0;
         if (drop) v.lines.erase(v.lines.begin() + i);
     }
     // Every remaining line needs the ledger it names; an amount without a
@@ -134,7 +129,7 @@ bool VoucherStore::checkLines(AccountsVoucher& v, bool note, SaveResult& r) cons
             r = refused(note ? SaveFocus::Lines : SaveFocus::GeneralTab, e.text(), ui::Icon::Warning, i);
             return false;
         }
-        if (byName != l.ledgerId || (l.ledgerId == 0 && lineAmount(l) != 0)) {
+        if (byName != l.ledgerId || (l.ledgerId == 0 && l.amount != 0)) {
             r = refused(note ? SaveFocus::Lines : SaveFocus::GeneralTab, "Please Select the Ledgers Properly");
             return false;
         }
@@ -147,28 +142,28 @@ bool VoucherStore::checkLines(AccountsVoucher& v, bool note, SaveResult& r) cons
     return true;
 }
 
-bool VoucherStore::readFigures(AccountsVoucher& v, SaveResult& r) const
+bool VoucherStore::checkFigures(AccountsVoucher& v, SaveResult& r) const
 {
-    // Every amount, typed or pasted, by the documents' one rule; what is read
-    // is rounded to the paisa and is what is stored and posted.
-    document::FigureReader read;
-    const int decimals = read.formats().amtDecimals;
+    // The window read every amount once, typed or pasted, by the documents'
+    // one rule; here each is held to the same limits and rounded to the
+    // paisa, and that is what is stored and posted.
+    document::FigureReader figures;
     std::vector<double> amounts(v.lines.size(), 0.0);
-    for (size_t i = 0; i < v.lines.size() && read.ok(); ++i) {
+    for (size_t i = 0; i < v.lines.size() && figures.ok(); ++i) {
         const VoucherLine& l = v.lines[i];
         const QString name = l.ledger.trimmed().isEmpty() ? QStringLiteral("line %1").arg(i + 1)
                                                           : document::lineName(int(i), l.ledger);
-        amounts[i] = read.read(l.amount, document::Figure::Amount, QStringLiteral("the amount of ") + name, int(i));
+        amounts[i] = figures.check(l.amount, document::Figure::Amount, QStringLiteral("the amount of ") + name, int(i));
     }
-    const double qty = read.read(v.qty, document::Figure::Quantity, QStringLiteral("the quantity of the GST details"));
-    if (read.ok()) {
-        for (size_t i = 0; i < v.lines.size(); ++i)
-            if (!v.lines[i].amount.trimmed().isEmpty()) v.lines[i].amount = Numbers::Fixed(amounts[i], decimals);
-        if (!v.qty.trimmed().isEmpty()) v.qty = QString::number(qty);
+    const double qty =
+        figures.check(v.qty, document::Figure::Quantity, QStringLiteral("the quantity of the GST details"));
+    if (figures.ok()) {
+        for (size_t i = 0; i < v.lines.size(); ++i) v.lines[i].amount = amounts[i];
+        v.qty = qty;
         return true;
     }
-    r = refused(read.refusal().line >= 0 ? SaveFocus::Lines : SaveFocus::None, read.refusal().message,
-                ui::Icon::Warning, read.refusal().line);
+    r = refused(figures.refusal().line >= 0 ? SaveFocus::Lines : SaveFocus::None, figures.refusal().message,
+                ui::Icon::Warning, figures.refusal().line);
     return false;
 }
 
@@ -187,7 +182,7 @@ std::optional<SaveResult> VoucherStore::refusalOf(AccountsVoucher& v, bool withR
     if (v.vchNo.trimmed().isEmpty()) return refused(SaveFocus::VchNo, "Please enter VchNo", ui::Icon::Information);
     if (v.headerLedger <= 0 && v.headerText.trimmed().isEmpty())
         return refused(SaveFocus::HeaderLedger, "Please enter Ledger", ui::Icon::Warning);
-    if (!readFigures(v, r)) return r;
+    if (!checkFigures(v, r)) return r;
     const VoucherTotals totals = calcTotal(v, m_stateCode);
     if (totals.lines == 0)
         return refused(SaveFocus::Lines, "This is a Zero value Voucher. Please enter an amount to proceed");
@@ -214,24 +209,11 @@ SaveResult VoucherStore::saveNote(AccountsVoucher& v)
     if (v.vchNo.trimmed().isEmpty()) return refused(SaveFocus::VchNo, "Please enter VchNo", ui::Icon::Information);
     if (v.partyText.trimmed().isEmpty() || v.noteParty <= 0)
         return refused(SaveFocus::Party, "Please enter Party", ui::Icon::Information);
-    if (!readFigures(v, r)) return r;
+    if (!checkFigures(v, r)) return r;
     if (!checkLines(v, true, r)) return r;
     if (calcTotal(v, m_stateCode).lines == 0)
         return refused(SaveFocus::Lines, "Enter a valid voucher to save", ui::Icon::Warning);
     return write(v, true);
-}
-
-std::optional<qint64> VoucherStore::readStartingNumber(const QString& typed, QString* problem)
-{
-    if (typed.trimmed().isEmpty()) return 1;
-    const QString what = QStringLiteral("the starting number");
-    const auto n = document::readFigure(typed, document::Figure::Quantity, what, document::Formats::asTyped(), problem);
-    if (!n) return std::nullopt;
-    if (*n != std::floor(*n)) {
-        *problem = QStringLiteral("The value of %1 must be a whole number (\"%2\").").arg(what, typed.trimmed());
-        return std::nullopt;
-    }
-    return *n < 1 ? 1 : qint64(*n);
 }
 
 SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
@@ -308,7 +290,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
         const bool debitNote = kind == QLatin1String("DebitNote");
         for (const VoucherLine& l : v.lines) {
             if (l.ledgerId == 0) continue;
-            const double amount = lineAmount(l);
+            const double amount = l.amount;
             qint64 dr, cr;
             if (note) {
                 dr = l.ledgerId;
@@ -327,7 +309,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
                             v.chequeNo.trimmed().left(100), v.bankName.left(100), v.chequeStatus.left(100),
                             document::dateOrNull(v.chequeDate), v.notes.left(500), v.partyId, v.partyGstin.left(50), v.stateId,
                             v.gstType, v.billType, v.transType, v.hsnCode.trimmed().left(50),
-                            document::cellValue(v.qty), totals.cgst, totals.sgst, totals.igst, v.cgstLid, v.sgstLid,
+                            v.qty, totals.cgst, totals.sgst, totals.igst, v.cgstLid, v.sgstLid,
                             v.igstLid, totals.billAmount, v.cgstPer, v.sgstPer, v.igstPer});
             if (post.addVoucher(kind, postOn, dr, cr, QString::number(id), amount, id, v.salesManId, no, narration,
                                 pending) < 0)
@@ -451,7 +433,7 @@ std::optional<AccountsVoucher> VoucherStore::load(qint64 vchId, QString* problem
             VoucherLine l;
             l.ledgerId = db::toInt(row.value(partyIsDr ? "CrLid" : "DrLid"));
             l.ledger = db::toText(row.value(partyIsDr ? "crAlias" : "drAlias"));
-            l.amount = Numbers::Format(db::toDouble(row.value("amount")), gSettings().gAmtFormat);
+            l.amount = db::toDouble(row.value("amount"));
             v.lines.push_back(l);
         }
         return v;
@@ -475,7 +457,7 @@ std::optional<AccountsVoucher> VoucherStore::load(qint64 vchId, QString* problem
     v.billType = db::toText(f.value("BillType"));
     v.transType = db::toText(f.value("transType"));
     v.hsnCode = db::toText(f.value("HSNID"));
-    v.qty = QString::number(db::toDouble(f.value("QTY")));
+    v.qty = db::toDouble(f.value("QTY"));
     v.sgstLid = db::toInt(f.value("SGSTLID"));
     v.cgstLid = db::toInt(f.value("CGSTLID"));
     v.igstLid = db::toInt(f.value("IGSTLID"));
@@ -486,7 +468,7 @@ std::optional<AccountsVoucher> VoucherStore::load(qint64 vchId, QString* problem
         VoucherLine l;
         l.ledgerId = db::toInt(row.value(dr ? "CrLid" : "DrLid"));
         l.ledger = db::toText(row.value(dr ? "crAlias" : "drAlias"));
-        l.amount = Numbers::Format(db::toDouble(row.value("amount")), gSettings().gAmtFormat);
+        l.amount = db::toDouble(row.value("amount"));
         v.lines.push_back(l);
     }
     return v;

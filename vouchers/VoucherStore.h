@@ -44,16 +44,12 @@ public:
     SaveResult save(AccountsVoucher& v);
     // The checks of save() without the save: the refusal save() would give,
     // or nullopt when it would go on. The voucher then holds what a save
-    // would store: empty lines gone, every amount read and rounded to the
-    // paisa. withRight false: the user's right to save is not asked (a print).
+    // would store: empty lines gone, every amount within the limits and
+    // rounded to the paisa. withRight false: the user's right to save is not
+    // asked (a print).
     std::optional<SaveResult> refusalOf(AccountsVoucher& v, bool withRight = true) const;
     // The save command of the note window.
     SaveResult saveNote(AccountsVoucher& v);
-
-    // The answer to the starting-number question, read as every typed figure
-    // is ("1,001" is 1001): empty, cancelled or 0 gives 1. nullopt with
-    // *problem set when it is no whole number the series can start at.
-    static std::optional<qint64> readStartingNumber(const QString& typed, QString* problem);
 
     // The delete right: the refusal when the user lacks it (shown by
     // nobody), else nullopt.
@@ -91,7 +87,7 @@ public:
 private:
     SaveResult write(AccountsVoucher& v, bool note);
     bool checkLines(AccountsVoucher& v, bool note, SaveResult& r) const;
-    bool readFigures(AccountsVoucher& v, SaveResult& r) const;
+    bool checkFigures(AccountsVoucher& v, SaveResult& r) const;
     // ledgerIdFromName for the save: throws db::DbError.
     qint64 ledgerIdOf(const QString& name) const;
 

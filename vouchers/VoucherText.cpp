@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
+#include "core/document/Figures.h"
 #include "printing/AmountInWords.h"
 #include "printing/BillPrintRecord.h"
 
@@ -55,8 +56,9 @@ QString collapse(QString s)
 
 } // namespace
 
-QString composeVoucherText(const AccountsVoucher& v, const QString& total, const QString& companyName)
+QString composeVoucherText(const AccountsVoucher& v, const QString& companyName)
 {
+    const double total = linesTotal(v);
     QStringList out;
     out << QStringLiteral("VCh No : ") + v.vchNo + rightAlign(QStringLiteral("Date  : ") + Dates::shortDate(v.vchDate), 50);
     out << QString();
@@ -71,11 +73,11 @@ QString composeVoucherText(const AccountsVoucher& v, const QString& total, const
         const QStringList name = wrapName(l.ledger, 47);
         for (int i = 0; i + 1 < name.size(); ++i) out << QStringLiteral("     ") + name[i];
         out << QStringLiteral("     ") + leftAlign(name.last(), 47) + QStringLiteral(" : ") +
-                   rightAlign(Numbers::Format(Numbers::Val(l.amount), QStringLiteral("##0.00")), 11);
+                   rightAlign(Numbers::Format(l.amount, QStringLiteral("##0.00")), 11);
     }
     out << QString();
-    out << QStringLiteral("Total :") + rightAlign(total, 60);
-    out << printing::AmountInWords(Numbers::Val(total), true, gSettings().gMajorCurrency, gSettings().gMinorCurrency,
+    out << QStringLiteral("Total :") + rightAlign(shownAmount(total), 60);
+    out << printing::AmountInWords(total, true, gSettings().gMajorCurrency, gSettings().gMinorCurrency,
                                    gSettings().gBlnArabCurrency);
     out << QStringLiteral("Ref No : ") + v.refNo;
     QString narr = QStringLiteral("Narration : ") + v.narration;
@@ -88,19 +90,21 @@ QString composeVoucherText(const AccountsVoucher& v, const QString& total, const
     return out.join(QStringLiteral("\r\n"));
 }
 
-printing::VoucherPrintRecord voucherPrintRecord(const AccountsVoucher& v, const QString& total, const QString& caption)
+printing::VoucherPrintRecord voucherPrintRecord(const AccountsVoucher& v, const QString& caption)
 {
     printing::VoucherPrintRecord r;
-    for (const VoucherLine& l : v.lines) r.lines.push_back({l.ledgerId, l.ledger, l.amount});
+    const int decimals = document::Formats::current().amtDecimals;
+    for (const VoucherLine& l : v.lines)
+        r.lines.push_back({l.ledgerId, l.ledger, l.noAmount ? QString() : Numbers::Fixed(l.amount, decimals)});
     r.narration = v.narration;
     r.vchNo = v.vchNo;
     r.vchDate = v.vchDate;
-    r.balance = total;
+    r.balance = shownAmount(linesTotal(v));
     r.caption = caption;
     return r;
 }
 
-void BuildNoteText(const AccountsVoucher& v, const QString& total, const QString& caption)
+void BuildNoteText(const AccountsVoucher& v, const QString& caption)
 {
     printing::BillPrintRecord& b = printing::gBillPrint();
     const int n = int(v.lines.size());
@@ -117,7 +121,7 @@ void BuildNoteText(const AccountsVoucher& v, const QString& total, const QString
     b.ItemCount = n;
     for (int i = 1; i <= n; ++i) {
         const VoucherLine& l = v.lines[size_t(i - 1)];
-        const QString amount = Numbers::Format(Numbers::Val(l.amount), fmt);
+        const QString amount = Numbers::Format(l.amount, fmt);
         b.SlNo[i] = Numbers::Format(i, QStringLiteral("#0"));
         b.ItemName[i] = b.ItemCode[i] = b.BatchCode[i] = l.ledger;
         for (const char* name : {"MRP", "UNIT", "TaxPer", "Rate", "RateINC", "Qty", "GrossVal", "DiscAmt", "NetVal",
@@ -134,12 +138,12 @@ void BuildNoteText(const AccountsVoucher& v, const QString& total, const QString
     b.VchTitle = caption.toUpper();
     b.PartyName = v.partyText;
     if (b.PartyAddress == QLatin1String("0")) b.PartyAddress.clear();
-    const double bill = Numbers::Val(total);
+    // A note has no expense, discount or tax of its own: its gross is its total.
+    const double bill = linesTotal(v);
     b.BillAmount = Numbers::Format(bill, fmt);
     b.TotalAmount = b.BillAmount;
-    const double gross = bill - Numbers::Val(b.OtherExpense) + Numbers::Val(b.Discount) - Numbers::Val(b.TaxAmount);
-    b.GrossAmount = Numbers::Format(gross, fmt);
-    b.NetValAmt = Numbers::Format(Numbers::Val(b.GrossAmount), fmt);
+    b.GrossAmount = b.BillAmount;
+    b.NetValAmt = b.BillAmount;
     b.Inwords = collapse(printing::AmountInWords(bill, gSettings().gBlnAmountInWords,
                                                   gSettings().gMajorCurrency, gSettings().gMinorCurrency,
                                                   gSettings().gBlnArabCurrency));

@@ -10,18 +10,18 @@
 
 namespace vouchers {
 
-// The voucher text of a receipt or payment, lines joined by CR LF. total is
-// the lines' total as shown; companyName the company's name.
-QString composeVoucherText(const AccountsVoucher& v, const QString& total, const QString& companyName);
+// The voucher text of a receipt or payment, lines joined by CR LF, its total
+// that of the lines; companyName the company's name.
+QString composeVoucherText(const AccountsVoucher& v, const QString& companyName);
 
 // The record the text voucher printer ("DOS PRINT") reads: the lines with
-// their ledger id, name and amount as shown, narration, number, date, total
-// and caption.
-printing::VoucherPrintRecord voucherPrintRecord(const AccountsVoucher& v, const QString& total,
-                                                const QString& caption);
+// their ledger id, name and amount as shown, narration, number, date, the
+// lines' total and caption.
+printing::VoucherPrintRecord voucherPrintRecord(const AccountsVoucher& v, const QString& caption);
 
-// BuildNoteText: fills the note's fields of printing::gBillPrint(); every
-// other field keeps what an earlier document left in it.
-void BuildNoteText(const AccountsVoucher& v, const QString& total, const QString& caption);
+// BuildNoteText: fills the note's fields of printing::gBillPrint(), its bill
+// amount the lines' total; every other field keeps what an earlier document
+// left in it.
+void BuildNoteText(const AccountsVoucher& v, const QString& caption);
 
 } // namespace vouchers

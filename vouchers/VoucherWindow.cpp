@@ -1,6 +1,7 @@
 #include "vouchers/VoucherWindow.h"
 
 #include "core/Globals.h"
+#include "core/document/Figures.h"
 #include "core/ui/GridEditController.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
@@ -112,9 +113,19 @@ void VoucherWindow::finishSave(const AccountsVoucher& v, bool wasEdit, bool prin
     LoadWindow(MVchType, false, 0, {}, false);
 }
 
+std::optional<AccountsVoucher> VoucherWindow::readTyped()
+{
+    m_lines->ctl->leaveCell();
+    document::FigureReader figures;
+    AccountsVoucher v = readVoucher(&figures);
+    if (figures.ok()) return v;
+    m_lines->showFigureRefusal(figures.refusal());
+    return std::nullopt;
+}
+
 void VoucherWindow::printGraphic(const AccountsVoucher& v)
 {
-    BuildNoteText(v, txtBalance->text(), windowTitle());
+    BuildNoteText(v, windowTitle());
     const QString file = cboInvScheme->currentText() + "-" + MVchType;
     if (chkPrintPriview->isChecked()) {
         printing::PreviewBillGraphic(file);
@@ -128,14 +139,19 @@ void VoucherWindow::printGraphic(const AccountsVoucher& v)
 
 void VoucherWindow::tryClose() { close(); }
 
-void VoucherWindow::markShown() { m_shown = entrySignature(readVoucher()); }
+QString VoucherWindow::signature() const
+{
+    return entrySignature(readVoucher()) + QChar(0x1e) + m_lines->amountTexts();
+}
+
+void VoucherWindow::markShown() { m_shown = signature(); }
 
 bool VoucherWindow::hasUnsavedChanges() const
 {
     // A window that never loaded an entry (its rights refused it) has nothing to lose.
     if (m_closing || m_shown.isNull()) return false;
     m_lines->ctl->commit();
-    return entrySignature(readVoucher()) != m_shown;
+    return signature() != m_shown;
 }
 
 bool VoucherWindow::mayLeaveEntry() const { return LinesGrid::mayClose(hasUnsavedChanges()); }

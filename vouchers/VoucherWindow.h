@@ -11,6 +11,7 @@
 #include "vouchers/VoucherStore.h"
 
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -33,8 +34,10 @@ public:
     virtual void cmdCancel_Click() = 0;
     virtual void cmdPrint_Click() = 0;
     virtual void cmdrefresh_Click() = 0;
-    // The voucher as the controls show it.
-    virtual AccountsVoucher readVoucher() const = 0;
+    // The voucher as the controls show it. With `strict` every figure is read
+    // through it, once, as a save reads it; without, as the running totals
+    // read a box.
+    virtual AccountsVoucher readVoucher(document::FigureReader* strict = nullptr) const = 0;
 
     QString MVchType;
     bool mblnEditMode = false;
@@ -63,10 +66,17 @@ protected:
     // Print is ticked and `printable`; an edited voucher closes the window, a
     // new one makes way for the next.
     void finishSave(const AccountsVoucher& v, bool wasEdit, bool printable);
+    // The voucher for a save or a print, every figure read once by the
+    // documents' one rule; nullopt when one is no figure (shown, the focus on
+    // it, the grid as typed).
+    std::optional<AccountsVoucher> readTyped();
     // The voucher on the graphic printer through the chosen FLEXI-PRINT layout.
     void printGraphic(const AccountsVoucher& v);
     // The entry as loaded or saved last, for the close question.
     void markShown();
+    // entrySignature of the entry with the amounts' texts as typed: "12abc"
+    // typed over "12" is a change.
+    QString signature() const;
     void tryClose();
     void closeEvent(QCloseEvent* e) override;
     VoucherStore store() const;

@@ -3,7 +3,6 @@
 
 #include "core/Globals.h"
 #include "core/db/Dialect.h"
-#include "core/Numbers.h"
 #include "core/mdlControlManager.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/FormStyle.h"
@@ -32,7 +31,6 @@
 namespace vouchers {
 
 namespace {
-QString amtFormat() { return gSettings().gAmtFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gAmtFormat; }
 QDate workingDate() { return gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate(); }
 } // namespace
 
@@ -189,7 +187,7 @@ void frmCreditNote::setParty(qint64 lid, const QString& name)
     txtParty->setText(name);
 }
 
-AccountsVoucher frmCreditNote::readVoucher() const
+AccountsVoucher frmCreditNote::readVoucher(document::FigureReader* strict) const
 {
     AccountsVoucher v;
     v.kind = MVchType;
@@ -203,20 +201,21 @@ AccountsVoucher frmCreditNote::readVoucher() const
     v.details = txtDetail->toPlainText();
     v.refNo = txtRefNo->text();
     v.narration = txtNarration->text();
-    v.lines = m_lines->lines();
+    v.lines = m_lines->lines(strict);
     v.stamp = m_stamp;
     return v;
 }
 
-void frmCreditNote::CalcTotal() { txtBalance->setText(Numbers::Format(m_lines->total(), amtFormat())); }
+void frmCreditNote::CalcTotal() { txtBalance->setText(shownAmount(linesTotal(readVoucher()))); }
 
 qint64 frmCreditNote::getLedgerIDFromName(const QString& name) const { return store().ledgerIdFromName(name); }
 
 void frmCreditNote::cmdSave_Click()
 {
     if (!cmdSave->isEnabled()) return;
-    m_lines->ctl->leaveCell();
-    AccountsVoucher v = readVoucher();
+    std::optional<AccountsVoucher> typed = readTyped();
+    if (!typed) return;
+    AccountsVoucher& v = *typed;
     const bool wasEdit = v.editMode;
     VoucherStore st = store();
     const SaveResult r = saveAsking(st, v, true);

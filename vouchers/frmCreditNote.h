@@ -27,7 +27,7 @@ public:
     // Sets the party as the party picker's choice does.
     void setParty(qint64 lid, const QString& name);
 
-    AccountsVoucher readVoucher() const override;
+    AccountsVoucher readVoucher(document::FigureReader* strict = nullptr) const override;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/db/Dialect.h"
 #include "core/Numbers.h"
+#include "core/document/Figures.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
 #include "core/posting/mdlAccounts.h"
@@ -46,7 +47,6 @@ namespace vouchers {
 
 namespace {
 
-QString amtFormat() { return gSettings().gAmtFormat.isEmpty() ? QStringLiteral("#0.00") : gSettings().gAmtFormat; }
 QDate workingDate() { return gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate(); }
 QString taxLedgerFile() { return AppPaths::resourceFile(QStringLiteral("Appsettings.ini")); }
 
@@ -442,9 +442,7 @@ void frmReceipt::clearItem()
     cbotransType->setCurrentIndex(0);
     if (cboHSNCODE->count() > 0) cboHSNCODE->setCurrentIndex(0);
     TXTqTY->setText("0");
-    txtSGSTTaxPer->setText("9");
-    txtCGSTTaxPer->setText("9");
-    txtIGSTTaxPer->setText("18");
+    showTaxRates(9, 9, 18);
     CalcTotal();
 }
 
@@ -491,20 +489,28 @@ void frmReceipt::showVoucher(const AccountsVoucher& v)
         }
         cboHSNCODE->setCurrentIndex(h);
     }
-    TXTqTY->setText(v.qty);
+    TXTqTY->setText(QString::number(v.qty));
     for (auto [box, lid] : {std::pair{cboSGSTLedger, v.sgstLid}, std::pair{cboCGSTLedger, v.cgstLid},
                             std::pair{cboIGSTLedger, v.igstLid}}) {
         box->setCurrentIndex(-1);
         if (lid > 0) mdlControlManager::SelectByItemData(box, lid);
     }
-    txtSGSTTaxPer->setText(QString::number(v.sgstPer));
-    txtCGSTTaxPer->setText(QString::number(v.cgstPer));
-    txtIGSTTaxPer->setText(QString::number(v.igstPer));
+    showTaxRates(v.sgstPer, v.cgstPer, v.igstPer);
     m_lines->setLines(v.lines);
     CalcTotal();
 }
 
-AccountsVoucher frmReceipt::readVoucher() const
+void frmReceipt::showTaxRates(double sgst, double cgst, double igst)
+{
+    m_sgstPer = sgst;
+    m_cgstPer = cgst;
+    m_igstPer = igst;
+    txtSGSTTaxPer->setText(QString::number(sgst));
+    txtCGSTTaxPer->setText(QString::number(cgst));
+    txtIGSTTaxPer->setText(QString::number(igst));
+}
+
+AccountsVoucher frmReceipt::readVoucher(document::FigureReader* strict) const
 {
     AccountsVoucher v;
     v.kind = MVchType;
@@ -532,16 +538,18 @@ AccountsVoucher frmReceipt::readVoucher() const
     v.billType = cboBillType->currentText();
     v.transType = cbotransType->currentText();
     v.hsnCode = cboHSNCODE->currentText();
-    v.qty = TXTqTY->text();
     v.sgstLid = comboId(cboSGSTLedger);
     v.cgstLid = comboId(cboCGSTLedger);
     v.igstLid = comboId(cboIGSTLedger);
-    v.sgstPer = Numbers::Val(txtSGSTTaxPer->text());
-    v.cgstPer = Numbers::Val(txtCGSTTaxPer->text());
-    v.igstPer = Numbers::Val(txtIGSTTaxPer->text());
+    v.sgstPer = m_sgstPer;
+    v.cgstPer = m_cgstPer;
+    v.igstPer = m_igstPer;
     v.refNo = txtRefNo->text();
     v.narration = txtNarration->text();
-    v.lines = m_lines->lines();
+    v.lines = m_lines->lines(strict);
+    const QString qty = TXTqTY->text();
+    v.qty = strict ? strict->read(qty, document::Figure::Quantity, QStringLiteral("the quantity of the GST details"))
+                   : document::cellValue(qty);
     v.stamp = m_stamp;
     return v;
 }
@@ -550,12 +558,12 @@ void frmReceipt::CalcTotal()
 {
     if (m_loading) return;
     const VoucherTotals t = calcTotal(readVoucher(), gSettings().gStateCode);
-    txtBalance->setText(Numbers::Format(t.lines, amtFormat()));
+    txtBalance->setText(shownAmount(t.lines));
     TXTINTERSTATE->setText(t.interState ? "INTER STATE" : "INTRA STATE");
     txtSGSTTot->setText(QString::number(t.sgst));
     txtCGSTTot->setText(QString::number(t.cgst));
     txtIGSTTOT->setText(QString::number(t.igst));
-    txtBillAmount->setText(Numbers::Format(t.billAmount, amtFormat()));
+    txtBillAmount->setText(shownAmount(t.billAmount));
 }
 
 qint64 frmReceipt::getLedgerIDFromName(const QString& name) const { return store().ledgerIdFromName(name); }
@@ -614,9 +622,7 @@ void frmReceipt::onHsnChosen()
             "ORDER BY HSNCODE",
             {cboHSNCODE->currentText()});
         if (!rows.empty()) {
-            txtSGSTTaxPer->setText(QString::number(db::toDouble(rows[0][1])));
-            txtCGSTTaxPer->setText(QString::number(db::toDouble(rows[0][2])));
-            txtIGSTTaxPer->setText(QString::number(db::toDouble(rows[0][3])));
+            showTaxRates(db::toDouble(rows[0][1]), db::toDouble(rows[0][2]), db::toDouble(rows[0][3]));
         }
     } catch (const db::DbError& e) {
         ui::warn(e.text());
@@ -627,8 +633,9 @@ void frmReceipt::onHsnChosen()
 void frmReceipt::cmdSave_Click()
 {
     if (!cmdSave->isEnabled()) return;
-    m_lines->ctl->leaveCell();
-    AccountsVoucher v = readVoucher();
+    std::optional<AccountsVoucher> typed = readTyped();
+    if (!typed) return;
+    AccountsVoucher& v = *typed;
     const bool wasEdit = v.editMode;
     VoucherStore st = store();
     const SaveResult r = saveAsking(st, v);
@@ -670,14 +677,15 @@ void frmReceipt::cmdPrint_Click()
     if (k == "JOURNAL" || k == "CONTRA") return;
     // The paper shows what a save would store: a voucher the save's checks
     // refuse is not printed, and the total is that of the lines printed.
-    m_lines->ctl->leaveCell();
-    AccountsVoucher v = readVoucher();
+    std::optional<AccountsVoucher> typed = readTyped();
+    if (!typed) return;
+    AccountsVoucher& v = *typed;
     if (const std::optional<SaveResult> refused = store().refusalOf(v, false)) {
         showRefusal(v, *refused);
         return;
     }
     CalcTotal();
-    m_lastText = composeVoucherText(v, txtBalance->text(), gLogin().gCompanyName);
+    m_lastText = composeVoucherText(v, gLogin().gCompanyName);
     switch (cboInvScheme->currentIndex()) {
     case 0:
     {
@@ -691,7 +699,7 @@ void frmReceipt::cmdPrint_Click()
         printGraphic(v);
         break;
     case 2:
-        printing::PrintVoucherText("DOS PRINT" + MVchType, voucherPrintRecord(v, txtBalance->text(), windowTitle()),
+        printing::PrintVoucherText("DOS PRINT" + MVchType, voucherPrintRecord(v, windowTitle()),
                                    chkPrintPriview->isChecked(), chkAutoPrint->isChecked());
         break;
     default:

@@ -34,7 +34,7 @@ public:
     void refreshLedgerLists();
 
     // The voucher as the controls show it.
-    AccountsVoucher readVoucher() const override;
+    AccountsVoucher readVoucher(document::FigureReader* strict = nullptr) const override;
     // The voucher text the print command composed last.
     QString lastVoucherText() const { return m_lastText; }
 
@@ -49,6 +49,8 @@ private:
     void setGstWidth();
     void takePartyChoice();
     void onHsnChosen();
+    // The GST block's rates: kept as numbers, shown in their boxes.
+    void showTaxRates(double sgst, double cgst, double igst);
     void checkVoucherNumber();
     bool checkDate();
     bool windowKey(QKeyEvent* ke);
@@ -60,6 +62,7 @@ private:
     bool m_ledgerWindowOpened = false;   // F3/F4: the lists take its ledger when the focus comes back
     QString m_lastText;
     QString m_listKind;   // the kind the ledger lists were filled for
+    double m_sgstPer = 9, m_cgstPer = 9, m_igstPer = 18;
 
     QTabWidget* tabMain;
     QDateEdit* dtpChequeDate;

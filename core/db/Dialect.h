@@ -89,6 +89,9 @@ public:
     // Rows worth sending in one multi-row statement: PostgreSQL pays a round trip
     // per statement, SQLite pays more to prepare a long statement than it saves.
     int rowsPerStatement() const { return m_engine == Engine::PostgreSQL ? 200 : 1; }
+    // Bound values one statement may carry: a server takes up to 65,535; SQLite
+    // builds before 3.32 took 999.
+    int parametersPerStatement() const { return m_engine == Engine::PostgreSQL ? 30000 : 900; }
     // WITH … AS (UPDATE … RETURNING …) SELECT …: one statement that changes rows
     // and reads (PostgreSQL; SQLite has no data-modifying WITH).
     bool hasWritingWith() const { return m_engine == Engine::PostgreSQL; }

@@ -205,13 +205,30 @@ QueryResult readOnlyOnPostgres(const Database& db, const QString& sql, const Que
     // setting) ends with it, and it never waits on or holds up the
     // connection the rest of the program uses.
     Database own = Database::open(db.server(), db.name());
+    // A session lock the query took in a statement that ended at once is let
+    // go before the query returns: the server ends a closed connection's
+    // session a moment later, and another station's save would meet the lock
+    // meanwhile.
     struct Close {
         Database& d;
-        ~Close() { d.close(); }
+        PGconn* conn = nullptr;
+        ~Close()
+        {
+            if (conn) {
+                try {
+                    runOnPostgres(conn, QStringLiteral("ROLLBACK"));
+                    runOnPostgres(conn, QStringLiteral("SELECT pg_advisory_unlock_all()"));
+                } catch (const DbError&) {
+                    // a session the watch ended, or a lost connection: its locks are gone
+                }
+            }
+            d.close();
+        }
     } close{own};
     PGconn* conn = postgresConnection(own);
     if (!conn)
         throw DbError(QStringLiteral("The database connection is not open."), sql);
+    close.conn = conn;
     runOnPostgres(conn, QStringLiteral("SET statement_timeout = %1").arg(limits.seconds * 1000));
     if (!readerRoleReady(conn))
         throw DbError(queryRoleRefusedText(), sql);

@@ -43,13 +43,18 @@ Formats Formats::of(const QString& qtyFormat, const QString& amtFormat)
 
 Formats Formats::current() { return of(gSettings().gQtyFormat, gSettings().gAmtFormat); }
 
+double keptAmount(double value, const Formats& formats)
+{
+    return formats.amtDecimals < 0 ? value : Numbers::RoundHalfUp(value, formats.amtDecimals);
+}
+
 std::optional<double> checkFigure(double value, Figure kind, const QString& what, const Formats& formats,
                                   QString* problem, bool allowNegative)
 {
     *problem = Numbers::valueProblem(what, value, limitOf(kind), allowNegative);
     if (!problem->isEmpty()) return std::nullopt;
     switch (kind) {
-    case Figure::Amount: return formats.amtDecimals < 0 ? value : Numbers::RoundHalfUp(value, formats.amtDecimals);
+    case Figure::Amount: return keptAmount(value, formats);
     case Figure::Percent: return value;
     case Figure::Quantity: break;
     }

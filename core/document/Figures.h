@@ -54,6 +54,11 @@ struct Formats {
     static Formats asTyped() { return Formats{-1, -1}; }
 };
 
+// An amount as the documents keep it: to the amount format's decimals, half
+// away from zero (as given for Formats::asTyped()). The stock vouchers read
+// their boxes so, and every bill keeps the expense or freight it adds so.
+double keptAmount(double value, const Formats& formats = Formats::current());
+
 // Reads one figure. `what` names it in a message ("the amount of line 2
 // (RENT)"). Returns the value rounded as described above, or nullopt with
 // *problem set to the message naming it.

@@ -42,7 +42,14 @@ void useLedger(const db::Database& db, qint64 ledgerId, const QString& what)
     if (!v.isValid()) refuse(goneText(what));
 }
 
-QList<qint64> lockItems(const db::Database& db, const QList<qint64>& itemIds, bool forUpdate)
+namespace {
+
+// The ledger row (an id from 1) and the items, a few hundred items to a
+// statement (within both engines' limits), the ledger row with the first:
+// the ledger first, then the items in ascending order. Returns the items no
+// longer stored; *ledgerFound whether the ledger row is.
+QList<qint64> lockRows(const db::Database& db, qint64 ledgerId, const QList<qint64>& itemIds, bool forUpdate,
+                       bool* ledgerFound)
 {
     // The stock ledger's id locks come before any item row: a stored document
     // takes them first to give back its batches, and a save that held an item
@@ -54,38 +61,81 @@ QList<qint64> lockItems(const db::Database& db, const QList<qint64>& itemIds, bo
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     QList<qint64> missing;
-    const Table t = tableOf(Master::Item);
-    // A few hundred ids at a time keep the statement within both engines' limits.
+    const Table ledger = tableOf(Master::Ledger), item = tableOf(Master::Item);
+    bool ledgerPending = ledgerId >= 1;
+    *ledgerFound = true;
     constexpr qsizetype kChunk = 500;
-    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+    for (qsizetype from = 0; from < ids.size() || ledgerPending; from += kChunk) {
         const QList<qint64> part = ids.mid(from, kChunk);
         db::Params params;
-        QStringList marks;
-        for (const qint64 id : part) {
-            params.append(id);
-            marks.append(QStringLiteral("?"));
+        QStringList parts;
+        // Each table's rows in a derived table of its own: the row locks
+        // cannot stand on the union itself.
+        if (ledgerPending) {
+            parts << QStringLiteral("SELECT 0, %1 FROM (SELECT %1 FROM %2 WHERE %1 = ?%3) l")
+                         .arg(ledger.id, ledger.table, lockClause(db, false));
+            params.append(ledgerId);
         }
-        const std::vector<db::Row> found =
-            db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1").arg(t.id, t.table, marks.join(',')) +
-                        lockClause(db, forUpdate),
-                    params);
-        if (qsizetype(found.size()) == part.size()) continue;
+        if (!part.isEmpty()) {
+            QStringList marks;
+            for (const qint64 id : part) {
+                params.append(id);
+                marks.append(QStringLiteral("?"));
+            }
+            parts << QStringLiteral("SELECT 1, %1 FROM (SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1%4) i")
+                         .arg(item.id, item.table, marks.join(','), lockClause(db, forUpdate));
+        }
+        const std::vector<db::Row> found = db.rows(parts.join(QStringLiteral(" UNION ALL ")), params);
         QList<qint64> present;
-        for (const db::Row& r : found) present.append(r[0].toLongLong());
+        bool ledgerSeen = false;
+        for (const db::Row& r : found) {
+            if (r[0].toInt() == 0) ledgerSeen = true;
+            else present.append(r[1].toLongLong());
+        }
+        if (ledgerPending) *ledgerFound = ledgerSeen;
+        ledgerPending = false;
+        if (present.size() == part.size()) continue;
         for (const qint64 id : part)
             if (!present.contains(id)) missing.append(id);
     }
     return missing;
 }
 
-void useItems(const db::Database& db, const QList<qint64>& itemIds, const std::function<QString(qint64)>& itemName,
-              bool forUpdate)
+void refuseMissingItem(const QList<qint64>& missing, const std::function<QString(qint64)>& itemName)
 {
-    const QList<qint64> missing = lockItems(db, itemIds, forUpdate);
     if (missing.isEmpty()) return;
     const qint64 id = missing.front();
     const QString name = itemName ? itemName(id) : QString();
     refuse(goneText(name.isEmpty() ? QStringLiteral("The item %1").arg(id) : QStringLiteral("The item %1").arg(name)));
+}
+
+} // namespace
+
+QList<qint64> lockItems(const db::Database& db, const QList<qint64>& itemIds, bool forUpdate)
+{
+    bool ledgerFound = true;
+    return lockRows(db, 0, itemIds, forUpdate, &ledgerFound);
+}
+
+void useItems(const db::Database& db, const QList<qint64>& itemIds, const std::function<QString(qint64)>& itemName,
+              bool forUpdate)
+{
+    refuseMissingItem(lockItems(db, itemIds, forUpdate), itemName);
+}
+
+QList<qint64> useLedgerAndItems(const db::Database& db, qint64 ledgerId, const QString& what,
+                                const QList<qint64>& itemIds, bool forUpdate)
+{
+    bool ledgerFound = true;
+    const QList<qint64> missing = lockRows(db, ledgerId, itemIds, forUpdate, &ledgerFound);
+    if (!ledgerFound) refuse(goneText(what));
+    return missing;
+}
+
+void useMasters(const db::Database& db, qint64 ledgerId, const QString& what, const QList<qint64>& itemIds,
+                const std::function<QString(qint64)>& itemName)
+{
+    refuseMissingItem(useLedgerAndItems(db, ledgerId, what, itemIds, false), itemName);
 }
 
 bool lockForDelete(const db::Database& db, Master master, qint64 id)

@@ -12,8 +12,7 @@
 //
 //   save.run([&] {
 //       ...
-//       document::useLedger(db, partyId, QStringLiteral("The customer"));
-//       document::useItems(db, itemIds);
+//       document::useMasters(db, partyId, QStringLiteral("The customer"), itemIds);
 //       ... write ...
 //   });
 
@@ -47,6 +46,16 @@ void useItems(const db::Database& db, const QList<qint64>& itemIds,
 // ascending order, after the stock ledger's id locks (the order every stock
 // posting takes its locks in); returns the ids that are no longer stored.
 QList<qint64> lockItems(const db::Database& db, const QList<qint64>& itemIds, bool forUpdate = false);
+
+// useLedger and lockItems in one statement (one round trip to a server for up
+// to a few hundred items), taking the rows in the same order: the ledger row,
+// then the items in ascending order. Refuses as useLedger does when the
+// ledger row is gone; returns the items that are no longer stored.
+QList<qint64> useLedgerAndItems(const db::Database& db, qint64 ledgerId, const QString& what,
+                                const QList<qint64>& itemIds, bool forUpdate = false);
+// useLedger and useItems in one statement, refusing as they do.
+void useMasters(const db::Database& db, qint64 ledgerId, const QString& what, const QList<qint64>& itemIds,
+                const std::function<QString(qint64)>& itemName = {});
 
 // Inside a delete's transaction, before its in-use checks: takes the row for
 // the delete. False when the row is no longer stored.

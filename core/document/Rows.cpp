@@ -16,6 +16,12 @@ QString repeated(const QString& part, qsizetype n)
     return parts.join(QStringLiteral(", "));
 }
 
+// Rows of `width` values each that one statement carries.
+size_t rowsPer(const db::Dialect& d, qsizetype width)
+{
+    return size_t(std::max<qsizetype>(1, std::min<qsizetype>(d.rowsPerStatement(), d.parametersPerStatement() / width)));
+}
+
 } // namespace
 
 QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
@@ -25,7 +31,7 @@ void insertRows(const db::Database& db, const QString& table, const QString& col
 {
     if (rows.empty()) return;
     const qsizetype width = std::max<qsizetype>(1, rows.front().size());
-    const size_t per = size_t(std::max<qsizetype>(1, std::min<qsizetype>(db.dialect().rowsPerStatement(), 900 / width)));
+    const size_t per = rowsPer(db.dialect(), width);
     const QString row = QStringLiteral("(") + repeated(QStringLiteral("?"), width) + QStringLiteral(")");
     const QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns +
                          QStringLiteral(") VALUES ");
@@ -49,7 +55,7 @@ void updateItems(const db::Database& db, const QStringList& columns, const std::
     if (items.empty() || columns.isEmpty()) return;
     const db::Dialect& d = db.dialect();
     const qsizetype width = columns.size() + 1;
-    const size_t per = size_t(std::max<qsizetype>(1, std::min<qsizetype>(d.rowsPerStatement(), 900 / width)));
+    const size_t per = rowsPer(d, width);
     QString statement;
     if (per == 1) {
         QStringList set;

@@ -4,21 +4,13 @@
 
 namespace posting {
 
-QString storedStamp(const db::Database& db, const QStringList& queries, qint64 id)
-{
-    std::vector<StampQuery> withId;
-    for (const QString& q : queries) withId.push_back({q, {id}});
-    return storedStamp(db, withId);
-}
-
-QString storedStamp(const db::Database& db, const std::vector<StampQuery>& queries)
+QString rowsStamp(const std::vector<std::vector<db::Row>>& sets)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (size_t q = 0; q < queries.size(); ++q) {
-        const auto rows = db.rows(queries[q].sql, queries[q].params);
-        if (q == 0 && rows.empty()) return {};
+    for (std::size_t q = 0; q < sets.size(); ++q) {
+        if (q == 0 && sets.at(q).empty()) return {};
         hash.addData(QByteArrayView("#", 1));
-        for (const db::Row& r : rows) {
+        for (const db::Row& r : sets.at(q)) {
             hash.addData(QByteArrayView("\n", 1));
             for (int i = 0; i < r.count(); ++i) {
                 const QVariant v = r[i];
@@ -30,6 +22,23 @@ QString storedStamp(const db::Database& db, const std::vector<StampQuery>& queri
         }
     }
     return QString::fromLatin1(hash.result().toHex());
+}
+
+QString storedStamp(const db::Database& db, const QStringList& queries, qint64 id)
+{
+    std::vector<StampQuery> withId;
+    for (const QString& q : queries) withId.push_back({q, {id}});
+    return storedStamp(db, withId);
+}
+
+QString storedStamp(const db::Database& db, const std::vector<StampQuery>& queries)
+{
+    std::vector<std::vector<db::Row>> sets;
+    for (size_t q = 0; q < queries.size(); ++q) {
+        sets.push_back(db.rows(queries[q].sql, queries[q].params));
+        if (q == 0 && sets.back().empty()) return {};
+    }
+    return rowsStamp(sets);
 }
 
 QString orderStamp(const db::Database& db, qint64 orderId)

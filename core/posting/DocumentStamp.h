@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace posting {
 
@@ -25,6 +26,9 @@ struct StampQuery {
     db::Params params;
 };
 QString storedStamp(const db::Database& db, const std::vector<StampQuery>& queries);
+// The same stamp of rows already read (one list per query, in order), for a
+// window that takes the stamp from the very rows it shows.
+QString rowsStamp(const std::vector<std::vector<db::Row>>& sets);
 // The stamp of a stored sales or purchase order (its header and lines); empty
 // when there is none.
 QString orderStamp(const db::Database& db, qint64 orderId);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <functional>
 
 namespace shell {
 
@@ -75,7 +77,85 @@ bool turnPage(QTabWidget* tabs, int step)
     return false;
 }
 
+// The captions of a window that carry an Alt letter: buttons, labels with a
+// box, group boxes and tabs, as (text, setter).
+struct Caption {
+    QString text;
+    std::function<void(const QString&)> set;
+};
+
+QList<Caption> captionsOf(QWidget* window)
+{
+    QList<Caption> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window->window()) continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            out.push_back({b->text(), [b](const QString& t) { b->setText(t); }});
+        } else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) {
+            out.push_back({l->text(), [l](const QString& t) { l->setText(t); }});
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            out.push_back({g->title(), [g](const QString& t) { g->setTitle(t); }});
+        } else if (auto* t = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < t->count(); ++i)
+                out.push_back({t->tabText(i), [t, i](const QString& x) { t->setTabText(i, x); }});
+        }
+    }
+    return out;
+}
+
+// The Alt letter of a caption (upper case), or a null character.
+QChar letterOf(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text[i + 1].isLetterOrNumber() ? text[i + 1].toUpper() : QChar();
+    }
+    return {};
+}
+
+// The caption with its letter moved to the first character not in `used`
+// (which then takes it), or with no letter when there is none.
+QString withFreeLetter(const QString& text, QString* used)
+{
+    QString plain;   // the shown text, "&&" read as "&"
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        plain += text[i];
+    }
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < plain.size() && at < 0; ++i) {
+        const QChar c = plain[i].toUpper();
+        if (c.isLetterOrNumber() && c.unicode() < 128 && !used->contains(c)) at = i;
+    }
+    QString out;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (i == at) out += QLatin1Char('&');
+        out += plain[i] == QLatin1Char('&') ? QStringLiteral("&&") : QString(plain[i]);
+    }
+    if (at >= 0) *used += plain[at].toUpper();
+    return out;
+}
+
 } // namespace
+
+void ChildMnemonics::settleLetters(QWidget* window, const QString& taken)
+{
+    QList<Caption> captions = captionsOf(window);
+    // The letters that stay: neither the menus' nor given before.
+    QString used = taken.toUpper();
+    QList<int> moving;
+    for (int i = 0; i < captions.size(); ++i) {
+        const QChar l = letterOf(captions[i].text);
+        if (l.isNull()) continue;
+        if (used.contains(l)) moving << i;
+        else used += l;
+    }
+    for (int i : moving) captions[i].set(withFreeLetter(captions[i].text, &used));
+}
 
 ChildMnemonics::ChildMnemonics(QMdiArea* area) : QObject(area), m_area(area) {}
 
@@ -85,7 +165,13 @@ QWidget* ChildMnemonics::childWindowOf(QObject* o) const
     for (QWidget* w = static_cast<QWidget*>(o); w; w = w->parentWidget()) {
         if (auto* sw = qobject_cast<QMdiSubWindow*>(w))
             return sw->mdiArea() == m_area ? sw->widget() : nullptr;
-        if (w->isWindow()) return nullptr;
+        if (w->isWindow()) {
+            // A window of its own (a dialog over the main window, the login,
+            // a preview) keeps its letters as a child window does.
+            const Qt::WindowType type = w->windowType();
+            if (w == m_area->window() || (type != Qt::Window && type != Qt::Dialog)) return nullptr;
+            return w;
+        }
     }
     return nullptr;
 }

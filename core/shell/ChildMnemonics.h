@@ -4,7 +4,8 @@
 // window left open behind the active one, shadows a menu key. Any other
 // Alt+letter inside a child window goes to that window's own control (its
 // button pressed, its label's box or its tab given the focus), as a dialog's
-// keys do. Two controls of one window sharing a letter take the focus in
+// keys do. In a window of its own (a dialog over the main window) every
+// Alt+letter is the window's. Two controls of one window sharing a letter take the focus in
 // turn, as Qt does for an ambiguous key. Ctrl+PageDown and
 // Ctrl+PageUp turn the pages of the window's tabs (the main area keeps
 // Ctrl+Tab for going from window to window).
@@ -28,6 +29,10 @@ public:
     // Runs the key on a button (focus, and a press when it is the only one
     // with the key) or a label (its buddy takes the focus).
     static void activate(QWidget* control, bool alone);
+    // Gives the window's captions letters that work: a caption whose letter
+    // is one of `taken` (the menu bar's) or already another caption's of the
+    // window gets the first free letter of its own text instead, or none.
+    static void settleLetters(QWidget* window, const QString& taken);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

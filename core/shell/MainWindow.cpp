@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -224,6 +225,31 @@ std::vector<Menu> menuTable()
 } // namespace
 
 frmMDIMain* shell::mainWindow() { return theMain(); }
+
+void shell::showInFront(QWidget* w, bool modal)
+{
+    frmMDIMain* main = theMain();
+    const bool placed = w->isVisible();
+    if (main && w != main && !w->parentWidget())
+        w->setParent(main, (w->windowFlags() & ~Qt::WindowType_Mask) | (modal ? Qt::Dialog : Qt::Window));
+    if (modal) w->setWindowModality(Qt::ApplicationModal);
+    QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        // The whole window and its frame on the screen, however small.
+        const QRect room = screen->availableGeometry();
+        const QSize frame = placed ? w->frameGeometry().size() - w->size() : QSize(8, 32);
+        const QSize fits = w->size().boundedTo(room.size() - frame);
+        if (fits != w->size()) w->resize(fits);
+        QRect g(w->pos(), w->size() + frame);
+        if (!placed) g.moveCenter(main && main->isVisible() ? main->geometry().center() : room.center());
+        g.moveLeft(std::clamp(g.left(), room.left(), std::max(room.left(), room.right() + 1 - g.width())));
+        g.moveTop(std::clamp(g.top(), room.top(), std::max(room.top(), room.bottom() + 1 - g.height())));
+        w->move(g.topLeft());
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
 
 namespace {
 
@@ -513,6 +539,13 @@ QMdiSubWindow* frmMDIMain::addChildWindow(QWidget* w)
 {
     if (auto* sw = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sw && m_mdi->subWindowList().contains(sw))
         return sw;
+    // The menus keep their letters over the child windows: a caption of the
+    // window that uses one of them takes another letter of its own.
+    QString menuLetters;
+    for (QAction* a : menuBar()->actions())
+        if (const QKeySequence k = QKeySequence::mnemonic(a->text()); a->menu() && !k.isEmpty())
+            menuLetters += QChar(k[0].key());
+    shell::ChildMnemonics::settleLetters(w, menuLetters);
     QMdiSubWindow* sw = m_mdi->addSubWindow(w);
     sw->setAttribute(Qt::WA_DeleteOnClose);
     // A window that closes itself (Esc, its Close button) takes its frame with
@@ -571,9 +604,7 @@ QWidget* frmMDIMain::openWindow(const QString& className, const WindowRequest& r
     if (w->objectName().isEmpty())
         w->setObjectName(className);
     if (isModalWindow(className)) {
-        w->setWindowModality(Qt::ApplicationModal);
-        w->show();
-        w->activateWindow();
+        shell::showInFront(w, true);
         return w;
     }
     // A window that chose its own size keeps it (its frame added).

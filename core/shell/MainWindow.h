@@ -133,4 +133,9 @@ private:
 namespace shell {
 // The main window of the process (nullptr before it is made).
 frmMDIMain* mainWindow();
+// Shows a window of its own (a modal dialog, the print window) in front of the
+// main window with the keys: owned by the main window, so that it stays above
+// it and its Alt letters are its own (the menu bar's are not taken there);
+// no larger than the screen; raised and made the active window.
+void showInFront(QWidget* w, bool modal);
 }

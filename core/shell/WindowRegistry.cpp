@@ -44,6 +44,13 @@ bool isModalWindow(const QString& className)
     return it != windows().constEnd() && it->modal;
 }
 
+QStringList registeredWindows()
+{
+    QStringList names = windows().keys();
+    names.sort();
+    return names;
+}
+
 const WindowFactory* windowFactory(const QString& className)
 {
     auto it = windows().constFind(className);

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -46,6 +47,8 @@ void registerCommand(const QString& name, Command command);
 bool hasWindow(const QString& className);
 bool hasCommand(const QString& name);
 bool isModalWindow(const QString& className);
+// The class names of every registered window, sorted.
+QStringList registeredWindows();
 const WindowFactory* windowFactory(const QString& className);
 // Runs a registered command; shows the not-available message when there is none.
 void runCommand(const QString& name);

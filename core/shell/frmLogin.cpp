@@ -69,7 +69,7 @@ frmLogin::frmLogin(frmMDIMain* main, QWidget* parent)
     form->addRow(label("&User:", m_user), m_user);
     form->addRow(label("&Password:", m_password), m_password);
     form->addRow(QString(), m_save);
-    form->addRow(label("Com&pany:", m_companyDisp), m_companyDisp);
+    form->addRow(label("&Company:", m_companyDisp), m_companyDisp);
     form->addRow(label("&Date:", m_date), m_date);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -133,6 +133,8 @@ frmLogin::frmLogin(frmMDIMain* main, QWidget* parent)
     // The shop's keyboard flow: Enter moves from the user box to the password,
     // and Enter in the password logs in.
     mdlControlManager::SetFormStyle(this);
+    // Tab passes through the company list without opening it.
+    mdlControlManager::KeepListShut(m_companyDisp);
     m_password->installEventFilter(this);
 }
 

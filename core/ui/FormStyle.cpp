@@ -1,4 +1,5 @@
 #include "core/ui/FormStyle.h"
+#include "core/ui/TypedDate.h"
 
 #include "core/Dates.h"
 #include "core/Globals.h"
@@ -42,6 +43,7 @@ constexpr double kGridRowTwips = 350;
 constexpr double kButtonTwips = 350;
 constexpr double kWideButtonTwips = 1100;
 
+const char* kListShut = "vkListShut";   // a list box whose list is not dropped on entry
 const char* kStyled = "vkFormKeys";      // on the styled window: shared keys on/off
 const char* kKeyFilter = "vkKeyFilter";  // on a line edit: KeyFilter as int
 const char* kMaxLines = "vkMaxLines";    // on a multi-line box
@@ -358,7 +360,7 @@ void focusTo(QWidget* ctl, bool blnFocus, bool drop)
             if (cb->isEditable() && cb->lineEdit()) cb->lineEdit()->selectAll();
             // An open list would take the typing from an editable box, whose
             // entries are completed as typed instead.
-            else if (drop && cb->isEnabled() && cb->count() > 0) dropList(cb);
+            else if (drop && cb->isEnabled() && cb->count() > 0 && !cb->property(kListShut).toBool()) dropList(cb);
         } else if (auto* de = qobject_cast<QDateTimeEdit*>(ctl)) {
             if (de->calendarPopup() && de->calendarWidget()) setRole(de->calendarWidget(), QPalette::Base, fc);
         } else if (qobject_cast<QAbstractItemView*>(ctl)) {
@@ -452,6 +454,7 @@ void styleControl(QWidget* w, const QColor& face)
         return;
     }
     if (auto* de = qobject_cast<QDateEdit*>(w)) {
+        ui::acceptTypedDates(de);
         de->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
         de->setDisplayFormat("dd/MMM/yyyy");
         de->setCalendarPopup(true);
@@ -668,6 +671,11 @@ void SetMaxLines(QPlainTextEdit* box, int maxLines)
 void SetEnterNav(QWidget* ctl, bool on)
 {
     if (ctl) ctl->setProperty(kEnterNav, on);
+}
+
+void KeepListShut(QComboBox* box)
+{
+    if (box) box->setProperty(kListShut, true);
 }
 
 void SelectByItemData(QComboBox* combo, qint64 id)

@@ -89,6 +89,9 @@ void SetKeyFilter(QLineEdit* box, KeyFilter filter);
 void SetMaxLines(QPlainTextEdit* box, int maxLines);
 // Leaves a control's Enter key alone (the window handles it).
 void SetEnterNav(QWidget* ctl, bool on);
+// A list box whose list stays shut when the box is entered (Tab); F4 or Alt+Down
+// opens it.
+void KeepListShut(QComboBox* box);
 
 // Chooses the first entry whose item data (Qt::UserRole) equals id; no change
 // when none does.

@@ -1,4 +1,5 @@
 #include "core/ui/FormWidgets.h"
+#include "core/ui/TypedDate.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -43,6 +44,7 @@ QDateEdit* dateBox(const char* name)
     auto* d = named(new QDateEdit, name);
     d->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
     d->setCalendarPopup(true);
+    acceptTypedDates(d);
     return d;
 }
 

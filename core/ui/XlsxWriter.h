@@ -1,5 +1,5 @@
 #pragma once
-// A small writer of .xlsx workbooks (over libxlsxwriter) shared by the list and
+// A small writer of .xlsx workbooks shared by the list and
 // grid exports. Rows and columns count from 1, as on the sheet.
 //
 //   xlsx::Writer w(path);

@@ -13,6 +13,16 @@ std::vector<BatchRef> batches(const db::Database& db, qint64 itemId)
     return out;
 }
 
+document::MasterRecord record()
+{
+    // The rates only: sales and purchases change the quantities meanwhile.
+    return {QStringLiteral("batch"), QStringLiteral("tblStock"),
+            QStringLiteral("SELECT s.StockId, s.Prate, s.RateInclusive, s.PTR, s.SRate, s.Mrp, s.Expiry "
+                           "FROM tblStock s JOIN tblStock o ON o.ItemID = s.ItemID AND o.Batch = s.Batch "
+                           "WHERE o.StockId = ? ORDER BY s.StockId"),
+            true};
+}
+
 namespace {
 
 // One batch row of VwStockQty, found by the given condition.
@@ -40,7 +50,14 @@ std::optional<BatchRates> detailsWhere(const db::Database& db, const QString& wh
 
 std::optional<BatchRates> details(const db::Database& db, qint64 stockId)
 {
-    return detailsWhere(db, QStringLiteral("StockId = ?"), {stockId});
+    // The stamp first: a change between the two reads refuses the update.
+    const QString stamp = document::masterStamp(db, record(), stockId);
+    auto b = detailsWhere(db, QStringLiteral("StockId = ?"), {stockId});
+    if (b) {
+        b->stockId = stockId;
+        b->stamp = stamp;
+    }
+    return b;
 }
 
 std::optional<BatchRates> details(const db::Database& db, qint64 itemId, const QString& batch)
@@ -51,6 +68,7 @@ std::optional<BatchRates> details(const db::Database& db, qint64 itemId, const Q
 int update(const db::Database& db, qint64 itemId, const QString& batch, const BatchRates& r)
 {
     db::Transaction t(db);
+    document::checkMaster(db, record(), r.stockId, r.stamp);
     const int n = db.execAffected(
         "UPDATE tblStock SET Prate = ?, RateInclusive = ?, PTR = ?, SRate = ?, Mrp = ?, Expiry = ? "
         "WHERE ItemID = ? AND Batch = ?",

@@ -1,28 +1,35 @@
 #include "masters/items/Categories.h"
 
+#include "masters/MasterText.h"
+
 namespace masters::categories {
 namespace {
 
 std::optional<Category> read(const db::Database& db, const QString& where, const db::Params& p)
 {
-    const auto rows = db.rows("SELECT CategoryID, Category, Remarks, HSNCODE, CGSTTaxPer, SGSTTaxPer, "
-                              "IGSTTaxPer, CessPer FROM tblCategories WHERE " + where,
-                              p);
+    // Every column, as the record's stamp reads it.
+    const auto rows = db.rows("SELECT * FROM tblCategories WHERE " + where, p);
     if (rows.empty())
         return std::nullopt;
     const db::Row& r = rows.front();
     Category c;
-    c.id = db::toInt(r[0]);
-    c.name = db::toText(r[1]);
-    c.hsn = r[3].isNull() ? db::toText(r[2]) : db::toText(r[3]);
-    c.cgst = db::toDouble(r[4]);
-    c.sgst = db::toDouble(r[5]);
-    c.igst = db::toDouble(r[6]);
-    c.cess = db::toDouble(r[7]);
+    c.id = db::toInt(r["CategoryID"]);
+    c.name = db::toText(r["Category"]);
+    c.hsn = r["HSNCODE"].isNull() ? db::toText(r["Remarks"]) : db::toText(r["HSNCODE"]);
+    c.cgst = db::toDouble(r["CGSTTaxPer"]);
+    c.sgst = db::toDouble(r["SGSTTaxPer"]);
+    c.igst = db::toDouble(r["IGSTTaxPer"]);
+    c.cess = db::toDouble(r["CessPer"]);
+    c.stamp = document::masterStamp(std::vector<db::Row>{r});
     return c;
 }
 
 } // namespace
+
+document::MasterRecord record()
+{
+    return document::masterRow(QStringLiteral("category"), QStringLiteral("tblCategories"), QStringLiteral("CategoryID"));
+}
 
 std::optional<Category> byId(const db::Database& db, qint64 id) { return read(db, "CategoryID = ?", {id}); }
 
@@ -52,19 +59,34 @@ bool nameTaken(const db::Database& db, const QString& name, qint64 exceptId)
         .isValid();
 }
 
+namespace {
+
+void checkNames(const Category& c)
+{
+    checkName(QStringLiteral("category"), c.name);
+    checkName(QStringLiteral("HSN code"), c.hsn, kNameLength, false);
+}
+
+} // namespace
+
 void insert(const db::Database& db, Category& c)
 {
+    checkNames(c);
     db::Transaction t(db);
     c.id = db.nextId("tblCategories", "CategoryID");
     db.exec("INSERT INTO tblCategories (CategoryID, Category, Remarks, HSNCODE, CGSTTaxPer, SGSTTaxPer, "
             "IGSTTaxPer, CessPer) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             {c.id, c.name.trimmed(), c.hsn, c.hsn, c.cgst, c.sgst, c.igst, c.cess});
+    const QString saved = document::masterStamp(db, record(), c.id);
     t.commit();
+    c.stamp = saved;
 }
 
-int update(const db::Database& db, const Category& c, bool pushToItems)
+int update(const db::Database& db, Category& c, bool pushToItems)
 {
+    checkNames(c);
     db::Transaction t(db);
+    document::checkMaster(db, record(), c.id, c.stamp);
     db.exec("UPDATE tblCategories SET Category = ?, HSNCODE = ?, CGSTTaxPer = ?, SGSTTaxPer = ?, "
             "IGSTTaxPer = ?, CessPer = ? WHERE CategoryID = ?",
             {c.name.trimmed(), c.hsn.trimmed(), c.cgst, c.sgst, c.igst, c.cess, c.id});
@@ -73,7 +95,9 @@ int update(const db::Database& db, const Category& c, bool pushToItems)
         n = db.execAffected("UPDATE tblItemMaster SET HSNCODE = ?, CGSTTaxPer = ?, SGSTTaxPer = ?, "
                             "IGSTTaxPer = ?, CessPer = ? WHERE CategoryID = ?",
                             {c.hsn, c.cgst, c.sgst, c.igst, c.cess, c.id});
+    const QString saved = document::masterStamp(db, record(), c.id);
     t.commit();
+    c.stamp = saved;
     return n;
 }
 
@@ -82,9 +106,10 @@ int itemCount(const db::Database& db, qint64 id)
     return int(db::toInt(db.scalar("SELECT COUNT(*) FROM tblItemMaster WHERE CategoryID = ?", {id})));
 }
 
-int remove(const db::Database& db, qint64 id)
+int remove(const db::Database& db, qint64 id, const QString& stamp)
 {
     db::Transaction t(db);
+    document::checkMaster(db, record(), id, stamp);
     db.lockForNewId("tblItemMaster");   // no item takes the category meanwhile
     const int n = itemCount(db, id);
     if (n != 0)

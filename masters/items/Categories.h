@@ -4,6 +4,7 @@
 // push into every item of the category.
 
 #include "core/db/Database.h"
+#include "core/document/MasterStamp.h"
 #include <QString>
 #include <optional>
 
@@ -13,7 +14,10 @@ struct Category {
     qint64 id = 0;
     QString name, hsn;
     double cgst = 0, sgst = 0, igst = 0, cess = 0;
+    QString stamp;   // of the stored row as read; a save keeps it current
 };
+
+document::MasterRecord record();
 
 // The stored category by id or by name (letter case aside); the HSN code is the
 // HSNCODE column, or Remarks when HSNCODE is empty.
@@ -27,15 +31,18 @@ bool nameTaken(const db::Database& db, const QString& name, qint64 exceptId = -1
 
 // Saves a new category under the next id (c.id is set) in one transaction.
 void insert(const db::Database& db, Category& c);
+// A name that cannot be stored throws BadName; an update or delete of a
+// category no longer stored as read (c.stamp, `stamp`) throws
+// posting::ChangedElsewhere. Nothing is stored then.
 // Updates a stored category; with pushToItems also the HSN code and the four
 // rates of every item of the category, in the same transaction. Returns the
 // number of items changed (0 without the push).
-int update(const db::Database& db, const Category& c, bool pushToItems);
+int update(const db::Database& db, Category& c, bool pushToItems);
 // Number of items of the category.
 int itemCount(const db::Database& db, qint64 id);
 // Deletes the category when no item uses it (checked in the deleting
 // transaction). Returns the number of items that use it (0: deleted).
-int remove(const db::Database& db, qint64 id);
+int remove(const db::Database& db, qint64 id, const QString& stamp);
 
 bool isDefaultName(const QString& name);   // "<NONE>", any capitals
 

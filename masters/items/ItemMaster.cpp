@@ -1,6 +1,9 @@
 #include "masters/items/ItemMaster.h"
 
+#include "masters/MasterText.h"
+
 #include <cmath>
+#include <tuple>
 
 namespace masters::itemmaster {
 
@@ -10,9 +13,16 @@ QString duplicateText()
                           "different one to continue");
 }
 
+document::MasterRecord record()
+{
+    return document::masterRow(QStringLiteral("item"), QStringLiteral("tblItemMaster"), QStringLiteral("ItemID"));
+}
+
+QString stampOf(const db::Row& row) { return document::masterStamp(std::vector<db::Row>{row}); }
+
 std::optional<db::Row> loadRow(const db::Database& db, qint64 itemId)
 {
-    const auto rows = db.rows("SELECT * FROM tblItemMaster WHERE ItemID = ?", {itemId});
+    const auto rows = db.rows(record().select, {itemId});
     if (rows.empty())
         return std::nullopt;
     return rows.front();
@@ -62,6 +72,7 @@ std::optional<ItemRecord> load(const db::Database& db, qint64 itemId)
     rec.addTaxToValueSales = b("AddTaxTovalueSales");
     rec.firstPoint = b("FirstPoint");
     rec.mrpTaxInclusive = b("MRPTaxInclusive");
+    rec.stamp = stampOf(r);
     return rec;
 }
 
@@ -96,10 +107,19 @@ db::Params shownValues(const ItemRecord& r)
 
 void save(const db::Database& db, ItemRecord& rec, bool edit)
 {
+    checkName(QStringLiteral("item code"), rec.itemCode);
+    checkName(QStringLiteral("item name"), rec.itemName);
+    for (const auto& [field, text, length] :
+         {std::tuple{"manufacturer", rec.manufacturer, kNameLength}, std::tuple{"unit", rec.unit, kNameLength},
+          std::tuple{"composition", rec.description, kTextLength}, std::tuple{"rack", rec.rack, kNameLength},
+          std::tuple{"marketed by", rec.marketing, kNameLength}, std::tuple{"schemes", rec.schemes, kTextLength},
+          std::tuple{"HSN code", rec.hsnCode, kNameLength}})
+        checkName(QString::fromLatin1(field), text, length, false);
     if (rec.pack == 0)
         rec.pack = 1;
     db::Transaction t(db);
     db.lockForNewId("tblItemMaster");
+    if (edit) document::checkMaster(db, record(), rec.itemId, rec.stamp);
     if (!edit || rec.itemId < 1)
         rec.itemId = db.nextId("tblItemMaster", "ItemID");
     if (db.scalar("SELECT ItemID FROM tblItemMaster WHERE (ItemCode = ? OR ItemName = ?) AND ItemID <> ?",
@@ -126,7 +146,9 @@ void save(const db::Database& db, ItemRecord& rec, bool edit)
                         QStringList(all.size(), "?").join(", ") + ")",
                     values);
         }
+        const QString saved = document::masterStamp(db, record(), rec.itemId);
         t.commit();
+        rec.stamp = saved;
     } catch (const db::DbError& e) {
         if (e.isUniqueViolation())
             throw DuplicateItem();

@@ -4,6 +4,7 @@
 // window does not show (PTR, tax class, HSN id, ...) keep their values.
 
 #include "core/db/Database.h"
+#include "core/document/MasterStamp.h"
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -26,6 +27,7 @@ struct ItemRecord {
     bool rateInclusive = false, rateInclusivePurchase = false;
     bool medicine = true, addTaxToValue = false, addTaxToValueSales = false;
     bool firstPoint = false, mrpTaxInclusive = true;
+    QString stamp;                   // of the stored row as read (load, stampOf); a save keeps it current
 };
 
 // A second item with the same code or name.
@@ -44,14 +46,20 @@ QString duplicateText();
 std::optional<ItemRecord> load(const db::Database& db, qint64 itemId);
 // Raw row of the item (for the window's "when empty" rules); empty when none.
 std::optional<db::Row> loadRow(const db::Database& db, qint64 itemId);
+// The item's row as a master record, and the stamp of a row loadRow gave.
+document::MasterRecord record();
+QString stampOf(const db::Row& row);
 
 // The id of the item with this code, 0 when none.
 qint64 idOfCode(const db::Database& db, const QString& code);
 
 // Saves in one transaction: a new item (edit false) is inserted under the next
-// id (rec.itemId is set), an edited one is updated in place. A pack of 0 is saved
-// as 1, the sale rate equals the MRP. Throws DuplicateItem when another item has
-// the same code or name, db::DbError on other failures (nothing is stored).
+// id (rec.itemId is set), an edited one is updated in place while the stored
+// row is still rec.stamp (then the row as saved). A pack of 0 is saved as 1,
+// the sale rate equals the MRP. Throws DuplicateItem when another item has the
+// same code or name, BadName for a code, name or text that cannot be stored,
+// posting::ChangedElsewhere for an item changed meanwhile, db::DbError on other
+// failures (nothing is stored).
 void save(const db::Database& db, ItemRecord& rec, bool edit);
 
 // Suggested values of a category: HSN code and GST rates (invalid when empty).

@@ -1,19 +1,32 @@
 #include "masters/items/Manufacturers.h"
 
+#include "masters/MasterText.h"
+
 namespace masters::manufacturers {
+
+document::MasterRecord record()
+{
+    return document::masterRow(QStringLiteral("manufacturer"), QStringLiteral("tblManufacturers"),
+                               QStringLiteral("MnfID"));
+}
 
 std::optional<Manufacturer> byId(const db::Database& db, qint64 id)
 {
-    const auto rows = db.rows("SELECT MnfID, MnfName, MnfCode, MobileNo FROM tblManufacturers WHERE MnfID = ?", {id});
+    const auto rows = db.rows(record().select, {id});
     if (rows.empty())
         return std::nullopt;
     const db::Row& r = rows.front();
-    return Manufacturer{db::toInt(r[0]), db::toText(r[1]), db::toText(r[2]), db::toText(r[3])};
+    return Manufacturer{db::toInt(r["MnfID"]), db::toText(r["MnfName"]), db::toText(r["MnfCode"]),
+                        db::toText(r["MobileNo"]), document::masterStamp(rows)};
 }
 
 void save(const db::Database& db, Manufacturer& m, bool edit)
 {
+    checkName(QStringLiteral("manufacturer's name"), m.name);
+    checkName(QStringLiteral("manufacturer's code"), m.code);
+    checkName(QStringLiteral("contact number"), m.mobile, kNameLength, false);
     db::Transaction t(db);
+    if (edit) document::checkMaster(db, record(), m.id, m.stamp);
     const bool exists =
         edit && db.scalar("SELECT MnfID FROM tblManufacturers WHERE MnfID = ?", {m.id}).isValid();
     if (exists) {
@@ -25,7 +38,9 @@ void save(const db::Database& db, Manufacturer& m, bool edit)
         db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode, MobileNo) VALUES (?, ?, ?, ?)",
                 {m.id, m.name, m.code, m.mobile});
     }
+    const QString saved = document::masterStamp(db, record(), m.id);
     t.commit();
+    m.stamp = saved;
 }
 
 } // namespace masters::manufacturers

@@ -118,6 +118,8 @@ void frmBatchPriceUpdater::batchChosen()
     if (cbobatch->currentIndex() < 0)
         return;
     std::optional<batchrates::BatchRates> b;
+    m_stockId = 0;
+    m_stamp.clear();
     try {
         b = batchrates::details(companyDb(), cbobatch->currentData().toLongLong());
     } catch (const db::DbError& e) {
@@ -126,6 +128,8 @@ void frmBatchPriceUpdater::batchChosen()
     }
     if (!b)
         return;
+    m_stockId = b->stockId;
+    m_stamp = b->stamp;
     const QString fmt = gSettings().gAmtFormat;
     TXTMRP->setText(Numbers::Format(b->mrp, fmt));
     txtPrate->setText(Numbers::Format(b->prate, fmt));
@@ -145,6 +149,8 @@ bool frmBatchPriceUpdater::cmdUpdate_Click()
     r.srate = Numbers::Val(txtSrate->text());
     r.mrp = Numbers::Val(TXTMRP->text());
     r.rateInclusive = chkRateInclusive->isChecked();
+    r.stockId = m_stockId;
+    r.stamp = m_stamp;
     // A batch without expiry keeps none unless the user picked a date.
     r.expiry = (!m_batchExpiry.isValid() && dtpExpiryDate->date() == m_shownExpiry) ? QDate() : dtpExpiryDate->date();
     const QString batch = cbobatch->currentIndex() >= 0 ? cbobatch->currentText() : QString();

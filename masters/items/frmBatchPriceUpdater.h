@@ -36,6 +36,8 @@ private:
     QDateEdit* dtpExpiryDate;
     QCheckBox* chkRateInclusive;
     QPushButton *cmdUpdate, *cmdClose;
+    qint64 m_stockId = 0;   // the batch shown, and the stamp of its rates then
+    QString m_stamp;
     QDate m_batchExpiry;        // the chosen batch's own expiry (invalid: none)
     QDate m_shownExpiry;        // what the picker showed for it
 };

@@ -171,9 +171,11 @@ bool frmCategory::LoadWindow(bool blnEditMode, qint64 refID)
 void frmCategory::showCategory(qint64 id, bool useName, const QString& name)
 {
     try {
+        m_stamp.clear();
         const auto c = useName ? byName(companyDb(), name) : byId(companyDb(), id);
         if (!c)
             return;
+        m_stamp = c->stamp;
         txtCategory->setText(c->name);
         txtRemarks->setText(c->hsn);
         lblCategoryID->setText(QString::number(c->id));
@@ -216,6 +218,7 @@ void frmCategory::Find()
 void frmCategory::cmdNew_Click()
 {
     m_edit = false;
+    m_stamp.clear();
     try {
         lblCategoryID->setText(QString::number(proposedId(companyDb())));
     } catch (const std::exception& e) {
@@ -261,6 +264,7 @@ bool frmCategory::cmdSave_Click()
     c.sgst = Numbers::Val(txtSGst->text());
     c.igst = Numbers::Val(txtIGST->text());
     c.cess = Numbers::Val(txtCessPer->text());
+    c.stamp = m_stamp;
     const db::Database& db = companyDb();
     try {
         if (!m_edit) {
@@ -337,7 +341,7 @@ void frmCategory::cmdDelete_Click()
         return;
     }
     try {
-        const int n = categories::remove(companyDb(), qint64(Numbers::Val(lblCategoryID->text())));
+        const int n = categories::remove(companyDb(), qint64(Numbers::Val(lblCategoryID->text())), m_stamp);
         if (n != 0) {
             ui::msgBox("This Category is associated with " + QString::number(n) + " Items. Can't Delete now",
                        ui::Ok, ui::Icon::Critical);

@@ -41,6 +41,7 @@ private:
     void clearBoxes();
 
     bool m_edit = false;
+    QString m_stamp;   // of the category as shown
     QLineEdit *txtCategory, *txtRemarks, *txtIGST, *txtCGST, *txtSGst, *txtCessPer;
     QComboBox* cboFind;
     QCheckBox* ChkUpdateItemMasterHSNRates;

@@ -1,5 +1,7 @@
 #include "masters/items/frmManufacturer.h"
 
+#include "masters/MasterText.h"
+
 #include "core/Globals.h"
 #include "core/mdlControlManager.h"
 #include "core/ui/FormStyle.h"
@@ -68,6 +70,7 @@ void frmManufacturer::clearForNew()
     if (txtRoute->isEnabled())
         txtRoute->setFocus();
     m_edit = false;
+    m_stamp.clear();
 }
 
 void frmManufacturer::LoadWindow(bool blnEditMode, qint64 refID)
@@ -77,10 +80,12 @@ void frmManufacturer::LoadWindow(bool blnEditMode, qint64 refID)
         clearForNew();
         return;
     }
+    m_stamp.clear();
     try {
         const auto m = manufacturers::byId(companyDb(), refID);
         if (!m)
             return;
+        m_stamp = m->stamp;
         txtRoute->setProperty("Tag", m->id);
         txtRoute->setText(m->name);
         txtMnfCode->setText(m->code);
@@ -109,12 +114,18 @@ bool frmManufacturer::cmdSave_Click()
     m.name = txtRoute->text();
     m.code = txtMnfCode->text();
     m.mobile = txtMobileNo->text();
+    m.stamp = m_stamp;
     try {
         manufacturers::save(companyDb(), m, m_edit);
     } catch (const db::DbError& e) {
+        if (isRefusal(e)) {
+            ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+            return false;
+        }
         ui::msgBox("Manufacturer with the same name already exists\n" + e.text(), ui::Ok, ui::Icon::Information);
         return false;
     }
+    m_stamp = m.stamp;
     if (m_edit) {
         close();
         return true;

@@ -30,6 +30,7 @@ private:
     void clearForNew();
 
     bool m_edit = false;
+    QString m_stamp;   // of the manufacturer as shown
     QLineEdit *txtRoute, *txtMnfCode, *txtMobileNo;
     QPushButton *cmdSave, *cmdClose;
 };

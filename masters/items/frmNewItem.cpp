@@ -316,6 +316,7 @@ void frmNewItem::closeEvent(QCloseEvent* e)
 
 void frmNewItem::prepareNew()
 {
+    m_stamp.clear();
     try {
         txtItemID->setText(QString::number(mdlControlManager::GetMaxID("tblItemMaster", "ItemID")));
     } catch (const std::exception& e) {
@@ -357,6 +358,7 @@ void frmNewItem::showItem(qint64 id)
 {
     std::optional<db::Row> row;
     try {
+        m_stamp.clear();
         row = itemmaster::loadRow(companyDb(), id);
     } catch (const std::exception& e) {
         ui::msgBox(QString::fromUtf8(e.what()), ui::Ok, ui::Icon::Warning);
@@ -365,6 +367,7 @@ void frmNewItem::showItem(qint64 id)
     if (!row)
         return;
     const db::Row& r = *row;
+    m_stamp = itemmaster::stampOf(r);
     auto v = [&](const char* c) { return r.value(c); };
     auto set = [&](QLineEdit* b, const char* c, const QString& whenNull) { b->setText(textOr(v(c), whenNull)); };
     auto money = [&](QLineEdit* b, const char* c) {
@@ -450,6 +453,7 @@ ItemRecord frmNewItem::record() const
     r.addTaxToValueSales = chkAddtoValueSales->isChecked();
     r.firstPoint = chkFirstpointItem->isChecked();
     r.mrpTaxInclusive = chkMRPInclusive->isChecked();
+    r.stamp = m_stamp;
     return r;
 }
 
@@ -491,6 +495,7 @@ bool frmNewItem::cmdSave_Click()
         return false;
     }
     txtItemID->setText(QString::number(rec.itemId));
+    m_stamp = rec.stamp;
     if (frmSubWindow::exists())
         frmSubWindow::instance()->AddupdateGloball(rec.itemId);
     markUnchanged();

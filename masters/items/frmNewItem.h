@@ -56,6 +56,7 @@ private:
     bool m_closeConfirmed = false;
 
     bool m_edit = false;
+    QString m_stamp;   // of the item as shown (an edit saves only while it is so)
     QLineEdit *txtitemcode, *txtItemName, *txtPack, *txtPrate, *txtMRP, *txtRol, *txtRack, *txtEOQ,
         *txtSchemes, *txtHSNCode, *txtItemID;
     QComboBox *cbocategory, *cboManufacturer, *txtUnit, *txtDescription, *cboMarketing;

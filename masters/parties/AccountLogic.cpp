@@ -5,10 +5,18 @@
 #include "core/ui/Prompt.h"
 #include "masters/parties/LedgerStore.h"
 #include "masters/parties/PartyForms.h"
+#include "masters/MasterText.h"
+
+#include <tuple>
 
 namespace masters {
 
 // ---------------------------------------------------------------- employees
+
+document::MasterRecord employeeRecord()
+{
+    return document::masterRow(QStringLiteral("employee"), QStringLiteral("tblEmployeeMaster"), QStringLiteral("Empid"));
+}
 
 qint64 saveEmployee(const db::Database& db, EmployeeInput& in, bool isNew)
 {
@@ -21,9 +29,18 @@ qint64 saveEmployee(const db::Database& db, EmployeeInput& in, bool isNew)
     }
     if (!isNew && in.id == 0)
         return 0;
+    for (const auto& [field, text, length] : {std::tuple{"employee code", in.code, isNew && in.createLedger ? kLedgerNameLength : kNameLength},
+                                              std::tuple{"employee's name", in.name, kNameLength}}) {
+        const QString no = nameRefusal(QString::fromLatin1(field), text, length);
+        if (!no.isEmpty()) {
+            ui::msgBox(no, ui::Ok, ui::Icon::Information);
+            return 0;
+        }
+    }
     qint64 id = in.id;
     try {
         db::Transaction t(db);
+        if (!isNew) document::checkMaster(db, employeeRecord(), id, in.stamp);
         if (isNew) {
             if (db.scalar("SELECT EmpCode FROM tblEmployeeMaster WHERE EmpCode = ?", {in.code.trimmed()}).isValid()) {
                 t.rollback();
@@ -54,7 +71,9 @@ qint64 saveEmployee(const db::Database& db, EmployeeInput& in, bool isNew)
                     "Address, Phone, AccountGroupID, ActiveLedger) VALUES (?, ?, ?, ?, ?, 0, '', ?, ?, ?, 1)",
                     {r.id, r.name, r.alias, r.groupName, r.type, r.address, r.phone, r.accountGroupId});
         }
+        const QString saved = document::masterStamp(db, employeeRecord(), id);
         t.commit();
+        in.stamp = saved;
     } catch (const db::DbError& e) {
         ui::msgBox(e.isUniqueViolation() ? duplicateAliasText() : e.text(), ui::Ok, ui::Icon::Information);
         return 0;
@@ -66,8 +85,14 @@ qint64 saveEmployee(const db::Database& db, EmployeeInput& in, bool isNew)
 
 // ---------------------------------------------------------------- account groups
 
+document::MasterRecord accountGroupRecord()
+{
+    return document::masterRow(QStringLiteral("account group"), QStringLiteral("tblAccountGroup"),
+                               QStringLiteral("AccountGroupID"));
+}
+
 int saveAccountGroup(const db::Database& db, const QString& nature, const QString& name, bool editMode,
-                     int editId)
+                     int editId, const QString& opened)
 {
     if (!mdlControlManager::CheckPermission(editMode ? 2 : 1, "Account Group"))
         return 0;
@@ -75,10 +100,15 @@ int saveAccountGroup(const db::Database& db, const QString& nature, const QStrin
         ui::msgBox("Name the New Designation Name", ui::Ok, ui::Icon::Information);
         return 0;
     }
+    if (const QString no = nameRefusal(QStringLiteral("account group"), name); !no.isEmpty()) {
+        ui::msgBox(no, ui::Ok, ui::Icon::Information);
+        return 0;
+    }
     int id = editId;
     try {
         db::Transaction t(db);
         if (editMode) {
+            document::checkMaster(db, accountGroupRecord(), id, opened);
             db.exec("DELETE FROM tblAccountGroup WHERE AccountGroupID = ?", {id});
         } else {
             id = int(db.nextId("tblAccountGroup", "AccountGroupID"));
@@ -98,7 +128,13 @@ int saveAccountGroup(const db::Database& db, const QString& nature, const QStrin
 
 // ---------------------------------------------------------------- assets
 
-bool saveAssets(const db::Database& db, qint64 ledgerId, const QVector<AssetRow>& rows)
+document::MasterRecord assetsRecord()
+{
+    return {QStringLiteral("asset register"), QStringLiteral("tblAssetRegister"),
+            QStringLiteral("SELECT * FROM tblAssetRegister WHERE LedgerID = ? ORDER BY AssetID"), true};
+}
+
+bool saveAssets(const db::Database& db, qint64 ledgerId, const QVector<AssetRow>& rows, QString& opened)
 {
     if (!mdlControlManager::CheckPermission(1, "Asset Register"))
         return false;
@@ -106,8 +142,16 @@ bool saveAssets(const db::Database& db, qint64 ledgerId, const QVector<AssetRow>
         ui::msgBox("Asset Ledger is not selected Properly", ui::Ok, ui::Icon::Critical);
         return false;
     }
+    for (const AssetRow& a : rows) {
+        const QString no = nameRefusal(QStringLiteral("asset's description"), a.description, kNameLength, false);
+        if (!no.isEmpty()) {
+            ui::msgBox(no, ui::Ok, ui::Icon::Information);
+            return false;
+        }
+    }
     try {
         db::Transaction t(db);
+        document::checkMaster(db, assetsRecord(), ledgerId, opened);
         db.exec("DELETE FROM tblAssetRegister WHERE LedgerID = ?", {ledgerId});
         for (const AssetRow& a : rows) {
             if (a.description.trimmed().isEmpty())
@@ -119,7 +163,9 @@ bool saveAssets(const db::Database& db, qint64 ledgerId, const QVector<AssetRow>
                      a.location.trimmed(), numberOf(a.depreciation), a.remarks.trimmed(), ledgerId,
                      a.acquiredOn.trimmed(), qint64(numberOf(a.lifeTime)), numberOf(a.marketValue)});
         }
+        const QString saved = document::masterStamp(db, assetsRecord(), ledgerId);
         t.commit();
+        opened = saved;
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Information);
         return false;
@@ -128,6 +174,17 @@ bool saveAssets(const db::Database& db, qint64 ledgerId, const QVector<AssetRow>
 }
 
 // ---------------------------------------------------------------- price lists
+
+document::MasterRecord priceListRecord()
+{
+    // The same header stands on every row of the list; the rows of its items
+    // (the price updater's) are not the header window's.
+    return {QStringLiteral("price list"), QStringLiteral("tblPriceList"),
+            QStringLiteral("SELECT DISTINCT PriceList, blnPercentage, ActiveStatus, Description, CalculationType, "
+                           "BlnShowAsDiscount, ServChargePer FROM tblPriceList WHERE PLID = ? "
+                           "ORDER BY 1, 2, 3, 4, 5, 6, 7"),
+            false};
+}
 
 QString storedPriceListName(const QString& typed, const QString& calculationType)
 {
@@ -151,6 +208,13 @@ qint64 savePriceList(const db::Database& db, PriceListInput& in, bool editMode)
         return 0;
     }
     const QString name = storedPriceListName(in.name, in.calculationType);
+    for (const auto& [field, text] : {std::pair{"price list's name", name}, std::pair{"description", in.description}}) {
+        const QString no = nameRefusal(QString::fromLatin1(field), text, kNameLength, text == name);
+        if (!no.isEmpty()) {
+            ui::msgBox(no, ui::Ok, ui::Icon::Information);
+            return 0;
+        }
+    }
     try {
         if (!editMode &&
             db.scalar("SELECT 1 FROM tblPriceList WHERE PriceList = ? LIMIT 1", {name}).isValid()) {
@@ -163,6 +227,7 @@ qint64 savePriceList(const db::Database& db, PriceListInput& in, bool editMode)
         db::Transaction t(db);
         qint64 id = in.id;
         if (editMode && id > 0) {
+            document::checkMaster(db, priceListRecord(), id, in.stamp);
             db.exec("UPDATE tblPriceList SET PriceList = ?, blnPercentage = ?, ActiveStatus = ?, Description = ?, "
                     "CalculationType = ?, BlnShowAsDiscount = ?, ServChargePer = ? WHERE PLID = ?",
                     {name, pct, act, in.description, in.calculationType, disc, serv, id});
@@ -173,7 +238,9 @@ qint64 savePriceList(const db::Database& db, PriceListInput& in, bool editMode)
                     "BlnShowAsDiscount, ServChargePer) VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?, ?, ?, ?, ?)",
                     {id, name, pct, act, in.description, in.calculationType, disc, serv});
         }
+        const QString saved = document::masterStamp(db, priceListRecord(), id);
         t.commit();
+        in.stamp = saved;
         in.id = id;
         in.name = name;
         return id;

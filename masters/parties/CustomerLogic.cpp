@@ -61,9 +61,11 @@ SaveOutcome CustomerLogic::save(CustomerInput& in, bool editMode)
     r.dlNos = in.dlNos;
     r.stateId = in.stateId;
     if (editMode) r.id = in.id.toLongLong();
+    r.stamp = in.stamp;
     if (!storeLedger(m_db, r, editMode, gLogin().gFyStartDate, &out.focus))
         return out;
     in.id = QString::number(r.id);
+    in.stamp = r.stamp;
     if (frmLedgerSubWindow::exists())
         frmLedgerSubWindow::instance()->addUpdateRow(true, r.id, in.name, in.code, in.address, in.phone,
                                                       in.taxNo);

@@ -21,6 +21,7 @@ struct CustomerInput {
     QString area;
     QString notes;
     qint64 stateId = 0;
+    QString stamp;         // of the stored ledger as the window read it (LedgerRow::stamp)
 };
 
 struct SaveOutcome {

@@ -77,9 +77,11 @@ SaveOutcome LedgerLogic::save(LedgerInput& in, bool editMode)
     r.dlNos = in.dlNos;
     r.stateId = in.stateId;
     if (editMode) r.id = in.id.toLongLong();
+    r.stamp = in.stamp;
     if (!storeLedger(m_db, r, editMode, gLogin().gFyStartDate, &out.focus))
         return out;
     in.id = QString::number(r.id);
+    in.stamp = r.stamp;
     // Suppliers appear in the party picker at once.
     if (frmLedgerSubWindow::exists()) {
         const QString g = r.groupName.toUpper();

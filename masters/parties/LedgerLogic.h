@@ -24,6 +24,7 @@ struct LedgerInput {
     QString creditDays;
     bool active = true;
     QString mnfIds;        // GetMnfDet()
+    QString stamp;         // of the stored ledger as the window read it (LedgerRow::stamp)
 };
 
 // The MnfIds text of the ticked manufacturers: each id and a comma, then -1;

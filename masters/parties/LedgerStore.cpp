@@ -6,6 +6,9 @@
 #include "core/GstRules.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
+#include "masters/MasterText.h"
+
+#include <tuple>
 
 namespace masters {
 
@@ -30,9 +33,22 @@ bool acceptTypedGstin(const db::Database& db, qint64 ledgerId, const QString& gs
     return false;
 }
 
+document::MasterRecord ledgerRecord(const QString& noun)
+{
+    return document::masterRow(noun, QStringLiteral("tblLedger"), QStringLiteral("LID"));
+}
+
+QString ledgerNoun(const QString& groupName)
+{
+    const QString g = groupName.trimmed().toUpper();
+    return g == QLatin1String("CUSTOMER") ? QStringLiteral("customer")
+           : g == QLatin1String("SUPPLIER") ? QStringLiteral("supplier")
+                                            : QStringLiteral("ledger");
+}
+
 bool readLedger(const db::Database& db, qint64 id, LedgerRow* out)
 {
-    const auto rs = db.rows("SELECT * FROM tblLedger WHERE LID = ?", {id});
+    const auto rs = db.rows(ledgerRecord().select, {id});
     if (rs.empty())
         return false;
     const db::Row& r = rs.front();
@@ -56,6 +72,7 @@ bool readLedger(const db::Database& db, qint64 id, LedgerRow* out)
     l.mnfIds = db::toText(r["MnfIds"]);
     l.activeLedger = r["ActiveLedger"].isNull() ? 1 : int(db::toInt(r["ActiveLedger"]));
     l.stateId = r["StateID"].isNull() ? -1 : db::toInt(r["StateID"]);
+    l.stamp = document::masterStamp(rs);
     *out = l;
     return true;
 }
@@ -84,8 +101,25 @@ static int updateLedger(const db::Database& db, const LedgerRow& r)
 bool storeLedger(const db::Database& db, LedgerRow& r, bool editMode, const QDate& fyStart, QString* focus)
 {
     focus->clear();
+    const QString noun = ledgerNoun(r.groupName);
+    const bool customer = noun == QLatin1String("customer");
+    // A customer's code is LName and his name LAliasName; the other ledgers
+    // keep one name in both.
+    for (const auto& [text, field, box] :
+         {std::tuple{r.alias, noun + QStringLiteral("'s name"), "txtAliasName"},
+          std::tuple{r.name, noun + (customer ? QStringLiteral("'s code") : QStringLiteral("'s name")),
+                     customer ? "txtLedgerName" : "txtAliasName"}}) {
+        const QString no = nameRefusal(field, text, kLedgerNameLength);
+        if (!no.isEmpty()) {
+            ui::msgBox(no, ui::Ok, ui::Icon::Warning);
+            *focus = QString::fromLatin1(box);
+            return false;
+        }
+    }
     try {
         db::Transaction t(db);
+        const document::MasterRecord rec = ledgerRecord(noun);
+        if (editMode) document::checkMaster(db, rec, r.id, r.stamp);
         // An edit changes the row in place: a document saved meanwhile at
         // another workstation holds the row and sees it stored throughout
         // (a delete and insert would show it a ledger that is gone).
@@ -94,7 +128,9 @@ bool storeLedger(const db::Database& db, LedgerRow& r, bool editMode, const QDat
             insertLedger(db, r);
         }
         postOpeningBalance(db, r.id, r.opBalance, r.type != "Cr", fyStart);
+        const QString saved = document::masterStamp(db, rec, r.id);
         t.commit();
+        r.stamp = saved;
     } catch (const mdlAccounts::PostingError&) {
         return false;   // already shown
     } catch (const db::DbError& e) {

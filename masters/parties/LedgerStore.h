@@ -4,6 +4,7 @@
 // delete guard. Everything runs on the caller's connection and transaction.
 
 #include "core/db/Database.h"
+#include "core/document/MasterStamp.h"
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -31,7 +32,14 @@ struct LedgerRow {
     QString mnfIds;
     int activeLedger = 1;
     qint64 stateId = 0;
+    QString stamp;       // of the stored row as read (readLedger); a save keeps it current
 };
+
+// The ledger row as a master record; noun names it in a refusal ("customer",
+// "supplier", "ledger").
+document::MasterRecord ledgerRecord(const QString& noun = QStringLiteral("ledger"));
+// The noun of a ledger of that group: "customer", "supplier" or "ledger".
+QString ledgerNoun(const QString& groupName);
 
 // max(LID) + 1, 1 for an empty table; under the id lock inside a transaction.
 qint64 nextLedgerId(const db::Database& db);
@@ -51,6 +59,8 @@ void insertLedger(const db::Database& db, const LedgerRow& r);
 // Stores a ledger row with its opening balance in one transaction: a stored
 // ledger (editMode) is replaced under its id, a new one takes the next id
 // (r.id). The opening balance is posted dated `fyStart` (postOpeningBalance).
+// An edit goes ahead only while the stored row is the one read (r.stamp, then
+// set to the row as saved); a name or code that cannot be stored is refused.
 // A failure is shown ("Ledger with Same Alias Name Already Exists..." for a
 // name taken, the year-end message while the year is rolled over, else the
 // error's text); false then, with *focus the box to go to ("" for none).

@@ -85,17 +85,36 @@ QVector<PriceUpdaterRow> updaterRows(const db::Database& db, const QVector<Price
     QHash<qint64, int> colOf;
     for (int i = 0; i < columns.size(); ++i)
         colOf.insert(columns[i].plid, i);
-    // Every stored item row at once, instead of one query per item.
-    for (const db::Row& r : db.rows("SELECT PLID, ItemID, blnPercentage, SrPercent, PLSrate FROM tblPriceList "
-                                    "WHERE ItemID > 0 ORDER BY SlNo")) {
-        const auto ri = rowOf.constFind(db::toInt(r["ItemID"]));
+    // Every stored item row at once, instead of one query per item, in the
+    // order of each item's own record (its stamp is made from them).
+    std::vector<db::Row> itemRows;
+    qint64 itemOfRows = -1;
+    auto stampItem = [&] {
+        if (const auto ri = rowOf.constFind(itemOfRows); ri != rowOf.constEnd())
+            out[*ri].stamp = document::masterStamp(itemRows);
+        itemRows.clear();
+    };
+    for (const db::Row& r : db.rows("SELECT * FROM tblPriceList WHERE ItemID > 0 AND PLID > 0 "
+                                    "ORDER BY ItemID, PLID, SlNo")) {
+        const qint64 item = db::toInt(r["ItemID"]);
+        if (item != itemOfRows) stampItem();
+        itemOfRows = item;
+        itemRows.push_back(r);
+        const auto ri = rowOf.constFind(item);
         const auto ci = colOf.constFind(db::toInt(r["PLID"]));
         if (ri == rowOf.constEnd() || ci == colOf.constEnd())
             continue;
         const double v = db::toInt(r["blnPercentage"]) != 0 ? db::toDouble(r["SrPercent"]) : db::toDouble(r["PLSrate"]);
         out[*ri].cells[*ci] = QString::number(v);
     }
+    stampItem();
     return out;
+}
+
+document::MasterRecord priceRowsRecord()
+{
+    return {QStringLiteral("price list"), QStringLiteral("tblPriceList.ItemID"),
+            QStringLiteral("SELECT * FROM tblPriceList WHERE ItemID = ? AND PLID > 0 ORDER BY ItemID, PLID, SlNo"), true};
 }
 
 bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, const QVector<QString>& headings,
@@ -105,6 +124,8 @@ bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, cons
         return false;
     try {
         db::Transaction t(db);
+        for (const PriceUpdaterRow& r : rows)
+            document::checkMaster(db, priceRowsRecord(), r.itemId, r.stamp);
         for (int c = 0; c < plids.size(); ++c) {
             const PriceListColumn col = parsePriceColumnHeading(headings.value(c));
             for (const PriceUpdaterRow& r : rows) {

@@ -4,6 +4,7 @@
 // save that updates, inserts or deletes one row per item and list.
 
 #include "core/db/Database.h"
+#include "core/document/MasterStamp.h"
 #include <QString>
 #include <QVector>
 
@@ -34,7 +35,11 @@ struct PriceUpdaterRow {
     QString itemCode, itemName;
     double mrp = 0, srate = 0, crate = 0, prate = 0;
     QVector<QString> cells;   // one per column; "" when the item has no row in that list
+    QString stamp;            // of the item's rows in every list as shown (priceRowsRecord)
 };
+
+// An item's rows in the price lists, as one record.
+document::MasterRecord priceRowsRecord();
 // Items by criterion: 0 all, 1 category (selector = category id), 2 manufacturer
 // (selector = name), 3 type (selector = 0 DEFAULT / 1 LOCAL); with each item's
 // stored value per column.
@@ -42,7 +47,9 @@ QVector<PriceUpdaterRow> updaterRows(const db::Database& db, const QVector<Price
                                      int criterion, const QVariant& selector);
 
 // Writes every cell: a non-zero value updates or inserts the item's row in the
-// list, zero or empty deletes it. One transaction; rights "PriceList" checked.
+// list, zero or empty deletes it, while every item's rows are as shown (its
+// stamp; else the documents' refusal and nothing is saved). One transaction;
+// rights "PriceList" checked.
 // The heading texts are read back for each column. True when saved.
 bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, const QVector<QString>& headings,
                       const QVector<PriceUpdaterRow>& rows, bool editMode = false);

@@ -127,14 +127,16 @@ bool frmEmployee::LoadWindow(qint64 EmployeeID, bool blnEditMode)
     txtempid->clear();
     cbosex->setCurrentText("Male");
     cboMAritial->setCurrentText("Single");
+    m_stamp.clear();
     if (!blnEditMode)
         return true;
     chkCreateLedger->setChecked(false);
     chkCreateLedger->hide();
     try {
-        const auto rs = companyDb().rows("SELECT * FROM tblEmployeeMaster WHERE Empid = ?", {EmployeeID});
+        const auto rs = companyDb().rows(employeeRecord().select, {EmployeeID});
         if (rs.empty())
             return true;
+        m_stamp = document::masterStamp(rs);
         const db::Row& r = rs.front();
         txtempid->setText(db::toText(r["Empid"]));
         txtempcode->setText(db::toText(r["EmpCode"]));
@@ -169,11 +171,13 @@ bool frmEmployee::save()
     in.remarks = txtedn->text();
     in.commission = txtCommission->text();
     in.createLedger = m_new && chkCreateLedger->isChecked();
+    in.stamp = m_stamp;
     if (saveEmployee(companyDb(), in, m_new) == 0) {
         if (in.code.trimmed().isEmpty() || m_new)
             txtempcode->setFocus();
         return false;
     }
+    m_stamp = in.stamp;
     if (!m_new)
         closeWindow(this);
     else
@@ -233,6 +237,7 @@ void frmAccountGroup::NewAccountGroup()
     if (cboAccountGroup->isEnabled() && cboAccountGroup->isVisible())
         cboAccountGroup->setFocus();
     mblnEditMode = false;
+    m_stamp.clear();
 }
 
 bool frmAccountGroup::LoadWindow(bool blnEditMode, qint64 RefID)
@@ -245,9 +250,11 @@ bool frmAccountGroup::LoadWindow(bool blnEditMode, qint64 RefID)
         return true;
     }
     try {
-        const auto rs = companyDb().rows("SELECT * FROM tblAccountGroup WHERE AccountGroupID = ?", {RefID});
+        m_stamp.clear();
+        const auto rs = companyDb().rows(accountGroupRecord().select, {RefID});
         if (rs.empty())
             return true;
+        m_stamp = document::masterStamp(rs);
         cboAccountGroup->setProperty("Tag", db::toInt(rs[0]["AccountGroupID"]));
         const QString nature = db::toText(rs[0]["Nature"]);
         // A nature outside the base list (the capital group) is kept as it is.
@@ -267,7 +274,7 @@ bool frmAccountGroup::LoadWindow(bool blnEditMode, qint64 RefID)
 bool frmAccountGroup::save()
 {
     const int id = saveAccountGroup(companyDb(), cboAccountGroup->currentText(), txtAccgroup->text(), mblnEditMode,
-                                    cboAccountGroup->property("Tag").toInt());
+                                    cboAccountGroup->property("Tag").toInt(), m_stamp);
     if (id == 0) {
         if (txtAccgroup->text().trimmed().isEmpty())
             cboAccountGroup->setFocus();

@@ -32,6 +32,7 @@ private:
     QLabel* txtempid;
     QPushButton *cmdSave, *cmdclose;
     bool m_new = true;
+    QString m_stamp;   // of the employee as loaded
 };
 
 class frmAccountGroup : public QWidget {
@@ -41,6 +42,7 @@ public:
     bool LoadWindow(bool blnEditMode, qint64 RefID);
     bool save();
     bool mblnEditMode = false;
+    QString m_stamp;   // of the group as loaded
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

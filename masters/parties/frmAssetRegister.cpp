@@ -127,7 +127,9 @@ void frmAssetRegister::loadAssets()
     msgAsset->setRowCount(0);
     const qint64 lid = cboLedger->currentIndex() >= 0 ? cboLedger->currentData().toLongLong() : 0;
     try {
-        const auto rs = companyDb().rows("SELECT * FROM tblAssetRegister WHERE LedgerID = ? ORDER BY AssetID", {lid});
+        m_stamp.clear();
+        const auto rs = companyDb().rows(assetsRecord().select, {lid});
+        m_stamp = document::masterStamp(rs);
         msgAsset->setRowCount(int(rs.size()) + 1);
         for (int i = 0; i < int(rs.size()); ++i) {
             msgAsset->setItem(i, 0, new QTableWidgetItem(QString::number(i + 1)));
@@ -158,7 +160,7 @@ bool frmAssetRegister::save()
         auto t = [&](int c) { return m_ctl->text(r, c); };
         rows.push_back(AssetRow{t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10)});
     }
-    if (!saveAssets(companyDb(), lid, rows)) {
+    if (!saveAssets(companyDb(), lid, rows, m_stamp)) {
         if (lid <= 0)
             cboLedger->setFocus();
         return false;

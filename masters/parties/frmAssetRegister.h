@@ -33,6 +33,7 @@ private:
     QTableWidget* msgAsset;
     QLineEdit* txtfloat;
     ui::GridEditController* m_ctl;
+    QString m_stamp;   // of the listed ledger's assets as loaded
 };
 
 } // namespace masters

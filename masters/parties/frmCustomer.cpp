@@ -248,6 +248,7 @@ void frmCustomer::NewCustomer()
     if (txtLedgerName->isEnabled())
         txtLedgerName->setFocus();
     m_edit = false;
+    m_stamp.clear();
 }
 
 bool frmCustomer::LoadWindow(const QVariant& LedgerID, bool blnEditMode, bool blnLedgerView)
@@ -260,11 +261,13 @@ bool frmCustomer::LoadWindow(const QVariant& LedgerID, bool blnEditMode, bool bl
         NewCustomer();
         return true;
     }
+    m_stamp.clear();
     try {
         LedgerRow r;
         if (!readLedger(companyDb(), LedgerID.toLongLong(), &r))
             return true;
         txtLedgerID->setText(QString::number(r.id));
+        m_stamp = r.stamp;
         txtLedgerName->setText(r.name);
         txtAliasName->setText(r.alias);
         txtFax->setText(r.fax);
@@ -301,9 +304,11 @@ bool frmCustomer::save()
     in.area = cboArea->currentText();
     in.notes = txtNotes->toPlainText();
     in.stateId = cboSTATECode->currentData().toLongLong();
+    in.stamp = m_stamp;
     const bool wasEdit = m_edit;
     const SaveOutcome o = CustomerLogic(companyDb()).save(in, m_edit);
     txtLedgerID->setText(in.id);
+    m_stamp = in.stamp;
     if (!o.saved) {
         if (QWidget* w = findChild<QWidget*>(o.focus); w && w->isEnabled())
             w->setFocus();

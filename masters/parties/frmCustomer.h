@@ -59,6 +59,7 @@ private:
     QToolButton* chkMore;
     QWidget* m_notesPanel;
     bool m_edit = false;
+    QString m_stamp;   // of the ledger as loaded (an edit saves only while it is so)
     bool m_ledgerView = false;
 };
 

@@ -223,9 +223,11 @@ bool frmLedger::LoadWindow(const QVariant& LedgerID, bool blnEditMode, bool blnL
         NewLedger();
         return true;
     }
+    m_stamp.clear();
     try {
         LedgerRow r;
         if (readLedger(companyDb(), LedgerID.toLongLong(), &r)) {
+            m_stamp = r.stamp;
             txtLedgerID->setText(QString::number(r.id));
             txtLedgerName->setText(r.name);
             txtAliasName->setText(r.alias);
@@ -309,6 +311,7 @@ void frmLedger::NewLedger()
     if (txtAliasName->isVisible() && txtAliasName->isEnabled())
         txtAliasName->setFocus();
     m_edit = false;
+    m_stamp.clear();
 }
 
 bool frmLedger::save()
@@ -328,9 +331,11 @@ bool frmLedger::save()
     in.creditDays = txtcrdays->text();
     in.active = chkActive->isChecked();
     in.mnfIds = GetMnfDet();
+    in.stamp = m_stamp;
     const bool wasEdit = m_edit;
     const SaveOutcome o = LedgerLogic(companyDb()).save(in, m_edit);
     txtLedgerID->setText(in.id);
+    m_stamp = in.stamp;
     if (!o.saved) {
         if (QWidget* w = findChild<QWidget*>(o.focus); w && w->isEnabled())
             w->setFocus();

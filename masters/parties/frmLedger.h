@@ -68,6 +68,7 @@ private:
     QPushButton* cmdSave;
     QPushButton* cmdClose;
     bool m_edit = false;
+    QString m_stamp;   // of the ledger as loaded (an edit saves only while it is so)
     bool m_ledgerView = true;
     bool m_supplierLayout = false;
 };

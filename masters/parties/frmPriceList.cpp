@@ -119,6 +119,7 @@ bool frmPriceList::LoadWindow(bool blnEditMode, qint64 RefID)
     mblnEditMode = blnEditMode;
     if (!mdlControlManager::CheckPermission(5, "PriceList"))
         return false;
+    m_stamp.clear();
     if (!blnEditMode) {
         txtPriceList->clear();
         txtPriceList->setProperty("Tag", QVariant());
@@ -130,6 +131,9 @@ bool frmPriceList::LoadWindow(bool blnEditMode, qint64 RefID)
         return true;
     }
     try {
+        // The stamp first: a change landing between the two reads refuses the
+        // save rather than slipping under it.
+        m_stamp = document::masterStamp(companyDb(), priceListRecord(), RefID);
         const auto rs = companyDb().rows("SELECT * FROM tblPriceList WHERE PLID = ? ORDER BY SlNo", {RefID});
         if (rs.empty()) {
             ui::msgBox("The Pricelist you tried to edit was not found. Changing to new mode", ui::Ok,
@@ -170,12 +174,14 @@ bool frmPriceList::save()
     in.active = chkActivate->isChecked();
     in.calculationType = cboCalculationType->currentText();
     in.servCharge = txtServCharge->text();
+    in.stamp = m_stamp;
     const QString typed = txtPriceList->text();
     if (savePriceList(companyDb(), in, mblnEditMode) == 0) {
         if (typed.trimmed().isEmpty() && txtPriceList->isEnabled())
             txtPriceList->setFocus();
         return false;
     }
+    m_stamp = in.stamp;
     if (CtlPassed && !mblnEditMode) {
         CtlPassed->addItem(in.name.trimmed(), in.id);
         CtlPassed->setCurrentIndex(CtlPassed->count() - 1);

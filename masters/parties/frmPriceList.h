@@ -21,6 +21,7 @@ public:
     bool LoadWindow(bool blnEditMode, qint64 RefID);
     bool save();
     bool mblnEditMode = false;
+    QString m_stamp;   // of the list's header as loaded
     // A calling window's list: a newly saved list is added and selected there.
     QPointer<QComboBox> CtlPassed;
 

@@ -189,6 +189,7 @@ bool frmPriceListColumnar::showItems()
             for (int c = 0; c < kFirstList; ++c)
                 msg->setItem(r, c, new QTableWidgetItem(fixed[c]));
             msg->item(r, 0)->setData(Qt::UserRole, x.itemId);
+            msg->item(r, 0)->setData(Qt::UserRole + 1, x.stamp);
             for (int c = 0; c < cols.size(); ++c)
                 msg->setItem(r, kFirstList + c, new QTableWidgetItem(x.cells[c]));
         }
@@ -276,6 +277,7 @@ bool frmPriceListColumnar::save()
     for (int r = 0; r < msg->rowCount(); ++r) {
         PriceUpdaterRow x;
         x.itemId = msg->item(r, 0) ? msg->item(r, 0)->data(Qt::UserRole).toLongLong() : 0;
+        x.stamp = msg->item(r, 0) ? msg->item(r, 0)->data(Qt::UserRole + 1).toString() : QString();
         x.mrp = Numbers::Val(m_ctl->text(r, 3));
         x.srate = Numbers::Val(m_ctl->text(r, 4));
         for (int c = kFirstList; c < msg->columnCount(); ++c)

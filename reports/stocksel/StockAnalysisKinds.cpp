@@ -137,28 +137,46 @@ RunOutput stockExpiredItems(const Ctx& c)
     auto category = [&](Query& q) {
         if (cat) q.add(" AND i.CategoryID = ?", {cat->id});
     };
+    const QString expiring = c.between("s.Expiry");
+    const QString stockUpToTo = " FROM tblStock s JOIN tblStockHistory h ON h.ItemID = s.ItemID AND h.Batch = s.Batch "
+                                "WHERE " + expiring + " AND h.VchDate <= " + c.d.dateParam() +
+                                " AND COALESCE(h.blnNonSaleable, 0) = 0";
+    // The items with stock at To in their expiring batches, summed first;
+    // each item's names then found by its id.
     Query parent;
     parent.add("SELECT m.MnfName AS \"MnfName\", " + nameAndUnit(c, "i") +
-                   " AS \"ItemName\", i.Description AS \"Description\", i.ItemID AS \"ItemID\"" +
-                   expiringBatches(c, true).replace(" WHERE ", " LEFT JOIN tblManufacturers m ON m.MnfID = i.MnfID WHERE "),
+                   " AS \"ItemName\", i.Description AS \"Description\", i.ItemID AS \"ItemID\" FROM (SELECT h.ItemID" +
+                   stockUpToTo + " GROUP BY h.ItemID HAVING " + kStockAtTo + " > 0) x JOIN tblItemMaster i "
+                   "ON i.ItemID = x.ItemID LEFT JOIN tblManufacturers m ON m.MnfID = i.MnfID WHERE i.ActiveStatus = 1",
                expiryParams(c));
     category(parent);
-    parent.add(" GROUP BY m.MnfName, i.ItemName, i.Unit, i.Description, i.ItemID HAVING " + kStockAtTo +
-               " > 0 ORDER BY 2");
-    // Each batch line with the latest purchase bill that brought the batch in.
+    parent.add(" ORDER BY 2");
+    // Each batch line with the latest purchase bill that brought the batch in,
+    // in one pass: the expiring batch's stock up to To (summed from its
+    // stock-ledger rows) and its purchase lines are read together, and a
+    // window over each batch's rows gives its stock and picks its latest
+    // purchase line; the bill is then found by its number and the item by its
+    // id. (Joining a per-batch "latest bill" table to the stock rows on item
+    // and batch made the server's planner expect a handful of rows and read
+    // that table again for every stock row.)
+    const QString batch = QStringLiteral("s.ItemID, s.Batch, s.Prate, s.Mrp, s.Expiry");
+    const QString batchWindow = QStringLiteral("PARTITION BY u.ItemID, u.Batch, u.Prate, u.Mrp, u.Expiry");
     Query lines;
-    lines.add("SELECT i.ItemName AS \"ItemCode\", h.ItemID AS \"ItemID\", " + kStockAtTo + " AS \"QTY\", "
-              "s.Prate AS \"PRate\", s.Mrp AS \"MRP\", " + kStockAtTo + " * COALESCE(s.Prate, 0) AS \"Value\", "
-              "h.Batch AS \"Batch\", s.Expiry AS \"Expiry\", b.InvNo AS \"InvNo\", b.InvDate AS \"InvDate\"" +
-                  expiringBatches(c, true).replace(
-                      " WHERE ",
-                      " LEFT JOIN (SELECT pi.ItemId, pi.Batch, p.InvNo, p.InvDate, ROW_NUMBER() OVER (PARTITION BY pi.ItemId, "
-                      "pi.Batch ORDER BY p.InvDate DESC, p.InvId DESC) AS rn FROM tblPurchase p JOIN tblPurchaseItem pi "
-                      "ON pi.InvID = p.InvId) b ON b.ItemId = h.ItemID AND b.Batch = h.Batch AND b.rn = 1 WHERE "),
-              expiryParams(c));
+    lines.add("SELECT i.ItemName AS \"ItemCode\", x.ItemID AS \"ItemID\", x.Qty AS \"QTY\", x.Prate AS \"PRate\", "
+              "x.Mrp AS \"MRP\", x.Qty * COALESCE(x.Prate, 0) AS \"Value\", x.Batch AS \"Batch\", x.Expiry AS \"Expiry\", "
+              "b.InvNo AS \"InvNo\", b.InvDate AS \"InvDate\" FROM (SELECT u.ItemID, u.Batch, u.Prate, u.Mrp, u.Expiry, "
+              "u.InvId, SUM(u.Qty) OVER (" + batchWindow + ") AS Qty, ROW_NUMBER() OVER (" + batchWindow +
+                  " ORDER BY u.Bought DESC, u.InvDate DESC, u.InvId DESC) AS rn FROM (SELECT " + batch +
+                  ", " + kStockAtTo + " AS Qty, 0 AS Bought, NULL AS InvDate, NULL AS InvId" + stockUpToTo +
+                  " GROUP BY " + batch +
+                  " UNION ALL SELECT " + batch + ", 0, 1, p.InvDate, p.InvId FROM tblStock s "
+                  "JOIN tblPurchaseItem pi ON pi.ItemId = s.ItemID AND pi.Batch = s.Batch "
+                  "JOIN tblPurchase p ON p.InvId = pi.InvID WHERE " + expiring +
+                  ") u) x JOIN tblItemMaster i ON i.ItemID = x.ItemID LEFT JOIN tblPurchase b ON b.InvId = x.InvId "
+                  "WHERE x.rn = 1 AND x.Qty > 0 AND i.ActiveStatus = 1",
+              {c.st.from, c.st.to, c.st.to, c.st.from, c.st.to});
     category(lines);
-    lines.add(" GROUP BY h.ItemID, i.ItemName, h.Batch, s.Prate, s.Mrp, s.Expiry, b.InvNo, b.InvDate HAVING " +
-              kStockAtTo + " > 0 ORDER BY s.Expiry, h.Batch");
+    lines.add(" ORDER BY x.Expiry, x.Batch");
     RunOutput r = printed(c, "rptStockItem", parent,
                           "Stock Expired Items Statement from Category : " + c.shownText("cboMarket") + " " + c.from +
                               " To " + c.to);

@@ -344,11 +344,11 @@ TEST_P(AdministratorsTest, NobodyGivesMoreRightsThanHisOwn)
     EXPECT_EQ(count("tblUserGroupMaster", "GroupName = 'Juniors'"), 1);
     // Nor puts a user into a group that may do more (ADMIN: everything).
     const qint64 adminGroup = db::toInt(db.scalar("SELECT ID FROM tblUserGroupMaster WHERE GroupName = 'ADMIN'"));
-    const auto r = users::save(db, users::User{0, "BOSS", adminGroup, 1}, "b1", "b1", gLogin().gAccessLevel);
+    const auto r = users::save(db, users::User{0, "BOSS", adminGroup, 1, {}}, "b1", "b1", gLogin().gAccessLevel);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, groups::beyondOwnText({"DELETE", "DAY BOOK"}));
     const qint64 juniors = db::toInt(db.scalar("SELECT ID FROM tblUserGroupMaster WHERE GroupName = 'Juniors'"));
-    EXPECT_TRUE(users::save(db, users::User{0, "J1", juniors, 1}, "j1", "j1", gLogin().gAccessLevel).ok);
+    EXPECT_TRUE(users::save(db, users::User{0, "J1", juniors, 1, {}}, "j1", "j1", gLogin().gAccessLevel).ok);
     EXPECT_EQ(count("tblUserMaster", "UserName = 'BOSS'"), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "company/AdminGuard.h"
 #include "company/UserGroups.h"
 #include "company/Users.h"
+#include "core/posting/DocumentStamp.h"
 #include "company/frmUserGroups.h"
 #include "company/frmUsers.h"
 #include "core/mdlControlManager.h"
@@ -286,7 +287,7 @@ TEST_P(UserAdminTest, UserSaveRefusals)
                                 "RAJ" + QString(QChar(0x200B))};
     for (const QString& name : badNames) {
         SCOPED_TRACE(name.left(20).toStdString());
-        const auto r = users::save(db, users::User{0, name, groupId("SALES"), 1}, "a", "a");
+        const auto r = users::save(db, users::User{0, name, groupId("SALES"), 1, {}}, "a", "a");
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, users::nameRuleText());
         EXPECT_EQ(r.focus, users::SaveResult::Focus::Name);
@@ -316,7 +317,7 @@ TEST_P(UserAdminTest, UserSaveRefusals)
 TEST_P(UserAdminTest, SeededAdminKeepsGroupAndStatus)
 {
     db.exec("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES ('Store', ?)", {deny("||")});
-    users::User u{1, "ADMIN", groupId("Store"), 0};
+    users::User u{1, "ADMIN", groupId("Store"), 0, users::load(db, 1)->stamp};
     const auto r = users::save(db, u, "", "");
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     const auto row = db.rows("SELECT GroupID, Status FROM tblUserMaster WHERE UserID = 1");
@@ -334,13 +335,13 @@ TEST_P(UserAdminTest, SeededAdminKeepsGroupAndStatus)
     w = open<frmUsers>(7, true);
     db.exec("DELETE FROM tblUserMaster WHERE UserID = 7");
     EXPECT_FALSE(w->cmdSave_Click());
-    EXPECT_EQ(prompts->last(), users::goneText());
+    EXPECT_EQ(prompts->last(), posting::changedElsewhereText("user"));
     EXPECT_EQ(count("tblUserMaster", "UserID = 7"), 0);
     delete w;
 
     // The first user of an empty table gets id 1.
     db.exec("DELETE FROM tblUserMaster");
-    const auto first = users::save(db, users::User{0, "FIRST", 1, 1}, "p", "p");
+    const auto first = users::save(db, users::User{0, "FIRST", 1, 1, {}}, "p", "p");
     ASSERT_TRUE(first.ok);
     EXPECT_EQ(first.id, 1);
 }

@@ -782,7 +782,7 @@ TEST_P(YearEndBooksTest, ASaveIntoARolledOverYearIsToldOnce)
         v.salesManId = 0;
         v.headerLedger = 3;
         v.headerText = db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = 3"));
-        v.lines.push_back({200, "C", QString::number(amount, 'f', 2)});
+        v.lines.push_back({200, "C", amount});
         const vouchers::SaveResult saved = store.save(v);
         EXPECT_TRUE(saved.saved) << saved.refusal.message.toStdString();
     };

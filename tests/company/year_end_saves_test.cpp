@@ -7,6 +7,7 @@
 #include "company/YearEnd.h"
 #include "core/posting/DocumentLock.h"
 #include "masters/parties/LedgerLogic.h"
+#include "masters/parties/LedgerStore.h"
 #include "stock/StockJournalStore.h"
 #include "support/WorkerProcess.h"
 #include "vouchers/VoucherStore.h"
@@ -160,7 +161,7 @@ public:
                 v.headerText = "CASH";
                 v.salesManId = 0;
                 v.startingNumber = 1;
-                v.lines.push_back({kCustomer, QString("PARTY %1").arg(kCustomer), "1"});
+                v.lines.push_back({kCustomer, QString("PARTY %1").arg(kCustomer), 1});
                 const vouchers::SaveResult r = receipts.save(v);
                 saved = r.saved;
                 refusal = r.refusal.message;
@@ -196,6 +197,8 @@ public:
                 in.stateId = 32;
                 in.opBalance = QString::number(no);
                 in.credit = false;
+                masters::LedgerRow opened;   // the customer window opened just now
+                if (masters::readLedger(db, kOpeningParty, &opened)) in.stamp = opened.stamp;
                 saved = ledgers.save(in, true).saved;
                 refusal = prompts->last();
             }

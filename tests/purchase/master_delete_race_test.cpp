@@ -6,6 +6,7 @@
 
 #include "PurchaseFixture.h"
 #include "purchase/OrderStore.h"
+#include "core/posting/DocumentStamp.h"
 #include "support/MasterRace.h"
 #include "support/RaceSlots.h"
 #include "support/WorkerProcess.h"
@@ -205,7 +206,10 @@ private:
         ui::setPrompter(&prompts);
         if (out != vouchers::DeleteOutcome::Deleted) {
             ASSERT_FALSE(answers.shown.isEmpty());
-            EXPECT_TRUE(answers.shown.last().contains("as One or more vouchers are associalted with this item"))
+            // A purchase saved after the question changed the item (its
+            // last rates): the delete is refused as for any changed record.
+            EXPECT_TRUE(answers.shown.last().contains("as One or more vouchers are associalted with this item") ||
+                        answers.shown.last() == posting::changedElsewhereText("item"))
                 << answers.shown.join(" | ").toStdString();
         }
     }

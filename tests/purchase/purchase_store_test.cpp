@@ -512,3 +512,20 @@ TEST_P(PurchaseStoreTest, ALineWhoseItemIsGoneIsShownAndRefusedByName)
 }
 
 VARNOK_DB_TEST_DATES(PurchaseStoreTest);
+
+// Freight is kept to the paisa, as a stock voucher keeps the expense typed in
+// its box: what is stored is what the bill adds.
+TEST_P(PurchaseStoreTest, FreightIsKeptToThePaisaAsTheStockVouchersKeepIt)
+{
+    struct Case { double typed, kept; };
+    for (const Case& c : {Case{12.345, 12.35}, Case{12.344, 12.34}, Case{0.005, 0.01}, Case{7, 7}}) {
+        SCOPED_TRACE(c.typed);
+        PurchaseBill b = bill({line(1, "B1", 10, 0, 5)});   // 50.00
+        b.otherExp = c.typed;
+        ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+        const auto r = db.rows("SELECT OtherExpense, BillAmount FROM tblPurchase WHERE InvId = ?", {b.invId});
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[0][0]), c.kept);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[0][1]), 50 + c.kept);
+    }
+}

@@ -5,6 +5,7 @@
 #include "PurchaseFixture.h"
 #include "support/DefaultRecorder.h"
 
+#include "core/Numbers.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
 #include "masters/Masters.h"
@@ -558,6 +559,34 @@ TEST_P(PurchaseWindowTest, BillFitsA1024By768Screen)
     // Each list of the header shows the entry a new bill opens with whole.
     for (QComboBox* c : {w->cboMOP, w->cboTaxMode, w->cboTaxType, w->cboBillType, w->cboState})
         EXPECT_TRUE(testsupport::comboShowsWhole(c)) << c->objectName().toStdString() << ": " << c->currentText().toStdString();
+}
+
+// A bill with cess opened on a 1024x768 screen: its footer shows every figure
+// of the bill's amount (taxable value, GST and the lines' cess add up to Net),
+// each of them in view.
+TEST_P(PurchaseWindowTest, FooterShowsTheCessOfTheBill)
+{
+    db.exec("UPDATE tblItemMaster SET CGSTTaxPer = 14, SGSTTaxPer = 14, IGSTTaxPer = 28, CessPer = 12 WHERE ItemID = 1");
+    PurchaseLine l = line(1, "C1", 100, 0, 28, 14, 14);
+    l.cessPer = 12;
+    PurchaseBill b = bill({l});
+    ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+    open(true, b.invId);
+    w->resize(1000, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtCessTot->text(), "336.00");
+    EXPECT_DOUBLE_EQ(Numbers::Val(w->txtTaxableAmt->text()) + Numbers::Val(w->txtTaxAmount->text())
+                         + Numbers::Val(w->txtCessTot->text()),
+                     Numbers::Val(w->txtNetAmt->text()));
+    auto* scroll = w->findChild<QScrollArea*>("scrBill");
+    ASSERT_NE(scroll, nullptr);
+    for (QWidget* c : {static_cast<QWidget*>(w->txtCessTot), static_cast<QWidget*>(w->txtNetAmt),
+                       static_cast<QWidget*>(w->txtBalance), static_cast<QWidget*>(w->cmdClose)}) {
+        scroll->ensureWidgetVisible(c, 0, 0);
+        QApplication::processEvents();
+        const QRect r(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(r)) << c->objectName().toStdString();
+    }
 }
 
 VARNOK_DB_TEST(PurchaseWindowTest);

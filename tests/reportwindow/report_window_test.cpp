@@ -14,6 +14,7 @@
 #include "reportwindow/frmAccDisplay.h"
 #include "reportwindow/frmAccountsReport.h"
 #include "support/TopWindows.h"
+#include "ui/UiHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -275,6 +276,24 @@ TEST_P(ReportWindowTest, GroupLedgerCaptionNamesTheGroup)
     EXPECT_TRUE(w->lastReport()->state().caption.startsWith("LEDGER BALANCE OF LEDGERS UNDER GROUP :CUSTOMER   "))
         << w->lastReport()->state().caption.toStdString();
     delete w.data();
+}
+
+// The report's From and To take dates typed as digits, as the document
+// windows' date boxes do.
+TEST_P(ReportWindowTest, FromAndToTakeTypedDates)
+{
+    frmAccDisplay* w = open("TrialBalance", fyStart, workDate);
+    ASSERT_TRUE(uitest::activate(w));
+    struct Case { const char* box; const char* typed; QDate expected; };
+    for (const Case& c : {Case{"dtpFrom", "01042025", QDate(2025, 4, 1)}, Case{"DtpTo", "31/3/26", QDate(2026, 3, 31)}}) {
+        SCOPED_TRACE(c.box);
+        auto* box = w->findChild<QDateEdit*>(c.box);
+        ASSERT_NE(box, nullptr);
+        box->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClicks(box, c.typed);
+        EXPECT_EQ(box->date(), c.expected);
+    }
 }
 
 // Ledger > Show of the accounts report selector: the statement's rows are in

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 
 using namespace sales;
@@ -138,12 +140,68 @@ TEST_P(SalesNoteKeysTest, BillFromADeliveryNoteByKeysInOneF5)
     EXPECT_EQ(db::toInt(db.scalar("SELECT ProcessedToSales FROM tblStockJournal WHERE VchID = 12")), 0);
 }
 
+// Two notes on one bill by keys: the list keeps the keys while notes are
+// ticked (Space ticks, Down moves), F8 goes on to their lines without
+// un-ticking them, and the save stores both notes' lines and bills both.
+TEST_P(SalesNoteKeysTest, TwoNotesTickedByKeysMakeOneBill)
+{
+    addItem(1, "PCM500");
+    addItem(2, "AMX250");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 100);
+    addBatch(2, 2, "B1", QDate(2027, 6, 30), 100);
+    addNote(11, QDate(2025, 4, 2), {{1, 3}});
+    addNote(12, QDate(2025, 4, 5), {{2, 4}});
+    open();
+    w->txtParty->setFocus();
+    key(Qt::Key_F12);
+    type("C001");
+    EXPECT_SOON_EQ(masters::frmLedgerSubWindow::instance()->selectedLedgerId(), 200);
+    key(Qt::Key_Return);
+    uitest::activate(w);
+    ASSERT_EQ(w->partyId(), 200);
+
+    // Each key is named once: F8 is the notes' (Fill), not the refresh's.
+    int namesF8 = 0;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (c->property("text").toString().contains("[F8]")) ++namesF8;
+    EXPECT_EQ(namesF8, 1);
+
+    key(Qt::Key_F8);
+    ASSERT_EQ(w->lstDeliveryNote->count(), 2);
+    ASSERT_EQ(focus(), w->lstDeliveryNote);
+    key(Qt::Key_Space);
+    EXPECT_EQ(focus(), w->lstDeliveryNote);
+    key(Qt::Key_Down);
+    key(Qt::Key_Space);
+    EXPECT_EQ(focus(), w->lstDeliveryNote);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(w->lstDeliveryNote->item(i)->checkState(), Qt::Checked) << i;
+    // F8 goes on to the lines; the notes stay ticked.
+    key(Qt::Key_F8);
+    EXPECT_NE(focus(), w->lstDeliveryNote);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(w->lstDeliveryNote->item(i)->checkState(), Qt::Checked) << i;
+    // Listed again from elsewhere, the ticked notes stay ticked.
+    w->txtParty->setFocus();
+    key(Qt::Key_F8);
+    ASSERT_EQ(w->lstDeliveryNote->count(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(w->lstDeliveryNote->item(i)->checkState(), Qt::Checked) << i;
+    key(Qt::Key_Return);
+    EXPECT_NE(focus(), w->lstDeliveryNote);
+
+    prompts->expect("Do you want to Print", ui::No);
+    key(Qt::Key_F5);
+    prompts->verifyAllShown();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Qty) FROM tblSalesItem WHERE ItemID = 1")), 3);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Qty) FROM tblSalesItem WHERE ItemID = 2")), 4);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockJournal WHERE ProcessedToSales = 1")), 2);
+}
+
 // The batch box shows a batch code whole; after a save the next bill's first
 // line has no editor left over it.
 TEST_P(SalesNoteKeysTest, BatchShowsWholeAndNoEditorIsLeftAfterTheSave)
 {
     addItem(1, "PCM500");
-    addBatch(1, 1, "PC2512", QDate(2027, 6, 30), 100);
+    addBatch(1, 1, "PCM25120", QDate(2027, 6, 30), 100);
     open();
     key(Qt::Key_F9);
     ASSERT_EQ(focus(), w->cbo);
@@ -154,12 +212,16 @@ TEST_P(SalesNoteKeysTest, BatchShowsWholeAndNoEditorIsLeftAfterTheSave)
     uitest::activate(w);
     ASSERT_EQ(focus(), w->cboSubFloat);
     QLineEdit* shown = w->cboSubFloat->lineEdit();
-    EXPECT_EQ(shown->text(), "PC2512");
-    EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance("PC2512") + 4);
+    EXPECT_EQ(shown->text(), "PCM25120");
+    EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance("PCM25120") + 4);
     key(Qt::Key_Return);
     ASSERT_EQ(focus(), w->txtfloat);
     type("2");
     key(Qt::Key_Return);
+    // In the line the batch shows whole too, in the grid's own (bold) letters.
+    EXPECT_EQ(w->lines().cell(1, ColBatch), "PCM25120");
+    EXPECT_GE(w->msg->columnWidth(ColBatch), QFontMetrics(w->msg->font()).horizontalAdvance("PCM25120") + 8)
+        << w->msg->columnWidth(ColBatch);
     prompts->expect("Do you want to Print", ui::No);
     key(Qt::Key_F5);
     prompts->verifyAllShown();
@@ -172,5 +234,27 @@ TEST_P(SalesNoteKeysTest, BatchShowsWholeAndNoEditorIsLeftAfterTheSave)
             if (e->isVisible()) {
                 EXPECT_FALSE(e->geometry().intersects(cell)) << e->objectName().toStdString() << " over " << col;
             }
+    }
+}
+
+// With the delivery notes on, the bill still fits a 1024x768 screen (about
+// 1000 x 600 inside the frame): its buttons and boxes are in view as it
+// opens, without scrolling either way.
+TEST_P(SalesNoteKeysTest, BillWithNotesFitsA1024By768Screen)
+{
+    open();
+    ASSERT_TRUE(w->lstDeliveryNote->isVisible());
+    w->resize(1000, 600);
+    QApplication::processEvents();
+    auto* scroll = w->findChild<QScrollArea*>("scrBill");
+    ASSERT_NE(scroll, nullptr);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    for (QWidget* c : {static_cast<QWidget*>(w->cmdClose), static_cast<QWidget*>(w->cmdSave),
+                       static_cast<QWidget*>(w->cmdFill), static_cast<QWidget*>(w->lstDeliveryNote),
+                       static_cast<QWidget*>(w->txtBillAmount)}) {
+        const QRect r(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(r)) << c->objectName().toStdString();
     }
 }

@@ -510,3 +510,25 @@ TEST_P(SalesSaveTest, StoredBillLoadsWholeEvenWithoutItsItemRow)
 }
 
 VARNOK_DB_TEST_DATES(SalesSaveTest);
+
+// An expense is kept to the paisa, as a stock voucher keeps the expense typed
+// in its box: what is stored is what the bill adds.
+TEST_P(SalesSaveTest, AnExpenseIsKeptToThePaisaAsTheStockVouchersKeepIt)
+{
+    struct Case { double typed, kept; };
+    int no = 0;
+    for (const Case& c : {Case{12.345, 12.35}, Case{12.344, 12.34}, Case{0.005, 0.01}, Case{7, 7}}) {
+        SCOPED_TRACE(c.typed);
+        SalesBillHeader h = header("Sales", 0, 100);
+        h.vchNo = QString::number(++no);
+        h.otherExp = c.typed;
+        MemoryLineTable t(1);
+        addLine(t, {});   // 100.00
+        ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(h.otherExp, c.kept);
+        const auto r = db.rows("SELECT OtherExpense, BillAmt FROM tblSales WHERE InvId = ?", {h.invId});
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[0][0]), c.kept);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[0][1]), 100 + c.kept);
+    }
+}

@@ -57,8 +57,8 @@ db::Database openWorkerCompany(int stateCode, const QDate& workingDate)
     db::Database db = openWorkerDatabase();
     gLogin().gAdoConnection = db;
     gLogin().gAccessLevel.clear();
-    gSettings().gStateCode = stateCode;
-    gLogin().gAppDate = workingDate;
+    if (stateCode > 0) gSettings().gStateCode = stateCode;
+    if (workingDate.isValid()) gLogin().gAppDate = workingDate;
     return db;
 }
 

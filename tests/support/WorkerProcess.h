@@ -42,9 +42,10 @@ bool isWorkerProcess();
 // The worker's company database (the PostgreSQL server of VARNOK_TEST_PG or
 // the SQLite folder it was given). Throws db::DbError when neither is set.
 db::Database openWorkerDatabase();
-// openWorkerDatabase() made the company connection of a station logged in
-// with every right, in the company state and on the working date given.
-db::Database openWorkerCompany(int stateCode, const QDate& workingDate);
+// openWorkerDatabase() made the company connection (companyDb()) of a station
+// logged in with every right; the company state and the working date are set
+// when given. The worker ends with gLogin().gAdoConnection = db::Database().
+db::Database openWorkerCompany(int stateCode = 0, const QDate& workingDate = QDate());
 int workerNo();
 int workerDocuments();
 

@@ -506,3 +506,57 @@ TEST_F(FormStyleTest, GridPaintsItsRowsOnly)
     const QImage empty = grid->viewport()->grab().toImage();
     EXPECT_EQ(QColor(empty.pixel(empty.width() / 2, empty.height() / 2)), background);
 }
+
+// A date box takes a date typed as digits, with or without separators; each
+// digit shows at once; another key starts the typing over.
+TEST_F(FormStyleTest, DateBoxTakesATypedDate)
+{
+    QWidget w;
+    auto* a = new QLineEdit(&w);
+    auto* date = new QDateEdit(&w);
+    auto* l = new QVBoxLayout(&w);
+    l->addWidget(a);
+    l->addWidget(date);
+    SetFormStyle(&w);
+    ASSERT_TRUE(uitest::activate(&w));
+    struct Case { const char* typed; QDate expected; };
+    for (const Case& c : {Case{"15042025", QDate(2025, 4, 15)}, Case{"150425", QDate(2025, 4, 15)},
+                          Case{"1/4/25", QDate(2025, 4, 1)}, Case{"31-12-2026", QDate(2026, 12, 31)},
+                          Case{"5.6.2024", QDate(2024, 6, 5)}, Case{"07", QDate(2023, 1, 7)}}) {
+        SCOPED_TRACE(c.typed);
+        date->setDate(QDate(2023, 1, 20));
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Tab);
+        ASSERT_TRUE(date->hasFocus());
+        QTest::keyClicks(date, c.typed);
+        EXPECT_EQ(date->date(), c.expected);
+    }
+    // The day shows after its first digits, then the month.
+    date->setDate(QDate(2023, 1, 20));
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Tab);
+    QTest::keyClicks(date, "12");
+    EXPECT_EQ(date->date(), QDate(2023, 1, 12));
+    QTest::keyClicks(date, "03");
+    EXPECT_EQ(date->date(), QDate(2023, 3, 12));
+}
+
+// A list box kept shut is passed through by Tab without its list opening.
+TEST_F(FormStyleTest, ListKeptShutStaysShutOnTab)
+{
+    QWidget w;
+    auto* a = new QLineEdit(&w);
+    auto* cbo = new QComboBox(&w);
+    cbo->addItems({"RACK A", "RACK B"});
+    auto* l = new QVBoxLayout(&w);
+    l->addWidget(a);
+    l->addWidget(cbo);
+    SetFormStyle(&w);
+    KeepListShut(cbo);
+    ASSERT_TRUE(uitest::activate(&w));
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Tab);
+    ASSERT_TRUE(cbo->hasFocus());
+    QTest::qWait(20);
+    EXPECT_FALSE(cbo->view()->isVisible());
+}

@@ -157,6 +157,42 @@ TEST_F(ListExportTest, WriterEdges)
     EXPECT_FALSE(bad.errorText().isEmpty());
 }
 
+// Cells written in any order come out in the sheet's order, a cell written
+// twice holds the later value, texts keep the characters XML reserves, and a
+// merged range keeps its text in its first cell.
+TEST_F(ListExportTest, WriterCellsInAnyOrder)
+{
+    const QString file = path("order.xlsx");
+    {
+        xlsx::Writer w(file);
+        ASSERT_TRUE(w.addSheet("Order"));
+        w.writeNumber(5, 3, 1.1);
+        w.write(2, 2, "A & B <Ltd> \"C\"");
+        w.writeNumber(2, 1, 0.1 + 0.2);
+        w.write(5, 1, " padded ");
+        w.writeNumber(5, 3, 2.75);
+        w.setRowHeight(3, 30);
+        w.setColumnWidth(2, 20);
+        xlsx::Format bold;
+        bold.bold = true;
+        w.merge(1, 1, 1, 4, "Title", bold);
+        w.writeNumber(4, 2, 1e-7);
+        ASSERT_TRUE(w.close()) << w.errorText().toStdString();
+    }
+    xlsx::Reader r;
+    ASSERT_TRUE(r.open(file)) << r.errorText().toStdString();
+    ASSERT_TRUE(r.selectSheet(0));
+    EXPECT_EQ(r.text(1, 1), "Title");
+    EXPECT_EQ(r.mergedRanges(), (QVector<QRect>{QRect(QPoint(1, 1), QPoint(4, 1))}));
+    EXPECT_EQ(r.text(2, 2), "A & B <Ltd> \"C\"");
+    EXPECT_EQ(r.value(2, 1).toDouble(), 0.1 + 0.2);
+    EXPECT_EQ(r.text(5, 1), " padded ");
+    EXPECT_EQ(r.value(5, 3).toDouble(), 2.75);
+    EXPECT_EQ(r.value(4, 2).toDouble(), 1e-7);
+    const QStringList stored = testsupport::storedNumbers(file);
+    for (const char* n : {"0.30000000000000004", "1e-07", "2.75"}) EXPECT_TRUE(stored.contains(n)) << n;
+}
+
 // Looks that differ in one setting each stay apart, and a look used again,
 // even after others, is the same look.
 TEST_F(ListExportTest, WriterLooksKeptApartAndReused)

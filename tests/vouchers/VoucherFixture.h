@@ -76,7 +76,7 @@ protected:
         v.chequeDate = v.vchDate;
         v.stateId = 32;
         for (const auto& [lid, amount] : lines)
-            v.lines.push_back({lid, alias(lid), QString::number(amount, 'f', 2)});
+            v.lines.push_back({lid, alias(lid), amount});
         return v;
     }
     // A new note to a party.

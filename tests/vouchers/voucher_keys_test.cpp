@@ -76,7 +76,7 @@ TEST_P(VoucherKeysTest, UnsavedWorkAsksBeforeClosing)
         ASSERT_FALSE(gone(w));
         EXPECT_TRUE(w->isVisible());
         ASSERT_EQ(g->lines().size(), 1u);
-        EXPECT_EQ(g->lines()[0].amount, "75");
+        EXPECT_EQ(g->ctl->text(0, 2), "75");
         EXPECT_EQ(child<QLineEdit>(w, "txtBalance")->text(), "75.00");
         prompts->expect(kCloseQuestion, ui::Yes);
         closeBy(w, c.esc);
@@ -203,7 +203,7 @@ TEST_P(VoucherKeysTest, LeavingTheLinesByKeysClosesTheCellEditor)
         EXPECT_FALSE(g->cbo->isVisible());
         EXPECT_FALSE(g->txtfloat->isVisible());
         ASSERT_EQ(g->lines().size(), 1u);
-        EXPECT_EQ(g->lines().front().amount, "100");
+        EXPECT_EQ(g->ctl->text(0, 2), "100");
         EXPECT_EQ(balance->text(), "100.00");
         // F9 goes back into the lines with the editor open.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
@@ -251,7 +251,7 @@ TEST_P(VoucherKeysTest, CalculatorOfAnAmountCell)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(g->txtfloat->text(), c.cell);
         QTest::keyClick(g->txtfloat, Qt::Key_Return);   // the cell taken
-        EXPECT_EQ(g->lines().at(0).amount, c.cell);
+        EXPECT_EQ(g->ctl->text(0, 2), c.cell);
         EXPECT_EQ(balance->text(), c.total);
         g->ctl->goTo(0, 2);
     }

@@ -207,7 +207,7 @@ TEST_P(VoucherStoreTest, MissingTaxLedgerOrLedgerRefusesTheSave)
     EXPECT_EQ(r.refusal.message, "Please select the SGST ledger");
     // A line with an amount and no ledger.
     AccountsVoucher w = voucher("Payment", "Cr", kCash, {{kRent, 100}});
-    w.lines.push_back({0, "", "50"});
+    w.lines.push_back({0, "", 50});
     r = store().save(w);
     EXPECT_FALSE(r.saved);
     EXPECT_EQ(r.refusal.message, "Please Select the Ledgers Properly");
@@ -234,8 +234,8 @@ TEST_P(VoucherStoreTest, ResaveKeepsIdAndNumberAndDeleteAsksOnce)
     EXPECT_EQ(opened.kind, "Journal");
     EXPECT_EQ(opened.headerLedger, kRent);
     ASSERT_EQ(opened.lines.size(), 2u);
-    EXPECT_EQ(opened.lines[1].amount, "20.00");
-    opened.lines[0].amount = "300";
+    EXPECT_DOUBLE_EQ(opened.lines[1].amount, 20);
+    opened.lines[0].amount = 300;
     ASSERT_TRUE(store().save(opened).saved);
     EXPECT_EQ(opened.vchId, v.vchId);
     EXPECT_EQ(opened.autoNum, v.autoNum);
@@ -266,9 +266,9 @@ TEST_P(VoucherStoreTest, AVoucherChangedElsewhereIsNotOverwritten)
     ASSERT_TRUE(store().save(v).saved);
     AccountsVoucher mine = *store().load(v.vchId);
     AccountsVoucher theirs = *store().load(v.vchId);
-    theirs.lines[0].amount = "600";
+    theirs.lines[0].amount = 600;
     ASSERT_TRUE(store().save(theirs).saved);
-    mine.lines[0].amount = "700";
+    mine.lines[0].amount = 700;
     const SaveResult r = store().save(mine);
     EXPECT_FALSE(r.saved);
     EXPECT_EQ(r.refusal.message,
@@ -300,7 +300,7 @@ TEST_P(VoucherStoreTest, AFailingPostingStoresNothing)
     EXPECT_EQ(postings(), 1);
     // Re-saving the stored one with the failing line leaves it as it was.
     AccountsVoucher opened = *store().load(first.vchId);
-    opened.lines.push_back({kFarCustomer, "BANGALORE PHARMA", "55"});
+    opened.lines.push_back({kFarCustomer, "BANGALORE PHARMA", 55});
     EXPECT_FALSE(store().save(opened).saved);
     EXPECT_EQ(notes(), 1);
     EXPECT_DOUBLE_EQ(net(kCash), 10);
@@ -370,8 +370,8 @@ TEST_P(VoucherStoreTest, CreditAndDebitNotesPostTheirParty)
     EXPECT_EQ(loaded.lines[0].ledgerId, kDiscount);
     // A line without an amount goes; one without a ledger refuses.
     AccountsVoucher e = note("CreditNote", kCustomer, {{kDiscount, 100}});
-    e.lines.push_back({kFreight, "FREIGHT & COOLY", ""});
-    e.lines.push_back({0, "", "20"});
+    e.lines.push_back({kFreight, "FREIGHT & COOLY", 0, true});
+    e.lines.push_back({0, "", 20});
     const SaveResult r = store().saveNote(e);
     EXPECT_FALSE(r.saved);
     EXPECT_EQ(r.refusal.message, "Please Select the Ledgers Properly");
@@ -451,7 +451,7 @@ TEST_P(VoucherStoreTest, DeleteNeedsTheDeleteRightForEveryKind)
 TEST_P(VoucherStoreTest, PaymentVoucherText)
 {
     AccountsVoucher v = voucher("Payment", "Cr", kCash, {{kRent, 1500}});
-    const QString text = composeVoucherText(v, "1500.00", "MEDI STORES");
+    const QString text = composeVoucherText(v, "MEDI STORES");
     const QStringList lines = text.split("\r\n");
     ASSERT_GE(lines.size(), 12);
     EXPECT_TRUE(lines[0].startsWith("VCh No : 1"));
@@ -462,20 +462,20 @@ TEST_P(VoucherStoreTest, PaymentVoucherText)
     EXPECT_FALSE(text.contains("ChequeNo :"));
     EXPECT_EQ(lines.last(), QString("For MEDI STORES").rightJustified(35));
     v.chequeNo = "778";
-    EXPECT_TRUE(composeVoucherText(v, "1500.00", "MEDI STORES").contains("ChequeNo :778     Dated : 10-Apr-2025"));
+    EXPECT_TRUE(composeVoucherText(v, "MEDI STORES").contains("ChequeNo :778     Dated : 10-Apr-2025"));
     // A long ledger name wraps at a blank, its amount on the name's last line;
     // no amount and no company name is cut.
     const QString name = "SREE KRISHNA PHARMACEUTICAL DISTRIBUTORS KOCHI BRANCH 001";
     v.lines[0].ledger = name;
-    v.lines[0].amount = "123456789012.50";
+    v.lines[0].amount = 123456789012.50;
     const QString company = "Sree Krishna Pharmaceutical Distributors Pvt Ltd";
-    const QStringList wrapped = composeVoucherText(v, "123456789012.50", company).split("\r\n");
+    const QStringList wrapped = composeVoucherText(v, company).split("\r\n");
     EXPECT_TRUE(wrapped.contains("     SREE KRISHNA PHARMACEUTICAL DISTRIBUTORS KOCHI"));
     EXPECT_TRUE(wrapped.contains("     " + QString("BRANCH 001").leftJustified(47) + " : 123456789012.50"));
     EXPECT_TRUE(wrapped.contains("Total :" + QString(45, ' ') + "123456789012.50"));
     EXPECT_EQ(wrapped.last(), "For " + company);
     v.lines[0].ledger = QString(60, 'X');
-    const QString one = composeVoucherText(v, "1500.00", "M");
+    const QString one = composeVoucherText(v, "M");
     EXPECT_TRUE(one.contains("     " + QString(47, 'X') + "\r\n     " + QString(13, 'X')));
 }
 
@@ -483,7 +483,7 @@ TEST_P(VoucherStoreTest, NotePrintRecord)
 {
     AccountsVoucher n = note("CreditNote", kCustomer, {{kDiscount, 100}, {kFreight, 50}});
     n.refNo = "R1";
-    BuildNoteText(n, "150.00", "CreditNote");
+    BuildNoteText(n, "CreditNote");
     const printing::BillPrintRecord& b = printing::gBillPrint();
     EXPECT_EQ(b.ItemCount, 2);
     EXPECT_TRUE(b.SlNo[0].isEmpty());
@@ -494,6 +494,22 @@ TEST_P(VoucherStoreTest, NotePrintRecord)
     EXPECT_EQ(b.VchTitle, "CREDITNOTE");
     EXPECT_EQ(b.PartyName, "ANAND MEDICALS");
     EXPECT_TRUE(b.OutstandingAmt.startsWith("Ref No : R1\nNarration : "));
+}
+
+// A note reopened under an amount format with thousands groups prints its
+// amounts and total whole ("1,000.00", not "1.00").
+TEST_P(VoucherStoreTest, ANoteReopenedWithGroupedAmountsPrintsThemWhole)
+{
+    gSettings().gAmtFormat = "#,##0.00";
+    AccountsVoucher n = note("CreditNote", kCustomer, {{kDiscount, 1000}, {kFreight, 500}});
+    ASSERT_TRUE(store().saveNote(n).saved);
+    BuildNoteText(*store().load(n.vchId), "CreditNote");
+    const printing::BillPrintRecord& b = printing::gBillPrint();
+    EXPECT_EQ(b.NetVal[1], "1,000.00");
+    EXPECT_EQ(b.NetVal[2], "500.00");
+    EXPECT_EQ(b.BillAmount, "1,500.00");
+    EXPECT_EQ(b.GrossAmount, "1,500.00");
+    EXPECT_EQ(b.NetValAmt, "1,500.00");
 }
 
 // The store asks nothing: the first voucher of a kind comes back asking for
@@ -532,7 +548,7 @@ TEST_P(VoucherStoreTest, TheStoreAsksNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         QString problem;
-        const auto start = VoucherStore::readStartingNumber(c.typed, &problem);
+        const auto start = readStartingNumber(c.typed, &problem);
         EXPECT_EQ(start.value_or(0), c.start);
         EXPECT_EQ(problem, c.problem);
     }

@@ -97,8 +97,8 @@ TEST_P(VoucherWindowTest, PrintShowsOnlyWhatTheSaveWouldStore)
     std::vector<VoucherLine> lines;
     for (int i = 0; i < 13; ++i)
         lines.push_back({i % 2 ? kFarCustomer : kCustomer, i % 2 ? "BANGALORE PHARMA" : "ANAND MEDICALS",
-                         QString::number(26210826.74 + i * 1000.01, 'f', 2)});
-    lines[6] = {0, "ANAND MEDICLAS", "4500000"};
+                         std::round((26210826.74 + i * 1000.01) * 100) / 100});
+    lines[6] = {0, "ANAND MEDICLAS", 4500000};
     w->linesGrid()->setLines(lines);
     w->CalcTotal();
     prompts->expect("Please Select the Ledgers Properly");
@@ -106,14 +106,14 @@ TEST_P(VoucherWindowTest, PrintShowsOnlyWhatTheSaveWouldStore)
     EXPECT_EQ(prompts->shown().size(), 1u);
     EXPECT_TRUE(w->lastVoucherText().isEmpty()) << w->lastVoucherText().toStdString();
 
-    lines[6] = {kCustomer, "ANAND MEDICALS", "4500000"};
+    lines[6] = {kCustomer, "ANAND MEDICALS", 4500000};
     w->linesGrid()->setLines(lines);
     w->cmdPrint_Click();
     const QString text = w->lastVoucherText();
     double sum = 0;
     for (const VoucherLine& l : lines) {
-        sum += l.amount.toDouble();
-        EXPECT_TRUE(text.contains(QString::number(l.amount.toDouble(), 'f', 2))) << l.amount.toStdString();
+        sum += l.amount;
+        EXPECT_TRUE(text.contains(QString::number(l.amount, 'f', 2))) << l.amount;
     }
     EXPECT_TRUE(text.contains(QRegularExpression("Total :\\s+" + QString::number(sum, 'f', 2) + "\\r\\n")))
         << text.toStdString();
@@ -123,6 +123,51 @@ TEST_P(VoucherWindowTest, PrintShowsOnlyWhatTheSaveWouldStore)
     EXPECT_EQ(notes(), 0) << "printing stores nothing";
     prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
     w->close();
+}
+
+// Under an amount format with thousands groups a reopened receipt shows
+// "1,500.00": its print reads no shown text again, so the total and its
+// words are fifteen hundred, not one.
+TEST_P(VoucherWindowTest, AReceiptShownWithGroupedAmountsPrintsThemWhole)
+{
+    gSettings().gAmtFormat = "#,##0.00";
+    AccountsVoucher stored = voucher("Receipt", "Dr", kCash, {{kCustomer, 1000}, {kFarCustomer, 500}});
+    stored.startingNumber = 1;
+    ASSERT_TRUE(store().save(stored).saved);
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", true, stored.vchId));
+    EXPECT_EQ(child<QLineEdit>(w, "txtBalance")->text(), "1,500.00");
+    EXPECT_EQ(w->linesGrid()->ctl->text(0, 2), "1,000.00");
+    child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(-1);   // composed, sent nowhere
+    w->cmdPrint_Click();
+    const QStringList text = w->lastVoucherText().split("\r\n");
+    EXPECT_TRUE(text.contains("     " + QString("ANAND MEDICALS").leftJustified(47) + " : " + "    1000.00"))
+        << text.join('\n').toStdString();
+    EXPECT_TRUE(text.contains("Total :" + QString("1,500.00").rightJustified(60))) << text.join('\n').toStdString();
+    EXPECT_TRUE(text.contains(printing::AmountInWords(1500, true, gSettings().gMajorCurrency,
+                                                      gSettings().gMinorCurrency, gSettings().gBlnArabCurrency)))
+        << text.join('\n').toStdString();
+    w->close();
+    EXPECT_TRUE(gone(w));
+}
+
+// The close question compares what was typed: an amount retyped as no
+// number ("12abc" over 12) is unsaved work even though it counts as 12 in the
+// running total.
+TEST_P(VoucherWindowTest, AnAmountRetypedAsNoNumberIsUnsavedWork)
+{
+    AccountsVoucher stored = voucher("Receipt", "Dr", kCash, {{kCustomer, 12}});
+    stored.startingNumber = 1;
+    ASSERT_TRUE(store().save(stored).saved);
+    QPointer<frmReceipt> w = new frmReceipt;
+    ASSERT_TRUE(w->LoadWindow("Receipt", true, stored.vchId));
+    EXPECT_FALSE(w->hasUnsavedChanges());
+    typeLine(w->linesGrid(), 0, "ANAND MEDICALS", "12abc");
+    EXPECT_EQ(child<QLineEdit>(w, "txtBalance")->text(), "12.00");
+    EXPECT_TRUE(w->hasUnsavedChanges());
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    w->close();
+    prompts->verifyAllShown();
 }
 
 TEST_P(VoucherWindowTest, PaymentJournalAndMissingVoucher)
@@ -576,7 +621,7 @@ TEST_P(VoucherWindowTest, AmountsTypedOrPastedIntoVouchersAndNotes)
                 EXPECT_EQ(notes(), 0);
                 EXPECT_EQ(postings(), 0);
                 // The window keeps the line as it was, the focus on its amount.
-                EXPECT_EQ(g->lines().at(0).amount, c.text.left(10));
+                EXPECT_EQ(g->ctl->text(0, 2), c.text.left(10));
                 EXPECT_EQ(g->msg->currentRow(), 0);
                 EXPECT_EQ(g->msg->currentColumn(), 2);
             } else {

@@ -1,7 +1,9 @@
 // The save steps every stored document shares: one transaction, the change
 // check against what was opened, the next id and number inside the lock.
 
+#include "core/db/StatementCounts.h"
 #include "core/document/DocumentSave.h"
+#include "core/document/RecordLock.h"
 #include "core/document/Rows.h"
 #include "core/posting/DocumentStamp.h"
 #include "support/DbTest.h"
@@ -176,4 +178,65 @@ TEST_P(DocumentSaveTest, ItemValuesReachEveryItemNamed)
                                   "Mrp = 1 AND SRate = 1")),
               200);
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT PRate FROM tblItemMaster WHERE ItemID = 399")), 498.75);
+}
+
+// The party and the items a document names are taken in one statement, the
+// party first; a party or an item gone refuses the save as the separate
+// calls did.
+TEST_P(DocumentSaveTest, TheMastersOfADocumentAreTakenInOneStatement)
+{
+    std::vector<db::Params> items;
+    for (qint64 id = 1; id <= 3; ++id) items.push_back({id, QString("I%1").arg(id), QString("Item %1").arg(id)});
+    insertRows(db, "tblItemMaster", "ItemID, ItemCode, ItemName", items);
+    const qint64 party = 200;
+    db.exec("INSERT INTO tblLedger (LID, LName, Address) VALUES (?, 'RAM MEDICALS', 'MG ROAD')", {party});
+    struct Case {
+        const char* name;
+        qint64 ledger;
+        QList<qint64> items;
+        const char* refusal;
+        qint64 statements;
+    };
+    const Case cases[] = {
+        {"all stored", party, {3, 1, 2, 2, 0}, "", 1},
+        {"an item gone", party, {1, 99}, "The item Code 99 of this document is no longer stored: another workstation "
+                                         "deleted it.", 1},
+        {"the party gone", 999999, {1}, "The customer of this document is no longer stored: another workstation "
+                                        "deleted it.", 1},
+        {"no party, no items", 0, {}, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Transaction t(db);
+        db::resetStatementCounts(db);
+        QString refused;
+        try {
+            useMasters(db, c.ledger, QStringLiteral("The customer"), c.items,
+                       [](qint64 id) { return QString("Code %1").arg(id); });
+        } catch (const Refused& r) {
+            refused = r.refusal.message;
+        }
+        EXPECT_EQ(db::statementCounts(db).executed, c.statements);
+        EXPECT_EQ(refused, QString(c.refusal));
+    }
+}
+
+// A document's rows go to a server in one statement however many values a
+// row has (a 100-line bill of 12 values a line), to SQLite a row at a time.
+TEST_P(DocumentSaveTest, ABillsLinesGoInOneStatementOnAServer)
+{
+    std::vector<db::Params> rows;
+    for (qint64 id = 0; id <= 100; ++id)
+        rows.push_back({id, QString("I%1").arg(id), QString("Item %1").arg(id), 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 0, 1});
+    const QString columns = "ItemID, ItemCode, ItemName, PRate, Mrp, SRate, PTR, ROL, EOQ, Discount, ActiveStatus, "
+                            "Conversion";
+    db::Transaction t(db);
+    // The first row alone: the connection reads the table's column types once.
+    insertRows(db, "tblItemMaster", columns, {rows.front()});
+    rows.erase(rows.begin());
+    db::resetStatementCounts(db);
+    insertRows(db, "tblItemMaster", columns, rows);
+    EXPECT_EQ(db::statementCounts(db).executed, db.engine() == db::Engine::PostgreSQL ? 1 : 100);
+    t.commit();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblItemMaster WHERE ItemID >= 1 AND SRate = 3.5")), 100);
 }

@@ -22,9 +22,11 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QPointer>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -79,6 +81,22 @@ TEST_P(LoginTest, ListsTheCompaniesOfTheStartupDatabase)
     EXPECT_TRUE(gLogin().gBlnServer);
     EXPECT_EQ(main().statusPanel(6), "SERVER");
     EXPECT_EQ(gLogin().gSystemName, gLogin().gServerName);
+}
+
+// Tab from the password passes through the company list without opening it.
+TEST_P(LoginTest, TabLeavesTheCompanyListShut)
+{
+    frmLogin* l = main().showLogin();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    l->txtPassword()->setFocus();
+    int tabs = 0;
+    while (QApplication::focusWidget() != l->cboCompanyDisp() && tabs < 5) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ++tabs;
+    }
+    ASSERT_EQ(QApplication::focusWidget(), l->cboCompanyDisp());
+    QTest::qWait(20);
+    EXPECT_FALSE(l->cboCompanyDisp()->view()->isVisible());
 }
 
 TEST_P(LoginTest, WrongPasswordKeepsTheWindowOpenForAnotherTry)
@@ -192,7 +210,7 @@ TEST_P(LoginTest, APasswordWithBlanksAtItsEndsLogsIn)
 {
     const qint64 group = db::toInt(db.scalar("SELECT GroupID FROM tblUserMaster WHERE UserName = 'SALES'"));
     gLogin().gAdoConnection = db;   // the store writes its activity-log line there
-    const auto saved = company::users::save(db, company::users::User{0, "MEERA", group, 1}, " till 4 ", " till 4 ");
+    const auto saved = company::users::save(db, company::users::User{0, "MEERA", group, 1, {}}, " till 4 ", " till 4 ");
     gLogin().gAdoConnection = db::Database();
     ASSERT_TRUE(saved.ok) << saved.message.toStdString();
     EXPECT_FALSE(login("MEERA", "till 4")->cmdOK_Click());

@@ -189,7 +189,8 @@ TEST_F(MainWindowTest, ExitAsksBeforeAnyWindowCloses)
 // Alt+letter of a menu opens the menu wherever the focus is in the main
 // window: a child window's control with the same letter ("T&ools" against
 // "&OK"), or a window left open behind the active one ("&To:" against
-// "&Transaction"), gives way. A letter no menu uses is the child window's own.
+// "&Transaction"), gives way; the child's caption takes another letter
+// ("O&K"), so that both work. A letter no menu uses is the child window's own.
 TEST_F(MainWindowTest, ChildWindowKeysGiveWayToTheMenus)
 {
     main().show();
@@ -205,7 +206,7 @@ TEST_F(MainWindowTest, ChildWindowKeysGiveWayToTheMenus)
     main().addChildWindow(selector)->show();
 
     auto* w = new QWidget;
-    w->setObjectName("frmEndofPeriod");
+    w->setObjectName("frmRackStock");
     auto* box = new QLineEdit(w);
     auto* label = new QLabel("&Date:", w);
     auto* date = new QLineEdit(w);
@@ -250,6 +251,10 @@ TEST_F(MainWindowTest, ChildWindowKeysGiveWayToTheMenus)
     }
     EXPECT_EQ(pressed, 0);
     EXPECT_NE(QApplication::focusWidget(), to);
+    EXPECT_EQ(ok->text(), "O&K");
+    QTest::keyClick(box, Qt::Key_K, Qt::AltModifier);
+    EXPECT_EQ(pressed, 1);
+    box->setFocus();
     // A letter no menu uses is the window's own.
     QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), date);

@@ -5,6 +5,10 @@
 
 #include "support/WaitFor.h"
 #include "core/shell/frmExplorer.h"
+#include "printing/BillPrintRecord.h"
+#include "printing/GraphicPrintFlow.h"
+#include "printing/frmWindowsPrint.h"
+#include "printing/frmPreviewAdvanced.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -148,4 +153,44 @@ TEST_F(WindowFrontTest, OwnWindowsComeUpAboveTheMainWindow)
     ASSERT_NE(preview->windowHandle(), nullptr);
     EXPECT_EQ(preview->windowHandle()->transientParent(), main().windowHandle());
     EXPECT_SOON_EQ(QApplication::activeWindow(), preview.get());
+}
+
+// Yes to "Do you want to Print" on a bill: the text print window is the main
+// window's own, in front with the keys, and inside a screen 1,024 pixels wide.
+TEST_F(WindowFrontTest, PrintWindowComesToTheFrontWithTheKeys)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    gLogin().gCompanyDb = "SREE2026";
+    printing::gBillPrint().reset(201);
+    printing::gBillPrint().InvNo = "B-17";
+    printing::BillPrintOptions o;
+    o.confirm = true;
+    o.preview = true;
+    prompts->expect("Do you want to Print", ui::Yes);
+    QPointer<QWidget> w = printing::PrintBillText("RETAIL-FAST-Sales", o);
+    prompts->verifyAllShown();
+    ASSERT_NE(w, nullptr);
+    settle();
+    EXPECT_EQ(w->parentWidget(), &main());
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_SOON_EQ(QApplication::activeWindow(), w.data());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), w.data());
+    const QRect screen = main().screen()->availableGeometry();
+    EXPECT_LE(w->frameGeometry().width(), std::min(1024, screen.width()));
+    EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+    printing::closeTextPrintWindow();
+}
+
+// The print windows a bill's keys open fit a screen 1,024 pixels wide.
+TEST_F(WindowFrontTest, PrintWindowsFitA1024PixelScreen)
+{
+    QPointer<QWidget> graphic = printing::openGraphicPrintWindow();
+    QPointer<QWidget> text = printing::openTextPrintWindow();
+    for (QWidget* w : {graphic.data(), text.data()}) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_LE(w->minimumSizeHint().width(), 1000) << w->objectName().toStdString();
+    }
+    printing::closeGraphicPrintWindow();
+    printing::closeTextPrintWindow();
 }

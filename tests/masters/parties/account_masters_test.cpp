@@ -62,16 +62,16 @@ TEST_P(AccountMastersTest, NewEmployeeWithLedgerAndDuplicateCode) {
 TEST_P(AccountMastersTest, AccountGroupsTakeIdsFromTwenty) {
     db.exec("DELETE FROM tblLedger WHERE AccountGroupID >= 20");
     db.exec("DELETE FROM tblAccountGroup WHERE AccountGroupID >= 20");
-    EXPECT_EQ(saveAccountGroup(db, "Current Asset", "DOCTOR'S DEPOSITS", false, 0), 20);
+    EXPECT_EQ(saveAccountGroup(db, "Current Asset", "DOCTOR'S DEPOSITS", false, 0, {}), 20);
     EXPECT_EQ(db::toText(db.scalar("SELECT AccountGroup FROM tblAccountGroup WHERE AccountGroupID = 20")),
               "DOCTOR'S DEPOSITS");
-    EXPECT_EQ(saveAccountGroup(db, "Fixed Asset", "VEHICLES", false, 0), 21);
-    EXPECT_EQ(saveAccountGroup(db, "Fixed Asset", "CARS", true, 21), 21);
+    EXPECT_EQ(saveAccountGroup(db, "Fixed Asset", "VEHICLES", false, 0, {}), 21);
+    EXPECT_EQ(saveAccountGroup(db, "Fixed Asset", "CARS", true, 21, document::masterStamp(db, accountGroupRecord(), 21)), 21);
     EXPECT_EQ(db::toText(db.scalar("SELECT AccountGroup FROM tblAccountGroup WHERE AccountGroupID = 21")), "CARS");
     const qint64 n = count("SELECT COUNT(*) FROM tblAccountGroup");
-    EXPECT_EQ(saveAccountGroup(db, "Fixed Asset", "  ", false, 0), 0);
+    EXPECT_EQ(saveAccountGroup(db, "Fixed Asset", "  ", false, 0, {}), 0);
     EXPECT_EQ(prompts->last(), "Name the New Designation Name");
-    EXPECT_EQ(saveAccountGroup(db, "Fixed Asset", "cars", false, 0), 0);  // unique name
+    EXPECT_EQ(saveAccountGroup(db, "Fixed Asset", "cars", false, 0, {}), 0);  // unique name
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblAccountGroup"), n);
 }
 
@@ -84,11 +84,12 @@ TEST_P(AccountMastersTest, AssetsOfALedgerAreReplacedAtOnce) {
     rows[1].qty = "9";
     rows[2].description = "FRIDGE";
     rows[2].acquiredOn = "01-Apr-2024";
-    ASSERT_TRUE(saveAssets(db, 300, rows));
+    QString listed;   // no assets yet
+    ASSERT_TRUE(saveAssets(db, 300, rows, listed));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblAssetRegister WHERE LedgerID = 300"), 2);
-    ASSERT_TRUE(saveAssets(db, 300, {AssetRow{}}));
+    ASSERT_TRUE(saveAssets(db, 300, {AssetRow{}}, listed));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblAssetRegister WHERE LedgerID = 300"), 0);
-    EXPECT_FALSE(saveAssets(db, 0, rows));
+    EXPECT_FALSE(saveAssets(db, 0, rows, listed));
     EXPECT_EQ(prompts->last(), "Asset Ledger is not selected Properly");
 }
 

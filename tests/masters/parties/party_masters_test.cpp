@@ -185,6 +185,9 @@ TEST_P(PartyMastersTest, GstinIsCheckedWhereItIsTyped) {
     CustomerInput old = customer("OLD", "OLD CUSTOMER", "0");
     ASSERT_TRUE(CustomerLogic(db).save(old, false).saved);
     db.exec("UPDATE tblLedger SET Fax = 'URP00' WHERE LID = ?", {old.id.toLongLong()});
+    LedgerRow stored;   // opened as it is stored now
+    ASSERT_TRUE(readLedger(db, old.id.toLongLong(), &stored));
+    old.stamp = stored.stamp;
     prompts->clear();
     old.taxNo = "URP00";
     old.phone = "0484 111";

@@ -33,6 +33,15 @@ protected:
         EXPECT_TRUE(runInto(out, s)) << s.lastError.toStdString();
         return s;
     }
+    // Item 2 with a batch expiring within the year (9 bought before it) and
+    // one expiring after it (3 bought).
+    void oldAndNewBatch() {
+        item(2);
+        batch(2, "OLD", 4, {2024, 8, 31});
+        hist({2, {2023, 12, 1}, "Purchase", 9, 0, 0, 0, "OLD", 4});
+        batch(2, "NEW", 4, {2027, 1, 31});
+        hist({2, {2024, 5, 1}, "Purchase", 3, 0, 0, 0, "NEW", 4});
+    }
     static double number(const reportwindow::ReportGrid& g, int row, int col) {
         return QString(g.text(row, col)).remove(',').toDouble();
     }
@@ -257,11 +266,7 @@ TEST_P(StockKindsTest, OpeningStockDayBookTotalsItsLines)
 // when the batch did not move in the range.
 TEST_P(StockKindsTest, ExpiredShowsStockOnHandOfExpiringBatches)
 {
-    item(2);
-    batch(2, "OLD", 4, {2024, 8, 31});
-    hist({2, {2023, 12, 1}, "Purchase", 9, 0, 0, 0, "OLD", 4});
-    batch(2, "NEW", 4, {2027, 1, 31});
-    hist({2, {2024, 5, 1}, "Purchase", 3, 0, 0, 0, "NEW", 4});
+    oldAndNewBatch();
     const RunOutput out = run(state("Stock Expired", kFrom, kTo));
     const auto lines = childRows(out);
     ASSERT_EQ(lines.size(), 2u);   // B1 of item 1 (8 left), OLD of item 2
@@ -274,6 +279,68 @@ TEST_P(StockKindsTest, ExpiredShowsStockOnHandOfExpiringBatches)
         }
     }
     EXPECT_EQ(printedRows(out).size(), 2u);
+}
+
+// "Stock Expired Items": each expiring batch with stock at To carries the
+// latest purchase bill of that batch (the later number on the same day), none
+// when it was never bought; the lines agree with a plain per-batch reading.
+TEST_P(StockKindsTest, ExpiredItemsCarryTheLatestPurchaseOfEachBatch)
+{
+    oldAndNewBatch();
+    item(3);
+    batch(3, "GONE", 4, {2024, 9, 30});
+    hist({3, {2024, 5, 1}, "Purchase", 2, 0, 0, 0, "GONE", 4});
+    hist({3, {2024, 6, 1}, "SalesCash", 0, 2, 0, 0, "GONE", 4});
+    struct Bill {
+        qint64 id;
+        const char* no;
+        QDate date;
+        qint64 item;
+        const char* batch;
+    };
+    const Bill bills[] = {
+        {1, "P-1", {2024, 4, 2}, 1, "B1"},   {3, "P-3", {2024, 5, 10}, 1, "b1"}, {2, "P-2", {2024, 5, 10}, 1, "B1"},
+        {4, "P-4", {2024, 5, 1}, 2, "NEW"},  {5, "P-5", {2024, 5, 1}, 3, "GONE"},
+    };
+    for (const Bill& b : bills) {
+        db.exec("INSERT INTO tblPurchase (InvId, InvNo, InvDate, VchType, LedgerId) VALUES (?, ?, ?, 'Purchase', 1)",
+                {b.id, b.no, b.date});
+        db.exec("INSERT INTO tblPurchaseItem (SlNo, InvID, ItemId, Batch, Qty) VALUES (1, ?, ?, ?, 1)",
+                {b.id, b.item, b.batch});
+    }
+    const RunOutput out = run(state("Stock Expired Items", kFrom, kTo));
+    const auto lines = childRows(out);
+    QStringList got;
+    for (const auto& l : lines)
+        got << QString("%1 %2 %3 %4").arg(db::toText(l.value("Batch")), QString::number(db::toDouble(l.value("QTY"))),
+                                           db::toText(l.value("InvNo")), db::toDate(l.value("InvDate")).toString(Qt::ISODate));
+    EXPECT_EQ(got, (QStringList{"B1 8 P-3 2024-05-10", "OLD 9  "}));
+
+    // The same from a plain reading, batch by batch.
+    const auto plain = db.rows(
+        "SELECT s.Batch, (SELECT SUM(COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)) FROM tblStockHistory h "
+        "WHERE h.ItemID = s.ItemID AND h.Batch = s.Batch AND h.VchDate <= ?) AS Qty, "
+        "(SELECT p.InvNo FROM tblPurchase p JOIN tblPurchaseItem pi ON pi.InvID = p.InvId WHERE pi.ItemId = s.ItemID "
+        "AND pi.Batch = s.Batch ORDER BY p.InvDate DESC, p.InvId DESC LIMIT 1) AS InvNo FROM tblStock s "
+        "WHERE s.Expiry BETWEEN ? AND ? ORDER BY s.Expiry, s.Batch",
+        {kTo, kFrom, kTo});
+    QStringList expected;
+    for (const auto& r : plain)
+        if (db::toDouble(r.value("Qty")) > 0)
+            expected << QString("%1 %2 %3").arg(db::toText(r.value("Batch")), QString::number(db::toDouble(r.value("Qty"))),
+                                                db::toText(r.value("InvNo")));
+    QStringList gotPlain;
+    for (const auto& l : lines)
+        gotPlain << QString("%1 %2 %3").arg(db::toText(l.value("Batch")), QString::number(db::toDouble(l.value("QTY"))),
+                                            db::toText(l.value("InvNo")));
+    EXPECT_EQ(gotPlain, expected);
+
+    // One category: its items' lines only.
+    SelectorState s = state("Stock Expired Items", kFrom, kTo);
+    s.lists["cboMarket"] = list("TABLETS", 1, kCategory);
+    EXPECT_EQ(childRows(run(s)).size(), 2u);
+    s.lists["cboMarket"] = list("SYRUPS", 2, kCategory + 1);
+    EXPECT_TRUE(childRows(run(s)).empty());
 }
 
 // Profitable and moving items count every sales kind less the returns, never

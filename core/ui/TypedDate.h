@@ -1,0 +1,15 @@
+#pragma once
+// A date box that takes a date typed as digits, as a shop types it: "15042025",
+// "150425", "15/4/25", "15-04-2025" or "15.4.2025" (day, month, year; a year of
+// two digits read as the program reads one). Each digit shows at once: the day
+// after the first digits, then the month, then the year. Typing starts over
+// when the box is entered again or another key is pressed; digits typed into a
+// section chosen by the arrows or the mouse stay that section's.
+
+class QDateEdit;
+
+namespace ui {
+
+void acceptTypedDates(QDateEdit* box);
+
+} // namespace ui

@@ -1,0 +1,32 @@
+#include "masters/MasterText.h"
+
+#include "core/posting/DocumentStamp.h"
+
+#include <algorithm>
+
+namespace masters {
+
+QString nameRefusal(const QString& field, const QString& text, int maxLength, bool required)
+{
+    const bool control = std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    QString kept = text;
+    kept.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.isSpace(); });
+    if (required && kept.isEmpty()) return QStringLiteral("Please enter the %1.").arg(field);
+    if (control) return QStringLiteral("The %1 holds a control character, which cannot be stored. Please type it again.").arg(field);
+    if (text.trimmed().size() > maxLength)
+        return QStringLiteral("The %1 is too long: it can hold at most %2 characters.").arg(field).arg(maxLength);
+    return {};
+}
+
+void checkName(const QString& field, const QString& text, int maxLength, bool required)
+{
+    const QString no = nameRefusal(field, text, maxLength, required);
+    if (!no.isEmpty()) throw BadName(no);
+}
+
+bool isRefusal(const db::DbError& e)
+{
+    return dynamic_cast<const BadName*>(&e) || dynamic_cast<const posting::ChangedElsewhere*>(&e);
+}
+
+} // namespace masters

@@ -1,0 +1,449 @@
+// Two stations on one master: a window left open, or two saves at once, never
+// undo each other's change. The later save (or delete) is refused with the
+// documents' message and the window keeps what was typed. And the names and
+// codes every master keeps: too long, NUL only or blanks only are refused
+// plainly on both engines.
+
+#include "company/UserGroups.h"
+#include "core/Globals.h"
+#include "core/document/MasterStamp.h"
+#include "core/posting/DocumentStamp.h"
+#include "masters/MasterText.h"
+#include "masters/items/Categories.h"
+#include "masters/items/ItemMaster.h"
+#include "masters/items/Manufacturers.h"
+#include "masters/items/frmNewItem.h"
+#include "masters/parties/AccountLogic.h"
+#include "masters/parties/CustomerLogic.h"
+#include "masters/parties/LedgerLogic.h"
+#include "masters/parties/LedgerStore.h"
+#include "masters/parties/PriceUpdaterLogic.h"
+#include "masters/parties/frmCustomer.h"
+#include "support/DbTest.h"
+#include "vouchers/RecordGuards.h"
+#include "masters/items/ItemFixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using namespace masters;
+
+namespace {
+
+class MasterStationsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        gLogin().gFyStartDate = QDate(2024, 4, 1);
+        gLogin().gAppDate = QDate(2024, 6, 30);
+        itemtest::addCategory(db, 2, "TABLETS", "3004", 12);
+        itemtest::addManufacturer(db, 1, "CIPLA LTD", "CIP");
+        itemtest::addItem(db, {7, "PCM500", "PARACETAMOL 500"});
+        db.exec("UPDATE tblItemMaster SET IGSTTaxPer = 12, CGSTTaxPer = 6, SGSTTaxPer = 6 WHERE ItemID = 7");
+    }
+    // The other workstation: a connection of its own.
+    db::Database station() { return db::Database::open(server->config(), dbName); }
+    qint64 newCustomer(const QString& code, const QString& name)
+    {
+        CustomerInput c;
+        c.code = code;
+        c.name = name;
+        c.opBalance = "0";
+        c.stateId = 32;
+        const SaveOutcome o = CustomerLogic(db).save(c, false);
+        EXPECT_TRUE(o.saved);
+        return o.id;
+    }
+    double openingPosted(qint64 lid)
+    {
+        return db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD), 0) FROM tblVoucher WHERE TrType = 'Opening' "
+                                      "AND DrLID = ?",
+                                      {lid}));
+    }
+    qint64 count(const QString& sql) { return db::toInt(db.scalar(sql)); }
+};
+
+// A customer window left open while the other counter sets his opening
+// balance: its save is refused, the balance and its posting stay, and the
+// window still shows what its user typed. Reopened, it saves.
+TEST_P(MasterStationsTest, CustomerWindowLeftOpenDoesNotUndoTheOtherStation)
+{
+    const qint64 lid = newCustomer("C1", "ANU MEDICALS");
+    frmCustomer w;
+    ASSERT_TRUE(w.LoadWindow(lid, true, false));
+
+    db::Database other = station();
+    LedgerRow r;
+    ASSERT_TRUE(readLedger(other, lid, &r));
+    r.opBalance = 500;
+    QString focus;
+    ASSERT_TRUE(storeLedger(other, r, true, QDate(2024, 4, 1), &focus));
+
+    w.findChild<QLineEdit*>("txtPhone")->setText("0484 999");
+    w.findChild<QLineEdit*>("txtOpeningBalance")->setText("0.00");
+    EXPECT_FALSE(w.save());
+    EXPECT_EQ(prompts->last(), posting::changedElsewhereText("customer"));
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtPhone")->text(), "0484 999");
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtOpeningBalance")->text(), "0.00");
+    LedgerRow stored;
+    ASSERT_TRUE(readLedger(db, lid, &stored));
+    EXPECT_DOUBLE_EQ(stored.opBalance, 500);
+    EXPECT_NE(stored.phone, "0484 999");
+    EXPECT_DOUBLE_EQ(openingPosted(lid), 500);
+
+    // Opened again, the window shows the balance and saves the phone.
+    ASSERT_TRUE(w.LoadWindow(lid, true, false));
+    w.findChild<QLineEdit*>("txtPhone")->setText("0484 999");
+    EXPECT_TRUE(w.save());
+    ASSERT_TRUE(readLedger(db, lid, &stored));
+    EXPECT_EQ(stored.phone, "0484 999");
+    EXPECT_DOUBLE_EQ(openingPosted(lid), 500);
+}
+
+// The item window open at one counter while the other sets the GST to 18 %.
+TEST_P(MasterStationsTest, ItemWindowLeftOpenDoesNotUndoTheOtherStation)
+{
+    frmNewItem w;
+    ASSERT_TRUE(w.LoadWindow(false, 7));
+
+    db::Database other = station();
+    auto rec = itemmaster::load(other, 7);
+    ASSERT_TRUE(rec);
+    rec->igst = 18;
+    rec->cgst = rec->sgst = 9;
+    itemmaster::save(other, *rec, true);
+
+    w.findChild<QLineEdit*>("txtItemName")->setText("PARACETAMOL 500 TAB");
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_EQ(prompts->last(), posting::changedElsewhereText("item"));
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtItemName")->text(), "PARACETAMOL 500 TAB");
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT IGSTTaxPer FROM tblItemMaster WHERE ItemID = 7")), 18);
+    EXPECT_EQ(db::toText(db.scalar("SELECT ItemName FROM tblItemMaster WHERE ItemID = 7")), "PARACETAMOL 500");
+}
+
+// Both stations open the same ledger, customer or item and save: the first
+// save stands, the second is refused, whatever the store.
+TEST_P(MasterStationsTest, TheSecondOfTwoOpenWindowsIsRefused)
+{
+    const qint64 lid = newCustomer("C2", "BINU STORES");
+    db::Database other = station();
+
+    LedgerRow a, b;
+    ASSERT_TRUE(readLedger(db, lid, &a));
+    ASSERT_TRUE(readLedger(other, lid, &b));
+    a.opBalance = 500;
+    b.phone = "0484 2";
+    QString focus;
+    ASSERT_TRUE(storeLedger(db, a, true, QDate(2024, 4, 1), &focus));
+    EXPECT_FALSE(storeLedger(other, b, true, QDate(2024, 4, 1), &focus));
+    EXPECT_EQ(prompts->last(), posting::changedElsewhereText("customer"));
+    EXPECT_DOUBLE_EQ(openingPosted(lid), 500);
+    // The first station's window holds the row as it saved it: it saves again.
+    a.phone = "0484 1";
+    EXPECT_TRUE(storeLedger(db, a, true, QDate(2024, 4, 1), &focus));
+
+    // A general ledger through its window's logic.
+    LedgerInput l;
+    l.name = "RENT";
+    l.groupText = "Indirect Expense";
+    l.groupId = 15;
+    l.opBalance = "0";
+    ASSERT_TRUE(LedgerLogic(db).save(l, false).saved);
+    LedgerInput l2 = l;
+    l.address = "FIRST";
+    l2.address = "SECOND";
+    EXPECT_TRUE(LedgerLogic(db).save(l, true).saved);
+    EXPECT_FALSE(LedgerLogic(other).save(l2, true).saved);
+    EXPECT_EQ(prompts->last(), posting::changedElsewhereText("ledger"));
+
+    auto i1 = itemmaster::load(db, 7), i2 = itemmaster::load(other, 7);
+    i1->igst = 18;
+    i2->rack = "R9";
+    itemmaster::save(db, *i1, true);
+    EXPECT_THROW(itemmaster::save(other, *i2, true), posting::ChangedElsewhere);
+    EXPECT_EQ(db::toText(db.scalar("SELECT Rack FROM tblItemMaster WHERE ItemID = 7")), "R1");
+
+    // A small master the same way.
+    auto m1 = manufacturers::byId(db, 1), m2 = manufacturers::byId(other, 1);
+    m1->mobile = "111";
+    m2->mobile = "222";
+    manufacturers::save(db, *m1, true);
+    EXPECT_THROW(manufacturers::save(other, *m2, true), posting::ChangedElsewhere);
+    EXPECT_EQ(db::toText(db.scalar("SELECT MobileNo FROM tblManufacturers WHERE MnfID = 1")), "111");
+
+    // A user group: the rights given at one station are not taken back by
+    // the other's rename.
+    company::groups::Group g{0, "COUNTER", "ÜÜ", {}};
+    const auto created = company::groups::save(db, g);
+    ASSERT_TRUE(created.ok);
+    auto g1 = company::groups::load(db, created.id), g2 = company::groups::load(other, created.id);
+    g1->accessLevel = "ÜDELETEÜÜ";
+    g2->name = "COUNTER 2";
+    ASSERT_TRUE(company::groups::save(db, *g1).ok);
+    EXPECT_THROW(company::groups::save(other, *g2), posting::ChangedElsewhere);
+    EXPECT_EQ(company::groups::load(db, created.id)->name, "COUNTER");
+
+    // The columnar price updater: each station sets the item's price in a list.
+    PriceListInput pl;
+    pl.name = "RETAIL";
+    pl.calculationType = "BasedonSRate";
+    const qint64 plid = savePriceList(db, pl, false);
+    ASSERT_GT(plid, 0);
+    QVector<qint64> plids;
+    QVector<QString> heads;
+    for (const PriceListColumn& c : updaterColumns(db)) {
+        plids << c.plid;
+        heads << priceColumnHeading(c);
+    }
+    const int col = int(plids.indexOf(plid));
+    ASSERT_GE(col, 0);
+    QVector<PriceUpdaterRow> mine = updaterRows(db, updaterColumns(db), 0, {});
+    QVector<PriceUpdaterRow> theirs = updaterRows(other, updaterColumns(other), 0, {});
+    ASSERT_EQ(mine.size(), 1);
+    theirs[0].cells[col] = "5";
+    ASSERT_TRUE(savePriceUpdater(other, plids, heads, theirs));
+    mine[0].cells[col] = "7";
+    EXPECT_FALSE(savePriceUpdater(db, plids, heads, mine));
+    EXPECT_EQ(prompts->last(), posting::changedElsewhereText("price list"));
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SrPercent FROM tblPriceList WHERE PLID = ? AND ItemID = 7", {plid})), 5);
+}
+
+// Saves of one record at the same moment on two connections: in every trial
+// exactly one goes through.
+TEST_P(MasterStationsTest, SavesAtTheSameMomentLetOneThrough)
+{
+    const qint64 lid = newCustomer("C3", "RACE MEDICALS");
+    const document::MasterRecord rec = ledgerRecord(QStringLiteral("customer"));
+    const db::ServerConfig cfg = server->config();
+    for (int trial = 0; trial < 10; ++trial) {
+        SCOPED_TRACE(trial);
+        const QString opened = document::masterStamp(db, rec, lid);
+        std::atomic<int> ready{0}, saved{0}, refused{0};
+        QString failure;
+        auto save = [&](int n) {
+            try {
+                db::Database c = db::Database::open(cfg, dbName);
+                ++ready;
+                while (ready < 2) std::this_thread::yield();
+                try {
+                    db::Transaction t(c);
+                    document::checkMaster(c, rec, lid, opened);
+                    c.exec("UPDATE tblLedger SET Phone = ? WHERE LID = ?", {QString::number(trial * 10 + n), lid});
+                    t.commit();
+                    ++saved;
+                } catch (const posting::ChangedElsewhere&) {
+                    ++refused;
+                }
+            } catch (const db::DbError& e) {
+                failure = e.text();
+            }
+        };
+        std::thread one(save, 1), two(save, 2);
+        one.join();
+        two.join();
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_EQ(saved, 1);
+        EXPECT_EQ(refused, 1);
+    }
+}
+
+// A delete confirmed after the record changed at another computer is refused.
+TEST_P(MasterStationsTest, DeleteOfAChangedRecordIsRefused)
+{
+    db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode, MobileNo) VALUES (5, 'GONE SOON', 'GS', '')");
+    db::Database other = station();
+    struct ChangeOnQuestion : ui::Prompter {
+        std::function<void()> change;
+        QStringList shown;
+        int ask(const ui::PromptRequest& req) override
+        {
+            shown << req.text;
+            if (!(req.buttons & ui::No)) return ui::Ok;
+            change();
+            return ui::Yes;
+        }
+        QString input(const QString&, const QString&, const QString&, bool* ok) override
+        {
+            if (ok) *ok = false;
+            return {};
+        }
+    } answers;
+    answers.change = [&] { other.exec("UPDATE tblManufacturers SET MobileNo = '999' WHERE MnfID = 5"); };
+    ui::setPrompter(&answers);
+    const vouchers::DeleteOutcome out = vouchers::MasterDelete(db).run("Manufacturer", 5, "GONE SOON");
+    ui::setPrompter(&*prompts);
+    EXPECT_EQ(out, vouchers::DeleteOutcome::Refused);
+    ASSERT_FALSE(answers.shown.isEmpty());
+    EXPECT_EQ(answers.shown.last(), posting::changedElsewhereText("manufacturer"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblManufacturers WHERE MnfID = 5"), 1);
+
+    // Unchanged since the question, it is deleted.
+    answers.change = [] {};
+    ui::setPrompter(&answers);
+    EXPECT_EQ(vouchers::MasterDelete(db).run("Manufacturer", 5, "GONE SOON"), vouchers::DeleteOutcome::Deleted);
+    ui::setPrompter(&*prompts);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblManufacturers WHERE MnfID = 5"), 0);
+}
+
+// Every name and code box of the masters, with a text no engine should take:
+// refused with a plain message, nothing stored, the same on both engines.
+TEST_P(MasterStationsTest, LongNulAndBlankNamesAreRefusedPlainly)
+{
+    const QString nul(1, QChar(0));
+    struct Text {
+        const char* what;
+        QString text;
+    };
+    const Text texts[] = {{"10,000 characters", QString(10000, QChar('N'))}, {"NUL only", nul}, {"blanks only", "   "}};
+    struct Box {
+        const char* name;
+        const char* countSql;   // the rows the save would add to
+        std::function<bool(const QString&)> save;   // true when stored
+    };
+    auto throwsBadName = [&](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const BadName&) {
+            return false;
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << "raw error: " << e.text().toStdString();
+            return false;
+        }
+        return true;
+    };
+    auto item = [](const QString& code, const QString& name) {
+        ItemRecord r;
+        r.itemCode = code;
+        r.itemName = name;
+        r.categoryId = 2;
+        r.mnfId = 1;
+        r.manufacturer = "CIPLA LTD";
+        return r;
+    };
+    auto customer = [&](const QString& code, const QString& name) {
+        CustomerInput c;
+        c.code = code;
+        c.name = name;
+        c.opBalance = "0";
+        return CustomerLogic(db).save(c, false).saved;
+    };
+    const std::vector<Box> boxes = {
+        {"customer code", "SELECT COUNT(*) FROM tblLedger", [&](const QString& t) { return customer(t, "GOOD NAME"); }},
+        {"customer name", "SELECT COUNT(*) FROM tblLedger", [&](const QString& t) { return customer("GOODCODE", t); }},
+        {"ledger name", "SELECT COUNT(*) FROM tblLedger",
+         [&](const QString& t) {
+             LedgerInput l;
+             l.name = t;
+             l.groupText = "Indirect Expense";
+             l.groupId = 15;
+             l.opBalance = "0";
+             return LedgerLogic(db).save(l, false).saved;
+         }},
+        {"item code", "SELECT COUNT(*) FROM tblItemMaster",
+         [&](const QString& t) {
+             ItemRecord r = item(t, "GOOD ITEM");
+             return throwsBadName([&] { itemmaster::save(db, r, false); });
+         }},
+        {"item name", "SELECT COUNT(*) FROM tblItemMaster",
+         [&](const QString& t) {
+             ItemRecord r = item("GOODITEM", t);
+             return throwsBadName([&] { itemmaster::save(db, r, false); });
+         }},
+        {"manufacturer", "SELECT COUNT(*) FROM tblManufacturers",
+         [&](const QString& t) {
+             manufacturers::Manufacturer m{0, t, "CODE", "", {}};
+             return throwsBadName([&] { manufacturers::save(db, m, false); });
+         }},
+        {"category", "SELECT COUNT(*) FROM tblCategories",
+         [&](const QString& t) {
+             categories::Category c;
+             c.name = t;
+             return throwsBadName([&] { categories::insert(db, c); });
+         }},
+        {"account group", "SELECT COUNT(*) FROM tblAccountGroup",
+         [&](const QString& t) { return saveAccountGroup(db, "Fixed Asset", t, false, 0, {}) != 0; }},
+        {"employee code", "SELECT COUNT(*) FROM tblEmployeeMaster",
+         [&](const QString& t) {
+             EmployeeInput e;
+             e.code = t;
+             e.name = "RAVI";
+             e.sex = "Male";
+             return saveEmployee(db, e, true) != 0;
+         }},
+        {"price list", "SELECT COUNT(*) FROM tblPriceList",
+         [&](const QString& t) {
+             PriceListInput p;
+             p.name = t;
+             p.calculationType = "BasedonSRate";
+             return savePriceList(db, p, false) != 0;
+         }},
+        {"user group", "SELECT COUNT(*) FROM tblUserGroupMaster",
+         [&](const QString& t) {
+             company::groups::Group g;
+             g.name = t;
+             g.accessLevel = "ÜÜ";
+             return company::groups::save(db, g).ok;
+         }},
+    };
+    for (const Box& box : boxes) {
+        for (const Text& t : texts) {
+            SCOPED_TRACE(std::string(box.name) + ": " + t.what);
+            const qint64 before = count(QString::fromLatin1(box.countSql));
+            prompts->clear();
+            EXPECT_FALSE(box.save(t.text));
+            EXPECT_EQ(count(QString::fromLatin1(box.countSql)), before);
+            for (const QString& shown : prompts->texts()) EXPECT_FALSE(shown.contains("index row")) << shown.toStdString();
+        }
+    }
+    // Boxes that may stay empty still keep their length (the composition and
+    // the rack are looked up by, as names are).
+    const QString tooLong(10000, QChar('N'));
+    const std::vector<std::function<void(ItemRecord&)>> optional = {
+        [&](ItemRecord& r) { r.description = tooLong; }, [&](ItemRecord& r) { r.rack = tooLong; },
+        [&](ItemRecord& r) { r.unit = tooLong; }, [&](ItemRecord& r) { r.marketing = tooLong; }};
+    for (const auto& set : optional) {
+        ItemRecord r = item("LONGONE", "LONG ONE");
+        set(r);
+        EXPECT_THROW(itemmaster::save(db, r, false), BadName);
+    }
+    manufacturers::Manufacturer longCode{0, "GOOD MNF", tooLong, "", {}};
+    EXPECT_THROW(manufacturers::save(db, longCode, false), BadName);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblItemMaster WHERE ItemCode = 'LONGONE'"), 0);
+
+    // The rule itself, once: each kind of text gets its own plain refusal.
+    EXPECT_EQ(nameRefusal("item name", QString(10000, QChar('N'))),
+              "The item name is too long: it can hold at most 100 characters.");
+    EXPECT_EQ(nameRefusal("item name", nul), "Please enter the item name.");
+    EXPECT_EQ(nameRefusal("item name", "   "), "Please enter the item name.");
+    EXPECT_EQ(nameRefusal("item name", "AB" + nul), "The item name holds a control character, which cannot be "
+                                                     "stored. Please type it again.");
+    EXPECT_EQ(nameRefusal("item name", QString(100, QChar('N'))), "");
+}
+
+// The item window shows the refusal and keeps the typing.
+TEST_P(MasterStationsTest, TheItemWindowKeepsARefusedName)
+{
+    frmNewItem w;
+    ASSERT_TRUE(w.LoadWindow(true, 0));
+    const QString nul(1, QChar(0));
+    w.findChild<QLineEdit*>("txtitemcode")->setText("NEW1");
+    w.findChild<QLineEdit*>("txtItemName")->setText(nul);
+    auto* cat = w.findChild<QComboBox*>("cbocategory");
+    cat->setCurrentIndex(cat->findText("TABLETS"));
+    auto* mnf = w.findChild<QComboBox*>("cboManufacturer");
+    mnf->setCurrentIndex(mnf->findText("CIPLA LTD"));
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_EQ(prompts->last(), "Please enter the item name.");
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtItemName")->text(), nul);
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtitemcode")->text(), "NEW1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblItemMaster WHERE ItemCode = 'NEW1'"), 0);
+}
+
+} // namespace
+
+VARNOK_DB_TEST(MasterStationsTest);
