@@ -54,12 +54,12 @@ QList<qint64> lockRows(const db::Database& db, qint64 ledgerId, const QList<qint
     // The stock ledger's id locks come before any item row: a stored document
     // takes them first to give back its batches, and a save that held an item
     // while it waited for them would meet such a one in a ring.
-    db.lockForNewIds({QStringLiteral("tblStockHistory"), QStringLiteral("tblStock")});
     QList<qint64> ids;
     for (const qint64 id : itemIds)
         if (id > 0) ids.append(id);
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (!ids.isEmpty()) db.lockForNewIds({QStringLiteral("tblStockHistory"), QStringLiteral("tblStock")});
     QList<qint64> missing;
     const Table ledger = tableOf(Master::Ledger), item = tableOf(Master::Item);
     bool ledgerPending = ledgerId >= 1;

@@ -14,6 +14,7 @@ const QList<QRegularExpression>& textReaders()
         QRegularExpression(R"(\breadNumber\s*\()"),   QRegularExpression(R"(\breadFigure\s*\()"),
         QRegularExpression(R"(\.num\s*\()"),          QRegularExpression(R"(\.read\s*\()"),
         QRegularExpression(R"(\.to(Double|Float)\s*\()"),
+        QRegularExpression(R"(\b(strtod|stod|atof|from_chars)\s*\()"), QRegularExpression(R"(\bLineTable::value\b)"),
     };
     return patterns;
 }

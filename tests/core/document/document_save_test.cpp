@@ -208,6 +208,9 @@ TEST_P(DocumentSaveTest, TheMastersOfADocumentAreTakenInOneStatement)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db::Transaction t(db);
+        // The stock ledger's id locks come before the items (useMasters takes
+        // them when the save has not yet): counted apart from the rows.
+        db.lockForNewIds({"tblStockHistory", "tblStock"});
         db::resetStatementCounts(db);
         QString refused;
         try {
