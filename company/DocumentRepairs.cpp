@@ -2,6 +2,8 @@
 
 #include "core/Globals.h"
 #include "core/Numbers.h"
+#include "core/document/DocumentSave.h"
+#include "core/posting/YearSeam.h"
 #include "core/mdlMain.h"
 #include "purchase/PurchaseCalc.h"
 #include "purchase/PurchaseStore.h"
@@ -38,6 +40,7 @@ ResaveResult resaveSales(const db::Database& db, const AfterBill& afterBill)
 {
     ResaveResult out;
     const sales::CalcSettings calc = salesCalcSettings();
+    posting::dropRolledOverNotice();
     db::Transaction t(db);
     const auto ids = billIds(db, "SELECT InvId FROM tblSales WHERE VchType = 'Sales' AND COALESCE(Cancelled, 0) = 0 "
                                  "ORDER BY InvId");
@@ -55,6 +58,7 @@ ResaveResult resaveSales(const db::Database& db, const AfterBill& afterBill)
             afterBill(id);
     }
     t.commit();
+    document::tellStoredNotices();
     return out;
 }
 
@@ -62,6 +66,7 @@ ResaveResult resavePurchases(const db::Database& db, const AfterBill& afterBill)
 {
     ResaveResult out;
     purchase::PurchaseStore store(db, purchase::currentCalcSettings());
+    posting::dropRolledOverNotice();
     db::Transaction t(db);
     const auto ids = billIds(db, "SELECT InvId FROM tblPurchase WHERE VchType = 'Purchase' ORDER BY InvId");
     for (qint64 id : ids) {
@@ -76,6 +81,7 @@ ResaveResult resavePurchases(const db::Database& db, const AfterBill& afterBill)
             afterBill(id);
     }
     t.commit();
+    document::tellStoredNotices();
     return out;
 }
 

@@ -219,7 +219,8 @@ std::vector<ReturnNote> loadReturns(const db::Database& db, const Gstr2Request& 
     const QString gstSql = gst::gstBillSql(QStringLiteral("s.TaxType"), QStringLiteral("s.VchDate"), dp, gp);
     const QString sql =
         "SELECT s.VchNo, s.VchDate, s.Amount, s.StateID, st.StateCode, st.State, s.BillType, s.GSTType, "
-        "s.PARTYGSTIN, s.RetInvNo, s.RetInvDate, g.Rate, g.Taxable, g.IGST, g.CGST, g.SGST, g.Cess "
+        "s.PARTYGSTIN, s.RetInvNo, s.RetInvDate, g.Rate, g.Taxable, g.IGST, g.CGST, g.SGST, g.Cess, "
+        "o.InvId, o.PARTYGSTIN, o.TaxType, o.Billtype "
         "FROM (SELECT d.VchID AS VchID, " + detail::rateExpr(QStringLiteral("d")) + " AS Rate, SUM(" +
         detail::taxBaseExpr(QStringLiteral("ItaxableAmt"), QStringLiteral("QtyOut"), QStringLiteral("d")) + ") AS Taxable, "
         "SUM(COALESCE(d.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(d.CGSTTaxAmt, 0)) AS CGST, "
@@ -229,6 +230,9 @@ std::vector<ReturnNote> loadReturns(const db::Database& db, const Gstr2Request& 
         "GROUP BY d.VchID, " + detail::rateExpr(QStringLiteral("d")) + ") g "
         "JOIN tblStockJournal s ON s.VchID = g.VchID "
         "LEFT JOIN tblStates st ON st.StateId = s.StateID "
+        // The bill the goods came on: the supplier's bill of that number.
+        "LEFT JOIN tblPurchase o ON o.InvId = (SELECT MAX(b.InvId) FROM tblPurchase b WHERE b.LedgerId = s.LedgerID "
+        "AND b.InvNo = s.RetInvNo AND COALESCE(b.Cancelled, 0) = 0) "
         "ORDER BY s.VchDate, s.VchNo, s.VchID, g.Rate";
     db::Params p{req.from, req.to};
     p << kindParams << gp;
@@ -255,6 +259,16 @@ std::vector<ReturnNote> loadReturns(const db::Database& db, const Gstr2Request& 
         n.cgst = toPaise(db::toDouble(q.value(14)));
         n.sgst = toPaise(db::toDouble(q.value(15)));
         n.cess = toPaise(db::toDouble(q.value(16)));
+        if (!q.value(17).isNull()) {
+            // The note gives back the input tax its bill claimed, as the books
+            // do: under the bill's GSTIN, or as to an unregistered supplier
+            // where the bill claimed none.
+            const QString billGstin = db::toText(q.value(18)).trimmed();
+            if (!gst::claimsInputTax(db::toText(q.value(19)), billGstin, db::toText(q.value(20))))
+                n.gstin.clear();
+            else if (gst::isRegistered(billGstin))
+                n.gstin = billGstin;
+        }
         out.push_back(std::move(n));
     }
     return out;

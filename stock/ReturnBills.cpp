@@ -1,6 +1,7 @@
 #include "stock/ReturnBills.h"
 
 #include "core/GstBills.h"
+#include "core/GstRules.h"
 #include "core/Numbers.h"
 #include "core/document/Figures.h"
 #include "core/document/LineTax.h"
@@ -20,14 +21,16 @@ namespace {
 using BatchKey = std::pair<qint64, QString>;
 BatchKey batchKeyOf(qint64 item, const QString& batch) { return {item, batch.trimmed().toUpper()}; }
 
-// Goods of a batch: those charged for and those given free.
+// Goods of a batch: those charged for and those given free, and the value
+// charged for them before tax.
 struct Goods {
-    double charged = 0, free = 0;
+    double charged = 0, free = 0, value = 0;
     double all() const { return charged + free; }
     void add(const Goods& g)
     {
         charged = document::quantityOf(charged + g.charged);
         free = document::quantityOf(free + g.free);
+        value += g.value;
     }
 };
 
@@ -35,14 +38,17 @@ struct Goods {
 
 const ReturnSide& ReturnSide::of(int mode)
 {
+    // An estimate moved neither goods nor money: nothing comes back against it.
     static const ReturnSide sales{QStringLiteral("tblSales"),   QStringLiteral("tblSalesItem"),
                                   QStringLiteral("BillAmt"),    QStringLiteral("iTaxableAmt"),
                                   QStringLiteral("COALESCE(si.IcessPer, 0)"), QStringLiteral("Sales"),
+                                  QStringLiteral("COALESCE(s.VchType, '') <> 'Estimate'"),
                                   gst::salesReturnKinds()};
     static const ReturnSide purchase{QStringLiteral("tblPurchase"), QStringLiteral("tblPurchaseItem"),
                                      QStringLiteral("BillAmount"),  QStringLiteral("itaxableamt"),
-                                     QString(),                     QStringLiteral("Purchase"),
-                                     {QStringLiteral("Purchase Return")}};
+                                     // lines of older versions kept no cess %
+                                     QStringLiteral("si.IcessPer"), QStringLiteral("Purchase"),
+                                     QStringLiteral("1 = 1"),       {QStringLiteral("Purchase Return")}};
     return mode == PurchaseReturn ? purchase : sales;
 }
 
@@ -65,14 +71,14 @@ Sold soldOf(const db::Database& db, const ReturnSide& side, qint64 ledgerId, con
     Sold s;
     db::Params p{ledgerId};
     const QString sql = QStringLiteral(
-                            "SELECT si.InvID, si.ItemId, si.Batch, SUM(COALESCE(si.Qty, 0)), SUM(COALESCE(si.Free, 0)) "
-                            "FROM %1 si JOIN %2 s ON s.InvId = si.InvID "
-                            "WHERE s.LedgerId = ? AND COALESCE(s.Cancelled, 0) = 0 AND si.ItemId IN (%3) "
+                            "SELECT si.InvID, si.ItemId, si.Batch, SUM(COALESCE(si.Qty, 0)), SUM(COALESCE(si.Free, 0)), "
+                            "SUM(COALESCE(si.%5, 0)) FROM %1 si JOIN %2 s ON s.InvId = si.InvID "
+                            "WHERE s.LedgerId = ? AND COALESCE(s.Cancelled, 0) = 0 AND %3 AND si.ItemId IN (%4) "
                             "GROUP BY si.InvID, si.ItemId, si.Batch")
-                            .arg(side.lines, side.bills, idMarks(items, p));
+                            .arg(side.lines, side.bills, side.kept, idMarks(items, p), side.taxable);
     for (const db::Row& r : db.rows(sql, p)) {
         const BatchKey key = batchKeyOf(db::toInt(r[1]), db::toText(r[2]));
-        const Goods g{db::toDouble(r[3]), db::toDouble(r[4])};
+        const Goods g{db::toDouble(r[3]), db::toDouble(r[4]), db::toDouble(r[5])};
         s.byBill[{db::toInt(r[0]), key}].add(g);
         s.byParty[key].add(g);
     }
@@ -94,14 +100,14 @@ Returned returnedOf(const db::Database& db, const ReturnSide& side, qint64 ledge
     for (const QString& k : kinds) p << k;
     const QString sql = QStringLiteral(
                             "SELECT h.RetInvNo, d.ItemID, d.Batch, SUM(COALESCE(d.QtyIN, 0) + COALESCE(d.QtyOut, 0)), "
-                            "SUM(COALESCE(d.Free, 0)) FROM tblStockJournal h "
+                            "SUM(COALESCE(d.Free, 0)), SUM(COALESCE(d.ItaxableAmt, 0)) FROM tblStockJournal h "
                             "JOIN tblStockJournalDetail d ON d.VchID = h.VchID "
                             "WHERE h.LedgerID = ? AND h.VchID <> ? AND h.VchType IN (%1) AND d.ItemID IN (%2) "
                             "GROUP BY h.RetInvNo, d.ItemID, d.Batch")
                             .arg(gst::placeholders(kinds.size()), idMarks(items, p));
     for (const db::Row& r : db.rows(sql, p)) {
         const BatchKey key = batchKeyOf(db::toInt(r[1]), db::toText(r[2]));
-        const Goods g{db::toDouble(r[3]), db::toDouble(r[4])};
+        const Goods g{db::toDouble(r[3]), db::toDouble(r[4]), db::toDouble(r[5])};
         out.byBill[{db::toText(r[0]).trimmed().toUpper(), key}].add(g);
         out.byParty[key].add(g);
     }
@@ -110,7 +116,7 @@ Returned returnedOf(const db::Database& db, const ReturnSide& side, qint64 ledge
 
 bool above(double taken, double limit) { return taken - limit >= document::kQuantityHalfUnit; }
 
-Goods goodsOf(const StockLine& l) { return Goods{l.f.qtyIn + l.f.qtyOut, l.f.free}; }
+Goods goodsOf(const StockLine& l) { return Goods{l.f.qtyIn + l.f.qtyOut, l.f.free, l.f.taxable}; }
 bool takesGoods(const StockLine& l)
 {
     return l.itemId > 0 && !l.batch.isEmpty() && goodsOf(l).all() > 0;
@@ -122,10 +128,10 @@ std::optional<PartyBill> partyBill(const db::Database& db, qint64 ledgerId, cons
 {
     if (billNo.trimmed().isEmpty()) return std::nullopt;
     const ReturnSide& side = ReturnSide::of(mode);
-    const auto rows = db.rows(QStringLiteral("SELECT InvId, InvNo, InvDate, %1 FROM %2 WHERE LedgerId = ? "
-                                             "AND InvNo = ? AND COALESCE(Cancelled, 0) = 0 "
+    const auto rows = db.rows(QStringLiteral("SELECT InvId, InvNo, InvDate, %1 FROM %2 s WHERE LedgerId = ? "
+                                             "AND InvNo = ? AND COALESCE(Cancelled, 0) = 0 AND %3 "
                                              "ORDER BY InvDate DESC, InvId DESC LIMIT 1")
-                                  .arg(side.amount, side.bills),
+                                  .arg(side.amount, side.bills, side.kept),
                               {ledgerId, billNo.trimmed()});
     if (rows.empty()) return std::nullopt;
     const db::Row& r = rows.front();
@@ -140,9 +146,9 @@ std::optional<BilledLine> returnedFromLine(const db::Database& db, int mode, qin
     QString sql = QStringLiteral(
                       "SELECT s.InvNo, s.InvDate, s.%1, si.Qty, si.%2, si.CGSTTaxPer, si.SGSTTaxPer, si.IGSTTaxPer, "
                       "%3, s.InvId FROM %4 si INNER JOIN %5 s ON s.InvId = si.InvID WHERE s.LedgerId = ? AND "
-                      "si.ItemId = ? AND si.Batch = ? AND COALESCE(s.Cancelled, 0) = 0 AND si.Qty > 0")
+                      "si.ItemId = ? AND si.Batch = ? AND COALESCE(s.Cancelled, 0) = 0 AND %6 AND si.Qty > 0")
                       .arg(side.amount, side.taxable, side.cessPer.isEmpty() ? QStringLiteral("NULL") : side.cessPer,
-                           side.lines, side.bills);
+                           side.lines, side.bills, side.kept);
     db::Params p{ledgerId, itemId, batch.trimmed()};
     if (!billNo.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND s.InvNo = ?");
@@ -299,6 +305,16 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
             Goods& now = takenByBill.try_emplace({billId, key}, prior).first->second;
             now.add(goodsOf(l));
             if (!tooMuch(i, QStringLiteral("bill ") + no, batch, was->second, prior, now)) return false;
+            // Each unit's price may round up by part of a paisa: together the
+            // returns credit no more than the bill charged for the batch.
+            if (now.value - was->second.value >= half)
+                return out.refuse(QStringLiteral("The %1 of %2 %3 more than bill %4 charged for batch %5 before "
+                                                 "tax (%6), with what returns took back before. Please correct the "
+                                                 "%1.")
+                                      .arg(rateName, lineName(i),
+                                           sales ? QStringLiteral("credits") : QStringLiteral("debits the supplier"),
+                                           no, batch, money(was->second.value)),
+                                  ui::Icon::Warning, SaveOutcome::GridCell, int(i), rateCol);
             linesBills.insert(billId);
         } else {
             everyLineBilled = false;
@@ -326,6 +342,17 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
         v.retInvValue = document::roundAmount(original->billAmount, document::decimalsOf(amt));
     }
     return true;
+}
+
+bool returnClaimsInputTax(const db::Database& db, const StockDocument& v)
+{
+    if (const std::optional<PartyBill> b = partyBill(db, v.ledgerId, v.retInvNo, PurchaseReturn)) {
+        const auto r = db.rows(QStringLiteral("SELECT TaxType, PARTYGSTIN, BillType FROM tblPurchase WHERE InvId = ?"),
+                               {b->invId});
+        if (!r.empty())
+            return gst::claimsInputTax(db::toText(r[0][0]), db::toText(r[0][1]), db::toText(r[0][2]));
+    }
+    return gst::claimsInputTax(taxModeTexts().value(v.taxMode), v.partyGstin, v.billType);
 }
 
 } // namespace stock

@@ -25,6 +25,7 @@ struct ReturnSide {
     QString taxable;         // the taxable value column of a line
     QString cessPer;         // a line's cess % as SQL (alias si); empty: not stored
     QString lockKind;        // the bills' document lock
+    QString kept;            // the bills a return may draw on, as SQL (alias s)
     QStringList returnKinds; // the kinds the returns are stored under
     static const ReturnSide& of(int mode);   // PurchaseReturn, else the sales side
 };
@@ -61,5 +62,11 @@ void lockReturnedBills(const db::Database& db, const StockDocument& v);
 // when refused.
 bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vchId, const StockJournalCalc& calc,
                              SaveOutcome& out);
+
+// Whether a purchase return gives back input tax: as the bill it draws on
+// (v.retInvNo, filled by checkReturnAgainstBills) claimed it, whatever the
+// return's own GSTIN box holds; by the return's own figures where no bill is
+// known.
+bool returnClaimsInputTax(const db::Database& db, const StockDocument& v);
 
 } // namespace stock

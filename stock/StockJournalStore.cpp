@@ -1,6 +1,5 @@
 #include "stock/StockJournalStore.h"
 
-#include "core/GstRules.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
@@ -382,8 +381,7 @@ void StockJournalStore::writeVoucher(StockDocument& v) const
         const bool sales = v.mode == SalesReturn;
         // Goods going back to an unregistered supplier take back the GST his
         // bill put into their cost, not input tax it never claimed.
-        const bool taxed = v.taxMode != TaxNone &&
-                           (sales || gst::claimsInputTax(taxModeTexts().value(v.taxMode), v.partyGstin, v.billType));
+        const bool taxed = v.taxMode != TaxNone && (sales || returnClaimsInputTax(m_db, v));
         const double tax = taxed ? Numbers::RoundHalfUp(v.taxAmt, 4) : 0;
         const double main = Numbers::RoundHalfUp(v.amount - tax, 4);
         qint64 taxLedger = 0;

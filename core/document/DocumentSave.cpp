@@ -24,12 +24,14 @@ QString DocumentSave::changedText() const { return posting::changedElsewhereText
 
 std::optional<Refusal> DocumentSave::run(const std::function<void()>& body) const
 {
-    posting::dropRolledOverNotice();
+    // A save inside the caller's transaction is stored by the caller's commit.
+    const bool outer = m_db.inTransaction();
+    if (!outer) posting::dropRolledOverNotice();
     try {
         // A deadlock or lock time-out is tried once more (unless an outer
         // transaction is open); the body starts afresh each time.
         posting::retryOnLockConflict(m_db, [&] {
-            posting::dropRolledOverNotice();
+            if (!outer) posting::dropRolledOverNotice();
             db::Transaction t(m_db);
             body();
             t.commit();
@@ -46,10 +48,15 @@ std::optional<Refusal> DocumentSave::run(const std::function<void()>& body) cons
             return Refusal{e.text() + QStringLiteral("\n") + posting::serverBusyText(), ui::Icon::Information};
         return Refusal{e.text()};
     }
+    if (!outer) tellStoredNotices();
+    return std::nullopt;
+}
+
+void tellStoredNotices()
+{
     // Stored into a year that was rolled over already: said once a session.
     if (const std::optional<QString> notice = posting::takeRolledOverNotice())
         ui::msgBox(*notice, ui::Ok, ui::Icon::Warning);
-    return std::nullopt;
 }
 
 std::optional<Refusal> DocumentSave::runDelete(const std::function<void()>& body) const

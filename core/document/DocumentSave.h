@@ -45,7 +45,9 @@ public:
     // Runs body in one transaction; nullopt when it committed. A refusal
     // with an empty message was already told (a posting error). The body
     // may run twice (a deadlock is tried once more): it must start from the
-    // document as the window gave it each time.
+    // document as the window gave it each time. Inside a transaction of the
+    // caller's the save is a part of it: what is told once the save is stored
+    // (tellStoredNotices) waits for the caller's commit.
     std::optional<Refusal> run(const std::function<void()>& body) const;
     // run() for a save that writes into the document it is given (its id,
     // number, stamp): write runs on a fresh copy each time the body runs, and
@@ -107,6 +109,11 @@ private:
 // by one, leading zeros kept ("7" -> "8", "S/0099" -> "S/0100"); empty when
 // it ends in no digit.
 QString followingNumber(const QString& number);
+
+// What a save has to tell once it is stored (a save into a year rolled over
+// already): called by run() after its commit, and by a caller that runs
+// several saves inside one transaction of its own, after that commit.
+void tellStoredNotices();
 
 // The activity log's line for a saved document: "New Sales with VoucherNo :
 // 7  created", "Existing Sales with VoucherNo : 7 Updated".

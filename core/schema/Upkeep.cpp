@@ -256,7 +256,7 @@ int mendSalesCessPostings(const db::Database& db) {
         "(SELECT SUM(v.AmountD) " + posted + "v.CrLID IN (35, 36)), "
         "(SELECT COUNT(*) " + posted + "(v.CrLID = 1 OR v.CrLID IN (35, 36))), s.TaxType "
         "FROM tblSales s JOIN (SELECT InvID, SUM(COALESCE(Icessamt, 0)) AS Cess FROM tblSalesItem GROUP BY InvID) c "
-        "ON c.InvID = s.InvId WHERE ABS(c.Cess) > 0.004 AND COALESCE(s.VchType, '') <> 'Estimate' "
+        "ON c.InvID = s.InvId WHERE ABS(c.Cess) > 0.0005 AND COALESCE(s.VchType, '') <> 'Estimate' "
         "ORDER BY s.InvId");
     int changed = 0;
     bool locked = false;
@@ -264,8 +264,10 @@ int mendSalesCessPostings(const db::Database& db) {
         const double cess = Numbers::Round(db::toDouble(b[2]), 4);
         const double gst = db::toDouble(b[3]);
         const double taxPosted = db::toDouble(b[7]);
-        // One sales posting, at most one tax posting holding the GST alone.
-        if (b[4].isNull() || db::toInt(b[8]) > (b[6].isNull() ? 1 : 2) || std::abs(taxPosted - gst) > 0.005) continue;
+        // One sales posting, at most one tax posting holding the GST alone
+        // (postings keep four decimals: a cess of a thousandth tells a mended
+        // bill from one to mend).
+        if (b[4].isNull() || db::toInt(b[8]) > (b[6].isNull() ? 1 : 2) || std::abs(taxPosted - gst) > 0.0002) continue;
         const double sale = db::toDouble(b[5]);
         auto setAmount = [&](const QVariant& mainId, double amount) {
             changed += db.execAffected("UPDATE tblVoucher SET AmountD = CASE WHEN AmountD <> 0 THEN ? ELSE AmountD END, "

@@ -4,6 +4,7 @@
 // failure part-way through leaving every bill as it was.
 #include "company/DocumentRepairs.h"
 #include "company/frmCommandWindow.h"
+#include "core/posting/YearSeam.h"
 #include "purchase/PurchaseFixture.h"
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesSaveFixture.h"
@@ -135,6 +136,26 @@ TEST_P(FixSalesTest, ABillRefusedIsListedAndKeptAndAFailureChangesNothing)
               9);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblVoucher WHERE RefNo = ? AND TrType = 'Sales'", {first}),
               int(sales.filter(QRegularExpression(QString("^V\\|%1\\|").arg(first))).size()));
+}
+
+// In a year already rolled over the re-saves are told once the whole run is
+// stored: never while its transaction still holds the books, and not for a
+// run that was rolled back.
+TEST_P(FixSalesTest, ARolledOverYearIsToldOnceTheRunIsStored)
+{
+    posting::markRolledOver(db, "SHOP NEXT", dbName + "n");
+    const auto told = [&] { return prompts->texts().filter("has been closed").size(); };
+    int bills = 0;
+    EXPECT_THROW(docrepairs::resaveSales(db, [&](qint64) {
+                     EXPECT_EQ(told(), 0);
+                     if (++bills == 2)
+                         throw db::DbError("disk full");
+                 }),
+                 db::DbError);
+    EXPECT_EQ(told(), 0);
+    const docrepairs::ResaveResult r = docrepairs::resaveSales(db, [&](qint64) { EXPECT_EQ(told(), 0); });
+    EXPECT_EQ(r.resaved, 2);
+    EXPECT_EQ(told(), 1);
 }
 
 VARNOK_DB_TEST(FixSalesTest);

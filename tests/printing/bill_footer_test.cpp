@@ -152,6 +152,7 @@ protected:
         d.sgstTotal = h.sgstTot;
         d.igstTotal = h.igstTot;
         d.cashDiscount = h.cashDisc;
+        d.floodCessTot = h.floodCessTot;
         for (int r = 1; r <= t.rowCount() - 2; ++r) {
             printing::SalesBillLine l;
             l.slNo = r;
@@ -172,6 +173,9 @@ protected:
             l.igstAmt = t.value(r, ColIgstAmt);
             l.cessPer = t.value(r, ColCessPer);
             l.cessAmt = t.value(r, ColCessAmt);
+            l.floodCessPer = t.value(r, ColFcPer);
+            l.floodCessAmt = t.value(r, ColFcAmt);
+            l.rateIncludesTax = t.cell(r, ColRateIncl).compare("Yes", Qt::CaseInsensitive) == 0;
             l.netAmount = t.value(r, ColNet);
             d.lines << l;
         }
@@ -326,6 +330,28 @@ TEST_P(BillFooterTest, LocalBillWithCashDiscountFreightAndCreditNoteAddsUp)
     EXPECT_DOUBLE_EQ(f.at("Other Expense/Freight"), 3750);
     EXPECT_DOUBLE_EQ(f.at("Less Cash Discount"), -12500);
     EXPECT_DOUBLE_EQ(f.at("Less Credit Note"), -25000);
+}
+
+// Tax on MRP to an unregistered buyer, at rates that include every tax (GST,
+// cess and flood cess), some lines with a discount: the printed footer still
+// makes the Bill Amount and the party's posting.
+TEST_P(BillFooterTest, InclusiveRatesWithCessAndFloodCessAddUp)
+{
+    SalesBillHeader h = header("Sales", 1, 200);
+    h.party = "WALK IN";
+    h.partyGstin = "";
+    h.taxMode = TaxMode::TaxOnMRP;
+    MemoryLineTable t(1);
+    for (int i = 1; i <= 9; ++i) {
+        line(t, i, 3 + i, 0, 97.35 + i * 1.07, i % 3 ? 12 : 18, i % 2 ? 12 : 0, false, i % 4 ? 0 : 5);
+        const int r = t.rowCount() - 2;
+        t.setCell(r, ColRateIncl, "Yes");
+        t.setCell(r, ColFcPer, "1");
+    }
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    const printing::SalesBillData bill = printDataOf(h, t);
+    ASSERT_GT(bill.floodCessTot, 0);
+    checkEveryLayout(bill, partyPosting(200, h.invId), partyPosting(200), {"CGST", "SGST", "Cess", "Flood Cess"});
 }
 
 VARNOK_DB_TEST(BillFooterTest);

@@ -44,6 +44,17 @@ protected:
         return std::abs(db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher"))) < 1e-6;
     }
     stock::StockJournalStore returns() { return stock::StockJournalStore(db, stock::StoreSettings{32, "#0.00", false}); }
+    // The input tax and cess GSTR-2's credit notes of April 2025 give back, in paise.
+    qint64 notesAvailed()
+    {
+        returns::Gstr2 r(db, {QDate(2025, 4, 1), QDate(2025, 4, 30), returns::Gstr2::offeredKinds(), 32});
+        const returns::Section s = r.cdnr();
+        qint64 total = 0;
+        for (const char* h : {"Availed ITC Integrated Tax", "Availed ITC Central Tax", "Availed ITC State/UT Tax",
+                              "Availed ITC Cess"})
+            for (int row = 0; row < s.rows.size(); ++row) total += returns::textPaise(s.text(row, s.columnOf(h)));
+        return total;
+    }
     // A purchase return of `qty` of item 1 from `batch` at `rate`, with CGST and
     // SGST of `halfGst` each and `cess`.
     static stock::Voucher purchaseReturn(qint64 supplier, const QString& gstin, const QString& batch, double qty,
@@ -187,6 +198,7 @@ TEST_P(PurchaseCessTest, ABillSavedAgainKeepsTheCessItWasSavedWith)
 // their cost: the return gives back that cost and leaves the tax-paid ledger
 // as the bill did, whether the return holds his GSTIN empty or none at all. A
 // registered supplier's return takes back the input tax his bill claimed.
+// The bill the goods came on decides, not the return's own GSTIN box.
 TEST_P(PurchaseCessTest, AReturnToAnUnregisteredSupplierLeavesTheInputTaxAlone)
 {
     PurchaseBill local = bill({line(1, "L1", 100, 0, 30, 6, 6)});
@@ -201,14 +213,19 @@ TEST_P(PurchaseCessTest, AReturnToAnUnregisteredSupplierLeavesTheInputTaxAlone)
     ASSERT_DOUBLE_EQ(credited(38), -360);   // input tax claimed
 
     struct Case { const char* name; qint64 supplier; const char* batch; QString gstin; double taxBack; };
+    // What the bill claimed decides, whatever the return's GSTIN box holds:
+    // a box left empty, or a GSTIN the supplier took after his bill.
     for (const Case& c : {Case{"empty GSTIN", 5002, "L1", "", 0}, Case{"no GSTIN", 5002, "L1", QString(), 0},
-                          Case{"registered", 5001, "R1", "32ABCDE1234F1Z5", 36}}) {
+                          Case{"registered", 5001, "R1", "32ABCDE1234F1Z5", 36},
+                          Case{"registered bill, the return's GSTIN left empty", 5001, "R1", "", 36},
+                          Case{"unregistered bill, a GSTIN taken since", 5002, "L1", "32AAACR5055K1ZG", 0}}) {
         SCOPED_TRACE(c.name);
         stock::Voucher v = purchaseReturn(c.supplier, c.gstin, c.batch, 10, 30, 6, 0);
         ASSERT_DOUBLE_EQ(v.amount, 336);   // 300.00 + 36.00 GST
         ASSERT_TRUE(returns().save(v).saved) << prompts->last().toStdString();
         EXPECT_DOUBLE_EQ(credited(38), -360 + c.taxBack);
         EXPECT_DOUBLE_EQ(credited(7), 336 - c.taxBack);   // purchase returns
+        EXPECT_EQ(notesAvailed(), returns::toPaise(c.taxBack));   // GSTR-2 gives back what the books do
         // Reopened and saved again: the same.
         std::optional<stock::Voucher> again = returns().load(v.vchId);
         ASSERT_TRUE(again.has_value());
@@ -253,6 +270,28 @@ TEST_P(PurchaseCessTest, TheTaxPaidLedgerHoldsTheCreditGstr2Avails)
     EXPECT_EQ(availed(r.b2b()) + availed(r.b2bur()) - availed(r.cdnr()),
               -returns::toPaise(credited(38)));
     EXPECT_EQ(availed(r.b2bur()), 0);
+}
+
+// A return takes back the cess its bill charged: after the item's cess went
+// from 12 % to 15 %, a return at 15 % is refused naming its line, one at the
+// bill's 12 % gives back the bill's cess.
+TEST_P(PurchaseCessTest, AReturnTakesBackTheCessItsBillCharged)
+{
+    PurchaseLine cola = line(1, "C1", 100, 0, 28, 14, 14);   // 2,800.00 + 784.00 + 336.00 cess
+    cola.cessPer = 12;
+    PurchaseBill registered = bill({cola});
+    registered.partyGstin = "32ABCDE1234F1Z5";
+    ASSERT_TRUE(store().save(registered).saved) << prompts->last().toStdString();
+    db.exec("UPDATE tblItemMaster SET CessPer = 15 WHERE ItemID = 1");
+    stock::Voucher atNow = purchaseReturn(5001, "32ABCDE1234F1Z5", "C1", 10, 28, 14, 15);
+    const stock::SaveOutcome out = returns().save(atNow);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(out.refusal.message.startsWith("The tax of line 1")) << out.refusal.message.toStdString();
+    EXPECT_EQ(out.column, int(stock::ColBatch));
+    stock::Voucher atBill = purchaseReturn(5001, "32ABCDE1234F1Z5", "C1", 10, 28, 14, 12);   // 280.00 + 78.40 + 33.60
+    ASSERT_TRUE(returns().save(atBill).saved) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(credited(38), -(784 + 336 - 78.40 - 33.60));
+    EXPECT_TRUE(balanced());
 }
 
 VARNOK_DB_TEST(PurchaseCessTest);

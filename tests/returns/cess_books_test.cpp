@@ -170,4 +170,40 @@ TEST_P(CessBooksTest, TheUpkeepMovesAnOlderBillsCessToTheTaxLedger)
     EXPECT_TRUE(balanced());
 }
 
+// A cess of a few thousandths (a company keeping amounts to three decimals)
+// is mended once too: the upkeep run again leaves it where the first run put it.
+TEST_P(CessBooksTest, TheUpkeepMendsATinyCessOnce)
+{
+    const qint64 b = bill("Sales", QDate(2025, 5, 6), kGeneral, 32, {{.item = 2, .qty = 5, .rate = 40, .gst = 28, .cess = 12}});
+    ASSERT_GT(b, 0);
+    // As the older version posted it, with a GST of 100.00 and a cess of
+    // 0.005: 200.005 sales.
+    db.exec("UPDATE tblSalesItem SET Icessamt = 0.005 WHERE InvID = ?", {b});
+    db.exec("UPDATE tblSales SET TaxAmt = 100 WHERE InvId = ?", {b});
+    for (const char* side : {"AmountD", "AmountC"}) {
+        db.exec(QString("UPDATE tblVoucher SET %1 = 200.005 WHERE RefNo = ? AND TrType = 'Sales' AND %1 > 0 AND "
+                        "(DrLID = 1 OR CrLID = 1)").arg(side),
+                {b});
+        db.exec(QString("UPDATE tblVoucher SET %1 = 100 WHERE RefNo = ? AND TrType = 'Sales' AND %1 > 0 AND "
+                        "(DrLID = 35 OR CrLID = 35)").arg(side),
+                {b});
+        db.exec(QString("UPDATE tblVoucher SET %1 = 300.005 WHERE RefNo = ? AND TrType = 'Sales' AND %1 > 0 AND "
+                        "(DrLID = ? OR CrLID = ?) AND DrLID <> 1 AND CrLID <> 1 AND DrLID <> 35 AND CrLID <> 35")
+                    .arg(side),
+                {b, kGeneral, kGeneral});
+    }
+    ASSERT_TRUE(balanced());
+    auto amountOf = [&](qint64 lid) {
+        return db::toDouble(db.scalar("SELECT SUM(AmountC) FROM tblVoucher WHERE RefNo = ? AND TrType = 'Sales' AND DrLID = ?",
+                                      {b, lid}));
+    };
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        schema::UpkeepLongStage(db);
+        EXPECT_NEAR(amountOf(kSales), 200, 1e-6);
+        EXPECT_NEAR(amountOf(kTaxCollected), 100.005, 1e-6);
+        EXPECT_TRUE(balanced());
+    }
+}
+
 VARNOK_DB_TEST(CessBooksTest);

@@ -154,6 +154,50 @@ TEST_P(ReturnBillsTest, BatchNeverBilledToTheParty)
     EXPECT_EQ(rowsAsText("SELECT RetInvNo FROM tblStockJournal"), QStringList{""});
 }
 
+// An estimate moves neither goods nor money: a return draws on the party's
+// bills alone, never on an estimate's quantities, price or number.
+TEST_P(ReturnBillsTest, AnEstimateIsNoBillToReturnAgainst)
+{
+    addBill(7, "7", QDate(2025, 4, 7), 200, 2, "O1", 40, 0, 1200);
+    db.exec("UPDATE tblSales SET VchType = 'Estimate' WHERE InvId = 7");
+    const QStringList before = snapshot();
+    Voucher named = ret({line(2, "O1", 10, 0, 0, 20)}, "7");
+    SaveOutcome out = store().save(named);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(out.refusal.message.startsWith("Bill No 7 is not a bill of RAVI.")) << out.refusal.message.toStdString();
+    // 60 sachets: 50 billed on bill 5, 40 more only estimated.
+    Voucher over = ret({line(2, "O1", 60, 0, 0, 20)});
+    out = store().save(over);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(out.refusal.message.startsWith("The Qty+ of line 1 (Item 2) takes back more than was charged: bill 5 "
+                                               "charged 50 of batch O1"))
+        << out.refusal.message.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    // Priced and numbered from bill 5, not from the later estimate at 30.00.
+    Voucher v = ret({line(2, "O1", 5, 0, 0, 20)});
+    ASSERT_TRUE(store().save(v).saved);
+    EXPECT_EQ(rowsAsText("SELECT RetInvNo FROM tblStockJournal"), QStringList{"5"});
+}
+
+// Two returns of one unit each of a bill of two that charged 2,50,000.01
+// never credit more than it charged, though each unit's price rounds up.
+TEST_P(ReturnBillsTest, TwoReturnsNeverCreditMoreThanTheBillCharged)
+{
+    addBill(9, "9", QDate(2025, 4, 8), 200, 2, "O1", 2, 0, 250000.01);
+    Voucher first = ret({line(2, "O1", 1, 0, 0, 125000.01)}, "9");
+    ASSERT_TRUE(store().save(first).saved);
+    Voucher second = ret({line(2, "O1", 1, 0, 0, 125000.01)}, "9");
+    const SaveOutcome out = store().save(second);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(out.refusal.message.startsWith("The S.Rate of line 1 (Item 2) credits more than bill 9 charged for "
+                                               "batch O1 before tax (250000.01)"))
+        << out.refusal.message.toStdString();
+    EXPECT_EQ(out.column, int(ColSRate));
+    Voucher rest = ret({line(2, "O1", 1, 0, 0, 125000)}, "9");
+    ASSERT_TRUE(store().save(rest).saved);
+    EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(ItaxableAmt) FROM tblStockJournalDetail")), 250000.01, 1e-6);
+}
+
 // A purchase return had the same fault: it is checked against the supplier's
 // purchase bills the same way.
 TEST_P(ReturnBillsTest, PurchaseReturnStaysWithinThePurchaseBill)
