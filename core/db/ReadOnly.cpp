@@ -291,6 +291,12 @@ QueryResult readOnlyOnSqlite(const Database& db, const QString& sql, const Query
         qint64 ms;
         bool passed = false;
     } deadline{&running, qint64(limits.seconds) * 1000};
+    // One statement only, run so that the database refuses any other: a
+    // statement hidden behind the query could otherwise end the read-only
+    // state and write.
+    db.exec(QStringLiteral("PRAGMA query_only = ON"));
+    // The handler points at this frame: installed once nothing before the
+    // guarded run can throw.
     sqlite3_progress_handler(
         lite, 1000,
         [](void* p) {
@@ -299,10 +305,6 @@ QueryResult readOnlyOnSqlite(const Database& db, const QString& sql, const Query
             return d->passed ? 1 : 0;
         },
         &deadline);
-    // One statement only, run so that the database refuses any other: a
-    // statement hidden behind the query could otherwise end the read-only
-    // state and write.
-    db.exec(QStringLiteral("PRAGMA query_only = ON"));
     const auto restore = [&] {
         sqlite3_progress_handler(lite, 0, nullptr, nullptr);
         db.exec(QStringLiteral("PRAGMA query_only = OFF"));
