@@ -4,6 +4,7 @@
 #include "core/schema/Upkeep.h"
 #include "core/schema/Seeds.h"
 #include "core/schema/PatchOpeningStock.h"
+#include "core/posting/YearSeam.h"
 #include "core/db/Dialect.h"
 #include "core/Numbers.h"
 #include "core/ui/Prompt.h"
@@ -260,6 +261,7 @@ int mendSalesCessPostings(const db::Database& db) {
         "ORDER BY s.InvId");
     int changed = 0;
     bool locked = false;
+    int mended = 0;
     for (const db::Row& b : bills) {
         const double cess = Numbers::Round(db::toDouble(b[2]), 4);
         const double gst = db::toDouble(b[3]);
@@ -298,7 +300,20 @@ int mendSalesCessPostings(const db::Database& db) {
                 {mainId, trId, taxLedger, taxLedger, cess, cess, b[4]});
         }
         setAmount(b[4], Numbers::Round(sale - cess, 4));
+        ++mended;
     }
+    // A year already carried into a newer company: that company's openings
+    // were made from the books before the mend, so the administrator is told
+    // to carry the balances again.
+    if (mended > 0)
+        if (const auto into = posting::rolledOverInto(db))
+            changed += writeAppSetting(
+                db, kCessNoticeKey,
+                QStringLiteral("The compensation cess of %1 sales bills stored by an older version was moved from the "
+                               "sales ledger to the tax ledger. This year was carried into the company %2 before: open "
+                               "%2 and carry the balances again with End of Period, tab \"Prev Yr Balance\".")
+                    .arg(mended)
+                    .arg(into->listName.isEmpty() ? into->database : into->listName));
     return changed;
 }
 
@@ -525,6 +540,17 @@ QString upkeepNotice(const db::Database& db, const QString& registryApp) {
         }
     } catch (const db::DbError&) {
     }
+    QString cess;
+    try {
+        if (db.isOpen()) {
+            db::Transaction sp(db);
+            cess = db::toText(db.scalar("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?",
+                                        {QLatin1String(kCessNoticeKey)}));
+            sp.commit();
+        }
+    } catch (const db::DbError&) {
+    }
+    if (!cess.trimmed().isEmpty()) parts << cess;
     if (!indexes.trimmed().isEmpty())
         parts << QStringLiteral("Older data in %1 holds duplicate values, so these unique indexes could not "
                                 "be made: %2.\nRemove the duplicate rows, then run Update Database from the "
@@ -537,6 +563,9 @@ void tellUpkeepNotice(const db::Database& db, const QString& registryApp, bool a
     try {
         const QString text = upkeepNotice(db, registryApp);
         if (!text.isEmpty()) ui::msgBox(text, ui::Ok, ui::Icon::Warning);
+        // The mend of the cess is told once.
+        if (!text.isEmpty() && db.isOpen())
+            db.exec("DELETE FROM tblAppSettings WHERE KeyName = ?", {QLatin1String(kCessNoticeKey)});
     } catch (...) {
     }
 }

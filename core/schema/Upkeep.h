@@ -11,7 +11,8 @@ namespace schema {
 // stage that failed on this workstation (kept in the registry under the
 // company's name until a later run succeeds) and unique indexes that the
 // stored data keeps from being made (kept in the company database until an
-// upkeep run makes them). Empty when there is nothing to tell.
+// upkeep run makes them), and a mend of stored bills in a year already
+// carried into a newer company. Empty when there is nothing to tell.
 QString upkeepNotice(const db::Database& db, const QString& registryApp = {});
 // Shows upkeepNotice (warning icon) when `administrator` is true and there is
 // something to tell. Never throws.
@@ -21,6 +22,9 @@ void tellUpkeepNotice(const db::Database& db, const QString& registryApp, bool a
 // tblAppSettings key of the indexes that could not be made.
 inline constexpr const char* kUpkeepErrorKey = "UPKEEPERROR";
 inline constexpr const char* kIndexNoticeKey = "DBINDEXNOTICE";
+// The administrator's notice that the cess of stored sales bills was mended in
+// a year already carried into a newer company (told once).
+inline constexpr const char* kCessNoticeKey = "DBCESSNOTICE";
 
 } // namespace schema
 

@@ -3,9 +3,11 @@
 // tax-collected ledger holds exactly the tax and cess the return reports. A
 // company whose older version booked the cess as sales is put right by the
 // schema upkeep.
+#include "core/posting/YearSeam.h"
 #include "Gstr1FilingFixture.h"
 
 #include "core/schema/Schema.h"
+#include "core/schema/Upkeep.h"
 #include "sales/SalesBillReverse.h"
 #include "stock/StockFixture.h"
 
@@ -156,6 +158,8 @@ TEST_P(CessBooksTest, TheUpkeepMovesAnOlderBillsCessToTheTaxLedger)
     EXPECT_EQ(credited(kTaxCollected), 26880 + 12000);
     EXPECT_EQ(credited(kSales), sales + 11520 + 6000);
 
+    // The year was carried into a newer company before the mend.
+    posting::markRolledOver(db, "SHOP_2026", "shop2026");
     schema::UpkeepLongStage(db);
     EXPECT_EQ(credited(kTaxCollected), tax);
     EXPECT_EQ(credited(kSales), sales);
@@ -163,6 +167,16 @@ TEST_P(CessBooksTest, TheUpkeepMovesAnOlderBillsCessToTheTaxLedger)
     EXPECT_TRUE(balanced());
     schema::UpkeepLongStage(db);   // nothing left to mend
     EXPECT_EQ(postings(), fresh);
+    // The administrator is told once to carry the balances again.
+    const QString told = "The compensation cess of 2 sales bills stored by an older version was moved from the sales "
+                         "ledger to the tax ledger. This year was carried into the company SHOP_2026 before";
+    EXPECT_TRUE(schema::upkeepNotice(db).contains(told)) << schema::upkeepNotice(db).toStdString();
+    prompts->clear();
+    schema::tellUpkeepNotice(db, QString(), true);
+    EXPECT_TRUE(prompts->wasShown(told));
+    prompts->clear();
+    schema::tellUpkeepNotice(db, QString(), true);
+    EXPECT_FALSE(prompts->wasShown(told));
 
     // The mended bill reopened and saved again: the same books.
     resave(b2, "Sales", [](sales::LineTable&) {});
