@@ -157,6 +157,15 @@ void ChildMnemonics::settleLetters(QWidget* window, const QString& taken)
     for (int i : moving) captions[i].set(withFreeLetter(captions[i].text, &used));
 }
 
+QString ChildMnemonics::menuLetters(const QMenuBar* bar)
+{
+    QString out;
+    if (!bar) return out;
+    for (QAction* a : bar->actions())
+        if (const QKeySequence k = QKeySequence::mnemonic(a->text()); a->menu() && !k.isEmpty()) out += QChar(k[0].key());
+    return out;
+}
+
 ChildMnemonics::ChildMnemonics(QMdiArea* area) : QObject(area), m_area(area) {}
 
 QWidget* ChildMnemonics::childWindowOf(QObject* o) const
@@ -248,6 +257,14 @@ bool ChildMnemonics::eventFilter(QObject* o, QEvent* e)
             return true;
         }
         return turnPage(tabs, step);
+    }
+    // A window inside the main area may set a caption again after it was
+    // opened (a new voucher's labels): its letters are settled again before
+    // Alt shows or uses them.
+    if (k->key() == Qt::Key_Alt || altLetter(k)) {
+        QWidget* window = childWindowOf(o);
+        if (window && qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            settleLetters(window, menuLetters(m_area->window()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)));
     }
     if (!altLetter(k)) return false;
     if (QAction* menu = menuOf(o, k)) {

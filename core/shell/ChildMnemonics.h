@@ -15,6 +15,7 @@
 class QAction;
 class QKeyEvent;
 class QMdiArea;
+class QMenuBar;
 class QWidget;
 
 namespace shell {
@@ -33,6 +34,8 @@ public:
     // is one of `taken` (the menu bar's) or already another caption's of the
     // window gets the first free letter of its own text instead, or none.
     static void settleLetters(QWidget* window, const QString& taken);
+    // The letters of the menu bar's menus.
+    static QString menuLetters(const QMenuBar* bar);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

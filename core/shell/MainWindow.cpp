@@ -541,11 +541,7 @@ QMdiSubWindow* frmMDIMain::addChildWindow(QWidget* w)
         return sw;
     // The menus keep their letters over the child windows: a caption of the
     // window that uses one of them takes another letter of its own.
-    QString menuLetters;
-    for (QAction* a : menuBar()->actions())
-        if (const QKeySequence k = QKeySequence::mnemonic(a->text()); a->menu() && !k.isEmpty())
-            menuLetters += QChar(k[0].key());
-    shell::ChildMnemonics::settleLetters(w, menuLetters);
+    shell::ChildMnemonics::settleLetters(w, shell::ChildMnemonics::menuLetters(menuBar()));
     QMdiSubWindow* sw = m_mdi->addSubWindow(w);
     sw->setAttribute(Qt::WA_DeleteOnClose);
     // A window that closes itself (Esc, its Close button) takes its frame with

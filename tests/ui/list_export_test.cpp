@@ -11,7 +11,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QSet>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
+#include <zip.h>
 
 using namespace mdlControlManager;
 
@@ -260,6 +264,127 @@ TEST_F(ListExportTest, ReaderRefusesWhatIsNoWorkbook)
     EXPECT_EQ(row, 12);
     EXPECT_EQ(col, 28);
     EXPECT_FALSE(xlsx::Reader::parseReference("12", &row, &col));
+}
+
+// What any spreadsheet program needs of a package, checked without one: every
+// part well-formed XML, named in the content types with its own type, and
+// reached from the package's relationships (the workbook, its sheets, styles
+// and shared texts); every relationship's target is in the package.
+TEST_F(ListExportTest, WorkbookPackageHoldsEveryPartAReaderNeeds)
+{
+    const QString file = path("package.xlsx");
+    {
+        xlsx::Writer w(file);
+        ASSERT_TRUE(w.addSheet("B2B & Exports"));
+        xlsx::Format bold;
+        bold.bold = true;
+        bold.numFormat = "dd-mmm-yyyy";
+        w.merge(1, 1, 1, 3, QString::fromUtf8("₹ दवा <A&B> \"Ltd\""), bold);
+        w.writeDate(2, 1, QDate(2024, 8, 5), bold);
+        w.writeNumber(2, 2, 1128);
+        ASSERT_TRUE(w.addSheet("Second sheet"));
+        w.write(1, 1, "x");
+        ASSERT_TRUE(w.close()) << w.errorText().toStdString();
+    }
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &err);
+    ASSERT_NE(z, nullptr);
+    QMap<QString, QByteArray> parts;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        ASSERT_NE(f, nullptr) << name.toStdString();
+        EXPECT_EQ(zip_fread(f, data.data(), st.size), zip_int64_t(st.size));
+        zip_fclose(f);
+        EXPECT_FALSE(parts.contains(name)) << name.toStdString();
+        EXPECT_FALSE(name.startsWith('/') || name.endsWith('/')) << name.toStdString();
+        parts.insert(name, data);
+    }
+    zip_close(z);
+
+    // Each part parsed: the attributes of its elements by element name.
+    using Attrs = QList<QXmlStreamAttributes>;
+    auto elements = [&](const QString& part, const QString& element) {
+        Attrs out;
+        QXmlStreamReader x(parts.value(part));
+        while (!x.atEnd())
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == element) out << x.attributes();
+        EXPECT_FALSE(x.hasError()) << part.toStdString() << ": " << x.errorString().toStdString();
+        return out;
+    };
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        QXmlStreamReader x(it.value());
+        while (!x.atEnd()) x.readNext();
+        EXPECT_FALSE(x.hasError()) << it.key().toStdString() << ": " << x.errorString().toStdString();
+    }
+
+    const QString ns = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    QMap<QString, QString> types;   // part → content type
+    QMap<QString, QString> defaults;
+    for (const auto& a : elements("[Content_Types].xml", "Default"))
+        defaults.insert(a.value("Extension").toString(), a.value("ContentType").toString());
+    for (const auto& a : elements("[Content_Types].xml", "Override"))
+        types.insert(a.value("PartName").toString().mid(1), a.value("ContentType").toString());
+    EXPECT_EQ(defaults.value("rels"), "application/vnd.openxmlformats-package.relationships+xml");
+    for (const QString& part : parts.keys()) {
+        if (part == "[Content_Types].xml") continue;
+        EXPECT_TRUE(types.contains(part) || defaults.contains(QFileInfo(part).suffix())) << part.toStdString();
+    }
+    for (auto it = types.cbegin(); it != types.cend(); ++it) EXPECT_TRUE(parts.contains(it.key())) << it.key().toStdString();
+
+    // The package's relationships lead to the workbook, the workbook's to its parts.
+    const QString rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const Attrs top = elements("_rels/.rels", "Relationship");
+    ASSERT_EQ(top.size(), 1);
+    EXPECT_EQ(top[0].value("Type").toString(), rel + "officeDocument");
+    const QString workbook = top[0].value("Target").toString();
+    EXPECT_EQ(types.value(workbook), ns + "sheet.main+xml");
+    QMap<QString, QString> targets;   // id → part
+    QMap<QString, int> kinds;
+    for (const auto& a : elements("xl/_rels/workbook.xml.rels", "Relationship")) {
+        const QString part = "xl/" + a.value("Target").toString();
+        const QString kind = a.value("Type").toString().mid(rel.size());
+        EXPECT_FALSE(targets.contains(a.value("Id").toString()));
+        targets.insert(a.value("Id").toString(), part);
+        ++kinds[kind];
+        EXPECT_TRUE(parts.contains(part)) << part.toStdString();
+        const QString type = kind == "worksheet" ? "worksheet+xml" : kind + "+xml";
+        EXPECT_EQ(types.value(part), ns + type) << part.toStdString();
+    }
+    EXPECT_EQ(kinds.value("worksheet"), 2);
+    EXPECT_EQ(kinds.value("styles"), 1);
+    EXPECT_EQ(kinds.value("sharedStrings"), 1);
+    QStringList names;
+    QSet<QString> sheetIds;
+    for (const auto& a : elements(workbook, "sheet")) {
+        names << a.value("name").toString();
+        sheetIds << a.value("sheetId").toString();
+        const QString target = targets.value(a.value("http://schemas.openxmlformats.org/officeDocument/2006/relationships", "id").toString());
+        EXPECT_EQ(types.value(target), ns + "worksheet+xml") << target.toStdString();
+    }
+    EXPECT_EQ(names, (QStringList{"B2B & Exports", "Second sheet"}));
+    EXPECT_EQ(sheetIds.size(), 2);
+
+    // Every look a cell names is in the styles, every text index in the shared texts.
+    const int looks = elements("xl/styles.xml", "cellXfs").value(0).value("count").toInt();
+    EXPECT_EQ(elements("xl/styles.xml", "xf").size() - 1, looks);   // and the one cell style
+    const int texts = int(elements("xl/sharedStrings.xml", "si").size());
+    for (const QString& sheet : targets.values()) {
+        if (!sheet.startsWith("xl/worksheets/")) continue;
+        for (const auto& a : elements(sheet, "c")) EXPECT_LT(a.value("s").toInt(), looks) << sheet.toStdString();
+        QXmlStreamReader x(parts.value(sheet));
+        bool text = false;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("c")) text = x.attributes().value("t") == QLatin1String("s");
+            if (x.isStartElement() && x.name() == QLatin1String("v") && text) {
+                EXPECT_LT(x.readElementText().toInt(), texts);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -261,6 +261,38 @@ TEST_F(MainWindowTest, ChildWindowKeysGiveWayToTheMenus)
     EXPECT_EQ(openMenu(), nullptr);
 }
 
+// A child window that sets a caption again after it was opened (the stock
+// vouchers' "Vch &No:" on every new voucher) keeps the letter it was given:
+// the menu keeps Alt+N, and Alt+V still reaches the number box.
+TEST_F(MainWindowTest, ACaptionSetAgainKeepsAWorkingLetter)
+{
+    main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    auto* w = new QWidget;
+    w->setObjectName("frmRackStock");
+    auto* box = new QLineEdit(w);
+    auto* label = new QLabel("Vch &No:", w);
+    auto* number = new QLineEdit(w);
+    label->setBuddy(number);
+    auto* layout = new QVBoxLayout(w);
+    for (QWidget* c : {static_cast<QWidget*>(box), static_cast<QWidget*>(label), static_cast<QWidget*>(number)})
+        layout->addWidget(c);
+    QMdiSubWindow* sw = main().addChildWindow(w);
+    sw->show();
+    main().mdiArea()->setActiveSubWindow(sw);
+    EXPECT_EQ(label->text(), "&Vch No:");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        label->setText("Vch &No:");   // the window's next voucher
+        box->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_V, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), number);
+        EXPECT_EQ(label->text(), "&Vch No:");
+    }
+}
+
 // A child window's tabs turn by Ctrl+PageDown / Ctrl+PageUp (Ctrl+Tab is the
 // main area's): the page's first box takes the focus; a disabled page is
 // passed over; the last page turns to the first.
