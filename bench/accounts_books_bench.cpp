@@ -16,7 +16,9 @@
 //                           and ledger by one plain statement; _window_yes / _window_no:
 //                           the same day book as the user opens it (the window made
 //                           by the main window's factory, shown and painted, with
-//                           the question answered)
+//                           the question answered); _first: the first report of a
+//                           session, each run on a connection of its own opened
+//                           just before (the opening not timed)
 //   TaxSplitDateWise        the GST split of sales by date for the busiest month
 //                           and for the year; _floor: the month's line sums per day
 //                           and rate by one plain statement
@@ -39,6 +41,7 @@
 #include "vouchers/VoucherStore.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <sys/resource.h>
@@ -103,7 +106,7 @@ QDate busiestMonth(const db::Database& db)
     return best;
 }
 
-void BM_Book(benchmark::State& state, db::Engine engine, Book book)
+void BM_Book(benchmark::State& state, db::Engine engine, Book book, bool first = false)
 {
     const bench::OpenedDb* b = booksDb(state, engine);
     if (!b) return;
@@ -116,6 +119,19 @@ void BM_Book(benchmark::State& state, db::Engine engine, Book book)
     for (auto _ : state) {
         reportwindow::ReportState s;
         s.db = b->db;
+        if (first) {
+            state.PauseTiming();
+            s.db = db::Database::open(b->db.server(), b->db.name());
+            gLogin().gAdoConnection = s.db;
+            state.ResumeTiming();
+        }
+        const auto session = qScopeGuard([&] {
+            if (!first) return;
+            state.PauseTiming();
+            gLogin().gAdoConnection = b->db;
+            s.db.close();
+            state.ResumeTiming();
+        });
         switch (book) {
         case Book::Ledger: {
             QString alias;
@@ -171,7 +187,7 @@ void BM_Book(benchmark::State& state, db::Engine engine, Book book)
         }
         case Book::DayBookFloor: {
             const QString d = b->db.dialect().dateParam();
-            rows = int(b->db.rows("SELECT v.TrDate, v.DrLID, l.LAliasName, SUM(v.AmountD), SUM(v.AmountC) "
+            rows = int(s.db.rows("SELECT v.TrDate, v.DrLID, l.LAliasName, SUM(v.AmountD), SUM(v.AmountC) "
                                   "FROM tblVoucher v JOIN tblLedger l ON l.LID = v.DrLID WHERE v.Optional = 0 "
                                   "AND v.TrType <> 'Opening' AND v.TrDate BETWEEN " + d + " AND " + d +
                                   " GROUP BY v.TrDate, v.DrLID, l.LAliasName ORDER BY v.TrDate",
@@ -260,6 +276,13 @@ BOOK(DayBookMonth_detail_yes, DayBookDetailYes)
 BOOK(DayBookMonth_floor, DayBookFloor)
 BOOK(DayBookMonth_window_yes, DayBookWindowYes)
 BOOK(DayBookMonth_window_no, DayBookWindowNo)
+BENCHMARK_CAPTURE(BM_Book, DayBookMonth_yes_first_SQLite, kSQLite, Book::DayBookYes, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Book, DayBookMonth_yes_first_PostgreSQL, kPg, Book::DayBookYes, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Book, DayBookMonth_floor_first_SQLite, kSQLite, Book::DayBookFloor, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Book, DayBookMonth_floor_first_PostgreSQL, kPg, Book::DayBookFloor, true)
+    ->Unit(benchmark::kMillisecond);
 BOOK(TaxSplitDateWiseMonth, TaxSplitMonth)
 BOOK(TaxSplitDateWiseYear, TaxSplitYear)
 BOOK(TaxSplitDateWiseMonth_floor, TaxSplitFloor)

@@ -33,8 +33,10 @@ public:
     enum class Reads {
         // Through a memory map of the database file instead of copying each
         // page it visits (every page visited counts as the process's memory).
+        // A connection maps its file when it is opened; the pass maps it
+        // whatever the connection was set to.
         Mapped,
-        // Through the connection's page cache, as any statement.
+        // As any statement of the connection.
         Cached,
         // The pass sorts most of the rows it reads (a table read whole and
         // grouped): the sort runs in small pieces that helper threads sort

@@ -230,7 +230,9 @@ TEST(DbConversionsTest, DatesFromTexts) {
 }
 
 // A large pass tunes the connection while it lasts, as the way it reads asks,
-// and leaves it as it found it; a table read whole gives the same rows.
+// and leaves it as it found it; a table read whole gives the same rows. An
+// SQLite connection reads its file through a memory map from the start, so a
+// session's first report does not copy every page it reads.
 TEST_P(DatabaseTest, LargePassTunesTheConnectionAndPutsItBack) {
     makeTable();
     db.exec("INSERT INTO tTest (ID, Name, Amount) VALUES (?, ?, ?), (?, ?, ?), (?, ?, ?)",
@@ -243,6 +245,9 @@ TEST_P(DatabaseTest, LargePassTunesTheConnectionAndPutsItBack) {
         return out;
     };
     const QStringList before = settings();
+    if (!pg) {
+        EXPECT_GT(before[0].toLongLong(), 0) << before[0].toStdString();
+    }
     struct Case { db::LargePass::Reads reads; const char* inside; };
     for (const Case& c : {Case{db::LargePass::Reads::Mapped, "map"}, Case{db::LargePass::Reads::Cached, "none"},
                           Case{db::LargePass::Reads::Sorted, "sort"}}) {
@@ -254,7 +259,7 @@ TEST_P(DatabaseTest, LargePassTunesTheConnectionAndPutsItBack) {
             if (pg) {
                 EXPECT_EQ(now, QStringList({"256MB", "off"}));
             } else {
-                EXPECT_EQ(now[0].toLongLong() > 0, std::string(c.inside) == "map") << now[0].toStdString();
+                EXPECT_GT(now[0].toLongLong(), 0) << now[0].toStdString();
                 EXPECT_EQ(now[1], std::string(c.inside) == "sort" ? "3" : before[1]);
                 EXPECT_EQ(now[2], std::string(c.inside) == "sort" ? "-2000" : before[2]);
             }
