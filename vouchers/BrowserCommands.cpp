@@ -384,7 +384,7 @@ DeleteOutcome BrowserCommands::deleteDocument(const QString& kind, qint64 id)
     }
     if (kVoucherKinds.contains(kind) || kind == "Debit Note" || kind == "Credit Note") {
         VoucherStore store(m_db, gSettings().gStateCode);
-        const auto v = store.load(id);
+        const auto v = shownLoad([&](QString* problem) { return store.load(id, problem); });
         if (!v) return DeleteOutcome::Refused;
         bool deleted = false;
         deleteAsking(store, *v, &deleted);

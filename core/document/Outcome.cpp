@@ -31,7 +31,15 @@ Outcome askThrough(const std::function<Outcome(const Answers&)>& run, const std:
         Outcome out = run(answers);
         if (out.question && !answers.contains(out.question->key)) {
             const Question& q = *out.question;
-            answers.insert(q.key, ui::prompter().ask(ui::PromptRequest{q.text, q.buttons, q.icon, {}, q.defaultButton}));
+            Answer a;
+            if (q.input) {
+                bool ok = false;
+                a.text = ui::inputBox(q.text, q.title, q.defaultValue, &ok);
+                a.button = ok ? ui::Ok : ui::Cancel;
+            } else {
+                a.button = ui::prompter().ask(ui::PromptRequest{q.text, q.buttons, q.icon, q.title, q.defaultButton});
+            }
+            answers.insert(q.key, a);
             continue;
         }
         // A question asked again would ask for ever: the store answers it as refused.

@@ -11,19 +11,30 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace document {
 
 struct Question {
+    Question(QString k, QString t, int b = ui::YesNo) : key(std::move(k)), text(std::move(t)), buttons(b) {}
+
     QString key;                        // the store's name for it: the answer comes back under it
     QString text;
     int buttons = ui::YesNo;
     ui::Icon icon = ui::Icon::Question;
     int defaultButton = 0;              // 0: the first button
+    bool input = false;                 // an input box: the typed text is the answer (Ok or Cancel)
+    QString defaultValue;               // the input box's proposed text
+    QString title;                      // empty: the application title
 };
 
-// The answers given so far, by the question's key (a ui::Button each).
-using Answers = QHash<QString, int>;
+struct Answer {
+    int button = 0;                     // the ui::Button chosen
+    QString text;                       // what was typed into an input box
+};
+
+// The answers given so far, by the question's key.
+using Answers = QHash<QString, Answer>;
 
 struct Outcome {
     enum Kind { Refused, Stored, Asks };
@@ -40,8 +51,8 @@ struct Outcome {
     static Outcome refused(Refusal r);
 };
 
-// The answer under key, or 0 when it was not asked yet.
-inline int answer(const Answers& answers, const QString& key) { return answers.value(key, 0); }
+// The button answered under key, or 0 when it was not asked yet.
+inline int answer(const Answers& answers, const QString& key) { return answers.value(key).button; }
 
 // The asking loop every document window shares: runs the store with the
 // answers so far; a question is asked through the prompt layer and run again

@@ -520,7 +520,9 @@ TEST_P(VoucherStoreTest, TheStoreAsksNothing)
     AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
     const SaveResult asking = plain.save(v);
     EXPECT_FALSE(asking.saved);
-    EXPECT_TRUE(asking.needsStartingNumber);
+    ASSERT_TRUE(asking.question);
+    EXPECT_EQ(asking.question->key, VoucherStore::kStartingNumber);
+    EXPECT_TRUE(asking.question->input);
     EXPECT_EQ(notes(), 0);
     v.startingNumber = 1001;
     ASSERT_TRUE(plain.save(v).saved);
