@@ -228,7 +228,8 @@ private:
             l.rate = 5;
             l.amount = 10;
             o.lines.push_back(l);
-            if (!OrderStore(db).save(o).saved) {
+            OrderStore orders(db);
+            if (!document::askThrough([&](const document::Answers&) { return orders.trySave(o); }).saved) {
                 EXPECT_EQ(prompts.last(), goneItemText(i));
             }
             return;
