@@ -29,6 +29,7 @@ Outcome askThrough(const std::function<Outcome(const Answers&)>& run, const std:
     Answers answers;
     for (;;) {
         Outcome out = run(answers);
+        out.notice.show();
         if (out.question && !answers.contains(out.question->key)) {
             const Question& q = *out.question;
             Answer a;

@@ -42,6 +42,7 @@ struct Outcome {
     bool saved = false;
     Refusal refusal;                    // when refused (an empty message: refused, and already told)
     std::optional<Question> question;   // when the store asks first (nothing written)
+    Refusal notice;                     // told before the rest, whatever the answer (empty: none)
 
     Kind kind() const { return saved ? Stored : question ? Asks : Refused; }
     // Refuses with the message; returns false for the checks' convenience.
@@ -55,7 +56,7 @@ struct Outcome {
 inline int answer(const Answers& answers, const QString& key) { return answers.value(key).button; }
 
 // The asking loop every document window shares: runs the store with the
-// answers so far; a question is asked through the prompt layer and run again
+// answers so far; its notice is told; a question is asked through the prompt layer and run again
 // with its answer; a refusal is shown and handed to focus (when given) so the
 // window puts the focus on its line and box. Returns the last outcome (never
 // a question).
