@@ -556,6 +556,35 @@ TEST_P(VoucherStoreTest, TheStoreAsksNothing)
     }
 }
 
+// The starting number comes back to the store under its question's key: no
+// number is refused with the focus on the number box, a number starts the
+// series. A read that fails is handed back, never shown by the store.
+TEST_P(VoucherStoreTest, TheAnswerComesBackByKeyAndAFailedReadIsNotShown)
+{
+    VoucherStore plain(db, 32);
+    AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
+    document::Answers answers;
+    answers.insert(VoucherStore::kStartingNumber, {ui::Ok, "12abc"});
+    const SaveResult bad = plain.save(v, answers);
+    EXPECT_FALSE(bad.saved);
+    EXPECT_FALSE(bad.question);
+    EXPECT_EQ(bad.refusal.message, "\"12abc\" in the starting number is not a number. Please correct it.");
+    EXPECT_EQ(bad.refusal.focus, SaveFocus::VchNo);
+    EXPECT_EQ(notes(), 0);
+    answers[VoucherStore::kStartingNumber].text = "1,001";
+    ASSERT_TRUE(plain.save(v, answers).saved);
+    EXPECT_EQ(v.vchNo, "1001");
+    EXPECT_EQ(v.startingNumber, 0);
+
+    db.exec("ALTER TABLE tblLedger RENAME TO tblLedgerAway");
+    QString problem;
+    EXPECT_EQ(plain.ledgerIdFromName("CASH", &problem), 0);
+    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_FALSE(plain.load(v.vchId).has_value());
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    db.exec("ALTER TABLE tblLedgerAway RENAME TO tblLedger");
+}
+
 // Numbers typed ahead of the series: 20 saves of the numbers the window
 // proposes cross them, and no number is given twice in the kind.
 TEST_P(VoucherStoreTest, TypedAheadNumbersAreNeverGivenTwice)
