@@ -72,22 +72,17 @@ std::optional<Order> OrderStore::load(qint64 invId, const QString& kind) const
 
 bool OrderStore::check(Order& o, OrderSaveOutcome& out) const
 {
-    auto refused = [&](const QString& message, ui::Icon icon, OrderSaveOutcome::Focus focus = OrderSaveOutcome::NoFocus,
-                       int line = -1) {
-        out.refusal = document::Refusal{message, icon};
-        out.focus = focus;
-        out.line = line;
-        return false;
-    };
+    auto refused = [&](const QString& message, ui::Icon icon, OrderFocus::Where focus = OrderFocus::NoFocus,
+                       int line = -1) { return out.refuse(message, icon, focus, line); };
     const QString denied = mdlControlManager::permissionRefusal(o.editMode ? 2 : 1, orderCaption(o.kind));
     if (!denied.isEmpty()) return refused(denied, ui::Icon::Critical);
     if (o.invNo.trimmed().isEmpty())
-        return refused("Please enter the VoucherNumber", ui::Icon::Warning, OrderSaveOutcome::Number);
+        return refused("Please enter the VoucherNumber", ui::Icon::Warning, OrderFocus::Number);
     if (o.mop.isEmpty()) o.mop = QStringLiteral("Cash");
     if (o.salesManId < 0) return refused("Please Select SalesMan", ui::Icon::Warning);
     if (o.ledgerId == 0) {
         if (o.mop.compare("Credit", Qt::CaseInsensitive) == 0)
-            return refused("Please select a party for the credit sale", ui::Icon::Information, OrderSaveOutcome::Party);
+            return refused("Please select a party for the credit sale", ui::Icon::Information, OrderFocus::Party);
         o.ledgerId = 100;
     }
     // Lines with nothing in them are no lines.
@@ -97,7 +92,7 @@ bool OrderStore::check(Order& o, OrderSaveOutcome& out) const
         const OrderLine& l = o.lines[i];
         if (l.itemId == 0)
             return refused("Please Correct or remove this invalid Entry [Alt+Del to delete a row]", ui::Icon::Warning,
-                           OrderSaveOutcome::GridLine, int(i));
+                           OrderFocus::GridLine, int(i));
         if (l.code.trimmed().isEmpty() || l.qty == 0 || l.rate == 0 || l.amount == 0)
             o.lines.erase(o.lines.begin() + std::ptrdiff_t(i));
     }
@@ -111,10 +106,10 @@ bool OrderStore::check(Order& o, OrderSaveOutcome& out) const
         figures.check(l.amount, document::Figure::Amount, QStringLiteral("the amount of %1").arg(line), int(i));
     }
     if (!figures.ok())
-        return refused(figures.refusal().message, ui::Icon::Warning, OrderSaveOutcome::GridLine,
+        return refused(figures.refusal().message, ui::Icon::Warning, OrderFocus::GridLine,
                        figures.refusal().line);
     if (o.lines.empty())
-        return refused("Please enter items to save the voucher", ui::Icon::Information, OrderSaveOutcome::NoLines);
+        return refused("Please enter items to save the voucher", ui::Icon::Information, OrderFocus::NoLines);
     const OrderTotals totals = orderTotals(o);
     figures.check(totals.net, document::Figure::Amount, QStringLiteral("the order's total"), -1, -1, true);
     if (!figures.ok()) return refused(figures.refusal().message, ui::Icon::Warning);
@@ -166,7 +161,7 @@ void OrderStore::write(Order& o) const
                                             "choose the item again.")
                                  .arg(i + 1)
                                  .arg(o.lines[i].code.trimmed()),
-                             ui::Icon::Warning, OrderSaveOutcome::GridLine, int(i));
+                             ui::Icon::Warning, OrderFocus::GridLine, int(i));
     if (o.editMode) {
         posting::execOneRow(m_db, "DELETE FROM tblOrder WHERE InvId = ?", {invId}, QStringLiteral("order"));
         m_db.exec("DELETE FROM tblOrderItem WHERE InvID = ?", {invId});
@@ -206,23 +201,12 @@ OrderSaveOutcome OrderStore::trySave(Order& o)
     const std::optional<document::Refusal> r = save.runOn(o, [&](Order& written) { write(written); });
     if (r) {
         out.refusal = *r;
-        if (r->focus == OrderSaveOutcome::GridLine) {
-            out.focus = OrderSaveOutcome::GridLine;
-            out.line = r->line;
-        }
         return out;
     }
     if (!document::logsWithSave(m_db)) mdlMain::WriteUserLog(logLine(o));
     for (OrderLine& l : o.lines) l.balQty = l.qty;
     o.drawnOn = false;
     out.saved = true;
-    return out;
-}
-
-OrderSaveOutcome OrderStore::save(Order& o)
-{
-    OrderSaveOutcome out = trySave(o);
-    if (!out.saved) out.refusal.show();
     return out;
 }
 

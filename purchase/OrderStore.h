@@ -5,22 +5,19 @@
 // numbers proposed for a new order, and the removal of an order.
 
 #include "core/db/Database.h"
-#include "core/document/Refusal.h"
+#include "core/document/Outcome.h"
 #include "purchase/OrderDocument.h"
 
 #include <optional>
 
 namespace purchase {
 
-// What a save answers: saved, or refused with the message and where the
-// window puts the focus.
-struct OrderSaveOutcome {
-    enum Focus { NoFocus, Number, Party, GridLine, NoLines };
-    bool saved = false;
-    Focus focus = NoFocus;
-    int line = -1;   // index into the order's lines (GridLine)
-    document::Refusal refusal;
-};
+// A save answers with the documents' one outcome; its refusal's focus is one
+// of these (its line an index into the order's lines).
+using OrderSaveOutcome = document::Outcome;
+namespace OrderFocus {
+enum Where : int { NoFocus = 0, Number, Party, GridLine, NoLines };
+}
 
 class OrderStore {
 public:
@@ -40,9 +37,6 @@ public:
     // order holds its InvId and AutoNumber and the activity log has its line.
     // Nothing is shown: a refusal comes back in the outcome.
     OrderSaveOutcome trySave(Order& o);
-    // trySave with its refusal shown through the prompt layer (the window
-    // shows it itself).
-    OrderSaveOutcome save(Order& o);
 
     // Deletes the stored order invId after the delete right is checked; false
     // when refused or failed ("Entry deletion terminated abnormally"). The order

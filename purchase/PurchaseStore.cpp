@@ -90,30 +90,31 @@ PurchaseStore::PurchaseStore(const db::Database& db, CalcSettings settings)
 {
 }
 
-bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out, const QSet<QString>& yes) const
+bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out, const document::Answers& answers) const
 {
-    auto refused = [&](const QString& message, SaveOutcome::Focus focus = SaveOutcome::NoFocus, int line = -1,
+    auto refused = [&](const QString& message, PurchaseFocus::Where focus = PurchaseFocus::NoFocus, int line = -1,
                        int column = -1, ui::Icon icon = ui::Icon::Warning) {
-        out.refusal = document::Refusal{message, icon};
-        out.focus = focus;
-        out.line = line;
-        out.column = column;
-        return false;
+        return out.refuse(message, icon, focus, line, column);
     };
     auto refuseAt = [&](int i, int column, const QString& message) {
-        return refused(message, SaveOutcome::GridCell, i, column);
+        return refused(message, PurchaseFocus::GridCell, i, column);
     };
-    // A question not yet answered Yes stops the save until it is.
+    // A question not yet answered stops the save until it is; answered
+    // other than Yes it refuses with nothing to tell.
     auto asked = [&](const QString& key, const QString& text, int defaultButton) {
-        if (yes.contains(key)) return true;
-        out.question = ui::PromptRequest{text, ui::YesNo, ui::Icon::Question, {}, defaultButton};
-        out.questionKey = key;
+        const int answer = document::answer(answers, key);
+        if (answer == ui::Yes) return true;
+        if (!answer) {
+            document::Question q(key, text);
+            q.defaultButton = defaultButton;
+            out.question = q;
+        }
         return false;
     };
     const QString denied = mdlControlManager::permissionRefusal(b.editMode ? 2 : 1, "Purchase");
-    if (!denied.isEmpty()) return refused(denied, SaveOutcome::NoFocus, -1, -1, ui::Icon::Critical);
-    if (b.invNo.trimmed().isEmpty()) return refused("Please enter the Invoice Number", SaveOutcome::InvoiceNumber);
-    if (b.mop.trimmed().isEmpty()) return refused("Please Select the Mode of Payment ", SaveOutcome::ModeOfPayment);
+    if (!denied.isEmpty()) return refused(denied, PurchaseFocus::NoFocus, -1, -1, ui::Icon::Critical);
+    if (b.invNo.trimmed().isEmpty()) return refused("Please enter the Invoice Number", PurchaseFocus::InvoiceNumber);
+    if (b.mop.trimmed().isEmpty()) return refused("Please Select the Mode of Payment ", PurchaseFocus::ModeOfPayment);
     // The bill's GSTIN box: a typed GSTIN must be a valid one.
     const QString kept =
         b.editMode && b.invId > 0
@@ -131,7 +132,7 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out, const QSet<QStr
                                             "Do you want to save this bill too?")
                                  .arg(b.invNo.trimmed(), b.party.trimmed(), stored->name()),
                              ui::No)) {
-            out.focus = SaveOutcome::InvoiceNumber;
+            out.refusal.focus = PurchaseFocus::InvoiceNumber;
             return false;
         }
     }
@@ -224,9 +225,9 @@ bool PurchaseStore::checkBill(PurchaseBill& b, SaveOutcome& out, const QSet<QStr
                    "The Item [ " + l.nameText.trimmed() + " ] seems to be billed on loss.\n"
                    " Are you sure to proceed ",
                    0)) {
-            out.focus = SaveOutcome::GridCell;
-            out.line = i;
-            out.column = ColPrate;
+            out.refusal.focus = PurchaseFocus::GridCell;
+            out.refusal.line = i;
+            out.refusal.column = ColPrate;
             return false;
         }
     }
@@ -255,24 +256,14 @@ std::optional<StoredInvoice> storedSupplierInvoice(const db::Database& db, qint6
 
 SaveOutcome PurchaseStore::save(PurchaseBill& b)
 {
-    QSet<QString> yes;
-    for (;;) {
-        SaveOutcome out = trySave(b, yes);
-        if (out.question) {
-            if (ui::prompter().ask(*out.question) != ui::Yes) return out;
-            yes.insert(out.questionKey);
-            continue;
-        }
-        if (!out.saved) out.refusal.show();
-        return out;
-    }
+    return document::askThrough([&](const document::Answers& answers) { return trySave(b, answers); });
 }
 
-SaveOutcome PurchaseStore::trySave(PurchaseBill& b, const QSet<QString>& yes)
+SaveOutcome PurchaseStore::trySave(PurchaseBill& b, const document::Answers& answers)
 {
     SaveOutcome out;
     try {
-        if (!checkBill(b, out, yes)) return out;
+        if (!checkBill(b, out, answers)) return out;
     } catch (const db::DbError& e) {
         out.refusal = document::Refusal{e.text(), ui::Icon::Critical};
         return out;
@@ -284,9 +275,6 @@ SaveOutcome PurchaseStore::trySave(PurchaseBill& b, const QSet<QString>& yes)
         save.runOn(b, [&](PurchaseBill& written) { writeBill(written); });
     if (r) {
         out.refusal = *r;
-        out.focus = SaveOutcome::Focus(r->focus);
-        out.line = r->line;
-        out.column = r->column;
         return out;
     }
     if (!document::logsWithSave(m_db)) mdlMain::WriteUserLog(logLine(b));
@@ -324,7 +312,7 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
             document::refuse(QStringLiteral("The item of %1 is no longer in the item list. Remove the line or "
                                             "choose the item again.")
                                  .arg(lineName(b.lines[size_t(i)], i)),
-                             ui::Icon::Warning, SaveOutcome::GridCell, i, ColItemName);
+                             ui::Icon::Warning, PurchaseFocus::GridCell, i, ColItemName);
     if (b.editMode) removeStoredBill(m_db, invId, b.vchType, false);
     const QDate stockDate = b.stockDate.isValid() ? b.stockDate : b.invDate;
 

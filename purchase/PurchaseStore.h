@@ -5,7 +5,7 @@
 // bill with everything it wrote, and the reading of a stored bill.
 
 #include "core/db/Database.h"
-#include "core/document/Refusal.h"
+#include "core/document/Outcome.h"
 #include "core/ui/Prompt.h"
 #include "purchase/PurchaseCalc.h"
 
@@ -15,20 +15,13 @@
 
 namespace purchase {
 
-// What a save answers: saved, refused (the message and where the window puts
-// the focus), or a question the user must answer first.
-struct SaveOutcome {
-    enum Focus { NoFocus, InvoiceNumber, ModeOfPayment, GridCell };
-    bool saved = false;
-    Focus focus = NoFocus;
-    int line = -1;      // line index (0-based) for GridCell
-    int column = -1;
-    document::Refusal refusal;   // empty message: nothing to show (a No, or already told)
-    // Asked before the save goes on: save again with questionKey among the
-    // questions answered Yes.
-    std::optional<ui::PromptRequest> question;
-    QString questionKey;
-};
+// A save answers with the documents' one outcome: saved, refused (the
+// message and where the window puts the focus, one of these), or a question
+// the user must answer first.
+using SaveOutcome = document::Outcome;
+namespace PurchaseFocus {
+enum Where : int { NoFocus = 0, InvoiceNumber, ModeOfPayment, GridCell };
+}
 
 // How a save made for another window (the supplier-invoice import) differs
 // from the purchase window's own.
@@ -57,14 +50,14 @@ public:
     void setOptions(SaveOptions options) { m_options = std::move(options); }
 
     // Checks and saves the bill (a stored bill is replaced under its own ids),
-    // showing nothing: a refusal or a question comes back. `yes` holds the
-    // keys of the questions already answered Yes. On success the bill holds
-    // its InvId and AutoNumber. Blank lines and lines without an item are
-    // dropped from the bill first.
-    SaveOutcome trySave(PurchaseBill& b, const QSet<QString>& yes = {});
-    // trySave for a caller with a person at hand (the import, the repairs):
-    // asks the questions and shows the refusal through the prompt layer, as
-    // the purchase window does.
+    // showing nothing: a refusal or a question comes back. `answers` holds
+    // the questions already answered (No: refused, nothing to tell, the
+    // focus where the question points). On success the bill holds its InvId
+    // and AutoNumber. Blank lines and lines without an item are dropped from
+    // the bill first.
+    SaveOutcome trySave(PurchaseBill& b, const document::Answers& answers = {});
+    // trySave for a caller with a person at hand (the import, the repairs)
+    // through the documents' asking loop, as the purchase window saves.
     SaveOutcome save(PurchaseBill& b);
 
     // Deletes the stored bill after the delete right is checked; nullopt when
@@ -104,7 +97,7 @@ public:
                                   const std::vector<std::pair<qint64, double>>& quantities, int sign);
 
 private:
-    bool checkBill(PurchaseBill& b, SaveOutcome& out, const QSet<QString>& yes) const;
+    bool checkBill(PurchaseBill& b, SaveOutcome& out, const document::Answers& answers) const;
     void writeBill(PurchaseBill& b) const;
 
     db::Database m_db;

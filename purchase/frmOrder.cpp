@@ -335,32 +335,36 @@ void frmOrder::cmdSave_Click()
         return;
     }
     const std::vector<OrderLine> before = o.lines;
-    OrderSaveOutcome out;
     cmdSave->setEnabled(false);
-    out = OrderStore(companyDb()).save(o);
-    cmdSave->setEnabled(true);
-    if (!out.saved) {
-        // The refused save keeps the window as it was, less the lines it dropped.
-        QVector<int> keep;
-        for (const OrderLine& l : o.lines) keep << l.row;
-        for (auto it = before.rbegin(); it != before.rend(); ++it)
-            if (!keep.contains(it->row) && it->row < msfgItemDetails->rowCount() - 1) {
-                m_ctl->leaveCell();
-                msfgItemDetails->removeRow(it->row);
+    OrderStore st(companyDb());
+    const OrderSaveOutcome out = document::askThrough(
+        [&](const document::Answers&) {
+            const OrderSaveOutcome o2 = st.trySave(o);
+            cmdSave->setEnabled(true);
+            return o2;
+        },
+        [&](const document::Refusal& r) {
+            // The refused save keeps the window as it was, less the lines it dropped.
+            QVector<int> keep;
+            for (const OrderLine& l : o.lines) keep << l.row;
+            for (auto it = before.rbegin(); it != before.rend(); ++it)
+                if (!keep.contains(it->row) && it->row < msfgItemDetails->rowCount() - 1) {
+                    m_ctl->leaveCell();
+                    msfgItemDetails->removeRow(it->row);
+                }
+            m_ctl->ensureEntryRow();
+            ShowOrderTotals();
+            if (r.focus == OrderFocus::Number) txtVchNo->setFocus();
+            else if (r.focus == OrderFocus::Party && txtParty->isEnabled()) txtParty->setFocus();
+            else if (r.focus == OrderFocus::GridLine && r.line >= 0 && r.line < int(o.lines.size())) {
+                msfgItemDetails->setFocus();
+                m_ctl->goTo(o.lines[size_t(r.line)].row, OColCode);
+            } else if (r.focus == OrderFocus::NoLines) {
+                cbo->hide();
+                focusGridRow1();
             }
-        m_ctl->ensureEntryRow();
-        ShowOrderTotals();
-        if (out.focus == OrderSaveOutcome::Number) txtVchNo->setFocus();
-        else if (out.focus == OrderSaveOutcome::Party && txtParty->isEnabled()) txtParty->setFocus();
-        else if (out.focus == OrderSaveOutcome::GridLine && out.line >= 0 && out.line < int(o.lines.size())) {
-            msfgItemDetails->setFocus();
-            m_ctl->goTo(o.lines[size_t(out.line)].row, OColCode);
-        } else if (out.focus == OrderSaveOutcome::NoLines) {
-            cbo->hide();
-            focusGridRow1();
-        }
-        return;
-    }
+        });
+    if (!out.saved) return;
     // The saved order goes to its preview.
     const qint64 savedId = o.invId;
     const QString savedKind = MVchType;

@@ -578,11 +578,11 @@ void frmPurchase::cmdsave_Click()
     }
     cmdSave->setEnabled(true);
     if (!out.saved) {
-        if (out.focus == SaveOutcome::InvoiceNumber) txtVchNo->setFocus();
-        else if (out.focus == SaveOutcome::ModeOfPayment) cboMOP->setFocus();
-        else if (out.focus == SaveOutcome::GridCell && out.line >= 0 && out.line < int(b.lines.size())) {
+        if (out.refusal.focus == PurchaseFocus::InvoiceNumber) txtVchNo->setFocus();
+        else if (out.refusal.focus == PurchaseFocus::ModeOfPayment) cboMOP->setFocus();
+        else if (out.refusal.focus == PurchaseFocus::GridCell && out.refusal.line >= 0 && out.refusal.line < int(b.lines.size())) {
             msg->setFocus();
-            m_ctl->goTo(b.lines[size_t(out.line)].row, out.column);
+            m_ctl->goTo(b.lines[size_t(out.refusal.line)].row, out.refusal.column);
         }
         return;
     }

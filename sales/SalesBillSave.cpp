@@ -137,17 +137,21 @@ SalesBillSave::CheckOutcome SalesBillSave::refuse(Focus f, int row, const QStrin
     return out;
 }
 
-SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const QSet<QString>& yes)
+SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const document::Answers& answers)
 {
     m_focus = Focus::None;
     m_focusRow = -1;
     m_notice = document::Refusal{QString(), ui::Icon::Critical};
     // A question not yet answered Yes stops the checks until it is; a No
     // leaves the focus at the line asked about.
+    auto yes = [&](const QString& key) { return document::answer(answers, key) == ui::Yes; };
     auto ask = [&](const QString& key, const QString& text, int defaultButton, Focus f, int row) {
         CheckOutcome out = refuse(f, row);
-        out.question = ui::PromptRequest{text, ui::YesNo, ui::Icon::Question, {}, defaultButton};
-        out.questionKey = key;
+        if (!document::answer(answers, key)) {
+            document::Question q(key, text);
+            q.defaultButton = defaultButton;
+            out.question = q;
+        }
         return out;
     };
     // Rights: every kind is checked under its own name, new (1) or edit (2).
@@ -203,14 +207,14 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const QSet<QString>& yes)
         const double qty = line[ColQty], free = line[ColFree];
         // Saving a line without a price is the doubtful answer: No is the default.
         const QString zeroKey = QStringLiteral("zero:%1").arg(r);
-        if (qty != 0 && line[ColRate] == 0 && !yes.contains(zeroKey))
+        if (qty != 0 && line[ColRate] == 0 && !yes(zeroKey))
             return ask(zeroKey,
                        QStringLiteral("The Item ") + code + QStringLiteral(" seems to be Zero Rate. Do you want to Save "),
                        ui::No, Focus::Grid, r);
         if (qty + free == 0 || line[ColMrp] == 0 || code.isEmpty() || line.batch.trimmed().isEmpty()) {
             // Yes removes the line and stops: the user saves again.
             const QString invalidKey = QStringLiteral("invalid:%1").arg(r);
-            if (!yes.contains(invalidKey))
+            if (!yes(invalidKey))
                 return ask(invalidKey,
                            QStringLiteral("The Item ") + code +
                                QStringLiteral(" seems to be invalid. Do you want to remove the item and Save again"),
@@ -242,7 +246,7 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const QSet<QString>& yes)
             // A loss is a purchase rate above what the line really sells at.
             const double prate = line[ColPRate];
             const QString lossKey = QStringLiteral("loss:%1").arg(r);
-            if (line[ColQty] > 0 && prate > netRatePerUnit(line) && !yes.contains(lossKey))
+            if (line[ColQty] > 0 && prate > netRatePerUnit(line) && !yes(lossKey))
                 return ask(lossKey,
                            QStringLiteral("The Item [ ") + code + QStringLiteral(" ] seems to be billed on loss.") +
                                QStringLiteral("\n") + QStringLiteral(" Are you sure to proceed "),
@@ -252,7 +256,7 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const QSet<QString>& yes)
             // a line added by hand (or more than the notes gave) is.
             const auto& [outQty, outFree] = leaving[size_t(r - 1)];
             const QString negativeKey = QStringLiteral("negative:%1").arg(r);
-            if (outQty + outFree > 0 && line[ColQoh] < outQty + outFree && !yes.contains(negativeKey))
+            if (outQty + outFree > 0 && line[ColQoh] < outQty + outFree && !yes(negativeKey))
                 return ask(negativeKey,
                            QStringLiteral("The Item [ ") + code +
                                QStringLiteral(" ] seems to be billed on Negative stock.") + QStringLiteral("\n") +
@@ -284,25 +288,14 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const QSet<QString>& yes)
         worked.check(*total, document::Figure::Amount, QStringLiteral("the bill's total"), 1, -1, true);
     if (!worked.ok()) return refuse(Focus::Grid, 1, worked.refusal().message);
     CheckOutcome out;
-    out.ok = true;
+    out.saved = true;
     out.notice = m_notice;
     return out;
 }
 
 bool SalesBillSave::check()
 {
-    QSet<QString> yes;
-    for (;;) {
-        const CheckOutcome out = tryCheck(yes);
-        // The notice comes once: the bill it was about is now completed.
-        out.notice.show();
-        if (!out.question) {
-            out.refusal.show();
-            return out.ok;
-        }
-        if (ui::prompter().ask(*out.question) != ui::Yes) return false;
-        yes.insert(out.questionKey);
-    }
+    return document::askThrough([&](const document::Answers& answers) { return tryCheck(answers); }).saved;
 }
 
 void SalesBillSave::writeHeader(qint64 autoNum)
@@ -601,13 +594,17 @@ std::optional<document::Refusal> SalesBillSave::store()
 bool SalesBillSave::save()
 {
     m_logProblem.clear();
-    const std::optional<document::Refusal> r = store();
-    if (r) {
-        r->show();
-        return false;
-    }
-    if (!m_logProblem.isEmpty()) ui::warn(m_logProblem);
-    return true;
+    return document::askThrough([&](const document::Answers&) {
+               document::Outcome out;
+               if (const std::optional<document::Refusal> r = store()) {
+                   out.refusal = *r;
+                   return out;
+               }
+               out.saved = true;
+               out.notice = document::Refusal{m_logProblem};   // the save stands; its log line did not
+               return out;
+           })
+        .saved;
 }
 
 QString SalesBillSave::activityText() const

@@ -16,7 +16,7 @@
 // each question asked and, answered Yes, its key added; then save().
 
 #include "core/db/Database.h"
-#include "core/document/Refusal.h"
+#include "core/document/Outcome.h"
 #include "sales/SalesBill.h"
 #include "sales/SalesLineTable.h"
 #include "sales/SalesLines.h"
@@ -41,27 +41,22 @@ public:
     // Where a refusing check sends the user.
     enum class Focus { None, VchNo, Party, Grid, ItemEditor };
 
-    // What the checks answer: go on (ok), refused (the message, empty when
-    // there is nothing to show), or a question the user must answer first:
-    // check again with questionKey among the questions answered Yes. A notice
-    // is told before the rest, whatever the answer (empty: none).
-    struct CheckOutcome {
-        bool ok = false;
-        document::Refusal refusal;
-        std::optional<ui::PromptRequest> question;
-        QString questionKey;
-        document::Refusal notice;
-    };
+    // What the checks answer, in the documents' one outcome: go on (saved:
+    // the checks passed, nothing is written yet), refused (the message, empty
+    // when there is nothing to show), or a question the user must answer
+    // first. A notice is told before the rest, whatever the answer (empty:
+    // none).
+    using CheckOutcome = document::Outcome;
 
-    // The checks in their order, asking and showing nothing; `yes` holds the
-    // keys of the questions already answered Yes. Blank lines are removed, an
-    // invalid line is removed when its question was answered Yes (the save
-    // then stops), the bill is recomputed. When not ok, focus() says where the
-    // focus goes (also after a No to the question returned).
-    CheckOutcome tryCheck(const QSet<QString>& yes = {});
-    // tryCheck for a caller acting for a person without a window (repairs):
-    // asks the questions and shows the messages through the prompt layer, as
-    // the sales window does. False when the save must not go on.
+    // The checks in their order, asking and showing nothing; `answers` holds
+    // the questions already answered. Blank lines are removed, an invalid
+    // line is removed when its question was answered Yes (the save then
+    // stops), the bill is recomputed. When not passed, focus() says where the
+    // focus goes (also after a No to a question).
+    CheckOutcome tryCheck(const document::Answers& answers = {});
+    // tryCheck through the documents' asking loop, as the sales window and a
+    // caller acting for a person (repairs) check. False when the save must
+    // not go on.
     bool check();
     // The transaction (document::DocumentSave: the bill's lock and the
     // year-end lock, the change check, the number inside the lock). Asks
@@ -69,7 +64,8 @@ public:
     // The bill stays as it was, and a new bill's internal id has moved on
     // after a duplicate id so that the next save reads a fresh one.
     std::optional<document::Refusal> store();
-    // store(), showing its refusal. False when nothing was saved.
+    // store() through the documents' asking loop: its refusal shown, and a
+    // failed activity log told after the save. False when nothing was saved.
     bool save();
 
     Focus focus() const { return m_focus; }

@@ -37,9 +37,9 @@ bool OpeningStockStore::check(OpeningDocument& v, const document::FigureReader& 
     const QString right = mdlControlManager::permissionRefusal(v.editMode ? 2 : 1, QStringLiteral("Opening Stock"));
     if (!right.isEmpty()) return out.refuse(right, ui::Icon::Critical);
     if (v.vchNo.trimmed().isEmpty())
-        return out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
+        return out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, StockFocus::VoucherNumber);
     auto refuseAt = [&](const QString& message, size_t i, int column, ui::Icon icon = ui::Icon::Warning) {
-        return out.refuse(message, icon, SaveOutcome::GridCell, int(i), column);
+        return out.refuse(message, icon, StockFocus::GridCell, int(i), column);
     };
     for (size_t k = v.lines.size(); k-- > 0;) {
         const OpeningStockLine& l = v.lines[k];
@@ -225,7 +225,6 @@ std::optional<OpeningVoucher> OpeningStockStore::load(qint64 vchId, const QStrin
         return v;
     } catch (const db::DbError& e) {
         if (problem) *problem = e.text();
-        else ui::warn(e.text());
         return std::nullopt;
     }
 }

@@ -93,7 +93,7 @@ public:
     bool deleteEntry(const OpeningVoucher& v);
     // A stored voucher, lines by item code, with the batch's current rates;
     // nullopt when it is not there, or it cannot be read: why goes to
-    // *problem (without one it is shown, for a caller acting for a person).
+    // *problem (the caller shows it).
     std::optional<OpeningVoucher> load(qint64 vchId, const QString& kind = QStringLiteral("Opening Stock"),
                                        QString* problem = nullptr) const;
 

@@ -156,7 +156,6 @@ bool PhysicalStockStore::transfer(const std::vector<qint64>& itemIds, const QStr
         t.commit();
     } catch (const db::DbError& e) {
         if (problem) *problem = e.text();
-        else ui::warn(e.text());
         return false;
     }
     return true;
@@ -181,31 +180,26 @@ std::optional<document::Refusal> PhysicalStockStore::saveRight(const PhysicalVou
     return document::Refusal{right, ui::Icon::Critical};
 }
 
-PhysicalStockStore::Outcome PhysicalStockStore::saveRack(PhysicalVoucher& v)
+SaveOutcome PhysicalStockStore::saveAsked(PhysicalVoucher& v, const document::Answers& answers)
 {
-    Outcome out;
-    if (!v.rackChange || v.rackChange->itemId <= 0) return out;
-    try {
-        db::Transaction t(m_db);
-        writeRack(*v.rackChange);
-        t.commit();
-        out.rackSaved = true;
-        v.rackChange.reset();
-    } catch (const db::DbError& e) {
-        out.refusal = document::Refusal{e.text()};
+    if (const auto no = saveRight(v)) return SaveOutcome::refused(*no);
+    if (v.editMode) {
+        const int update = document::answer(answers, kUpdateQuestion);
+        if (!update) return SaveOutcome::asking({kUpdateQuestion, updateQuestion()});
+        if (update != ui::Yes) return {};
     }
-    return out;
+    return save(v, answers);
 }
 
-PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
+SaveOutcome PhysicalStockStore::save(PhysicalVoucher& v, const document::Answers& answers)
 {
-    Outcome out;
+    SaveOutcome out;
     if (const auto no = saveRight(v)) {
         out.refusal = *no;
         return out;
     }
     if (v.vchNo.trimmed().isEmpty()) {
-        out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
+        out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, StockFocus::VoucherNumber);
         return out;
     }
     document::FigureReader read;
@@ -213,12 +207,12 @@ PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
     for (size_t k = d.lines.size(); k-- > 0;) {
         if (d.lines[k].batch.isEmpty()) {
             out.refuse(QStringLiteral("Batch is not entered properly. Please enter '-' as batch. if no batch available."),
-                       ui::Icon::Warning, SaveOutcome::GridCell, int(k), PColBatch);
+                       ui::Icon::Warning, StockFocus::GridCell, int(k), PColBatch);
             return out;
         }
     }
     if (!read.ok()) {
-        out.refuse(read.refusal().message, ui::Icon::Warning, SaveOutcome::GridCell, read.refusal().line,
+        out.refuse(read.refusal().message, ui::Icon::Warning, StockFocus::GridCell, read.refusal().line,
                    read.refusal().column);
         return out;
     }
@@ -230,17 +224,28 @@ PhysicalStockStore::Outcome PhysicalStockStore::save(PhysicalVoucher& v)
     }
     if (d.lines.empty()) {
         if (v.rackChange && v.rackChange->itemId > 0) {
-            out.rackQuestion =
-                QStringLiteral("Update the rack of %1 to %2?").arg(v.rackChange->itemName, v.rackChange->rack);
+            // The rack change alone, when the window's question is answered Yes.
+            const int rack = document::answer(answers, kRackQuestion);
+            if (!rack)
+                return SaveOutcome::asking({kRackQuestion, QStringLiteral("Update the rack of %1 to %2?")
+                                                               .arg(v.rackChange->itemName, v.rackChange->rack)});
+            if (rack != ui::Yes) return out;
+            try {
+                db::Transaction t(m_db);
+                writeRack(*v.rackChange);
+                t.commit();
+                v.rackChange.reset();
+            } catch (const db::DbError& e) {
+                out.refusal = document::Refusal{e.text()};
+            }
             return out;
         }
         out.refuse(QStringLiteral("Please enter items to save the voucher"), ui::Icon::Information,
-                   SaveOutcome::GridCell, 0, PColItem);
+                   StockFocus::GridCell, 0, PColItem);
         return out;
     }
     if (!saveStockVoucher(m_db, out, d, [&](PhysicalDocument& s) { write(s); })) return out;
     static_cast<PhysicalHeader&>(v) = d;   // the stored id, number and stamp
-    if (v.rackChange) out.rackSaved = true;
     v.rackChange.reset();
     return out;
 }
@@ -391,7 +396,6 @@ std::optional<PhysicalVoucher> PhysicalStockStore::load(qint64 vchId, const QStr
         return v;
     } catch (const db::DbError& e) {
         if (problem) *problem = e.text();
-        else ui::warn(e.text());
         return std::nullopt;
     }
 }

@@ -99,20 +99,20 @@ public:
     PhysicalStockStore(const db::Database& db, QString amtFormat = QStringLiteral("#0.00"));
 
     // Checks and saves (lines without a difference are dropped first). On
-    // success a new voucher holds its id and number, in edit mode; a count
-    // without differences may save the rack change alone (saved stays false,
-    // rackSaved is set).
-    // The store asks nothing: a stored count is saved again without the
-    // window's updateQuestion(), and a count without differences that carries
-    // a rack change comes back with rackQuestion (nothing written); the
-    // window asks it and calls saveRack.
-    struct Outcome : SaveOutcome {
-        bool rackSaved = false;
-        QString rackQuestion;   // "Update the rack of <item> to <rack>?"
-    };
-    Outcome save(PhysicalVoucher& v);
-    // The rack change alone (the answer Yes to rackQuestion).
-    Outcome saveRack(PhysicalVoucher& v);
+    // success a new voucher holds its id and number, in edit mode, and its
+    // rack change is gone (saved with it).
+    // A stored count is saved again without the window's updateQuestion(),
+    // and a count without differences that carries a rack change comes back
+    // with the question kRackQuestion "Update the rack of <item> to <rack>?"
+    // (nothing written); answered Yes, the rack change alone is saved (saved
+    // stays false, the voucher's rack change is gone).
+    SaveOutcome save(PhysicalVoucher& v, const document::Answers& answers = {});
+    // The save a person makes: the administrator and the save right, then for
+    // a stored count the question kUpdateQuestion (updateQuestion(); No:
+    // nothing saved), then save.
+    SaveOutcome saveAsked(PhysicalVoucher& v, const document::Answers& answers);
+    static inline const QString kUpdateQuestion = QStringLiteral("update");
+    static inline const QString kRackQuestion = QStringLiteral("rack");
     // The administrator and the save right: the refusal when either is
     // missing (shown by nobody), else nullopt.
     std::optional<document::Refusal> saveRight(const PhysicalVoucher& v) const;
@@ -124,8 +124,7 @@ public:
     // tryDelete with its refusal shown; false when refused or failed.
     bool deleteEntry(const PhysicalVoucher& v);
     // A stored count; nullopt when it is not there, or it cannot be read: why
-    // goes to *problem (without one it is shown, for a caller acting for a
-    // person).
+    // goes to *problem (the caller shows it).
     std::optional<PhysicalVoucher> load(qint64 vchId, const QString& kind = QStringLiteral("Physical Stock"),
                                         QString* problem = nullptr) const;
 
@@ -136,7 +135,7 @@ public:
     QString itemRack(qint64 itemId) const;
     QStringList racks() const;
     // Every listed item to the new rack, in one transaction; false when it
-    // failed: why goes to *problem (without one it is shown).
+    // failed: why goes to *problem (the caller shows it).
     bool transfer(const std::vector<qint64>& itemIds, const QString& rack, QString* problem = nullptr);
 
     qint64 nextVchId() const;

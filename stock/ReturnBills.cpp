@@ -215,7 +215,7 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
             return out.refuse(QStringLiteral("Bill No %1 is not a bill of %2. Please enter the number of the bill the "
                                              "goods were %3 on, or leave the Bill No empty.")
                                   .arg(billNo, party, sales ? QStringLiteral("sold") : QStringLiteral("bought")),
-                              ui::Icon::Warning, SaveOutcome::BillNo);
+                              ui::Icon::Warning, StockFocus::BillNo);
     }
 
     // Each line's bill: the price a unit and the tax it was charged.
@@ -239,7 +239,7 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
                                   .arg(rateName, lineName(i),
                                        sales ? QStringLiteral("credits") : QStringLiteral("debits the supplier"),
                                        money(unit), money(b->unitTaxable()), b->invNo),
-                              ui::Icon::Warning, SaveOutcome::GridCell, int(i), rateCol);
+                              ui::Icon::Warning, StockFocus::GridCell, int(i), rateCol);
         const struct { int col; double billed; } taxes[] = {{ColCgstPer, b->cgstPer}, {ColSgstPer, b->sgstPer},
                                                            {ColIgstPer, b->igstPer}, {ColCessPer, b->cessPer}};
         for (const auto& t : taxes)
@@ -248,7 +248,7 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
                                                  "IGST %5 %, cess %6 %). Please choose its batch again.")
                                       .arg(lineName(i), b->invNo, money(b->cgstPer), money(b->sgstPer),
                                            money(b->igstPer), money(b->cessPer)),
-                                  ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColBatch);
+                                  ui::Icon::Warning, StockFocus::GridCell, int(i), ColBatch);
     }
     if (items.empty()) return true;
 
@@ -274,13 +274,13 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
                                              "nothing. Please correct the %1.")
                                   .arg(qtyName, lineName(i), soldBy, plainNumber(was.charged), batch,
                                        tookBack(before.charged, "it"), left(was.charged, before.charged)),
-                              ui::Icon::Warning, SaveOutcome::GridCell, int(i), qtyCol);
+                              ui::Icon::Warning, StockFocus::GridCell, int(i), qtyCol);
         if (above(now.all(), was.all()))
             return out.refuse(QStringLiteral("%1 takes back more goods than were sold: %2 gave %3 of batch %4 with "
                                              "the free goods%5, so %6 more at most. Please correct the Free.")
                                   .arg(lineName(i), soldBy, plainNumber(was.all()), batch,
                                        tookBack(before.all(), "them"), left(was.all(), before.all())),
-                              ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColFree);
+                              ui::Icon::Warning, StockFocus::GridCell, int(i), ColFree);
         return true;
     };
     std::set<qint64> linesBills;
@@ -299,7 +299,7 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
                                                  "batch of that bill, or correct the Bill No.")
                                       .arg(batch, lineName(i), sales ? QStringLiteral("sold") : QStringLiteral("bought"),
                                            no),
-                                  ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColBatch);
+                                  ui::Icon::Warning, StockFocus::GridCell, int(i), ColBatch);
             const auto before = returned.byBill.find({no.trimmed().toUpper(), key});
             const Goods prior = before == returned.byBill.end() ? Goods{} : before->second;
             Goods& now = takenByBill.try_emplace({billId, key}, prior).first->second;

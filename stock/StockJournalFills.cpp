@@ -281,7 +281,7 @@ bool checkLinesAgainstBills(const db::Database& db, StockDocument& v, qint64 vch
             return out.refuse(QStringLiteral("The Batch \"%1\" of %2 is not a batch of this item. Please choose "
                                              "its batch from the list (Down opens it).")
                                   .arg(batch, name),
-                              ui::Icon::Warning, SaveOutcome::GridCell, int(i), ColBatch);
+                              ui::Icon::Warning, StockFocus::GridCell, int(i), ColBatch);
     }
     return checkReturnAgainstBills(db, v, vchId, calc, out);
 }

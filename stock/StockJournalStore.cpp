@@ -129,15 +129,6 @@ void refuseChangesOfBilledNote(const db::Database& db, const StockDocument& v, q
 
 } // namespace
 
-bool SaveOutcome::refuse(const QString& message, ui::Icon icon, Focus where, int atLine, int atColumn)
-{
-    refusal = document::Refusal{message, icon};
-    focus = where;
-    line = atLine;
-    column = atColumn;
-    return false;
-}
-
 document::DocumentSave stockSave(const db::Database& db)
 {
     return document::DocumentSave(db, kLockKind, QStringLiteral("voucher"));
@@ -193,16 +184,16 @@ bool StockJournalStore::checkVoucher(StockDocument& v, Voucher& shown, const doc
     const QString right = mdlControlManager::permissionRefusal(v.editMode ? 2 : 1, kind);
     if (!right.isEmpty()) return out.refuse(right, ui::Icon::Critical);
     if (!isVoucherNumber(v.vchNo))
-        return out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, SaveOutcome::VoucherNumber);
+        return out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, StockFocus::VoucherNumber);
     if (v.mop.trimmed().isEmpty()) v.mop = QStringLiteral("Cash");
     const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
     if (credit && v.ledgerId == 0)
         return out.refuse(QStringLiteral("Please select a party for the credit sale"), ui::Icon::Information,
-                          SaveOutcome::Party);
+                          StockFocus::Party);
     if (!credit && v.ledgerId == 0) v.ledgerId = 100;
 
     auto refuseAt = [&](const QString& message, size_t i, int column) {
-        return out.refuse(message, ui::Icon::Warning, SaveOutcome::GridCell, int(i), column);
+        return out.refuse(message, ui::Icon::Warning, StockFocus::GridCell, int(i), column);
     };
     for (size_t k = v.lines.size(); k-- > 0;) {
         const StockLine& l = v.lines[k];
@@ -230,13 +221,13 @@ bool StockJournalStore::checkVoucher(StockDocument& v, Voucher& shown, const doc
     // The first figure that is no number, as the window's voucher was read.
     if (!read.ok()) {
         const document::Refusal& r = read.refusal();
-        return r.line >= 0 ? out.refuse(r.message, ui::Icon::Warning, SaveOutcome::GridCell, r.line, r.column)
+        return r.line >= 0 ? out.refuse(r.message, ui::Icon::Warning, StockFocus::GridCell, r.line, r.column)
                            : out.refuse(r.message);
     }
     dropLines(v, shown, [](const StockLine& l) { return l.f.qtyIn + l.f.qtyOut + l.f.free == 0; });
     if (v.lines.empty())
         return out.refuse(QStringLiteral("Please enter items to save the voucher"), ui::Icon::Information,
-                          SaveOutcome::GridCell, 0, ColItem);
+                          StockFocus::GridCell, 0, ColItem);
     for (StockLine& l : v.lines) settleQuantities(l.f, v.mode);
     m_calc.CalculateAmount(v);
     m_calc.setGstSection(v);
@@ -287,7 +278,7 @@ void StockJournalStore::writeVoucher(StockDocument& v) const
     // The batches, and a return against the bills it draws on (locked here).
     SaveOutcome checked;
     if (!checkLinesAgainstBills(m_db, v, v.editMode ? id : 0, m_calc, checked))
-        document::refuse(checked.refusal.message, checked.refusal.icon, checked.focus, checked.line, checked.column);
+        throw document::Refused{checked.refusal};
 
     const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
     const int nonSaleable = v.mode == SalesReturn ? v.returnMode : 0;
@@ -573,7 +564,6 @@ std::optional<Voucher> StockJournalStore::load(qint64 vchId, QString* problem) c
         return v;
     } catch (const db::DbError& e) {
         if (problem) *problem = e.text();
-        else ui::warn(e.text());
         return std::nullopt;
     }
 }

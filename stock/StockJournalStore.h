@@ -13,7 +13,7 @@
 #include "core/document/LastLines.h"
 #include "core/document/RecordLock.h"
 #include "core/document/Rows.h"
-#include "core/document/Refusal.h"
+#include "core/document/Outcome.h"
 #include "stock/StockJournalCalc.h"
 
 #include <functional>
@@ -32,20 +32,12 @@ struct StoreSettings {
     bool taxOnFree = true;          // the setting BLNTAXONFREE
 };
 
-// A refused save: the message the window shows (refusal.show()) and where it
-// puts the focus. Nothing is stored then.
-struct SaveOutcome {
-    enum Focus { NoFocus, VoucherNumber, Party, GridCell, BillNo };
-    bool saved = false;
-    Focus focus = NoFocus;
-    int line = -1;      // 0-based line for GridCell
-    int column = -1;
-    document::Refusal refusal;
-
-    // Refuses with the message; returns false for the checks' convenience.
-    bool refuse(const QString& message, ui::Icon icon = ui::Icon::Warning, Focus where = NoFocus, int atLine = -1,
-                int atColumn = -1);
-};
+// A stock voucher's save answers with the documents' one outcome; its
+// refusal's focus is one of these.
+using SaveOutcome = document::Outcome;
+namespace StockFocus {
+enum Where : int { NoFocus = 0, VoucherNumber, Party, GridCell, BillNo };
+}
 
 // Deletes a stored stock voucher (stock journal, opening or physical stock)
 // in one transaction: its document lock and change check, the batch
@@ -80,15 +72,8 @@ template <typename StockVoucher, typename Write>
 bool saveStockVoucher(const db::Database& db, SaveOutcome& out, StockVoucher& v, const Write& write)
 {
     const std::optional<document::Refusal> refusal = stockSave(db).runOn(v, write);
-    if (refusal) {
-        out.refusal = *refusal;
-        // A check inside the save names where the window puts the focus.
-        if (refusal->focus != SaveOutcome::NoFocus) {
-            out.focus = SaveOutcome::Focus(refusal->focus);
-            out.line = refusal->line;
-            out.column = refusal->column;
-        }
-    }
+    // A check inside the save names where the window puts the focus.
+    if (refusal) out.refusal = *refusal;
     out.saved = !refusal;
     return out.saved;
 }
@@ -148,7 +133,7 @@ public:
 
     // A stored voucher with its lines, charges and stamp; nullopt when there
     // is no voucher of that id, or it cannot be read: why goes to *problem
-    // (without one it is shown, for a caller acting for a person).
+    // (the caller shows it).
     std::optional<Voucher> load(qint64 vchId, QString* problem = nullptr) const;
 
     // The next internal id (all kinds) and the kind's next number (the

@@ -263,24 +263,25 @@ bool StockVoucherWindow::maySave()
     return true;
 }
 
-void StockVoucherWindow::saved(const SaveOutcome& out, int row)
+SaveOutcome StockVoucherWindow::saveAsking(const std::function<SaveOutcome(const document::Answers&)>& run,
+                                           const std::function<int(int)>& rowOf)
 {
-    if (!out.saved) {
-        out.refusal.show();
-        if (out.focus == SaveOutcome::VoucherNumber) {
+    const SaveOutcome out = document::askThrough(run, [&](const document::Refusal& r) {
+        if (r.focus == StockFocus::VoucherNumber) {
             txtVchNo->setFocus();
-        } else if (out.focus == SaveOutcome::GridCell && out.line >= 0) {
+        } else if (r.focus == StockFocus::GridCell && r.line >= 0) {
             msg->setFocus();
-            m_ctl->goTo(row, out.column < 0 ? m_cols.item : out.column);
+            m_ctl->goTo(rowOf(r.line), r.column < 0 ? m_cols.item : r.column);
         }
-        return;
-    }
+    });
+    if (!out.saved) return out;
     if (mblnEditMode) {
         m_closeAsked = true;
         close();
-        return;
+        return out;
     }
     newEntry();
+    return out;
 }
 
 void StockVoucherWindow::cmdDelete_Click()

@@ -150,9 +150,12 @@ protected:
     // Whether the save may run (enabled and not an unreadable voucher); the
     // cell being edited is left first.
     bool maySave();
-    // After the store answered: a refusal is shown with the focus where it
-    // points; a stored voucher closes; a new one makes way for the next.
-    void saved(const SaveOutcome& out, int row);
+    // Runs the store's save through the documents' asking loop: a refusal
+    // is shown with the focus where it points (rowOf: the grid row of a
+    // document line); a stored voucher closes; a new one makes way for the
+    // next.
+    SaveOutcome saveAsking(const std::function<SaveOutcome(const document::Answers&)>& run,
+                           const std::function<int(int)>& rowOf);
 
     // A new voucher: dated today, the store's next id and number (Store:
     // nextVchId, nextVchNo(kind)); then, once the window cleared its own

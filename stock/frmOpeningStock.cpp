@@ -287,9 +287,14 @@ void frmOpeningStock::cmdSave_Click()
     if (!maySave()) return;
     OpeningVoucher v = readVoucher();
     cmdSave->setEnabled(false);
-    const SaveOutcome out = store().save(v);
-    cmdSave->setEnabled(true);
-    saved(out, gridRowOf(v.lines, out.line));
+    OpeningStockStore st = store();
+    saveAsking(
+        [&](const document::Answers&) {
+            const SaveOutcome out = st.save(v);
+            cmdSave->setEnabled(true);
+            return out;
+        },
+        [&](int line) { return gridRowOf(v.lines, line); });
 }
 
 bool frmOpeningStock::DeleteEntry(qint64 refID)

@@ -1,5 +1,4 @@
 #include "stock/frmRackStock.h"
-#include "stock/PhysicalStockAsk.h"
 
 #include "core/Globals.h"
 #include "core/Numbers.h"
@@ -345,10 +344,16 @@ void frmRackStock::cmdSave_Click()
     PhysicalVoucher v = readVoucher();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     PhysicalStockStore st = store();
-    const auto out = saveCountAsking(st, v);
-    QApplication::restoreOverrideCursor();
-    if (out.rackSaved) mblnRackEdited = false;
-    saved(out, gridRowOf(v.lines, out.line));
+    const bool rackChanged = v.rackChange.has_value();
+    saveAsking(
+        [&](const document::Answers& answers) {
+            const SaveOutcome out = st.saveAsked(v, answers);
+            if (!out.question) QApplication::restoreOverrideCursor();
+            // The rack change went with the count, or alone.
+            if (rackChanged && !v.rackChange) mblnRackEdited = false;
+            return out;
+        },
+        [&](int line) { return gridRowOf(v.lines, line); });
 }
 
 bool frmRackStock::DeleteEntry(qint64 refID)

@@ -543,23 +543,22 @@ void frmStockJournal::onTaxModeChosen()
         ChangeTaxPercentages(false, 0);
 }
 
-void frmStockJournal::showRefusal(const SaveOutcome& out, const Voucher& v)
+void frmStockJournal::focusRefusal(const document::Refusal& r, const Voucher& v)
 {
-    out.refusal.show();
-    switch (out.focus) {
-    case SaveOutcome::VoucherNumber: txtVchNo->setFocus(); break;
-    case SaveOutcome::BillNo:
+    switch (r.focus) {
+    case StockFocus::VoucherNumber: txtVchNo->setFocus(); break;
+    case StockFocus::BillNo:
         txtBillNO->setFocus();
         txtBillNO->selectAll();
         break;
-    case SaveOutcome::Party:
+    case StockFocus::Party:
         if (txtParty->isEnabled()) txtParty->setFocus();
         break;
-    case SaveOutcome::GridCell: {
+    case StockFocus::GridCell: {
         int row = 1;
-        if (out.line >= 0 && size_t(out.line) < v.lines.size()) row = v.lines[size_t(out.line)].row;
+        if (r.line >= 0 && size_t(r.line) < v.lines.size()) row = v.lines[size_t(r.line)].row;
         msg->setFocus();
-        m_ctl->goTo(std::max(1, row), out.column > 0 ? out.column : ColItem);
+        m_ctl->goTo(std::max(1, row), r.column > 0 ? r.column : ColItem);
         break;
     }
     default: break;
@@ -574,12 +573,15 @@ void frmStockJournal::cmdSave_Click()
     Voucher v = readVoucher();
     const bool wasEdit = v.editMode;
     cmdSave->setEnabled(false);
-    const SaveOutcome out = store().save(v);
-    cmdSave->setEnabled(true);
-    if (!out.saved) {
-        showRefusal(out, v);
-        return;
-    }
+    StockJournalStore st = store();
+    const SaveOutcome out = document::askThrough(
+        [&](const document::Answers&) {
+            const SaveOutcome o = st.save(v);
+            cmdSave->setEnabled(true);
+            return o;
+        },
+        [&](const document::Refusal& r) { focusRefusal(r, v); });
+    if (!out.saved) return;
     txtVchNo->setText(v.vchNo);
     m_vchId = v.vchId;
     m_stamp = v.stamp;

@@ -120,7 +120,7 @@ private:
     bool batchKeyEnter();
     QString batchTaken(int row) const;    // the batch whose details the line took
     QString lineTitle(int row) const;     // "line 2 (CROCIN ADVANCE)"
-    void showRefusal(const SaveOutcome& out, const Voucher& v);
+    void focusRefusal(const document::Refusal& r, const Voucher& v);
     void onValueEdited(const QString& text);
     void focusGridRow1();
     qint64 rowItem(int row) const;

@@ -78,6 +78,17 @@ shell::WindowRequest request(const QString& key)
     return r;
 }
 
+// A stored document the browser deletes, loaded by load(&problem); why it
+// cannot be read is shown.
+template <typename Load>
+auto shownLoad(const Load& load)
+{
+    QString problem;
+    auto v = load(&problem);
+    if (!v && !problem.isEmpty()) ui::warn(problem);
+    return v;
+}
+
 } // namespace
 
 QWidget* BrowserHost::open(const QString& className, const shell::WindowRequest& req, bool fresh)
@@ -353,26 +364,27 @@ DeleteOutcome BrowserCommands::deleteDocument(const QString& kind, qint64 id)
         if (!ask("Are you sure to delete this entry", !note, !note)) return DeleteOutcome::Refused;
         stock::StockJournalStore store(m_db, stock::StoreSettings{int(gSettings().gStateCode), amtFormat(),
                                                                   gSettings().gBlnMfgDate});
-        const auto v = store.load(id);
+        const auto v = shownLoad([&](QString* problem) { return store.load(id, problem); });
         if (!v || v->kind() != stockKind(mode)) return DeleteOutcome::Refused;
         return done(store.deleteEntry(*v));
     }
     if (kind == "Physical Stock") {
         if (!ask("Are you sure to delete this entry", true, true)) return DeleteOutcome::Refused;
         stock::PhysicalStockStore store(m_db, amtFormat());
-        const auto v = store.load(id);
+        const auto v = shownLoad([&](QString* problem) { return store.load(id, QStringLiteral("Physical Stock"), problem); });
         return v ? done(store.deleteEntry(*v)) : DeleteOutcome::Refused;
     }
     if (kind == "OpeningStock" || kind == "Opening Stock") {
         if (!ask("Are you sure to delete this entry", true, true)) return DeleteOutcome::Refused;
         stock::OpeningStockStore store(m_db, gSettings().gBlnMfgDate);
         const QString stored = db::toText(m_db.scalar("SELECT VchType FROM tblStockJournal WHERE VchID = ?", {id}));
-        const auto v = store.load(id, stored.isEmpty() ? QStringLiteral("Opening Stock") : stored);
+        const auto v = shownLoad(
+            [&](QString* problem) { return store.load(id, stored.isEmpty() ? QStringLiteral("Opening Stock") : stored, problem); });
         return v ? done(store.deleteEntry(*v)) : DeleteOutcome::Refused;
     }
     if (kVoucherKinds.contains(kind) || kind == "Debit Note" || kind == "Credit Note") {
         VoucherStore store(m_db, gSettings().gStateCode);
-        const auto v = store.load(id);
+        const auto v = shownLoad([&](QString* problem) { return store.load(id, problem); });
         if (!v) return DeleteOutcome::Refused;
         bool deleted = false;
         deleteAsking(store, *v, &deleted);

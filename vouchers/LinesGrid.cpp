@@ -235,10 +235,8 @@ void LinesGrid::focusFirst()
 
 namespace vouchers {
 
-void LinesGrid::showRefusal(const std::vector<VoucherLine>& lines, const SaveResult& r)
+void LinesGrid::focusRefusal(const document::Refusal& r)
 {
-    setLines(lines);
-    r.refusal.show();
     if (r.focus != SaveFocus::Lines) return;
     if (r.line < 0 || r.line >= msg->rowCount()) {
         focusFirst();

@@ -45,9 +45,9 @@ public:
     static bool mayClose(bool changed);
     // Puts the focus on line 1's ledger with the editor open.
     void focusFirst();
-    // After a refused save: the lines as the store left them, the message
-    // shown, the focus on the amount of the line it names (or line 1).
-    void showRefusal(const std::vector<VoucherLine>& lines, const SaveResult& r);
+    // After a refused save (the message shown, the lines as the store left
+    // them): the focus on the amount of the line it names (or line 1).
+    void focusRefusal(const document::Refusal& r);
     // A figure the window could not read: the message shown, the focus on
     // the amount of the row it names; the grid stays as typed.
     void showFigureRefusal(const document::Refusal& r);

@@ -1,6 +1,5 @@
 #include "vouchers/VoucherAsk.h"
 
-#include "core/Globals.h"
 #include "core/document/Figures.h"
 #include "core/ui/Prompt.h"
 
@@ -21,24 +20,12 @@ std::optional<qint64> readStartingNumber(const QString& typed, QString* problem)
     return *n < 1 ? 1 : qint64(*n);
 }
 
-SaveResult saveAsking(VoucherStore& store, AccountsVoucher& v, bool note)
+qint64 ledgerIdShown(const VoucherStore& store, const QString& name)
 {
-    SaveResult r = note ? store.saveNote(v) : store.save(v);
-    if (!r.needsStartingNumber) return r;
-    bool ok = false;
-    const QString typed = ui::inputBox(startingNumberQuestion(v.kind), gLogin().gTitle, QStringLiteral("1"), &ok);
     QString problem;
-    const auto start = readStartingNumber(ok ? typed : QString(), &problem);
-    if (!start) {
-        SaveResult refused;
-        refused.focus = SaveFocus::VchNo;
-        refused.refusal = document::Refusal{problem};
-        return refused;
-    }
-    v.startingNumber = *start;
-    r = note ? store.saveNote(v) : store.save(v);
-    v.startingNumber = 0;
-    return r;
+    const qint64 id = store.ledgerIdFromName(name, &problem);
+    if (!problem.isEmpty()) ui::warn(problem);
+    return id;
 }
 
 bool deleteAsking(VoucherStore& store, const AccountsVoucher& v, bool* deleted)

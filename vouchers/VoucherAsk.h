@@ -14,11 +14,9 @@ namespace vouchers {
 // when it is no whole number the series can start at.
 std::optional<qint64> readStartingNumber(const QString& typed, QString* problem);
 
-// Saves (a note when `note`); when the store needs the starting number of a
-// kind's first voucher, asks it ("Please enter the starting receipt no", "1"
-// proposed) and saves again. An answer that is no number is shown and ends
-// the save (focus on the number box).
-SaveResult saveAsking(VoucherStore& store, AccountsVoucher& v, bool note = false);
+// The ledger whose alias is the name for the windows' lists (0: none); a
+// failing read is shown.
+qint64 ledgerIdShown(const VoucherStore& store, const QString& name);
 
 // The delete command: the delete right, the question "Are you sure to delete
 // this Voucher", then the delete; a refusal is shown. True when the window

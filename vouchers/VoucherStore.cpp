@@ -1,4 +1,5 @@
 #include "vouchers/VoucherStore.h"
+#include "vouchers/VoucherAsk.h"
 
 #include "core/Globals.h"
 #include "core/mdlControlManager.h"
@@ -26,12 +27,10 @@ document::DocumentSave saveUnit(const db::Database& db)
     return document::DocumentSave(db, kLockKind, QStringLiteral("voucher"));
 }
 
-SaveResult refused(SaveFocus focus, const QString& message, ui::Icon icon = ui::Icon::Critical, int line = -1)
+SaveResult refused(SaveFocus::Where focus, const QString& message, ui::Icon icon = ui::Icon::Critical, int line = -1)
 {
     SaveResult r;
-    r.focus = focus;
-    r.line = line;
-    r.refusal = document::Refusal{message, icon};
+    r.refuse(message, icon, focus, line);
     return r;
 }
 
@@ -78,12 +77,12 @@ QString VoucherStore::proposedNumber(const QString& kind) const
     }
 }
 
-qint64 VoucherStore::ledgerIdFromName(const QString& name) const
+qint64 VoucherStore::ledgerIdFromName(const QString& name, QString* problem) const
 {
     try {
         return ledgerIdOf(name);
     } catch (const db::DbError& e) {
-        ui::warn(e.text());
+        if (problem) *problem = e.text();
         return 0;
     }
 }
@@ -167,11 +166,11 @@ bool VoucherStore::checkFigures(AccountsVoucher& v, SaveResult& r) const
     return false;
 }
 
-SaveResult VoucherStore::save(AccountsVoucher& v)
+SaveResult VoucherStore::save(AccountsVoucher& v, const document::Answers& answers)
 {
     if (std::optional<SaveResult> r = refusalOf(v)) return *r;
     if (v.drCr.trimmed().isEmpty()) v.drCr = QStringLiteral("Dr");
-    return write(v, false);
+    return write(v, false, answers);
 }
 
 std::optional<SaveResult> VoucherStore::refusalOf(AccountsVoucher& v, bool withRight) const
@@ -200,7 +199,7 @@ std::optional<SaveResult> VoucherStore::refusalOf(AccountsVoucher& v, bool withR
     return std::nullopt;
 }
 
-SaveResult VoucherStore::saveNote(AccountsVoucher& v)
+SaveResult VoucherStore::saveNote(AccountsVoucher& v, const document::Answers& answers)
 {
     SaveResult r;
     v.kind = normalKind(v.kind);
@@ -213,12 +212,21 @@ SaveResult VoucherStore::saveNote(AccountsVoucher& v)
     if (!checkLines(v, true, r)) return r;
     if (calcTotal(v, m_stateCode).lines == 0)
         return refused(SaveFocus::Lines, "Enter a valid voucher to save", ui::Icon::Warning);
-    return write(v, true);
+    return write(v, true, answers);
 }
 
-SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
+SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::Answers& answers)
 {
     SaveResult r;
+    // The series of the kind's first voucher starts at the number answered.
+    qint64 startingNumber = v.startingNumber;
+    if (answers.contains(kStartingNumber)) {
+        const document::Answer& typed = answers.value(kStartingNumber);
+        QString problem;
+        const auto start = readStartingNumber(typed.button == ui::Ok ? typed.text : QString(), &problem);
+        if (!start) return refused(SaveFocus::VchNo, problem, ui::Icon::Warning);
+        startingNumber = *start;
+    }
     const QString kind = v.kind;
     const VoucherTotals totals = calcTotal(v, m_stateCode);
     qint64 id = v.vchId, autoNum = v.autoNum;
@@ -251,11 +259,11 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
             const auto series = [&] { return QString::number(autoNum); };
             if (autoNum == 1 && !note) {
                 // The kind's first voucher starts the series where the user said.
-                if (v.startingNumber <= 0) {
+                if (startingNumber <= 0) {
                     askStart = true;
                     throw document::Refused{};
                 }
-                const QString start = QString::number(v.startingNumber);
+                const QString start = QString::number(startingNumber);
                 no = save.number(start, taken, [&] { return start; });
             } else {
                 // A number another station stored meanwhile, or one typed
@@ -338,9 +346,11 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note)
         stamp = readStamp(m_db, id);
     });
     if (askStart) {
-        r.needsStartingNumber = true;
-        r.focus = SaveFocus::VchNo;
-        return r;
+        document::Question q{kStartingNumber, startingNumberQuestion(kind)};
+        q.input = true;
+        q.defaultValue = QStringLiteral("1");
+        q.title = gLogin().gTitle;
+        return SaveResult::asking(q);
     }
     if (refusal) {
         r.refusal = *refusal;
@@ -408,7 +418,6 @@ std::optional<AccountsVoucher> VoucherStore::load(qint64 vchId, QString* problem
             partyAlias = db::toText(m_db.scalar(QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = ?"), {party}));
     } catch (const db::DbError& e) {
         if (problem) *problem = e.text();
-        else ui::warn(e.text());
         return std::nullopt;
     }
     const db::Row& f = rows.front();

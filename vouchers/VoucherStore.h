@@ -8,28 +8,21 @@
 // transaction. A failing statement rolls everything back and is shown.
 
 #include "core/db/Database.h"
-#include "core/document/Refusal.h"
+#include "core/document/Outcome.h"
 #include "vouchers/AccountsVoucher.h"
 
 #include <optional>
 
 namespace vouchers {
 
-// Where the window puts the focus after a refused save.
-enum class SaveFocus { None, VchNo, HeaderLedger, Lines, SalesMan, Party, GeneralTab, TaxLedger };
+// Where the window puts the focus after a refused save (the refusal's
+// focus; its line is the 0-based line the message names, -1 for none).
+namespace SaveFocus {
+enum Where : int { None = 0, VchNo, HeaderLedger, Lines, SalesMan, Party, GeneralTab, TaxLedger };
+}
 
-// A refused save: what the window shows (refusal.show()) and where it puts
-// the focus; line is the 0-based line the message names, -1 for none.
-struct SaveResult {
-    bool saved = false;
-    SaveFocus focus = SaveFocus::None;
-    int line = -1;
-    document::Refusal refusal;
-    // The first voucher of its kind: nothing was saved; the window asks
-    // startingNumberQuestion(kind), puts the answer read by
-    // VoucherStore::readStartingNumber into the voucher and saves again.
-    bool needsStartingNumber = false;
-};
+// A save answers with the documents' one outcome.
+using SaveResult = document::Outcome;
 
 class VoucherStore {
 public:
@@ -39,9 +32,13 @@ public:
     // journals, contras). On success the voucher holds its id, number,
     // sequence number and stamp and is in edit mode, its amounts rounded to
     // the paisa. A refusal is returned, not shown; nothing is stored then.
-    // The store asks nothing: the first voucher of a kind comes back with
-    // needsStartingNumber unless it carries its startingNumber.
-    SaveResult save(AccountsVoucher& v);
+    // The first voucher of a kind comes back with the question
+    // kStartingNumber (startingNumberQuestion(kind), an input box proposing
+    // "1"; nothing saved) unless it carries its startingNumber; the answer,
+    // read by readStartingNumber, starts the series (no number: refused, the
+    // focus on the number box).
+    SaveResult save(AccountsVoucher& v, const document::Answers& answers = {});
+    static inline const QString kStartingNumber = QStringLiteral("starting number");
     // The checks of save() without the save: the refusal save() would give,
     // or nullopt when it would go on. The voucher then holds what a save
     // would store: empty lines gone, every amount within the limits and
@@ -49,7 +46,7 @@ public:
     // asked (a print).
     std::optional<SaveResult> refusalOf(AccountsVoucher& v, bool withRight = true) const;
     // The save command of the note window.
-    SaveResult saveNote(AccountsVoucher& v);
+    SaveResult saveNote(AccountsVoucher& v, const document::Answers& answers = {});
 
     // The delete right: the refusal when the user lacks it (shown by
     // nobody), else nullopt.
@@ -63,7 +60,7 @@ public:
     static QString deleteQuestion();
 
     // A stored voucher or note; nullopt when no row has that id, or it cannot
-    // be read: why goes to *problem (without one it is shown). The kind is the stored one made regular ("Debit Note"
+    // be read: why goes to *problem (the caller shows it). The kind is the stored one made regular ("Debit Note"
     // -> "DebitNote"); for notes the party is the side whose ledger is a
     // customer or supplier (the credited side when neither or both are).
     std::optional<AccountsVoucher> load(qint64 vchId, QString* problem = nullptr) const;
@@ -76,8 +73,8 @@ public:
     // the series passed over.
     QString proposedNumber(const QString& kind) const;
     // The LID of the ledger whose alias is the name, 0 when none (or when it
-    // cannot be read: shown, for the windows' lists).
-    qint64 ledgerIdFromName(const QString& name) const;
+    // cannot be read: why goes to *problem, for the windows' lists to show).
+    qint64 ledgerIdFromName(const QString& name, QString* problem) const;
     // The id of the kind's voucher with that number, 0 when none.
     qint64 findByNumber(const QString& kind, const QString& vchNo) const;
 
@@ -85,7 +82,7 @@ public:
     static QByteArray readStamp(const db::Database& db, qint64 vchId);
 
 private:
-    SaveResult write(AccountsVoucher& v, bool note);
+    SaveResult write(AccountsVoucher& v, bool note, const document::Answers& answers);
     bool checkLines(AccountsVoucher& v, bool note, SaveResult& r) const;
     bool checkFigures(AccountsVoucher& v, SaveResult& r) const;
     // ledgerIdFromName for the save: throws db::DbError.

@@ -208,7 +208,7 @@ AccountsVoucher frmCreditNote::readVoucher(document::FigureReader* strict) const
 
 void frmCreditNote::CalcTotal() { txtBalance->setText(shownAmount(linesTotal(readVoucher()))); }
 
-qint64 frmCreditNote::getLedgerIDFromName(const QString& name) const { return store().ledgerIdFromName(name); }
+qint64 frmCreditNote::getLedgerIDFromName(const QString& name) const { return ledgerIdShown(store(), name); }
 
 void frmCreditNote::cmdSave_Click()
 {
@@ -218,13 +218,18 @@ void frmCreditNote::cmdSave_Click()
     AccountsVoucher& v = *typed;
     const bool wasEdit = v.editMode;
     VoucherStore st = store();
-    const SaveResult r = saveAsking(st, v, true);
-    if (!r.saved) {
-        m_lines->showRefusal(v.lines, r);
-        if (r.focus == SaveFocus::VchNo) txtVchNo->setFocus();
-        else if (r.focus == SaveFocus::Party) txtParty->setFocus();
-        return;
-    }
+    const SaveResult r = document::askThrough(
+        [&](const document::Answers& answers) {
+            const SaveResult o = st.saveNote(v, answers);
+            if (!o.saved && !o.question) m_lines->setLines(v.lines);   // the lines as the store left them
+            return o;
+        },
+        [&](const document::Refusal& refusal) {
+            m_lines->focusRefusal(refusal);
+            if (refusal.focus == SaveFocus::VchNo) txtVchNo->setFocus();
+            else if (refusal.focus == SaveFocus::Party) txtParty->setFocus();
+        });
+    if (!r.saved) return;
     finishSave(v, wasEdit, true);
 }
 

@@ -566,7 +566,7 @@ void frmReceipt::CalcTotal()
     txtBillAmount->setText(shownAmount(t.billAmount));
 }
 
-qint64 frmReceipt::getLedgerIDFromName(const QString& name) const { return store().ledgerIdFromName(name); }
+qint64 frmReceipt::getLedgerIDFromName(const QString& name) const { return ledgerIdShown(store(), name); }
 
 void frmReceipt::setGstWidth()
 {
@@ -638,17 +638,20 @@ void frmReceipt::cmdSave_Click()
     AccountsVoucher& v = *typed;
     const bool wasEdit = v.editMode;
     VoucherStore st = store();
-    const SaveResult r = saveAsking(st, v);
-    if (!r.saved) {
-        showRefusal(v, r);
-        return;
-    }
+    const SaveResult r = document::askThrough(
+        [&](const document::Answers& answers) {
+            const SaveResult o = st.save(v, answers);
+            if (!o.saved && !o.question) m_lines->setLines(v.lines);   // the lines as the store left them
+            return o;
+        },
+        [&](const document::Refusal& refusal) { focusRefusal(refusal); });
+    if (!r.saved) return;
     finishSave(v, wasEdit, MVchType.toUpper() != "JOURNAL");
 }
 
-void frmReceipt::showRefusal(const AccountsVoucher& v, const SaveResult& r)
+void frmReceipt::focusRefusal(const document::Refusal& r)
 {
-    m_lines->showRefusal(v.lines, r);
+    m_lines->focusRefusal(r);
     switch (r.focus) {
     case SaveFocus::VchNo: txtVchNo->setFocus(); break;
     case SaveFocus::HeaderLedger: cboLedger->setFocus(); break;
@@ -681,7 +684,9 @@ void frmReceipt::cmdPrint_Click()
     if (!typed) return;
     AccountsVoucher& v = *typed;
     if (const std::optional<SaveResult> refused = store().refusalOf(v, false)) {
-        showRefusal(v, *refused);
+        m_lines->setLines(v.lines);
+        refused->refusal.show();
+        focusRefusal(refused->refusal);
         return;
     }
     CalcTotal();

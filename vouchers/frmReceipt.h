@@ -55,7 +55,7 @@ private:
     bool checkDate();
     bool windowKey(QKeyEvent* ke);
     // A refused save or print shown, the focus where the refusal names.
-    void showRefusal(const AccountsVoucher& v, const SaveResult& r);
+    void focusRefusal(const document::Refusal& r);
 
     qint64 m_balanceLid = 0;
     bool m_loading = false;

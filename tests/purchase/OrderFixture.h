@@ -6,6 +6,16 @@
 #include "PurchaseFixture.h"
 #include "purchase/OrderStore.h"
 
+// The order store as the window drives it: a refusal shown through the
+// documents' asking loop.
+struct AskingOrderStore : purchase::OrderStore {
+    using OrderStore::OrderStore;
+    purchase::OrderSaveOutcome save(purchase::Order& o)
+    {
+        return document::askThrough([&](const document::Answers&) { return trySave(o); });
+    }
+};
+
 class OrderDbTest : public PurchaseDbTest {
 protected:
     void SetUp() override
@@ -60,5 +70,5 @@ protected:
         o.lines = std::move(lines);
         return o;
     }
-    purchase::OrderStore orders() { return purchase::OrderStore(db); }
+    AskingOrderStore orders() { return AskingOrderStore(db); }
 };

@@ -105,8 +105,8 @@ TEST_P(MasterDeleteRaceTest, TheSecondOfTheTwoIsToldPlainly)
     out = store().trySave(c);
     EXPECT_FALSE(out.saved);
     EXPECT_EQ(out.refusal.message, goneItemText(2, 2));
-    EXPECT_EQ(out.focus, SaveOutcome::GridCell);
-    EXPECT_EQ(out.line, 1);
+    EXPECT_EQ(out.refusal.focus, PurchaseFocus::GridCell);
+    EXPECT_EQ(out.refusal.line, 1);
     Order o;
     o.kind = "SalesOrder";
     o.invNo = "1";
@@ -228,7 +228,8 @@ private:
             l.rate = 5;
             l.amount = 10;
             o.lines.push_back(l);
-            if (!OrderStore(db).save(o).saved) {
+            OrderStore orders(db);
+            if (!document::askThrough([&](const document::Answers&) { return orders.trySave(o); }).saved) {
                 EXPECT_EQ(prompts.last(), goneItemText(i));
             }
             return;

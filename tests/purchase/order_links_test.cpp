@@ -130,7 +130,7 @@ TEST_P(OrderSalesLinkTest, SalesBillFromAnOrderSavedByTheOrderWindow)
         l.amount = lineAmount(qty, 112);
         o.lines.push_back(l);
     }
-    ASSERT_TRUE(OrderStore(db).save(o).saved);
+    ASSERT_TRUE(OrderStore(db).trySave(o).saved);
 
     const QVector<sales::OrderEntry> open = sales::openOrders(db);
     ASSERT_EQ(open.size(), 1);

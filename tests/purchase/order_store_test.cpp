@@ -114,17 +114,17 @@ TEST_P(OrderStoreTest, CashOrderWithoutPartyGoesToTheGeneralCustomer)
 
 TEST_P(OrderStoreTest, RefusedSavesShowTheirMessageAndWriteNothing)
 {
-    struct Case { const char* name; std::function<void(Order&)> change; const char* message; OrderSaveOutcome::Focus focus; };
+    struct Case { const char* name; std::function<void(Order&)> change; const char* message; OrderFocus::Where focus; };
     const std::vector<Case> cases = {
-        {"no number", [](Order& o) { o.invNo = "  "; }, "Please enter the VoucherNumber", OrderSaveOutcome::Number},
-        {"no salesman", [](Order& o) { o.salesManId = -1; }, "Please Select SalesMan", OrderSaveOutcome::NoFocus},
+        {"no number", [](Order& o) { o.invNo = "  "; }, "Please enter the VoucherNumber", OrderFocus::Number},
+        {"no salesman", [](Order& o) { o.salesManId = -1; }, "Please Select SalesMan", OrderFocus::NoFocus},
         {"credit without party", [](Order& o) { o.mop = "Credit"; o.ledgerId = 0; },
-         "Please select a party for the credit sale", OrderSaveOutcome::Party},
+         "Please select a party for the credit sale", OrderFocus::Party},
         {"line without item", [](Order& o) { o.lines.push_back(oline(0, "XX", 1, 1)); },
-         "Please Correct or remove this invalid Entry [Alt+Del to delete a row]", OrderSaveOutcome::GridLine},
+         "Please Correct or remove this invalid Entry [Alt+Del to delete a row]", OrderFocus::GridLine},
         {"only empty quantities", [](Order& o) { o.lines = {oline(1, "PARA", 0, 12)}; },
-         "Please enter items to save the voucher", OrderSaveOutcome::NoLines},
-        {"no lines", [](Order& o) { o.lines.clear(); }, "Please enter items to save the voucher", OrderSaveOutcome::NoLines},
+         "Please enter items to save the voucher", OrderFocus::NoLines},
+        {"no lines", [](Order& o) { o.lines.clear(); }, "Please enter items to save the voucher", OrderFocus::NoLines},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +133,7 @@ TEST_P(OrderStoreTest, RefusedSavesShowTheirMessageAndWriteNothing)
         prompts->clear();
         const OrderSaveOutcome out = orders().save(o);
         EXPECT_FALSE(out.saved);
-        EXPECT_EQ(out.focus, c.focus);
+        EXPECT_EQ(out.refusal.focus, c.focus);
         EXPECT_EQ(prompts->last(), c.message);
     }
     EXPECT_EQ(count("tblOrder"), 0);
@@ -300,7 +300,7 @@ TEST_P(OrderStoreTest, ALineWhoseItemIsGoneIsShownAndRefusedByName)
     prompts->clear();
     const OrderSaveOutcome out = orders().save(*back);
     EXPECT_FALSE(out.saved);
-    EXPECT_EQ(out.line, 1);
+    EXPECT_EQ(out.refusal.line, 1);
     EXPECT_EQ(prompts->last(), "The item of line 2 ((item 2 missing)) is no longer in the item list. Remove the "
                                "line or choose the item again.");
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblOrderItem")), 2);

@@ -482,8 +482,8 @@ TEST_P(OrderWindowTest, TheStoreRefusesFiguresNoOrderHolds)
         const OrderSaveOutcome out = OrderStore(db).trySave(o);
         EXPECT_FALSE(out.saved);
         EXPECT_TRUE(out.refusal.message.startsWith(c.message)) << out.refusal.message.toStdString();
-        EXPECT_EQ(out.focus, OrderSaveOutcome::GridLine);
-        EXPECT_EQ(out.line, 0);
+        EXPECT_EQ(out.refusal.focus, OrderFocus::GridLine);
+        EXPECT_EQ(out.refusal.line, 0);
         EXPECT_EQ(count("tblOrder"), 0);
     }
 }

@@ -5,6 +5,7 @@
 // new bills on the same bills, and order re-saves against bills drawing on the
 // order, leave every document whole.
 
+#include "OrderFixture.h"
 #include "PurchaseFixture.h"
 #include "purchase/OrderStore.h"
 #include "support/RaceSlots.h"
@@ -111,7 +112,7 @@ TEST_P(PurchaseStationsTest, AnOrderChangedOrDeletedAtAnotherCounterIsNotSavedOv
 {
     addOrder(1, {{1, 10, 10}});
     db.exec("UPDATE tblOrder SET SalesManID = 1");
-    OrderStore orders(db);
+    AskingOrderStore orders(db);
     auto mine = orders.load(1, "PurchaseOrder");
     ASSERT_TRUE(mine);
     // Another counter bills 4 against it: the balance stays.
@@ -308,7 +309,7 @@ public:
     void TestBody() override
     {
         WorkerSetup s;
-        OrderStore orders(s.db);
+        AskingOrderStore orders(s.db);
         std::mt19937 rng(7);
         for (int i = 1; i <= testsupport::workerDocuments(); ++i) {
             testsupport::waitForSlot(i);

@@ -142,34 +142,34 @@ TEST_P(PurchaseStoreTest, ChecksBeforeSaving)
         std::function<void(PurchaseBill&)> change;
         const char* message;   // nullptr: saved
         int answer;            // answer to the question asked, when one is
-        SaveOutcome::Focus focus;
+        PurchaseFocus::Where focus;
         int column;
     };
     const Case cases[] = {
         {"free goods only", [](PurchaseBill& b) { b.lines[0].qty = 0; b.lines[0].free = 5; },
-         "zerovalue voucher", ui::Yes, SaveOutcome::NoFocus, -1},
+         "zerovalue voucher", ui::Yes, PurchaseFocus::NoFocus, -1},
         {"no quantity", [](PurchaseBill& b) { b.lines[0].qty = 0; },
-         "Please Correct or remove this invalid Entry", 0, SaveOutcome::GridCell, ColItemName},
+         "Please Correct or remove this invalid Entry", 0, PurchaseFocus::GridCell, ColItemName},
         {"no batch", [](PurchaseBill& b) { b.lines[0].batch = " "; },
-         "Please Correct or remove this invalid Entry", 0, SaveOutcome::GridCell, ColItemName},
+         "Please Correct or remove this invalid Entry", 0, PurchaseFocus::GridCell, ColItemName},
         {"loss refused", [](PurchaseBill& b) { b.lines[0].mrp = 4; },
-         "The Item [ Item 1 ] seems to be billed on loss.\n Are you sure to proceed ", ui::No, SaveOutcome::GridCell, ColPrate},
+         "The Item [ Item 1 ] seems to be billed on loss.\n Are you sure to proceed ", ui::No, PurchaseFocus::GridCell, ColPrate},
         {"no invoice number", [](PurchaseBill& b) { b.invNo = "  "; },
-         "Please enter the Invoice Number", 0, SaveOutcome::InvoiceNumber, -1},
+         "Please enter the Invoice Number", 0, PurchaseFocus::InvoiceNumber, -1},
         {"no mode of payment", [](PurchaseBill& b) { b.mop.clear(); },
-         "Please Select the Mode of Payment ", 0, SaveOutcome::ModeOfPayment, -1},
+         "Please Select the Mode of Payment ", 0, PurchaseFocus::ModeOfPayment, -1},
         {"expiry not a date", [](PurchaseBill& b) { b.lines[0].expiry = "31/Feb/27"; },
          "The expiry date \"31/Feb/27\" of line 1 (Item 1) is not a date. Please correct it.", 0,
-         SaveOutcome::GridCell, ColExpiry},
+         PurchaseFocus::GridCell, ColExpiry},
         {"manufacturing date not a date", [](PurchaseBill& b) { b.lines[0].mfgDate = "soon"; },
          "The manufacturing date \"soon\" of line 1 (Item 1) is not a date. Please correct it.", 0,
-         SaveOutcome::GridCell, ColMfgDate},
+         PurchaseFocus::GridCell, ColMfgDate},
         {"only lines without item", [](PurchaseBill& b) { b.lines[0].itemId = 0; },
-         "Please enter items to save the voucher", 0, SaveOutcome::NoFocus, -1},
+         "Please enter items to save the voucher", 0, PurchaseFocus::NoFocus, -1},
         {"cash discount above the bill", [](PurchaseBill& b) { b.cashDisc = 51; },
-         "The cash discount is more than the bill. Please correct it.", 0, SaveOutcome::NoFocus, -1},
+         "The cash discount is more than the bill. Please correct it.", 0, PurchaseFocus::NoFocus, -1},
         {"GSTIN typed wrong", [](PurchaseBill& b) { b.partyGstin = "URP00"; },
-         "The GSTIN URP00 is not valid.", 0, SaveOutcome::NoFocus, -1},
+         "The GSTIN URP00 is not valid.", 0, PurchaseFocus::NoFocus, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,8 +183,8 @@ TEST_P(PurchaseStoreTest, ChecksBeforeSaving)
         if (!saves) {
             EXPECT_TRUE(prompts->last().startsWith(c.message) || prompts->last().contains(c.message))
                 << prompts->last().toStdString();
-            EXPECT_EQ(out.focus, c.focus);
-            EXPECT_EQ(out.column, c.column);
+            EXPECT_EQ(out.refusal.focus, c.focus);
+            EXPECT_EQ(out.refusal.column, c.column);
             EXPECT_EQ(count("tblPurchase"), 0);
             EXPECT_EQ(count("tblStockHistory"), 0);
             EXPECT_EQ(count("tblVoucher"), 0);
@@ -247,7 +247,7 @@ TEST_P(PurchaseStoreTest, ResaveRecomputesTheSectionAndRepeatedInvoiceNumbersAre
     again.invNo = first.invNo;
     const SaveOutcome no = store().save(again);
     EXPECT_FALSE(no.saved);
-    EXPECT_EQ(no.focus, SaveOutcome::InvoiceNumber);
+    EXPECT_EQ(no.refusal.focus, PurchaseFocus::InvoiceNumber);
     EXPECT_EQ(count("tblPurchase"), 1);
     prompts->expect(question, ui::Yes);
     EXPECT_TRUE(store().save(again).saved);
@@ -504,7 +504,7 @@ TEST_P(PurchaseStoreTest, ALineWhoseItemIsGoneIsShownAndRefusedByName)
     prompts->clear();
     const SaveOutcome out = store().save(*back);
     EXPECT_FALSE(out.saved);
-    EXPECT_EQ(out.line, 1);
+    EXPECT_EQ(out.refusal.line, 1);
     EXPECT_EQ(prompts->last(), "The item of line 2 ((item 2 missing)) is no longer in the item list. Remove the "
                                "line or choose the item again.");
     EXPECT_EQ(count("tblPurchaseItem"), 2);

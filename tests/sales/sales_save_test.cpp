@@ -179,32 +179,32 @@ TEST_P(SalesSaveTest, ChecksReturnTheirQuestionsWithoutShowingThem)
             for (const LineSpec& l : c.lines) addLine(t, l);
             const int rows = t.rowCount();
             SalesBillSave s(db, h, t, calc);
-            QSet<QString> yes;
+            document::Answers yes;
             SalesBillSave::CheckOutcome out;
             for (size_t k = 0;; ++k) {
                 out = s.tryCheck(yes);
                 EXPECT_EQ(out.notice.message, k == 0 ? c.notice : QString());
                 if (!out.question) break;
                 ASSERT_LT(k, c.questions.size()) << out.question->text.toStdString();
-                EXPECT_EQ(out.questionKey, c.questions[k].key);
+                EXPECT_EQ(out.question->key, c.questions[k].key);
                 EXPECT_EQ(out.question->text, c.questions[k].text);
                 EXPECT_EQ(out.question->buttons, ui::YesNo);
                 EXPECT_EQ(out.question->icon, ui::Icon::Question);
                 EXPECT_EQ(out.question->defaultButton, c.questions[k].defaultButton);
-                EXPECT_FALSE(out.ok);
+                EXPECT_FALSE(out.saved);
                 EXPECT_EQ(s.focus(), SalesBillSave::Focus::Grid);
                 if (!answerYes) break;
-                yes.insert(out.questionKey);
+                yes.insert(out.question->key, {ui::Yes, {}});
             }
             EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
             if (!answerYes && !c.questions.empty()) {
                 // The first question answered No: nothing stored, the lines kept.
-                EXPECT_EQ(out.questionKey, c.questions.front().key);
+                EXPECT_EQ(out.question->key, c.questions.front().key);
                 EXPECT_EQ(t.rowCount(), rows);
                 EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), before);
                 continue;
             }
-            EXPECT_EQ(out.ok, c.saved);
+            EXPECT_EQ(out.saved, c.saved);
             if (!c.saved) {
                 EXPECT_TRUE(out.refusal.message.isEmpty());
                 EXPECT_EQ(s.focus(), SalesBillSave::Focus::ItemEditor);
@@ -224,7 +224,7 @@ TEST_P(SalesSaveTest, ChecksReturnTheirQuestionsWithoutShowingThem)
     addLine(t, {});
     SalesBillSave s(db, h, t, calc);
     const SalesBillSave::CheckOutcome out = s.tryCheck();
-    EXPECT_FALSE(out.ok);
+    EXPECT_FALSE(out.saved);
     EXPECT_FALSE(out.question.has_value());
     EXPECT_EQ(out.refusal.message, "Please select a party for the credit sale");
     EXPECT_EQ(out.refusal.icon, ui::Icon::Information);

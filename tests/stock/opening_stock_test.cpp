@@ -280,8 +280,8 @@ TEST_P(OpeningStockTest, FiguresAreReadByTheDocumentsRule)
         if (!c.message.isEmpty()) {
             EXPECT_FALSE(o.saved);
             EXPECT_EQ(o.refusal.message, c.message);
-            EXPECT_EQ(o.line, 0);
-            EXPECT_EQ(o.column, c.col);
+            EXPECT_EQ(o.refusal.line, 0);
+            EXPECT_EQ(o.refusal.column, c.col);
             EXPECT_EQ(snapshot(), before);
             continue;
         }

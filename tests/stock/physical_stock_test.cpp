@@ -2,7 +2,7 @@
 #include "StockFixture.h"
 
 #include "stock/PhysicalStock.h"
-#include "stock/PhysicalStockAsk.h"
+#include "core/document/Outcome.h"
 #include "stock/StockJournal.h"
 #include "support/ScriptedPrompter.h"
 #include "support/WorkerProcess.h"
@@ -37,7 +37,10 @@ protected:
     // The store as the window drives it: its questions asked through the prompt layer.
     struct AskingStore : PhysicalStockStore {
         using PhysicalStockStore::PhysicalStockStore;
-        Outcome save(PhysicalVoucher& v) { return saveCountAsking(*this, v); }
+        SaveOutcome save(PhysicalVoucher& v)
+        {
+            return document::askThrough([&](const document::Answers& a) { return saveAsked(v, a); });
+        }
     };
     AskingStore pstore() { return AskingStore(db); }
     PhysicalVoucher count(const QString& rack, std::initializer_list<std::pair<int, QString>> actuals)
@@ -174,12 +177,13 @@ TEST_P(PhysicalStockTest, RackChangeGoesWithTheSaveOrAloneAfterTheQuestion)
     none.lines = pstore().itemLines(3);
     none.rackChange = RackChange{3, "Item C3", "R5"};
     prompts->expect("Update the rack of Item C3 to R5?", ui::No);
-    EXPECT_FALSE(pstore().save(none).rackSaved);
+    EXPECT_FALSE(pstore().save(none).saved);
+    EXPECT_TRUE(none.rackChange);
     EXPECT_EQ(pstore().itemRack(3), "R9");
     prompts->expect("Update the rack of Item C3 to R5?", ui::Yes);
     const auto out = pstore().save(none);
     EXPECT_FALSE(out.saved);
-    EXPECT_TRUE(out.rackSaved);
+    EXPECT_FALSE(none.rackChange);
     EXPECT_EQ(pstore().itemRack(3), "R5");
     EXPECT_EQ(count("tblStockJournal"), 1);
 }

@@ -58,29 +58,29 @@ TEST_P(ReturnBillsTest, RefusedAtTheStoreNamingLineAndBox)
         std::vector<JournalLine> lines;
         const char* billNo;
         const char* message;
-        SaveOutcome::Focus focus;
+        StockFocus::Where focus;
         int line, column;
     };
     const Case cases[] = {
         {"14 colas charged against 12 charged and 2 free", {line(1, "C1", 14, 0, 0, 50)}, "",
          "The Qty+ of line 1 (Item 1) takes back more than was charged: bill 3 charged 12 of batch C1",
-         SaveOutcome::GridCell, 0, ColQtyIn},
+         StockFocus::GridCell, 0, ColQtyIn},
         {"12 charged and 3 free against 12 and 2 free", {line(1, "C1", 12, 0, 3, 50)}, "3",
-         "line 1 (Item 1) takes back more goods than were sold: bill 3 gave 14 of batch C1", SaveOutcome::GridCell,
+         "line 1 (Item 1) takes back more goods than were sold: bill 3 gave 14 of batch C1", StockFocus::GridCell,
          0, ColFree},
         {"60 sachets against 50 sold, on the second line", {line(1, "C1", 1, 0, 0, 50), line(2, "O1", 60, 0, 0, 20)},
          "", "The Qty+ of line 2 (Item 2) takes back more than was charged: bill 5 charged 50 of batch O1",
-         SaveOutcome::GridCell, 1, ColQtyIn},
+         StockFocus::GridCell, 1, ColQtyIn},
         {"a Bill No that is none of the party's bills", {line(2, "O1", 1, 0, 0, 200)}, "99",
-         "Bill No 99 is not a bill of RAVI.", SaveOutcome::BillNo, -1, -1},
+         "Bill No 99 is not a bill of RAVI.", StockFocus::BillNo, -1, -1},
         {"a bill of another party", {line(2, "O1", 1, 0, 0, 20)}, "5", "Bill No 5 is not a bill of MANI.",
-         SaveOutcome::BillNo, -1, -1},
+         StockFocus::BillNo, -1, -1},
         {"a batch the named bill did not sell", {line(2, "O1", 1, 0, 0, 20)}, "3",
-         "The batch O1 of line 1 (Item 2) was not sold on bill 3.", SaveOutcome::GridCell, 0, ColBatch},
+         "The batch O1 of line 1 (Item 2) was not sold on bill 3.", StockFocus::GridCell, 0, ColBatch},
         {"a rate above the bill's, the store alone",
          {line(2, "O1", 1, 0, 0, 22)}, "",
          "The S.Rate of line 1 (Item 2) credits 22.00 a unit before tax, more than the 20.00 charged in bill 5.",
-         SaveOutcome::GridCell, 0, ColSRate},
+         StockFocus::GridCell, 0, ColSRate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,9 +89,9 @@ TEST_P(ReturnBillsTest, RefusedAtTheStoreNamingLineAndBox)
         const SaveOutcome out = store().save(v);
         EXPECT_FALSE(out.saved);
         EXPECT_TRUE(out.refusal.message.startsWith(c.message)) << out.refusal.message.toStdString();
-        EXPECT_EQ(out.focus, c.focus);
-        EXPECT_EQ(out.line, c.line);
-        EXPECT_EQ(out.column, c.column);
+        EXPECT_EQ(out.refusal.focus, c.focus);
+        EXPECT_EQ(out.refusal.line, c.line);
+        EXPECT_EQ(out.refusal.column, c.column);
         EXPECT_EQ(snapshot(), before);
     }
 }
@@ -127,7 +127,7 @@ TEST_P(ReturnBillsTest, TwoReturnsTogetherStayWithinTheBill)
                                                "charged 50 of batch O1 and returns took back 30 of it before, so 20 "
                                                "more at most."))
         << out.refusal.message.toStdString();
-    EXPECT_EQ(out.column, int(ColQtyIn));
+    EXPECT_EQ(out.refusal.column, int(ColQtyIn));
     // The first saved again as it is, and with 5 more.
     Voucher again = *store().load(first.vchId);
     ASSERT_TRUE(store().save(again).saved) << prompts->last().toStdString();
@@ -218,26 +218,26 @@ TEST_P(ReturnBillsTest, PurchaseReturnStaysWithinThePurchaseBill)
         const char* what;
         Voucher v;
         const char* message;
-        SaveOutcome::Focus focus;
+        StockFocus::Where focus;
         int column;
     } cases[] = {
         {"12 charged against 10 bought", back(12, 0, 40, ""),
          "The Qty- of line 1 (Item 1) takes back more than was charged: bill PD/7 charged 10 of batch C1",
-         SaveOutcome::GridCell, ColQtyOut},
+         StockFocus::GridCell, ColQtyOut},
         {"a supplier's invoice number of none of his bills", back(1, 0, 40, "PD/9"),
-         "Bill No PD/9 is not a bill of PHARMA DIST.", SaveOutcome::BillNo, -1},
+         "Bill No PD/9 is not a bill of PHARMA DIST.", StockFocus::BillNo, -1},
         {"a rate above the bill's", back(1, 0, 45, "PD/7"),
          "The PRate of line 1 (Item 1) debits the supplier 45.00 a unit before tax, more than the 40.00 charged in "
          "bill PD/7.",
-         SaveOutcome::GridCell, ColPRate},
+         StockFocus::GridCell, ColPRate},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         const SaveOutcome out = store().save(c.v);
         EXPECT_FALSE(out.saved);
         EXPECT_TRUE(out.refusal.message.startsWith(c.message)) << out.refusal.message.toStdString();
-        EXPECT_EQ(out.focus, c.focus);
-        EXPECT_EQ(out.column, c.column);
+        EXPECT_EQ(out.refusal.focus, c.focus);
+        EXPECT_EQ(out.refusal.column, c.column);
     }
     EXPECT_EQ(count("tblStockJournal"), 0);
     Voucher whole = back(10, 2, 40, "");

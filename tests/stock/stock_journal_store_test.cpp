@@ -246,9 +246,9 @@ TEST_P(StockJournalStoreTest, ChecksBeforeSaving)
         EXPECT_FALSE(o.saved) << c.name;
         EXPECT_TRUE(o.refusal.message.startsWith(c.message)) << c.name << ": " << o.refusal.message.toStdString();
         if (c.line >= 0) {
-            EXPECT_EQ(o.focus, SaveOutcome::GridCell) << c.name;
-            EXPECT_EQ(o.line, c.line) << c.name;
-            EXPECT_EQ(o.column, c.column) << c.name;
+            EXPECT_EQ(o.refusal.focus, StockFocus::GridCell) << c.name;
+            EXPECT_EQ(o.refusal.line, c.line) << c.name;
+            EXPECT_EQ(o.refusal.column, c.column) << c.name;
         }
         EXPECT_EQ(count("tblStockJournal"), 0) << c.name;
     }
@@ -262,7 +262,7 @@ TEST_P(StockJournalStoreTest, ChecksBeforeSaving)
     const SaveOutcome o = store(true).save(m);
     EXPECT_FALSE(o.saved);
     EXPECT_EQ(o.refusal.message, "Please Correct or remove this invalid Entry: the MfgDate of line 1 (Item 1) is empty.");
-    EXPECT_EQ(o.column, int(ColMfgDate));
+    EXPECT_EQ(o.refusal.column, int(ColMfgDate));
     // grouped digits read as the bills read them; amounts to the paisa
     Voucher g = voucher(ReceiptNote, {line(1, "B1", 5, 0, 0, 10)});
     g.lines[0].set(ColQtyIn, "1,000");
@@ -307,8 +307,9 @@ TEST_P(StockJournalStoreTest, UnreadableVoucherIsToldNotShown)
     EXPECT_FALSE(store().load(v.vchId, &problem).has_value());
     EXPECT_FALSE(problem.isEmpty());
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    // Without a place for the problem the store still shows nothing: its caller tells it.
     EXPECT_FALSE(store().load(v.vchId).has_value());
-    EXPECT_EQ(prompts->last(), problem);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
     db.exec("ALTER TABLE tblChargesAway RENAME TO tblCharges");
 }
 

@@ -9,13 +9,20 @@
 #include "vouchers/VoucherAsk.h"
 #include "vouchers/VoucherStore.h"
 
-// The store as the windows drive it: the starting-number question and the
-// delete question are asked through the prompt layer (the store asks nothing).
+// The store as the windows drive it: the starting-number question (through
+// the documents' asking loop, which shows a refusal) and the delete question
+// are asked through the prompt layer (the store asks nothing).
 class AskingVoucherStore : public vouchers::VoucherStore {
 public:
     using VoucherStore::VoucherStore;
-    vouchers::SaveResult save(vouchers::AccountsVoucher& v) { return vouchers::saveAsking(*this, v); }
-    vouchers::SaveResult saveNote(vouchers::AccountsVoucher& v) { return vouchers::saveAsking(*this, v, true); }
+    vouchers::SaveResult save(vouchers::AccountsVoucher& v)
+    {
+        return document::askThrough([&](const document::Answers& a) { return VoucherStore::save(v, a); });
+    }
+    vouchers::SaveResult saveNote(vouchers::AccountsVoucher& v)
+    {
+        return document::askThrough([&](const document::Answers& a) { return VoucherStore::saveNote(v, a); });
+    }
     bool deleteEntry(const vouchers::AccountsVoucher& v, bool* deleted = nullptr)
     {
         return vouchers::deleteAsking(*this, v, deleted);

@@ -520,7 +520,9 @@ TEST_P(VoucherStoreTest, TheStoreAsksNothing)
     AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
     const SaveResult asking = plain.save(v);
     EXPECT_FALSE(asking.saved);
-    EXPECT_TRUE(asking.needsStartingNumber);
+    ASSERT_TRUE(asking.question);
+    EXPECT_EQ(asking.question->key, VoucherStore::kStartingNumber);
+    EXPECT_TRUE(asking.question->input);
     EXPECT_EQ(notes(), 0);
     v.startingNumber = 1001;
     ASSERT_TRUE(plain.save(v).saved);
@@ -552,6 +554,35 @@ TEST_P(VoucherStoreTest, TheStoreAsksNothing)
         EXPECT_EQ(start.value_or(0), c.start);
         EXPECT_EQ(problem, c.problem);
     }
+}
+
+// The starting number comes back to the store under its question's key: no
+// number is refused with the focus on the number box, a number starts the
+// series. A read that fails is handed back, never shown by the store.
+TEST_P(VoucherStoreTest, TheAnswerComesBackByKeyAndAFailedReadIsNotShown)
+{
+    VoucherStore plain(db, 32);
+    AccountsVoucher v = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
+    document::Answers answers;
+    answers.insert(VoucherStore::kStartingNumber, {ui::Ok, "12abc"});
+    const SaveResult bad = plain.save(v, answers);
+    EXPECT_FALSE(bad.saved);
+    EXPECT_FALSE(bad.question);
+    EXPECT_EQ(bad.refusal.message, "\"12abc\" in the starting number is not a number. Please correct it.");
+    EXPECT_EQ(bad.refusal.focus, SaveFocus::VchNo);
+    EXPECT_EQ(notes(), 0);
+    answers[VoucherStore::kStartingNumber].text = "1,001";
+    ASSERT_TRUE(plain.save(v, answers).saved);
+    EXPECT_EQ(v.vchNo, "1001");
+    EXPECT_EQ(v.startingNumber, 0);
+
+    db.exec("ALTER TABLE tblLedger RENAME TO tblLedgerAway");
+    QString problem;
+    EXPECT_EQ(plain.ledgerIdFromName("CASH", &problem), 0);
+    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_FALSE(plain.load(v.vchId).has_value());
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    db.exec("ALTER TABLE tblLedgerAway RENAME TO tblLedger");
 }
 
 // Numbers typed ahead of the series: 20 saves of the numbers the window
