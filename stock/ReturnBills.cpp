@@ -314,7 +314,7 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
                                       .arg(rateName, lineName(i),
                                            sales ? QStringLiteral("credits") : QStringLiteral("debits the supplier"),
                                            no, batch, money(was->second.value)),
-                                  ui::Icon::Warning, SaveOutcome::GridCell, int(i), rateCol);
+                                  ui::Icon::Warning, StockFocus::GridCell, int(i), rateCol);
             linesBills.insert(billId);
         } else {
             everyLineBilled = false;

@@ -287,7 +287,7 @@ TEST_P(PurchaseCessTest, AReturnTakesBackTheCessItsBillCharged)
     const stock::SaveOutcome out = returns().save(atNow);
     EXPECT_FALSE(out.saved);
     EXPECT_TRUE(out.refusal.message.startsWith("The tax of line 1")) << out.refusal.message.toStdString();
-    EXPECT_EQ(out.column, int(stock::ColBatch));
+    EXPECT_EQ(out.refusal.column, int(stock::ColBatch));
     stock::Voucher atBill = purchaseReturn(5001, "32ABCDE1234F1Z5", "C1", 10, 28, 14, 12);   // 280.00 + 78.40 + 33.60
     ASSERT_TRUE(returns().save(atBill).saved) << prompts->last().toStdString();
     EXPECT_DOUBLE_EQ(credited(38), -(784 + 336 - 78.40 - 33.60));

@@ -192,7 +192,7 @@ TEST_P(ReturnBillsTest, TwoReturnsNeverCreditMoreThanTheBillCharged)
     EXPECT_TRUE(out.refusal.message.startsWith("The S.Rate of line 1 (Item 2) credits more than bill 9 charged for "
                                                "batch O1 before tax (250000.01)"))
         << out.refusal.message.toStdString();
-    EXPECT_EQ(out.column, int(ColSRate));
+    EXPECT_EQ(out.refusal.column, int(ColSRate));
     Voucher rest = ret({line(2, "O1", 1, 0, 0, 125000)}, "9");
     ASSERT_TRUE(store().save(rest).saved);
     EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(ItaxableAmt) FROM tblStockJournalDetail")), 250000.01, 1e-6);
