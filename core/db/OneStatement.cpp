@@ -17,21 +17,22 @@ void throwPostgresError(PGconn* conn, const PGresult* res, const QString& sql)
     throw DbError(message, sql, state ? QString::fromLatin1(state) : QString());
 }
 
-OneStatementResult runOnPostgres(PGconn* conn, const QString& sql, const QStringList& params)
+PostgresParams::PostgresParams(const QStringList& params)
 {
-    const QByteArray text = sql.toUtf8();
-    std::vector<QByteArray> values;
-    std::vector<const char*> pointers;
     for (const QString& p : params)
         values.push_back(p.toUtf8());
     for (const QByteArray& v : values)
         pointers.push_back(v.constData());
+}
+
+OneStatementResult runOnPostgres(PGconn* conn, const QString& sql, const QStringList& params)
+{
+    const QByteArray text = sql.toUtf8();
+    const PostgresParams p(params);
     // PQexecParams speaks the extended protocol: the server parses the text as
     // one command and refuses it when it holds more.
     const std::unique_ptr<PGresult, decltype(&PQclear)> res(
-        PQexecParams(conn, text.constData(), int(pointers.size()), nullptr,
-                     pointers.empty() ? nullptr : pointers.data(), nullptr, nullptr, 0),
-        &PQclear);
+        PQexecParams(conn, text.constData(), p.count(), nullptr, p.data(), nullptr, nullptr, 0), &PQclear);
     const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         throwPostgresError(conn, res.get(), sql);

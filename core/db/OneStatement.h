@@ -37,6 +37,15 @@ pg_conn* postgresConnection(const QSqlDatabase& qdb);
 // The SQLite connection under an open QSQLITE connection; null otherwise.
 sqlite3* sqliteConnection(const QSqlDatabase& qdb);
 
+// A statement's text parameters as libpq takes them (UTF-8, one pointer each).
+struct PostgresParams {
+    explicit PostgresParams(const QStringList& params);
+    std::vector<QByteArray> values;
+    std::vector<const char*> pointers;
+    int count() const { return int(pointers.size()); }
+    const char* const* data() const { return pointers.empty() ? nullptr : pointers.data(); }
+};
+
 // One statement through libpq (the extended protocol: exactly one command)
 // with text parameters ($1, $2 ...); its rows as the server's text. Throws
 // DbError with the server's message and SQLSTATE when it fails.

@@ -156,14 +156,8 @@ OneStatementResult runWatched(const Database& watch, PGconn* conn, const QString
                               int seconds)
 {
     const QByteArray text = sql.toUtf8();
-    std::vector<QByteArray> values;
-    std::vector<const char*> pointers;
-    for (const QString& p : params)
-        values.push_back(p.toUtf8());
-    for (const QByteArray& v : values)
-        pointers.push_back(v.constData());
-    if (!PQsendQueryParams(conn, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr,
-                           0))
+    const PostgresParams p(params);
+    if (!PQsendQueryParams(conn, text.constData(), p.count(), nullptr, p.data(), nullptr, nullptr, 0))
         throwPostgresError(conn, nullptr, sql);
     const int pid = PQbackendPID(conn);
     QElapsedTimer running;

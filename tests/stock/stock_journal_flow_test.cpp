@@ -389,6 +389,19 @@ TEST_P(StockConcurrencyTest, TwoStationsSavingVouchersOfOneItemNeverDeadlock)
     EXPECT_DOUBLE_EQ(batchQty(1, "B2"), 1000 - 2.0 * rounds);
 }
 
+// A new delivery note of two of item 1 from `batch` to party 200, as the
+// workers save it.
+Voucher workerNote(const QString& batch)
+{
+    Voucher v;
+    v.mode = DeliveryNote;
+    v.vchNo = "1";
+    v.vchDate = QDate(2025, 4, 10);
+    v.ledgerId = 200;
+    v.lines = {stockLine(1, batch, 0, 2, 0, 10)};
+    return v;
+}
+
 // Worker 1 saves stored voucher 1 again, unchanged; worker 2 saves a new
 // delivery note from batch B2; once in each slot.
 class ResaveWorker : public ::testing::Test {
@@ -397,22 +410,14 @@ public:
     {
         ScopedPrompter prompts;
         const int rounds = testsupport::workerDocuments();
-        db::Database db = testsupport::openWorkerDatabase();
-        gLogin().gAdoConnection = db;
-        gLogin().gAccessLevel.clear();
+        db::Database db = testsupport::openWorkerCompany();
         StockJournalStore store(db, StoreSettings{});
         for (int i = 1; i <= rounds; ++i) {
-            Voucher v;
+            Voucher v = workerNote("B2");
             if (testsupport::workerNo() == 1) {
                 const auto stored = store.load(1);
                 ASSERT_TRUE(stored.has_value());
                 v = *stored;
-            } else {
-                v.mode = DeliveryNote;
-                v.vchNo = "1";
-                v.vchDate = QDate(2025, 4, 10);
-                v.ledgerId = 200;
-                v.lines = {stockLine(1, "B2", 0, 2, 0, 10)};
             }
             testsupport::waitForSlot(i);
             ASSERT_TRUE(store.save(v).saved) << "round " << i << ": " << prompts->last().toStdString();
@@ -473,12 +478,7 @@ public:
         gLogin().gAccessLevel.clear();
         StockJournalStore store(db, StoreSettings{});
         for (int i = 1; i <= notes; ++i) {
-            Voucher v;
-            v.mode = DeliveryNote;
-            v.vchNo = "1";
-            v.vchDate = QDate(2025, 4, 10);
-            v.ledgerId = 200;
-            v.lines = {stockLine(1, "SHARED", 0, 2, 0, 10)};
+            Voucher v = workerNote("SHARED");
             ASSERT_TRUE(store.save(v).saved) << "note " << i << ": " << prompts->last().toStdString();
         }
         EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
