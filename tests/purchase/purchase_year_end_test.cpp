@@ -71,10 +71,11 @@ TEST_P(PurchaseYearEndTest, PurchasesAndOrdersSavedDuringTheRollOverAreRefusedOr
     o.periodDate = QDate(2025, 4, 1);
     o.destination = "SHOP_2025";
     qint64 locked = 0, lastStep = 0;
-    const auto r = yearend::rollOver(startup, db, o, [&](const QString&, int) {
+    const auto r = yearend::rollOver(startup, db, o, [&](const QString&, int done) {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         if (locked == 0) locked = now;
-        lastStep = now;
+        // The last step (100) is told once the books are let go.
+        if (done < 100) lastStep = now;
     });
     const qint64 done = QDateTime::currentMSecsSinceEpoch();
     ASSERT_TRUE(r.ok) << r.message.toStdString();
