@@ -237,5 +237,15 @@ TEST_F(CupsRawPrintTest, RetailFastBillArrivesWithItsColumns)
     // The footer's figures in the condensed type of the item table.
     EXPECT_TRUE(got.contains(QByteArray("\x1b\x0f" "Tax%     Taxable    Bill Amount : 75.00\x12")));
     EXPECT_TRUE(got.contains(QByteArray(96, char(196))));
-    EXPECT_TRUE(got.endsWith('\f'));
+    // The sheet ends in a form feed after the signature. Another test's job
+    // may land in the same queue file meanwhile, and the end of this one may
+    // come in a later write: the feed is looked for after the signature.
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray all = got;
+    while (all.indexOf('\f', all.indexOf("Authorised Signatory")) < 0 && waited.elapsed() < 10000) {
+        QThread::msleep(50);
+        all = testsupport::fileBytes(testsupport::cupsScheduler().file).mid(before);
+    }
+    EXPECT_GE(all.indexOf('\f', all.indexOf("Authorised Signatory")), 0);
 }
