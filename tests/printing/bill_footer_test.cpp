@@ -11,6 +11,7 @@
 #include "printing/RawPrinter.h"
 #include "printing/frmPreviewAdvanced.h"
 #include "printing/frmWindowsPrint.h"
+#include "sales/SalesPrintLines.h"
 #include "sales/SalesSaveFixture.h"
 #include "tests/printing/PdfWords.h"
 
@@ -153,32 +154,7 @@ protected:
         d.igstTotal = h.igstTot;
         d.cashDiscount = h.cashDisc;
         d.floodCessTot = h.floodCessTot;
-        for (int r = 1; r <= t.rowCount() - 2; ++r) {
-            printing::SalesBillLine l;
-            l.slNo = r;
-            l.itemId = t.itemId(r);
-            l.batch = t.cell(r, ColBatch);
-            l.rate = t.value(r, ColRate);
-            l.mrp = t.value(r, ColMrp);
-            l.qty = t.value(r, ColQty);
-            l.freeQty = t.value(r, ColFree);
-            l.discPer = t.value(r, ColDiscPer);
-            l.discAmt = t.value(r, ColDiscAmt);
-            l.taxableAmt = t.value(r, ColTaxable);
-            l.cgstPer = t.value(r, ColCgstPer);
-            l.cgstAmt = t.value(r, ColCgstAmt);
-            l.sgstPer = t.value(r, ColSgstPer);
-            l.sgstAmt = t.value(r, ColSgstAmt);
-            l.igstPer = t.value(r, ColIgstPer);
-            l.igstAmt = t.value(r, ColIgstAmt);
-            l.cessPer = t.value(r, ColCessPer);
-            l.cessAmt = t.value(r, ColCessAmt);
-            l.floodCessPer = t.value(r, ColFcPer);
-            l.floodCessAmt = t.value(r, ColFcAmt);
-            l.rateIncludesTax = t.cell(r, ColRateIncl).compare("Yes", Qt::CaseInsensitive) == 0;
-            l.netAmount = t.value(r, ColNet);
-            d.lines << l;
-        }
+        d.lines = sales::billPrintLines(t);
         return d;
     }
 

@@ -1,0 +1,14 @@
+#pragma once
+// The lines of a sales bill as the printed bill takes them, from the bill's
+// grid (without its empty entry row).
+
+#include "printing/BillFillers.h"
+#include "sales/SalesLineTable.h"
+
+#include <QVector>
+
+namespace sales {
+
+QVector<printing::SalesBillLine> billPrintLines(const LineTable& t);
+
+} // namespace sales
