@@ -128,7 +128,7 @@ void OrderSaveNew100(benchmark::State& state, db::Engine engine)
     purchase::OrderStore store(b->db);
     for (auto _ : state) {
         purchase::Order o = benchOrder(*b);
-        const bool saved = store.save(o).saved;
+        const bool saved = store.trySave(o).saved;
         state.PauseTiming();
         if (!saved) {
             state.SkipWithError("not saved");
