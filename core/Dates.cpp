@@ -17,12 +17,10 @@ QString monthName(int month, bool full) {
 }
 
 int monthFromName(const QString& name) {
-    const QString n = name.trimmed();
+    const QStringView n = QStringView(name).trimmed();
     if (n.size() < 3) return 0;
-    for (int i = 0; i < 12; ++i) {
-        const QString m = QString::fromLatin1(kMonths[i]);
-        if (m.startsWith(n, Qt::CaseInsensitive)) return i + 1;
-    }
+    for (int i = 0; i < 12; ++i)
+        if (QLatin1StringView(kMonths[i]).startsWith(n, Qt::CaseInsensitive)) return i + 1;
     return 0;
 }
 

@@ -119,7 +119,13 @@ SalesBillSave::SalesBillSave(const db::Database& db, SalesBillHeader& header, Li
     recalc = [this] { recalcBill(h, m_lines, m_settings); };
 }
 
-void SalesBillSave::readLinesOfGrid() { m_doc = readLines(m_lines); }
+void SalesBillSave::readLinesOfGrid()
+{
+    const quint64 changes = m_lines.changes();
+    if (m_docRead == changes) return;
+    m_doc = readLines(m_lines);
+    m_docRead = changes;
+}
 
 void SalesBillSave::recalcLines()
 {
@@ -145,6 +151,8 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const document::Answers& ans
     // A question not yet answered Yes stops the checks until it is; a No
     // leaves the focus at the line asked about.
     auto yes = [&](const QString& key) { return document::answer(answers, key) == ui::Yes; };
+    // A question's key: its kind and line ("loss:3"), made only where a line is in question.
+    auto keyOf = [](const char* kind, int r) { return QLatin1String(kind) + QLatin1Char(':') + QString::number(r); };
     auto ask = [&](const QString& key, const QString& text, int defaultButton, Focus f, int row) {
         CheckOutcome out = refuse(f, row);
         if (!document::answer(answers, key)) {
@@ -206,16 +214,14 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const document::Answers& ans
                           QStringLiteral("Please Correct or remove this invalid Entry [Alt+Del to delete a row]"));
         const double qty = line[ColQty], free = line[ColFree];
         // Saving a line without a price is the doubtful answer: No is the default.
-        const QString zeroKey = QStringLiteral("zero:%1").arg(r);
-        if (qty != 0 && line[ColRate] == 0 && !yes(zeroKey))
-            return ask(zeroKey,
+        if (qty != 0 && line[ColRate] == 0 && !yes(keyOf("zero", r)))
+            return ask(keyOf("zero", r),
                        QStringLiteral("The Item ") + code + QStringLiteral(" seems to be Zero Rate. Do you want to Save "),
                        ui::No, Focus::Grid, r);
         if (qty + free == 0 || line[ColMrp] == 0 || code.isEmpty() || line.batch.trimmed().isEmpty()) {
             // Yes removes the line and stops: the user saves again.
-            const QString invalidKey = QStringLiteral("invalid:%1").arg(r);
-            if (!yes(invalidKey))
-                return ask(invalidKey,
+            if (!yes(keyOf("invalid", r)))
+                return ask(keyOf("invalid", r),
                            QStringLiteral("The Item ") + code +
                                QStringLiteral(" seems to be invalid. Do you want to remove the item and Save again"),
                            0, Focus::Grid, r);
@@ -245,9 +251,8 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const document::Answers& ans
             const QString& code = line.code;
             // A loss is a purchase rate above what the line really sells at.
             const double prate = line[ColPRate];
-            const QString lossKey = QStringLiteral("loss:%1").arg(r);
-            if (line[ColQty] > 0 && prate > netRatePerUnit(line) && !yes(lossKey))
-                return ask(lossKey,
+            if (line[ColQty] > 0 && prate > netRatePerUnit(line) && !yes(keyOf("loss", r)))
+                return ask(keyOf("loss", r),
                            QStringLiteral("The Item [ ") + code + QStringLiteral(" ] seems to be billed on loss.") +
                                QStringLiteral("\n") + QStringLiteral(" Are you sure to proceed "),
                            0, Focus::Grid, r);
@@ -255,9 +260,8 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const document::Answers& ans
             // posts no stock for them and their batch stock is not in question;
             // a line added by hand (or more than the notes gave) is.
             const auto& [outQty, outFree] = leaving[size_t(r - 1)];
-            const QString negativeKey = QStringLiteral("negative:%1").arg(r);
-            if (outQty + outFree > 0 && line[ColQoh] < outQty + outFree && !yes(negativeKey))
-                return ask(negativeKey,
+            if (outQty + outFree > 0 && line[ColQoh] < outQty + outFree && !yes(keyOf("negative", r)))
+                return ask(keyOf("negative", r),
                            QStringLiteral("The Item [ ") + code +
                                QStringLiteral(" ] seems to be billed on Negative stock.") + QStringLiteral("\n") +
                                QStringLiteral(" Are you sure to proceed "),

@@ -90,7 +90,8 @@ private:
     // against their delete; the number free in the year.
     void lockSources(const StoredBill& stored) const;
     // The window's lines read into m_doc (readLines): every figure the
-    // checks and the save use comes from there.
+    // checks and the save use comes from there. Lines unchanged since the
+    // last reading are not read again.
     void readLinesOfGrid();
     // recalc, then the lines read again as it left them.
     void recalcLines();
@@ -102,6 +103,7 @@ private:
     SalesBillHeader& h;
     LineTable& m_lines;   // the window's grid: read through readLines, blank and refused lines removed
     SalesLines m_doc;
+    std::optional<quint64> m_docRead;   // the lines' change count m_doc was read at
     CalcSettings m_settings;
     Focus m_focus = Focus::None;
     int m_focusRow = -1;

@@ -55,6 +55,7 @@ int MemoryLineTable::addRow()
 {
     m_cells << QVector<QString>(ColCount);
     m_ids << 0;
+    ++m_changes;
     return int(m_cells.size()) - 1;
 }
 
@@ -67,7 +68,9 @@ QString MemoryLineTable::cell(int row, int col) const
 void MemoryLineTable::setCell(int row, int col, const QString& text)
 {
     if (row < 0 || row >= m_cells.size() || col < 0 || col >= ColCount) return;
+    if (m_cells[row][col] == text) return;
     m_cells[row][col] = text;
+    ++m_changes;
 }
 
 qint64 MemoryLineTable::itemId(int row) const
@@ -77,7 +80,9 @@ qint64 MemoryLineTable::itemId(int row) const
 
 void MemoryLineTable::setItemId(int row, qint64 id)
 {
-    if (row >= 0 && row < m_ids.size()) m_ids[row] = id;
+    if (row < 0 || row >= m_ids.size() || m_ids[row] == id) return;
+    m_ids[row] = id;
+    ++m_changes;
 }
 
 void MemoryLineTable::removeRow(int row)
@@ -85,6 +90,7 @@ void MemoryLineTable::removeRow(int row)
     if (row < 1 || row >= m_cells.size()) return;
     m_cells.removeAt(row);
     m_ids.removeAt(row);
+    ++m_changes;
 }
 
 void QTableLineTable::removeRow(int row)

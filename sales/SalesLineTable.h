@@ -35,6 +35,9 @@ public:
 
     // The number the cell begins with.
     virtual double value(int row, int col) const;
+    // Counts every change of the lines (cells, item ids, rows): two equal
+    // counts mean the lines did not change in between.
+    virtual quint64 changes() const = 0;
 };
 
 class MemoryLineTable : public LineTable {
@@ -48,9 +51,11 @@ public:
     void setItemId(int row, qint64 id) override;
     void removeRow(int row) override;
     int addRow() override;
+    quint64 changes() const override { return m_changes; }
 private:
     QVector<QVector<QString>> m_cells;
     QVector<qint64> m_ids;
+    quint64 m_changes = 0;
 };
 
 // The line grid of the window: cell text is the item's text; the item id is
@@ -71,9 +76,8 @@ public:
     void setItemId(int row, qint64 id) override;
     void removeRow(int row) override;
     int addRow() override;
-    // Counts every change the grid reports (cells, rows, columns, reset,
-    // sort): two equal counts mean the lines did not change in between.
-    quint64 changes() const { return m_changes; }
+    // Every change the grid reports (cells, rows, columns, reset, sort).
+    quint64 changes() const override { return m_changes; }
 private:
     struct Read {
         QString text;

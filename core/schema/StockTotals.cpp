@@ -25,7 +25,7 @@ namespace {
 
 // Bump the number when the triggers, the keys or the table change: databases
 // then get the new ones and their totals filled anew.
-const char* const kTriggerPrefix = "trg_stocktotal1_";
+const char* const kTriggerPrefix = "trg_stocktotal2_";
 
 bool isPg(const db::Database& db) { return db.engine() == db::Engine::PostgreSQL; }
 
@@ -49,10 +49,12 @@ QString yearOf(const db::Database& db, const QString& row) {
     return "COALESCE(CAST(substr(" + d + ", 1, 4) AS INTEGER) - (substr(" + d + ", 6, 2) < '04'), 0)";
 }
 
+// Compared kind by kind: an IN list of five texts makes SQLite build a small
+// table for it at every row a trigger handles.
 QString openingOf(const QString& row) {
-    return "CASE WHEN lower(" + row +
-           ".VchType) IN ('opening stock', 'openingstock', 'opening', 'opening stocklocal', "
-           "'openingstocklocal') THEN 1 ELSE 0 END";
+    return "CASE lower(" + row +
+           ".VchType) WHEN 'opening stock' THEN 1 WHEN 'openingstock' THEN 1 WHEN 'opening' THEN 1 "
+           "WHEN 'opening stocklocal' THEN 1 WHEN 'openingstocklocal' THEN 1 ELSE 0 END";
 }
 
 QString qtyOf(const QString& row) {

@@ -99,6 +99,32 @@ TEST_P(SalesSaveTest, StockGoesOutWithFreeGoodsAndEmptyDatesStayEmpty)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesItem WHERE InvID = ?", {est}), 1);
 }
 
+// The checks and the save read the lines once while they stand; a line the
+// window changes in between (a rate taken down to the MRP after the checks)
+// is saved as it then stands.
+TEST_P(SalesSaveTest, ALineChangedAfterTheChecksIsSavedAsItThenStands)
+{
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed after the checks" : "unchanged");
+        SalesBillHeader h = header("Sales", 0, 100);
+        MemoryLineTable t(1);
+        addLine(t, {.qty = 2, .rate = 100});
+        SalesBillSave s(db, h, t, calc);
+        ASSERT_TRUE(s.check()) << prompts->last().toStdString();
+        if (changed) {
+            t.setCell(1, ColRate, "90");
+            s.recalc();
+        }
+        ASSERT_TRUE(s.save()) << prompts->last().toStdString();
+        const auto l = db.rows("SELECT Rate, Qty FROM tblSalesItem WHERE InvID = ?", {h.invId});
+        ASSERT_EQ(l.size(), 1u);
+        EXPECT_DOUBLE_EQ(db::toDouble(l[0][0]), changed ? 90 : 100);
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BillAmt FROM tblSales WHERE InvId = ?", {h.invId})),
+                         changed ? 180 : 200);
+    }
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
 TEST_P(SalesSaveTest, ChecksThatStopOrQuestionTheSave)
 {
     struct Case {
