@@ -1,7 +1,9 @@
 // Sales bill save on a generated year of a wholesaler (DataGenerator):
 //   SalesSaveNew100   a new 100-line GST credit bill saved (SalesBillSave::save:
 //                     bill rows, stock going out and postings in one transaction)
-//   SalesOpen1000     a stored 1,000-line bill opened (header, lines, arithmetic)
+//   SalesOpen1000     a stored 1,000-line bill opened (header, lines, arithmetic);
+//                     _floor: the bill's header row and its lines with each item's
+//                     code and name (and maker's code) read by two plain statements
 //   SalesResave1000   the opened 1,000-line bill saved again (reversal and writing)
 //   SalesWindowSave100  the sales window's Save [F5] of a 100-line cash bill of
 //                     the walk-in customer, as the user presses it: the checks,
@@ -173,7 +175,7 @@ qint64 storedBill(const bench::OpenedDb* b, sales::MemoryLineTable& lines)
     return s.save() ? h.invId : 0;
 }
 
-void BM_SalesOpen1000(benchmark::State& state, db::Engine engine)
+void BM_SalesOpen1000(benchmark::State& state, db::Engine engine, bool floor = false)
 {
     const bench::OpenedDb* b = salesBench(state, engine);
     if (!b) return;
@@ -184,8 +186,21 @@ void BM_SalesOpen1000(benchmark::State& state, db::Engine engine)
     if (!id) state.SkipWithError("the stored bill was not saved");
     for (auto _ : state) {
         if (!id) break;
-        sales::MemoryLineTable t(1);
         QElapsedTimer clock;
+        if (floor) {
+            clock.start();
+            const auto header = b->db.rows("SELECT * FROM tblSales WHERE InvId = ?", {id});
+            const auto rows = b->db.rows(
+                "SELECT i.ItemCode, i.ItemName, m.MnfCode, si.* FROM tblSalesItem si "
+                "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemId LEFT JOIN tblManufacturers m ON m.MnfID = i.MnfID "
+                "WHERE si.InvID = ? ORDER BY si.slno",
+                {id});
+            state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+            if (header.size() != 1 || rows.size() != 1000) state.SkipWithError("the bill was not read whole");
+            benchmark::DoNotOptimize(rows);
+            continue;
+        }
+        sales::MemoryLineTable t(1);
         clock.start();
         const sales::LoadedBill bill = sales::loadBill(b->db, "Sales", id, t, calcSettings());
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
@@ -321,9 +336,13 @@ const db::Engine kPg = db::Engine::PostgreSQL;
 
 BENCHMARK_CAPTURE(BM_SalesSaveNew100, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 BENCHMARK_CAPTURE(BM_SalesOpen1000, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_SalesOpen1000, SQLite_floor, kSQLite, true)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(BM_SalesResave1000, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(BM_SalesSaveNew100, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 BENCHMARK_CAPTURE(BM_SalesOpen1000, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_SalesOpen1000, PostgreSQL_floor, kPg, true)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(BM_SalesResave1000, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(BM_SalesWindowSave100, SQLite_orders_off, kSQLite, false)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
