@@ -20,8 +20,8 @@
 //                           session, each run on a connection of its own opened
 //                           just before (the opening not timed)
 //   TaxSplitDateWise        the GST split of sales by date for the busiest month
-//                           and for the year; _floor: the month's line sums per day
-//                           and rate by one plain statement
+//                           and for the year; _floor: the month's (the year's) line
+//                           sums per day and rate by one plain statement
 // The memory counter is the process's peak resident size after the run.
 
 #include "BenchSupport.h"
@@ -72,7 +72,7 @@ const bench::OpenedDb* booksDb(benchmark::State& state, db::Engine engine)
 enum class Book {
     Ledger, Trial, PandL, Balance, Outstanding, CustomerWise, Monthly,
     DayBookYes, DayBookNo, DayBookDetailYes, DayBookFloor, DayBookWindowYes, DayBookWindowNo, TaxSplitMonth,
-    TaxSplitYear, TaxSplitFloor
+    TaxSplitYear, TaxSplitFloor, TaxSplitYearFloor
 };
 
 // Answers the day book's question as the benchmark says; everything else as
@@ -205,13 +205,15 @@ void BM_Book(benchmark::State& state, db::Engine engine, Book book, bool first =
             reports::FillTaxSplitDateWiseSales(s, a);
             break;
         }
-        case Book::TaxSplitFloor: {
+        case Book::TaxSplitFloor:
+        case Book::TaxSplitYearFloor: {
+            const bool year = book == Book::TaxSplitYearFloor;
             const QString d = b->db.dialect().dateParam();
             rows = int(b->db.rows("SELECT b.InvDate, l.CGSTTaxPer, l.SGSTTaxPer, l.IGSTTaxPer, SUM(l.CGSTTaxAmt), "
                                   "SUM(l.SGSTTaxAmt), SUM(l.IGSTTaxAmt), SUM(l.iTaxableAmt) FROM tblSales b "
                                   "JOIN tblSalesItem l ON l.InvID = b.InvId WHERE b.Cancelled = 0 AND b.InvDate "
                                   "BETWEEN " + d + " AND " + d + " GROUP BY b.InvDate, l.CGSTTaxPer, l.SGSTTaxPer, "
-                                  "l.IGSTTaxPer", {month, monthEnd}).size());
+                                  "l.IGSTTaxPer", {year ? from : month, year ? to : monthEnd}).size());
             continue;
         }
         }
@@ -286,6 +288,7 @@ BENCHMARK_CAPTURE(BM_Book, DayBookMonth_floor_first_PostgreSQL, kPg, Book::DayBo
 BOOK(TaxSplitDateWiseMonth, TaxSplitMonth)
 BOOK(TaxSplitDateWiseYear, TaxSplitYear)
 BOOK(TaxSplitDateWiseMonth_floor, TaxSplitFloor)
+BOOK(TaxSplitDateWiseYear_floor, TaxSplitYearFloor)
 
 BENCHMARK_CAPTURE(BM_JournalSave50, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK_CAPTURE(BM_JournalSave50, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->Iterations(30);

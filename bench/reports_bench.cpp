@@ -9,7 +9,12 @@
 //                        lines: by manufacturer (all of them), by marketing company,
 //                        by category; counters: item rows, statements sent, item
 //                        rows whose closing breaks the register's identity, and
-//                        the TOTAL closing less the plain sum of the ledger
+//                        the TOTAL closing less the plain sum of the ledger;
+//                        Manufacturer_*_floor: every item line's figures of the
+//                        register by manufacturer (ledger columns, average rates,
+//                        sales value, the 30 days' quantity, returns) by one plain
+//                        statement, its item rows and closing checked once
+//                        against the register's
 //   StockRegisterPerItem the same figures for the first 2,000 items one statement
 //                        per item, each column a correlated subquery (the form the
 //                        register replaced); per_item_ms and the time it would
@@ -23,6 +28,7 @@
 #include "core/db/Database.h"
 #include "core/db/Dialect.h"
 #include "core/db/StatementCounts.h"
+#include "reports/StockKinds.h"
 #include "reports/StockRegisters.h"
 #include "reportwindow/ReportState.h"
 
@@ -106,7 +112,7 @@ void BM_TrialBalance(benchmark::State& state, db::Engine engine, bool fromPostin
     state.counters["peak_MB"] = peakMegabytes();
 }
 
-enum class Register { Manufacturer, Marketing, Category };
+enum class Register { Manufacturer, Marketing, Category, ManufacturerFloor };
 
 // The closing column of the register and whether its item rows carry the
 // identity Closing = OP.St + Pur + P.Free + S.Ret - Sale - S.Free - P.Ret + Adj.
@@ -121,19 +127,52 @@ void runRegister(reportwindow::ReportState& s, Register which, const bench::GenS
     case Register::Category:
         reports::StockValueQtyFreeCategory(s, {z.yearStart, z.yearEnd(), -1, false, "frmStockReport_Category"});
         break;
+    case Register::ManufacturerFloor: break;
     }
 }
 
-void BM_StockRegister(benchmark::State& state, db::Engine engine, Register which) {
-    const ReportDb* r = reportDb(state, engine);
-    if (!r) return;
+// What the register's grid shows: its item rows, those whose closing breaks
+// the identity (not checked for the category register), and the TOTAL row's
+// closing (NaN without one).
+struct RegisterRows {
+    int itemRows = 0, broken = 0;
+    double totalClosing = std::nan("");
+};
+
+RegisterRows readRegister(const reportwindow::ReportGrid& g, Register which) {
+    RegisterRows out;
+    const auto num = [&](int row, int col) { return g.text(row, col).toDouble(); };
+    for (int row = 1; row < g.rows(); ++row) {
+        if (g.text(row, 1).trimmed() == "TOTAL") out.totalClosing = num(row, 12);
+        bool serial = false;
+        g.text(row, 0).toInt(&serial);
+        if (!serial) continue;
+        ++out.itemRows;
+        if (which == Register::Category) continue;
+        const double identity = num(row, 3) + num(row, 4) + num(row, 5) + num(row, 6) - num(row, 8) -
+                                num(row, 9) - num(row, 10) + num(row, 11);
+        if (std::fabs(identity - num(row, 12)) > 0.001) ++out.broken;
+    }
+    return out;
+}
+
+void setUpRegister(const ReportDb* r) {
     static bench::ConsolePrompter prompter(true);
     ui::setPrompter(&prompter);
     gLogin().gAdoConnection = r->db;
     gSettings().gQtyFormat = "#0";
     gSettings().gAmtFormat = "#0.00";
+}
+
+void BM_StockRegisterFloor(benchmark::State& state, db::Engine engine);
+
+void BM_StockRegister(benchmark::State& state, db::Engine engine, Register which) {
+    if (which == Register::ManufacturerFloor) return BM_StockRegisterFloor(state, engine);
+    const ReportDb* r = reportDb(state, engine);
+    if (!r) return;
+    setUpRegister(r);
     qint64 statements = 0;
-    int itemRows = 0, broken = 0;
+    RegisterRows shown;
     double totalOff = 0;
     for (auto _ : state) {
         reportwindow::ReportState s;
@@ -141,31 +180,99 @@ void BM_StockRegister(benchmark::State& state, db::Engine engine, Register which
         runRegister(s, which, r->sizes);
         statements = db::statementCounts(r->db).total();
         state.PauseTiming();
-        const auto& g = s.grid;
-        const auto num = [&](int row, int col) { return g.text(row, col).toDouble(); };
-        itemRows = broken = 0;
-        int total = -1;
-        for (int row = 1; row < g.rows(); ++row) {
-            if (g.text(row, 1).trimmed() == "TOTAL") total = row;
-            bool serial = false;
-            g.text(row, 0).toInt(&serial);
-            if (!serial) continue;
-            ++itemRows;
-            if (which == Register::Category) continue;
-            const double identity = num(row, 3) + num(row, 4) + num(row, 5) + num(row, 6) - num(row, 8) -
-                                    num(row, 9) - num(row, 10) + num(row, 11);
-            if (std::fabs(identity - num(row, 12)) > 0.001) ++broken;
-        }
+        shown = readRegister(s.grid, which);
         const double ledger = db::toDouble(r->db.scalar(
             "SELECT SUM(QtyIN - QtyOut) FROM tblStockHistory WHERE VchDate <= " + r->db.dialect().dateParam(),
             {r->sizes.yearEnd()}));
-        totalOff = total > 0 ? num(total, 12) - ledger : ledger;
+        totalOff = std::isnan(shown.totalClosing) ? ledger : shown.totalClosing - ledger;
         state.ResumeTiming();
     }
-    state.counters["item_rows"] = itemRows;
+    state.counters["item_rows"] = shown.itemRows;
     state.counters["statements"] = double(statements);
-    state.counters["identity_broken"] = broken;
+    state.counters["identity_broken"] = shown.broken;
     state.counters["total_minus_ledger"] = totalOff;
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+// The register by manufacturer's figures in one plain statement: the listed
+// items (active, of a manufacturer with an item that has a batch) in item
+// name order (the register's within a manufacturer), each with its ledger columns summed up to the last day,
+// its batches' average rates, its sales value of the period and quantity of
+// the 30 days before it, and its sales returns' value; every value read.
+void BM_StockRegisterFloor(benchmark::State& state, db::Engine engine) {
+    const ReportDb* r = reportDb(state, engine);
+    if (!r) return;
+    setUpRegister(r);
+    const db::Database& db = r->db;
+    namespace k = reports::kinds;
+    const QString d = db.dialect().dateParam();
+    const QDate from = r->sizes.yearStart, to = r->sizes.yearEnd(), from30 = from.addDays(-30);
+    const QString q = "COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)";
+    const QString fr = "COALESCE(h.FreeQtyIn, 0) - COALESCE(h.FreeQtyOut, 0)";
+    const QString inPeriod = "h.VchDate >= " + d + " AND h.VchType IN ";
+    const auto sumIf = [](const QString& cond, const QString& expr) {
+        return "SUM(CASE WHEN " + cond + " THEN " + expr + " ELSE 0 END), ";
+    };
+    const QString sql =
+        "SELECT m.MnfName, i.ItemName, i.Unit, h.Opening, h.Sale, h.SaleFree, h.Pur, h.PurFree, h.PurRet, h.SalesRet, "
+        "h.Adj, h.Closing, t.Mrp, t.Prate, t.SRate, v.SalesVal, v.Last30, rv.RetVal "
+        "FROM tblItemMaster i JOIN tblManufacturers m ON m.MnfID = i.MnfID "
+        "JOIN (SELECT DISTINCT g.MnfID FROM tblItemMaster g WHERE EXISTS (SELECT 1 FROM tblStock st "
+        "WHERE st.ItemID = g.ItemID)) mg ON mg.MnfID = i.MnfID "
+        "LEFT JOIN (SELECT h.ItemID, " +
+        sumIf("h.VchType IN " + k::marks(k::opening()) + " OR h.VchDate < " + d, q).chopped(2) + " AS Opening, " +
+        sumIf(inPeriod + k::marks(k::sales()), "0 - (" + q + ")").chopped(2) + " AS Sale, " +
+        sumIf(inPeriod + k::marks(k::sales()), "0 - (" + fr + ")").chopped(2) + " AS SaleFree, " +
+        sumIf(inPeriod + k::marks(k::purchase()), q).chopped(2) + " AS Pur, " +
+        sumIf(inPeriod + k::marks(k::purchase()), fr).chopped(2) + " AS PurFree, " +
+        sumIf(inPeriod + k::marks(k::purchaseReturn()), "0 - (" + q + ")").chopped(2) + " AS PurRet, " +
+        sumIf(inPeriod + k::marks(k::salesReturn()), q).chopped(2) + " AS SalesRet, " +
+        sumIf("h.VchDate >= " + d + " AND h.VchType NOT IN " + k::marks(k::named()), q).chopped(2) + " AS Adj, "
+        "SUM(" + q + ") AS Closing FROM tblStockHistory h WHERE h.VchDate <= " + d + " GROUP BY h.ItemID) h "
+        "ON h.ItemID = i.ItemID "
+        "LEFT JOIN (SELECT ItemID, AVG(Mrp) AS Mrp, AVG(Prate) AS Prate, AVG(SRate) AS SRate FROM tblStock "
+        "GROUP BY ItemID) t ON t.ItemID = i.ItemID "
+        "LEFT JOIN (SELECT l.ItemId, SUM(CASE WHEN b.InvDate >= " + d + " THEN l.Amount END) AS SalesVal, "
+        "SUM(CASE WHEN b.InvDate < " + d + " THEN l.Qty END) AS Last30 FROM tblSales b "
+        "JOIN tblSalesItem l ON l.InvID = b.InvId WHERE (b.Cancelled IS NULL OR b.Cancelled = 0) AND b.VchType IN " +
+        k::marks(k::sales()) + " AND b.InvDate >= " + d + " AND b.InvDate <= " + d + " GROUP BY l.ItemId) v "
+        "ON v.ItemId = i.ItemID "
+        "LEFT JOIN (SELECT dt.ItemID, SUM(dt.Amount) AS RetVal FROM tblStockJournal j JOIN tblStockJournalDetail dt "
+        "ON dt.VchID = j.VchID WHERE j.VchType IN " + k::marks(k::salesReturn()) + " AND j.VchDate >= " + d +
+        " AND j.VchDate <= " + d + " GROUP BY dt.ItemID) rv ON rv.ItemID = i.ItemID "
+        "WHERE COALESCE(i.ActiveStatus, 0) = 1 ORDER BY i.ItemName, i.ItemID";
+    const db::Params p = k::opening() + db::Params{from} + db::Params{from} + k::sales() + db::Params{from} +
+                         k::sales() + db::Params{from} + k::purchase() + db::Params{from} + k::purchase() +
+                         db::Params{from} + k::purchaseReturn() + db::Params{from} + k::salesReturn() +
+                         db::Params{from} + k::named() + db::Params{to, from, from} + k::sales() + db::Params{from30, to} +
+                         k::salesReturn() +
+                         db::Params{from, to};
+    // The floor's item lines and closing against the register's, once.
+    const auto closingOf = [](const std::vector<db::Row>& rows) {
+        double sum = 0;
+        for (const db::Row& row : rows) sum += db::toDouble(row[11]);
+        return sum;
+    };
+    {
+        reportwindow::ReportState s;
+        runRegister(s, Register::Manufacturer, r->sizes);
+        const RegisterRows shown = readRegister(s.grid, Register::Manufacturer);
+        const auto rows = db.rows(sql, p);
+        if (int(rows.size()) != shown.itemRows || std::fabs(closingOf(rows) - shown.totalClosing) > 0.5) {
+            state.SkipWithError(qPrintable(QString("the floor gives %1 items closing %2, the register %3 closing %4")
+                                    .arg(rows.size()).arg(closingOf(rows)).arg(shown.itemRows)
+                                    .arg(shown.totalClosing)));
+            return;
+        }
+    }
+    size_t items = 0;
+    for (auto _ : state) {
+        const auto rows = db.rows(sql, p);
+        items = rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["item_rows"] = double(items);
+    state.counters["statements"] = 1;
     state.counters["peak_MB"] = peakMegabytes();
 }
 
@@ -224,6 +331,10 @@ BENCHMARK_CAPTURE(BM_StockStatementMonth, PostgreSQL, kPg)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_StockRegister, Manufacturer_SQLite, kSQLite, Register::Manufacturer)
     ->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_StockRegister, Manufacturer_PostgreSQL, kPg, Register::Manufacturer)
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_StockRegister, Manufacturer_SQLite_floor, kSQLite, Register::ManufacturerFloor)
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_StockRegister, Manufacturer_PostgreSQL_floor, kPg, Register::ManufacturerFloor)
     ->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_StockRegister, Marketing_SQLite, kSQLite, Register::Marketing)
     ->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -2,7 +2,12 @@
 // SQLite and, when a server is configured, PostgreSQL:
 //   Gstr1ShowMonth   every table of one month (Show)
 //   Gstr1ShowYear    every table of the year
-//   Gstr1ExportYear  the year's tables written into the offline tool's workbook
+//   Gstr1ExportYear  the year's tables written into the offline tool's workbook;
+//                    _floor: the rows of the year's tables read by plain grouped
+//                    statements (bills by bill and rate for b2b and b2cl, by state
+//                    and rate for b2cs, notes by note and rate, HSN by item and rate
+//                    for bills and notes), every value fetched, no workbook; its
+//                    b2b and b2cl rows checked once against the return's
 //   Gstr2ShowYear    every GSTR-2 table of the year (purchases, returns, vouchers)
 // The memory counter (peak_MB) is the peak resident size of the process while
 // the benchmark ran: the peak is set back to the present size before the run
@@ -12,6 +17,9 @@
 #include "BenchSupport.h"
 #include "DataGenerator.h"
 
+#include "core/GstBills.h"
+#include "core/GstRules.h"
+#include "core/db/Dialect.h"
 #include "returns/GovtWorkbook.h"
 #include "returns/Gstr1.h"
 #include "returns/Gstr2.h"
@@ -20,6 +28,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <numeric>
 #include <sys/resource.h>
 
 namespace {
@@ -77,8 +86,11 @@ void BM_Gstr1Show(benchmark::State& state, db::Engine engine, bool year)
     state.counters["peak_MB"] = peakMegabytes();
 }
 
-void BM_Gstr1ExportYear(benchmark::State& state, db::Engine engine)
+void BM_Gstr1ExportYearFloor(benchmark::State& state, db::Engine engine);
+
+void BM_Gstr1ExportYear(benchmark::State& state, db::Engine engine, bool floor = false)
 {
+    if (floor) return BM_Gstr1ExportYearFloor(state, engine);
     const bench::OpenedDb* o = bench::openedDatabase(state, engine);
     if (!o) return;
     resetPeak();
@@ -92,6 +104,114 @@ void BM_Gstr1ExportYear(benchmark::State& state, db::Engine engine)
     }
     ui::setPrompter(nullptr);
     state.counters["rows"] = double(rowsOf(s));
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+// The plain statements of the GSTR-1 floor with their values, and the
+// number of b2b and b2cl rows among what the first gives.
+struct Gstr1Floor {
+    std::vector<std::pair<QString, db::Params>> statements;
+
+    Gstr1Floor(const db::Database& db, const returns::Gstr1Request& r)
+    {
+        const QString d = db.dialect().dateParam();
+        const QString rate = gst::gstRateSql("si");
+        QStringList billKinds;
+        for (const QString& k : r.kinds)
+            if (!gst::salesReturnKinds().contains(k)) billKinds << k;
+        const QString bills = "s.InvDate BETWEEN " + d + " AND " + d + " AND COALESCE(s.Cancelled, 0) = 0 AND " +
+                              gst::gstTaxModeSql("s.TaxType") + " AND s.VchType IN (" +
+                              gst::placeholders(billKinds.size()) + ")";
+        db::Params billParams{r.from, r.to};
+        for (const QString& k : billKinds) billParams << k;
+        // A bill to a registered party, or a large one to another state.
+        const QString listed = "(UPPER(TRIM(COALESCE(s.GSTType, ''))) LIKE 'GSTR1 B2B%' OR (s.StateID <> ? AND "
+                               "s.BillAmt > CASE WHEN s.InvDate < " + d + " THEN " + db.dialect().castReal("?") + " ELSE " +
+                               db.dialect().castReal("?") + " END))";
+        const QDate change = gst::b2clLimitChangeDate();
+        const db::Params listedParams{r.companyState, change, gst::b2clLimit(change.addDays(-1)),
+                                      gst::b2clLimit(change)};
+        const QString lineSums = "SUM(si.iTaxableAmt) AS Taxable, SUM(COALESCE(si.Icessamt, 0)) AS Cess";
+        statements.push_back(
+            {"SELECT s.InvNo, s.InvDate, s.BillAmt, s.PARTYGSTIN, COALESCE(NULLIF(l.LAliasName, ''), l.LName), "
+             "st.StateCode, st.State, s.GSTType, g.Rate, g.Taxable, g.Cess FROM (SELECT si.InvID, " + rate +
+                 " AS Rate, " + lineSums + " FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId WHERE " +
+                 bills + " AND " + listed + " GROUP BY si.InvID, " + rate + ") g JOIN tblSales s ON s.InvId = g.InvID "
+                 "LEFT JOIN tblStates st ON st.StateId = s.StateID LEFT JOIN tblLedger l ON l.LID = s.LedgerId "
+                 "WHERE g.Rate <> 0 ORDER BY s.InvDate, s.InvId, g.Rate",
+             billParams + listedParams});
+        statements.push_back({"SELECT s.StateID, " + rate + ", " + lineSums + " FROM tblSales s JOIN tblSalesItem si "
+                              "ON si.InvID = s.InvId WHERE " + bills + " AND NOT " + listed + " GROUP BY s.StateID, " +
+                                  rate,
+                              billParams + listedParams});
+        const QString notes = "s.VchDate BETWEEN " + d + " AND " + d + " AND " + gst::gstTaxModeSql("s.TaxType") +
+                              " AND s.VchType IN (" + gst::placeholders(gst::salesReturnKinds().size()) + ")";
+        db::Params noteParams{r.from, r.to};
+        for (const QString& k : gst::salesReturnKinds()) noteParams << k;
+        statements.push_back(
+            {"SELECT s.VchNo, s.VchDate, s.Amount, s.PARTYGSTIN, s.RetInvNo, s.RetInvDate, s.RetInvValue, s.StateID, "
+             "g.Rate, g.Taxable, g.Cess FROM (SELECT si.VchID, " + rate + " AS Rate, SUM(si.ItaxableAmt) AS Taxable, "
+             "SUM(COALESCE(si.IcessAmt, 0)) AS Cess FROM tblStockJournal s JOIN tblStockJournalDetail si "
+             "ON si.VchID = s.VchID WHERE " + notes + " GROUP BY si.VchID, " + rate + ") g JOIN tblStockJournal s "
+             "ON s.VchID = g.VchID ORDER BY s.VchDate, s.VchID, g.Rate",
+             noteParams});
+        const auto hsn = [&](const QString& lines, const QString& qty, const QString& taxable, const QString& where) {
+            return "SELECT i.HSNCODE, i.Unit, g.Rate, g.Qty, g.Taxable, g.IGST, g.CGST, g.SGST, g.Cess FROM "
+                   "(SELECT si.ItemID, " + rate + " AS Rate, SUM(" + qty + ") AS Qty, SUM(si." + taxable +
+                   ") AS Taxable, SUM(COALESCE(si.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(si.CGSTTaxAmt, 0)) AS CGST, "
+                   "SUM(COALESCE(si.SGSTTaxAmt, 0)) AS SGST, SUM(COALESCE(si.Icessamt, 0)) AS Cess FROM " + lines +
+                   " WHERE " + where + " GROUP BY si.ItemID, " + rate + ") g LEFT JOIN tblItemMaster i "
+                   "ON i.ItemID = g.ItemID";
+        };
+        statements.push_back({hsn("tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId",
+                                  "si.Qty + COALESCE(si.Free, 0)", "iTaxableAmt", bills + " AND si.Qty > 0"),
+                              billParams});
+        statements.push_back({hsn("tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID",
+                                  "COALESCE(si.QtyIN, 0) + COALESCE(si.Free, 0)", "ItaxableAmt", notes),
+                              noteParams});
+    }
+
+    // Every statement's rows read whole; the rows of each.
+    std::vector<size_t> read(const db::Database& db) const
+    {
+        std::vector<size_t> n;
+        for (const auto& [sql, params] : statements) {
+            const std::vector<db::Row> rows = db.rows(sql, params);
+            benchmark::DoNotOptimize(rows);
+            n.push_back(rows.size());
+        }
+        return n;
+    }
+};
+
+qint64 rowsOf(const QVector<returns::Section>& sections, const QStringList& names)
+{
+    qint64 n = 0;
+    for (const returns::Section& s : sections)
+        if (names.contains(s.name)) n += s.rows.size();
+    return n;
+}
+
+void BM_Gstr1ExportYearFloor(benchmark::State& state, db::Engine engine)
+{
+    const bench::OpenedDb* o = bench::openedDatabase(state, engine);
+    if (!o) return;
+    resetPeak();
+    const returns::Gstr1Request r = requestFor(o->sizes, true);
+    const Gstr1Floor floor(o->db, r);
+    {
+        const qint64 listed = rowsOf(returns::Gstr1(o->db, r).sections(), {"b2b,sez,de", "b2cl"});
+        const size_t rows = floor.read(o->db).front();
+        if (qint64(rows) != listed) {
+            state.SkipWithError(qPrintable(
+                QString("the floor gives %1 b2b and b2cl rows, the return %2").arg(rows).arg(listed)));
+            return;
+        }
+    }
+    std::vector<size_t> rows;
+    for (auto _ : state) rows = floor.read(o->db);
+    state.counters["rows"] = double(std::accumulate(rows.begin(), rows.end(), size_t(0)));
+    state.counters["statements"] = double(rows.size());
     state.counters["peak_MB"] = peakMegabytes();
 }
 
@@ -126,5 +246,7 @@ BENCHMARK_CAPTURE(BM_Gstr1Show, YearSQLite, kSQLite, true)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_Gstr1Show, YearPostgreSQL, kPg, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_Gstr1ExportYear, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_Gstr1ExportYear, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Gstr1ExportYear, SQLite_floor, kSQLite, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Gstr1ExportYear, PostgreSQL_floor, kPg, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Gstr2ShowYear, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_Gstr2ShowYear, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->Iterations(1);
