@@ -116,10 +116,11 @@ void FillTaxSplitDateWiseSales(ReportState& s, const TaxSplitArgs& a)
     std::vector<db::Row> days, lineRows;
     LineSums sums;
     try {
-        // One snapshot for the three statements; the pass over the lines
-        // reads the database file through a memory map on SQLite.
+        // One snapshot for the three statements. The pass over the lines
+        // sorts them all into their day and rate groups: on SQLite helper
+        // threads sort it in pieces.
         db::Transaction read(s.db, db::TxMode::ReadSnapshot);
-        const db::LargePass pass(s.db);
+        const db::LargePass pass(s.db, db::LargePass::Reads::Sorted);
         // Every rate of the uncancelled bills the register takes, whatever
         // their date. The distinct line rates step along the rate index (one
         // seek a rate); a rate is kept when one of its lines lies on such a
