@@ -305,7 +305,7 @@ TEST_P(TaxSplitTest, StatementsDoNotGrowWithDatesAndRates)
     db::resetStatementCounts(db);
     {
         db::Transaction read(db, db::TxMode::ReadSnapshot);
-        const db::LargePass pass(db);
+        const db::LargePass pass(db, db::LargePass::Reads::Sorted);
         read.commit();
     }
     EXPECT_EQ(small[0], 3 + db::statementCounts(db).executed);
