@@ -4,6 +4,7 @@
 
 #include "core/GstRules.h"
 #include "core/db/Dialect.h"
+#include "core/db/LargePass.h"
 #include "returns/GstTexts.h"
 #include "returns/Gstr1Layout.h"
 
@@ -111,6 +112,10 @@ void Gstr1::loadBills()
     for (const QString& k : d->billKinds) p << k;
     for (const QString& k : kReturnKinds) p << k;
     p << kEstimate;
+    // The year's lines are sorted into their bill and rate groups: a pass
+    // tuned for it (see db::LargePass), on a snapshot of its own.
+    db::Transaction read(d->db, db::TxMode::ReadSnapshot);
+    const db::LargePass pass(d->db, db::LargePass::Reads::Sorted);
     QSqlQuery q = streamed(d->db, sql, p);
     const QString ecom = d->req.ecommerceGstin.trimmed();
     const QString kN = QStringLiteral("N");
@@ -187,6 +192,8 @@ void Gstr1::loadBills()
         }
     }
     checkRead(q, sql);
+    q.finish();
+    read.commit();
 }
 
 void Gstr1::loadNotes()

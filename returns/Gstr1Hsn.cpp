@@ -4,6 +4,7 @@
 #include "returns/Gstr1Data.h"
 
 #include "core/db/Dialect.h"
+#include "core/db/LargePass.h"
 #include "returns/Gstr1Layout.h"
 
 #include <QSqlQuery>
@@ -75,6 +76,10 @@ QVector<Section> Gstr1::hsn()
         const QString outer = "SELECT g.GSTType, i.HSNCODE, i.Unit, g.Rate, g.Qty, g.Taxable, g.IGST, g.CGST, g.SGST, "
                               "g.Cess FROM (";
         const QString byItem = ") g LEFT JOIN tblItemMaster i ON i.ItemID = g.ItemID";
+        // The lines are sorted into their item and rate groups: a pass tuned
+        // for it (see db::LargePass), both statements on one snapshot.
+        db::Transaction read(d->db, db::TxMode::ReadSnapshot);
+        const db::LargePass pass(d->db, db::LargePass::Reads::Sorted);
         if (!d->billKinds.isEmpty()) {
             const QString sql =
                 outer + "SELECT s.GSTType AS GSTType, si.ItemId AS ItemID, " + rate + " AS Rate, "
@@ -93,6 +98,7 @@ QVector<Section> Gstr1::hsn()
             QSqlQuery q = streamed(d->db, sql, p);
             addRows(sums, q, 1, split);
             checkRead(q, sql);
+            q.finish();
         }
         if (d->withNotes) {
             const QString sql =
@@ -108,7 +114,9 @@ QVector<Section> Gstr1::hsn()
             QSqlQuery q = streamed(d->db, sql, p);
             addRows(sums, q, -1, split);
             checkRead(q, sql);
+            q.finish();
         }
+        read.commit();
 
         QVector<Section> out;
         out << gstr1::hsn(split ? "hsn(b2b)" : "hsn", "msghsn");
