@@ -347,6 +347,11 @@ static void startPostgresSession(const QSqlDatabase& q) {
     // No compiling of statements to machine code: for the program's report
     // statements the compiling took longer (0.6-1 s each) than it saved.
     s.exec("SET jit = off");
+    // Each run of a prepared statement is planned for its own values. After
+    // five runs the server may keep one plan for any values, made without
+    // them: a report run for a few months and then for the year kept the
+    // plan of a month (four times slower).
+    s.exec("SET plan_cache_mode = force_custom_plan");
     // The server's own clock readings (now(), CURRENT_DATE) in this
     // computer's zone, like every date-time the program stores.
     static const QRegularExpression zoneName("^[A-Za-z0-9_+/-]{1,64}$");
@@ -1142,8 +1147,14 @@ Transaction::Transaction(const Database& db, TxMode mode) : m_db(db) {
         // PostgreSQL needs repeatable read for one snapshot over statements.
         db.exec(db.engine() == Engine::SQLite ? "BEGIN DEFERRED"
                                               : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    } else if (db.engine() == Engine::SQLite) {
+        db.exec("BEGIN IMMEDIATE");
     } else {
-        db.exec(db.engine() == Engine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+        db.exec("BEGIN");
+        // A save runs the same few statements over and over for single rows:
+        // the server may keep one plan for each instead of planning every run
+        // for its values, as the session otherwise asks (see startPostgresSession).
+        db.exec("SET LOCAL plan_cache_mode = auto");
     }
     ++db.d->txDepth;
     db.d->txFailures.emplace_back();

@@ -29,6 +29,9 @@ LargePass::LargePass(const Database& db, Shape shape, Reads reads) : m_db(db)
         // SET LOCAL ends with the transaction.
         db.exec(QStringLiteral("SET LOCAL work_mem = '256MB'"));
         db.exec(QStringLiteral("SET LOCAL jit = off"));
+        // Planned for its own dates and values, also inside a transaction that
+        // writes (which keeps plans over runs).
+        db.exec(QStringLiteral("SET LOCAL plan_cache_mode = force_custom_plan"));
         if (shape != Shape::Grouped) {
             // Only for this pass: the statements after it in the transaction
             // are planned as before.

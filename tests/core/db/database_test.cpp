@@ -275,6 +275,36 @@ TEST_P(DatabaseTest, LargePassTunesTheConnectionAndPutsItBack) {
     }
 }
 
+// A statement run again and again with other dates (a report for a month, then
+// for the year) is planned for each run's own values on a server; a save's
+// statements may keep their plans.
+TEST_P(DatabaseTest, ARepeatedReadIsPlannedForItsOwnValues) {
+    if (db.engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "plans are a server's";
+    makeTable();
+    for (int i = 1; i <= 40; ++i)
+        db.exec("INSERT INTO tTest (ID, Name, Amount, DateOf, Flag) VALUES (?, ?, ?, ?, 0)",
+                {i, "n", i, QDate(2024, 4, 1).addDays(i * 9)});
+    const QString read = "SELECT COUNT(*), SUM(Amount) FROM tTest WHERE DateOf BETWEEN ? AND ?";
+    const QString write = "UPDATE tTest SET Amount = Amount + ? WHERE ID = ?";
+    const QString readPart = "SUM(Amount) FROM tTest WHERE DateOf BETWEEN", writePart = "UPDATE tTest SET Amount";
+    const auto plans = [&](const QString& fragment) {
+        const auto r = db.rows("SELECT generic_plans, custom_plans FROM pg_prepared_statements WHERE statement LIKE ?",
+                               {"%" + fragment + "%"});
+        return r.empty() ? std::pair<qint64, qint64>{-1, -1}
+                         : std::pair<qint64, qint64>{db::toInt(r[0][0]), db::toInt(r[0][1])};
+    };
+    for (int month = 0; month < 8; ++month)
+        db.scalar(read, {QDate(2024, 4, 1).addMonths(month), QDate(2024, 4, 1).addMonths(month + 1).addDays(-1)});
+    EXPECT_EQ(db::toInt(db.scalar(read, {QDate(2024, 4, 1), QDate(2025, 3, 31)})), 40);
+    EXPECT_EQ(plans(readPart), std::make_pair(qint64(0), qint64(9)));
+    {
+        db::Transaction t(db);
+        for (int i = 1; i <= 8; ++i) db.exec(write, {1, i});
+        t.commit();
+    }
+    EXPECT_GT(plans(writePart).first, 0);
+}
+
 VARNOK_DB_TEST_DATES(DatabaseTest);
 
 } // namespace
