@@ -131,6 +131,28 @@ TEST_P(Gstr1Test, SpecialZonesECommerceAndExportNotes)
     EXPECT_EQ(ur, QStringList({"EXPWOP", "EXPWP"}));
 }
 
+// An export or SEZ supply without tax shows the goods' own rate (IGST, or
+// CGST + SGST, of the item), in the invoice tables and in HSN; an item gone
+// from the master counts as rate 0. A taxed line keeps its own rate.
+TEST_P(Gstr1Test, AZeroRatedSupplyShowsTheGoodsOwnRate)
+{
+    db.exec("UPDATE tblItemMaster SET CGSTTaxPer = 6, SGSTTaxPer = 6 WHERE ItemID = ?", {kItem});
+    db.exec("UPDATE tblItemMaster SET IGSTTaxPer = 18 WHERE ItemID = ?", {kItem2});
+    bill(1, QDate(2024, 8, 5), kRegistered, 32, "GSTR1 B2B",
+         {{0, 700}, {0, 300, false, 0, kItem2}, {0, 50, false, 0, 999}, {5, 100}}, "Special Economic Zone");
+    bill(2, QDate(2024, 8, 6), kWalkIn, 32, "GSTR1 B2CS", {{0, 2000, false, 0, kItem2}}, "Export Withpout Pay");
+    const QVector<Section> a = run(request());
+    QStringList sez;
+    for (const QStringList& r : section(a, "b2b,sez,de").rows) sez << r.value(10) + "|" + r.value(11);
+    EXPECT_EQ(sez, QStringList({"0.00|50.00", "5.00|100.00", "12.00|700.00", "18.00|300.00"}));
+    EXPECT_EQ(lines(section(a, "exp")),
+              QStringList({"WOPAY|S2|06-Aug-2024|2000.00|INCOK4|SB2|07-Aug-2024|18.00|2000.00|0.00"}));
+    QStringList hsn;
+    for (const QStringList& r : section(a, "hsn").rows) hsn << r.value(0) + "|" + r.value(5) + "|" + r.value(6);
+    hsn.sort();
+    EXPECT_EQ(hsn, QStringList({"30049099|18.00|2300.00", "3004|12.00|700.00", "3004|5.00|100.00", "|0.00|50.00"}));
+}
+
 TEST_P(Gstr1Test, TheTickedKindsDecide)
 {
     fillMonth();
