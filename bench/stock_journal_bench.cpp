@@ -27,12 +27,25 @@
 
 namespace {
 
-stock::JournalLine benchLine(int i, int items)
+// The batch a note's line of each item takes: the item's first in the
+// stock (the generator gives every item one). Without a database: a batch
+// of the line's own.
+using Batches = QHash<qint64, QString>;
+
+Batches firstBatches(const db::Database& db)
+{
+    Batches out;
+    for (const db::Row& r : db.rows("SELECT ItemID, MIN(Batch) FROM tblStock GROUP BY ItemID"))
+        out.insert(db::toInt(r[0]), db::toText(r[1]));
+    return out;
+}
+
+stock::JournalLine benchLine(int i, int items, const Batches& batches)
 {
     stock::JournalLine l;
     l.itemId = 1 + (qint64(i) * 7919) % items;
     l.set(stock::ColItem, QString("Item %1").arg(l.itemId));
-    l.set(stock::ColBatch, QString("SJ%1").arg(i));
+    l.set(stock::ColBatch, batches.value(l.itemId, QString("SJ%1").arg(i)));
     l.set(stock::ColExpiry, "30/Jun/27");
     l.set(stock::ColQtyOut, QString::number(1 + i % 9));
     l.set(stock::ColFree, i % 7 == 0 ? "1" : "0");
@@ -45,7 +58,7 @@ stock::JournalLine benchLine(int i, int items)
     return l;
 }
 
-stock::Voucher benchVoucher(int lines, int items, qint64 party, const QDate& date)
+stock::Voucher benchVoucher(int lines, int items, qint64 party, const QDate& date, const Batches& batches = {})
 {
     stock::Voucher v;
     v.mode = stock::DeliveryNote;
@@ -55,7 +68,7 @@ stock::Voucher benchVoucher(int lines, int items, qint64 party, const QDate& dat
     v.stateId = 32;
     const stock::StockJournalCalc calc(32);
     for (int i = 0; i < lines; ++i) {
-        v.lines.push_back(benchLine(i, items));
+        v.lines.push_back(benchLine(i, items, batches));
         calc.computeLine(v.lines.back(), v.mode, stock::ColQtyOut);
     }
     calc.CalculateAmount(v);
@@ -88,7 +101,6 @@ const bench::OpenedDb* benchDb(benchmark::State& state, db::Engine engine)
 void removeVoucher(const db::Database& db, const stock::Voucher& v)
 {
     stock::StockJournalStore(db, stock::StoreSettings{}).deleteEntry(v);
-    db.exec("DELETE FROM tblStock WHERE Batch LIKE 'SJ%'");
     if (db.engine() == db::Engine::PostgreSQL)
         db.exec("VACUUM tblStockHistory, tblStock, tblStockJournal, tblStockJournalDetail");
 }
@@ -98,12 +110,13 @@ void StockSaveNewNote100(benchmark::State& state, db::Engine engine)
     const bench::OpenedDb* b = benchDb(state, engine);
     if (!b) return;
     stock::StockJournalStore store(b->db, stock::StoreSettings{});
+    const Batches batches = firstBatches(b->db);
     for (auto _ : state) {
-        stock::Voucher v = benchVoucher(100, b->sizes.items, b->sizes.firstSupplier(), b->sizes.yearEnd());
-        const bool saved = store.save(v).saved;
+        stock::Voucher v = benchVoucher(100, b->sizes.items, b->sizes.firstSupplier(), b->sizes.yearEnd(), batches);
+        const stock::SaveOutcome out = store.save(v);
         state.PauseTiming();
-        if (!saved) {
-            state.SkipWithError("not saved");
+        if (!out.saved) {
+            state.SkipWithError(qPrintable("not saved: " + out.refusal.message));
             break;
         }
         removeVoucher(b->db, v);
@@ -118,7 +131,8 @@ void StockResaveNote100(benchmark::State& state, db::Engine engine)
     const bench::OpenedDb* b = benchDb(state, engine);
     if (!b) return;
     stock::StockJournalStore store(b->db, stock::StoreSettings{});
-    stock::Voucher v = benchVoucher(100, b->sizes.items, b->sizes.firstSupplier(), b->sizes.yearEnd());
+    stock::Voucher v =
+        benchVoucher(100, b->sizes.items, b->sizes.firstSupplier(), b->sizes.yearEnd(), firstBatches(b->db));
     if (!store.save(v).saved) {
         state.SkipWithError("not saved");
         return;
@@ -139,7 +153,8 @@ void StockOpen1000(benchmark::State& state, db::Engine engine)
     const bench::OpenedDb* b = benchDb(state, engine);
     if (!b) return;
     stock::StockJournalStore store(b->db, stock::StoreSettings{});
-    stock::Voucher v = benchVoucher(1000, b->sizes.items, b->sizes.firstSupplier(), b->sizes.yearEnd());
+    stock::Voucher v =
+        benchVoucher(1000, b->sizes.items, b->sizes.firstSupplier(), b->sizes.yearEnd(), firstBatches(b->db));
     if (!store.save(v).saved) {
         state.SkipWithError("not saved");
         return;
@@ -161,7 +176,8 @@ void StockPreviewReturn100(benchmark::State& state, db::Engine engine)
     const bench::OpenedDb* b = benchDb(state, engine);
     if (!b) return;
     stock::StockJournalStore store(b->db, stock::StoreSettings{});
-    stock::Voucher v = benchVoucher(100, b->sizes.items, b->sizes.firstSupplier(), b->sizes.yearEnd());
+    stock::Voucher v =
+        benchVoucher(100, b->sizes.items, b->sizes.firstSupplier(), b->sizes.yearEnd(), firstBatches(b->db));
     if (!store.save(v).saved) {
         state.SkipWithError("not saved");
         return;
