@@ -1154,7 +1154,16 @@ Transaction::Transaction(const Database& db, TxMode mode) : m_db(db) {
         // A save runs the same few statements over and over for single rows:
         // the server may keep one plan for each instead of planning every run
         // for its values, as the session otherwise asks (see startPostgresSession).
-        db.exec("SET LOCAL plan_cache_mode = auto");
+        try {
+            db.exec("SET LOCAL plan_cache_mode = auto");
+        } catch (const DbError&) {
+            try {
+                db.exec("ROLLBACK");
+            } catch (const DbError&) {
+                // The connection is gone, and the transaction with it.
+            }
+            throw;
+        }
     }
     ++db.d->txDepth;
     db.d->txFailures.emplace_back();
