@@ -117,8 +117,48 @@ void DatabaseServer::drop(const QString& name) const {
         if (QFileInfo::exists(f) && !QFile::remove(f)) throw DbError("Cannot remove " + f);
         return;
     }
-    Database m = maintenance(m_cfg);
-    m.exec("DROP DATABASE IF EXISTS \"" + name + "\" WITH (FORCE)");
+    dropPostgresDatabase(maintenance(m_cfg), name);
+}
+
+void dropPostgresDatabase(const Database& via, const QString& name)
+{
+    const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+    try {
+        via.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quoted + QStringLiteral(" WITH (FORCE)"));
+        return;
+    } catch (const DbError& e) {
+        if (e.nativeCode() != QLatin1String("42501"))
+            throw;
+    }
+    // The login may not end one of the sessions, and then FORCE ends none:
+    // PostgreSQL 15 counts the server's own autovacuum worker among them for
+    // a login that is no superuser. The login ends the sessions it may; a
+    // plain drop has the server stop its own workers and wait for them.
+    // (A worker of the server's own has no login; the kind of another
+    // login's session is hidden from a login that is no superuser.)
+    via.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = ? AND "
+                            "pid <> pg_backend_pid() AND usesysid IS NOT NULL AND pg_has_role(usesysid, 'USAGE')"),
+             {name});
+    // Another login's session stays: said at once (a plain drop would wait
+    // five seconds for it first).
+    const int others = via.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ? AND "
+                                                 "pid <> pg_backend_pid() AND usesysid IS NOT NULL"),
+                                  {name})
+                           .toInt();
+    if (others > 0)
+        throw DbError(QStringLiteral("Database %1 is being used by another login (%2 sessions).").arg(name).arg(others),
+                      QString(), QStringLiteral("55006"));
+    via.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quoted);
+}
+
+bool tryDropPostgresDatabase(const Database& via, const QString& name)
+{
+    try {
+        dropPostgresDatabase(via, name);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 void DatabaseServer::copy(const QString& from, const QString& to) const {

@@ -19,6 +19,12 @@ bool isValidCompanyCode(const QString& name);
 // The text shown for a code that isValidCompanyCode refuses.
 QString companyCodeError(const QString& name);
 
+// Drops a database of a PostgreSQL server through `via`, a session on another
+// of its databases, ending the sessions on it first; no error when missing.
+// The second form says whether it was dropped.
+void dropPostgresDatabase(const Database& via, const QString& name);
+bool tryDropPostgresDatabase(const Database& via, const QString& name);
+
 class DatabaseServer {
 public:
     explicit DatabaseServer(ServerConfig cfg = ServerConfig::sqlite());

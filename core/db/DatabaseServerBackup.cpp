@@ -492,7 +492,7 @@ void DatabaseServer::restoreFrom(const QString& file0, const QString& name,
     } catch (...) {
         try {
             Database m = maintenanceDb(m_cfg);
-            m.tryExec("DROP DATABASE IF EXISTS " + quoted(tmp) + " WITH (FORCE)");
+            tryDropPostgresDatabase(m, tmp);
         } catch (...) {
         }
         throw;
@@ -546,7 +546,7 @@ void DatabaseServer::replace(const QString& target, const QString& source) const
             throw;
         }
     }
-    if (hadTarget) m.tryExec("DROP DATABASE IF EXISTS " + quoted(old) + " WITH (FORCE)");
+    if (hadTarget) tryDropPostgresDatabase(m, old);
 }
 
 // ------------------------------------------------------------- removeLeftovers
@@ -656,7 +656,7 @@ void copyLiveDatabase(const DatabaseServer& server, const QString& from, const Q
     } catch (...) {
         try {
             Database m = maintenanceDb(cfg);
-            m.tryExec("DROP DATABASE IF EXISTS " + quoted(tmp) + " WITH (FORCE)");
+            tryDropPostgresDatabase(m, tmp);
         } catch (...) {
         }
         throw;
@@ -699,7 +699,7 @@ int removeCopiesTagged(const DatabaseServer& server, const QString& tag) {
     for (const Row& r : m.rows("SELECT datname FROM pg_database WHERE datname LIKE 'vkrst\\_%'")) {
         const QString n = r[0].toString();
         if (!n.contains(marker) || !isValidDatabaseName(n)) continue;
-        if (m.tryExec("DROP DATABASE IF EXISTS " + quoted(n) + " WITH (FORCE)")) ++removed;
+        if (tryDropPostgresDatabase(m, n)) ++removed;
     }
     return removed;
 }

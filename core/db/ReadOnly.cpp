@@ -210,7 +210,8 @@ QueryResult readOnlyOnPostgres(const Database& db, const QString& sql, const Que
         {
             if (conn) {
                 try {
-                    runOnPostgres(conn, QStringLiteral("ROLLBACK"));
+                    if (PQtransactionStatus(conn) != PQTRANS_IDLE)
+                        runOnPostgres(conn, QStringLiteral("ROLLBACK"));
                     runOnPostgres(conn, QStringLiteral("SELECT pg_advisory_unlock_all()"));
                 } catch (const DbError&) {
                     // a session the watch ended, or a lost connection: its locks are gone

@@ -118,10 +118,15 @@ bool yearEndHeld(const QString& file)
 
 // Whether a session other than a command window's query holds or waits for
 // the year-end key's exclusive side (a session whose statement cannot be seen
-// counts as a roll-over).
+// counts as a roll-over). A session that is ending has left the activity list
+// a moment before the server lets its locks go: it is no roll-over, and the
+// caller asks again.
 bool rollOverInTheWay(const db::Database& db)
 {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
+    // The server keeps the activity list it showed first for the rest of a
+    // transaction: a save that asks again sees it anew.
+    db.scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
                                     "WHERE l.locktype = 'advisory' AND l.mode = 'ExclusiveLock' AND "
                                     "l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
                                     "AND l.classid::bigint = %1 AND l.objid::bigint = %2 AND l.objsubid = 1 AND "

@@ -6,9 +6,11 @@
 #include "company/QueryBox.h"
 #include "company/StockRepairs.h"
 #include "company/frmCommandWindow.h"
+#include "support/ReaderRoleLock.h"
 
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <optional>
 
 using namespace company;
 
@@ -44,6 +46,8 @@ class CommandWindowTest : public CompanyTest {
 protected:
     void SetUp() override
     {
+        if (isPg())
+            roleLock.emplace(testsupport::ReaderRoleLock::Shared);
         CompanyTest::SetUp();
         if (IsSkipped())
             return;
@@ -51,6 +55,7 @@ protected:
         db.exec("INSERT INTO t (a, LastUpdated) VALUES (1, 'x'), (2, 'y'), (3, 'z')");
     }
     qint64 sumA() { return db::toInt(db.scalar("SELECT SUM(a) FROM t")); }
+    std::optional<testsupport::ReaderRoleLock> roleLock;
 };
 
 TEST_P(CommandWindowTest, QueriesRunReadOnlyAndChangesAreConfirmed)

@@ -11,11 +11,13 @@
 #include "core/db/DatabaseServer.h"
 #include "core/posting/DocumentLock.h"
 #include "support/QStringPrinter.h"
+#include "support/ReaderRoleLock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
+#include <optional>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
@@ -70,6 +72,19 @@ TEST(QueryBoxScanner, KnowsEachEnginesQuoting)
 
 class QueryBoxTest : public CompanyTest {
 protected:
+    void SetUp() override
+    {
+        if (isPg())
+            roleLock.emplace(testsupport::ReaderRoleLock::Shared);
+        CompanyTest::SetUp();
+    }
+    // Taken whole by a test that widens the reader role.
+    void holdTheReaderRoleAlone()
+    {
+        roleLock.reset();
+        roleLock.emplace(testsupport::ReaderRoleLock::Whole);
+    }
+    std::optional<testsupport::ReaderRoleLock> roleLock;
     QString ledgerName() { return db::toText(db.scalar("SELECT LName FROM tblLedger WHERE LID = 3")); }
 };
 
@@ -292,6 +307,7 @@ TEST_P(QueryBoxTest, TheReaderReadsTheCompanysTablesOnly)
 {
     if (!isPg())
         GTEST_SKIP() << "roles are PostgreSQL's";
+    holdTheReaderRoleAlone();
     ASSERT_NO_THROW(db::readOnlyRows(db, "SELECT 1"));
     db.exec("GRANT pg_read_all_data TO " + db::queryRoleName());
     const QString object = db::toText(db.scalar("SELECT lo_from_bytea(0, 'the secret')::text"));
@@ -371,7 +387,24 @@ TEST_P(QueryBoxTest, TheRecommendedLoginRunsNoServerProgram)
         EXPECT_LT(took.elapsed(), 5000);
         c.close();
     }
-    server.drop(company);
+    // The login drops a company it is still connected to. A session it may
+    // not end (the server's own autovacuum worker, here an administrator's)
+    // keeps the company whole; once that has gone the drop ends its own.
+    {
+        db::Database mine = server.open(company);
+        db::Database admin = db::Database::open(db.server(), company);
+        try {
+            server.drop(company);
+            ADD_FAILURE() << "dropped under an administrator's session";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.nativeCode(), "55006") << e.text().toStdString();
+        }
+        EXPECT_TRUE(server.exists(company));
+        admin.close();
+        EXPECT_NO_THROW(server.drop(company));
+        EXPECT_FALSE(server.exists(company));
+        mine.close();
+    }
     server.drop(copy);
     db.exec("DROP ROLE " + login);
 }
@@ -390,6 +423,7 @@ TEST_P(QueryBoxTest, AQueryHoldingALockLeavesOtherSavesWorking)
     std::atomic<bool> stop{false};
     std::atomic<int> saves{0}, refused{0};
     std::atomic<qint64> longest{0};
+    QString firstRefusal;   // written by the station before `refused` is read here
     const db::ServerConfig server = db.server();
     const QString name = dbName;
     QThread* station = QThread::create([&] {
@@ -402,8 +436,8 @@ TEST_P(QueryBoxTest, AQueryHoldingALockLeavesOtherSavesWorking)
                 posting::lockDocument(other, "Voucher", 1);
                 t.commit();
                 ++saves;
-            } catch (const db::DbError&) {
-                ++refused;
+            } catch (const db::DbError& e) {
+                if (++refused == 1) firstRefusal = e.text();
             }
             longest = std::max<qint64>(longest, took.elapsed());
             QThread::msleep(2);
@@ -437,7 +471,7 @@ TEST_P(QueryBoxTest, AQueryHoldingALockLeavesOtherSavesWorking)
     station->wait();
     delete station;
     EXPECT_GT(saves.load(), 0);
-    EXPECT_EQ(refused.load(), 0);
+    EXPECT_EQ(refused.load(), 0) << firstRefusal.toStdString();
     EXPECT_LT(longest.load(), 1500);
     // A change confirmed in the box gives back a session lock it took once it
     // ends, kept or not.
