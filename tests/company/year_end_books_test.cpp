@@ -27,6 +27,8 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -161,11 +163,20 @@ protected:
         return r;
     }
     // What a roll-over of this company may leave: its temporary databases
-    // (files on SQLite) and dumps.
+    // (files on SQLite) and dumps, and the new year's company made but not
+    // listed yet.
     QStringList leftovers()
     {
         const QString mark = "_" + yearend::copyTag(dbName) + "_";
         QStringList out;
+        QSet<QString> listed;
+        for (const db::Row& r : startup.rows("SELECT CompanyCode FROM tblCompany"))
+            listed.insert(db::toText(r[0]).trimmed().toLower());
+        const QRegularExpression newYear("^A*" + QRegularExpression::escape(dbName) + "\\d+$",
+                                         QRegularExpression::CaseInsensitiveOption);
+        for (const QString& n : server->list())
+            if (newYear.match(n).hasMatch() && !listed.contains(n.toLower()))
+                out << n;
         for (const QString& folder : {QDir::tempPath(), AppPaths::dataFolder()})
             for (const QString& n : QDir(folder).entryList({"varnok_copy_*"}, QDir::Dirs))
                 if (n.contains(mark))
