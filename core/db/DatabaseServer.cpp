@@ -141,12 +141,11 @@ void dropPostgresDatabase(const Database& via, const QString& name)
              {name});
     // Another login's session stays: said at once (a plain drop would wait
     // five seconds for it first).
-    const int others = via.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ? AND "
-                                                 "pid <> pg_backend_pid() AND usesysid IS NOT NULL"),
-                                  {name})
-                           .toInt();
-    if (others > 0)
-        throw DbError(QStringLiteral("Database %1 is being used by another login (%2 sessions).").arg(name).arg(others),
+    if (via.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ? AND "
+                                  "pid <> pg_backend_pid() AND usesysid IS NOT NULL"),
+                   {name})
+            .toInt() > 0)
+        throw DbError(QStringLiteral("Database %1 is open in another login's session: it was not removed.").arg(name),
                       QString(), QStringLiteral("55006"));
     via.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quoted);
 }
