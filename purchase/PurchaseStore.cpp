@@ -4,6 +4,7 @@
 #include "core/document/Figures.h"
 #include "core/document/LastLines.h"
 #include "core/document/RecordLock.h"
+#include "core/document/ReturnLinks.h"
 #include "core/document/Rows.h"
 #include "core/Dates.h"
 #include "core/Globals.h"
@@ -343,6 +344,8 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
                         l.cessAmt, l.cessPer});
     }
     document::insertRows(m_db, QStringLiteral("tblPurchaseItem"), QLatin1String(kLineColumns), rows);
+    // A bill saved again keeps what its returns took back.
+    if (b.editMode) document::keepReturnsWithinBill(m_db, document::BillSide::purchase(), invId);
 
     // The stock tables' id locks before any item row, in the order every stock
     // posting takes them, so that no two saves wait on each other in a ring.
@@ -456,6 +459,8 @@ std::optional<document::Refusal> PurchaseStore::tryDelete(qint64 invId, const QS
     const QString log = "Deleted " + vchType + " with VoucherNo : " + invNo;
     const std::optional<document::Refusal> r = save.runDelete([&] {
         const qint64 order = lockStoredBill(m_db, invId, vchType, stamp);
+        // Goods a return takes back stay bought while it stands.
+        document::refuseWhileReturned(m_db, document::BillSide::purchase(), invId, QStringLiteral("deleted"));
         if (order > 0) posting::lockDocument(m_db, QStringLiteral("Order"), order);
         removeStoredBill(m_db, invId, vchType, true);
         if (sameConnection) mdlMain::WriteUserLog(log);

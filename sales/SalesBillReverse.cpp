@@ -1,6 +1,7 @@
 #include "sales/SalesBillReverse.h"
 
 #include "core/document/DocumentSave.h"
+#include "core/document/ReturnLinks.h"
 #include "core/mdlMain.h"
 #include "core/posting/BatchGiveBack.h"
 #include "core/posting/DocumentLock.h"
@@ -105,6 +106,9 @@ std::optional<document::Refusal> deleteBill(const db::Database& db, qint64 refID
     const std::optional<document::Refusal> r = save.runDelete([&] {
         // A cancelled bill may still be deleted, not cancelled again.
         const StoredBill bill = lockStoredBill(db, refID, QString(), stamp, !cancelOnly);
+        // Goods a return takes back stay sold while it stands.
+        document::refuseWhileReturned(db, document::BillSide::sales(), refID,
+                                      cancelOnly ? QStringLiteral("cancelled") : QStringLiteral("deleted"));
         if (bill.orderId > 0 && !bill.cancelled) posting::lockDocument(db, QStringLiteral("Order"), bill.orderId);
         posting::DocumentPosting post(db);
         ReverseBill(db, bill, cancelOnly ? Reversal::Cancel : Reversal::Delete, post);

@@ -7,6 +7,7 @@
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
 #include "core/document/RecordLock.h"
+#include "core/document/ReturnLinks.h"
 #include "core/document/Rows.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
@@ -558,6 +559,8 @@ std::optional<document::Refusal> SalesBillSave::store()
         const int autoNum = mdlAccounts::GetNumericVoucherNo(digits, h.prefix);
         writeHeader(autoNum);
         writeLines(post);
+        // A bill saved again keeps what its returns took back.
+        if (h.editMode) document::keepReturnsWithinBill(m_db, document::BillSide::sales(), h.invId);
         writeOrderAndNotes();
         writePostings(post);
         if (!post.write()) post.refuse();

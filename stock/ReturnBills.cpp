@@ -1,5 +1,6 @@
 #include "stock/ReturnBills.h"
 
+#include "core/Dates.h"
 #include "core/GstBills.h"
 #include "core/GstRules.h"
 #include "core/Numbers.h"
@@ -36,20 +37,9 @@ struct Goods {
 
 } // namespace
 
-const ReturnSide& ReturnSide::of(int mode)
+const ReturnSide& returnSideOf(int mode)
 {
-    // An estimate moved neither goods nor money: nothing comes back against it.
-    static const ReturnSide sales{QStringLiteral("tblSales"),   QStringLiteral("tblSalesItem"),
-                                  QStringLiteral("BillAmt"),    QStringLiteral("iTaxableAmt"),
-                                  QStringLiteral("COALESCE(si.IcessPer, 0)"), QStringLiteral("Sales"),
-                                  QStringLiteral("COALESCE(s.VchType, '') <> 'Estimate'"),
-                                  gst::salesReturnKinds()};
-    static const ReturnSide purchase{QStringLiteral("tblPurchase"), QStringLiteral("tblPurchaseItem"),
-                                     QStringLiteral("BillAmount"),  QStringLiteral("itaxableamt"),
-                                     // lines of older versions kept no cess %
-                                     QStringLiteral("si.IcessPer"), QStringLiteral("Purchase"),
-                                     QStringLiteral("1 = 1"),       {QStringLiteral("Purchase Return")}};
-    return mode == PurchaseReturn ? purchase : sales;
+    return mode == PurchaseReturn ? document::BillSide::purchase() : document::BillSide::sales();
 }
 
 namespace {
@@ -60,11 +50,20 @@ QString idMarks(const std::set<qint64>& ids, db::Params& p)
     return gst::placeholders(qsizetype(ids.size()));
 }
 
-// What the party's bills sold of the voucher's items: per bill drawn on and
-// per batch over all the party's bills.
+// A bill of the party as the sold goods name it.
+struct BillOf {
+    qint64 invId = 0;
+    QString invNo;
+    QDate invDate;
+};
+
+// What the party's bills sold of the items: per bill and batch, per batch
+// over all the party's bills, and the bills holding each batch (latest
+// first).
 struct Sold {
     std::map<std::pair<qint64, BatchKey>, Goods> byBill;
     std::map<BatchKey, Goods> byParty;
+    std::map<BatchKey, std::vector<BillOf>> bills;
 };
 Sold soldOf(const db::Database& db, const ReturnSide& side, qint64 ledgerId, const std::set<qint64>& items)
 {
@@ -72,23 +71,30 @@ Sold soldOf(const db::Database& db, const ReturnSide& side, qint64 ledgerId, con
     db::Params p{ledgerId};
     const QString sql = QStringLiteral(
                             "SELECT si.InvID, si.ItemId, si.Batch, SUM(COALESCE(si.Qty, 0)), SUM(COALESCE(si.Free, 0)), "
-                            "SUM(COALESCE(si.%5, 0)) FROM %1 si JOIN %2 s ON s.InvId = si.InvID "
+                            "SUM(COALESCE(si.%5, 0)), s.InvNo, s.InvDate FROM %1 si JOIN %2 s ON s.InvId = si.InvID "
                             "WHERE s.LedgerId = ? AND COALESCE(s.Cancelled, 0) = 0 AND %3 AND si.ItemId IN (%4) "
-                            "GROUP BY si.InvID, si.ItemId, si.Batch")
+                            "GROUP BY si.InvID, si.ItemId, si.Batch, s.InvNo, s.InvDate")
                             .arg(side.lines, side.bills, side.kept, idMarks(items, p), side.taxable);
     for (const db::Row& r : db.rows(sql, p)) {
         const BatchKey key = batchKeyOf(db::toInt(r[1]), db::toText(r[2]));
         const Goods g{db::toDouble(r[3]), db::toDouble(r[4]), db::toDouble(r[5])};
-        s.byBill[{db::toInt(r[0]), key}].add(g);
+        const qint64 invId = db::toInt(r[0]);
+        auto [at, fresh] = s.byBill.try_emplace({invId, key});
+        at->second.add(g);
         s.byParty[key].add(g);
+        if (fresh) s.bills[key].push_back({invId, db::toText(r[6]).trimmed(), db::toDate(r[7])});
     }
+    for (auto& [key, bills] : s.bills)
+        std::sort(bills.begin(), bills.end(), [](const BillOf& a, const BillOf& b) {
+            return a.invDate != b.invDate ? a.invDate > b.invDate : a.invId > b.invId;
+        });
     return s;
 }
 
-// What the party's other returns took back of the voucher's items: per bill
-// number they name and per batch over all of them.
+// What the party's other returns took back of the items: per bill their
+// lines name and per batch over all of them.
 struct Returned {
-    std::map<std::pair<QString, BatchKey>, Goods> byBill;
+    std::map<std::pair<qint64, BatchKey>, Goods> byBill;
     std::map<BatchKey, Goods> byParty;
 };
 Returned returnedOf(const db::Database& db, const ReturnSide& side, qint64 ledgerId, qint64 vchId,
@@ -99,19 +105,26 @@ Returned returnedOf(const db::Database& db, const ReturnSide& side, qint64 ledge
     db::Params p{ledgerId, vchId};
     for (const QString& k : kinds) p << k;
     const QString sql = QStringLiteral(
-                            "SELECT h.RetInvNo, d.ItemID, d.Batch, SUM(COALESCE(d.QtyIN, 0) + COALESCE(d.QtyOut, 0)), "
+                            "SELECT d.RetInvID, d.ItemID, d.Batch, SUM(COALESCE(d.QtyIN, 0) + COALESCE(d.QtyOut, 0)), "
                             "SUM(COALESCE(d.Free, 0)), SUM(COALESCE(d.ItaxableAmt, 0)) FROM tblStockJournal h "
                             "JOIN tblStockJournalDetail d ON d.VchID = h.VchID "
                             "WHERE h.LedgerID = ? AND h.VchID <> ? AND h.VchType IN (%1) AND d.ItemID IN (%2) "
-                            "GROUP BY h.RetInvNo, d.ItemID, d.Batch")
+                            "GROUP BY d.RetInvID, d.ItemID, d.Batch")
                             .arg(gst::placeholders(kinds.size()), idMarks(items, p));
     for (const db::Row& r : db.rows(sql, p)) {
         const BatchKey key = batchKeyOf(db::toInt(r[1]), db::toText(r[2]));
         const Goods g{db::toDouble(r[3]), db::toDouble(r[4]), db::toDouble(r[5])};
-        out.byBill[{db::toText(r[0]).trimmed().toUpper(), key}].add(g);
+        if (const qint64 bill = db::toInt(r[0]); bill > 0) out.byBill[{bill, key}].add(g);
         out.byParty[key].add(g);
     }
     return out;
+}
+
+template <typename Map, typename Key>
+Goods goodsAt(const Map& m, const Key& key)
+{
+    const auto at = m.find(key);
+    return at == m.end() ? Goods{} : at->second;
 }
 
 bool above(double taken, double limit) { return taken - limit >= document::kQuantityHalfUnit; }
@@ -122,12 +135,32 @@ bool takesGoods(const StockLine& l)
     return l.itemId > 0 && !l.batch.isEmpty() && goodsOf(l).all() > 0;
 }
 
+std::set<qint64> itemsOf(const StockDocument& v)
+{
+    std::set<qint64> items;
+    for (const StockLine& l : v.lines)
+        if (takesGoods(l)) items.insert(l.itemId);
+    return items;
+}
+
+QString dayOf(const QDate& d) { return Dates::format(d, QStringLiteral("dd-MMM-yyyy")); }
+
+PartyBill partyBillById(const db::Database& db, int mode, qint64 invId)
+{
+    const ReturnSide& side = returnSideOf(mode);
+    const auto rows = db.rows(
+        QStringLiteral("SELECT InvId, InvNo, InvDate, %1 FROM %2 WHERE InvId = ?").arg(side.amount, side.bills), {invId});
+    if (rows.empty()) return PartyBill{};
+    const db::Row& r = rows.front();
+    return PartyBill{db::toInt(r[0]), db::toText(r[1]).trimmed(), db::toDate(r[2]), db::toDouble(r[3])};
+}
+
 } // namespace
 
 std::optional<PartyBill> partyBill(const db::Database& db, qint64 ledgerId, const QString& billNo, int mode)
 {
     if (billNo.trimmed().isEmpty()) return std::nullopt;
-    const ReturnSide& side = ReturnSide::of(mode);
+    const ReturnSide& side = returnSideOf(mode);
     const auto rows = db.rows(QStringLiteral("SELECT InvId, InvNo, InvDate, %1 FROM %2 s WHERE LedgerId = ? "
                                              "AND InvNo = ? AND COALESCE(Cancelled, 0) = 0 AND %3 "
                                              "ORDER BY InvDate DESC, InvId DESC LIMIT 1")
@@ -139,10 +172,10 @@ std::optional<PartyBill> partyBill(const db::Database& db, qint64 ledgerId, cons
 }
 
 std::optional<BilledLine> returnedFromLine(const db::Database& db, int mode, qint64 ledgerId, qint64 itemId,
-                                           const QString& batch, const QString& billNo)
+                                           const QString& batch, const QString& billNo, qint64 invId)
 {
     if (itemId <= 0 || batch.trimmed().isEmpty()) return std::nullopt;
-    const ReturnSide& side = ReturnSide::of(mode);
+    const ReturnSide& side = returnSideOf(mode);
     QString sql = QStringLiteral(
                       "SELECT s.InvNo, s.InvDate, s.%1, si.Qty, si.%2, si.CGSTTaxPer, si.SGSTTaxPer, si.IGSTTaxPer, "
                       "%3, s.InvId FROM %4 si INNER JOIN %5 s ON s.InvId = si.InvID WHERE s.LedgerId = ? AND "
@@ -153,6 +186,10 @@ std::optional<BilledLine> returnedFromLine(const db::Database& db, int mode, qin
     if (!billNo.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND s.InvNo = ?");
         p << billNo.trimmed();
+    }
+    if (invId > 0) {
+        sql += QStringLiteral(" AND s.InvId = ?");
+        p << invId;
     }
     sql += QStringLiteral(" ORDER BY s.InvDate DESC, s.InvId DESC, si.SlNo LIMIT 1");
     const auto rows = db.rows(sql, p);
@@ -172,38 +209,73 @@ std::optional<BilledLine> returnedFromLine(const db::Database& db, int mode, qin
     return b;
 }
 
+std::vector<BatchBill> billsOfBatch(const db::Database& db, int mode, qint64 ledgerId, qint64 itemId,
+                                    const QString& batch, const QDate& on, qint64 exceptVchId)
+{
+    std::vector<BatchBill> out;
+    if (itemId <= 0 || batch.trimmed().isEmpty()) return out;
+    const ReturnSide& side = returnSideOf(mode);
+    const Sold sold = soldOf(db, side, ledgerId, {itemId});
+    const BatchKey key = batchKeyOf(itemId, batch);
+    const auto bills = sold.bills.find(key);
+    if (bills == sold.bills.end()) return out;
+    const Returned returned = returnedOf(db, side, ledgerId, exceptVchId, {itemId});
+    for (const BillOf& b : bills->second) {
+        if (on.isValid() && b.invDate.isValid() && b.invDate > on) continue;
+        const double left = goodsAt(sold.byBill, std::pair{b.invId, key}).all() -
+                            goodsAt(returned.byBill, std::pair{b.invId, key}).all();
+        out.push_back({b.invId, b.invNo, b.invDate, std::max(0.0, document::quantityOf(left))});
+    }
+    return out;
+}
+
 void lockReturnedBills(const db::Database& db, const StockDocument& v)
 {
     if (v.mode != SalesReturn && v.mode != PurchaseReturn) return;
-    // The one named, else each line's latest bill of its batch.
+    // The one named, else the bill each line names and every bill of the
+    // party holding the batch of a line (any of them may be the line's).
     std::set<qint64> bills;
     if (!v.retInvNo.trimmed().isEmpty()) {
         if (const auto b = partyBill(db, v.ledgerId, v.retInvNo, v.mode)) bills.insert(b->invId);
-    } else {
-        for (const StockLine& l : v.lines)
-            if (takesGoods(l))
-                if (const auto b = returnedFromLine(db, v.mode, v.ledgerId, l.itemId, l.batch))
-                    bills.insert(b->invId);
+    } else if (const std::set<qint64> items = itemsOf(v); !items.empty()) {
+        const Sold sold = soldOf(db, returnSideOf(v.mode), v.ledgerId, items);
+        for (const StockLine& l : v.lines) {
+            if (!takesGoods(l)) continue;
+            if (l.retInvId > 0) bills.insert(l.retInvId);
+            if (const auto at = sold.bills.find(batchKeyOf(l.itemId, l.batch)); at != sold.bills.end())
+                for (const BillOf& b : at->second) bills.insert(b.invId);
+        }
     }
-    for (qint64 id : bills) posting::lockDocument(db, ReturnSide::of(v.mode).lockKind, id);
+    for (qint64 id : bills) posting::lockDocument(db, returnSideOf(v.mode).lockKind, id);
 }
 
 bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vchId, const StockJournalCalc& calc,
                              SaveOutcome& out)
 {
     if (v.mode != SalesReturn && v.mode != PurchaseReturn) return true;
-    const ReturnSide& side = ReturnSide::of(v.mode);
+    const ReturnSide& side = returnSideOf(v.mode);
     const bool sales = v.mode == SalesReturn;
     // The box of the quantity taken back and of the rate it is priced at.
     const int qtyCol = sales ? ColQtyIn : ColQtyOut;
     const QString qtyName = sales ? QStringLiteral("Qty+") : QStringLiteral("Qty-");
     const int rateCol = sales ? ColSRate : ColPRate;
     const QString rateName = sales ? QStringLiteral("S.Rate") : QStringLiteral("PRate");
+    const QString soldWord = sales ? QStringLiteral("sold") : QStringLiteral("bought");
     const QString billNo = v.retInvNo.trimmed();
     const QString party = v.party.trimmed().isEmpty() ? QStringLiteral("this party") : v.party.trimmed();
     auto lineName = [&](size_t i) {
         const StockLine& l = v.lines[i];
         return QStringLiteral("line %1 (%2)").arg(l.row > 0 ? l.row : int(i) + 1).arg(l.item);
+    };
+    // A credit or debit note follows its invoice: never dated before it.
+    auto datedBefore = [&](const QString& bill, const QDate& billDate, const QString& how) {
+        return out.refuse(QStringLiteral("This %1 is dated %2, before %3 of %4 %5. A return cannot be dated before "
+                                         "the bill it takes goods back from: please correct the date.")
+                              .arg(v.kind(), dayOf(v.vchDate), bill, dayOf(billDate), how),
+                          ui::Icon::Warning, StockFocus::VoucherDate);
+    };
+    auto before = [&](const QDate& billDate) {
+        return v.vchDate.isValid() && billDate.isValid() && v.vchDate < billDate;
     };
 
     // The bills drawn on, locked (again: the save took them first), then read.
@@ -214,52 +286,28 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
         if (!named)
             return out.refuse(QStringLiteral("Bill No %1 is not a bill of %2. Please enter the number of the bill the "
                                              "goods were %3 on, or leave the Bill No empty.")
-                                  .arg(billNo, party, sales ? QStringLiteral("sold") : QStringLiteral("bought")),
+                                  .arg(billNo, party, soldWord),
                               ui::Icon::Warning, StockFocus::BillNo);
+        if (before(named->invDate))
+            return datedBefore(QStringLiteral("Bill No ") + named->invNo, named->invDate,
+                               QStringLiteral("it takes goods back from"));
     }
+    const std::set<qint64> items = itemsOf(v);
+    if (items.empty()) return true;
 
-    // Each line's bill: the price a unit and the tax it was charged.
     const QString amt = calc.amtFormat();
     auto money = [&](double x) { return Numbers::Format(x, amt); };
     const double half = 0.5 / std::pow(10.0, document::decimalsOf(amt));
-    std::vector<std::optional<BilledLine>> billed(v.lines.size());
-    std::set<qint64> items;
-    for (size_t i = 0; i < v.lines.size(); ++i) {
-        const StockLine& l = v.lines[i];
-        if (!takesGoods(l)) continue;
-        items.insert(l.itemId);
-        billed[i] = returnedFromLine(db, v.mode, v.ledgerId, l.itemId, l.batch, billNo);
-        const double qty = l.f.qtyIn + l.f.qtyOut;
-        const auto& b = billed[i];
-        if (!b || qty <= 0) continue;
-        const double unit = l.f.taxable / qty;
-        if (unit > b->unitTaxable() + half)
-            return out.refuse(QStringLiteral("The %1 of %2 %3 %4 a unit before tax, more than the %5 charged in "
-                                             "bill %6. Please correct the %1.")
-                                  .arg(rateName, lineName(i),
-                                       sales ? QStringLiteral("credits") : QStringLiteral("debits the supplier"),
-                                       money(unit), money(b->unitTaxable()), b->invNo),
-                              ui::Icon::Warning, StockFocus::GridCell, int(i), rateCol);
-        const struct { int col; double billed; } taxes[] = {{ColCgstPer, b->cgstPer}, {ColSgstPer, b->sgstPer},
-                                                           {ColIgstPer, b->igstPer}, {ColCessPer, b->cessPer}};
-        for (const auto& t : taxes)
-            if (t.billed >= 0 && std::abs(l.f.value(t.col) - t.billed) > 0.001)
-                return out.refuse(QStringLiteral("The tax of %1 is not the tax of bill %2 (CGST %3 %, SGST %4 %, "
-                                                 "IGST %5 %, cess %6 %). Please choose its batch again.")
-                                      .arg(lineName(i), b->invNo, money(b->cgstPer), money(b->sgstPer),
-                                           money(b->igstPer), money(b->cessPer)),
-                                  ui::Icon::Warning, StockFocus::GridCell, int(i), ColBatch);
-    }
-    if (items.empty()) return true;
 
     // What was sold against what all the party's returns take back, this one
-    // with them: per line of the bill drawn on, and per batch over all the
-    // party's bills. Free goods come back under Free and credit nothing.
+    // with them: per line of the bill each line is held against, and per
+    // batch over all the party's bills. Free goods come back under Free and
+    // credit nothing.
     const Sold sold = soldOf(db, side, v.ledgerId, items);
     const Returned returned = returnedOf(db, side, v.ledgerId, vchId, items);
     std::map<std::pair<qint64, BatchKey>, Goods> takenByBill;
     std::map<BatchKey, Goods> takenByParty;
-    auto tooMuch = [&](size_t i, const QString& soldBy, const QString& batch, const Goods& was, const Goods& before,
+    auto tooMuch = [&](size_t i, const QString& soldBy, const QString& batch, const Goods& was, const Goods& prior,
                        const Goods& now) {
         auto tookBack = [](double q, const char* of) {
             return q > 0 ? QStringLiteral(" and returns took back %1 of %2 before").arg(plainNumber(q), QLatin1String(of))
@@ -273,56 +321,126 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
                                              "%5%6, so %7 more at most. Free goods go back under Free and credit "
                                              "nothing. Please correct the %1.")
                                   .arg(qtyName, lineName(i), soldBy, plainNumber(was.charged), batch,
-                                       tookBack(before.charged, "it"), left(was.charged, before.charged)),
+                                       tookBack(prior.charged, "it"), left(was.charged, prior.charged)),
                               ui::Icon::Warning, StockFocus::GridCell, int(i), qtyCol);
         if (above(now.all(), was.all()))
             return out.refuse(QStringLiteral("%1 takes back more goods than were sold: %2 gave %3 of batch %4 with "
                                              "the free goods%5, so %6 more at most. Please correct the Free.")
                                   .arg(lineName(i), soldBy, plainNumber(was.all()), batch,
-                                       tookBack(before.all(), "them"), left(was.all(), before.all())),
+                                       tookBack(prior.all(), "them"), left(was.all(), prior.all())),
                               ui::Icon::Warning, StockFocus::GridCell, int(i), ColFree);
+        // Each unit's price may round up by part of a paisa: together the
+        // returns credit no more than was charged for the batch.
+        if (now.value - was.value >= half)
+            return out.refuse(QStringLiteral("The %1 of %2 %3 more than %4 charged for batch %5 before tax (%6), "
+                                             "with what returns took back before. Please correct the %1.")
+                                  .arg(rateName, lineName(i),
+                                       sales ? QStringLiteral("credits") : QStringLiteral("debits the supplier"),
+                                       soldBy, batch, money(was.value)),
+                              ui::Icon::Warning, StockFocus::GridCell, int(i), rateCol);
         return true;
     };
+    // What is left to take back from a bill of a batch, with this return's
+    // lines so far.
+    auto leftOn = [&](qint64 invId, const BatchKey& key) {
+        const auto taken = takenByBill.find({invId, key});
+        const Goods back = taken != takenByBill.end() ? taken->second : goodsAt(returned.byBill, std::pair{invId, key});
+        return document::quantityOf(goodsAt(sold.byBill, std::pair{invId, key}).all() - back.all());
+    };
+
     std::set<qint64> linesBills;
     bool everyLineBilled = true;
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        const StockLine& l = v.lines[i];
+        StockLine& l = v.lines[i];
         if (!takesGoods(l)) continue;
         const QString batch = l.batch;
         const BatchKey key = batchKeyOf(l.itemId, batch);
-        const qint64 billId = named ? named->invId : billed[i] ? billed[i]->invId : 0;
-        const QString no = named ? named->invNo : billed[i] ? billed[i]->invNo : QString();
-        if (billId > 0) {
-            const auto was = sold.byBill.find({billId, key});
-            if (was == sold.byBill.end())
+        const auto holders = sold.bills.find(key);
+        auto billOf = [&](qint64 id) {
+            if (holders != sold.bills.end())
+                for (const BillOf& b : holders->second)
+                    if (b.invId == id) return b;
+            return BillOf{};
+        };
+
+        // The bill this line is held against.
+        BillOf bill;
+        if (named) {
+            bill = billOf(named->invId);
+            if (bill.invId == 0)
                 return out.refuse(QStringLiteral("The batch %1 of %2 was not %3 on bill %4. Please choose the "
                                                  "batch of that bill, or correct the Bill No.")
-                                      .arg(batch, lineName(i), sales ? QStringLiteral("sold") : QStringLiteral("bought"),
-                                           no),
+                                      .arg(batch, lineName(i), soldWord, named->invNo),
                                   ui::Icon::Warning, StockFocus::GridCell, int(i), ColBatch);
-            const auto before = returned.byBill.find({no.trimmed().toUpper(), key});
-            const Goods prior = before == returned.byBill.end() ? Goods{} : before->second;
-            Goods& now = takenByBill.try_emplace({billId, key}, prior).first->second;
+        } else if (l.retInvId > 0 && billOf(l.retInvId).invId > 0) {
+            bill = billOf(l.retInvId);   // the bill chosen for the line
+        } else if (holders != sold.bills.end()) {
+            // The one bill of the batch dated by the return with goods left
+            // to take back; several: the user chooses.
+            std::vector<BillOf> dated, open;
+            for (const BillOf& b : holders->second)
+                if (!before(b.invDate)) dated.push_back(b);
+            if (dated.empty()) {
+                const BillOf& first = holders->second.back();
+                return datedBefore(QStringLiteral("bill ") + first.invNo, first.invDate,
+                                   QStringLiteral("that %1 takes goods back from").arg(lineName(i)));
+            }
+            for (const BillOf& b : dated)
+                if (leftOn(b.invId, key) >= document::kQuantityHalfUnit) open.push_back(b);
+            if (open.size() > 1) {
+                QStringList names;
+                for (const BillOf& b : open)
+                    names << QStringLiteral("%1 of %2 (%3 left to take back)")
+                                 .arg(b.invNo, dayOf(b.invDate), plainNumber(leftOn(b.invId, key)));
+                return out.refuse(QStringLiteral("The batch %1 of %2 was %3 on more than one bill of %4: %5. Please "
+                                                 "choose the bill it comes back from: choose its batch again, or "
+                                                 "type that bill's number in Bill No.")
+                                      .arg(batch, lineName(i), soldWord, party, names.join(QStringLiteral(", "))),
+                                  ui::Icon::Warning, StockFocus::GridCell, int(i), ColBatch);
+            }
+            // None left: the latest, whose limit refuses the line below.
+            bill = open.empty() ? dated.front() : open.front();
+        }
+        l.retInvId = bill.invId;
+
+        if (bill.invId > 0) {
+            if (before(bill.invDate))
+                return datedBefore(QStringLiteral("bill ") + bill.invNo, bill.invDate,
+                                   QStringLiteral("that %1 takes goods back from").arg(lineName(i)));
+            // The price a unit and the tax the bill line charged.
+            const double qty = l.f.qtyIn + l.f.qtyOut;
+            if (const auto b = returnedFromLine(db, v.mode, v.ledgerId, l.itemId, l.batch, {}, bill.invId);
+                b && qty > 0) {
+                const double unit = l.f.taxable / qty;
+                if (unit > b->unitTaxable() + half)
+                    return out.refuse(QStringLiteral("The %1 of %2 %3 %4 a unit before tax, more than the %5 charged "
+                                                     "in bill %6. Please correct the %1.")
+                                          .arg(rateName, lineName(i),
+                                               sales ? QStringLiteral("credits") : QStringLiteral("debits the supplier"),
+                                               money(unit), money(b->unitTaxable()), b->invNo),
+                                      ui::Icon::Warning, StockFocus::GridCell, int(i), rateCol);
+                const struct { int col; double billed; } taxes[] = {{ColCgstPer, b->cgstPer}, {ColSgstPer, b->sgstPer},
+                                                                   {ColIgstPer, b->igstPer}, {ColCessPer, b->cessPer}};
+                for (const auto& t : taxes)
+                    if (t.billed >= 0 && std::abs(l.f.value(t.col) - t.billed) > 0.001)
+                        return out.refuse(QStringLiteral("The tax of %1 is not the tax of bill %2 (CGST %3 %, SGST "
+                                                         "%4 %, IGST %5 %, cess %6 %). Please choose its batch again.")
+                                              .arg(lineName(i), b->invNo, money(b->cgstPer), money(b->sgstPer),
+                                                   money(b->igstPer), money(b->cessPer)),
+                                          ui::Icon::Warning, StockFocus::GridCell, int(i), ColBatch);
+            }
+            const Goods prior = goodsAt(returned.byBill, std::pair{bill.invId, key});
+            Goods& now = takenByBill.try_emplace({bill.invId, key}, prior).first->second;
             now.add(goodsOf(l));
-            if (!tooMuch(i, QStringLiteral("bill ") + no, batch, was->second, prior, now)) return false;
-            // Each unit's price may round up by part of a paisa: together the
-            // returns credit no more than the bill charged for the batch.
-            if (now.value - was->second.value >= half)
-                return out.refuse(QStringLiteral("The %1 of %2 %3 more than bill %4 charged for batch %5 before "
-                                                 "tax (%6), with what returns took back before. Please correct the "
-                                                 "%1.")
-                                      .arg(rateName, lineName(i),
-                                           sales ? QStringLiteral("credits") : QStringLiteral("debits the supplier"),
-                                           no, batch, money(was->second.value)),
-                                  ui::Icon::Warning, StockFocus::GridCell, int(i), rateCol);
-            linesBills.insert(billId);
+            if (!tooMuch(i, QStringLiteral("bill ") + bill.invNo, batch, sold.byBill.at({bill.invId, key}), prior, now))
+                return false;
+            linesBills.insert(bill.invId);
         } else {
             everyLineBilled = false;
         }
         const auto wasAll = sold.byParty.find(key);
         if (wasAll == sold.byParty.end()) continue;   // never billed to the party here: sold before the books
-        const auto beforeAll = returned.byParty.find(key);
-        const Goods priorAll = beforeAll == returned.byParty.end() ? Goods{} : beforeAll->second;
+        const Goods priorAll = goodsAt(returned.byParty, key);
         Goods& nowAll = takenByParty.try_emplace(key, priorAll).first->second;
         nowAll.add(goodsOf(l));
         if (!tooMuch(i, QStringLiteral("the bills of ") + party, batch, wasAll->second, priorAll, nowAll))
@@ -332,10 +450,8 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
     // The return carries its original bill: the one named, or the one bill
     // every line came from.
     std::optional<PartyBill> original = named;
-    if (!original && everyLineBilled && linesBills.size() == 1) {
-        for (const auto& b : billed)
-            if (b && b->invId == *linesBills.begin()) original = PartyBill{b->invId, b->invNo, b->invDate, b->billAmount};
-    }
+    if (!original && everyLineBilled && linesBills.size() == 1)
+        original = partyBillById(db, v.mode, *linesBills.begin());
     if (original) {
         v.retInvNo = original->invNo.trimmed();
         v.retInvDate = original->invDate;

@@ -9,26 +9,21 @@
 // original bill's number, date and amount.
 
 #include "core/db/Database.h"
+#include "core/document/ReturnLinks.h"
 #include "stock/StockJournalCalc.h"
 #include "stock/StockJournalFills.h"
 #include "stock/StockJournalStore.h"
 
 #include <QDate>
 #include <optional>
+#include <vector>
 
 namespace stock {
 
-// Where the bills a return of a kind draws on are stored.
-struct ReturnSide {
-    QString bills, lines;    // header and line tables
-    QString amount;          // the bill amount column of the header
-    QString taxable;         // the taxable value column of a line
-    QString cessPer;         // a line's cess % as SQL (alias si); empty: not stored
-    QString lockKind;        // the bills' document lock
-    QString kept;            // the bills a return may draw on, as SQL (alias s)
-    QStringList returnKinds; // the kinds the returns are stored under
-    static const ReturnSide& of(int mode);   // PurchaseReturn, else the sales side
-};
+// Where the bills a return of a kind draws on are stored: the purchase bills
+// for a purchase return, else the sales bills.
+using ReturnSide = document::BillSide;
+const ReturnSide& returnSideOf(int mode);
 
 // The party's bill of that number (the latest when the number was used twice);
 // nullopt when the party has no bill, not cancelled, of that number. `mode`
@@ -43,23 +38,43 @@ std::optional<PartyBill> partyBill(const db::Database& db, qint64 ledgerId, cons
                                    int mode = SalesReturn);
 
 // The line of the latest bill of that batch to (or from) the party, or of the
-// bill named by its number (billedLine for either side; a cess % the bills do
-// not store reads -1).
+// bill named by its number, or of the bill `invId` (billedLine for either
+// side; a cess % the bills do not store reads -1).
 std::optional<BilledLine> returnedFromLine(const db::Database& db, int mode, qint64 ledgerId, qint64 itemId,
-                                           const QString& batch, const QString& billNo = {});
+                                           const QString& batch, const QString& billNo = {}, qint64 invId = 0);
+
+// A bill of the party that holds a batch, as a return line may take it back
+// from: what is left to take back of it (charged and free goods, less what
+// the party's other returns took back from that bill).
+struct BatchBill {
+    qint64 invId = 0;
+    QString invNo;
+    QDate invDate;
+    double left = 0;
+};
+// The party's bills holding the batch, dated on or before `on`, latest
+// first; the return `exceptVchId` (a stored one being changed) is not
+// counted among the others.
+std::vector<BatchBill> billsOfBatch(const db::Database& db, int mode, qint64 ledgerId, qint64 itemId,
+                                    const QString& batch, const QDate& on, qint64 exceptVchId = 0);
 
 // Inside a return's save, right after its own lock (or new id) and before
 // it takes back its stock or touches any row: the document locks of the bills
-// it draws on (the one named, else each line's latest bill of its batch), in
-// ascending order, as a change of those bills takes them.
+// it draws on (the one named, else the bill each line names and every bill of
+// the party holding a batch of a line that names none), in ascending order,
+// as a change of those bills takes them.
 void lockReturnedBills(const db::Database& db, const StockDocument& v);
 
 // Inside a return's save, after its own lock and after the stored
 // voucher `vchId` (0: a new one) gave back its lines: the bills drawn on are
-// locked and read again, the lines checked against them. Fills the voucher's
-// bill number, date and amount from the original bill (named, or the one
-// bill all its lines came from). False with out set (the line and box named)
-// when refused.
+// locked and read again, the lines checked against them. Each line is held
+// against one bill: the one named in Bill No, else the one the line names,
+// else the one bill of the party that holds its batch with goods left to take
+// back; where several could, the user chooses (refused, naming them). The
+// line keeps its bill (retInvId). A return is dated on or after each bill it
+// draws on. Fills the voucher's bill number, date and amount from the
+// original bill (named, or the one bill all its lines came from). False with
+// out set (the line and box named) when refused.
 bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vchId, const StockJournalCalc& calc,
                              SaveOutcome& out);
 

@@ -102,6 +102,7 @@ StockLine lineOf(const JournalLine& l, const Read& figure)
     d.itemId = l.itemId;
     d.sourceVchId = l.sourceVchId;
     d.sourceSlNo = l.sourceSlNo;
+    d.retInvId = l.retInvId;
     d.row = l.row;
     d.item = l.at(ColItem).trimmed();
     d.batch = l.at(ColBatch).trimmed();

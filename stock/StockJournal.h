@@ -44,6 +44,7 @@ struct JournalLine {
     qint64 itemId = 0;
     qint64 sourceVchId = 0;   // a line filled from a waiting sales-return line
     qint64 sourceSlNo = 0;
+    qint64 retInvId = 0;      // a return line: the bill it takes goods back from (0: not chosen)
     int row = -1;             // the window's grid row (not stored)
     std::array<QString, ColumnCount> c;
     // Full dates kept by the grid for the date cells (invalid: read the text).
@@ -117,6 +118,7 @@ struct StockLine {
     qint64 itemId = 0;
     qint64 sourceVchId = 0;
     qint64 sourceSlNo = 0;
+    qint64 retInvId = 0;
     int row = -1;
     QString item, batch;
     QString mfgText, expiryText;        // the date cells as typed, for the messages

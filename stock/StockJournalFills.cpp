@@ -247,9 +247,9 @@ QVector<BatchChoice> batchChoices(const db::Database& db, qint64 itemId, int mod
 }
 
 std::optional<BilledLine> billedLine(const db::Database& db, qint64 ledgerId, qint64 itemId, const QString& batch,
-                                     const QString& billNo)
+                                     const QString& billNo, qint64 invId)
 {
-    return returnedFromLine(db, SalesReturn, ledgerId, itemId, batch, billNo);
+    return returnedFromLine(db, SalesReturn, ledgerId, itemId, batch, billNo, invId);
 }
 
 void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& calc)

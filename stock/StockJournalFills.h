@@ -62,7 +62,8 @@ QVector<BatchChoice> batchChoices(const db::Database& db, qint64 itemId, int mod
 bool takesKnownBatchOnly(int mode);
 
 // What a customer was charged for a batch: the line of the latest bill of
-// that batch to that party (or of the bill named by its number).
+// that batch to that party (or of the bill named by its number, or of the
+// bill `invId`).
 struct BilledLine {
     qint64 invId = 0;
     QString invNo;
@@ -74,7 +75,7 @@ struct BilledLine {
     double unitTaxable() const { return qty > 0 ? taxable / qty : 0; }
 };
 std::optional<BilledLine> billedLine(const db::Database& db, qint64 ledgerId, qint64 itemId, const QString& batch,
-                                     const QString& billNo = {});
+                                     const QString& billNo = {}, qint64 invId = 0);
 
 // A sales-return line priced as billed: the sales rate becomes the value
 // charged for a unit before tax (not inclusive, tax not added on), the tax

@@ -28,7 +28,7 @@ const QString kLineColumns = QStringLiteral(
     "VchID, SlNo, ItemID, Batch, Expiry, QtyIN, QtyOut, Free, PRate, PTR, SRate, MRP, TaxPer, TaxAmount, "
     "Amount, MfgDate, SratePercent, RateInclusivePurchase, RateInclusive, TaxOnMRP, AddTaxTovalue, "
     "WaitingForPurchaseReturn, CGSTTaxPer, CGSTTaxAmt, SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, "
-    "ItaxableAmt, IcessPer, IcessAmt, SourceVchID, SourceSlNo");
+    "ItaxableAmt, IcessPer, IcessAmt, SourceVchID, SourceSlNo, RetInvID");
 
 QString lineName(const StockLine& l, size_t i) { return document::lineName(int(i), l.item); }
 
@@ -326,7 +326,8 @@ void StockJournalStore::writeVoucher(StockDocument& v) const
              f.sratePercent, f.purchRateIncl ? 1 : 0, f.salesRateIncl ? 1 : 0, f.medicine ? 1 : 0, f.addTax ? 1 : 0,
              waiting, f.cgstPer, f.cgstAmt, f.sgstPer, f.sgstAmt, f.igstPer, f.igstAmt, f.taxable, f.cessPer,
              f.cessAmt, l.sourceVchId > 0 ? QVariant(l.sourceVchId) : QVariant(QMetaType(QMetaType::LongLong)),
-             l.sourceVchId > 0 ? QVariant(l.sourceSlNo) : QVariant(QMetaType(QMetaType::LongLong))});
+             l.sourceVchId > 0 ? QVariant(l.sourceSlNo) : QVariant(QMetaType(QMetaType::LongLong)),
+             l.retInvId > 0 ? QVariant(l.retInvId) : QVariant(QMetaType(QMetaType::LongLong))});
     }
     document::insertRows(m_db, QStringLiteral("tblStockJournalDetail"), kLineColumns, lineParams);
 
@@ -519,6 +520,7 @@ std::optional<Voucher> StockJournalStore::load(qint64 vchId, QString* problem) c
             l.itemId = db::toInt(r["ItemID"]);
             l.sourceVchId = db::toInt(r["SourceVchID"]);
             l.sourceSlNo = db::toInt(r["SourceSlNo"]);
+            l.retInvId = db::toInt(r["RetInvID"]);
             l.set(ColItem, db::toText(r["vkItemName"]));
             l.set(ColBatch, db::toText(r["Batch"]));
             l.expiry = db::toDate(r["Expiry"]);

@@ -36,7 +36,7 @@ struct StoreSettings {
 // refusal's focus is one of these.
 using SaveOutcome = document::Outcome;
 namespace StockFocus {
-enum Where : int { NoFocus = 0, VoucherNumber, Party, GridCell, BillNo };
+enum Where : int { NoFocus = 0, VoucherNumber, Party, GridCell, BillNo, VoucherDate };
 }
 
 // Deletes a stored stock voucher (stock journal, opening or physical stock)

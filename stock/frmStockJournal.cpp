@@ -317,6 +317,7 @@ void frmStockJournal::newEntry()
     mdlControlManager::SelectByItemData(cboState, gSettings().gStateCode);
     txtpartyGSTN->clear();
     txtBillNO->clear();
+    m_billNoFilled.clear();
     txtBillAmount->setText("0");
     dtpBillDate->setDate(workingDate());
     cbo->hide();
@@ -388,6 +389,7 @@ Voucher frmStockJournal::readVoucher() const
         if (it) {
             l.sourceVchId = it->data(Qt::UserRole + 1).toLongLong();
             l.sourceSlNo = it->data(Qt::UserRole + 2).toLongLong();
+            l.retInvId = it->data(Qt::UserRole + 4).toLongLong();
         }
         for (int c = 0; c < ColumnCount; ++c) l.set(c, m_ctl->text(r, c));
         l.mfgDate = m_ctl->date(r, ColMfgDate);
@@ -406,6 +408,7 @@ void frmStockJournal::writeLine(const JournalLine& l)
     msg->item(r, 0)->setData(Qt::UserRole, l.itemId);
     msg->item(r, 0)->setData(Qt::UserRole + 1, l.sourceVchId);
     msg->item(r, 0)->setData(Qt::UserRole + 2, l.sourceSlNo);
+    msg->item(r, 0)->setData(Qt::UserRole + 4, l.retInvId);
     for (int c = 0; c < ColumnCount; ++c) {
         if (c == ColMfgDate && l.mfgDate.isValid()) m_ctl->setDate(r, c, l.mfgDate);
         else if (c == ColExpiry && l.expiry.isValid()) m_ctl->setDate(r, c, l.expiry);
@@ -457,6 +460,7 @@ void frmStockJournal::showVoucher(const Voucher& v)
     txtpartyGSTN->setText(v.partyGstin);
     mdlControlManager::SelectByItemData(cboState, v.stateId);
     txtBillNO->setText(v.retInvNo);
+    m_billNoFilled = v.retInvNo.trimmed();
     txtBillAmount->setText(v.retInvValue);
     dtpBillDate->setDate(v.retInvDate.isValid() ? v.retInvDate : QDate::currentDate());
     chkProcessed->setChecked(v.processed);
@@ -547,6 +551,9 @@ void frmStockJournal::focusRefusal(const document::Refusal& r, const Voucher& v)
 {
     switch (r.focus) {
     case StockFocus::VoucherNumber: txtVchNo->setFocus(); break;
+    case StockFocus::VoucherDate:
+        if (dtpVchDate->isEnabled()) dtpVchDate->setFocus();
+        break;
     case StockFocus::BillNo:
         txtBillNO->setFocus();
         txtBillNO->selectAll();

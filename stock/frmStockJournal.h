@@ -5,6 +5,7 @@
 // StockJournalCalc, saving and loading StockJournalStore, the proposed lines
 // StockJournalFills, the print record StockJournalPrint.
 
+#include "stock/StockJournalFills.h"
 #include "stock/StockJournalStore.h"
 
 #include <QWidget>
@@ -113,6 +114,16 @@ private:
     // A sales return's original bill: its number, date and amount shown in
     // the bill boxes (the save stores the bill's own).
     void showOriginalBill(const QString& no, const QDate& date, double amount);
+    // The Bill No the user named (typed), empty when the box is empty or
+    // shows the bill the window found for the lines.
+    QString namedBillNo() const;
+    // After a sales-return line took its bill: the bill boxes show it while
+    // every line comes from that one bill, and are emptied otherwise.
+    void showLinesBill(const Voucher& v, const JournalLine& line, const BilledLine& billed);
+    // The bill a return line of that batch comes back from: the one bill of
+    // the party holding it with goods left to take back, or the one the user
+    // types when several have (0: none, or none chosen).
+    qint64 chooseReturnBill(int row, qint64 itemId, const QString& batch);
     void onBillNoEntered();
     // Enter in the batch box: a batch of the list is taken; one the item does
     // not have is refused where the kind takes known batches only (true: the
@@ -135,6 +146,7 @@ private:
     ui::GridEditController* m_subCtl = nullptr;   // the charges grid
     bool m_bothQuantities = false;  // "Negative" shows both quantity columns
     bool m_fillingBatches = false;
+    QString m_billNoFilled;         // the Bill No the window filled in itself
     bool m_layoutDone = false;
 
 public:

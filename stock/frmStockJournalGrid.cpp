@@ -27,6 +27,7 @@
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTreeView>
+#include <set>
 
 namespace stock {
 
@@ -139,6 +140,7 @@ void frmStockJournal::onItemEditorFocus()
     msg->item(row, 0)->setData(Qt::UserRole, id);
     msg->item(row, 0)->setData(Qt::UserRole + 1, 0);
     msg->item(row, 0)->setData(Qt::UserRole + 2, 0);
+    msg->item(row, 0)->setData(Qt::UserRole + 4, 0);
     m_ctl->setText(row, ColItem, name);
     m_ctl->setText(row, ColPRate, sel["Prate"]);
     m_ctl->setText(row, ColSRate, sel["Srate"]);
@@ -266,16 +268,22 @@ void frmStockJournal::onBatchChosen(const QString& batch)
         txtQOH->setText(Numbers::Format(b->qoh, gSettings().gQtyFormat));
         if (!msg->item(row, 0)) msg->setItem(row, 0, new QTableWidgetItem);
         msg->item(row, 0)->setData(Qt::UserRole + 3, batch);
-        // A customer's return is credited at what the bill of that batch
-        // charged: the latest bill to the party, or the bill named above.
+        // A return line comes back from one bill: the one named in Bill No,
+        // else the one bill of the party holding the batch with goods left
+        // to take back, else the one the user chooses.
+        const bool isReturn = mEnumWinMode == SalesReturn || mEnumWinMode == PurchaseReturn;
+        const QString named = namedBillNo();
+        const qint64 chosen = isReturn && named.isEmpty() ? chooseReturnBill(row, rowItem(row), batch) : 0;
+        // A customer's return is credited at what that bill charged for the
+        // batch (without a bill chosen: the party's latest bill of it).
         Voucher v = readVoucher();
         for (JournalLine& l : v.lines) {
             if (l.row != row) continue;
+            l.retInvId = chosen;
             if (mEnumWinMode == SalesReturn) {
-                if (const auto billed = billedLine(companyDb(), m_ledgerId, l.itemId, batch, txtBillNO->text())) {
+                if (const auto billed = billedLine(companyDb(), m_ledgerId, l.itemId, batch, named, chosen)) {
                     priceAsBilled(l, *billed, calc());
-                    if (txtBillNO->text().trimmed().isEmpty())
-                        showOriginalBill(billed->invNo, billed->invDate, billed->billAmount);
+                    if (named.isEmpty()) showLinesBill(v, l, *billed);
                 } else
                     calc().computeLine(l, mEnumWinMode, ColSRate);
             } else {
@@ -292,8 +300,59 @@ void frmStockJournal::onBatchChosen(const QString& batch)
 void frmStockJournal::showOriginalBill(const QString& no, const QDate& date, double amount)
 {
     txtBillNO->setText(no.trimmed());
+    m_billNoFilled = no.trimmed();
     txtBillAmount->setText(amtText(amount));
     if (date.isValid()) dtpBillDate->setDate(date);
+}
+
+QString frmStockJournal::namedBillNo() const
+{
+    const QString no = txtBillNO->text().trimmed();
+    return no.compare(m_billNoFilled, Qt::CaseInsensitive) == 0 ? QString() : no;
+}
+
+void frmStockJournal::showLinesBill(const Voucher& v, const JournalLine& line, const BilledLine& billed)
+{
+    // The bill boxes show the original bill while every line comes from
+    // one; lines of several bills have none.
+    std::set<qint64> bills{line.retInvId};
+    for (const JournalLine& l : v.lines)
+        if (l.row != line.row && l.retInvId > 0) bills.insert(l.retInvId);
+    if (line.retInvId == 0 || bills.size() == 1) {
+        showOriginalBill(billed.invNo, billed.invDate, billed.billAmount);
+    } else {
+        txtBillNO->clear();
+        m_billNoFilled.clear();
+        txtBillAmount->setText(QStringLiteral("0"));
+    }
+}
+
+qint64 frmStockJournal::chooseReturnBill(int row, qint64 itemId, const QString& batch)
+{
+    const std::vector<BatchBill> bills = billsOfBatch(companyDb(), mEnumWinMode, m_ledgerId, itemId, batch,
+                                                      dtpVchDate->date(), mblnEditMode ? m_vchId : 0);
+    if (bills.empty()) return 0;
+    std::vector<BatchBill> open;
+    for (const BatchBill& b : bills)
+        if (b.left > 0) open.push_back(b);
+    // None left: the latest, whose limit the save names.
+    if (open.size() <= 1) return open.empty() ? bills.front().invId : open.front().invId;
+    QString text = QStringLiteral("The batch %1 of %2 was %3 on more than one bill of %4:")
+                       .arg(batch, lineTitle(row),
+                            mEnumWinMode == SalesReturn ? QStringLiteral("sold") : QStringLiteral("bought"),
+                            txtParty->text().trimmed());
+    for (const BatchBill& b : open)
+        text += QStringLiteral("\nBill No %1 of %2: %3 left to take back")
+                    .arg(b.invNo, Dates::format(b.invDate, QStringLiteral("dd-MMM-yyyy")), plainNumber(b.left));
+    text += QStringLiteral("\nType the Bill No the goods come back from.");
+    for (;;) {
+        bool ok = false;
+        const QString typed = ui::inputBox(text, MVchType, open.front().invNo, &ok).trimmed();
+        if (!ok) return 0;   // none chosen: the save asks again
+        for (const BatchBill& b : open)
+            if (b.invNo.compare(typed, Qt::CaseInsensitive) == 0) return b.invId;
+        ui::msgBox(QStringLiteral("Bill No %1 is none of these bills.").arg(typed), ui::Ok, ui::Icon::Warning);
+    }
 }
 
 void frmStockJournal::onBillNoEntered()

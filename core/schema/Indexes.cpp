@@ -116,6 +116,7 @@ const std::vector<IndexDef>& allIndexes() {
         {"IX_tblStockJournal_Ledger", "tblStockJournal", "LedgerID", false},
         {"IX_tblStockJournalDetail_Vch", "tblStockJournalDetail", "VchID", false},
         {"IX_tblStockJournalDetail_ItemBatch", "tblStockJournalDetail", "ItemID, Batch", false},
+        {"IX_tblStockJournalDetail_RetInv", "tblStockJournalDetail", "RetInvID", false},
         {"IX_tblCharges_Ref", "tblCharges", "VchType, RefID", false},
         // accounts vouchers and notes
         {"IX_tblNotes_Vch", "tblNotes", "VchId", false},

@@ -347,7 +347,8 @@ const std::vector<TableDef>& documentTables() {
             FreeOut {FLOAT},
             BatchCode {TEXT},
             SourceVchID {ID},
-            SourceSlNo {ID}
+            SourceSlNo {ID},
+            RetInvID {ID}
         )"},
         // Extra charges of a stock voucher.
         {"tblCharges", R"(

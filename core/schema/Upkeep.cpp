@@ -6,6 +6,7 @@
 #include "core/schema/PatchOpeningStock.h"
 #include "core/posting/YearSeam.h"
 #include "core/db/Dialect.h"
+#include "core/GstBills.h"
 #include "core/Numbers.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
@@ -317,6 +318,43 @@ int mendSalesCessPostings(const db::Database& db) {
     return changed;
 }
 
+// Returns stored before each return line named the bill it takes back from:
+// a line of a return that names its original bill is linked to that bill
+// (the party's latest of that number holding the line's item and batch, as
+// the return was checked against). Lines of a return naming no bill stay
+// unlinked: they count against the party's bills of the batch together.
+int linkStoredReturns(const db::Database& db, const Catalog& cat, UpkeepResult& r) {
+    int changed = 0;
+    if (!cat.hasTable("tblStockJournal")) return changed;
+    struct Side { const char* bills; const char* lines; const char* kept; QStringList kinds; };
+    const Side sides[] = {{"tblSales", "tblSalesItem", "COALESCE(s.VchType, '') <> 'Estimate'", gst::salesReturnKinds()},
+                          {"tblPurchase", "tblPurchaseItem", "1 = 1", {QStringLiteral("Purchase Return")}}};
+    for (const Side& side : sides) {
+        if (!cat.hasTable(side.bills) || !cat.hasTable(side.lines)) continue;
+        db::Params p;
+        for (const QString& k : side.kinds) p << k;
+        p += p;
+        changed += db.execAffected(
+            QStringLiteral("UPDATE tblStockJournalDetail SET RetInvID = (SELECT s.InvId FROM tblStockJournal h "
+                           "JOIN %1 s ON s.LedgerId = h.LedgerID AND s.InvNo = h.RetInvNo "
+                           "WHERE h.VchID = tblStockJournalDetail.VchID AND h.VchType IN (%4) "
+                           "AND COALESCE(s.Cancelled, 0) = 0 AND %3 AND EXISTS (SELECT 1 FROM %2 si WHERE "
+                           "si.InvID = s.InvId AND si.ItemId = tblStockJournalDetail.ItemID AND "
+                           "si.Batch = tblStockJournalDetail.Batch) ORDER BY s.InvDate DESC, s.InvId DESC LIMIT 1) "
+                           "WHERE RetInvID IS NULL AND VchID IN (SELECT VchID FROM tblStockJournal "
+                           "WHERE VchType IN (%4) AND COALESCE(RetInvNo, '') <> '')")
+                .arg(QLatin1String(side.bills), QLatin1String(side.lines), QLatin1String(side.kept),
+                     gst::placeholders(side.kinds.size())),
+            p);
+    }
+    for (const IndexDef& ix : companyIndexes(db.engine()))
+        if (QLatin1String(ix.name) == QLatin1String("IX_tblStockJournalDetail_RetInv") && !cat.hasIndex(ix.name)) {
+            db.exec(createIndexSql(db, ix));
+            ++r.indexesCreated;
+        }
+    return changed;
+}
+
 int stateCodeFor(const db::Database& db, const UpkeepOptions& o) {
     if (o.stateCode >= 0) return o.stateCode;
     const QString v = readAppSetting(db, "INTIMPLEMENTINGSTATECODE").trimmed();
@@ -342,6 +380,7 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
                                {"tblSales", "FloodCessTot"},
                                {"tblStockJournalDetail", "SourceVchID"},
                                {"tblStockJournalDetail", "SourceSlNo"},
+                               {"tblStockJournalDetail", "RetInvID"},
                                {"tblPurchaseItem", "IcessPer"},
                                {"tblReports", "IncludeCancelled"}};
     auto needsWork = [&](const Catalog& cat) {
@@ -375,6 +414,7 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
                 addColumn(db, c.table, d);
                 ++r.columnsAdded;
             }
+        if (QLatin1String(c.column) == QLatin1String("RetInvID")) r.rowsChanged += linkStoredReturns(db, cat, r);
     }
     // Retired indexes cost every posting a page write: they go at the next connection.
     dropRetiredIndexes(db, cat, r);

@@ -7,6 +7,7 @@
 
 #include "core/db/Dialect.h"
 #include "purchase/PurchasePosting.h"
+#include "stock/StockFixture.h"
 
 using namespace purchase;
 
@@ -528,4 +529,56 @@ TEST_P(PurchaseStoreTest, FreightIsKeptToThePaisaAsTheStockVouchersKeepIt)
         EXPECT_DOUBLE_EQ(db::toDouble(r[0][0]), c.kept);
         EXPECT_DOUBLE_EQ(db::toDouble(r[0][1]), 50 + c.kept);
     }
+}
+
+// KA/902 brought 20 and a purchase return sent 15 back: saved again the bill
+// never holds less than the 15 (nor costs less a unit than the return
+// debited the supplier), and it is not deleted while the return stands.
+TEST_P(PurchaseStoreTest, ABillAPurchaseReturnDrewOnKeepsWhatWentBack)
+{
+    PurchaseBill b = bill({line(1, "B1", 20, 0, 8.4, 6, 6)});
+    b.invNo = "KA/902";
+    ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+    stock::Voucher back =
+        gstReturn(stock::PurchaseReturn, 5001, "32AAACR5055K1ZG", QDate(2025, 4, 12), stockLine(1, "B1", 0, 15, 0, 8.4));
+    back.retInvNo = "KA/902";
+    const stock::SaveOutcome sent = stock::StockJournalStore(db, stock::StoreSettings{32, "#0.00", false}).save(back);
+    ASSERT_TRUE(sent.saved) << sent.refusal.message.toStdString();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT RetInvID FROM tblStockJournalDetail")), b.invId);
+
+    const QString ret = "Purchase Return No 1 of 12-Apr-2025";
+    struct Case {
+        const char* what;
+        double qty, prate;
+        QString message;
+    } cases[] = {
+        {"5 of the 20 left", 5, 8.4,
+         "Bill No KA/902 cannot hold less than its returns took back: it now charges 5 of batch B1 (Item PARA), and " +
+             ret + " took back 15 of it. Nothing was saved: keep at least 15, or change that return first."},
+        {"the rate cut below what went back", 20, 6,
+         "Bill No KA/902 cannot charge less than its returns credited: it now charges 6.00 a unit before tax for "
+         "batch B1 (Item PARA), and " + ret + " credited 8.40 a unit for it."},
+    };
+    const QStringList before = snapshot(b.invId);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<PurchaseBill> opened = store().load(b.invId);
+        ASSERT_TRUE(opened);
+        opened->lines[0].qty = c.qty;
+        opened->lines[0].prate = c.prate;
+        const SaveOutcome out = store().trySave(*opened);
+        EXPECT_FALSE(out.saved);
+        EXPECT_TRUE(out.refusal.message.startsWith(c.message)) << out.refusal.message.toStdString();
+        EXPECT_EQ(snapshot(b.invId), before);
+    }
+    EXPECT_FALSE(store().deleteEntry(b.invId, b.invNo));
+    EXPECT_EQ(prompts->last(), "Bill No KA/902 cannot be deleted: " + ret +
+                                   " takes back goods bought on it. Nothing was changed: delete that return first.");
+    EXPECT_EQ(snapshot(b.invId), before);
+    // With the 15 that went back, and no less: saved; the batch holds 0.
+    std::optional<PurchaseBill> fifteen = store().load(b.invId);
+    fifteen->lines[0].qty = 15;
+    ASSERT_TRUE(store().save(*fifteen).saved) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(QtyIN) - SUM(QtyOut) FROM tblStockHistory WHERE Batch = 'B1'")),
+                     0);
 }

@@ -21,6 +21,7 @@
 #include "sales/SalesPricing.h"
 #include "sales/frmOlvoSales.h"
 #include "sales/SalesFixture.h"
+#include "stock/StockFixture.h"
 #include "ui/UiHelpers.h"
 
 #include <QCheckBox>
@@ -668,6 +669,60 @@ TEST_P(SalesWindowTest, SaveReopenResaveAndCancelThroughTheWindow)
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT QOH FROM VwStockQty WHERE ItemID = 1")), 20);
     EXPECT_FALSE(w->isVisible());
     prompts->verifyAllShown();
+}
+
+// A bill a return took goods back from, opened in the window: saved below
+// what the return took back, or cancelled, it is refused in words naming the
+// return; the window keeps what was typed and nothing changes.
+TEST_P(SalesWindowTest, ABillBelowItsReturnIsRefusedFromTheWindow)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    open("Sales");
+    LineTable& t = w->lines();
+    t.setItemId(1, 1);
+    for (auto [c, v] : std::vector<std::pair<int, QString>>{
+             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+             {ColQty, "10"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
+             {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
+        t.setCell(1, c, v);
+    t.addRow();
+    w->CalcAmounts();
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    w->cmdSave->click();
+    const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    ASSERT_GT(id, 0);
+    // 6 of the 10 come back.
+    stock::Voucher back = gstReturn(stock::SalesReturn, 100, {}, QDate(2025, 4, 12), stockLine(1, "B1", 6, 0, 0, 50));
+    back.retInvNo = "S/1";
+    const stock::SaveOutcome out = stock::StockJournalStore(db, stock::StoreSettings{32, "#0.00", false}).save(back);
+    ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    w->show();
+    w->lines().setCell(1, ColQty, "4");
+    w->CalcAmounts();
+    prompts->clear();
+    w->cmdSave->click();
+    EXPECT_EQ(prompts->last(), "Bill No S/1 cannot hold less than its returns took back: it now charges 4 of batch B1 "
+                               "(Item PCM500), and Sales Return No 1 of 12-Apr-2025 took back 6 of it. Nothing was "
+                               "saved: keep at least 6, or change that return first.");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->lines().cell(1, ColQty), "4");
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblSalesItem WHERE InvID = ?", {id})), 10);
+    prompts->clear();
+    prompts->expect("Are you sure to Cancel this entry", ui::Yes);
+    w->cmdCancel->click();
+    EXPECT_EQ(prompts->last(), "Bill No S/1 cannot be cancelled: Sales Return No 1 of 12-Apr-2025 takes back goods "
+                               "sold on it. Nothing was changed: delete that return first.");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(db::toInt(db.scalar("SELECT Cancelled FROM tblSales WHERE InvId = ?", {id})), 0);
+    // With the 6 the return took back, the bill is saved.
+    w->lines().setCell(1, ColQty, "6");
+    w->CalcAmounts();
+    w->cmdSave->click();
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblSalesItem WHERE InvID = ?", {id})), 6);
 }
 
 // What changed on the bill after it was last worked out (a cell or a box set

@@ -246,6 +246,120 @@ TEST_P(ReturnBillsTest, PurchaseReturnStaysWithinThePurchaseBill)
     EXPECT_EQ(rowsAsText("SELECT RetInvNo, RetInvValue FROM tblStockJournal"), QStringList{"PD/7|448"});
 }
 
+// A return whose lines come from two bills holds each line against its own
+// bill, stored with the line: each bill's limits count it. Bill 5 sold 50
+// sachets at 20.00, bill 8 50 more at 25.00 (2,250.00 before tax together).
+TEST_P(ReturnBillsTest, EachLineOfATwoBillReturnCountsAgainstItsOwnBill)
+{
+    addBill(8, "8", QDate(2025, 4, 8), 200, 2, "O1", 50, 0, 1250);
+    auto from = [](qint64 bill, double qty, double rate) {
+        JournalLine l = line(2, "O1", qty, 0, 0, rate);
+        l.retInvId = bill;
+        return l;
+    };
+    // Both bills still hold goods of O1: a line that names none is the
+    // user's to place.
+    Voucher unplaced = ret({line(2, "O1", 10, 0, 0, 20)});
+    SaveOutcome out = store().save(unplaced);
+    EXPECT_FALSE(out.saved);
+    EXPECT_EQ(out.refusal.message.toStdString(),
+              "The batch O1 of line 1 (Item 2) was sold on more than one bill of RAVI: 8 of 08-Apr-2025 (50 left to "
+              "take back), 5 of 05-Apr-2025 (50 left to take back). Please choose the bill it comes back from: choose "
+              "its batch again, or type that bill's number in Bill No.");
+    EXPECT_EQ(out.refusal.column, int(ColBatch));
+    // A line priced at bill 8's rate but placed on bill 5 is refused at bill 5's.
+    Voucher dear = ret({from(5, 10, 25)});
+    out = store().save(dear);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(out.refusal.message.startsWith("The S.Rate of line 1 (Item 2) credits 25.00 a unit before tax, more "
+                                               "than the 20.00 charged in bill 5."))
+        << out.refusal.message.toStdString();
+    EXPECT_EQ(count("tblStockJournal"), 0);
+
+    // 50 back from each bill: stored, each line with its bill, no one
+    // original bill in the header.
+    Voucher both = ret({from(5, 50, 20), from(8, 50, 25)});
+    out = store().save(both);
+    ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+    EXPECT_EQ(rowsAsText("SELECT d.SlNo, d.RetInvID, d.QtyIN, d.ItaxableAmt FROM tblStockJournalDetail d ORDER BY "
+                         "d.SlNo"),
+              (QStringList{"1|5|50|1000", "2|8|50|1250"}));
+    EXPECT_EQ(rowsAsText("SELECT RetInvNo FROM tblStockJournal"), QStringList{""});
+    const Voucher reopened = *store().load(both.vchId);
+    ASSERT_EQ(reopened.lines.size(), 2u);
+    EXPECT_EQ(reopened.lines[0].retInvId, 5);
+    EXPECT_EQ(reopened.lines[1].retInvId, 8);
+
+    // A second return of the same batch: both bills are taken back whole.
+    struct Case {
+        const char* what;
+        JournalLine l;
+        const char* message;
+    } cases[] = {
+        {"placed by the store", line(2, "O1", 10, 0, 0, 20),
+         "The Qty+ of line 1 (Item 2) takes back more than was charged: bill 8 charged 50 of batch O1 and returns "
+         "took back 50 of it before, so 0 more at most."},
+        {"on bill 5", from(5, 10, 20),
+         "The Qty+ of line 1 (Item 2) takes back more than was charged: bill 5 charged 50 of batch O1 and returns "
+         "took back 50 of it before, so 0 more at most."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Voucher again = ret({c.l});
+        out = store().save(again);
+        EXPECT_FALSE(out.saved);
+        EXPECT_TRUE(out.refusal.message.startsWith(c.message)) << out.refusal.message.toStdString();
+    }
+    // The stored return saved again as it stands is no second return.
+    Voucher same = *store().load(both.vchId);
+    EXPECT_TRUE(store().save(same).saved) << prompts->last().toStdString();
+    EXPECT_EQ(count("tblStockJournal"), 1);
+}
+
+// A note follows its invoice: a return dated before the bill it takes goods
+// back from is refused, the date box named; sales and purchases alike.
+TEST_P(ReturnBillsTest, AReturnDatedBeforeItsBillIsRefused)
+{
+    addBatch(3, 2, "O2", 100);
+    addBill(9, "9", QDate(2025, 4, 12), 200, 2, "O2", 10, 0, 784);
+    addParty(300, "PHARMA DIST", "SUPPLIER");
+    db.exec("INSERT INTO tblPurchase (InvId, InvNo, AutoNumber, InvDate, VchType, LedgerId, BillAmount, Cancelled) "
+            "VALUES (7, 'KA/902', 7, ?, 'Purchase', 300, 448, 0)",
+            {QDate(2025, 4, 15)});
+    db.exec("INSERT INTO tblPurchaseItem (SlNo, InvID, ItemId, Qty, Free, Batch, itaxableamt, CGSTTaxPer, "
+            "SGSTTaxPer, IGSTTaxPer) VALUES (1, 7, 1, 10, 0, 'C1', 400, 6, 6, 0)");
+    Voucher named = ret({line(2, "O2", 1, 0, 0, 78.4)}, "9");
+    Voucher found = ret({line(2, "O2", 1, 0, 0, 78.4)});
+    Voucher debit = voucher(PurchaseReturn, {line(1, "C1", 0, 1, 0, 40)}, 300);
+    debit.party = "PHARMA DIST";
+    debit.retInvNo = "KA/902";
+    struct Case {
+        const char* what;
+        Voucher* v;
+        const char* message;
+    } cases[] = {
+        {"the bill named", &named,
+         "This Sales Return is dated 10-Apr-2025, before Bill No 9 of 12-Apr-2025 it takes goods back from. A return "
+         "cannot be dated before the bill it takes goods back from: please correct the date."},
+        {"the one bill of the batch", &found,
+         "This Sales Return is dated 10-Apr-2025, before bill 9 of 12-Apr-2025 that line 1 (Item 2) takes goods back "
+         "from."},
+        {"a purchase return", &debit,
+         "This Purchase Return is dated 10-Apr-2025, before Bill No KA/902 of 15-Apr-2025 it takes goods back from."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SaveOutcome out = store().save(*c.v);
+        EXPECT_FALSE(out.saved);
+        EXPECT_TRUE(out.refusal.message.startsWith(c.message)) << out.refusal.message.toStdString();
+        EXPECT_EQ(out.refusal.focus, StockFocus::VoucherDate);
+    }
+    EXPECT_EQ(count("tblStockJournal"), 0);
+    // Dated on the bill's day, the note is saved.
+    named.vchDate = QDate(2025, 4, 12);
+    EXPECT_TRUE(store().save(named).saved) << prompts->last().toStdString();
+}
+
 // ---------------------------------------------------------------- two stations
 
 namespace {

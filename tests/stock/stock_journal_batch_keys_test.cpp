@@ -112,6 +112,17 @@ protected:
     {
         w->txtParty->setFocus();
         press(Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(pickItem());
+    }
+    // The next line's item box, and the item as the picker hands it back.
+    void itemOnLine(int row)
+    {
+        w->gridController()->goTo(row, ColItem);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(pickItem());
+    }
+    void pickItem()
+    {
         ASSERT_EQ(focus(), w->cbo);
         auto& sel = masters::gItemSelection();
         sel.clear();
@@ -207,13 +218,18 @@ TEST_P(StockJournalBatchKeysTest, ReturnFollowsTheLatestOrTheNamedBill)
         {"the bill named", "RAVI", "3", "31.25", "6.00"},
         {"a party never billed that batch", "MANI", "", "35.00", "6.00"},
     };
+    // Both bills hold strips of the batch: without a Bill No the user is
+    // asked which one, the latest offered first.
+    const QString asked = "The batch PC2601 of line 1 (PARACETAMOL 650) was sold on more than one bill of RAVI:";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         open(SalesReturn);
         ASSERT_NO_FATAL_FAILURE(chooseParty(c.party));
         w->txtBillNO->setText(c.billNo);
         ASSERT_NO_FATAL_FAILURE(itemOnFirstLine());
+        if (QString(c.party) == "RAVI" && QString(c.billNo).isEmpty()) prompts->expectInput(asked, "5");
         ASSERT_NO_FATAL_FAILURE(batchFromList(0));
+        prompts->verifyAllShown();
         EXPECT_EQ(cell(ColSRate), c.rate);
         EXPECT_EQ(cell(ColCgstPer), c.cgst);
     }
@@ -222,6 +238,7 @@ TEST_P(StockJournalBatchKeysTest, ReturnFollowsTheLatestOrTheNamedBill)
     open(SalesReturn);
     ASSERT_NO_FATAL_FAILURE(chooseParty("RAVI"));
     ASSERT_NO_FATAL_FAILURE(itemOnFirstLine());
+    prompts->expectInput(asked, "5");
     ASSERT_NO_FATAL_FAILURE(batchFromList(0));
     ASSERT_NO_FATAL_FAILURE(quantity("1"));
     w->gridController()->goTo(1, ColSRate);
@@ -236,6 +253,63 @@ TEST_P(StockJournalBatchKeysTest, ReturnFollowsTheLatestOrTheNamedBill)
     EXPECT_EQ(count("tblStockJournal"), 0);
     EXPECT_EQ(w->msg->currentRow(), 1);
     EXPECT_EQ(w->msg->currentColumn(), int(ColSRate));
+}
+
+// A return of strips from two bills, by keys: each line asks which bill it
+// comes back from, is priced and taxed as that bill charged, and is stored
+// with its bill; the bill boxes show the one bill while there is one. A
+// second return is held against the bill that has strips left, and refused
+// beyond them.
+TEST_P(StockJournalBatchKeysTest, AReturnOfTwoBillsHoldsEachLineAgainstItsBill)
+{
+    addBill(3, "3", QDate(2025, 4, 2), 200, "PC2601", 10, 312.5, 6, 6);
+    addBill(5, "5", QDate(2025, 4, 8), 200, "PC2601", 4, 120, 2.5, 2.5);   // 30.00 a strip, 5 %
+    open(SalesReturn);
+    ASSERT_NO_FATAL_FAILURE(chooseParty("RAVI"));
+    ASSERT_NO_FATAL_FAILURE(itemOnFirstLine());
+    prompts->expectInput("The batch PC2601 of line 1 (PARACETAMOL 650) was sold on more than one bill of RAVI:\n"
+                         "Bill No 5 of 08-Apr-2025: 4 left to take back\n"
+                         "Bill No 3 of 02-Apr-2025: 10 left to take back\n"
+                         "Type the Bill No the goods come back from.",
+                         "3");
+    ASSERT_NO_FATAL_FAILURE(batchFromList(0));
+    prompts->verifyAllShown();
+    EXPECT_EQ(cell(ColSRate), "31.25");
+    EXPECT_EQ(cell(ColCgstPer), "6.00");
+    EXPECT_EQ(w->txtBillNO->text(), "3");
+    ASSERT_NO_FATAL_FAILURE(quantity("2"));
+
+    ASSERT_NO_FATAL_FAILURE(itemOnLine(2));
+    prompts->expectInput("The batch PC2601 of line 2 (PARACETAMOL 650) was sold on more than one bill of RAVI:", "5");
+    ASSERT_NO_FATAL_FAILURE(batchFromList(0));
+    prompts->verifyAllShown();
+    EXPECT_EQ(w->gridController()->text(2, ColSRate), "30.00");
+    EXPECT_EQ(w->gridController()->text(2, ColCgstPer), "2.50");
+    // Lines of two bills: no one original bill.
+    EXPECT_EQ(w->txtBillNO->text(), "");
+    ASSERT_NO_FATAL_FAILURE(quantity("4"));
+
+    prompts->expect("Do you want to print", ui::No);
+    press(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_EQ(rowsAsText("SELECT RetInvNo FROM tblStockJournal"), QStringList{""});
+    EXPECT_EQ(rowsAsText("SELECT SlNo, RetInvID, QtyIN, SRate, ItaxableAmt FROM tblStockJournalDetail ORDER BY SlNo"),
+              (QStringList{"1|3|2|31.25|62.5", "2|5|4|30|120"}));
+
+    // Bill 5 went back whole: the next return of the batch is bill 3's,
+    // without a question, and no more than its 8 strips left.
+    open(SalesReturn);
+    ASSERT_NO_FATAL_FAILURE(chooseParty("RAVI"));
+    ASSERT_NO_FATAL_FAILURE(itemOnFirstLine());
+    ASSERT_NO_FATAL_FAILURE(batchFromList(0));
+    EXPECT_EQ(w->txtBillNO->text(), "3");
+    EXPECT_EQ(cell(ColSRate), "31.25");
+    ASSERT_NO_FATAL_FAILURE(quantity("9"));
+    prompts->expect("The Qty+ of line 1 (PARACETAMOL 650) takes back more than was charged: bill 3 charged 10 of batch "
+                    "PC2601 and returns took back 2 of it before, so 8 more at most.");
+    press(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_EQ(count("tblStockJournal"), 1);
 }
 
 // A delivery note by keys from an empty window: the party is the general
