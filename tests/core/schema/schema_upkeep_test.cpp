@@ -473,6 +473,38 @@ TEST_P(SchemaUpkeepTest, StockLedgerIndexWidenedByTheKind) {
     EXPECT_FALSE(schema::UpkeepShortStage(db).changedAnything());
 }
 
+// Returns stored before each return line named its bill: at the next
+// connection the column comes in, with its index, and the lines of a return
+// that names its bill (a sales bill for a sales return, a purchase bill for
+// a purchase return, of the party and holding the line's batch) name it; a
+// return naming no bill keeps its lines unlinked.
+TEST_P(SchemaUpkeepTest, StoredReturnLinesTakeTheBillTheirReturnNames) {
+    db.exec("DROP INDEX IX_tblStockJournalDetail_RetInv");
+    db.exec("ALTER TABLE tblStockJournalDetail DROP COLUMN RetInvID");
+    // Sales bill 7 (No 12; bill 6 of that number cancelled) and purchase bill 8 (No 12 too).
+    db.exec("INSERT INTO tblSales (InvId, InvNo, InvDate, VchType, LedgerId, Cancelled) VALUES "
+            "(6, '12', ?, 'Sales', 300, 1), (7, '12', ?, 'Sales', 300, 0)",
+            {QDate(2025, 4, 1), QDate(2025, 4, 2)});
+    db.exec("INSERT INTO tblSalesItem (slno, InvID, ItemId, Qty, Batch) VALUES (1, 6, 1, 5, 'B1'), (1, 7, 1, 5, 'B1')");
+    db.exec("INSERT INTO tblPurchase (InvId, InvNo, InvDate, VchType, LedgerId) VALUES (8, '12', ?, 'Purchase', 400)",
+            {QDate(2025, 4, 1)});
+    db.exec("INSERT INTO tblPurchaseItem (SlNo, InvID, ItemId, Qty, Batch) VALUES (1, 8, 1, 9, 'P1')");
+    db.exec("INSERT INTO tblStockJournal (VchID, VchNo, VchType, LedgerID, RetInvNo) VALUES "
+            "(1, '1', 'Sales Return', 300, '12'), (2, '2', 'Sales Return', 300, ''), "
+            "(3, '1', 'Purchase Return', 400, '12')");
+    db.exec("INSERT INTO tblStockJournalDetail (VchID, SlNo, ItemID, Batch, QtyIN, QtyOut) VALUES "
+            "(1, 1, 1, 'b1', 2, 0), (2, 1, 1, 'B1', 1, 0), (3, 1, 1, 'P1', 0, 3)");
+    const schema::UpkeepResult r = schema::UpkeepShortStage(db);
+    EXPECT_EQ(r.columnsAdded, 1);
+    EXPECT_EQ(r.indexesCreated, 1);
+    EXPECT_TRUE(schema::detail::readCatalog(db).hasIndex("IX_tblStockJournalDetail_RetInv"));
+    QStringList links;
+    for (const db::Row& row : db.rows("SELECT VchID, RetInvID FROM tblStockJournalDetail ORDER BY VchID"))
+        links << row[0].toString() + "|" + (row[1].isNull() ? QString("-") : row[1].toString());
+    EXPECT_EQ(links, (QStringList{"1|7", "2|-", "3|8"}));
+    EXPECT_FALSE(schema::UpkeepShortStage(db).changedAnything());
+}
+
 TEST_P(SchemaUpkeepTest, ShortStageMendsItsOwnObjects) {
     db.dialect().dropViewIfExists(db, "purchasehsn");
     db.dialect().dropTableIfExists(db, "tblVoucherType");
