@@ -9,8 +9,13 @@
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesSaveFixture.h"
 #include "stock/StockFixture.h"
+#include "support/RaceSlots.h"
+#include "support/WorkerProcess.h"
+
+#include <QThread>
 
 #include <functional>
+#include <random>
 
 using namespace sales;
 
@@ -179,4 +184,103 @@ TEST_P(SalesReturnedBillTest, TheLaterOfAReturnAndAnEditDownIsRefused)
     counter2.close();
 }
 
+// Bill after bill of 10: at the same moment one station takes 6 back from it
+// and the other saves it with 4. Each time exactly one of the two is stored
+// and the other refused: no bill ends with 4 and a return of 6 against it.
+TEST_P(SalesReturnedBillTest, TwoStationsRacingAReturnAndAnEditDown)
+{
+    db.exec("UPDATE tblStock SET Qty = 100000");
+    db.exec("UPDATE tblStockHistory SET QtyIN = 100000");
+    const int bills = isPg() ? 30 : 16;
+    for (int n = 1; n <= bills; ++n) ASSERT_EQ(tenOfA(QString::number(n + 1)), n + 1);
+    const QString folder = isPg() ? QString() : server->config().sqliteFolder();
+    const QMap<QString, QString> env = testsupport::raceEnv(isPg() ? 150 : 400);
+    testsupport::finishWorkers({testsupport::startWorker("ReturnOfSixWorker.Run", dbName, folder, 1, bills, env),
+                                testsupport::startWorker("EditDownToFourWorker.Run", dbName, folder, 2, bills, env)},
+                               600000);
+    int returned = 0, editedDown = 0;
+    for (int n = 1; n <= bills; ++n) {
+        SCOPED_TRACE(n + 1);
+        const double back = db::toDouble(db.scalar(
+            "SELECT COALESCE(SUM(QtyIN), 0) FROM tblStockJournalDetail WHERE RetInvID = ?", {n + 1}));
+        const double sold = db::toDouble(db.scalar("SELECT Qty FROM tblSalesItem WHERE InvID = ?", {n + 1}));
+        EXPECT_TRUE((back == 6 && sold == 10) || (back == 0 && sold == 4)) << back << " back of " << sold;
+        returned += back == 6;
+        editedDown += sold == 4;
+    }
+    EXPECT_EQ(returned + editedDown, bills);
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
 VARNOK_DB_TEST(SalesReturnedBillTest);
+
+namespace {
+
+// The stations of the race: one takes 6 back from each bill, the other
+// opens it and saves it with 4, both within the bill's time slot; the loser
+// is told why and goes on.
+class ReturnRaceStation : public ::testing::Test {
+public:
+    explicit ReturnRaceStation(bool returns) : m_returns(returns) {}
+    void TestBody() override
+    {
+        ScopedPrompter prompts;
+        db::Database db = testsupport::openWorkerDatabase();
+        gLogin().gAdoConnection = db;
+        gLogin().gAccessLevel.clear();
+        gSettings().gStateCode = 32;
+        gLogin().gAppDate = QDate(2025, 4, 12);
+        CalcSettings calc;
+        calc.companyStateCode = 32;
+        calc.roundOffMode = 0;
+        std::mt19937 rng(unsigned(testsupport::workerNo()) * 7919u);
+        for (int n = 1; n <= testsupport::workerDocuments(); ++n) {
+            const QString billNo = QString::number(n + 1);
+            testsupport::waitForSlot(n);
+            MemoryLineTable t(1);
+            LoadedBill b;
+            if (!m_returns) b = loadBill(db, "Sales", n + 1, t, calc);
+            QThread::msleep(rng() % 20);
+            prompts->clear();
+            if (m_returns) {
+                stock::Voucher v =
+                    gstReturn(stock::SalesReturn, 200, {}, QDate(2025, 4, 12), stockLine(1, "B1", 6, 0, 0, 100));
+                v.retInvNo = billNo;
+                const stock::SaveOutcome out =
+                    stock::StockJournalStore(db, stock::StoreSettings{32, "#0.00", false}).save(v);
+                if (!out.saved) {
+                    EXPECT_TRUE(out.refusal.message.contains("takes back more than was charged: bill " + billNo +
+                                                             " charged 4"))
+                        << out.refusal.message.toStdString();
+                }
+            } else {
+                t.setCell(1, ColQty, "4");
+                SalesBillSave s(db, b.h, t, calc);
+                if (!(s.check() && s.save())) {
+                    EXPECT_TRUE(prompts->last().startsWith("Bill No " + billNo + " cannot hold less than its returns"))
+                        << prompts->last().toStdString();
+                }
+            }
+        }
+        gLogin().gAdoConnection = db::Database();
+    }
+
+private:
+    bool m_returns;
+};
+
+class ReturnOfSixWorker : public ReturnRaceStation {
+public:
+    ReturnOfSixWorker() : ReturnRaceStation(true) {}
+};
+class EditDownToFourWorker : public ReturnRaceStation {
+public:
+    EditDownToFourWorker() : ReturnRaceStation(false) {}
+};
+
+[[maybe_unused]] const bool kReturnOfSixRegistered =
+    testsupport::registerWorker<ReturnOfSixWorker>("ReturnOfSixWorker", "Run");
+[[maybe_unused]] const bool kEditDownRegistered =
+    testsupport::registerWorker<EditDownToFourWorker>("EditDownToFourWorker", "Run");
+
+} // namespace
