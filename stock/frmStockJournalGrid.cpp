@@ -360,8 +360,10 @@ void frmStockJournal::onBillNoEntered()
     if ((mEnumWinMode != SalesReturn && mEnumWinMode != PurchaseReturn) || !txtBillNO->isModified()) return;
     txtBillNO->setModified(false);
     try {
-        if (const auto b = partyBill(companyDb(), m_ledgerId, txtBillNO->text(), mEnumWinMode))
+        if (const auto b = partyBill(companyDb(), m_ledgerId, txtBillNO->text(), mEnumWinMode)) {
             showOriginalBill(b->invNo, b->invDate, b->billAmount);
+            m_billNoFilled.clear();   // typed: every line comes back from this bill
+        }
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning, gLogin().gTitle);
     }

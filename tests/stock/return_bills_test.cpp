@@ -316,6 +316,54 @@ TEST_P(ReturnBillsTest, EachLineOfATwoBillReturnCountsAgainstItsOwnBill)
     EXPECT_EQ(count("tblStockJournal"), 1);
 }
 
+// Purchase returns the same: a batch bought on two of the supplier's bills
+// goes back line by line against the bill the user chose, each line stored
+// with its purchase bill (not the sales bill of the same id).
+TEST_P(ReturnBillsTest, APurchaseReturnOfTwoBillsHoldsEachLineAgainstItsBill)
+{
+    addParty(300, "PHARMA DIST", "SUPPLIER");
+    for (const auto& [id, no, day] : {std::tuple{3, "PD/3", 1}, std::tuple{4, "PD/4", 3}}) {
+        db.exec("INSERT INTO tblPurchase (InvId, InvNo, AutoNumber, InvDate, VchType, LedgerId, BillAmount, "
+                "Cancelled) VALUES (?, ?, ?, ?, 'Purchase', 300, 448, 0)",
+                {id, no, id, QDate(2025, 4, day)});
+        db.exec("INSERT INTO tblPurchaseItem (SlNo, InvID, ItemId, Qty, Free, Batch, itaxableamt, CGSTTaxPer, "
+                "SGSTTaxPer, IGSTTaxPer) VALUES (1, ?, 1, 10, 0, 'C1', 400, 6, 6, 0)",
+                {id});
+    }
+    auto back = [&](std::vector<JournalLine> lines) {
+        Voucher v = voucher(PurchaseReturn, std::move(lines), 300);
+        v.party = "PHARMA DIST";
+        for (JournalLine& l : v.lines) StockJournalCalc(32).computeLine(l, PurchaseReturn, ColQtyOut);
+        StockJournalCalc(32).CalculateAmount(v);
+        return v;
+    };
+    auto from = [](qint64 bill, double qty) {
+        JournalLine l = line(1, "C1", 0, qty, 0, 40);
+        l.retInvId = bill;
+        return l;
+    };
+    Voucher unplaced = back({line(1, "C1", 0, 5, 0, 40)});
+    SaveOutcome out = store().save(unplaced);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(out.refusal.message.startsWith("The batch C1 of line 1 (Item 1) was bought on more than one bill of "
+                                               "PHARMA DIST: PD/4 of 03-Apr-2025 (10 left to take back), PD/3 of "
+                                               "01-Apr-2025 (10 left to take back)."))
+        << out.refusal.message.toStdString();
+    Voucher both = back({from(3, 10), from(4, 4)});
+    out = store().save(both);
+    ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+    EXPECT_EQ(rowsAsText("SELECT RetInvID, QtyOut FROM tblStockJournalDetail ORDER BY SlNo"),
+              (QStringList{"3|10", "4|4"}));
+    // Only PD/4 has goods left: the next line is placed there, and refused beyond them.
+    Voucher more = back({line(1, "C1", 0, 7, 0, 40)});
+    out = store().save(more);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(out.refusal.message.startsWith("The Qty- of line 1 (Item 1) takes back more than was charged: bill "
+                                               "PD/4 charged 10 of batch C1 and returns took back 4 of it before, so 6 "
+                                               "more at most."))
+        << out.refusal.message.toStdString();
+}
+
 // A note follows its invoice: a return dated before the bill it takes goods
 // back from is refused, the date box named; sales and purchases alike.
 TEST_P(ReturnBillsTest, AReturnDatedBeforeItsBillIsRefused)

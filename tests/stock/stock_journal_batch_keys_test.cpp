@@ -310,6 +310,23 @@ TEST_P(StockJournalBatchKeysTest, AReturnOfTwoBillsHoldsEachLineAgainstItsBill)
     press(Qt::Key_F5);
     prompts->verifyAllShown();
     EXPECT_EQ(count("tblStockJournal"), 1);
+
+    // Bill No 5 typed: the line comes back from it, asked nothing, and is
+    // refused, bill 5 having gone back whole.
+    open(SalesReturn);
+    ASSERT_NO_FATAL_FAILURE(chooseParty("RAVI"));
+    w->txtBillNO->setFocus();
+    type("5");
+    ASSERT_NO_FATAL_FAILURE(itemOnFirstLine());
+    EXPECT_EQ(w->txtBillAmount->text(), "126.00");
+    ASSERT_NO_FATAL_FAILURE(batchFromList(0));
+    EXPECT_EQ(cell(ColSRate), "30.00");
+    ASSERT_NO_FATAL_FAILURE(quantity("1"));
+    prompts->expect("The Qty+ of line 1 (PARACETAMOL 650) takes back more than was charged: bill 5 charged 4 of batch "
+                    "PC2601 and returns took back 4 of it before, so 0 more at most.");
+    press(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_EQ(count("tblStockJournal"), 1);
 }
 
 // A delivery note by keys from an empty window: the party is the general
