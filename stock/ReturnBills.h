@@ -2,11 +2,13 @@
 // A return against the bills it takes goods back from (a sales return
 // against the customer's sales bills, a purchase return against the
 // supplier's purchase bills): the bill the user names must be one of the
-// party's; each line is priced no higher a unit than that bill (or the
-// party's latest bill of the batch) charged, at its tax; and per bill line
-// (item and batch) what all the party's returns take back never exceeds what
-// was sold, the free goods crediting nothing. The return then carries the
-// original bill's number, date and amount.
+// party's; each line is held against one bill (stored with the line), is
+// priced no higher a unit than that bill charged, at its tax, and is dated
+// on or after it; and per bill line (the bill's item and batch) what all the
+// party's returns take back never exceeds what was sold, the free goods
+// crediting nothing. The return then carries the original bill's number,
+// date and amount when its lines come from one bill. The bill's own end of
+// the link is core/document/ReturnLinks.
 
 #include "core/db/Database.h"
 #include "core/document/ReturnLinks.h"
