@@ -329,6 +329,41 @@ TEST_P(StockJournalBatchKeysTest, AReturnOfTwoBillsHoldsEachLineAgainstItsBill)
     EXPECT_EQ(count("tblStockJournal"), 1);
 }
 
+// A purchase return the same way: the batch came in on two of the
+// supplier's bills, the user says which one it goes back against, and the
+// line is stored with that purchase bill.
+TEST_P(StockJournalBatchKeysTest, APurchaseReturnAsksWhichOfTheSuppliersBills)
+{
+    addParty(300, "PHARMA HOUSE", "SUPPLIER");
+    masters::frmLedgerSubWindow::instance()->cmdREfresh_Click();
+    for (const auto& [id, no, day] : {std::tuple{7, "PH/7", 1}, std::tuple{8, "PH/8", 3}}) {
+        db.exec("INSERT INTO tblPurchase (InvId, InvNo, AutoNumber, InvDate, VchType, LedgerId, BillAmount, "
+                "Cancelled) VALUES (?, ?, ?, ?, 'Purchase', 300, 280, 0)",
+                {id, no, id, QDate(2025, 4, day)});
+        db.exec("INSERT INTO tblPurchaseItem (SlNo, InvID, ItemId, Qty, Free, Batch, Prate, itaxableamt, CGSTTaxPer, "
+                "SGSTTaxPer, IGSTTaxPer, IcessPer) VALUES (1, ?, 1, 10, 0, 'PC2601', 25, 250, 6, 6, 0, 0)",
+                {id});
+    }
+    open(PurchaseReturn);
+    ASSERT_NO_FATAL_FAILURE(chooseParty("PHARMA HOUSE"));
+    ASSERT_NO_FATAL_FAILURE(itemOnFirstLine());
+    prompts->expectInput("The batch PC2601 of line 1 (PARACETAMOL 650) was bought on more than one bill of PHARMA "
+                         "HOUSE:\nBill No PH/8 of 03-Apr-2025: 10 left to take back",
+                         "PH/7");
+    ASSERT_NO_FATAL_FAILURE(batchFromList(0));
+    prompts->verifyAllShown();
+    w->gridController()->goTo(1, ColQtyOut);
+    ASSERT_EQ(focus(), w->txtfloat);
+    w->txtfloat->selectAll();
+    type("3");
+    QApplication::processEvents();
+    prompts->expect("Do you want to print", ui::No);
+    press(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_EQ(rowsAsText("SELECT RetInvID, QtyOut FROM tblStockJournalDetail"), QStringList{"7|3"});
+    EXPECT_EQ(rowsAsText("SELECT RetInvNo FROM tblStockJournal"), QStringList{"PH/7"});
+}
+
 // A delivery note by keys from an empty window: the party is the general
 // customer; the batch list shows each batch's expiry and stock, soonest
 // expiry first, and the new line takes that batch with its expiry and rates;
