@@ -24,6 +24,7 @@ struct ReturnSide {
     QString amount;          // the bill amount column of the header
     QString taxable;         // the taxable value column of a line
     QString cessPer;         // a line's cess % as SQL (alias si); empty: not stored
+    QString floodCessPer;    // a line's flood cess % as SQL (alias si); empty: not stored
     QString lockKind;        // the bills' document lock
     QString kept;            // the bills a return may draw on, as SQL (alias s)
     QStringList returnKinds; // the kinds the returns are stored under
@@ -38,6 +39,8 @@ struct PartyBill {
     QString invNo;
     QDate invDate;
     double billAmount = 0;
+    QString billType;        // what decides the note's GSTR-1 table, place and rate
+    qint64 stateId = 0;
 };
 std::optional<PartyBill> partyBill(const db::Database& db, qint64 ledgerId, const QString& billNo,
                                    int mode = SalesReturn);
@@ -58,8 +61,9 @@ void lockReturnedBills(const db::Database& db, const StockDocument& v);
 // voucher `vchId` (0: a new one) gave back its lines: the bills drawn on are
 // locked and read again, the lines checked against them. Fills the voucher's
 // bill number, date and amount from the original bill (named, or the one
-// bill all its lines came from). False with out set (the line and box named)
-// when refused.
+// bill all its lines came from), and a sales return's bill type and place of
+// supply: a note is reported as its invoice was. False with out set (the line
+// and box named) when refused.
 bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vchId, const StockJournalCalc& calc,
                              SaveOutcome& out);
 

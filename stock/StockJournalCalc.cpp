@@ -34,6 +34,7 @@ void StockJournalCalc::computeLine(LineFigures& f, int mode, int changedColumn) 
     in.rates.sgst = f.sgstPer;
     in.rates.igst = f.igstPer;
     in.rates.cess = f.cessPer;
+    in.rates.floodCess = f.floodCessPer;
     in.taxOnFree = m_taxOnFree;
     in.decimals = document::decimalsOf(m_amtFormat);
     const document::LineTax t = document::computeLine(in);
@@ -44,6 +45,7 @@ void StockJournalCalc::computeLine(LineFigures& f, int mode, int changedColumn) 
     }
     f.taxable = t.taxable;
     f.cessAmt = t.tax.cess;
+    f.floodCessAmt = t.tax.floodCess;
     // Tax added to the value prices the line at the rate as it stands.
     const bool addTax = in.inclusive && f.addTax;
     const double value = addTax ? document::roundAmount(in.rate * in.qty, in.decimals) : t.taxable;
@@ -62,6 +64,7 @@ void StockJournalCalc::computeLine(JournalLine& l, int mode, int changedColumn) 
     }
     l.set(ColTaxable, amt(f.taxable));
     l.set(ColCessAmt, amt(f.cessAmt));
+    l.set(ColFcAmt, amt(f.floodCessAmt));
     l.set(ColAmount, plainNumber(f.amount));
 }
 
@@ -138,8 +141,7 @@ void StockJournalCalc::ChangeTaxPercentages(Voucher& v, int index, const ItemTax
         if (l.itemId == 0) continue;
         for (int c : {ColCgstPer, ColCgstAmt, ColSgstPer, ColSgstAmt, ColIgstPer, ColIgstAmt}) l.set(c, zero);
         if (v.taxMode == TaxNone) {
-            l.set(ColCessAmt, zero);
-            l.set(ColCessPer, zero);
+            for (int c : {ColCessAmt, ColCessPer, ColFcPer, ColFcAmt}) l.set(c, zero);
         } else {
             const auto it = rates.constFind(l.itemId);
             if (it != rates.constEnd()) {

@@ -112,7 +112,10 @@ private:
     void onBatchChosen(const QString& batch);
     // A sales return's original bill: its number, date and amount shown in
     // the bill boxes (the save stores the bill's own).
-    void showOriginalBill(const QString& no, const QDate& date, double amount);
+    // The bill a return is made against: its number, date and amount, and
+    // for a sales return its bill type and place of supply.
+    void showOriginalBill(const QString& no, const QDate& date, double amount, const QString& billType,
+                          qint64 stateId);
     void onBillNoEntered();
     // Enter in the batch box: a batch of the list is taken; one the item does
     // not have is refused where the kind takes known batches only (true: the

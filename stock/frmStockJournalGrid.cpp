@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Dates.h"
 #include "core/Numbers.h"
+#include "core/mdlControlManager.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/GridEditController.h"
 #include "core/ui/Prompt.h"
@@ -275,7 +276,8 @@ void frmStockJournal::onBatchChosen(const QString& batch)
                 if (const auto billed = billedLine(companyDb(), m_ledgerId, l.itemId, batch, txtBillNO->text())) {
                     priceAsBilled(l, *billed, calc());
                     if (txtBillNO->text().trimmed().isEmpty())
-                        showOriginalBill(billed->invNo, billed->invDate, billed->billAmount);
+                        showOriginalBill(billed->invNo, billed->invDate, billed->billAmount, billed->billType,
+                                         billed->stateId);
                 } else
                     calc().computeLine(l, mEnumWinMode, ColSRate);
             } else {
@@ -289,11 +291,17 @@ void frmStockJournal::onBatchChosen(const QString& batch)
     }
 }
 
-void frmStockJournal::showOriginalBill(const QString& no, const QDate& date, double amount)
+void frmStockJournal::showOriginalBill(const QString& no, const QDate& date, double amount, const QString& billType,
+                                       qint64 stateId)
 {
     txtBillNO->setText(no.trimmed());
     txtBillAmount->setText(amtText(amount));
     if (date.isValid()) dtpBillDate->setDate(date);
+    if (mEnumWinMode != SalesReturn) return;
+    // The note is reported as its invoice was.
+    if (const int type = cboBillType->findText(billType.trimmed(), Qt::MatchFixedString); type >= 0)
+        cboBillType->setCurrentIndex(type);
+    if (stateId > 0) mdlControlManager::SelectByItemData(cboState, stateId);
 }
 
 void frmStockJournal::onBillNoEntered()
@@ -301,8 +309,10 @@ void frmStockJournal::onBillNoEntered()
     if ((mEnumWinMode != SalesReturn && mEnumWinMode != PurchaseReturn) || !txtBillNO->isModified()) return;
     txtBillNO->setModified(false);
     try {
-        if (const auto b = partyBill(companyDb(), m_ledgerId, txtBillNO->text(), mEnumWinMode))
-            showOriginalBill(b->invNo, b->invDate, b->billAmount);
+        if (const auto b = partyBill(companyDb(), m_ledgerId, txtBillNO->text(), mEnumWinMode)) {
+            showOriginalBill(b->invNo, b->invDate, b->billAmount, b->billType, b->stateId);
+            CalculateAmount();
+        }
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning, gLogin().gTitle);
     }
@@ -323,7 +333,7 @@ void frmStockJournal::onValueEdited(const QString& text)
     }
     calc().typed(v, index, col, text);
     const JournalLine& l = v.lines[index];
-    for (int c : {ColQtyIn, ColQtyOut, ColCgstAmt, ColSgstAmt, ColIgstAmt, ColAmount, ColTaxable, ColCessAmt})
+    for (int c : {ColQtyIn, ColQtyOut, ColCgstAmt, ColSgstAmt, ColIgstAmt, ColAmount, ColTaxable, ColCessAmt, ColFcAmt})
         if (c != col) m_ctl->setText(row, c, l.at(c));
     m_ctl->setText(row, col, text);
     showTotals(v);

@@ -347,7 +347,9 @@ const std::vector<TableDef>& documentTables() {
             FreeOut {FLOAT},
             BatchCode {TEXT},
             SourceVchID {ID},
-            SourceSlNo {ID}
+            SourceSlNo {ID},
+            IfloodCessPer {FLOAT},
+            IFloodCessAmt {FLOAT}
         )"},
         // Extra charges of a stock voucher.
         {"tblCharges", R"(
