@@ -24,6 +24,7 @@
 #include "ui/UiHelpers.h"
 
 #include <QCheckBox>
+#include "printing/BillFillers.h"
 #include "printing/BillPrintRecord.h"
 #include "printing/RawPrinter.h"
 #include "support/WaitFor.h"
@@ -634,6 +635,16 @@ TEST_P(SalesWindowTest, BillTypeDecidesTheTaxOnScreen)
     EXPECT_EQ(w->TXTINTERSTATE->text(), "INTER STATE");
     EXPECT_TRUE(w->lblTaxSplit->text().contains("IGST"));
     EXPECT_FALSE(w->lblTaxSplit->text().contains("CGST"));
+    // On paper as on screen.
+    printing::BillPrintRecord paper;
+    printing::FillSalesPrintRecord(db, w->printData(), false, paper);
+    ASSERT_GE(paper.IGSTAmt.size(), 2);
+    EXPECT_EQ(paper.IGSTAmt[1], "12.00");
+    EXPECT_EQ(paper.CGSTAmt[1], "0.00");
+    EXPECT_EQ(paper.SGSTAmt[1], "0.00");
+    EXPECT_EQ(paper.FloodCessAmt[1], "0.00");
+    EXPECT_EQ(paper.IGSTTotal, "12.00");
+    EXPECT_EQ(paper.FloodCessTot, "0.00");
     // Under bond: no tax at all, the price is the goods' value.
     chooseType("Export Withpout Pay");
     for (int c : {ColCgstPer, ColSgstPer, ColIgstPer, ColCessPer, ColFcPer}) EXPECT_EQ(t.cell(1, c), "0") << c;
