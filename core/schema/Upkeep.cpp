@@ -333,9 +333,8 @@ using namespace detail;
 UpkeepResult UpkeepShortStage(const db::Database& db) {
     // The stage's own objects: the voucher-type table, the flood-cess columns
     // (of sales and of their returns), the source columns of returned
-    // stock-journal lines, the user reports'
-    // cancelled-bills setting, the cess percentage of purchase lines and the
-    // views (purchasehsn among them).
+    // stock-journal lines, the user reports' cancelled-bills setting, the cess
+    // percentage of purchase lines and the views (purchasehsn among them).
     struct Col { const char* table; const char* column; };
     static const Col cols[] = {{"tblItemMaster", "FloodCessPer"},
                                {"tblSalesItem", "iFloodCessPer"},
