@@ -11,6 +11,8 @@
 #include "sales/SalesBillReverse.h"
 #include "stock/StockFixture.h"
 #include "stock/StockJournalFills.h"
+#include "stock/StockJournalPrint.h"
+#include "printing/BillPrintRecord.h"
 
 using returns::Section;
 
@@ -408,6 +410,13 @@ TEST_P(SupplyTaxTest, TheFloodCessComesBackWithTheGoods)
     const stock::Voucher back = *stock::StockJournalStore(db, stock::StoreSettings{32, "#0.00", false}).load(first);
     EXPECT_EQ(back.lines[0].at(stock::ColFcPer), "1.00");
     EXPECT_EQ(back.lines[0].at(stock::ColFcAmt), "6.00");
+    // The printed note shows it with the GST.
+    printing::BillPrintRecord paper;
+    stock::FillPrintRecord(db, back, {"Sales Return", "Kerala", ""}, paper);
+    EXPECT_EQ(paper.FloodCessAmt[1], "6.00");
+    EXPECT_EQ(paper.FloodCessTot, "6.00");
+    EXPECT_EQ(paper.TaxAmount, "78.00");
+    EXPECT_EQ(paper.BillAmount, "678.00");
 
     const stock::SaveOutcome refused =
         giveBack(kKochiClinic, b, 4, nullptr, [](stock::JournalLine& l) { l.set(stock::ColFcPer, "0"); });
