@@ -8,6 +8,25 @@ namespace gst {
 
 bool isRegistered(const QString& gstin) { return gstin.size() >= 5; }
 
+SupplyKind supplyKindOf(const QString& billType)
+{
+    const QString t = billType.simplified().toUpper();
+    if (t == QLatin1String("SPECIAL ECONOMIC ZONE")) return SupplyKind::Sez;
+    if (!t.startsWith(QLatin1String("EXPORT"))) return SupplyKind::Regular;
+    return t.contains(QLatin1String("WITHOUT")) || t.contains(QLatin1String("WITHPOUT")) ? SupplyKind::ExportWithoutPay
+                                                                                       : SupplyKind::ExportWithPay;
+}
+
+Supply supplyOf(int placeState, int sellerState, const QString& buyerGstin, const QString& billType)
+{
+    Supply s;
+    s.interState = placeState != sellerState;
+    s.registeredBuyer = isRegistered(buyerGstin);
+    s.kind = supplyKindOf(billType);
+    s.sellerInKerala = sellerState == kKeralaStateCode;
+    return s;
+}
+
 bool claimsInputTax(const QString& taxType, const QString& supplierGstin, const QString& billType)
 {
     if (taxType.trimmed().compare(QLatin1String("GST"), Qt::CaseInsensitive) != 0) return true;

@@ -10,6 +10,36 @@ namespace gst {
 // (a box showing "0" or a short text is an unregistered buyer).
 bool isRegistered(const QString& gstin);
 
+// What a sales bill's type makes of its supply: an ordinary one (regular
+// sales, e-commerce), a supply to a special economic zone, or an export with
+// payment of IGST or under bond / letter of undertaking without it ("Export
+// Withpout Pay" as the bill windows spell it, "EXPORT WITHOUT PAY" too).
+// An export of older data ("EXPORT") counts as one with payment.
+enum class SupplyKind { Regular, Sez, ExportWithPay, ExportWithoutPay };
+SupplyKind supplyKindOf(const QString& billType);
+
+// The GST state code of Kerala, whose flood cess the bills charge.
+inline constexpr int kKeralaStateCode = 32;
+
+// How the taxes fall on a sales line (a bill's or its return's).
+struct Supply {
+    bool interState = false;        // the place of supply lies outside the seller's state
+    bool registeredBuyer = false;   // the buyer's GSTIN holds five or more characters
+    SupplyKind kind = SupplyKind::Regular;
+    bool sellerInKerala = true;
+    // IGST, never CGST + SGST: a supply to another state, and every supply to
+    // an SEZ or abroad, wherever the place of supply (both are inter-state
+    // supplies by law).
+    bool igst() const { return interState || kind != SupplyKind::Regular; }
+    // No GST and no compensation cess: an export under bond or LUT.
+    bool untaxed() const { return kind == SupplyKind::ExportWithoutPay; }
+    // The Kerala flood cess: only on a supply within Kerala to an unregistered
+    // buyer; never between states, to an SEZ or abroad.
+    bool floodCess() const { return sellerInKerala && !registeredBuyer && !igst(); }
+};
+// The supply of a bill to `placeState` by a seller in `sellerState`.
+Supply supplyOf(int placeState, int sellerState, const QString& buyerGstin, const QString& billType);
+
 // Whether a purchase (or its return) carries input tax: always outside GST;
 // under GST the tax a registered supplier charged, or the IGST paid at
 // customs on an import or a supply from an SEZ. An unregistered supplier

@@ -207,21 +207,23 @@ void Gstr1::loadNotes()
         "COALESCE(s.BillType, 'Regular Sales') AS BillType, s.GSTType, s.PARTYGSTIN, COALESCE(NULLIF(l.LAliasName, ''), l.LName) AS ReceiverName, "
         "s.RetInvValue, s.RetInvDate, g.Rate, g.Taxable, g.Cess, g.Tax, l.Fax, "
         "o.InvId, o.BillAmt, o.InvDate, o.StateID, o.GSTType, o.PARTYGSTIN, COALESCE(o.BillType, 'Regular Sales') "
-        "FROM (SELECT si.VchID AS VchID, " + billRateExpr() + " AS Rate, SUM(" + taxBaseExpr("ItaxableAmt", "QtyIN") +
+        // A note's rate is its invoice's: an export's or SEZ supply's goods at
+        // their own rate where the invoice charged none.
+        "FROM (SELECT si.VchID AS VchID, " + billRateExpr(noteBillTypeExpr()) + " AS Rate, SUM(" +
+        taxBaseExpr("ItaxableAmt", "QtyIN") +
         ") AS Taxable, SUM(COALESCE(si.IcessAmt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "
         "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
-        "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemID "
+        "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemID " + noteOriginalJoin() +
         "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +
         placeholders(kReturnKinds.size()) + ") "
-        "GROUP BY si.VchID, " + billRateExpr() + ") g "
+        "GROUP BY si.VchID, " + billRateExpr(noteBillTypeExpr()) + ") g "
         "JOIN tblStockJournal s ON s.VchID = g.VchID "
         "LEFT JOIN tblStates st ON st.StateId = s.StateID "
         "LEFT JOIN tblLedger l ON l.LID = s.LedgerID "
         // The invoice the note names: the party's bill of that number.
-        "LEFT JOIN tblSales o ON o.InvId = (SELECT MAX(b.InvId) FROM tblSales b WHERE b.LedgerId = s.LedgerID AND "
-        "b.InvNo = s.RetInvNo AND COALESCE(b.Cancelled, 0) = 0 AND b.VchType <> ?) "
+        + noteOriginalJoin() +
         "ORDER BY s.VchDate, s.VchID, g.Rate";
-    db::Params p{d->req.from, d->req.to};
+    db::Params p{kEstimate, d->req.from, d->req.to};
     for (const QString& k : kReturnKinds) p << k;
     p << kEstimate;
     QSqlQuery q = streamed(d->db, sql, p);
@@ -236,10 +238,10 @@ void Gstr1::loadNotes()
         const QString ledgerGstin = db::toText(q.value(17)).trimmed();
         const int storedState = int(db::toInt(q.value(4)));
         n.stateId = d->supplyState(n.billType, storedState, registered(n.gstin) ? n.gstin : ledgerGstin);
-        n.place = d->place(n.billType, n.stateId, storedState, db::toText(q.value(5)), db::toText(q.value(6)));
         n.gstType = db::toText(q.value(8));
         if (!q.value(18).isNull()) {
-            // The original invoice decides the note's table, as it decided its own.
+            // The original invoice decides the note's table, its kind of supply
+            // and its place of supply, as they decided the invoice's own.
             const QString billType = billTypeKey(db::toText(q.value(24)));
             const QString billGstin = db::toText(q.value(23)).trimmed();
             const QString gstin = registered(billGstin) ? billGstin : ledgerGstin;
@@ -248,8 +250,11 @@ void Gstr1::loadNotes()
                                            toPaise(db::toDouble(q.value(19))), db::toDate(q.value(20)));
             n.hasOriginal = true;
             n.originalClass = int(c);
+            n.billType = billType;
+            n.stateId = state;
             if (c == BillClass::B2B && !registered(n.gstin)) n.gstin = gstin;
         }
+        n.place = d->place(n.billType, n.stateId, storedState, db::toText(q.value(5)), db::toText(q.value(6)));
         n.name = db::toText(q.value(10)).trimmed();
         n.retValue = toPaise(db::toDouble(q.value(11)));
         const QString retDate = db::toText(q.value(12)).trimmed();

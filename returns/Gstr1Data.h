@@ -40,19 +40,34 @@ inline QString gstOnly(const QString& alias)
     return gst::gstTaxModeSql(alias + ".TaxType");
 }
 
-// Bills whose goods go out without tax at the goods' own rate: exports and
-// supplies to special economic zones.
-inline QString zeroRatedBill(const QString& alias)
+// Bill types whose goods go out without tax at the goods' own rate: exports
+// and supplies to special economic zones. `billType` is an SQL expression.
+inline QString zeroRatedType(const QString& billType)
 {
-    return "(UPPER(COALESCE(" + alias + ".BillType, '')) LIKE 'EXPORT%' OR UPPER(COALESCE(" + alias +
-           ".BillType, '')) = 'SPECIAL ECONOMIC ZONE')";
+    return "(UPPER(COALESCE(" + billType + ", '')) LIKE 'EXPORT%' OR UPPER(COALESCE(" + billType +
+           ", '')) = 'SPECIAL ECONOMIC ZONE')";
 }
+inline QString zeroRatedBill(const QString& alias) { return zeroRatedType(alias + ".BillType"); }
 
-// A bill line's rate as the return shows it: the line's own, or, for a line
-// of an export or SEZ bill without tax, the GST rate of the item (alias i).
-inline QString billRateExpr()
+// The invoice a sales-return note (alias s) names, joined as o: its party's
+// latest bill of that number, neither cancelled nor of the kind bound to the
+// one placeholder (kEstimate).
+inline QString noteOriginalJoin()
 {
-    return "CASE WHEN " + rateExpr() + " = 0 AND " + zeroRatedBill("s") +
+    return QStringLiteral("LEFT JOIN tblSales o ON o.InvId = (SELECT MAX(b.InvId) FROM tblSales b WHERE "
+                          "b.LedgerId = s.LedgerID AND b.InvNo = s.RetInvNo AND COALESCE(b.Cancelled, 0) = 0 AND "
+                          "b.VchType <> ?) ");
+}
+// A note's bill type: its original invoice's where it names one (with
+// noteOriginalJoin), else its own.
+inline QString noteBillTypeExpr() { return QStringLiteral("CASE WHEN o.InvId IS NULL THEN s.BillType ELSE o.BillType END"); }
+
+// A line's rate as the return shows it: the line's own, or, for a line of an
+// export or SEZ supply without tax, the GST rate of the item (alias i).
+// `billType` is the document's bill type as SQL.
+inline QString billRateExpr(const QString& billType = QStringLiteral("s.BillType"))
+{
+    return "CASE WHEN " + rateExpr() + " = 0 AND " + zeroRatedType(billType) +
            " THEN CASE WHEN COALESCE(i.IGSTTaxPer, 0) > 0 THEN i.IGSTTaxPer "
            "ELSE COALESCE(i.CGSTTaxPer, 0) + COALESCE(i.SGSTTaxPer, 0) END ELSE " + rateExpr() + " END";
 }

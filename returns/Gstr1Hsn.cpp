@@ -73,6 +73,11 @@ QVector<Section> Gstr1::hsn()
         // only what was taxed at that rate.
         const QString rate = "CASE WHEN " + gstExpr() + " = 0 AND NOT " + zeroRatedBill("s") + " THEN 0 ELSE " +
                              billRateExpr() + " END";
+        // A note's lines at its invoice's rate: an export's or SEZ supply's
+        // goods returned at their own rate where the invoice charged none.
+        const QString noteType = noteBillTypeExpr();
+        const QString noteRate = "CASE WHEN " + gstExpr() + " = 0 AND NOT " + zeroRatedType(noteType) +
+                                 " THEN 0 ELSE " + billRateExpr(noteType) + " END";
         const QString outer = "SELECT g.GSTType, i.HSNCODE, i.Unit, g.Rate, g.Qty, g.Taxable, g.IGST, g.CGST, g.SGST, "
                               "g.Cess FROM (";
         const QString byItem = ") g LEFT JOIN tblItemMaster i ON i.ItemID = g.ItemID";
@@ -102,14 +107,14 @@ QVector<Section> Gstr1::hsn()
         }
         if (d->withNotes) {
             const QString sql =
-                outer + "SELECT s.GSTType AS GSTType, si.ItemID AS ItemID, " + rate + " AS Rate, "
+                outer + "SELECT s.GSTType AS GSTType, si.ItemID AS ItemID, " + noteRate + " AS Rate, "
                 "SUM(COALESCE(si.QtyIN, 0) + COALESCE(si.Free, 0)) AS Qty, " + sums6("ItaxableAmt", "QtyIN") +
                 "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
-                "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemID "
+                "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemID " + noteOriginalJoin() +
                 "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +
                 placeholders(kReturnKinds.size()) + ") "
-                "GROUP BY s.GSTType, si.ItemID, " + rate + byItem;
-            db::Params p{d->req.from, d->req.to};
+                "GROUP BY s.GSTType, si.ItemID, " + noteRate + byItem;
+            db::Params p{kEstimate, d->req.from, d->req.to};
             for (const QString& k : kReturnKinds) p << k;
             QSqlQuery q = streamed(d->db, sql, p);
             addRows(sums, q, -1, split);

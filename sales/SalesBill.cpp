@@ -34,6 +34,7 @@ BillBoxes boxesOf(const SalesBillHeader& h)
     b.partyGstin = h.partyGstin;
     b.stateCode = h.stateId;
     b.taxMode = h.taxMode;
+    b.billType = h.billType;
     b.editMode = h.editMode;
     b.billDate = h.billDate;
     b.taxType = h.gstType;

@@ -92,6 +92,12 @@ void CalcAmounts(SalesLines& t, BillBoxes& b, const CalcSettings& s)
     Shadow sh(t);
     const int rows = t.rowCount();
     const bool registered = gst::isRegistered(b.partyGstin);
+    // Where the goods go decides which taxes a new GST bill's lines bear: an
+    // SEZ or export bill IGST (or none, exported without payment), the flood
+    // cess only within Kerala to an unregistered buyer. A stored bill keeps
+    // the rates it was saved with until its lines are taxed again.
+    const gst::Supply supply = gst::supplyOf(b.stateCode, s.companyStateCode, b.partyGstin, b.billType);
+    const bool taxBySupply = b.taxMode == TaxMode::GST && !b.editMode;
 
     // The line-tax arithmetic every document shares, to the amount format.
     const int decimals = f.amtDec >= 0 ? f.amtDec : document::decimalsOf(s.amtFormat);
@@ -124,6 +130,14 @@ void CalcAmounts(SalesLines& t, BillBoxes& b, const CalcSettings& s)
         if (registered) {
             sh.setCell(r, ColFcPer, QStringLiteral("0"), 0);
             sh.setCell(r, ColFcAmt, QStringLiteral("0"), 0);
+        }
+        if (taxBySupply) {
+            const document::TaxRates was = rates(r), now = document::ratesForSupply(was, supply);
+            const std::pair<int, double> cells[] = {{ColCgstPer, now.cgst}, {ColSgstPer, now.sgst},
+                                                    {ColIgstPer, now.igst}, {ColCessPer, now.cess},
+                                                    {ColFcPer, now.floodCess}};
+            for (const auto& [col, pct] : cells)
+                if (sh.value(r, col) != pct) sh.setCell(r, col, plainNumber(pct), pct);
         }
         // An inclusive rate holds every tax of the line, the cess too.
         const double rate = sh.value(r, ColRate);
@@ -263,7 +277,8 @@ void CalcAmounts(SalesLines& t, BillBoxes& b, const CalcSettings& s)
             return taxedOn[std::size_t(r)];
         return sh.value(r, c);
     });
-    const bool inter = isInterState(b.stateCode, s.companyStateCode);
+    // A supply to an SEZ or abroad is inter-state wherever it goes.
+    const bool inter = supply.igst();
     b.interState = inter ? QStringLiteral("INTER STATE") : QStringLiteral("INTRA STATE");
     // The GSTR-1 section follows the bill as it now stands, a stored bill too.
     b.taxType = gst::gstr1Section(b.partyGstin, inter, balance, b.billDate);

@@ -40,6 +40,7 @@ struct BillBoxes {
     QString partyGstin;             // txtpartyGSTN
     int stateCode = 0;              // the chosen place of supply
     TaxMode taxMode = TaxMode::GST;
+    QString billType;               // cboBillType: an SEZ or export bill is taxed as such
     bool editMode = false;          // a stored bill is shown
     QDate billDate;                 // decides the B2CL limit
     // written, as shown

@@ -77,7 +77,7 @@ int loadOrderLines(const db::Database& db, qint64 orderId, TaxMode mode, int sta
     const QString gstin = db::toText(db.scalar(
         QStringLiteral("SELECT l.Fax FROM tblOrder o INNER JOIN tblLedger l ON l.LID = o.LedgerId WHERE o.InvId = ?"),
         {orderId}));
-    const TaxPlace place{isInterState(stateCode, companyStateCode), gst::isRegistered(gstin.trimmed())};
+    const TaxPlace place = gst::supplyOf(stateCode, companyStateCode, gstin.trimmed(), QString());
     int n = 0;
     for (const db::Row& o : rows) {
         const int r = lines.rowCount() - 1;

@@ -57,14 +57,19 @@ void applyTaxPercentages(LineTable& t, int r, TaxMode mode, const std::optional<
         t.setCell(r, ColFcPer, "0");
         break;
     case TaxMode::GST:
-        if (place.interState) {
+        if (place.untaxed()) {
+            t.setCell(r, ColCessPer, "0");
+            t.setCell(r, ColFcPer, "0");
+            break;
+        }
+        if (place.igst()) {
             t.setCell(r, ColIgstPer, num(it.igst));
         } else {
             t.setCell(r, ColCgstPer, num(it.cgst));
             t.setCell(r, ColSgstPer, num(it.sgst));
         }
         t.setCell(r, ColCessPer, num(it.cess));
-        t.setCell(r, ColFcPer, place.registered ? QStringLiteral("0") : num(it.floodCess));
+        t.setCell(r, ColFcPer, place.floodCess() ? num(it.floodCess) : QStringLiteral("0"));
         break;
     case TaxMode::None:
         break;

@@ -5,6 +5,7 @@
 
 #include "sales/SalesBillCalc.h"
 #include "sales/SalesLineTable.h"
+#include "core/GstRules.h"
 
 #include <optional>
 
@@ -21,10 +22,9 @@ struct ItemTaxRates {
 // Reads an item's tax columns; nullopt when there is no such item.
 std::optional<ItemTaxRates> readItemTaxRates(qint64 itemId);
 
-struct TaxPlace {
-    bool interState = false;
-    bool registered = false;  // the party GSTIN holds five or more characters
-};
+// Where the goods go and to whom (gst::supplyOf): the place of supply, the
+// buyer's registration and the bill type.
+using TaxPlace = gst::Supply;
 
 // Sets the tax percentages of one line for the mode:
 //  - "<None>": every percentage (CGST, SGST, IGST, cess, flood cess) 0;
@@ -32,8 +32,10 @@ struct TaxPlace {
 //    SGST% and IGST% 0, flood cess 0; "TaxOnMRP" has no cess and column 30 "0",
 //    "VAT" and "CST" take the item's tax-on-MRP flag into column 30;
 //  - "GST" within the state: CGST% and SGST% of the item, IGST% 0; between
-//    states: IGST% of the item, CGST% and SGST% 0; the item's cess either way,
-//    and its flood cess for an unregistered party (0 for a registered one).
+//    states, and on a supply to an SEZ or abroad wherever it goes: IGST% of
+//    the item, CGST% and SGST% 0; the item's cess either way; its flood cess
+//    only on a supply within Kerala to an unregistered buyer (0 otherwise);
+//    on an export without payment every percentage 0;
 // The tax amounts of the line become 0; CalcAmounts fills them. A row without
 // item (no rates) gets zeros.
 void applyTaxPercentages(LineTable& lines, int row, TaxMode mode,

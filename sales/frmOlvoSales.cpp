@@ -131,6 +131,9 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
     connect(cmdCancelPriceFixing, &QPushButton::clicked, this, [this] { closeRateFixer(false); });
     connect(cboTaxMode, &QComboBox::activated, this, [this] { onTaxModeChangedByUser(); });
     connect(cboState, &QComboBox::activated, this, [this] { onStateChangedByUser(); });
+    // The bill type decides the taxes as the place of supply does: a supply to
+    // an SEZ or abroad bears IGST (or none), and no flood cess.
+    connect(cboBillType, &QComboBox::activated, this, [this] { onStateChangedByUser(); });
     connect(cboPriceList, &QComboBox::activated, this, &frmOlvoSales::onPriceListChosen);
     connect(lstBillNos, &QListWidget::currentRowChanged, this, [this] { onBillListChosen(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] {
@@ -389,6 +392,7 @@ BillBoxes frmOlvoSales::billBoxes() const
     b.partyGstin = txtpartyGSTN->text();
     b.stateCode = cboState->currentIndex() >= 0 ? cboState->currentData().toInt() : -1;
     b.taxMode = TaxMode(std::max(0, cboTaxMode->currentIndex()));
+    b.billType = cboBillType->currentText();
     b.editMode = mblnEditMode;
     b.billDate = dtpVchDate->date();
     b.taxType = cboTaxType->currentText();
@@ -404,6 +408,7 @@ bool sameBoxes(const BillBoxes& a, const BillBoxes& b)
            && a.cashDisc == b.cashDisc && a.otherExp == b.otherExp && a.roundOffTyped == b.roundOffTyped
            && a.roundOff == b.roundOff && a.creditNote == b.creditNote
            && a.partyGstin == b.partyGstin && a.stateCode == b.stateCode && a.taxMode == b.taxMode
+           && a.billType == b.billType
            && a.editMode == b.editMode && a.billDate == b.billDate && a.taxType == b.taxType;
 }
 

@@ -35,12 +35,12 @@ using Numbers::Val;
 TaxPlace frmOlvoSales::taxPlace() const
 {
     const int state = cboState->currentIndex() >= 0 ? cboState->currentData().toInt() : -1;
-    return TaxPlace{isInterState(state, m_calc.companyStateCode), gst::isRegistered(txtpartyGSTN->text())};
+    return gst::supplyOf(state, m_calc.companyStateCode, txtpartyGSTN->text(), cboBillType->currentText());
 }
 
 void frmOlvoSales::updateInterState()
 {
-    TXTINTERSTATE->setText(taxPlace().interState ? "INTER STATE" : "INTRA STATE");
+    TXTINTERSTATE->setText(taxPlace().igst() ? "INTER STATE" : "INTRA STATE");
 }
 
 void frmOlvoSales::openPartyPicker(const QString& typed)

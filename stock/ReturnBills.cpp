@@ -149,10 +149,13 @@ PartyBill partyBillById(const db::Database& db, int mode, qint64 invId)
 {
     const ReturnSide& side = returnSideOf(mode);
     const auto rows = db.rows(
-        QStringLiteral("SELECT InvId, InvNo, InvDate, %1 FROM %2 WHERE InvId = ?").arg(side.amount, side.bills), {invId});
+        QStringLiteral("SELECT InvId, InvNo, InvDate, %1, BillType, StateID FROM %2 WHERE InvId = ?")
+            .arg(side.amount, side.bills),
+        {invId});
     if (rows.empty()) return PartyBill{};
     const db::Row& r = rows.front();
-    return PartyBill{db::toInt(r[0]), db::toText(r[1]).trimmed(), db::toDate(r[2]), db::toDouble(r[3])};
+    return PartyBill{db::toInt(r[0]), db::toText(r[1]).trimmed(), db::toDate(r[2]), db::toDouble(r[3]),
+                     db::toText(r[4]).trimmed(), db::toInt(r[5])};
 }
 
 } // namespace
@@ -161,14 +164,16 @@ std::optional<PartyBill> partyBill(const db::Database& db, qint64 ledgerId, cons
 {
     if (billNo.trimmed().isEmpty()) return std::nullopt;
     const ReturnSide& side = returnSideOf(mode);
-    const auto rows = db.rows(QStringLiteral("SELECT InvId, InvNo, InvDate, %1 FROM %2 s WHERE LedgerId = ? "
+    const auto rows = db.rows(QStringLiteral("SELECT InvId, InvNo, InvDate, %1, BillType, StateID FROM %2 s "
+                                             "WHERE LedgerId = ? "
                                              "AND InvNo = ? AND COALESCE(Cancelled, 0) = 0 AND %3 "
                                              "ORDER BY InvDate DESC, InvId DESC LIMIT 1")
                                   .arg(side.amount, side.bills, side.kept),
                               {ledgerId, billNo.trimmed()});
     if (rows.empty()) return std::nullopt;
     const db::Row& r = rows.front();
-    return PartyBill{db::toInt(r[0]), db::toText(r[1]).trimmed(), db::toDate(r[2]), db::toDouble(r[3])};
+    return PartyBill{db::toInt(r[0]), db::toText(r[1]).trimmed(), db::toDate(r[2]), db::toDouble(r[3]),
+                     db::toText(r[4]).trimmed(), db::toInt(r[5])};
 }
 
 std::optional<BilledLine> returnedFromLine(const db::Database& db, int mode, qint64 ledgerId, qint64 itemId,
@@ -178,10 +183,12 @@ std::optional<BilledLine> returnedFromLine(const db::Database& db, int mode, qin
     const ReturnSide& side = returnSideOf(mode);
     QString sql = QStringLiteral(
                       "SELECT s.InvNo, s.InvDate, s.%1, si.Qty, si.%2, si.CGSTTaxPer, si.SGSTTaxPer, si.IGSTTaxPer, "
-                      "%3, s.InvId FROM %4 si INNER JOIN %5 s ON s.InvId = si.InvID WHERE s.LedgerId = ? AND "
+                      "%3, s.InvId, %7, s.BillType, s.StateID FROM %4 si INNER JOIN %5 s ON s.InvId = si.InvID "
+                      "WHERE s.LedgerId = ? AND "
                       "si.ItemId = ? AND si.Batch = ? AND COALESCE(s.Cancelled, 0) = 0 AND %6 AND si.Qty > 0")
                       .arg(side.amount, side.taxable, side.cessPer.isEmpty() ? QStringLiteral("NULL") : side.cessPer,
-                           side.lines, side.bills, side.kept);
+                           side.lines, side.bills, side.kept,
+                           side.floodCessPer.isEmpty() ? QStringLiteral("NULL") : side.floodCessPer);
     db::Params p{ledgerId, itemId, batch.trimmed()};
     if (!billNo.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND s.InvNo = ?");
@@ -206,6 +213,9 @@ std::optional<BilledLine> returnedFromLine(const db::Database& db, int mode, qin
     b.igstPer = db::toDouble(r[7]);
     b.cessPer = r[8].isNull() ? -1 : db::toDouble(r[8]);
     b.invId = db::toInt(r[9]);
+    b.floodCessPer = r[10].isNull() ? -1 : db::toDouble(r[10]);
+    b.billType = db::toText(r[11]).trimmed();
+    b.stateId = db::toInt(r[12]);
     return b;
 }
 
@@ -419,14 +429,21 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
                                                sales ? QStringLiteral("credits") : QStringLiteral("debits the supplier"),
                                                money(unit), money(b->unitTaxable()), b->invNo),
                                       ui::Icon::Warning, StockFocus::GridCell, int(i), rateCol);
+                // Every tax the bill line charged comes back at its rate, the
+                // flood cess too (where the bills keep one).
                 const struct { int col; double billed; } taxes[] = {{ColCgstPer, b->cgstPer}, {ColSgstPer, b->sgstPer},
-                                                                   {ColIgstPer, b->igstPer}, {ColCessPer, b->cessPer}};
+                                                                   {ColIgstPer, b->igstPer}, {ColCessPer, b->cessPer},
+                                                                   {ColFcPer, b->floodCessPer}};
                 for (const auto& t : taxes)
                     if (t.billed >= 0 && std::abs(l.f.value(t.col) - t.billed) > 0.001)
                         return out.refuse(QStringLiteral("The tax of %1 is not the tax of bill %2 (CGST %3 %, SGST "
-                                                         "%4 %, IGST %5 %, cess %6 %). Please choose its batch again.")
+                                                         "%4 %, IGST %5 %, cess %6 %%7). Please choose its batch "
+                                                         "again.")
                                               .arg(lineName(i), b->invNo, money(b->cgstPer), money(b->sgstPer),
-                                                   money(b->igstPer), money(b->cessPer)),
+                                                   money(b->igstPer), money(b->cessPer),
+                                                   b->floodCessPer > 0 ? QStringLiteral(", flood cess %1 %")
+                                                                             .arg(money(b->floodCessPer))
+                                                                       : QString()),
                                           ui::Icon::Warning, StockFocus::GridCell, int(i), ColBatch);
             }
             const Goods prior = goodsAt(returned.byBill, std::pair{bill.invId, key});
@@ -456,6 +473,12 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
         v.retInvNo = original->invNo.trimmed();
         v.retInvDate = original->invDate;
         v.retInvValue = document::roundAmount(original->billAmount, document::decimalsOf(amt));
+        // A credit note is reported as its invoice was: an export's or SEZ
+        // supply's note with its bill type, at its place of supply.
+        if (sales) {
+            if (!original->billType.isEmpty()) v.billType = original->billType;
+            if (original->stateId > 0) v.stateId = original->stateId;
+        }
     }
     return true;
 }

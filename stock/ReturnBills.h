@@ -35,6 +35,8 @@ struct PartyBill {
     QString invNo;
     QDate invDate;
     double billAmount = 0;
+    QString billType;        // what decides the note's GSTR-1 table, place and rate
+    qint64 stateId = 0;
 };
 std::optional<PartyBill> partyBill(const db::Database& db, qint64 ledgerId, const QString& billNo,
                                    int mode = SalesReturn);
@@ -75,8 +77,9 @@ void lockReturnedBills(const db::Database& db, const StockDocument& v);
 // back; where several could, the user chooses (refused, naming them). The
 // line keeps its bill (retInvId). A return is dated on or after each bill it
 // draws on. Fills the voucher's bill number, date and amount from the
-// original bill (named, or the one bill all its lines came from). False with
-// out set (the line and box named) when refused.
+// original bill (named, or the one bill all its lines came from), and a sales
+// return's bill type and place of supply: a note is reported as its invoice
+// was. False with out set (the line and box named) when refused.
 bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vchId, const StockJournalCalc& calc,
                              SaveOutcome& out);
 

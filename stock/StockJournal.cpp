@@ -62,6 +62,8 @@ double* LineFigures::figure(int column)
     case ColTaxable: return &taxable;
     case ColCessAmt: return &cessAmt;
     case ColCessPer: return &cessPer;
+    case ColFcPer: return &floodCessPer;
+    case ColFcAmt: return &floodCessAmt;
     default: return nullptr;
     }
 }
@@ -78,7 +80,7 @@ QString columnName(int column)
     static const char* const names[ColumnCount] = {
         "No", "Item", "Batch", "MfgDate", "Expiry", "Qty+", "Qty-", "Free", "PRate", "PTR", "S.Rate", "MRP",
         "CGST %", "CGST Amt", "SGST %", "SGST Amt", "IGST %", "IGST Amt", "Amount", "S.Rate %", "SalesRateIncl",
-        "PurchRateIncl", "Medicine", "", "Taxable", "Cess Amt", "Cess %", ""};
+        "PurchRateIncl", "Medicine", "", "Taxable", "Cess Amt", "Cess %", "", "FC %", "FC Amt"};
     return column >= 0 && column < ColumnCount ? QLatin1String(names[column]) : QString();
 }
 
@@ -88,7 +90,7 @@ document::Figure figureKind(int column)
 {
     switch (column) {
     case ColQtyIn: case ColQtyOut: case ColFree: return document::Figure::Quantity;
-    case ColCgstPer: case ColSgstPer: case ColIgstPer: case ColCessPer: case ColSratePercent:
+    case ColCgstPer: case ColSgstPer: case ColIgstPer: case ColCessPer: case ColFcPer: case ColSratePercent:
         return document::Figure::Percent;
     default: return document::Figure::Amount;
     }
@@ -108,7 +110,7 @@ StockLine lineOf(const JournalLine& l, const Read& figure)
     d.batch = l.at(ColBatch).trimmed();
     d.mfgText = l.at(ColMfgDate).trimmed();
     d.expiryText = l.at(ColExpiry).trimmed();
-    for (int c = ColQtyIn; c <= ColCessPer; ++c)
+    for (int c = ColQtyIn; c < ColumnCount; ++c)
         if (double* v = d.f.figure(c)) *v = figure(c);
     d.f.salesRateIncl = l.yes(ColSalesRateIncl);
     d.f.purchRateIncl = l.yes(ColPurchRateIncl);

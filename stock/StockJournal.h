@@ -29,7 +29,10 @@ enum Col : int {
     ColSlNo = 0, ColItem, ColBatch, ColMfgDate, ColExpiry, ColQtyIn, ColQtyOut, ColFree, ColPRate,
     ColPtr, ColSRate, ColMrp, ColCgstPer, ColCgstAmt, ColSgstPer, ColSgstAmt, ColIgstPer, ColIgstAmt,
     ColAmount, ColSratePercent, ColSalesRateIncl, ColPurchRateIncl, ColMedicine, ColAddTax, ColTaxable,
-    ColCessAmt, ColCessPer, ColUnused, ColumnCount
+    ColCessAmt, ColCessPer, ColUnused,
+    // The Kerala flood cess a sales return gives back with its bill's other
+    // taxes (its bill's rate; hidden, as the cess is).
+    ColFcPer, ColFcAmt, ColumnCount
 };
 
 // A column's name in messages ("Qty+", "CGST %"); empty for a column without one.
@@ -104,12 +107,13 @@ struct LineFigures {
     double qtyIn = 0, qtyOut = 0, free = 0, prate = 0, ptr = 0, srate = 0, mrp = 0;
     double cgstPer = 0, cgstAmt = 0, sgstPer = 0, sgstAmt = 0, igstPer = 0, igstAmt = 0;
     double amount = 0, sratePercent = 0, taxable = 0, cessAmt = 0, cessPer = 0;
+    double floodCessPer = 0, floodCessAmt = 0;
     bool salesRateIncl = false, purchRateIncl = false, medicine = false, addTax = false;
 
     // The figure of a grid column; nullptr for a column that holds none.
     double* figure(int column);
     double value(int column) const;
-    double taxes() const { return cgstAmt + sgstAmt + igstAmt + cessAmt; }
+    double taxes() const { return cgstAmt + sgstAmt + igstAmt + cessAmt + floodCessAmt; }
 };
 
 // A line as the store and the arithmetic take it: its ids, its dates and its

@@ -34,6 +34,7 @@ void StockJournalCalc::computeLine(LineFigures& f, int mode, int changedColumn) 
     in.rates.sgst = f.sgstPer;
     in.rates.igst = f.igstPer;
     in.rates.cess = f.cessPer;
+    in.rates.floodCess = f.floodCessPer;
     in.taxOnFree = m_taxOnFree;
     in.decimals = document::decimalsOf(m_amtFormat);
     const document::LineTax t = document::computeLine(in);
@@ -44,6 +45,7 @@ void StockJournalCalc::computeLine(LineFigures& f, int mode, int changedColumn) 
     }
     f.taxable = t.taxable;
     f.cessAmt = t.tax.cess;
+    f.floodCessAmt = t.tax.floodCess;
     // Tax added to the value prices the line at the rate as it stands.
     const bool addTax = in.inclusive && f.addTax;
     const double value = addTax ? document::roundAmount(in.rate * in.qty, in.decimals) : t.taxable;
@@ -62,6 +64,7 @@ void StockJournalCalc::computeLine(JournalLine& l, int mode, int changedColumn) 
     }
     l.set(ColTaxable, amt(f.taxable));
     l.set(ColCessAmt, amt(f.cessAmt));
+    l.set(ColFcAmt, amt(f.floodCessAmt));
     l.set(ColAmount, plainNumber(f.amount));
 }
 
@@ -85,7 +88,7 @@ void StockJournalCalc::typed(Voucher& v, size_t index, int column, const QString
 
 void StockJournalCalc::CalculateAmount(StockDocument& d) const
 {
-    d.interState = interState(d);
+    d.interState = supply(d).igst();
     double total = 0, tax = 0, cgst = 0, sgst = 0, igst = 0;
     for (const StockLine& l : d.lines) {
         total += l.f.amount;
@@ -130,7 +133,7 @@ void StockJournalCalc::GetCarges(Voucher& v) const
 void StockJournalCalc::ChangeTaxPercentages(Voucher& v, int index, const ItemTaxTable& rates) const
 {
     const QString zero = QStringLiteral("0");
-    const bool inter = interState(v);
+    const gst::Supply place = supply(v);
     const size_t from = index < 0 ? 0 : size_t(index);
     const size_t to = index < 0 ? v.lines.size() : std::min(v.lines.size(), size_t(index) + 1);
     for (size_t i = from; i < to; ++i) {
@@ -138,8 +141,7 @@ void StockJournalCalc::ChangeTaxPercentages(Voucher& v, int index, const ItemTax
         if (l.itemId == 0) continue;
         for (int c : {ColCgstPer, ColCgstAmt, ColSgstPer, ColSgstAmt, ColIgstPer, ColIgstAmt}) l.set(c, zero);
         if (v.taxMode == TaxNone) {
-            l.set(ColCessAmt, zero);
-            l.set(ColCessPer, zero);
+            for (int c : {ColCessAmt, ColCessPer, ColFcPer, ColFcAmt}) l.set(c, zero);
         } else {
             const auto it = rates.constFind(l.itemId);
             if (it != rates.constEnd()) {
@@ -147,7 +149,9 @@ void StockJournalCalc::ChangeTaxPercentages(Voucher& v, int index, const ItemTax
                 auto pct = [&](double x) { return Numbers::Format(x, m_amtFormat); };
                 switch (v.taxMode) {
                 case TaxGST:
-                    if (inter) {
+                    if (place.untaxed()) {
+                        for (int c : {ColCessAmt, ColCessPer, ColFcPer, ColFcAmt}) l.set(c, zero);
+                    } else if (place.igst()) {
                         l.set(ColIgstPer, pct(r.igst));
                     } else {
                         l.set(ColCgstPer, pct(r.cgst));
@@ -164,6 +168,11 @@ void StockJournalCalc::ChangeTaxPercentages(Voucher& v, int index, const ItemTax
     }
     CalculateAmount(v);
     if (to > from) setGstSection(v);
+}
+
+gst::Supply StockJournalCalc::supply(const VoucherHeader& v) const
+{
+    return gst::supplyOf(int(v.stateId), m_state, v.partyGstin, v.billType);
 }
 
 void StockJournalCalc::setGstSection(Voucher& v) const

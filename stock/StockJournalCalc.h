@@ -6,6 +6,7 @@
 // window's voucher take its cells as they show (shownFigures, shownDocument)
 // and put the results back into them.
 
+#include "core/GstRules.h"
 #include "stock/StockJournal.h"
 
 #include <QHash>
@@ -65,6 +66,10 @@ public:
     void setGstSection(StockDocument& d) const;
 
     bool interState(const VoucherHeader& v) const { return v.stateId != m_state; }
+    // How the taxes fall on the voucher's lines: by its place of supply, the
+    // party's registration and its bill type (a note of an SEZ supply or an
+    // export bears IGST, or none under bond).
+    gst::Supply supply(const VoucherHeader& v) const;
     QString amtFormat() const { return m_amtFormat; }
 
 private:

@@ -265,6 +265,7 @@ void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& 
     l.set(ColSgstPer, money(b.sgstPer));
     l.set(ColIgstPer, money(b.igstPer));
     l.set(ColCessPer, money(b.cessPer));
+    l.set(ColFcPer, money(std::max(0.0, b.floodCessPer)));
     calc.computeLine(l, SalesReturn, ColSRate);
 }
 

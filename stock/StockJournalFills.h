@@ -71,6 +71,9 @@ struct BilledLine {
     double billAmount = 0;
     double qty = 0, taxable = 0;
     double cgstPer = 0, sgstPer = 0, igstPer = 0, cessPer = 0;
+    double floodCessPer = 0;   // -1 where the bills keep none (purchases)
+    QString billType;          // the bill's type ("Regular Sales", "Special Economic Zone" ...)
+    qint64 stateId = 0;        // the bill's place of supply
     // The value charged for one unit before tax (the bill's discounts taken off).
     double unitTaxable() const { return qty > 0 ? taxable / qty : 0; }
 };
@@ -78,8 +81,8 @@ std::optional<BilledLine> billedLine(const db::Database& db, qint64 ledgerId, qi
                                      const QString& billNo = {}, qint64 invId = 0);
 
 // A sales-return line priced as billed: the sales rate becomes the value
-// charged for a unit before tax (not inclusive, tax not added on), the tax
-// and cess percentages the bill's; then the line is computed again.
+// charged for a unit before tax (not inclusive, tax not added on), the tax,
+// cess and flood cess percentages the bill's; then the line is computed again.
 void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& calc);
 
 // The checks of a voucher's lines against the stock and the bills, inside

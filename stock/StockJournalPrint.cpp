@@ -105,7 +105,7 @@ void FillPrintRecord(const db::Database& db, const Voucher& v, const PrintTexts&
     }
 
     const bool salesRate = v.mode == SalesReturn || v.mode == DeliveryNote;
-    double tQty = 0, tFree = 0, tGross = 0, tDisc = 0, tNet = 0, tTax = 0, tTot = 0;
+    double tQty = 0, tFree = 0, tGross = 0, tDisc = 0, tNet = 0, tTax = 0, tTot = 0, tFloodCess = 0;
     for (int i = 1; i <= n; ++i) {
         const JournalLine& l = v.lines[size_t(i - 1)];
         auto set = [&](QVector<QString>& a, const QString& t) { a[i] = t; };
@@ -139,6 +139,10 @@ void FillPrintRecord(const db::Database& db, const Voucher& v, const PrintTexts&
         set(r.CGSTAmt, Numbers::Format(l.num(ColCgstAmt), QStringLiteral("#0.00")));
         set(r.SGSTAmt, Numbers::Format(l.num(ColSgstAmt), QStringLiteral("#0.00")));
         set(r.IGSTAmt, Numbers::Format(l.num(ColIgstAmt), QStringLiteral("#0.00")));
+        // The flood cess a return gives back with its bill's other taxes.
+        set(r.FloodCessPer, Numbers::Format(l.num(ColFcPer), QStringLiteral("#0.00")));
+        set(r.FloodCessAmt, Numbers::Format(l.num(ColFcAmt), QStringLiteral("#0.00")));
+        tFloodCess += l.num(ColFcAmt);
         // The base rate's own inclusive flag decides whether the tax comes off.
         const int rateCol = salesRate ? ColSRate : ColPRate;
         const int flagCol = salesRate ? ColSalesRateIncl : ColPurchRateIncl;
@@ -184,6 +188,7 @@ void FillPrintRecord(const db::Database& db, const Voucher& v, const PrintTexts&
     r.TTAmt = fa(tTax);
     r.TTAmtFree = fa(0);
     r.TITot = fa(tTot);
+    r.FloodCessTot = fa(tFloodCess);
     r.TDAmt = v.discount;
     r.ItemCount = n;
 }

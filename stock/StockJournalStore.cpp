@@ -28,7 +28,7 @@ const QString kLineColumns = QStringLiteral(
     "VchID, SlNo, ItemID, Batch, Expiry, QtyIN, QtyOut, Free, PRate, PTR, SRate, MRP, TaxPer, TaxAmount, "
     "Amount, MfgDate, SratePercent, RateInclusivePurchase, RateInclusive, TaxOnMRP, AddTaxTovalue, "
     "WaitingForPurchaseReturn, CGSTTaxPer, CGSTTaxAmt, SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, "
-    "ItaxableAmt, IcessPer, IcessAmt, SourceVchID, SourceSlNo, RetInvID");
+    "ItaxableAmt, IcessPer, IcessAmt, SourceVchID, SourceSlNo, RetInvID, IfloodCessPer, IFloodCessAmt");
 
 QString lineName(const StockLine& l, size_t i) { return document::lineName(int(i), l.item); }
 
@@ -279,6 +279,9 @@ void StockJournalStore::writeVoucher(StockDocument& v) const
     SaveOutcome checked;
     if (!checkLinesAgainstBills(m_db, v, v.editMode ? id : 0, m_calc, checked))
         throw document::Refused{checked.refusal};
+    // The original bill may have given the note its place of supply and value.
+    m_calc.CalculateAmount(v);
+    m_calc.setGstSection(v);
 
     const bool credit = v.mop.trimmed().toUpper() == QLatin1String("CREDIT");
     const int nonSaleable = v.mode == SalesReturn ? v.returnMode : 0;
@@ -327,7 +330,8 @@ void StockJournalStore::writeVoucher(StockDocument& v) const
              waiting, f.cgstPer, f.cgstAmt, f.sgstPer, f.sgstAmt, f.igstPer, f.igstAmt, f.taxable, f.cessPer,
              f.cessAmt, l.sourceVchId > 0 ? QVariant(l.sourceVchId) : QVariant(QMetaType(QMetaType::LongLong)),
              l.sourceVchId > 0 ? QVariant(l.sourceSlNo) : QVariant(QMetaType(QMetaType::LongLong)),
-             l.retInvId > 0 ? QVariant(l.retInvId) : QVariant(QMetaType(QMetaType::LongLong))});
+             l.retInvId > 0 ? QVariant(l.retInvId) : QVariant(QMetaType(QMetaType::LongLong)),
+             f.floodCessPer, f.floodCessAmt});
     }
     document::insertRows(m_db, QStringLiteral("tblStockJournalDetail"), kLineColumns, lineParams);
 
@@ -546,6 +550,8 @@ std::optional<Voucher> StockJournalStore::load(qint64 vchId, QString* problem) c
             money(ColTaxable, "ItaxableAmt");
             money(ColCessPer, "IcessPer");
             money(ColCessAmt, "IcessAmt");
+            money(ColFcPer, "IfloodCessPer");
+            money(ColFcAmt, "IFloodCessAmt");
             money(ColAmount, "Amount");
             money(ColSratePercent, "SratePercent");
             auto yn = [&](int c, const char* col) {

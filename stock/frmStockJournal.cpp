@@ -42,7 +42,7 @@ namespace {
 const char* const kHeadings[ColumnCount] = {
     " No", "Item", "Batch", "MfgDate", "Expiry", "Qty+", "Qty-", "Free", "PRate", "PTR", "S.Rate", "MRP",
     "CGST %", "CGST Amt", "SGST %", "SGST Amt", "IGST %", "IGST Amt", "Amount", "S.Rate %", "SalesRateIncl",
-    "PurchRateIncl", "Medicine", "AddTax", "Taxable", "Cess Amt", "Cess %", ""};
+    "PurchRateIncl", "Medicine", "AddTax", "Taxable", "Cess Amt", "Cess %", "", "FC %", "FC Amt"};
 } // namespace
 
 frmStockJournal::frmStockJournal(QWidget* parent) : QWidget(parent)
@@ -207,7 +207,8 @@ void frmStockJournal::SetFormLayout(int mode)
         if (msg->columnWidth(c) > 0)
             msg->setColumnWidth(c, std::max(msg->columnWidth(c), fm.horizontalAdvance(QString::fromLatin1(kHeadings[c])) + 14));
     for (int c = 0; c < ColumnCount; ++c) msg->setColumnHidden(c, ui::columnTwips(msg, c) <= 0);
-    for (int c : {ColSratePercent, ColAddTax, ColCessAmt, ColCessPer, ColUnused}) msg->setColumnHidden(c, true);
+    for (int c : {ColSratePercent, ColAddTax, ColCessAmt, ColCessPer, ColUnused, ColFcPer, ColFcAmt})
+        msg->setColumnHidden(c, true);
     setEditors();
 }
 

@@ -111,9 +111,10 @@ private:
     void onItemEditorFocus();
     void onBatchEditorFocus();
     void onBatchChosen(const QString& batch);
-    // A sales return's original bill: its number, date and amount shown in
-    // the bill boxes (the save stores the bill's own).
-    void showOriginalBill(const QString& no, const QDate& date, double amount);
+    // The bill a return is made against: its number, date and amount, and
+    // for a sales return its bill type and place of supply.
+    void showOriginalBill(const QString& no, const QDate& date, double amount, const QString& billType,
+                          qint64 stateId);
     // The Bill No the user named (typed), empty when the box is empty or
     // shows the bill the window found for the lines.
     QString namedBillNo() const;

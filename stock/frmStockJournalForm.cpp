@@ -231,7 +231,7 @@ void frmStockJournal::setupGrid()
     auto* figures = new FigureDelegate(msg);
     for (int c : {ColQtyIn, ColQtyOut, ColFree, ColPRate, ColPtr, ColSRate, ColMrp, ColCgstPer, ColCgstAmt,
                   ColSgstPer, ColSgstAmt, ColIgstPer, ColIgstAmt, ColAmount, ColSratePercent, ColTaxable,
-                  ColCessAmt, ColCessPer})
+                  ColCessAmt, ColCessPer, ColFcPer, ColFcAmt})
         msg->setItemDelegateForColumn(c, figures);
     for (QWidget* e : std::initializer_list<QWidget*>{cbo, cbobatch, dtpFloat, txtfloat}) e->hide();
 }

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Dates.h"
 #include "core/Numbers.h"
+#include "core/mdlControlManager.h"
 #include "core/ui/FormStyle.h"
 #include "core/ui/GridEditController.h"
 #include "core/ui/Prompt.h"
@@ -297,12 +298,18 @@ void frmStockJournal::onBatchChosen(const QString& batch)
     }
 }
 
-void frmStockJournal::showOriginalBill(const QString& no, const QDate& date, double amount)
+void frmStockJournal::showOriginalBill(const QString& no, const QDate& date, double amount, const QString& billType,
+                                       qint64 stateId)
 {
     txtBillNO->setText(no.trimmed());
     m_billNoFilled = no.trimmed();
     txtBillAmount->setText(amtText(amount));
     if (date.isValid()) dtpBillDate->setDate(date);
+    if (mEnumWinMode != SalesReturn) return;
+    // The note is reported as its invoice was.
+    if (const int type = cboBillType->findText(billType.trimmed(), Qt::MatchFixedString); type >= 0)
+        cboBillType->setCurrentIndex(type);
+    if (stateId > 0) mdlControlManager::SelectByItemData(cboState, stateId);
 }
 
 QString frmStockJournal::namedBillNo() const
@@ -319,7 +326,7 @@ void frmStockJournal::showLinesBill(const Voucher& v, const JournalLine& line, c
     for (const JournalLine& l : v.lines)
         if (l.row != line.row && l.retInvId > 0) bills.insert(l.retInvId);
     if (line.retInvId == 0 || bills.size() == 1) {
-        showOriginalBill(billed.invNo, billed.invDate, billed.billAmount);
+        showOriginalBill(billed.invNo, billed.invDate, billed.billAmount, billed.billType, billed.stateId);
     } else {
         txtBillNO->clear();
         m_billNoFilled.clear();
@@ -361,8 +368,9 @@ void frmStockJournal::onBillNoEntered()
     txtBillNO->setModified(false);
     try {
         if (const auto b = partyBill(companyDb(), m_ledgerId, txtBillNO->text(), mEnumWinMode)) {
-            showOriginalBill(b->invNo, b->invDate, b->billAmount);
+            showOriginalBill(b->invNo, b->invDate, b->billAmount, b->billType, b->stateId);
             m_billNoFilled.clear();   // typed: every line comes back from this bill
+            CalculateAmount();
         }
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning, gLogin().gTitle);
@@ -384,7 +392,7 @@ void frmStockJournal::onValueEdited(const QString& text)
     }
     calc().typed(v, index, col, text);
     const JournalLine& l = v.lines[index];
-    for (int c : {ColQtyIn, ColQtyOut, ColCgstAmt, ColSgstAmt, ColIgstAmt, ColAmount, ColTaxable, ColCessAmt})
+    for (int c : {ColQtyIn, ColQtyOut, ColCgstAmt, ColSgstAmt, ColIgstAmt, ColAmount, ColTaxable, ColCessAmt, ColFcAmt})
         if (c != col) m_ctl->setText(row, c, l.at(c));
     m_ctl->setText(row, col, text);
     showTotals(v);

@@ -1,11 +1,24 @@
 #include "core/document/LineTax.h"
 
+#include "core/GstRules.h"
 #include "core/Numbers.h"
 #include "core/mdlMain.h"
 
 #include <cmath>
 
 namespace document {
+
+TaxRates ratesForSupply(TaxRates r, const gst::Supply& s)
+{
+    if (!s.floodCess()) r.floodCess = 0;
+    if (s.untaxed()) {
+        r.cgst = r.sgst = r.igst = r.cess = 0;
+    } else if (s.kind != gst::SupplyKind::Regular && r.cgst + r.sgst != 0) {
+        r.igst += r.cgst + r.sgst;
+        r.cgst = r.sgst = 0;
+    }
+    return r;
+}
 
 bool taxOnFreeGoods() { return mdlMain::AppSetting("BLNTAXONFREE", false, "1") == "1"; }
 

@@ -15,6 +15,8 @@
 // sold at an inclusive rate without discounts comes to that price: the
 // rounding of its taxes is taken up by its taxable value.
 
+namespace gst { struct Supply; }
+
 namespace document {
 
 struct TaxRates {
@@ -51,6 +53,13 @@ struct LineTax {
     TaxAmounts tax;
     double net = 0;         // taxable + every tax
 };
+
+// The rates a GST line bears in a supply (gst::Supply): no GST and no cess
+// on an export without payment; CGST + SGST charged as IGST where the bill
+// type makes the supply inter-state (an SEZ or an export with payment); the
+// flood cess only where it is charged. The rates of an ordinary bill follow
+// its place of supply where they are loaded (the sales tax rules).
+TaxRates ratesForSupply(TaxRates rates, const gst::Supply& supply);
 
 // The setting BLNTAXONFREE of the open company: free goods bear tax.
 bool taxOnFreeGoods();

@@ -20,6 +20,7 @@ const BillSide& BillSide::sales()
                                QStringLiteral("BillAmt"),
                                QStringLiteral("iTaxableAmt"),
                                QStringLiteral("COALESCE(si.IcessPer, 0)"),
+                               QStringLiteral("COALESCE(si.IfloodCessPer, 0)"),
                                QStringLiteral("COALESCE(s.VchType, '') <> 'Estimate'"),
                                gst::salesReturnKinds(),
                                QStringLiteral("Sales Return")};
@@ -35,6 +36,7 @@ const BillSide& BillSide::purchase()
                                QStringLiteral("itaxableamt"),
                                // lines of older versions kept no cess %
                                QStringLiteral("si.IcessPer"),
+                               QString(),
                                QStringLiteral("1 = 1"),
                                {QStringLiteral("Purchase Return")},
                                QStringLiteral("Purchase Return")};

@@ -23,6 +23,7 @@ struct BillSide {
     QString amount;          // the bill amount column of the header
     QString taxable;         // the taxable value column of a line
     QString cessPer;         // a line's cess % as SQL (alias si); empty: not stored
+    QString floodCessPer;    // a line's flood cess % as SQL (alias si); empty: not stored
     QString kept;            // the bills a return may draw on, as SQL (alias s)
     QStringList returnKinds; // the kinds its returns are stored under
     QString returnName;      // how a message names one of its returns

@@ -348,7 +348,9 @@ const std::vector<TableDef>& documentTables() {
             BatchCode {TEXT},
             SourceVchID {ID},
             SourceSlNo {ID},
-            RetInvID {ID}
+            RetInvID {ID},
+            IfloodCessPer {FLOAT},
+            IFloodCessAmt {FLOAT}
         )"},
         // Extra charges of a stock voucher.
         {"tblCharges", R"(

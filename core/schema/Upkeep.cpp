@@ -369,10 +369,10 @@ int stateCodeFor(const db::Database& db, const UpkeepOptions& o) {
 using namespace detail;
 
 UpkeepResult UpkeepShortStage(const db::Database& db) {
-    // The stage's own objects: the voucher-type table, the flood-cess columns,
-    // the source columns of returned stock-journal lines, the user reports'
-    // cancelled-bills setting, the cess percentage of purchase lines and the
-    // views (purchasehsn among them).
+    // The stage's own objects: the voucher-type table, the flood-cess columns
+    // (of sales and of their returns), the source columns of returned
+    // stock-journal lines, the user reports' cancelled-bills setting, the cess
+    // percentage of purchase lines and the views (purchasehsn among them).
     struct Col { const char* table; const char* column; };
     static const Col cols[] = {{"tblItemMaster", "FloodCessPer"},
                                {"tblSalesItem", "iFloodCessPer"},
@@ -382,6 +382,8 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
                                {"tblStockJournalDetail", "SourceSlNo"},
                                {"tblStockJournalDetail", "RetInvID"},
                                {"tblPurchaseItem", "IcessPer"},
+                               {"tblStockJournalDetail", "IfloodCessPer"},
+                               {"tblStockJournalDetail", "IFloodCessAmt"},
                                {"tblReports", "IncludeCancelled"}};
     auto needsWork = [&](const Catalog& cat) {
         if (!cat.hasTable("tblVoucherType")) return true;

@@ -38,6 +38,7 @@ protected:
         double gst = 12;     // total GST per cent of the line
         bool igst = false;
         double cess = 0;
+        double fc = 0;       // flood cess per cent
     };
 
     void SetUp() override
@@ -108,7 +109,7 @@ protected:
         t.setCell(r, ColSgstPer, l.igst ? "0" : QString::number(l.gst / 2));
         t.setCell(r, ColIgstPer, l.igst ? QString::number(l.gst) : "0");
         t.setCell(r, ColCessPer, QString::number(l.cess));
-        t.setCell(r, ColFcPer, "0");
+        t.setCell(r, ColFcPer, QString::number(l.fc));
         t.setCell(r, ColRateIncl, "No");
         t.addRow();
     }

@@ -294,6 +294,60 @@ TEST(SalesCalc, TotalsCarryNoBinaryNoise)
     EXPECT_EQ(plainNumber(-0.30000000000000004), "-0.3");
 }
 
+// The bill type and the place of supply decide the taxes of a new GST bill
+// whatever its lines were given: a supply to an SEZ (in the shop's own state
+// too) or abroad bears IGST, an export without payment no tax at all; the
+// flood cess only within Kerala to an unregistered buyer. A stored bill
+// reopens with the rates it was saved with.
+TEST(SalesCalc, BillTypeAndPlaceDecideTheTaxesOfANewBill)
+{
+    struct Case {
+        const char* what;
+        QString billType;
+        int state, company;
+        QString gstin, cgst, igst;
+        bool stored;
+        QString wantCgst, wantIgst, wantFc, net, place;
+    };
+    const QString reg = "32AAACZ9999K1ZA";
+    const Case cases[] = {
+        {"local, unregistered", "Regular Sales", 32, 32, "", "6", "0", false, "6", "0", "1", "113.00", "INTRA STATE"},
+        {"another state", "Regular Sales", 29, 32, "", "0", "12", false, "0", "12", "0", "112.00", "INTER STATE"},
+        {"an SEZ in Kerala", "Special Economic Zone", 32, 32, reg, "6", "0", false, "0", "12", "0", "112.00",
+         "INTER STATE"},
+        {"an SEZ, unregistered in the books", "Special Economic Zone", 32, 32, "", "6", "0", false, "0", "12", "0",
+         "112.00", "INTER STATE"},
+        {"export with payment", "Export With pay", 96, 32, "", "6", "0", false, "0", "12", "0", "112.00",
+         "INTER STATE"},
+        {"export under bond", "Export Withpout Pay", 96, 32, "", "6", "0", false, "0", "0", "0", "100.00",
+         "INTER STATE"},
+        {"a shop outside Kerala", "Regular Sales", 29, 29, "", "6", "0", false, "6", "0", "0", "112.00",
+         "INTRA STATE"},
+        {"a stored SEZ bill", "Special Economic Zone", 32, 32, reg, "6", "0", true, "6", "0", "0", "112.00",
+         "INTER STATE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryLineTable t = makeBill({{"100", "1", "", c.cgst, c.cgst, c.igst}});
+        t.setCell(1, ColFcPer, "1");
+        BillBoxes b = boxes();
+        b.billType = c.billType;
+        b.stateCode = c.state;
+        b.partyGstin = c.gstin;
+        b.editMode = c.stored;
+        CalcSettings s = settings();
+        s.companyStateCode = c.company;
+        CalcAmounts(t, b, s);
+        EXPECT_EQ(t.value(1, ColCgstPer), c.wantCgst.toDouble());
+        EXPECT_EQ(t.value(1, ColSgstPer), c.wantCgst.toDouble());
+        EXPECT_EQ(t.value(1, ColIgstPer), c.wantIgst.toDouble());
+        EXPECT_EQ(t.value(1, ColFcPer), c.wantFc.toDouble());
+        EXPECT_EQ(t.cell(1, ColNet), c.net);
+        EXPECT_EQ(b.netAmt, c.net);
+        EXPECT_EQ(b.interState, c.place);
+    }
+}
+
 TEST(SalesCalc, FloodCessOnlyForUnregisteredParties)
 {
     for (const QString& gstin : {QString("32AB"), QString("32ABCDE1234F1Z5")}) {

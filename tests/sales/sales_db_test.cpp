@@ -72,12 +72,19 @@ TEST_P(SalesTaxRulesTest, PercentagesByModeAndPlace)
     struct Case {
         TaxMode mode; bool inter, registered;
         QString cgst, sgst, igst, cess, fc, ast;
+        gst::SupplyKind kind = gst::SupplyKind::Regular;
     };
     const std::vector<Case> cases = {
         {TaxMode::GST, false, false, "6", "6", "0", "1", "1", "x"},
         {TaxMode::GST, false, true, "6", "6", "0", "1", "0", "x"},
-        {TaxMode::GST, true, false, "0", "0", "12", "1", "1", "x"},
+        // No flood cess between states: it is charged within Kerala alone.
+        {TaxMode::GST, true, false, "0", "0", "12", "1", "0", "x"},
         {TaxMode::GST, true, true, "0", "0", "12", "1", "0", "x"},
+        // A supply to an SEZ or abroad bears IGST wherever it goes, or no tax
+        // at all under bond.
+        {TaxMode::GST, false, true, "0", "0", "12", "1", "0", "x", gst::SupplyKind::Sez},
+        {TaxMode::GST, true, false, "0", "0", "12", "1", "0", "x", gst::SupplyKind::ExportWithPay},
+        {TaxMode::GST, true, false, "0", "0", "0", "0", "0", "x", gst::SupplyKind::ExportWithoutPay},
         {TaxMode::VAT, false, false, "5", "0", "0", "9", "0", "1"},
         {TaxMode::TaxOnMRP, false, false, "5", "0", "0", "0", "0", "0"},
         {TaxMode::CST, true, false, "2", "0", "0", "9", "0", "1"},
@@ -85,7 +92,8 @@ TEST_P(SalesTaxRulesTest, PercentagesByModeAndPlace)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(taxModeText(c.mode).toStdString() + (c.inter ? " inter" : " intra")
-                     + (c.registered ? " reg" : ""));
+                     + (c.registered ? " reg" : "") + " kind " + std::to_string(int(c.kind)));
+        const TaxPlace place{c.inter, c.registered, c.kind};
         // A line left holding another item's figures.
         MemoryLineTable t(2);
         t.setItemId(1, 1);
@@ -96,8 +104,8 @@ TEST_P(SalesTaxRulesTest, PercentagesByModeAndPlace)
         t.setCell(1, ColAst, "x");
         // Choosing the item and reloading all lines give the same figures.
         for (int path = 0; path < 2; ++path) {
-            if (path == 0) applyTaxPercentages(t, 1, c.mode, readItemTaxRates(1), {c.inter, c.registered});
-            else ChangeTaxPercentages(t, c.mode, {c.inter, c.registered});
+            if (path == 0) applyTaxPercentages(t, 1, c.mode, readItemTaxRates(1), place);
+            else ChangeTaxPercentages(t, c.mode, place);
             EXPECT_EQ(t.cell(1, ColCgstPer), c.cgst);
             EXPECT_EQ(t.cell(1, ColSgstPer), c.sgst);
             EXPECT_EQ(t.cell(1, ColIgstPer), c.igst);

@@ -25,6 +25,7 @@
 #include "ui/UiHelpers.h"
 
 #include <QCheckBox>
+#include "printing/BillFillers.h"
 #include "printing/BillPrintRecord.h"
 #include "printing/RawPrinter.h"
 #include "support/WaitFor.h"
@@ -580,6 +581,8 @@ TEST_P(SalesWindowTest, PlaceOfSupplyAndTaxModeReloadLines)
     EXPECT_EQ(t.cell(1, ColCgstPer), "0");
     EXPECT_EQ(t.cell(1, ColIgstPer), "12");
     EXPECT_EQ(t.cell(1, ColCessPer), "1");
+    EXPECT_EQ(t.cell(1, ColFcPer), "0");     // the flood cess stays within Kerala
+    EXPECT_EQ(w->txtFloodCessTot->text(), "0");
     EXPECT_EQ(w->TXTINTERSTATE->text(), "INTER STATE");
     EXPECT_EQ(w->msg->currentColumn(), ColQty);
 
@@ -588,6 +591,81 @@ TEST_P(SalesWindowTest, PlaceOfSupplyAndTaxModeReloadLines)
     w->cboTaxMode->setCurrentIndex(0);
     emit w->cboTaxMode->activated(0);
     for (int c : {ColCgstPer, ColSgstPer, ColIgstPer, ColCessPer, ColFcPer}) EXPECT_EQ(t.cell(1, c), "0") << c;
+    prompts->verifyAllShown();
+}
+
+// The bill type decides the tax on screen as the place of supply does: a
+// supply to an SEZ in the shop's own state bears IGST and no flood cess, an
+// export under bond no tax; the saved bill and its books are what was shown.
+TEST_P(SalesWindowTest, BillTypeDecidesTheTaxOnScreen)
+{
+    addItem(1, "PCM500");
+    db.exec("UPDATE tblItemMaster SET CessPer = 0 WHERE ItemID = 1");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 112);
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    key(Qt::Key_F9);
+    type("PCM500");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    type("1");
+    key(Qt::Key_Return);
+    LineTable& t = w->lines();
+    EXPECT_EQ(t.cell(1, ColCgstPer), "6");
+    EXPECT_EQ(t.cell(1, ColFcPer), "1");
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTRA STATE");
+
+    auto chooseType = [&](const QString& type) {
+        prompts->expect("Do you want to change tax percentages automatically", ui::Yes);
+        w->cboBillType->setFocus();
+        w->cboBillType->setCurrentIndex(w->cboBillType->findText(type));
+        emit w->cboBillType->activated(w->cboBillType->currentIndex());
+    };
+    // 112.00 with its tax: 100.00 and IGST 12.00, no CGST, SGST or flood cess.
+    chooseType("Special Economic Zone");
+    EXPECT_EQ(t.cell(1, ColCgstPer), "0");
+    EXPECT_EQ(t.cell(1, ColSgstPer), "0");
+    EXPECT_EQ(t.cell(1, ColIgstPer), "12");
+    EXPECT_EQ(t.cell(1, ColFcPer), "0");
+    EXPECT_EQ(t.cell(1, ColTaxable), "100.00");
+    EXPECT_EQ(t.cell(1, ColIgstAmt), "12.00");
+    EXPECT_EQ(w->txtIGSTTOT->text(), "12");
+    EXPECT_EQ(w->txtCGSTTot->text(), "0");
+    EXPECT_EQ(w->txtFloodCessTot->text(), "0");
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTER STATE");
+    EXPECT_TRUE(w->lblTaxSplit->text().contains("IGST"));
+    EXPECT_FALSE(w->lblTaxSplit->text().contains("CGST"));
+    // On paper as on screen.
+    printing::BillPrintRecord paper;
+    printing::FillSalesPrintRecord(db, w->printData(), false, paper);
+    ASSERT_GE(paper.IGSTAmt.size(), 2);
+    EXPECT_EQ(paper.IGSTAmt[1], "12.00");
+    EXPECT_EQ(paper.CGSTAmt[1], "0.00");
+    EXPECT_EQ(paper.SGSTAmt[1], "0.00");
+    EXPECT_EQ(paper.FloodCessAmt[1], "0.00");
+    EXPECT_EQ(paper.IGSTTotal, "12.00");
+    EXPECT_EQ(paper.FloodCessTot, "0.00");
+    // Under bond: no tax at all, the price is the goods' value.
+    chooseType("Export Withpout Pay");
+    for (int c : {ColCgstPer, ColSgstPer, ColIgstPer, ColCessPer, ColFcPer}) EXPECT_EQ(t.cell(1, c), "0") << c;
+    EXPECT_EQ(w->txtTaxAmount->text(), "0.00");
+    EXPECT_EQ(w->txtBalance->text(), "112.00");
+
+    chooseType("Special Economic Zone");
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
+    const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    EXPECT_EQ(db::toText(db.scalar("SELECT BillType FROM tblSales WHERE InvId = ?", {id})), "Special Economic Zone");
+    for (const auto& [column, want] : std::vector<std::pair<QString, double>>{
+             {"CGSTTaxAmt", 0}, {"SGSTTaxAmt", 0}, {"IGSTTaxAmt", 12}, {"IGSTTaxPer", 12}, {"IFloodCessAmt", 0}})
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT " + column + " FROM tblSalesItem WHERE InvID = ?", {id})), want)
+            << column.toStdString();
+    // The tax collected is the IGST shown.
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE DrLID = 35 "
+                                            "AND RefNo = ?",
+                                            {id})),
+                     12);
     prompts->verifyAllShown();
 }
 

@@ -147,6 +147,7 @@ TEST(StockJournalCalc, TaxPercentagesByModeAndPlace)
         double price;
         QStringList pct;   // columns 12, 14, 16
         QString taxType;
+        QString billType = "Regular Sales";
     } cases[] = {
         {"GST intra-state", TaxGST, 32, "", 100, {"6.00", "6.00", "0"}, "GSTR1 B2CS"},
         {"GST inter-state", TaxGST, 29, "", 100, {"0", "0", "12.00"}, "GSTR1 B2CS"},
@@ -156,6 +157,11 @@ TEST(StockJournalCalc, TaxPercentagesByModeAndPlace)
         {"KGST", TaxKGST, 32, "", 100, {"0", "5.00", "0"}, "NONE"},
         {"CST", TaxCST, 32, "", 100, {"0", "2.00", "0"}, "NONE"},
         {"<None>", TaxNone, 29, "", 100, {"0", "0", "0"}, "NONE"},
+        // A note of a supply to an SEZ (in Kerala too) bears IGST; of an
+        // export under bond no tax and no cess.
+        {"GST, an SEZ in Kerala", TaxGST, 32, "32ABCDE", 100, {"0", "0", "12.00"}, "GSTR1 B2B",
+         "Special Economic Zone"},
+        {"GST, an export under bond", TaxGST, 96, "", 100, {"0", "0", "0"}, "GSTR1 B2CS", "Export Withpout Pay"},
     };
     StockJournalCalc calc(32);
     for (const Case& c : cases) {
@@ -164,6 +170,7 @@ TEST(StockJournalCalc, TaxPercentagesByModeAndPlace)
         v.taxMode = c.taxMode;
         v.stateId = c.state;
         v.partyGstin = c.gstin;
+        v.billType = c.billType;
         JournalLine l = receiptLine("NO", "NO");
         l.set(ColPRate, QString::number(c.price));
         // stale figures of an earlier mode
@@ -176,14 +183,15 @@ TEST(StockJournalCalc, TaxPercentagesByModeAndPlace)
         EXPECT_EQ(v.taxType, c.taxType) << c.name;
         // every line is computed again under the new percentages
         const double pct = r.num(ColCgstPer) + r.num(ColSgstPer) + r.num(ColIgstPer);
-        const double cess = c.taxMode == TaxNone ? 0 : 0.01;
+        const bool untaxed = c.taxMode == TaxNone || c.billType == "Export Withpout Pay";
+        const double cess = untaxed ? 0 : 0.01;
         // the cess, like GST, on the taxed value (free goods included)
         EXPECT_NEAR(r.num(ColAmount), c.price * 10 + c.price * 12 * (pct / 100 + cess), 0.01) << c.name;
         if (c.taxMode == TaxNone) {
             for (int col = ColCgstPer; col <= ColIgstAmt; ++col) EXPECT_EQ(r.num(col), 0) << c.name << col;
             EXPECT_EQ(r.num(ColCessAmt), 0);
         }
-        EXPECT_EQ(v.interState, c.state != 32) << c.name;
+        EXPECT_EQ(v.interState, c.state != 32 || c.billType != "Regular Sales") << c.name;
     }
 }
 

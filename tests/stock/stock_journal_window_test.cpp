@@ -927,3 +927,58 @@ TEST_P(StockJournalWindowTest, LineRemovedAfterARefusedSaveLeavesNoNameBehind)
                   QStringList{"1|2|C7|4"});
     }
 }
+
+// A return typed against an export under bond: the Bill No fills the bill's
+// amount, bill type and place of supply, the line is priced as billed (no
+// tax), and the return is stored as the export's note, not as a local sale.
+TEST_P(StockJournalWindowTest, SalesReturnTakesTheBillTypeOfItsBill)
+{
+    addBatch(1, 1, "B1", 50);
+    db.exec("INSERT INTO tblSales (InvId, InvNo, AutoNum, InvDate, VchType, LedgerId, Party, BillAmt, MOP, Cancelled, "
+            "BillType, StateID, TaxType, GSTType) VALUES (7, 'EX7', 7, ?, 'Sales', 100, 'GULF', 500, 'Credit', 0, "
+            "'Export Withpout Pay', 96, 'GST', 'GSTR1 B2CS')",
+            {QDate(2025, 4, 2)});
+    db.exec("INSERT INTO tblSalesItem (slno, InvID, ItemId, Qty, Free, Batch, iTaxableAmt, CGSTTaxPer, CGSTTaxAmt, "
+            "SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, IcessPer, Icessamt, IfloodCessPer, IFloodCessAmt, Amount) "
+            "VALUES (1, 7, 1, 5, 0, 'B1', 500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 500)");
+    open(SalesReturn);
+    EXPECT_EQ(w->cboBillType->currentText(), "Regular Sales");
+    w->txtBillNO->setFocus();
+    type("EX7");
+    key(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtBillAmount->text(), "500.00");
+    EXPECT_EQ(w->cboBillType->currentText(), "Export Withpout Pay");
+    EXPECT_EQ(w->cboState->currentData().toInt(), 96);
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTER STATE");
+
+    w->msg->setFocus();
+    w->gridController()->goTo(1, ColItem);
+    ASSERT_EQ(focus(), w->cbo);
+    auto& sel = masters::gItemSelection();
+    sel.clear();
+    sel.add("ItemID", "1");
+    sel.add("ItemName", "PARACETAMOL 500");
+    sel.add("Prate", "80");
+    sel.add("Srate", "100");
+    sel.add("MRP", "120");
+    sel.add("SratePerOnPTR", "0");
+    w->msg->setFocus();
+    w->cbo->setFocus();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_EQ(focus(), w->cbobatch);
+    type("B1");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->dtpFloat);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->txtfloat);
+    type("2");
+    QApplication::processEvents();
+    EXPECT_EQ(w->msg->item(1, ColCgstPer)->text(), "0.00");
+    EXPECT_EQ(w->txtBalance->text(), "200.00");
+    prompts->expect("Do you want to print", ui::No);
+    key(Qt::Key_F5);
+    ASSERT_EQ(count("tblStockJournal"), 1) << prompts->last().toStdString();
+    EXPECT_EQ(rowsAsText("SELECT RetInvNo, BillType, StateID, Amount, TaxAmt FROM tblStockJournal"),
+              QStringList{"EX7|Export Withpout Pay|96|200|0"});
+}
