@@ -66,10 +66,11 @@ std::vector<BatchBalance> batchBalances(const db::Database& db, const QDate& asO
     std::vector<BatchBalance> out;
     for (const db::Row& r : db.rows(
              "SELECT s.ItemID, s.Batch, h.Q, s.SRate, s.Mrp, s.Prate, s.PTR, s.Expiry, s.MfgDate, s.RateInclusive, "
-             "s.SupplierID, s.SupplierName, s.PurchDate, s.PurchInvNo, h.NS FROM "
+             "s.SupplierID, s.SupplierName, s.PurchDate, s.PurchInvNo, h.NS, i.ItemCode, sl.LAliasName FROM "
              "(SELECT ItemID, Batch, COALESCE(blnNonSaleable, 0) AS NS, SUM(QtyIN - QtyOut) AS Q "
              "FROM tblStockHistory" + dateCond + " GROUP BY ItemID, Batch, COALESCE(blnNonSaleable, 0)) h "
              "JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = h.Batch "
+             "LEFT JOIN tblItemMaster i ON i.ItemID = s.ItemID LEFT JOIN tblLedger sl ON sl.LID = s.SupplierID "
              "WHERE h.Q <> 0 ORDER BY h.NS, s.ItemID, s.StockId", p)) {
         BatchBalance b;
         b.itemId = db::toInt(r[0]);
@@ -87,6 +88,8 @@ std::vector<BatchBalance> batchBalances(const db::Database& db, const QDate& asO
         b.purchDate = db::toText(r[12]);
         b.purchInvNo = db::toText(r[13]);
         b.nonSaleable = db::toInt(r[14]) != 0;
+        b.itemCode = db::toText(r[15]);
+        b.supplierAlias = db::toText(r[16]);
         out.push_back(b);
     }
     return out;
@@ -202,7 +205,8 @@ void makeKeptTable(const db::Database& db)
     db.exec(db.dialect().ddl(
         "CREATE TEMP TABLE " + kKeptTable + " (n {ID} PRIMARY KEY, V {INT}, Q {FLOAT}, ItemID {ID}, Batch {TEXT}, "
         "PBatch {TEXT}, Expiry {DATE}, SRate {FLOAT}, Mrp {FLOAT}, Prate {FLOAT}, PTR {FLOAT}, MfgDate {DATE}, "
-        "RateInclusive {INT}, SupplierID {ID}, SupplierName {TEXT}, PurchDate {TEXT}, PurchInvNo {TEXT}, K {INT})"));
+        "RateInclusive {INT}, SupplierID {ID}, SupplierName {TEXT}, PurchDate {TEXT}, PurchInvNo {TEXT}, K {INT}, "
+        "ICode {TEXT}, SAlias {TEXT})"));
 }
 
 // K of each line the posting takes: one with an item and a batch text.
@@ -258,6 +262,37 @@ void keepCarriedStock(const db::Database& db, const std::vector<BatchQty>& quant
     numberKeptLines(db);
 }
 
+QStringList keepBatchesOf(const db::Database& db, const std::vector<BatchBalance>& rows, int decimals)
+{
+    makeKeptTable(db);
+    std::vector<db::Params> kept;
+    qint64 n = 0;
+    for (const BatchBalance& b : rows) {
+        const double q = decimals >= 0 ? Numbers::RoundHalfUp(b.qoh, decimals) : b.qoh;
+        if (q == 0)
+            continue;
+        kept.push_back({++n, b.nonSaleable ? 1 : 0, q, b.batch, document::dateOrNull(b.expiry), b.srate, b.mrp,
+                        b.prate, b.ptr, document::dateOrNull(b.mfgDate), b.rateInclusive, b.supplierName,
+                        b.purchDate, b.purchInvNo, b.itemCode, b.supplierAlias});
+    }
+    document::insertRows(db, kKeptTable,
+                         QStringLiteral("n, V, Q, Batch, Expiry, SRate, Mrp, Prate, PTR, MfgDate, RateInclusive, "
+                                        "SupplierName, PurchDate, PurchInvNo, ICode, SAlias"),
+                         kept);
+    // The item by its code, the supplier by his name; the batch text as the
+    // posting takes it.
+    db.exec("UPDATE " + kKeptTable + " SET PBatch = " + db.dialect().trimmed("Batch") +
+            ", ItemID = (SELECT MIN(i.ItemID) FROM tblItemMaster i WHERE i.ItemCode = " + kKeptTable + ".ICode), "
+            "SupplierID = COALESCE((SELECT MIN(l.LID) FROM tblLedger l WHERE l.LAliasName = " + kKeptTable +
+            ".SAlias), 0)");
+    QStringList missing;
+    for (const db::Row& r : db.rows("SELECT DISTINCT ICode FROM " + kKeptTable + " WHERE ItemID IS NULL ORDER BY ICode"))
+        missing << db::toText(r[0]);
+    if (missing.isEmpty())
+        numberKeptLines(db);
+    return missing;
+}
+
 int carryKeptStock(const db::Database& db, const StockTransfer& how)
 {
     const db::Dialect& d = db.dialect();
@@ -279,14 +314,17 @@ int carryKeptStock(const db::Database& db, const StockTransfer& how)
             "RateInclusive, SupplierID, SupplierName, PurchInvNo, PurchDate, LastPurchaseQty) SELECT CAST(? AS BIGINT) "
             "+ ROW_NUMBER() OVER (ORDER BY n), ItemID, PBatch, " + expiry + ", Q, COALESCE(Prate, 0), "
             "COALESCE(SRate, 0), COALESCE(Mrp, 0), COALESCE(PTR, 0), 0, MfgDate, COALESCE(RateInclusive, 0), "
-            "COALESCE(SupplierID, 0), SupplierName, PurchInvNo, PurchDate, " + qty + from + " WHERE K = 1",
+            "COALESCE(SupplierID, 0), SupplierName, PurchInvNo, PurchDate, " + qty + from + " WHERE K = 1" +
+                (how.intoBooks ? " AND NOT EXISTS (SELECT 1 FROM tblStock b WHERE b.ItemID = " + kKeptTable +
+                                     ".ItemID AND b.Batch = " + kKeptTable + ".PBatch)"
+                               : QString()),
             {lastBatch});
     // The new batch rows' figures for the planner of the updates below.
     db.exec("ANALYZE tblStock");
     // Each later line of the batch (the non-saleable part after the saleable)
     // changes it as the posting does, in line order: the quantity added, the
     // rates its own, the other values where the line has one.
-    const int rounds = int(db::toInt(db.scalar("SELECT MAX(K)" + from)));
+    const int rounds = how.intoBooks ? 0 : int(db::toInt(db.scalar("SELECT MAX(K)" + from)));
     for (int k = 2; k <= rounds; ++k)
         db.exec("UPDATE tblStock SET Qty = COALESCE(tblStock.Qty, 0) + v.Q, Prate = v.Prate, RateInclusive = v.RI, "
                 "SRate = v.SRate, PTR = v.PTR, Mrp = v.Mrp, Expiry = COALESCE(v.Expiry, tblStock.Expiry), "
@@ -311,7 +349,8 @@ int carryKeptStock(const db::Database& db, const StockTransfer& how)
             out.arg(qty + " * COALESCE(Mrp, 0)") + ", 0, 0, V, COALESCE(SRate, 0)" + from + " WHERE K IS NOT NULL",
             {lastRow, how.voucherDate.addDays(-1), how.vchId, QString()});
     // The items brought in take the purchase rate and MRP of their last line in.
-    db.exec("UPDATE tblItemMaster SET PRate = v.Prate, Mrp = v.Mrp FROM (SELECT ItemID, COALESCE(Prate, 0) AS Prate, "
+    if (!how.intoBooks)
+        db.exec("UPDATE tblItemMaster SET PRate = v.Prate, Mrp = v.Mrp FROM (SELECT ItemID, COALESCE(Prate, 0) AS Prate, "
             "COALESCE(Mrp, 0) AS Mrp, ROW_NUMBER() OVER (PARTITION BY ItemID ORDER BY n DESC) AS r" + from +
             " WHERE K IS NOT NULL AND Q > 0) v WHERE v.r = 1 AND tblItemMaster.ItemID = v.ItemID");
     // The voucher lines, numbered per voucher.

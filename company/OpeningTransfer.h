@@ -34,6 +34,7 @@ std::vector<LedgerBalance> ledgerBalances(const db::Database& db, const LedgerRe
 
 struct BatchBalance {
     qint64 itemId = 0;
+    QString itemCode;         // what the item is in another company
     QString batch;
     double qoh = 0;
     double srate = 0, mrp = 0, prate = 0, ptr = 0;
@@ -41,6 +42,7 @@ struct BatchBalance {
     int rateInclusive = 0;
     qint64 supplierId = 0;
     QString supplierName, purchDate, purchInvNo;
+    QString supplierAlias;    // the supplier's ledger by its name
     bool nonSaleable = false;
 };
 
@@ -54,6 +56,7 @@ struct StockTransfer {
     int decimals = -1;        // quantities rounded to these decimals (-1: as read)
     int skipDecimals = -1;    // batches whose stock rounds to 0 at these decimals are left out (-1: none)
     int firstLine = 1;        // the first line's SlNo
+    bool intoBooks = false;   // carried into books that keep their batch rows and item rates (the carry-forward)
 };
 
 // Queues each batch's stock (in for stock above zero, out below) as
@@ -85,9 +88,16 @@ void keepCarriedStock(const db::Database& db);
 // Keeps the batches to carry, given as read from another copy of the same
 // books (db holds the same batch rows, not the stock ledger).
 void keepCarriedStock(const db::Database& db, const std::vector<BatchQty>& quantities);
+// Keeps the batches read from another company (batchBalances there), each
+// matched here by its item's code and its supplier's name; quantities rounded
+// to `decimals` and those that round to 0 left out. Returns the codes of the
+// items this company lacks (then nothing can be carried).
+QStringList keepBatchesOf(const db::Database& db, const std::vector<BatchBalance>& rows, int decimals);
 // Writes the kept batches as transferStock does (how.decimals and
 // how.skipDecimals are not used), and forgets them. Returns the number of
-// vouchers written.
+// vouchers written. Into books that keep their batch rows (how.intoBooks), a
+// batch row is made only where the item has none of that batch yet, and the
+// batch rows and item rates already there stay as they are.
 int carryKeptStock(const db::Database& db, const StockTransfer& how);
 
 // Queues the opening posting of each ledger with a balance against ledger 0
