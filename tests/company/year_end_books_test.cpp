@@ -9,6 +9,7 @@
 #include "company/YearEnd.h"
 #include "core/AppPaths.h"
 #include "core/db/LiveCopy.h"
+#include "core/db/StatementCounts.h"
 #include "core/Numbers.h"
 #include "core/posting/DocumentLock.h"
 #include "core/posting/YearSeam.h"
@@ -1102,6 +1103,46 @@ TEST_P(YearEndBooksTest, TheCarryTakesThePendingChequesAsTheOldYearNowHasThem)
     EXPECT_FALSE(c.ok);
     EXPECT_TRUE(c.message.contains("C800")) << c.message.toStdString();
     EXPECT_EQ(nd.rows("SELECT COUNT(*), SUM(AmountD) FROM tblVoucher")[0].values, before[0].values);
+    nd.close();
+}
+
+
+// The carry reads and writes set-wise: on PostgreSQL (where each statement is
+// a round trip) it sends no more statements for 60 new customers with their
+// balances and 60 new batches as for 20 (rows go in multi-row statements of
+// a bounded size); on both engines each balance and batch arrives.
+TEST_P(YearEndBooksTest, TheCarrysStatementsDoNotGrowWithTheLedgersAndBatches)
+{
+    year();
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    std::vector<qint64> sent;
+    int added = 0;
+    for (const int upTo : {20, 60}) {
+        for (; added < upTo; ++added) {
+            const qint64 lid = 1000 + added;
+            db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (?, ?, ?, "
+                    "'CUSTOMER', 10)",
+                    {lid, QString("G%1").arg(added), QString("GROWN %1").arg(added)});
+            post(QDate(2025, 3, 29), "SalesCredit", lid, 1, 100 + added, 100 + added);
+            stock(QDate(2025, 3, 29), "Purchase", 100 + added, mdlStock::StockIn, 2, QString("G%1").arg(added),
+                  1 + added, 30);
+        }
+        db::resetStatementCounts(nd);
+        const auto c = carry(nd);
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        sent.push_back(db::statementCounts(nd).executed);
+        for (int k = 0; k < upTo; ++k) {
+            EXPECT_EQ(openingOf(nd, lidOf(nd, QString("GROWN %1").arg(k))), std::make_pair(qint64(1), 100.0 + k));
+            EXPECT_DOUBLE_EQ(db::toDouble(nd.scalar("SELECT Qty FROM tblStock WHERE ItemID = 2 AND Batch = ?",
+                                                    {QString("G%1").arg(k)})),
+                             1 + k);
+        }
+    }
+    if (isPg()) {
+        EXPECT_LE(sent[1], sent[0]);
+    }
     nd.close();
 }
 
