@@ -267,10 +267,19 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<BatchBalance
     makeKeptTable(db);
     std::vector<db::Params> kept;
     qint64 n = 0;
+    QStringList uncoded;
     for (const BatchBalance& b : rows) {
         const double q = decimals >= 0 ? Numbers::RoundHalfUp(b.qoh, decimals) : b.qoh;
         if (q == 0)
             continue;
+        // Stock of an item the other company has no record (or no code) of
+        // cannot be matched here.
+        if (b.itemCode.trimmed().isEmpty()) {
+            const QString named = QStringLiteral("the item of id %1 there (no code)").arg(b.itemId);
+            if (!uncoded.contains(named))
+                uncoded << named;
+            continue;
+        }
         kept.push_back({++n, b.nonSaleable ? 1 : 0, q, b.batch, document::dateOrNull(b.expiry), b.srate, b.mrp,
                         b.prate, b.ptr, document::dateOrNull(b.mfgDate), b.rateInclusive, b.supplierName,
                         b.purchDate, b.purchInvNo, b.itemCode, b.supplierAlias});
@@ -288,6 +297,7 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<BatchBalance
     QStringList missing;
     for (const db::Row& r : db.rows("SELECT DISTINCT ICode FROM " + kKeptTable + " WHERE ItemID IS NULL ORDER BY ICode"))
         missing << db::toText(r[0]);
+    missing << uncoded;
     if (missing.isEmpty())
         numberKeptLines(db);
     return missing;

@@ -431,6 +431,7 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
     const Moment moments[] = {{"Transfer  Started ", 80}, {"Transfer  Completed ", 40},
                               {"Starting to transfer ledger Balances", 10}, {"Posting Startup Entry ", 3}};
     int round = 0;
+    QString namedBefore;
     for (const Moment& m : moments) {
         // Each kill under a name of its own: a roll-over that finished before
         // its kill came keeps its name, and the next round is not refused for it.
@@ -454,16 +455,31 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
 
         // The old company as it was; every listed company whole.
         EXPECT_EQ(booksCounts(), before) << m.step;
+        QString listedNow;
         for (const db::Row& row : startup.rows("SELECT CompanyCode FROM tblCompany")) {
             const QString code = db::toText(row[0]);
             ASSERT_TRUE(server->exists(code)) << code.toStdString();
             if (code == dbName)
                 continue;
+            if (!made.contains(code))
+                listedNow = code;
             made << code;
             db::Database nd = server->open(code);
             EXPECT_EQ(db::toText(nd.scalar("SELECT CompanyCode FROM tblCompanyMaster")), code);
             nd.close();
         }
+        // Once the start of the program has removed what was left: the old
+        // year names the company this round listed, or the one it named
+        // before (none at first), never one that is gone.
+        yearend::removeStoppedRollOvers(startup);
+        const auto into = posting::rolledOverInto(db);
+        if (!listedNow.isEmpty()) {
+            ASSERT_TRUE(into.has_value()) << m.step;
+            EXPECT_EQ(into->database, listedNow) << m.step;
+        } else {
+            EXPECT_EQ(into ? into->database : QString(), namedBefore) << m.step;
+        }
+        namedBefore = into ? into->database : QString();
     }
     // The next roll-over: its own name, nothing left over. A roll-over that
     // finished before its kill came is whole (checked above) and listed.
@@ -570,6 +586,12 @@ TEST_P(YearEndBooksTest, RollOversKilledAtRandomLeaveNothingThatBlocksOrStays)
     EXPECT_TRUE(lockFiles().isEmpty()) << lockFiles().join(", ").toStdString();
     EXPECT_TRUE(yearend::removeStoppedRollOvers(startup).isEmpty());
     EXPECT_EQ(booksCounts(), before);
+    // The old year names a company that is listed and there.
+    const auto into = posting::rolledOverInto(db);
+    ASSERT_TRUE(into.has_value());
+    EXPECT_EQ(db::toInt(startup.scalar("SELECT COUNT(*) FROM tblCompany WHERE CompanyCode = ?", {into->database})), 1)
+        << into->database.toStdString();
+    EXPECT_TRUE(server->exists(into->database)) << into->database.toStdString();
     // The next roll-over runs; the list names only whole companies.
     const auto r = rollOver();
     ASSERT_TRUE(r.ok) << r.message.toStdString();
