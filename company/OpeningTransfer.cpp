@@ -6,6 +6,8 @@
 #include "core/posting/mdlStock.h"
 #include "core/ui/Prompt.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -66,11 +68,10 @@ std::vector<BatchBalance> batchBalances(const db::Database& db, const QDate& asO
     std::vector<BatchBalance> out;
     for (const db::Row& r : db.rows(
              "SELECT s.ItemID, s.Batch, h.Q, s.SRate, s.Mrp, s.Prate, s.PTR, s.Expiry, s.MfgDate, s.RateInclusive, "
-             "s.SupplierID, s.SupplierName, s.PurchDate, s.PurchInvNo, h.NS, i.ItemCode, sl.LAliasName FROM "
+             "s.SupplierID, s.SupplierName, s.PurchDate, s.PurchInvNo, h.NS FROM "
              "(SELECT ItemID, Batch, COALESCE(blnNonSaleable, 0) AS NS, SUM(QtyIN - QtyOut) AS Q "
              "FROM tblStockHistory" + dateCond + " GROUP BY ItemID, Batch, COALESCE(blnNonSaleable, 0)) h "
              "JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = h.Batch "
-             "LEFT JOIN tblItemMaster i ON i.ItemID = s.ItemID LEFT JOIN tblLedger sl ON sl.LID = s.SupplierID "
              "WHERE h.Q <> 0 ORDER BY h.NS, s.ItemID, s.StockId", p)) {
         BatchBalance b;
         b.itemId = db::toInt(r[0]);
@@ -88,8 +89,6 @@ std::vector<BatchBalance> batchBalances(const db::Database& db, const QDate& asO
         b.purchDate = db::toText(r[12]);
         b.purchInvNo = db::toText(r[13]);
         b.nonSaleable = db::toInt(r[14]) != 0;
-        b.itemCode = db::toText(r[15]);
-        b.supplierAlias = db::toText(r[16]);
         out.push_back(b);
     }
     return out;
@@ -206,7 +205,7 @@ void makeKeptTable(const db::Database& db)
         "CREATE TEMP TABLE " + kKeptTable + " (n {ID} PRIMARY KEY, V {INT}, Q {FLOAT}, ItemID {ID}, Batch {TEXT}, "
         "PBatch {TEXT}, Expiry {DATE}, SRate {FLOAT}, Mrp {FLOAT}, Prate {FLOAT}, PTR {FLOAT}, MfgDate {DATE}, "
         "RateInclusive {INT}, SupplierID {ID}, SupplierName {TEXT}, PurchDate {TEXT}, PurchInvNo {TEXT}, K {INT}, "
-        "ICode {TEXT}, SAlias {TEXT})"));
+        "ICode {TEXT}, OldStock {ID})"));
 }
 
 // K of each line the posting takes: one with an item and a batch text.
@@ -262,44 +261,96 @@ void keepCarriedStock(const db::Database& db, const std::vector<BatchQty>& quant
     numberKeptLines(db);
 }
 
-QStringList keepBatchesOf(const db::Database& db, const std::vector<BatchBalance>& rows, int decimals)
+std::vector<CarriedBatch> carriedBatches(const db::Database& db, const QDate& asOf)
+{
+    db::Params p;
+    QString dateCond;
+    if (asOf.isValid()) {
+        dateCond = " WHERE VchDate <= " + db.dialect().dateParam();
+        p << asOf;
+    }
+    std::vector<CarriedBatch> out;
+    db.eachRow("SELECT s.StockId, i.ItemCode, s.Batch, h.NS, h.Q FROM (SELECT ItemID, Batch, COALESCE(blnNonSaleable, "
+               "0) AS NS, SUM(QtyIN - QtyOut) AS Q FROM tblStockHistory" + dateCond + " GROUP BY ItemID, Batch, "
+               "COALESCE(blnNonSaleable, 0)) h JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = h.Batch LEFT JOIN "
+               "tblItemMaster i ON i.ItemID = s.ItemID WHERE h.Q <> 0 ORDER BY h.NS, s.ItemID, s.StockId",
+               p, [&](const db::Row& r) {
+                   out.push_back({db::toInt(r[0]), db::toText(r[1]), db::toText(r[2]), db::toInt(r[3]) != 0,
+                                  db::toDouble(r[4])});
+               });
+    return out;
+}
+
+QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch>& rows, int decimals,
+                          const BatchRowsOf& rowsThere)
 {
     makeKeptTable(db);
     std::vector<db::Params> kept;
     qint64 n = 0;
     QStringList uncoded;
-    for (const BatchBalance& b : rows) {
+    for (const CarriedBatch& b : rows) {
         const double q = decimals >= 0 ? Numbers::RoundHalfUp(b.qoh, decimals) : b.qoh;
         if (q == 0)
             continue;
         // Stock of an item the other company has no record (or no code) of
         // cannot be matched here.
         if (b.itemCode.trimmed().isEmpty()) {
-            const QString named = QStringLiteral("the item of id %1 there (no code)").arg(b.itemId);
+            const QString named = QStringLiteral("an item without a code (its batch %1)").arg(b.batch.trimmed());
             if (!uncoded.contains(named))
                 uncoded << named;
             continue;
         }
-        kept.push_back({++n, b.nonSaleable ? 1 : 0, q, b.batch, document::dateOrNull(b.expiry), b.srate, b.mrp,
-                        b.prate, b.ptr, document::dateOrNull(b.mfgDate), b.rateInclusive, b.supplierName,
-                        b.purchDate, b.purchInvNo, b.itemCode, b.supplierAlias});
+        kept.push_back({++n, b.nonSaleable ? 1 : 0, q, b.batch, b.itemCode, b.stockId});
     }
-    document::insertRows(db, kKeptTable,
-                         QStringLiteral("n, V, Q, Batch, Expiry, SRate, Mrp, Prate, PTR, MfgDate, RateInclusive, "
-                                        "SupplierName, PurchDate, PurchInvNo, ICode, SAlias"),
-                         kept);
-    // The item by its code, the supplier by his name; the batch text as the
-    // posting takes it.
+    document::insertRows(db, kKeptTable, QStringLiteral("n, V, Q, Batch, ICode, OldStock"), kept);
+    // The item by its code; the batch text as the posting takes it.
     db.exec("UPDATE " + kKeptTable + " SET PBatch = " + db.dialect().trimmed("Batch") +
-            ", ItemID = (SELECT MIN(i.ItemID) FROM tblItemMaster i WHERE i.ItemCode = " + kKeptTable + ".ICode), "
-            "SupplierID = COALESCE((SELECT MIN(l.LID) FROM tblLedger l WHERE l.LAliasName = " + kKeptTable +
-            ".SAlias), 0)");
+            ", ItemID = (SELECT MIN(i.ItemID) FROM tblItemMaster i WHERE i.ItemCode = " + kKeptTable + ".ICode)");
     QStringList missing;
     for (const db::Row& r : db.rows("SELECT DISTINCT ICode FROM " + kKeptTable + " WHERE ItemID IS NULL ORDER BY ICode"))
         missing << db::toText(r[0]);
     missing << uncoded;
-    if (missing.isEmpty())
-        numberKeptLines(db);
+    if (!missing.isEmpty())
+        return missing;
+    // The batches held here, as their rows here say.
+    db.exec("UPDATE " + kKeptTable + " SET Expiry = s.Expiry, SRate = s.SRate, Mrp = s.Mrp, Prate = s.Prate, PTR = "
+            "s.PTR, MfgDate = s.MfgDate, RateInclusive = s.RateInclusive, SupplierID = s.SupplierID, SupplierName = "
+            "s.SupplierName, PurchDate = s.PurchDate, PurchInvNo = s.PurchInvNo, K = 0 FROM tblStock s WHERE "
+            "s.ItemID = " + kKeptTable + ".ItemID AND s.Batch = " + kKeptTable + ".PBatch");
+    // The others as their rows there say.
+    QHash<qint64, QList<qint64>> lines;   // old batch row: lines
+    QList<qint64> ids;
+    for (const db::Row& r : db.rows("SELECT n, OldStock FROM " + kKeptTable + " WHERE K IS NULL ORDER BY n")) {
+        const qint64 id = db::toInt(r[1]);
+        if (!lines.contains(id))
+            ids << id;
+        lines[id] << db::toInt(r[0]);
+    }
+    if (!ids.isEmpty()) {
+        const QString there = QStringLiteral("vk_carried_rows");
+        db.exec("DROP TABLE IF EXISTS " + there);
+        db.exec(db.dialect().ddl("CREATE TEMP TABLE " + there + " (n {ID}, Expiry {DATE}, SRate {FLOAT}, Mrp {FLOAT}, "
+                                 "Prate {FLOAT}, PTR {FLOAT}, MfgDate {DATE}, RateInclusive {INT}, SupplierName {TEXT}, "
+                                 "PurchDate {TEXT}, PurchInvNo {TEXT}, SAlias {TEXT})"));
+        std::vector<db::Params> values;
+        for (const db::Row& r : rowsThere(ids))
+            for (const qint64 line : lines.value(db::toInt(r[0]))) {
+                db::Params p{line};
+                for (int c = 1; c < r.count(); ++c)
+                    p << r[c];
+                values.push_back(p);
+            }
+        document::insertRows(db, there, QStringLiteral("n, Expiry, SRate, Mrp, Prate, PTR, MfgDate, RateInclusive, "
+                                                       "SupplierName, PurchDate, PurchInvNo, SAlias"),
+                             values);
+        db.exec("UPDATE " + kKeptTable + " SET Expiry = t.Expiry, SRate = t.SRate, Mrp = t.Mrp, Prate = t.Prate, PTR = "
+                "t.PTR, MfgDate = t.MfgDate, RateInclusive = t.RateInclusive, SupplierName = t.SupplierName, "
+                "PurchDate = t.PurchDate, PurchInvNo = t.PurchInvNo, SupplierID = COALESCE((SELECT MIN(l.LID) FROM "
+                "tblLedger l WHERE l.LAliasName = t.SAlias), 0) FROM " + there + " t WHERE t.n = " + kKeptTable + ".n");
+        db.exec("DROP TABLE " + there);
+    }
+    db.exec("UPDATE " + kKeptTable + " SET K = NULL");
+    numberKeptLines(db);
     return missing;
 }
 
@@ -395,8 +446,12 @@ void transferLedgers(const db::Database& db, posting::DocumentPosting& post, con
 
 void batchQuantitiesFromHistory(const db::Database& db)
 {
-    db.exec("UPDATE tblStock SET Qty = COALESCE((SELECT SUM(h.QtyIN - h.QtyOut) FROM tblStockHistory h "
-            "WHERE h.ItemID = tblStock.ItemID AND h.Batch = tblStock.Batch), 0)");
+    // Summed once for every batch, written where it differs.
+    db.exec("UPDATE tblStock SET Qty = h.Q FROM (SELECT ItemID, Batch, SUM(QtyIN - QtyOut) AS Q FROM tblStockHistory "
+            "GROUP BY ItemID, Batch) h WHERE tblStock.ItemID = h.ItemID AND tblStock.Batch = h.Batch AND "
+            "(tblStock.Qty IS NULL OR tblStock.Qty <> h.Q)");
+    db.exec("UPDATE tblStock SET Qty = 0 WHERE (Qty IS NULL OR Qty <> 0) AND NOT EXISTS (SELECT 1 FROM "
+            "tblStockHistory h WHERE h.ItemID = tblStock.ItemID AND h.Batch = tblStock.Batch)");
 }
 
 } // namespace company::opening

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace company::opening {
@@ -34,7 +35,6 @@ std::vector<LedgerBalance> ledgerBalances(const db::Database& db, const LedgerRe
 
 struct BatchBalance {
     qint64 itemId = 0;
-    QString itemCode;         // what the item is in another company
     QString batch;
     double qoh = 0;
     double srate = 0, mrp = 0, prate = 0, ptr = 0;
@@ -42,7 +42,6 @@ struct BatchBalance {
     int rateInclusive = 0;
     qint64 supplierId = 0;
     QString supplierName, purchDate, purchInvNo;
-    QString supplierAlias;    // the supplier's ledger by its name
     bool nonSaleable = false;
 };
 
@@ -88,11 +87,30 @@ void keepCarriedStock(const db::Database& db);
 // Keeps the batches to carry, given as read from another copy of the same
 // books (db holds the same batch rows, not the stock ledger).
 void keepCarriedStock(const db::Database& db, const std::vector<BatchQty>& quantities);
-// Keeps the batches read from another company (batchBalances there), each
-// matched here by its item's code and its supplier's name; quantities rounded
-// to `decimals` and those that round to 0 left out. Returns the codes of the
-// items this company lacks (then nothing can be carried).
-QStringList keepBatchesOf(const db::Database& db, const std::vector<BatchBalance>& rows, int decimals);
+// A batch's stock as another company carries it here: what the batch is
+// (its item's code, its batch text), the saleable or non-saleable part, the
+// quantity, and its batch row there.
+struct CarriedBatch {
+    qint64 stockId = 0;
+    QString itemCode, batch;
+    bool nonSaleable = false;
+    double qoh = 0;
+};
+// The batches of batchBalances (up to `asOf`, in its order), read lean.
+std::vector<CarriedBatch> carriedBatches(const db::Database& db, const QDate& asOf);
+// The values of the other company's batch rows `stockIds`, for batches this
+// company has no row of: StockId, Expiry, SRate, Mrp, Prate, PTR, MfgDate,
+// RateInclusive, SupplierName, PurchDate, PurchInvNo and the supplier's
+// ledger name, in that order.
+using BatchRowsOf = std::function<std::vector<db::Row>(const QList<qint64>& stockIds)>;
+// Keeps the batches read from another company, each matched here by its
+// item's code; quantities rounded to `decimals` and those that round to 0 left
+// out. A batch this company holds a row of is valued and dated as that row
+// says; the others as their row there says (read through `rowsThere`, their
+// supplier matched by name). Returns the items this company lacks (then
+// nothing can be carried).
+QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch>& rows, int decimals,
+                          const BatchRowsOf& rowsThere);
 // Writes the kept batches as transferStock does (how.decimals and
 // how.skipDecimals are not used), and forgets them. Returns the number of
 // vouchers written. Into books that keep their batch rows (how.intoBooks), a

@@ -312,8 +312,7 @@ void foldYearResult(std::vector<opening::LedgerBalance>& ledgers, double result)
 
 // What a carry-forward brought, in words for the window.
 QString carriedText(const QString& older, const QDate& upTo, const QDate& openOn, const Options& o,
-                    const std::vector<opening::LedgerBalance>& ledgers, double result,
-                    const std::vector<opening::BatchBalance>& batches)
+                    const std::vector<opening::LedgerBalance>& ledgers, double result, size_t batches)
 {
     QStringList lines;
     lines << QStringLiteral("Carried from %1 as on %2, dated %3:")
@@ -327,7 +326,7 @@ QString carriedText(const QString& older, const QDate& upTo, const QDate& openOn
                           Numbers::Format(std::abs(result), QStringLiteral("#0.00")));
     }
     if (o.stock)
-        lines << QStringLiteral("%1 batches of stock").arg(batches.size());
+        lines << QStringLiteral("%1 batches of stock").arg(batches);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -835,7 +834,7 @@ const char* const kNoteLedgers[] = {"DrLid", "CrLid", "partyID", "CGSTLID", "SGS
 struct OlderBooks {
     std::vector<opening::LedgerBalance> ledgers;
     double result = 0;
-    std::vector<opening::BatchBalance> batches;
+    std::vector<opening::CarriedBatch> batches;
     std::vector<db::Row> notes;        // the rows of its accounts vouchers whose cheque is still pending
     std::vector<db::Row> postings;     // and their pending postings
     std::vector<db::Row> ledgerRows;   // its ledgers, with their group's name
@@ -850,11 +849,11 @@ const QString kLedgerColumns = QStringLiteral(
     "n, OldLID, LName, LAlias, GroupName, Type, AppearIn, Address, CreditDays, Phone, Fax, AccountGroup, Area, Notes, "
     "TargetAmt, DlNos, MnfIds, ActiveLedger, StateID, SetOp, NewType, NewOp, Need");
 
+// Read inside the caller's snapshot of `od`.
 OlderBooks readOlder(const db::Database& od, const Options& o, const QList<QString>& collectedHere,
                      const QDate& collectedFrom, const QDate& collectedTo)
 {
     OlderBooks b;
-    db::Transaction read(od, db::TxMode::ReadSnapshot);
     QSet<qint64> named;
     if (o.ledger) {
         // Its closing balances with the year's result, as the roll-over carries them.
@@ -906,9 +905,29 @@ OlderBooks readOlder(const db::Database& od, const Options& o, const QList<QStri
             }
     }
     if (o.stock)
-        b.batches = opening::batchBalances(od, o.periodDate);
-    read.commit();
+        b.batches = opening::carriedBatches(od, o.periodDate);
     return b;
+}
+
+// The values of the older company's batch rows, for the batches the open
+// company has no row of (keepBatchesOf).
+std::vector<db::Row> batchRowsOf(const db::Database& od, const QList<qint64>& ids)
+{
+    std::vector<db::Row> out;
+    constexpr qsizetype kPer = 500;
+    for (qsizetype from = 0; from < ids.size(); from += kPer) {
+        const QList<qint64> part = ids.mid(from, kPer);
+        db::Params p;
+        for (const qint64 id : part)
+            p << id;
+        for (db::Row& r : od.rows("SELECT s.StockId, s.Expiry, s.SRate, s.Mrp, s.Prate, s.PTR, s.MfgDate, "
+                                  "s.RateInclusive, s.SupplierName, s.PurchDate, s.PurchInvNo, l.LAliasName FROM tblStock "
+                                  "s LEFT JOIN tblLedger l ON l.LID = s.SupplierID WHERE s.StockId IN (" +
+                                      QStringList(part.size(), QStringLiteral("?")).join(", ") + ")",
+                                  p))
+            out.push_back(std::move(r));
+    }
+    return out;
 }
 
 // The older company's ledgers matched here by name (a ledger with an empty
@@ -1128,20 +1147,19 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
         if (!openOn.isValid())
             openOn = d.addDays(1);
         const CarriedCheques here = o.ledger ? chequesCarriedHere(open, openOn) : CarriedCheques{};
-        OlderBooks b;
-        {
-            const db::DatabaseServer server(open.server());
-            if (!server.exists(older))
-                throw db::DbError(QStringLiteral("The company database %1 does not exist.").arg(older));
-            db::Database od = server.open(older);
-            try {
-                b = readOlder(od, o, here.collected, here.from, here.to);
-            } catch (...) {
-                od.close();
-                throw;
-            }
-            od.close();
-        }
+        // The older company is read in one snapshot, held until the carry is
+        // written (the values of the batch rows this company lacks are read
+        // last).
+        const db::DatabaseServer server(open.server());
+        if (!server.exists(older))
+            throw db::DbError(QStringLiteral("The company database %1 does not exist.").arg(older));
+        db::Database od = server.open(older);
+        struct Closer {
+            db::Database& d;
+            ~Closer() { d.close(); }
+        } closer{od};
+        db::Transaction read(od, db::TxMode::ReadSnapshot);
+        const OlderBooks b = readOlder(od, o, here.collected, here.from, here.to);
         // A cheque collected in both years would be booked twice.
         QStringList twice;
         for (const QString& key : here.collected)
@@ -1181,7 +1199,8 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
         if (o.stock) {
             // The opening-stock vouchers are replaced; each batch is carried
             // to its item here by the item's code.
-            const QStringList missing = opening::keepBatchesOf(open, b.batches, 4);
+            const QStringList missing = opening::keepBatchesOf(
+                open, b.batches, 4, [&](const QList<qint64>& ids) { return batchRowsOf(od, ids); });
             if (!missing.isEmpty())
                 throw db::DbError(QStringLiteral("These items of %1 are not in this company: %2. Add them, then carry "
                                                  "the balances again. Nothing was carried.")
@@ -1193,7 +1212,7 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
             // The voucher takes id 1 unless a voucher of another kind holds it
             // (or the next one, for the non-saleable stock): then the next free id.
             const bool two = std::any_of(b.batches.begin(), b.batches.end(),
-                                         [](const opening::BatchBalance& x) { return x.nonSaleable; });
+                                         [](const opening::CarriedBatch& x) { return x.nonSaleable; });
             opening::StockTransfer how;
             if (open.scalar("SELECT COUNT(*) FROM tblStockJournal WHERE VchID IN (?, ?)", {1, two ? 2 : 1}).toInt() > 0)
                 how.vchId = open.nextId("tblStockJournal", "VchID");
@@ -1207,7 +1226,8 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
         if (o.stock)
             opening::batchQuantitiesFromHistory(open);
         tx.commit();
-        res.carried = carriedText(older, d, openOn, o, b.ledgers, b.result, b.batches);
+        read.commit();
+        res.carried = carriedText(older, d, openOn, o, b.ledgers, b.result, b.batches.size());
         if (o.ledger)
             res.carried += QStringLiteral("\n%1 ledgers added\n%2 pending cheques").arg(ledgersMade).arg(cheques);
     } catch (const db::DbError& e) {

@@ -1179,10 +1179,12 @@ TEST_P(YearEndBooksTest, TheCarryHoldsTheYearEndLockAgainstOtherStations)
     db::Database nd = server->open(r.database);
     {
         db::Database other = server->open(r.database);
-        posting::YearEndLock atWork(other);
-        const auto c = carry(nd);
-        EXPECT_FALSE(c.ok);
-        EXPECT_EQ(c.message, "The year is being closed on another workstation already.");
+        {
+            posting::YearEndLock atWork(other);
+            const auto c = carry(nd);
+            EXPECT_FALSE(c.ok);
+            EXPECT_EQ(c.message, "The year is being closed on another workstation already.");
+        }
         other.close();
     }
     QProcess* w = testsupport::startWorker("YearEndCarryWorker.SaveCustomer", r.database,
@@ -1197,7 +1199,8 @@ TEST_P(YearEndBooksTest, TheCarryHoldsTheYearEndLockAgainstOtherStations)
         const auto c = carry(nd);
         if (c.ok)
             ++carried;
-        w->waitForReadyRead(1);
+        // The other station's saves between the carries, and during them.
+        w->waitForReadyRead(20);
         out += w->readAll();
     }
     w->waitForFinished(120000);
