@@ -205,7 +205,7 @@ void makeKeptTable(const db::Database& db)
         "CREATE TEMP TABLE " + kKeptTable + " (n {ID} PRIMARY KEY, V {INT}, Q {FLOAT}, ItemID {ID}, Batch {TEXT}, "
         "PBatch {TEXT}, Expiry {DATE}, SRate {FLOAT}, Mrp {FLOAT}, Prate {FLOAT}, PTR {FLOAT}, MfgDate {DATE}, "
         "RateInclusive {INT}, SupplierID {ID}, SupplierName {TEXT}, PurchDate {TEXT}, PurchInvNo {TEXT}, K {INT}, "
-        "ICode {TEXT}, OldStock {ID})"));
+        "ICode {TEXT}, OldStock {ID}, Held {INT})"));
 }
 
 // K of each line the posting takes: one with an item and a batch text.
@@ -300,27 +300,35 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch
                 uncoded << named;
             continue;
         }
-        kept.push_back({++n, b.nonSaleable ? 1 : 0, q, b.batch, b.itemCode, b.stockId});
+        // The batch text as the posting takes it (the dialect's trimmed()).
+        kept.push_back({++n, b.nonSaleable ? 1 : 0, q, b.batch, b.batch.trimmed(), b.itemCode, b.stockId});
     }
-    document::insertRows(db, kKeptTable, QStringLiteral("n, V, Q, Batch, ICode, OldStock"), kept);
-    // The item by its code; the batch text as the posting takes it.
-    db.exec("UPDATE " + kKeptTable + " SET PBatch = " + db.dialect().trimmed("Batch") +
-            ", ItemID = (SELECT MIN(i.ItemID) FROM tblItemMaster i WHERE i.ItemCode = " + kKeptTable + ".ICode)");
+    // In one pass: the item by its code, the batch row here where there is
+    // one (its values taken), and each line's place among the lines of its
+    // batch (K, as numberKeptLines gives it).
+    const QString in = QStringLiteral("vk_carried_in");
+    db.exec("DROP TABLE IF EXISTS " + in);
+    db.exec(db.dialect().ddl("CREATE TEMP TABLE " + in + " (n {ID}, V {INT}, Q {FLOAT}, Batch {TEXT}, PBatch {TEXT}, "
+                             "ICode {TEXT}, OldStock {ID})"));
+    document::insertRows(db, in, QStringLiteral("n, V, Q, Batch, PBatch, ICode, OldStock"), kept);
+    db.exec("INSERT INTO " + kKeptTable + " (n, V, Q, ItemID, Batch, PBatch, ICode, OldStock, Expiry, SRate, Mrp, Prate, "
+            "PTR, MfgDate, RateInclusive, SupplierID, SupplierName, PurchDate, PurchInvNo, Held, K) SELECT c.n, c.V, "
+            "c.Q, i.ItemID, c.Batch, c.PBatch, c.ICode, c.OldStock, s.Expiry, s.SRate, s.Mrp, s.Prate, s.PTR, "
+            "s.MfgDate, s.RateInclusive, s.SupplierID, s.SupplierName, s.PurchDate, s.PurchInvNo, CASE WHEN s.StockId "
+            "IS NULL THEN 0 ELSE 1 END, CASE WHEN COALESCE(i.ItemID, 0) <> 0 AND c.PBatch <> '' THEN ROW_NUMBER() "
+            "OVER (PARTITION BY i.ItemID, c.PBatch ORDER BY c.n) END FROM " + in + " c LEFT JOIN tblItemMaster i ON "
+            "i.ItemCode = c.ICode LEFT JOIN tblStock s ON s.ItemID = i.ItemID AND s.Batch = c.PBatch");
+    db.exec("DROP TABLE " + in);
     QStringList missing;
     for (const db::Row& r : db.rows("SELECT DISTINCT ICode FROM " + kKeptTable + " WHERE ItemID IS NULL ORDER BY ICode"))
         missing << db::toText(r[0]);
     missing << uncoded;
     if (!missing.isEmpty())
         return missing;
-    // The batches held here, as their rows here say.
-    db.exec("UPDATE " + kKeptTable + " SET Expiry = s.Expiry, SRate = s.SRate, Mrp = s.Mrp, Prate = s.Prate, PTR = "
-            "s.PTR, MfgDate = s.MfgDate, RateInclusive = s.RateInclusive, SupplierID = s.SupplierID, SupplierName = "
-            "s.SupplierName, PurchDate = s.PurchDate, PurchInvNo = s.PurchInvNo, K = 0 FROM tblStock s WHERE "
-            "s.ItemID = " + kKeptTable + ".ItemID AND s.Batch = " + kKeptTable + ".PBatch");
     // The others as their rows there say.
     QHash<qint64, QList<qint64>> lines;   // old batch row: lines
     QList<qint64> ids;
-    for (const db::Row& r : db.rows("SELECT n, OldStock FROM " + kKeptTable + " WHERE K IS NULL ORDER BY n")) {
+    for (const db::Row& r : db.rows("SELECT n, OldStock FROM " + kKeptTable + " WHERE Held = 0 ORDER BY n")) {
         const qint64 id = db::toInt(r[1]);
         if (!lines.contains(id))
             ids << id;
@@ -349,8 +357,7 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch
                 "tblLedger l WHERE l.LAliasName = t.SAlias), 0) FROM " + there + " t WHERE t.n = " + kKeptTable + ".n");
         db.exec("DROP TABLE " + there);
     }
-    db.exec("UPDATE " + kKeptTable + " SET K = NULL");
-    numberKeptLines(db);
+    db.exec("ANALYZE " + kKeptTable);
     return missing;
 }
 

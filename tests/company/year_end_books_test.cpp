@@ -1022,6 +1022,14 @@ TEST_P(YearEndBooksTest, TheCarryBringsEachBalanceToItsOwnLedgerAndItem)
         EXPECT_DOUBLE_EQ(db::toDouble(nd.scalar("SELECT Qty FROM tblStock WHERE ItemID = ? AND Batch = 'L1'",
                                                 {lateHere})),
                          7);
+        // Its batch row made here as the older company's row says.
+        const db::Row row = nd.rows("SELECT Prate, SRate, Mrp, Expiry FROM tblStock WHERE ItemID = ? AND Batch = 'L1'",
+                                    {lateHere})
+                                .at(0);
+        EXPECT_DOUBLE_EQ(db::toDouble(row[0]), 40);
+        EXPECT_DOUBLE_EQ(db::toDouble(row[1]), 42);
+        EXPECT_DOUBLE_EQ(db::toDouble(row[2]), 44);
+        EXPECT_EQ(db::toDate(row[3]), QDate(2027, 3, 31));
     }
     nd.close();
 }
