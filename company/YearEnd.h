@@ -10,8 +10,9 @@
 // done, what is carried is read from the copy, and the emptying and the
 // opening postings run in one transaction on the copy's own connection. The
 // copy is built under a temporary name and takes its own name together with
-// its startup row, last; any failure drops it again, and what a stopped
-// roll-over left is cleared by the next one.
+// its startup row and the old company's mark naming it, last; any failure
+// drops it again (the old company's mark as it was), and what a stopped
+// roll-over left is cleared by the next one or the start of the program.
 
 #include "core/db/Database.h"
 
