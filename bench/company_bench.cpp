@@ -243,10 +243,77 @@ void BM_RollOver(benchmark::State& state, db::Engine engine)
     }, check);
 }
 
+
+// "Prev Yr Balance" after a roll-over: the old year's closing balances, stock
+// and pending cheques carried again into its new company (made by the
+// roll-over first, not timed). Counts the ledgers and batches that open
+// otherwise than the old year closed.
+void BM_CarryForward(benchmark::State& state, db::Engine engine)
+{
+    QString newCompany, startupName;
+    auto prepare = [&](const db::Database& d) {
+        const db::DatabaseServer server(d.server());
+        startupName = d.name() + "_st";
+        server.drop(startupName);
+        server.create(startupName);
+        db::Database startup = server.open(startupName);
+        schema::buildStartupSchema(startup);
+        startup.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
+                     "ACTIVE) VALUES (11, ?, 'Bench', 'Varnok36', 6, '1')",
+                     {d.name()});
+        company::yearend::Options o;
+        o.periodDate = bench::GenSizes::fromEnvironment().yearEnd().addDays(1);
+        o.destination = "BENCH_NEXT";
+        const auto r = company::yearend::rollOver(startup, d, o);
+        startup.close();
+        if (!r.ok)
+            state.SkipWithError(qPrintable(r.message));
+        newCompany = r.database;
+    };
+    onCopy(state, engine, "_w46carry", prepare, [&](const db::Database& d) {
+        if (newCompany.isEmpty())
+            return;
+        const db::DatabaseServer server(d.server());
+        db::Database nd = server.open(newCompany);
+        company::yearend::Options o;
+        o.periodDate = bench::GenSizes::fromEnvironment().yearEnd();
+        const auto c = company::yearend::carryForward(nd, d.name(), o);
+        nd.close();
+        if (!c.ok)
+            state.SkipWithError(qPrintable(c.message));
+    }, [&](const db::Database& d) {
+        const db::DatabaseServer server(d.server());
+        if (!newCompany.isEmpty()) {
+            db::Database nd = server.open(newCompany);
+            const std::map<QString, double> oldStock = stockByBatch(d), carried = stockByBatch(nd);
+            int off = 0;
+            for (const auto& [batch, qty] : oldStock) {
+                const auto it = carried.find(batch);
+                if (it == carried.end() || std::abs(it->second - qty) > 1e-4) ++off;
+            }
+            state.counters["batches"] = double(carried.size());
+            state.counters["batches_off"] = off;
+            const std::map<qint64, double> oldBalances = sheetBalances(d), opened = sheetBalances(nd);
+            int ledgersOff = 0;
+            for (const auto& [lid, balance] : oldBalances) {
+                const auto it = opened.find(lid);
+                if (it == opened.end() || std::abs(it->second - balance) >= 0.01) ++ledgersOff;
+            }
+            state.counters["ledgers_off"] = ledgersOff;
+            nd.close();
+            server.drop(newCompany);
+            newCompany.clear();
+        }
+        server.drop(startupName);
+    });
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_RollOver, SQLite, kSQLite)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RollOver, PostgreSQL, kPg)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CarryForward, SQLite, kSQLite)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CarryForward, PostgreSQL, kPg)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ClearAllData, SQLite, kSQLite)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ClearAllData, PostgreSQL, kPg)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RebuildPurchasePostings, SQLite_without_postings, kSQLite, false)

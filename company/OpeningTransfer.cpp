@@ -6,6 +6,8 @@
 #include "core/posting/mdlStock.h"
 #include "core/ui/Prompt.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -202,7 +204,8 @@ void makeKeptTable(const db::Database& db)
     db.exec(db.dialect().ddl(
         "CREATE TEMP TABLE " + kKeptTable + " (n {ID} PRIMARY KEY, V {INT}, Q {FLOAT}, ItemID {ID}, Batch {TEXT}, "
         "PBatch {TEXT}, Expiry {DATE}, SRate {FLOAT}, Mrp {FLOAT}, Prate {FLOAT}, PTR {FLOAT}, MfgDate {DATE}, "
-        "RateInclusive {INT}, SupplierID {ID}, SupplierName {TEXT}, PurchDate {TEXT}, PurchInvNo {TEXT}, K {INT})"));
+        "RateInclusive {INT}, SupplierID {ID}, SupplierName {TEXT}, PurchDate {TEXT}, PurchInvNo {TEXT}, K {INT}, "
+        "ICode {TEXT}, OldStock {ID}, Held {INT})"));
 }
 
 // K of each line the posting takes: one with an item and a batch text.
@@ -258,6 +261,106 @@ void keepCarriedStock(const db::Database& db, const std::vector<BatchQty>& quant
     numberKeptLines(db);
 }
 
+std::vector<CarriedBatch> carriedBatches(const db::Database& db, const QDate& asOf)
+{
+    db::Params p;
+    QString dateCond;
+    if (asOf.isValid()) {
+        dateCond = " WHERE VchDate <= " + db.dialect().dateParam();
+        p << asOf;
+    }
+    std::vector<CarriedBatch> out;
+    db.eachRow("SELECT s.StockId, i.ItemCode, s.Batch, h.NS, h.Q FROM (SELECT ItemID, Batch, COALESCE(blnNonSaleable, "
+               "0) AS NS, SUM(QtyIN - QtyOut) AS Q FROM tblStockHistory" + dateCond + " GROUP BY ItemID, Batch, "
+               "COALESCE(blnNonSaleable, 0)) h JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = h.Batch LEFT JOIN "
+               "tblItemMaster i ON i.ItemID = s.ItemID WHERE h.Q <> 0 ORDER BY h.NS, s.ItemID, s.StockId",
+               p, [&](const db::Row& r) {
+                   out.push_back({db::toInt(r[0]), db::toText(r[1]), db::toText(r[2]), db::toInt(r[3]) != 0,
+                                  db::toDouble(r[4])});
+               });
+    return out;
+}
+
+QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch>& rows, int decimals,
+                          const BatchRowsOf& rowsThere)
+{
+    makeKeptTable(db);
+    std::vector<db::Params> kept;
+    qint64 n = 0;
+    QStringList uncoded;
+    for (const CarriedBatch& b : rows) {
+        const double q = decimals >= 0 ? Numbers::RoundHalfUp(b.qoh, decimals) : b.qoh;
+        if (q == 0)
+            continue;
+        // Stock of an item the other company has no record (or no code) of
+        // cannot be matched here.
+        if (b.itemCode.trimmed().isEmpty()) {
+            const QString named = QStringLiteral("an item without a code (its batch %1)").arg(b.batch.trimmed());
+            if (!uncoded.contains(named))
+                uncoded << named;
+            continue;
+        }
+        // The batch text as the posting takes it (the dialect's trimmed()).
+        kept.push_back({++n, b.nonSaleable ? 1 : 0, q, b.batch, b.batch.trimmed(), b.itemCode, b.stockId});
+    }
+    // In one pass: the item by its code, the batch row here where there is
+    // one (its values taken), and each line's place among the lines of its
+    // batch (K, as numberKeptLines gives it).
+    const QString in = QStringLiteral("vk_carried_in");
+    db.exec("DROP TABLE IF EXISTS " + in);
+    db.exec(db.dialect().ddl("CREATE TEMP TABLE " + in + " (n {ID}, V {INT}, Q {FLOAT}, Batch {TEXT}, PBatch {TEXT}, "
+                             "ICode {TEXT}, OldStock {ID})"));
+    document::insertRows(db, in, QStringLiteral("n, V, Q, Batch, PBatch, ICode, OldStock"), kept);
+    db.exec("INSERT INTO " + kKeptTable + " (n, V, Q, ItemID, Batch, PBatch, ICode, OldStock, Expiry, SRate, Mrp, Prate, "
+            "PTR, MfgDate, RateInclusive, SupplierID, SupplierName, PurchDate, PurchInvNo, Held, K) SELECT c.n, c.V, "
+            "c.Q, i.ItemID, c.Batch, c.PBatch, c.ICode, c.OldStock, s.Expiry, s.SRate, s.Mrp, s.Prate, s.PTR, "
+            "s.MfgDate, s.RateInclusive, s.SupplierID, s.SupplierName, s.PurchDate, s.PurchInvNo, CASE WHEN s.StockId "
+            "IS NULL THEN 0 ELSE 1 END, CASE WHEN COALESCE(i.ItemID, 0) <> 0 AND c.PBatch <> '' THEN ROW_NUMBER() "
+            "OVER (PARTITION BY i.ItemID, c.PBatch ORDER BY c.n) END FROM " + in + " c LEFT JOIN tblItemMaster i ON "
+            "i.ItemCode = c.ICode LEFT JOIN tblStock s ON s.ItemID = i.ItemID AND s.Batch = c.PBatch");
+    db.exec("DROP TABLE " + in);
+    QStringList missing;
+    for (const db::Row& r : db.rows("SELECT DISTINCT ICode FROM " + kKeptTable + " WHERE ItemID IS NULL ORDER BY ICode"))
+        missing << db::toText(r[0]);
+    missing << uncoded;
+    if (!missing.isEmpty())
+        return missing;
+    // The others as their rows there say.
+    QHash<qint64, QList<qint64>> lines;   // old batch row: lines
+    QList<qint64> ids;
+    for (const db::Row& r : db.rows("SELECT n, OldStock FROM " + kKeptTable + " WHERE Held = 0 ORDER BY n")) {
+        const qint64 id = db::toInt(r[1]);
+        if (!lines.contains(id))
+            ids << id;
+        lines[id] << db::toInt(r[0]);
+    }
+    if (!ids.isEmpty()) {
+        const QString there = QStringLiteral("vk_carried_rows");
+        db.exec("DROP TABLE IF EXISTS " + there);
+        db.exec(db.dialect().ddl("CREATE TEMP TABLE " + there + " (n {ID}, Expiry {DATE}, SRate {FLOAT}, Mrp {FLOAT}, "
+                                 "Prate {FLOAT}, PTR {FLOAT}, MfgDate {DATE}, RateInclusive {INT}, SupplierName {TEXT}, "
+                                 "PurchDate {TEXT}, PurchInvNo {TEXT}, SAlias {TEXT})"));
+        std::vector<db::Params> values;
+        for (const db::Row& r : rowsThere(ids))
+            for (const qint64 line : lines.value(db::toInt(r[0]))) {
+                db::Params p{line};
+                for (int c = 1; c < r.count(); ++c)
+                    p << r[c];
+                values.push_back(p);
+            }
+        document::insertRows(db, there, QStringLiteral("n, Expiry, SRate, Mrp, Prate, PTR, MfgDate, RateInclusive, "
+                                                       "SupplierName, PurchDate, PurchInvNo, SAlias"),
+                             values);
+        db.exec("UPDATE " + kKeptTable + " SET Expiry = t.Expiry, SRate = t.SRate, Mrp = t.Mrp, Prate = t.Prate, PTR = "
+                "t.PTR, MfgDate = t.MfgDate, RateInclusive = t.RateInclusive, SupplierName = t.SupplierName, "
+                "PurchDate = t.PurchDate, PurchInvNo = t.PurchInvNo, SupplierID = COALESCE((SELECT MIN(l.LID) FROM "
+                "tblLedger l WHERE l.LAliasName = t.SAlias), 0) FROM " + there + " t WHERE t.n = " + kKeptTable + ".n");
+        db.exec("DROP TABLE " + there);
+    }
+    db.exec("ANALYZE " + kKeptTable);
+    return missing;
+}
+
 int carryKeptStock(const db::Database& db, const StockTransfer& how)
 {
     const db::Dialect& d = db.dialect();
@@ -279,14 +382,17 @@ int carryKeptStock(const db::Database& db, const StockTransfer& how)
             "RateInclusive, SupplierID, SupplierName, PurchInvNo, PurchDate, LastPurchaseQty) SELECT CAST(? AS BIGINT) "
             "+ ROW_NUMBER() OVER (ORDER BY n), ItemID, PBatch, " + expiry + ", Q, COALESCE(Prate, 0), "
             "COALESCE(SRate, 0), COALESCE(Mrp, 0), COALESCE(PTR, 0), 0, MfgDate, COALESCE(RateInclusive, 0), "
-            "COALESCE(SupplierID, 0), SupplierName, PurchInvNo, PurchDate, " + qty + from + " WHERE K = 1",
+            "COALESCE(SupplierID, 0), SupplierName, PurchInvNo, PurchDate, " + qty + from + " WHERE K = 1" +
+                (how.intoBooks ? " AND NOT EXISTS (SELECT 1 FROM tblStock b WHERE b.ItemID = " + kKeptTable +
+                                     ".ItemID AND b.Batch = " + kKeptTable + ".PBatch)"
+                               : QString()),
             {lastBatch});
     // The new batch rows' figures for the planner of the updates below.
     db.exec("ANALYZE tblStock");
     // Each later line of the batch (the non-saleable part after the saleable)
     // changes it as the posting does, in line order: the quantity added, the
     // rates its own, the other values where the line has one.
-    const int rounds = int(db::toInt(db.scalar("SELECT MAX(K)" + from)));
+    const int rounds = how.intoBooks ? 0 : int(db::toInt(db.scalar("SELECT MAX(K)" + from)));
     for (int k = 2; k <= rounds; ++k)
         db.exec("UPDATE tblStock SET Qty = COALESCE(tblStock.Qty, 0) + v.Q, Prate = v.Prate, RateInclusive = v.RI, "
                 "SRate = v.SRate, PTR = v.PTR, Mrp = v.Mrp, Expiry = COALESCE(v.Expiry, tblStock.Expiry), "
@@ -311,7 +417,8 @@ int carryKeptStock(const db::Database& db, const StockTransfer& how)
             out.arg(qty + " * COALESCE(Mrp, 0)") + ", 0, 0, V, COALESCE(SRate, 0)" + from + " WHERE K IS NOT NULL",
             {lastRow, how.voucherDate.addDays(-1), how.vchId, QString()});
     // The items brought in take the purchase rate and MRP of their last line in.
-    db.exec("UPDATE tblItemMaster SET PRate = v.Prate, Mrp = v.Mrp FROM (SELECT ItemID, COALESCE(Prate, 0) AS Prate, "
+    if (!how.intoBooks)
+        db.exec("UPDATE tblItemMaster SET PRate = v.Prate, Mrp = v.Mrp FROM (SELECT ItemID, COALESCE(Prate, 0) AS Prate, "
             "COALESCE(Mrp, 0) AS Mrp, ROW_NUMBER() OVER (PARTITION BY ItemID ORDER BY n DESC) AS r" + from +
             " WHERE K IS NOT NULL AND Q > 0) v WHERE v.r = 1 AND tblItemMaster.ItemID = v.ItemID");
     // The voucher lines, numbered per voucher.
@@ -346,8 +453,12 @@ void transferLedgers(const db::Database& db, posting::DocumentPosting& post, con
 
 void batchQuantitiesFromHistory(const db::Database& db)
 {
-    db.exec("UPDATE tblStock SET Qty = COALESCE((SELECT SUM(h.QtyIN - h.QtyOut) FROM tblStockHistory h "
-            "WHERE h.ItemID = tblStock.ItemID AND h.Batch = tblStock.Batch), 0)");
+    // Summed once for every batch, written where it differs.
+    db.exec("UPDATE tblStock SET Qty = h.Q FROM (SELECT ItemID, Batch, SUM(QtyIN - QtyOut) AS Q FROM tblStockHistory "
+            "GROUP BY ItemID, Batch) h WHERE tblStock.ItemID = h.ItemID AND tblStock.Batch = h.Batch AND "
+            "(tblStock.Qty IS NULL OR tblStock.Qty <> h.Q)");
+    db.exec("UPDATE tblStock SET Qty = 0 WHERE (Qty IS NULL OR Qty <> 0) AND NOT EXISTS (SELECT 1 FROM "
+            "tblStockHistory h WHERE h.ItemID = tblStock.ItemID AND h.Batch = tblStock.Batch)");
 }
 
 } // namespace company::opening

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace company::opening {
@@ -54,6 +55,7 @@ struct StockTransfer {
     int decimals = -1;        // quantities rounded to these decimals (-1: as read)
     int skipDecimals = -1;    // batches whose stock rounds to 0 at these decimals are left out (-1: none)
     int firstLine = 1;        // the first line's SlNo
+    bool intoBooks = false;   // carried into books that keep their batch rows and item rates (the carry-forward)
 };
 
 // Queues each batch's stock (in for stock above zero, out below) as
@@ -85,9 +87,35 @@ void keepCarriedStock(const db::Database& db);
 // Keeps the batches to carry, given as read from another copy of the same
 // books (db holds the same batch rows, not the stock ledger).
 void keepCarriedStock(const db::Database& db, const std::vector<BatchQty>& quantities);
+// A batch's stock as another company carries it here: what the batch is
+// (its item's code, its batch text), the saleable or non-saleable part, the
+// quantity, and its batch row there.
+struct CarriedBatch {
+    qint64 stockId = 0;
+    QString itemCode, batch;
+    bool nonSaleable = false;
+    double qoh = 0;
+};
+// The batches of batchBalances (up to `asOf`, in its order), read lean.
+std::vector<CarriedBatch> carriedBatches(const db::Database& db, const QDate& asOf);
+// The values of the other company's batch rows `stockIds`, for batches this
+// company has no row of: StockId, Expiry, SRate, Mrp, Prate, PTR, MfgDate,
+// RateInclusive, SupplierName, PurchDate, PurchInvNo and the supplier's
+// ledger name, in that order.
+using BatchRowsOf = std::function<std::vector<db::Row>(const QList<qint64>& stockIds)>;
+// Keeps the batches read from another company, each matched here by its
+// item's code; quantities rounded to `decimals` and those that round to 0 left
+// out. A batch this company holds a row of is valued and dated as that row
+// says; the others as their row there says (read through `rowsThere`, their
+// supplier matched by name). Returns the items this company lacks (then
+// nothing can be carried).
+QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch>& rows, int decimals,
+                          const BatchRowsOf& rowsThere);
 // Writes the kept batches as transferStock does (how.decimals and
 // how.skipDecimals are not used), and forgets them. Returns the number of
-// vouchers written.
+// vouchers written. Into books that keep their batch rows (how.intoBooks), a
+// batch row is made only where the item has none of that batch yet, and the
+// batch rows and item rates already there stay as they are.
 int carryKeptStock(const db::Database& db, const StockTransfer& how);
 
 // Queues the opening posting of each ledger with a balance against ledger 0

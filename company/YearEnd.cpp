@@ -9,6 +9,7 @@
 #include "core/db/DatabaseServer.h"
 #include "core/db/Dialect.h"
 #include "core/db/LiveCopy.h"
+#include "core/document/Rows.h"
 #include "core/posting/DocumentLock.h"
 #include <memory>
 #include "core/posting/DocumentPosting.h"
@@ -233,6 +234,50 @@ void deleteUpTo(const db::Database& nd, const QDate& d, const Progress& say)
 
 // The mark of a new company not yet listed: the roll-over's company.
 const QString kUnlistedKey = QStringLiteral("RollOverNotListed");
+// Beside it, the old company's mark of an earlier roll-over ("" for none).
+const QString kPreviousMarkKey = QStringLiteral("RollOverPreviousMark");
+
+QString markText(const std::optional<posting::RolledOverInto>& m)
+{
+    return m ? m->listName + QLatin1Char('\n') + m->database : QString();
+}
+
+// The old company's mark put back as it was before a roll-over that did not
+// list its new company.
+void restoreMark(const db::Database& old, const QString& previous)
+{
+    const QStringList parts = previous.split(QLatin1Char('\n'));
+    if (previous.trimmed().isEmpty())
+        posting::clearRolledOverMark(old);
+    else
+        posting::markRolledOver(old, parts.value(0), parts.value(1));
+}
+
+// Drops `name`, a new company of `old`'s roll-over that was stopped before
+// listing it; when `old` already named it, its earlier mark goes back.
+void dropUnlisted(const db::DatabaseServer& server, const db::Database& old, const QString& name)
+{
+    QString previous;
+    try {
+        db::Database nd = server.open(name);
+        try {
+            previous = db::toText(nd.scalar("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?",
+                                            {kPreviousMarkKey}));
+        } catch (const db::DbError&) {
+        }
+        nd.close();
+    } catch (const db::DbError&) {
+    }
+    server.drop(name);
+    if (!old.isOpen())
+        return;
+    try {
+        const auto into = posting::rolledOverInto(old);
+        if (into && into->database.compare(name, Qt::CaseInsensitive) == 0)
+            restoreMark(old, previous);
+    } catch (const db::DbError&) {
+    }
+}
 
 // The ledger that takes the year's result: "PROFIT & LOSS ACCOUNT".
 constexpr qint64 kProfitLedger = 30;
@@ -267,8 +312,7 @@ void foldYearResult(std::vector<opening::LedgerBalance>& ledgers, double result)
 
 // What a carry-forward brought, in words for the window.
 QString carriedText(const QString& older, const QDate& upTo, const QDate& openOn, const Options& o,
-                    const std::vector<opening::LedgerBalance>& ledgers, double result,
-                    const std::vector<opening::BatchBalance>& batches)
+                    const std::vector<opening::LedgerBalance>& ledgers, double result, size_t batches)
 {
     QStringList lines;
     lines << QStringLiteral("Carried from %1 as on %2, dated %3:")
@@ -282,7 +326,7 @@ QString carriedText(const QString& older, const QDate& upTo, const QDate& openOn
                           Numbers::Format(std::abs(result), QStringLiteral("#0.00")));
     }
     if (o.stock)
-        lines << QStringLiteral("%1 batches of stock").arg(batches.size());
+        lines << QStringLiteral("%1 batches of stock").arg(batches);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -331,7 +375,7 @@ Carried readCarried(const db::Database& books, const Options& o, bool fromCompan
 // Everything done inside the copy, in one transaction: empty (or cut at the
 // period date), post the opening entries of what is carried, name the record.
 void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString& newName, const Options& o,
-                   Carried carried, const Progress& say)
+                   Carried carried, const QString& previousMark, const Progress& say)
 {
     const QDate d = o.periodDate;
     db::Transaction tx(nd);
@@ -357,8 +401,12 @@ void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString
     }
     // The old company's mark of an earlier roll-over is not the new one's.
     posting::clearRolledOverMark(nd);
-    // Until it is listed, the new company says whose roll-over made it.
-    nd.exec("INSERT INTO tblAppSettings (KeyName, ValueName) VALUES (?, ?)", {kUnlistedKey, oldName});
+    // Until it is listed, the new company says whose roll-over made it, and
+    // which newer company the old one named before (put back should the
+    // roll-over stop before the new company is listed).
+    nd.exec("DELETE FROM tblAppSettings WHERE KeyName IN (?, ?)", {kUnlistedKey, kPreviousMarkKey});
+    nd.exec("INSERT INTO tblAppSettings (KeyName, ValueName) VALUES (?, ?), (?, ?)",
+            {kUnlistedKey, oldName, kPreviousMarkKey, previousMark});
     nd.exec("UPDATE tblCompanyMaster SET CompanyName = ?, CompanyCode = ?, FyStartDate = ?, FyEndDate = ?",
             {newName + "  " + Dates::shortDate(d), newName, d, yearEndOf(d)});
     if (!o.split)
@@ -445,6 +493,8 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
     QString name, building;
     Carried carried;
     bool leanCopy = false;
+    QString previousMark;
+    bool marked = false;
     try {
         lock = std::make_unique<posting::YearEndLock>(open);
         // What a roll-over of this company that was stopped left: its
@@ -462,7 +512,7 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
             return startup.scalar("SELECT COUNT(*) FROM tblCompany WHERE CompanyCode = ?", {n}).toInt() > 0;
         };
         if (server.exists(name) && !listed(name) && leftByRollOver(server, name, o.periodDate))
-            server.drop(name);
+            dropUnlisted(server, open, name);
         // A database or listed code of that name already: "A" in front.
         while (name.size() < 50 && (server.exists(name) || listed(name)))
             name.prepend(QLatin1Char('A'));
@@ -470,6 +520,7 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
             res.message = db::companyCodeError(name);
             return res;
         }
+        previousMark = markText(posting::rolledOverInto(open));
         say("CREATE DATABASE " + name, 5);
         say("Transfer  Started ", 5);
         // The new year is built under a temporary name, which no list shows
@@ -503,7 +554,7 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
             try {
                 if (!leanCopy)
                     carried = readCarried(nd, o, false);
-                fillNewPeriod(nd, open.name(), name, o, std::move(carried), say);
+                fillNewPeriod(nd, open.name(), name, o, std::move(carried), previousMark, say);
             } catch (...) {
                 nd.close();
                 throw;
@@ -511,8 +562,11 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
             nd.close();
         }
         say("Posting Startup Entry ", 90);
-        // Listed and named in one step as far as the engines allow: the
-        // startup row is committed only once the database bears its name.
+        // Listed, named and the old company marked in one step as far as the
+        // engines allow: the startup row is committed only once the database
+        // bears its name and the old company names it. A roll-over stopped
+        // before the commit leaves a company nobody lists, which the start of
+        // the program removes, putting the old company's mark back.
         db::Transaction tx(startup);
         startup.lockForNewId("tblCompany");
         if (startup.scalar("SELECT COUNT(*) FROM tblCompany WHERE CompanyID = ? OR CompanyCode = ?", {res.id, name})
@@ -523,14 +577,15 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
                      {res.id, name, listName, o.periodDate, yearEndOf(o.periodDate)});
         server.replace(name, building);
         building.clear();
+        marked = true;
+        posting::markRolledOver(open, listName, name);
         tx.commit();
-        // Listed: the new company's mark goes, and saves still made into the
-        // old year are told where its balances went.
+        marked = false;
+        // Listed: the new company's marks go.
         try {
             db::Database listedDb = server.open(name);
-            listedDb.exec("DELETE FROM tblAppSettings WHERE KeyName = ?", {kUnlistedKey});
+            listedDb.exec("DELETE FROM tblAppSettings WHERE KeyName IN (?, ?)", {kUnlistedKey, kPreviousMarkKey});
             listedDb.close();
-            posting::markRolledOver(open, listName, name);
         } catch (const db::DbError&) {
         }
     } catch (const db::DbError& e) {
@@ -540,6 +595,12 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
             else
                 server.drop(name);
         } catch (...) {
+        }
+        if (marked) {
+            try {
+                restoreMark(open, previousMark);
+            } catch (const db::DbError&) {
+            }
         }
         res.message = e.text();
         res.id = 0;
@@ -612,7 +673,18 @@ QStringList removeUnlistedRollOvers(const db::Database& startup, const db::Datab
             }
             od.close();
             if (left) {
-                server.drop(name);
+                db::Database old;
+                try {
+                    old = server.open(source);
+                } catch (const db::DbError&) {
+                }
+                try {
+                    dropUnlisted(server, old, name);
+                } catch (...) {
+                    old.close();
+                    throw;
+                }
+                old.close();
                 removed << name;
             }
         } catch (const db::DbError&) {
@@ -745,6 +817,316 @@ QString carryRefusal(const db::Database& open, const QString& olderCode, const O
     return {};
 }
 
+namespace {
+
+// A voucher of the accounts books as both years know it: its kind, number
+// and date (each company numbers its own vouchers' internal ids).
+QString voucherKey(const QVariant& kind, const QVariant& no, const QVariant& date)
+{
+    return db::toText(kind).trimmed().toCaseFolded() + QLatin1Char('\n') + db::toText(no).trimmed() +
+           QLatin1Char('\n') + db::toDate(date).toString(Qt::ISODate);
+}
+
+// The ledgers of an accounts voucher's row that name a ledger.
+const char* const kNoteLedgers[] = {"DrLid", "CrLid", "partyID", "CGSTLID", "SGSTLID", "IGSTLID"};
+
+// What the carry-forward reads from the older company, in one snapshot.
+struct OlderBooks {
+    std::vector<opening::LedgerBalance> ledgers;
+    double result = 0;
+    std::vector<opening::CarriedBatch> batches;
+    std::vector<db::Row> notes;        // the rows of its accounts vouchers whose cheque is still pending
+    std::vector<db::Row> postings;     // and their pending postings
+    std::vector<db::Row> ledgerRows;   // its ledgers, with their group's name
+    QSet<qint64> needed;               // those the balances and cheques name
+    QSet<QString> collected;           // vouchers of those asked about with postings that are not pending
+};
+
+// The older company's ledgers named by what is carried, as the open company
+// matches them (by name) and, where it lacks one, makes it.
+const QString kLedgerTable = QStringLiteral("vk_carry_ledgers");
+const QString kLedgerColumns = QStringLiteral(
+    "n, OldLID, LName, LAlias, GroupName, Type, AppearIn, Address, CreditDays, Phone, Fax, AccountGroup, Area, Notes, "
+    "TargetAmt, DlNos, MnfIds, ActiveLedger, StateID, SetOp, NewType, NewOp, Need");
+
+// Read inside the caller's snapshot of `od`.
+OlderBooks readOlder(const db::Database& od, const Options& o, const QList<QString>& collectedHere,
+                     const QDate& collectedFrom, const QDate& collectedTo)
+{
+    OlderBooks b;
+    QSet<qint64> named;
+    if (o.ledger) {
+        // Its closing balances with the year's result, as the roll-over carries them.
+        b.ledgers = opening::ledgerBalances(od, {o.periodDate, true, true});
+        b.result = yearResultOf(od, o.periodDate);
+        foldYearResult(b.ledgers, b.result);
+        for (const opening::LedgerBalance& l : b.ledgers)
+            named.insert(l.lid);
+        // The cheques still pending there, as the books now stand.
+        b.notes = od.rows("SELECT * FROM tblNotes n WHERE EXISTS (SELECT 1 FROM tblVoucher v WHERE "
+                          "COALESCE(v.Optional, 0) <> 0 AND v.TrType = n.VchType AND v.RefNo = n.VchId AND " +
+                          reportwindow::stillUncleared("v") + ") ORDER BY n.VchId, n.ID");
+        b.postings = od.rows(kPendingPostings + " ORDER BY MainID, TrID");
+        for (const db::Row& r : b.notes)
+            for (const char* c : kNoteLedgers)
+                named.insert(db::toInt(r[QLatin1String(c)]));
+        for (const db::Row& r : b.postings) {
+            named.insert(db::toInt(r["DrLID"]));
+            named.insert(db::toInt(r["CrLID"]));
+        }
+        named.remove(0);
+        b.needed = named;
+        for (const db::Row& r : od.rows("SELECT l.LID, l.LName, l.LAliasName, l.GroupName, l.Type, l.AppearIn, "
+                                        "l.Address, l.CreditDays, l.Phone, l.Fax, g.AccountGroup, l.Area, l.Notes, "
+                                        "l.TargetAmt, l.DlNos, l.MnfIds, l.ActiveLedger, l.StateID FROM tblLedger l "
+                                        "LEFT JOIN tblAccountGroup g ON g.AccountGroupID = l.AccountGroupID "
+                                        "ORDER BY l.LID"))
+        {
+            named.remove(db::toInt(r[0]));
+            b.ledgerRows.push_back(r);
+        }
+        if (!named.isEmpty())
+            throw db::DbError(QStringLiteral("The company %1 names a ledger it no longer holds (id %2): nothing "
+                                             "was carried.")
+                                  .arg(od.name())
+                                  .arg(*named.constBegin()));
+        // Of the cheques this company collected, those the older one
+        // collected too.
+        if (!collectedHere.isEmpty())
+            for (const db::Row& r : od.rows(
+                     "SELECT n.VchType, n.VchNo, n.Vchdate FROM tblNotes n WHERE n.Vchdate >= " +
+                         od.dialect().dateParam() + " AND n.Vchdate <= " + od.dialect().dateParam() +
+                         " AND EXISTS (SELECT 1 FROM tblVoucher v WHERE v.TrType = n.VchType AND v.RefNo = n.VchId "
+                         "AND COALESCE(v.Optional, 0) = 0)",
+                     {collectedFrom, collectedTo})) {
+                const QString key = voucherKey(r[0], r[1], r[2]);
+                if (collectedHere.contains(key))
+                    b.collected.insert(key);
+            }
+    }
+    if (o.stock)
+        b.batches = opening::carriedBatches(od, o.periodDate);
+    return b;
+}
+
+// The values of the older company's batch rows, for the batches the open
+// company has no row of (keepBatchesOf).
+std::vector<db::Row> batchRowsOf(const db::Database& od, const QList<qint64>& ids)
+{
+    std::vector<db::Row> out;
+    constexpr qsizetype kPer = 500;
+    for (qsizetype from = 0; from < ids.size(); from += kPer) {
+        const QList<qint64> part = ids.mid(from, kPer);
+        db::Params p;
+        for (const qint64 id : part)
+            p << id;
+        for (db::Row& r : od.rows("SELECT s.StockId, s.Expiry, s.SRate, s.Mrp, s.Prate, s.PTR, s.MfgDate, "
+                                  "s.RateInclusive, s.SupplierName, s.PurchDate, s.PurchInvNo, l.LAliasName FROM tblStock "
+                                  "s LEFT JOIN tblLedger l ON l.LID = s.SupplierID WHERE s.StockId IN (" +
+                                      QStringList(part.size(), QStringLiteral("?")).join(", ") + ")",
+                                  p))
+            out.push_back(std::move(r));
+    }
+    return out;
+}
+
+// The older company's ledgers matched here by name (a ledger with an empty
+// name by its code), those this company lacks made with the next ids; their
+// opening Type and OpBalance set where `b` carries a balance. Returns the
+// older ids with the ids here, and the number of ledgers made.
+QHash<qint64, qint64> matchLedgers(const db::Database& open, const OlderBooks& b, int* made)
+{
+    QHash<qint64, std::pair<QString, double>> opening;   // Type and OpBalance
+    for (const opening::LedgerBalance& l : b.ledgers) {
+        if (l.balance == 0 && !l.liability)
+            continue;
+        const QString type = l.liability ? (l.balance > 0 ? "Cr" : "Dr") : (l.balance > 0 ? "Dr" : "Cr");
+        opening.insert(l.lid, {type, std::abs(l.balance)});
+    }
+    open.exec("DROP TABLE IF EXISTS " + kLedgerTable);
+    open.exec(open.dialect().ddl(
+        "CREATE TEMP TABLE " + kLedgerTable + " (n {ID} PRIMARY KEY, OldLID {ID}, LName {TEXT}, LAlias {TEXT}, "
+        "GroupName {TEXT}, Type {TEXT}, AppearIn {TEXT}, Address {TEXT}, CreditDays {TEXT}, Phone {TEXT}, Fax {TEXT}, "
+        "AccountGroup {TEXT}, Area {TEXT}, Notes {TEXT}, TargetAmt {FLOAT}, DlNos {TEXT}, MnfIds {TEXT}, "
+        "ActiveLedger {INT}, StateID {ID}, SetOp {INT}, NewType {TEXT}, NewOp {FLOAT}, Need {INT}, NewLID {ID}, "
+        "NewGroup {ID}, Made {INT})"));
+    std::vector<db::Params> rows;
+    qint64 n = 0;
+    for (const db::Row& r : b.ledgerRows) {
+        if (db::toInt(r[0]) == 0)
+            continue;   // "OPENING BALANCE" stands against the openings
+        db::Params p{++n};
+        p << r.values;
+        const auto op = opening.constFind(db::toInt(r[0]));
+        p << (op != opening.constEnd() ? 1 : 0) << (op != opening.constEnd() ? op->first : QString())
+          << (op != opening.constEnd() ? op->second : 0.0) << (b.needed.contains(db::toInt(r[0])) ? 1 : 0);
+        rows.push_back(p);
+    }
+    document::insertRows(open, kLedgerTable, kLedgerColumns, rows);
+    const QString t = kLedgerTable;
+    open.exec("UPDATE " + t + " SET NewLID = CASE WHEN COALESCE(" + open.dialect().trimmed("LAlias") + ", '') <> '' "
+              "THEN (SELECT MIN(l.LID) FROM tblLedger l WHERE l.LAliasName = " + t + ".LAlias) ELSE (SELECT "
+              "MIN(l.LID) FROM tblLedger l WHERE l.LName = " + t + ".LName) END");
+    *made = 0;
+    if (db::toInt(open.scalar("SELECT COUNT(*) FROM " + t + " WHERE NewLID IS NULL AND Need = 1")) > 0) {
+        open.exec("UPDATE " + t + " SET NewGroup = (SELECT MIN(g.AccountGroupID) FROM tblAccountGroup g WHERE "
+                  "g.AccountGroup = " + t + ".AccountGroup) WHERE NewLID IS NULL AND Need = 1");
+        QStringList noGroup;
+        for (const db::Row& r : open.rows("SELECT LAlias, AccountGroup FROM " + t + " WHERE NewLID IS NULL AND "
+                                          "Need = 1 AND NewGroup IS NULL ORDER BY LAlias"))
+            noGroup << QStringLiteral("%1 (%2)").arg(db::toText(r[0]), db::toText(r[1]));
+        if (!noGroup.isEmpty())
+            throw db::DbError(QStringLiteral("These ledgers are not in this company, and their account groups are "
+                                             "not either: %1. Add the groups and carry again.")
+                                  .arg(noGroup.join(", ")));
+        open.lockForNewId("tblLedger");
+        const qint64 last = db::toInt(open.scalar("SELECT COALESCE(MAX(LID), 0) FROM tblLedger"));
+        open.exec("UPDATE " + t + " SET NewLID = r.id, Made = 1 FROM (SELECT n, CAST(? AS BIGINT) + ROW_NUMBER() OVER "
+                  "(ORDER BY n) AS id FROM " + t + " WHERE NewLID IS NULL AND Need = 1) r WHERE " + t + ".n = r.n",
+                  {last});
+        *made = int(open.execAffected(
+            "INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, Type, OpBalance, AppearIn, Address, CreditDays, "
+            "Phone, Fax, AccountGroupID, Area, Notes, TargetAmt, DlNos, MnfIds, ActiveLedger, StateID) SELECT NewLID, "
+            "LName, LAlias, GroupName, Type, 0, AppearIn, Address, CreditDays, Phone, Fax, NewGroup, Area, Notes, "
+            "TargetAmt, DlNos, MnfIds, ActiveLedger, StateID FROM " + t + " WHERE Made = 1"));
+    }
+    QHash<qint64, qint64> ids;
+    ids.insert(0, 0);
+    for (const db::Row& r : open.rows("SELECT OldLID, NewLID FROM " + t + " WHERE Need = 1"))
+        ids.insert(db::toInt(r[0]), db::toInt(r[1]));
+    return ids;
+}
+
+// The ledgers' opening Type and OpBalance as carried, in one statement.
+void setLedgerOpenings(const db::Database& open)
+{
+    open.exec("UPDATE tblLedger SET Type = c.NewType, OpBalance = c.NewOp FROM " + kLedgerTable +
+              " c WHERE tblLedger.LID = c.NewLID AND c.SetOp = 1");
+    open.exec("DROP TABLE " + kLedgerTable);
+}
+
+// The cheques carried from the older company (dated before this company's
+// year) as they stand here: still pending, or settled here.
+struct CarriedCheques {
+    QSet<QString> settled;        // collected, bounced or cancelled here
+    QList<QString> collected;     // collected here
+    QHash<QString, QString> told; // collected here: how to name it
+    QDate from, to;               // the dates of those collected
+};
+
+CarriedCheques chequesCarriedHere(const db::Database& open, const QDate& openOn)
+{
+    CarriedCheques c;
+    for (const db::Row& r : open.rows(
+             "SELECT n.VchType, n.VchNo, n.Vchdate, MAX(n.ChequeNo), SUM(n.amount), MAX(CASE WHEN EXISTS (SELECT 1 "
+             "FROM tblVoucher v WHERE v.TrType = n.VchType AND v.RefNo = n.VchId AND COALESCE(v.Optional, 0) = 0) "
+             "THEN 1 ELSE 0 END), MAX(CASE WHEN UPPER(TRIM(COALESCE(n.ChequeStatus, ''))) IN ('BOUNCED', "
+             "'CANCELLED') THEN 1 ELSE 0 END) FROM tblNotes n WHERE n.Vchdate < " + open.dialect().dateParam() +
+                 " GROUP BY n.VchType, n.VchNo, n.Vchdate, n.VchId",
+             {openOn})) {
+        const QString key = voucherKey(r[0], r[1], r[2]);
+        const bool collected = db::toInt(r[5]) != 0;
+        if (collected || db::toInt(r[6]) != 0)
+            c.settled.insert(key);
+        if (!collected)
+            continue;
+        c.collected << key;
+        const QDate on = db::toDate(r[2]);
+        if (!c.from.isValid() || on < c.from)
+            c.from = on;
+        if (!c.to.isValid() || on > c.to)
+            c.to = on;
+        c.told.insert(key, QStringLiteral("%1 %2 of %3, cheque %4 of %5")
+                               .arg(db::toText(r[0]).trimmed(), db::toText(r[1]).trimmed(),
+                                    Dates::shortDate(on), db::toText(r[3]).trimmed(),
+                                    Numbers::Format(db::toDouble(r[4]), QStringLiteral("#0.00"))));
+    }
+    return c;
+}
+
+// The pending cheques derived afresh: those carried here and still pending
+// go, and every cheque pending in the older company that was not settled
+// here comes in, under its own internal id when this company has no voucher
+// of that id, else the next one; its ledgers matched by name. Returns the
+// number of vouchers brought.
+int carryPendingCheques(const db::Database& open, posting::DocumentPosting& post, const OlderBooks& b,
+                        const CarriedCheques& here, const QHash<qint64, qint64>& ids, const QDate& openOn)
+{
+    const QString on = open.dialect().dateParam();
+    open.lockForNewIds({QStringLiteral("tblNotes"), QStringLiteral("tblVoucher")});
+    // The pending postings of the vouchers carried here whose cheque is
+    // still pending (nothing collected here, not marked bounced or
+    // cancelled), then those vouchers, left without postings.
+    open.exec("DELETE FROM tblVoucher WHERE COALESCE(Optional, 0) <> 0 AND EXISTS (SELECT 1 FROM tblNotes n WHERE "
+              "n.VchType = tblVoucher.TrType AND n.VchId = tblVoucher.RefNo AND n.Vchdate < " + on + ") AND NOT "
+              "EXISTS (SELECT 1 FROM tblVoucher c WHERE c.TrType = tblVoucher.TrType AND c.RefNo = tblVoucher.RefNo "
+              "AND COALESCE(c.Optional, 0) = 0) AND " + reportwindow::stillUncleared("tblVoucher"),
+              {openOn});
+    open.exec("DELETE FROM tblNotes WHERE Vchdate < " + on + " AND NOT EXISTS (SELECT 1 FROM tblVoucher v WHERE "
+              "v.TrType = tblNotes.VchType AND v.RefNo = tblNotes.VchId)",
+              {openOn});
+
+    // The older company's vouchers to bring, and the ids they take here.
+    QHash<qint64, qint64> newId;
+    QSet<qint64> oldIds;
+    for (const db::Row& r : b.notes)
+        if (!here.settled.contains(voucherKey(r["VchType"], r["VchNo"], r["Vchdate"])))
+            oldIds.insert(db::toInt(r["VchId"]));
+    if (oldIds.isEmpty())
+        return 0;
+    const auto [lo, hi] = std::minmax_element(oldIds.begin(), oldIds.end());
+    QSet<qint64> taken;
+    for (const db::Row& r : open.rows("SELECT DISTINCT VchId FROM tblNotes WHERE VchId >= ? AND VchId <= ?", {*lo, *hi}))
+        taken.insert(db::toInt(r[0]));
+    qint64 next = std::max(db::toInt(open.scalar("SELECT COALESCE(MAX(VchId), 0) FROM tblNotes")), *hi) + 1;
+    QList<qint64> ordered(oldIds.begin(), oldIds.end());
+    std::sort(ordered.begin(), ordered.end());
+    for (const qint64 id : ordered)
+        newId.insert(id, taken.contains(id) ? next++ : id);
+
+    const auto ledger = [&](const QVariant& v) -> QVariant {
+        if (v.isNull())
+            return v;
+        return ids.value(db::toInt(v), 0);
+    };
+    std::vector<db::Params> rows;
+    QStringList columns;
+    for (const db::Row& r : b.notes) {
+        const auto it = newId.constFind(db::toInt(r["VchId"]));
+        if (it == newId.constEnd())
+            continue;
+        if (columns.isEmpty())
+            for (const QString& c : r.columns->names)
+                if (c.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+                    columns << c;
+        db::Params p;
+        for (const QString& c : columns) {
+            QVariant v = r[c];
+            if (c.compare(QLatin1String("VchId"), Qt::CaseInsensitive) == 0)
+                v = *it;
+            for (const char* l : kNoteLedgers)
+                if (c.compare(QLatin1String(l), Qt::CaseInsensitive) == 0)
+                    v = ledger(v);
+            p << v;
+        }
+        rows.push_back(p);
+    }
+    document::insertRows(open, QStringLiteral("tblNotes"), columns.join(", "), rows);
+    for (const db::Row& r : b.postings) {
+        const auto it = newId.constFind(db::toInt(r["RefNo"]));
+        if (it == newId.constEnd() || db::toDouble(r["AmountD"]) == 0)
+            continue;
+        if (post.addVoucher(db::toText(r["TrType"]), db::toDate(r["TrDate"]), db::toInt(ledger(r["DrLID"])),
+                            db::toInt(ledger(r["CrLID"])), db::toText(r["Narration"]), db::toDouble(r["AmountD"]),
+                            *it, db::toInt(r["SalesManID"]), db::toText(r["VchNo"]), db::toText(r["UserNarration"]),
+                            int(db::toInt(r["Optional"]))) < 0)
+            throw db::DbError(post.problem());
+    }
+    return int(newId.size());
+}
+
+} // namespace
+
 Result carryForward(const db::Database& open, const QString& olderCode, const Options& o)
 {
     Result res;
@@ -754,74 +1136,100 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
         return res;
     const QDate d = o.periodDate;
     try {
+        // Nothing is saved into the company while its openings are replaced
+        // (the saves are refused, as while a year is rolled over), and the
+        // saves under way finish first.
+        posting::YearEndLock lock(open);
         // The openings are dated as the roll-over dates them: the open
         // company's first day (the day after the date read up to when its
         // year is not known).
         QDate openOn = posting::companyYear(open).start;
         if (!openOn.isValid())
             openOn = d.addDays(1);
-        std::vector<opening::LedgerBalance> ledgers;
-        std::vector<opening::BatchBalance> batches;
-        double result = 0;
-        {
-            const db::DatabaseServer server(open.server());
-            if (!server.exists(older))
-                throw db::DbError(QStringLiteral("The company database %1 does not exist.").arg(older));
-            db::Database od = server.open(older);
-            try {
-                db::Transaction read(od, db::TxMode::ReadSnapshot);
-                if (o.ledger) {
-                    // Its closing balances with the year's result, as the roll-over carries them.
-                    ledgers = opening::ledgerBalances(od, {d, true, true});
-                    result = yearResultOf(od, d);
-                    foldYearResult(ledgers, result);
-                }
-                if (o.stock)
-                    batches = opening::batchBalances(od, d);
-                read.commit();
-            } catch (...) {
-                od.close();
-                throw;
-            }
-            od.close();
+        const CarriedCheques here = o.ledger ? chequesCarriedHere(open, openOn) : CarriedCheques{};
+        // The older company is read in one snapshot, held until the carry is
+        // written (the values of the batch rows this company lacks are read
+        // last).
+        const db::DatabaseServer server(open.server());
+        if (!server.exists(older))
+            throw db::DbError(QStringLiteral("The company database %1 does not exist.").arg(older));
+        db::Database od = server.open(older);
+        struct Closer {
+            db::Database& d;
+            ~Closer() { d.close(); }
+        } closer{od};
+        db::Transaction read(od, db::TxMode::ReadSnapshot);
+        const OlderBooks b = readOlder(od, o, here.collected, here.from, here.to);
+        // A cheque collected in both years would be booked twice.
+        QStringList twice;
+        for (const QString& key : here.collected)
+            if (b.collected.contains(key))
+                twice << here.told.value(key);
+        if (!twice.isEmpty()) {
+            res.message = QStringLiteral("These cheques were collected in %1 and again in this company: %2. Undo one "
+                                         "of the two collections, then carry the balances again. Nothing was carried.")
+                              .arg(older, twice.join("; "));
+            return res;
         }
 
         db::Transaction tx(open);
-        if (o.ledger)
-            open.exec("DELETE FROM tblVoucher WHERE TrType = 'Opening'");
         posting::DocumentPosting post(open);
+        int ledgersMade = 0, cheques = 0;
+        if (o.ledger) {
+            const QHash<qint64, qint64> ids = matchLedgers(open, b, &ledgersMade);
+            // The openings of the ledgers both companies hold are replaced; a
+            // ledger the older company does not know keeps its own.
+            const QString both = "SELECT c.NewLID FROM " + kLedgerTable + " c WHERE c.NewLID IS NOT NULL AND c.NewLID <> 0";
+            open.exec("DELETE FROM tblVoucher WHERE TrType = 'Opening' AND MainID IN (SELECT o.MainID FROM tblVoucher "
+                      "o WHERE o.TrType = 'Opening' AND o.DrLID IN (" + both + "))");
+            open.exec("UPDATE tblLedger SET OpBalance = 0 WHERE LID IN (" + both + ")");
+            for (const opening::LedgerBalance& l : b.ledgers) {
+                if (l.balance == 0)
+                    continue;
+                const qint64 lid = ids.value(l.lid);
+                // A debit balance of an asset, a credit balance of a
+                // liability: the ledger stands on its usual side.
+                const bool debit = l.liability ? l.balance < 0 : l.balance > 0;
+                post.addVoucher("Opening", openOn, debit ? lid : 0, debit ? 0 : lid, "Opening Balnce",
+                                std::abs(l.balance), lid, 0, "Opening", "", 0);
+            }
+            cheques = carryPendingCheques(open, post, b, here, ids, openOn);
+            setLedgerOpenings(open);
+        }
         if (o.stock) {
-            // The opening-stock vouchers replaced, and id 1 the new one normally takes.
-            posting::lockDocument(open, "StockJournal", 1);
-            for (const db::Row& r :
-                 open.rows("SELECT VchID FROM tblStockJournal WHERE VchType = 'Opening Stock' ORDER BY VchID"))
-                posting::lockDocument(open, "StockJournal", db::toInt(r[0]));
+            // The opening-stock vouchers are replaced; each batch is carried
+            // to its item here by the item's code.
+            const QStringList missing = opening::keepBatchesOf(
+                open, b.batches, 4, [&](const QList<qint64>& ids) { return batchRowsOf(od, ids); });
+            if (!missing.isEmpty())
+                throw db::DbError(QStringLiteral("These items of %1 are not in this company: %2. Add them, then carry "
+                                                 "the balances again. Nothing was carried.")
+                                      .arg(older, missing.join(", ")));
             open.exec("DELETE FROM tblStockHistory WHERE VchType = 'Opening Stock'");
             open.exec("DELETE FROM tblStockJournal WHERE VchType = 'Opening Stock'");
             open.exec("DELETE FROM tblStockJournalDetail WHERE NOT EXISTS "
                       "(SELECT 1 FROM tblStockJournal h WHERE h.VchID = tblStockJournalDetail.VchID)");
             // The voucher takes id 1 unless a voucher of another kind holds it
             // (or the next one, for the non-saleable stock): then the next free id.
-            const bool two = std::any_of(batches.begin(), batches.end(),
-                                         [](const opening::BatchBalance& b) { return b.nonSaleable; });
+            const bool two = std::any_of(b.batches.begin(), b.batches.end(),
+                                         [](const opening::CarriedBatch& x) { return x.nonSaleable; });
             opening::StockTransfer how;
             if (open.scalar("SELECT COUNT(*) FROM tblStockJournal WHERE VchID IN (?, ?)", {1, two ? 2 : 1}).toInt() > 0)
                 how.vchId = open.nextId("tblStockJournal", "VchID");
             how.voucherDate = openOn;
-            how.decimals = 4;
-            how.skipDecimals = 4;
             how.firstLine = 0;
-            opening::transferStock(open, post, batches, how);
+            how.intoBooks = true;
+            opening::carryKeptStock(open, how);
         }
-        open.exec("UPDATE tblLedger SET OpBalance = 0");
-        if (o.ledger)
-            opening::transferLedgers(open, post, ledgers, openOn, "Opening");
         if (!post.write())
             throw db::DbError(companies::failedText() + QStringLiteral("\n") + post.problem());
         if (o.stock)
             opening::batchQuantitiesFromHistory(open);
         tx.commit();
-        res.carried = carriedText(older, d, openOn, o, ledgers, result, batches);
+        read.commit();
+        res.carried = carriedText(older, d, openOn, o, b.ledgers, b.result, b.batches.size());
+        if (o.ledger)
+            res.carried += QStringLiteral("\n%1 ledgers added\n%2 pending cheques").arg(ledgersMade).arg(cheques);
     } catch (const db::DbError& e) {
         res.message = e.text();
         return res;

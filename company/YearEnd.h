@@ -10,8 +10,9 @@
 // done, what is carried is read from the copy, and the emptying and the
 // opening postings run in one transaction on the copy's own connection. The
 // copy is built under a temporary name and takes its own name together with
-// its startup row, last; any failure drops it again, and what a stopped
-// roll-over left is cleared by the next one.
+// its startup row and the old company's mark naming it, last; any failure
+// drops it again (the old company's mark as it was), and what a stopped
+// roll-over left is cleared by the next one or the start of the program.
 
 #include "core/db/Database.h"
 
@@ -75,8 +76,23 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
 // opening balances by the closing balances of the older company `olderCode`
 // as of the period date (its ledgers, capital too, with the year's result
 // added to "PROFIT & LOSS ACCOUNT" as the roll-over adds it, and its stock),
-// in one transaction of `open`. The openings are dated the open company's
-// first day, as the roll-over dates them.
+// in one transaction of `open`, under the year-end lock the roll-over takes
+// (other stations' saves are refused meanwhile). The openings are dated the
+// open company's first day, as the roll-over dates them.
+//
+// The two companies number their new rows apart, so each balance goes to the
+// ledger of the same name here (made here, under the next id, when this
+// company lacks it; a ledger the older company does not know keeps its own
+// opening), and each batch to the item of the same code (an item this company
+// lacks is named and nothing is carried). Only what is ticked is touched: a
+// carry of the stock alone leaves every ledger's opening as it was. With the
+// ledger balances the cheques pending in the older company are derived afresh:
+// those carried here and still pending give way to those pending there now
+// (one settled there is pending here no more, one entered there late comes
+// in); a cheque collected here stays as it is, and one collected in both
+// companies is named and nothing is carried. The reading and the writing are
+// set-wise: the number of statements does not grow with the ledgers, batches
+// and cheques (their rows go in multi-row statements of a bounded size).
 Result carryForward(const db::Database& open, const QString& olderCode, const Options& o);
 // The carry-forward's refusal before anything is read (no older company, the
 // open one itself, no date); empty when it may start.

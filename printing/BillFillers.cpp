@@ -5,7 +5,8 @@
 #include "core/Dates.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
-#include "core/posting/mdlAccounts.h"
+#include "core/db/Dialect.h"
+#include "core/ui/Prompt.h"
 #include "printing/AmountInWords.h"
 #include "printing/BillFooter.h"
 #include "printing/TemplateVariables.h"
@@ -166,12 +167,22 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
     r.TaxSplit = bill.lines.isEmpty() ? bill.taxSplit : salesBillFooter(bill).text();
 
     // Outstanding: the party's balance before this bill, and this bill's own part.
+    // The balance is the booked one (a debit balance above zero): a cheque
+    // still pending, or one that bounced, has paid nothing.
     double previous = 0;
     if (bill.partyLedgerId != 0 && db.isOpen()) {
-        const QString bal = mdlAccounts::GetLedgerBalanceText(db, bill.partyLedgerId, bill.billDate,
-                                                              bill.vchType, bill.internalId);
-        previous = Numbers::Val(bal);
-        if (bal.trimmed().endsWith(QLatin1String("Cr"), Qt::CaseInsensitive)) previous = -previous;
+        QString sql = QStringLiteral("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher WHERE COALESCE(Optional, 0) = 0 "
+                                     "AND DrLID = ? AND TrDate <= ") + db.dialect().dateParam();
+        db::Params p{bill.partyLedgerId, bill.billDate};
+        if (bill.internalId != 0) {
+            sql += QStringLiteral(" AND NOT (TrType = ? AND RefNo = ? AND Particulars = ?)");
+            p << bill.vchType << bill.internalId << QString::number(bill.internalId);
+        }
+        try {
+            previous = Numbers::Round(db::toDouble(db.scalar(sql, p)), 4);
+        } catch (const db::DbError& e) {
+            ui::warn(e.text());
+        }
     }
     const double current =
         bill.modeOfPayment.compare(QLatin1String("Credit"), Qt::CaseInsensitive) == 0

@@ -4,10 +4,12 @@
 #include "core/posting/DocumentLock.h"
 
 #include "core/GstRules.h"
+#include "core/Numbers.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
 #include "masters/MasterText.h"
 
+#include <cmath>
 #include <tuple>
 
 namespace masters {
@@ -46,6 +48,16 @@ QString ledgerNoun(const QString& groupName)
                                             : QStringLiteral("ledger");
 }
 
+std::optional<double> bookedOpening(const db::Database& db, qint64 ledgerId)
+{
+    const QVariant v = db.scalar("SELECT SUM(AmountD - AmountC) FROM tblVoucher WHERE TrType = 'Opening' AND "
+                                 "DrLID = ? AND COALESCE(Optional, 0) = 0",
+                                 {ledgerId});
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return Numbers::Round(db::toDouble(v), 4);
+}
+
 bool readLedger(const db::Database& db, qint64 id, LedgerRow* out)
 {
     const auto rs = db.rows(ledgerRecord().select, {id});
@@ -73,6 +85,14 @@ bool readLedger(const db::Database& db, qint64 id, LedgerRow* out)
     l.activeLedger = r["ActiveLedger"].isNull() ? 1 : int(db::toInt(r["ActiveLedger"]));
     l.stateId = r["StateID"].isNull() ? -1 : db::toInt(r["StateID"]);
     l.stamp = document::masterStamp(rs);
+    // The opening the books hold, whatever the row's own field says (ledger
+    // 0 stands against every opening and has none of its own).
+    if (id != 0) {
+        const std::optional<double> booked = bookedOpening(db, id);
+        l.opBalance = booked ? std::abs(*booked) : 0.0;
+        if (booked && *booked != 0)
+            l.type = *booked < 0 ? QStringLiteral("Cr") : QStringLiteral("Dr");
+    }
     *out = l;
     return true;
 }
@@ -169,10 +189,19 @@ void postOpeningBalance(const db::Database& db, qint64 ledgerId, double amount, 
                         const QDate& fyStart)
 {
     // An opening balance is a posting: it waits for, or is refused by, the
-    // year-end roll-over like every document's save (the ledger's own lock).
+    // year-end roll-over and the carry of balances like every document's save
+    // (the ledger's own lock).
     posting::lockDocument(db, QStringLiteral("Opening"), ledgerId);
-    if (!mdlAccounts::DeleteVoucherPostings(db, "Opening", ledgerId))
-        throw db::DbError("The earlier opening balance could not be removed.");
+    // The opening the books hold already (the box shows it) stays as it is.
+    const double typed = debit ? amount : -amount;
+    if (std::abs(bookedOpening(db, ledgerId).value_or(0) - typed) < 0.005)
+        return;
+    // Every opening posting of the ledger goes (each pair has its row debiting
+    // the ledger against ledger 0), whoever made it.
+    db.lockForNewId(QStringLiteral("tblVoucher"));
+    db.exec("DELETE FROM tblVoucher WHERE TrType = 'Opening' AND MainID IN (SELECT o.MainID FROM tblVoucher o WHERE "
+            "o.TrType = 'Opening' AND o.DrLID = ? AND o.CrLID = 0)",
+            {ledgerId});
     if (amount == 0)
         return;
     mdlAccounts::PostVoucher(db, "Opening", fyStart, debit ? ledgerId : 0, debit ? 0 : ledgerId,

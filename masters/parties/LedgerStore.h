@@ -52,7 +52,11 @@ bool acceptTypedGstin(const db::Database& db, qint64 ledgerId, const QString& gs
                       const QString& kept = {});
 // The same check without a message box: the refusal's text, empty when accepted.
 QString typedGstinRefusal(const db::Database& db, qint64 ledgerId, const QString& gstin, const QString& kept = {});
-// The stored row, or false when there is none.
+// The ledger's opening as the books hold it: its "Opening" postings, debit
+// less credit; nullopt when it has none.
+std::optional<double> bookedOpening(const db::Database& db, qint64 ledgerId);
+// The stored row, or false when there is none. Its opening (opBalance and,
+// when not zero, type) is the one the books hold.
 bool readLedger(const db::Database& db, qint64 id, LedgerRow* out);
 // Inserts the row with every column above. Throws db::DbError.
 void insertLedger(const db::Database& db, const LedgerRow& r);
@@ -74,11 +78,12 @@ std::optional<double> readOpeningBalance(const QString& text, QString* problem);
 // and *focus names the opening balance box (false then).
 bool takeOpeningBalance(const QString& text, LedgerRow& r, QString* focus);
 
-// Replaces the ledger's "Opening" posting: removes the old one and, for a
-// non-zero amount, posts the new pair dated `fyStart` against ledger 0 (the
-// ledger debited for "Dr", credited for "Cr"). Inside a transaction: takes the
-// ledger's opening lock, which the year-end roll-over refuses while it runs
-// (db::DbError with posting::yearEndBusyText()). Throws db::DbError on failure.
+// Replaces the ledger's "Opening" postings when the amount differs from the
+// opening the books hold: removes them and, for a non-zero amount, posts the
+// new pair dated `fyStart` against ledger 0 (the ledger debited for "Dr",
+// credited for "Cr"); the same opening leaves them as they are. Inside a
+// transaction: takes the ledger's opening lock first, which the year-end
+// roll-over and the carry of balances refuse while they run (db::DbError with posting::yearEndBusyText()). Throws db::DbError on failure.
 void postOpeningBalance(const db::Database& db, qint64 ledgerId, double amount, bool debit,
                         const QDate& fyStart);
 // True when the ledger has postings or documents: tblVoucher (either side),

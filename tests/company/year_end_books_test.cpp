@@ -9,11 +9,13 @@
 #include "company/YearEnd.h"
 #include "core/AppPaths.h"
 #include "core/db/LiveCopy.h"
+#include "core/db/StatementCounts.h"
 #include "core/Numbers.h"
 #include "core/posting/DocumentLock.h"
 #include "core/posting/YearSeam.h"
 #include "reportwindow/AccountsBooks.h"
 #include "vouchers/VoucherStore.h"
+#include "masters/parties/LedgerStore.h"
 #include "core/schema/Schema.h"
 #include "core/shell/mdlConnection.h"
 #include "core/provision/Provision.h"
@@ -193,6 +195,76 @@ protected:
         return out;
     }
 
+    // A receipt of `amount` from customer C (200) into the bank by cheque,
+    // through the accounts voucher store of `on`, dated `on` the working date.
+    qint64 chequeReceipt(const db::Database& on, const QDate& d, double amount, const QString& chequeNo,
+                         const QString& status)
+    {
+        gLogin().gAccessLevel.clear();
+        gLogin().gUserName = "ADMIN";
+        gLogin().gAppDate = d;
+        vouchers::VoucherStore store(on, 32);
+        vouchers::AccountsVoucher v;
+        v.kind = "Receipt";
+        v.vchNo = QString::number(store.nextAutoNum("Receipt") + 500);
+        v.startingNumber = 500;
+        v.vchDate = d;
+        v.drCr = "Dr";
+        v.salesManId = 0;
+        v.headerLedger = 4;
+        v.headerText = "BANK";
+        v.chequeNo = chequeNo;
+        v.chequeStatus = status;
+        v.lines.push_back({200, "C", amount});
+        const vouchers::SaveResult saved = store.save(v);
+        EXPECT_TRUE(saved.saved) << saved.refusal.message.toStdString();
+        return v.vchId;
+    }
+    // Marks the stored receipt `id` of `on` collected on the working date `d`.
+    void collect(const db::Database& on, qint64 id, const QDate& d)
+    {
+        gLogin().gAppDate = d;
+        vouchers::VoucherStore store(on, 32);
+        auto v = store.load(id);
+        ASSERT_TRUE(v.has_value());
+        v->chequeStatus = "Collected";
+        v->salesManId = 0;
+        const vouchers::SaveResult saved = store.save(*v);
+        ASSERT_TRUE(saved.saved) << saved.refusal.message.toStdString();
+    }
+    yearend::Result carry(const db::Database& into, bool ledger = true, bool stock = true)
+    {
+        yearend::Options o;
+        o.periodDate = yearEnd;
+        o.ledger = ledger;
+        o.stock = stock;
+        return yearend::carryForward(into, dbName, o);
+    }
+    // A ledger's id by its name.
+    static qint64 lidOf(const db::Database& on, const QString& alias)
+    {
+        return db::toInt(on.scalar("SELECT LID FROM tblLedger WHERE LAliasName = ?", {alias}));
+    }
+    // The opening postings of a ledger: their rows debiting it, and what they come to.
+    static std::pair<qint64, double> openingOf(const db::Database& on, qint64 lid)
+    {
+        const db::Row r = on.rows("SELECT COUNT(*), SUM(AmountD - AmountC) FROM tblVoucher WHERE TrType = 'Opening' "
+                                  "AND DrLID = ? AND Optional = 0",
+                                  {lid})
+                              .at(0);
+        return {db::toInt(r[0]), Numbers::RoundHalfUp(db::toDouble(r[1]), 2)};
+    }
+    // The pending cheques of a company: amount by cheque number, from the
+    // vouchers and their pending postings.
+    static std::map<QString, double> pendingCheques(const db::Database& on)
+    {
+        std::map<QString, double> m;
+        for (const db::Row& r : on.rows("SELECT n.ChequeNo, SUM(v.AmountD) FROM tblNotes n JOIN tblVoucher v ON "
+                                        "v.TrType = n.VchType AND v.RefNo = n.VchId AND v.Optional <> 0 AND v.DrLID = "
+                                        "n.DrLid GROUP BY n.ChequeNo"))
+            m[db::toText(r[0])] = Numbers::RoundHalfUp(db::toDouble(r[1]), 2);
+        return m;
+    }
 };
 
 TEST_P(YearEndBooksTest, TheNewYearOpensWithTheOldYearsClosingFigures)
@@ -359,6 +431,7 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
     const Moment moments[] = {{"Transfer  Started ", 80}, {"Transfer  Completed ", 40},
                               {"Starting to transfer ledger Balances", 10}, {"Posting Startup Entry ", 3}};
     int round = 0;
+    QString namedBefore;
     for (const Moment& m : moments) {
         // Each kill under a name of its own: a roll-over that finished before
         // its kill came keeps its name, and the next round is not refused for it.
@@ -382,16 +455,31 @@ TEST_P(YearEndBooksTest, AKilledRollOverLeavesNothingTheNextOneDoesNotClear)
 
         // The old company as it was; every listed company whole.
         EXPECT_EQ(booksCounts(), before) << m.step;
+        QString listedNow;
         for (const db::Row& row : startup.rows("SELECT CompanyCode FROM tblCompany")) {
             const QString code = db::toText(row[0]);
             ASSERT_TRUE(server->exists(code)) << code.toStdString();
             if (code == dbName)
                 continue;
+            if (!made.contains(code))
+                listedNow = code;
             made << code;
             db::Database nd = server->open(code);
             EXPECT_EQ(db::toText(nd.scalar("SELECT CompanyCode FROM tblCompanyMaster")), code);
             nd.close();
         }
+        // Once the start of the program has removed what was left: the old
+        // year names the company this round listed, or the one it named
+        // before (none at first), never one that is gone.
+        yearend::removeStoppedRollOvers(startup);
+        const auto into = posting::rolledOverInto(db);
+        if (!listedNow.isEmpty()) {
+            ASSERT_TRUE(into.has_value()) << m.step;
+            EXPECT_EQ(into->database, listedNow) << m.step;
+        } else {
+            EXPECT_EQ(into ? into->database : QString(), namedBefore) << m.step;
+        }
+        namedBefore = into ? into->database : QString();
     }
     // The next roll-over: its own name, nothing left over. A roll-over that
     // finished before its kill came is whole (checked above) and listed.
@@ -498,6 +586,12 @@ TEST_P(YearEndBooksTest, RollOversKilledAtRandomLeaveNothingThatBlocksOrStays)
     EXPECT_TRUE(lockFiles().isEmpty()) << lockFiles().join(", ").toStdString();
     EXPECT_TRUE(yearend::removeStoppedRollOvers(startup).isEmpty());
     EXPECT_EQ(booksCounts(), before);
+    // The old year names a company that is listed and there.
+    const auto into = posting::rolledOverInto(db);
+    ASSERT_TRUE(into.has_value());
+    EXPECT_EQ(db::toInt(startup.scalar("SELECT COUNT(*) FROM tblCompany WHERE CompanyCode = ?", {into->database})), 1)
+        << into->database.toStdString();
+    EXPECT_TRUE(server->exists(into->database)) << into->database.toStdString();
     // The next roll-over runs; the list names only whole companies.
     const auto r = rollOver();
     ASSERT_TRUE(r.ok) << r.message.toStdString();
@@ -843,6 +937,343 @@ TEST_P(YearEndBooksTest, TheStartRemovesTheUnlistedCompanyAndTheLockOfAKilledRol
     EXPECT_TRUE(rollOver().ok);
 }
 
+
+// The two companies number their new ledgers and items apart: a supplier
+// added in the old year and a customer added in the new one share an id, and
+// so do two items. The carry brings each balance to its own ledger by name
+// (making the supplier here), and each batch to its own item by code; an item
+// this company lacks is named and nothing is carried until it is added.
+TEST_P(YearEndBooksTest, TheCarryBringsEachBalanceToItsOwnLedgerAndItem)
+{
+    year();
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    const qint64 sameLid = db.nextId("tblLedger", "LID");
+    ASSERT_EQ(sameLid, nd.nextId("tblLedger", "LID"));
+    // The old year: the supplier, his bill of 3,000.00, and a new item.
+    masters::LedgerRow sup;
+    sup.name = sup.alias = "LATE SUPPLIER";
+    sup.groupName = "SUPPLIER";
+    sup.accountGroupId = 11;
+    sup.type = "Cr";
+    QString focus;
+    ASSERT_TRUE(masters::storeLedger(db, sup, false, yearStart, &focus));
+    ASSERT_EQ(sup.id, sameLid);
+    post(QDate(2025, 3, 30), "Purchase", 2, sup.id, 3000, 30);
+    const qint64 sameItem = db.nextId("tblItemMaster", "ItemID");
+    db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName) VALUES (?, 'LATE1', 'Late item')", {sameItem});
+    stock(QDate(2025, 3, 30), "Purchase", 30, mdlStock::StockIn, sameItem, "L1", 7, 40);
+    // The new year: a customer with an opening of 5,000.00, and an item of its own.
+    masters::LedgerRow cust;
+    cust.name = "NC1";
+    cust.alias = "NEW CUSTOMER";
+    cust.groupName = "CUSTOMER";
+    cust.accountGroupId = 10;
+    cust.opBalance = 5000;
+    ASSERT_TRUE(masters::storeLedger(nd, cust, false, newStart, &focus));
+    ASSERT_EQ(cust.id, sameLid);
+    nd.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName) VALUES (?, 'NEW1', 'New item')", {sameItem});
+
+    // The old year's item is not here yet: named, and nothing changes.
+    QMap<QString, qint64> counts;
+    for (const QString& t : nd.dialect().tables(nd))
+        counts[t.toLower()] = db::toInt(nd.scalar("SELECT COUNT(*) FROM " + t));
+    auto c = carry(nd);
+    EXPECT_FALSE(c.ok);
+    EXPECT_TRUE(c.message.contains("LATE1")) << c.message.toStdString();
+    for (const QString& t : nd.dialect().tables(nd))
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM " + t)), counts[t.toLower()]) << t.toStdString();
+    const qint64 lateHere = sameItem + 1;
+    nd.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName) VALUES (?, 'LATE1', 'Late item')", {lateHere});
+
+    // Twice: the same books give the same openings.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        c = carry(nd);
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        // The customer keeps his own opening; the supplier, made here under
+        // the next id, opens with his credit.
+        EXPECT_EQ(openingOf(nd, cust.id), std::make_pair(qint64(1), 5000.0));
+        const qint64 supHere = lidOf(nd, "LATE SUPPLIER");
+        EXPECT_NE(supHere, sameLid);
+        EXPECT_GT(supHere, sameLid);
+        EXPECT_EQ(openingOf(nd, supHere), std::make_pair(qint64(1), -3000.0));
+        EXPECT_EQ(db::toText(nd.scalar("SELECT Type FROM tblLedger WHERE LID = ?", {supHere})), "Cr");
+        EXPECT_DOUBLE_EQ(db::toDouble(nd.scalar("SELECT OpBalance FROM tblLedger WHERE LID = ?", {supHere})), 3000);
+        masters::LedgerRow shown;
+        ASSERT_TRUE(masters::readLedger(nd, cust.id, &shown));
+        EXPECT_DOUBLE_EQ(shown.opBalance, 5000);
+        // Every other ledger opens at its old closing balance, by name.
+        const auto closing = balances(db);
+        for (const qint64 lid : balanceSheetLedgers(db)) {
+            if (lid == 30 || lid == sup.id)
+                continue;
+            const QString alias = db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = ?", {lid}));
+            EXPECT_NEAR(openingOf(nd, lidOf(nd, alias)).second, closing.count(lid) ? closing.at(lid) : 0, 0.005)
+                << alias.toStdString();
+        }
+        // The batch goes to its own item; the new item has no opening stock.
+        EXPECT_DOUBLE_EQ(db::toDouble(nd.scalar("SELECT SUM(QtyIN - QtyOut) FROM tblStockHistory WHERE ItemID = ? AND "
+                                                "VchType = 'Opening Stock'",
+                                                {lateHere})),
+                         7);
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblStockHistory WHERE ItemID = ?", {sameItem})), 0);
+        EXPECT_DOUBLE_EQ(db::toDouble(nd.scalar("SELECT Qty FROM tblStock WHERE ItemID = ? AND Batch = 'L1'",
+                                                {lateHere})),
+                         7);
+        // Its batch row made here as the older company's row says.
+        const db::Row row = nd.rows("SELECT Prate, SRate, Mrp, Expiry FROM tblStock WHERE ItemID = ? AND Batch = 'L1'",
+                                    {lateHere})
+                                .at(0);
+        EXPECT_DOUBLE_EQ(db::toDouble(row[0]), 40);
+        EXPECT_DOUBLE_EQ(db::toDouble(row[1]), 42);
+        EXPECT_DOUBLE_EQ(db::toDouble(row[2]), 44);
+        EXPECT_EQ(db::toDate(row[3]), QDate(2027, 3, 31));
+    }
+    nd.close();
+}
+
+// A carry of the stock alone touches no ledger: every opening box and
+// posting stays; a master's opening box shows the opening the books hold,
+// and saving a customer (only his phone changed) keeps his opening, also
+// where an earlier carry left his row's own field at 0.
+TEST_P(YearEndBooksTest, AStockOnlyCarryLeavesEveryOpeningAndTheCustomerKeepsHis)
+{
+    year();
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    stock(QDate(2025, 3, 30), "Purchase", 40, mdlStock::StockIn, 1, "B9", 5, 20);
+    const auto openings = [&] {
+        return nd.rows("SELECT MainID, TrID, DrLID, CrLID, AmountD, AmountC FROM tblVoucher WHERE TrType = 'Opening' "
+                       "ORDER BY MainID, TrID, DrLID");
+    };
+    const auto fields = [&] { return nd.rows("SELECT LID, Type, OpBalance FROM tblLedger ORDER BY LID"); };
+    const auto before = openings();
+    const auto fieldsBefore = fields();
+    const auto c = carry(nd, false, true);
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    const auto after = openings();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].values, before[i].values);
+    const auto fieldsAfter = fields();
+    ASSERT_EQ(fieldsAfter.size(), fieldsBefore.size());
+    for (size_t i = 0; i < fieldsAfter.size(); ++i)
+        EXPECT_EQ(fieldsAfter[i].values, fieldsBefore[i].values);
+    EXPECT_DOUBLE_EQ(db::toDouble(nd.scalar("SELECT Qty FROM tblStock WHERE ItemID = 1 AND Batch = 'B9'")), 5);
+
+    // C's opening as the books hold it: 7,000 billed, 2,500 received.
+    const auto held = openingOf(nd, 200);
+    EXPECT_EQ(held, std::make_pair(qint64(1), 4500.0));
+    nd.exec("UPDATE tblLedger SET OpBalance = 0 WHERE LID = 200");
+    masters::LedgerRow cust;
+    ASSERT_TRUE(masters::readLedger(nd, 200, &cust));
+    EXPECT_DOUBLE_EQ(cust.opBalance, 4500);
+    EXPECT_EQ(cust.type, "Dr");
+    cust.phone = "98470 12345";
+    QString focus;
+    ASSERT_TRUE(masters::storeLedger(nd, cust, true, newStart, &focus));
+    EXPECT_EQ(openingOf(nd, 200), held);
+    // A changed opening replaces it, once.
+    cust.opBalance = 4000;
+    ASSERT_TRUE(masters::storeLedger(nd, cust, true, newStart, &focus));
+    EXPECT_EQ(openingOf(nd, 200), std::make_pair(qint64(1), 4000.0));
+    nd.close();
+}
+
+// The pending cheques are derived afresh from the old year at each carry: a
+// cheque collected there after the roll-over is no longer pending here (its
+// collection is in the carried openings), one entered there late is carried,
+// the one still pending stays so; a second carry changes nothing. A cheque
+// collected in both years is named, and nothing is carried.
+TEST_P(YearEndBooksTest, TheCarryTakesThePendingChequesAsTheOldYearNowHasThem)
+{
+    year();
+    const qint64 early = chequeReceipt(db, QDate(2025, 3, 25), 1000, "C1000", "Pending");
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    EXPECT_EQ(pendingCheques(nd), (std::map<QString, double>{{"000123", 4321}, {"C1000", 1000}}));
+    // The old year after the roll-over: the cheque of 1,000 collected, one of
+    // 800 received.
+    collect(db, early, QDate(2025, 3, 31));
+    chequeReceipt(db, QDate(2025, 3, 31), 800, "C800", "Pending");
+    EXPECT_EQ(pendingCheques(db), (std::map<QString, double>{{"000123", 4321}, {"C800", 800}}));
+    // A receipt of the new year keeps its own id.
+    const qint64 own = chequeReceipt(nd, QDate(2025, 4, 3), 50, "N50", "Pending");
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto c = carry(nd);
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        EXPECT_EQ(pendingCheques(nd),
+                  (std::map<QString, double>{{"000123", 4321}, {"C800", 800}, {"N50", 50}}));
+        EXPECT_EQ(db::toText(nd.scalar("SELECT ChequeNo FROM tblNotes WHERE VchId = ?", {own})), "N50");
+        // C opens with the old closing, the 1,000 collected in it.
+        EXPECT_NEAR(openingOf(nd, 200).second, balances(db).at(200), 0.005);
+        EXPECT_NEAR(openingOf(nd, 200).second, 4500 - 1000, 0.005);
+        // The bank's pending total in the new year: the cheques still out.
+        EXPECT_NEAR(db::toDouble(nd.scalar("SELECT SUM(AmountD - AmountC) FROM tblVoucher WHERE DrLID = 4 AND "
+                                           "Optional <> 0")),
+                    4321 + 800 + 50, 0.005);
+    }
+    // The carried cheque of 800 is collected here: pending no more.
+    const qint64 late = db::toInt(nd.scalar("SELECT VchId FROM tblNotes WHERE ChequeNo = 'C800'"));
+    collect(nd, late, QDate(2025, 4, 12));
+    auto c = carry(nd);
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_EQ(pendingCheques(nd), (std::map<QString, double>{{"000123", 4321}, {"N50", 50}}));
+    // ...and then in the old year too: named, nothing carried.
+    const qint64 lateOld = db::toInt(db.scalar("SELECT VchId FROM tblNotes WHERE ChequeNo = 'C800'"));
+    collect(db, lateOld, QDate(2025, 3, 31));
+    const auto before = nd.rows("SELECT COUNT(*), SUM(AmountD) FROM tblVoucher");
+    c = carry(nd);
+    EXPECT_FALSE(c.ok);
+    EXPECT_TRUE(c.message.contains("C800")) << c.message.toStdString();
+    EXPECT_EQ(nd.rows("SELECT COUNT(*), SUM(AmountD) FROM tblVoucher")[0].values, before[0].values);
+    nd.close();
+}
+
+
+// The carry reads and writes set-wise: on PostgreSQL (where each statement is
+// a round trip) it sends no more statements for 60 new customers with their
+// balances and 60 new batches as for 20 (rows go in multi-row statements of
+// a bounded size); on both engines each balance and batch arrives.
+TEST_P(YearEndBooksTest, TheCarrysStatementsDoNotGrowWithTheLedgersAndBatches)
+{
+    year();
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    std::vector<qint64> sent;
+    int added = 0;
+    for (const int upTo : {20, 60}) {
+        for (; added < upTo; ++added) {
+            const qint64 lid = 1000 + added;
+            db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (?, ?, ?, "
+                    "'CUSTOMER', 10)",
+                    {lid, QString("G%1").arg(added), QString("GROWN %1").arg(added)});
+            post(QDate(2025, 3, 29), "SalesCredit", lid, 1, 100 + added, 100 + added);
+            stock(QDate(2025, 3, 29), "Purchase", 100 + added, mdlStock::StockIn, 2, QString("G%1").arg(added),
+                  1 + added, 30);
+        }
+        db::resetStatementCounts(nd);
+        const auto c = carry(nd);
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        sent.push_back(db::statementCounts(nd).executed);
+        for (int k = 0; k < upTo; ++k) {
+            EXPECT_EQ(openingOf(nd, lidOf(nd, QString("GROWN %1").arg(k))), std::make_pair(qint64(1), 100.0 + k));
+            EXPECT_DOUBLE_EQ(db::toDouble(nd.scalar("SELECT Qty FROM tblStock WHERE ItemID = 2 AND Batch = ?",
+                                                    {QString("G%1").arg(k)})),
+                             1 + k);
+        }
+    }
+    if (isPg()) {
+        EXPECT_LE(sent[1], sent[0]);
+    }
+    nd.close();
+}
+
+// The carry takes the year-end lock: refused while another station rolls
+// the company over (or carries into it), and a customer saved again and again
+// at another station while it runs never ends with two openings.
+TEST_P(YearEndBooksTest, TheCarryHoldsTheYearEndLockAgainstOtherStations)
+{
+    year();
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    {
+        db::Database other = server->open(r.database);
+        {
+            posting::YearEndLock atWork(other);
+            const auto c = carry(nd);
+            EXPECT_FALSE(c.ok);
+            EXPECT_EQ(c.message, "The year is being closed on another workstation already.");
+        }
+        other.close();
+    }
+    QProcess* w = testsupport::startWorker("YearEndCarryWorker.SaveCustomer", r.database,
+                                           isPg() ? QString() : server->config().sqliteFolder(), 1, 150);
+    QByteArray out;
+    while (!out.contains("START") && w->state() == QProcess::Running) {
+        w->waitForReadyRead(50);
+        out += w->readAll();
+    }
+    int carried = 0;
+    while (w->state() == QProcess::Running) {
+        const auto c = carry(nd);
+        if (c.ok)
+            ++carried;
+        // The other station's saves between the carries, and during them.
+        w->waitForReadyRead(20);
+        out += w->readAll();
+    }
+    w->waitForFinished(120000);
+    out += w->readAll();
+    EXPECT_EQ(w->exitCode(), 0) << out.toStdString();
+    delete w;
+    EXPECT_GT(carried, 0);
+    const QRegularExpressionMatch saves = QRegularExpression("SAVED (\\d+)").match(QString::fromUtf8(out));
+    ASSERT_TRUE(saves.hasMatch()) << out.toStdString();
+    EXPECT_GT(saves.captured(1).toInt(), 0);
+    EXPECT_EQ(openingOf(nd, 200), std::make_pair(qint64(1), 4500.0));
+    ASSERT_TRUE(carry(nd).ok);
+    EXPECT_EQ(openingOf(nd, 200), std::make_pair(qint64(1), 4500.0));
+    nd.close();
+}
+
+// The ends of the roll-over's last step: stopped after the new company took
+// its name and the old one was marked, before the list names it (the start
+// of the program removes it and the old company names the earlier newer one
+// again); stopped after the list names it (the old company names it).
+TEST_P(YearEndBooksTest, AStoppedRollOverLeavesTheOldYearMarkedOrTheNewCompanyGone)
+{
+    year();
+    const auto first = rollOver();
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    ASSERT_TRUE(posting::rolledOverInto(db).has_value());
+    EXPECT_EQ(posting::rolledOverInto(db)->database, first.database);
+    // Named and marked, not listed.
+    const QString unlisted = dbName + "77";
+    made << unlisted;
+    db::Database c = testsupport::freshCompanyDb(*server, unlisted);
+    c.exec("INSERT INTO tblAppSettings (KeyName, ValueName) VALUES ('RollOverNotListed', ?), "
+           "('RollOverPreviousMark', ?)",
+           {dbName, "SHOP_2025\n" + first.database});
+    c.close();
+    posting::markRolledOver(db, "SHOP_2026", unlisted);
+    EXPECT_TRUE(yearend::removeStoppedRollOvers(startup).contains(unlisted));
+    EXPECT_FALSE(server->exists(unlisted));
+    ASSERT_TRUE(posting::rolledOverInto(db).has_value());
+    EXPECT_EQ(posting::rolledOverInto(db)->database, first.database);
+    EXPECT_EQ(posting::rolledOverInto(db)->listName, "SHOP_2025");
+    // Listed, its marks not cleared yet: it stays, and the old year names it.
+    yearend::Options o;
+    o.periodDate = newStart;
+    o.destination = "SHOP_2025 B";
+    const auto second = yearend::rollOver(startup, db, o);
+    ASSERT_TRUE(second.ok) << second.message.toStdString();
+    made << second.database;
+    db::Database sd = server->open(second.database);
+    sd.exec("INSERT INTO tblAppSettings (KeyName, ValueName) VALUES ('RollOverNotListed', ?)", {dbName});
+    sd.close();
+    EXPECT_FALSE(yearend::removeStoppedRollOvers(startup).contains(second.database));
+    EXPECT_TRUE(server->exists(second.database));
+    EXPECT_EQ(posting::rolledOverInto(db)->database, second.database);
+    // Its own roll-over later is not stopped by the marks it carries.
+    yearend::Options o2;
+    o2.periodDate = QDate(2026, 4, 1);
+    o2.destination = "SHOP_2026";
+    db::Database sd2 = server->open(second.database);
+    const auto third = yearend::rollOver(startup, sd2, o2);
+    sd2.close();
+    ASSERT_TRUE(third.ok) << third.message.toStdString();
+    made << third.database;
+}
+
 VARNOK_DB_TEST(YearEndBooksTest);
 
 // The station that rolls over, in its own process (killed by the test).
@@ -870,3 +1301,30 @@ public:
 };
 [[maybe_unused]] const bool kYearEndKillWorker =
     testsupport::registerWorker<YearEndKillWorker>("YearEndKillWorker", "RollOver");
+
+// The other station of the carry's lock test: saves customer C again and
+// again (his phone changed), as the customer window does.
+class YearEndCarryWorker : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        ScopedPrompter prompts;
+        db::Database db = testsupport::openWorkerDatabase();
+        std::printf("START\n");
+        std::fflush(stdout);
+        int saved = 0;
+        for (int i = 0; i < testsupport::workerDocuments(); ++i) {
+            masters::LedgerRow r;
+            ASSERT_TRUE(masters::readLedger(db, 200, &r));
+            r.phone = QString::number(i);
+            QString focus;
+            if (masters::storeLedger(db, r, true, QDate(2025, 4, 1), &focus))
+                ++saved;
+            QThread::msleep(2);
+        }
+        std::printf("SAVED %d\n", saved);
+        std::fflush(stdout);
+    }
+};
+[[maybe_unused]] const bool kYearEndCarryWorker =
+    testsupport::registerWorker<YearEndCarryWorker>("YearEndCarryWorker", "SaveCustomer");

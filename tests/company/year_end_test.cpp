@@ -292,6 +292,7 @@ TEST_P(YearEndTest, CarryForwardReplacesTheOpeningEntriesInOneGo)
         t.commit();
     }
     addItem(1);
+    older.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName) VALUES (1, 'IT1', 'Item 1')");
     stock(older, QDate(2025, 3, 1), "Purchase", 1, mdlStock::StockIn, 1, "B1", 12.00004);
     older.close();
 

@@ -5,6 +5,8 @@
 #include "printing/BillFillers.h"
 #include "support/DbTest.h"
 
+#include <tuple>
+
 using namespace printing;
 
 class FillerTest : public DbTest {
@@ -120,6 +122,52 @@ TEST_P(FillerTest, SalesBillLinesWrapAndOutstanding)
     EXPECT_TRUE(r.OutstandingAmt.contains("Current Bill      : 0.00"));
     EXPECT_EQ(r.ItemName[1], "Test Print Item");
     EXPECT_EQ(r.ItemCount, 2);
+}
+
+// The previous balance printed on a bill is the party's booked balance as on
+// the bill's date, the bill itself left out: a cheque still pending and one
+// that bounced (its postings pending again) have paid nothing, as the books
+// and the ledger's statement count them.
+TEST_P(FillerTest, ThePreviousBalanceIsTheBookedOne)
+{
+    const QDate billDate(2026, 12, 14);
+    const auto post = [&](const QString& kind, const QDate& d, qint64 dr, qint64 cr, double amount, qint64 ref,
+                          int optional) {
+        db::Transaction t(db);
+        mdlAccounts::PostVoucher(db, kind, d, dr, cr, QString::number(ref), amount, ref, 0, QString::number(ref), "",
+                                 optional);
+        t.commit();
+    };
+    post("SalesCredit", QDate(2026, 11, 2), 8001, 1, 12179, 61, 0);
+    post("Receipt", QDate(2026, 11, 20), 4, 8001, 1000, 62, 0);   // cleared
+    for (const auto& [id, amount, status] : {std::tuple{63, 1200.0, "Bounced"}, std::tuple{64, 500.0, "Pending"}}) {
+        db.exec("INSERT INTO tblNotes (VchId, VchNo, Vchdate, DrLid, CrLid, amount, VchType, AutoNum, DrCr, ChequeNo, "
+                "ChequeStatus) VALUES (?, ?, ?, 4, 8001, ?, 'Receipt', ?, 'Dr', ?, ?)",
+                {id, QString::number(id), QDate(2026, 12, 1), amount, id, "CH" + QString::number(id),
+                 QString::fromLatin1(status)});
+        post("Receipt", QDate(2026, 12, 1), 4, 8001, amount, id, 1);
+    }
+    post("SalesCredit", billDate, 8001, 1, 300, 70, 0);             // the bill itself
+    post("SalesCredit", billDate.addDays(1), 8001, 1, 99, 71, 0);   // after it
+
+    SalesBillData b;
+    b.caption = "Sales";
+    b.modeOfPayment = "Credit";
+    b.billDate = billDate;
+    b.vchType = "SalesCredit";
+    b.internalId = 70;
+    b.partyLedgerId = 8001;
+    b.billAmount = 300;
+    BillPrintRecord r;
+    FillSalesPrintRecord(db, b, false, r);
+    const double booked = db::toDouble(db.scalar(
+        "SELECT SUM(AmountD - AmountC) FROM tblVoucher WHERE DrLID = 8001 AND Optional = 0 AND TrDate <= ? AND "
+        "NOT (TrType = 'SalesCredit' AND RefNo = 70)",
+        {billDate}));
+    EXPECT_DOUBLE_EQ(booked, 11179);
+    EXPECT_EQ(r.OutstandingAmt, "Previous Balance  : 11179.00\r\nCurrent Bill      : 300.00\r\n"
+                                "Total Outstanding : 11479.00");
+    EXPECT_EQ(r.DespatchDetails, "11479.00");
 }
 
 // A long item name breaks at a blank, and the payable amount prints as an
