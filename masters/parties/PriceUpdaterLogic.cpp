@@ -125,8 +125,7 @@ namespace {
 // One column's cells: a non-zero value updates the item's row in the list, or
 // inserts it where there is none; zero or empty deletes it. SQLite takes a
 // statement per item (it pays for long statements, not for round trips); a
-// server takes the items a few hundred a statement: the deletes, the updates
-// of the rows there are, then the rows still missing.
+// server takes the items up to a thousand a statement.
 void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col, const QVector<PriceUpdaterRow>& rows,
                  int c)
 {
@@ -148,8 +147,7 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
         else
             set.push_back({&r, pct, fixed});
     }
-    const int per = std::max(1, std::min(d.rowsPerStatement(), d.parametersPerStatement() / 6));
-    if (per == 1) {
+    if (!d.hasWritingWith()) {
         for (const qint64 item : cleared)
             db.exec("DELETE FROM tblPriceList WHERE PLID = ? AND ItemID = ?", {plid, item});
         for (const Cell& x : set) {
@@ -166,18 +164,22 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
         }
         return;
     }
+    const std::size_t per = std::size_t(std::max(1, std::min(1000, d.parametersPerStatement() / 6)));
     const auto marks = [](std::size_t n, const QString& one) {
         QStringList l;
         for (std::size_t i = 0; i < n; ++i) l << one;
         return l.join(QLatin1Char(','));
     };
-    for (std::size_t at = 0; at < cleared.size(); at += std::size_t(per) * 5) {
-        const std::size_t n = std::min(cleared.size() - at, std::size_t(per) * 5);
+    std::sort(cleared.begin(), cleared.end());
+    for (std::size_t at = 0; at < cleared.size(); at += per) {
+        const std::size_t n = std::min(cleared.size() - at, per);
         db::Params p{plid};
         for (std::size_t i = 0; i < n; ++i) p << cleared[at + i];
         db.exec("DELETE FROM tblPriceList WHERE PLID = ? AND ItemID IN (" + marks(n, QStringLiteral("?")) + ")", p);
     }
-    // The values as a typed list joined to the list's rows by item.
+    // The values as a typed list met with the list's rows of the same items
+    // (their range of ids, so that only those rows are read): the rows there
+    // are updated, the others inserted, in one statement.
     const auto typed = [&](const char* token) {
         QString t = d.type(QLatin1String(token));
         if (const qsizetype k = t.indexOf(QLatin1String(" COLLATE "), 0, Qt::CaseInsensitive); k >= 0) t = t.left(k);
@@ -185,24 +187,26 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
     };
     const QString real = typed("FLOAT");
     const QString row = "(" + typed("ID") + ", " + real + ", " + real + ", " + real + ", " + real + ")";
-    for (std::size_t at = 0; at < set.size(); at += std::size_t(per)) {
-        const std::size_t n = std::min(set.size() - at, std::size_t(per));
-        db::Params v;
+    std::sort(set.begin(), set.end(), [](const Cell& a, const Cell& b) { return a.row->itemId < b.row->itemId; });
+    for (std::size_t at = 0; at < set.size(); at += per) {
+        const std::size_t n = std::min(set.size() - at, per);
+        db::Params p;
         for (std::size_t i = 0; i < n; ++i) {
             const Cell& x = set[at + i];
-            v << x.row->itemId << x.row->mrp << x.row->srate << x.pct << x.fixed;
+            p << x.row->itemId << x.row->mrp << x.row->srate << x.pct << x.fixed;
         }
-        const QString values = "WITH v(item, mrp, srate, pct, fixed) AS (VALUES " + marks(n, row) + ") ";
-        db.exec(values + "UPDATE tblPriceList SET blnPercentage = ?, SRate = v.srate, SrPercent = v.pct, "
-                         "PLSrate = v.fixed, CalculationType = ?, BlnShowAsDiscount = ? FROM v "
-                         "WHERE tblPriceList.PLID = ? AND tblPriceList.ItemID = v.item",
-                v + db::Params{percentage, col.calculationType, discount, plid});
-        db.exec(values + "INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, MRP, SRate, SrPercent, "
-                         "PLSrate, CalculationType, BlnShowAsDiscount) SELECT " + typed("ID") + ", " + typed("TEXT") + ", " +
-                    typed("BIT") + ", v.item, v.mrp, v.srate, v.pct, v.fixed, " + typed("TEXT") + ", " + typed("ID") +
-                    " FROM v WHERE NOT EXISTS (SELECT 1 FROM tblPriceList p WHERE p.PLID = ? "
-                         "AND p.ItemID = v.item) ORDER BY v.item",
-                v + db::Params{plid, col.name, percentage, col.calculationType, discount, plid});
+        p << percentage << col.calculationType << discount << plid << set[at].row->itemId
+          << set[at + n - 1].row->itemId << plid << col.name << percentage << col.calculationType << discount;
+        db.exec("WITH v(item, mrp, srate, pct, fixed) AS (VALUES " + marks(n, row) + "), "
+                "u AS (UPDATE tblPriceList SET blnPercentage = ?, SRate = v.srate, SrPercent = v.pct, "
+                "PLSrate = v.fixed, CalculationType = ?, BlnShowAsDiscount = ? FROM v WHERE tblPriceList.PLID = ? "
+                "AND tblPriceList.ItemID BETWEEN ? AND ? AND tblPriceList.ItemID = v.item "
+                "RETURNING tblPriceList.ItemID AS item) "
+                "INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, MRP, SRate, SrPercent, PLSrate, "
+                "CalculationType, BlnShowAsDiscount) SELECT " + typed("ID") + ", " + typed("TEXT") + ", " +
+                    typed("BIT") + ", v.item, v.mrp, v.srate, v.pct, v.fixed, " + typed("TEXT") + ", " +
+                    typed("ID") + " FROM v WHERE NOT EXISTS (SELECT 1 FROM u WHERE u.item = v.item) ORDER BY v.item",
+                p);
     }
 }
 
