@@ -99,7 +99,7 @@ void Gstr1::loadBills()
         "FROM (SELECT si.InvID AS InvID, " + billRateExpr() + " AS Rate, SUM(" + taxBaseExpr("iTaxableAmt", "Qty") +
         ") AS Taxable, SUM(COALESCE(si.Icessamt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax, "
         "SUM(COALESCE(si.IGSTTaxAmt, 0)) AS IGST "
-        "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemId "
+        "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
         "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND (s.Cancelled = 0 OR s.Cancelled IS NULL) AND " + gstOnly("s") + " "
         "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
         "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") "
@@ -213,7 +213,6 @@ void Gstr1::loadNotes()
         "FROM (SELECT si.VchID AS VchID, " + billRateExpr() + " AS Rate, SUM(" + taxBaseExpr("ItaxableAmt", "QtyIN") +
         ") AS Taxable, SUM(COALESCE(si.IcessAmt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "
         "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
-        "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemID "
         "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +
         placeholders(kReturnKinds.size()) + ") "
         "GROUP BY si.VchID, " + billRateExpr() + ") g "

@@ -87,7 +87,6 @@ QVector<Section> Gstr1::hsn()
                 outer + "SELECT s.GSTType AS GSTType, si.ItemId AS ItemID, " + rate + " AS Rate, "
                 "SUM(si.Qty + COALESCE(si.Free, 0)) AS Qty, " + sums6("iTaxableAmt", "Qty") +
                 "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
-                "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemId "
                 "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND (s.Cancelled = 0 OR s.Cancelled IS NULL) AND si.Qty > 0 "
                 "AND " + gstOnly("s") + " "
                 "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
@@ -109,7 +108,6 @@ QVector<Section> Gstr1::hsn()
                 outer + "SELECT s.GSTType AS GSTType, si.ItemID AS ItemID, " + rate + " AS Rate, "
                 "SUM(COALESCE(si.QtyIN, 0) + COALESCE(si.Free, 0)) AS Qty, " + sums6("ItaxableAmt", "QtyIN") +
                 "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
-                "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemID "
                 "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +
                 placeholders(kReturnKinds.size()) + ") "
                 "GROUP BY s.GSTType, si.ItemID, " + rate + byItem;
