@@ -12,8 +12,10 @@
 //                           earliest of tied months), the user answering the
 //                           question "Do you want to Summarise Duplicate Ledger":
 //                           _yes / _no in the condensed form, _detail_yes in the
-//                           detailed form; _floor: the same postings summed per day
-//                           and ledger by one plain statement; _window_yes / _window_no:
+//                           detailed form; _floor: the rows the condensed form reads
+//                           (the postings summed per pair of ledgers, narration and
+//                           day, both names joined, in its order) by one plain
+//                           statement, read whole; _window_yes / _window_no:
 //                           the same day book as the user opens it (the window made
 //                           by the main window's factory, shown and painted, with
 //                           the question answered); _first: the first report of a
@@ -187,10 +189,17 @@ void BM_Book(benchmark::State& state, db::Engine engine, Book book, bool first =
         }
         case Book::DayBookFloor: {
             const QString d = b->db.dialect().dateParam();
-            rows = int(s.db.rows("SELECT v.TrDate, v.DrLID, l.LAliasName, SUM(v.AmountD), SUM(v.AmountC) "
-                                  "FROM tblVoucher v JOIN tblLedger l ON l.LID = v.DrLID WHERE v.Optional = 0 "
-                                  "AND v.TrType <> 'Opening' AND v.TrDate BETWEEN " + d + " AND " + d +
-                                  " GROUP BY v.TrDate, v.DrLID, l.LAliasName ORDER BY v.TrDate",
+            // The postings summed per pair of ledgers, narration and day with
+            // both ledgers' names, in the report's order: the rows the
+            // condensed day book reads (the grid adds each day's lines).
+            rows = int(s.db.rows("SELECT g.TrDate, g.AmountD, g.DrLID, g.CrLID, g.AmountC, lD.LAliasName, "
+                                  "lC.LAliasName, g.UserNarration FROM (SELECT v.TrDate, SUM(v.AmountD) AS AmountD, "
+                                  "v.DrLID, v.CrLID, SUM(v.AmountC) AS AmountC, v.UserNarration, MIN(v.MainID) AS "
+                                  "MainID FROM tblVoucher v WHERE v.Optional = 0 AND v.TrType <> 'Opening' AND "
+                                  "v.TrDate BETWEEN " + d + " AND " + d + " GROUP BY v.DrLID, v.CrLID, "
+                                  "v.UserNarration, v.TrDate) g JOIN tblLedger lD ON g.DrLID = lD.LID JOIN tblLedger "
+                                  "lC ON g.CrLID = lC.LID ORDER BY g.TrDate, g.MainID, CASE WHEN g.AmountD <> 0 "
+                                  "THEN 0 ELSE 1 END, g.DrLID, g.CrLID, g.UserNarration",
                                   {month, monthEnd}).size());
             continue;
         }

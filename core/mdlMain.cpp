@@ -259,45 +259,57 @@ void LoadSettings() {
         return;
     }
 
-    auto number = [](const QString& key, const QString& def) {
-        return Numbers::Val(AppSetting(key, false, def));
+    // The company-wide settings read in one statement, each with its default.
+    const QList<QPair<QString, QString>> wanted{
+        {"BLNLOADONSTARTUP", ""}, {"BLNTaxEnabled", "1"},   {"ASTPCent", "0"},     {"NOKQTY", "2"},
+        {"NOKAMT", "2"},          {"NOKINWORDS", "0"},      {"MAJORCURRENCY", "Rupees"},
+        {"MINORCURRENCY", "Paise"}, {"MfgDate", "0"},       {"BLNEDITSALERATE", "0"},
+        {"BLNArabCurrency", "0"}, {"BLNPRICELIST", "0"},    {"EXPIREDONSTARTUP", "1"},
+        {"INTIMPLEMENTINGSTATECODE", "32"}, {"MYGSTIN", "32"}, {"MYECOMMERCEGSTIN", "32"},
+        {"INTITEMCHARLENGTH", "43"}};
+    const QStringList values = AppSettings(wanted);
+    auto text = [&](const QString& key) {
+        for (int i = 0; i < wanted.size(); ++i)
+            if (wanted[i].first == key) return values.value(i);
+        return QString();
     };
-    auto format = [](const QString& key, QString* target) {
-        const QString text = AppSetting(key, false, "2");
+    auto number = [&](const QString& key) { return Numbers::Val(text(key)); };
+    auto format = [&](const QString& key, QString* target) {
+        const QString setting = text(key);
         QString pattern;
-        if (!decimalsFormat(text, &pattern)) {
+        if (!decimalsFormat(setting, &pattern)) {
             warn(QStringLiteral("The number of decimals in the setting %1 cannot be negative (%2).")
-                     .arg(key, text));
+                     .arg(key, setting));
             return false;
         }
         *target = pattern;
         return true;
     };
 
-    S.gBlnLoadOnStartup = number("BLNLOADONSTARTUP", "") != 0;
-    S.gBlnTaxEnabled = number("BLNTaxEnabled", "1") != 0;
-    S.gAstPercent = number("ASTPCent", "0");
+    S.gBlnLoadOnStartup = number("BLNLOADONSTARTUP") != 0;
+    S.gBlnTaxEnabled = number("BLNTaxEnabled") != 0;
+    S.gAstPercent = number("ASTPCent");
     if (gstMenuHook()) gstMenuHook()(S.gBlnTaxEnabled);
     if (!format("NOKQTY", &S.gQtyFormat)) return;
     if (!format("NOKAMT", &S.gAmtFormat)) return;
-    S.gBlnAmountInWords = number("NOKINWORDS", "0") != 0;
-    S.gMajorCurrency = AppSetting("MAJORCURRENCY", false, "Rupees");
-    S.gMinorCurrency = AppSetting("MINORCURRENCY", false, "Paise");
-    S.gBlnMfgDate = number("MfgDate", "0") == 1;
-    S.gBlnEditSaleRate = number("BLNEDITSALERATE", "0") == 1;
-    S.gBlnArabCurrency = number("BLNArabCurrency", "0") == 1;
-    S.gBlnPriceList = number("BLNPRICELIST", "0") == 1;
-    S.gBlnExpiredOnStartup = number("EXPIREDONSTARTUP", "1") != 0;
-    S.gStateCode = int(Numbers::CLng(number("INTIMPLEMENTINGSTATECODE", "32")));
+    S.gBlnAmountInWords = number("NOKINWORDS") != 0;
+    S.gMajorCurrency = text("MAJORCURRENCY");
+    S.gMinorCurrency = text("MINORCURRENCY");
+    S.gBlnMfgDate = number("MfgDate") == 1;
+    S.gBlnEditSaleRate = number("BLNEDITSALERATE") == 1;
+    S.gBlnArabCurrency = number("BLNArabCurrency") == 1;
+    S.gBlnPriceList = number("BLNPRICELIST") == 1;
+    S.gBlnExpiredOnStartup = number("EXPIREDONSTARTUP") != 0;
+    S.gStateCode = int(Numbers::CLng(number("INTIMPLEMENTINGSTATECODE")));
     // The company window keeps the company's tax numbers in the registry; a value
     // saved there wins over the company-wide setting.
     auto gstin = [&](const QString& key) {
         const QString saved = ui::Registry::get(L.gApp, "Settings", key);
-        return saved.trimmed().isEmpty() ? AppSetting(key, false, "32") : saved;
+        return saved.trimmed().isEmpty() ? text(key) : saved;
     };
     S.gMyGstin = gstin("MYGSTIN");
     S.gMyEcommerceGstin = gstin("MYECOMMERCEGSTIN");
-    S.gItemNameLength = int(Numbers::CLng(number("INTITEMCHARLENGTH", "43")));
+    S.gItemNameLength = int(Numbers::CLng(number("INTITEMCHARLENGTH")));
 }
 
 // ============================================================ settings files

@@ -99,8 +99,8 @@ void Gstr1::loadBills()
         "FROM (SELECT si.InvID AS InvID, " + billRateExpr() + " AS Rate, SUM(" + taxBaseExpr("iTaxableAmt", "Qty") +
         ") AS Taxable, SUM(COALESCE(si.Icessamt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax, "
         "SUM(COALESCE(si.IGSTTaxAmt, 0)) AS IGST "
-        "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemId "
-        "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND COALESCE(s.Cancelled, 0) = 0 AND " + gstOnly("s") + " "
+        "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
+        "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND (s.Cancelled = 0 OR s.Cancelled IS NULL) AND " + gstOnly("s") + " "
         "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
         "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") "
         "GROUP BY si.InvID, " + billRateExpr() + ") g "
@@ -108,6 +108,9 @@ void Gstr1::loadBills()
         "LEFT JOIN tblStates st ON st.StateId = s.StateID "
         "LEFT JOIN tblLedger l ON l.LID = s.LedgerId "
         "ORDER BY s.InvDate, s.InvId, g.Rate";
+    // Bills not cancelled are asked for by the column itself (not through
+    // COALESCE): the server then counts them from the column's statistics,
+    // where it would count on a handful and look each bill's lines up one by one.
     db::Params p{d->req.from, d->req.to};
     for (const QString& k : d->billKinds) p << k;
     for (const QString& k : kReturnKinds) p << k;
@@ -213,7 +216,7 @@ void Gstr1::loadNotes()
         taxBaseExpr("ItaxableAmt", "QtyIN") +
         ") AS Taxable, SUM(COALESCE(si.IcessAmt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "
         "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
-        "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemID " + noteOriginalJoin() +
+        noteOriginalJoin() +
         "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +
         placeholders(kReturnKinds.size()) + ") "
         "GROUP BY si.VchID, " + billRateExpr(noteBillTypeExpr()) + ") g "

@@ -63,13 +63,16 @@ inline QString noteOriginalJoin()
 inline QString noteBillTypeExpr() { return QStringLiteral("CASE WHEN o.InvId IS NULL THEN s.BillType ELSE o.BillType END"); }
 
 // A line's rate as the return shows it: the line's own, or, for a line of an
-// export or SEZ supply without tax, the GST rate of the item (alias i).
+// export or SEZ supply without tax, the GST rate of the line's item.
 // `billType` is the document's bill type as SQL.
 inline QString billRateExpr(const QString& billType = QStringLiteral("s.BillType"))
 {
+    // The item's rate is looked up only for such a line (no join of every
+    // line with the item master); an item not found gives 0.
     return "CASE WHEN " + rateExpr() + " = 0 AND " + zeroRatedType(billType) +
-           " THEN CASE WHEN COALESCE(i.IGSTTaxPer, 0) > 0 THEN i.IGSTTaxPer "
-           "ELSE COALESCE(i.CGSTTaxPer, 0) + COALESCE(i.SGSTTaxPer, 0) END ELSE " + rateExpr() + " END";
+           " THEN COALESCE((SELECT CASE WHEN COALESCE(im.IGSTTaxPer, 0) > 0 THEN im.IGSTTaxPer "
+           "ELSE COALESCE(im.CGSTTaxPer, 0) + COALESCE(im.SGSTTaxPer, 0) END FROM tblItemMaster im "
+           "WHERE im.ItemID = si.ItemID), 0) ELSE " + rateExpr() + " END";
 }
 
 inline QString taxExpr()

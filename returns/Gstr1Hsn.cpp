@@ -86,12 +86,13 @@ QVector<Section> Gstr1::hsn()
         db::Transaction read(d->db, db::TxMode::ReadSnapshot);
         const db::LargePass pass(d->db, db::LargePass::Reads::Sorted);
         if (!d->billKinds.isEmpty()) {
+            // Bills not cancelled by the column itself, which the server
+            // counts from its statistics (as the bills of loadBills).
             const QString sql =
                 outer + "SELECT s.GSTType AS GSTType, si.ItemId AS ItemID, " + rate + " AS Rate, "
                 "SUM(si.Qty + COALESCE(si.Free, 0)) AS Qty, " + sums6("iTaxableAmt", "Qty") +
                 "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
-                "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemId "
-                "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND COALESCE(s.Cancelled, 0) = 0 AND si.Qty > 0 "
+                "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND (s.Cancelled = 0 OR s.Cancelled IS NULL) AND si.Qty > 0 "
                 "AND " + gstOnly("s") + " "
                 "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
                 "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") "
@@ -106,11 +107,13 @@ QVector<Section> Gstr1::hsn()
             q.finish();
         }
         if (d->withNotes) {
+            // Bills not cancelled by the column itself, which the server
+            // counts from its statistics (as the bills of loadBills).
             const QString sql =
                 outer + "SELECT s.GSTType AS GSTType, si.ItemID AS ItemID, " + noteRate + " AS Rate, "
                 "SUM(COALESCE(si.QtyIN, 0) + COALESCE(si.Free, 0)) AS Qty, " + sums6("ItaxableAmt", "QtyIN") +
                 "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
-                "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemID " + noteOriginalJoin() +
+                noteOriginalJoin() +
                 "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +
                 placeholders(kReturnKinds.size()) + ") "
                 "GROUP BY s.GSTType, si.ItemID, " + noteRate + byItem;

@@ -119,19 +119,25 @@ struct Database::Impl {
     // One entry per open transaction level (the outermost first): the first
     // statement that failed on that level, if any.
     std::vector<std::optional<DbError>> txFailures;
-    // Id locks held by the open transaction: key and the transaction level that
-    // took it (a rolled-back savepoint gives its own back).
-    std::vector<std::pair<qint64, int>> heldLocks;
+    // Id locks held by the open transaction: key, the transaction level that
+    // took it (a rolled-back savepoint gives its own back) and whether it is
+    // held exclusively.
+    struct HeldLock {
+        qint64 key;
+        int level;
+        bool exclusive;
+    };
+    std::vector<HeldLock> heldLocks;
     void leaveLevel(bool committed) {
         if (txDepth == 0) {
             heldLocks.clear();
             return;
         }
         for (auto it = heldLocks.begin(); it != heldLocks.end();) {
-            if (it->second <= txDepth) {
+            if (it->level <= txDepth) {
                 ++it;
             } else if (committed) {
-                it->second = txDepth;
+                it->level = txDepth;
                 ++it;
             } else {
                 it = heldLocks.erase(it);
@@ -1086,25 +1092,34 @@ static qint64 lockKey(const QString& table) {
     return qint64(h & 0x7fffffffffffffffULL);
 }
 
-void Database::lockForNewId(const QString& table) const { lockForNewIds({table}); }
+void Database::lockForNewId(const QString& table) const { lockNames({}, {table}); }
 
-void Database::lockForNewIds(const QStringList& tables) const {
+void Database::lockForNewIds(const QStringList& tables) const { lockNames({}, tables); }
+
+void Database::lockNames(const QStringList& shared, const QStringList& exclusive) const {
     if (!inTransaction() || engine() != Engine::PostgreSQL) return;
     QStringList calls;
-    std::vector<qint64> keys;
-    for (const QString& table : tables) {
-        const qint64 key = lockKey(table);
-        const bool held = std::any_of(d->heldLocks.begin(), d->heldLocks.end(),
-                                      [key](const auto& l) { return l.first == key; });
-        if (held || std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
-        keys.push_back(key);
-        calls << QStringLiteral("pg_advisory_xact_lock(%1)").arg(key);
-    }
+    std::vector<std::pair<qint64, bool>> keys;
+    auto want = [&](const QString& name, bool excl) {
+        const qint64 key = lockKey(name);
+        const bool held = std::any_of(d->heldLocks.begin(), d->heldLocks.end(), [&](const Impl::HeldLock& l) {
+            return l.key == key && (l.exclusive || !excl);
+        });
+        const bool asked = std::any_of(keys.begin(), keys.end(), [&](const auto& k) {
+            return k.first == key && (k.second || !excl);
+        });
+        if (held || asked) return;
+        keys.emplace_back(key, excl);
+        calls << (excl ? QStringLiteral("pg_advisory_xact_lock(%1)") : QStringLiteral("pg_advisory_xact_lock_shared(%1)"))
+                     .arg(key);
+    };
+    for (const QString& name : shared) want(name, false);
+    for (const QString& name : exclusive) want(name, true);
     if (keys.empty()) return;
     // The keys are numbers made in code, so the statement needs no parameter
     // and costs one round trip; the locks are taken left to right.
     exec(QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")));
-    for (const qint64 key : keys) d->heldLocks.emplace_back(key, d->txDepth);
+    for (const auto& [key, excl] : keys) d->heldLocks.push_back({key, d->txDepth, excl});
 }
 
 qint64 Database::nextId(const QString& table, const QString& column, const QString& where,

@@ -113,6 +113,13 @@ public:
     void lockForNewId(const QString& table) const;
     // The locks of several tables in one round trip, taken in the given order.
     void lockForNewIds(const QStringList& tables) const;
+    // Named locks of the same kind in one round trip, the shared ones first,
+    // each list in its order: a name held shared by several transactions at once
+    // waits for, and is waited for by, a transaction that holds it exclusively
+    // (a whole kind of record against saves of its single records). A name held
+    // exclusively is not asked for again; one held shared is asked for again
+    // when wanted exclusively.
+    void lockNames(const QStringList& shared, const QStringList& exclusive) const;
     // max(column)+1 over the table (optionally restricted), 1 when empty; takes
     // lockForNewId first when a transaction is open.
     qint64 nextId(const QString& table, const QString& column,

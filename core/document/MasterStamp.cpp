@@ -1,6 +1,10 @@
 #include "core/document/MasterStamp.h"
 
+#include "core/db/Dialect.h"
 #include "core/posting/DocumentStamp.h"
+
+#include <QHash>
+#include <algorithm>
 
 namespace document {
 
@@ -27,13 +31,65 @@ QString masterStamp(const db::Database& db, const MasterRecord& rec, qint64 id)
     return masterStamp(readRows(db, rec, id, db.inTransaction()));
 }
 
+namespace {
+
+// The name of the lock of a whole kind of record, and of one of its records;
+// neither can meet a table's id lock (no ":" there).
+QString kindLock(const MasterRecord& rec) { return QStringLiteral("master:") + rec.table.toLower(); }
+
+} // namespace
+
 void checkMaster(const db::Database& db, const MasterRecord& rec, qint64 id, const QString& opened)
 {
     if (id < 1) return;
     // Saves of the record (of any of its rows, stored or not yet) wait for
-    // each other here; the name cannot meet a table's id lock (no ":" there).
-    db.lockForNewId(QStringLiteral("master:%1:%2").arg(rec.table.toLower()).arg(id));
+    // each other here, and for a bulk save of its kind.
+    db.lockNames({kindLock(rec)}, {kindLock(rec) + QStringLiteral(":%1").arg(id)});
     if (masterStamp(readRows(db, rec, id, true)) != opened) throw posting::ChangedElsewhere(rec.noun);
+}
+
+void checkMasters(const db::Database& db, const MasterRecord& rec, const QString& selectMany,
+                  const QString& idColumn, const std::vector<OpenedMaster>& opened)
+{
+    QHash<qint64, QString> expected;
+    for (const OpenedMaster& o : opened)
+        if (o.id >= 1) expected.insert(o.id, o.stamp);
+    if (expected.isEmpty()) return;
+    db.lockNames({}, {kindLock(rec)});
+    std::vector<qint64> ids(expected.keyBegin(), expected.keyEnd());
+    std::sort(ids.begin(), ids.end());
+    const bool lock = rec.lockRows && db.engine() == db::Engine::PostgreSQL;
+    const int perStatement = db::dialectFor(db.engine()).parametersPerStatement();
+    QHash<qint64, bool> seen;
+    std::vector<db::Row> rows;
+    qint64 current = 0;
+    auto compare = [&] {
+        if (current > 0 && masterStamp(rows) != expected.value(current)) throw posting::ChangedElsewhere(rec.noun);
+        seen.insert(current, true);
+        rows.clear();
+    };
+    for (std::size_t from = 0; from < ids.size(); from += perStatement) {
+        const std::size_t n = std::min<std::size_t>(perStatement, ids.size() - from);
+        db::Params params;
+        params.reserve(int(n));
+        for (std::size_t i = 0; i < n; ++i) params << ids[from + i];
+        QString marks = QStringLiteral("?");
+        marks.reserve(int(n) * 2);
+        for (std::size_t i = 1; i < n; ++i) marks += QStringLiteral(",?");
+        QString sql = selectMany.arg(marks);
+        if (lock) sql += QStringLiteral(" FOR UPDATE");
+        for (const db::Row& r : db.rows(sql, params)) {
+            const qint64 id = db::toInt(r[idColumn]);
+            if (id != current) compare();
+            current = id;
+            rows.push_back(r);
+        }
+        compare();
+        current = 0;
+    }
+    // A record without rows now had rows when it was opened, or the other way.
+    for (const qint64 id : ids)
+        if (!seen.contains(id) && !expected.value(id).isEmpty()) throw posting::ChangedElsewhere(rec.noun);
 }
 
 } // namespace document

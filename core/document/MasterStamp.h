@@ -41,4 +41,19 @@ QString masterStamp(const std::vector<db::Row>& rows);
 // An id below 1 (a new record) is not checked.
 void checkMaster(const db::Database& db, const MasterRecord& rec, qint64 id, const QString& opened);
 
+// The same for many records of one kind in one transaction (a bulk save): the
+// kind is taken whole, one lock however many records (saves of its single
+// records wait for it, and it for them), and the rows of every record are read
+// set-wise with `selectMany`: rec.select with "%1" where the list of ids goes
+// ("... WHERE ItemID IN (%1) ... ORDER BY ItemID, ..."), its rows ordered by
+// the id, which is the column `idColumn`. `opened` holds each record's id and
+// stamp; ids below 1 are not checked. Throws posting::ChangedElsewhere(rec.noun)
+// when any stamp is no longer the one opened.
+struct OpenedMaster {
+    qint64 id = 0;
+    QString stamp;
+};
+void checkMasters(const db::Database& db, const MasterRecord& rec, const QString& selectMany,
+                  const QString& idColumn, const std::vector<OpenedMaster>& opened);
+
 } // namespace document

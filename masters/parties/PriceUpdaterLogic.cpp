@@ -1,11 +1,14 @@
 #include "masters/parties/PriceUpdaterLogic.h"
 
+#include "core/db/Dialect.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
 #include "core/ui/Prompt.h"
 #include "masters/parties/PartyForms.h"
 
 #include <QHash>
+#include <QStringList>
+#include <algorithm>
 
 namespace masters {
 
@@ -117,6 +120,98 @@ document::MasterRecord priceRowsRecord()
             QStringLiteral("SELECT * FROM tblPriceList WHERE ItemID = ? AND PLID > 0 ORDER BY ItemID, PLID, SlNo"), true};
 }
 
+namespace {
+
+// One column's cells: a non-zero value updates the item's row in the list, or
+// inserts it where there is none; zero or empty deletes it. SQLite takes a
+// statement per item (it pays for long statements, not for round trips); a
+// server takes the items up to a thousand a statement.
+void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col, const QVector<PriceUpdaterRow>& rows,
+                 int c)
+{
+    const db::Dialect& d = db.dialect();
+    const int percentage = col.percentage ? 1 : 0, discount = col.showAsDiscount ? 1 : 0;
+    struct Cell {
+        const PriceUpdaterRow* row;
+        double pct, fixed;
+    };
+    std::vector<Cell> set;
+    std::vector<qint64> cleared;
+    for (const PriceUpdaterRow& r : rows) {
+        if (r.itemId <= 0) continue;
+        const double value = numberOf(r.cells.value(c));
+        const double pct = col.percentage ? value : 0;
+        const double fixed = col.percentage ? 0 : value;
+        if (pct + fixed == 0)
+            cleared.push_back(r.itemId);
+        else
+            set.push_back({&r, pct, fixed});
+    }
+    if (!d.hasWritingWith()) {
+        for (const qint64 item : cleared)
+            db.exec("DELETE FROM tblPriceList WHERE PLID = ? AND ItemID = ?", {plid, item});
+        for (const Cell& x : set) {
+            const PriceUpdaterRow& r = *x.row;
+            const int n = db.execAffected(
+                "UPDATE tblPriceList SET blnPercentage = ?, SRate = ?, SrPercent = ?, PLSrate = ?, "
+                "CalculationType = ?, BlnShowAsDiscount = ? WHERE PLID = ? AND ItemID = ?",
+                {percentage, r.srate, x.pct, x.fixed, col.calculationType, discount, plid, r.itemId});
+            if (n == 0)
+                db.exec("INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, MRP, SRate, SrPercent, "
+                        "PLSrate, CalculationType, BlnShowAsDiscount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                        {plid, col.name, percentage, r.itemId, r.mrp, r.srate, x.pct, x.fixed, col.calculationType,
+                         discount});
+        }
+        return;
+    }
+    const std::size_t per = std::size_t(std::max(1, std::min(1000, d.parametersPerStatement() / 6)));
+    const auto marks = [](std::size_t n, const QString& one) {
+        QStringList l;
+        for (std::size_t i = 0; i < n; ++i) l << one;
+        return l.join(QLatin1Char(','));
+    };
+    std::sort(cleared.begin(), cleared.end());
+    for (std::size_t at = 0; at < cleared.size(); at += per) {
+        const std::size_t n = std::min(cleared.size() - at, per);
+        db::Params p{plid};
+        for (std::size_t i = 0; i < n; ++i) p << cleared[at + i];
+        db.exec("DELETE FROM tblPriceList WHERE PLID = ? AND ItemID IN (" + marks(n, QStringLiteral("?")) + ")", p);
+    }
+    // The values as a typed list met with the list's rows of the same items
+    // (their range of ids, so that only those rows are read): the rows there
+    // are updated, the others inserted, in one statement.
+    const auto typed = [&](const char* token) {
+        QString t = d.type(QLatin1String(token));
+        if (const qsizetype k = t.indexOf(QLatin1String(" COLLATE "), 0, Qt::CaseInsensitive); k >= 0) t = t.left(k);
+        return "CAST(? AS " + t + ")";
+    };
+    const QString real = typed("FLOAT");
+    const QString row = "(" + typed("ID") + ", " + real + ", " + real + ", " + real + ", " + real + ")";
+    std::sort(set.begin(), set.end(), [](const Cell& a, const Cell& b) { return a.row->itemId < b.row->itemId; });
+    for (std::size_t at = 0; at < set.size(); at += per) {
+        const std::size_t n = std::min(set.size() - at, per);
+        db::Params p;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Cell& x = set[at + i];
+            p << x.row->itemId << x.row->mrp << x.row->srate << x.pct << x.fixed;
+        }
+        p << percentage << col.calculationType << discount << plid << set[at].row->itemId
+          << set[at + n - 1].row->itemId << plid << col.name << percentage << col.calculationType << discount;
+        db.exec("WITH v(item, mrp, srate, pct, fixed) AS (VALUES " + marks(n, row) + "), "
+                "u AS (UPDATE tblPriceList SET blnPercentage = ?, SRate = v.srate, SrPercent = v.pct, "
+                "PLSrate = v.fixed, CalculationType = ?, BlnShowAsDiscount = ? FROM v WHERE tblPriceList.PLID = ? "
+                "AND tblPriceList.ItemID BETWEEN ? AND ? AND tblPriceList.ItemID = v.item "
+                "RETURNING tblPriceList.ItemID AS item) "
+                "INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, MRP, SRate, SrPercent, PLSrate, "
+                "CalculationType, BlnShowAsDiscount) SELECT " + typed("ID") + ", " + typed("TEXT") + ", " +
+                    typed("BIT") + ", v.item, v.mrp, v.srate, v.pct, v.fixed, " + typed("TEXT") + ", " +
+                    typed("ID") + " FROM v WHERE NOT EXISTS (SELECT 1 FROM u WHERE u.item = v.item) ORDER BY v.item",
+                p);
+    }
+}
+
+} // namespace
+
 bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, const QVector<QString>& headings,
                       const QVector<PriceUpdaterRow>& rows, bool editMode)
 {
@@ -124,37 +219,23 @@ bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, cons
         return false;
     try {
         db::Transaction t(db);
-        for (const PriceUpdaterRow& r : rows)
-            document::checkMaster(db, priceRowsRecord(), r.itemId, r.stamp);
-        for (int c = 0; c < plids.size(); ++c) {
-            const PriceListColumn col = parsePriceColumnHeading(headings.value(c));
-            for (const PriceUpdaterRow& r : rows) {
-                if (r.itemId <= 0)
-                    continue;
-                const double value = numberOf(r.cells.value(c));
-                const double pct = col.percentage ? value : 0;
-                const double fixed = col.percentage ? 0 : value;
-                if (pct + fixed == 0) {
-                    db.exec("DELETE FROM tblPriceList WHERE PLID = ? AND ItemID = ?", {plids[c], r.itemId});
-                    continue;
-                }
-                const int n = db.execAffected(
-                    "UPDATE tblPriceList SET blnPercentage = ?, SRate = ?, SrPercent = ?, PLSrate = ?, "
-                    "CalculationType = ?, BlnShowAsDiscount = ? WHERE PLID = ? AND ItemID = ?",
-                    {col.percentage ? 1 : 0, r.srate, pct, fixed, col.calculationType,
-                     col.showAsDiscount ? 1 : 0, plids[c], r.itemId});
-                if (n == 0)
-                    db.exec("INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, MRP, SRate, SrPercent, "
-                            "PLSrate, CalculationType, BlnShowAsDiscount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                            {plids[c], col.name, col.percentage ? 1 : 0, r.itemId, r.mrp, r.srate, pct, fixed,
-                             col.calculationType, col.showAsDiscount ? 1 : 0});
-            }
-        }
+        // Every item's rows at once, under one lock however many items.
+        std::vector<document::OpenedMaster> opened;
+        opened.reserve(std::size_t(rows.size()));
+        for (const PriceUpdaterRow& r : rows) opened.push_back({r.itemId, r.stamp});
+        document::checkMasters(db, priceRowsRecord(),
+                               QStringLiteral("SELECT * FROM tblPriceList WHERE ItemID IN (%1) AND PLID > 0 "
+                                              "ORDER BY ItemID, PLID, SlNo"),
+                               QStringLiteral("ItemID"), opened);
+        for (int c = 0; c < plids.size(); ++c) writeColumn(db, plids[c], parsePriceColumnHeading(headings.value(c)), rows, c);
         t.commit();
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Information);
         return false;
     }
+    // The lists' rows as they are now, for the planner: a list it has not
+    // seen filled would be planned as empty (its rows read one by one).
+    if (rows.size() >= 500) db.tryExec(QStringLiteral("ANALYZE tblPriceList"));
     mdlMain::WriteUserLog("usernew  PriceUpdator");
     return true;
 }

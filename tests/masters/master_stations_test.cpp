@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -211,6 +212,91 @@ TEST_P(MasterStationsTest, TheSecondOfTwoOpenWindowsIsRefused)
     EXPECT_FALSE(savePriceUpdater(db, plids, heads, mine));
     EXPECT_EQ(prompts->last(), posting::changedElsewhereText("price list"));
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SrPercent FROM tblPriceList WHERE PLID = ? AND ItemID = 7", {plid})), 5);
+}
+
+// The price updater saves every item of a shop in one transaction under one
+// lock, however many items: more than a transaction's share of the server's
+// lock table (and, on SQLite, more than one statement's bound values, so the
+// stamps are read in parts). One item changed at the other station, or given
+// its first price there, refuses the whole save; while the save holds the
+// items, a save of one item's prices waits for it.
+TEST_P(MasterStationsTest, PriceUpdaterSavesMoreItemsThanALockTableHoldsPerTransaction)
+{
+    const int perTransaction = isPg() ? db::toText(db.scalar("SHOW max_locks_per_transaction")).toInt() : 64;
+    const int n = std::max(1000, perTransaction * 4);
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+            "INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, ActiveStatus, MRP, SRate, PRate) "
+            "SELECT 1000 + i, 'PU' || i, 'PRICED ' || i, 1, 10, 9, 5 FROM n",
+            {n});
+    const qint64 last = 1000 + n;
+    PriceListInput pl;
+    pl.name = "WHOLESALE";
+    pl.calculationType = "BasedonSRate";
+    const qint64 plid = savePriceList(db, pl, false);
+    ASSERT_GT(plid, 0);
+    QVector<qint64> plids;
+    QVector<QString> heads;
+    for (const PriceListColumn& c : updaterColumns(db)) {
+        plids << c.plid;
+        heads << priceColumnHeading(c);
+    }
+    const int col = int(plids.indexOf(plid));
+    ASSERT_GE(col, 0);
+    auto setAll = [&](QVector<PriceUpdaterRow>& rows, const QString& value) {
+        for (PriceUpdaterRow& r : rows) r.cells[col] = r.itemId == 7 ? QString() : value;
+    };
+    auto priced = [&](double value) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM tblPriceList WHERE PLID = %1 AND ItemID > 0 "
+                                    "AND SrPercent = %2").arg(plid).arg(value));
+    };
+    auto only = [&](const db::Database& station, qint64 item, const QString& value) {
+        for (PriceUpdaterRow r : updaterRows(station, updaterColumns(station), 0, {}))
+            if (r.itemId == item) {
+                r.cells[col] = value;
+                return savePriceUpdater(station, plids, heads, {r});
+            }
+        return false;
+    };
+
+    QVector<PriceUpdaterRow> rows = updaterRows(db, updaterColumns(db), 0, {});
+    ASSERT_EQ(rows.size(), n + 1);
+    setAll(rows, "4");
+    db::Database other = station();
+    {
+        // The save's transaction becomes a part of this one, which shows the
+        // locks it holds.
+        db::Transaction t(db);
+        ASSERT_TRUE(savePriceUpdater(db, plids, heads, rows));
+        if (isPg()) {
+            EXPECT_EQ(count("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"), 1);
+            db::Transaction waits(other);
+            other.exec("SET LOCAL lock_timeout = '200ms'");
+            EXPECT_THROW(document::checkMaster(other, priceRowsRecord(), last, {}), db::DbError);
+        }
+        t.commit();
+    }
+    EXPECT_EQ(priced(4), n);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblPriceList WHERE ItemID = 7"), 0);
+
+    // Item 7 given its first price at the other station, then the item read
+    // last: each time nothing of the stale save is written.
+    for (const auto& [item, value] : {std::pair<qint64, const char*>{7, "6"}, {last, "7"}}) {
+        SCOPED_TRACE(item);
+        rows = updaterRows(db, updaterColumns(db), 0, {});
+        setAll(rows, "5");
+        ASSERT_TRUE(only(other, item, value));
+        EXPECT_FALSE(savePriceUpdater(db, plids, heads, rows));
+        EXPECT_EQ(prompts->last(), posting::changedElsewhereText("price list"));
+        EXPECT_EQ(priced(5), 0);
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SrPercent FROM tblPriceList WHERE ItemID = ?", {item})),
+                         QString(value).toDouble());
+    }
+    // Read again, it saves; a price emptied deletes the item's row.
+    rows = updaterRows(db, updaterColumns(db), 0, {});
+    setAll(rows, "5");
+    ASSERT_TRUE(savePriceUpdater(db, plids, heads, rows));
+    EXPECT_EQ(priced(5), n);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblPriceList WHERE ItemID = 7"), 0);
 }
 
 // Saves of one record at the same moment on two connections: in every trial

@@ -70,6 +70,42 @@ TEST_P(IdLockTest, HeldLocksAreNotAskedForAgain) {
     EXPECT_EQ(heldOnServer(), 1);
 }
 
+// A name held shared by two connections at once (saves of two records of one
+// kind) keeps out only one that wants it exclusively (a save of the whole
+// kind); a name held shared is asked for again when wanted exclusively.
+TEST_P(IdLockTest, SharedNamesWaitOnlyForAnExclusiveHolder) {
+    if (!isPg()) {
+        db::Transaction t(db);
+        const qint64 before = sent();
+        db.lockNames({"master:kind"}, {"master:kind:1"});
+        EXPECT_EQ(sent(), before);
+        t.commit();
+        return;
+    }
+    db::Database other = db::Database::open(server->config(), dbName);
+    db::Transaction t(db);
+    qint64 before = sent();
+    db.lockNames({"master:kind"}, {"master:kind:1"});
+    EXPECT_EQ(sent() - before, 1);
+    EXPECT_EQ(heldOnServer(), 2);
+    {
+        db::Transaction o(other);
+        other.exec("SET LOCAL lock_timeout = '200ms'");
+        EXPECT_NO_THROW(other.lockNames({"master:kind"}, {"master:kind:2"}));
+        EXPECT_THROW(other.lockNames({}, {"master:kind"}), db::DbError);
+    }
+    before = sent();
+    db.lockNames({"master:kind"}, {"master:kind:1"});
+    EXPECT_EQ(sent(), before);
+    db.lockNames({}, {"master:kind"});
+    EXPECT_EQ(sent() - before, 1);
+    EXPECT_EQ(heldOnServer(), 3);   // the shared and the exclusive hold of the name, and the record's
+    before = sent();
+    db.lockNames({"master:kind"}, {});
+    EXPECT_EQ(sent(), before);
+    t.commit();
+}
+
 // Outside a transaction there is nothing to hold a lock for.
 TEST_P(IdLockTest, NoLockOutsideATransaction) {
     const qint64 before = sent();

@@ -1,0 +1,107 @@
+// The columnar price updater saving every item of a generated wholesaler year
+// (DataGenerator) in two price lists: the first save writes each item's row in
+// both lists, the second changes them all. Each run makes its two lists and
+// saves inside a transaction that is rolled back, so the generated year stays
+// as it was. SQLite and, when a server is configured, PostgreSQL.
+// _floor: the same rows written by plain multi-row statements (as many rows a
+// statement as the engine takes), then changed by one UPDATE per list.
+
+#include "BenchSupport.h"
+#include "DataGenerator.h"
+
+#include "core/Globals.h"
+#include "core/db/Dialect.h"
+#include "masters/parties/AccountLogic.h"
+#include "masters/parties/PriceUpdaterLogic.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace masters;
+
+void BM_PriceUpdaterSaveAllItems(benchmark::State& state, db::Engine engine, bool floor = false)
+{
+    static bench::ConsolePrompter quiet(true);
+    ui::setPrompter(&quiet);
+    const bench::OpenedDb* o = bench::openedDatabase(state, engine);
+    if (!o) return;
+    const db::Database& db = o->db;
+    gLogin().gAdoConnection = db;
+    gLogin().gBlnAdmin = true;
+    gLogin().gFyStartDate = o->sizes.yearStart;
+    gLogin().gAppDate = o->sizes.yearEnd();
+    qint64 items = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::Transaction outer(db);
+        QVector<qint64> plids;
+        QVector<QString> heads;
+        for (const char* name : {"BENCH RETAIL", "BENCH STOCKIST"}) {
+            PriceListInput pl;
+            pl.name = name;
+            pl.calculationType = "BasedonSRate";
+            plids << savePriceList(db, pl, false);
+        }
+        QVector<PriceListColumn> cols;
+        for (const PriceListColumn& c : updaterColumns(db))
+            if (plids.contains(c.plid)) cols << c;
+        for (const PriceListColumn& c : cols) heads << priceColumnHeading(c);
+        plids.clear();
+        for (const PriceListColumn& c : cols) plids << c.plid;
+        QVector<PriceUpdaterRow> rows = updaterRows(db, cols, 0, {});
+        items = rows.size();
+        for (PriceUpdaterRow& r : rows)
+            for (int c = 0; c < cols.size(); ++c) r.cells[c] = QString::number(5 + c);
+        state.ResumeTiming();
+        if (floor) {
+            const db::Dialect& d = db.dialect();
+            const int per = std::max(1, std::min(d.rowsPerStatement() * 5, d.parametersPerStatement() / 10));
+            for (int c = 0; c < cols.size(); ++c) {
+                for (int from = 0; from < rows.size(); from += per) {
+                    const int n = std::min<int>(per, int(rows.size()) - from);
+                    QStringList marks;
+                    db::Params p;
+                    for (int i = 0; i < n; ++i) {
+                        const PriceUpdaterRow& r = rows[from + i];
+                        marks << QStringLiteral("(?, ?, 1, ?, ?, ?, ?, 0, 'BasedonSRate', 0)");
+                        p << plids[c] << cols[c].name << r.itemId << r.mrp << r.srate << r.cells[c].toDouble();
+                    }
+                    db.exec("INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, MRP, SRate, "
+                            "SrPercent, PLSrate, CalculationType, BlnShowAsDiscount) VALUES " + marks.join(','), p);
+                }
+            }
+            for (int c = 0; c < cols.size(); ++c)
+                db.exec("UPDATE tblPriceList SET SrPercent = SrPercent + 1 WHERE PLID = ? AND ItemID > 0", {plids[c]});
+        } else {
+            if (!savePriceUpdater(db, plids, heads, rows)) {
+                state.SkipWithError("the first save was refused");
+                return;
+            }
+            state.PauseTiming();
+            rows = updaterRows(db, cols, 0, {});
+            for (PriceUpdaterRow& r : rows)
+                for (int c = 0; c < cols.size(); ++c) r.cells[c] = QString::number(6 + c);
+            state.ResumeTiming();
+            if (!savePriceUpdater(db, plids, heads, rows)) {
+                state.SkipWithError("the second save was refused");
+                return;
+            }
+        }
+        state.PauseTiming();
+        outer.rollback();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = double(items);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_PriceUpdaterSaveAllItems, SQLite, db::Engine::SQLite)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PriceUpdaterSaveAllItems, PostgreSQL, db::Engine::PostgreSQL)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PriceUpdaterSaveAllItems, SQLite_floor, db::Engine::SQLite, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PriceUpdaterSaveAllItems, PostgreSQL_floor, db::Engine::PostgreSQL, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
