@@ -216,7 +216,7 @@ void Gstr1::loadNotes()
         taxBaseExpr("ItaxableAmt", "QtyIN") +
         ") AS Taxable, SUM(COALESCE(si.IcessAmt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "
         "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
-        noteOriginalJoin() +
+        + noteOriginalJoin() +
         "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +
         placeholders(kReturnKinds.size()) + ") "
         "GROUP BY si.VchID, " + billRateExpr(noteBillTypeExpr()) + ") g "

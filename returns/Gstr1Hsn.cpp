@@ -113,7 +113,7 @@ QVector<Section> Gstr1::hsn()
                 outer + "SELECT s.GSTType AS GSTType, si.ItemID AS ItemID, " + noteRate + " AS Rate, "
                 "SUM(COALESCE(si.QtyIN, 0) + COALESCE(si.Free, 0)) AS Qty, " + sums6("ItaxableAmt", "QtyIN") +
                 "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
-                noteOriginalJoin() +
+                + noteOriginalJoin() +
                 "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +
                 placeholders(kReturnKinds.size()) + ") "
                 "GROUP BY s.GSTType, si.ItemID, " + noteRate + byItem;
