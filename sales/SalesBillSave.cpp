@@ -20,6 +20,7 @@
 #include "masters/parties/LedgerStore.h"
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesColumns.h"
+#include "sales/SalesCreditNotes.h"
 #include "sales/SalesNumbering.h"
 #include "sales/SalesOrders.h"
 
@@ -559,6 +560,10 @@ std::optional<document::Refusal> SalesBillSave::store()
         writeHeader(autoNum);
         writeLines(post);
         writeOrderAndNotes();
+        // The credit note set against the bill comes from the party's credit
+        // that stands in the books, and is recorded with the bill.
+        if (h.vchType.compare(QLatin1String("Estimate"), Qt::CaseInsensitive) != 0)
+            setCreditAgainstBill(m_db, h.invId, h.vchType, h.partyId, h.party, h.creditNote, h.creditPicks);
         writePostings(post);
         if (!post.write()) post.refuse();
         // The activity line goes with the bill's own commit when the log
