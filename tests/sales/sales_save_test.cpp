@@ -638,4 +638,19 @@ TEST_P(SalesSaveTest, ACreditNoteIsSetAgainstOneBillOnlyAndNeverAboveTheStanding
     ASSERT_EQ(partyCredit(db, 200, "Sales", 0).notes.size(), 1u);
     EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).notes.front().left, 2325.50);
     EXPECT_NEAR(booksDifference(), 0, 1e-6);
+
+    // A bill stored before its credit notes were recorded with it (no link)
+    // is saved again with the credit note it holds; a changed one is checked.
+    db.exec("DELETE FROM tblSalesCreditNote");
+    db.exec("DELETE FROM tblVoucher WHERE TrType = 'CreditNote'");
+    for (const double creditNote : {5000.0, 4000.0}) {
+        MemoryLineTable t(1);
+        LoadedBill b = loadBill(db, "Sales", sk3.invId, t, calc);
+        ASSERT_TRUE(b.h.creditPicks.isEmpty());
+        b.h.creditNote = creditNote;
+        prompts->clear();
+        EXPECT_EQ(saveBill(b.h, t), creditNote == 5000) << prompts->last().toStdString();
+    }
+    EXPECT_EQ(prompts->last(), tooMuch.arg("4000.00", "0.00"));
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT DebitNoteAmt FROM tblSales WHERE InvId = ?", {sk3.invId})), 5000);
 }

@@ -1250,6 +1250,11 @@ TEST_P(SalesWindowTest, PastedFiguresInTheBoxesUnderTheLines)
         db.exec("DELETE FROM tblSales");
         db.exec("DELETE FROM tblSalesItem");
         db.exec("DELETE FROM tblVoucher");
+        // The credit the credit-note box draws on: a note of 100 to the customer.
+        db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, Optional) "
+                "VALUES (900, 1, 'CreditNote', ?, 100, 5, 0, 100, 9, 0), (900, 1, 'CreditNote', ?, 5, 100, 100, 0, 9, 0)",
+                {QDate(2025, 4, 1), QDate(2025, 4, 1)});
+        db.exec("DELETE FROM tblSalesCreditNote");
         ASSERT_TRUE(w->LoadWindow("Sales", false, 0, "", false));
         LineTable& t = w->lines();
         t.setItemId(1, 1);
@@ -1282,7 +1287,7 @@ TEST_P(SalesWindowTest, PastedFiguresInTheBoxesUnderTheLines)
         } else {
             EXPECT_TRUE(prompts->last().startsWith(c.message)) << prompts->last().toStdString();
             EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
-            EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblVoucher")), 0);
+            EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblVoucher WHERE TrType <> 'CreditNote'")), 0);
             EXPECT_EQ(focus(), box);
         }
     }
