@@ -358,7 +358,7 @@ QWidget* frmOlvoSales::buildTotals()
     splitArea->setFrameShape(QFrame::NoFrame);
     splitArea->setMinimumWidth(40);
     g->addWidget(splitArea, 0, 9, 5, 1);
-    g->addWidget(lblCessOnTax, 4, 7);
+    g->addWidget(lblCessOnTax, 5, 9);
     const int r = 5;
     auto* cn = named(new QGroupBox("Credit Note"), "fraCreditNoteBox");
     auto* cnl = new QHBoxLayout(cn);

@@ -930,6 +930,17 @@ TEST_P(SalesWindowTest, FreeGoodsTaxedWithTheBilledOnesAreTakenOffInTheFooter)
     EXPECT_EQ(t.cell(1, ColCessAmt), "3.33");
     EXPECT_EQ(w->txtTaxableAmt->text(), "832.73");
     EXPECT_EQ(w->txtFreeGoods->text(), "30.25");
+    // Shown under its caption, clear of the figures around it.
+    QLabel* caption = nullptr;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->text() == "Less Free Goods:") caption = l;
+    ASSERT_TRUE(caption);
+    EXPECT_TRUE(caption->isVisible() && w->txtFreeGoods->isVisible());
+    for (QLabel* other : w->findChildren<QLabel*>())
+        if (other != caption && other != w->txtFreeGoods && other->isVisible() && other->parentWidget() == caption->parentWidget()) {
+            EXPECT_FALSE(other->geometry().intersects(caption->geometry())) << other->objectName().toStdString();
+            EXPECT_FALSE(other->geometry().intersects(w->txtFreeGoods->geometry())) << other->objectName().toStdString();
+        }
     auto v = [](const QLabel* l) { return l->text().toDouble(); };
     EXPECT_NEAR(v(w->txtTaxableAmt) + v(w->txtNTaxableAmt) - v(w->txtFreeGoods) + v(w->txtTaxAmount)
                     + v(w->txtCessOnTax) + v(w->txtFloodCessTot),
