@@ -8,7 +8,6 @@
 #include "core/document/Figures.h"
 #include "core/document/RecordLock.h"
 #include "core/document/Rows.h"
-#include "core/posting/DocumentLock.h"
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
@@ -28,41 +27,17 @@ document::DocumentSave saveUnit(const db::Database& db)
     return document::DocumentSave(db, kLockKind, QStringLiteral("voucher"));
 }
 
-// What sales bills draw on a stored credit note (sales/SalesCreditNotes):
-// checked, under the party's credit lock, before the note is deleted, made
-// smaller than that or moved to another party. A note of another kind draws
-// nothing.
+// What sales bills draw on a stored credit note: checked before the note is
+// deleted, made smaller than that or given to another party. A note of
+// another kind draws nothing.
 void checkCreditNoteUse(const db::Database& db, const QString& kind, qint64 id, qint64 newParty, double newAmount,
                         bool deleting)
 {
     if (kind.compare(QLatin1String("CreditNote"), Qt::CaseInsensitive) != 0 || id <= 0) return;
     const qint64 party = db::toInt(db.scalar(QStringLiteral("SELECT MIN(CrLid) FROM tblNotes WHERE VchId = ?"), {id}));
-    std::vector<qint64> parties{party};
-    if (newParty != party && newParty > 0) parties.push_back(newParty);
-    std::sort(parties.begin(), parties.end());
-    for (qint64 p : parties)
-        if (p > 0) posting::lockDocument(db, QStringLiteral("PartyCredit"), p);
-    QString other = otherSpelling(kind);
-    if (other.isEmpty()) other = kind;
-    double used = 0;
-    QStringList bills;
-    for (const db::Row& r : db.rows(QStringLiteral("SELECT s.InvNo, c.Amount FROM tblSalesCreditNote c LEFT JOIN tblSales s "
-                                                   "ON s.InvId = c.InvId WHERE c.NoteKind IN (?, ?) AND c.NoteId = ? "
-                                                   "ORDER BY c.InvId"),
-                                    {kind, other, id})) {
-        used += db::toDouble(r[1]);
-        if (!bills.contains(db::toText(r[0]).trimmed())) bills << db::toText(r[0]).trimmed();
-    }
-    if (used < 0.005) return;
-    const QString usedText = QString::number(used, 'f', 2);
-    if (deleting)
-        document::refuse(QStringLiteral("This credit note is set against sales bill %1 (%2). Nothing was deleted: "
-                                        "take it off the bill first.")
-                             .arg(bills.join(QStringLiteral(", ")), usedText));
-    if (newParty != party || newAmount < used - 0.005)
-        document::refuse(QStringLiteral("This credit note is set against sales bill %1 (%2): it cannot be made "
-                                        "smaller than that or given to another party. Nothing was saved.")
-                             .arg(bills.join(QStringLiteral(", ")), usedText));
+    QStringList kinds{kind};
+    if (const QString other = otherSpelling(kind); !other.isEmpty()) kinds << other;
+    document::checkCreditDrawnOn(db, kinds, id, party, newParty, newAmount, deleting);
 }
 
 SaveResult refused(SaveFocus::Where focus, const QString& message, ui::Icon icon = ui::Icon::Critical, int line = -1)
