@@ -222,6 +222,8 @@ void deleteUpTo(const db::Database& nd, const QDate& d, const Progress& say)
     say("Starting to clear Transactions from migrated company-Sales", 15);
     nd.exec("DELETE FROM tblSales WHERE InvDate <= " + on, {d});
     orphans("tblSalesItem", "tblSales", "InvID", "InvId");
+    orphans("tblSalesCreditNote", "tblSales", "InvId", "InvId");
+    nd.exec("DELETE FROM tblSalesDeleted WHERE InvDate <= " + on, {d});
     say("Starting to clear Transactions from migrated company-Stock", 20);
     nd.exec("DELETE FROM tblStockHistory WHERE VchDate <= " + on, {d});
     nd.exec("DELETE FROM tbluserLogs");

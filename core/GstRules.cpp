@@ -90,4 +90,9 @@ double taxedValue(double taxable, double qty, double free, double gstAmount, dou
     return Numbers::RoundHalfUp(withFree, 2);
 }
 
+double freeGoodsValue(double taxable, double qty, double free, double gstAmount, double rate)
+{
+    return taxedValue(taxable, qty, free, gstAmount, rate) - taxable;
+}
+
 } // namespace gst

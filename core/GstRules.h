@@ -75,4 +75,10 @@ QString gstr1Section(const QString& partyGstin, bool interState, double billAmou
 // The GST returns apply the same rule in SQL.
 double taxedValue(double taxable, double qty, double free, double gstAmount, double rate);
 
+// The value of a line's free goods that its GST was charged on (taxedValue
+// less the taxable value; 0 when the tax was charged on the billed goods
+// alone). A bill's footer takes it off the taxed value ("Less Free Goods"), so
+// that the value taxed and the taxes add up to what the buyer pays.
+double freeGoodsValue(double taxable, double qty, double free, double gstAmount, double rate);
+
 } // namespace gst

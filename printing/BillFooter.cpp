@@ -47,13 +47,14 @@ BillFooter salesBillFooter(const SalesBillData& bill)
         // With tax on free goods the tax is charged on the free quantity too:
         // the rate's value is what the tax was charged on, and the free goods'
         // part of it is taken off apart, since the buyer does not pay for it.
-        const double taxed = gst::taxedValue(l.taxableAmt, l.qty, l.freeQty, l.cgstAmt + l.sgstAmt + l.igstAmt, pct);
-        g->taxable += taxed;
+        const double freeValue =
+            gst::freeGoodsValue(l.taxableAmt, l.qty, l.freeQty, l.cgstAmt + l.sgstAmt + l.igstAmt, pct);
+        g->taxable += l.taxableAmt + freeValue;
         g->cgst += l.cgstAmt;
         g->sgst += l.sgstAmt;
         g->igst += l.igstAmt;
         g->cess += l.cessAmt;
-        free += taxed - l.taxableAmt;
+        free += freeValue;
         floodCess += l.floodCessAmt;
         discount += l.discAmt;
     }

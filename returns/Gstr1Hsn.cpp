@@ -149,17 +149,28 @@ Section Gstr1::docs()
         Section s = gstr1::docs();
         const QString dp = d->dateParam();
         // Every sales kind but estimates, ticked or not: each kind has its own
-        // number series. First and last numbers follow the internal id.
+        // number series. A number given out and then deleted counts as
+        // cancelled, unless a standing bill of the kind carries it again.
+        // First and last numbers follow the internal id.
+        const QString kinds = "NOT IN (" + placeholders(kReturnKinds.size() + 1) + ")";
         const QString sql =
-            "SELECT g.VchType, g.N, g.C, a.InvNo, b.InvNo FROM (SELECT s.VchType AS VchType, COUNT(*) AS N, "
-            "SUM(CASE WHEN COALESCE(s.Cancelled, 0) <> 0 THEN 1 ELSE 0 END) AS C, MIN(s.InvId) AS Lo, "
-            "MAX(s.InvId) AS Hi FROM tblSales s WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND " +
-            gstOnly("s") + " "
-            "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") GROUP BY s.VchType) g "
-            "LEFT JOIN tblSales a ON a.InvId = g.Lo LEFT JOIN tblSales b ON b.InvId = g.Hi ORDER BY g.VchType";
+            "WITH d AS (SELECT s.VchType AS VchType, s.InvId AS InvId, s.InvNo AS InvNo, "
+            "CASE WHEN COALESCE(s.Cancelled, 0) <> 0 THEN 1 ELSE 0 END AS C FROM tblSales s "
+            "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType " + kinds +
+            " UNION ALL SELECT x.VchType, MIN(x.InvId), MIN(x.InvNo), 1 FROM tblSalesDeleted x "
+            "WHERE x.InvDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("x") + " AND x.VchType " + kinds +
+            " AND NOT EXISTS (SELECT 1 FROM tblSales b WHERE b.VchType = x.VchType AND b.InvNo = x.InvNo "
+            "AND b.InvDate BETWEEN " + dp + " AND " + dp + ") GROUP BY x.VchType, UPPER(x.InvNo)), "
+            "g AS (SELECT VchType, COUNT(*) AS N, SUM(C) AS C, MIN(InvId) AS Lo, MAX(InvId) AS Hi FROM d "
+            "GROUP BY VchType) "
+            "SELECT g.VchType, g.N, g.C, (SELECT MIN(a.InvNo) FROM d a WHERE a.VchType = g.VchType AND "
+            "a.InvId = g.Lo), (SELECT MAX(b.InvNo) FROM d b WHERE b.VchType = g.VchType AND b.InvId = g.Hi) "
+            "FROM g ORDER BY g.VchType";
         db::Params p{d->req.from, d->req.to};
         for (const QString& k : kReturnKinds) p << k;
-        p << kEstimate;
+        p << kEstimate << d->req.from << d->req.to;
+        for (const QString& k : kReturnKinds) p << k;
+        p << kEstimate << d->req.from << d->req.to;
         auto row = [&s](const QString& nature, const db::Row& r) {
             const qint64 n = db::toInt(r[1]), c = db::toInt(r[2]);
             if (n <= 0) return;

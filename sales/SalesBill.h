@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -52,6 +53,9 @@ struct SalesBillHeader {
     // that the note is there and not billed elsewhere.
     QHash<qint64, QString> noteStamps;
     QString orderStamp;
+    // The party's credit notes picked for the credit note box (their kind as
+    // posted and id), drawn on first; a stored bill's own notes when opened.
+    QVector<QPair<QString, qint64>> creditPicks;
 
     QString mopText() const { return mop == 1 ? QStringLiteral("Credit") : QStringLiteral("Cash"); }
 };

@@ -169,7 +169,7 @@ void CalcAmounts(SalesLines& t, BillBoxes& b, const CalcSettings& s)
     // A percentage works the discount out; without one the amount typed is it.
     const double discount = b.discPer > 0 ? f.amtShown(amountTotal * b.discPer / 100, b.discountAmt) : b.discount;
 
-    ShownTotal itemDisc, taxableTot, nonTaxableTot, taxTot, cessTot, netTot;
+    ShownTotal itemDisc, taxableTot, nonTaxableTot, taxTot, cessTot, netTot, freeTot;
     // Per line the value its taxes were computed on (with tax on free goods it
     // includes the free quantity): the bill's taxable total and its tax split
     // show that value, so that they add up with the taxes.
@@ -231,14 +231,28 @@ void CalcAmounts(SalesLines& t, BillBoxes& b, const CalcSettings& s)
         fcTot += fc;
         const double net = sh.put(f, r, ColNet, sg + cg + ig + taxable + cess + fc);
         itemDisc.add(f, sh.value(r, ColDiscAmt));
-        if (sg + cg + ig == 0) nonTaxableTot.add(f, taxable);
-        else taxableTot.add(f, b.taxMode == TaxMode::CST ? taxable : base);
+        if (sg + cg + ig == 0) {
+            nonTaxableTot.add(f, taxable);
+        } else if (b.taxMode == TaxMode::CST) {
+            taxableTot.add(f, taxable);
+        } else {
+            // The value taxed, free goods taxed with the billed ones
+            // included; their value is taken off apart, as on the printed
+            // bill, so that the footer adds up to the net amount.
+            const double freeValue = gst::freeGoodsValue(taxable, qty, sh.value(r, ColFree), sg + cg + ig,
+                                                         sh.value(r, ColCgstPer) + sh.value(r, ColSgstPer)
+                                                             + sh.value(r, ColIgstPer));
+            taxedOn[std::size_t(r)] = taxable + freeValue;
+            taxableTot.add(f, taxable + freeValue);
+            freeTot.add(f, freeValue);
+        }
         taxTot.add(f, sg + cg + ig);
         cessTot.add(f, cess);
         netTot.add(f, net);
     }
     b.itemDisc = itemDisc.text;
     b.taxableAmt = taxableTot.text;
+    b.freeGoods = freeTot.text;
     b.nTaxableAmt = nonTaxableTot.text;
     b.taxAmount = taxTot.text;
     b.cessOnTax = cessTot.text;
@@ -261,6 +275,7 @@ void CalcAmounts(SalesLines& t, BillBoxes& b, const CalcSettings& s)
     n.discount = discount;
     n.roundOff = roundOff;
     n.taxable = taxableTot.value;
+    n.freeGoods = freeTot.value;
     n.nonTaxable = nonTaxableTot.value;
     n.tax = taxTot.value;
     n.cess = cessTot.value;

@@ -46,13 +46,16 @@ struct BillBoxes {
     // written, as shown
     QString discountAmt;            // txtDiscountAmt: written when discPer is above 0
     QString roundOff;               // txtRoundOff: written unless the mode is manual or none
-    QString grossAmount, itemDisc, amount, taxableAmt, nTaxableAmt, taxAmount, cessOnTax,
+    // freeGoods: the value of free goods taxed with the billed ones, inside
+    // taxableAmt (taken off again: taxable + non-taxable - free goods + taxes = net)
+    QString grossAmount, itemDisc, amount, taxableAmt, freeGoods, nTaxableAmt, taxAmount, cessOnTax,
         floodCessTot, cgstTot, sgstTot, igstTot, netAmt, balance, billAmount, totQty, taxSplit,
         interState;
     QString taxType;                // cboTaxType: written for new bills only
     // written, the numbers the totals show (what the bill stores)
     struct Totals {
-        double discount = 0, roundOff = 0, taxable = 0, nonTaxable = 0, tax = 0, cess = 0, floodCess = 0,
+        double discount = 0, roundOff = 0, taxable = 0, freeGoods = 0, nonTaxable = 0, tax = 0, cess = 0,
+               floodCess = 0,
                cgst = 0, sgst = 0, igst = 0, net = 0, balance = 0;
     } totals;
 };

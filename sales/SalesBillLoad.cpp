@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesColumns.h"
+#include "sales/SalesCreditNotes.h"
 
 namespace sales {
 
@@ -73,6 +74,7 @@ LoadedBill loadBillHeader(const db::Database& db, const QString& kind, qint64 re
     b.roundOffText = amt("RoundOff");
     h.creditNote = dbl("DebitNoteAmt");
     b.creditNoteText = plain("DebitNoteAmt");
+    h.creditPicks = creditNotesOfBill(db, h.invId);
     h.taxable = dbl("taxable");
     b.taxableText = plain("taxable");
     h.nonTaxable = dbl("Nontaxable");

@@ -11,6 +11,7 @@
 #include "core/ui/Prompt.h"
 #include "sales/SalesBill.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <utility>
 #include <vector>
@@ -86,9 +87,18 @@ void ReverseBill(const db::Database& db, const StoredBill& bill, Reversal how,
     if (how == Reversal::Cancel) {
         posting::execOneRow(db, QStringLiteral("UPDATE tblSales SET Cancelled = 1 WHERE InvId = ?"), {bill.invId});
     } else {
+        // A deleted bill's number was given out all the same: it is kept, so
+        // that the GST return counts it among the cancelled documents.
+        if (how == Reversal::Delete)
+            db.exec(QStringLiteral("INSERT INTO tblSalesDeleted (InvId, InvNo, AutoNum, InvDate, VchType, TaxType, "
+                                   "DeletedOn) SELECT InvId, InvNo, AutoNum, InvDate, VchType, TaxType, ? FROM "
+                                   "tblSales WHERE InvId = ?"),
+                    {QDateTime(QDate::currentDate(), QTime::currentTime()), bill.invId});
         posting::execOneRow(db, QStringLiteral("DELETE FROM tblSales WHERE InvId = ?"), {bill.invId});
         db.exec(QStringLiteral("DELETE FROM tblSalesItem WHERE InvID = ?"), {bill.invId});
     }
+    // The credit the bill drew on stands again (a re-save sets it anew).
+    db.exec(QStringLiteral("DELETE FROM tblSalesCreditNote WHERE InvId = ?"), {bill.invId});
     if (!estimate)
         for (qint64 note : bill.noteIds)
             db.exec(QStringLiteral("UPDATE tblStockJournal SET ProcessedToSales = 0 WHERE VchID = ?"), {note});

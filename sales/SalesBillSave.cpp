@@ -21,6 +21,7 @@
 #include "masters/parties/LedgerStore.h"
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesColumns.h"
+#include "sales/SalesCreditNotes.h"
 #include "sales/SalesNumbering.h"
 #include "sales/SalesOrders.h"
 
@@ -546,6 +547,17 @@ std::optional<document::Refusal> SalesBillSave::store()
             });
         lockSources(stored);
         useMasters();
+        // A bill stored before credit notes were recorded with their bills
+        // keeps the credit note it was saved with, as it stood.
+        bool keptCredit = false;
+        if (h.editMode && h.creditNote != 0) {
+            const std::vector<db::Row> was = m_db.rows(
+                QStringLiteral("SELECT DebitNoteAmt, (SELECT COUNT(*) FROM tblSalesCreditNote c WHERE c.InvId = s.InvId) "
+                               "FROM tblSales s WHERE s.InvId = ?"),
+                {h.invId});
+            keptCredit = !was.empty() && db::toInt(was.front()[1]) == 0 &&
+                         Numbers::RoundHalfUp(db::toDouble(was.front()[0]), 2) == Numbers::RoundHalfUp(h.creditNote, 2);
+        }
         if (h.editMode) {
             ReverseBill(m_db, stored, Reversal::Resave, post);
         } else if (seq >= 2) {
@@ -562,6 +574,10 @@ std::optional<document::Refusal> SalesBillSave::store()
         // A bill saved again keeps what its returns took back.
         if (h.editMode) document::keepReturnsWithinBill(m_db, document::BillSide::sales(), h.invId);
         writeOrderAndNotes();
+        // The credit note set against the bill comes from the party's credit
+        // that stands in the books, and is recorded with the bill.
+        if (h.vchType.compare(QLatin1String("Estimate"), Qt::CaseInsensitive) != 0 && !keptCredit)
+            setCreditAgainstBill(m_db, h.invId, h.vchType, h.partyId, h.party, h.creditNote, h.creditPicks);
         writePostings(post);
         if (!post.write()) post.refuse();
         // The activity line goes with the bill's own commit when the log

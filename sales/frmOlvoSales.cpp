@@ -136,11 +136,7 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
     connect(cboBillType, &QComboBox::activated, this, [this] { onStateChangedByUser(); });
     connect(cboPriceList, &QComboBox::activated, this, &frmOlvoSales::onPriceListChosen);
     connect(lstBillNos, &QListWidget::currentRowChanged, this, [this] { onBillListChosen(); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] {
-        txtCreditNote->setText(lblAccBAlance->text());
-        fraCreditNote->hide();
-        CalcAmounts();
-    });
+    connect(cmdAdd, &QPushButton::clicked, this, &frmOlvoSales::addCreditNote);
     // Double click: the item master opens on the line's item.
     connect(msg, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         const qint64 id = row > 0 ? m_lines->itemId(row) : 0;
@@ -197,6 +193,8 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
     m_storedKind.clear();
     m_storedPrefix.clear();
     m_storedStamp.clear();
+    m_creditPicks.clear();
+    if (fraCreditNote) fraCreditNote->hide();
     mblnFromDeliveryNote = false;
     const QString rightsName = openRightsName(salesKind(VchType));
     if (!rightsName.isEmpty() && !mdlControlManager::CheckPermission(5, rightsName)) return false;
@@ -338,6 +336,7 @@ void frmOlvoSales::newEntry(bool ordersOn, bool notesOn, const ui::Registry::Rea
     updateInterState();
     cboTaxMode->setCurrentIndex(int(TaxMode::GST));
     txtNTaxableAmt->clear();
+    txtFreeGoods->clear();
     msg->setCurrentCell(0, ColItemCode);
 }
 
@@ -443,6 +442,7 @@ void frmOlvoSales::CalcAmounts()
     setText(txtAmount, b.amount);
     setText(txtTaxableAmt, b.taxableAmt);
     setText(txtNTaxableAmt, b.nTaxableAmt);
+    setText(txtFreeGoods, b.freeGoods);
     setText(txtTaxAmount, b.taxAmount);
     setText(txtCessOnTax, b.cessOnTax);
     setText(txtFloodCessTot, b.floodCessTot);
@@ -526,6 +526,21 @@ bool frmOlvoSales::eventFilter(QObject* o, QEvent* e)
             return true;
         }
         if (o == cboPriceList && ke->key() == Qt::Key_F3) return true;
+        // The credit-note frame by keys: Down from the box into the notes,
+        // Enter adds the note, Esc goes back.
+        if (o == txtCreditNote && ke->key() == Qt::Key_Down) {
+            if (fraCreditNote->isVisible() || ShowCreditNote(m_partyId)) lsvAccounts->setFocus();
+            return true;
+        }
+        if (o == lsvAccounts && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
+            addCreditNote();
+            return true;
+        }
+        if (o == lsvAccounts && ke->key() == Qt::Key_Escape) {
+            fraCreditNote->hide();
+            txtCreditNote->setFocus();
+            return true;
+        }
         if (o == lstDeliveryNote && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
             // On from the notes: back to the customer, or on to the lines.
             if (ke->modifiers() & Qt::ShiftModifier) txtParty->setFocus();
@@ -558,6 +573,9 @@ bool frmOlvoSales::eventFilter(QObject* o, QEvent* e)
     }
     if (t == QEvent::FocusIn) {
         if (o == txtParty) onPartyFocusIn();
+        // An empty credit-note box offers the party's standing credit.
+        else if (o == txtCreditNote && !fraCreditNote->isVisible() && txtCreditNote->text().trimmed().isEmpty())
+            ShowCreditNote(m_partyId);
         else if (o == cbo) onItemEditorFocus();
         // Back from the batch list's own pop-up the list is not read again: the
         // choice made there is still to come.

@@ -52,8 +52,14 @@ public:
     void FillBillList();
     void FocusTolastRow();
     double GetSavings() const;
-    // Shows the credit-note frame when the party has a credit balance.
+    // Shows the credit-note frame when the party has credit standing in the
+    // books (its credit notes and sales returns not yet set against a bill, at
+    // most its credit balance): the notes with what is left of each, and the
+    // standing credit. The credit-note box shows it when it gets the focus.
     bool ShowCreditNote(qint64 ledgerId);
+    // "Add": the picked note's left (none picked: the standing credit), at
+    // most what the bill leaves to pay, into the credit-note box.
+    void addCreditNote();
     // The save of the Save [F5] button; a saved bill leaves a new bill of the kind.
     void cmdsave_Click();
     // Cancels (blnCancelOnly) or deletes the stored bill shown; closes the window.
@@ -192,6 +198,9 @@ private:
     QString m_storedStamp;       // the stored bill's rows as they were opened
     QString m_orderStamp;        // the chosen order as its lines were put on the bill
     qint64 m_orderStampId = 0;
+    // The party's credit notes picked in the credit-note frame (kind, id), in
+    // the order picked; a stored bill's own notes when it is opened.
+    QVector<QPair<QString, qint64>> m_creditPicks;
     double mdblCessPer = 0;
     bool mblnTaxOnFree = true;
     bool mblnItemDiscount = false;
@@ -275,6 +284,7 @@ public:
     QLabel* txtAmount = nullptr;
     QLabel* txtTaxableAmt = nullptr;
     QLabel* txtNTaxableAmt = nullptr;
+    QLabel* txtFreeGoods = nullptr;     // "Less Free Goods:": free goods taxed with the billed ones
     QLabel* txtTaxAmount = nullptr;
     QLabel* txtCessOnTax = nullptr;
     QLabel* lblCessOnTax = nullptr;

@@ -279,6 +279,7 @@ QWidget* frmOlvoSales::buildTotals()
     txtAmount->setToolTip("GrossAmount- ItemDiscount");
     txtTaxableAmt = totalLabel("txtTaxableAmt");
     txtNTaxableAmt = totalLabel("txtNTaxableAmt");
+    txtFreeGoods = totalLabel("txtFreeGoods");
     txtTaxAmount = totalLabel("txtTaxAmount");
     txtCessOnTax = totalLabel("txtCessOnTax");
     lblCessOnTax = named(new QLabel("0"), "lblCessOnTax");
@@ -339,7 +340,7 @@ QWidget* frmOlvoSales::buildTotals()
         {{"TaxableAmt:", txtTaxableAmt}, {"NonTaxAmt:", txtNTaxableAmt}, {"SalesTax :", txtTaxAmount},
          {"Cess On Tax :", txtCessOnTax}, {"Qty:", txtTotQty}},
         {{"CGST Total", txtCGSTTot}, {"SGST Total", txtSGSTTot}, {"IGST Total", txtIGSTTOT},
-         {"FC Total", txtFloodCessTot}, {}},
+         {"FC Total", txtFloodCessTot}, {"Less Free Goods:", txtFreeGoods}},
     };
     int col = 3;
     for (const auto& column : figures) {
@@ -357,7 +358,7 @@ QWidget* frmOlvoSales::buildTotals()
     splitArea->setFrameShape(QFrame::NoFrame);
     splitArea->setMinimumWidth(40);
     g->addWidget(splitArea, 0, 9, 5, 1);
-    g->addWidget(lblCessOnTax, 4, 7);
+    g->addWidget(lblCessOnTax, 5, 9);
     const int r = 5;
     auto* cn = named(new QGroupBox("Credit Note"), "fraCreditNoteBox");
     auto* cnl = new QHBoxLayout(cn);

@@ -51,6 +51,7 @@ SalesBillHeader frmOlvoSales::headerFromControls() const
     h.cessPer = mdblCessPer;
     h.invId = m_invId;
     h.storedStamp = mblnEditMode ? m_storedStamp : QString();
+    h.creditPicks = m_creditPicks;
     h.vchNo = txtVchNo->text();
     h.billDate = dtpVchDate->date();
     h.mop = cboMOP->currentIndex();
@@ -249,6 +250,7 @@ void frmOlvoSales::putStoredHeader(const LoadedBill& b)
     m_storedKind = h.vchType;
     m_storedPrefix = prefixOf(h.vchType);
     m_storedStamp = h.storedStamp;
+    m_creditPicks = h.creditPicks;
     txtVchNo->setText(h.vchNo);
     m_invId = h.invId;
     dtpVchDate->setDate(h.billDate);

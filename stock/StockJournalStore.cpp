@@ -6,6 +6,7 @@
 #include "core/mdlControlManager.h"
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
+#include "core/document/RecordLock.h"
 #include "core/document/Rows.h"
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/DocumentStamp.h"
@@ -23,6 +24,12 @@ namespace stock {
 namespace {
 
 const QString kLockKind = QStringLiteral("StockJournal");
+
+// The party a stored stock voucher names.
+qint64 storedPartyOf(const db::Database& db, qint64 vchId)
+{
+    return db::toInt(db.scalar(QStringLiteral("SELECT LedgerID FROM tblStockJournal WHERE VchID = ?"), {vchId}));
+}
 
 const QString kLineColumns = QStringLiteral(
     "VchID, SlNo, ItemID, Batch, Expiry, QtyIN, QtyOut, Free, PRate, PTR, SRate, MRP, TaxPer, TaxAmount, "
@@ -263,6 +270,11 @@ void StockJournalStore::writeVoucher(StockDocument& v) const
     if (v.editMode) {
         save.reopen(id, v.stamp, [&] { return readStamp(m_db, id, kind); });
         lockReturnedBills(m_db, v);
+        // A credit return a sales bill draws on keeps crediting its party.
+        if (v.mode == SalesReturn)
+            document::checkCreditDrawnOn(m_db, {kind}, id, storedPartyOf(m_db, id),
+                                         v.mop.trimmed().toUpper() == QLatin1String("CREDIT") ? v.ledgerId : 0,
+                                         v.amount, false);
         if (v.mode == DeliveryNote) refuseChangesOfBilledNote(m_db, v, id, no);
         if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
         takeBackStored(m_db, save, post, kind, kind, id);
@@ -429,6 +441,8 @@ std::optional<document::Refusal> StockJournalStore::tryDelete(const Voucher& v)
         m_db, kind, v.vchId, v.stamp, {},
         [&] {
             if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, v.vchId);
+            if (v.mode == SalesReturn)
+                document::checkCreditDrawnOn(m_db, {kind}, v.vchId, storedPartyOf(m_db, v.vchId), 0, 0, true);
         },
         [&] {
             if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, v.vchId, v.vchNo, true);

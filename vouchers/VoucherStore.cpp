@@ -27,6 +27,19 @@ document::DocumentSave saveUnit(const db::Database& db)
     return document::DocumentSave(db, kLockKind, QStringLiteral("voucher"));
 }
 
+// What sales bills draw on a stored credit note: checked before the note is
+// deleted, made smaller than that or given to another party. A note of
+// another kind draws nothing.
+void checkCreditNoteUse(const db::Database& db, const QString& kind, qint64 id, qint64 newParty, double newAmount,
+                        bool deleting)
+{
+    if (kind.compare(QLatin1String("CreditNote"), Qt::CaseInsensitive) != 0 || id <= 0) return;
+    const qint64 party = db::toInt(db.scalar(QStringLiteral("SELECT MIN(CrLid) FROM tblNotes WHERE VchId = ?"), {id}));
+    QStringList kinds{kind};
+    if (const QString other = otherSpelling(kind); !other.isEmpty()) kinds << other;
+    document::checkCreditDrawnOn(db, kinds, id, party, newParty, newAmount, deleting);
+}
+
 SaveResult refused(SaveFocus::Where focus, const QString& message, ui::Icon icon = ui::Icon::Critical, int line = -1)
 {
     SaveResult r;
@@ -244,6 +257,12 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::An
         QDate collectedBefore;
         if (v.editMode) {
             save.reopen(id, v.stamp, [&] { return readStamp(m_db, id); });
+            if (note) {
+                double amount = 0;
+                for (const VoucherLine& l : v.lines)
+                    if (l.ledgerId != 0) amount += l.amount;
+                checkCreditNoteUse(m_db, kind, id, v.noteParty, amount, false);
+            }
             if (!note)
                 collectedBefore = db::toDate(m_db.scalar(
                     QStringLiteral("SELECT MIN(TrDate) FROM tblVoucher WHERE TrType = ? AND RefNo = ? AND Optional = 0"),
@@ -386,6 +405,7 @@ std::optional<document::Refusal> VoucherStore::deleteVoucher(const AccountsVouch
     const document::DocumentSave save = saveUnit(m_db);
     const auto refusal = save.runDelete([&] {
         save.reopen(v.vchId, v.stamp, [&] { return readStamp(m_db, v.vchId); });
+        checkCreditNoteUse(m_db, kind, v.vchId, 0, 0, true);
         m_db.exec(QStringLiteral("DELETE FROM tblNotes WHERE VchId = ?"), {v.vchId});
         posting::DocumentPosting post(m_db);
         post.removeVouchers(kind, v.vchId);

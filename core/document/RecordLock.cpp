@@ -1,6 +1,7 @@
 #include "core/document/RecordLock.h"
 
 #include "core/document/Refusal.h"
+#include "core/posting/DocumentLock.h"
 
 #include <algorithm>
 
@@ -154,6 +155,42 @@ QList<qint64> lockAllForDelete(const db::Database& db, Master master, const QStr
                                     lockClause(db, true)))
         ids.append(r[0].toLongLong());
     return ids;
+}
+
+void checkCreditDrawnOn(const db::Database& db, const QStringList& kinds, qint64 noteId, qint64 storedParty,
+                        qint64 newParty, double newAmount, bool deleting)
+{
+    if (noteId <= 0 || kinds.isEmpty()) return;
+    std::vector<qint64> parties{storedParty};
+    if (newParty != storedParty && newParty > 0) parties.push_back(newParty);
+    std::sort(parties.begin(), parties.end());
+    for (qint64 p : parties)
+        if (p > 0) posting::lockDocument(db, QStringLiteral("PartyCredit"), p);
+    QStringList marks;
+    db::Params params;
+    for (const QString& k : kinds) {
+        marks << QStringLiteral("?");
+        params << k;
+    }
+    params << noteId;
+    double used = 0;
+    QStringList bills;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT s.InvNo, c.Amount FROM tblSalesCreditNote c LEFT JOIN tblSales s "
+                                                   "ON s.InvId = c.InvId WHERE c.NoteKind IN (") +
+                                        marks.join(QStringLiteral(", ")) +
+                                        QStringLiteral(") AND c.NoteId = ? ORDER BY c.InvId"),
+                                    params)) {
+        used += db::toDouble(r[1]);
+        const QString no = db::toText(r[0]).trimmed();
+        if (!bills.contains(no)) bills << no;
+    }
+    if (used < 0.005) return;
+    const QString held = QStringLiteral("This credit note is set against sales bill %1 (%2)")
+                             .arg(bills.join(QStringLiteral(", ")), QString::number(used, 'f', 2));
+    if (deleting) refuse(held + QStringLiteral(". Nothing was deleted: take it off the bill first."));
+    if (newParty != storedParty || newAmount < used - 0.005)
+        refuse(held + QStringLiteral(": it cannot be made smaller than that or given to another party. Nothing was "
+                                     "saved."));
 }
 
 } // namespace document

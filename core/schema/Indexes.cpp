@@ -90,6 +90,9 @@ const std::vector<IndexDef>& allIndexes() {
         {"IX_tblSales_No", "tblSales", "InvNo", false},
         {"IX_tblSales_Amount", "tblSales", "BillAmt", false},   // the document search by amount
         {"IX_tblSalesItem_Inv", "tblSalesItem", "InvID", false},
+        {"IX_tblSalesCreditNote_Inv", "tblSalesCreditNote", "InvId", false},
+        {"IX_tblSalesCreditNote_Note", "tblSalesCreditNote", "NoteKind, NoteId", false},
+        {"IX_tblSalesDeleted_Date", "tblSalesDeleted", "InvDate", false},
         {"IX_tblSalesItem_ItemBatch", "tblSalesItem", "ItemId, Batch", false},
         // a line's whole GST rate, as the tax split by date lists the rates: the
         // distinct rates come from this index, one seek each

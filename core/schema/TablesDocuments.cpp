@@ -131,6 +131,27 @@ const std::vector<TableDef>& documentTables() {
             SerialNos {TEXT},
             HSerialNos {TEXT}
         )"},
+        // The party's credit (credit notes, sales returns) set against a
+        // bill: each note the bill draws on and how much of it, so that no
+        // credit is set against two bills.
+        {"tblSalesCreditNote", R"(
+            InvId {ID},
+            SlNo {ID},
+            NoteKind {TEXT},
+            NoteId {ID},
+            Amount {FLOAT}
+        )"},
+        // The numbers of sales bills that were given out and deleted: the
+        // GST return counts them among the cancelled documents.
+        {"tblSalesDeleted", R"(
+            InvId {ID},
+            InvNo {TEXT},
+            AutoNum {ID},
+            InvDate {DATE},
+            VchType {TEXT},
+            TaxType {TEXT},
+            DeletedOn {DATETIME}
+        )"},
         // Purchase bills. The import of supplier invoices writes a few columns
         // of its own (AutoNum, BillAmt, OrderInfo, ... CCID).
         {"tblPurchase", R"(

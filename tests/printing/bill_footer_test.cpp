@@ -11,6 +11,7 @@
 #include "printing/RawPrinter.h"
 #include "printing/frmPreviewAdvanced.h"
 #include "printing/frmWindowsPrint.h"
+#include "sales/SalesCreditNotes.h"
 #include "sales/SalesPrintLines.h"
 #include "sales/SalesSaveFixture.h"
 #include "tests/printing/PdfWords.h"
@@ -306,6 +307,39 @@ TEST_P(BillFooterTest, LocalBillWithCashDiscountFreightAndCreditNoteAddsUp)
     EXPECT_DOUBLE_EQ(f.at("Other Expense/Freight"), 3750);
     EXPECT_DOUBLE_EQ(f.at("Less Cash Discount"), -12500);
     EXPECT_DOUBLE_EQ(f.at("Less Credit Note"), -25000);
+}
+
+// A cash bill that sets part of the party's credit note against it: the
+// printed payable is the cash the books take for the bill, the rest of the
+// note stays the party's; the same note is then refused on the next bill.
+TEST_P(BillFooterTest, CashBillWithACreditNotePrintsTheCashTheBooksTake)
+{
+    putCreditNote(200, 77, 1500, "CN/7");
+    SalesBillHeader h = header("Sales", 0, 200);
+    h.party = "RAM MEDICALS";
+    h.creditNote = 1000;
+    MemoryLineTable t(1);
+    for (int i = 1; i <= 3; ++i) line(t, i, 10 + i, 0, 97.35 + i, 12, 0, false);
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    const printing::SalesBillData bill = printDataOf(h, t);
+    const auto cash = [&](const char* which) {
+        return db::toDouble(db.scalar(QString("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher WHERE "
+                                              "DrLID = 3 AND TrType = 'Sales' AND RefNo = ? AND %1").arg(which),
+                                      {h.invId}));
+    };
+    // What the bill charges (sale and tax), and what the cash takes in the end.
+    checkEveryLayout(bill, cash("CrLID <> 200"), cash("1 = 1"), {"CGST", "SGST", "Less Credit Note"});
+    EXPECT_NEAR(cash("1 = 1"), h.balance - 1000, 0.005);
+    EXPECT_NEAR(partyPosting(200), -500, 0.005);
+    // 600 more is above the 500 that stands.
+    SalesBillHeader next = header("Sales", 0, 200);
+    next.party = "RAM MEDICALS";
+    next.creditNote = 600;
+    MemoryLineTable n(1);
+    line(n, 1, 20, 0, 97.35, 12, 0, false);
+    prompts->clear();
+    EXPECT_FALSE(saveBill(next, n));
+    EXPECT_EQ(prompts->last(), sales::creditAboveStandingText(600, "RAM MEDICALS", 500));
 }
 
 // Tax on MRP to an unregistered buyer, at rates that include every tax (GST,

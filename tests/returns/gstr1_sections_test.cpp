@@ -3,6 +3,7 @@
 #include "Gstr1Fixture.h"
 
 #include "core/db/Dialect.h"
+#include "sales/SalesBillReverse.h"
 
 using returns::Section;
 
@@ -221,6 +222,32 @@ TEST_P(Gstr1Test, AFailingTableNamesItsError)
         EXPECT_EQ(e.section(), "b2cs");
         EXPECT_TRUE(e.text().contains("tblStockJournalDetail", Qt::CaseInsensitive)) << e.text().toStdString();
     }
+}
+
+// A number given out and then deleted counts as issued and cancelled, the
+// first and last numbers too; a number a standing bill carries again counts once.
+TEST_P(Gstr1Test, ADeletedBillsNumberCountsAsCancelled)
+{
+    fillMonth();
+    const auto docs = [&] { return lines(section(run(request()), "docs")).value(0); };
+    ASSERT_EQ(docs(), "Invoices for outward supply|S1|S7|7|1");
+    // S4 deleted, then S1 (the first) and S7 (cancelled, the last).
+    ASSERT_TRUE(sales::DeleteEntry(db, 4, false));
+    EXPECT_EQ(docs(), "Invoices for outward supply|S1|S7|7|2");
+    ASSERT_TRUE(sales::DeleteEntry(db, 1, false));
+    ASSERT_TRUE(sales::DeleteEntry(db, 7, false));
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales WHERE VchType = 'Sales'")), 4);
+    EXPECT_EQ(docs(), "Invoices for outward supply|S1|S7|7|3");
+    // A cancel stays one cancelled number.
+    ASSERT_TRUE(sales::DeleteEntry(db, 5, true));
+    EXPECT_EQ(docs(), "Invoices for outward supply|S1|S7|7|4");
+    // S4 given out again to a standing bill: issued once, no longer cancelled.
+    bill(4, QDate(2024, 8, 8), kWalkIn, 32, "GSTR1 B2CS", {{5, 300}});
+    EXPECT_EQ(docs(), "Invoices for outward supply|S1|S7|7|3");
+    // A deletion outside the month is not this month's.
+    bill(20, QDate(2024, 9, 2), kWalkIn, 32, "GSTR1 B2CS", {{5, 300}});
+    ASSERT_TRUE(sales::DeleteEntry(db, 20, false));
+    EXPECT_EQ(docs(), "Invoices for outward supply|S1|S7|7|3");
 }
 
 VARNOK_DB_TEST(Gstr1Test);

@@ -83,6 +83,23 @@ protected:
         for (const auto& l : lines) addLine(t, l);
         return saveBill(h, t) ? h.invId : 0;
     }
+    // A credit note of `amount` crediting `party` (against ledger 5), as the
+    // note window posts it: kind "CreditNote", internal id `id`.
+    void putCreditNote(qint64 party, qint64 id, double amount, const QString& no = "CN/1",
+                       const QDate& date = QDate(2025, 4, 1))
+    {
+        const qint64 main = db::toInt(db.scalar("SELECT COALESCE(MAX(MainID), 0) + 1 FROM tblVoucher"));
+        db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, VchNo, "
+                "Optional) VALUES (?, 1, 'CreditNote', ?, ?, 5, 0, ?, ?, ?, 0), "
+                "(?, 1, 'CreditNote', ?, 5, ?, ?, 0, ?, ?, 0)",
+                {main, date, party, amount, id, no, main, date, party, amount, id, no});
+    }
+    // The party's ledger: debit less credit over its postings.
+    double ledgerOf(qint64 party)
+    {
+        return db::toDouble(
+            db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher WHERE DrLID = ?", {party}));
+    }
     // Σ debit − Σ credit over the books (0 when they balance).
     double booksDifference()
     {

@@ -4,6 +4,8 @@
 #include "support/DbDatesTest.h"
 #include "core/ui/Prompt.h"
 #include "sales/SalesBillLoad.h"
+#include "sales/SalesBillReverse.h"
+#include "sales/SalesCreditNotes.h"
 #include "sales/SalesSaveFixture.h"
 
 using namespace sales;
@@ -39,6 +41,8 @@ TEST_P(SalesSaveTest, PostingsByKindPaymentAndTax)
         QString kind; int mop; qint64 party; TaxMode mode; double cgst, fc; QString creditNote;
         QStringList expected; int stockRows;
     };
+    // The credit the credit notes below draw on.
+    putCreditNote(200, 77, 1000);
     // 2 x 100: without tax 200; with 6 + 6 % GST and 1 % flood cess tax 24 + 2.
     const std::vector<Case> cases = {
         {"SalesCash", 0, 100, TaxMode::GST, 0, 0, "", {"3>1:200"}, 1},
@@ -557,4 +561,96 @@ TEST_P(SalesSaveTest, AnExpenseIsKeptToThePaisaAsTheStockVouchersKeepIt)
         EXPECT_DOUBLE_EQ(db::toDouble(r[0][0]), c.kept);
         EXPECT_DOUBLE_EQ(db::toDouble(r[0][1]), 100 + c.kept);
     }
+}
+
+// What a bill sets against its amount comes from the party's credit notes that
+// stand in the books: recorded with the bill, never used twice, freed again by
+// a delete; the printed payable is what the books then hold.
+TEST_P(SalesSaveTest, ACreditNoteIsSetAgainstOneBillOnlyAndNeverAboveTheStandingCredit)
+{
+    putCreditNote(200, 77, 7325.50, "CN/7");
+    auto bill = [&](int mop, const QString& no, double creditNote) {
+        SalesBillHeader h = header("Sales", mop, 200);
+        h.vchNo = no;
+        h.creditNote = creditNote;
+        MemoryLineTable t(1);
+        addLine(t, {.qty = 100, .rate = 100, .cgst = 6, .sgst = 6});   // 11,200.00
+        prompts->clear();
+        const bool saved = saveBill(h, t);
+        return std::make_pair(saved, h);
+    };
+    const QString tooMuch = "The credit note of %1 set against this bill is more than the credit RAM MEDICALS has "
+                            "standing in the books (%2: credit notes and sales returns not yet set against a bill, "
+                            "at most the party's credit balance). Nothing was saved: set at most %2 against this bill.";
+    // More than the note: refused, nothing written.
+    auto [refused, r] = bill(1, "SK/1", 8000);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(prompts->last(), tooMuch.arg("8000.00", "7325.50"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesCreditNote"), 0);
+
+    // The whole note on credit bill SK/2: recorded with it, and the party owes
+    // what the bill prints as payable.
+    auto [saved, sk2] = bill(1, "SK/2", 7325.50);
+    ASSERT_TRUE(saved) << prompts->last().toStdString();
+    const auto link = db.rows("SELECT InvId, NoteKind, NoteId, Amount FROM tblSalesCreditNote");
+    ASSERT_EQ(link.size(), 1u);
+    EXPECT_EQ(db::toInt(link[0][0]), sk2.invId);
+    EXPECT_EQ(db::toText(link[0][1]), "CreditNote");
+    EXPECT_EQ(db::toInt(link[0][2]), 77);
+    EXPECT_DOUBLE_EQ(db::toDouble(link[0][3]), 7325.50);
+    EXPECT_NEAR(ledgerOf(200), 11200 - 7325.50, 0.001);
+    EXPECT_NEAR(ledgerOf(200), sk2.balance - sk2.creditNote, 0.001);
+
+    // Used: the note is offered no more, and SK/11 may not set it again, on
+    // credit or cash.
+    EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 0);
+    EXPECT_TRUE(partyCredit(db, 200, "Sales", 0).notes.empty());
+    for (const int mop : {1, 0}) {
+        auto [again, h] = bill(mop, "SK/11", 7325.50);
+        EXPECT_FALSE(again);
+        EXPECT_EQ(prompts->last(), tooMuch.arg("7325.50", "0.00"));
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 1);
+
+    // SK/2 opened and saved again keeps its own credit.
+    {
+        MemoryLineTable t(1);
+        LoadedBill b = loadBill(db, "Sales", sk2.invId, t, calc);
+        ASSERT_TRUE(b.found);
+        EXPECT_EQ(b.h.creditPicks, (QVector<CreditNoteRef>{{"CreditNote", 77}}));
+        EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", sk2.invId).standing(), 7325.50);
+        ASSERT_TRUE(saveBill(b.h, t)) << prompts->last().toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesCreditNote WHERE InvId = ? AND Amount = 7325.5", {sk2.invId}), 1);
+    }
+
+    // Deleted, SK/2 gives the note back: a cash bill takes part of it, the
+    // party pays the rest in cash, and its ledger keeps what is left.
+    ASSERT_TRUE(DeleteEntry(db, sk2.invId, false));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesCreditNote"), 0);
+    auto [cash, sk3] = bill(0, "SK/3", 5000);
+    ASSERT_TRUE(cash) << prompts->last().toStdString();
+    EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(AmountD - AmountC) FROM tblVoucher WHERE DrLID = 3 AND RefNo = ?",
+                                       {sk3.invId})),
+                sk3.balance - 5000, 0.001);
+    EXPECT_NEAR(ledgerOf(200), -2325.50, 0.001);
+    EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 2325.50);
+    ASSERT_EQ(partyCredit(db, 200, "Sales", 0).notes.size(), 1u);
+    EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).notes.front().left, 2325.50);
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+
+    // A bill stored before its credit notes were recorded with it (no link)
+    // is saved again with the credit note it holds; a changed one is checked.
+    db.exec("DELETE FROM tblSalesCreditNote");
+    db.exec("DELETE FROM tblVoucher WHERE TrType = 'CreditNote'");
+    for (const double creditNote : {5000.0, 4000.0}) {
+        MemoryLineTable t(1);
+        LoadedBill b = loadBill(db, "Sales", sk3.invId, t, calc);
+        ASSERT_TRUE(b.h.creditPicks.isEmpty());
+        b.h.creditNote = creditNote;
+        prompts->clear();
+        EXPECT_EQ(saveBill(b.h, t), creditNote == 5000) << prompts->last().toStdString();
+    }
+    EXPECT_EQ(prompts->last(), tooMuch.arg("4000.00", "0.00"));
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT DebitNoteAmt FROM tblSales WHERE InvId = ?", {sk3.invId})), 5000);
 }

@@ -8,6 +8,7 @@
 #include "core/ui/Prompt.h"
 #include "sales/SalesBillLoad.h"
 #include "sales/SalesBillReverse.h"
+#include "sales/SalesCreditNotes.h"
 #include "sales/SalesSaveFixture.h"
 #include "support/RaceSlots.h"
 #include "support/WorkerProcess.h"
@@ -17,6 +18,9 @@
 #include <QThread>
 
 #include <functional>
+#include <future>
+#include <optional>
+#include <thread>
 #include <random>
 
 using namespace sales;
@@ -124,6 +128,67 @@ TEST_P(SalesStationsTest, AnUnchangedBillIsUpdatedAgainAndAgainFromTheSameWindow
     // The stamp the window holds now is that of the bill as stored.
     EXPECT_TRUE(DeleteEntry(db, x, true, b.h.storedStamp));
     EXPECT_DOUBLE_EQ(qoh(1, "B1"), 100);
+}
+
+// Two counters set the party's one credit note against two bills at the same
+// moment, each having read it standing: one is saved with it, the other
+// refused, and the note is used once. On a server the other counter saves
+// from its own connection while this one is inside its save; the embedded
+// database lets one counter write at a time, so there it saves after.
+TEST_P(SalesStationsTest, OneCreditNoteSetOnTwoBillsAtOnceIsTakenByOneOnly)
+{
+    putCreditNote(200, 77, 200, "CN/7");
+    // Two cash bills of the party (its ledger keeps the note's credit).
+    const qint64 x = saveNew("Sales", 0, 200, {{.qty = 2, .cgst = 6, .sgst = 6}});
+    const qint64 y = saveNew("Sales", 0, 200, {{.itemId = 2, .code = "B", .qty = 3}});
+    ASSERT_GT(x, 0);
+    ASSERT_GT(y, 0);
+    // The other counter: bill y opened, the note set against it, saved.
+    const db::ServerConfig cfg = server->config();
+    const QString name = dbName;
+    const CalcSettings settings = calc;
+    auto otherCounter = [cfg, name, settings, y](std::optional<document::Refusal>& answer) {
+        db::Database other = db::Database::open(cfg, name);
+        MemoryLineTable t(1);
+        LoadedBill b = loadBill(other, "Sales", y, t, settings);
+        b.h.creditNote = 200;
+        SalesBillSave s(other, b.h, t, settings);
+        if (s.tryCheck().saved) answer = s.store();
+        else answer = document::Refusal{QStringLiteral("refused by the checks")};
+        other.close();
+    };
+    MemoryLineTable tx(1);
+    LoadedBill bx = loadBill(db, "Sales", x, tx, calc);
+    bx.h.creditNote = 200;
+    ASSERT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 200);
+    SalesBillSave mine(db, bx.h, tx, calc);
+    ASSERT_TRUE(mine.check()) << prompts->last().toStdString();
+    std::optional<document::Refusal> theirAnswer;
+    std::thread station;
+    if (isPg())
+        mine.afterIds = [&](qint64) {
+            if (station.joinable()) return;
+            std::promise<void> started;
+            std::future<void> running = started.get_future();
+            station = std::thread([&, s = std::move(started)]() mutable {
+                s.set_value();
+                otherCounter(theirAnswer);
+            });
+            running.wait();
+            // The other counter is inside its own save (waiting for what this one holds).
+            QThread::msleep(800);
+        };
+    const std::optional<document::Refusal> myAnswer = mine.store();
+    if (station.joinable()) station.join();
+    else otherCounter(theirAnswer);
+    ASSERT_NE(bool(myAnswer), bool(theirAnswer));
+    const std::optional<document::Refusal>& refused = myAnswer ? myAnswer : theirAnswer;
+    EXPECT_EQ(refused->message, creditAboveStandingText(200, "RAM MEDICALS", 0));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesCreditNote"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales WHERE DebitNoteAmt = 200"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 2);
+    EXPECT_NEAR(ledgerOf(200), 0, 0.001);
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
 }
 
 VARNOK_DB_TEST(SalesStationsTest);

@@ -18,7 +18,11 @@
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesBillSave.h"
 #include "sales/SalesColumns.h"
+#include "sales/SalesCreditNotes.h"
 #include "sales/SalesPricing.h"
+#include "sales/SalesTaxBaseColumn.h"
+#include "printing/BillFooter.h"
+#include "core/Numbers.h"
 #include "sales/frmOlvoSales.h"
 #include "sales/SalesFixture.h"
 #include "stock/StockFixture.h"
@@ -42,6 +46,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QGroupBox>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -999,9 +1004,12 @@ VARNOK_DB_TEST(SalesWindowTest);
 
 TEST_P(SalesWindowTest, CreditNoteFrameShowsOnlyACreditBalance)
 {
-    db.exec("INSERT INTO tblVoucher (MainID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, Optional) "
-            "VALUES (1, 'Sales', ?, 300, 1, 100, 0, 0), (2, 'Receipt', ?, 301, 3, 0, 40, 0)",
-            {QDate(2025, 4, 1), QDate(2025, 4, 1)});
+    // 300 owes us; 301 has a credit note of 40; 302 a credit note of 50 and a
+    // bill of 30 on credit: 20 stands.
+    db.exec("INSERT INTO tblVoucher (MainID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, Optional) "
+            "VALUES (1, 'Sales', ?, 300, 1, 100, 0, 1, 0), (2, 'CreditNote', ?, 301, 5, 0, 40, 1, 0), "
+            "(3, 'CreditNote', ?, 302, 5, 0, 50, 2, 0), (4, 'Sales', ?, 302, 1, 30, 0, 2, 0)",
+            {QDate(2025, 4, 1), QDate(2025, 4, 1), QDate(2025, 4, 1), QDate(2025, 4, 2)});
     open("Sales");
     EXPECT_FALSE(w->ShowCreditNote(300));   // owes us: no frame
     EXPECT_FALSE(w->fraCreditNote->isVisible());
@@ -1009,10 +1017,179 @@ TEST_P(SalesWindowTest, CreditNoteFrameShowsOnlyACreditBalance)
     EXPECT_FALSE(w->fraCreditNote->isVisible());
     EXPECT_TRUE(w->ShowCreditNote(301));
     EXPECT_TRUE(w->fraCreditNote->isVisible());
-    EXPECT_EQ(w->lblAccBAlance->text(), "40");
+    EXPECT_EQ(w->lblAccBAlance->text(), "40.00");
+    w->lsvAccounts->setCurrentItem(nullptr);
     w->cmdAdd->click();
-    EXPECT_EQ(w->txtCreditNote->text(), "40");
+    EXPECT_EQ(w->txtCreditNote->text(), "40.00");
     EXPECT_FALSE(w->fraCreditNote->isVisible());
+    EXPECT_TRUE(w->ShowCreditNote(302));
+    EXPECT_EQ(w->lblAccBAlance->text(), "20.00");
+    ASSERT_EQ(w->lsvAccounts->topLevelItemCount(), 1);
+    EXPECT_EQ(w->lsvAccounts->topLevelItem(0)->text(4), "50.00");
+}
+
+// Free goods taxed with the billed ones: the grid and the footer show the
+// value taxed, the footer takes the free goods' value off as the printed bill
+// does, and its figures add up to the net amount. The stored line keeps the
+// value charged, its tax that rate on the value taxed.
+TEST_P(SalesWindowTest, FreeGoodsTaxedWithTheBilledOnesAreTakenOffInTheFooter)
+{
+    addItem(1, "CETZ10");
+    addItem(2, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 100, 15.92);
+    addBatch(2, 2, "B1", QDate(2027, 6, 30), 100, 50);
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    LineTable& t = w->lines();
+    auto put = [&](int r, qint64 item, const QString& code, const QString& qty, const QString& free,
+                   const QString& rate, const QString& disc, const QString& cess) {
+        t.setItemId(r, item);
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemCode, code}, {ColItemName, "Item " + code}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColQty, qty}, {ColFree, free}, {ColRate, rate}, {ColMrp, "112"}, {ColPRate, "10"}, {ColQoh, "100"},
+                 {ColRateIncl, "No"}, {ColDiscPer, disc}, {ColCgstPer, "6"}, {ColSgstPer, "6"}, {ColCessPer, cess},
+                 {ColFcPer, "0"}})
+            t.setCell(r, c, v);
+        t.addRow();
+    };
+    put(1, 1, "CETZ10", "20", "2", "15.92", "5", "1");   // 318.40 less 5 %: 302.48, taxed on 22 units
+    put(2, 2, "PCM500", "10", "", "50", "", "0");
+    w->CalcAmounts();
+    EXPECT_EQ(t.cell(1, ColTaxable), "302.48");
+    EXPECT_EQ(shownTaxable(w->msg, 1), "332.73");
+    EXPECT_EQ(t.cell(1, ColCgstAmt), "19.96");
+    EXPECT_EQ(t.cell(1, ColSgstAmt), "19.96");
+    EXPECT_EQ(t.cell(1, ColCessAmt), "3.33");
+    EXPECT_EQ(w->txtTaxableAmt->text(), "832.73");
+    EXPECT_EQ(w->txtFreeGoods->text(), "30.25");
+    // Shown under its caption, clear of the figures around it.
+    QLabel* caption = nullptr;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->text() == "Less Free Goods:") caption = l;
+    ASSERT_TRUE(caption);
+    EXPECT_TRUE(caption->isVisible() && w->txtFreeGoods->isVisible());
+    for (QLabel* other : w->findChildren<QLabel*>())
+        if (other != caption && other != w->txtFreeGoods && other->isVisible() && other->parentWidget() == caption->parentWidget()) {
+            EXPECT_FALSE(other->geometry().intersects(caption->geometry())) << other->objectName().toStdString();
+            EXPECT_FALSE(other->geometry().intersects(w->txtFreeGoods->geometry())) << other->objectName().toStdString();
+        }
+    auto v = [](const QLabel* l) { return l->text().toDouble(); };
+    EXPECT_NEAR(v(w->txtTaxableAmt) + v(w->txtNTaxableAmt) - v(w->txtFreeGoods) + v(w->txtTaxAmount)
+                    + v(w->txtCessOnTax) + v(w->txtFloodCessTot),
+                v(w->txtNetAmt), 0.001);
+    EXPECT_EQ(w->txtNetAmt->text(), "905.73");
+    // The printed footer takes off the same value.
+    const printing::BillFooter paper = printing::salesBillFooter(w->printData());
+    double lessFree = 0;
+    for (const printing::BillFooterRow& r : paper.rows)
+        if (r.caption == "Less Free Goods") lessFree = r.amount;
+    EXPECT_DOUBLE_EQ(lessFree, -30.25);
+    w->cmdSave->click();
+    const auto l = db.rows("SELECT iTaxableAmt, CGSTTaxPer, CGSTTaxAmt, SGSTTaxAmt, Icessamt, Qty, FREE "
+                           "FROM tblSalesItem WHERE ItemId = 1");
+    ASSERT_EQ(l.size(), 1u) << prompts->last().toStdString();
+    const double taxable = db::toDouble(l[0][0]);
+    EXPECT_DOUBLE_EQ(taxable, 302.48);
+    // The rule: the rate on the taxable value per unit times the billed and free units.
+    const double taxed = Numbers::RoundHalfUp(taxable / db::toDouble(l[0][5]) * (db::toDouble(l[0][5]) + db::toDouble(l[0][6])), 2);
+    EXPECT_DOUBLE_EQ(taxed, 332.73);
+    EXPECT_DOUBLE_EQ(db::toDouble(l[0][2]), Numbers::RoundHalfUp(taxed * db::toDouble(l[0][1]) / 100, 2));
+    EXPECT_DOUBLE_EQ(db::toDouble(l[0][3]), 19.96);
+    EXPECT_DOUBLE_EQ(db::toDouble(l[0][4]), 3.33);
+}
+
+// The credit-note frame by keys: the party's notes with what is left of each;
+// the note picked is set against the bill and recorded with it, is not offered
+// again on the next bill, and an amount above what stands is refused.
+TEST_P(SalesWindowTest, ACreditNotePickedInTheFrameIsRecordedAndNotOfferedAgain)
+{
+    addItem(1, "PCM500");
+    db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    addCustomer(200, "C001", "32ABCDE1234F1Z5");
+    db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, VchNo, "
+            "Optional) VALUES (1, 1, 'CreditNote', ?, 200, 5, 0, 60, 7, 'CN/7', 0), "
+            "(1, 1, 'CreditNote', ?, 5, 200, 60, 0, 7, 'CN/7', 0), "
+            "(2, 1, 'CreditNote', ?, 200, 5, 0, 30, 8, 'CN/8', 0), "
+            "(2, 1, 'CreditNote', ?, 5, 200, 30, 0, 8, 'CN/8', 0)",
+            {QDate(2025, 4, 1), QDate(2025, 4, 1), QDate(2025, 4, 3), QDate(2025, 4, 3)});
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    auto billFor200 = [&] {
+        w->dtpVchDate->setFocus();
+        key(Qt::Key_Return);
+        key(Qt::Key_F12);
+        auto* parties = masters::frmLedgerSubWindow::instance();
+        ASSERT_TRUE(parties->isVisible());
+        parties->shownList()->setCurrentItem(parties->rowFor(true, 200));
+        ASSERT_EQ(parties->selectedLedgerId(), 200);
+        key(Qt::Key_Return);
+        ASSERT_EQ(w->partyId(), 200);
+        LineTable& t = w->lines();
+        t.setItemId(1, 1);
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColQty, "2"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
+                 {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
+            t.setCell(1, c, v);
+        t.addRow();
+        w->CalcAmounts();
+        ASSERT_EQ(w->txtBalance->text(), "112.00");
+    };
+    billFor200();
+    // Into the credit-note box: both notes, 90 standing.
+    w->txtCreditNote->setFocus();
+    ASSERT_EQ(focus(), w->txtCreditNote);
+    ASSERT_TRUE(w->fraCreditNote->isVisible());
+    ASSERT_EQ(w->lsvAccounts->topLevelItemCount(), 2);
+    EXPECT_EQ(w->lsvAccounts->topLevelItem(0)->text(0), "CN/7");
+    EXPECT_EQ(w->lblAccBAlance->text(), "90.00");
+    // Down into the notes, down to CN/8, Enter: its 30 is set against the bill.
+    key(Qt::Key_Down);
+    ASSERT_EQ(focus(), w->lsvAccounts);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(w->fraCreditNote->isVisible());
+    EXPECT_EQ(focus(), w->txtCreditNote);
+    EXPECT_EQ(w->txtCreditNote->text(), "30.00");
+    EXPECT_EQ(w->txtBillAmount->text(), "82");
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+    const qint64 first = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    const auto link = db.rows("SELECT InvId, NoteId, Amount FROM tblSalesCreditNote");
+    ASSERT_EQ(link.size(), 1u);
+    EXPECT_EQ(db::toInt(link[0][0]), first);
+    EXPECT_EQ(db::toInt(link[0][1]), 8);
+    EXPECT_DOUBLE_EQ(db::toDouble(link[0][2]), 30);
+
+    // The next bill: CN/8 is not offered, 60 of CN/7 stands; 70 is refused.
+    billFor200();
+    w->txtCreditNote->setFocus();
+    ASSERT_EQ(focus(), w->txtCreditNote);
+    ASSERT_TRUE(w->fraCreditNote->isVisible());
+    ASSERT_EQ(w->lsvAccounts->topLevelItemCount(), 1);
+    EXPECT_EQ(w->lsvAccounts->topLevelItem(0)->text(0), "CN/7");
+    EXPECT_EQ(w->lblAccBAlance->text(), "60.00");
+    type("70");
+    EXPECT_EQ(w->txtBillAmount->text(), "42");
+    prompts->expect(sales::creditAboveStandingText(70, "C001", 60));
+    w->cmdSave->click();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSalesCreditNote")), 1);
+    // Down in the box shows the frame again; Add takes what stands.
+    w->txtCreditNote->setFocus();
+    key(Qt::Key_Down);
+    ASSERT_TRUE(w->fraCreditNote->isVisible());
+    w->cmdAdd->click();
+    EXPECT_EQ(w->txtCreditNote->text(), "60.00");
+    w->cmdSave->click();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 2);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Amount) FROM tblSalesCreditNote WHERE NoteId = 7")), 60);
+    // Nothing stands now: the frame stays hidden.
+    EXPECT_FALSE(w->ShowCreditNote(200));
+    prompts->verifyAllShown();
 }
 
 namespace {
@@ -1217,6 +1394,11 @@ TEST_P(SalesWindowTest, PastedFiguresInTheBoxesUnderTheLines)
         db.exec("DELETE FROM tblSales");
         db.exec("DELETE FROM tblSalesItem");
         db.exec("DELETE FROM tblVoucher");
+        // The credit the credit-note box draws on: a note of 100 to the customer.
+        db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, Optional) "
+                "VALUES (900, 1, 'CreditNote', ?, 100, 5, 0, 100, 9, 0), (900, 1, 'CreditNote', ?, 5, 100, 100, 0, 9, 0)",
+                {QDate(2025, 4, 1), QDate(2025, 4, 1)});
+        db.exec("DELETE FROM tblSalesCreditNote");
         ASSERT_TRUE(w->LoadWindow("Sales", false, 0, "", false));
         LineTable& t = w->lines();
         t.setItemId(1, 1);
@@ -1249,7 +1431,7 @@ TEST_P(SalesWindowTest, PastedFiguresInTheBoxesUnderTheLines)
         } else {
             EXPECT_TRUE(prompts->last().startsWith(c.message)) << prompts->last().toStdString();
             EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
-            EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblVoucher")), 0);
+            EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblVoucher WHERE TrType <> 'CreditNote'")), 0);
             EXPECT_EQ(focus(), box);
         }
     }

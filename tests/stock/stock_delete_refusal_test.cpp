@@ -130,3 +130,50 @@ TEST_P(StockDeleteRefusalTest, StoresAnswerWithTheRefusalAndShowNothing)
     EXPECT_EQ(count("tblStockJournal"), 0);
     EXPECT_DOUBLE_EQ(batchQty(1, "B1"), 50);
 }
+
+// A credit sales return that a sales bill draws on (as a credit note set
+// against the bill) is not deleted, made cash, given to another party or left
+// crediting less than the bill took, while the bill holds it.
+TEST_P(StockDeleteRefusalTest, ASalesReturnABillDrawsOnStaysWhileTheBillHoldsIt)
+{
+    addItem(1, "A1");
+    addParty(200, "RAVI");
+    addParty(201, "RAM");
+    addBatch(1, 1, "B1", 50);
+    Voucher r = voucher(SalesReturn, {line(1, "B1", 5, 0, 0, 10)});
+    ASSERT_TRUE(store().save(r).saved);
+    ASSERT_DOUBLE_EQ(r.amount, 56);   // 5 x 10 and its tax
+    db.exec("INSERT INTO tblSales (InvId, InvNo, VchType, LedgerId) VALUES (7, 'SK/2', 'Sales', 200)");
+    db.exec("INSERT INTO tblSalesCreditNote (InvId, SlNo, NoteKind, NoteId, Amount) VALUES (7, 1, 'Sales Return', ?, 30)",
+            {r.vchId});
+    const QString held = "This credit note is set against sales bill SK/2 (30.00)";
+    EXPECT_EQ(store().tryDelete(*store().load(r.vchId))->message,
+              held + ". Nothing was deleted: take it off the bill first.");
+    const QString changedAway = ": it cannot be made smaller than that or given to another party. Nothing was saved.";
+    struct Case { const char* name; std::function<void(Voucher&)> change; bool saved; };
+    const std::vector<Case> cases = {
+        {"made cash", [](Voucher& v) { v.mop = "Cash"; }, false},
+        {"another party", [](Voucher& v) { v.ledgerId = 201; }, false},
+        {"saved again as it is", [](Voucher&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Voucher v = *store().load(r.vchId);
+        c.change(v);
+        const SaveOutcome o = store().save(v);
+        EXPECT_EQ(o.saved, c.saved) << o.refusal.message.toStdString();
+        if (!c.saved) {
+            EXPECT_EQ(o.refusal.message, held + changedAway);
+        }
+    }
+    // More taken than the return credits: not even saved as it is.
+    db.exec("UPDATE tblSalesCreditNote SET Amount = 80");
+    Voucher v = *store().load(r.vchId);
+    const SaveOutcome o = store().save(v);
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.refusal.message, "This credit note is set against sales bill SK/2 (80.00)" + changedAway);
+    // Taken off the bill, the return goes.
+    db.exec("DELETE FROM tblSalesCreditNote");
+    EXPECT_FALSE(store().tryDelete(*store().load(r.vchId)).has_value());
+    EXPECT_EQ(count("tblStockJournal"), 0);
+}

@@ -617,4 +617,36 @@ TEST_P(VoucherStoreTest, TypedAheadNumbersAreNeverGivenTwice)
     EXPECT_EQ(count("SELECT COUNT(DISTINCT VchNo) FROM tblNotes WHERE VchType = 'Receipt'"), 25);
 }
 
+// A credit note that a sales bill draws on is not deleted, made smaller than
+// what the bill took or given to another party while the bill holds it.
+TEST_P(VoucherStoreTest, ACreditNoteABillDrawsOnStaysWhileTheBillHoldsIt)
+{
+    AccountsVoucher c = note("CreditNote", kCustomer, {{kDiscount, 150}});
+    ASSERT_TRUE(store().saveNote(c).saved);
+    // Sales bill SK/2 took 120 of it.
+    db.exec("INSERT INTO tblSales (InvId, InvNo, VchType, LedgerId) VALUES (7, 'SK/2', 'Sales', ?)", {kCustomer});
+    db.exec("INSERT INTO tblSalesCreditNote (InvId, SlNo, NoteKind, NoteId, Amount) VALUES (7, 1, 'CreditNote', ?, 120)",
+            {c.vchId});
+    const QString held = "This credit note is set against sales bill SK/2 (120.00)";
+    EXPECT_EQ(store().deleteVoucher(*store().load(c.vchId))->message,
+              held + ". Nothing was deleted: take it off the bill first.");
+    struct Case { qint64 party; double amount; bool saved; };
+    for (const Case& k : {Case{kCustomer, 100, false}, Case{kFarCustomer, 150, false}, Case{kCustomer, 120, true}}) {
+        AccountsVoucher e = *store().load(c.vchId);
+        e.noteParty = k.party;
+        e.lines[0].amount = k.amount;
+        const SaveResult r = store().saveNote(e);
+        EXPECT_EQ(r.saved, k.saved) << k.amount;
+        if (!k.saved) {
+            EXPECT_EQ(r.refusal.message, held + ": it cannot be made smaller than that or given to another party. "
+                                                "Nothing was saved.");
+        }
+    }
+    EXPECT_DOUBLE_EQ(net(kCustomer, "CreditNote"), -120);
+    // Taken off the bill, the note goes.
+    db.exec("DELETE FROM tblSalesCreditNote");
+    EXPECT_FALSE(store().deleteVoucher(*store().load(c.vchId)).has_value());
+    EXPECT_EQ(notes(), 0);
+}
+
 VARNOK_DB_TEST(VoucherStoreTest);

@@ -1,0 +1,59 @@
+#pragma once
+// The party's credit that a sales bill may set against what it charges: the
+// credit notes and sales returns posted to the party's ledger, each less what
+// other bills already drew on it, and never more than the party's credit
+// balance by the books. A bill records each note it draws on and how much
+// (tblSalesCreditNote), inside its save and under the party's credit lock, so
+// that no credit is set against two bills, from one workstation or two.
+//
+//   const CreditStanding c = partyCredit(db, partyId, "Sales", invId);
+//   c.standing()   // the most a credit note box may hold
+
+#include "core/db/Database.h"
+
+#include <QDate>
+#include <QPair>
+#include <QString>
+#include <QVector>
+#include <vector>
+
+namespace sales {
+
+// A note of the party: its kind as posted ("CreditNote", "Sales Return") and
+// its internal id.
+using CreditNoteRef = QPair<QString, qint64>;
+
+struct PartyCreditNote {
+    QString kind;
+    qint64 id = 0;
+    QString vchNo;
+    QDate date;
+    double amount = 0;   // what the note credited the party
+    double left = 0;     // less what other bills drew on it
+};
+
+struct CreditStanding {
+    double balance = 0;                  // the party's credit balance by the books (credit less debit)
+    std::vector<PartyCreditNote> notes;  // the notes with something left, oldest first
+    // What a bill may set against its amount: the notes' left, at most the balance.
+    double standing() const;
+};
+
+// What stands for the party, the bill `billKind`/`invId` left out (its own
+// postings and what it drew: invId 0 for a new bill).
+CreditStanding partyCredit(const db::Database& db, qint64 partyId, const QString& billKind, qint64 invId);
+
+// The notes a stored bill drew on, in its order.
+QVector<CreditNoteRef> creditNotesOfBill(const db::Database& db, qint64 invId);
+
+// Inside the bill's save, after the stored bill was undone: takes the
+// party's credit lock, reads what stands and refuses (document::refuse) an
+// amount above it; otherwise records the notes the bill draws on (`picked`
+// first, in their order, then the party's other notes, oldest first).
+void setCreditAgainstBill(const db::Database& db, qint64 invId, const QString& billKind, qint64 partyId,
+                          const QString& partyName, double amount, const QVector<CreditNoteRef>& picked);
+
+// "The credit note of 5000.00 is more than ..." (standing: what stands).
+QString creditAboveStandingText(double amount, const QString& partyName, double standing);
+
+} // namespace sales
