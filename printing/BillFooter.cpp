@@ -88,6 +88,52 @@ BillFooter salesBillFooter(const SalesBillData& bill)
     return f;
 }
 
+BillFooter stockVoucherFooter(const QVector<VoucherFooterLine>& lines, double otherExpense, double discount,
+                              double total)
+{
+    BillFooter f;
+    double value = 0, cgst = 0, sgst = 0, igst = 0, cess = 0;
+    for (const VoucherFooterLine& l : lines) {
+        f.hasCgst = f.hasCgst || l.cgst != 0;
+        f.hasSgst = f.hasSgst || l.sgst != 0;
+        f.hasIgst = f.hasIgst || l.igst != 0;
+        f.hasCess = f.hasCess || l.cess != 0;
+        const double rate = Numbers::RoundHalfUp(l.taxPer, 9);
+        BillFooter::Rate* g = nullptr;
+        for (BillFooter::Rate& x : f.rates)
+            if (x.rate == rate) g = &x;
+        if (!g) {
+            f.rates.push_back(BillFooter::Rate{rate});
+            g = &f.rates.back();
+        }
+        // The line's amount holds its taxes: what is left is the value taxed.
+        const double taxed = l.amount - l.cgst - l.sgst - l.igst - l.cess;
+        g->taxable += taxed;
+        g->cgst += l.cgst;
+        g->sgst += l.sgst;
+        g->igst += l.igst;
+        g->cess += l.cess;
+        value += taxed;
+        cgst += l.cgst;
+        sgst += l.sgst;
+        igst += l.igst;
+        cess += l.cess;
+    }
+    auto term = [&](const QString& caption, double amount, bool always = false) {
+        if (always || nonZero(amount)) f.rows.push_back(BillFooterRow{caption, amount, BillFooterRow::Term});
+    };
+    term(QStringLiteral("Gross Value"), value, true);
+    if (f.hasCgst) term(QStringLiteral("CGST"), cgst, true);
+    if (f.hasSgst) term(QStringLiteral("SGST"), sgst, true);
+    if (f.hasIgst) term(QStringLiteral("IGST"), igst, true);
+    if (f.hasCess) term(QStringLiteral("Cess"), cess, true);
+    term(QStringLiteral("Other Expense"), otherExpense);
+    term(QStringLiteral("Less Discount"), -discount);
+    f.billAmount = f.payable = total;
+    f.rows.push_back(BillFooterRow{QStringLiteral("Total Amount"), total, BillFooterRow::Total});
+    return f;
+}
+
 QString BillFooter::text() const
 {
     // The tax table: a column as wide as its longest figure and a blank before it.

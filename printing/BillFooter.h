@@ -39,4 +39,17 @@ struct BillFooter {
 
 BillFooter salesBillFooter(const SalesBillData& bill);
 
+// A line of a stock voucher (a return, a delivery or receipt note) as its
+// footer takes it: its amount and the taxes inside that amount.
+struct VoucherFooterLine {
+    double taxPer = 0;   // CGST + SGST + IGST per cent
+    double amount = 0;   // the line's amount, taxes included
+    double cgst = 0, sgst = 0, igst = 0, cess = 0;
+};
+
+// The footer of a stock voucher: the lines' value before tax per rate, the
+// taxes, the voucher's other expense and discount, and its total.
+BillFooter stockVoucherFooter(const QVector<VoucherFooterLine>& lines, double otherExpense, double discount,
+                              double total);
+
 } // namespace printing

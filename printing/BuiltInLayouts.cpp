@@ -223,12 +223,16 @@ Layout salesDetailed()
     return l;
 }
 
+// A return or a stock note under its own title (a sales return is the
+// GST credit note, a purchase return the debit note), with the footer that
+// takes its lines to its total.
 Layout returnsAndNotes(const QString& kind)
 {
-    Layout l = base(kind);
-    l.set("InvoiceHeader", T, 10, true, AlignCentre, 1.05, kLeft, kFull, true, kind);
-    l.tick("InvDate", QStringLiteral("Vch Date : "));
-    l.tick("InvNo", QStringLiteral("Vch No : "));
+    const DocumentHeading heading = documentHeading(kind);
+    Layout l = base(heading.title);
+    l.set("InvoiceHeader", T, 10, true, AlignCentre, 1.05, kLeft, kFull, true, heading.title);
+    l.tick("InvDate", QStringLiteral("Date : "));
+    l.tick("InvNo", heading.numberCaption + QStringLiteral(" : "));
     l.tick("InvTime", QStringLiteral("Vch Time : "));
     l.columns({{"SlNo", 0.3, AlignCentre, "No"},
                {"ItemName", 3.4, AlignLeft, "ItemName"},
@@ -238,9 +242,7 @@ Layout returnsAndNotes(const QString& kind)
                {"GrossVal", 0.8, AlignRight, "Gross"},
                {"TaxAmt", 0.7, AlignRight, "Tax"},
                {"Total", 0.8, AlignRight, "Total"}});
-    l.set("BillAmount", T, 13, true, AlignRight, 9.8, 3.3, kRight - 3.3, true,
-          QStringLiteral("Amount : "));
-    l.tick("AuthorisedSignature", QStringLiteral("Authorised Signatory"));
+    gstFooter(l);
     return l;
 }
 
@@ -315,6 +317,20 @@ Layout voucher(const QString& kind, bool service)
 }
 
 } // namespace
+
+DocumentHeading documentHeading(const QString& kind)
+{
+    const QString k = kind.trimmed().toUpper().remove(QLatin1Char(' '));
+    if (k == QLatin1String("SALESRETURN"))
+        return {QStringLiteral("Credit Note"), QStringLiteral("Credit Note No"), QStringLiteral("Customer")};
+    if (k == QLatin1String("PURCHASERETURN"))
+        return {QStringLiteral("Debit Note"), QStringLiteral("Debit Note No"), QStringLiteral("Supplier")};
+    if (k == QLatin1String("DELIVERYNOTE"))
+        return {QStringLiteral("Delivery Note"), QStringLiteral("Note No"), QStringLiteral("Customer")};
+    if (k == QLatin1String("RECEIPTNOTE"))
+        return {QStringLiteral("Receipt Note"), QStringLiteral("Note No"), QStringLiteral("Supplier")};
+    return {QStringLiteral("Tax Invoice"), QStringLiteral("Invoice No"), QStringLiteral("Customer")};
+}
 
 BuiltInLayout builtInLayout(const QString& kind, const QString& seedName)
 {

@@ -19,6 +19,16 @@ struct BuiltInLayout {
 // A kind without one gives an empty text.
 BuiltInLayout builtInLayout(const QString& kind, const QString& seedName);
 
+// What a document of a kind is called on paper. A return is the GST credit
+// note (sales return) or debit note (purchase return); a stock note keeps its
+// own name; every other bill is a tax invoice.
+struct DocumentHeading {
+    QString title;          // "Credit Note"
+    QString numberCaption;  // "Credit Note No"
+    QString partyCaption;   // "Customer"
+};
+DocumentHeading documentHeading(const QString& kind);
+
 // The placeholders replaced by the company's name and address (exact case).
 QString fillCompanyPlaceholders(QString text, const QString& name, const QString& address);
 
