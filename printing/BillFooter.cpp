@@ -30,6 +30,10 @@ BillFooter salesBillFooter(const SalesBillData& bill)
 {
     BillFooter f;
     double free = 0, floodCess = 0, discount = bill.discount;
+    // Tax on MRP keeps the whole GST of a line in one figure: on paper it is
+    // the central and the state tax, half each per rate (the odd paisa to
+    // the CGST).
+    const bool onMrp = bill.taxMode.compare(QLatin1String("TaxOnMRP"), Qt::CaseInsensitive) == 0;
     for (const SalesBillLine& l : bill.lines) {
         f.hasCgst = f.hasCgst || l.cgstPer > 0;
         f.hasSgst = f.hasSgst || l.sgstPer > 0;
@@ -56,6 +60,15 @@ BillFooter salesBillFooter(const SalesBillData& bill)
         free += taxed - l.taxableAmt;
         floodCess += l.floodCessAmt;
         discount += l.discAmt;
+    }
+    if (onMrp) {
+        for (BillFooter::Rate& g : f.rates) {
+            if (g.sgst != 0 || g.igst != 0 || g.cgst == 0) continue;
+            const double whole = g.cgst;
+            g.cgst = Numbers::RoundHalfUp(whole / 2, 2);
+            g.sgst = whole - g.cgst;
+            f.hasSgst = true;
+        }
     }
     double taxable = 0, cgst = 0, sgst = 0, igst = 0, cess = 0;
     for (const BillFooter::Rate& g : f.rates) {
@@ -85,7 +98,29 @@ BillFooter salesBillFooter(const SalesBillData& bill)
     f.rows.push_back(BillFooterRow{QStringLiteral("Amount Payable"), f.payable, BillFooterRow::Total});
     if (nonZero(discount))
         f.rows.push_back(BillFooterRow{QStringLiteral("Discount Included"), discount, BillFooterRow::Included});
+    // A bill of this program is never one on which the buyer pays the tax.
+    f.declarations << QStringLiteral("Whether tax is payable on reverse charge : No");
+    const QString type = bill.billType.trimmed().toUpper();
+    if (type == QLatin1String("EXPORT WITH PAY"))
+        f.declarations << QStringLiteral("Supply meant for export on payment of IGST");
+    else if (type.startsWith(QLatin1String("EXPORT WITH")))
+        f.declarations << QStringLiteral("Supply meant for export under bond or letter of undertaking without "
+                                         "payment of IGST");
+    else if (type == QLatin1String("SPECIAL ECONOMIC ZONE"))
+        f.declarations << (igst > 0 ? QStringLiteral("Supply meant for SEZ unit or SEZ developer for authorised "
+                                                     "operations on payment of IGST")
+                                    : QStringLiteral("Supply meant for SEZ unit or SEZ developer for authorised "
+                                                     "operations under bond or letter of undertaking without "
+                                                     "payment of IGST"));
     return f;
+}
+
+QString salesBillTitle(const SalesBillData& bill)
+{
+    for (const SalesBillLine& l : bill.lines)
+        if (l.cgstPer + l.sgstPer + l.igstPer > 0 || l.cgstAmt + l.sgstAmt + l.igstAmt != 0)
+            return QStringLiteral("Tax Invoice");
+    return bill.lines.isEmpty() ? QStringLiteral("Tax Invoice") : QStringLiteral("Bill of Supply");
 }
 
 BillFooter stockVoucherFooter(const QVector<VoucherFooterLine>& lines, double otherExpense, double discount,
@@ -186,6 +221,7 @@ QString BillFooter::text() const
         while (line.endsWith(u' ')) line.chop(1);
         out << line;
     }
+    if (!declarations.isEmpty()) out << QString() << declarations;
     return out.join(QStringLiteral("\r\n"));
 }
 

@@ -130,6 +130,9 @@ TextBillRenderer::TextBillRenderer(const QByteArray& design, const TextSchemeSet
     m_itemLines = boxInt(settings.itemLines);
     parse();
     fitColumns();
+    // A bill of nil-rated or exempt goods only is a bill of supply.
+    if (bill.DocumentTitle == QLatin1String("Bill of Supply"))
+        m_head.replace(QByteArrayLiteral("Tax Invoice"), QByteArrayLiteral("Bill of Supply"));
 }
 
 QByteArray TextBillRenderer::cellText(const Column& c, int i) const

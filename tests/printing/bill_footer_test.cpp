@@ -160,6 +160,8 @@ protected:
         d.igstTotal = h.igstTot;
         d.cashDiscount = h.cashDisc;
         d.floodCessTot = h.floodCessTot;
+        d.billType = h.billType;
+        d.taxMode = sales::taxModeText(h.taxMode);
         d.lines = sales::billPrintLines(t);
         return d;
     }
@@ -335,6 +337,85 @@ TEST_P(BillFooterTest, ALayoutSavedBeforeTheFooterPrintsOneSetOfFigures)
     EXPECT_EQ(g.schemeText(), printing::fillCompanyPlaceholders(
                                   printing::builtInLayout("Sales", "INVOICE-DEFAULT.txt").text, gLogin().gCompanyName,
                                   gLogin().gCompanyAddress));
+}
+
+// What a GST document must say, on every layout: whether tax is payable on
+// reverse charge; an export or SEZ supply with or without payment of IGST as
+// the bill holds it; a bill of nil-rated goods only titled a bill of supply;
+// tax on MRP as its central and state halves, adding up as before.
+TEST_P(BillFooterTest, GstDeclarationsTitleAndTaxOnMrpHalvesOnEveryLayout)
+{
+    const QString reverse = "Whether tax is payable on reverse charge : No";
+    const struct Case {
+        const char* name;
+        const char* billType;
+        TaxMode mode;
+        bool interState;
+        double gst;
+        QString declaration;   // "" none beyond the reverse charge
+        QString title;
+    } cases[] = {
+        {"export with IGST", "Export With pay", TaxMode::GST, true, 12, "Supply meant for export on payment of IGST",
+         "Tax Invoice"},
+        {"export under bond", "Export Withpout Pay", TaxMode::GST, true, 0,
+         "Supply meant for export under bond or letter of undertaking without payment of IGST", "Bill of Supply"},
+        {"SEZ with IGST", "Special Economic Zone", TaxMode::GST, true, 12,
+         "Supply meant for SEZ unit or SEZ developer for authorised operations on payment of IGST", "Tax Invoice"},
+        {"SEZ under bond", "Special Economic Zone", TaxMode::GST, true, 0,
+         "Supply meant for SEZ unit or SEZ developer for authorised operations under bond or letter of undertaking "
+         "without payment of IGST",
+         "Bill of Supply"},
+        {"nil-rated only", "Regular Sales", TaxMode::GST, false, 0, "", "Bill of Supply"},
+        {"tax on MRP", "Regular Sales", TaxMode::TaxOnMRP, false, 12, "", "Tax Invoice"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SalesBillHeader h = header("Sales", 1, 200);
+        h.vchNo = QString::number(++n);
+        h.invId = 0;
+        h.partyGstin = c.interState ? "29AAACR5055K1Z3" : "32AAACR5055K1ZG";
+        h.stateId = c.interState ? 29 : 32;
+        h.billType = c.billType;
+        h.taxMode = c.mode;
+        MemoryLineTable t(1);
+        for (int i = 1; i <= 5; ++i) {
+            line(t, i, 10 + i, 0, 101.37 + i, c.gst, 0, c.interState);
+            if (c.mode == TaxMode::TaxOnMRP) {
+                // Tax on MRP holds the whole GST in one column.
+                const int r = t.rowCount() - 2;
+                t.setCell(r, ColCgstPer, QString::number(c.gst));
+                t.setCell(r, ColSgstPer, "0");
+            }
+        }
+        ASSERT_TRUE(saveBill(h, t)) << c.name << " " << prompts->last().toStdString();
+        const printing::SalesBillData bill = printDataOf(h, t);
+        const double posting = partyPosting(200, h.invId);
+        for (const auto& [scheme, page] : printedOnEveryLayout(bill)) {
+            const std::string where = std::string(c.name) + " " + scheme.toStdString() + "\n" + page.toStdString();
+            const QString flat = page.simplified();
+            EXPECT_TRUE(flat.contains(reverse)) << where;
+            if (!c.declaration.isEmpty()) {
+                EXPECT_TRUE(flat.contains(c.declaration)) << where;
+            }
+            EXPECT_EQ(flat.contains("Supply meant for"), !c.declaration.isEmpty()) << where;
+            EXPECT_TRUE(page.contains(c.title)) << where;
+            if (c.title == "Bill of Supply") {
+                EXPECT_FALSE(page.contains("Tax Invoice")) << where;
+            }
+            const PrintedFooter f = readFooter(page);
+            double sum = 0;
+            int i = 0;
+            for (; i < f.terms.size() && f.terms[i].first != "Bill Amount"; ++i) sum += f.terms[i].second;
+            ASSERT_LT(i, f.terms.size()) << where;
+            EXPECT_NEAR(sum, f.terms[i].second, 0.005) << where;
+            EXPECT_NEAR(f.terms[i].second, posting, 0.005) << where;
+            if (c.mode == TaxMode::TaxOnMRP) {
+                EXPECT_FALSE(std::isnan(f.at("SGST"))) << where;
+                EXPECT_NEAR(f.at("CGST"), f.at("SGST"), 0.011) << where;
+                EXPECT_NEAR(f.at("CGST") + f.at("SGST"), h.taxAmount, 0.005) << where;
+            }
+        }
+    }
 }
 
 // 45 lines to another state: 12 % with free goods and cess, 5 %, nil-rated,
