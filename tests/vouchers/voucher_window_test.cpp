@@ -12,6 +12,10 @@
 #include "vouchers/frmReceipt.h"
 #include "printing/AmountInWords.h"
 #include "printing/BillPrintRecord.h"
+#include "printing/GraphicPrintFlow.h"
+#include "printing/frmWindowsPrint.h"
+#include "tests/printing/PdfWords.h"
+#include "vouchers/VoucherText.h"
 #include "core/Globals.h"
 #include <QRegularExpression>
 
@@ -337,6 +341,32 @@ TEST_P(VoucherWindowTest, NotePrintShowsOnlyWhatTheSaveWouldStore)
     EXPECT_EQ(notes(), 0) << "printing stores nothing";
     prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
     w->close();
+}
+
+// A payment of six lines on the half-sheet FLEXI-PRINT layout (five lines a
+// sheet), read back from its PDF: each sheet says which of how many it is,
+// the first that it goes on, and the total stands on the last.
+TEST_P(VoucherWindowTest, AVoucherOfSeveralSheetsNumbersEverySheet)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    AccountsVoucher v = voucher("Payment", "Cr", kCash, {});
+    for (int i = 0; i < 6; ++i) v.lines.push_back({kRent, "RENT", 1000.0 + i});
+    v.vchNo = "7";
+    v.vchDate = QDate(2025, 4, 10);
+    BuildNoteText(v, "Payment");
+    printing::BillPrintOptions o;
+    o.autoPrint = true;
+    o.printToFile = tmp->filePath("payment.pdf");
+    printing::PrintBillGraphic("FLEXI-PRINT-Payment", o);
+    const std::vector<testpdf::Page> pages = testpdf::readPdf(o.printToFile);
+    ASSERT_EQ(pages.size(), 2u);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const QString text = pages[p].joined();
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of 2").arg(p + 1))) << text.toStdString();
+        EXPECT_EQ(text.contains("Continued on page 2"), p == 0) << text.toStdString();
+        EXPECT_EQ(text.contains("6015.00"), p == 1) << text.toStdString();
+    }
+    printing::closeGraphicPrintWindow();
 }
 
 TEST_P(VoucherWindowTest, WindowsCheckTheirRightsUnlessSuppressed)
