@@ -492,7 +492,7 @@ def doc_group(width, pairs, captions, page=False):
         cs.append(label('lbl' + field, cap, x, y, 1300, bold=True))
         cs.append(text(field, x + 1350, y, 3000, fmt))
     y = max(p[3] for p in pairs) + 300
-    if page: cs.append(label('lblPage', '%p of %P', width - 1500, 0, 1500, align='right'))
+    if page: cs.append(label('lblPage', 'Page %p of %P', width - 1500, 0, 1500, align='right'))
     cs += [dict(c, y=y) for c in captions]
     cs.append(line('linCaptions', y + 270, width))
     return cs, y + 320

@@ -49,8 +49,10 @@ struct Expect {
 int pageNumberAt(const testpdf::Page& page, int n, int count)
 {
     const auto& w = page.words;
-    for (size_t i = 1; i + 1 < w.size(); ++i)
-        if (w[i].text == "of" && w[i - 1].text == QString::number(n) && w[i + 1].text == QString::number(count))
+    // "Page n of N", the word "Page" too.
+    for (size_t i = 2; i + 1 < w.size(); ++i)
+        if (w[i].text == "of" && w[i - 1].text == QString::number(n) && w[i + 1].text == QString::number(count)
+            && w[i - 2].text == "Page")
             return int(i);
     return -1;
 }
