@@ -120,6 +120,7 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
     r.InvNo = bill.vchNo;
     r.InvTime = QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP"));
     r.VchTitle = bill.caption.toUpper();
+    r.DocumentTitle = salesBillTitle(bill);
     r.PartyName = bill.partyName;
     r.PartyAddress = bill.typedAddress;
     r.BillDiscPer = bill.billDiscPer;

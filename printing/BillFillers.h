@@ -47,6 +47,8 @@ struct SalesBillData {
     QString payableAmount;           // as shown
     QString itemsQtyCaption;         // item count and quantity caption
     QString salesMan, taxSplit, narration;
+    QString billType = QStringLiteral("Regular Sales");   // the bill type box ("Export With pay" …)
+    QString taxMode = QStringLiteral("GST");              // the tax mode box ("TaxOnMRP" …)
     double billAmount = 0, discount = 0, itemDiscount = 0, otherExpense = 0;
     double amountTotal = 0, nonTaxable = 0, taxableAmount = 0, taxAmount = 0;
     double creditNote = 0, cessOnTaxCaption = 0, cessOnTax = 0, roundOff = 0;

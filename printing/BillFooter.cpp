@@ -30,6 +30,10 @@ BillFooter salesBillFooter(const SalesBillData& bill)
 {
     BillFooter f;
     double free = 0, floodCess = 0, discount = bill.discount;
+    // Tax on MRP keeps the whole GST of a line in one figure: on paper it is
+    // the central and the state tax, half each per rate (the odd paisa to
+    // the CGST).
+    const bool onMrp = bill.taxMode.compare(QLatin1String("TaxOnMRP"), Qt::CaseInsensitive) == 0;
     for (const SalesBillLine& l : bill.lines) {
         f.hasCgst = f.hasCgst || l.cgstPer > 0;
         f.hasSgst = f.hasSgst || l.sgstPer > 0;
@@ -57,6 +61,15 @@ BillFooter salesBillFooter(const SalesBillData& bill)
         free += freeValue;
         floodCess += l.floodCessAmt;
         discount += l.discAmt;
+    }
+    if (onMrp) {
+        for (BillFooter::Rate& g : f.rates) {
+            if (g.sgst != 0 || g.igst != 0 || g.cgst == 0) continue;
+            const double whole = g.cgst;
+            g.cgst = Numbers::RoundHalfUp(whole / 2, 2);
+            g.sgst = whole - g.cgst;
+            f.hasSgst = true;
+        }
     }
     double taxable = 0, cgst = 0, sgst = 0, igst = 0, cess = 0;
     for (const BillFooter::Rate& g : f.rates) {
@@ -86,6 +99,76 @@ BillFooter salesBillFooter(const SalesBillData& bill)
     f.rows.push_back(BillFooterRow{QStringLiteral("Amount Payable"), f.payable, BillFooterRow::Total});
     if (nonZero(discount))
         f.rows.push_back(BillFooterRow{QStringLiteral("Discount Included"), discount, BillFooterRow::Included});
+    // A bill of this program is never one on which the buyer pays the tax.
+    f.declarations << QStringLiteral("Whether tax is payable on reverse charge : No");
+    const QString type = bill.billType.trimmed().toUpper();
+    if (type == QLatin1String("EXPORT WITH PAY"))
+        f.declarations << QStringLiteral("Supply meant for export on payment of IGST");
+    else if (type.startsWith(QLatin1String("EXPORT WITH")))
+        f.declarations << QStringLiteral("Supply meant for export under bond or letter of undertaking without "
+                                         "payment of IGST");
+    else if (type == QLatin1String("SPECIAL ECONOMIC ZONE"))
+        f.declarations << (igst > 0 ? QStringLiteral("Supply meant for SEZ unit or SEZ developer for authorised "
+                                                     "operations on payment of IGST")
+                                    : QStringLiteral("Supply meant for SEZ unit or SEZ developer for authorised "
+                                                     "operations under bond or letter of undertaking without "
+                                                     "payment of IGST"));
+    return f;
+}
+
+QString salesBillTitle(const SalesBillData& bill)
+{
+    for (const SalesBillLine& l : bill.lines)
+        if (l.cgstPer + l.sgstPer + l.igstPer > 0 || l.cgstAmt + l.sgstAmt + l.igstAmt != 0)
+            return QStringLiteral("Tax Invoice");
+    return bill.lines.isEmpty() ? QStringLiteral("Tax Invoice") : QStringLiteral("Bill of Supply");
+}
+
+BillFooter stockVoucherFooter(const QVector<VoucherFooterLine>& lines, double otherExpense, double discount,
+                              double total)
+{
+    BillFooter f;
+    double value = 0, cgst = 0, sgst = 0, igst = 0, cess = 0, floodCess = 0;
+    for (const VoucherFooterLine& l : lines) {
+        f.hasCgst = f.hasCgst || l.cgst != 0;
+        f.hasSgst = f.hasSgst || l.sgst != 0;
+        f.hasIgst = f.hasIgst || l.igst != 0;
+        f.hasCess = f.hasCess || l.cess != 0;
+        const double rate = Numbers::RoundHalfUp(l.taxPer, 9);
+        BillFooter::Rate* g = nullptr;
+        for (BillFooter::Rate& x : f.rates)
+            if (x.rate == rate) g = &x;
+        if (!g) {
+            f.rates.push_back(BillFooter::Rate{rate});
+            g = &f.rates.back();
+        }
+        // The line's amount holds its taxes: what is left is the value taxed.
+        const double taxed = l.amount - l.cgst - l.sgst - l.igst - l.cess - l.floodCess;
+        g->taxable += taxed;
+        g->cgst += l.cgst;
+        g->sgst += l.sgst;
+        g->igst += l.igst;
+        g->cess += l.cess;
+        value += taxed;
+        cgst += l.cgst;
+        sgst += l.sgst;
+        igst += l.igst;
+        cess += l.cess;
+        floodCess += l.floodCess;
+    }
+    auto term = [&](const QString& caption, double amount, bool always = false) {
+        if (always || nonZero(amount)) f.rows.push_back(BillFooterRow{caption, amount, BillFooterRow::Term});
+    };
+    term(QStringLiteral("Gross Value"), value, true);
+    if (f.hasCgst) term(QStringLiteral("CGST"), cgst, true);
+    if (f.hasSgst) term(QStringLiteral("SGST"), sgst, true);
+    if (f.hasIgst) term(QStringLiteral("IGST"), igst, true);
+    if (f.hasCess) term(QStringLiteral("Cess"), cess, true);
+    term(QStringLiteral("Flood Cess"), floodCess);
+    term(QStringLiteral("Other Expense"), otherExpense);
+    term(QStringLiteral("Less Discount"), -discount);
+    f.billAmount = f.payable = total;
+    f.rows.push_back(BillFooterRow{QStringLiteral("Total Amount"), total, BillFooterRow::Total});
     return f;
 }
 
@@ -141,6 +224,7 @@ QString BillFooter::text() const
         while (line.endsWith(u' ')) line.chop(1);
         out << line;
     }
+    if (!declarations.isEmpty()) out << QString() << declarations;
     return out.join(QStringLiteral("\r\n"));
 }
 

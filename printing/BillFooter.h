@@ -13,6 +13,7 @@
 #include "printing/BillFillers.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace printing {
@@ -31,6 +32,9 @@ struct BillFooter {
     bool hasCgst = false, hasSgst = false, hasIgst = false, hasCess = false;
     QVector<BillFooterRow> rows;   // the summary, Bill Amount and payable among them
     double billAmount = 0, payable = 0;
+    // What the rules ask a GST document to say under its figures (reverse
+    // charge, export or SEZ supply), a line each.
+    QStringList declarations;
 
     // The tax table (a heading and a row per rate) beside the summary, as
     // lines of fixed-width text for a monospaced block.
@@ -38,5 +42,23 @@ struct BillFooter {
 };
 
 BillFooter salesBillFooter(const SalesBillData& bill);
+
+// The title of a sales bill: "Bill of Supply" when every line is nil-rated or
+// exempt (no tax on any line), else "Tax Invoice".
+QString salesBillTitle(const SalesBillData& bill);
+
+// A line of a stock voucher (a return, a delivery or receipt note) as its
+// footer takes it: its amount and the taxes inside that amount.
+struct VoucherFooterLine {
+    double taxPer = 0;   // CGST + SGST + IGST per cent
+    double amount = 0;   // the line's amount, taxes included
+    double cgst = 0, sgst = 0, igst = 0, cess = 0;
+    double floodCess = 0;   // the flood cess a return gives back, inside the amount
+};
+
+// The footer of a stock voucher: the lines' value before tax per rate, the
+// taxes, the voucher's other expense and discount, and its total.
+BillFooter stockVoucherFooter(const QVector<VoucherFooterLine>& lines, double otherExpense, double discount,
+                              double total);
 
 } // namespace printing

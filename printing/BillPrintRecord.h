@@ -29,7 +29,7 @@ namespace printing {
     X(TaxSplit) X(CSTAMOUNT) X(Narration) X(PtrTotal) X(RateTotal) X(MRPTotal) X(TaxOnMRP)  \
     X(Items_Qty) X(TaxExemptedSales) X(DebitNote) X(RoundOff) X(FreeTaxAmt) X(TaxType)      \
     X(PlaceOfSale) X(PartyGSTIN) X(SGSTTotal) X(CGSTTotal) X(IGSTTotal) X(CashDiscount)     \
-    X(CashDisPer)
+    X(CashDisPer) X(DocumentTitle)
 
 struct BillPrintRecord {
     int ItemCount = 0;

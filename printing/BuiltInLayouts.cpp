@@ -2,7 +2,9 @@
 
 #include "printing/TemplateModel.h"
 
+#include <QHash>
 #include <QMap>
+#include <QStringList>
 
 namespace printing {
 namespace {
@@ -223,12 +225,16 @@ Layout salesDetailed()
     return l;
 }
 
+// A return or a stock note under its own title (a sales return is the
+// GST credit note, a purchase return the debit note), with the footer that
+// takes its lines to its total.
 Layout returnsAndNotes(const QString& kind)
 {
-    Layout l = base(kind);
-    l.set("InvoiceHeader", T, 10, true, AlignCentre, 1.05, kLeft, kFull, true, kind);
-    l.tick("InvDate", QStringLiteral("Vch Date : "));
-    l.tick("InvNo", QStringLiteral("Vch No : "));
+    const DocumentHeading heading = documentHeading(kind);
+    Layout l = base(heading.title);
+    l.set("InvoiceHeader", T, 10, true, AlignCentre, 1.05, kLeft, kFull, true, heading.title);
+    l.tick("InvDate", QStringLiteral("Date : "));
+    l.tick("InvNo", heading.numberCaption + QStringLiteral(" : "));
     l.tick("InvTime", QStringLiteral("Vch Time : "));
     l.columns({{"SlNo", 0.3, AlignCentre, "No"},
                {"ItemName", 3.4, AlignLeft, "ItemName"},
@@ -238,9 +244,7 @@ Layout returnsAndNotes(const QString& kind)
                {"GrossVal", 0.8, AlignRight, "Gross"},
                {"TaxAmt", 0.7, AlignRight, "Tax"},
                {"Total", 0.8, AlignRight, "Total"}});
-    l.set("BillAmount", T, 13, true, AlignRight, 9.8, 3.3, kRight - 3.3, true,
-          QStringLiteral("Amount : "));
-    l.tick("AuthorisedSignature", QStringLiteral("Authorised Signatory"));
+    gstFooter(l);
     return l;
 }
 
@@ -316,6 +320,20 @@ Layout voucher(const QString& kind, bool service)
 
 } // namespace
 
+DocumentHeading documentHeading(const QString& kind)
+{
+    const QString k = kind.trimmed().toUpper().remove(QLatin1Char(' '));
+    if (k == QLatin1String("SALESRETURN"))
+        return {QStringLiteral("Credit Note"), QStringLiteral("Credit Note No"), QStringLiteral("Customer")};
+    if (k == QLatin1String("PURCHASERETURN"))
+        return {QStringLiteral("Debit Note"), QStringLiteral("Debit Note No"), QStringLiteral("Supplier")};
+    if (k == QLatin1String("DELIVERYNOTE"))
+        return {QStringLiteral("Delivery Note"), QStringLiteral("Note No"), QStringLiteral("Customer")};
+    if (k == QLatin1String("RECEIPTNOTE"))
+        return {QStringLiteral("Receipt Note"), QStringLiteral("Note No"), QStringLiteral("Supplier")};
+    return {QStringLiteral("Tax Invoice"), QStringLiteral("Invoice No"), QStringLiteral("Customer")};
+}
+
 BuiltInLayout builtInLayout(const QString& kind, const QString& seedName)
 {
     const QString k = kind.toUpper();
@@ -347,6 +365,69 @@ BuiltInLayout builtInLayout(const QString& kind, const QString& seedName)
         halfPage(voucher(kind, false));
     }
     return out;
+}
+
+bool upgradeSavedFooter(const QString& kind, QString* schemeText)
+{
+    const QString k = kind.trimmed().toUpper();
+    const bool footer = k.contains(QLatin1String("SALES")) || k == QLatin1String("DELIVERY NOTE")
+                        || k == QLatin1String("RECEIPT NOTE") || k == QLatin1String("PURCHASE RETURN");
+    if (!footer || !schemeText) return false;
+    QStringList pieces = schemeText->split(QChar(kRecordSep));
+    QHash<QString, int> at;
+    for (int i = 0; i < pieces.size(); ++i) {
+        const QStringList f = NodeRecord::fields(pieces[i]);
+        if (f.size() >= 2 && !f[0].trimmed().isEmpty()) at.insert(f[0].trimmed(), i);
+    }
+    auto recordAt = [&](const char* key, NodeRecord* r) {
+        const auto it = at.constFind(QString::fromLatin1(key));
+        if (it == at.constEnd()) return -1;
+        *r = NodeRecord::parse(pieces[*it]);
+        return *it;
+    };
+    NodeRecord split;
+    const int splitAt = recordAt("TaxSplit", &split);
+    if (splitAt < 0 || !split.printed) return false;
+    // The figures the block prints itself.
+    static const char* const carried[] = {"TaxableAmount", "NonTaxable", "CGSTTotal", "SGSTTotal", "IGSTTotal",
+                                          "CessOnTax", "FloodCessTot", "Discount", "CashDiscount", "OtherExpense",
+                                          "RoundOff", "TaxAmount", "BillAmount", "CreditNote", "PayableAmount",
+                                          "TotalAmount"};
+    bool changed = false;
+    for (const char* key : carried) {
+        NodeRecord r;
+        const int i = recordAt(key, &r);
+        if (i < 0 || !r.printed) continue;
+        r.printed = false;
+        pieces[i] = r.toText();
+        changed = true;
+    }
+    if (!changed) return false;
+    split.left = kLeft;
+    split.width = kFull;
+    pieces[splitAt] = split.toText();
+    // Below the block (as tall as the built-in layouts give it): the amount
+    // in words, then the declaration and the signature.
+    double below = split.top + 1.57;
+    NodeRecord r;
+    if (const int i = recordAt("Inwords", &r); i >= 0 && r.printed) {
+        if (r.top < below) {
+            r.top = below;
+            pieces[i] = r.toText();
+        }
+        below = r.top + 0.22;
+    }
+    if (const int i = recordAt("Footer1", &r); i >= 0 && r.printed && r.top < below && r.top >= split.top) {
+        r.top = below;
+        pieces[i] = r.toText();
+        below = r.top + 0.21;
+    }
+    if (const int i = recordAt("AuthorisedSignature", &r); i >= 0 && r.printed && r.top < below && r.top >= split.top) {
+        r.top = below;
+        pieces[i] = r.toText();
+    }
+    *schemeText = pieces.join(QChar(kRecordSep));
+    return true;
 }
 
 QString fillCompanyPlaceholders(QString text, const QString& name, const QString& address)

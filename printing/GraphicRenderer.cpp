@@ -121,6 +121,7 @@ bool GraphicRenderer::render(PageTarget& target)
         for (int n = kItemDetails + 1; n <= kItemDetails + 35; ++n)
             if (m_scheme.ticked(n) && m_scheme.hasRecord(n)) itemColumn(m_scheme.recordOf(n), p);
         if (p == m_pages) footerPass();
+        if (m_pages > 1) sheetMarks(p);
         target.endPage();
     }
     m_p = nullptr;
@@ -129,6 +130,21 @@ bool GraphicRenderer::render(PageTarget& target)
         return false;
     }
     return true;
+}
+
+void GraphicRenderer::sheetMarks(int page)
+{
+    // A document of several sheets says on each which sheet it is and, but
+    // on the last, that it goes on: the totals are on the last sheet only.
+    const int pageNo = nodeNumber(QStringLiteral("PageNo"));
+    const bool numbered = m_scheme.ticked(pageNo) && m_scheme.hasRecord(pageNo);
+    const double y = m_s.paperHeight - 0.45, m = m_s.leftMargin;
+    const QString face = QStringLiteral("Tahoma");
+    setFont(face, 8, false);
+    if (page < m_pages)
+        drawText(QStringLiteral("Continued on page %1 ...").arg(page + 1), m + 0.3, y, 3.5, AlignLeft, face, 8, false);
+    if (!numbered)
+        drawText(pageNoText(page, m_pages), m + m_s.paperWidth - 4.2, y, 3.5, AlignRight, face, 8, false);
 }
 
 void GraphicRenderer::setFont(const QString& face, double size, bool bold)

@@ -78,6 +78,8 @@ public:
 
 private:
     // Drawing primitives, lengths in inches.
+    // "Page n of N" (unless the layout prints it) and "Continued" on a sheet of several.
+    void sheetMarks(int page);
     void setFont(const QString& face, double size, bool bold);
     void drawText(const QString& text, double left, double top, double width, int alignment,
                   const QString& fontName, double fontSize, bool bold);

@@ -191,15 +191,25 @@ bool GraphicScheme::loadPrintTemplate(const QString& pfn, bool blnRestore,
 
     QString text;
     QString error;
+    bool fromFile = false;
     if (blnRestore) {
         const QString builtIn = builtInText(QFileInfo(seedPath).fileName());
-        if (!QFileInfo::exists(seedPath)) {
-            // The seed is shared by every company: it keeps the placeholders.
-            if (!builtIn.isEmpty() && !writeSchemeBytes(seedPath, cp1252::encode(builtIn), &error)) {
+        if (!builtIn.isEmpty()) {
+            // Restore gives this release's layout of the kind. The seed is
+            // shared by every company and keeps the placeholders; one an
+            // earlier release wrote holds that release's layout and is
+            // written afresh.
+            const QByteArray bytes = cp1252::encode(builtIn);
+            QByteArray seed;
+            if ((!QFileInfo::exists(seedPath) || !readSchemeBytes(seedPath, &seed, &error) || seed != bytes)
+                && !writeSchemeBytes(seedPath, bytes, &error)) {
                 ui::warn(error);
                 return false;
             }
             text = fillCompanyPlaceholders(builtIn, L.gCompanyName, L.gCompanyAddress);
+        } else if (!QFileInfo::exists(seedPath)) {
+            // A kind without a built-in layout restores an empty one.
+            text.clear();
         } else {
             QByteArray bytes;
             if (!readSchemeBytes(seedPath, &bytes, &error)) {
@@ -217,6 +227,7 @@ bool GraphicScheme::loadPrintTemplate(const QString& pfn, bool blnRestore,
                 return false;
             }
             text = cp1252::decode(bytes);
+            fromFile = true;
         }
         if (text.isEmpty())
             text = fillCompanyPlaceholders(builtInText(QFileInfo(seedPath).fileName()),
@@ -239,6 +250,11 @@ bool GraphicScheme::loadPrintTemplate(const QString& pfn, bool blnRestore,
         ui::error(damagedMessage());
         return false;
     }
+    // A layout saved before the footer block printed every figure: its own
+    // footer figures are taken off once, so that the page shows one set.
+    if (!m_emptyScheme && upgradeSavedFooter(m_kind, &text) && fromFile && externalFileName.isEmpty()
+        && !writeSchemeBytes(path, cp1252::encode(text), &error))
+        ui::warn(error);
     setSchemeText(text);
 
     noOfItems = QString::number(Numbers::Val(mdlMain::SystemSetting(keyNoOfItems(pfn), false, "35")));

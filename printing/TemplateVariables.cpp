@@ -61,6 +61,10 @@ QString GetVariableString(const BillPrintRecord& bill, const QString& key, const
         return caption + (v ? *v : QString());
     }
     if (key == QLatin1String("ItemDiscountTot")) return caption + bill.TIDAmt;
+    // A bill of nil-rated or exempt goods only is a bill of supply, not a tax invoice.
+    if (key == QLatin1String("InvoiceHeader") && !bill.DocumentTitle.isEmpty()
+        && caption.trimmed().compare(QLatin1String("Tax Invoice"), Qt::CaseInsensitive) == 0)
+        return bill.DocumentTitle;
     if (key == QLatin1String("CompanyGSTIN")) {
         // No GSTIN: nothing, not even the caption.
         const QString g = sellerGstin();

@@ -129,6 +129,97 @@ TextBillRenderer::TextBillRenderer(const QByteArray& design, const TextSchemeSet
 {
     m_itemLines = boxInt(settings.itemLines);
     parse();
+    fitColumns();
+    // A bill of nil-rated or exempt goods only is a bill of supply.
+    if (bill.DocumentTitle == QLatin1String("Bill of Supply"))
+        m_head.replace(QByteArrayLiteral("Tax Invoice"), QByteArrayLiteral("Bill of Supply"));
+}
+
+QByteArray TextBillRenderer::cellText(const Column& c, int i) const
+{
+    switch (c.kind) {
+    case Column::Blanks2: return QByteArrayLiteral("  ");
+    case Column::AllTax: {
+        const double sum = i <= 0 ? 0.0
+                                  : Numbers::Val(m_bill.line("ExtraTaxAmt", i)) + Numbers::Val(m_bill.line("TaxAmt", i));
+        // A line without tax keeps the column's width blank.
+        return sum > 0 ? Numbers::Format(sum, "#0.00").toLatin1() : QByteArray();
+    }
+    default: return cell(c.values, i);
+    }
+}
+
+void TextBillRenderer::fitColumns()
+{
+    // A figure wider than its column widens the column; two columns side by
+    // side keep at least one blank between their values (a taxable value of
+    // Rs. 10 crore fills 12 places and would run into the figure on its left).
+    // The room comes from the blanks before a right-aligned column on the
+    // left where it has them to spare, so that the line keeps its width.
+    const int n = int(m_columns.size());
+    QVector<int> widest(n, 0);
+    for (int j = 0; j < n; ++j) {
+        const Column& c = m_columns[j];
+        if (c.kind == Column::Blanks2) continue;
+        int w = 0;
+        bool figures = true;
+        for (int i = 1; i <= m_bill.ItemCount; ++i) {
+            const QByteArray v = cellText(c, i);
+            if (c.isName && v.size() > c.width) {
+                for (const QByteArray& piece : wrapWords(v, c.width)) w = qMax(w, int(piece.size()));
+                continue;
+            }
+            w = qMax(w, int(v.size()));
+            figures = figures && (v.isEmpty() || isFigure(v));
+        }
+        if (c.isName || (c.kind == Column::Left && !figures)) w = qMin(w, c.width);   // wrapped or cut
+        widest[j] = w;
+    }
+    auto leading = [&](int j) {
+        const Column& c = m_columns[j];
+        switch (c.kind) {
+        case Column::Left: return c.lead;
+        case Column::Centre: return c.lead + (c.width - widest[j]) / 2;
+        case Column::Blanks2: return 2;
+        default: return c.lead + c.width - widest[j];
+        }
+    };
+    auto trailing = [&](int j) {
+        const Column& c = m_columns[j];
+        switch (c.kind) {
+        case Column::Left: return c.width - widest[j];
+        case Column::Centre: return (c.width - widest[j]) / 2;
+        case Column::Blanks2: return 2;
+        default: return 0;
+        }
+    };
+    auto shrinkLeftOf = [&](int j, int by) {
+        // Blanks before a right-aligned figure column on the left, beyond
+        // the one it keeps itself.
+        if (j <= 0) return;
+        Column& p = m_columns[j - 1];
+        if ((p.kind == Column::Right || p.kind == Column::AllTax) && leading(j - 1) - 1 >= by) p.width -= by;
+    };
+    for (int j = 0; j < n; ++j) {
+        Column& c = m_columns[j];
+        if (c.kind == Column::Blanks2 || c.isName || c.kind == Column::Left) continue;
+        const int extra = widest[j] - c.width;
+        if (extra > 0) {
+            shrinkLeftOf(j, extra);
+            c.width += extra;
+        }
+    }
+    for (int j = 1; j < n; ++j) {
+        Column& c = m_columns[j];
+        if (c.bar || widest[j] == 0 || widest[j - 1] == 0) continue;
+        if (trailing(j - 1) + leading(j) >= 1) continue;
+        if (c.kind == Column::Right || c.kind == Column::AllTax) {
+            shrinkLeftOf(j, 1);
+            c.width += 1;
+        } else {
+            c.lead += 1;
+        }
+    }
 }
 
 void TextBillRenderer::parse()
@@ -222,11 +313,7 @@ TextBillRenderer::Marked TextBillRenderer::pageBlock(int page, const QVector<Row
             switch (c.kind) {
             case Column::Blanks2: v = "  "; break;
             case Column::AllTax: {
-                const double sum = row.more || i == 0 ? 0.0
-                                   : Numbers::Val(m_bill.line("ExtraTaxAmt", i))
-                                         + Numbers::Val(m_bill.line("TaxAmt", i));
-                // A line without tax keeps the column's width blank.
-                v = sum > 0 ? Numbers::Format(sum, "#0.00").toLatin1() : QByteArray();
+                v = row.more ? QByteArray() : cellText(c, i);
                 v = fitCell(v, w);
                 v = blanks(w - v.size()) + v;
                 break;
@@ -249,7 +336,7 @@ TextBillRenderer::Marked TextBillRenderer::pageBlock(int page, const QVector<Row
             }
             }
             if (c.bar) m.lit("|");
-            m.val(v);
+            m.val(blanks(c.lead) + v);
         }
     }
     return m;

@@ -52,9 +52,15 @@ private:
         int width = 0;
         bool bar = false;
         bool isName = false;
+        int lead = 0;   // blanks before the column that keep its values off the column on its left
         enum Kind { Left, Right, Centre, AllTax, Blanks2 } kind = Left;
     };
     void parse();
+    // Widens a column whose widest value would touch its neighbour's, taking
+    // the room from the column on its left where that has blanks to spare.
+    void fitColumns();
+    // A bill line's value in a column, as printed (before its padding).
+    QByteArray cellText(const Column& c, int line) const;
     Marked fillTokens(const QByteArray& part, bool head) const;
     // One printed item line: a bill line, or the rest of its name.
     struct Row {

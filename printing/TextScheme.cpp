@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/ui/Prompt.h"
+#include "printing/BuiltInLayouts.h"
 #include "printing/Cp1252.h"
 #include "printing/GraphicScheme.h"
 #include "printing/TextBillRenderer.h"
@@ -240,8 +241,15 @@ void TextScheme::SaveInTreTag(int node, const QString& fontName, double fontSize
     }
 }
 
-QByteArray FillTemplateStrValue(int, const QString&)
+QByteArray FillTemplateStrValue(int, const QString& templateName)
 {
+    // The kind is the print name's last part ("DOS-PRINT-Sales Return"), in
+    // a scheme file's name too ("Company_DOS-PRINT-Sales Return.txt").
+    QString kind = templateName;
+    if (kind.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) kind.chop(4);
+    kind = kind.mid(kind.lastIndexOf(QLatin1Char('-')) + 1);
+    const DocumentHeading heading = documentHeading(kind);
+
     // Palette records of the built-in layout: 93 records.
     QStringList recs = {"", "PageHeader££0£1", "", "ReportFooter£SANS SERIEF£10£0",
                         "GSTIN££0£1", "", "InvoiceHeader££0£1", "CashBill££0£1",
@@ -293,10 +301,12 @@ QByteArray FillTemplateStrValue(int, const QString&)
     addr.remove('\n');
     for (const QString& a : addr.split('\r', Qt::SkipEmptyParts)) lines << centred(a.trimmed(), 96);
     lines << centred("GSTIN : <GSTIN>", 96);
-    lines << QString(37, ' ') + "<B>Tax Invoice</B>";
-    lines << "Invoice No : <STRONG><InvNo></STRONG>" + QString(20, ' ') + "<CashBill>"
-                 + QString(20, ' ') + "Date : <InvDate>";
-    lines << "Customer   : <STRONG><PartyName></STRONG>";
+    // The title in double width, in the middle of the line.
+    lines << QString(qMax(0, 48 - int(heading.title.size())), ' ') + "<B>" + heading.title + "</B>";
+    const int captionWidth = int(qMax(heading.numberCaption.size(), heading.partyCaption.size()));
+    lines << L(heading.numberCaption, captionWidth) + " : <STRONG><InvNo></STRONG>" + QString(20, ' ')
+                 + "<CashBill>" + QString(20, ' ') + "Date : <InvDate>";
+    lines << L(heading.partyCaption, captionWidth) + " : <STRONG><PartyName></STRONG>";
     lines << "<PartyAddress>";
     lines << "GSTIN : <PartyGSTIN>" + QString(16, ' ') + "Place of Supply : <PlaceOfSale>";
     lines << rule;

@@ -324,8 +324,11 @@ QByteArray VoucherPrinter::PlainPaperText()
         filler = mdlReports::LineFeeds(perPage > k ? perPage - k : k % perPage);
     }
 
-    QByteArray words = kCrLf + L(inWords, W) + kCrLf;
-    words.replace("  ", " ");
+    // The amount in words is never cut: it goes on over as many lines as it needs.
+    QByteArray spoken = enc(inWords);
+    spoken.replace("  ", " ");
+    QByteArray words = kCrLf;
+    for (const QByteArray& piece : wrapWords(spoken, W)) words += piece + kCrLf;
     QString footer = QString::fromLatin1(kFooter);
     footer.replace(QLatin1String("&&"), QLatin1String("&"));
 

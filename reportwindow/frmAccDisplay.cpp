@@ -233,6 +233,11 @@ void frmAccDisplay::applyState()
         }
     }
     widenForFigures();
+    // A statement whose headings are rows of its own (the bill-wise
+    // outstanding: a heading row per party) shows no empty heading row.
+    bool headings = false;
+    for (int c = 0; c < g.cols() && !headings; ++c) headings = !g.text(0, c).trimmed().isEmpty();
+    msgDetails->horizontalHeader()->setVisible(headings);
     // With its updates on, the row header places every row again for each
     // row hidden (a summarised day book of a month hides thousands of its
     // tens of thousands of rows); off, it places them once afterwards.

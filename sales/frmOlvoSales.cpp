@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
 #include "core/document/Figures.h"
+#include "printing/BillFooter.h"
 #include "core/mdlMain.h"
 #include "core/ui/ControlHelper.h"
 #include "core/ui/FormStyle.h"
@@ -123,6 +124,8 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
     connect(cboSubFloat, &QComboBox::editTextChanged, this, &frmOlvoSales::onBatchTyped);
     connect(txtDiscPer, &QLineEdit::textEdited, this, &frmOlvoSales::onDiscPerEdited);
     connect(txtCashDiscPer, &QLineEdit::textEdited, this, &frmOlvoSales::onCashDiscPerEdited);
+    // An amount typed is the cash discount, whatever the percentage says.
+    connect(txtCashDisc, &QLineEdit::textEdited, this, [this] { m_cashDiscFollows = false; });
     for (QLineEdit* e : {txtDiscountAmt, txtCashDisc, txtOtherExp, txtCreditNote, txtRoundOff})
         connect(e, &QLineEdit::textEdited, this, [this] { CalcAmounts(); });
     connect(txtprofitper, &QLineEdit::textEdited, this,
@@ -282,6 +285,12 @@ void frmOlvoSales::newEntry(bool ordersOn, bool notesOn, const ui::Registry::Rea
     lstDeliveryNote->setProperty("ids", QString());
     cmdPrint->setEnabled(false);
     for (QLineEdit* e : {txtDiscPer, txtDiscountAmt, txtfloat, txtCreditNote, txtOtherExp}) e->clear();
+    // The cash-discount percentage stays from bill to bill; the amount is the
+    // new bill's own: worked out from the percentage as the lines come, or
+    // none where there is no percentage (never the last bill's amount).
+    m_cashDiscFollows = document::cellValue(txtCashDiscPer->text()) > 0;
+    if (m_cashDiscFollows) txtCashDisc->setText(percentOf(QString(), txtCashDiscPer->text(), m_calc.amtFormat));
+    else txtCashDisc->clear();
     // An empty address with nothing to undo is left as it is.
     QTextDocument* address = txtAddress->document();
     if (!address->isEmpty() || address->isUndoAvailable() || address->isRedoAvailable()) txtAddress->clear();
@@ -430,6 +439,16 @@ void frmOlvoSales::CalcAmounts()
         b = m_workedOut.result;
     else
         sales::CalcAmounts(*m_lines, b, m_calc);
+    if (m_cashDiscFollows) {
+        // The cash discount of a new bill: its percentage of the net amount.
+        const QString amount = Numbers::Format(
+            b.totals.net * document::cellValue(txtCashDiscPer->text()) / 100, m_calc.amtFormat);
+        if (amount != txtCashDisc->text()) {
+            txtCashDisc->setText(amount);
+            b = billBoxes();
+            sales::CalcAmounts(*m_lines, b, m_calc);
+        }
+    }
 
     auto setText = [](QWidget* w, const QString& t) {
         if (auto* l = qobject_cast<QLabel*>(w)) { if (l->text() != t) l->setText(t); }
@@ -454,7 +473,11 @@ void frmOlvoSales::CalcAmounts()
     setText(txtBillAmount, b.billAmount);
     setText(txtTotQty, b.totQty);
     lblTaxSplit->setProperty("taxSplit", b.taxSplit);   // as printed, lines ending in CR LF
-    setText(lblTaxSplit, QString(b.taxSplit).replace("\r\n", "\n").trimmed());
+    // The footer as the bill will print it: every figure from the lines'
+    // value to the amount payable, the cash discount among them.
+    const printing::SalesBillData shown = printData();
+    setText(lblTaxSplit, shown.lines.isEmpty() ? QString(b.taxSplit).replace("\r\n", "\n").trimmed()
+                                                : printing::salesBillFooter(shown).text().replace("\r\n", "\n"));
     setText(TXTINTERSTATE, b.interState);
     cboTaxType->setCurrentIndex(cboTaxType->findText(b.taxType));
     // The editor over a recalculated cell shows the new text.

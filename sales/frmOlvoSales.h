@@ -215,6 +215,9 @@ private:
     void keepOrdersForNewBill();
     void refreshOrders();
     bool m_calcBusy = false;
+    // A new bill's cash discount follows its percentage (of the net amount)
+    // until the user types an amount.
+    bool m_cashDiscFollows = false;
     // CalcAmounts keeps what it worked out with the lines' change count and
     // the boxes it read, and works the bill out again only when one of them
     // moved on (the arithmetic gives the same figures on figures it has just

@@ -351,6 +351,9 @@ void frmOlvoSales::onDiscPerEdited()
 
 void frmOlvoSales::onCashDiscPerEdited()
 {
+    // On a new bill the amount goes on following the percentage as lines
+    // come; on a stored bill it is worked out once.
+    m_cashDiscFollows = !mblnEditMode;
     txtCashDisc->setText(percentOf(txtNetAmt->text(), txtCashDiscPer->text(), m_calc.amtFormat));
     CalcAmounts();
 }

@@ -51,6 +51,8 @@ printing::SalesBillData frmOlvoSales::printData() const
     d.salesMan = cboSalesMan->currentText();
     d.taxSplit = lblTaxSplit->property("taxSplit").toString();
     d.narration = txtNarration->text();
+    d.billType = cboBillType->currentText();
+    d.taxMode = cboTaxMode->currentText();
     d.billAmount = document::cellValue(txtBalance->text());
     d.discount = document::cellValue(txtDiscountAmt->text());
     d.itemDiscount = document::cellValue(txtItemDisc->text());

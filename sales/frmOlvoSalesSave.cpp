@@ -285,6 +285,7 @@ void frmOlvoSales::putStoredHeader(const LoadedBill& b)
     txtNarration->setText(h.narration);
     if (b.hasPriceList) mdlControlManager::SelectByItemData(cboPriceList, h.priceListId);
     txtCessOnTax->setText(b.cessOnTaxText);
+    m_cashDiscFollows = false;   // a stored bill keeps the amount it was saved with
     if (b.hasCashDiscPer) txtCashDiscPer->setText(b.cashDiscPerText);
     if (b.hasCashDisc) txtCashDisc->setText(b.cashDiscText);
     txtportCode->setText(h.portCode);

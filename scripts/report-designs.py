@@ -492,7 +492,7 @@ def doc_group(width, pairs, captions, page=False):
         cs.append(label('lbl' + field, cap, x, y, 1300, bold=True))
         cs.append(text(field, x + 1350, y, 3000, fmt))
     y = max(p[3] for p in pairs) + 300
-    if page: cs.append(label('lblPage', '%p of %P', width - 1500, 0, 1500, align='right'))
+    if page: cs.append(label('lblPage', 'Page %p of %P', width - 1500, 0, 1500, align='right'))
     cs += [dict(c, y=y) for c in captions]
     cs.append(line('linCaptions', y + 270, width))
     return cs, y + 320
@@ -560,7 +560,7 @@ design('rptCreditNote', 'CreditNote', [
                                   label('lblDate', 'Date:', 3400, 560, 500, bold=True), text('Vchdate', 3900, 560, 1400, 'dd-mmm-yy'),
                                   label('lblRefNo', 'RefNo:', 3400, 820, 600, bold=True), text('RefNo', 4000, 820, 1300)], 0, 'DocumentHeader'),
     section('Detail', LINE_H, [text('DetailAliasName', 0, 0, 3600), text('amount', 3700, 0, 1600, A, 'right')], 1),
-    section('GroupFooter', 820, [line('linFooter', 20, N), label('LBLDETAIL', '', 0, 60, 2000, align='right'),
+    section('GroupFooter', 820, [line('linFooter', 20, N), label('LBLDETAIL', '', 0, 60, 2000, align='right', canGrow=True),
                                  label('lblGrandTotal', 'Total:', 2100, 60, 1500, align='right', bold=True),
                                  func('amount', 3700, 60, 1600, A, name='fnTotal'),
                                  text('narration', 0, 360, N, canGrow=True)], 0, 'DocumentFooter'),

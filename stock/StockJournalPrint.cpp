@@ -6,6 +6,7 @@
 #include "core/mdlMain.h"
 #include "core/posting/mdlAccounts.h"
 #include "printing/AmountInWords.h"
+#include "printing/BillFooter.h"
 #include "stock/StockJournalCalc.h"
 
 #include <QHash>
@@ -105,6 +106,8 @@ void FillPrintRecord(const db::Database& db, const Voucher& v, const PrintTexts&
     }
 
     const bool salesRate = v.mode == SalesReturn || v.mode == DeliveryNote;
+    QVector<printing::VoucherFooterLine> footerLines;
+    footerLines.reserve(n);
     double tQty = 0, tFree = 0, tGross = 0, tDisc = 0, tNet = 0, tTax = 0, tTot = 0, tFloodCess = 0;
     for (int i = 1; i <= n; ++i) {
         const JournalLine& l = v.lines[size_t(i - 1)];
@@ -162,7 +165,13 @@ void FillPrintRecord(const db::Database& db, const Voucher& v, const PrintTexts&
                            Numbers::Val(fa(l.num(ColIgstAmt)));
         set(r.TaxAmt, fa(tax));
         set(r.ExtraTaxAmt, fa(tax));
-        set(r.Total, plainNumber(l.num(ColAmount)));
+        set(r.Total, fa(l.num(ColAmount)));
+        // The value the line's tax was charged on: its amount less its taxes.
+        set(r.TaxableAmt, fa(Numbers::Val(fa(l.num(ColAmount))) - tax - Numbers::Val(fa(l.num(ColCessAmt))) -
+                             Numbers::Val(fa(l.num(ColFcAmt)))));
+        footerLines.push_back({taxPer, Numbers::Val(fa(l.num(ColAmount))), Numbers::Val(fa(l.num(ColCgstAmt))),
+                               Numbers::Val(fa(l.num(ColSgstAmt))), Numbers::Val(fa(l.num(ColIgstAmt))),
+                               Numbers::Val(fa(l.num(ColCessAmt))), Numbers::Val(fa(l.num(ColFcAmt)))});
         set(r.MRPExc, fa(l.num(ColMrp) - tax / (qty == 0 ? 1 : qty)));
         const auto pit = purchases.constFind(QString::number(l.itemId) + QLatin1Char('|') + batch);
         if (pit != purchases.constEnd()) {
@@ -191,6 +200,9 @@ void FillPrintRecord(const db::Database& db, const Voucher& v, const PrintTexts&
     r.FloodCessTot = fa(tFloodCess);
     r.TDAmt = v.discount;
     r.ItemCount = n;
+    // The footer: the lines' value, the taxes, the expense and the discount
+    // that make the voucher's total, as on a tax invoice.
+    r.TaxSplit = printing::stockVoucherFooter(footerLines, other, discount, v.amount).text();
 }
 
 } // namespace stock

@@ -214,9 +214,15 @@ std::optional<SaveResult> VoucherStore::refusalOf(AccountsVoucher& v, bool withR
 
 SaveResult VoucherStore::saveNote(AccountsVoucher& v, const document::Answers& answers)
 {
+    if (std::optional<SaveResult> r = noteRefusalOf(v)) return *r;
+    return write(v, true, answers);
+}
+
+std::optional<SaveResult> VoucherStore::noteRefusalOf(AccountsVoucher& v, bool withRight) const
+{
     SaveResult r;
     v.kind = normalKind(v.kind);
-    if (const QString no = saveRight(noteRightsName(v.kind), v.editMode); !no.isEmpty())
+    if (const QString no = withRight ? saveRight(noteRightsName(v.kind), v.editMode) : QString(); !no.isEmpty())
         return refused(SaveFocus::None, no);
     if (v.vchNo.trimmed().isEmpty()) return refused(SaveFocus::VchNo, "Please enter VchNo", ui::Icon::Information);
     if (v.partyText.trimmed().isEmpty() || v.noteParty <= 0)
@@ -225,7 +231,7 @@ SaveResult VoucherStore::saveNote(AccountsVoucher& v, const document::Answers& a
     if (!checkLines(v, true, r)) return r;
     if (calcTotal(v, m_stateCode).lines == 0)
         return refused(SaveFocus::Lines, "Enter a valid voucher to save", ui::Icon::Warning);
-    return write(v, true, answers);
+    return std::nullopt;
 }
 
 SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::Answers& answers)

@@ -47,6 +47,8 @@ public:
     std::optional<SaveResult> refusalOf(AccountsVoucher& v, bool withRight = true) const;
     // The save command of the note window.
     SaveResult saveNote(AccountsVoucher& v, const document::Answers& answers = {});
+    // The checks of saveNote() without the save, as refusalOf() is to save().
+    std::optional<SaveResult> noteRefusalOf(AccountsVoucher& v, bool withRight = true) const;
 
     // The delete right: the refusal when the user lacks it (shown by
     // nobody), else nullopt.

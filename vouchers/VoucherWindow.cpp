@@ -123,6 +123,20 @@ std::optional<AccountsVoucher> VoucherWindow::readTyped()
     return std::nullopt;
 }
 
+std::optional<AccountsVoucher> VoucherWindow::readPrintable()
+{
+    std::optional<AccountsVoucher> typed = readTyped();
+    if (!typed) return std::nullopt;
+    if (const std::optional<SaveResult> refused = saveRefusal(*typed)) {
+        m_lines->setLines(typed->lines);   // the lines as the save's checks left them
+        refused->refusal.show();
+        focusRefusal(refused->refusal);
+        return std::nullopt;
+    }
+    m_lines->setLines(typed->lines);
+    return typed;
+}
+
 void VoucherWindow::printGraphic(const AccountsVoucher& v)
 {
     BuildNoteText(v, windowTitle());

@@ -70,6 +70,15 @@ protected:
     // documents' one rule; nullopt when one is no figure (shown, the focus on
     // it, the grid as typed).
     std::optional<AccountsVoucher> readTyped();
+    // The voucher for a print: read as a save reads it and held to the
+    // save's own checks, so that the paper shows only what a save would
+    // store (empty lines gone, the total that of the lines printed). nullopt
+    // when the save would refuse it: the refusal shown, the focus on its place.
+    std::optional<AccountsVoucher> readPrintable();
+    // The refusal this window's save would give, or nullopt (no rights asked).
+    virtual std::optional<SaveResult> saveRefusal(AccountsVoucher& v) const = 0;
+    // Puts the focus where a refusal points.
+    virtual void focusRefusal(const document::Refusal& r) = 0;
     // The voucher on the graphic printer through the chosen FLEXI-PRINT layout.
     void printGraphic(const AccountsVoucher& v);
     // The entry as loaded or saved last, for the close question.

@@ -1,5 +1,6 @@
 #include "vouchers/frmCreditNote.h"
 #include "vouchers/VoucherAsk.h"
+#include "vouchers/VoucherText.h"
 
 #include "core/Globals.h"
 #include "core/db/Dialect.h"
@@ -224,13 +225,21 @@ void frmCreditNote::cmdSave_Click()
             if (!o.saved && !o.question) m_lines->setLines(v.lines);   // the lines as the store left them
             return o;
         },
-        [&](const document::Refusal& refusal) {
-            m_lines->focusRefusal(refusal);
-            if (refusal.focus == SaveFocus::VchNo) txtVchNo->setFocus();
-            else if (refusal.focus == SaveFocus::Party) txtParty->setFocus();
-        });
+        [&](const document::Refusal& refusal) { focusRefusal(refusal); });
     if (!r.saved) return;
     finishSave(v, wasEdit, true);
+}
+
+void frmCreditNote::focusRefusal(const document::Refusal& refusal)
+{
+    m_lines->focusRefusal(refusal);
+    if (refusal.focus == SaveFocus::VchNo) txtVchNo->setFocus();
+    else if (refusal.focus == SaveFocus::Party) txtParty->setFocus();
+}
+
+std::optional<SaveResult> frmCreditNote::saveRefusal(AccountsVoucher& v) const
+{
+    return store().noteRefusalOf(v, false);
 }
 
 void frmCreditNote::cmdCancel_Click()
@@ -245,7 +254,12 @@ void frmCreditNote::cmdCancel_Click()
 
 void frmCreditNote::cmdPrint_Click()
 {
-    const AccountsVoucher v = readVoucher();
+    // The paper shows what a save would store: a note the save's checks
+    // refuse is not printed, and its total is that of the lines printed.
+    std::optional<AccountsVoucher> printable = readPrintable();
+    if (!printable) return;
+    const AccountsVoucher& v = *printable;
+    CalcTotal();
     if (cboInvScheme->currentIndex() == 0) {
         // The printed note, shown only when Preview is ticked.
         if (!chkPrintPriview->isChecked()) return;
@@ -253,6 +267,10 @@ void frmCreditNote::cmdPrint_Click()
         if (!printing::report::openReport(companyDb(), printing::report::creditNoteRequest(
                                                            m_vchId, MVchType, txtDetail->toPlainText()), &error))
             ui::msgBox(error, ui::Ok, ui::Icon::Critical);
+        return;
+    }
+    if (cboInvScheme->currentIndex() < 0) {
+        BuildNoteText(v, windowTitle());   // filled, sent nowhere
         return;
     }
     printGraphic(v);

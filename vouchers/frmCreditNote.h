@@ -36,6 +36,8 @@ private:
     void buildForm();
     void showVoucher(const AccountsVoucher& v);
     bool windowKey(QKeyEvent* ke);
+    void focusRefusal(const document::Refusal& r) override;
+    std::optional<SaveResult> saveRefusal(AccountsVoucher& v) const override;
 
     QLineEdit *txtParty, *txtRefNo, *txtNarration;
     QPlainTextEdit* txtDetail;

@@ -649,6 +649,8 @@ void frmReceipt::cmdSave_Click()
     finishSave(v, wasEdit, MVchType.toUpper() != "JOURNAL");
 }
 
+std::optional<SaveResult> frmReceipt::saveRefusal(AccountsVoucher& v) const { return store().refusalOf(v, false); }
+
 void frmReceipt::focusRefusal(const document::Refusal& r)
 {
     m_lines->focusRefusal(r);
@@ -680,15 +682,9 @@ void frmReceipt::cmdPrint_Click()
     if (k == "JOURNAL" || k == "CONTRA") return;
     // The paper shows what a save would store: a voucher the save's checks
     // refuse is not printed, and the total is that of the lines printed.
-    std::optional<AccountsVoucher> typed = readTyped();
-    if (!typed) return;
-    AccountsVoucher& v = *typed;
-    if (const std::optional<SaveResult> refused = store().refusalOf(v, false)) {
-        m_lines->setLines(v.lines);
-        refused->refusal.show();
-        focusRefusal(refused->refusal);
-        return;
-    }
+    std::optional<AccountsVoucher> printable = readPrintable();
+    if (!printable) return;
+    const AccountsVoucher& v = *printable;
     CalcTotal();
     m_lastText = composeVoucherText(v, gLogin().gCompanyName);
     switch (cboInvScheme->currentIndex()) {

@@ -55,7 +55,8 @@ private:
     bool checkDate();
     bool windowKey(QKeyEvent* ke);
     // A refused save or print shown, the focus where the refusal names.
-    void focusRefusal(const document::Refusal& r);
+    void focusRefusal(const document::Refusal& r) override;
+    std::optional<SaveResult> saveRefusal(AccountsVoucher& v) const override;
 
     qint64 m_balanceLid = 0;
     bool m_loading = false;

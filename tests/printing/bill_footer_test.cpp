@@ -7,6 +7,10 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "printing/BillFillers.h"
+#include "printing/BuiltInLayouts.h"
+#include "printing/Cp1252.h"
+#include "printing/GraphicScheme.h"
+#include "printing/TemplateModel.h"
 #include "printing/GraphicPrintFlow.h"
 #include "printing/RawPrinter.h"
 #include "printing/frmPreviewAdvanced.h"
@@ -16,7 +20,9 @@
 #include "sales/SalesSaveFixture.h"
 #include "tests/printing/PdfWords.h"
 
+#include <QDir>
 #include <QFile>
+#include <functional>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -155,6 +161,8 @@ protected:
         d.igstTotal = h.igstTot;
         d.cashDiscount = h.cashDisc;
         d.floodCessTot = h.floodCessTot;
+        d.billType = h.billType;
+        d.taxMode = sales::taxModeText(h.taxMode);
         d.lines = sales::billPrintLines(t);
         return d;
     }
@@ -242,6 +250,174 @@ protected:
 
     printing::MemoryRawPrinter sink;
 };
+
+namespace {
+// A sales layout as a shop saved it before the footer block named every
+// figure: the tax table narrow on the left, the taxable value, the taxes,
+// discount and round off in a column on the right, the Bill Amount under
+// them and the amount in words higher up.
+QString layoutSavedBefore(const QString& seedName)
+{
+    QStringList pieces = printing::builtInLayout("Sales", seedName).text.split(QChar(printing::kRecordSep));
+    auto change = [&](const char* key, const std::function<void(printing::NodeRecord&)>& f) {
+        for (QString& p : pieces) {
+            if (printing::NodeRecord::fields(p).value(0) != QLatin1String(key)) continue;
+            printing::NodeRecord r = printing::NodeRecord::parse(p);
+            f(r);
+            p = r.toText();
+        }
+    };
+    change("TaxSplit", [](printing::NodeRecord& r) { r.width = 4.3; });
+    double y = 8.85;
+    for (const auto& [key, caption] : {std::pair{"TaxableAmount", "Taxable Value : "}, {"CGSTTotal", "CGST : "},
+                                       {"SGSTTotal", "SGST : "}, {"IGSTTotal", "IGST : "}, {"CessOnTax", "Cess : "},
+                                       {"Discount", "Discount : "}, {"RoundOff", "Round Off : "}}) {
+        change(key, [&, caption = caption](printing::NodeRecord& r) {
+            r.printed = true;
+            r.top = y;
+            r.left = 4.8;
+            r.width = 3;
+            r.caption = QString::fromLatin1(caption);
+        });
+        y += 0.135;
+    }
+    change("BillAmount", [](printing::NodeRecord& r) { r.printed = true; });
+    change("Inwords", [](printing::NodeRecord& r) { r.top = 10.15; });
+    change("AuthorisedSignature", [](printing::NodeRecord& r) { r.top = 10.75; });
+    change("Footer1", [](printing::NodeRecord& r) { r.top = 10.45; });
+    return pieces.join(QChar(printing::kRecordSep));
+}
+} // namespace
+
+// A layout the shop saved before the footer block, and a seed an earlier
+// Restore wrote: the saved layout prints one Taxable Value and one Bill
+// Amount, the same figures as the built-in layout, and keeps them (the file
+// is brought up once); Restore gives this release's layout.
+TEST_P(BillFooterTest, ALayoutSavedBeforeTheFooterPrintsOneSetOfFigures)
+{
+    SalesBillHeader h = header("Sales", 1, 200);
+    h.party = "RAM MEDICALS";
+    h.partyGstin = "32AAACR5055K1ZG";
+    h.cashDisc = 3513.14;
+    h.otherExp = 1750;
+    MemoryLineTable t(1);
+    for (int i = 1; i <= 14; ++i) line(t, i, 150 + i, i % 4 ? 0 : 10, 1187.65 + i, i % 2 ? 12 : 5, 0, true, i % 3 ? 0 : 4);
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    const printing::SalesBillData bill = printDataOf(h, t);
+    const auto builtIn = printedOnEveryLayout(bill);
+    const QStringList saved{"INVOICE-DEFAULT", "RETAIL-WINDOWS", "WHOLESALE-WINDOWS"};
+    QString error;
+    for (const QString& scheme : saved)
+        ASSERT_TRUE(printing::writeSchemeBytes(printing::schemeFilePath(gLogin().gCompanyDb, scheme + "-Sales"),
+                                               printing::cp1252::encode(layoutSavedBefore(scheme + ".txt")), &error))
+            << error.toStdString();
+    const auto shop = printedOnEveryLayout(bill);
+    ASSERT_EQ(shop.size(), builtIn.size());
+    for (size_t i = 0; i < shop.size(); ++i) {
+        if (!saved.contains(shop[i].first)) continue;
+        const QString& page = shop[i].second;
+        const std::string where = shop[i].first.toStdString() + "\n" + page.toStdString();
+        EXPECT_EQ(page.count("Taxable Value"), 1) << where;
+        EXPECT_EQ(page.count("Bill Amount"), 1) << where;
+        EXPECT_FALSE(page.contains(QRegularExpression("Discount\\s+:\\s+3513"))) << where;
+        EXPECT_EQ(readFooter(page).terms, readFooter(builtIn[i].second).terms) << where;
+        // Brought up once: the file itself now holds the footer block alone.
+        QByteArray bytes;
+        ASSERT_TRUE(printing::readSchemeBytes(printing::schemeFilePath(gLogin().gCompanyDb, shop[i].first + "-Sales"),
+                                              &bytes, &error));
+        QString text = printing::cp1252::decode(bytes);
+        EXPECT_FALSE(printing::upgradeSavedFooter("Sales", &text)) << "nothing left to bring up";
+    }
+
+    // An old seed left by an earlier Restore: Restore gives this release's layout.
+    const QString seed = QDir(printing::seedFolder()).filePath("INVOICE-DEFAULT.txt");
+    ASSERT_TRUE(printing::writeSchemeBytes(seed, printing::cp1252::encode(layoutSavedBefore("INVOICE-DEFAULT.txt")),
+                                           &error));
+    printing::GraphicScheme g;
+    ASSERT_TRUE(g.loadPrintTemplate("INVOICE-DEFAULT-Sales", true));
+    EXPECT_EQ(g.schemeText(), printing::fillCompanyPlaceholders(
+                                  printing::builtInLayout("Sales", "INVOICE-DEFAULT.txt").text, gLogin().gCompanyName,
+                                  gLogin().gCompanyAddress));
+}
+
+// What a GST document must say, on every layout: whether tax is payable on
+// reverse charge; an export or SEZ supply with or without payment of IGST as
+// the bill holds it; a bill of nil-rated goods only titled a bill of supply;
+// tax on MRP as its central and state halves, adding up as before.
+TEST_P(BillFooterTest, GstDeclarationsTitleAndTaxOnMrpHalvesOnEveryLayout)
+{
+    const QString reverse = "Whether tax is payable on reverse charge : No";
+    const struct Case {
+        const char* name;
+        const char* billType;
+        TaxMode mode;
+        bool interState;
+        double gst;
+        QString declaration;   // "" none beyond the reverse charge
+        QString title;
+    } cases[] = {
+        {"export with IGST", "Export With pay", TaxMode::GST, true, 12, "Supply meant for export on payment of IGST",
+         "Tax Invoice"},
+        {"export under bond", "Export Withpout Pay", TaxMode::GST, true, 0,
+         "Supply meant for export under bond or letter of undertaking without payment of IGST", "Bill of Supply"},
+        {"SEZ with IGST", "Special Economic Zone", TaxMode::GST, true, 12,
+         "Supply meant for SEZ unit or SEZ developer for authorised operations on payment of IGST", "Tax Invoice"},
+        {"SEZ under bond", "Special Economic Zone", TaxMode::GST, true, 0,
+         "Supply meant for SEZ unit or SEZ developer for authorised operations under bond or letter of undertaking "
+         "without payment of IGST",
+         "Bill of Supply"},
+        {"nil-rated only", "Regular Sales", TaxMode::GST, false, 0, "", "Bill of Supply"},
+        {"tax on MRP", "Regular Sales", TaxMode::TaxOnMRP, false, 12, "", "Tax Invoice"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SalesBillHeader h = header("Sales", 1, 200);
+        h.vchNo = QString::number(++n);
+        h.invId = 0;
+        h.partyGstin = c.interState ? "29AAACR5055K1Z3" : "32AAACR5055K1ZG";
+        h.stateId = c.interState ? 29 : 32;
+        h.billType = c.billType;
+        h.taxMode = c.mode;
+        MemoryLineTable t(1);
+        for (int i = 1; i <= 5; ++i) {
+            line(t, i, 10 + i, 0, 101.37 + i, c.gst, 0, c.interState);
+            if (c.mode == TaxMode::TaxOnMRP) {
+                // Tax on MRP holds the whole GST in one column.
+                const int r = t.rowCount() - 2;
+                t.setCell(r, ColCgstPer, QString::number(c.gst));
+                t.setCell(r, ColSgstPer, "0");
+            }
+        }
+        ASSERT_TRUE(saveBill(h, t)) << c.name << " " << prompts->last().toStdString();
+        const printing::SalesBillData bill = printDataOf(h, t);
+        const double posting = partyPosting(200, h.invId);
+        for (const auto& [scheme, page] : printedOnEveryLayout(bill)) {
+            const std::string where = std::string(c.name) + " " + scheme.toStdString() + "\n" + page.toStdString();
+            const QString flat = page.simplified();
+            EXPECT_TRUE(flat.contains(reverse)) << where;
+            if (!c.declaration.isEmpty()) {
+                EXPECT_TRUE(flat.contains(c.declaration)) << where;
+            }
+            EXPECT_EQ(flat.contains("Supply meant for"), !c.declaration.isEmpty()) << where;
+            EXPECT_TRUE(page.contains(c.title)) << where;
+            if (c.title == "Bill of Supply") {
+                EXPECT_FALSE(page.contains("Tax Invoice")) << where;
+            }
+            const PrintedFooter f = readFooter(page);
+            double sum = 0;
+            int i = 0;
+            for (; i < f.terms.size() && f.terms[i].first != "Bill Amount"; ++i) sum += f.terms[i].second;
+            ASSERT_LT(i, f.terms.size()) << where;
+            EXPECT_NEAR(sum, f.terms[i].second, 0.005) << where;
+            EXPECT_NEAR(f.terms[i].second, posting, 0.005) << where;
+            if (c.mode == TaxMode::TaxOnMRP) {
+                EXPECT_FALSE(std::isnan(f.at("SGST"))) << where;
+                EXPECT_NEAR(f.at("CGST"), f.at("SGST"), 0.011) << where;
+                EXPECT_NEAR(f.at("CGST") + f.at("SGST"), h.taxAmount, 0.005) << where;
+            }
+        }
+    }
+}
 
 // 45 lines to another state: 12 % with free goods and cess, 5 %, nil-rated,
 // and an invoice discount of 2.5 %.

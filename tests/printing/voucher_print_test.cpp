@@ -98,8 +98,7 @@ TEST_P(VoucherPrintTest, PageAndStreamAreByteExact)
     const QByteArray H = kCrLf + "\x1b" "E" + bytes({27, 14}) + blanks(5) + "Sree Medicals" + "\x1b" "F"
                          + kCrLf + blanks(16) + "MG Road" + kCrLf + blanks(18) + "Kochi" + kCrLf
                          + "Vch No :0012" + blanks(8) + blanks(4) + "Date : 14/Dec/26";
-    QByteArray words = kCrLf + (BillAmountInWords(150.5).toLatin1() + blanks(40)).left(40) + kCrLf;
-    words.replace("  ", " ");
+    const QByteArray words = kCrLf + "One Hundred Fifty and Fifty Only" + kCrLf;
     QByteArray page = H + kCrLf + blanks(16) + "Receipt" + kCrLf + rule + kCrLf
                       // The amount column holds a wholesaler's figure; the particulars
                       // take the rest of the line.
@@ -300,6 +299,36 @@ TEST_P(VoucherPrintTest, WholesaleAmountsAndLongParticularsFitTheCarriage)
     QByteArray wide = head.mid(so + 2);
     wide.replace("\r", "").replace("\x1b" "F", "");
     EXPECT_LE(2 * wide.size() + Numbers::Val(p.leftMargin), 120) << head.constData();
+}
+
+// A payment of Rs. 19.4 crore: its amount in words, longer than the line, is
+// printed whole over two lines, never cut.
+TEST_P(VoucherPrintTest, AmountInWordsIsNeverCut)
+{
+    gSettings().gBlnAmountInWords = true;
+    gSettings().gMajorCurrency = "Rupees";
+    gSettings().gMinorCurrency = "Paise";
+    setting(voucherkeys::kLeftMargin, "0");
+    for (const char* width : {"110", "40"}) {
+        setting(voucherkeys::kTotalWidth, width);
+        VoucherPrintRecord v = voucherOf(1);
+        v.lines = {{5, "CIPLA DIST", "197777777.83"}};
+        v.balance = "197777777.83";
+        v.caption = "Payment";
+        const QByteArray page = loaded(v).PlainPaperText();
+        QByteArray spoken = BillAmountInWords(197777777.83).toLatin1();
+        spoken.replace("  ", " ");
+        ASSERT_GT(spoken.size(), 110) << spoken.constData();
+        QStringList printed;
+        for (const QByteArray& l : page.split('\n')) {
+            const QByteArray t = QByteArray(l).replace("\r", "");
+            EXPECT_LE(t.size(), Numbers::Val(width)) << t.constData();
+            printed << QString::fromLatin1(t).trimmed();
+        }
+        EXPECT_TRUE(printed.join(' ').simplified().contains(QString::fromLatin1(spoken).simplified()))
+            << page.constData();
+    }
+    gSettings().gBlnAmountInWords = false;
 }
 
 VARNOK_DB_TEST(VoucherPrintTest);

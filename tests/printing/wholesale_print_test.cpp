@@ -467,6 +467,52 @@ TEST_P(WholesalePrintTest, BuiltInTextLayoutFitsTheCarriageWithEveryFigure)
     }
 }
 
+// The built-in dot-matrix invoice with a line of Rs. 10 crore and more: every
+// figure of the item line stands apart from its neighbours (the discount
+// "0.00" and a taxable value of 12 places once printed as one number), and
+// the line keeps the width of its headings, the room taken from blanks.
+TEST(TextBillColumns, TenCroreFiguresStayApart)
+{
+    const QList<QByteArray> sections = FillTemplateStrValue(0, "DOS-PRINT-Sales").split(char(0xA2));
+    ASSERT_GE(sections.size(), 3);
+    struct Line { const char *qty, *free, *mrp, *rate, *disc, *taxable, *total; };
+    const Line cases[] = {{"120000.00", "0.00", "4928.79", "2464.39", "0.00", "295727117.40", "331214371.49"},
+                          {"9999999.99", "99999.99", "99999.99", "99999.99", "99999.99", "999999999.99", "1119999999.99"},
+                          {"1.00", "0.00", "10.00", "8.93", "0.00", "8.93", "10.00"}};
+    for (const Line& c : cases) {
+        BillPrintRecord b;
+        b.reset(205);
+        b.ItemCount = 1;
+        b.SlNo[1] = "1";
+        b.ItemName[1] = "PARACETAMOL 500 TABLETS 10X10";
+        b.HSNCode[1] = "30049099";
+        b.BatchCode[1] = "B240001";
+        b.ExpiryDate[1] = "06/27";
+        b.Qty[1] = c.qty;
+        b.FreeQty[1] = c.free;
+        b.MRP[1] = c.mrp;
+        b.Rate[1] = c.rate;
+        b.DiscAmt[1] = c.disc;
+        b.TaxableAmt[1] = c.taxable;
+        b.TaxPer[1] = "12";
+        b.Total[1] = c.total;
+        TextSchemeSettings s;
+        s.formLength = "0";
+        const QStringList page = QString::fromLatin1(TextBillRenderer(sections[1], s, b).FillPreviewText()).split("\r\n");
+        int at = -1;
+        for (int i = 0; i < page.size(); ++i)
+            if (page[i].startsWith("1  PARACETAMOL")) at = i;
+        ASSERT_GE(at, 1) << page.join('\n').toStdString();
+        const QString line = page[at];
+        const QStringList words = line.simplified().split(' ');
+        const QStringList expected{"1", "PARACETAMOL", "500", "TABLETS", "10X10", "30049099", "B240001", "06/27",
+                                   c.qty, c.free, c.mrp, c.rate, c.disc, c.taxable, "12", c.total};
+        EXPECT_EQ(words, expected) << line.toStdString();
+        // As wide as the headings two lines above (the rule between).
+        EXPECT_EQ(line.size(), page[at - 2].size() - 5) << line.toStdString() << "\n" << page[at - 2].toStdString();
+    }
+}
+
 TEST(TextBillColumns, FiguresAreNeverCutAndNamesWrap)
 {
     BillPrintRecord b;
@@ -489,10 +535,11 @@ TEST(TextBillColumns, FiguresAreNeverCutAndNamesWrap)
     struct Case { const char* itemLine; QByteArray expected; };
     const Case cases[] = {
         {"SN>Qty   >", "1 100000\r\n2 " + R("12", 6)},
-        // A figure wider than its column fills it with "#", never a shorter figure.
-        {"SN>Qty>", "1 ###\r\n2  12"},
-        {"SN>Rate>", "1 ####\r\n2  5.5"},
-        {"SN> ALLTAX>", "1 #######\r\n2 " + QByteArray(7, ' ')},
+        // A figure wider than its column widens the column, never cut nor run
+        // into the figure beside it.
+        {"SN>Qty>", "1 100000\r\n2     12"},
+        {"SN>Rate>", "1 1142.86\r\n2     5.5"},
+        {"SN> ALLTAX>", "1 1234567.50\r\n2 " + QByteArray(10, ' ')},
         // A name wider than its column goes on the next lines, cut at blanks.
         {"SN>ItemName            >Qty   >",
          "1 " + L("Generic Medicine", 20) + "100000\r\n  " + L("Number 001 Tablets", 20) + R("", 6)

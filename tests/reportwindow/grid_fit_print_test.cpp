@@ -22,7 +22,9 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPrinter>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -167,6 +169,8 @@ TEST_P(GridFitPrintTest, LedgerAndBillWiseOutstandingFitOneSheetAcross)
         SCOPED_TRACE(c.name);
         auto* w = new frmAccDisplay;
         c.fill(*w);
+        // Both statements' headings are rows of their own: no empty heading row above them.
+        EXPECT_TRUE(w->grid()->horizontalHeader()->isHidden());
         prompts->clear();
         prompts->expect(QStringLiteral("Number of Columns are more"), ui::Yes);
         const Printed out = print(w, QString::fromLatin1(c.name) + ".pdf");

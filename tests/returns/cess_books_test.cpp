@@ -14,6 +14,8 @@
 #include "stock/StockJournalPrint.h"
 #include "printing/BillPrintRecord.h"
 
+#include <QRegularExpression>
+
 using returns::Section;
 
 namespace {
@@ -417,6 +419,12 @@ TEST_P(SupplyTaxTest, TheFloodCessComesBackWithTheGoods)
     EXPECT_EQ(paper.FloodCessTot, "6.00");
     EXPECT_EQ(paper.TaxAmount, "78.00");
     EXPECT_EQ(paper.BillAmount, "678.00");
+    // Its footer names the flood cess apart, so its terms add to the total:
+    // 600.00 + 36.00 + 36.00 + 6.00 = 678.00.
+    for (const char* term : {"Gross Value\\s+:\\s+600\\.00", "CGST\\s+:\\s+36\\.00", "SGST\\s+:\\s+36\\.00",
+                             "Flood Cess\\s+:\\s+6\\.00", "Total Amount\\s+:\\s+678\\.00"})
+        EXPECT_TRUE(QRegularExpression(term).match(paper.TaxSplit).hasMatch()) << term << "\n"
+                                                                               << paper.TaxSplit.toStdString();
 
     const stock::SaveOutcome refused =
         giveBack(kKochiClinic, b, 4, nullptr, [](stock::JournalLine& l) { l.set(stock::ColFcPer, "0"); });

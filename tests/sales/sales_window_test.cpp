@@ -44,6 +44,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QGroupBox>
 #include <QTreeWidget>
@@ -806,6 +807,85 @@ TEST_P(SalesWindowTest, ABillBelowItsReturnIsRefusedFromTheWindow)
     w->CalcAmounts();
     w->cmdSave->click();
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblSalesItem WHERE InvID = ?", {id})), 6);
+}
+
+// The cash discount of a new bill is its own: an amount typed on the last
+// bill (or read from a stored bill) is not carried into the next one; a
+// percentage is, and the amount follows it as the new bill's lines come. The
+// footer the window shows names it before the bill is saved.
+TEST_P(SalesWindowTest, ANewBillWorksItsCashDiscountFromThePercentage)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 500, 50);
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    auto putLine = [&](const QString& qty) {
+        w->gridController()->leaveCell();   // the empty line a save leaves the cursor on
+        LineTable& t = w->lines();
+        const int row = t.rowCount() - 1;
+        t.addRow();
+        t.setItemId(row, 1);
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColQty, qty}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "500"},
+                 {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
+            t.setCell(row, c, v);
+        w->CalcAmounts();
+    };
+    auto typeInto = [](QLineEdit* e, const QString& text) {
+        e->setText(text);
+        emit e->textEdited(text);
+    };
+    auto save = [&] {
+        const qint64 before = db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales"));
+        w->cmdSave->click();
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), before + 1) << prompts->last().toStdString();
+        return db::toInt(db.scalar("SELECT MAX(InvId) FROM tblSales"));
+    };
+
+    // An amount typed, no percentage: the next bill starts without it.
+    putLine("10");   // 500 + 12 % = 560.00
+    typeInto(w->txtCashDisc, "25.00");
+    w->CalcAmounts();
+    EXPECT_EQ(w->txtBalance->text(), "535.00");
+    EXPECT_TRUE(w->lblTaxSplit->text().contains(QRegularExpression("Less Cash Discount\\s+:\\s+-25\\.00")))
+        << w->lblTaxSplit->text().toStdString();
+    const qint64 typed = save();
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT CashDiscount FROM tblSales WHERE InvId = ?", {typed})), 25);
+    EXPECT_TRUE(w->txtCashDisc->text().isEmpty() || w->txtCashDisc->text().toDouble() == 0) << w->txtCashDisc->text().toStdString();
+    putLine("4");   // 224.00
+    EXPECT_EQ(w->txtBalance->text(), "224.00");
+
+    // A percentage typed: the amount follows the lines and goes to the next bill as a percentage.
+    typeInto(w->txtCashDiscPer, "2");
+    EXPECT_EQ(w->txtCashDisc->text(), "4.48");
+    putLine("6");   // 224 + 336 = 560.00
+    EXPECT_EQ(w->txtCashDisc->text(), "11.20");
+    EXPECT_EQ(w->txtNetAmt->text(), "560.00");
+    save();
+    EXPECT_EQ(w->txtCashDiscPer->text(), "2");
+    putLine("1");   // 56.00
+    EXPECT_EQ(w->txtCashDisc->text(), "1.12");
+    EXPECT_TRUE(w->lblTaxSplit->text().contains(QRegularExpression("Less Cash Discount\\s+:\\s+-1\\.12")))
+        << w->lblTaxSplit->text().toStdString();
+    // An amount typed over it stands, whatever the lines.
+    typeInto(w->txtCashDisc, "5.00");
+    putLine("1");
+    EXPECT_EQ(w->txtCashDisc->text(), "5.00");
+    EXPECT_EQ(w->txtBalance->text(), "107.00");   // 112 less 5
+    save();
+
+    // A stored bill keeps its own amount; the next new bill does not take it.
+    typeInto(w->txtCashDiscPer, "");
+    w->txtCashDiscPer->clear();
+    db.exec("UPDATE tblSales SET CashDiscount = 125000, CashDiscPer = NULL WHERE InvId = ?", {typed});
+    ASSERT_TRUE(w->LoadWindow("Sales", true, typed, "", false));
+    EXPECT_EQ(w->txtCashDisc->text().toDouble(), 125000);
+    ASSERT_TRUE(w->LoadWindow("Sales", false, 0, "", false));
+    EXPECT_TRUE(w->txtCashDisc->text().isEmpty()) << w->txtCashDisc->text().toStdString();
+    putLine("1");
+    EXPECT_EQ(w->txtBalance->text(), "56.00");
 }
 
 // What changed on the bill after it was last worked out (a cell or a box set

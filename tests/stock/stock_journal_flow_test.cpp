@@ -3,7 +3,11 @@
 // batches balanced, the print record, and two workstations saving at once.
 #include "StockFixture.h"
 
+#include "printing/AmountInWords.h"
 #include "printing/BillPrintRecord.h"
+#include "printing/GraphicPrintFlow.h"
+#include "printing/RawPrinter.h"
+#include "printing/frmPreviewAdvanced.h"
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesOrders.h"
 #include "sales/SalesSaveFixture.h"
@@ -11,6 +15,9 @@
 #include "stock/StockJournalPrint.h"
 #include "support/RaceSlots.h"
 #include "support/WorkerProcess.h"
+#include "tests/printing/EscpText.h"
+
+#include <QRegularExpression>
 
 #include <random>
 
@@ -196,6 +203,95 @@ TEST_P(StockJournalFlowTest, PrintRecord)
     EXPECT_EQ(printedReportOf(SalesReturn), "rptReturns");
     EXPECT_EQ(printedReportOf(PurchaseReturn), "rptExpiredStock");
     EXPECT_EQ(printedReportOf(DeliveryNote), "rptPurchaseBill");
+}
+
+// Each stock voucher on the dot-matrix printer, read back from the bytes
+// sent: it is titled as what it is (a sales return is the GST credit note, a
+// purchase return the debit note), every line total has its paise, and the
+// footer names the lines' value, the taxes, the expense and the discount,
+// which add up to the voucher's total printed under them and in words.
+TEST_P(StockJournalFlowTest, DotMatrixVouchersPrintTheirTitleAndAFooterThatAddsUp)
+{
+    printing::MemoryRawPrinter sink;
+    printing::setRawPrinter(&sink);
+    gLogin().gCompanyName = "Sree Medical Distributors";
+    const struct {
+        int mode;
+        const char* title;
+        const char* number;
+        double discount;
+    } cases[] = {{SalesReturn, "Credit Note", "Credit Note No", 0},
+                 {PurchaseReturn, "Debit Note", "Debit Note No", 250.25},
+                 {DeliveryNote, "Delivery Note", "Note No", 0},
+                 {ReceiptNote, "Receipt Note", "Note No", 0}};
+    for (const auto& c : cases) {
+        const bool out = c.mode == DeliveryNote || c.mode == PurchaseReturn;
+        std::vector<JournalLine> lines;
+        for (int i = 0; i < 60; ++i)
+            lines.push_back(line(1 + i % 2, "B1", out ? 0 : 11 + i % 3, out ? 11 + i % 3 : 0, 0,
+                                 108975.31 + i * 0.37));
+        Voucher v = voucher(c.mode, lines);
+        v.otherExp = "1234.50";
+        v.discount = QString::number(c.discount, 'f', 2);
+        StockJournalCalc(32).CalculateAmount(v);
+        printing::BillPrintRecord& r = printing::gBillPrint();
+        FillPrintRecord(db, v, {kindOfMode(c.mode), "Kerala", ""}, r);
+        sink.jobs.clear();
+        printing::BillPrintOptions o;
+        o.autoPrint = true;
+        printing::PrintBillText(printName("DOS-PRINT", kindOfMode(c.mode)), o);
+        ASSERT_FALSE(sink.jobs.isEmpty()) << c.title;
+        const QString page = testescp::plainText(sink.jobs.back().data);
+        const std::string where = std::string(c.title) + "\n" + page.toStdString();
+        EXPECT_FALSE(page.contains("Tax Invoice")) << where;
+        EXPECT_FALSE(page.contains("Invoice No")) << where;
+        EXPECT_TRUE(page.contains(QRegularExpression("\\n\\s+" + QString(c.title) + "\\s*\\r?\\n"))) << where;
+        EXPECT_TRUE(page.contains(QRegularExpression("\\n" + QString(c.number) + "\\s+: 1\\s"))) << where;
+        // The footer: each caption and its figure, up to the amount in words.
+        QVector<std::pair<QString, double>> terms;
+        static const QRegularExpression row("([A-Za-z]+(?: [A-Za-z]+)*)\\s+:\\s+(-?[0-9]+\\.[0-9]{2})(?![0-9])");
+        bool inFooter = false;
+        double lineTotals = 0;
+        int printedLines = 0;
+        for (const QString& l : page.split('\n')) {
+            if (l.contains(QRegularExpression("^\\s*Tax%\\s+Taxable"))) inFooter = true;
+            if (l.contains("In words")) {
+                EXPECT_TRUE(l.simplified().contains(printing::BillAmountInWords(v.amount).simplified())) << where;
+                break;
+            }
+            if (!inFooter) {
+                // An item line: its serial number first, its total last, in paise.
+                const auto m = QRegularExpression("^\\s*(\\d+)\\s+Item .*\\s(\\d+\\.\\d\\d)\\s*$").match(l);
+                if (m.hasMatch()) {
+                    ++printedLines;
+                    lineTotals += m.captured(2).toDouble();
+                }
+                continue;
+            }
+            for (auto it = row.globalMatch(l); it.hasNext();) {
+                const auto m = it.next();
+                terms.push_back({m.captured(1), m.captured(2).toDouble()});
+            }
+        }
+        EXPECT_EQ(printedLines, 60) << where;
+        ASSERT_FALSE(terms.isEmpty()) << where;
+        EXPECT_EQ(terms.back().first, "Total Amount") << where;
+        EXPECT_NEAR(terms.back().second, v.amount, 0.005) << where;
+        double sum = 0, taxes = 0;
+        QStringList captions;
+        for (int i = 0; i + 1 < terms.size(); ++i) {
+            sum += terms[i].second;
+            captions << terms[i].first;
+            if (terms[i].first == "CGST" || terms[i].first == "SGST") taxes += terms[i].second;
+        }
+        EXPECT_NEAR(sum, v.amount, 0.005) << where;
+        EXPECT_NEAR(terms.front().second + taxes, lineTotals, 0.005) << "the value and its taxes are the lines' totals";
+        EXPECT_TRUE(captions.contains("Other Expense")) << where;
+        EXPECT_EQ(captions.contains("Less Discount"), c.discount > 0) << where;
+        EXPECT_NEAR(lineTotals + 1234.50 - c.discount, v.amount, 0.005) << where;
+    }
+    printing::closeTextPrintWindow();
+    printing::setRawPrinter(nullptr);
 }
 
 TEST_P(StockJournalFlowTest, AnySequenceKeepsEveryBatchEqualToItsLiveDocuments)

@@ -11,6 +11,11 @@
 #include "vouchers/frmCreditNote.h"
 #include "vouchers/frmReceipt.h"
 #include "printing/AmountInWords.h"
+#include "printing/BillPrintRecord.h"
+#include "printing/GraphicPrintFlow.h"
+#include "printing/frmWindowsPrint.h"
+#include "tests/printing/PdfWords.h"
+#include "vouchers/VoucherText.h"
 #include "core/Globals.h"
 #include <QRegularExpression>
 
@@ -291,6 +296,77 @@ TEST_P(VoucherWindowTest, CreditNoteSavedReopenedAndDeleted)
     d->cmdCancel_Click();
     EXPECT_EQ(notes(), 0);
     EXPECT_EQ(postings(), 0);
+}
+
+// The note window prints through the same checks as its save: a line whose
+// ledger was mistyped is refused with the save's message and nothing reaches
+// the paper; once the line names its ledger, the page lists every line and
+// its amount and words are those of the lines printed.
+TEST_P(VoucherWindowTest, NotePrintShowsOnlyWhatTheSaveWouldStore)
+{
+    QPointer<frmCreditNote> w = new frmCreditNote;
+    ASSERT_TRUE(w->LoadWindow("CreditNote", false, 0));
+    w->setParty(kCustomer, "ANAND MEDICALS");
+    child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(-1);   // filled, sent nowhere
+    std::vector<VoucherLine> lines{{kDiscount, "SALES DISCOUNT", 125000}, {0, "RENTT", 450000},
+                                   {kRent, "RENT", 37500.50}};
+    w->linesGrid()->setLines(lines);
+    w->CalcTotal();
+    printing::BillPrintRecord& paper = printing::gBillPrint();
+    paper.BillAmount = paper.Inwords = QString();
+    paper.ItemCount = 0;
+    prompts->expect("Please Select the Ledgers Properly");
+    w->cmdPrint_Click();
+    EXPECT_EQ(prompts->shown().size(), 1u);
+    EXPECT_EQ(paper.ItemCount, 0);
+    EXPECT_TRUE(paper.BillAmount.isEmpty()) << paper.BillAmount.toStdString();
+
+    lines[1] = {kRent, "RENT", 450000};
+    w->linesGrid()->setLines(lines);
+    w->cmdPrint_Click();
+    ASSERT_EQ(paper.ItemCount, 3);
+    double sum = 0;
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(paper.ItemName[i], lines[size_t(i - 1)].ledger);
+        sum += paper.Total[i].toDouble();
+    }
+    EXPECT_DOUBLE_EQ(sum, 612500.50);
+    EXPECT_EQ(paper.BillAmount, "612500.50");
+    EXPECT_EQ(child<QLineEdit>(w, "txtBalance")->text(), "612500.50");
+    EXPECT_TRUE(paper.Inwords.simplified().contains(
+        printing::AmountInWords(612500.50, gSettings().gBlnAmountInWords, gSettings().gMajorCurrency,
+                                gSettings().gMinorCurrency, gSettings().gBlnArabCurrency)
+            .simplified()))
+        << paper.Inwords.toStdString();
+    EXPECT_EQ(notes(), 0) << "printing stores nothing";
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    w->close();
+}
+
+// A payment of six lines on the half-sheet FLEXI-PRINT layout (five lines a
+// sheet), read back from its PDF: each sheet says which of how many it is,
+// the first that it goes on, and the total stands on the last.
+TEST_P(VoucherWindowTest, AVoucherOfSeveralSheetsNumbersEverySheet)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    AccountsVoucher v = voucher("Payment", "Cr", kCash, {});
+    for (int i = 0; i < 6; ++i) v.lines.push_back({kRent, "RENT", 1000.0 + i});
+    v.vchNo = "7";
+    v.vchDate = QDate(2025, 4, 10);
+    BuildNoteText(v, "Payment");
+    printing::BillPrintOptions o;
+    o.autoPrint = true;
+    o.printToFile = tmp->filePath("payment.pdf");
+    printing::PrintBillGraphic("FLEXI-PRINT-Payment", o);
+    const std::vector<testpdf::Page> pages = testpdf::readPdf(o.printToFile);
+    ASSERT_EQ(pages.size(), 2u);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const QString text = pages[p].joined();
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of 2").arg(p + 1))) << text.toStdString();
+        EXPECT_EQ(text.contains("Continued on page 2"), p == 0) << text.toStdString();
+        EXPECT_EQ(text.contains("6015.00"), p == 1) << text.toStdString();
+    }
+    printing::closeGraphicPrintWindow();
 }
 
 TEST_P(VoucherWindowTest, WindowsCheckTheirRightsUnlessSuppressed)

@@ -49,8 +49,10 @@ struct Expect {
 int pageNumberAt(const testpdf::Page& page, int n, int count)
 {
     const auto& w = page.words;
-    for (size_t i = 1; i + 1 < w.size(); ++i)
-        if (w[i].text == "of" && w[i - 1].text == QString::number(n) && w[i + 1].text == QString::number(count))
+    // "Page n of N", the word "Page" too.
+    for (size_t i = 2; i + 1 < w.size(); ++i)
+        if (w[i].text == "of" && w[i - 1].text == QString::number(n) && w[i + 1].text == QString::number(count)
+            && w[i - 2].text == "Page")
             return int(i);
     return -1;
 }
@@ -323,6 +325,32 @@ TEST_P(DocumentPagesTest, OrdersNotesAndBillsRepeatTheirHeadingsOnEveryPage)
         ASSERT_TRUE(doc);
         checkPages(*doc, {"Order Form", {}, {}, {"Product", "Composition", "Pack", "Qty"}, {}, {}});
     }
+}
+
+// A note's details of several lines (up to 500 characters) print in full
+// above its narration: the narration moves down under them.
+TEST_P(DocumentPagesTest, CreditNoteDetailsKeepClearOfTheNarration)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "no pdftotext";
+    db.exec("INSERT INTO tblNotes (ID, VchId, VchNo, Vchdate, DrLid, CrLid, amount, VchType, narration) "
+            "VALUES (1, 4, 'CN-4', ?, 900, 10, 1500, 'CreditNote', 'zulu narration')",
+            {kDate});
+    const QString details = "Rate difference on bills 1041 1042 1043\r\nagreed with the buyer in writing\r\n"
+                            "against the scheme of March\r\nsettled in full\r\nomega";
+    auto doc = prepare(creditNoteRequest(4, "CreditNote", details));
+    ASSERT_TRUE(doc);
+    const QString path = tmp->filePath("details.pdf");
+    ASSERT_TRUE(doc->writePdf(path));
+    const auto pages = testpdf::readPdf(path);
+    ASSERT_EQ(pages.size(), 1u);
+    double detailBottom = 0, narrationTop = 1e9;
+    for (const auto& w : pages[0].words) {
+        if (w.text == "omega" || w.text == "Rate" || w.text == "settled") detailBottom = qMax(detailBottom, w.y1);
+        if (w.text == "zulu" || w.text == "narration") narrationTop = qMin(narrationTop, w.y0);
+    }
+    EXPECT_TRUE(pages[0].has("omega")) << pages[0].joined().toStdString();
+    ASSERT_LT(narrationTop, 1e9) << pages[0].joined().toStdString();
+    EXPECT_LE(detailBottom, narrationTop) << pages[0].joined().toStdString();
 }
 
 // A company name longer than the narrow note's width wraps and moves the
