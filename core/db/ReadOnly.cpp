@@ -256,7 +256,8 @@ QueryResult readOnlyOnPostgres(const Database& db, const QString& sql, const Que
     // sends no value (that row, empty, tells the cut), so what comes back
     // stays within the limit however wide the rows.
     QStringList sizes, shown;
-    for (const QString& c : alias) sizes << QStringLiteral("COALESCE(octet_length(") + c + QStringLiteral("), 0)");
+    // Counted as the program holds them: two bytes a character, 16 a value.
+    for (const QString& c : alias) sizes << QStringLiteral("2 * COALESCE(char_length(") + c + QStringLiteral("), 0)");
     if (sizes.isEmpty()) sizes << QStringLiteral("0");
     for (const QString& c : alias)
         shown << QStringLiteral("CASE WHEN s.vk_bytes <= %1 THEN s.").arg(limits.bytes) + c + QStringLiteral(" END");
@@ -348,8 +349,11 @@ QueryResult readOnlyOnSqlite(const Database& db, const QString& sql, const Query
         restore();
         if (deadline.passed)
             throw DbError(queryStoppedText(limits.seconds), sql, e.nativeCode());
-        if (e.nativeCode() == QString::number(SQLITE_TOOBIG) || e.text().contains(QLatin1String("too big")))
-            throw DbError(queryValueTooLargeText(limits.bytes), sql, e.nativeCode());
+        if (e.nativeCode() == QString::number(SQLITE_TOOBIG) || e.text().contains(QLatin1String("too big"))) {
+            QueryResult none;
+            none.bytesCut = true;
+            return none;
+        }
         throw;
     } catch (...) {
         restore();
@@ -373,13 +377,6 @@ QueryResult readOnlyRows(const Database& db, const QString& sql, const QueryLimi
 QString megabytes(qint64 bytes)
 {
     return QStringLiteral("%1 MB").arg(std::max<qint64>(1, bytes / (1024 * 1024)));
-}
-
-QString queryValueTooLargeText(qint64 bytes)
-{
-    return QStringLiteral("A value of this query is larger than %1, more than the command window holds. Select a "
-                          "part of it (substr) instead.")
-        .arg(megabytes(bytes));
 }
 
 QString nulInQueryText()
