@@ -254,6 +254,12 @@ void frmAccDisplay::applyState()
     }
     msgDetails->setShowGrid(!g.gridLineColor.isValid());
     m_applying = false;
+    // The balance sheet is drawn as on a date: it opens with the focus on
+    // that date (F8 draws it again), not in its two-sided grid.
+    if (!m_focusPlaced && m_state.displayType == QLatin1String("BalanceSheet") && m_state.showPickers) {
+        m_focusPlaced = true;
+        DtpTo->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void frmAccDisplay::widenForFigures()

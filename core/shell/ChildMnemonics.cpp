@@ -220,6 +220,8 @@ QWidget* ChildMnemonics::target(QWidget* window, const QKeyEvent* key, QWidget* 
             if (hasMnemonic(b->text(), letter)) hits << b;
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->buddy() && usable(l->buddy()) && hasMnemonic(l->text(), letter)) hits << l;
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            if (hasMnemonic(g->title(), letter)) hits << g;
         } else if (auto* t = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < t->count(); ++i)
                 if (t->isTabEnabled(i) && hasMnemonic(t->tabText(i), letter)) {
@@ -235,6 +237,7 @@ QWidget* ChildMnemonics::target(QWidget* window, const QKeyEvent* key, QWidget* 
     for (int i = 0; i < hits.size(); ++i) {
         QWidget* h = hits[i];
         QWidget* focusOf = qobject_cast<QLabel*>(h) ? static_cast<QLabel*>(h)->buddy() : h;
+        if (qobject_cast<QGroupBox*>(h) && h->isAncestorOf(current)) return hits[(i + 1) % hits.size()];
         if (focusOf == current || focusOf->isAncestorOf(current)) return hits[(i + 1) % hits.size()];
     }
     return hits.front();
@@ -244,6 +247,19 @@ void ChildMnemonics::activate(QWidget* control, bool alone)
 {
     if (auto* l = qobject_cast<QLabel*>(control)) {
         l->buddy()->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(control)) {
+        // As its own key does: a box with a tick is ticked or cleared, and
+        // the focus goes to its first control.
+        if (g->isCheckable() && alone) g->setChecked(!g->isChecked());
+        for (QWidget* c = g->nextInFocusChain(); c && c != g; c = c->nextInFocusChain()) {
+            if (!g->isAncestorOf(c)) break;
+            if (usable(c) && (c->focusPolicy() & Qt::TabFocus)) {
+                c->setFocus(Qt::ShortcutFocusReason);
+                break;
+            }
+        }
         return;
     }
     if (auto* b = qobject_cast<QAbstractButton*>(control)) {

@@ -1071,7 +1071,8 @@ int frmMDIMain::exitQuestion()
         leaveProgram();
         close();
     } else if (answer == ui::Cancel) {
-        showLogin();
+        frmLogin* login = showLogin();
+        if (login) login->setChangingLogin(true);
     } else if (!hasOpenWindow()) {
         showExplorer();
     }

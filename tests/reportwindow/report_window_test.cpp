@@ -296,6 +296,22 @@ TEST_P(ReportWindowTest, FromAndToTakeTypedDates)
     }
 }
 
+// The balance sheet, drawn as on a date, opens with the focus on that date;
+// the trial balance with the focus in its rows.
+TEST_P(ReportWindowTest, TheBalanceSheetOpensOnItsDate)
+{
+    frmAccDisplay* bs = open("BalanceSheet", fyStart, workDate);
+    ASSERT_TRUE(uitest::activate(bs));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), bs->findChild<QDateEdit*>("DtpTo"));
+    frmAccDisplay* tb = open("TrialBalance", fyStart, workDate);
+    ASSERT_TRUE(uitest::activate(tb));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), tb->grid());
+    delete bs;
+    delete tb;
+}
+
 // Ledger > Show of the accounts report selector: the statement's rows are in
 // the view as the window opens, without Refresh.
 TEST_P(ReportWindowTest, AccountsReportShowsTheLedgerRowsAtOnce)
