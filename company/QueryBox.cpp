@@ -37,7 +37,7 @@ QString tooManyBytesText(qint64 bytes, int shown)
 {
     if (shown == 0)
         return QStringLiteral("A row of this query takes more than %1, more than the command window holds: no row "
-                              "is shown. Select fewer columns, or a part of long values (substr).")
+                              "is shown. Select fewer columns, or leave the long values out.")
             .arg(db::megabytes(bytes));
     return QStringLiteral("The rows of this query take more than %1, more than the command window holds: the first "
                           "%2 are shown. Narrow it (fewer rows or columns, or a part of long values with substr) to "

@@ -135,11 +135,9 @@ private:
         const bool parsed = split(m_typed, &p);
         m_typed.clear();
         if (!parsed || p.day.isEmpty()) return true;
+        // A date that exists already shows (each digit shows at once).
         const Ymd d = ymdOf(p, m_box->date());
-        if (const QDate typed(d.year, d.month, d.day); typed.isValid()) {
-            if (typed != m_box->date()) m_box->setDate(typed);
-            return true;
-        }
+        if (QDate(d.year, d.month, d.day).isValid()) return true;
         m_box->setDate(m_before);
         m_box->setCurrentSection(QDateTimeEdit::DaySection);
         ui::warn(noSuchDate(d));

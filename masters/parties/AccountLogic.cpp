@@ -44,7 +44,7 @@ qint64 saveEmployee(const db::Database& db, EmployeeInput& in, bool isNew)
         if (isNew) {
             if (db.scalar("SELECT EmpCode FROM tblEmployeeMaster WHERE EmpCode = ?", {in.code.trimmed()}).isValid()) {
                 t.rollback();
-                ui::msgBox("The emplyee code already exists .Please choose another one", ui::Ok,
+                ui::msgBox("The employee code already exists. Please choose another one", ui::Ok,
                            ui::Icon::Information);
                 return 0;
             }

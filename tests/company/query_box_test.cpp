@@ -279,14 +279,21 @@ TEST_P(QueryBoxTest, WideRowsAreCutAtTheByteLimit)
     EXPECT_EQ(out.message, "The rows of this query take more than 5 MB, more than the command window holds: the "
                            "first 2 are shown. Narrow it (fewer rows or columns, or a part of long values with "
                            "substr) to see the others.");
-    // A value larger than the limit: no row.
-    prompts->clear();
-    out = querybox::execute(db, "SELECT " + wide("x", 5 * 1024 * 1024) + " AS v", limits);
-    EXPECT_TRUE(out.rows.empty());
-    EXPECT_EQ(out.message, querybox::tooManyBytesText(limits.bytes, 0));
+    // A value that takes more than the limit (4 MB of characters, 8 MB held),
+    // or one the database itself does not make within it: no row.
+    for (int mb : {4, 6}) {
+        SCOPED_TRACE(mb);
+        prompts->clear();
+        out = querybox::execute(db, "SELECT " + wide("x", mb * 1024 * 1024) + " AS v", limits);
+        EXPECT_TRUE(out.rows.empty());
+        EXPECT_EQ(out.message, querybox::tooManyBytesText(limits.bytes, 0));
+    }
+    EXPECT_EQ(querybox::tooManyBytesText(limits.bytes, 0),
+              "A row of this query takes more than 5 MB, more than the command window holds: no row is shown. "
+              "Select fewer columns, or leave the long values out.");
     // A part of it is read.
     prompts->clear();
-    out = querybox::execute(db, "SELECT substr(" + wide("x", 5 * 1024 * 1024) + ", 1, 10) AS v", limits);
+    out = querybox::execute(db, "SELECT substr(" + wide("x", 4 * 1024 * 1024) + ", 1, 10) AS v", limits);
     ASSERT_EQ(out.rows.size(), 1u);
     EXPECT_EQ(db::toText(out.rows[0][0]), "xxxxxxxxxx");
     EXPECT_TRUE(out.message.isEmpty()) << out.message.toStdString();

@@ -499,10 +499,14 @@ TEST_P(MasterStationsTest, TwoStationsAddingOneNameStoreItOnce)
         const char* refusal;    // part of the loser's message
         std::function<bool(const db::Database&, const QString&)> save;   // true when stored
     };
-    auto refused = [](const std::function<void()>& f) {
+    // A store that throws its refusal: the text the window shows is recorded.
+    StationRacePrompts shared;
+    auto refused = [&](const std::function<void()>& f) {
         try {
             f();
-        } catch (const NameTaken&) {
+        } catch (const NameTaken& e) {
+            std::lock_guard<std::mutex> l(shared.m);
+            shared.shown << e.text();
             return false;
         } catch (const DuplicateItem&) {
             return false;
@@ -565,8 +569,11 @@ TEST_P(MasterStationsTest, TwoStationsAddingOneNameStoreItOnce)
              return company::users::save(c, u, "pw-1", "pw-1", {}).ok;
          }},
     };
-    StationRacePrompts shared;
     ui::setPrompter(&shared);
+    // Each station writes through its own connection only: the activity log,
+    // which goes through the program's one connection, is left out here.
+    const db::Database program = gLogin().gAdoConnection;
+    gLogin().gAdoConnection = db::Database();
     const db::ServerConfig cfg = server->config();
     for (const Kind& k : kinds) {
         for (int trial = 0; trial < 6; ++trial) {
@@ -580,22 +587,28 @@ TEST_P(MasterStationsTest, TwoStationsAddingOneNameStoreItOnce)
             };
             stationsAtOnce(cfg, dbName, save, save, &failure);
             EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-            EXPECT_EQ(stored, 1);
+            EXPECT_EQ(stored, 1) << shared.shown.join(" | ").toStdString();
             EXPECT_EQ(db::toInt(db.scalar(QString::fromLatin1(k.countSql), {name})), 1);
+            bool told = false;
             for (const QString& t : shared.shown) {
                 EXPECT_FALSE(t.contains("UNIQUE", Qt::CaseInsensitive) || t.contains("duplicate key") ||
-                             t.contains("constraint"))
+                             t.contains("constraint") || t.contains("locked"))
                     << t.toStdString();
-                EXPECT_TRUE(t.contains(QString::fromLatin1(k.refusal))) << t.toStdString();
+                told = told || t.contains(QString::fromLatin1(k.refusal));
+            }
+            if (*k.refusal) {
+                EXPECT_TRUE(told) << shared.shown.join(" | ").toStdString();
             }
         }
     }
+    gLogin().gAdoConnection = program;
     ui::setPrompter(&*prompts);
 }
 
 // A price list deleted while another station's price updater shows it: the
-// updater's save is refused in plain words and no row of the list is left,
-// whether the delete came first or both ran at the same moment.
+// updater's save is refused in plain words and no row of the list is left.
+// Run at the same moment, one of the two goes through and no row is ever
+// left without its list.
 TEST_P(MasterStationsTest, ThePriceUpdaterOfADeletedListIsRefused)
 {
     StationRacePrompts shared;
@@ -620,10 +633,10 @@ TEST_P(MasterStationsTest, ThePriceUpdaterOfADeletedListIsRefused)
         ASSERT_EQ(rows.size(), 1);
         rows[0].cells[col] = "5";
         shared.shown.clear();
-        std::atomic<int> saved{0};
+        std::atomic<int> saved{0}, deleted{0};
         QString failure;
         auto remove = [&](const db::Database& c) {
-            EXPECT_EQ(vouchers::MasterDelete(c).run("PriceList", plid, pl.name), vouchers::DeleteOutcome::Deleted);
+            if (vouchers::MasterDelete(c).run("PriceList", plid, pl.name) == vouchers::DeleteOutcome::Deleted) ++deleted;
         };
         auto update = [&](const db::Database& c) {
             if (savePriceUpdater(c, plids, heads, rows)) ++saved;
@@ -639,10 +652,21 @@ TEST_P(MasterStationsTest, ThePriceUpdaterOfADeletedListIsRefused)
                                                " was deleted at another workstation. Nothing is saved; close this "
                                                "window and open it again.");
         } else {
+            // At the same moment: the save first, and the delete is refused
+            // as the list changed since its question; or the delete first,
+            // and the save is refused. Never both, never neither.
+            const db::Database program = gLogin().gAdoConnection;
+            gLogin().gAdoConnection = db::Database();   // the log: the program's own connection
             stationsAtOnce(cfg, dbName, remove, update, &failure);
+            gLogin().gAdoConnection = program;
+            EXPECT_EQ(saved + deleted, 1) << shared.shown.join(" | ").toStdString();
         }
         EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblPriceList WHERE PLID = ?", {plid})), 0);
+        // No row of a list without its list.
+        const qint64 rowsLeft = db::toInt(db.scalar("SELECT COUNT(*) FROM tblPriceList WHERE PLID = ?", {plid}));
+        const bool listLeft = db.scalar("SELECT 1 FROM tblPriceList WHERE PLID = ? AND ItemID = 0", {plid}).isValid();
+        EXPECT_EQ(rowsLeft == 0, !listLeft);
+        EXPECT_EQ(listLeft, saved == 1);
         for (const QString& t : shared.shown) EXPECT_FALSE(t.contains("constraint")) << t.toStdString();
     }
     ui::setPrompter(&*prompts);

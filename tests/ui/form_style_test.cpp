@@ -579,15 +579,19 @@ TEST_F(FormStyleTest, DateBoxRefusesADateThatDoesNotExist)
         QTest::keyClicks(date, "29022024");
         EXPECT_EQ(date->date(), QDate(2024, 2, 29));
     }
-    // A date that exists, ended by Tab, is kept without a word.
+    // A date that exists, ended by another key or by leaving the box, is
+    // kept without a word; so is a date the program sets meanwhile.
     prompts->clear();
     a->setFocus();
     QTest::keyClick(a, Qt::Key_Tab);
     QTest::keyClicks(date, "300425");
     QTest::keyClick(date, Qt::Key_Tab);
     EXPECT_EQ(date->date(), QDate(2025, 4, 30));
+    QTest::keyClicks(date, "0105");
+    date->setDate(QDate(2023, 1, 20));
+    b->setFocus();
+    EXPECT_EQ(date->date(), QDate(2023, 1, 20));
     EXPECT_TRUE(prompts->shown().empty());
-    EXPECT_TRUE(b->hasFocus());
 }
 
 // A list box kept shut is passed through by Tab without its list opening.

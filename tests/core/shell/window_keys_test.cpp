@@ -6,6 +6,7 @@
 
 #include "masters/Masters.h"
 #include "vouchers/Register.h"
+#include "vouchers/BrowserModel.h"
 #include "vouchers/frmEditWindow.h"
 #include "reportwindow/Register.h"
 #include "returns/Register.h"

@@ -289,7 +289,9 @@ TEST_P(WindowLettersTest, EveryShownLetterReachesItsControl)
             ++pressed;
             EXPECT_FALSE(aMenuIsOpen(main())) << "a menu opened";
             shutMenus(main());
-            if (edit && fromGuard) EXPECT_EQ(edit->text(), before) << "typed into " << edit->objectName().toStdString();
+            if (edit && fromGuard) {
+                EXPECT_EQ(edit->text(), before) << "typed into " << edit->objectName().toStdString();
+            }
             if (!l.focusTo) {
                 // A button that takes no focus: the key is its own.
                 QKeyEvent k(QEvent::KeyPress, Qt::Key(l.letter.unicode()), Qt::AltModifier);
