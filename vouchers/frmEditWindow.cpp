@@ -204,6 +204,8 @@ void frmEditWindow::activatedAgain()
     // While the record window stays open its next save shows at the next return.
     m_refreshOnReturn = !m_opened.isNull();
     refreshKeepingRow();
+    // Back from a record, the keys go to the rows again.
+    focusList();
 }
 
 void frmEditWindow::DisplayEditData(const QString& strMenuText)
