@@ -301,7 +301,8 @@ TEST_P(MasterStationsTest, LongNulAndBlankNamesAreRefusedPlainly)
         const char* what;
         QString text;
     };
-    const Text texts[] = {{"10,000 characters", QString(10000, QChar('N'))}, {"NUL only", nul}, {"blanks only", "   "}};
+    const Text texts[] = {{"10,000 characters", QString(10000, QChar('N'))}, {"NUL only", nul}, {"blanks only", "   "},
+                          {"invisible blanks only", QString::fromUtf8("\u200B \u00A0\u200B")}};
     struct Box {
         const char* name;
         const char* countSql;   // the rows the save would add to

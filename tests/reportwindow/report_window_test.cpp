@@ -301,9 +301,11 @@ TEST_P(ReportWindowTest, FromAndToTakeTypedDates)
 TEST_P(ReportWindowTest, TheBalanceSheetOpensOnItsDate)
 {
     frmAccDisplay* bs = open("BalanceSheet", fyStart, workDate);
+    bs->resize(1000, 600);   // as the main area shows it: the whole toolbar in sight
     ASSERT_TRUE(uitest::activate(bs));
-    QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), bs->findChild<QDateEdit*>("DtpTo"));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), bs->findChild<QDateEdit*>("DtpTo"))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string());
     frmAccDisplay* tb = open("TrialBalance", fyStart, workDate);
     ASSERT_TRUE(uitest::activate(tb));
     QApplication::processEvents();

@@ -184,6 +184,13 @@ TEST_P(WindowKeysTest, TheEditWindowByKeys)
     EXPECT_EQ(QApplication::focusWidget(), rows);
     ASSERT_GE(ew->model()->rowCount(), 3);
     EXPECT_EQ(rows->currentIndex().row(), 0);
+    // One Tab from the kind list reaches the rows; the list stays shut.
+    kinds->setFocus(Qt::TabFocusReason);
+    settle();
+    QTest::keyClick(kinds, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), rows);
+    EXPECT_FALSE(kinds->view()->isVisible());
     const QString kind = kinds->currentText();
     // Down moves the row, not the kind.
     QTest::keyClick(rows, Qt::Key_Down);
