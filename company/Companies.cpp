@@ -1,4 +1,5 @@
 #include "company/Companies.h"
+#include "core/db/DbTexts.h"
 #include "core/schema/Seeds.h"
 
 #include "core/Dates.h"
@@ -158,7 +159,7 @@ NewResult NewCompany(const db::Database& startup, const QString& modelDb, const 
     try {
         server.copy(modelDb, code);
     } catch (const db::DbError& e) {
-        res.message = failedText() + "\n" + e.text();
+        res.message = failedText() + "\n" + db::plainFailureText(e.text(), e.nativeCode());
         return res;
     }
     try {
@@ -185,7 +186,7 @@ NewResult NewCompany(const db::Database& startup, const QString& modelDb, const 
             server.drop(code);
         } catch (...) {
         }
-        res.message = failedText() + "\n" + e.text();
+        res.message = failedText() + "\n" + db::plainFailureText(e.text(), e.nativeCode());
         res.id = 0;
         return res;
     }

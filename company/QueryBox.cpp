@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <new>
 
 namespace company::querybox {
 
@@ -31,6 +32,17 @@ QString firstRowsText(int rows)
     return QStringLiteral("The query has more than %1 rows: the first %1 are shown. Narrow it (a WHERE condition) "
                           "to see the others.")
         .arg(QLocale(QLocale::English).toString(rows));
+}
+QString tooManyBytesText(qint64 bytes, int shown)
+{
+    if (shown == 0)
+        return QStringLiteral("A row of this query takes more than %1, more than the command window holds: no row "
+                              "is shown. Select fewer columns, or leave the long values out.")
+            .arg(db::megabytes(bytes));
+    return QStringLiteral("The rows of this query take more than %1, more than the command window holds: the first "
+                          "%2 are shown. Narrow it (fewer rows or columns, or a part of long values with substr) to "
+                          "see the others.")
+        .arg(db::megabytes(bytes), QLocale(QLocale::English).toString(shown));
 }
 QString structureDoneText() { return QStringLiteral("The change of the database structure is saved."); }
 
@@ -221,10 +233,17 @@ Outcome execute(const db::Database& db, const QString& text, const db::QueryLimi
             out.rows = std::move(r.rows);
             out.ran = true;
             mdlMain::WriteUserLog(QStringLiteral("Command Window: ") + st.sql.left(400));
-            if (r.cut)
+            if (r.bytesCut)
+                tell(tooManyBytesText(limits.bytes, int(out.rows.size())), ui::Icon::Information);
+            else if (r.cut)
                 tell(firstRowsText(limits.rows), ui::Icon::Information);
         } catch (const db::DbError& e) {
             tell(e.text(), ui::Icon::Critical);
+        } catch (const std::bad_alloc&) {
+            // Whatever the bounds, the program goes on when memory runs out.
+            tell(QStringLiteral("The query's rows do not fit into this computer's memory. Narrow it and run it "
+                                "again."),
+                 ui::Icon::Critical);
         }
         return out;
     case Kind::Change:

@@ -43,6 +43,8 @@ QString noChangesText();                  // "No changes Made"
 QString structureText();                  // the question before a structure change is kept
 QString structureDoneText();              // the structure change is kept
 QString firstRowsText(int rows);          // a query's rows beyond the limit are not shown
+// A query's rows past the byte limit are not shown (`shown` rows are).
+QString tooManyBytesText(qint64 bytes, int shown);
 
 struct Outcome {
     bool ran = false;             // the statement ran (a query, or a change that was kept)
@@ -53,7 +55,8 @@ struct Outcome {
 
 // Runs the box's text, asking and telling through the prompt layer; a query
 // that ran and a change that is kept are written to the activity log. A query
-// shows at most limits.rows rows and stops after limits.seconds.
+// shows at most limits.rows rows, values of at most limits.bytes, and stops
+// after limits.seconds.
 Outcome execute(const db::Database& db, const QString& text, const db::QueryLimits& limits = {});
 
 } // namespace company::querybox

@@ -152,6 +152,9 @@ SaveResult save(const db::Database& db, const Group& g, const QString& own)
     }
     db::Transaction tx(db);
     if (g.id != 0) document::checkMaster(db, record(), g.id, g.stamp);
+    // The name is checked and stored under the groups' lock: two stations
+    // saving one name store it once.
+    db.lockForNewId(QStringLiteral("tblUserGroupMaster"));
     if (db.scalar("SELECT COUNT(*) FROM tblUserGroupMaster WHERE GroupName = ? AND ID <> ?", {name, g.id}).toInt() >
         0) {
         r.message = duplicateNameText();

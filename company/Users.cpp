@@ -100,6 +100,9 @@ SaveResult save(const db::Database& db, const User& in, const QString& password,
             return r;
         }
     }
+    // The name is checked and stored under the users' id lock: two stations
+    // saving one name store it once.
+    db.lockForNewId(QStringLiteral("tblUserMaster"));
     if (db.scalar("SELECT COUNT(*) FROM tblUserMaster WHERE UserName = ? AND UserID <> ?", {u.name, u.id}).toInt() >
         0) {
         r.message = duplicateText();

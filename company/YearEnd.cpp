@@ -1,4 +1,5 @@
 #include "company/YearEnd.h"
+#include "core/db/DbTexts.h"
 
 #include "company/Companies.h"
 #include "company/OpeningTransfer.h"
@@ -545,7 +546,7 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
         }
         copyCompany(open, building, withoutRows);
     } catch (const db::DbError& e) {
-        res.message = companies::failedText() + "\n" + e.text();
+        res.message = companies::failedText() + "\n" + db::plainFailureText(e.text(), e.nativeCode());
         res.id = 0;
         return res;
     }

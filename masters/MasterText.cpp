@@ -10,7 +10,10 @@ QString nameRefusal(const QString& field, const QString& text, int maxLength, bo
 {
     const bool control = std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
     QString kept = text;
-    kept.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.isSpace(); });
+    // Blanks of every kind, the invisible ones (zero-width spaces, marks) among them.
+    kept.removeIf([](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format || c.isSpace();
+    });
     if (required && kept.isEmpty()) return QStringLiteral("Please enter the %1.").arg(field);
     if (control) return QStringLiteral("The %1 holds a control character, which cannot be stored. Please type it again.").arg(field);
     if (text.trimmed().size() > maxLength)
@@ -22,6 +25,25 @@ void checkName(const QString& field, const QString& text, int maxLength, bool re
 {
     const QString no = nameRefusal(field, text, maxLength, required);
     if (!no.isEmpty()) throw BadName(no);
+}
+
+void refuseTakenName(const db::Database& db, const QString& table, const std::function<bool()>& taken,
+                     const QString& message)
+{
+    db.lockForNewId(table);
+    if (taken()) throw NameTaken(message);
+}
+
+void writeUnique(const std::function<void()>& write, const QString& message)
+{
+    try {
+        write();
+    } catch (const BadName&) {
+        throw;
+    } catch (const db::DbError& e) {
+        if (e.isUniqueViolation()) throw NameTaken(message);
+        throw;
+    }
 }
 
 bool isRefusal(const db::DbError& e)

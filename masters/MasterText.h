@@ -7,6 +7,7 @@
 #include "core/db/Database.h"
 
 #include <QString>
+#include <functional>
 
 namespace masters {
 
@@ -28,6 +29,20 @@ struct BadName : db::DbError {
     explicit BadName(const QString& text) : db::DbError(text) {}
 };
 void checkName(const QString& field, const QString& text, int maxLength = kNameLength, bool required = true);
+
+// A name or code another record of the master holds already; its text is the
+// whole message to show. A store checks for it inside its saving transaction,
+// under the table's id lock, and a unique index of the table backs the check.
+struct NameTaken : BadName {
+    explicit NameTaken(const QString& text) : BadName(text) {}
+};
+// Throws NameTaken(message) when `taken` (asked inside the saving transaction,
+// after lockForNewId(table)).
+void refuseTakenName(const db::Database& db, const QString& table, const std::function<bool()>& taken,
+                     const QString& message);
+// Runs a store's writes; a unique index that refuses them (another station
+// stored the name first) throws NameTaken(message) instead of the driver's text.
+void writeUnique(const std::function<void()>& write, const QString& message);
 
 // A store's refusal whose text is the whole message to show: a BadName, or
 // a record changed at another computer (posting::ChangedElsewhere).

@@ -288,7 +288,7 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
 {
     const document::DocumentSave save(m_db, QStringLiteral("Purchase"), QStringLiteral("bill"));
     qint64 invId = b.invId, autoNumber = b.autoNumber;
-    if (b.editMode && invId < 1) document::refuse("An error occured while saving, try saving again.", ui::Icon::Information);
+    if (b.editMode && invId < 1) document::refuse("An error occurred while saving, try saving again.", ui::Icon::Information);
     // The documents' locks first (the bill, then its orders by id), then the
     // id locks and the rows.
     const qint64 storedOrder = b.editMode ? lockStoredBill(m_db, invId, b.vchType, b.storedStamp) : 0;

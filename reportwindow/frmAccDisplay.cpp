@@ -259,6 +259,19 @@ void frmAccDisplay::applyState()
     }
     msgDetails->setShowGrid(!g.gridLineColor.isValid());
     m_applying = false;
+    // The balance sheet is drawn as on a date: it opens with the focus on
+    // that date (F8 draws it again), not in its two-sided grid.
+    if (!m_focusPlaced && m_state.displayType == QLatin1String("BalanceSheet") && m_state.showPickers) {
+        // The picker is still hidden in the toolbar until the window shows:
+        // the grid's first focus passes it on (below).
+        m_focusPlaced = true;
+        m_dateFirst = true;
+        setFocusProxy(DtpTo);
+        if (DtpTo->isVisible()) {
+            m_dateFirst = false;
+            DtpTo->setFocus(Qt::OtherFocusReason);
+        }
+    }
 }
 
 void frmAccDisplay::widenForFigures()
@@ -500,6 +513,11 @@ void frmAccDisplay::keyPressEvent(QKeyEvent* e)
 
 bool frmAccDisplay::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == msgDetails && e->type() == QEvent::FocusIn && m_dateFirst) {
+        m_dateFirst = false;
+        QMetaObject::invokeMethod(
+            this, [this] { if (DtpTo->isVisible()) DtpTo->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+    }
     if (e->type() == QEvent::KeyPress && qobject_cast<QToolButton*>(o)) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -80,6 +80,8 @@ private:
     QDateEdit *dtpFrom, *DtpTo;
     QTableView* msgDetails;
     bool m_applying = false;
+    bool m_focusPlaced = false;   // the window's first focus chosen for its statement
+    bool m_dateFirst = false;     // the grid's first focus goes on to the To date
     bool m_takingRows = false;   // the view is taking the grid's new rows
 };
 

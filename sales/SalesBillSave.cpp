@@ -515,7 +515,7 @@ void SalesBillSave::useMasters() const
 std::optional<document::Refusal> SalesBillSave::store()
 {
     if (h.editMode && h.invId < 1)
-        return document::Refusal{QStringLiteral("An error occured while saving, try saving again."),
+        return document::Refusal{QStringLiteral("An error occurred while saving, try saving again."),
                                  ui::Icon::Information};
     // The lines as the window now shows them (after the last recalculation).
     readLinesOfGrid();

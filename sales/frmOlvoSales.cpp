@@ -464,13 +464,15 @@ void frmOlvoSales::CalcAmounts()
     setText(txtFreeGoods, b.freeGoods);
     setText(txtTaxAmount, b.taxAmount);
     setText(txtCessOnTax, b.cessOnTax);
-    setText(txtFloodCessTot, b.floodCessTot);
-    setText(txtCGSTTot, b.cgstTot);
-    setText(txtSGSTTot, b.sgstTot);
-    setText(txtIGSTTOT, b.igstTot);
+    // Rupee figures show two decimals, as the bill amount beside them.
+    const auto rupees = [](const QString& t) { return Numbers::Format(Numbers::Val(t), "#0.00"); };
+    setText(txtFloodCessTot, rupees(b.floodCessTot));
+    setText(txtCGSTTot, rupees(b.cgstTot));
+    setText(txtSGSTTot, rupees(b.sgstTot));
+    setText(txtIGSTTOT, rupees(b.igstTot));
     setText(txtNetAmt, b.netAmt);
     setText(txtBalance, b.balance);
-    setText(txtBillAmount, b.billAmount);
+    setText(txtBillAmount, rupees(b.billAmount));
     setText(txtTotQty, b.totQty);
     lblTaxSplit->setProperty("taxSplit", b.taxSplit);   // as printed, lines ending in CR LF
     // The footer as the bill will print it: every figure from the lines'

@@ -135,7 +135,8 @@ QWidget* frmStockJournal::buildHeader()
     g->addWidget(TXTINTERSTATE, 0, 10);
     ui::addPair(g, 2, 8, "Bill Amount :", txtBillAmount);
     ui::addPair(g, 3, 0, "Bill Type", cboBillType, 3);
-    ui::addPair(g, 3, 4, "Bill No :", txtBillNO);
+    // The bill returned against: reached by Alt+B.
+    ui::addPair(g, 3, 4, "&Bill No :", txtBillNO);
     ui::addPair(g, 3, 6, "Bill Date:", dtpBillDate);
     ui::addPair(g, 3, 8, "Invoice Scheme:", cboInvScheme);
     g->setColumnStretch(3, 1);

@@ -247,6 +247,9 @@ DeleteOutcome MasterDelete::removeRow(const QString& kind, qint64 id, const QStr
                        ui::Icon::Information);
             return DeleteOutcome::Deleted;   // gone all the same
         }
+        // A price updater open at another workstation saves under this lock
+        // and finds the list gone afterwards.
+        if (kind == "PriceList") m_db.lockForNewId(QStringLiteral("tblPriceList"));
         const Deleted deleted = deletedRecord(kind);
         if (!asked.isEmpty()) document::checkMaster(m_db, deleted.record, id, asked);
         int icon = 0;

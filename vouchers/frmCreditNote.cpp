@@ -315,7 +315,7 @@ bool frmCreditNote::eventFilter(QObject* o, QEvent* e)
                 masters::frmLedgerSubWindow::instance()->popup("Credit Note", txtParty, false);
                 return true;
             }
-            if (ke->key() >= Qt::Key_A && ke->key() <= Qt::Key_Z && !(ke->modifiers() & Qt::ControlModifier)) {
+            if (ke->key() >= Qt::Key_A && ke->key() <= Qt::Key_Z && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
                 masters::frmLedgerSubWindow::instance()->popup("CreditNote", txtParty, MVchType == "DebitNote");
                 return true;
             }

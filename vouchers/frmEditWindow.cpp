@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/ui/FormStyle.h"
+#include "core/shell/ChildMnemonics.h"
 #include "core/shell/ExplorerLists.h"
 #include "core/ui/FormWidgets.h"
 #include "core/ui/Icons.h"
@@ -43,6 +44,8 @@ frmEditWindow::frmEditWindow(QWidget* parent) : QWidget(parent)
     setObjectName("frmEditWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Selnok Edit Window");
+    // Close, Expand and Collapse by the keys their tips give.
+    setProperty(shell::kOwnAltLetters, QStringLiteral("CEP"));
     buildForm();
     fillKinds();
     const QDate today = gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate();
@@ -126,6 +129,12 @@ void frmEditWindow::buildForm()
 
     connect(cboVchType, &QComboBox::activated, this, [this] { onKindChosen(); });
     mdlControlManager::SetFormStyle(this);
+    // The kind list opens by F4 or Alt+Down only: it stays shut when the
+    // browser comes back to the front after a record window.
+    mdlControlManager::KeepListShut(cboVchType);
+    // The rows straight after the kind box.
+    setTabOrder(cboVchType, lsvMain);
+    setTabOrder(lsvMain, dtpFrom);
     lsvMain->installEventFilter(this);
     lsvMain->viewport()->installEventFilter(this);
     // No size of its own: the browser takes the main window's working area when shown.
@@ -172,6 +181,31 @@ void frmEditWindow::LoadVoucherData(const QString& strVoucher)
         DisplayEditData(strVoucher);
     } catch (...) {
     }
+    // The keys go to the rows: Down moves to the next entry, Enter opens it.
+    if (lsvMain->isVisibleTo(this) && lsvMain->isEnabled()) lsvMain->setFocus();
+}
+
+void frmEditWindow::refreshKeepingRow()
+{
+    const QString key = keyOf(lsvMain->currentIndex().isValid() ? lsvMain->currentIndex().row() : -1);
+    const bool hadFocus = lsvMain->hasFocus();
+    DisplayEditData(m_kind);
+    for (int r = 0; !key.isEmpty() && r < m_model->rowCount(); ++r) {
+        if (keyOf(r) != key) continue;
+        lsvMain->selectRow(r);
+        break;
+    }
+    if (hadFocus) focusList();
+}
+
+void frmEditWindow::activatedAgain()
+{
+    if (!m_refreshOnReturn) return;
+    // While the record window stays open its next save shows at the next return.
+    m_refreshOnReturn = !m_opened.isNull();
+    refreshKeepingRow();
+    // Back from a record, the keys go to the rows again.
+    focusList();
 }
 
 void frmEditWindow::DisplayEditData(const QString& strMenuText)
@@ -259,8 +293,11 @@ void frmEditWindow::tbToolBar_ButtonClick(const QString& key)
             ExportListToExcel();
     } else if (key == "New") {
         cmd.newRecord(m_commandKind, id);
+        m_refreshOnReturn = true;
     } else if (key == "Edit") {
-        if (!cmd.editRecord(m_commandKind, id)) focusList();
+        m_opened = cmd.editRecord(m_commandKind, id);
+        if (!m_opened) focusList();
+        else m_refreshOnReturn = true;
     } else if (key == "Delete") {
         const QString text = m_model->index(row, 0).data().toString();
         const DeleteOutcome out = cmd.deleteRecord(m_commandKind, id, text);
@@ -410,6 +447,14 @@ void frmEditWindow::keyPressEvent(QKeyEvent* e)
 void frmEditWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    if (!m_watching) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea()) {
+            m_watching = true;
+            connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* now) {
+                if (now == sub) activatedAgain();
+            });
+        }
+    }
     if (m_sized) return;
     m_sized = true;
     // The browser takes the main window's whole working area.

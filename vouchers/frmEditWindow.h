@@ -6,6 +6,7 @@
 // from BrowserCommands, merging from MergeRecords.
 
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -60,8 +61,17 @@ private:
     int selectedRow() const;
     void colourRow(int row, const QColor& c);
     void focusList();
+    // Fills the list again, the entry that was chosen chosen again.
+    void refreshKeepingRow();
+    // The window is the main area's active one again.
+    void activatedAgain();
 
     QString m_kind, m_commandKind;
+    // A record window opened from here: the list is filled again when the
+    // browser comes back to the front (its record saved there meanwhile).
+    QPointer<QWidget> m_opened;
+    bool m_refreshOnReturn = false;
+    bool m_watching = false;
     bool m_locked = false;
     bool m_sortAscending = true;   // the first click sorts descending
     bool m_sized = false;

@@ -327,7 +327,7 @@ bool frmSearch::eventFilter(QObject* o, QEvent* e)
     if (o == txtParty && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ShiftModifier);
-        const bool letter = k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z && !(k->modifiers() & Qt::ControlModifier);
+        const bool letter = k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (k->text() == "{" || letter || (enter && txtParty->text().trimmed().isEmpty())) {
             openPartyPicker();
             return true;

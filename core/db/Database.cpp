@@ -289,6 +289,19 @@ QString connectionLostText() {
                           "it was saved: please do it again.");
 }
 
+QString plainFailureText(const QString& text, const QString& nativeCode) {
+    static const char* const driverWords[] = {"server closed the connection", "could not connect",
+                                              "connection refused",          "terminating connection",
+                                              "no connection to the server", "connection to server",
+                                              "the database system is",      "unable to connect",
+                                              "broken pipe",                 "could not receive data"};
+    bool lost = nativeCode.startsWith(QLatin1String("08")) || nativeCode.startsWith(QLatin1String("57P0"));
+    for (const char* w : driverWords) lost = lost || text.contains(QLatin1String(w), Qt::CaseInsensitive);
+    if (!lost || text.startsWith(connectionLostText().left(40))) return text;
+    return QStringLiteral("The database server could not be reached or ended the connection (it was restarted, or "
+                          "the network failed). Please try again once it runs.");
+}
+
 Database Database::open(const ServerConfig& server, const QString& name) {
     keepFreedHeap();
     if (!isValidDatabaseName(name))

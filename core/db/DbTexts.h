@@ -12,6 +12,11 @@ namespace db {
 // transaction is run once more on it, a write never.
 QString connectionLostText();
 
+// What to show of a failure in plain words: a connection the server ended or
+// refused (its restart, the network) is told as such, never in the driver's
+// own words; any other failure by its text.
+QString plainFailureText(const QString& text, const QString& nativeCode = {});
+
 // The longest batch number stored. A longer one bound to a column named
 // Batch is refused before the statement runs, with batchTooLongText.
 inline constexpr int kMaxBatchLength = 100;

@@ -96,7 +96,14 @@ bool postgresConnectionLost(const QSqlDatabase& qdb)
     return conn && PQstatus(conn) == CONNECTION_BAD;
 }
 
-OneStatementResult runOneStatement(const Database& db, const QString& sql, int maxRows)
+qint64 valueBytes(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) return 16 + 2 * qint64(v.toString().size());
+    if (v.typeId() == QMetaType::QByteArray) return 16 + qint64(v.toByteArray().size());
+    return 16;
+}
+
+OneStatementResult runOneStatement(const Database& db, const QString& sql, int maxRows, qint64 maxBytes)
 {
     // The statement may change a table the prepared statements describe.
     forgetPreparedStatements(db);
@@ -118,10 +125,17 @@ OneStatementResult runOneStatement(const Database& db, const QString& sql, int m
         const QSqlRecord rec = q.record();
         for (int c = 0; c < rec.count(); ++c)
             columns->names << rec.fieldName(c);
+        qint64 held = 0;
         while ((maxRows < 0 || int(out.rows.size()) < maxRows) && q.next()) {
             Row row{columns, {}};
-            for (int c = 0; c < rec.count(); ++c)
+            for (int c = 0; c < rec.count(); ++c) {
                 row.values << q.value(c);
+                held += valueBytes(row.values.back());
+            }
+            if (maxBytes >= 0 && held > maxBytes) {
+                out.bytesCut = true;
+                break;
+            }
             out.rows.push_back(std::move(row));
         }
         // A step that failed (an interrupted query) ends the rows early.

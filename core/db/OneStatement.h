@@ -18,13 +18,18 @@ namespace db {
 struct OneStatementResult {
     std::vector<Row> rows;   // a query's result (empty for a change)
     int affected = 0;        // rows changed by a change; 0 for a query
+    bool bytesCut = false;   // SQLite: the rows stopped at maxBytes
 };
+
+// The memory a value read takes, as the byte limits count it.
+qint64 valueBytes(const QVariant& v);
 
 // Runs `sql` on the connection of `db`, inside whatever transaction is open
 // there. Throws DbError when the statement fails or the text holds more than
 // one statement (nothing of the text then ran). On SQLite a query stops after
-// `maxRows` rows when that is not negative.
-OneStatementResult runOneStatement(const Database& db, const QString& sql, int maxRows = -1);
+// `maxRows` rows when that is not negative, and before the row that would
+// take its values past `maxBytes` when that is not negative (bytesCut).
+OneStatementResult runOneStatement(const Database& db, const QString& sql, int maxRows = -1, qint64 maxBytes = -1);
 
 // Drops the connection's prepared statements and column caches: called after
 // a statement that may have changed the database's layout ran outside them.

@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef Q_OS_WIN
@@ -250,17 +251,43 @@ QueryResult readOnlyOnPostgres(const Database& db, const QString& sql, const Que
         definition << QStringLiteral("c0 text");
     }
     // One row past the limit tells that there were more; the server makes
-    // no more than that.
-    const QString inner = QStringLiteral("SELECT ") + select.join(", ") + QStringLiteral(" FROM (\n") + sql +
+    // no more than that. The server also counts the bytes of the rows' texts
+    // as it goes: from the row that takes them past the byte limit on it
+    // sends no value (that row, empty, tells the cut), so what comes back
+    // stays within the limit however wide the rows.
+    QStringList sizes, shown;
+    // Counted as the program holds them: two bytes a character, 16 a value.
+    for (const QString& c : alias) sizes << QStringLiteral("2 * COALESCE(char_length(") + c + QStringLiteral("), 0)");
+    if (sizes.isEmpty()) sizes << QStringLiteral("0");
+    for (const QString& c : alias)
+        shown << QStringLiteral("CASE WHEN s.vk_bytes <= %1 THEN s.").arg(limits.bytes) + c + QStringLiteral(" END");
+    if (shown.isEmpty()) shown << QStringLiteral("NULL::text");
+    const QString texts = QStringLiteral("SELECT ") + select.join(", ") + QStringLiteral(" FROM (\n") + sql +
                           QStringLiteral("\n) AS q") + (alias.isEmpty() ? QString() : "(" + alias.join(", ") + ")") +
                           QStringLiteral(" LIMIT %1").arg(qint64(limits.rows) + 1);
+    const QString counted = QStringLiteral("SELECT t.*, SUM(16 * %1 + ").arg(std::max<qsizetype>(1, alias.size())) +
+                            sizes.join(" + ") +
+                            QStringLiteral(") OVER (ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS vk_bytes, "
+                                           "%1 * 16 + ").arg(std::max<qsizetype>(1, alias.size())) +
+                            sizes.join(" + ") + QStringLiteral(" AS vk_own FROM (") + texts + QStringLiteral(") AS t") +
+                            (alias.isEmpty() ? QString() : "(" + alias.join(", ") + ")");
+    const QString inner = QStringLiteral("SELECT ") + shown.join(", ") + QStringLiteral(", (s.vk_bytes > %1)::int::text FROM (")
+                                                                             .arg(limits.bytes) +
+                          counted + QStringLiteral(") AS s WHERE s.vk_bytes - s.vk_own <= %1").arg(limits.bytes);
     OneStatementResult r =
-        runWatched(db, conn, queryStatementStart() + QStringLiteral("$1) AS r(") + definition.join(", ") + ")",
+        runWatched(db, conn, queryStatementStart() + QStringLiteral("$1) AS r(") + definition.join(", ") +
+                                 QStringLiteral(", vk_over text)"),
                    {inner}, limits.seconds);
     runOnPostgres(conn, QStringLiteral("ROLLBACK"));
     auto columns = std::make_shared<RowColumns>();
     columns->names = names;
     QueryResult out;
+    if (!r.rows.empty() && r.rows.back().values.value(r.rows.back().values.size() - 1).toString() == QLatin1String("1")) {
+        r.rows.pop_back();
+        out.bytesCut = true;
+    }
+    for (Row& row : r.rows)
+        if (!row.values.isEmpty()) row.values.removeLast();
     out.cut = r.rows.size() > size_t(limits.rows);
     r.rows.resize(std::min(r.rows.size(), size_t(limits.rows)));
     out.rows.reserve(r.rows.size());
@@ -300,14 +327,21 @@ QueryResult readOnlyOnSqlite(const Database& db, const QString& sql, const Query
             return d->passed ? 1 : 0;
         },
         &deadline);
+    // No value larger than the byte limit is made or read: the database
+    // refuses it (SQLITE_TOOBIG) before the program holds it.
+    const int lengthWas = sqlite3_limit(lite, SQLITE_LIMIT_LENGTH, -1);
+    sqlite3_limit(lite, SQLITE_LIMIT_LENGTH, int(std::clamp<qint64>(limits.bytes, 1, lengthWas)));
     const auto restore = [&] {
+        sqlite3_limit(lite, SQLITE_LIMIT_LENGTH, lengthWas);
         sqlite3_progress_handler(lite, 0, nullptr, nullptr);
         db.exec(QStringLiteral("PRAGMA query_only = OFF"));
     };
     try {
         QueryResult out;
-        out.rows = runOneStatement(db, sql, limits.rows + 1).rows;
+        OneStatementResult r = runOneStatement(db, sql, limits.rows + 1, limits.bytes);
         restore();
+        out.rows = std::move(r.rows);
+        out.bytesCut = r.bytesCut;
         out.cut = out.rows.size() > size_t(limits.rows);
         out.rows.resize(std::min(out.rows.size(), size_t(limits.rows)));
         return out;
@@ -315,6 +349,11 @@ QueryResult readOnlyOnSqlite(const Database& db, const QString& sql, const Query
         restore();
         if (deadline.passed)
             throw DbError(queryStoppedText(limits.seconds), sql, e.nativeCode());
+        if (e.nativeCode() == QString::number(SQLITE_TOOBIG) || e.text().contains(QLatin1String("too big"))) {
+            QueryResult none;
+            none.bytesCut = true;
+            return none;
+        }
         throw;
     } catch (...) {
         restore();
@@ -333,6 +372,11 @@ QueryResult readOnlyRows(const Database& db, const QString& sql, const QueryLimi
     if (db.engine() == Engine::PostgreSQL)
         return readOnlyOnPostgres(db, sql, limits);
     return readOnlyOnSqlite(db, sql, limits);
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QStringLiteral("%1 MB").arg(std::max<qint64>(1, bytes / (1024 * 1024)));
 }
 
 QString nulInQueryText()

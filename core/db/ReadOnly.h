@@ -18,11 +18,16 @@ namespace db {
 struct QueryLimits {
     int seconds = 60;      // the longest a query may run
     int rows = 10000;      // the most rows read
+    // The most the values read may take in memory (two bytes a character,
+    // 16 a value): the rows past it are not read (bytesCut), and a value
+    // larger than it is not made or read by the database itself.
+    qint64 bytes = 64LL * 1024 * 1024;
 };
 
 struct QueryResult {
     std::vector<Row> rows;
-    bool cut = false;      // the query had more rows than the limit
+    bool cut = false;        // the query had more rows than the limit
+    bool bytesCut = false;   // the rows stopped at the byte limit (none when the first row is past it)
 };
 
 // Runs one SELECT (or WITH) statement read-only and returns its rows. A
@@ -43,5 +48,7 @@ QString nulInQueryText();
 QString queryStatementStart();
 QString queryStoppedText(int seconds);   // the time limit ended the query
 QString queryLockText();                 // the query took one of the database's locks
+// "64 MB": a byte limit as the messages give it.
+QString megabytes(qint64 bytes);
 
 } // namespace db

@@ -78,7 +78,7 @@ std::optional<Refusal> DocumentSave::runDelete(const std::function<void()>& body
 void DocumentSave::reopen(qint64 id, const QByteArray& opened, const std::function<QByteArray()>& storedNow,
                           bool strict) const
 {
-    if (id < 1) refuse(QStringLiteral("An error occured while saving, try saving again."), ui::Icon::Information);
+    if (id < 1) refuse(QStringLiteral("An error occurred while saving, try saving again."), ui::Icon::Information);
     lock(id);
     const QByteArray now = storedNow();
     if (now.isEmpty() || (opened.isEmpty() && strict) || (!opened.isEmpty() && now != opened)) changed();
@@ -97,7 +97,7 @@ qint64 DocumentSave::newDocument(const QString& idTable, const std::function<qin
 {
     m_db.lockForNewId(idTable);
     const qint64 id = nextId();
-    if (id < 1) refuse(QStringLiteral("An error occured while saving, try saving again."), ui::Icon::Information);
+    if (id < 1) refuse(QStringLiteral("An error occurred while saving, try saving again."), ui::Icon::Information);
     // A new id: nobody else can hold its lock; taken for the rows written below.
     posting::lockDocument(m_db, m_lockKind, id);
     return id;

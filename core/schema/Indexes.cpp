@@ -29,6 +29,12 @@ const std::vector<IndexDef>& allIndexes() {
         {"IX_tblLedger_NamePrefix", "tblLedger", "LName", false, true},
         {"IX_tblCategories_Name", "tblCategories", "Category", false},
         {"IX_tblManufacturers_Name", "tblManufacturers", "MnfName", false},
+        // one record per name: two workstations saving one name at once store
+        // it once (older data holding a name twice keeps working without them)
+        {"IX_tblCategories_UniqueName", "tblCategories", "Category", true},
+        {"IX_tblManufacturers_UniqueName", "tblManufacturers", "MnfName", true},
+        // a price list's name, on its header row
+        {"IX_tblPriceList_UniqueName", "tblPriceList", "PriceList", true, false, IndexEngines::Both, "ItemID = 0"},
         {"IX_tblItemMaster_Code", "tblItemMaster", "ItemCode", true},
         {"IX_tblItemMaster_Name", "tblItemMaster", "ItemName", false},
         // type-ahead search in the item and party pickers (PostgreSQL; SQLite's

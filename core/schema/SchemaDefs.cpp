@@ -59,7 +59,8 @@ QString createTableSql(const db::Database& db, const TableDef& t) {
 
 static QString indexSql(const IndexDef& ix, const QString& columns) {
     return QStringLiteral("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-           ix.name + " ON " + ix.table + " (" + columns + ")";
+           ix.name + " ON " + ix.table + " (" + columns + ")" +
+           (ix.where ? QStringLiteral(" WHERE ") + ix.where : QString());
 }
 
 // The columns text may hold type tokens ({BYTEORDER}); prefix-search indexes take

@@ -39,6 +39,8 @@ struct IndexDef {
     // Dialect::prefixKey(column), on SQLite over the column.
     bool prefixSearch = false;
     IndexEngines engines = IndexEngines::Both;
+    // A partial index: the rows it holds (a condition both engines read alike).
+    const char* where = nullptr;
 };
 
 struct ViewDef {

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <functional>
@@ -84,11 +85,20 @@ struct Caption {
     std::function<void(const QString&)> set;
 };
 
+// Shown with its window: no control between it and the window is hidden,
+// but for the pages of tabs (a stack hides all pages but one).
+bool shownInWindow(const QWidget* w, const QWidget* window)
+{
+    for (; w && w != window; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget())) return false;
+    return true;
+}
+
 QList<Caption> captionsOf(QWidget* window)
 {
     QList<Caption> out;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->window() != window->window()) continue;
+        if (w->window() != window->window() || !shownInWindow(w, window)) continue;
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             out.push_back({b->text(), [b](const QString& t) { b->setText(t); }});
         } else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) {
@@ -210,6 +220,8 @@ QWidget* ChildMnemonics::target(QWidget* window, const QKeyEvent* key, QWidget* 
             if (hasMnemonic(b->text(), letter)) hits << b;
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->buddy() && usable(l->buddy()) && hasMnemonic(l->text(), letter)) hits << l;
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            if (hasMnemonic(g->title(), letter)) hits << g;
         } else if (auto* t = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < t->count(); ++i)
                 if (t->isTabEnabled(i) && hasMnemonic(t->tabText(i), letter)) {
@@ -225,6 +237,7 @@ QWidget* ChildMnemonics::target(QWidget* window, const QKeyEvent* key, QWidget* 
     for (int i = 0; i < hits.size(); ++i) {
         QWidget* h = hits[i];
         QWidget* focusOf = qobject_cast<QLabel*>(h) ? static_cast<QLabel*>(h)->buddy() : h;
+        if (qobject_cast<QGroupBox*>(h) && h->isAncestorOf(current)) return hits[(i + 1) % hits.size()];
         if (focusOf == current || focusOf->isAncestorOf(current)) return hits[(i + 1) % hits.size()];
     }
     return hits.front();
@@ -234,6 +247,19 @@ void ChildMnemonics::activate(QWidget* control, bool alone)
 {
     if (auto* l = qobject_cast<QLabel*>(control)) {
         l->buddy()->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(control)) {
+        // As its own key does: a box with a tick is ticked or cleared, and
+        // the focus goes to its first control.
+        if (g->isCheckable() && alone) g->setChecked(!g->isChecked());
+        for (QWidget* c = g->nextInFocusChain(); c && c != g; c = c->nextInFocusChain()) {
+            if (!g->isAncestorOf(c)) break;
+            if (usable(c) && (c->focusPolicy() & Qt::TabFocus)) {
+                c->setFocus(Qt::ShortcutFocusReason);
+                break;
+            }
+        }
         return;
     }
     if (auto* b = qobject_cast<QAbstractButton*>(control)) {
@@ -261,12 +287,34 @@ bool ChildMnemonics::eventFilter(QObject* o, QEvent* e)
     // A window inside the main area may set a caption again after it was
     // opened (a new voucher's labels): its letters are settled again before
     // Alt shows or uses them.
-    if (k->key() == Qt::Key_Alt || altLetter(k)) {
-        QWidget* window = childWindowOf(o);
-        if (window && qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-            settleLetters(window, menuLetters(m_area->window()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)));
+    QWidget* window = childWindowOf(o);
+    if (window && (k->key() == Qt::Key_Alt || altLetter(k)) && qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        settleLetters(window);
+    const int letter = altLetter(k);
+    if (!letter) return false;
+    // The active window's own letters first.
+    int count = 0;
+    QWidget* focus = QApplication::focusWidget();
+    if (QWidget* hit = window ? target(window, k, focus, &count) : nullptr) {
+        if (e->type() == QEvent::ShortcutOverride) {
+            // Keep the key from the menu bar: it comes back as a key press.
+            e->accept();
+            return true;
+        }
+        if (auto* t = qobject_cast<QTabBar*>(hit)) {
+            for (int i = 0; i < t->count(); ++i)
+                if (t->isTabEnabled(i) && hasMnemonic(t->tabText(i), letter)) {
+                    t->setCurrentIndex(i);
+                    break;
+                }
+            return true;
+        }
+        activate(hit, count == 1);
+        return true;
     }
-    if (!altLetter(k)) return false;
+    // A letter the window handles by its own keys.
+    if (window && window->property(kOwnAltLetters).toString().contains(QChar(letter), Qt::CaseInsensitive))
+        return false;
     if (QAction* menu = menuOf(o, k)) {
         if (e->type() == QEvent::ShortcutOverride) {
             // Kept from every control of the main window's children: it comes
@@ -278,26 +326,8 @@ bool ChildMnemonics::eventFilter(QObject* o, QEvent* e)
             bar->setActiveAction(menu);
         return true;
     }
-    QWidget* window = childWindowOf(o);
-    if (!window) return false;
-    int count = 0;
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* hit = target(window, k, focus, &count);
-    if (!hit) return false;
-    if (e->type() == QEvent::ShortcutOverride) {
-        // Keep the key from the menu bar: it comes back as a key press.
-        e->accept();
-        return true;
-    }
-    if (auto* t = qobject_cast<QTabBar*>(hit)) {
-        for (int i = 0; i < t->count(); ++i)
-            if (t->isTabEnabled(i) && hasMnemonic(t->tabText(i), altLetter(k))) {
-                t->setCurrentIndex(i);
-                break;
-            }
-        return true;
-    }
-    activate(hit, count == 1);
+    // Nobody's letter: a shortcut of that key still runs; a box types nothing.
+    if (!window || e->type() == QEvent::ShortcutOverride) return false;
     return true;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
-// Alt+letter of a menu of the main window's menu bar opens that menu,
-// wherever in the main window the focus is: no child window's control, nor a
-// window left open behind the active one, shadows a menu key. Any other
-// Alt+letter inside a child window goes to that window's own control (its
-// button pressed, its label's box or its tab given the focus), as a dialog's
-// keys do. In a window of its own (a dialog over the main window) every
-// Alt+letter is the window's. Two controls of one window sharing a letter take the focus in
-// turn, as Qt does for an ambiguous key. Ctrl+PageDown and
+// Alt+letter while a window has the focus is that window's first: a letter a
+// control of the active window shows (a button, a label's box, a tab) always
+// reaches that control, as a dialog's keys do. A menu of the main window's
+// menu bar is reached by a letter no control of the active window shows (or
+// by F10), and a letter nobody owns types nothing. Controls the window keeps
+// hidden own no letter. Two controls of one window sharing a letter take the
+// focus in turn, as Qt does for an ambiguous key. Ctrl+PageDown and
 // Ctrl+PageUp turn the pages of the window's tabs (the main area keeps
 // Ctrl+Tab for going from window to window).
 
@@ -20,6 +19,10 @@ class QWidget;
 
 namespace shell {
 
+// A window's property naming the Alt letters it handles itself (its own key
+// handler, no caption shows them), e.g. "CEP".
+inline constexpr const char* kOwnAltLetters = "vkOwnAltLetters";
+
 class ChildMnemonics : public QObject {
 public:
     explicit ChildMnemonics(QMdiArea* area);
@@ -31,9 +34,10 @@ public:
     // with the key) or a label (its buddy takes the focus).
     static void activate(QWidget* control, bool alone);
     // Gives the window's captions letters that work: a caption whose letter
-    // is one of `taken` (the menu bar's) or already another caption's of the
-    // window gets the first free letter of its own text instead, or none.
-    static void settleLetters(QWidget* window, const QString& taken);
+    // is one of `taken` or already another caption's of the window gets the
+    // first free letter of its own text instead, or none. Captions of controls
+    // the window keeps hidden are left as they are and take no letter.
+    static void settleLetters(QWidget* window, const QString& taken = {});
     // The letters of the menu bar's menus.
     static QString menuLetters(const QMenuBar* bar);
 

@@ -74,7 +74,8 @@ bool LoginLogic::installDefaultsIfFresh()
     return true;
 }
 
-bool LoginLogic::readIsServer() { return resourceText("Network.ini").toUpper() == "SERVER"; }
+// Read as a person typed it: blanks and a line end around the word are no part of it.
+bool LoginLogic::readIsServer() { return resourceText("Network.ini").trimmed().toUpper() == "SERVER"; }
 
 QString LoginLogic::readServerName() { return resourceText("ServerName.ini").trimmed(); }
 

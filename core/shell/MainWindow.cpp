@@ -539,9 +539,9 @@ QMdiSubWindow* frmMDIMain::addChildWindow(QWidget* w)
 {
     if (auto* sw = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sw && m_mdi->subWindowList().contains(sw))
         return sw;
-    // The menus keep their letters over the child windows: a caption of the
-    // window that uses one of them takes another letter of its own.
-    shell::ChildMnemonics::settleLetters(w, shell::ChildMnemonics::menuLetters(menuBar()));
+    // A window's captions keep their letters (they come before the menus'
+    // while the window is active); two captions sharing one are told apart.
+    shell::ChildMnemonics::settleLetters(w);
     QMdiSubWindow* sw = m_mdi->addSubWindow(w);
     sw->setAttribute(Qt::WA_DeleteOnClose);
     // A window that closes itself (Esc, its Close button) takes its frame with
@@ -1071,7 +1071,8 @@ int frmMDIMain::exitQuestion()
         leaveProgram();
         close();
     } else if (answer == ui::Cancel) {
-        showLogin();
+        frmLogin* login = showLogin();
+        if (login) login->setChangingLogin(true);
     } else if (!hasOpenWindow()) {
         showExplorer();
     }
@@ -1168,6 +1169,18 @@ bool frmMDIMain::handleEscape()
         return false;
     closeChildWindow(child);
     return true;
+}
+
+void frmMDIMain::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F10 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        for (QAction* a : menuBar()->actions()) {
+            if (!a->menu() || !a->isVisible() || !a->isEnabled()) continue;
+            menuBar()->setActiveAction(a);
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(e);
 }
 
 bool frmMDIMain::eventFilter(QObject* o, QEvent* e)

@@ -136,11 +136,15 @@ frmLogin::frmLogin(frmMDIMain* main, QWidget* parent)
     // Tab passes through the company list without opening it.
     mdlControlManager::KeepListShut(m_companyDisp);
     m_password->installEventFilter(this);
+    // Enter in the company box logs in as well (its list, when open, takes
+    // its own Enter first).
+    m_companyDisp->installEventFilter(this);
 }
 
 bool frmLogin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_password && event->type() == QEvent::KeyPress) {
+    if ((watched == m_password || watched == m_companyDisp) &&
+        event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
             !(k->modifiers() & Qt::ShiftModifier)) {
@@ -317,7 +321,13 @@ void frmLogin::cmdCancel_Click()
 
 void frmLogin::reject()
 {
-    // Esc and the close box cancel only through the Cancel button.
+    // At the start Esc and the close box cancel only through the Cancel
+    // button; at a change of login they close the window, the user logged in
+    // as before.
+    if (!m_changing || m_loggedIn) return;
+    hide();
+    if (m_main) m_main->showExplorer();
+    deleteLater();
 }
 
 void frmLogin::mousePressEvent(QMouseEvent* e)

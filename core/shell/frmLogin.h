@@ -26,6 +26,10 @@ public:
     // The load steps without showing the window.
     void loadWindow();
 
+    // A change of login while the program works on: Esc closes the window
+    // and the user stays logged in as before.
+    void setChangingLogin(bool on) { m_changing = on; }
+
     // OK and Cancel.
     bool cmdOK_Click();
     void cmdCancel_Click();
@@ -62,6 +66,7 @@ private:
     QPoint m_dragFrom;
     db::Database m_startup;   // the startup connection this window opened
     bool m_loggedIn = false;
+    bool m_changing = false;
     // Opens the chosen company's connection once the window shows, while the
     // user types (mdlConnection::PrepareCompanyDb).
     QTimer* m_prepare;

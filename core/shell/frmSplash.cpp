@@ -67,9 +67,13 @@ bool frmSplash::initialise(SingleInstance* instance, const AppVersion& running)
         // Initialisation: a second running instance?
         if (instance && !instance->tryLock()) {
             other = true;
+            // Yes goes on with this one, as the question says; No brings the
+            // running one to the front and ends this one.
             if (ui::msgBox("An instance of  Varnok is already running. Are you sure to continue anyway",
-                           ui::YesNo, ui::Icon::Question) != ui::Yes)
+                           ui::YesNo, ui::Icon::Question) != ui::Yes) {
+                ActivatePrevInstance();
                 return false;
+            }
         }
     } catch (...) {
     }
@@ -89,8 +93,6 @@ bool frmSplash::initialise(SingleInstance* instance, const AppVersion& running)
         }
     } catch (...) {
     }
-    if (other && ActivatePrevInstance())
-        return false;
     if (instance && !other)
         instance->listen();
     m_timer->start();

@@ -4,7 +4,10 @@
 // two digits read as the program reads one). Each digit shows at once: the day
 // after the first digits, then the month, then the year. Typing starts over
 // when the box is entered again or another key is pressed; digits typed into a
-// section chosen by the arrows or the mouse stay that section's.
+// section chosen by the arrows or the mouse stay that section's. A day, month
+// and year that make no date (29/02/2025, 31/04/2025) are refused in a message
+// when the year is complete or the typing ends, and the box goes back to the
+// date it held before.
 
 class QDateEdit;
 

@@ -1,5 +1,7 @@
 #include "core/ui/XlsxReader.h"
 
+#include <QRegularExpression>
+
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <zip.h>
@@ -32,6 +34,23 @@ QString folderOf(const QString& part)
     return i < 0 ? QString() : part.left(i);
 }
 
+// A workbook's text with its "_xHHHH_" escapes read back into the characters
+// they stand for ("_x005F_" is the underscore of a literal "_xHHHH_").
+QString unescapeText(const QString& t)
+{
+    if (!t.contains(QLatin1String("_x"))) return t;
+    static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = escaped.globalMatch(t); it.hasNext();) {
+        const auto m = it.next();
+        out += t.mid(from, m.capturedStart() - from);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        from = m.capturedEnd();
+    }
+    return out + t.mid(from);
+}
+
 // The text of an element with rich-text runs (<t> inside <r>), phonetic runs left out.
 QString readRichText(QXmlStreamReader& x)
 {
@@ -42,7 +61,7 @@ QString readRichText(QXmlStreamReader& x)
         x.readNext();
         if (x.isStartElement()) {
             if (x.name() == u"rPh") ++phonetic;
-            else if (x.name() == u"t" && phonetic == 0) out += x.readElementText();
+            else if (x.name() == u"t" && phonetic == 0) out += unescapeText(x.readElementText());
         } else if (x.isEndElement()) {
             if (x.name() == u"rPh") --phonetic;
             else if (x.name() == end) break;

@@ -113,7 +113,12 @@ struct Xml {
     // other than tab and line ends are written as the spreadsheet's _xHHHH_.
     Xml& text(const QString& s)
     {
-        const QByteArray utf8 = s.toUtf8();
+        // A literal "_xHHHH_" in the text is kept as typed: its underscore is
+        // written as "_x005F_", or a reader would show the character it names.
+        static const QRegularExpression escapeLike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+        const QByteArray utf8 =
+            s.contains(QLatin1String("_x")) ? QString(s).replace(escapeLike, QStringLiteral("_x005F_\\1")).toUtf8()
+                                            : s.toUtf8();
         for (const char c : utf8) {
             switch (c) {
             case '&': out.append("&amp;"); break;

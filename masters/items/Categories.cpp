@@ -67,16 +67,32 @@ void checkNames(const Category& c)
     checkName(QStringLiteral("HSN code"), c.hsn, kNameLength, false);
 }
 
+QString takenText(const Category& c)
+{
+    return "A Category with the same name " + c.name.trimmed() + " already exists,Choose another one to continue.";
+}
+
+// Inside the saving transaction: no other category holds the name.
+void checkFree(const db::Database& db, const Category& c, qint64 exceptId)
+{
+    refuseTakenName(db, QStringLiteral("tblCategories"), [&] { return nameTaken(db, c.name, exceptId); }, takenText(c));
+}
+
 } // namespace
 
 void insert(const db::Database& db, Category& c)
 {
     checkNames(c);
     db::Transaction t(db);
+    checkFree(db, c, -1);
     c.id = db.nextId("tblCategories", "CategoryID");
-    db.exec("INSERT INTO tblCategories (CategoryID, Category, Remarks, HSNCODE, CGSTTaxPer, SGSTTaxPer, "
-            "IGSTTaxPer, CessPer) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-            {c.id, c.name.trimmed(), c.hsn, c.hsn, c.cgst, c.sgst, c.igst, c.cess});
+    writeUnique(
+        [&] {
+            db.exec("INSERT INTO tblCategories (CategoryID, Category, Remarks, HSNCODE, CGSTTaxPer, SGSTTaxPer, "
+                    "IGSTTaxPer, CessPer) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                    {c.id, c.name.trimmed(), c.hsn, c.hsn, c.cgst, c.sgst, c.igst, c.cess});
+        },
+        takenText(c));
     const QString saved = document::masterStamp(db, record(), c.id);
     t.commit();
     c.stamp = saved;
@@ -87,9 +103,14 @@ int update(const db::Database& db, Category& c, bool pushToItems)
     checkNames(c);
     db::Transaction t(db);
     document::checkMaster(db, record(), c.id, c.stamp);
-    db.exec("UPDATE tblCategories SET Category = ?, HSNCODE = ?, CGSTTaxPer = ?, SGSTTaxPer = ?, "
-            "IGSTTaxPer = ?, CessPer = ? WHERE CategoryID = ?",
-            {c.name.trimmed(), c.hsn.trimmed(), c.cgst, c.sgst, c.igst, c.cess, c.id});
+    checkFree(db, c, c.id);
+    writeUnique(
+        [&] {
+            db.exec("UPDATE tblCategories SET Category = ?, HSNCODE = ?, CGSTTaxPer = ?, SGSTTaxPer = ?, "
+                    "IGSTTaxPer = ?, CessPer = ? WHERE CategoryID = ?",
+                    {c.name.trimmed(), c.hsn.trimmed(), c.cgst, c.sgst, c.igst, c.cess, c.id});
+        },
+        takenText(c));
     int n = 0;
     if (pushToItems)
         n = db.execAffected("UPDATE tblItemMaster SET HSNCODE = ?, CGSTTaxPer = ?, SGSTTaxPer = ?, "

@@ -25,19 +25,32 @@ void save(const db::Database& db, Manufacturer& m, bool edit)
     checkName(QStringLiteral("manufacturer's name"), m.name);
     checkName(QStringLiteral("manufacturer's code"), m.code);
     checkName(QStringLiteral("contact number"), m.mobile, kNameLength, false);
+    const QString taken = QStringLiteral("Manufacturer with the same name already exists");
     db::Transaction t(db);
     if (edit) document::checkMaster(db, record(), m.id, m.stamp);
     const bool exists =
         edit && db.scalar("SELECT MnfID FROM tblManufacturers WHERE MnfID = ?", {m.id}).isValid();
-    if (exists) {
-        db.exec("UPDATE tblManufacturers SET MnfName = ?, MnfCode = ?, MobileNo = ? WHERE MnfID = ?",
-                {m.name, m.code, m.mobile, m.id});
-    } else {
-        if (!edit || m.id < 1)
-            m.id = db.nextId("tblManufacturers", "MnfID");
-        db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode, MobileNo) VALUES (?, ?, ?, ?)",
-                {m.id, m.name, m.code, m.mobile});
-    }
+    refuseTakenName(
+        db, QStringLiteral("tblManufacturers"),
+        [&] {
+            return db.scalar("SELECT MnfID FROM tblManufacturers WHERE MnfName = ? AND MnfID <> ?",
+                             {m.name.trimmed(), exists ? m.id : qint64(-1)})
+                .isValid();
+        },
+        taken);
+    writeUnique(
+        [&] {
+            if (exists) {
+                db.exec("UPDATE tblManufacturers SET MnfName = ?, MnfCode = ?, MobileNo = ? WHERE MnfID = ?",
+                        {m.name, m.code, m.mobile, m.id});
+            } else {
+                if (!edit || m.id < 1)
+                    m.id = db.nextId("tblManufacturers", "MnfID");
+                db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode, MobileNo) VALUES (?, ?, ?, ?)",
+                        {m.id, m.name, m.code, m.mobile});
+            }
+        },
+        taken);
     const QString saved = document::masterStamp(db, record(), m.id);
     t.commit();
     m.stamp = saved;

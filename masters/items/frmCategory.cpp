@@ -9,6 +9,7 @@
 #include "core/ui/Prompt.h"
 #include "masters/items/Categories.h"
 #include "masters/items/ItemMaster.h"
+#include "masters/MasterText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -301,8 +302,10 @@ bool frmCategory::cmdSave_Click()
             txtRemarks->clear();
         }
     } catch (const db::DbError& e) {
-        if (e.isUniqueViolation())
-            ui::msgBox("A Category with same already exixts, Choose another one to continue", ui::Ok,
+        if (dynamic_cast<const masters::NameTaken*>(&e))
+            ui::msgBox(e.text(), ui::Ok, ui::Icon::Information);
+        else if (e.isUniqueViolation())
+            ui::msgBox("A Category with the same name already exists, Choose another one to continue", ui::Ok,
                        ui::Icon::Information);
         else
             ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);

@@ -44,7 +44,7 @@ qint64 saveEmployee(const db::Database& db, EmployeeInput& in, bool isNew)
         if (isNew) {
             if (db.scalar("SELECT EmpCode FROM tblEmployeeMaster WHERE EmpCode = ?", {in.code.trimmed()}).isValid()) {
                 t.rollback();
-                ui::msgBox("The emplyee code already exists .Please choose another one", ui::Ok,
+                ui::msgBox("The employee code already exists. Please choose another one", ui::Ok,
                            ui::Icon::Information);
                 return 0;
             }
@@ -105,19 +105,36 @@ int saveAccountGroup(const db::Database& db, const QString& nature, const QStrin
         return 0;
     }
     int id = editId;
+    const QString taken =
+        QStringLiteral("An account group named %1 already exists. Please choose another name.").arg(name.trimmed());
     try {
         db::Transaction t(db);
+        if (editMode) document::checkMaster(db, accountGroupRecord(), id, opened);
+        refuseTakenName(
+            db, QStringLiteral("tblAccountGroup"),
+            [&] {
+                return db.scalar("SELECT 1 FROM tblAccountGroup WHERE AccountGroup = ? AND AccountGroupID <> ?",
+                                 {name.trimmed(), editMode ? qint64(id) : qint64(-1)})
+                    .isValid();
+            },
+            taken);
         if (editMode) {
-            document::checkMaster(db, accountGroupRecord(), id, opened);
             db.exec("DELETE FROM tblAccountGroup WHERE AccountGroupID = ?", {id});
         } else {
             id = int(db.nextId("tblAccountGroup", "AccountGroupID"));
             if (id < 20)
                 id = 20;
         }
-        db.exec("INSERT INTO tblAccountGroup (AccountGroupID, Nature, AccountGroup) VALUES (?, ?, ?)",
-                {id, nature, name});
+        writeUnique(
+            [&] {
+                db.exec("INSERT INTO tblAccountGroup (AccountGroupID, Nature, AccountGroup) VALUES (?, ?, ?)",
+                        {id, nature, name});
+            },
+            taken);
         t.commit();
+    } catch (const NameTaken& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        return 0;
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Information);
         return 0;
@@ -215,35 +232,50 @@ qint64 savePriceList(const db::Database& db, PriceListInput& in, bool editMode)
             return 0;
         }
     }
+    const QString taken =
+        QStringLiteral("The pricelist is already exists. Please choose a different pricelist name to  proceed");
     try {
-        if (!editMode &&
-            db.scalar("SELECT 1 FROM tblPriceList WHERE PriceList = ? LIMIT 1", {name}).isValid()) {
-            ui::msgBox("The pricelist is already exists. Please choose a different pricelist name to  proceed",
-                       ui::Ok, ui::Icon::Warning);
-            return 0;
-        }
         const int pct = in.percentage ? 1 : 0, act = in.active ? 1 : 0, disc = in.showAsDiscount ? 1 : 0;
         const double serv = numberOf(in.servCharge);
         db::Transaction t(db);
         qint64 id = in.id;
-        if (editMode && id > 0) {
-            document::checkMaster(db, priceListRecord(), id, in.stamp);
-            db.exec("UPDATE tblPriceList SET PriceList = ?, blnPercentage = ?, ActiveStatus = ?, Description = ?, "
-                    "CalculationType = ?, BlnShowAsDiscount = ?, ServChargePer = ? WHERE PLID = ?",
-                    {name, pct, act, in.description, in.calculationType, disc, serv, id});
-        } else {
-            id = db.nextId("tblPriceList", "PLID");
-            db.exec("INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, SRate, SrPercent, PLSrate, "
-                    "MRP, MRPPercent, PLMRP, CatchAll, ActiveStatus, Description, CalculationType, "
-                    "BlnShowAsDiscount, ServChargePer) VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?, ?, ?, ?, ?)",
-                    {id, name, pct, act, in.description, in.calculationType, disc, serv});
-        }
+        const bool rename = editMode && id > 0;
+        if (rename) document::checkMaster(db, priceListRecord(), id, in.stamp);
+        // The name is checked, and the list stored, under the lists' id lock.
+        refuseTakenName(
+            db, QStringLiteral("tblPriceList"),
+            [&] {
+                return db.scalar("SELECT 1 FROM tblPriceList WHERE PriceList = ? AND PLID <> ? LIMIT 1",
+                                 {name, rename ? id : qint64(-1)})
+                    .isValid();
+            },
+            taken);
+        writeUnique(
+            [&] {
+                if (rename) {
+                    db.exec("UPDATE tblPriceList SET PriceList = ?, blnPercentage = ?, ActiveStatus = ?, "
+                            "Description = ?, CalculationType = ?, BlnShowAsDiscount = ?, ServChargePer = ? "
+                            "WHERE PLID = ?",
+                            {name, pct, act, in.description, in.calculationType, disc, serv, id});
+                } else {
+                    id = db.nextId("tblPriceList", "PLID");
+                    db.exec("INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, SRate, SrPercent, "
+                            "PLSrate, MRP, MRPPercent, PLMRP, CatchAll, ActiveStatus, Description, "
+                            "CalculationType, BlnShowAsDiscount, ServChargePer) "
+                            "VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?, ?, ?, ?, ?)",
+                            {id, name, pct, act, in.description, in.calculationType, disc, serv});
+                }
+            },
+            taken);
         const QString saved = document::masterStamp(db, priceListRecord(), id);
         t.commit();
         in.stamp = saved;
         in.id = id;
         in.name = name;
         return id;
+    } catch (const NameTaken& e) {
+        ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        return 0;
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Information);
         return 0;

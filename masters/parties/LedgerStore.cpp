@@ -140,6 +140,17 @@ bool storeLedger(const db::Database& db, LedgerRow& r, bool editMode, const QDat
         db::Transaction t(db);
         const document::MasterRecord rec = ledgerRecord(noun);
         if (editMode) document::checkMaster(db, rec, r.id, r.stamp);
+        // The name is checked under the ledgers' id lock, in the saving
+        // transaction: two stations saving one name store it once.
+        db.lockForNewId(QStringLiteral("tblLedger"));
+        if (db.scalar("SELECT LID FROM tblLedger WHERE LAliasName = ? AND LID <> ?",
+                      {r.alias, editMode ? r.id : qint64(-1)})
+                .isValid()) {
+            t.rollback();
+            ui::msgBox(duplicateAliasText(), ui::Ok, ui::Icon::Critical);
+            *focus = "txtAliasName";
+            return false;
+        }
         // An edit changes the row in place: a document saved meanwhile at
         // another workstation holds the row and sees it stored throughout
         // (a delete and insert would show it a ledger that is gone).

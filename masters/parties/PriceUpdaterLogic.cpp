@@ -219,6 +219,18 @@ bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, cons
         return false;
     try {
         db::Transaction t(db);
+        // A list deleted at another workstation since the updater opened takes
+        // no rows: the delete takes the same lock.
+        db.lockForNewId(QStringLiteral("tblPriceList"));
+        for (int c = 0; c < plids.size(); ++c) {
+            if (db.scalar("SELECT 1 FROM tblPriceList WHERE PLID = ? LIMIT 1", {plids[c]}).isValid()) continue;
+            t.rollback();
+            ui::msgBox("The price list " + parsePriceColumnHeading(headings.value(c)).name +
+                           " was deleted at another workstation. Nothing is saved; close this window and open it "
+                           "again.",
+                       ui::Ok, ui::Icon::Warning);
+            return false;
+        }
         // Every item's rows at once, under one lock however many items.
         std::vector<document::OpenedMaster> opened;
         opened.reserve(std::size_t(rows.size()));

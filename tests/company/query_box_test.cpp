@@ -256,6 +256,57 @@ TEST_P(QueryBoxTest, ANulCharacterIsRefused)
     EXPECT_EQ(out.message, db::nulInQueryText());
 }
 
+// A query of wide rows holds no more than the byte limit: the rows past it
+// are not read and the window says so; a value larger than the limit is not
+// read at all. The program runs on, on both engines, the same figures shown.
+TEST_P(QueryBoxTest, WideRowsAreCutAtTheByteLimit)
+{
+    // A text of n characters, made by the engine.
+    auto wide = [&](const char* ch, int n) {
+        return isPg() ? QStringLiteral("repeat('%1', %2)").arg(ch).arg(n)
+                      : QStringLiteral("replace(hex(zeroblob(%2)), '0', '%1')").arg(ch).arg(n / 2);
+    };
+    const QString rows = "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 6) ";
+    db::QueryLimits limits;
+    limits.bytes = 5 * 1024 * 1024;
+    // Rows of 2 MB as the program holds them: two fit within 5 MB, the third
+    // would pass it.
+    auto out = querybox::execute(db, rows + "SELECT n, " + wide("w", 1024 * 1024) + " AS v FROM k", limits);
+    ASSERT_TRUE(out.ran) << out.message.toStdString();
+    ASSERT_EQ(out.rows.size(), 2u);
+    EXPECT_EQ(db::toText(out.rows[1][1]), QString(1024 * 1024, QChar('w')));
+    EXPECT_EQ(out.message, querybox::tooManyBytesText(limits.bytes, 2));
+    EXPECT_EQ(out.message, "The rows of this query take more than 5 MB, more than the command window holds: the "
+                           "first 2 are shown. Narrow it (fewer rows or columns, or a part of long values with "
+                           "substr) to see the others.");
+    // A value that takes more than the limit (4 MB of characters, 8 MB held),
+    // or one the database itself does not make within it: no row.
+    for (int mb : {4, 6}) {
+        SCOPED_TRACE(mb);
+        prompts->clear();
+        out = querybox::execute(db, "SELECT " + wide("x", mb * 1024 * 1024) + " AS v", limits);
+        EXPECT_TRUE(out.rows.empty());
+        EXPECT_EQ(out.message, querybox::tooManyBytesText(limits.bytes, 0));
+    }
+    EXPECT_EQ(querybox::tooManyBytesText(limits.bytes, 0),
+              "A row of this query takes more than 5 MB, more than the command window holds: no row is shown. "
+              "Select fewer columns, or leave the long values out.");
+    // A part of it is read.
+    prompts->clear();
+    out = querybox::execute(db, "SELECT substr(" + wide("x", 4 * 1024 * 1024) + ", 1, 10) AS v", limits);
+    ASSERT_EQ(out.rows.size(), 1u);
+    EXPECT_EQ(db::toText(out.rows[0][0]), "xxxxxxxxxx");
+    EXPECT_TRUE(out.message.isEmpty()) << out.message.toStdString();
+    // Within the limits nothing is said; the connection works on, its own
+    // values unbounded.
+    prompts->clear();
+    out = querybox::execute(db, rows + "SELECT n FROM k", limits);
+    EXPECT_EQ(out.rows.size(), 6u);
+    EXPECT_TRUE(out.message.isEmpty());
+    EXPECT_EQ(db::toText(db.scalar("SELECT " + wide("y", 8 * 1024 * 1024))).size(), 8 * 1024 * 1024);
+    EXPECT_EQ(db::QueryLimits{}.bytes, 64LL * 1024 * 1024);
+}
+
 // A query reads at most the first rows (and says so) and stops at the same
 // time limit on both engines; ten million rows cost no more than the first.
 TEST_P(QueryBoxTest, AQueryShowsTheFirstRowsAndStopsAtTheTimeLimit)

@@ -5,6 +5,7 @@
 // plainly on both engines.
 
 #include "company/UserGroups.h"
+#include "company/Users.h"
 #include "core/Globals.h"
 #include "core/document/MasterStamp.h"
 #include "core/posting/DocumentStamp.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 using namespace masters;
@@ -385,7 +387,8 @@ TEST_P(MasterStationsTest, LongNulAndBlankNamesAreRefusedPlainly)
         const char* what;
         QString text;
     };
-    const Text texts[] = {{"10,000 characters", QString(10000, QChar('N'))}, {"NUL only", nul}, {"blanks only", "   "}};
+    const Text texts[] = {{"10,000 characters", QString(10000, QChar('N'))}, {"NUL only", nul}, {"blanks only", "   "},
+                          {"invisible blanks only", QString::fromUtf8("\u200B \u00A0\u200B")}};
     struct Box {
         const char* name;
         const char* countSql;   // the rows the save would add to
@@ -528,6 +531,232 @@ TEST_P(MasterStationsTest, TheItemWindowKeepsARefusedName)
     EXPECT_EQ(w.findChild<QLineEdit*>("txtItemName")->text(), nul);
     EXPECT_EQ(w.findChild<QLineEdit*>("txtitemcode")->text(), "NEW1");
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblItemMaster WHERE ItemCode = 'NEW1'"), 0);
+}
+
+// A prompter both stations of a race may call at once: it records every text
+// and answers Yes to a question.
+struct StationRacePrompts : ui::Prompter {
+    std::mutex m;
+    QStringList shown;
+    int ask(const ui::PromptRequest& req) override
+    {
+        std::lock_guard<std::mutex> l(m);
+        shown << req.text;
+        return (req.buttons & ui::Yes) ? ui::Yes : ui::Ok;
+    }
+    QString input(const QString&, const QString&, const QString&, bool* ok) override
+    {
+        if (ok) *ok = false;
+        return {};
+    }
+};
+
+// Runs `one` and `two` at the same moment, each on a connection of its own.
+void stationsAtOnce(const db::ServerConfig& cfg, const QString& dbName,
+            const std::function<void(const db::Database&)>& one,
+            const std::function<void(const db::Database&)>& two, QString* failure)
+{
+    std::atomic<int> ready{0};
+    std::mutex m;
+    auto run = [&](const std::function<void(const db::Database&)>& f) {
+        try {
+            db::Database c = db::Database::open(cfg, dbName);
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            f(c);
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> l(m);
+            *failure = QString::fromUtf8(e.what());
+        }
+    };
+    std::thread a(run, one), b(run, two);
+    a.join();
+    b.join();
+}
+
+// Two stations adding one name at the same moment, on every master whose
+// names are unique: the name is stored once and the other station is told
+// plainly, never with the database's own text.
+TEST_P(MasterStationsTest, TwoStationsAddingOneNameStoreItOnce)
+{
+    const qint64 adminGroup = db::toInt(db.scalar("SELECT MIN(ID) FROM tblUserGroupMaster"));
+    struct Kind {
+        const char* what;
+        const char* countSql;   // rows holding the name (bound once)
+        const char* refusal;    // part of the loser's message
+        std::function<bool(const db::Database&, const QString&)> save;   // true when stored
+    };
+    // A store that throws its refusal: the text the window shows is recorded.
+    StationRacePrompts shared;
+    auto refused = [&](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const NameTaken& e) {
+            std::lock_guard<std::mutex> l(shared.m);
+            shared.shown << e.text();
+            return false;
+        } catch (const DuplicateItem&) {
+            return false;
+        }
+        return true;
+    };
+    const std::vector<Kind> kinds = {
+        {"category", "SELECT COUNT(*) FROM tblCategories WHERE Category = ?", "already exists",
+         [&](const db::Database& c, const QString& name) {
+             categories::Category x;
+             x.name = name;
+             return refused([&] { categories::insert(c, x); });
+         }},
+        {"manufacturer", "SELECT COUNT(*) FROM tblManufacturers WHERE MnfName = ?", "already exists",
+         [&](const db::Database& c, const QString& name) {
+             manufacturers::Manufacturer m{0, name, "MC", "", {}};
+             return refused([&] { manufacturers::save(c, m, false); });
+         }},
+        {"ledger", "SELECT COUNT(*) FROM tblLedger WHERE LAliasName = ?", "Already Exists",
+         [&](const db::Database& c, const QString& name) {
+             LedgerInput l;
+             l.name = name;
+             l.groupText = "Indirect Expense";
+             l.groupId = 15;
+             l.opBalance = "0";
+             return LedgerLogic(c).save(l, false).saved;
+         }},
+        {"item code", "SELECT COUNT(*) FROM tblItemMaster WHERE ItemCode = ?", "",
+         [&](const db::Database& c, const QString& code) {
+             static std::atomic<int> n{0};
+             ItemRecord r;
+             r.itemCode = code;
+             r.itemName = code + " NAME " + QString::number(++n);
+             r.categoryId = 2;
+             r.mnfId = 1;
+             r.manufacturer = "CIPLA LTD";
+             return refused([&] { itemmaster::save(c, r, false); });
+         }},
+        {"price list", "SELECT COUNT(DISTINCT PLID) FROM tblPriceList WHERE PriceList = ?", "already exists",
+         [&](const db::Database& c, const QString& name) {
+             PriceListInput p;
+             p.name = name;
+             p.calculationType = "BasedonSRate";
+             return savePriceList(c, p, false) != 0;
+         }},
+        {"account group", "SELECT COUNT(*) FROM tblAccountGroup WHERE AccountGroup = ?", "already exists",
+         [&](const db::Database& c, const QString& name) { return saveAccountGroup(c, "Fixed Asset", name, false, 0, {}) != 0; }},
+        {"user group", "SELECT COUNT(*) FROM tblUserGroupMaster WHERE GroupName = ?", "",
+         [&](const db::Database& c, const QString& name) {
+             company::groups::Group g;
+             g.name = name;
+             g.accessLevel = "ÜÜ";
+             return company::groups::save(c, g).ok;
+         }},
+        {"user", "SELECT COUNT(*) FROM tblUserMaster WHERE UserName = ?", "",
+         [&](const db::Database& c, const QString& name) {
+             company::users::User u;
+             u.name = name;
+             u.groupId = adminGroup;
+             return company::users::save(c, u, "pw-1", "pw-1", {}).ok;
+         }},
+    };
+    ui::setPrompter(&shared);
+    // Each station writes through its own connection only: the activity log,
+    // which goes through the program's one connection, is left out here.
+    const db::Database program = gLogin().gAdoConnection;
+    gLogin().gAdoConnection = db::Database();
+    const db::ServerConfig cfg = server->config();
+    for (const Kind& k : kinds) {
+        for (int trial = 0; trial < 6; ++trial) {
+            SCOPED_TRACE(std::string(k.what) + " trial " + std::to_string(trial));
+            const QString name = QStringLiteral("TWIN%1%2").arg(QString::fromLatin1(k.what).left(3).toUpper()).arg(trial);
+            shared.shown.clear();
+            std::atomic<int> stored{0};
+            QString failure;
+            auto save = [&](const db::Database& c) {
+                if (k.save(c, name)) ++stored;
+            };
+            stationsAtOnce(cfg, dbName, save, save, &failure);
+            EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+            EXPECT_EQ(stored, 1) << shared.shown.join(" | ").toStdString();
+            EXPECT_EQ(db::toInt(db.scalar(QString::fromLatin1(k.countSql), {name})), 1);
+            bool told = false;
+            for (const QString& t : shared.shown) {
+                EXPECT_FALSE(t.contains("UNIQUE", Qt::CaseInsensitive) || t.contains("duplicate key") ||
+                             t.contains("constraint") || t.contains("locked"))
+                    << t.toStdString();
+                told = told || t.contains(QString::fromLatin1(k.refusal));
+            }
+            if (*k.refusal) {
+                EXPECT_TRUE(told) << shared.shown.join(" | ").toStdString();
+            }
+        }
+    }
+    gLogin().gAdoConnection = program;
+    ui::setPrompter(&*prompts);
+}
+
+// A price list deleted while another station's price updater shows it: the
+// updater's save is refused in plain words and no row of the list is left.
+// Run at the same moment, one of the two goes through and no row is ever
+// left without its list.
+TEST_P(MasterStationsTest, ThePriceUpdaterOfADeletedListIsRefused)
+{
+    StationRacePrompts shared;
+    ui::setPrompter(&shared);
+    const db::ServerConfig cfg = server->config();
+    for (int trial = 0; trial < 8; ++trial) {
+        SCOPED_TRACE(trial);
+        PriceListInput pl;
+        pl.name = QStringLiteral("GOING%1").arg(trial);
+        pl.calculationType = "BasedonSRate";
+        const qint64 plid = savePriceList(db, pl, false);
+        ASSERT_GT(plid, 0);
+        QVector<qint64> plids;
+        QVector<QString> heads;
+        for (const PriceListColumn& c : updaterColumns(db)) {
+            plids << c.plid;
+            heads << priceColumnHeading(c);
+        }
+        const int col = int(plids.indexOf(plid));
+        ASSERT_GE(col, 0);
+        QVector<PriceUpdaterRow> rows = updaterRows(db, updaterColumns(db), 0, {});
+        ASSERT_EQ(rows.size(), 1);
+        rows[0].cells[col] = "5";
+        shared.shown.clear();
+        std::atomic<int> saved{0}, deleted{0};
+        QString failure;
+        auto remove = [&](const db::Database& c) {
+            if (vouchers::MasterDelete(c).run("PriceList", plid, pl.name) == vouchers::DeleteOutcome::Deleted) ++deleted;
+        };
+        auto update = [&](const db::Database& c) {
+            if (savePriceUpdater(c, plids, heads, rows)) ++saved;
+        };
+        if (trial == 0) {
+            // The delete first, then the save of the window left open.
+            db::Database other = station();
+            remove(other);
+            update(db);
+            EXPECT_EQ(saved, 0);
+            ASSERT_FALSE(shared.shown.isEmpty());
+            EXPECT_EQ(shared.shown.last(), "The price list " + pl.name +
+                                               " was deleted at another workstation. Nothing is saved; close this "
+                                               "window and open it again.");
+        } else {
+            // At the same moment: the save first, and the delete is refused
+            // as the list changed since its question; or the delete first,
+            // and the save is refused. Never both, never neither.
+            const db::Database program = gLogin().gAdoConnection;
+            gLogin().gAdoConnection = db::Database();   // the log: the program's own connection
+            stationsAtOnce(cfg, dbName, remove, update, &failure);
+            gLogin().gAdoConnection = program;
+            EXPECT_EQ(saved + deleted, 1) << shared.shown.join(" | ").toStdString();
+        }
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        // No row of a list without its list.
+        const qint64 rowsLeft = db::toInt(db.scalar("SELECT COUNT(*) FROM tblPriceList WHERE PLID = ?", {plid}));
+        const bool listLeft = db.scalar("SELECT 1 FROM tblPriceList WHERE PLID = ? AND ItemID = 0", {plid}).isValid();
+        EXPECT_EQ(rowsLeft == 0, !listLeft);
+        EXPECT_EQ(listLeft, saved == 1);
+        for (const QString& t : shared.shown) EXPECT_FALSE(t.contains("constraint")) << t.toStdString();
+    }
+    ui::setPrompter(&*prompts);
 }
 
 } // namespace

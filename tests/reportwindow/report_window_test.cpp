@@ -296,6 +296,24 @@ TEST_P(ReportWindowTest, FromAndToTakeTypedDates)
     }
 }
 
+// The balance sheet, drawn as on a date, opens with the focus on that date;
+// the trial balance with the focus in its rows.
+TEST_P(ReportWindowTest, TheBalanceSheetOpensOnItsDate)
+{
+    frmAccDisplay* bs = open("BalanceSheet", fyStart, workDate);
+    bs->resize(1000, 600);   // as the main area shows it: the whole toolbar in sight
+    ASSERT_TRUE(uitest::activate(bs));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), bs->findChild<QDateEdit*>("DtpTo"))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string());
+    frmAccDisplay* tb = open("TrialBalance", fyStart, workDate);
+    ASSERT_TRUE(uitest::activate(tb));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), tb->grid());
+    delete bs;
+    delete tb;
+}
+
 // Ledger > Show of the accounts report selector: the statement's rows are in
 // the view as the window opens, without Refresh.
 TEST_P(ReportWindowTest, AccountsReportShowsTheLedgerRowsAtOnce)

@@ -192,7 +192,11 @@ TEST_P(SalesWindowTest, KeyboardPathFromCustomerToTotals)
     EXPECT_EQ(t.cell(1, ColNet), "112.00");
     EXPECT_EQ(w->txtNetAmt->text(), "112.00");
     EXPECT_EQ(w->txtBalance->text(), "112.00");
-    EXPECT_EQ(w->txtCGSTTot->text(), "6");
+    // Every rupee figure of the footer with two decimals.
+    EXPECT_EQ(w->txtCGSTTot->text(), "6.00");
+    EXPECT_EQ(w->txtSGSTTot->text(), "6.00");
+    EXPECT_EQ(w->txtIGSTTOT->text(), "0.00");
+    EXPECT_EQ(w->txtBillAmount->text(), "112.00");
     EXPECT_EQ(w->cboTaxType->currentText(), "GSTR1 B2B");
     EXPECT_EQ(w->TXTINTERSTATE->text(), "INTRA STATE");
     EXPECT_TRUE(w->lblTaxSplit->text().contains("CGST"));
@@ -695,7 +699,7 @@ TEST_P(SalesWindowTest, BillDiscountAndCreditNote)
     w->txtCreditNote->setFocus();
     type("50");
     EXPECT_EQ(w->txtBillAmount->text(),
-              sales::plainNumber(w->txtBalance->text().toDouble() - 50));
+              QString::number(w->txtBalance->text().toDouble() - 50, 'f', 2));
 }
 
 TEST_P(SalesWindowTest, SaveReopenResaveAndCancelThroughTheWindow)

@@ -502,15 +502,17 @@ TEST_P(StockJournalBatchKeysTest, PhysicalStockAmountColumnShowsWhole)
     delete rack;
 }
 
-// A Bill No that names none of the party's bills is refused at the save, the
-// cursor in the Bill No box; the party's own bill number fills its amount and
+// The Bill No box is reached by Alt+B. A Bill No that names none of the
+// party's bills is refused at the save, the cursor in the Bill No box; the party's own bill number fills its amount and
 // date when the box is left.
 TEST_P(StockJournalBatchKeysTest, UnknownBillNoIsRefusedInItsBox)
 {
     addBill(3, "3", QDate(2025, 4, 2), 200, "PC2601", 10, 312.5, 6, 6);
     open(SalesReturn);
     ASSERT_NO_FATAL_FAILURE(chooseParty("RAVI"));
-    w->txtBillNO->setFocus();
+    // The box is reached by its key, Alt+B.
+    press(Qt::Key_B, Qt::AltModifier);
+    ASSERT_EQ(focus(), w->txtBillNO);
     type("3");
     w->txtParty->setFocus();
     EXPECT_EQ(w->txtBillAmount->text(), "350.00");

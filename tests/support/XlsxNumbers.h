@@ -30,4 +30,24 @@ inline QStringList storedNumbers(const QString& path)
     return out;
 }
 
+// The text of one part of a workbook ("" when it has none).
+inline QString zipEntry(const QString& path, const char* part)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z) return {};
+    QByteArray xml;
+    zip_stat_t st;
+    if (zip_stat(z, part, 0, &st) == 0) {
+        xml.resize(qsizetype(st.size));
+        zip_file_t* f = zip_fopen(z, part, 0);
+        if (f) {
+            zip_fread(f, xml.data(), st.size);
+            zip_fclose(f);
+        }
+    }
+    zip_close(z);
+    return QString::fromUtf8(xml);
+}
+
 } // namespace testsupport

@@ -541,6 +541,59 @@ TEST_F(FormStyleTest, DateBoxTakesATypedDate)
     EXPECT_EQ(date->date(), QDate(2023, 3, 12));
 }
 
+// A day, month and year that make no date are refused in plain words, and the
+// box keeps the date it held, whether the year ends the typing or another key.
+TEST_F(FormStyleTest, DateBoxRefusesADateThatDoesNotExist)
+{
+    QWidget w;
+    auto* a = new QLineEdit(&w);
+    auto* date = new QDateEdit(&w);
+    auto* b = new QLineEdit(&w);
+    auto* l = new QVBoxLayout(&w);
+    l->addWidget(a);
+    l->addWidget(date);
+    l->addWidget(b);
+    SetFormStyle(&w);
+    ASSERT_TRUE(uitest::activate(&w));
+    struct Case { const char* typed; Qt::Key end; const char* why; };
+    for (const Case& c : {Case{"29022025", Qt::Key_unknown, "There is no date 29/02/2025: February 2025 has only 28 days"},
+                          Case{"31042025", Qt::Key_unknown, "There is no date 31/04/2025: April 2025 has only 30 days"},
+                          Case{"310425", Qt::Key_Tab, "There is no date 31/04/2025"},
+                          Case{"31/4", Qt::Key_Return, "There is no date 31/04/2023"},
+                          Case{"15132025", Qt::Key_unknown, "a year has no month 13"},
+                          Case{"00", Qt::Key_Tab, "a month has no day 0"}}) {
+        SCOPED_TRACE(c.typed);
+        prompts->clear();
+        date->setDate(QDate(2023, 1, 20));
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Tab);
+        ASSERT_TRUE(date->hasFocus());
+        QTest::keyClicks(date, c.typed);
+        if (c.end != Qt::Key_unknown) QTest::keyClick(date, c.end);
+        EXPECT_EQ(date->date(), QDate(2023, 1, 20));
+        ASSERT_EQ(prompts->shown().size(), 1u);
+        EXPECT_TRUE(prompts->last().contains(c.why)) << prompts->last().toStdString();
+        EXPECT_TRUE(prompts->last().contains("The date is not changed"));
+        // The user stays in the box to type the date again.
+        EXPECT_TRUE(date->hasFocus());
+        QTest::keyClicks(date, "29022024");
+        EXPECT_EQ(date->date(), QDate(2024, 2, 29));
+    }
+    // A date that exists, ended by another key or by leaving the box, is
+    // kept without a word; so is a date the program sets meanwhile.
+    prompts->clear();
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Tab);
+    QTest::keyClicks(date, "300425");
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(date->date(), QDate(2025, 4, 30));
+    QTest::keyClicks(date, "0105");
+    date->setDate(QDate(2023, 1, 20));
+    b->setFocus();
+    EXPECT_EQ(date->date(), QDate(2023, 1, 20));
+    EXPECT_TRUE(prompts->shown().empty());
+}
+
 // A list box kept shut is passed through by Tab without its list opening.
 TEST_F(FormStyleTest, ListKeptShutStaysShutOnTab)
 {

@@ -153,6 +153,23 @@ TEST_F(ListExportTest, WriterEdges)
     }
     EXPECT_EQ(testsupport::storedNumbers(amounts), (QStringList{"9375.8", "3125.1", "7"}));
 
+    // A text that looks like the workbook's own escape is kept as typed
+    // (written "_x005F_x0041_"), beside a control character, which is escaped.
+    const QString escapes = path("escapes.xlsx");
+    {
+        xlsx::Writer w(escapes);
+        ASSERT_TRUE(w.addSheet("Texts"));
+        w.write(1, 1, "_x0041_");
+        w.write(2, 1, QString("a") + QChar(1) + "b_x00e9_c");
+        ASSERT_TRUE(w.close()) << w.errorText().toStdString();
+    }
+    ASSERT_TRUE(r.open(escapes));
+    ASSERT_TRUE(r.selectSheet(0));
+    EXPECT_EQ(r.text(1, 1), "_x0041_");
+    EXPECT_EQ(r.text(2, 1), QString("a") + QChar(1) + "b_x00e9_c");
+    EXPECT_TRUE(testsupport::zipEntry(escapes, "xl/sharedStrings.xml").contains("_x005F_x0041_") ||
+                testsupport::zipEntry(escapes, "xl/worksheets/sheet1.xml").contains("_x005F_x0041_"));
+
     // A cell outside the sheet fails the workbook with a reason.
     xlsx::Writer bad(path("bad.xlsx"));
     bad.addSheet("S");

@@ -132,4 +132,18 @@ TEST_P(ConnectionLostTest, ASaveInProgressIsNotRunAgain) {
 
 VARNOK_DB_TEST(ConnectionLostTest);
 
+// A failure shown after "Failed, Try again": the driver's words for a server
+// that is gone become plain words; any other failure keeps its own text.
+TEST(PlainFailureText, AServerThatIsGoneIsToldPlainly)
+{
+    const QString gone = db::plainFailureText("server closed the connection unexpectedly\n\tThis probably means "
+                                              "the server terminated abnormally\nQPSQL: Unable to create query");
+    EXPECT_FALSE(gone.contains("QPSQL"));
+    EXPECT_TRUE(gone.startsWith("The database server could not be reached")) << gone.toStdString();
+    EXPECT_EQ(db::plainFailureText("anything at all", "08006"), gone);
+    EXPECT_EQ(db::plainFailureText("FATAL:  the database system is starting up"), gone);
+    EXPECT_EQ(db::plainFailureText("A company named X is listed already."), "A company named X is listed already.");
+    EXPECT_EQ(db::plainFailureText(db::connectionLostText(), "08006"), db::connectionLostText());
+}
+
 } // namespace

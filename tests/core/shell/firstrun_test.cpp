@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "core/AppPaths.h"
+#include "core/mdlSalesPrint.h"
 #include "core/shell/LoginLogic.h"
 #include "core/shell/frmLogin.h"
 
@@ -31,4 +32,18 @@ TEST_F(FirstRunTest, FreshInstallProvisionsAndAdminLogsIn)
     EXPECT_TRUE(gLogin().gBlnAdmin);
     gLogin().gAdoConnection.close();
     gLogin().gStartupConnection.close();
+}
+
+// Network.ini as a person writes it: blanks and a line end around the word
+// change nothing; any other word makes a client.
+TEST_F(FirstRunTest, NetworkIniIsReadTrimmed)
+{
+    struct Case { const char* text; bool server; };
+    for (const Case& c : {Case{"SERVER\r\n", true}, Case{" server \n", true}, Case{"SERVER", true},
+                          Case{"CLIENT\n", false}, Case{"SERVER2", false}}) {
+        SCOPED_TRACE(c.text);
+        mdlSalesPrint::ReadWriteTextFile(AppPaths::resourceFile("Network.ini"), false, c.text);
+        EXPECT_EQ(LoginLogic::readIsServer(), c.server);
+    }
+    mdlSalesPrint::ReadWriteTextFile(AppPaths::resourceFile("Network.ini"), false, "SERVER");
 }

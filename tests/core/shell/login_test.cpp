@@ -99,6 +99,21 @@ TEST_P(LoginTest, TabLeavesTheCompanyListShut)
     EXPECT_FALSE(l->cboCompanyDisp()->view()->isVisible());
 }
 
+// One Enter in the company box logs in.
+TEST_P(LoginTest, OneEnterFromTheCompanyLogsIn)
+{
+    QPointer<frmLogin> l = login("ADMIN", "quort");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    l->cboCompanyDisp()->setFocus();
+    QTest::qWait(20);
+    ASSERT_EQ(QApplication::focusWidget(), l->cboCompanyDisp());
+    QTest::keyClick(l->cboCompanyDisp(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(gLogin().gUserName, "ADMIN");
+    EXPECT_EQ(logLines("Successfull user login"), 1);
+    EXPECT_TRUE(l.isNull() || !l->isVisible());
+}
+
 TEST_P(LoginTest, WrongPasswordKeepsTheWindowOpenForAnotherTry)
 {
     QPointer<frmLogin> l = login("ADMIN", "guess");
@@ -310,6 +325,17 @@ TEST_P(LoginTest, ExitQuestionYesNoCancel)
     EXPECT_EQ(logLines("User Logged out"), 0);
     EXPECT_EQ(shelltest::endCalls(), 0);
 
+    // Esc in that login window closes it: the user stays logged in, the
+    // explorer in front; Esc in the first login of a start does nothing.
+    QPointer<frmLogin> again = main().loginWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(again));
+    QTest::keyClick(again->txtPassword(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(again.isNull() || !again->isVisible());
+    EXPECT_EQ(gLogin().gUserName, "ADMIN");
+    EXPECT_TRUE(main().explorer()->isVisible());
+    EXPECT_EQ(shelltest::endCalls(), 0);
+
     // Yes: the log-out line, the connection closed, the program ends.
     prompts->expect("Do you Want to Exit Varnok", ui::Yes);
     main().close();
@@ -331,6 +357,13 @@ TEST_P(LoginTest, LogoutShowsTheLoginWithoutALogLine)
     ASSERT_NE(main().loginWindow(), nullptr);
     EXPECT_TRUE(main().loginWindow()->isVisible());
     EXPECT_EQ(logLines("User Logged out"), 0);
+    // Esc there does not close it (only Cancel ends the program).
+    QPointer<frmLogin> l = main().loginWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    QTest::keyClick(l->txtPassword(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_FALSE(l.isNull());
+    EXPECT_TRUE(l->isVisible());
     // Cancel in the login window ends the program.
     main().loginWindow()->cmdCancel_Click();
     EXPECT_EQ(shelltest::endCalls(), 1);

@@ -186,12 +186,12 @@ TEST_F(MainWindowTest, ExitAsksBeforeAnyWindowCloses)
     EXPECT_EQ(shelltest::endCalls(), 1);
 }
 
-// Alt+letter of a menu opens the menu wherever the focus is in the main
-// window: a child window's control with the same letter ("T&ools" against
-// "&OK"), or a window left open behind the active one ("&To:" against
-// "&Transaction"), gives way; the child's caption takes another letter
-// ("O&K"), so that both work. A letter no menu uses is the child window's own.
-TEST_F(MainWindowTest, ChildWindowKeysGiveWayToTheMenus)
+// Alt+letter in a child window is the window's first: its own "&OK" and
+// "&Date:" win over "T&ools" and a menu letter the window shows; a window left
+// open behind the active one ("&To:") owns nothing, so "&Transaction" opens;
+// a menu letter the active window does not show opens that menu, and a letter
+// nobody owns types nothing.
+TEST_F(MainWindowTest, ChildWindowLettersComeBeforeTheMenus)
 {
     main().show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
@@ -212,9 +212,12 @@ TEST_F(MainWindowTest, ChildWindowKeysGiveWayToTheMenus)
     auto* date = new QLineEdit(w);
     label->setBuddy(date);
     auto* ok = new QPushButton("&OK", w);
+    auto* masters = new QLabel("&Manufacturer:", w);
+    auto* mnf = new QLineEdit(w);
+    masters->setBuddy(mnf);
     auto* layout = new QVBoxLayout(w);
     for (QWidget* c : {static_cast<QWidget*>(box), static_cast<QWidget*>(label), static_cast<QWidget*>(date),
-                       static_cast<QWidget*>(ok)})
+                       static_cast<QWidget*>(ok), static_cast<QWidget*>(masters), static_cast<QWidget*>(mnf)})
         layout->addWidget(c);
     int pressed = 0;
     QObject::connect(ok, &QPushButton::clicked, [&] { ++pressed; });
@@ -224,6 +227,9 @@ TEST_F(MainWindowTest, ChildWindowKeysGiveWayToTheMenus)
     box->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), box);
+    // The window keeps the letters its captions show.
+    EXPECT_EQ(ok->text(), "&OK");
+    EXPECT_EQ(masters->text(), "&Manufacturer:");
 
     auto openMenu = [&]() -> QMenu* {
         for (QMenu* m : main().menuBar()->findChildren<QMenu*>())
@@ -239,9 +245,23 @@ TEST_F(MainWindowTest, ChildWindowKeysGiveWayToTheMenus)
         box->setFocus();
         QApplication::processEvents();
     };
+    // The window's own letters.
+    QTest::keyClick(box, Qt::Key_O, Qt::AltModifier);
+    QTest::qWait(150);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(openMenu(), nullptr);
+    closeMenus();
+    QTest::keyClick(box, Qt::Key_M, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), mnf);
+    EXPECT_EQ(openMenu(), nullptr);
+    closeMenus();
+    QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), date);
+    EXPECT_EQ(openMenu(), nullptr);
+    closeMenus();
+    // Letters the active window does not show: the menus'.
     struct Case { Qt::Key key; const char* menu; };
-    for (const Case& c : {Case{Qt::Key_O, "T&ools"}, Case{Qt::Key_T, "&Transaction"}, Case{Qt::Key_M, "&Masters"},
-                          Case{Qt::Key_R, "&Reports"}}) {
+    for (const Case& c : {Case{Qt::Key_T, "&Transaction"}, Case{Qt::Key_R, "&Reports"}}) {
         SCOPED_TRACE(c.menu);
         QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
         QMenu* m = openMenu();
@@ -249,21 +269,17 @@ TEST_F(MainWindowTest, ChildWindowKeysGiveWayToTheMenus)
         EXPECT_EQ(m->title(), c.menu);
         closeMenus();
     }
-    EXPECT_EQ(pressed, 0);
     EXPECT_NE(QApplication::focusWidget(), to);
-    EXPECT_EQ(ok->text(), "O&K");
-    QTest::keyClick(box, Qt::Key_K, Qt::AltModifier);
-    EXPECT_EQ(pressed, 1);
-    box->setFocus();
-    // A letter no menu uses is the window's own.
-    QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), date);
+    // A letter nobody owns types nothing.
+    QTest::keyClick(box, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(box->text(), "");
     EXPECT_EQ(openMenu(), nullptr);
+    EXPECT_EQ(pressed, 1);
 }
 
 // A child window that sets a caption again after it was opened (the stock
-// vouchers' "Vch &No:" on every new voucher) keeps the letter it was given:
-// the menu keeps Alt+N, and Alt+V still reaches the number box.
+// vouchers' "Vch &No:" on every new voucher) keeps its letter working: Alt+N
+// reaches the number box, and two captions of one letter are told apart.
 TEST_F(MainWindowTest, ACaptionSetAgainKeepsAWorkingLetter)
 {
     main().show();
@@ -274,22 +290,30 @@ TEST_F(MainWindowTest, ACaptionSetAgainKeepsAWorkingLetter)
     auto* label = new QLabel("Vch &No:", w);
     auto* number = new QLineEdit(w);
     label->setBuddy(number);
+    auto* narration = new QLabel("&Narration:", w);
+    auto* text = new QLineEdit(w);
+    narration->setBuddy(text);
     auto* layout = new QVBoxLayout(w);
-    for (QWidget* c : {static_cast<QWidget*>(box), static_cast<QWidget*>(label), static_cast<QWidget*>(number)})
+    for (QWidget* c : {static_cast<QWidget*>(box), static_cast<QWidget*>(label), static_cast<QWidget*>(number),
+                       static_cast<QWidget*>(narration), static_cast<QWidget*>(text)})
         layout->addWidget(c);
     QMdiSubWindow* sw = main().addChildWindow(w);
     sw->show();
     main().mdiArea()->setActiveSubWindow(sw);
-    EXPECT_EQ(label->text(), "&Vch No:");
+    EXPECT_EQ(label->text(), "Vch &No:");
+    EXPECT_EQ(narration->text(), "N&arration:");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         label->setText("Vch &No:");   // the window's next voucher
+        narration->setText("&Narration:");
         box->setFocus();
         QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), box);
-        QTest::keyClick(box, Qt::Key_V, Qt::AltModifier);
+        QTest::keyClick(box, Qt::Key_N, Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget(), number);
-        EXPECT_EQ(label->text(), "&Vch No:");
+        EXPECT_EQ(label->text(), "Vch &No:");
+        QTest::keyClick(number, Qt::Key_A, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), text);
     }
 }
 

@@ -106,6 +106,19 @@ TEST_F(SplashTest, SecondInstanceAsksAndNoEndsIt)
     prompts->verifyAllShown();
 }
 
+// Yes to the question goes on with the new program, as its words say.
+TEST_F(SplashTest, SecondInstanceYesGoesOn)
+{
+    SingleInstance first("varnok-test-instance-yes");
+    ASSERT_TRUE(first.tryLock());
+    ASSERT_TRUE(first.listen());
+    SingleInstance second("varnok-test-instance-yes");
+    frmSplash s;
+    prompts->expect("An instance of  Varnok is already running. Are you sure to continue anyway", ui::Yes);
+    EXPECT_TRUE(s.initialise(&second, {3, 6, 0}));
+    prompts->verifyAllShown();
+}
+
 TEST_F(SplashTest, DowngradeNoEndsMainBeforeTheMainWindow)
 {
     remember("3", "6", "5");   // the program itself is 3.6.0

@@ -4,12 +4,19 @@
 // open the menus; new windows open cascaded.
 #include "ShellFixture.h"
 
+#include "core/shell/ChildMnemonics.h"
 #include "masters/Masters.h"
+#include "vouchers/Register.h"
+#include "vouchers/BrowserModel.h"
+#include "vouchers/frmEditWindow.h"
 #include "reportwindow/Register.h"
 #include "returns/Register.h"
 #include "ui/UiHelpers.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTableView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,6 +35,7 @@ protected:
         if (IsSkipped()) return;
         gLogin().gAccessLevel.clear();
         masters::registerPartyWindows();
+        vouchers::registerWindows();
         returns::registerWindows();
         reportwindow::registerWindows();
         ASSERT_TRUE(uitest::activate(&main()));
@@ -92,6 +100,8 @@ TEST_P(WindowKeysTest, WindowsOpenWithTheFocusInTheirFirstBoxAndNoListDropped)
 
 // The Accounts Report selector has a "&To:" box; open, and behind a window
 // opened after it, Alt+T, Alt+M and Alt+R open the menus.
+// The menus' letters that the window does not show open the menus, in the
+// selector and in a report before it.
 TEST_P(WindowKeysTest, SelectorLeavesTheMenuKeysToTheMenus)
 {
     shell::WindowRequest req;
@@ -116,6 +126,10 @@ TEST_P(WindowKeysTest, SelectorLeavesTheMenuKeysToTheMenus)
         struct Case { Qt::Key key; const char* menu; };
         for (const Case& c : {Case{Qt::Key_T, "&Transaction"}, Case{Qt::Key_M, "&Masters"}, Case{Qt::Key_R, "&Reports"}}) {
             SCOPED_TRACE(c.menu);
+            // A letter the active window shows is its own (the selector's "&To").
+            QKeyEvent k(QEvent::KeyPress, c.key, Qt::AltModifier);
+            QWidget* window = p.focus == grid ? report : selector;
+            if (shell::ChildMnemonics::target(window, &k, QApplication::focusWidget())) continue;
             QWidget* before = QApplication::focusWidget();
             ASSERT_NE(before, nullptr);
             QTest::keyClick(before, c.key, Qt::AltModifier);
@@ -146,4 +160,80 @@ TEST_P(WindowKeysTest, NewWindowsOpenCascaded)
     EXPECT_GT(subs[1]->geometry().left(), subs[0]->geometry().left());
     const QRect area = main().mdiArea()->viewport()->rect();
     for (QMdiSubWindow* s : subs) EXPECT_TRUE(area.contains(s->geometry())) << s->widget()->objectName().toStdString();
+}
+
+// The Edit Window by keys, as F2 opens it for a kind: the focus on its rows,
+// Down to the next record, Enter opens it, the change saved by F5 shows in
+// the row when the browser is back in front; its kind list stays shut.
+TEST_P(WindowKeysTest, TheEditWindowByKeys)
+{
+    for (int i = 1; i <= 3; ++i)
+        db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, Type, OpBalance, StateID) "
+                "VALUES (?, ?, ?, 'CUSTOMER', 10, 'Dr', 0, 32)",
+                {600 + i, QString("C00%1").arg(i), QString("ROAD CUSTOMER %1").arg(i)});
+    shell::WindowRequest req;
+    req.key = "EditWindow";
+    req.vchType = "Customer";   // as the explorer's F2 asks for it
+    QPointer<QWidget> opened = main().openWindow("frmEditWindow", req, shell::Instance::Shared, {});
+    auto* ew = qobject_cast<vouchers::frmEditWindow*>(opened.data());
+    ASSERT_NE(ew, nullptr);
+    settle();
+    QTableView* rows = ew->list();
+    auto* kinds = ew->findChild<QComboBox*>("cboVchType");
+    ASSERT_NE(kinds, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), rows);
+    ASSERT_GE(ew->model()->rowCount(), 3);
+    EXPECT_EQ(rows->currentIndex().row(), 0);
+    // One Tab from the kind list reaches the rows; the list stays shut.
+    kinds->setFocus(Qt::TabFocusReason);
+    settle();
+    QTest::keyClick(kinds, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), rows);
+    EXPECT_FALSE(kinds->view()->isVisible());
+    const QString kind = kinds->currentText();
+    // Down moves the row, not the kind.
+    QTest::keyClick(rows, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(rows->currentIndex().row(), 1);
+    EXPECT_EQ(kinds->currentText(), kind);
+    const QString key = ew->keyOf(1);
+    // Enter opens the record.
+    QTest::keyClick(rows, Qt::Key_Return);
+    settle();
+    QWidget* record = QApplication::focusWidget() ? QApplication::focusWidget()->window() : nullptr;
+    QWidget* customer = nullptr;
+    for (QMdiSubWindow* sw : main().mdiArea()->subWindowList())
+        if (sw->widget() && sw->widget()->objectName() == "frmCustomer") customer = sw->widget();
+    ASSERT_NE(customer, nullptr) << (record ? record->objectName().toStdString() : std::string("no window"));
+    auto* name = customer->findChild<QLineEdit*>("txtAliasName");
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(name->text().startsWith("ROAD CUSTOMER"));
+    // The change, typed, and F5 saves it; the record window closes.
+    name->setFocus();
+    settle();
+    name->selectAll();
+    QTest::keyClicks(name, "RENAMED BY KEYS");
+    QTest::keyClick(name, Qt::Key_F5);
+    settle();
+    QTest::qWait(20);
+    settle();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblLedger WHERE LAliasName = 'RENAMED BY KEYS'")), 1);
+    // The browser is in front again: the row shows the saved record, the
+    // focus is on the rows and the kind list is shut.
+    ASSERT_TRUE(ew);
+    EXPECT_EQ(main().mdiArea()->activeSubWindow(), ew->parentWidget());
+    int at = -1;
+    for (int r = 0; r < ew->model()->rowCount(); ++r)
+        if (ew->keyOf(r) == key) at = r;
+    ASSERT_GE(at, 0);
+    QStringList shown;
+    for (int c = 0; c < ew->model()->columnCount(); ++c) shown << ew->model()->index(at, c).data().toString();
+    EXPECT_TRUE(shown.contains("RENAMED BY KEYS")) << shown.join(", ").toStdString();
+    EXPECT_EQ(rows->currentIndex().row(), at);
+    EXPECT_EQ(QApplication::focusWidget(), rows)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("none"));
+    EXPECT_FALSE(kinds->view()->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

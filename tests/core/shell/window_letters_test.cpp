@@ -1,12 +1,14 @@
 // Every window the program registers, opened as the menus open it, lists its
 // Alt letters: no window gives one letter to two controls shown together (each
-// page of its tabs taken in turn), and a window inside the main area uses no
-// letter of the menu bar (the menus keep theirs there). The login is listed
-// too. A dialog's own letters are its own: End of Year's Alt+O presses OK.
+// page of its tabs taken in turn). The login is listed too. Each letter a
+// window shows reaches its control, a menu's letter included; a menu opens by
+// a letter the window does not show, or F10; a letter nobody owns types
+// nothing. A dialog's own letters are its own: End of Year's Alt+O presses OK.
 #include "ShellFixture.h"
 
 #include "company/Register.h"
 #include "company/YearEnd.h"
+#include "core/shell/ChildMnemonics.h"
 #include "core/shell/frmLogin.h"
 #include "masters/Masters.h"
 #include "printing/Register.h"
@@ -16,6 +18,7 @@
 #include "returns/Register.h"
 #include "sales/Register.h"
 #include "stock/Register.h"
+#include "core/ui/Prompt.h"
 #include "support/TopWindows.h"
 #include "ui/UiHelpers.h"
 #include "vouchers/Register.h"
@@ -33,7 +36,13 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QTest>
+#include <memory>
 #include <iostream>
 
 namespace letters {
@@ -160,12 +169,6 @@ TEST_P(WindowLettersTest, NoWindowGivesALetterTwice)
         QWidget* window = w->window() == &main() ? w.data() : w->window();
         QMap<QChar, QStringList> all;
         for (const QString& f : twice(window, &all)) ADD_FAILURE() << "given twice: " << f.toStdString();
-        // Inside the main area the menus keep their letters.
-        if (w->window() == &main()) {
-            for (QChar m : menus)
-                if (all.contains(m))
-                    ADD_FAILURE() << "the menus' " << QString(m).toStdString() << ": " << all[m].join(" and ").toStdString();
-        }
         std::cout << cls.toStdString() << ": " << listing(all).toStdString() << "\n";
         if (w) {
             if (auto* sw = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
@@ -187,6 +190,266 @@ TEST_P(WindowLettersTest, NoWindowGivesALetterTwice)
     for (const QString& f : twice(login, &all)) ADD_FAILURE() << "login: given twice: " << f.toStdString();
     std::cout << "frmLogin: " << listing(all).toStdString() << "\n";
     login->close();
+    settleEvents();
+}
+
+namespace letters {
+
+// The control a shown letter belongs to, and where the focus goes when the
+// letter is pressed (a button with no focus of its own: none).
+struct Shown {
+    QChar letter;
+    QWidget* control;
+    QWidget* focusTo;
+    QString name;
+};
+
+bool usableHere(const QWidget* w) { return w->isVisible() && w->isEnabled(); }
+
+QList<Shown> shownLetters(QWidget* window)
+{
+    QList<Shown> out;
+    auto add = [&](const QString& text, QWidget* c, QWidget* focusTo) {
+        const QChar l = letterOf(text);
+        if (!l.isNull())
+            out.push_back({l, c, focusTo, c->objectName().isEmpty() ? QString(text) : c->objectName()});
+    };
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (!usableHere(c) || c->window() != window->window()) continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) add(b->text(), b, b->focusPolicy() == Qt::NoFocus ? nullptr : b);
+        else if (auto* l = qobject_cast<QLabel*>(c); l && l->buddy() && usableHere(l->buddy())) add(l->text(), l, l->buddy());
+    }
+    return out;
+}
+
+bool aMenuIsOpen(QMainWindow& main)
+{
+    if (main.menuBar()->activeAction()) return true;
+    for (QMenu* m : main.menuBar()->findChildren<QMenu*>())
+        if (m->isVisible()) return true;
+    return false;
+}
+
+// A prompter for the walk: every text recorded, every question answered No
+// (Cancel where it is offered), so that nothing is saved or dropped.
+struct WalkPrompts : ui::Prompter {
+    QStringList shown;
+    int ask(const ui::PromptRequest& req) override
+    {
+        shown << req.text;
+        if (req.buttons & ui::Cancel) return ui::Cancel;
+        if (req.buttons & ui::No) return ui::No;
+        return ui::Ok;
+    }
+    QString input(const QString&, const QString&, const QString&, bool* ok) override
+    {
+        if (ok) *ok = false;
+        return {};
+    }
+};
+
+// The window in front again: what a press opened besides it (a picker, a
+// list) is put away.
+void frontAgain(QMainWindow& main, QWidget* window)
+{
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t != &main && t != window->window() && !qobject_cast<QMenu*>(t)) t->hide();
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        QApplication::setActiveWindow(&main);
+        sw->mdiArea()->setActiveSubWindow(sw);
+    } else {
+        QApplication::setActiveWindow(window->window());
+    }
+    settleEvents();
+}
+
+// Notes that a control, or a box inside it, took the focus.
+struct FocusWatch : QObject {
+    bool taken = false;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn) taken = true;
+        return false;
+    }
+};
+
+void shutMenus(QMainWindow& main)
+{
+    for (QMenu* m : main.menuBar()->findChildren<QMenu*>())
+        if (m->isVisible()) m->close();
+    main.menuBar()->setActiveAction(nullptr);
+    settleEvents();
+}
+
+} // namespace letters
+
+// Every registered window, each letter its shown controls carry pressed in
+// turn: the control gets it (its box or itself takes the focus), no menu
+// opens, and nothing is typed. The buttons' commands are held back (their
+// signals blocked) so that no window saves, prints or closes meanwhile.
+TEST_P(WindowLettersTest, EveryShownLetterReachesItsControl)
+{
+    WalkPrompts answers;
+    ui::setPrompter(&answers);
+    int walked = 0, pressed = 0;
+    for (const QString& cls : shell::registeredWindows()) {
+        SCOPED_TRACE(cls.toStdString());
+        shell::WindowRequest req;
+        req.key = cls;
+        prompts->clear();
+        QPointer<QWidget> w = main().openWindow(cls, req, shell::Instance::New);
+        settleEvents();
+        if (!w) continue;
+        QWidget* window = w->window() == &main() ? w.data() : w->window();
+        if (!window->isVisible()) {
+            window->close();
+            continue;
+        }
+        ++walked;
+        QSet<QWidget*> opensAWindow;   // boxes whose focus opens a picker
+        std::vector<std::unique_ptr<QSignalBlocker>> held;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            held.push_back(std::make_unique<QSignalBlocker>(b));
+        for (const Shown& l : shownLetters(window)) {
+            SCOPED_TRACE(QString("%1 %2").arg(l.letter).arg(l.name).toStdString());
+            if (!w || !window->isVisible()) break;
+            frontAgain(main(), window);
+            // The press starts from a box of the window that is not the
+            // control's (one whose focus opens no other window).
+            QWidget* from = QApplication::focusWidget();
+            if (!from || from->window() != window->window() || QApplication::activeWindow() != window->window() ||
+                from == l.focusTo || (l.focusTo && l.focusTo->isAncestorOf(from))) {
+                if (from && QApplication::activeWindow() != window->window()) opensAWindow.insert(from);
+                frontAgain(main(), window);
+                from = nullptr;
+                for (QWidget* c : window->findChildren<QWidget*>()) {
+                    if (opensAWindow.contains(c) || c == l.focusTo || (l.focusTo && l.focusTo->isAncestorOf(c)) ||
+                        !usableHere(c) ||
+                        !(c->focusPolicy() & Qt::TabFocus) || c->window() != window->window() ||
+                        qobject_cast<QAbstractButton*>(c))
+                        continue;
+                    c->setFocus(Qt::OtherFocusReason);
+                    settleEvents();
+                    if (QApplication::focusWidget() == c && QApplication::activeWindow() == window->window()) {
+                        from = c;
+                        break;
+                    }
+                    opensAWindow.insert(c);
+                    frontAgain(main(), window);
+                }
+                if (!from) continue;
+            }
+            QPointer<QWidget> fromGuard = from;
+            auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            const QString before = edit ? edit->text() : QString();
+            // The control's box may open a window of its own when it takes the
+            // focus (a party box its picker): the focus it took is what counts.
+            FocusWatch watch;
+            if (l.focusTo) {
+                l.focusTo->installEventFilter(&watch);
+                for (QWidget* c : l.focusTo->findChildren<QWidget*>()) c->installEventFilter(&watch);
+            }
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                            Qt::Key(l.letter.unicode()), Qt::AltModifier);
+            settleEvents();
+            ++pressed;
+            EXPECT_FALSE(aMenuIsOpen(main())) << "a menu opened";
+            shutMenus(main());
+            if (edit && fromGuard) {
+                EXPECT_EQ(edit->text(), before) << "typed into " << edit->objectName().toStdString();
+            }
+            if (!l.focusTo) {
+                // A button that takes no focus: the key is its own.
+                QKeyEvent k(QEvent::KeyPress, Qt::Key(l.letter.unicode()), Qt::AltModifier);
+                int count = 0;
+                QWidget* hit = shell::ChildMnemonics::target(window, &k, QApplication::focusWidget(), &count);
+                EXPECT_TRUE(hit == l.control || count > 1) << "the key goes elsewhere";
+                continue;
+            }
+            QWidget* now = QApplication::focusWidget();
+            // Controls sharing a letter take the focus in turn: the key reaches one of them.
+            bool shared = false;
+            for (const Shown& o : shownLetters(window))
+                shared = shared || (o.letter == l.letter && o.control != l.control);
+            EXPECT_TRUE(watch.taken || now == l.focusTo || (now && l.focusTo->isAncestorOf(now)) || shared)
+                << "the focus is in " << (now ? now->objectName().toStdString() : std::string("nothing"));
+        }
+        held.clear();
+        for (QMenu* m : main().menuBar()->findChildren<QMenu*>()) m->close();
+        if (w) {
+            if (auto* sw = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+                sw->setAttribute(Qt::WA_DeleteOnClose);
+                main().closeChildWindow(w);
+            } else {
+                w->window()->close();
+            }
+        }
+        settleEvents();
+    }
+    ui::setPrompter(&*prompts);
+    EXPECT_GT(walked, 40);
+    EXPECT_GT(pressed, 150);
+    std::cout << walked << " windows, " << pressed << " letters pressed\n";
+}
+
+// The Items window: a letter of the menu bar that the window shows is the
+// window's; one it does not show opens that menu, as F10 opens the first; a
+// letter nobody owns types nothing into the box.
+TEST_P(WindowLettersTest, MenusTakeOnlyTheLettersTheWindowDoesNotShow)
+{
+    shell::WindowRequest req;
+    req.key = "frmNewItem";
+    QPointer<QWidget> w = main().openWindow("frmNewItem", req, shell::Instance::New);
+    ASSERT_NE(w, nullptr);
+    settleEvents();
+    QSet<QChar> shown;
+    for (const Shown& l : shownLetters(w)) shown.insert(l.letter);
+    QString menuOnly, both;
+    for (QAction* a : main().menuBar()->actions()) {
+        const QChar m = letterOf(a->text());
+        if (!a->menu() || m.isNull()) continue;
+        (shown.contains(m) ? both : menuOnly) += m;
+    }
+    ASSERT_FALSE(menuOnly.isEmpty());
+    // A box of the window to type into.
+    QLineEdit* box = nullptr;
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        if (usableHere(e) && !e->isReadOnly()) {
+            box = e;
+            break;
+        }
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    settleEvents();
+    // A letter the menus keep: its menu opens.
+    QTest::keyClick(box, Qt::Key(menuOnly[0].unicode()), Qt::AltModifier);
+    settleEvents();
+    ASSERT_NE(main().menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(letterOf(main().menuBar()->activeAction()->text()), menuOnly[0]);
+    shutMenus(main());
+    // F10: the first menu.
+    box->setFocus();
+    settleEvents();
+    QTest::keyClick(box, Qt::Key_F10);
+    settleEvents();
+    ASSERT_NE(main().menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(main().menuBar()->activeAction(), main().menuBar()->actions().first());
+    shutMenus(main());
+    // A letter nobody owns: nothing typed, no menu.
+    QString free;
+    for (char c = 'A'; c <= 'Z' && free.isEmpty(); ++c)
+        if (!shown.contains(QChar(c)) && !menuOnly.contains(QChar(c)) && !both.contains(QChar(c))) free = QChar(c);
+    ASSERT_FALSE(free.isEmpty());
+    box->setFocus();
+    settleEvents();
+    const QString before = box->text();
+    QTest::keyClick(box, Qt::Key(free[0].unicode()), Qt::AltModifier);
+    settleEvents();
+    EXPECT_EQ(box->text(), before);
+    EXPECT_FALSE(aMenuIsOpen(main()));
+    std::cout << "frmNewItem: menus only " << menuOnly.toStdString() << ", the window's over the menus "
+              << both.toStdString() << ", nobody's " << free.toStdString() << "\n";
+    main().closeChildWindow(w);
     settleEvents();
 }
 

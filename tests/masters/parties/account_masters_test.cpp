@@ -46,7 +46,7 @@ TEST_P(AccountMastersTest, NewEmployeeWithLedgerAndDuplicateCode) {
 
     EmployeeInput dup = employee(" E01 ");
     EXPECT_EQ(saveEmployee(db, dup, true), 0);
-    EXPECT_EQ(prompts->last(), "The emplyee code already exists .Please choose another one");
+    EXPECT_EQ(prompts->last(), "The employee code already exists. Please choose another one");
 
     // A ledger name already taken fails the whole save: no employee row either.
     db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName) VALUES (500, 'E02', 'E02', 'Customer')");
