@@ -132,6 +132,8 @@ void BuildNoteText(const AccountsVoucher& v, const QString& caption)
     b.Discount.clear();
     b.TaxAmount.clear();
     b.OtherExpense.clear();
+    // A note has no footer block of its own: none an earlier bill left.
+    b.TaxSplit.clear();
     b.InvDate = Dates::format(v.vchDate, QStringLiteral("dd/MMM/yy"));
     b.InvNo = v.vchNo;
     b.InvTime = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));

@@ -483,8 +483,11 @@ TEST_P(VoucherStoreTest, NotePrintRecord)
 {
     AccountsVoucher n = note("CreditNote", kCustomer, {{kDiscount, 100}, {kFreight, 50}});
     n.refNo = "R1";
+    // The footer of the bill printed before is not the note's.
+    printing::gBillPrint().TaxSplit = "Gross Value : 9999.00";
     BuildNoteText(n, "CreditNote");
     const printing::BillPrintRecord& b = printing::gBillPrint();
+    EXPECT_TRUE(b.TaxSplit.isEmpty()) << b.TaxSplit.toStdString();
     EXPECT_EQ(b.ItemCount, 2);
     EXPECT_TRUE(b.SlNo[0].isEmpty());
     EXPECT_EQ(b.SlNo[2], "2");
