@@ -24,6 +24,21 @@ QString footerRateText(double v)
 
 bool nonZero(double v) { return footerFigure(v) != QLatin1String("0.00"); }
 
+// A term of the summary: shown when it comes to a paisa or more, or always.
+void addTerm(BillFooter& f, const QString& caption, double amount, bool always = false)
+{
+    if (always || nonZero(amount)) f.rows.push_back(BillFooterRow{caption, amount, BillFooterRow::Term});
+}
+
+// The taxes of the summary, each the footer's table has a column for.
+void addTaxTerms(BillFooter& f, double cgst, double sgst, double igst, double cess)
+{
+    if (f.hasCgst) addTerm(f, QStringLiteral("CGST"), cgst, true);
+    if (f.hasSgst) addTerm(f, QStringLiteral("SGST"), sgst, true);
+    if (f.hasIgst) addTerm(f, QStringLiteral("IGST"), igst, true);
+    if (f.hasCess) addTerm(f, QStringLiteral("Cess"), cess, true);
+}
+
 } // namespace
 
 BillFooter salesBillFooter(const SalesBillData& bill)
@@ -79,15 +94,10 @@ BillFooter salesBillFooter(const SalesBillData& bill)
         igst += g.igst;
         cess += g.cess;
     }
-    auto term = [&](const QString& caption, double amount, bool always = false) {
-        if (always || nonZero(amount)) f.rows.push_back(BillFooterRow{caption, amount, BillFooterRow::Term});
-    };
+    auto term = [&](const QString& caption, double amount, bool always = false) { addTerm(f, caption, amount, always); };
     term(QStringLiteral("Taxable Value"), taxable, true);
     term(QStringLiteral("Less Free Goods"), -free);
-    if (f.hasCgst) term(QStringLiteral("CGST"), cgst, true);
-    if (f.hasSgst) term(QStringLiteral("SGST"), sgst, true);
-    if (f.hasIgst) term(QStringLiteral("IGST"), igst, true);
-    if (f.hasCess) term(QStringLiteral("Cess"), cess, true);
+    addTaxTerms(f, cgst, sgst, igst, cess);
     term(QStringLiteral("Flood Cess"), floodCess);
     term(QStringLiteral("Other Expense/Freight"), bill.otherExpense);
     term(QStringLiteral("Less Cash Discount"), -bill.cashDiscount);
@@ -156,17 +166,11 @@ BillFooter stockVoucherFooter(const QVector<VoucherFooterLine>& lines, double ot
         cess += l.cess;
         floodCess += l.floodCess;
     }
-    auto term = [&](const QString& caption, double amount, bool always = false) {
-        if (always || nonZero(amount)) f.rows.push_back(BillFooterRow{caption, amount, BillFooterRow::Term});
-    };
-    term(QStringLiteral("Gross Value"), value, true);
-    if (f.hasCgst) term(QStringLiteral("CGST"), cgst, true);
-    if (f.hasSgst) term(QStringLiteral("SGST"), sgst, true);
-    if (f.hasIgst) term(QStringLiteral("IGST"), igst, true);
-    if (f.hasCess) term(QStringLiteral("Cess"), cess, true);
-    term(QStringLiteral("Flood Cess"), floodCess);
-    term(QStringLiteral("Other Expense"), otherExpense);
-    term(QStringLiteral("Less Discount"), -discount);
+    addTerm(f, QStringLiteral("Gross Value"), value, true);
+    addTaxTerms(f, cgst, sgst, igst, cess);
+    addTerm(f, QStringLiteral("Flood Cess"), floodCess);
+    addTerm(f, QStringLiteral("Other Expense"), otherExpense);
+    addTerm(f, QStringLiteral("Less Discount"), -discount);
     f.billAmount = f.payable = total;
     f.rows.push_back(BillFooterRow{QStringLiteral("Total Amount"), total, BillFooterRow::Total});
     return f;

@@ -270,7 +270,9 @@ TEST_P(MasterStationsTest, PriceUpdaterSavesMoreItemsThanALockTableHoldsPerTrans
         db::Transaction t(db);
         ASSERT_TRUE(savePriceUpdater(db, plids, heads, rows));
         if (isPg()) {
-            EXPECT_EQ(count("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"), 1);
+            // Two however many items: the price lists' (none deleted meanwhile)
+            // and the one over every item's rows.
+            EXPECT_EQ(count("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"), 2);
             db::Transaction waits(other);
             other.exec("SET LOCAL lock_timeout = '200ms'");
             EXPECT_THROW(document::checkMaster(other, priceRowsRecord(), last, {}), db::DbError);

@@ -592,7 +592,7 @@ TEST_P(SalesWindowTest, PlaceOfSupplyAndTaxModeReloadLines)
     EXPECT_EQ(t.cell(1, ColIgstPer), "12");
     EXPECT_EQ(t.cell(1, ColCessPer), "1");
     EXPECT_EQ(t.cell(1, ColFcPer), "0");     // the flood cess stays within Kerala
-    EXPECT_EQ(w->txtFloodCessTot->text(), "0");
+    EXPECT_EQ(w->txtFloodCessTot->text(), "0.00");
     EXPECT_EQ(w->TXTINTERSTATE->text(), "INTER STATE");
     EXPECT_EQ(w->msg->currentColumn(), ColQty);
 
@@ -640,9 +640,9 @@ TEST_P(SalesWindowTest, BillTypeDecidesTheTaxOnScreen)
     EXPECT_EQ(t.cell(1, ColFcPer), "0");
     EXPECT_EQ(t.cell(1, ColTaxable), "100.00");
     EXPECT_EQ(t.cell(1, ColIgstAmt), "12.00");
-    EXPECT_EQ(w->txtIGSTTOT->text(), "12");
-    EXPECT_EQ(w->txtCGSTTot->text(), "0");
-    EXPECT_EQ(w->txtFloodCessTot->text(), "0");
+    EXPECT_EQ(w->txtIGSTTOT->text(), "12.00");
+    EXPECT_EQ(w->txtCGSTTot->text(), "0.00");
+    EXPECT_EQ(w->txtFloodCessTot->text(), "0.00");
     EXPECT_EQ(w->TXTINTERSTATE->text(), "INTER STATE");
     EXPECT_TRUE(w->lblTaxSplit->text().contains("IGST"));
     EXPECT_FALSE(w->lblTaxSplit->text().contains("CGST"));
@@ -1238,7 +1238,7 @@ TEST_P(SalesWindowTest, ACreditNotePickedInTheFrameIsRecordedAndNotOfferedAgain)
     EXPECT_FALSE(w->fraCreditNote->isVisible());
     EXPECT_EQ(focus(), w->txtCreditNote);
     EXPECT_EQ(w->txtCreditNote->text(), "30.00");
-    EXPECT_EQ(w->txtBillAmount->text(), "82");
+    EXPECT_EQ(w->txtBillAmount->text(), "82.00");
     w->cmdSave->click();
     ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
     const qint64 first = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
@@ -1257,7 +1257,7 @@ TEST_P(SalesWindowTest, ACreditNotePickedInTheFrameIsRecordedAndNotOfferedAgain)
     EXPECT_EQ(w->lsvAccounts->topLevelItem(0)->text(0), "CN/7");
     EXPECT_EQ(w->lblAccBAlance->text(), "60.00");
     type("70");
-    EXPECT_EQ(w->txtBillAmount->text(), "42");
+    EXPECT_EQ(w->txtBillAmount->text(), "42.00");
     prompts->expect(sales::creditAboveStandingText(70, "C001", 60));
     w->cmdSave->click();
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
