@@ -24,6 +24,17 @@ QString footerRateText(double v)
 
 bool nonZero(double v) { return footerFigure(v) != QLatin1String("0.00"); }
 
+// The footer's group of a tax rate (to nine places), added in the order the
+// rates first occur.
+BillFooter::Rate& rateOf(BillFooter& f, double pct)
+{
+    const double rate = Numbers::RoundHalfUp(pct, 9);
+    for (BillFooter::Rate& x : f.rates)
+        if (x.rate == rate) return x;
+    f.rates.push_back(BillFooter::Rate{rate});
+    return f.rates.back();
+}
+
 // A term of the summary: shown when it comes to a paisa or more, or always.
 void addTerm(BillFooter& f, const QString& caption, double amount, bool always = false)
 {
@@ -55,14 +66,7 @@ BillFooter salesBillFooter(const SalesBillData& bill)
         f.hasIgst = f.hasIgst || l.igstPer > 0;
         f.hasCess = f.hasCess || l.cessAmt != 0;
         const double pct = l.cgstPer + l.sgstPer + l.igstPer;
-        const double rate = Numbers::RoundHalfUp(pct, 9);
-        BillFooter::Rate* g = nullptr;
-        for (BillFooter::Rate& x : f.rates)
-            if (x.rate == rate) g = &x;
-        if (!g) {
-            f.rates.push_back(BillFooter::Rate{rate});
-            g = &f.rates.back();
-        }
+        BillFooter::Rate* g = &rateOf(f, pct);
         // With tax on free goods the tax is charged on the free quantity too:
         // the rate's value is what the tax was charged on, and the free goods'
         // part of it is taken off apart, since the buyer does not pay for it.
@@ -144,14 +148,7 @@ BillFooter stockVoucherFooter(const QVector<VoucherFooterLine>& lines, double ot
         f.hasSgst = f.hasSgst || l.sgst != 0;
         f.hasIgst = f.hasIgst || l.igst != 0;
         f.hasCess = f.hasCess || l.cess != 0;
-        const double rate = Numbers::RoundHalfUp(l.taxPer, 9);
-        BillFooter::Rate* g = nullptr;
-        for (BillFooter::Rate& x : f.rates)
-            if (x.rate == rate) g = &x;
-        if (!g) {
-            f.rates.push_back(BillFooter::Rate{rate});
-            g = &f.rates.back();
-        }
+        BillFooter::Rate* g = &rateOf(f, l.taxPer);
         // The line's amount holds its taxes: what is left is the value taxed.
         const double taxed = l.amount - l.cgst - l.sgst - l.igst - l.cess - l.floodCess;
         g->taxable += taxed;

@@ -215,13 +215,5 @@ QString cellDate(const QDate& d)
     return d.isValid() ? Dates::format(d, QStringLiteral("dd/MMM/yy")) : QString();
 }
 
-QString plainNumber(double v)
-{
-    if (v == 0) return QStringLiteral("0");
-    QString s = QString::number(v, 'f', 6);
-    while (s.endsWith('0')) s.chop(1);
-    if (s.endsWith('.')) s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
-}
 
 } // namespace stock

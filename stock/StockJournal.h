@@ -160,7 +160,6 @@ bool isVoucherNumber(const QString& no);
 // forms); invalid when it does not read.
 QDate readCellDate(const QString& text);
 QString cellDate(const QDate& d);      // "dd/MMM/yy"; empty for an invalid date
-// A number as a plain text (no grouping, no trailing zeros).
-QString plainNumber(double v);
+using document::plainNumber;
 
 } // namespace stock

@@ -19,6 +19,15 @@ double limitOf(Figure f)
 
 double quantityOf(double value) { return Numbers::RoundHalfUp(value, kQuantityDecimals); }
 
+QString plainNumber(double v)
+{
+    if (v == 0) return QStringLiteral("0");
+    QString s = QString::number(v, 'f', 6);
+    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
 int decimalsOf(const QString& pattern)
 {
     const QString p = pattern.trimmed();

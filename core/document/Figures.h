@@ -32,6 +32,10 @@ constexpr double kQuantityHalfUnit = 0.5e-6;
 // A quantity worked out from others (a balance, a sum), in those decimals.
 double quantityOf(double value);
 
+// A number as a plain text (no grouping, no trailing zeros, up to six
+// decimals), as a message names a quantity.
+QString plainNumber(double v);
+
 // The largest tax or discount percentage a line holds.
 constexpr double kMaxPercent = 1000.0;
 

@@ -45,13 +45,7 @@ const BillSide& BillSide::purchase()
 
 namespace {
 
-QString plain(double v)
-{
-    QString s = QString::number(quantityOf(v), 'f', 6);
-    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
-}
+QString plain(double v) { return plainNumber(quantityOf(v)); }
 
 QString money(double v) { return QString::number(v, 'f', 2); }
 
