@@ -742,20 +742,21 @@ TEST_P(MasterStationsTest, ThePriceUpdaterOfADeletedListIsRefused)
                                                "window and open it again.");
         } else {
             // At the same moment: the save first, and the delete is refused
-            // as the list changed since its question; or the delete first,
-            // and the save is refused. Never both, never neither.
+            // as the list changed since its question (or, asked after the
+            // save was stored, deletes the list with the saved rows); or the
+            // delete first, and the save is refused. Never neither.
             const db::Database program = gLogin().gAdoConnection;
             gLogin().gAdoConnection = db::Database();   // the log: the program's own connection
             stationsAtOnce(cfg, dbName, remove, update, &failure);
             gLogin().gAdoConnection = program;
-            EXPECT_EQ(saved + deleted, 1) << shared.shown.join(" | ").toStdString();
+            EXPECT_GE(saved + deleted, 1) << shared.shown.join(" | ").toStdString();
         }
         EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
         // No row of a list without its list.
         const qint64 rowsLeft = db::toInt(db.scalar("SELECT COUNT(*) FROM tblPriceList WHERE PLID = ?", {plid}));
         const bool listLeft = db.scalar("SELECT 1 FROM tblPriceList WHERE PLID = ? AND ItemID = 0", {plid}).isValid();
         EXPECT_EQ(rowsLeft == 0, !listLeft);
-        EXPECT_EQ(listLeft, saved == 1);
+        EXPECT_EQ(listLeft, deleted == 0);
         for (const QString& t : shared.shown) EXPECT_FALSE(t.contains("constraint")) << t.toStdString();
     }
     ui::setPrompter(&*prompts);
