@@ -63,7 +63,7 @@ QString ReportGrid::text(int row, int col) const
 GridCell& ReportGrid::styledCell(RowRec& r, int col)
 {
     if (!r.styled()) {
-        r.cells.resize(m_cols);
+        r.cells = QVector<GridCell>(m_cols);
         for (int c = 0; c < r.texts.size() && c < m_cols; ++c) r.cells[c].text = std::move(r.texts[c]);
         for (int c = 0; c < m_cols; ++c)
             if (r.banded(c)) r.cells[c].back = r.band;
@@ -101,7 +101,7 @@ void ReportGrid::setText(int row, int col, const QString& text)
     }
     if (r.texts.isEmpty()) {
         if (text.isNull()) return;
-        r.texts.resize(m_cols);
+        r.texts = QVector<QString>(m_cols);
     }
     r.texts[col] = text;
 }

@@ -21,6 +21,23 @@ struct GridCell {
     QColor fore;               // invalid: none
 };
 
+// A row keeps only its texts until one of its cells gets a style (most
+// rows of a large report never do); from then on it keeps whole cells.
+// The texts are filled in when the first one is set. A plain row may also
+// keep one background colour for some of its first 64 columns (the shading
+// of every other row of a large report): `band` for the columns of
+// `bandColumns`. Rows move as plain memory when the grid grows.
+struct GridRowRec {
+    QVector<QString> texts;     // plain row: empty, or one text per column
+    QVector<GridCell> cells;    // styled row: one cell per column, texts empty
+    QColor band;                // plain row: the background of the columns in bandColumns
+    quint64 bandColumns = 0;
+    qint32 data = 0;
+    int height = -1;
+    bool styled() const { return !cells.isEmpty(); }
+    bool banded(int col) const { return col < 64 && (bandColumns >> col & 1u); }
+};
+
 class ReportGrid : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -90,22 +107,7 @@ signals:
     void layoutApplied();                  // widths or heights changed: views re-apply them
 
 private:
-    // A row keeps only its texts until one of its cells gets a style (most
-    // rows of a large report never do); from then on it keeps whole cells.
-    // The texts are filled in when the first one is set. A plain row may also
-    // keep one background colour for some of its first 64 columns (the shading
-    // of every other row of a large report): `band` for the columns of
-    // `bandColumns`.
-    struct RowRec {
-        QVector<QString> texts;     // plain row: empty, or one text per column
-        QVector<GridCell> cells;    // styled row: one cell per column, texts empty
-        QColor band;                // plain row: the background of the columns in bandColumns
-        quint64 bandColumns = 0;
-        qint32 data = 0;
-        int height = -1;
-        bool styled() const { return !cells.isEmpty(); }
-        bool banded(int col) const { return col < 64 && (bandColumns >> col & 1u); }
-    };
+    using RowRec = GridRowRec;
     GridCell& styledCell(RowRec& r, int col);
     QVector<RowRec> m_rows;
     int m_cols = 0;
@@ -116,3 +118,5 @@ private:
 };
 
 } // namespace reportwindow
+
+Q_DECLARE_TYPEINFO(reportwindow::GridRowRec, Q_RELOCATABLE_TYPE);
