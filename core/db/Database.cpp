@@ -20,9 +20,12 @@
 #include <sqlite3.h>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 // The statement cache keeps a handle on each prepared query and hands copies
@@ -257,6 +260,36 @@ static QString nextConnectionName() {
     return QStringLiteral("vk_conn_%1").arg(seq.fetchAndAddRelaxed(1) + 1);
 }
 
+#if defined(__GLIBC__) && defined(__linux__)
+// The heap grows by at least 64 MB of address space at a time (its pages are
+// given as they are first used) and keeps up to 64 MB free at its top; the
+// first such step, taken here, is marked for large (2 MB) pages. Memory the
+// program touches for the first time costs a page fault for each
+// 4 KB page (10 to 15 microseconds each on a virtual machine, more when it is
+// busy): the first large report of a session (the day book of a busy month,
+// 50,000 lines, some 40 MB) spent more time on those faults than on its
+// statement, where its repeat reuses the freed memory. A large page is
+// faulted in once for 512 small ones. The system gives large pages only
+// where it has them free and the setting allows ("madvise" or "always");
+// otherwise nothing changes.
+static void growHeapInLargePages() {
+    constexpr size_t kStep = size_t(64) << 20, kLarge = size_t(2) << 20;
+    mallopt(M_TOP_PAD, int(kStep));
+    // Blocks from the heap (below the mapping threshold) until the heap grows:
+    // it then grows by the block and the padding at once.
+    char* const before = static_cast<char*>(sbrk(0));
+    std::vector<void*> taken;
+    while (static_cast<char*>(sbrk(0)) == before && taken.size() < 8) taken.push_back(malloc(kLarge));
+    char* const after = static_cast<char*>(sbrk(0));
+    if (before != reinterpret_cast<char*>(-1) && after > before) {
+        const auto from = (reinterpret_cast<uintptr_t>(before) + kLarge - 1) & ~uintptr_t(kLarge - 1);
+        const auto to = reinterpret_cast<uintptr_t>(after) & ~uintptr_t(kLarge - 1);
+        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) free(*it);
+}
+#endif
+
 // Freed memory stays with the program instead of going back to the system
 // at every free. A write inside a transaction that fires a trigger (the stock
 // ledger, the postings) makes SQLite keep the statement's undo pages in a
@@ -266,13 +299,17 @@ static QString nextConnectionName() {
 // fault in and, on a machine with several cores, the address space flushed on
 // every core the program's threads ran on. A 100-line bill runs a hundred
 // and more such statements. Blocks up to 4 MB now come from the heap, and
-// the heap is cut back only when more than 16 MB lie free at its top.
+// the heap is cut back only when more than 16 MB lie free at its top (64 MB
+// on Linux, see growHeapInLargePages).
 static void keepFreedHeap() {
 #if defined(__GLIBC__)
     static std::once_flag once;
     std::call_once(once, [] {
         mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
         mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+#if defined(__linux__)
+        growHeapInLargePages();
+#endif
     });
 #endif
 }
