@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/ui/Prompt.h"
 
+#include <QStringList>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <map>
@@ -71,5 +72,19 @@ struct OpenedDb {
     GenSizes sizes;
 };
 const OpenedDb* openedDatabase(benchmark::State& state, db::Engine engine);
+
+// A step run in a process of its own, for a benchmark of what a process does
+// the first time: runInChild starts the benchmark program again with the
+// step's name and arguments in its environment; that process (see main) runs
+// only the step and writes the line the step returns (what it measured) to
+// its standard output, which runInChild returns. Empty when the process
+// failed (its messages go to this program's error output). Register a step
+// with a namespace-scope `static const bool x = registerChildStep(...)`.
+using ChildStep = std::function<QString(const QStringList& args)>;
+bool registerChildStep(const QString& name, ChildStep step);
+QString runInChild(const QString& name, const QStringList& args);
+// In main, once the application object exists: when the environment names a
+// step, runs it, writes its line and returns true (the program then ends).
+bool runChildStep();
 
 } // namespace bench

@@ -19,8 +19,10 @@
 //                           the same day book as the user opens it (the window made
 //                           by the main window's factory, shown and painted, with
 //                           the question answered); _first: the first report of a
-//                           session, each run on a connection of its own opened
-//                           just before (the opening not timed)
+//                           session: each run starts the benchmark program again
+//                           (its database and month given), which opens the
+//                           database and runs the report once, the report alone
+//                           timed (not the start nor the opening)
 //   TaxSplitDateWise        the GST split of sales by date for the busiest month
 //                           and for the year; _floor: the month's (the year's) line
 //                           sums per day and rate by one plain statement
@@ -43,7 +45,8 @@
 #include "vouchers/VoucherStore.h"
 
 #include <QApplication>
-#include <QScopeGuard>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <sys/resource.h>
@@ -57,17 +60,23 @@ double peakMegabytes()
     return double(u.ru_maxrss) / 1024.0;
 }
 
+// The company the books are read from, as the program's login leaves it.
+void useForBooks(const db::Database& db)
+{
+    gLogin().gAdoConnection = db;
+    gLogin().gAccessLevel.clear();
+    gSettings().gStateCode = 32;
+    gSettings().gQtyFormat = "#0";
+    gSettings().gAmtFormat = "#0.00";
+}
+
 const bench::OpenedDb* booksDb(benchmark::State& state, db::Engine engine)
 {
     static bench::ConsolePrompter quiet(true);
     ui::setPrompter(&quiet);
     const bench::OpenedDb* o = bench::openedDatabase(state, engine);
     if (!o) return nullptr;
-    gLogin().gAdoConnection = o->db;
-    gLogin().gAccessLevel.clear();
-    gSettings().gStateCode = 32;
-    gSettings().gQtyFormat = "#0";
-    gSettings().gAmtFormat = "#0.00";
+    useForBooks(o->db);
     return o;
 }
 
@@ -108,6 +117,61 @@ QDate busiestMonth(const db::Database& db)
     return best;
 }
 
+// The day book of the month as the benchmark names it (the condensed or the
+// detailed form, the question answered) into `s`; the grid's rows.
+int dayBook(reportwindow::ReportState& s, Book book, const QDate& month, const QDate& monthEnd)
+{
+    static AnsweringPrompter answering;
+    answering.answer = book == Book::DayBookNo ? ui::No : ui::Yes;
+    ui::setPrompter(&answering);
+    s.detailPressed = book == Book::DayBookDetailYes;
+    reportwindow::FillDayBook(s, month, monthEnd);
+    return s.grid.rows();
+}
+
+// The postings summed per pair of ledgers, narration and day with both
+// ledgers' names, in the report's order: the rows the condensed day book
+// reads (the grid adds each day's lines). The rows read.
+int dayBookFloor(const db::Database& db, const QDate& month, const QDate& monthEnd)
+{
+    const QString d = db.dialect().dateParam();
+    return int(db.rows("SELECT g.TrDate, g.AmountD, g.DrLID, g.CrLID, g.AmountC, lD.LAliasName, "
+                       "lC.LAliasName, g.UserNarration FROM (SELECT v.TrDate, SUM(v.AmountD) AS AmountD, "
+                       "v.DrLID, v.CrLID, SUM(v.AmountC) AS AmountC, v.UserNarration, MIN(v.MainID) AS "
+                       "MainID FROM tblVoucher v WHERE v.Optional = 0 AND v.TrType <> 'Opening' AND "
+                       "v.TrDate BETWEEN " + d + " AND " + d + " GROUP BY v.DrLID, v.CrLID, "
+                       "v.UserNarration, v.TrDate) g JOIN tblLedger lD ON g.DrLID = lD.LID JOIN tblLedger "
+                       "lC ON g.CrLID = lC.LID ORDER BY g.TrDate, g.MainID, CASE WHEN g.AmountD <> 0 "
+                       "THEN 0 ELSE 1 END, g.DrLID, g.CrLID, g.UserNarration",
+                       {month, monthEnd}).size());
+}
+
+// The first report of a process (`_first`), in the process runInChild
+// starts: arguments the engine ("SQLite" / "PostgreSQL"), the book (as a
+// number) and the month's first day; the line "<nanoseconds> <rows> <peak MB>".
+const bool firstBookStep = bench::registerChildStep("FirstBook", [](const QStringList& a) -> QString {
+    if (a.size() < 3) return {};
+    static bench::ConsolePrompter quiet(true);
+    ui::setPrompter(&quiet);
+    const db::Engine engine = a[0] == "PostgreSQL" ? db::Engine::PostgreSQL : db::Engine::SQLite;
+    const Book book = Book(a[1].toInt());
+    const QDate month = QDate::fromString(a[2], Qt::ISODate), monthEnd = month.addMonths(1).addDays(-1);
+    db::Database db = bench::benchDatabase(engine, bench::GenSizes::fromEnvironment());
+    useForBooks(db);
+    int rows = 0;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        reportwindow::ReportState s;
+        s.db = db;
+        rows = book == Book::DayBookFloor ? dayBookFloor(db, month, monthEnd) : dayBook(s, book, month, monthEnd);
+    }
+    const qint64 ns = timer.nsecsElapsed();
+    gLogin().gAdoConnection = db::Database();
+    db.close();
+    return QString("%1 %2 %3").arg(ns).arg(rows).arg(peakMegabytes());
+});
+
 void BM_Book(benchmark::State& state, db::Engine engine, Book book, bool first = false)
 {
     const bench::OpenedDb* b = booksDb(state, engine);
@@ -118,22 +182,28 @@ void BM_Book(benchmark::State& state, db::Engine engine, Book book, bool first =
     const QDate month = busiest[engine], monthEnd = month.addMonths(1).addDays(-1);
     state.SetLabel(month.toString("MMM yyyy").toStdString());
     int rows = 0;
+    if (first) {
+        double peak = 0;
+        for (auto _ : state) {
+            const QString engineName = engine == db::Engine::PostgreSQL ? "PostgreSQL" : "SQLite";
+            const QStringList out =
+                bench::runInChild("FirstBook", {engineName, QString::number(int(book)), month.toString(Qt::ISODate)})
+                    .split(u' ');
+            if (out.size() < 3) {
+                state.SkipWithError("the report's own process failed");
+                return;
+            }
+            state.SetIterationTime(out[0].toDouble() / 1e9);
+            rows = out[1].toInt();
+            peak = std::max(peak, out[2].toDouble());
+        }
+        state.counters["rows"] = rows;
+        state.counters["peak_MB"] = peak;
+        return;
+    }
     for (auto _ : state) {
         reportwindow::ReportState s;
         s.db = b->db;
-        if (first) {
-            state.PauseTiming();
-            s.db = db::Database::open(b->db.server(), b->db.name());
-            gLogin().gAdoConnection = s.db;
-            state.ResumeTiming();
-        }
-        const auto session = qScopeGuard([&] {
-            if (!first) return;
-            state.PauseTiming();
-            gLogin().gAdoConnection = b->db;
-            s.db.close();
-            state.ResumeTiming();
-        });
         switch (book) {
         case Book::Ledger: {
             QString alias;
@@ -152,14 +222,7 @@ void BM_Book(benchmark::State& state, db::Engine engine, Book book, bool first =
         case Book::Monthly: reportwindow::MonthlySummary(s, from, to, false); break;
         case Book::DayBookYes:
         case Book::DayBookNo:
-        case Book::DayBookDetailYes: {
-            static AnsweringPrompter answering;
-            answering.answer = book == Book::DayBookNo ? ui::No : ui::Yes;
-            ui::setPrompter(&answering);
-            s.detailPressed = book == Book::DayBookDetailYes;
-            reportwindow::FillDayBook(s, month, monthEnd);
-            break;
-        }
+        case Book::DayBookDetailYes: dayBook(s, book, month, monthEnd); break;
         case Book::DayBookWindowYes:
         case Book::DayBookWindowNo: {
             // As the day book's menu entry opens it: the window's factory runs
@@ -187,22 +250,9 @@ void BM_Book(benchmark::State& state, db::Engine engine, Book book, bool first =
             state.ResumeTiming();
             continue;
         }
-        case Book::DayBookFloor: {
-            const QString d = b->db.dialect().dateParam();
-            // The postings summed per pair of ledgers, narration and day with
-            // both ledgers' names, in the report's order: the rows the
-            // condensed day book reads (the grid adds each day's lines).
-            rows = int(s.db.rows("SELECT g.TrDate, g.AmountD, g.DrLID, g.CrLID, g.AmountC, lD.LAliasName, "
-                                  "lC.LAliasName, g.UserNarration FROM (SELECT v.TrDate, SUM(v.AmountD) AS AmountD, "
-                                  "v.DrLID, v.CrLID, SUM(v.AmountC) AS AmountC, v.UserNarration, MIN(v.MainID) AS "
-                                  "MainID FROM tblVoucher v WHERE v.Optional = 0 AND v.TrType <> 'Opening' AND "
-                                  "v.TrDate BETWEEN " + d + " AND " + d + " GROUP BY v.DrLID, v.CrLID, "
-                                  "v.UserNarration, v.TrDate) g JOIN tblLedger lD ON g.DrLID = lD.LID JOIN tblLedger "
-                                  "lC ON g.CrLID = lC.LID ORDER BY g.TrDate, g.MainID, CASE WHEN g.AmountD <> 0 "
-                                  "THEN 0 ELSE 1 END, g.DrLID, g.CrLID, g.UserNarration",
-                                  {month, monthEnd}).size());
+        case Book::DayBookFloor:
+            rows = dayBookFloor(b->db, month, monthEnd);
             continue;
-        }
         case Book::TaxSplitMonth:
         case Book::TaxSplitYear: {
             reports::TaxSplitArgs a;
@@ -287,13 +337,15 @@ BOOK(DayBookMonth_detail_yes, DayBookDetailYes)
 BOOK(DayBookMonth_floor, DayBookFloor)
 BOOK(DayBookMonth_window_yes, DayBookWindowYes)
 BOOK(DayBookMonth_window_no, DayBookWindowNo)
-BENCHMARK_CAPTURE(BM_Book, DayBookMonth_yes_first_SQLite, kSQLite, Book::DayBookYes, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Book, DayBookMonth_yes_first_PostgreSQL, kPg, Book::DayBookYes, true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Book, DayBookMonth_floor_first_SQLite, kSQLite, Book::DayBookFloor, true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Book, DayBookMonth_floor_first_PostgreSQL, kPg, Book::DayBookFloor, true)
-    ->Unit(benchmark::kMillisecond);
+// A process of its own per run: the time is the report's, measured there.
+#define FIRST_BOOK(name, which)                                                                            \
+    BENCHMARK_CAPTURE(BM_Book, name##_SQLite, kSQLite, Book::which, true)                                 \
+        ->Unit(benchmark::kMillisecond)->UseManualTime();                                                  \
+    BENCHMARK_CAPTURE(BM_Book, name##_PostgreSQL, kPg, Book::which, true)                                  \
+        ->Unit(benchmark::kMillisecond)->UseManualTime();
+
+FIRST_BOOK(DayBookMonth_yes_first, DayBookYes)
+FIRST_BOOK(DayBookMonth_floor_first, DayBookFloor)
 BOOK(TaxSplitDateWiseMonth, TaxSplitMonth)
 BOOK(TaxSplitDateWiseYear, TaxSplitYear)
 BOOK(TaxSplitDateWiseMonth_floor, TaxSplitFloor)

@@ -1,4 +1,5 @@
 // Benchmarks: an offscreen QApplication, then Google Benchmark.
+#include "BenchSupport.h"
 #include "DataGenerator.h"
 
 #include <QApplication>
@@ -7,6 +8,11 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A benchmark's step run in a process of its own (see runInChild).
+    if (bench::runChildStep()) {
+        bench::runBenchExit();
+        return 0;
+    }
     ::benchmark::Initialize(&argc, argv);
     if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ::benchmark::RunSpecifiedBenchmarks();
