@@ -14,6 +14,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <tuple>
 
@@ -85,10 +86,9 @@ void detail::checkRead(const QSqlQuery& q, const QString& sql)
 
 namespace {
 
-// A bill of the period as its rows need it: a small supply (see loadBills)
-// only by its bill type, the others whole.
+// A bill of the period that is not a small supply (see loadBills), as its
+// rows need it.
 struct BillOfPeriod {
-    bool small = false;
     qint64 id = 0;
     QString no, dateText, place, billType, gstType, gstin, name, port, shippingNo, shippingDate, kind;
     QDate date;
@@ -161,35 +161,40 @@ void Gstr1::loadBills()
     // tuned for it (see db::LargePass), on a snapshot of its own.
     db::Transaction read(d->db, db::TxMode::ReadSnapshot);
     const db::LargePass pass(d->db, db::LargePass::Reads::Sorted);
-    std::vector<BillOfPeriod> billsRead;
+    // Each bill's place in billsRead, or for a small supply -1 less its kind:
+    // kE (e-commerce) and kZero (a zero-rated type) added.
+    enum { kE = 1, kZero = 2 };
+    std::deque<BillOfPeriod> billsRead;
     QHash<qint64, int> billIndex;
     {
         QSqlQuery q = streamed(d->db, billsSql, billsParams);
         while (q.next()) {
-            BillOfPeriod b;
-            b.id = db::toInt(q.value(0));
-            b.small = db::toInt(q.value(1)) != 0;
-            b.billType = billTypeKey(db::toText(q.value(8)));
-            if (!b.small) {
-                b.no = db::toText(q.value(2)).trimmed();
-                b.date = db::toDate(q.value(3));
-                b.value = toPaise(db::toDouble(q.value(4)));
-                const QString billGstin = db::toText(q.value(10)).trimmed();
-                b.gstin = registered(billGstin) ? billGstin : db::toText(q.value(11)).trimmed();
-                b.name = db::toText(q.value(12)).trimmed();
-                b.storedState = int(db::toInt(q.value(5)));
-                b.stateId = d->supplyState(b.billType, b.storedState, b.gstin);
-                b.place = d->place(b.billType, b.stateId, b.storedState, db::toText(q.value(6)),
-                                   db::toText(q.value(7)));
-                b.gstType = db::toText(q.value(9));
-                b.port = db::toText(q.value(13)).trimmed();
-                b.shippingNo = db::toText(q.value(14)).trimmed();
-                b.shippingDate = toolDateText(db::toText(q.value(15)));
-                b.kind = db::toText(q.value(16)).trimmed();
+            const qint64 id = db::toInt(q.value(0));
+            const QString billType = billTypeKey(db::toText(q.value(8)));
+            if (db::toInt(q.value(1)) != 0) {
+                billIndex.insert(id, -1 - ((isECommerce(billType) ? kE : 0) + (isZeroRatedType(billType) ? kZero : 0)));
+                continue;
             }
+            billIndex.insert(id, int(billsRead.size()));
+            BillOfPeriod& b = billsRead.emplace_back();
+            b.id = id;
+            b.billType = billType;
+            b.no = db::toText(q.value(2)).trimmed();
+            b.date = db::toDate(q.value(3));
+            b.value = toPaise(db::toDouble(q.value(4)));
+            const QString billGstin = db::toText(q.value(10)).trimmed();
+            b.gstin = registered(billGstin) ? billGstin : db::toText(q.value(11)).trimmed();
+            b.name = db::toText(q.value(12)).trimmed();
+            b.storedState = int(db::toInt(q.value(5)));
+            b.stateId = d->supplyState(b.billType, b.storedState, b.gstin);
+            b.place = d->place(b.billType, b.stateId, b.storedState, db::toText(q.value(6)),
+                               db::toText(q.value(7)));
+            b.gstType = db::toText(q.value(9));
+            b.port = db::toText(q.value(13)).trimmed();
+            b.shippingNo = db::toText(q.value(14)).trimmed();
+            b.shippingDate = toolDateText(db::toText(q.value(15)));
+            b.kind = db::toText(q.value(16)).trimmed();
             b.ecommerce = isECommerce(b.billType);
-            billIndex.insert(b.id, int(billsRead.size()));
-            billsRead.push_back(std::move(b));
         }
         checkRead(q, billsSql);
         q.finish();
@@ -203,36 +208,44 @@ void Gstr1::loadBills()
         smallPlace = d->place(QString(), company, company, state.empty() ? QString() : db::toText(state[0][0]),
                               state.empty() ? QString() : db::toText(state[0][1]));
     }
-    const ExemptRow smallNil = Data::exemptRow(false, false);
+    // The small supplies summed by e-commerce or not and rate; their
+    // nil-rated lines apart.
+    std::map<std::pair<int, qint64>, std::pair<qint64, qint64>> smallSums;
+    qint64 smallNil = 0;
+    bool anySmallNil = false;
     std::vector<ListedRate> rates;
     {
         QSqlQuery q = streamed(d->db, ratesSql, p);
         qint64 id = -1;
-        int bill = -1;
+        int bill = 0;
+        bool known = false;
         while (q.next()) {
             const qint64 rowId = db::toInt(q.value(0));
             if (rowId != id) {
                 id = rowId;
-                bill = billIndex.value(id, -1);
+                const auto it = billIndex.constFind(id);
+                known = it != billIndex.cend();
+                if (known) bill = it.value();
             }
             // Every bill of the rates was read above, on the same snapshot.
-            if (bill < 0) continue;
-            const BillOfPeriod& b = billsRead[size_t(bill)];
+            if (!known) continue;
             const double rate = db::toDouble(q.value(1));
             const qint64 taxable = toPaise(db::toDouble(q.value(2)));
             const qint64 cess = toPaise(db::toDouble(q.value(3)));
-            if (!b.small) {
+            if (bill >= 0) {
                 rates.push_back({bill, rate, taxable, cess, toPaise(db::toDouble(q.value(4))),
                                  toPaise(db::toDouble(q.value(5)))});
                 continue;
             }
+            const int kind = -1 - bill;
             const qint64 key = rateKey(rate);
-            if (key == 0 && !isZeroRatedType(b.billType)) {
+            if (key == 0 && !(kind & kZero)) {
                 // Nil-rated goods: the exemp table.
-                d->nilRated[smallNil] += taxable;
+                smallNil += taxable;
+                anySmallNil = true;
                 continue;
             }
-            auto& v = d->smallBills[{b.ecommerce ? 0 : 1, smallPlace, key}];
+            auto& v = smallSums[{kind & kE ? 0 : 1, key}];
             v.first += taxable;
             v.second += cess;
         }
@@ -240,6 +253,12 @@ void Gstr1::loadBills()
         q.finish();
     }
     read.commit();
+    if (anySmallNil) d->nilRated[Data::exemptRow(false, false)] += smallNil;
+    for (const auto& [key, v] : smallSums) {
+        auto& sum = d->smallBills[{key.first, smallPlace, key.second}];
+        sum.first += v.first;
+        sum.second += v.second;
+    }
 
     // The tables' order: by date, bill and rate.
     std::sort(rates.begin(), rates.end(), [&billsRead](const ListedRate& a, const ListedRate& b) {
