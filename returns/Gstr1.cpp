@@ -132,9 +132,11 @@ void Gstr1::loadBills()
     // Most bills of a shop are small supplies within its own state: neither of
     // a registered buyer's kind nor exports, at the company's state (which
     // places them there). Their rates are only summed into the b2cs and exemp
-    // tables, so only their bill type is read. The server's test is kept on
-    // the safe side of the tables' own rules (a kind or bill type merely
-    // naming B2B or EXPORT is read whole and placed here).
+    // tables, so only their kind (e-commerce, zero-rated) is kept; each bill's
+    // rate still comes to the paisa on its own before it is summed, as the
+    // bill shows it. The server's test is kept on the safe side of the tables'
+    // own rules (a kind or bill type merely naming B2B or EXPORT is read whole
+    // and placed here).
     const QString small =
         Data::knownState(d->req.companyState)
             ? QStringLiteral("CASE WHEN COALESCE(s.StateID, -1) = ? AND UPPER(COALESCE(s.GSTType, '')) NOT LIKE "
