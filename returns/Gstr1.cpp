@@ -14,6 +14,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <tuple>
 
@@ -83,6 +84,28 @@ void detail::checkRead(const QSqlQuery& q, const QString& sql)
     if (q.lastError().isValid()) throw db::DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
 }
 
+namespace {
+
+// A bill of the period that is not a small supply (see loadBills), as its
+// rows need it.
+struct BillOfPeriod {
+    qint64 id = 0;
+    QString no, dateText, place, billType, gstType, gstin, name, port, shippingNo, shippingDate, kind;
+    QDate date;
+    qint64 value = 0;
+    int stateId = 0, storedState = 0;
+    bool ecommerce = false;
+};
+
+// One rate of a bill that is not a small supply.
+struct ListedRate {
+    int bill = 0;           // index into the bills read
+    double rate = 0;
+    qint64 taxable = 0, cess = 0, tax = 0, igst = 0;
+};
+
+} // namespace
+
 void Gstr1::loadBills()
 {
     if (d->billsLoaded) return;
@@ -92,111 +115,211 @@ void Gstr1::loadBills()
     d->exp = gstr1::exp();
     if (d->billKinds.isEmpty()) return;
     const QString dp = d->dateParam();
-    const QString sql =
-        "SELECT s.InvId, s.InvNo, s.InvDate, s.BillAmt, s.StateID, st.StateCode, st.State, "
-        "COALESCE(s.BillType, 'Regular Sales') AS BillType, s.GSTType, s.PARTYGSTIN, l.Fax, COALESCE(NULLIF(l.LAliasName, ''), l.LName) AS ReceiverName, "
-        "s.Portcode, s.ShippingBillNo, s.ShippingBillDate, g.Rate, g.Taxable, g.Cess, g.Tax, g.IGST, s.VchType "
-        "FROM (SELECT si.InvID AS InvID, " + billRateExpr() + " AS Rate, SUM(" + taxBaseExpr("iTaxableAmt", "Qty") +
-        ") AS Taxable, SUM(COALESCE(si.Icessamt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax, "
-        "SUM(COALESCE(si.IGSTTaxAmt, 0)) AS IGST "
-        "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
-        "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND (s.Cancelled = 0 OR s.Cancelled IS NULL) AND " + gstOnly("s") + " "
-        "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
-        "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") "
-        "GROUP BY si.InvID, " + billRateExpr() + ") g "
-        "JOIN tblSales s ON s.InvId = g.InvID "
-        "LEFT JOIN tblStates st ON st.StateId = s.StateID "
-        "LEFT JOIN tblLedger l ON l.LID = s.LedgerId "
-        "ORDER BY s.InvDate, s.InvId, g.Rate";
     // Bills not cancelled are asked for by the column itself (not through
     // COALESCE): the server then counts them from the column's statistics,
     // where it would count on a handful and look each bill's lines up one by one.
+    const QString bills =
+        "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND (s.Cancelled = 0 OR s.Cancelled IS NULL) AND " + gstOnly("s") + " "
+        "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
+        "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") ";
     db::Params p{d->req.from, d->req.to};
     for (const QString& k : d->billKinds) p << k;
     for (const QString& k : kReturnKinds) p << k;
     p << kEstimate;
+    // The bills and their rates come apart: each bill's texts once, and the
+    // rates as figures (which the server need not join with the bills' texts
+    // nor sort: they are put in the tables' order here).
+    // Most bills of a shop are small supplies within its own state: neither of
+    // a registered buyer's kind nor exports, at the company's state (which
+    // places them there). Their rates are only summed into the b2cs and exemp
+    // tables, so only their kind (e-commerce, zero-rated) is kept; each bill's
+    // rate still comes to the paisa on its own before it is summed, as the
+    // bill shows it. The server's test is kept on the safe side of the tables'
+    // own rules (a kind or bill type merely naming B2B or EXPORT is read whole
+    // and placed here).
+    const QString small =
+        Data::knownState(d->req.companyState)
+            ? QStringLiteral("CASE WHEN COALESCE(s.StateID, -1) = ? AND UPPER(COALESCE(s.GSTType, '')) NOT LIKE "
+                             "'%GSTR1 B2B%' AND UPPER(COALESCE(s.BillType, '')) NOT LIKE '%EXPORT%' THEN 1 ELSE 0 END")
+            : QStringLiteral("0");
+    const QString billsSql =
+        "SELECT s.InvId, " + small + ", s.InvNo, s.InvDate, s.BillAmt, s.StateID, st.StateCode, st.State, "
+        "COALESCE(s.BillType, 'Regular Sales') AS BillType, s.GSTType, s.PARTYGSTIN, l.Fax, "
+        "COALESCE(NULLIF(l.LAliasName, ''), l.LName) AS ReceiverName, s.Portcode, s.ShippingBillNo, "
+        "s.ShippingBillDate, s.VchType "
+        "FROM tblSales s LEFT JOIN tblStates st ON st.StateId = s.StateID LEFT JOIN tblLedger l ON l.LID = s.LedgerId " +
+        bills;
+    db::Params billsParams;
+    if (small != QLatin1String("0")) billsParams << d->req.companyState;
+    billsParams += p;
+    // Grouped by the rate's place in the list: SQLite then works the rate out
+    // once a line, not once more for the group (a quarter of its time).
+    const QString ratesSql =
+        "SELECT si.InvID, " + billRateExpr() + ", SUM(" + taxBaseExpr("iTaxableAmt", "Qty") + "), "
+        "SUM(COALESCE(si.Icessamt, 0)), SUM(" + taxExpr() + "), SUM(COALESCE(si.IGSTTaxAmt, 0)) "
+        "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId " + bills +
+        "GROUP BY si.InvID, 2";
     // The year's lines are sorted into their bill and rate groups: a pass
     // tuned for it (see db::LargePass), on a snapshot of its own.
     db::Transaction read(d->db, db::TxMode::ReadSnapshot);
     const db::LargePass pass(d->db, db::LargePass::Reads::Sorted);
-    QSqlQuery q = streamed(d->db, sql, p);
+    // Each bill's place in billsRead, or for a small supply -1 less its kind:
+    // kE (e-commerce) and kZero (a zero-rated type) added.
+    enum { kE = 1, kZero = 2 };
+    std::deque<BillOfPeriod> billsRead;
+    QHash<qint64, int> billIndex;
+    {
+        QSqlQuery q = streamed(d->db, billsSql, billsParams);
+        while (q.next()) {
+            const qint64 id = db::toInt(q.value(0));
+            const QString billType = billTypeKey(db::toText(q.value(8)));
+            if (db::toInt(q.value(1)) != 0) {
+                billIndex.insert(id, -1 - ((isECommerce(billType) ? kE : 0) + (isZeroRatedType(billType) ? kZero : 0)));
+                continue;
+            }
+            billIndex.insert(id, int(billsRead.size()));
+            BillOfPeriod& b = billsRead.emplace_back();
+            b.id = id;
+            b.billType = billType;
+            b.no = db::toText(q.value(2)).trimmed();
+            b.date = db::toDate(q.value(3));
+            b.value = toPaise(db::toDouble(q.value(4)));
+            const QString billGstin = db::toText(q.value(10)).trimmed();
+            b.gstin = registered(billGstin) ? billGstin : db::toText(q.value(11)).trimmed();
+            b.name = db::toText(q.value(12)).trimmed();
+            b.storedState = int(db::toInt(q.value(5)));
+            b.stateId = d->supplyState(b.billType, b.storedState, b.gstin);
+            b.place = d->place(b.billType, b.stateId, b.storedState, db::toText(q.value(6)),
+                               db::toText(q.value(7)));
+            b.gstType = db::toText(q.value(9));
+            b.port = db::toText(q.value(13)).trimmed();
+            b.shippingNo = db::toText(q.value(14)).trimmed();
+            b.shippingDate = toolDateText(db::toText(q.value(15)));
+            b.kind = db::toText(q.value(16)).trimmed();
+            b.ecommerce = isECommerce(b.billType);
+        }
+        checkRead(q, billsSql);
+        q.finish();
+    }
+    // The place of the small supplies: the company's state.
+    QString smallPlace;
+    if (small != QLatin1String("0")) {
+        const std::vector<db::Row> state =
+            d->db.rows(QStringLiteral("SELECT StateCode, State FROM tblStates WHERE StateId = ?"), {d->req.companyState});
+        const int company = d->req.companyState;
+        smallPlace = d->place(QString(), company, company, state.empty() ? QString() : db::toText(state[0][0]),
+                              state.empty() ? QString() : db::toText(state[0][1]));
+    }
+    // The small supplies summed by e-commerce or not and rate; their
+    // nil-rated lines apart.
+    std::map<std::pair<int, qint64>, std::pair<qint64, qint64>> smallSums;
+    qint64 smallNil = 0;
+    bool anySmallNil = false;
+    std::vector<ListedRate> rates;
+    {
+        QSqlQuery q = streamed(d->db, ratesSql, p);
+        qint64 id = -1;
+        int bill = 0;
+        bool known = false;
+        while (q.next()) {
+            const qint64 rowId = db::toInt(q.value(0));
+            if (rowId != id) {
+                id = rowId;
+                const auto it = billIndex.constFind(id);
+                known = it != billIndex.cend();
+                if (known) bill = it.value();
+            }
+            // Every bill of the rates was read above, on the same snapshot.
+            if (!known) continue;
+            const double rate = db::toDouble(q.value(1));
+            const qint64 taxable = toPaise(db::toDouble(q.value(2)));
+            const qint64 cess = toPaise(db::toDouble(q.value(3)));
+            if (bill >= 0) {
+                rates.push_back({bill, rate, taxable, cess, toPaise(db::toDouble(q.value(4))),
+                                 toPaise(db::toDouble(q.value(5)))});
+                continue;
+            }
+            const int kind = -1 - bill;
+            const qint64 key = rateKey(rate);
+            if (key == 0 && !(kind & kZero)) {
+                // Nil-rated goods: the exemp table.
+                smallNil += taxable;
+                anySmallNil = true;
+                continue;
+            }
+            auto& v = smallSums[{kind & kE ? 0 : 1, key}];
+            v.first += taxable;
+            v.second += cess;
+        }
+        checkRead(q, ratesSql);
+        q.finish();
+    }
+    read.commit();
+    if (anySmallNil) d->nilRated[Data::exemptRow(false, false)] += smallNil;
+    for (const auto& [key, v] : smallSums) {
+        auto& sum = d->smallBills[{key.first, smallPlace, key.second}];
+        sum.first += v.first;
+        sum.second += v.second;
+    }
+
+    // The tables' order: by date, bill and rate.
+    std::sort(rates.begin(), rates.end(), [&billsRead](const ListedRate& a, const ListedRate& b) {
+        const BillOfPeriod& x = billsRead[size_t(a.bill)];
+        const BillOfPeriod& y = billsRead[size_t(b.bill)];
+        if (x.date != y.date) return x.date < y.date;
+        if (x.id != y.id) return x.id < y.id;
+        return a.rate < b.rate;
+    });
     const QString ecom = d->req.ecommerceGstin.trimmed();
     const QString kN = QStringLiteral("N");
-    // What a bill's rows share, read at its first row. The rows come by date,
-    // so a date's text is made once.
-    qint64 id = -1;
-    QString no, dateText, place, billType, gstType, gstin, name, port, shippingNo, shippingDate, ecomOfBill;
     QDate date;
-    qint64 value = 0;
-    int stateId = 0;
-    bool ecommerce = false;
-    while (q.next()) {
-        const qint64 rowId = db::toInt(q.value(0));
-        if (rowId != id) {
-            id = rowId;
-            no = db::toText(q.value(1)).trimmed();
-            const QDate rowDate = db::toDate(q.value(2));
-            if (rowDate != date || dateText.isNull()) {
-                date = rowDate;
+    QString dateText;
+    for (const ListedRate& r : rates) {
+        BillOfPeriod& b = billsRead[size_t(r.bill)];
+        if (b.dateText.isNull()) {
+            // The rows come by date, so a date's text is made once.
+            if (b.date != date || dateText.isNull()) {
+                date = b.date;
                 dateText = toolDate(date);
             }
-            value = toPaise(db::toDouble(q.value(3)));
-            billType = billTypeKey(db::toText(q.value(7)));
-            const QString billGstin = db::toText(q.value(9)).trimmed();
-            gstin = registered(billGstin) ? billGstin : db::toText(q.value(10)).trimmed();
-            name = db::toText(q.value(11)).trimmed();
-            const int storedState = int(db::toInt(q.value(4)));
-            stateId = d->supplyState(billType, storedState, gstin);
-            place = d->place(billType, stateId, storedState, db::toText(q.value(5)), db::toText(q.value(6)));
-            gstType = db::toText(q.value(8));
-            port = db::toText(q.value(12)).trimmed();
-            shippingNo = db::toText(q.value(13)).trimmed();
-            shippingDate = toolDateText(db::toText(q.value(14)));
-            ecommerce = isECommerce(billType);
-            ecomOfBill = ecommerce ? ecom : QString();
+            b.dateText = dateText;
         }
-        const qint64 rate = rateKey(db::toDouble(q.value(15)));
-        const qint64 taxable = toPaise(db::toDouble(q.value(16)));
-        const qint64 cess = toPaise(db::toDouble(q.value(17)));
-        const qint64 tax = toPaise(db::toDouble(q.value(18)));
-        if (d->unplaceable(billType, int(db::toInt(q.value(4))), gstin, toPaise(db::toDouble(q.value(19))))) {
-            const QString entry = QStringLiteral("%1 %2 of %3 (%4)")
-                                      .arg(db::toText(q.value(20)).trimmed(), no, dateText, name);
+        const qint64 rate = rateKey(r.rate);
+        if (d->unplaceable(b.billType, b.storedState, b.gstin, r.igst)) {
+            const QString entry = QStringLiteral("%1 %2 of %3 (%4)").arg(b.kind, b.no, b.dateText, b.name);
             if (d->unplaced.isEmpty() || d->unplaced.last() != entry) d->unplaced << entry;
         }
         using P = CellValue;
-        const BillClass c = d->classOf(billType, gstType, stateId, value, date);
-        if (rate == 0 && c != BillClass::Export && !isZeroRatedType(billType)) {
+        const BillClass c = d->classOf(b.billType, b.gstType, b.stateId, b.value, b.date);
+        if (rate == 0 && c != BillClass::Export && !isZeroRatedType(b.billType)) {
             // Nil-rated goods: the exemp table, not the invoice tables.
-            d->nilRated[Data::exemptRow(c == BillClass::B2B, d->interState(stateId))] += taxable;
+            d->nilRated[Data::exemptRow(c == BillClass::B2B, d->interState(b.stateId))] += r.taxable;
             continue;
         }
+        const QString ecomOfBill = b.ecommerce ? ecom : QString();
         switch (c) {
         case BillClass::B2CS: {
-            auto& v = d->smallBills[{ecommerce ? 0 : 1, place, rate}];
-            v.first += taxable;
-            v.second += cess;
+            auto& v = d->smallBills[{b.ecommerce ? 0 : 1, b.place, rate}];
+            v.first += r.taxable;
+            v.second += r.cess;
             break;
         }
         case BillClass::B2B:
-            d->b2b.rows.append({gstin, name, no, dateText, P::paise(value), place, kN, QString(),
-                                supplyType(billType, tax != 0), ecomOfBill, P::paise(rate), P::paise(taxable),
-                                P::paise(cess)});
+            d->b2b.rows.append({b.gstin, b.name, b.no, b.dateText, P::paise(b.value), b.place, kN, QString(),
+                                supplyType(b.billType, r.tax != 0), ecomOfBill, P::paise(rate), P::paise(r.taxable),
+                                P::paise(r.cess)});
             break;
         case BillClass::B2CL:
-            d->b2cl.rows.append({no, dateText, P::paise(value), place, QString(), P::paise(rate), P::paise(taxable),
-                                 P::paise(cess), ecomOfBill});
+            d->b2cl.rows.append({b.no, b.dateText, P::paise(b.value), b.place, QString(), P::paise(rate),
+                                 P::paise(r.taxable), P::paise(r.cess), ecomOfBill});
             break;
         case BillClass::Export:
-            d->exp.rows.append({tax > 0 ? QStringLiteral("WPAY") : QStringLiteral("WOPAY"), no, dateText,
-                                P::paise(value), port, shippingNo, shippingDate, P::paise(rate), P::paise(taxable),
-                                P::paise(cess)});
+            d->exp.rows.append({r.tax > 0 ? QStringLiteral("WPAY") : QStringLiteral("WOPAY"), b.no, b.dateText,
+                                P::paise(b.value), b.port, b.shippingNo, b.shippingDate, P::paise(rate),
+                                P::paise(r.taxable), P::paise(r.cess)});
             break;
         }
     }
-    checkRead(q, sql);
-    q.finish();
-    read.commit();
 }
 
 void Gstr1::loadNotes()

@@ -81,6 +81,11 @@ QVector<Section> Gstr1::hsn()
         const QString outer = "SELECT g.GSTType, i.HSNCODE, i.Unit, g.Rate, g.Qty, g.Taxable, g.IGST, g.CGST, g.SGST, "
                               "g.Cess FROM (";
         const QString byItem = ") g LEFT JOIN tblItemMaster i ON i.ItemID = g.ItemID";
+        // The kind of the buyer only parts the rows of a split table.
+        const QString gstType = split ? QStringLiteral("s.GSTType") : QStringLiteral("''");
+        // Grouped by the places of the kind and the rate in the list (SQLite
+        // then works the rate out once a line, see Gstr1::loadBills).
+        const QString groups = split ? QStringLiteral("GROUP BY 1, 2, 3") : QStringLiteral("GROUP BY 2, 3");
         // The lines are sorted into their item and rate groups: a pass tuned
         // for it (see db::LargePass), both statements on one snapshot.
         db::Transaction read(d->db, db::TxMode::ReadSnapshot);
@@ -89,14 +94,14 @@ QVector<Section> Gstr1::hsn()
             // Bills not cancelled by the column itself, which the server
             // counts from its statistics (as the bills of loadBills).
             const QString sql =
-                outer + "SELECT s.GSTType AS GSTType, si.ItemId AS ItemID, " + rate + " AS Rate, "
+                outer + "SELECT " + gstType + " AS GSTType, si.ItemId AS ItemID, " + rate + " AS Rate, "
                 "SUM(si.Qty + COALESCE(si.Free, 0)) AS Qty, " + sums6("iTaxableAmt", "Qty") +
                 "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
                 "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND (s.Cancelled = 0 OR s.Cancelled IS NULL) AND si.Qty > 0 "
                 "AND " + gstOnly("s") + " "
                 "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
                 "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") "
-                "GROUP BY s.GSTType, si.ItemId, " + rate + byItem;
+                + groups + byItem;
             db::Params p{d->req.from, d->req.to};
             for (const QString& k : d->billKinds) p << k;
             for (const QString& k : kReturnKinds) p << k;
@@ -110,13 +115,13 @@ QVector<Section> Gstr1::hsn()
             // Bills not cancelled by the column itself, which the server
             // counts from its statistics (as the bills of loadBills).
             const QString sql =
-                outer + "SELECT s.GSTType AS GSTType, si.ItemID AS ItemID, " + noteRate + " AS Rate, "
+                outer + "SELECT " + gstType + " AS GSTType, si.ItemID AS ItemID, " + noteRate + " AS Rate, "
                 "SUM(COALESCE(si.QtyIN, 0) + COALESCE(si.Free, 0)) AS Qty, " + sums6("ItaxableAmt", "QtyIN") +
                 "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
                 + noteOriginalJoin() +
                 "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +
                 placeholders(kReturnKinds.size()) + ") "
-                "GROUP BY s.GSTType, si.ItemID, " + noteRate + byItem;
+                + groups + byItem;
             db::Params p{kEstimate, d->req.from, d->req.to};
             for (const QString& k : kReturnKinds) p << k;
             QSqlQuery q = streamed(d->db, sql, p);

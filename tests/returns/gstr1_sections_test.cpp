@@ -132,6 +132,30 @@ TEST_P(Gstr1Test, SpecialZonesECommerceAndExportNotes)
     EXPECT_EQ(ur, QStringList({"EXPWOP", "EXPWP"}));
 }
 
+// Bills of the company's own state find their table however their kind and
+// bill type are spelt (case, spaces, none stored), whether or not the state is
+// stored, and a small bill's nil-rated line goes to exemp.
+TEST_P(Gstr1Test, OwnStateBillsFindTheirTableWhateverTheSpelling)
+{
+    bill(1, QDate(2024, 8, 5), kRegistered, 32, " gstr1 b2b ", {{5, 400}});
+    bill(2, QDate(2024, 8, 6), kWalkIn, 32, "GSTR1 B2CS", {{0, 5000}}, "export with pay");
+    bill(3, QDate(2024, 8, 7), kWalkIn, 32, "GSTR1 B2CS", {{0, 300}, {5, 200}});
+    bill(4, QDate(2024, 8, 8), kWalkIn, 32, "GSTR1 B2CS", {{12, 100}});
+    db.exec("UPDATE tblSales SET BillType = NULL WHERE InvId = 4");
+    bill(5, QDate(2024, 8, 9), kWalkIn, 32, "GSTR1 B2CS", {{18, 50}}, "E Commerce ");
+    bill(6, QDate(2024, 8, 9), kWalkIn, 0, "GSTR1 B2CS", {{5, 60}});
+    const QVector<Section> a = run(request());
+    EXPECT_EQ(lines(section(a, "b2b,sez,de")),
+              QStringList({"32AAACR1234A1Z5|RAVI MEDICALS|S1|05-Aug-2024|420.00|32-Kerala|N||Regular B2B||5.00|400.00|0.00"}));
+    EXPECT_EQ(lines(section(a, "exp")),
+              QStringList({"WOPAY|S2|06-Aug-2024|5000.00|INCOK4|SB2|07-Aug-2024|0.00|5000.00|0.00"}));
+    EXPECT_EQ(lines(section(a, "b2cs")),
+              QStringList({"E|32-Kerala||18.00|50.00|0.00|32ECOMM1234E1Z5", "OE|32-Kerala||5.00|260.00|0.00|",
+                           "OE|32-Kerala||12.00|100.00|0.00|"}));
+    EXPECT_EQ(lines(section(a, "exemp")), QStringList({"Intra-State supplies to unregistered persons|300.00|0.00|0.00"}));
+    EXPECT_TRUE(section(a, "b2cl").rows.isEmpty());
+}
+
 // An export or SEZ supply without tax shows the goods' own rate (IGST, or
 // CGST + SGST, of the item), in the invoice tables and in HSN; an item gone
 // from the master counts as rate 0. A taxed line keeps its own rate.
