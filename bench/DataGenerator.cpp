@@ -536,7 +536,7 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
     // ---- batches and the stock ledger
     {
         db::Transaction t(db);
-        IndexesOff off(db, {"tblStock", "tblStockHistory"});
+        IndexesOff stockOff(db, {"tblStock"});
         BulkInsert stk(db, "tblStock",
                        {"StockId", "ItemID", "Batch", "Expiry", "Qty", "Prate", "SRate", "Mrp", "PTR",
                         "blnBanned", "MfgDate", "RateInclusive", "SupplierID", "SupplierName", "PurchInvNo",
@@ -549,6 +549,9 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
                      QString("PI%1").arg(k + 1), s.yearStart.toString("dd-MMM-yyyy"), b.opening, 0.0});
         }
         stk.finish();
+        // The ledger's totals look their batch's rate up as rows come in.
+        stockOff.restore();
+        IndexesOff off(db, {"tblStockHistory"});
 
         const QStringList hisCols{"StockHisId", "VchDate", "VchType", "RefId", "AdnlRefID", "ItemID", "Batch",
                                   "Expiry", "QtyIN", "QtyOut", "PvalueIN", "PvalueOut", "SValueIN", "SValueOut",
