@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -474,8 +475,13 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
         const qint64 catBase = db::toInt(db.scalar("SELECT MAX(CategoryID) FROM tblCategories"));
         BulkInsert mnf(db, "tblManufacturers", {"MnfID", "MnfName", "MnfCode", "MobileNo"});
         QStringList mnfNames;
-        for (int m = 1; m <= s.manufacturers; ++m)
-            mnfNames << QString("%1 %2 LTD").arg(pick(rng, kStems)).arg(pick(rng, kPlaces));
+        QSet<QString> mnfTaken;   // a manufacturer's name is unique
+        for (int m = 1; m <= s.manufacturers; ++m) {
+            QString name = QString("%1 %2 LTD").arg(pick(rng, kStems)).arg(pick(rng, kPlaces));
+            if (mnfTaken.contains(name)) name = QString("%1 %2").arg(name).arg(m);
+            mnfTaken.insert(name);
+            mnfNames << name;
+        }
         for (int m = 1; m <= s.manufacturers; ++m)
             mnf.add({mnfBase + m, mnfNames[m - 1],
                      QString("M%1").arg(m, 4, 10, QChar('0')), QString("98%1").arg(rng.range(10000000, 99999999))});

@@ -158,15 +158,16 @@ void BM_Book(benchmark::State& state, db::Engine engine, Book book, bool first =
             const bool sheet = book == Book::BalanceFloor;
             const QString d = b->db.dialect().dateParam();
             const int year = from.month() < 4 ? from.year() - 1 : from.year();
-            // The stock: opening kinds only (the sheet's profit opens the day
-            // before the year, where only the opening stock lies), with the
-            // years before (the sheet's and the account's opening), and all.
-            const QString value = "t.Qty * t.Prate";
+            // The stock: with the years before (the account's and the sheet's
+            // opening), at the year's end, and for the sheet opening kinds
+            // only (its profit opens the day before the year, where only the
+            // opening stock lies).
+            const QString value = "SUM(t.Qty * t.Prate) FILTER (WHERE ";
             const db::Row stock =
-                s.db.rows("SELECT SUM(" + value + ") FILTER (WHERE t.Opening = 1), SUM(" + value + ") FILTER (WHERE "
-                          "t.Opening = 1 OR (t.FyYear > 0 AND t.FyYear < ?)), SUM(" + value + ") FILTER (WHERE "
-                          "t.FyYear > 0) FROM tblStockTotal t JOIN tblItemMaster i ON i.ItemID = t.ItemID AND "
-                          "i.ActiveStatus = 1", {year})
+                s.db.rows("SELECT " + value + "t.Opening = 1 OR (t.FyYear > 0 AND t.FyYear < ?)), " + value +
+                          "t.FyYear > 0)" + (sheet ? ", " + value + "t.Opening = 1)" : QString()) +
+                          " FROM tblStockTotal t JOIN tblItemMaster i ON i.ItemID = t.ItemID AND i.ActiveStatus = 1",
+                          {year})
                     .at(0);
             rows = stock.values.size();
             if (!sheet) {
