@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlError>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -543,7 +543,7 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
     // ---- batches and the stock ledger
     {
         db::Transaction t(db);
-        IndexesOff off(db, {"tblStock", "tblStockHistory"});
+        IndexesOff stockOff(db, {"tblStock"});
         BulkInsert stk(db, "tblStock",
                        {"StockId", "ItemID", "Batch", "Expiry", "Qty", "Prate", "SRate", "Mrp", "PTR",
                         "blnBanned", "MfgDate", "RateInclusive", "SupplierID", "SupplierName", "PurchInvNo",
@@ -556,6 +556,9 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
                      QString("PI%1").arg(k + 1), s.yearStart.toString("dd-MMM-yyyy"), b.opening, 0.0});
         }
         stk.finish();
+        // The ledger's totals look their batch's rate up as rows come in.
+        stockOff.restore();
+        IndexesOff off(db, {"tblStockHistory"});
 
         const QStringList hisCols{"StockHisId", "VchDate", "VchType", "RefId", "AdnlRefID", "ItemID", "Batch",
                                   "Expiry", "QtyIN", "QtyOut", "PvalueIN", "PvalueOut", "SValueIN", "SValueOut",

@@ -2,8 +2,18 @@
 // wholesaler, on SQLite and, when a server is configured, PostgreSQL:
 //   LedgerStatementBusiest  the statement of the busiest customer for the year
 //   TrialBalanceYear        the trial balance drawn into the report window
-//   ProfitAndLossYear       the profit and loss account of the year
-//   BalanceSheetYear        the balance sheet at the year's end
+//   ProfitAndLossYear       the profit and loss account of the year; _floor: its
+//                           figures by plain statements on the same connection:
+//                           the year's opening and closing stock valued from the
+//                           stock ledger's totals per batch and year (with the
+//                           batches' rates they carry) of the active items, and
+//                           the year's sum of each group of a profit and loss
+//                           nature from the ledgers' day totals
+//   BalanceSheetYear        the balance sheet at the year's end; _floor: the stock
+//                           before the year (opening kinds only, and with the
+//                           years before), at its end, each group's balance to the
+//                           year's end with its sums of the year and before it
+//                           from the day totals, and the opening balances' difference
 //   OutstandingBusiest      the bill-wise outstanding of the busiest customer
 //   CustomerWiseAll         "Customer Wise": the open bills of every customer
 //   MonthlySummaryYear      the monthly summary of the voucher kinds
@@ -81,7 +91,7 @@ const bench::OpenedDb* booksDb(benchmark::State& state, db::Engine engine)
 }
 
 enum class Book {
-    Ledger, Trial, PandL, Balance, Outstanding, CustomerWise, Monthly,
+    Ledger, Trial, PandL, PandLFloor, Balance, BalanceFloor, Outstanding, CustomerWise, Monthly,
     DayBookYes, DayBookNo, DayBookDetailYes, DayBookFloor, DayBookWindowYes, DayBookWindowNo, TaxSplitMonth,
     TaxSplitYear, TaxSplitFloor, TaxSplitYearFloor
 };
@@ -213,6 +223,48 @@ void BM_Book(benchmark::State& state, db::Engine engine, Book book, bool first =
         case Book::Trial: reportwindow::TrialBalance(s, from, to); break;
         case Book::PandL: reportwindow::PandLAccount(s, from, to); break;
         case Book::Balance: reportwindow::BalanceSheet(s, from, to); break;
+        case Book::PandLFloor:
+        case Book::BalanceFloor: {
+            const bool sheet = book == Book::BalanceFloor;
+            const QString d = b->db.dialect().dateParam();
+            const int year = from.month() < 4 ? from.year() - 1 : from.year();
+            // The stock: with the years before (the account's and the sheet's
+            // opening), at the year's end, and for the sheet opening kinds
+            // only (its profit opens the day before the year, where only the
+            // opening stock lies).
+            const QString value = "SUM(t.Qty * t.Prate) FILTER (WHERE ";
+            const db::Row stock =
+                s.db.rows("SELECT " + value + "t.Opening = 1 OR (t.FyYear > 0 AND t.FyYear < ?)), " + value +
+                          "t.FyYear > 0)" + (sheet ? ", " + value + "t.Opening = 1)" : QString()) +
+                          " FROM tblStockTotal t JOIN tblItemMaster i ON i.ItemID = t.ItemID AND i.ActiveStatus = 1",
+                          {year})
+                    .at(0);
+            rows = stock.values.size();
+            if (!sheet) {
+                rows += int(s.db.rows("SELECT g.AccountGroup, g.Nature, SUM(t.AmountD) - SUM(t.AmountC) FROM "
+                                      "tblLedgerDayTotal t JOIN tblLedger l ON l.LID = t.LID JOIN tblAccountGroup g ON "
+                                      "g.AccountGroupID = l.AccountGroupID WHERE t.Optional = 0 AND t.TrDate >= " + d +
+                                      " AND t.TrDate <= " + d + " AND g.Nature IN ('Direct Expense', 'Direct Income', "
+                                      "'InDirect Expense', 'InDirect Income') GROUP BY g.AccountGroupID, "
+                                      "g.AccountGroup, g.Nature ORDER BY g.AccountGroup",
+                                      {from, to})
+                                .size());
+                continue;
+            }
+            rows += int(s.db.rows("SELECT g.AccountGroup, g.Nature, v.* FROM (SELECT l.AccountGroupID, "
+                                  "SUM(t.AmountD) - SUM(t.AmountC) AS Balance, SUM(CASE WHEN t.TrDate >= " + d +
+                                  " THEN t.AmountD - t.AmountC ELSE 0 END) AS Year, SUM(CASE WHEN t.TrDate < " + d +
+                                  " THEN t.AmountD - t.AmountC ELSE 0 END) AS Before FROM tblLedgerDayTotal t JOIN tblLedger l ON "
+                                  "l.LID = t.LID WHERE t.Optional = 0 AND t.TrDate <= " + d + " GROUP BY "
+                                  "l.AccountGroupID) v JOIN tblAccountGroup g ON g.AccountGroupID = v.AccountGroupID "
+                                  "ORDER BY g.AccountGroup",
+                                  {from.addDays(-1), from.addDays(-1), to})
+                            .size());
+            rows += int(s.db.rows("SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE Optional = 0 AND TrType = "
+                                  "'Opening' AND DrLID = 0 AND TrDate <= " + d, {to})
+                            .size());
+            continue;
+        }
         case Book::Outstanding:
             reportwindow::FillOutstanding(s, b->sizes.busyParty(), to, {}, 0, " Customer : ", false, nullptr, 0);
             break;
@@ -327,7 +379,9 @@ const auto kPg = db::Engine::PostgreSQL;
 BOOK(LedgerStatementBusiest, Ledger)
 BOOK(TrialBalanceYear, Trial)
 BOOK(ProfitAndLossYear, PandL)
+BOOK(ProfitAndLossYear_floor, PandLFloor)
 BOOK(BalanceSheetYear, Balance)
+BOOK(BalanceSheetYear_floor, BalanceFloor)
 BOOK(OutstandingBusiest, Outstanding)
 BOOK(CustomerWiseAll, CustomerWise)
 BOOK(MonthlySummaryYear, Monthly)

@@ -262,13 +262,15 @@ std::optional<int> yearsUpTo(const db::Database& db, const LedgerDates& dates, c
 // The valuation from the ledger's totals per batch and financial year
 // (tblStockTotal), when every date of it falls between two years or on a side
 // of its year without rows: a row per batch and year instead of a row per
-// movement. Each total is valued at its batch's rate as the ledger's rows are.
+// movement. Each total is valued at its batch's rate as the ledger's rows are;
+// the totals carry that rate (kept in step with the batches by the schema's
+// triggers), so only the active items are joined, by their id.
 std::optional<std::vector<double>> stockValuesByYear(const db::Database& db, const LedgerDates& dates,
                                                      const QList<QDate>& openings, const QDate& to)
 {
     QStringList sums;
     db::Params values;
-    const QString value = "t.Qty * s.Prate";
+    const QString value = "t.Qty * t.Prate";
     for (const QDate& before : openings) {
         const std::optional<int> y = yearsBefore(db, dates, before);
         if (!y) return std::nullopt;
@@ -279,10 +281,8 @@ std::optional<std::vector<double>> stockValuesByYear(const db::Database& db, con
     if (!y) return std::nullopt;
     sums << "SUM(" + value + ") FILTER (WHERE t.FyYear > 0 AND t.FyYear < ?)";
     values << *y;
-    const db::Dialect& dialect = db.dialect();
-    const db::Row r = db.rows("SELECT " + sums.join(", ") + " FROM tblStockTotal t JOIN (tblStock s JOIN "
-                              "tblItemMaster i ON i.ItemID = s.ItemID AND i.ActiveStatus = 1) ON s.ItemID = t.ItemID "
-                              "AND " + dialect.prefixKey("s.Batch") + " = " + dialect.prefixKey("t.Batch"),
+    const db::Row r = db.rows("SELECT " + sums.join(", ") + " FROM tblStockTotal t JOIN tblItemMaster i ON "
+                              "i.ItemID = t.ItemID AND i.ActiveStatus = 1 WHERE t.Prate IS NOT NULL",
                               values)
                           .at(0);
     std::vector<double> out;

@@ -52,6 +52,11 @@ const std::vector<IndexDef>& allIndexes() {
          "(lower(replace(CAST(ItemName AS TEXT), ' ', ''))) {BYTEORDER}, ItemID", false},
         {"IX_tblItemMaster_DescKey", "tblItemMaster",
          "(lower(replace(CAST(Description AS TEXT), ' ', ''))) {BYTEORDER}, ItemID", false},
+        // The active items' ids, read from the index alone where a statement
+        // values stock of the active items only (the stock value of whole
+        // years): the server otherwise reads every item's wide row.
+        {"IX_tblItemMaster_Active", "tblItemMaster", "ItemID", false, false, IndexEngines::PostgreSQL,
+         "ActiveStatus = 1"},
         {"IX_tblEmployeeMaster_Code", "tblEmployeeMaster", "EmpCode", false},
         // stock
         {"IX_tblStock_ItemBatch", "tblStock", "ItemID, Batch", true},

@@ -11,11 +11,19 @@
 // ledger row. The batch compares as the books compare batches (letter case
 // ignored), so spellings of one batch share a total.
 //
+// Each total also carries its batch's purchase rate (Prate of the tblStock
+// row of its item and batch; NULL while there is none), so the valuation
+// needs no join with the batches: a new total looks its rate up, and
+// triggers on tblStock put the rate of every total of a batch anew when the
+// batch is added, removed, renamed, moved to another item or given another
+// rate (a change of its quantity alone, as every bill makes, does nothing).
+//
 // SQLite: row triggers. PostgreSQL: inserts and deletes by statement triggers
 // over the statement's rows, so a document's lines update each total once;
 // TRUNCATE empties the totals too. On both, an update changes the totals only
 // for rows whose summed or key columns change.
 
+#include "core/db/Dialect.h"
 #include "core/schema/SchemaDefs.h"
 #include "core/schema/Upkeep.h"
 
@@ -25,7 +33,9 @@ namespace {
 
 // Bump the number when the triggers, the keys or the table change: databases
 // then get the new ones and their totals filled anew.
-const char* const kTriggerPrefix = "trg_stocktotal2_";
+const char* const kTriggerPrefix = "trg_stocktotal3_";
+// The triggers on tblStock that keep the totals' rates.
+const char* const kRatePrefix = "trg_stockrate1_";
 
 bool isPg(const db::Database& db) { return db.engine() == db::Engine::PostgreSQL; }
 
@@ -67,6 +77,25 @@ QString countedIf(const QString& row) {
 
 const char* const kColumns = "ItemID, Batch, FyYear, Opening, Qty, LedgerRows";
 
+// Batches equal as the books compare them (letter case ignored); `column` is
+// a column of a table (on SQLite its NOCASE collation decides).
+QString sameBatch(const db::Database& db, const QString& column, const QString& other) {
+    return db.dialect().prefixKey(column) + " = " + db.dialect().prefixKey(other);
+}
+
+// The rate of the batch of `item` and `batch` (NULL without one). The batches
+// of an item are unique by their name, letter case ignored.
+QString rateOf(const db::Database& db, const QString& item, const QString& batch) {
+    return "(SELECT s.Prate FROM tblStock s WHERE s.ItemID = " + item + " AND " + sameBatch(db, "s.Batch", batch) +
+           " LIMIT 1)";
+}
+
+// Puts the rate anew on every total of the batch `item` and `batch` name.
+QString rateAnew(const db::Database& db, const QString& item, const QString& batch) {
+    return "UPDATE tblStockTotal SET Prate = " + rateOf(db, "tblStockTotal.ItemID", "tblStockTotal.Batch") +
+           " WHERE ItemID = " + item + " AND " + sameBatch(db, "Batch", batch) + ";";
+}
+
 // On SQLite the totals are kept in their key's order (no row ids): the
 // valuation seeks each batch's totals and finds them together, on one page.
 QString createTable(const db::Database& db) {
@@ -77,6 +106,7 @@ QString createTable(const db::Database& db) {
             Opening {INT} NOT NULL,
             Qty {FLOAT} NOT NULL DEFAULT 0,
             LedgerRows {INT} NOT NULL DEFAULT 0,
+            Prate {FLOAT},
             PRIMARY KEY (ItemID, Batch, FyYear, Opening)
         )"};
     return createTableSql(db, table) + (isPg(db) ? QString() : QStringLiteral(" WITHOUT ROWID"));
@@ -84,8 +114,9 @@ QString createTable(const db::Database& db) {
 const char* const kKey = "ItemID, Batch, FyYear, Opening";
 
 QStringList sqliteTriggers(const db::Database& db) {
-    const QString add = "INSERT INTO tblStockTotal (" + QLatin1String(kColumns) + ") SELECT NEW.ItemID, NEW.Batch, " +
-                        yearOf(db, "NEW") + ", " + openingOf("NEW") + ", " + qtyOf("NEW") + ", 1 WHERE " +
+    const QString add = "INSERT INTO tblStockTotal (" + QLatin1String(kColumns) + ", Prate) SELECT NEW.ItemID, "
+                        "NEW.Batch, " + yearOf(db, "NEW") + ", " + openingOf("NEW") + ", " + qtyOf("NEW") + ", 1, " +
+                        rateOf(db, "NEW.ItemID", "NEW.Batch") + " WHERE " +
                         countedIf("NEW") + " ON CONFLICT (" + QLatin1String(kKey) +
                         ") DO UPDATE SET Qty = Qty + excluded.Qty, LedgerRows = LedgerRows + 1;";
     const QString keyIsOld = "ItemID = OLD.ItemID AND Batch = OLD.Batch AND FyYear = " + yearOf(db, "OLD") +
@@ -93,10 +124,18 @@ QStringList sqliteTriggers(const db::Database& db) {
     const QString take = "UPDATE tblStockTotal SET Qty = Qty - (" + qtyOf("OLD") + "), LedgerRows = LedgerRows - 1 WHERE " +
                          keyIsOld + "; DELETE FROM tblStockTotal WHERE " + keyIsOld + " AND LedgerRows <= 0;";
     const QString p = QLatin1String(kTriggerPrefix);
+    const QString r = QLatin1String(kRatePrefix);
     return {"CREATE TRIGGER " + p + "ins AFTER INSERT ON tblStockHistory BEGIN " + add + " END",
             "CREATE TRIGGER " + p + "del AFTER DELETE ON tblStockHistory BEGIN " + take + " END",
             "CREATE TRIGGER " + p + "upd AFTER UPDATE OF ItemID, Batch, VchDate, VchType, QtyIN, QtyOut, "
-            "blnNonSaleable ON tblStockHistory WHEN " + changedWhen("IS NOT") + " BEGIN " + take + " " + add + " END"};
+            "blnNonSaleable ON tblStockHistory WHEN " + changedWhen("IS NOT") + " BEGIN " + take + " " + add + " END",
+            "CREATE TRIGGER " + r + "ins AFTER INSERT ON tblStock BEGIN " + rateAnew(db, "NEW.ItemID", "NEW.Batch") +
+                " END",
+            "CREATE TRIGGER " + r + "del AFTER DELETE ON tblStock BEGIN " + rateAnew(db, "OLD.ItemID", "OLD.Batch") +
+                " END",
+            "CREATE TRIGGER " + r + "upd AFTER UPDATE OF ItemID, Batch, Prate ON tblStock WHEN OLD.ItemID IS NOT "
+            "NEW.ItemID OR OLD.Batch IS NOT NEW.Batch OR OLD.Prate IS NOT NEW.Prate BEGIN " +
+                rateAnew(db, "OLD.ItemID", "OLD.Batch") + " " + rateAnew(db, "NEW.ItemID", "NEW.Batch") + " END"};
 }
 
 QStringList pgTriggers(const db::Database& db) {
@@ -110,8 +149,8 @@ QStringList pgTriggers(const db::Database& db) {
     };
     const auto apply = [&](const QString& changes) {
         return "INSERT INTO tblStockTotal AS t (" + QLatin1String(kColumns) +
-               ") SELECT ItemID, Batch, y, o, SUM(q), SUM(n) FROM (" + changes +
-               ") x GROUP BY ItemID, Batch, y, o ON CONFLICT (" + QLatin1String(kKey) +
+               ", Prate) SELECT x.ItemID, x.Batch, y, o, SUM(q), SUM(n), " + rateOf(db, "x.ItemID", "x.Batch") +
+               " FROM (" + changes + ") x GROUP BY x.ItemID, x.Batch, y, o ON CONFLICT (" + QLatin1String(kKey) +
                ") DO UPDATE SET Qty = t.Qty + EXCLUDED.Qty, LedgerRows = t.LedgerRows + EXCLUDED.LedgerRows;";
     };
     const QString dropEmpty = QStringLiteral(
@@ -133,8 +172,9 @@ QStringList pgTriggers(const db::Database& db) {
         "DELETE FROM tblStockTotal WHERE " + keyIsOld + " AND LedgerRows <= 0; "
         "END IF; "
         "IF " + countedIf("NEW") + " THEN "
-        "INSERT INTO tblStockTotal AS t (" + QLatin1String(kColumns) + ") VALUES (NEW.ItemID, NEW.Batch, " +
-        yearOf(db, "NEW") + ", " + openingOf("NEW") + ", " + qtyOf("NEW") + ", 1) ON CONFLICT (" +
+        "INSERT INTO tblStockTotal AS t (" + QLatin1String(kColumns) + ", Prate) VALUES (NEW.ItemID, NEW.Batch, " +
+        yearOf(db, "NEW") + ", " + openingOf("NEW") + ", " + qtyOf("NEW") + ", 1, " +
+        rateOf(db, "NEW.ItemID", "NEW.Batch") + ") ON CONFLICT (" +
         QLatin1String(kKey) + ") DO UPDATE SET Qty = t.Qty + EXCLUDED.Qty, LedgerRows = t.LedgerRows + 1; "
         "END IF; RETURN NULL; END";
     const QString fn = p + "fn";
@@ -151,9 +191,43 @@ QStringList pgTriggers(const db::Database& db) {
             "FOR EACH STATEMENT EXECUTE FUNCTION " + fn + "()"};
 }
 
-// Its triggers: SQLite has three row triggers, PostgreSQL four statement triggers.
+// The rates on PostgreSQL: batches added or removed by statement (over the
+// statement's rows), a changed batch row by row.
+QStringList pgRateTriggers(const db::Database& db) {
+    const QString r = QLatin1String(kRatePrefix), fn = r + "fn";
+    const auto anew = [&](const char* rows) {
+        return "UPDATE tblStockTotal t SET Prate = " + rateOf(db, "t.ItemID", "t.Batch") + " FROM (SELECT DISTINCT "
+               "ItemID, Batch FROM " + QLatin1String(rows) + ") b WHERE t.ItemID = b.ItemID AND " +
+               sameBatch(db, "t.Batch", "b.Batch") + ";";
+    };
+    const QString body = "BEGIN "
+                         "IF TG_OP = 'TRUNCATE' THEN UPDATE tblStockTotal SET Prate = NULL WHERE Prate IS NOT NULL; "
+                         "ELSIF TG_OP = 'INSERT' THEN " + anew("rate_new") +
+                         " ELSIF TG_OP = 'DELETE' THEN " + anew("rate_old") +
+                         " END IF; RETURN NULL; END";
+    const QString rowBody = "BEGIN " + rateAnew(db, "OLD.ItemID", "OLD.Batch") + " " +
+                            rateAnew(db, "NEW.ItemID", "NEW.Batch") + " RETURN NULL; END";
+    return {"CREATE OR REPLACE FUNCTION " + fn + "() RETURNS trigger LANGUAGE plpgsql AS $body$" + body + "$body$",
+            "CREATE OR REPLACE FUNCTION " + fn + "_row() RETURNS trigger LANGUAGE plpgsql AS $body$" + rowBody +
+                "$body$",
+            "CREATE TRIGGER " + r + "ins AFTER INSERT ON tblStock REFERENCING NEW TABLE AS rate_new "
+            "FOR EACH STATEMENT EXECUTE FUNCTION " + fn + "()",
+            "CREATE TRIGGER " + r + "del AFTER DELETE ON tblStock REFERENCING OLD TABLE AS rate_old "
+            "FOR EACH STATEMENT EXECUTE FUNCTION " + fn + "()",
+            "CREATE TRIGGER " + r + "upd AFTER UPDATE ON tblStock FOR EACH ROW WHEN (OLD.ItemID IS DISTINCT FROM "
+            "NEW.ItemID OR OLD.Batch IS DISTINCT FROM NEW.Batch OR OLD.Prate IS DISTINCT FROM NEW.Prate) "
+            "EXECUTE FUNCTION " + fn + "_row()",
+            "CREATE TRIGGER " + r + "trunc AFTER TRUNCATE ON tblStock FOR EACH STATEMENT EXECUTE FUNCTION " + fn +
+                "()"};
+}
+
+// Its triggers: SQLite has three row triggers, PostgreSQL three statement
+// triggers and one row trigger; on tblStock the same.
 TotalsTriggers triggers(const db::Database& db) {
     return {"tblStockHistory", "trg_stocktotal", kTriggerPrefix, isPg(db) ? 4 : 3};
+}
+TotalsTriggers rateTriggers(const db::Database& db) {
+    return {"tblStock", "trg_stockrate", kRatePrefix, isPg(db) ? 4 : 3};
 }
 
 } // namespace
@@ -162,21 +236,36 @@ const char* stockTotalsVersion() { return kTriggerPrefix; }
 
 bool stockTotalsInPlace(const db::Database& db, const Catalog& cat) {
     if (!cat.hasTable("tblStockHistory")) return true;   // nothing to keep yet
-    if (!cat.hasTable("tblStockTotal")) return false;
-    return totalsTriggersInPlace(db, triggers(db));
+    if (!cat.hasTable("tblStockTotal") || !cat.hasColumn("tblStockTotal", "Prate")) return false;
+    return totalsTriggersInPlace(db, triggers(db)) &&
+           (!cat.hasTable("tblStock") || totalsTriggersInPlace(db, rateTriggers(db)));
 }
 
 int syncStockTotals(const db::Database& db, const Catalog& cat) {
     if (!cat.hasTable("tblStockHistory")) return 0;
-    if (!cat.hasTable("tblStockTotal")) db.exec(createTable(db));
     dropTotalsTriggers(db, triggers(db));
-    for (const QString& sql : isPg(db) ? pgTriggers(db) : sqliteTriggers(db)) db.exec(sql);
-    // The totals of the rows already stored.
+    dropTotalsTriggers(db, rateTriggers(db));
+    // Totals of an older layout (without rates) are made anew: they are all
+    // refilled below.
+    if (cat.hasTable("tblStockTotal") && !cat.hasColumn("tblStockTotal", "Prate")) db.exec("DROP TABLE tblStockTotal");
+    if (!cat.hasTable("tblStockTotal") || !cat.hasColumn("tblStockTotal", "Prate")) db.exec(createTable(db));
+    const QStringList sqls = isPg(db) ? pgTriggers(db) : sqliteTriggers(db);
+    for (const QString& sql : sqls) {
+        // The rates' triggers wait for a layout with batches.
+        if (!cat.hasTable("tblStock") && sql.contains(QLatin1String(kRatePrefix))) continue;
+        db.exec(sql);
+    }
+    if (isPg(db) && cat.hasTable("tblStock"))
+        for (const QString& sql : pgRateTriggers(db)) db.exec(sql);
+    // The totals of the rows already stored, with their batches' rates.
     db.exec("DELETE FROM tblStockTotal");
     const QString h = QStringLiteral("h");
-    return db.execAffected("INSERT INTO tblStockTotal (" + QLatin1String(kColumns) + ") SELECT h.ItemID, h.Batch, " +
-                           yearOf(db, h) + ", " + openingOf(h) + ", SUM(" + qtyOf(h) + "), COUNT(*) "
-                           "FROM tblStockHistory h WHERE " + countedIf(h) + " GROUP BY h.ItemID, h.Batch, 3, 4");
+    const QString totals = "SELECT h.ItemID, h.Batch, " + yearOf(db, h) + " AS y, " + openingOf(h) + " AS o, SUM(" +
+                           qtyOf(h) + ") AS q, COUNT(*) AS n FROM tblStockHistory h WHERE " + countedIf(h) +
+                           " GROUP BY h.ItemID, h.Batch, 3, 4";
+    const QString rate = cat.hasTable("tblStock") ? rateOf(db, "x.ItemID", "x.Batch") : QStringLiteral("NULL");
+    return db.execAffected("INSERT INTO tblStockTotal (" + QLatin1String(kColumns) + ", Prate) SELECT x.ItemID, "
+                           "x.Batch, x.y, x.o, x.q, x.n, " + rate + " FROM (" + totals + ") x");
 }
 
 } // namespace schema::detail

@@ -223,6 +223,22 @@ TEST_P(FinalAccountsFiguresTest, StockValuesOfWholeYearsAgreeWithARowByRowValuat
     expectSheetStock(fyStart, yearEnd);
     expectSheetStock(QDate(2025, 4, 1), QDate(2026, 3, 31));
 
+    // Batches changed after their rows: a rate, a batch added in another
+    // letter case than its rows', one renamed away from its rows and one
+    // removed. Every period still values as the rows do.
+    db.exec("UPDATE tblStock SET Prate = 3.25 WHERE ItemID = 6");
+    addBatch(3, "z", 1.5);
+    db.exec("UPDATE tblStock SET Batch = 'B9' WHERE ItemID = 1 AND Batch = 'B2'");
+    db.exec("DELETE FROM tblStock WHERE ItemID = 2");
+    for (const auto& p : periods) {
+        SCOPED_TRACE(qPrintable("after the batches changed: " + p.from.toString(Qt::ISODate) + " " +
+                                p.to.toString(Qt::ISODate)));
+        const StockValues v = OpeningAndClosingStock(db, p.from, p.to);
+        EXPECT_NEAR(v.opening, openingBefore(p.from), 1e-9);
+        EXPECT_NEAR(v.closing, closingAt(p.to), 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(closingAt(yearEnd), 109 * 10 + 4 * 1.5 + 25 * 3.25);
+
     // Which form valued each period shows when a total is put out of step
     // with the ledger (as no write of the books does): whole years move with
     // it, a split year does not.
@@ -230,7 +246,7 @@ TEST_P(FinalAccountsFiguresTest, StockValuesOfWholeYearsAgreeWithARowByRowValuat
     for (const auto& p : periods) {
         SCOPED_TRACE(qPrintable(p.from.toString(Qt::ISODate) + " " + p.to.toString(Qt::ISODate)));
         const StockValues v = OpeningAndClosingStock(db, p.from, p.to);
-        EXPECT_NEAR(v.closing, closingAt(p.to) + (p.wholeYears && p.to >= QDate(2024, 3, 31) ? 4 : 0), 1e-9);
+        EXPECT_NEAR(v.closing, closingAt(p.to) + (p.wholeYears && p.to >= QDate(2024, 3, 31) ? 3.25 : 0), 1e-9);
     }
 }
 

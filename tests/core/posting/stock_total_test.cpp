@@ -110,6 +110,40 @@ TEST_P(StockTotalTest, TotalsFollowEveryWriteOfTheStockLedger) {
     expectInStep("an item merged into another");
     EXPECT_FALSE(totals(false).isEmpty());
 
+    // Each total carries its batch's rate: writes of the batches (tblStock)
+    // put it anew, the batch matched with its letter case ignored.
+    const auto rateOf = [&](const QString& batch) {
+        const auto t = totals(false);
+        for (auto it = t.cbegin(); it != t.cend(); ++it)
+            if (it.key().startsWith("1|" + batch + "|")) return it.value().section(' ', 2);
+        return QString("no total");
+    };
+    EXPECT_EQ(rateOf("b1"), "10.0000");   // the stock writer's batch
+    EXPECT_EQ(rateOf("z"), "-");          // rows written straight into the ledger: no batch yet
+    const struct { const char* what; const char* sql; const char* b1, * z, * z2; } batches[] = {
+        {"a rate changed", "UPDATE tblStock SET Prate = 11 WHERE ItemID = 1 AND Batch = 'B1'", "11.0000", "-", "-"},
+        {"a quantity changed", "UPDATE tblStock SET Qty = Qty + 1", "11.0000", "-", "-"},
+        {"a batch added after its rows, in another letter case",
+         "INSERT INTO tblStock (StockId, ItemID, Batch, Qty, Prate) VALUES (9001, 1, 'z', 0, 4)", "11.0000",
+         "4.0000", "-"},
+        {"the batch renamed", "UPDATE tblStock SET Batch = 'z2' WHERE StockId = 9001", "11.0000", "-", "4.0000"},
+        {"only its letter case changed", "UPDATE tblStock SET Batch = 'Z2' WHERE StockId = 9001", "11.0000", "-",
+         "4.0000"},
+        {"moved to another item", "UPDATE tblStock SET ItemID = 2 WHERE StockId = 9001", "11.0000", "-", "-"},
+        {"two batches in one statement",
+         "INSERT INTO tblStock (StockId, ItemID, Batch, Qty, Prate) VALUES (9002, 1, 'Z', 0, 5), "
+         "(9003, 1, 'z2', 0, NULL)", "11.0000", "5.0000", "-"},
+        {"a rate given", "UPDATE tblStock SET Prate = 6 WHERE StockId = 9003", "11.0000", "5.0000", "6.0000"},
+        {"batches removed", "DELETE FROM tblStock WHERE StockId IN (9002, 9003) OR Batch = 'b1'", "-", "-", "-"},
+    };
+    for (const auto& b : batches) {
+        db.exec(b.sql);
+        expectInStep(b.what);
+        EXPECT_EQ(rateOf("b1"), b.b1) << b.what;
+        EXPECT_EQ(rateOf("z"), b.z) << b.what;
+        EXPECT_EQ(rateOf("z2"), b.z2) << b.what;
+    }
+
     company::clearAllData(db, "ADMIN");
     EXPECT_TRUE(totals(false).isEmpty());
 }
@@ -119,10 +153,11 @@ TEST_P(StockTotalTest, AnOlderDatabaseGetsItsTotalsAtTheNextConnection) {
     line("Purchase", mdlStock::StockIn, 1, 1, "B1", 10, QDate(2024, 6, 1));
     line("Sales", mdlStock::StockOut, 1, 1, "B1", 4, QDate(2025, 6, 1));
     // As a database made before the totals: no triggers, no table.
-    for (const db::Row& r : db.rows(isPg() ? "SELECT tgname FROM pg_trigger WHERE tgname LIKE 'trg_stocktotal%'"
+    for (const db::Row& r : db.rows(isPg() ? "SELECT tgname, tgrelid::regclass::text FROM pg_trigger WHERE "
+                                             "tgname LIKE 'trg_stocktotal%' OR tgname LIKE 'trg_stockrate%'"
                                            : "SELECT name FROM sqlite_master WHERE type = 'trigger' "
-                                             "AND name LIKE 'trg_stocktotal%'"))
-        db.exec(isPg() ? "DROP TRIGGER " + db::toText(r[0]) + " ON tblStockHistory"
+                                             "AND (name LIKE 'trg_stocktotal%' OR name LIKE 'trg_stockrate%')"))
+        db.exec(isPg() ? "DROP TRIGGER " + db::toText(r[0]) + " ON " + db::toText(r[1])
                        : "DROP TRIGGER " + db::toText(r[0]));
     db.exec("DROP TABLE tblStockTotal");
     line("Sales", mdlStock::StockOut, 2, 1, "B1", 1, QDate(2024, 7, 1));
