@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -474,8 +475,14 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
         const qint64 catBase = db::toInt(db.scalar("SELECT MAX(CategoryID) FROM tblCategories"));
         BulkInsert mnf(db, "tblManufacturers", {"MnfID", "MnfName", "MnfCode", "MobileNo"});
         QStringList mnfNames;
-        for (int m = 1; m <= s.manufacturers; ++m)
-            mnfNames << QString("%1 %2 LTD").arg(pick(rng, kStems)).arg(pick(rng, kPlaces));
+        // One record per name: a name drawn again takes its number.
+        QSet<QString> usedNames;
+        for (int m = 1; m <= s.manufacturers; ++m) {
+            QString name = QString("%1 %2 LTD").arg(pick(rng, kStems)).arg(pick(rng, kPlaces));
+            if (usedNames.contains(name)) name += QString(" %1").arg(m);
+            usedNames.insert(name);
+            mnfNames << name;
+        }
         for (int m = 1; m <= s.manufacturers; ++m)
             mnf.add({mnfBase + m, mnfNames[m - 1],
                      QString("M%1").arg(m, 4, 10, QChar('0')), QString("98%1").arg(rng.range(10000000, 99999999))});
