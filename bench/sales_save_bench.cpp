@@ -309,7 +309,8 @@ void BM_SalesOpen1000Window(benchmark::State& state, db::Engine engine, bool flo
         w->LoadWindow("Sales", false, 0, "", false);
         w->show();
         QApplication::processEvents();
-        for (int c = 0; c < w->msg->columnCount(); ++c) shownColumns += w->msg->isColumnHidden(c) ? 0 : 1;
+        for (int c = 0; c < w->msg->columnCount(); ++c)
+            shownColumns += w->msg->isColumnHidden(c) || w->msg->columnWidth(c) == 0 ? 0 : 1;
         for (auto _ : state) {
             if (!id) break;
             w->LoadWindow("Sales", false, 0, "", false);   // a new bill, as before the user chooses one

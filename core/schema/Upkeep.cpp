@@ -403,11 +403,20 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
     // On a server, a database this process has found complete before is not
     // read again at the next connection: the catalog read and the checks cost
     // a new session several round trips. A database restored or made anew
-    // under the same name has another object id, and is checked.
+    // under the same name has another object id, and views another program
+    // made have another version: either is checked.
     QString identity;
     if (db.engine() == db::Engine::PostgreSQL && !db.inTransaction()) {
-        identity = db::toText(db.scalar("SELECT oid FROM pg_database WHERE datname = current_database()"));
-        if (db::layoutRemembered(db, QStringLiteral("short stage"), identity)) return r;
+        try {
+            const db::Row id = db.rows("SELECT d.oid, (SELECT s.ValueName FROM tblAppSettings s WHERE s.KeyName = ?) "
+                                       "FROM pg_database d WHERE d.datname = current_database()",
+                                       {QLatin1String(kViewsVersionKey)})
+                                   .at(0);
+            identity = db::toText(id[0]) + QLatin1Char('\n') + db::toText(id[1]);
+        } catch (const std::exception&) {
+            identity.clear();   // checked in full
+        }
+        if (!identity.isEmpty() && db::layoutRemembered(db, QStringLiteral("short stage"), identity)) return r;
     }
     const auto remember = [&] {
         if (!identity.isEmpty()) db::rememberLayout(db, QStringLiteral("short stage"), identity);
