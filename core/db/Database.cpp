@@ -541,7 +541,10 @@ QHash<QString, QSet<QString>>& rememberedLayouts() {
     static QHash<QString, QSet<QString>> r;
     return r;
 }
-QString layoutKey(const Database& db) { return db.server().description() + QLatin1Char('\n') + db.name(); }
+QString layoutKey(const ServerConfig& server, const QString& name) {
+    return server.description() + QLatin1Char('\n') + name;
+}
+QString layoutKey(const Database& db) { return layoutKey(db.server(), db.name()); }
 } // namespace
 
 bool layoutRemembered(const Database& db, const QString& what, const QString& identity) {
@@ -561,14 +564,17 @@ static QHash<QString, QHash<QString, Database::Impl::TypedColumn>>& sharedTypedC
     return c;
 }
 
-static void forgetLayout(const Database& db) {
-    if (!db.impl()) return;
+void forgetLayout(const ServerConfig& server, const QString& name) {
     const std::lock_guard<std::mutex> lock(g_layoutMutex);
-    const QString key = layoutKey(db);
+    const QString key = layoutKey(server, name);
     rememberedLayouts().remove(key);
     auto& shared = sharedTypedColumns();
     for (auto it = shared.begin(); it != shared.end();)
         it = it.key().startsWith(key + QLatin1Char('\n')) ? shared.erase(it) : std::next(it);
+}
+
+static void forgetLayout(const Database& db) {
+    if (db.impl()) forgetLayout(db.server(), db.name());
 }
 
 static bool isSchemaChange(const QString& sql) {

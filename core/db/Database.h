@@ -148,6 +148,9 @@ void closeAllConnections();
 // connection) forgets everything remembered of that database.
 bool layoutRemembered(const Database& db, const QString& what, const QString& identity);
 void rememberLayout(const Database& db, const QString& what, const QString& identity);
+// Forgets it when this process drops, makes or replaces the database of that
+// name (a restore among them).
+void forgetLayout(const ServerConfig& server, const QString& name);
 
 // What a transaction is for: changes (it takes the write lock at once on
 // SQLite), or reading several statements from one consistent view of the
