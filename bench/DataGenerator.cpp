@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSet>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 

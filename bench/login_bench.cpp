@@ -2,7 +2,8 @@
 // connection and the upkeep's short part, settings, explorer shown; the login
 // window shown and its events handled first, as while the user types) on the demo
 // company of a first run (LoginToMainWindow) and on the generated wholesaler
-// year (LoginGeneratedYear). SQLite always; PostgreSQL too when VARNOK_TEST_PG
+// year (LoginGeneratedYear; _floor: what a login needs at its least, see
+// BM_LoginGeneratedYearFloor). SQLite always; PostgreSQL too when VARNOK_TEST_PG
 // (or VARNOK_BENCH_PG) names a server.
 #include "BenchSupport.h"
 
@@ -12,6 +13,7 @@
 #include "core/db/StatementCounts.h"
 #include "core/mdlSalesPrint.h"
 #include "core/provision/Provision.h"
+#include "core/shell/ExplorerLists.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/PasswordHash.h"
 #include "core/shell/SavedPassword.h"
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -231,6 +234,56 @@ void BM_LoginGeneratedYear(benchmark::State& state, db::Engine engine)
     runLogins(state, engine, true);
 }
 
+// The floor of LoginGeneratedYear: what a login needs at its least, on a
+// connection to the generated year already open (the login's is opened while
+// the user types): the user's row with the group's rights and the password
+// checked against its hash, the log row written, the company record and both
+// settings tables read (this system's and the company-wide, in one
+// statement), each statement prepared once for all the logins; then a plain
+// list of the explorer's categories shown and painted.
+void BM_LoginGeneratedYearFloor(benchmark::State& state, db::Engine engine)
+{
+    const bench::OpenedDb* o = bench::openedDatabase(state, engine);
+    if (!o) return;
+    const db::Database& db = o->db;
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+    const QString system = QStringLiteral("varnok_bench");
+    QListWidget explorer;
+    explorer.resize(240, 600);
+    explorer.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        explorer.clear();
+        explorer.repaint();
+        QElapsedTimer t;
+        t.start();
+        const auto user = db.rows("SELECT u.Pwd, u.Status, g.GroupName, g.AccessLevel, u.UserName FROM tblUserMaster u "
+                                  "JOIN tblUserGroupMaster g ON g.ID = u.GroupID WHERE u.UserName = ? "
+                                  "ORDER BY u.UserID LIMIT 1",
+                                  {QStringLiteral("ADMIN")});
+        if (user.empty() || !PasswordHash::verify(db::toText(user.front()[0]), "quort")) {
+            state.SkipWithError("the floor's user check failed");
+            break;
+        }
+        const QTime now = QTime::currentTime();
+        db.exec("INSERT INTO tbluserLogs (LoginName, DateOf, Timeof, Action) VALUES (?, ?, ?, ?)",
+                {QStringLiteral("ADMIN"), QDate::currentDate(),
+                 QDateTime(QDate(1900, 1, 1), QTime(now.hour(), now.minute(), now.second())),
+                 QStringLiteral("Successfull user login")});
+        const auto company = db.rows("SELECT * FROM tblCompanyMaster LIMIT 1");
+        const auto settings = db.rows("SELECT 0, KeyName, ValueName FROM tblSettings WHERE SystemName = ? AND ValueName "
+                                      "IS NOT NULL UNION ALL SELECT 1, KeyName, ValueName FROM tblAppSettings",
+                                      {system});
+        explorer.addItems(shell::ExplorerLists::build({true, false, false, false}).categories);
+        explorer.repaint();
+        QApplication::processEvents();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        benchmark::DoNotOptimize(company);
+        benchmark::DoNotOptimize(settings);
+    }
+    db.exec("DELETE FROM tbluserLogs WHERE Timeof >= ?", {started});
+}
+
 void BM_PasswordVerify(benchmark::State& state)
 {
     const QString stored = PasswordHash::make("quort");
@@ -250,5 +303,9 @@ BENCHMARK(BM_LoginToMainWindow)
     ->Iterations(20);
 BENCHMARK_CAPTURE(BM_LoginGeneratedYear, SQLite, db::Engine::SQLite)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_LoginGeneratedYearFloor, SQLite_floor, db::Engine::SQLite)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(BM_LoginGeneratedYear, PostgreSQL, db::Engine::PostgreSQL)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_LoginGeneratedYearFloor, PostgreSQL_floor, db::Engine::PostgreSQL)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -10,11 +10,13 @@
 //                        by category; counters: item rows, statements sent, item
 //                        rows whose closing breaks the register's identity, and
 //                        the TOTAL closing less the plain sum of the ledger;
-//                        Manufacturer_*_floor: every item line's figures of the
-//                        register by manufacturer (ledger columns, average rates,
-//                        sales value, the 30 days' quantity, returns) by one plain
-//                        statement, its item rows and closing checked once
-//                        against the register's
+//                        Manufacturer_*_floor: the rows the register by
+//                        manufacturer reads (ledger columns, average rates, sales
+//                        value, the 30 days' quantity, returns, items, groups) by
+//                        plain statements, the large passes side by side on
+//                        connections already open as the register shares them
+//                        out, its item rows and closing checked once against the
+//                        register's
 //   StockRegisterPerItem the same figures for the first 2,000 items one statement
 //                        per item, each column a correlated subquery (the form the
 //                        register replaced); per_item_ms and the time it would
@@ -27,6 +29,7 @@
 #include "core/Globals.h"
 #include "core/db/Database.h"
 #include "core/db/Dialect.h"
+#include "core/db/SideBySide.h"
 #include "core/db/StatementCounts.h"
 #include "reports/StockKinds.h"
 #include "reports/StockRegisters.h"
@@ -35,7 +38,11 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <condition_variable>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <sys/resource.h>
 
 namespace {
@@ -194,85 +201,224 @@ void BM_StockRegister(benchmark::State& state, db::Engine engine, Register which
     state.counters["peak_MB"] = peakMegabytes();
 }
 
-// The register by manufacturer's figures in one plain statement: the listed
-// items (active, of a manufacturer with an item that has a batch) in item
-// name order (the register's within a manufacturer), each with its ledger columns summed up to the last day,
-// its batches' average rates, its sales value of the period and quantity of
-// the 30 days before it, and its sales returns' value; every value read.
+// Connections of their own, each opened once in a thread of its own (a
+// connection is used in the thread that opened it), that run a statement each
+// on request: the floor's passes side by side without opening a connection per
+// run.
+class SideReaders {
+public:
+    SideReaders(const db::Database& like, int count, const QStringList& settings) {
+        for (int i = 0; i < count; ++i) m_workers.push_back(std::make_unique<Worker>());
+        for (auto& w : m_workers) {
+            Worker* wp = w.get();
+            wp->thread = std::thread([wp, server = like.server(), name = like.name(), settings] {
+                db::Database c;
+                try {
+                    c = db::Database::open(server, name);
+                    for (const QString& s : settings) c.exec(s);
+                } catch (const db::DbError& e) {
+                    wp->error = e.text();
+                }
+                std::unique_lock lock(wp->mutex);
+                for (;;) {
+                    wp->changed.wait(lock, [&] { return wp->quit || wp->pending; });
+                    if (wp->quit) break;
+                    lock.unlock();
+                    std::vector<db::Row> rows;
+                    QString error = wp->error;
+                    if (error.isEmpty()) {
+                        try {
+                            rows = c.rows(wp->sql, wp->params);
+                        } catch (const db::DbError& e) {
+                            error = e.text();
+                        }
+                    }
+                    lock.lock();
+                    wp->rows = std::move(rows);
+                    wp->error = error;
+                    wp->pending = false;
+                    wp->changed.notify_all();
+                }
+                lock.unlock();
+                c.close();
+            });
+        }
+    }
+    ~SideReaders() {
+        for (auto& w : m_workers) {
+            {
+                const std::lock_guard lock(w->mutex);
+                w->quit = true;
+            }
+            w->changed.notify_all();
+            w->thread.join();
+        }
+    }
+    SideReaders(const SideReaders&) = delete;
+    SideReaders& operator=(const SideReaders&) = delete;
+
+    // Starts statement i on reader i.
+    void start(size_t i, const QString& sql, const db::Params& params) {
+        Worker& w = *m_workers.at(i);
+        const std::lock_guard lock(w.mutex);
+        w.sql = sql;
+        w.params = params;
+        w.pending = true;
+        w.changed.notify_all();
+    }
+    // Waits for reader i's rows; throws its error.
+    std::vector<db::Row> take(size_t i) {
+        Worker& w = *m_workers.at(i);
+        std::unique_lock lock(w.mutex);
+        w.changed.wait(lock, [&] { return !w.pending; });
+        if (!w.error.isEmpty()) throw db::DbError(w.error);
+        return std::move(w.rows);
+    }
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool pending = false, quit = false;
+        QString sql, error;
+        db::Params params;
+        std::vector<db::Row> rows;
+    };
+    std::vector<std::unique_ptr<Worker>> m_workers;
+};
+
+// The register by manufacturer's rows read by plain statements as the
+// register reads them at its least, on the same kind of connections: the
+// ledger summed per item up to the last day (a filtered sum per column) and
+// the period's sales value and the 30 days' quantity from the bills, each on a
+// connection of its own, already open, side by side (on SQLite the ledger in as
+// many item ranges and the bills in as many halves of the days as the register
+// cuts them; on PostgreSQL each pass with the server's processes sharing its
+// scan, as the register sets them); meanwhile on the first connection the
+// groups (manufacturers with an item that has a batch), the listed items in
+// name order, the batches' average rates and the sales returns' value. No
+// snapshot shared among the connections, no layout. The items and their
+// closing are checked once against the register's.
 void BM_StockRegisterFloor(benchmark::State& state, db::Engine engine) {
     const ReportDb* r = reportDb(state, engine);
     if (!r) return;
     setUpRegister(r);
     const db::Database& db = r->db;
     namespace k = reports::kinds;
+    const bool sqlite = engine == db::Engine::SQLite;
     const QString d = db.dialect().dateParam();
     const QDate from = r->sizes.yearStart, to = r->sizes.yearEnd(), from30 = from.addDays(-30);
     const QString q = "COALESCE(h.QtyIN, 0) - COALESCE(h.QtyOut, 0)";
     const QString fr = "COALESCE(h.FreeQtyIn, 0) - COALESCE(h.FreeQtyOut, 0)";
-    const QString inPeriod = "h.VchDate >= " + d + " AND h.VchType IN ";
-    const auto sumIf = [](const QString& cond, const QString& expr) {
-        return "SUM(CASE WHEN " + cond + " THEN " + expr + " ELSE 0 END), ";
+    const QString kind = "COALESCE(h.VchType, '')";
+    const QString inPeriod = "h.VchDate >= " + d + " AND " + kind;
+    const auto sumIf = [](const QString& expr, const QString& cond) {
+        return "SUM(" + expr + ") FILTER (WHERE " + cond + "), ";
     };
-    const QString sql =
-        "SELECT m.MnfName, i.ItemName, i.Unit, h.Opening, h.Sale, h.SaleFree, h.Pur, h.PurFree, h.PurRet, h.SalesRet, "
-        "h.Adj, h.Closing, t.Mrp, t.Prate, t.SRate, v.SalesVal, v.Last30, rv.RetVal "
-        "FROM tblItemMaster i JOIN tblManufacturers m ON m.MnfID = i.MnfID "
-        "JOIN (SELECT DISTINCT g.MnfID FROM tblItemMaster g WHERE EXISTS (SELECT 1 FROM tblStock st "
-        "WHERE st.ItemID = g.ItemID)) mg ON mg.MnfID = i.MnfID "
-        "LEFT JOIN (SELECT h.ItemID, " +
-        sumIf("h.VchType IN " + k::marks(k::opening()) + " OR h.VchDate < " + d, q).chopped(2) + " AS Opening, " +
-        sumIf(inPeriod + k::marks(k::sales()), "0 - (" + q + ")").chopped(2) + " AS Sale, " +
-        sumIf(inPeriod + k::marks(k::sales()), "0 - (" + fr + ")").chopped(2) + " AS SaleFree, " +
-        sumIf(inPeriod + k::marks(k::purchase()), q).chopped(2) + " AS Pur, " +
-        sumIf(inPeriod + k::marks(k::purchase()), fr).chopped(2) + " AS PurFree, " +
-        sumIf(inPeriod + k::marks(k::purchaseReturn()), "0 - (" + q + ")").chopped(2) + " AS PurRet, " +
-        sumIf(inPeriod + k::marks(k::salesReturn()), q).chopped(2) + " AS SalesRet, " +
-        sumIf("h.VchDate >= " + d + " AND h.VchType NOT IN " + k::marks(k::named()), q).chopped(2) + " AS Adj, "
-        "SUM(" + q + ") AS Closing FROM tblStockHistory h WHERE h.VchDate <= " + d + " GROUP BY h.ItemID) h "
-        "ON h.ItemID = i.ItemID "
-        "LEFT JOIN (SELECT ItemID, AVG(Mrp) AS Mrp, AVG(Prate) AS Prate, AVG(SRate) AS SRate FROM tblStock "
-        "GROUP BY ItemID) t ON t.ItemID = i.ItemID "
-        "LEFT JOIN (SELECT l.ItemId, SUM(CASE WHEN b.InvDate >= " + d + " THEN l.Amount END) AS SalesVal, "
-        "SUM(CASE WHEN b.InvDate < " + d + " THEN l.Qty END) AS Last30 FROM tblSales b "
-        "JOIN tblSalesItem l ON l.InvID = b.InvId WHERE (b.Cancelled IS NULL OR b.Cancelled = 0) AND b.VchType IN " +
-        k::marks(k::sales()) + " AND b.InvDate >= " + d + " AND b.InvDate <= " + d + " GROUP BY l.ItemId) v "
-        "ON v.ItemId = i.ItemID "
-        "LEFT JOIN (SELECT dt.ItemID, SUM(dt.Amount) AS RetVal FROM tblStockJournal j JOIN tblStockJournalDetail dt "
-        "ON dt.VchID = j.VchID WHERE j.VchType IN " + k::marks(k::salesReturn()) + " AND j.VchDate >= " + d +
-        " AND j.VchDate <= " + d + " GROUP BY dt.ItemID) rv ON rv.ItemID = i.ItemID "
-        "WHERE COALESCE(i.ActiveStatus, 0) = 1 ORDER BY i.ItemName, i.ItemID";
-    const db::Params p = k::opening() + db::Params{from} + db::Params{from} + k::sales() + db::Params{from} +
-                         k::sales() + db::Params{from} + k::purchase() + db::Params{from} + k::purchase() +
-                         db::Params{from} + k::purchaseReturn() + db::Params{from} + k::salesReturn() +
-                         db::Params{from} + k::named() + db::Params{to, from, from} + k::sales() + db::Params{from30, to} +
-                         k::salesReturn() +
-                         db::Params{from, to};
-    // The floor's item lines and closing against the register's, once.
-    const auto closingOf = [](const std::vector<db::Row>& rows) {
-        double sum = 0;
-        for (const db::Row& row : rows) sum += db::toDouble(row[11]);
-        return sum;
+    // The ledger's statements: one per item range.
+    std::vector<std::pair<QVariant, QVariant>> ranges{{QVariant(), QVariant()}};
+    if (sqlite) {
+        const db::Row span = db.rows("SELECT MIN(ItemID), MAX(ItemID) FROM tblItemMaster").at(0);
+        ranges = db::splitIds(span[0], span[1], db::sideParts());
+    }
+    std::vector<std::pair<QString, db::Params>> side;
+    for (const auto& [low, high] : ranges) {
+        QString sql = "SELECT h.ItemID, " + sumIf(q, kind + " IN " + k::marks(k::opening()) + " OR h.VchDate < " + d) +
+                      sumIf("0 - (" + q + ")", inPeriod + " IN " + k::marks(k::sales())) +
+                      sumIf("0 - (" + fr + ")", inPeriod + " IN " + k::marks(k::sales())) +
+                      sumIf(q, inPeriod + " IN " + k::marks(k::purchase())) +
+                      sumIf(fr, inPeriod + " IN " + k::marks(k::purchase())) +
+                      sumIf("0 - (" + q + ")", inPeriod + " IN " + k::marks(k::purchaseReturn())) +
+                      sumIf(q, inPeriod + " IN " + k::marks(k::salesReturn())) +
+                      sumIf(q, inPeriod + " NOT IN " + k::marks(k::named())) + "SUM(" + q +
+                      ") FROM tblStockHistory h WHERE h.VchDate <= " + d;
+        db::Params p = k::opening() + db::Params{from} + db::Params{from} + k::sales() + db::Params{from} + k::sales() +
+                       db::Params{from} + k::purchase() + db::Params{from} + k::purchase() + db::Params{from} +
+                       k::purchaseReturn() + db::Params{from} + k::salesReturn() + db::Params{from} + k::named() +
+                       db::Params{to};
+        if (!low.isNull()) {
+            sql += " AND h.ItemID >= ?";
+            p << low;
+        }
+        if (!high.isNull()) {
+            sql += " AND h.ItemID < ?";
+            p << high;
+        }
+        side.push_back({sql + " GROUP BY h.ItemID", p});
+    }
+    const size_t ledgerParts = side.size();
+    // The bills' statements: the days from 30 before the first to the last, in halves on SQLite.
+    std::vector<std::pair<QDate, QDate>> days{{from30, to}};
+    if (sqlite) {
+        const QDate mid = from30.addDays(from30.daysTo(to) / 2);
+        days = {{from30, mid}, {mid.addDays(1), to}};
+    }
+    for (const auto& [low, high] : days)
+        side.push_back({"SELECT l.ItemId, SUM(CASE WHEN b.InvDate >= " + d + " AND b.InvDate <= " + d +
+                            " THEN l.Amount END), SUM(CASE WHEN b.InvDate >= " + d + " AND b.InvDate <= " + d +
+                            " THEN l.Qty END) FROM tblSales b JOIN tblSalesItem l ON l.InvID = b.InvId "
+                            "WHERE (b.Cancelled IS NULL OR b.Cancelled = 0) AND b.VchType IN " + k::marks(k::sales()) +
+                            " AND b.InvDate >= " + d + " AND b.InvDate <= " + d + " GROUP BY l.ItemId",
+                        db::Params{from, to, from30, from} + k::sales() + db::Params{low, high}});
+    const QStringList settings = sqlite ? QStringList{}
+                                        : QStringList{"SET work_mem = '256MB'", "SET jit = off",
+                                                      "SET max_parallel_workers_per_gather = 4"};
+    SideReaders readers(db, int(side.size()), settings);
+    const QString groupsSql = "SELECT DISTINCT m.MnfID, m.MnfName, m.MobileNo FROM tblManufacturers m "
+                              "JOIN tblItemMaster i ON i.MnfID = m.MnfID WHERE EXISTS (SELECT 1 FROM tblStock st "
+                              "WHERE st.ItemID = i.ItemID) ORDER BY m.MnfName, m.MnfID";
+    const QString itemsSql = "SELECT i.ItemID, i.MnfID, i.ItemName, i.Unit FROM tblItemMaster i "
+                             "WHERE COALESCE(i.ActiveStatus, 0) = 1 ORDER BY i.ItemName, i.ItemID";
+    const QString ratesSql = "SELECT ItemID, AVG(Mrp), AVG(Prate), AVG(SRate) FROM tblStock GROUP BY ItemID";
+    const QString returnsSql = "SELECT dt.ItemID, SUM(dt.Amount) FROM tblStockJournal j JOIN tblStockJournalDetail dt "
+                               "ON dt.VchID = j.VchID JOIN tblItemMaster i ON i.ItemID = dt.ItemID "
+                               "WHERE COALESCE(i.ActiveStatus, 0) = 1 AND j.VchType IN " + k::marks(k::salesReturn()) +
+                               " AND j.VchDate >= " + d + " AND j.VchDate <= " + d + " GROUP BY dt.ItemID";
+    const db::Params returnsParams = k::salesReturn() + db::Params{from, to};
+    struct Read {
+        std::vector<std::vector<db::Row>> side;
+        std::vector<db::Row> groups, items, rates, returns;
     };
-    {
+    const auto read = [&] {
+        Read out;
+        for (size_t i = 0; i < side.size(); ++i) readers.start(i, side[i].first, side[i].second);
+        out.groups = db.rows(groupsSql);
+        out.items = db.rows(itemsSql);
+        out.rates = db.rows(ratesSql);
+        out.returns = db.rows(returnsSql, returnsParams);
+        for (size_t i = 0; i < side.size(); ++i) out.side.push_back(readers.take(i));
+        return out;
+    };
+    // The floor's items and their closing against the register's, once.
+    try {
         reportwindow::ReportState s;
         runRegister(s, Register::Manufacturer, r->sizes);
         const RegisterRows shown = readRegister(s.grid, Register::Manufacturer);
-        const auto rows = db.rows(sql, p);
-        if (int(rows.size()) != shown.itemRows || std::fabs(closingOf(rows) - shown.totalClosing) > 0.5) {
+        const Read rows = read();
+        std::map<qint64, double> closing;
+        for (size_t part = 0; part < ledgerParts; ++part)
+            for (const db::Row& row : rows.side[part]) closing[db::toInt(row[0])] = db::toDouble(row[9]);
+        double listed = 0;
+        for (const db::Row& item : rows.items) listed += closing[db::toInt(item[0])];
+        if (int(rows.items.size()) != shown.itemRows || std::fabs(listed - shown.totalClosing) > 0.5) {
             state.SkipWithError(qPrintable(QString("the floor gives %1 items closing %2, the register %3 closing %4")
-                                    .arg(rows.size()).arg(closingOf(rows)).arg(shown.itemRows)
+                                    .arg(rows.items.size()).arg(listed).arg(shown.itemRows)
                                     .arg(shown.totalClosing)));
             return;
         }
+    } catch (const db::DbError& e) {
+        state.SkipWithError(qPrintable(e.text()));
+        return;
     }
     size_t items = 0;
     for (auto _ : state) {
-        const auto rows = db.rows(sql, p);
-        items = rows.size();
+        const Read rows = read();
+        items = rows.items.size();
         benchmark::DoNotOptimize(rows);
     }
     state.counters["item_rows"] = double(items);
-    state.counters["statements"] = 1;
+    state.counters["statements"] = double(side.size() + 4);
     state.counters["peak_MB"] = peakMegabytes();
 }
 

@@ -4,6 +4,10 @@
 //   SalesOpen1000     a stored 1,000-line bill opened (header, lines, arithmetic);
 //                     _floor: the bill's header row and its lines with each item's
 //                     code and name (and maker's code) read by two plain statements
+//   SalesOpen1000Window  the same bill opened in the sales window as the user
+//                     waits for it, the window painted; _floor: the same two
+//                     plain statements and the lines shown in a plain table
+//                     view of the window's size, painted
 //   SalesResave1000   the opened 1,000-line bill saved again (reversal and writing)
 //   SalesWindowSave100  the sales window's Save [F5] of a 100-line cash bill of
 //                     the walk-in customer, as the user presses it: the checks,
@@ -30,7 +34,10 @@
 #include "sales/SalesColumns.h"
 #include "sales/frmOlvoSales.h"
 #include "core/ui/GridEditController.h"
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "core/mdlMain.h"
 
@@ -215,6 +222,119 @@ void BM_SalesOpen1000(benchmark::State& state, db::Engine engine, bool floor = f
         if (t.rowCount() != 1002) state.SkipWithError("the bill did not load whole");
         benchmark::DoNotOptimize(bill.h.balance);
     }
+    marks.restore(b->db);
+}
+
+// The rows read for a bill, shown as text: what a plain grid needs at its least
+// (a cell's text made only when the view paints it).
+class RowsModel : public QAbstractTableModel {
+public:
+    void setRows(std::vector<db::Row> rows, int columns) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_columns = columns;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& = {}) const override { return int(m_rows.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return m_columns; }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        const QVariant& v = m_rows[size_t(i.row())][i.column()];
+        return v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2) : v.toString();
+    }
+
+private:
+    std::vector<db::Row> m_rows;
+    int m_columns = 0;
+};
+
+// The stored 1,000-line bill opened in the sales window as the user waits for
+// it: the window open on a new bill, the bill chosen (LoadWindow in edit mode),
+// the window painted with its lines; paint_ms: the painting alone. _floor: the
+// bill's header row and its lines with each item's code and name and the
+// maker's code read by two plain statements, the lines shown in a plain table
+// view of the window's size (the cells' texts made as they are painted), painted.
+void BM_SalesOpen1000Window(benchmark::State& state, db::Engine engine, bool floor)
+{
+    const bench::OpenedDb* b = salesBench(state, engine);
+    if (!b) return;
+    gLogin().gApp = "varnok_bench";
+    gLogin().gBlnAdmin = true;
+    sales::MemoryLineTable lines(1);
+    const auto ids = fillBill(b->db, lines, 1000, 15);
+    const Marks marks = Marks::read(b->db, ids);
+    const qint64 id = storedBill(b, lines);
+    if (!id) state.SkipWithError("the stored bill was not saved");
+    double paint = 0;
+    int shownColumns = 0;
+    if (floor) {
+        // The columns the window's grid shows for a line, from the rows read.
+        const QString columns = "si.slno, i.ItemCode, i.ItemName, m.MnfCode, si.Batch, si.expiry, si.Qty, si.FREE, "
+                                "si.Rate, si.MRP, si.DiscPer, si.Discount, si.iTaxableAmt, si.CGSTTaxPer, "
+                                "si.CGSTTaxAmt, si.SGSTTaxPer, si.SGSTTaxAmt, si.IGSTTaxPer, si.IGSTTaxAmt, si.Amount";
+        shownColumns = int(columns.count(',')) + 1;
+        QWidget window;
+        window.resize(1280, 800);
+        auto* layout = new QVBoxLayout(&window);
+        auto* view = new QTableView;
+        layout->addWidget(view);
+        RowsModel model;
+        view->setModel(&model);
+        window.show();
+        QApplication::processEvents();
+        for (auto _ : state) {
+            if (!id) break;
+            model.setRows({}, 0);
+            window.repaint();
+            QElapsedTimer clock;
+            clock.start();
+            const auto header = b->db.rows("SELECT * FROM tblSales WHERE InvId = ?", {id});
+            auto rows = b->db.rows("SELECT " + columns + " FROM tblSalesItem si "
+                                   "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemId "
+                                   "LEFT JOIN tblManufacturers m ON m.MnfID = i.MnfID WHERE si.InvID = ? ORDER BY si.slno",
+                                   {id});
+            const qint64 read = clock.nsecsElapsed();
+            const size_t count = rows.size();
+            model.setRows(std::move(rows), shownColumns);
+            window.repaint();
+            QApplication::processEvents();
+            const qint64 all = clock.nsecsElapsed();
+            state.SetIterationTime(double(all) / 1e9);
+            paint += double(all - read) / 1e6;
+            if (header.size() != 1 || count != 1000) state.SkipWithError("the bill was not read whole");
+        }
+    } else {
+        auto* w = new sales::frmOlvoSales;
+        w->resize(1280, 800);
+        w->LoadWindow("Sales", false, 0, "", false);
+        w->show();
+        QApplication::processEvents();
+        for (int c = 0; c < w->msg->columnCount(); ++c)
+            shownColumns += w->msg->isColumnHidden(c) || w->msg->columnWidth(c) == 0 ? 0 : 1;
+        for (auto _ : state) {
+            if (!id) break;
+            w->LoadWindow("Sales", false, 0, "", false);   // a new bill, as before the user chooses one
+            w->repaint();
+            QApplication::processEvents();
+            QElapsedTimer clock;
+            clock.start();
+            w->LoadWindow("Sales", true, id, "", false);
+            const qint64 loaded = clock.nsecsElapsed();
+            w->repaint();
+            QApplication::processEvents();
+            const qint64 all = clock.nsecsElapsed();
+            state.SetIterationTime(double(all) / 1e9);
+            paint += double(all - loaded) / 1e6;
+            if (w->lines().rowCount() != 1002) {
+                state.SkipWithError("the bill did not load whole");
+                break;
+            }
+        }
+        w->setProperty("closeConfirmed", true);
+        delete w;
+    }
+    state.counters["paint_ms"] = benchmark::Counter(paint, benchmark::Counter::kAvgIterations);
+    state.counters["columns"] = shownColumns;
     marks.restore(b->db);
 }
 
@@ -528,10 +648,18 @@ BENCHMARK_CAPTURE(BM_SalesSaveNew100, SQLite, kSQLite)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_SalesOpen1000, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(BM_SalesOpen1000, SQLite_floor, kSQLite, true)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_SalesOpen1000Window, SQLite, kSQLite, false)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_SalesOpen1000Window, SQLite_floor, kSQLite, true)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(BM_SalesResave1000, SQLite, kSQLite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(BM_SalesSaveNew100, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 BENCHMARK_CAPTURE(BM_SalesOpen1000, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(BM_SalesOpen1000, PostgreSQL_floor, kPg, true)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_SalesOpen1000Window, PostgreSQL, kPg, false)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_SalesOpen1000Window, PostgreSQL_floor, kPg, true)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(BM_SalesResave1000, PostgreSQL, kPg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(BM_SalesWindowSave100, SQLite_orders_off, kSQLite, false)

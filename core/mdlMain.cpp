@@ -7,6 +7,7 @@
 #include "core/ui/Registry.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -60,12 +61,37 @@ void storeSetting(const db::Database& d, const QString& table, const QString& wh
     t.commit();
 }
 
+// What a LoginSettingsRead read: the company-wide settings by lower-cased key
+// (the key column compares without regard to case) and this system's rows.
+struct ReadAhead {
+    db::Database connection;
+    QString system;
+    QHash<QString, QString> company;
+    QList<QPair<QString, QString>> systemRows;
+};
+
+std::optional<ReadAhead>& readAhead() {
+    static std::optional<ReadAhead> r;
+    return r;
+}
+
+// The read-ahead settings when they are of this connection.
+ReadAhead* readAheadFor(const db::Database& d) {
+    auto& r = readAhead();
+    return r && d.impl() && r->connection.impl() == d.impl() ? &*r : nullptr;
+}
+
 void writeAppSetting(const db::Database& d, const QString& key, const QString& value) {
     storeSetting(d, kAppSettings, "KeyName = ?", {key},
                  "insert into tblAppSettings (KeyName, ValueName) values (?, ?)", {key, value}, value);
+    if (ReadAhead* r = readAheadFor(d)) r->company.insert(key.toLower(), value);
 }
 
 QString readAppSetting(const db::Database& d, const QString& key, const QString& def) {
+    if (const ReadAhead* r = readAheadFor(d)) {
+        const QString v = r->company.value(key.toLower());
+        return v.isEmpty() ? def : v;
+    }
     const QString v = guarded(d, [&] {
         return db::toText(d.scalar("select ValueName from tblAppSettings where KeyName = ?", {key}));
     });
@@ -149,8 +175,51 @@ QString AppSetting(const QString& keyName, bool blnSave, const QString& value) {
     });
 }
 
+// This system's per-system settings and every company-wide setting, told apart by the first column.
+const QString kLoginSettings = QStringLiteral(
+    "select 0, KeyName, ValueName from tblSettings where SystemName = ? and ValueName is not null "
+    "union all select 1, KeyName, ValueName from tblAppSettings");
+
+void LoginSettingsRead::prepare(const db::Database& company) {
+    try {
+        company.rows(kLoginSettings, {gLogin().gSystemName});
+    } catch (const db::DbError&) {
+    }
+}
+
+LoginSettingsRead::LoginSettingsRead() {
+    const db::Database& d = companyDb();
+    readAhead().reset();
+    if (!d.isOpen()) return;
+    ReadAhead r;
+    r.connection = d;
+    r.system = gLogin().gSystemName;
+    try {
+        const std::vector<db::Row> rows = guarded(d, [&] {
+            return d.rows(kLoginSettings, {r.system});
+        });
+        for (const db::Row& row : rows) {
+            if (db::toInt(row[0]) == 0) r.systemRows.append({db::toText(row[1]), db::toText(row[2])});
+            else r.company.insert(db::toText(row[1]).toLower(), db::toText(row[2]));
+        }
+    } catch (const db::DbError&) {
+        return;   // each read goes to the database, which mends or reports what is wrong
+    }
+    readAhead() = std::move(r);
+}
+
+LoginSettingsRead::~LoginSettingsRead() { readAhead().reset(); }
+
 QStringList AppSettings(const QList<QPair<QString, QString>>& keysAndDefaults) {
     const db::Database& d = companyDb();
+    if (const ReadAhead* r = readAheadFor(d)) {
+        QStringList out;
+        for (const auto& [key, def] : keysAndDefaults) {
+            const QString v = r->company.value(key.toLower());
+            out << (v.isEmpty() ? def : v);
+        }
+        return out;
+    }
     auto run = [&]() -> QStringList {
         QString marks;
         db::Params keys;
@@ -247,12 +316,17 @@ void LoadSettings() {
     LoginState& L = gLogin();
     SettingsCache& S = gSettings();
     try {
-        const auto rows = companyDb().rows(
-            "select KeyName, ValueName from tblSettings where SystemName = ? and ValueName is not null",
-            {L.gSystemName});
         QList<QPair<QString, QString>> values;
-        values.reserve(int(rows.size()));
-        for (const db::Row& r : rows) values.append({db::toText(r[0]), db::toText(r[1])});
+        const ReadAhead* ahead = readAheadFor(companyDb());
+        if (ahead && ahead->system == L.gSystemName) {
+            values = ahead->systemRows;
+        } else {
+            const auto rows = companyDb().rows(
+                "select KeyName, ValueName from tblSettings where SystemName = ? and ValueName is not null",
+                {L.gSystemName});
+            values.reserve(int(rows.size()));
+            for (const db::Row& r : rows) values.append({db::toText(r[0]), db::toText(r[1])});
+        }
         ui::Registry::setMany(L.gApp, "Settings", values);   // one write of the file
     } catch (const db::DbError& e) {
         warn(e.text());

@@ -28,6 +28,23 @@ QString AppSetting(const QString& keyName, bool blnSave = false, const QString& 
 // empty. An error other than the missing table is shown once; every value is "".
 QStringList AppSettings(const QList<QPair<QString, QString>>& keysAndDefaults);
 
+// The settings a login reads, read at once: while one lives, AppSetting and
+// AppSettings answer from the company-wide settings it read, and LoadSettings
+// takes this system's per-system settings from it, instead of a statement each
+// (one statement reads both tables). A company-wide setting saved meanwhile is
+// kept in it too. When the read fails (a company without the settings tables)
+// every read goes to the database as without it. One at a time.
+class LoginSettingsRead {
+public:
+    LoginSettingsRead();
+    ~LoginSettingsRead();
+    // Runs its statement once on `company` (read ahead of a login); errors are
+    // passed over.
+    static void prepare(const db::Database& company);
+    LoginSettingsRead(const LoginSettingsRead&) = delete;
+    LoginSettingsRead& operator=(const LoginSettingsRead&) = delete;
+};
+
 // Per-system setting in tblSettings, keyed by the key and gSystemName.
 // Read: the stored value (also when ""), or, for a missing key, `value`, which is
 // then stored so that the next read finds it. Write: stores `value`, returns "".

@@ -3,6 +3,7 @@
 #include "core/document/Figures.h"
 #include "sales/SalesColumns.h"
 
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
 #include <charconv>
@@ -193,6 +194,32 @@ void QTableLineTable::setCell(int row, int col, const QString& text)
     } else if (!text.isEmpty()) {
         m_grid->setItem(row, col, new QTableWidgetItem(text));
     }
+}
+
+void QTableLineTable::fillRows(const LineTable& lines, int from)
+{
+    const int rows = lines.rowCount(), columns = m_grid->columnCount();
+    if (from < 1 || from >= rows) return;
+    if (m_grid->rowCount() < rows) m_grid->setRowCount(rows);
+    QAbstractItemModel* cells = m_grid->model();
+    {
+        const QSignalBlocker quiet(cells);
+        for (int r = from; r < rows; ++r) {
+            const qint64 id = lines.itemId(r);
+            for (int c = 0; c < columns && c < ColCount; ++c) {
+                const QString text = lines.cell(r, c);
+                QTableWidgetItem* it = m_grid->item(r, c);
+                if (it) {
+                    if (it->text() != text) it->setText(text);
+                } else if (!text.isEmpty() || (c == 0 && id != 0)) {
+                    it = new QTableWidgetItem(text);
+                    m_grid->setItem(r, c, it);
+                }
+                if (c == 0 && it && (id != 0 || it->data(Qt::UserRole).isValid())) it->setData(Qt::UserRole, id);
+            }
+        }
+    }
+    emit cells->dataChanged(cells->index(from, 0), cells->index(rows - 1, columns - 1));
 }
 
 qint64 QTableLineTable::itemId(int row) const

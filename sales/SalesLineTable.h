@@ -78,6 +78,11 @@ public:
     int addRow() override;
     // Every change the grid reports (cells, rows, columns, reset, sort).
     quint64 changes() const override { return m_changes; }
+    // Rows `from` onwards of `lines` (every cell and item id) written into
+    // the same rows of the grid, which gets the rows it lacks: the cells go in
+    // without telling the view of each, and the grid reports them once as one
+    // change of those rows. For a long bill read from the database.
+    void fillRows(const LineTable& lines, int from);
 private:
     struct Read {
         QString text;

@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <iterator>
 
 namespace sales {
 
@@ -351,25 +352,40 @@ void frmOlvoSales::newEntry(bool ordersOn, bool notesOn, const ui::Registry::Rea
 
 QString frmOlvoSales::billSnapshot() const
 {
-    constexpr int kLineCells = 10;
-    QStringList parts;
-    parts.reserve(14 + kLineCells * std::max(0, msg->rowCount() - 1));
-    parts << txtParty->text() << QString::number(m_partyId) << txtAddress->toPlainText() << txtNarration->text()
-          << dtpVchDate->date().toString(Qt::ISODate) << txtDiscPer->text() << txtDiscountAmt->text()
-          << txtCashDisc->text() << txtOtherExp->text();
+    // One text, the parts each ended by a separator: a bill of a thousand
+    // lines is ten thousand cells, each read through the lines' cache.
+    constexpr QChar kEnd(0x1f), kNumber(0x1e);
+    static constexpr int kLineCols[] = {ColItemCode, ColBatch, ColExpiry, ColQty, ColFree, ColPtr, ColRate, ColMrp,
+                                        ColDiscPer, ColDiscAmt};
+    QString out;
+    out.reserve(256 + 8 * int(std::size(kLineCols)) * std::max(0, msg->rowCount() - 1));
+    const auto add = [&](const QString& t) {
+        out += t;
+        out += kEnd;
+    };
+    add(txtParty->text());
+    add(QString::number(m_partyId));
+    add(txtAddress->toPlainText());
+    add(txtNarration->text());
+    add(dtpVchDate->date().toString(Qt::ISODate));
+    for (const QLineEdit* e : {txtDiscPer, txtDiscountAmt, txtCashDisc, txtOtherExp}) add(e->text());
     for (const QComboBox* c : {cboMOP, cboBillType, cboState, cboTaxMode, cboSalesMan})
-        parts << QString::number(c->currentIndex());
+        add(QString::number(c->currentIndex()));
     for (int r = 1; r < msg->rowCount(); ++r)
-        for (int c : {ColItemCode, ColBatch, ColExpiry, ColQty, ColFree, ColPtr, ColRate, ColMrp, ColDiscPer,
-                      ColDiscAmt}) {
-            const QTableWidgetItem* it = msg->item(r, c);
-            const QString t = it ? it->text().trimmed() : QString();
+        for (int c : kLineCols) {
+            const QString t = m_lines->cell(r, c).trimmed();
             // Numbers compare by value: "2" and "2.00" are the same quantity.
             bool isNumber = false;
             const double v = t.toDouble(&isNumber);
-            parts << (isNumber ? QString::number(v) : t);
+            if (isNumber) {
+                out += kNumber;
+                out.append(reinterpret_cast<const QChar*>(&v), int(sizeof v / sizeof(QChar)));
+                out += kEnd;
+            } else {
+                add(t);
+            }
         }
-    return parts.join(QChar(0x1f));
+    return out;
 }
 
 void frmOlvoSales::markUnchanged()

@@ -221,18 +221,35 @@ void frmOlvoSales::loadStoredBill(qint64 refID)
     cmdSave->setText("Update [F5]");
     LoadedBill b;
     m_ctl->leaveCell();
+    // The lines are read and worked out in memory, then written to the grid
+    // once: each cell of a long bill is written once and not read back.
+    MemoryLineTable stored(1);
+    BillBoxes workedOut;
+    bool linesRead = false;
     try {
         b = loadBillHeader(companyDb(), MVchType, refID, m_calc);
         if (b.found) putStoredHeader(b);
         msg->setRowCount(1);
         m_ctl->ensureEntryRow();
-        loadBillLines(companyDb(), refID, *m_lines, m_calc);
+        loadBillLines(companyDb(), refID, stored, m_calc);
+        workedOut = billBoxes();
+        sales::CalcAmounts(stored, workedOut, m_calc);
+        linesRead = true;
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::AbortRetryIgnore, ui::Icon::Warning);
     }
+    if (linesRead) m_lines->fillRows(stored, 1);
     m_ctl->ensureEntryRow();
     cbo->setText(m_lines->cell(1, ColItemCode));
     if (msg->rowCount() > 1) msg->setCurrentCell(1, ColItemCode);
+    if (linesRead) {
+        // What CalcAmounts would work out again from the grid.
+        m_workedOut.valid = true;
+        m_workedOut.lineChanges = m_lines->changes();
+        m_workedOut.read = billBoxes();
+        m_workedOut.result = workedOut;
+        m_workedOut.settings = m_calc;
+    }
     CalcAmounts();
     chkAllBatch->setChecked(true);
     if (b.found && b.cancelled) {

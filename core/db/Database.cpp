@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimeZone>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <sqlite3.h>
 #include <mutex>
@@ -570,6 +571,49 @@ static auto withReconnect(Database::Impl& d, const QString& sql, F&& f) -> declt
     return f();
 }
 
+namespace {
+std::mutex g_layoutMutex;
+// Database (server and name) -> what was found in place there, with the identity.
+QHash<QString, QSet<QString>>& rememberedLayouts() {
+    static QHash<QString, QSet<QString>> r;
+    return r;
+}
+QString layoutKey(const ServerConfig& server, const QString& name) {
+    return server.description() + QLatin1Char('\n') + name;
+}
+QString layoutKey(const Database& db) { return layoutKey(db.server(), db.name()); }
+} // namespace
+
+bool layoutRemembered(const Database& db, const QString& what, const QString& identity) {
+    const std::lock_guard<std::mutex> lock(g_layoutMutex);
+    return rememberedLayouts().value(layoutKey(db)).contains(what + QLatin1Char('\n') + identity);
+}
+
+void rememberLayout(const Database& db, const QString& what, const QString& identity) {
+    const std::lock_guard<std::mutex> lock(g_layoutMutex);
+    rememberedLayouts()[layoutKey(db)].insert(what + QLatin1Char('\n') + identity);
+}
+
+// PostgreSQL: the numeric and date columns of the tables read so far, by
+// database and lower-cased table, for every connection of the process.
+static QHash<QString, QHash<QString, Database::Impl::TypedColumn>>& sharedTypedColumns() {
+    static QHash<QString, QHash<QString, Database::Impl::TypedColumn>> c;
+    return c;
+}
+
+void forgetLayout(const ServerConfig& server, const QString& name) {
+    const std::lock_guard<std::mutex> lock(g_layoutMutex);
+    const QString key = layoutKey(server, name);
+    rememberedLayouts().remove(key);
+    auto& shared = sharedTypedColumns();
+    for (auto it = shared.begin(); it != shared.end();)
+        it = it.key().startsWith(key + QLatin1Char('\n')) ? shared.erase(it) : std::next(it);
+}
+
+static void forgetLayout(const Database& db) {
+    if (db.impl()) forgetLayout(db.server(), db.name());
+}
+
 static bool isSchemaChange(const QString& sql) {
     static const QRegularExpression re("^\\s*(CREATE|ALTER|DROP)\\b",
                                        QRegularExpression::CaseInsensitiveOption);
@@ -582,6 +626,13 @@ static const QHash<QString, Database::Impl::TypedColumn>& typedColumnsOf(const D
     const QString key = table.toLower();
     auto it = d.typedColumns.find(key);
     if (it != d.typedColumns.end()) return it.value();
+    // Another connection of the process to the database has read them.
+    const QString sharedKey = layoutKey(db) + QLatin1Char('\n') + key;
+    if (d.engine == Engine::PostgreSQL) {
+        const std::lock_guard<std::mutex> lock(g_layoutMutex);
+        const auto shared = sharedTypedColumns().constFind(sharedKey);
+        if (shared != sharedTypedColumns().cend()) return d.typedColumns.insert(key, shared.value()).value();
+    }
     using Kind = Database::Impl::TypedColumn::Kind;
     QHash<QString, Database::Impl::TypedColumn> cols;
     auto addColumn = [&](const QString& col, const QVariant& def, Kind kind) {
@@ -621,6 +672,10 @@ static const QHash<QString, Database::Impl::TypedColumn>& typedColumnsOf(const D
             else if (type.startsWith("DATE") && !type.startsWith("DATETIME"))
                 addColumn(r[0].toString(), r[2], Kind::Date);
         }
+    }
+    if (d.engine == Engine::PostgreSQL) {
+        const std::lock_guard<std::mutex> lock(g_layoutMutex);
+        sharedTypedColumns().insert(sharedKey, cols);
     }
     return d.typedColumns.insert(key, cols).value();
 }
@@ -888,6 +943,7 @@ static QSqlQuery run(const Database& db, Database::Impl& d, const QString& sql, 
             // Prepared statements may describe the old layout.
             d.statements.clear();
             d.typedColumns.clear();
+            forgetLayout(db);
         }
         QSqlQuery q(db.qdb());
         q.setForwardOnly(forwardOnly);
@@ -918,6 +974,7 @@ static QSqlQuery runConverted(const Database& db, Database::Impl& d, const QStri
 }
 
 void forgetPreparedStatements(const Database& db) {
+    forgetLayout(db);
     if (const auto& d = db.impl()) {
         d->statements.clear();
         d->finalizeLite(true);

@@ -140,6 +140,18 @@ private:
 // ends, before its database drivers go.
 void closeAllConnections();
 
+// What this process has found of a database's layout: a check that found the
+// layout complete is remembered under the database (its server and name) and
+// `identity` (what tells it from a database made anew under its name, a
+// restored one among them), so that a later connection need not check again.
+// A change of layout this process makes there (CREATE, ALTER, DROP through any
+// connection) forgets everything remembered of that database.
+bool layoutRemembered(const Database& db, const QString& what, const QString& identity);
+void rememberLayout(const Database& db, const QString& what, const QString& identity);
+// Forgets it when this process drops, makes or replaces the database of that
+// name (a restore among them).
+void forgetLayout(const ServerConfig& server, const QString& name);
+
 // What a transaction is for: changes (it takes the write lock at once on
 // SQLite), or reading several statements from one consistent view of the
 // data while other workstations write (no lock held against them).

@@ -110,6 +110,7 @@ void DatabaseServer::create(const QString& name) const {
 
 void DatabaseServer::drop(const QString& name) const {
     checkName(name);
+    forgetLayout(m_cfg, name);
     if (m_cfg.isSqlite()) {
         const QString f = sqliteFile(name);
         QFile::remove(f + "-wal");
@@ -165,6 +166,7 @@ void DatabaseServer::copy(const QString& from, const QString& to) const {
     checkName(to);
     if (!exists(from)) throw DbError(QStringLiteral("Database %1 does not exist.").arg(from));
     if (exists(to)) throw DbError(QStringLiteral("Database %1 already exists.").arg(to));
+    forgetLayout(m_cfg, to);
     if (m_cfg.isSqlite()) {
         // VACUUM INTO gives a consistent copy even while others read the source.
         const QString target = sqliteFile(to);

@@ -504,6 +504,7 @@ void DatabaseServer::restoreFrom(const QString& file0, const QString& name,
 void DatabaseServer::replace(const QString& target, const QString& source) const {
     checkName(target);
     checkName(source);
+    forgetLayout(m_cfg, target);
     const QString inUse =
         QStringLiteral("The database %1 is in use. Close the program on every system and try again.").arg(target);
     if (m_cfg.isSqlite()) {

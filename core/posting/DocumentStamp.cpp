@@ -13,10 +13,46 @@ QString rowsStamp(const std::vector<std::vector<db::Row>>& sets)
         for (const db::Row& r : sets.at(q)) {
             hash.addData(QByteArrayView("\n", 1));
             for (int i = 0; i < r.count(); ++i) {
-                const QVariant v = r[i];
-                // Null, and every value by its own full-precision text.
-                const QByteArray text = v.isNull() ? QByteArray("\x01", 1) : v.toString().toUtf8();
-                hash.addData(text);
+                const QVariant& v = r[i];
+                // Null, numbers by their exact bits, text by its characters,
+                // anything else by its own full-precision text; each marked
+                // with its kind. A bill of a thousand lines is some sixty
+                // thousand values: none is turned into text to be hashed.
+                if (v.isNull()) {
+                    hash.addData(QByteArrayView("\x01", 1));
+                } else {
+                    switch (v.typeId()) {
+                    case QMetaType::Double:
+                    case QMetaType::Float: {
+                        const double d = v.toDouble();
+                        hash.addData(QByteArrayView("d", 1));
+                        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&d), sizeof d));
+                        break;
+                    }
+                    case QMetaType::Int:
+                    case QMetaType::UInt:
+                    case QMetaType::LongLong:
+                    case QMetaType::ULongLong:
+                    case QMetaType::Short:
+                    case QMetaType::UShort:
+                    case QMetaType::Bool: {
+                        const qint64 n = v.toLongLong();
+                        hash.addData(QByteArrayView("i", 1));
+                        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
+                        break;
+                    }
+                    case QMetaType::QString: {
+                        const QString& t = *static_cast<const QString*>(v.constData());
+                        hash.addData(QByteArrayView("s", 1));
+                        hash.addData(QByteArrayView(reinterpret_cast<const char*>(t.constData()),
+                                                    qsizetype(t.size()) * qsizetype(sizeof(QChar))));
+                        break;
+                    }
+                    default:
+                        hash.addData(QByteArrayView("t", 1));
+                        hash.addData(v.toString().toUtf8());
+                    }
+                }
                 hash.addData(QByteArrayView("\x1f", 1));
             }
         }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTime>
 #include <memory>
 
@@ -126,17 +127,30 @@ void AddApplicationField(const db::Database& startup) {
         }
     } catch (const db::DbError&) {
     }
-    const db::Dialect& d = startup.dialect();
-    try {
-        d.addColumnIfMissing(startup, "tblCompany", "FyStartDate", "{DATE}");
-        d.addColumnIfMissing(startup, "tblCompany", "FyEndDate", "{DATE}");
-        d.addColumnIfMissing(startup, "tblCompany", "ACTIVE", "{TEXT}");
-        d.addColumnIfMissing(startup, "tblCompany", "Application", "{TEXT}");
-    } catch (const db::DbError&) {
+    // The company list's later columns: the list's columns read once, and
+    // once this process has seen them all on this server's list, not again.
+    static QSet<QString> complete;
+    const QString list = startup.server().description() + QLatin1Char('\n') + startup.name();
+    if (!complete.contains(list)) {
+        const db::Dialect& d = startup.dialect();
+        try {
+            QSet<QString> have;
+            for (const QString& c : d.columns(startup, "tblCompany")) have.insert(c.toLower());
+            static const std::pair<const char*, const char*> later[] = {
+                {"FyStartDate", "{DATE}"}, {"FyEndDate", "{DATE}"}, {"ACTIVE", "{TEXT}"}, {"Application", "{TEXT}"}};
+            for (const auto& [column, type] : later)
+                if (!have.contains(QString::fromLatin1(column).toLower()))
+                    startup.exec(QString(startup.engine() == db::Engine::PostgreSQL
+                                             ? "ALTER TABLE tblCompany ADD COLUMN IF NOT EXISTS "
+                                             : "ALTER TABLE tblCompany ADD COLUMN ") +
+                                 QString::fromLatin1(column) + " " + d.ddl(QString::fromLatin1(type)));
+            complete.insert(list);
+        } catch (const db::DbError&) {
+        }
     }
-    startup.tryExec("UPDATE tblCompany SET ACTIVE = ? WHERE ACTIVE NOT IN (?, ?)",
+    // A company neither active nor inactive is listed as active.
+    startup.tryExec("UPDATE tblCompany SET ACTIVE = ? WHERE ACTIVE IS NULL OR ACTIVE NOT IN (?, ?)",
                     {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")});
-    startup.tryExec("UPDATE tblCompany SET ACTIVE = ? WHERE ACTIVE IS NULL", {QStringLiteral("1")});
 }
 
 bool FirstRun(const db::DatabaseServer& server, const ProgressFn& progress, const DatabaseNames& names) {

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <QtDebug>
 
@@ -399,12 +400,39 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
     };
 
     UpkeepResult r;
-    if (!needsWork(readCatalog(db))) return r;
+    // On a server, a database this process has found complete before is not
+    // read again at the next connection: the catalog read and the checks cost
+    // a new session several round trips. A database restored or made anew
+    // under the same name has another object id, and views another program
+    // made have another version: either is checked.
+    QString identity;
+    if (db.engine() == db::Engine::PostgreSQL && !db.inTransaction()) {
+        try {
+            const db::Row id = db.rows("SELECT d.oid, (SELECT s.ValueName FROM tblAppSettings s WHERE s.KeyName = ?) "
+                                       "FROM pg_database d WHERE d.datname = current_database()",
+                                       {QLatin1String(kViewsVersionKey)})
+                                   .at(0);
+            identity = db::toText(id[0]) + QLatin1Char('\n') + db::toText(id[1]);
+        } catch (const std::exception&) {
+            identity.clear();   // checked in full
+        }
+        if (!identity.isEmpty() && db::layoutRemembered(db, QStringLiteral("short stage"), identity)) return r;
+    }
+    const auto remember = [&] {
+        if (!identity.isEmpty()) db::rememberLayout(db, QStringLiteral("short stage"), identity);
+    };
+    if (!needsWork(readCatalog(db))) {
+        remember();
+        return r;
+    }
 
     db::Transaction tx(db);
     lockSchema(db);
     const Catalog cat = readCatalog(db);   // another workstation may have done it meanwhile
-    if (!needsWork(cat)) return r;
+    if (!needsWork(cat)) {
+        remember();
+        return r;
+    }
     if (!cat.hasTable("tblVoucherType")) {
         db.exec(createTableSql(db, *findTable("tblVoucherType")));
         ++r.tablesCreated;
@@ -572,23 +600,20 @@ QString upkeepNotice(const db::Database& db, const QString& registryApp) {
         parts << QStringLiteral("The database upkeep of %1 did not complete: %2\n"
                                 "The program works on with the database as it is and tries the upkeep "
                                 "again at the next login.").arg(app, error);
-    QString indexes;
+    // Both notes in one statement; inside a caller's transaction under a
+    // savepoint, so that a company without the settings table spoils nothing.
+    QString indexes, cess;
     try {
         if (db.isOpen()) {
-            db::Transaction sp(db);   // a savepoint inside a caller's transaction
-            indexes = db::toText(db.scalar("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?",
-                                           {QLatin1String(kIndexNoticeKey)}));
-            sp.commit();
-        }
-    } catch (const db::DbError&) {
-    }
-    QString cess;
-    try {
-        if (db.isOpen()) {
-            db::Transaction sp(db);
-            cess = db::toText(db.scalar("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?",
-                                        {QLatin1String(kCessNoticeKey)}));
-            sp.commit();
+            std::optional<db::Transaction> sp;
+            if (db.inTransaction()) sp.emplace(db);
+            for (const db::Row& r : db.rows("SELECT KeyName, ValueName FROM tblAppSettings WHERE KeyName IN (?, ?)",
+                                            {QLatin1String(kIndexNoticeKey), QLatin1String(kCessNoticeKey)})) {
+                const QString key = db::toText(r[0]);
+                if (key.compare(QLatin1String(kIndexNoticeKey), Qt::CaseInsensitive) == 0) indexes = db::toText(r[1]);
+                else if (key.compare(QLatin1String(kCessNoticeKey), Qt::CaseInsensitive) == 0) cess = db::toText(r[1]);
+            }
+            if (sp) sp->commit();
         }
     } catch (const db::DbError&) {
     }

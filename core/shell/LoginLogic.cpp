@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
+#include <optional>
 
 namespace shell {
 namespace {
@@ -154,6 +155,23 @@ bool LoginLogic::reportUnreachable()
                       ui::Icon::Warning) == ui::Yes;
 }
 
+namespace {
+const QString kUserCheck = QStringLiteral("SELECT u.Pwd, u.Status, g.GroupName, g.AccessLevel, u.UserName "
+                                          "FROM tblUserMaster u JOIN tblUserGroupMaster g ON g.ID = u.GroupID "
+                                          "WHERE u.UserName = ? ORDER BY u.UserID LIMIT 1");
+const QString kCompanyRecord = QStringLiteral("SELECT * FROM tblCompanyMaster LIMIT 1");
+} // namespace
+
+void LoginLogic::readAhead(const db::Database& company)
+{
+    try {
+        company.rows(kUserCheck, {QString()});
+        company.rows(kCompanyRecord);
+        mdlMain::LoginSettingsRead::prepare(company);
+    } catch (const db::DbError&) {
+    }
+}
+
 bool LoginLogic::LogCheck(const QString& userName, const QString& password)
 {
     LoginState& g = gLogin();
@@ -182,11 +200,7 @@ bool LoginLogic::LogCheck(const QString& userName, const QString& password)
             return true;
         }
 
-        const auto rows = g.gAdoConnection.rows(
-            "SELECT u.Pwd, u.Status, g.GroupName, g.AccessLevel, u.UserName "
-            "FROM tblUserMaster u JOIN tblUserGroupMaster g ON g.ID = u.GroupID "
-            "WHERE u.UserName = ? ORDER BY u.UserID LIMIT 1",
-            {userName});
+        const auto rows = g.gAdoConnection.rows(kUserCheck, {userName});
         if (!rows.empty()) {
             const db::Row& r = rows.front();
             const QString stored = db::toText(r[0]);
@@ -250,7 +264,7 @@ QString LoginLogic::companyAddress(const QString& app)
 void LoginLogic::copyCompanyRecord()
 {
     LoginState& g = gLogin();
-    const auto rows = g.gAdoConnection.rows("SELECT * FROM tblCompanyMaster LIMIT 1");
+    const auto rows = g.gAdoConnection.rows(kCompanyRecord);
     if (rows.empty()) {
         // No company record yet: the company window for a new company.
         if (m_main) {
@@ -364,9 +378,16 @@ void LoginLogic::startWork(const StartOptions& o)
         }
     }
     step([&] { writeResource("ApplicationID.ini", "6"); });
+    // The settings the start of work reads, in one statement; the upkeep's
+    // long stage (after an update of the program) writes settings of its own,
+    // so they are read from the database again after it.
+    std::optional<mdlMain::LoginSettingsRead> settingsRead;
+    step([&] { settingsRead.emplace(); });
     step([&] { loadSettings(); });
     if (m_main)
         m_main->applySettingsToMenus();
+    if (!mdlConnection::upkeepDoneAfterLogin())
+        settingsRead.reset();
     step([&] { mdlConnection::runSchemaUpkeepAfterLogin(); });
     step([&] { schema::tellUpkeepNotice(g.gAdoConnection, g.gApp, g.gBlnAdmin); });
     step([&] {
@@ -398,6 +419,7 @@ void LoginLogic::startWork(const StartOptions& o)
         m_main->openWindow("frmSubWindowExpiry", req);
         ui::Registry::set(g.gApp, "Settings", "ShowDate", Dates::shortDate(g.gAppDate));
     });
+    settingsRead.reset();
     m_lastStartMs = timer.elapsed();
     if (m_defaultPassword)
         askForNewPassword();

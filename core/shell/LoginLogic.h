@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QList>
+#include "core/db/Database.h"
+
 #include <QString>
 
 class frmMDIMain;
@@ -37,6 +39,11 @@ public:
 
     // ---- the user check. Returns false with the failure message shown.
     bool LogCheck(const QString& userName, const QString& password);
+    // The reads of a login run once on a company connection opened while the
+    // user types: the new server session loads what it needs of the tables and
+    // the statements are prepared before OK is pressed. Nothing is written;
+    // a failure is left to the login itself.
+    static void readAhead(const db::Database& company);
     // The failure texts.
     static QString failureText();
     // "This user is blocked. Ask the administrator."

@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/mdlMain.h"
 #include "core/schema/Schema.h"
+#include "core/shell/LoginLogic.h"
 
 #include <memory>
 
@@ -104,13 +105,14 @@ void PrepareCompanyDb()
         return;
     }
     // The upkeep's stage 1 belongs to the opening of the connection: it runs
-    // now, and its reads of the catalog fill the new session's caches. A
-    // failure leaves it to the upkeep of OpenCompanyDb, which reports it.
+    // now. A failure leaves it to the upkeep of OpenCompanyDb, which reports it.
     try {
         schema::UpkeepShortStage(p.connection);
         p.shortStageRan = true;
     } catch (...) {
     }
+    // The login's reads fill the new session's caches meanwhile.
+    shell::LoginLogic::readAhead(p.connection);
 }
 
 void DropPreparedCompanyDb()
@@ -159,10 +161,15 @@ db::Database OpenStartupDb()
 
 void runSchemaUpkeep() { upkeep(false); }
 
-void runSchemaUpkeepAfterLogin()
+bool upkeepDoneAfterLogin()
 {
     const db::Database& c = gLogin().gAdoConnection;
-    if (c.isOpen() && upkept().lock() == c.impl() && schema::updateInfoDone(gLogin().gApp))
+    return c.isOpen() && upkept().lock() == c.impl() && schema::updateInfoDone(gLogin().gApp);
+}
+
+void runSchemaUpkeepAfterLogin()
+{
+    if (upkeepDoneAfterLogin())
         return;
     runSchemaUpkeep();
 }

@@ -53,5 +53,7 @@ void runSchemaUpkeep();
 // upkeep ran completely (short stage without error and the long stage's marker
 // set); otherwise the whole upkeep runs again.
 void runSchemaUpkeepAfterLogin();
+// Whether runSchemaUpkeepAfterLogin has nothing to do.
+bool upkeepDoneAfterLogin();
 
 } // namespace mdlConnection

@@ -2,6 +2,7 @@
 // the small settings files.
 #include "core/Globals.h"
 #include "core/db/Dialect.h"
+#include "core/db/StatementCounts.h"
 #include "core/mdlMain.h"
 #include "core/mdlSalesPrint.h"
 #include "core/ui/Registry.h"
@@ -269,6 +270,43 @@ TEST_P(SettingsTest, LoadSettingsCopiesManyKeysAtOnce) {
                   QStringLiteral("Value %1\nline").arg(i));
     EXPECT_EQ(ui::Registry::keys(dbName, "Settings").size(), 1000);
     EXPECT_LT(ms, 1000) << "one write of the file, not one per key";
+    EXPECT_TRUE(prompts->texts().isEmpty());
+}
+
+// While a login's settings read lives, every read of the start of work comes
+// from its one statement: this system's settings into the registry, single
+// and several company-wide settings (a key in any case, a missing or empty one
+// its default); a setting saved meanwhile is read back as saved; after it, a
+// read goes to the database again and sees what another station stored.
+TEST_P(SettingsTest, LoginSettingsAreReadInOneStatement) {
+    db.exec("delete from tblAppSettings where KeyName in ('Order', 'Estimate', 'NOKQTY')");
+    db.exec("insert into tblAppSettings (KeyName, ValueName) values ('Order', '1'), ('Estimate', ''), "
+            "('NOKQTY', '3')");
+    db.exec("insert into tblSettings (KeyName, ValueName, SystemName) values ('PRINTER', 'LX-300', 'local'), "
+            "('PRINTER', 'other', 'elsewhere')");
+    db::resetStatementCounts(db);
+    {
+        const LoginSettingsRead read;
+        EXPECT_EQ(db::statementCounts(db).executed, 1);
+        db::resetStatementCounts(db);
+        EXPECT_EQ(AppSetting("ORDER"), "1");
+        EXPECT_EQ(AppSetting("Estimate", false, "0"), "0");
+        EXPECT_EQ(AppSetting("NoSuchKey", false, "x"), "x");
+        EXPECT_EQ(AppSettings({{"NOKQTY", "2"}, {"NOKAMT", "2"}, {"order", "0"}}),
+                  QStringList({"3", "2", "1"}));
+        LoadSettings();
+        EXPECT_EQ(gSettings().gQtyFormat, "#0.000");
+        EXPECT_EQ(ui::Registry::get(dbName, "Settings", "PRINTER"), "LX-300");
+        EXPECT_EQ(db::statementCounts(db).total(), 0);
+
+        AppSetting("Order", true, "0");
+        EXPECT_EQ(AppSetting("Order"), "0");
+        EXPECT_EQ(count(db, "select count(*) from tblAppSettings where KeyName = 'Order' and ValueName = '0'"), 1);
+    }
+    db.exec("update tblAppSettings set ValueName = '7' where KeyName = 'NOKQTY'");
+    db::resetStatementCounts(db);
+    EXPECT_EQ(AppSetting("NOKQTY"), "7");
+    EXPECT_GT(db::statementCounts(db).total(), 0);
     EXPECT_TRUE(prompts->texts().isEmpty());
 }
 

@@ -33,6 +33,17 @@ TEST(SalesLineTable, ACellReadsAsTheGridShowsItAfterEveryKindOfChange)
         {"the lines moved", [](QTableWidget& g, LineTable&) { g.sortItems(ColQty, Qt::DescendingOrder); }, "2", 4},
         {"the grid emptied", [](QTableWidget& g, LineTable&) { g.clearContents(); }, "", 4},
         {"the rows cut to one", [](QTableWidget& g, LineTable&) { g.setRowCount(1); }, "", 1},
+        {"filled from a bill read into memory, with a line more",
+         [](QTableWidget&, LineTable& t) {
+             MemoryLineTable read(4);
+             for (int r = 1; r <= 4; ++r) {
+                 read.setCell(r, ColQty, QString::number(10 + r));
+                 read.setItemId(r, 100 + r);
+             }
+             read.setCell(2, ColQty, "");
+             static_cast<QTableLineTable&>(t).fillRows(read, 1);
+         },
+         "11", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -56,5 +67,11 @@ TEST(SalesLineTable, ACellReadsAsTheGridShowsItAfterEveryKindOfChange)
             EXPECT_EQ(t.cell(r, ColQty), it ? it->text() : QString()) << r;
         }
         EXPECT_EQ(t.cell(grid.rowCount(), ColQty), "");   // past the last row
+        if (c.rows == 5 && t.cell(1, ColQty) == "11") {
+            // Every line and its item id as read; an emptied cell empty.
+            for (int r = 1; r <= 4; ++r) EXPECT_EQ(t.itemId(r), 100 + r) << r;
+            EXPECT_EQ(t.cell(2, ColQty), "");
+            EXPECT_EQ(t.value(4, ColQty), 14);
+        }
     }
 }

@@ -2,6 +2,7 @@
 // user's data, the registry marker, and bringing an older layout up once.
 
 #include "core/db/Dialect.h"
+#include "core/db/StatementCounts.h"
 #include "core/schema/Catalog.h"
 #include "core/schema/Schema.h"
 #include "core/schema/Seeds.h"
@@ -526,6 +527,46 @@ TEST_P(SchemaUpkeepTest, ShortStageMendsItsOwnObjects) {
     EXPECT_NO_THROW(r = schema::UpkeepShortStage(db));
     EXPECT_EQ(r.viewsCreated, 8);
     EXPECT_NO_THROW(db.rows("SELECT * FROM VwStockQty"));
+}
+
+// A server database this process has found in place is not read again at its
+// next connection; a view dropped through the program, or the database made
+// anew under its name (a restore of an older copy) without it, is mended at
+// the next connection all the same.
+TEST_P(SchemaUpkeepTest, ShortStageChecksAKnownDatabaseOnce) {
+    EXPECT_FALSE(schema::UpkeepShortStage(db).changedAnything());
+    db::Database next = server->open(dbName);
+    db::resetStatementCounts(next);
+    EXPECT_FALSE(schema::UpkeepShortStage(next).changedAnything());
+    if (isPg()) {
+        EXPECT_LE(db::statementCounts(next).total(), 2);   // the database's identity, no catalog read
+    }
+    next.exec("DROP VIEW purchasehsn");
+    next.close();
+    db::Database third = server->open(dbName);
+    EXPECT_EQ(schema::UpkeepShortStage(third).viewsCreated, 8);
+    third.close();
+
+    // An older copy without the view, restored under the name of a database
+    // found in place before.
+    const QString older = extraDb("vktolder").name();
+    {
+        db::Database o = testsupport::freshCompanyDb(*server, older);
+        o.exec("DROP VIEW purchasehsn");
+        o.close();
+    }
+    const QString name = extraDb("vktknown").name();
+    {
+        db::Database known = testsupport::freshCompanyDb(*server, name);
+        EXPECT_FALSE(schema::UpkeepShortStage(known).changedAnything());
+        known.close();
+    }
+    server->drop(name);
+    server->copy(older, name);
+    db::Database restored = server->open(name);
+    EXPECT_EQ(schema::UpkeepShortStage(restored).viewsCreated, 8);
+    EXPECT_TRUE(restored.dialect().viewExists(restored, "purchasehsn"));
+    restored.close();
 }
 
 TEST_P(SchemaUpkeepTest, StartupDatabase) {
