@@ -160,6 +160,29 @@ std::map<qint64, double> sheetBalances(const db::Database& d)
     return m;
 }
 
+// A startup database beside the company `d`, naming it, as the roll-over
+// needs one; and the options of a roll-over into the next year.
+db::Database startupFor(const db::Database& d, const QString& name)
+{
+    const db::DatabaseServer server(d.server());
+    server.drop(name);
+    server.create(name);
+    db::Database startup = server.open(name);
+    schema::buildStartupSchema(startup);
+    startup.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
+                 "ACTIVE) VALUES (11, ?, 'Bench', 'Varnok36', 6, '1')",
+                 {d.name()});
+    return startup;
+}
+
+company::yearend::Options nextYear()
+{
+    company::yearend::Options o;
+    o.periodDate = bench::GenSizes::fromEnvironment().yearEnd().addDays(1);
+    o.destination = "BENCH_NEXT";
+    return o;
+}
+
 void BM_RollOver(benchmark::State& state, db::Engine engine)
 {
     // Only a few figures are read before (the peak memory counts the roll-over
@@ -207,16 +230,8 @@ void BM_RollOver(benchmark::State& state, db::Engine engine)
     onCopy(state, engine, "_w46roll", prepare, [&](const db::Database& d) {
         const db::DatabaseServer server(d.server());
         const QString startupName = d.name() + "_st";
-        server.drop(startupName);
-        server.create(startupName);
-        db::Database startup = server.open(startupName);
-        schema::buildStartupSchema(startup);
-        startup.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
-                     "ACTIVE) VALUES (11, ?, 'Bench', 'Varnok36', 6, '1')",
-                     {d.name()});
-        company::yearend::Options o;
-        o.periodDate = bench::GenSizes::fromEnvironment().yearEnd().addDays(1);
-        o.destination = "BENCH_NEXT";
+        db::Database startup = startupFor(d, startupName);
+        const company::yearend::Options o = nextYear();
         QElapsedTimer step;
         resetPeak();
         const double before = statusMegabytes("VmRSS:");
@@ -252,19 +267,9 @@ void BM_CarryForward(benchmark::State& state, db::Engine engine)
 {
     QString newCompany, startupName;
     auto prepare = [&](const db::Database& d) {
-        const db::DatabaseServer server(d.server());
         startupName = d.name() + "_st";
-        server.drop(startupName);
-        server.create(startupName);
-        db::Database startup = server.open(startupName);
-        schema::buildStartupSchema(startup);
-        startup.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
-                     "ACTIVE) VALUES (11, ?, 'Bench', 'Varnok36', 6, '1')",
-                     {d.name()});
-        company::yearend::Options o;
-        o.periodDate = bench::GenSizes::fromEnvironment().yearEnd().addDays(1);
-        o.destination = "BENCH_NEXT";
-        const auto r = company::yearend::rollOver(startup, d, o);
+        db::Database startup = startupFor(d, startupName);
+        const auto r = company::yearend::rollOver(startup, d, nextYear());
         startup.close();
         if (!r.ok)
             state.SkipWithError(qPrintable(r.message));
