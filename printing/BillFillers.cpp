@@ -126,7 +126,10 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
     r.BillDiscPer = bill.billDiscPer;
     // The payable amount as an amount, whatever the box showed (a sum of
     // doubles would print its binary tail).
-    r.PayableAmount = bill.payableAmount.trimmed().isEmpty() ? QString() : amt(Numbers::Val(QString(bill.payableAmount).remove(u',')));
+    // A credit note above the bill is set against the bill only up to it.
+    r.PayableAmount = bill.payableAmount.trimmed().isEmpty() ? QString()
+                      : bill.creditNote != bill.creditSetAgainst() ? amt(bill.billAmount - bill.creditSetAgainst())
+                                                                  : amt(Numbers::Val(QString(bill.payableAmount).remove(u',')));
 
     const LedgerRow led = readLedger(db, bill.partyLedgerId);
     if (led.found) {
@@ -154,7 +157,7 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
     r.TotalAmount = amt(bill.billAmount);
     r.NonTaxable = amt(bill.nonTaxable);
     r.TaxableAmount = amt(bill.taxableAmount);
-    r.CreditNote = amt(bill.creditNote);
+    r.CreditNote = amt(bill.creditSetAgainst());
     // The cess is a tax of its own on the paper: its total, and its part in
     // the tax table.
     double cess = 0;
@@ -197,7 +200,7 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
     r.PtrTotal = r.RateTotal = r.MRPTotal = r.TaxOnMRP = r.FreeTaxAmt = amt(0);
     r.Items_Qty = bill.itemsQtyCaption;
     r.TaxExemptedSales = amt(bill.nonTaxable);
-    r.DebitNote = amt(bill.creditNote);
+    r.DebitNote = amt(bill.creditSetAgainst());
     r.RoundOff = amt(bill.roundOff);
     r.SGSTTotal = amt(bill.sgstTotal);
     r.CGSTTotal = amt(bill.cgstTotal);

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+#include <algorithm>
 
 namespace printing {
 
@@ -55,6 +56,10 @@ struct SalesBillData {
     double floodCessTot = 0, sgstTotal = 0, cgstTotal = 0, igstTotal = 0;
     double cashDiscount = 0, cashDisPer = 0;
     QVector<SalesBillLine> lines;    // the bill's lines, without the empty entry row
+
+    // The credit note the paper sets against the bill: at most the bill
+    // amount, so that a bill never asks the shop to pay.
+    double creditSetAgainst() const { return std::clamp(creditNote, 0.0, std::max(0.0, billAmount)); }
 };
 
 struct PurchaseBillLine {

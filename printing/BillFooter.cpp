@@ -108,8 +108,8 @@ BillFooter salesBillFooter(const SalesBillData& bill)
     term(QStringLiteral("Round Off"), bill.roundOff);
     f.billAmount = bill.billAmount;
     f.rows.push_back(BillFooterRow{QStringLiteral("Bill Amount"), f.billAmount, BillFooterRow::Total});
-    term(QStringLiteral("Less Credit Note"), -bill.creditNote);
-    f.payable = bill.billAmount - bill.creditNote;
+    term(QStringLiteral("Less Credit Note"), -bill.creditSetAgainst());
+    f.payable = bill.billAmount - bill.creditSetAgainst();
     f.rows.push_back(BillFooterRow{QStringLiteral("Amount Payable"), f.payable, BillFooterRow::Total});
     if (nonZero(discount))
         f.rows.push_back(BillFooterRow{QStringLiteral("Discount Included"), discount, BillFooterRow::Included});

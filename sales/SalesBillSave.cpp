@@ -530,6 +530,11 @@ std::optional<document::Refusal> SalesBillSave::store()
     std::optional<document::Refusal> refusal = save.run([&] {
         h.vchNo = typedNo;
         h.invId = typedId;
+        // A bill draws on the party's credit at most what it charges: a cash
+        // bill never pays out of the drawer, and no credit is recorded as
+        // used beyond the bill.
+        const QString aboveBill = creditAboveBillRefusal(h.creditNote, h.balance);
+        if (!aboveBill.isEmpty()) document::refuse(aboveBill, ui::Icon::Warning, int(Focus::CreditNote));
         posting::DocumentPosting post(m_db);
         // The bill's own lock first (for a new bill with its id), then its
         // orders and notes, then the masters it names, then the rows.

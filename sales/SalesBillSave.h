@@ -39,7 +39,7 @@ public:
                   const CalcSettings& settings);
 
     // Where a refusing check sends the user.
-    enum class Focus { None, VchNo, Party, Grid, ItemEditor };
+    enum class Focus { None, VchNo, Party, Grid, ItemEditor, CreditNote };
 
     // What the checks answer, in the documents' one outcome: go on (saved:
     // the checks passed, nothing is written yet), refused (the message, empty

@@ -24,6 +24,15 @@ const QStringList& creditNoteKinds()
     return kinds;
 }
 
+// The kinds a sales bill posts under: what a bill draws is recorded with it,
+// and what it charges on credit uses none of the party's credit.
+const QStringList& salesBillKinds()
+{
+    static const QStringList kinds{QStringLiteral("Sales"), QStringLiteral("PettySales"), QStringLiteral("SalesCash"),
+                                   QStringLiteral("SalesCredit"), QStringLiteral("Estimate")};
+    return kinds;
+}
+
 // A credit below half a paisa is none.
 constexpr double kPaisa = 0.005;
 
@@ -39,17 +48,29 @@ double CreditStanding::standing() const
     return s > kPaisa ? Numbers::RoundHalfUp(s, 2) : 0.0;
 }
 
-CreditStanding partyCredit(const db::Database& db, qint64 partyId, const QString& billKind, qint64 invId)
+CreditStanding partyCredit(const db::Database& db, qint64 partyId, const QString& /*billKind*/, qint64 invId)
 {
     CreditStanding c;
     if (partyId <= 0) return c;
-    // The bill's own postings are not the party's standing: a stored bill
-    // is undone before it is saved again.
+    // What the bill itself drew stands for it: a stored bill is undone
+    // before it is saved again.
     const qint64 ownId = invId > 0 ? invId : -1;
+    // The party's credit apart from his bills: a bill's postings and his
+    // opening debt are no use of a credit note; what was paid back or charged
+    // to him otherwise is. A bill stored before bills recorded the notes they
+    // drew on used what it set against itself.
+    db::Params b{partyId};
+    for (const QString& k : salesBillKinds()) b << k;
+    b << partyId << ownId;
     c.balance = db::toDouble(db.scalar(
-        QStringLiteral("SELECT COALESCE(SUM(AmountC - AmountD), 0) FROM tblVoucher WHERE Optional = 0 AND DrLID = ? "
-                       "AND NOT (TrType = ? AND RefNo = ?)"),
-        {partyId, billKind, ownId}));
+        QStringLiteral("SELECT COALESCE((SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE Optional = 0 AND DrLID = ? "
+                       "AND TrType NOT IN (") +
+            gst::placeholders(salesBillKinds().size()) +
+            QStringLiteral(") AND TrType <> 'Opening'), 0) - "
+                           "COALESCE((SELECT SUM(s.DebitNoteAmt) FROM tblSales s WHERE s.LedgerId = ? AND s.InvId <> ? "
+                           "AND s.Cancelled = 0 AND s.VchType <> 'Estimate' AND s.DebitNoteAmt > 0 AND NOT EXISTS "
+                           "(SELECT 1 FROM tblSalesCreditNote c WHERE c.InvId = s.InvId)), 0)"),
+        b));
     db::Params p{ownId, partyId};
     for (const QString& k : creditNoteKinds()) p << k;
     const auto rows = db.rows(
@@ -83,9 +104,31 @@ QString creditAboveStandingText(double amount, const QString& partyName, double 
 {
     const QString who = partyName.trimmed().isEmpty() ? QStringLiteral("this party") : partyName.trimmed();
     return QStringLiteral("The credit note of %1 set against this bill is more than the credit %2 has standing in "
-                          "the books (%3: credit notes and sales returns not yet set against a bill, at most the "
-                          "party's credit balance). Nothing was saved: set at most %3 against this bill.")
+                          "the books (%3: credit notes and sales returns not yet set against a bill nor paid back "
+                          "to the party). Nothing was saved: set at most %3 against this bill.")
         .arg(creditFigure(amount), who, creditFigure(standing));
+}
+
+double creditWithinBill(double amount, double bill)
+{
+    return std::max(0.0, std::min(Numbers::RoundHalfUp(amount, 2), Numbers::RoundHalfUp(bill, 2)));
+}
+
+QString creditAboveBillRefusal(double amount, double bill)
+{
+    if (Numbers::RoundHalfUp(amount, 2) <= std::max(0.0, Numbers::RoundHalfUp(bill, 2))) return {};
+    const QString most = creditFigure(creditWithinBill(amount, bill));
+    return QStringLiteral("The credit note of %1 set against this bill is more than the bill amount (%2). Nothing was "
+                          "saved: set at most %3 against this bill; the rest of the party's credit stays standing for "
+                          "his later bills.")
+        .arg(creditFigure(amount), creditFigure(bill), most);
+}
+
+QString creditLoweredToBillText(double typed, double bill)
+{
+    return QStringLiteral("The credit note of %1 is more than the bill amount (%2): it was lowered to %3, and the "
+                          "party's credit beyond that stays standing for his later bills.")
+        .arg(creditFigure(typed), creditFigure(bill), creditFigure(creditWithinBill(typed, bill)));
 }
 
 void setCreditAgainstBill(const db::Database& db, qint64 invId, const QString& billKind, qint64 partyId,

@@ -1,10 +1,14 @@
 #pragma once
 // The party's credit that a sales bill may set against what it charges: the
 // credit notes and sales returns posted to the party's ledger, each less what
-// other bills already drew on it, and never more than the party's credit
-// balance by the books. A bill records each note it draws on and how much
-// (tblSalesCreditNote), inside its save and under the party's credit lock, so
-// that no credit is set against two bills, from one workstation or two.
+// other bills already drew on it, and never more than the credit the party's
+// ledger holds apart from his bills (what was paid back to him, or charged to
+// him otherwise, has used it). A bill records each note it draws on and how
+// much (tblSalesCreditNote), inside its save and under the party's credit
+// lock, so that no credit is set against two bills, from one workstation or
+// two. What the party bought on credit does not use his credit: a bill uses
+// only what it recorded, and a bill's own record stands for it when it is
+// saved again. A bill never draws more than it charges.
 //
 //   const CreditStanding c = partyCredit(db, partyId, "Sales", invId);
 //   c.standing()   // the most a credit note box may hold
@@ -33,7 +37,10 @@ struct PartyCreditNote {
 };
 
 struct CreditStanding {
-    double balance = 0;                  // the party's credit balance by the books (credit less debit)
+    // The party's credit by the books apart from his sales bills and his
+    // opening balance (credit less debit), less what older bills set against
+    // themselves without recording the notes they drew on.
+    double balance = 0;
     std::vector<PartyCreditNote> notes;  // the notes with something left, oldest first
     // What a bill may set against its amount: the notes' left, at most the balance.
     double standing() const;
@@ -55,5 +62,14 @@ void setCreditAgainstBill(const db::Database& db, qint64 invId, const QString& b
 
 // "The credit note of 5000.00 is more than ..." (standing: what stands).
 QString creditAboveStandingText(double amount, const QString& partyName, double standing);
+
+// A bill draws at most what it charges (its bill amount): the refusal of a
+// larger credit note ("" when `amount` is within `bill`).
+QString creditAboveBillRefusal(double amount, double bill);
+// What the credit-note box is lowered to for a bill of `bill`: `amount`, at
+// most the bill and never below 0.
+double creditWithinBill(double amount, double bill);
+// The window's word when it lowers the box from `typed` to the bill.
+QString creditLoweredToBillText(double typed, double bill);
 
 } // namespace sales

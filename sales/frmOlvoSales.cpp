@@ -629,6 +629,9 @@ bool frmOlvoSales::eventFilter(QObject* o, QEvent* e)
     }
     if (t == QEvent::FocusOut) {
         if (o == txtParty) onPartyLeft();
+        // Left, the credit-note box holds no more than the bill.
+        else if (o == txtCreditNote && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            QMetaObject::invokeMethod(this, [this] { keepCreditWithinBill(); }, Qt::QueuedConnection);
         else if (o == cboOrders && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) onOrdersLeft();
         else if (o == txtAddress) {
             tidyAddress();

@@ -53,13 +53,17 @@ public:
     void FocusTolastRow();
     double GetSavings() const;
     // Shows the credit-note frame when the party has credit standing in the
-    // books (its credit notes and sales returns not yet set against a bill, at
-    // most its credit balance): the notes with what is left of each, and the
+    // books (its credit notes and sales returns not yet set against a bill nor
+    // paid back to it): the notes with what is left of each, and the
     // standing credit. The credit-note box shows it when it gets the focus.
     bool ShowCreditNote(qint64 ledgerId);
     // "Add": the picked note's left (none picked: the standing credit), at
     // most what the bill leaves to pay, into the credit-note box.
     void addCreditNote();
+    // The credit-note box at most the bill amount: a larger figure is lowered
+    // to the bill and the user told (`more` follows the word). False when it
+    // was lowered.
+    bool keepCreditWithinBill(const QString& more = QString());
     // The save of the Save [F5] button; a saved bill leaves a new bill of the kind.
     void cmdsave_Click();
     // Cancels (blnCancelOnly) or deletes the stored bill shown; closes the window.

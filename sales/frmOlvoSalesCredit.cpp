@@ -93,4 +93,15 @@ void frmOlvoSales::addCreditNote()
     txtCreditNote->setFocus();
 }
 
+bool frmOlvoSales::keepCreditWithinBill(const QString& more)
+{
+    const double typed = document::cellValue(txtCreditNote->text());
+    const double bill = document::cellValue(txtBalance->text());
+    if (creditAboveBillRefusal(typed, bill).isEmpty()) return true;
+    txtCreditNote->setText(creditAmount(creditWithinBill(typed, bill)));
+    CalcAmounts();
+    ui::info(creditLoweredToBillText(typed, bill) + more);
+    return false;
+}
+
 } // namespace sales

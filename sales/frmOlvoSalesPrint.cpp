@@ -84,6 +84,7 @@ QString frmOlvoSales::cmdToExcel_Click()
 
 void frmOlvoSales::cmdPrint_Click()
 {
+    keepCreditWithinBill();   // the paper never asks the shop to pay
     if (cboInvScheme->currentIndex() < 0) cboInvScheme->setCurrentIndex(0);
     const QString scheme = cboInvScheme->currentText();
     const QString printName = scheme + QStringLiteral("-") + MVchType;
@@ -102,6 +103,7 @@ void frmOlvoSales::cmdPrint_Click()
 
 void frmOlvoSales::cmdPrintPreview_Click()
 {
+    keepCreditWithinBill();   // the paper never asks the shop to pay
     if (cboInvScheme->currentIndex() < 0) cboInvScheme->setCurrentIndex(0);
     const QString scheme = cboInvScheme->currentText();
     const QString printName = scheme + QStringLiteral("-") + MVchType;

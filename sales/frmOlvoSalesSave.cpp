@@ -160,6 +160,7 @@ void frmOlvoSales::cmdsave_Click()
             msg->setFocus();
             if (s.focusRow() >= 1 && s.focusRow() < msg->rowCount()) msg->setCurrentCell(s.focusRow(), ColItemCode);
             break;
+        case SalesBillSave::Focus::CreditNote: txtCreditNote->setFocus(); break;
         case SalesBillSave::Focus::None: break;
         }
         CalcAmounts();
@@ -168,6 +169,13 @@ void frmOlvoSales::cmdsave_Click()
     bool rebilled = false;
     if (!confirmLinesWithinMrp(&rebilled)) return;
     if (rebilled) s.recalc();   // the totals of the lines billed at their MRP
+    // A bill cut below the credit note set against it (or a figure typed
+    // above the bill) draws no more than the bill: the box is lowered and
+    // the user sees the payable before saving.
+    if (!keepCreditWithinBill(QStringLiteral(" Nothing was saved yet: check the amount payable and save again."))) {
+        txtCreditNote->setFocus();
+        return;
+    }
     if (h.editMode && !h.vchNo.contains(h.prefix) &&
         ui::msgBox("You have changed prefix. ignore this warning if you have changed it deliberately and press YES "
                    "to continue.",

@@ -518,6 +518,65 @@ TEST_P(BillFooterTest, CashBillWithACreditNotePrintsTheCashTheBooksTake)
     EXPECT_EQ(prompts->last(), sales::creditAboveStandingText(600, "RAM MEDICALS", 500));
 }
 
+// 3,000.00 of a 7,325.50 note set against a credit bill: every layout prints
+// the Bill Amount less the 3,000.00, and that is what the party's ledger
+// holds with the 4,325.50 still standing for his later bills; the next bill
+// draws the rest and prints what the ledger then holds.
+TEST_P(BillFooterTest, ACreditNoteUsedInPartPrintsWhatTheBillDrawsOnEveryLayout)
+{
+    putCreditNote(200, 77, 7325.50, "CN/7");
+    auto save = [&](const QString& no, double creditNote, int qty) {
+        SalesBillHeader h = header("Sales", 1, 200);
+        h.vchNo = no;
+        h.party = "RAM MEDICALS";
+        h.partyGstin = "32AAACR5055K1ZG";
+        h.creditNote = creditNote;
+        MemoryLineTable t(1);
+        for (int i = 1; i <= 4; ++i) line(t, i, qty + i, 0, 987.65 + i, i % 2 ? 12 : 5, 0, false);
+        EXPECT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+        return printDataOf(h, t);
+    };
+    const printing::SalesBillData first = save("SK/1", 3000, 20);
+    const double standing = sales::partyCredit(db, 200, "Sales", 0).standing();
+    EXPECT_DOUBLE_EQ(standing, 4325.50);
+    EXPECT_NEAR(partyPosting(200), first.billAmount - 3000 - 4325.50, 0.005);
+    checkEveryLayout(first, partyPosting(200, first.internalId), partyPosting(200) + standing,
+                     {"CGST", "SGST", "Less Credit Note"});
+
+    const printing::SalesBillData second = save("SK/2", 4325.50, 5);
+    EXPECT_DOUBLE_EQ(sales::partyCredit(db, 200, "Sales", 0).standing(), 0);
+    // All of the note drawn: the ledger is what the two bills leave to pay.
+    EXPECT_NEAR(partyPosting(200), (first.billAmount - 3000) + (second.billAmount - 4325.50), 0.005);
+    checkEveryLayout(second, partyPosting(200, second.internalId), partyPosting(200) - (first.billAmount - 3000),
+                     {"CGST", "SGST", "Less Credit Note"});
+}
+
+// A credit note above the bill handed to the printer (10,000.00 on a bill of
+// 2,550.00) is set against the bill only up to it: no layout prints a
+// negative Amount Payable.
+TEST_P(BillFooterTest, ACreditNoteAboveTheBillNeverPrintsANegativePayable)
+{
+    SalesBillHeader h = header("Sales", 1, 200);
+    h.party = "RAM MEDICALS";
+    h.creditNote = 10000;
+    MemoryLineTable t(1);
+    line(t, 1, 1, 0, 2550, 0, 0, false);
+    recalcBill(h, t, calc);
+    ASSERT_DOUBLE_EQ(h.balance, 2550);
+    printing::SalesBillData bill = printDataOf(h, t);
+    bill.payableAmount = "-7450";
+    for (const auto& [scheme, page] : printedOnEveryLayout(bill)) {
+        const std::string where = scheme.toStdString() + "\n" + page.toStdString();
+        const PrintedFooter f = readFooter(page);
+        EXPECT_DOUBLE_EQ(f.at("Bill Amount"), 2550) << where;
+        EXPECT_DOUBLE_EQ(f.at("Less Credit Note"), -2550) << where;
+        EXPECT_DOUBLE_EQ(f.at("Amount Payable"), 0) << where;
+        EXPECT_FALSE(page.contains("7450")) << where;
+    }
+    EXPECT_EQ(printing::gBillPrint().PayableAmount, "0.00");
+    EXPECT_EQ(printing::gBillPrint().CreditNote, "2550.00");
+}
+
 // Tax on MRP to an unregistered buyer, at rates that include every tax (GST,
 // cess and flood cess), some lines with a discount: the printed footer still
 // makes the Bill Amount and the party's posting.

@@ -580,8 +580,8 @@ TEST_P(SalesSaveTest, ACreditNoteIsSetAgainstOneBillOnlyAndNeverAboveTheStanding
         return std::make_pair(saved, h);
     };
     const QString tooMuch = "The credit note of %1 set against this bill is more than the credit RAM MEDICALS has "
-                            "standing in the books (%2: credit notes and sales returns not yet set against a bill, "
-                            "at most the party's credit balance). Nothing was saved: set at most %2 against this bill.";
+                            "standing in the books (%2: credit notes and sales returns not yet set against a bill nor "
+                            "paid back to the party). Nothing was saved: set at most %2 against this bill.";
     // More than the note: refused, nothing written.
     auto [refused, r] = bill(1, "SK/1", 8000);
     EXPECT_FALSE(refused);
@@ -653,4 +653,236 @@ TEST_P(SalesSaveTest, ACreditNoteIsSetAgainstOneBillOnlyAndNeverAboveTheStanding
     }
     EXPECT_EQ(prompts->last(), tooMuch.arg("4000.00", "0.00"));
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT DebitNoteAmt FROM tblSales WHERE InvId = ?", {sk3.invId})), 5000);
+}
+
+namespace {
+
+// The party's credit and what stands of it, as an accountant reads the books
+// after each step: the party's ledger is what his credit bills leave him to
+// pay less the credit still standing for later bills.
+struct CreditBooks {
+    double ledger = 0;     // the party's ledger, debit less credit
+    double standing = 0;   // credit a new bill may still draw
+    double drawn = 0;      // what the bills recorded as drawn
+    double cash = 0;       // what the cash ledger took, debit less credit
+};
+
+} // namespace
+
+// A bill draws on the party's credit at most what it charges: a figure above
+// the bill is refused at the store with nothing written, on credit as on
+// cash (a sales bill never pays cash out of the drawer); the whole bill is
+// drawn, and the payable is then nothing.
+TEST_P(SalesSaveTest, ACreditNoteAboveTheBillIsRefusedAndTheWholeBillMayBeDrawn)
+{
+    putCreditNote(200, 77, 20000, "CN/7");
+    auto books = [&] {
+        CreditBooks b;
+        b.ledger = ledgerOf(200);
+        b.standing = partyCredit(db, 200, "Sales", 0).standing();
+        b.drawn = db::toDouble(db.scalar("SELECT COALESCE(SUM(Amount), 0) FROM tblSalesCreditNote"));
+        b.cash = ledgerOf(3);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        int mop;
+        LineSpec line;
+        double typed, bill;
+    };
+    const std::vector<Case> cases = {
+        {"credit bill of 672.00 with 784.00 typed", 1, {.qty = 6, .rate = 100, .cgst = 6, .sgst = 6}, 784, 672},
+        {"1,000.00 on a credit bill of 336.00", 1, {.qty = 3, .rate = 100, .cgst = 6, .sgst = 6}, 1000, 336},
+        {"10,000.00 on a credit bill of 2,550.00", 1, {.qty = 1, .rate = 2550}, 10000, 2550},
+        {"cash bill of 70.00 with 500.00 typed", 0, {.qty = 1, .rate = 70}, 500, 70},
+        {"a paisa above a cash bill of 336.00", 0, {.qty = 3, .rate = 100, .cgst = 6, .sgst = 6}, 336.01, 336},
+    };
+    int bills = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CreditBooks before = books();
+        SalesBillHeader h = header("Sales", c.mop, 200);
+        h.vchNo = QString::number(++bills);
+        h.creditNote = c.typed;
+        MemoryLineTable t(1);
+        addLine(t, c.line);
+        SalesBillSave s(db, h, t, calc);
+        ASSERT_TRUE(s.check()) << prompts->last().toStdString();
+        ASSERT_DOUBLE_EQ(h.balance, c.bill);
+        const std::optional<document::Refusal> refused = s.store();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->message, creditAboveBillRefusal(c.typed, c.bill));
+        EXPECT_EQ(refused->focus, int(SalesBillSave::Focus::CreditNote));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), bills - 1);
+        const CreditBooks after = books();
+        EXPECT_DOUBLE_EQ(after.ledger, before.ledger);
+        EXPECT_DOUBLE_EQ(after.standing, before.standing);
+        EXPECT_DOUBLE_EQ(after.drawn, before.drawn);
+        EXPECT_DOUBLE_EQ(after.cash, before.cash);
+
+        // The whole bill drawn: saved, nothing left to pay, the cash untouched
+        // and exactly the bill taken from the credit.
+        h.creditNote = c.bill;
+        ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+        const CreditBooks saved = books();
+        EXPECT_NEAR(saved.standing, before.standing - c.bill, 0.001);
+        EXPECT_NEAR(saved.drawn, before.drawn + c.bill, 0.001);
+        EXPECT_NEAR(saved.cash, before.cash, 0.001);
+        EXPECT_NEAR(saved.ledger, before.ledger + c.bill, 0.001);
+        EXPECT_NEAR(saved.standing + saved.drawn, 20000, 0.001);
+        EXPECT_NEAR(saved.ledger, -saved.standing, 0.001);
+    }
+    EXPECT_EQ(creditAboveBillRefusal(784, 672),
+              "The credit note of 784.00 set against this bill is more than the bill amount (672.00). Nothing was "
+              "saved: set at most 672.00 against this bill; the rest of the party's credit stays standing for his "
+              "later bills.");
+    EXPECT_EQ(creditAboveBillRefusal(672, 672), "");
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
+// A stored bill cut below the credit note it drew is refused until the draw
+// is lowered with it; lowered, what the bill no longer draws stands again for
+// the party. Reopened, the bill shows what it draws now. On credit and cash.
+TEST_P(SalesSaveTest, ABillCutBelowItsCreditNoteLowersTheDrawAndStrandsNoCredit)
+{
+    for (const int mop : {1, 0}) {
+        SCOPED_TRACE(mop ? "credit" : "cash");
+        db.exec("DELETE FROM tblSalesCreditNote");
+        db.exec("DELETE FROM tblVoucher WHERE DrLID = 200 OR CrLID = 200");
+        putCreditNote(200, 77, 500, "CN/7");
+        SalesBillHeader h = header("Sales", mop, 200);
+        h.vchNo = mop ? "SK/1" : "SK/2";
+        h.creditNote = 200;
+        MemoryLineTable t(1);
+        addLine(t, {.qty = 3, .rate = 100, .cgst = 6, .sgst = 6});   // 336.00
+        ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+        // The party pays 136.00 for the bill; 300.00 of the note stands.
+        const double owes = mop ? 136 : 0;
+        EXPECT_NEAR(ledgerOf(200), owes - 300, 0.001);
+        EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 300);
+
+        MemoryLineTable cut(1);
+        LoadedBill b = loadBill(db, "Sales", h.invId, cut, calc);
+        ASSERT_TRUE(b.found);
+        EXPECT_DOUBLE_EQ(b.h.creditNote, 200);
+        cut.setCell(1, ColQty, "1");   // 112.00
+        prompts->clear();
+        EXPECT_FALSE(saveBill(b.h, cut));
+        EXPECT_EQ(prompts->last(), creditAboveBillRefusal(200, 112));
+        // Nothing changed: the bill, its draw and the books are as they were.
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BillAmt FROM tblSales WHERE InvId = ?", {h.invId})), 336);
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Amount) FROM tblSalesCreditNote WHERE InvId = ?", {h.invId})),
+                         200);
+        EXPECT_NEAR(ledgerOf(200), owes - 300, 0.001);
+
+        b.h.creditNote = 112;
+        ASSERT_TRUE(saveBill(b.h, cut)) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Amount) FROM tblSalesCreditNote WHERE InvId = ?", {h.invId})),
+                         112);
+        EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 388);
+        // Nothing to pay for the bill; the 388.00 left of the note is the party's.
+        EXPECT_NEAR(ledgerOf(200), -388, 0.001);
+        if (!mop) {
+            EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(AmountD - AmountC) FROM tblVoucher WHERE DrLID = 3 AND "
+                                               "RefNo = ? AND TrType = 'Sales'",
+                                               {h.invId})),
+                        0, 0.001);
+        }
+
+        MemoryLineTable again(1);
+        LoadedBill r = loadBill(db, "Sales", h.invId, again, calc);
+        EXPECT_DOUBLE_EQ(r.h.creditNote, 112);
+        EXPECT_EQ(r.h.creditPicks, (QVector<CreditNoteRef>{{"CreditNote", 77}}));
+        ASSERT_TRUE(DeleteEntry(db, h.invId, false));
+        EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 500);
+    }
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
+// 3,000.00 of a 7,325.50 note set against a credit bill of 79,544.00: the
+// party pays 76,544.00 for the bill, and the 4,325.50 left of the note stands
+// for later bills (the ledger: 76,544.00 less the 4,325.50). The customer
+// buys more on credit: the rest still stands, the first bill saves again
+// unchanged with its own draw, and a cash bill draws the rest.
+TEST_P(SalesSaveTest, ACreditNoteUsedInPartLeavesTheRestStandingAndDrawable)
+{
+    putCreditNote(200, 77, 7325.50, "CN/7");
+    auto bill = [&](int mop, const QString& no, const LineSpec& line, double creditNote) {
+        SalesBillHeader h = header("Sales", mop, 200);
+        h.vchNo = no;
+        h.creditNote = creditNote;
+        MemoryLineTable t(1);
+        addLine(t, line);
+        prompts->clear();
+        const bool saved = saveBill(h, t);
+        return std::make_pair(saved, h);
+    };
+    auto standing = [&](qint64 invId = 0) { return partyCredit(db, 200, "Sales", invId).standing(); };
+
+    auto [saved1, first] = bill(1, "SK/1", {.qty = 4, .rate = 19886}, 3000);
+    ASSERT_TRUE(saved1) << prompts->last().toStdString();
+    ASSERT_DOUBLE_EQ(first.balance, 79544);
+    EXPECT_DOUBLE_EQ(standing(), 4325.50);
+    ASSERT_EQ(partyCredit(db, 200, "Sales", 0).notes.size(), 1u);
+    EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).notes.front().left, 4325.50);
+    EXPECT_NEAR(ledgerOf(200), 76544 - 4325.50, 0.001);
+
+    // More on credit, nothing drawn: the rest of the note still stands.
+    auto [saved2, second] = bill(1, "SK/2", {.qty = 100, .rate = 100, .cgst = 6, .sgst = 6}, 0);
+    ASSERT_TRUE(saved2) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(standing(), 4325.50);
+    EXPECT_NEAR(ledgerOf(200), 76544 + 11200 - 4325.50, 0.001);
+
+    // The first bill saved again unchanged: its own 3,000.00 stands for it.
+    {
+        MemoryLineTable t(1);
+        LoadedBill b = loadBill(db, "Sales", first.invId, t, calc);
+        ASSERT_TRUE(b.found);
+        EXPECT_DOUBLE_EQ(standing(first.invId), 7325.50);
+        prompts->clear();
+        ASSERT_TRUE(saveBill(b.h, t)) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Amount) FROM tblSalesCreditNote WHERE InvId = ?",
+                                                {first.invId})),
+                         3000);
+        // More than its own draw and the rest together is refused.
+        b.h.creditNote = 7400;
+        EXPECT_FALSE(saveBill(b.h, t));
+        EXPECT_EQ(prompts->last(), creditAboveStandingText(7400, "RAM MEDICALS", 7325.50));
+    }
+    EXPECT_DOUBLE_EQ(standing(), 4325.50);
+
+    // A cash bill draws the rest: the drawer takes only what is left to pay.
+    auto [saved3, third] = bill(0, "SK/3", {.qty = 50, .rate = 100}, 4325.50);
+    ASSERT_TRUE(saved3) << prompts->last().toStdString();
+    EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(AmountD - AmountC) FROM tblVoucher WHERE DrLID = 3 AND RefNo = ? "
+                                       "AND TrType = 'Sales'",
+                                       {third.invId})),
+                5000 - 4325.50, 0.001);
+    EXPECT_DOUBLE_EQ(standing(), 0);
+    // Nothing stands now: the ledger is what the two credit bills leave to pay.
+    EXPECT_NEAR(ledgerOf(200), (79544 - 3000) + 11200, 0.001);
+    auto [again, refused] = bill(1, "SK/4", {.qty = 1, .rate = 100}, 1);
+    EXPECT_FALSE(again);
+    EXPECT_EQ(prompts->last(), creditAboveStandingText(1, "RAM MEDICALS", 0));
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
+// Credit paid back to the party (a payment out of the cash) has used the
+// note: what stands is what is left after it, whatever he bought on credit.
+TEST_P(SalesSaveTest, CreditPaidBackToThePartyNoLongerStands)
+{
+    putCreditNote(200, 77, 1000, "CN/7");
+    db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, VchNo, "
+            "Optional) VALUES (900, 1, 'Payment', ?, 200, 3, 400, 0, 5, 'P/5', 0), "
+            "(900, 1, 'Payment', ?, 3, 200, 0, 400, 5, 'P/5', 0)",
+            {QDate(2025, 4, 2), QDate(2025, 4, 2)});
+    EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 600);
+    const qint64 onCredit = saveNew("Sales", 1, 200, {{.qty = 20, .rate = 100}});
+    ASSERT_GT(onCredit, 0);
+    EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 600);
+    // Its opening debt from before the books does not use it either.
+    db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, VchNo, "
+            "Optional) VALUES (901, 1, 'Opening', ?, 200, 0, 5000, 0, 200, 'Opening', 0)",
+            {QDate(2025, 4, 1)});
+    EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 600);
 }

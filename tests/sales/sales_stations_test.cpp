@@ -191,6 +191,77 @@ TEST_P(SalesStationsTest, OneCreditNoteSetOnTwoBillsAtOnceIsTakenByOneOnly)
     EXPECT_NEAR(booksDifference(), 0, 1e-6);
 }
 
+// One note of 500.00 drawn in part by two credit bills at two counters at
+// once, 300.00 each: one is saved with it, the other refused naming the
+// 200.00 left, which that counter then draws. The note is drawn whole and
+// never above itself, and the party's ledger is what the two bills leave him
+// to pay.
+TEST_P(SalesStationsTest, ANoteDrawnInPartByTwoCountersAtOnceIsNeverDrawnAboveItself)
+{
+    putCreditNote(200, 77, 500, "CN/7");
+    const qint64 x = saveNew("Sales", 1, 200, {{.qty = 3, .cgst = 6, .sgst = 6}});   // 336.00
+    const qint64 y = saveNew("Sales", 1, 200, {{.itemId = 2, .code = "B", .qty = 4}});   // 400.00
+    ASSERT_GT(x, 0);
+    ASSERT_GT(y, 0);
+    const db::ServerConfig cfg = server->config();
+    const QString name = dbName;
+    const CalcSettings settings = calc;
+    auto otherCounter = [cfg, name, settings, y](std::optional<document::Refusal>& answer) {
+        db::Database other = db::Database::open(cfg, name);
+        MemoryLineTable t(1);
+        LoadedBill b = loadBill(other, "Sales", y, t, settings);
+        b.h.creditNote = 300;
+        SalesBillSave s(other, b.h, t, settings);
+        if (s.tryCheck().saved) answer = s.store();
+        else answer = document::Refusal{QStringLiteral("refused by the checks")};
+        other.close();
+    };
+    MemoryLineTable tx(1);
+    LoadedBill bx = loadBill(db, "Sales", x, tx, calc);
+    bx.h.creditNote = 300;
+    SalesBillSave mine(db, bx.h, tx, calc);
+    ASSERT_TRUE(mine.check()) << prompts->last().toStdString();
+    std::optional<document::Refusal> theirAnswer;
+    std::thread station;
+    if (isPg())
+        mine.afterIds = [&](qint64) {
+            if (station.joinable()) return;
+            std::promise<void> started;
+            std::future<void> running = started.get_future();
+            station = std::thread([&, s = std::move(started)]() mutable {
+                s.set_value();
+                otherCounter(theirAnswer);
+            });
+            running.wait();
+            QThread::msleep(800);
+        };
+    const std::optional<document::Refusal> myAnswer = mine.store();
+    if (station.joinable()) station.join();
+    else otherCounter(theirAnswer);
+    ASSERT_NE(bool(myAnswer), bool(theirAnswer));
+    const std::optional<document::Refusal>& refused = myAnswer ? myAnswer : theirAnswer;
+    EXPECT_EQ(refused->message, creditAboveStandingText(300, "RAM MEDICALS", 200));
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Amount) FROM tblSalesCreditNote")), 300);
+    EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 200);
+
+    // The refused counter draws what is left.
+    const qint64 left = myAnswer ? x : y;
+    MemoryLineTable t(1);
+    LoadedBill b = loadBill(db, "Sales", left, t, calc);
+    b.h.creditNote = 300;
+    prompts->clear();
+    EXPECT_FALSE(saveBill(b.h, t));
+    EXPECT_EQ(prompts->last(), creditAboveStandingText(300, "RAM MEDICALS", 200));
+    b.h.creditNote = 200;
+    ASSERT_TRUE(saveBill(b.h, t)) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Amount) FROM tblSalesCreditNote WHERE NoteId = 77")), 500);
+    EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales WHERE DebitNoteAmt = 300"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales WHERE DebitNoteAmt = 200"), 1);
+    EXPECT_NEAR(ledgerOf(200), (336 + 400) - 500, 0.001);
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
 VARNOK_DB_TEST(SalesStationsTest);
 
 // ---------------------------------------------------------------- two stations

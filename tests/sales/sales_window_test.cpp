@@ -33,6 +33,7 @@
 #include "printing/BillPrintRecord.h"
 #include "printing/RawPrinter.h"
 #include "support/WaitFor.h"
+#include "tests/printing/PdfWords.h"
 #include "support/CupsScheduler.h"
 
 #include <QAbstractItemView>
@@ -1089,7 +1090,7 @@ VARNOK_DB_TEST(SalesWindowTest);
 TEST_P(SalesWindowTest, CreditNoteFrameShowsOnlyACreditBalance)
 {
     // 300 owes us; 301 has a credit note of 40; 302 a credit note of 50 and a
-    // bill of 30 on credit: 20 stands.
+    // bill of 30 on credit, which uses none of it: 50 stands.
     db.exec("INSERT INTO tblVoucher (MainID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, Optional) "
             "VALUES (1, 'Sales', ?, 300, 1, 100, 0, 1, 0), (2, 'CreditNote', ?, 301, 5, 0, 40, 1, 0), "
             "(3, 'CreditNote', ?, 302, 5, 0, 50, 2, 0), (4, 'Sales', ?, 302, 1, 30, 0, 2, 0)",
@@ -1107,7 +1108,7 @@ TEST_P(SalesWindowTest, CreditNoteFrameShowsOnlyACreditBalance)
     EXPECT_EQ(w->txtCreditNote->text(), "40.00");
     EXPECT_FALSE(w->fraCreditNote->isVisible());
     EXPECT_TRUE(w->ShowCreditNote(302));
-    EXPECT_EQ(w->lblAccBAlance->text(), "20.00");
+    EXPECT_EQ(w->lblAccBAlance->text(), "50.00");
     ASSERT_EQ(w->lsvAccounts->topLevelItemCount(), 1);
     EXPECT_EQ(w->lsvAccounts->topLevelItem(0)->text(4), "50.00");
 }
@@ -1273,6 +1274,122 @@ TEST_P(SalesWindowTest, ACreditNotePickedInTheFrameIsRecordedAndNotOfferedAgain)
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Amount) FROM tblSalesCreditNote WHERE NoteId = 7")), 60);
     // Nothing stands now: the frame stays hidden.
     EXPECT_FALSE(w->ShowCreditNote(200));
+    prompts->verifyAllShown();
+}
+
+// The credit-note box holds at most the bill: a figure typed above it is
+// lowered to the bill when the box is left, and the user told; a stored bill
+// cut below its credit note has the box lowered at Update, the user told and
+// nothing saved until Update again. The printed payable (read back from the
+// page) is what the party's ledger holds less the credit still standing.
+TEST_P(SalesWindowTest, TheCreditNoteBoxHoldsAtMostTheBill)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    addItem(1, "PCM500");
+    db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    addCustomer(200, "C001", "32ABCDE1234F1Z5");
+    db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, VchNo, "
+            "Optional) VALUES (1, 1, 'CreditNote', ?, 200, 5, 0, 1000, 7, 'CN/7', 0), "
+            "(1, 1, 'CreditNote', ?, 5, 200, 1000, 0, 7, 'CN/7', 0)",
+            {QDate(2025, 4, 1), QDate(2025, 4, 1)});
+    auto ledger = [&] {
+        return db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher WHERE DrLID = 200"));
+    };
+    auto drawn = [&] { return db::toDouble(db.scalar("SELECT COALESCE(SUM(Amount), 0) FROM tblSalesCreditNote")); };
+    auto printedPayable = [&](const QString& pdf) {
+        const std::vector<testpdf::Page> pages = testpdf::readPdf(pdf);
+        if (pages.empty()) return QStringList();
+        for (const testpdf::Word& word : pages.back().words)
+            if (word.text == "Payable") return pages.back().lineOf(word);
+        return QStringList();
+    };
+    open("Sales");
+    w->chkPrintPriview->setChecked(false);
+    w->chkPRintConfirmation->setChecked(false);
+    w->dtpVchDate->setFocus();
+    key(Qt::Key_Return);
+    key(Qt::Key_F12);
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    parties->shownList()->setCurrentItem(parties->rowFor(true, 200));
+    key(Qt::Key_Return);
+    ASSERT_EQ(w->partyId(), 200);
+    w->cboMOP->setCurrentIndex(1);
+    LineTable& t = w->lines();
+    t.setItemId(1, 1);
+    for (auto [c, v] : std::vector<std::pair<int, QString>>{
+             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+             {ColQty, "2"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
+             {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
+        t.setCell(1, c, v);
+    t.addRow();
+    w->CalcAmounts();
+    ASSERT_EQ(w->txtBalance->text(), "112.00");
+
+    // 784 typed on a bill of 112: left, the box takes the bill.
+    w->txtCreditNote->setFocus();
+    ASSERT_EQ(focus(), w->txtCreditNote);
+    type("784");
+    EXPECT_EQ(w->txtBillAmount->text(), "-672.00");
+    prompts->expect(creditLoweredToBillText(784, 112));
+    w->txtNarration->setFocus();
+    ASSERT_EQ(focus(), w->txtNarration);
+    EXPECT_EQ(w->txtCreditNote->text(), "112.00");
+    EXPECT_EQ(w->txtBillAmount->text(), "0.00");
+    prompts->verifyAllShown();
+
+    // 100 of the note on the bill, saved and printed: 12.00 payable, 900.00 standing.
+    w->txtCreditNote->setText("100");
+    w->CalcAmounts();
+    w->chkAutoPrint->setChecked(true);
+    w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-WINDOWS"));
+    const QString firstPdf = tmp->filePath("first.pdf");
+    w->setProperty("printToFile", firstPdf);
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+    const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    EXPECT_DOUBLE_EQ(drawn(), 100);
+    EXPECT_NEAR(ledger(), 112 - 1000, 0.001);
+    EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 900);
+    EXPECT_TRUE(printedPayable(firstPdf).contains("12.00")) << printedPayable(firstPdf).join(' ').toStdString();
+    EXPECT_NEAR(12.00, ledger() + 900, 0.001);
+
+    // Reopened and cut to one: 56.00. Update lowers the box and saves nothing.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    w->show();
+    EXPECT_EQ(w->txtCreditNote->text(), "100");
+    w->chkAutoPrint->setChecked(true);
+    w->chkPrintPriview->setChecked(false);
+    w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-WINDOWS"));
+    const QString cutPdf = tmp->filePath("cut.pdf");
+    w->setProperty("printToFile", cutPdf);
+    w->lines().setCell(1, ColQty, "1");
+    w->CalcAmounts();
+    ASSERT_EQ(w->txtBalance->text(), "56.00");
+    prompts->expect(creditLoweredToBillText(100, 56) + " Nothing was saved yet: check the amount payable and save again.");
+    w->cmdSave->click();
+    prompts->verifyAllShown();
+    EXPECT_EQ(w->txtCreditNote->text(), "56.00");
+    EXPECT_EQ(w->txtBillAmount->text(), "0.00");
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BillAmt FROM tblSales WHERE InvId = ?", {id})), 112);
+    EXPECT_DOUBLE_EQ(drawn(), 100);
+    EXPECT_FALSE(QFileInfo::exists(cutPdf));
+
+    // Update again: saved, 56.00 drawn, the other 44.00 stands again.
+    w->cmdSave->click();
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT BillAmt FROM tblSales WHERE InvId = ?", {id})), 56)
+        << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(drawn(), 56);
+    EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 944);
+    EXPECT_NEAR(ledger(), 56 - 1000, 0.001);
+    EXPECT_TRUE(printedPayable(cutPdf).contains("0.00")) << printedPayable(cutPdf).join(' ').toStdString();
+    EXPECT_NEAR(0.00, ledger() + 944, 0.001);
+
+    // Reopened, the bill shows what it draws now.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    EXPECT_EQ(w->txtCreditNote->text(), "56");
+    EXPECT_EQ(w->txtBillAmount->text(), "0.00");
     prompts->verifyAllShown();
 }
 
