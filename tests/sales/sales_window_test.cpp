@@ -1297,12 +1297,13 @@ TEST_P(SalesWindowTest, TheCreditNoteBoxHoldsAtMostTheBill)
         return db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher WHERE DrLID = 200"));
     };
     auto drawn = [&] { return db::toDouble(db.scalar("SELECT COALESCE(SUM(Amount), 0) FROM tblSalesCreditNote")); };
+    // The figure at the end of the printed "Amount Payable" line.
     auto printedPayable = [&](const QString& pdf) {
         const std::vector<testpdf::Page> pages = testpdf::readPdf(pdf);
-        if (pages.empty()) return QStringList();
+        if (pages.empty()) return QString();
         for (const testpdf::Word& word : pages.back().words)
-            if (word.text == "Payable") return pages.back().lineOf(word);
-        return QStringList();
+            if (word.text == "Payable") return pages.back().lineOf(word).join(u' ').section(u' ', -1);
+        return QString();
     };
     open("Sales");
     w->chkPrintPriview->setChecked(false);
@@ -1352,7 +1353,7 @@ TEST_P(SalesWindowTest, TheCreditNoteBoxHoldsAtMostTheBill)
     EXPECT_DOUBLE_EQ(drawn(), 100);
     EXPECT_NEAR(ledger(), 112 - 1000, 0.001);
     EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 900);
-    EXPECT_TRUE(printedPayable(firstPdf).contains("12.00")) << printedPayable(firstPdf).join(' ').toStdString();
+    EXPECT_EQ(printedPayable(firstPdf), "12.00");
     EXPECT_NEAR(12.00, ledger() + 900, 0.001);
 
     // Reopened and cut to one: 56.00. Update lowers the box and saves nothing.
@@ -1383,13 +1384,71 @@ TEST_P(SalesWindowTest, TheCreditNoteBoxHoldsAtMostTheBill)
     EXPECT_DOUBLE_EQ(drawn(), 56);
     EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 944);
     EXPECT_NEAR(ledger(), 56 - 1000, 0.001);
-    EXPECT_TRUE(printedPayable(cutPdf).contains("0.00")) << printedPayable(cutPdf).join(' ').toStdString();
+    EXPECT_EQ(printedPayable(cutPdf), "0.00");
     EXPECT_NEAR(0.00, ledger() + 944, 0.001);
 
     // Reopened, the bill shows what it draws now.
     ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
     EXPECT_EQ(w->txtCreditNote->text(), "56");
     EXPECT_EQ(w->txtBillAmount->text(), "0.00");
+    prompts->verifyAllShown();
+}
+
+// A cash bill of 112.00 with 500.00 typed in the credit-note box and F5
+// pressed there: the box is lowered to the bill and nothing saved; F5 again
+// saves a bill the cash takes nothing for, and no cash goes out.
+TEST_P(SalesWindowTest, ACashBillNeverPaysCashOutThroughTheCreditNoteBox)
+{
+    addItem(1, "PCM500");
+    db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    addCustomer(200, "C001", "32ABCDE1234F1Z5");
+    db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, VchNo, "
+            "Optional) VALUES (1, 1, 'CreditNote', ?, 200, 5, 0, 1000, 7, 'CN/7', 0), "
+            "(1, 1, 'CreditNote', ?, 5, 200, 1000, 0, 7, 'CN/7', 0)",
+            {QDate(2025, 4, 1), QDate(2025, 4, 1)});
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    w->dtpVchDate->setFocus();
+    key(Qt::Key_Return);
+    key(Qt::Key_F12);
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    parties->shownList()->setCurrentItem(parties->rowFor(true, 200));
+    key(Qt::Key_Return);
+    ASSERT_EQ(w->partyId(), 200);
+    ASSERT_EQ(w->cboMOP->currentText(), "Cash");
+    LineTable& t = w->lines();
+    t.setItemId(1, 1);
+    for (auto [c, v] : std::vector<std::pair<int, QString>>{
+             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+             {ColQty, "2"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
+             {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
+        t.setCell(1, c, v);
+    t.addRow();
+    w->CalcAmounts();
+    w->txtCreditNote->setFocus();
+    ASSERT_EQ(focus(), w->txtCreditNote);
+    type("500");
+    prompts->expect(creditLoweredToBillText(500, 112) + " Nothing was saved yet: check the amount payable and save again.");
+    key(Qt::Key_F5);
+    focus();
+    prompts->verifyAllShown();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
+    EXPECT_EQ(w->txtCreditNote->text(), "112.00");
+    EXPECT_EQ(w->txtBillAmount->text(), "0.00");
+    key(Qt::Key_F5);
+    focus();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+    const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    // The cash takes the sale and gives it to the party's credit: nothing out of the drawer.
+    EXPECT_NEAR(db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher WHERE DrLID = 3 "
+                                       "AND RefNo = ? AND TrType = 'Sales'",
+                                       {id})),
+                0, 0.001);
+    EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(AmountD - AmountC) FROM tblVoucher WHERE DrLID = 200")), -888, 0.001);
+    EXPECT_DOUBLE_EQ(partyCredit(db, 200, "Sales", 0).standing(), 888);
     prompts->verifyAllShown();
 }
 
