@@ -597,7 +597,7 @@ TEST_P(ReturnPrintTest, ADotMatrixLayoutTheProgramWroteIsBroughtUpOnce)
         QStringList old;
         for (const QString& l : now) {
             if (l.contains("<B>Credit Note</B>")) old << QString(37, ' ') + "<B>Tax Invoice</B>";
-            else if (l.startsWith("Credit Note No"))
+            else if (l.startsWith("Credit Note No") || l.startsWith("Invoice No"))
                 old << "Invoice No : <STRONG><InvNo></STRONG>" + QString(20, ' ') + "<CashBill>" + QString(20, ' ') +
                            "Date : <InvDate>";
             else if (l.startsWith("Customer")) old << "Customer   : <STRONG><PartyName></STRONG>";
@@ -640,6 +640,26 @@ TEST_P(ReturnPrintTest, ADotMatrixLayoutTheProgramWroteIsBroughtUpOnce)
     EXPECT_TRUE(page.contains("Thank you")) << page.toStdString();
     EXPECT_TRUE(page.contains(QRegularExpression("\\n\\s+Credit Note\\s*\\r?\\n"))) << "titled as what it is";
     EXPECT_EQ(fileBytes(), changed);
+
+    // The sales bill's layout an earlier release wrote (no page number) is
+    // brought up the same way when it is next loaded.
+    const QString salesFile = gLogin().gCompanyDb + "_RETAIL-FAST-Sales.txt";
+    QString sales = printing::cp1252::decode(printing::FillTemplateStrValue(0, salesFile));
+    QStringList oldSales;
+    for (const QString& l : sales.split("\r\n"))
+        oldSales << (l.startsWith("Invoice No") ? "Invoice No : <STRONG><InvNo></STRONG>" + QString(20, ' ') +
+                                                      "<CashBill>" + QString(20, ' ') + "Date : <InvDate>"
+                                                : l);
+    const QByteArray oldSalesBytes = printing::cp1252::encode(oldSales.join("\r\n"));
+    ASSERT_TRUE(printing::isEarlierBuiltInTextLayout(oldSalesBytes, salesFile));
+    const QString salesPath = QDir(printing::schemeFolder()).filePath(salesFile);
+    ASSERT_TRUE(printing::writeSchemeBytes(salesPath, oldSalesBytes, &error)) << error.toStdString();
+    printing::TextScheme scheme;
+    ASSERT_TRUE(scheme.loadPrintTemplate("RETAIL-FAST-Sales"));
+    QByteArray now;
+    ASSERT_TRUE(printing::readSchemeBytes(salesPath, &now, &error));
+    EXPECT_EQ(now, printing::FillTemplateStrValue(0, salesFile));
+    EXPECT_TRUE(scheme.design.contains("<PageNo>"));
 }
 
 // A stored return changed on screen to take back 240 of the 24 sold: Print
