@@ -115,23 +115,34 @@ BillFooter salesBillFooter(const SalesBillData& bill)
         f.rows.push_back(BillFooterRow{QStringLiteral("Discount Included"), discount, BillFooterRow::Included});
     // A bill of this program is never one on which the buyer pays the tax.
     f.declarations << QStringLiteral("Whether tax is payable on reverse charge : No");
+    // A zero-rated supply says whether its IGST was paid or it went under
+    // bond or letter of undertaking, as the bill charged it.
     const QString type = bill.billType.trimmed().toUpper();
-    if (type == QLatin1String("EXPORT WITH PAY"))
-        f.declarations << QStringLiteral("Supply meant for export on payment of IGST");
-    else if (type.startsWith(QLatin1String("EXPORT WITH")))
-        f.declarations << QStringLiteral("Supply meant for export under bond or letter of undertaking without "
-                                         "payment of IGST");
+    const bool paid = igst > 0;
+    if (type.startsWith(QLatin1String("EXPORT")))
+        f.declarations << (paid ? QStringLiteral("Supply meant for export on payment of IGST")
+                                : QStringLiteral("Supply meant for export under bond or letter of undertaking without "
+                                                 "payment of IGST"));
     else if (type == QLatin1String("SPECIAL ECONOMIC ZONE"))
-        f.declarations << (igst > 0 ? QStringLiteral("Supply meant for SEZ unit or SEZ developer for authorised "
-                                                     "operations on payment of IGST")
-                                    : QStringLiteral("Supply meant for SEZ unit or SEZ developer for authorised "
-                                                     "operations under bond or letter of undertaking without "
-                                                     "payment of IGST"));
+        f.declarations << (paid ? QStringLiteral("Supply meant for SEZ unit or SEZ developer for authorised "
+                                                 "operations on payment of IGST")
+                                : QStringLiteral("Supply meant for SEZ unit or SEZ developer for authorised "
+                                                 "operations under bond or letter of undertaking without "
+                                                 "payment of IGST"));
     return f;
+}
+
+bool zeroRatedSupply(const QString& billType)
+{
+    const QString type = billType.trimmed().toUpper();
+    return type.startsWith(QLatin1String("EXPORT")) || type == QLatin1String("SPECIAL ECONOMIC ZONE");
 }
 
 QString salesBillTitle(const SalesBillData& bill)
 {
+    // An export or a supply to an SEZ is a zero-rated supply: a tax
+    // invoice, with or without IGST.
+    if (zeroRatedSupply(bill.billType)) return QStringLiteral("Tax Invoice");
     for (const SalesBillLine& l : bill.lines)
         if (l.cgstPer + l.sgstPer + l.igstPer > 0 || l.cgstAmt + l.sgstAmt + l.igstAmt != 0)
             return QStringLiteral("Tax Invoice");
@@ -142,21 +153,26 @@ BillFooter stockVoucherFooter(const QVector<VoucherFooterLine>& lines, double ot
                               double total)
 {
     BillFooter f;
-    double value = 0, cgst = 0, sgst = 0, igst = 0, cess = 0, floodCess = 0;
+    double value = 0, free = 0, cgst = 0, sgst = 0, igst = 0, cess = 0, floodCess = 0;
     for (const VoucherFooterLine& l : lines) {
         f.hasCgst = f.hasCgst || l.cgst != 0;
         f.hasSgst = f.hasSgst || l.sgst != 0;
         f.hasIgst = f.hasIgst || l.igst != 0;
         f.hasCess = f.hasCess || l.cess != 0;
         BillFooter::Rate* g = &rateOf(f, l.taxPer);
-        // The line's amount holds its taxes: what is left is the value taxed.
+        // The line's amount holds its taxes: what is left is the value
+        // charged. With tax on free goods the tax was charged on their value
+        // too: the rate's value is what the tax was charged on, and the free
+        // goods' part is taken off apart.
         const double taxed = l.amount - l.cgst - l.sgst - l.igst - l.cess - l.floodCess;
-        g->taxable += taxed;
+        const double freeValue = gst::freeGoodsValue(taxed, l.qty, l.free, l.cgst + l.sgst + l.igst, l.taxPer);
+        g->taxable += taxed + freeValue;
         g->cgst += l.cgst;
         g->sgst += l.sgst;
         g->igst += l.igst;
         g->cess += l.cess;
-        value += taxed;
+        value += taxed + freeValue;
+        free += freeValue;
         cgst += l.cgst;
         sgst += l.sgst;
         igst += l.igst;
@@ -164,6 +180,7 @@ BillFooter stockVoucherFooter(const QVector<VoucherFooterLine>& lines, double ot
         floodCess += l.floodCess;
     }
     addTerm(f, QStringLiteral("Gross Value"), value, true);
+    addTerm(f, QStringLiteral("Less Free Goods"), -free);
     addTaxTerms(f, cgst, sgst, igst, cess);
     addTerm(f, QStringLiteral("Flood Cess"), floodCess);
     addTerm(f, QStringLiteral("Other Expense"), otherExpense);

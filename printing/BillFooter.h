@@ -43,8 +43,12 @@ struct BillFooter {
 
 BillFooter salesBillFooter(const SalesBillData& bill);
 
+// Whether a bill type is a zero-rated supply: an export (with or without
+// payment of IGST) or a supply to a special economic zone.
+bool zeroRatedSupply(const QString& billType);
+
 // The title of a sales bill: "Bill of Supply" when every line is nil-rated or
-// exempt (no tax on any line), else "Tax Invoice".
+// exempt (no tax on any line) and the supply is not zero-rated, else "Tax Invoice".
 QString salesBillTitle(const SalesBillData& bill);
 
 // A line of a stock voucher (a return, a delivery or receipt note) as its
@@ -54,10 +58,13 @@ struct VoucherFooterLine {
     double amount = 0;   // the line's amount, taxes included
     double cgst = 0, sgst = 0, igst = 0, cess = 0;
     double floodCess = 0;   // the flood cess a return gives back, inside the amount
+    double qty = 0, free = 0;   // charged and free quantity (tax on free goods)
 };
 
-// The footer of a stock voucher: the lines' value before tax per rate, the
-// taxes, the voucher's other expense and discount, and its total.
+// The footer of a stock voucher: per rate the value its tax was charged on
+// and the tax, the value of free goods taxed but not charged taken off apart
+// (as on a tax invoice), the taxes, the voucher's other expense and discount,
+// and its total.
 BillFooter stockVoucherFooter(const QVector<VoucherFooterLine>& lines, double otherExpense, double discount,
                               double total);
 

@@ -164,8 +164,9 @@ Layout salesDefault()
     Layout l = base(QStringLiteral("Tax Invoice"));
     l.set("InvoiceHeader", T, 11, true, AlignCentre, 0.25, kLeft, kFull, true,
           QStringLiteral("Tax Invoice"));
-    l.set("CompanyName", T, 14, true, AlignCentre, 0.42, kLeft, kFull, true, kName);
-    l.set("CompanyAddress", T, 8, false, AlignCentre, 0.68, kLeft, kFull, true, kAddress);
+    // The title, the name and the address each clear of the next.
+    l.set("CompanyName", T, 14, true, AlignCentre, 0.46, kLeft, kFull, true, kName);
+    l.set("CompanyAddress", T, 8, false, AlignCentre, 0.72, kLeft, kFull, true, kAddress);
     l.set("CompanyGSTIN", T, 9, true, AlignCentre, 1.1, kLeft, kFull, true,
           QStringLiteral("GSTIN : "));
     l.untick("CashBill");
@@ -233,9 +234,17 @@ Layout returnsAndNotes(const QString& kind)
     const DocumentHeading heading = documentHeading(kind);
     Layout l = base(heading.title);
     l.set("InvoiceHeader", T, 10, true, AlignCentre, 1.05, kLeft, kFull, true, heading.title);
+    // Both GSTINs, the place of supply and, on a return, the invoice it goes
+    // against (its number and date, with their caption).
+    l.tick("CompanyGSTIN", QStringLiteral("GSTIN : "));
+    l.set("PartyName", T, 10, true, AlignLeft, 1.3, kLeft, 4.3, true, heading.partyCaption + QStringLiteral(" : "));
+    l.set("PartyGSTIN", T, 8, true, AlignLeft, 1.9, kLeft, 4.3, true, QStringLiteral("GSTIN : "));
     l.tick("InvDate", QStringLiteral("Date : "));
     l.tick("InvNo", heading.numberCaption + QStringLiteral(" : "));
-    l.tick("InvTime", QStringLiteral("Vch Time : "));
+    l.untick("InvTime");
+    l.set("PlaceOfSale", T, 8, false, AlignRight, 1.68, 4.8, 3, true, QStringLiteral("Place of Supply : "));
+    l.set("PageNo", T, 8, false, AlignRight, 1.86, 4.8, 3, true, QStringLiteral("Page -/-"));
+    l.set("OrderDetails", T, 8, true, AlignLeft, 2.07, kLeft, kFull, true, QString());
     l.columns({{"SlNo", 0.3, AlignCentre, "No"},
                {"ItemName", 3.4, AlignLeft, "ItemName"},
                {"TaxPer", 0.36, AlignRight, "Tax%"},
@@ -288,11 +297,15 @@ Layout purchase()
 Layout voucher(const QString& kind, bool service)
 {
     Layout l = base(kind);
-    l.set("InvoiceHeader", T, 14, false, AlignCentre, 0.92, kLeft, kFull, true,
-          service ? QStringLiteral("Service Receipt") : kind);
+    const QString k = kind.toUpper().remove(' ');
+    // A note is titled in words ("Credit Note"), whatever its kind's spelling.
+    const QString title = service                            ? QStringLiteral("Service Receipt")
+                          : k == QLatin1String("CREDITNOTE") ? QStringLiteral("Credit Note")
+                          : k == QLatin1String("DEBITNOTE")  ? QStringLiteral("Debit Note")
+                                                             : kind;
+    l.set("InvoiceHeader", T, 14, false, AlignCentre, 0.92, kLeft, kFull, true, title);
     l.set("CashBill", T, 10, false, AlignRight, 1.05, 4.8, 3, true, QString());
     l.set("HSeperator", T, 8, false, AlignLeft, 1.3, 0.2, 7.65, true, QString(), 0.02);
-    const QString k = kind.toUpper().remove(' ');
     QString party = QStringLiteral("Paid : ");
     if (service) party = QStringLiteral("Party ");
     else if (k == QLatin1String("RECEIPT")) party = QStringLiteral("Received : ");

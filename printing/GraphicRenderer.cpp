@@ -69,6 +69,20 @@ void PrinterTarget::abort()
     m_painter.reset();
 }
 
+// ------------------------------------------------------------------- texts
+
+QStringList printedLines(const QString& text)
+{
+    // A line break is CR LF, CR or LF alone; a text whose breaks are all at
+    // its end is one line.
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    const int cr = int(t.indexOf(QLatin1Char('\r')));
+    if (cr < 0 || t.mid(cr + 1).trimmed().isEmpty()) return {text};
+    return t.split(QLatin1Char('\r'));
+}
+
 // ----------------------------------------------------------------- settings
 
 int pageCount(int lines, int linesPerPage)
@@ -169,16 +183,9 @@ void GraphicRenderer::drawText(const QString& text, double left, double top, dou
     m_p->setFont(m_font);
     const QFontMetricsF fm(m_font, m_p->device());
 
-    QStringList lines;
-    const int cr = text.indexOf('\r');
-    const bool several = cr >= 0 && !text.mid(cr + 1).trimmed().isEmpty();
-    if (several) {
-        QString t = text;
-        t.remove('\n');
-        lines = t.split('\r');
-    } else {
-        lines << text;
-    }
+    QStringList lines = printedLines(text);
+    const bool several = lines.size() > 1;
+    if (!several) lines = QStringList{text};
     for (const QString& line : lines) {
         const double w = fm.horizontalAdvance(line);
         double x;
@@ -335,20 +342,101 @@ void GraphicRenderer::itemColumn(const NodeRecord& r, int page)
 void GraphicRenderer::footerPass()
 {
     const double m = m_s.leftMargin;
+    struct Placed {
+        int node;
+        NodeRecord r;
+        QString text;
+        double pointSize = 0;   // > 0: a block drawn in this size to fit its room
+    };
+    QVector<Placed> items;
     for (int n = kNodeCount; n >= 1; --n) {
         if (!m_scheme.ticked(n) || !m_scheme.hasRecord(n)) continue;
         const NodeRecord r = m_scheme.recordOf(n);
-        if (n >= kFirstBox && n <= kLastBox) {
+        const bool box = n >= kFirstBox && n <= kLastBox;
+        if (!box && nodeDef(n).parent != kReportFooter) break;
+        items.push_back({n, r, box ? QString() : GetVariableString(m_bill, QString::fromLatin1(nodeDef(n).key), r.caption)});
+    }
+
+    // A text of several lines (the footer's table and its declarations) is
+    // as tall as its lines: what stands below it, across its width, moves
+    // down to clear it as far as the page allows, and the block's type
+    // shrinks for what room is still short. However many rows the footer
+    // has, the amount in words and the signature never print over it.
+    const double pageEnd = m_s.paperHeight - (m_pages > 1 ? 0.5 : 0.25);
+    for (Placed& b : items) {
+        const NodeRecord& r = b.r;
+        if (b.text.isEmpty() || r.width <= 0) continue;
+        const qsizetype lines = printedLines(b.text).size();
+        if (lines < 2) continue;
+        const QFont f = blockFont(r);
+        const double lineHeight = QFontMetricsF(f, m_p->device()).height() / (m_dpiY * m_s.zoom);
+        const double bottom = r.top + lines * lineHeight + 0.02;
+        const double left = r.left, right = r.left + r.width;
+        QVector<Placed*> below;
+        double next = 1e9, lowest = 0;
+        for (Placed& o : items) {
+            if (&o == &b || o.r.top <= r.top + 0.01) continue;
+            if (o.r.left >= right || o.r.left + qMax(o.r.width, 0.01) <= left) continue;
+            below << &o;
+            next = qMin(next, o.r.top);
+            lowest = qMax(lowest, o.r.top + qMax(o.r.height, 0.2));
+        }
+        if (below.isEmpty()) continue;
+        // Drawn in the type it was measured in.
+        b.pointSize = f.pointSizeF();
+        if (bottom <= next) continue;
+        const double overflow = bottom - next;
+        const double push = qBound(0.0, pageEnd - lowest, overflow);
+        for (Placed* o : below) o->r.top += push;
+        if (push < overflow) {
+            const double room = next + push - 0.02 - r.top;
+            b.pointSize *= qMax(0.5, room / (lines * lineHeight));
+        }
+    }
+    for (const Placed& it : items) {
+        const NodeRecord& r = it.r;
+        if (it.node >= kFirstBox && it.node <= kLastBox) {
             drawBox(r.left + m, r.top, r.left + m + r.width, r.height);
             continue;
         }
-        if (nodeDef(n).parent != kReportFooter) return;
-        const QString text = GetVariableString(m_bill, QString::fromLatin1(nodeDef(n).key), r.caption);
+        const QString& text = it.text;
+        if (it.pointSize > 0) {
+            drawLines(text, r.left + m, r.top, r, it.pointSize);
+            continue;
+        }
         // A total too wide for its box shrinks rather than run into its neighbour.
-        if (!text.contains('\r') && r.width > 0)
+        if (!text.contains('\r') && printedLines(text).size() < 2 && r.width > 0)
             drawCell(text, r.left + m, r.top, r.width, qMax(r.height, 0.2), r);
         else
             drawText(text, r.left + m, r.top, r.width, r.alignment, r.fontName, r.fontSize, r.bold);
+    }
+}
+
+QFont GraphicRenderer::blockFont(const NodeRecord& r) const
+{
+    // The face and size drawText gives a text of this record.
+    QFont f = m_font;
+    if (!r.fontName.trimmed().isEmpty()) f.setFamily(r.fontName);
+    if (r.fontSize > 7) f.setPointSizeF(r.fontSize * m_s.zoom);
+    f.setBold(r.bold);
+    return f;
+}
+
+void GraphicRenderer::drawLines(const QString& text, double left, double top, const NodeRecord& r, double pointSize)
+{
+    QFont f = blockFont(r);
+    f.setPointSizeF(pointSize);
+    m_p->setFont(f);
+    const QFontMetricsF fm(f, m_p->device());
+    double Y = dy(top);
+    const double X = dx(left), S = dx(r.width);
+    for (const QString& line : printedLines(text)) {
+        const double w = fm.horizontalAdvance(line);
+        double x = X;
+        if (r.alignment == AlignCentre) x = X + S / 2 - w / 2;
+        else if (r.alignment == AlignRight) x = X + S - w;
+        m_p->drawText(QPointF(x, Y + fm.ascent()), line);
+        Y += fm.height();
     }
 }
 

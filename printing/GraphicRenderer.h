@@ -52,6 +52,10 @@ private:
     std::unique_ptr<QPainter> m_painter;
 };
 
+// The lines a text prints on: broken at CR LF, CR or LF; a text whose only
+// breaks end it prints as one line (as it is).
+QStringList printedLines(const QString& text);
+
 // Number of pages of n lines at L lines per page (0 for a bill without lines).
 int pageCount(int lines, int linesPerPage);
 
@@ -97,6 +101,10 @@ private:
     void headerPass(int page);
     void itemColumn(const NodeRecord& r, int page);
     void footerPass();
+    // The font drawText gives a text of the record.
+    QFont blockFont(const NodeRecord& r) const;
+    // A block of several lines in the given type size.
+    void drawLines(const QString& text, double left, double top, const NodeRecord& r, double pointSize);
 
     double dx(double inches) const { return inches * m_dpiX * m_s.zoom; }
     double dy(double inches) const { return inches * m_dpiY * m_s.zoom; }

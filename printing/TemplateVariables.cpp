@@ -40,6 +40,14 @@ QString pageNoText(int page, int count)
     return QStringLiteral("Page %1 of %2").arg(page).arg(count);
 }
 
+bool isReplaceableTitle(const QString& caption)
+{
+    QString t = caption.simplified().toUpper();
+    t.remove(QLatin1Char(' '));
+    return t == QLatin1String("TAXINVOICE") || t == QLatin1String("SALESRETURN") || t == QLatin1String("PURCHASERETURN")
+           || t == QLatin1String("INVOICE");
+}
+
 QString GetVariableString(const BillPrintRecord& bill, const QString& key, const QString& caption)
 {
     static const QSet<QString> kMembers = {
@@ -61,9 +69,10 @@ QString GetVariableString(const BillPrintRecord& bill, const QString& key, const
         return caption + (v ? *v : QString());
     }
     if (key == QLatin1String("ItemDiscountTot")) return caption + bill.TIDAmt;
-    // A bill of nil-rated or exempt goods only is a bill of supply, not a tax invoice.
-    if (key == QLatin1String("InvoiceHeader") && !bill.DocumentTitle.isEmpty()
-        && caption.trimmed().compare(QLatin1String("Tax Invoice"), Qt::CaseInsensitive) == 0)
+    // A document is titled as what it is: a bill of nil-rated or exempt
+    // goods only is a bill of supply, a sales return the credit note, a
+    // purchase return the debit note, whatever a layout's title says.
+    if (key == QLatin1String("InvoiceHeader") && !bill.DocumentTitle.isEmpty() && isReplaceableTitle(caption))
         return bill.DocumentTitle;
     if (key == QLatin1String("CompanyGSTIN")) {
         // No GSTIN: nothing, not even the caption.

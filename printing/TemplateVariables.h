@@ -10,6 +10,10 @@ namespace printing {
 // Caption followed by the object's value (no separator between them).
 QString GetVariableString(const BillPrintRecord& bill, const QString& key, const QString& caption);
 
+// Whether a layout's title is one a document replaces with its own
+// (BillPrintRecord::DocumentTitle): "Tax Invoice", "Invoice", a return's kind.
+bool isReplaceableTitle(const QString& caption);
+
 // "Page p of n", the text of the PageNo object.
 QString pageNoText(int page, int count);
 

@@ -130,9 +130,10 @@ TextBillRenderer::TextBillRenderer(const QByteArray& design, const TextSchemeSet
     m_itemLines = boxInt(settings.itemLines);
     parse();
     fitColumns();
-    // A bill of nil-rated or exempt goods only is a bill of supply.
-    if (bill.DocumentTitle == QLatin1String("Bill of Supply"))
-        m_head.replace(QByteArrayLiteral("Tax Invoice"), QByteArrayLiteral("Bill of Supply"));
+    // A document is titled as what it is: a bill of nil-rated or exempt
+    // goods only is a bill of supply, a return its credit or debit note.
+    if (!bill.DocumentTitle.isEmpty() && bill.DocumentTitle != QLatin1String("Tax Invoice"))
+        m_head.replace(QByteArrayLiteral("Tax Invoice"), cp1252::encode(bill.DocumentTitle));
 }
 
 QByteArray TextBillRenderer::cellText(const Column& c, int i) const
@@ -342,7 +343,7 @@ TextBillRenderer::Marked TextBillRenderer::pageBlock(int page, const QVector<Row
     return m;
 }
 
-TextBillRenderer::Marked TextBillRenderer::fillTokens(const QByteArray& part, bool head) const
+TextBillRenderer::Marked TextBillRenderer::fillTokens(const QByteArray& part, bool head, int page, int pages) const
 {
     using namespace textpalette;
     // Token text -> value, for the groups this part may hold.
@@ -351,6 +352,7 @@ TextBillRenderer::Marked TextBillRenderer::fillTokens(const QByteArray& part, bo
     for (const QString& g : groups)
         for (const QString& key : tokenKeys(g))
             values.insert(nodes()[indexOf(key)].text.toLatin1(), GetVariableString(m_bill, key));
+    if (head) values.insert(QByteArrayLiteral("<PageNo>"), pageNoText(page, pages).toLatin1());
     static const QByteArray groupTexts[] = {"PageHeader Tag", "Header Tag", "ItemDetails",
                                             "ReportFooter"};
     Marked m;
@@ -395,13 +397,13 @@ TextBillRenderer::Marked TextBillRenderer::filled() const
 {
     Marked out;
     if (m_itemLine.isEmpty()) return out;
-    const Marked head = fillTokens(m_head, true);
     const QVector<Row> all = rows();
     const int pages = qMax(1, pageCount());
     const int footer = boxInt(m_settings.footerLines);
     const bool formFeeds = boxInt(m_settings.formLength) > 0;
+    // The head of every sheet, with its own page number.
     for (int p = 1; p <= pages; ++p) {
-        out.add(head);
+        out.add(fillTokens(m_head, true, p, pages));
         out.add(pageBlock(p, all));
         if (pages > 1 && p < pages) {
             out.lit(kCrLf + "Continued to page .... " + QByteArray::number(p + 1) + kCrLf);
@@ -411,7 +413,7 @@ TextBillRenderer::Marked TextBillRenderer::filled() const
                 for (int f = 0; f < footer; ++f) out.lit(kCrLf);
         }
     }
-    out.add(fillTokens(m_tail, false));
+    out.add(fillTokens(m_tail, false, pages, pages));
     out.text.replace(char(0xBA), ' ');
     return out;
 }

@@ -61,7 +61,8 @@ private:
     void fitColumns();
     // A bill line's value in a column, as printed (before its padding).
     QByteArray cellText(const Column& c, int line) const;
-    Marked fillTokens(const QByteArray& part, bool head) const;
+    // The tokens of the head (with the page's number) or of the tail.
+    Marked fillTokens(const QByteArray& part, bool head, int page, int pages) const;
     // One printed item line: a bill line, or the rest of its name.
     struct Row {
         int line = 0;      // 0: a blank line

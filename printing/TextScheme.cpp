@@ -76,6 +76,13 @@ bool TextScheme::readText(QByteArray* text, bool blnRestore, const QString& rest
             ui::warn(err);
             return false;
         }
+        // The built-in layout an earlier release wrote here, never changed
+        // by the shop, is brought up to this release's once; a layout the
+        // shop changed is its own.
+        if (isEarlierBuiltInTextLayout(*text, m_fileName)) {
+            *text = FillTemplateStrValue(m_parentVchTypeID, m_fileName);
+            if (!writeSchemeBytes(path, *text, &err)) ui::warn(err);
+        }
     } else if (blnRestore) {
         *text = FillTemplateStrValue(m_parentVchTypeID, m_fileName);
         if (!writeSchemeBytes(path, *text, &err)) ui::warn(err);
@@ -241,15 +248,37 @@ void TextScheme::SaveInTreTag(int node, const QString& fontName, double fontSize
     }
 }
 
-QByteArray FillTemplateStrValue(int, const QString& templateName)
+namespace {
+
+// What the built-in layout held in each release that wrote it into a shop's
+// scheme file: the footer as separate figures or as one block, the title of
+// every kind a tax invoice or the kind's own, and the page number and (on a
+// return) the original invoice.
+struct TextLayoutEdition {
+    bool cessLine = true;      // separate figures: a cess line among them
+    bool footerBlock = true;   // the footer as one block (TaxSplit)
+    bool titledByKind = true;
+    bool pagedAndReferred = true;
+};
+constexpr TextLayoutEdition kCurrentEdition{};
+// Earlier editions, oldest first.
+constexpr TextLayoutEdition kEarlierEditions[] = {
+    {false, false, false, false},
+    {true, false, false, false},
+    {true, true, false, false},
+    {true, true, true, false},
+};
+
+QByteArray builtInTextLayout(const QString& templateName, const TextLayoutEdition& edition)
 {
     // The kind is the print name's last part ("DOS-PRINT-Sales Return"), in
     // a scheme file's name too ("Company_DOS-PRINT-Sales Return.txt").
     QString kind = templateName;
     if (kind.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) kind.chop(4);
     kind = kind.mid(kind.lastIndexOf(QLatin1Char('-')) + 1);
-    const DocumentHeading heading = documentHeading(kind);
-
+    const DocumentHeading heading = edition.titledByKind ? documentHeading(kind) : documentHeading(QString());
+    const QString k = kind.trimmed().toUpper();
+    const bool isReturn = k == QLatin1String("SALES RETURN") || k == QLatin1String("PURCHASE RETURN");
     // Palette records of the built-in layout: 93 records.
     QStringList recs = {"", "PageHeader££0£1", "", "ReportFooter£SANS SERIEF£10£0",
                         "GSTIN££0£1", "", "InvoiceHeader££0£1", "CashBill££0£1",
@@ -304,20 +333,39 @@ QByteArray FillTemplateStrValue(int, const QString& templateName)
     // The title in double width, in the middle of the line.
     lines << QString(qMax(0, 48 - int(heading.title.size())), ' ') + "<B>" + heading.title + "</B>";
     const int captionWidth = int(qMax(heading.numberCaption.size(), heading.partyCaption.size()));
-    lines << L(heading.numberCaption, captionWidth) + " : <STRONG><InvNo></STRONG>" + QString(20, ' ')
-                 + "<CashBill>" + QString(20, ' ') + "Date : <InvDate>";
+    if (edition.pagedAndReferred)
+        // The sheet's number ("Page 1 of 2") at the line's end.
+        lines << L(heading.numberCaption, captionWidth) + " : <STRONG><InvNo></STRONG>" + QString(12, ' ')
+                     + "<CashBill>" + QString(12, ' ') + "Date : <InvDate>" + QString(6, ' ') + "<PageNo>";
+    else
+        lines << L(heading.numberCaption, captionWidth) + " : <STRONG><InvNo></STRONG>" + QString(20, ' ')
+                     + "<CashBill>" + QString(20, ' ') + "Date : <InvDate>";
     lines << L(heading.partyCaption, captionWidth) + " : <STRONG><PartyName></STRONG>";
     lines << "<PartyAddress>";
     lines << "GSTIN : <PartyGSTIN>" + QString(16, ' ') + "Place of Supply : <PlaceOfSale>";
+    // A return names the invoice it goes against (number and date).
+    if (edition.pagedAndReferred && isReturn) lines << "<OrderDetails>";
     lines << rule;
     lines << "<SML>" + headings;
     lines << tableRule;
     lines << itemLine;
     lines << tableRule;
-    lines << "</SML>Total Qty : <TQty> + <TFQty> Free";
-    // The tax per rate beside every figure from the lines' value to the Bill
-    // Amount and the amount payable, condensed.
-    lines << "<SML><TaxSplit></SML>";
+    if (edition.footerBlock) {
+        lines << "</SML>Total Qty : <TQty> + <TFQty> Free";
+        // The tax per rate beside every figure from the lines' value to the
+        // Bill Amount and the amount payable, condensed.
+        lines << "<SML><TaxSplit></SML>";
+    } else {
+        lines << "</SML>Total Qty : <TQty> + <TFQty> Free" + QString(20, ' ') + "Gross : <GrossAmount>";
+        lines << "<TaxSplit>" + QString(40, ' ') + "Taxable Value : <TaxableAmount>";
+        lines << QString(51, ' ') + "CGST : <CGTTA>";
+        lines << QString(51, ' ') + "SGST : <SGTTA>";
+        lines << QString(51, ' ') + "IGST : <IGTTA>";
+        if (edition.cessLine) lines << QString(51, ' ') + "Cess : <CessOnTax>";
+        lines << QString(47, ' ') + "Discount : <Discount>";
+        lines << QString(46, ' ') + "Round Off : <RoundOff>";
+        lines << QString(30, ' ') + "<B>Bill Amount : <BillAmount></B>";
+    }
     lines << "<SML>In words : <Inwords></SML>";
     lines << QString(96, '=');
     lines << "Certified that the particulars given above are true and correct.   E & OE";
@@ -340,6 +388,20 @@ QByteArray FillTemplateStrValue(int, const QString& templateName)
         out += settings[i];
     }
     return out;
+}
+
+} // namespace
+
+QByteArray FillTemplateStrValue(int, const QString& templateName)
+{
+    return builtInTextLayout(templateName, kCurrentEdition);
+}
+
+bool isEarlierBuiltInTextLayout(const QByteArray& schemeText, const QString& templateName)
+{
+    for (const TextLayoutEdition& e : kEarlierEditions)
+        if (schemeText == builtInTextLayout(templateName, e)) return true;
+    return false;
 }
 
 QString insertToken(const QString& design, int* caret, const QString& tokenText)

@@ -81,6 +81,11 @@ private:
 // and address; the same for every kind and name.
 QByteArray FillTemplateStrValue(int parentVchTypeID = 0, const QString& templateName = {});
 
+// Whether a scheme file's text is the built-in layout as an earlier release
+// wrote it for that print name and this company (name and address), byte for
+// byte: a file the program wrote and the shop never changed.
+bool isEarlierBuiltInTextLayout(const QByteArray& schemeText, const QString& templateName);
+
 // Token insertion by double click: the token overwrites as many blanks after
 // the caret as it has characters (stopping at the first non-blank), so that
 // the columns to its right keep their place. Returns the new text; *caret

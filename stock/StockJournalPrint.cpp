@@ -7,6 +7,8 @@
 #include "core/posting/mdlAccounts.h"
 #include "printing/AmountInWords.h"
 #include "printing/BillFooter.h"
+#include "printing/BuiltInLayouts.h"
+#include "printing/ReturnNotes.h"
 #include "stock/StockJournalCalc.h"
 
 #include <QHash>
@@ -41,12 +43,11 @@ void FillPrintRecord(const db::Database& db, const Voucher& v, const PrintTexts&
     r.InvTime = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
     r.VchTitle = texts.caption.toUpper();
     r.ServiceTax.clear();
-    r.OrderDetails.clear();
     r.DespatchDetails.clear();
     r.PartyName = v.party;
     r.TaxType = v.taxType;
     r.PlaceOfSale = texts.placeOfSale;
-    r.PartyGSTIN = v.partyGstin;
+    r.PartyGSTIN = v.partyGstin.trimmed();
     try {
         const auto p = db.rows(QStringLiteral("SELECT Phone, Fax, Address, DlNos FROM tblLedger WHERE LID = ?"),
                                {v.ledgerId});
@@ -57,6 +58,17 @@ void FillPrintRecord(const db::Database& db, const Voucher& v, const PrintTexts&
             r.PartyDlNos = db::toText(p[0][3]);
         }
     } catch (const db::DbError&) {
+    }
+    // A registered party's GSTIN, kept on his ledger, when the voucher's box is empty.
+    if (r.PartyGSTIN.isEmpty()) r.PartyGSTIN = r.PartyTinNo.trimmed();
+    // A return is the GST credit note (sales) or debit note (purchase) and
+    // names the invoice it goes against.
+    r.DocumentTitle = printing::documentHeading(v.kind()).title;
+    if (v.mode == SalesReturn || v.mode == PurchaseReturn) {
+        QList<qint64> bills;
+        for (const JournalLine& l : v.lines) bills << l.retInvId;
+        r.OrderDetails =
+            printing::originalInvoiceText(db, v.mode == PurchaseReturn, bills, v.retInvNo, v.retInvDate);
     }
     const double discount = Numbers::Val(v.discount), other = Numbers::Val(v.otherExp);
     r.BillAmount = r.TotalAmount = fa(v.amount);
@@ -153,7 +165,14 @@ void FillPrintRecord(const db::Database& db, const Voucher& v, const PrintTexts&
         if (l.yes(flagCol) && !l.yes(ColMedicine)) rate = mdlMain::RemoveTax(rate, taxPer, 0);
         set(r.Rate, fa(rate));
         const double qty = l.num(ColQtyIn) + l.num(ColQtyOut);
-        const double gross = Numbers::Val(fa(rate)) * qty;
+        const double amount = Numbers::Val(fa(l.num(ColAmount)));
+        const double gstTax = Numbers::Val(fa(l.num(ColCgstAmt))) + Numbers::Val(fa(l.num(ColSgstAmt))) +
+                           Numbers::Val(fa(l.num(ColIgstAmt)));
+        const double cess = Numbers::Val(fa(l.num(ColCessAmt))), floodCess = Numbers::Val(fa(l.num(ColFcAmt)));
+        // Every tax inside the line's amount, cess included: the line's value
+        // and its tax make its total.
+        const double tax = gstTax + cess + floodCess;
+        const double gross = amount - tax;
         set(r.GrossVal, fa(gross));
         set(r.RateINC, fa(l.num(ColPRate)));
         set(r.Qty, fq(qty));
@@ -161,17 +180,12 @@ void FillPrintRecord(const db::Database& db, const Voucher& v, const PrintTexts&
         set(r.DiscAmt, QStringLiteral("0"));
         set(r.TaxAmtFree, QStringLiteral("0"));
         set(r.NetVal, fa(gross));
-        const double tax = Numbers::Val(fa(l.num(ColCgstAmt))) + Numbers::Val(fa(l.num(ColSgstAmt))) +
-                           Numbers::Val(fa(l.num(ColIgstAmt)));
         set(r.TaxAmt, fa(tax));
         set(r.ExtraTaxAmt, fa(tax));
-        set(r.Total, fa(l.num(ColAmount)));
-        // The value the line's tax was charged on: its amount less its taxes.
-        set(r.TaxableAmt, fa(Numbers::Val(fa(l.num(ColAmount))) - tax - Numbers::Val(fa(l.num(ColCessAmt))) -
-                             Numbers::Val(fa(l.num(ColFcAmt)))));
-        footerLines.push_back({taxPer, Numbers::Val(fa(l.num(ColAmount))), Numbers::Val(fa(l.num(ColCgstAmt))),
-                               Numbers::Val(fa(l.num(ColSgstAmt))), Numbers::Val(fa(l.num(ColIgstAmt))),
-                               Numbers::Val(fa(l.num(ColCessAmt))), Numbers::Val(fa(l.num(ColFcAmt)))});
+        set(r.Total, fa(amount));
+        set(r.TaxableAmt, fa(gross));
+        footerLines.push_back({taxPer, amount, Numbers::Val(fa(l.num(ColCgstAmt))), Numbers::Val(fa(l.num(ColSgstAmt))),
+                               Numbers::Val(fa(l.num(ColIgstAmt))), cess, floodCess, qty, l.num(ColFree)});
         set(r.MRPExc, fa(l.num(ColMrp) - tax / (qty == 0 ? 1 : qty)));
         const auto pit = purchases.constFind(QString::number(l.itemId) + QLatin1Char('|') + batch);
         if (pit != purchases.constEnd()) {

@@ -184,11 +184,11 @@ QByteArray StockJournalStore::readStamp(const db::Database& db, qint64 vchId, co
 }
 
 bool StockJournalStore::checkVoucher(StockDocument& v, Voucher& shown, const document::FigureReader& read,
-                                     SaveOutcome& out) const
+                                     SaveOutcome& out, bool askRight) const
 {
     const QString kind = v.kind();
     if (kind.isEmpty()) return false;
-    const QString right = mdlControlManager::permissionRefusal(v.editMode ? 2 : 1, kind);
+    const QString right = askRight ? mdlControlManager::permissionRefusal(v.editMode ? 2 : 1, kind) : QString();
     if (!right.isEmpty()) return out.refuse(right, ui::Icon::Critical);
     if (!isVoucherNumber(v.vchNo))
         return out.refuse(QStringLiteral("Please enter the VoucherNumber"), ui::Icon::Warning, StockFocus::VoucherNumber);
@@ -239,6 +239,40 @@ bool StockJournalStore::checkVoucher(StockDocument& v, Voucher& shown, const doc
     m_calc.CalculateAmount(v);
     m_calc.setGstSection(v);
     return true;
+}
+
+SaveOutcome StockJournalStore::checkForPrint(Voucher& v) const
+{
+    SaveOutcome out;
+    v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const JournalLine& l) { return l.itemId == 0; }),
+                  v.lines.end());
+    document::FigureReader read;
+    StockDocument d = readDocument(v, read);
+    if (!checkVoucher(d, v, read, out, false)) {
+        if (out.refusal.message.isEmpty()) out.refuse(QStringLiteral("This voucher cannot be printed."));
+        return out;
+    }
+    try {
+        // The bills a return draws on, read under their locks as the save
+        // reads them; nothing is kept.
+        db::Transaction tx(m_db);
+        lockReturnedBills(m_db, d);
+        if (!checkLinesAgainstBills(m_db, d, d.editMode ? d.vchId : 0, m_calc, out)) return out;
+        tx.rollback();
+    } catch (const document::Refused& r) {
+        out.refusal = r.refusal;
+        return out;
+    } catch (const db::DbError& e) {
+        out.refuse(e.text(), ui::Icon::Critical);
+        return out;
+    }
+    m_calc.CalculateAmount(d);
+    m_calc.setGstSection(d);
+    static_cast<VoucherHeader&>(v) = d;
+    v.retInvValue = plainNumber(d.retInvValue);
+    if (v.lines.size() == d.lines.size())
+        for (size_t i = 0; i < d.lines.size(); ++i) v.lines[i].retInvId = d.lines[i].retInvId;
+    return out;
 }
 
 SaveOutcome StockJournalStore::save(Voucher& v)

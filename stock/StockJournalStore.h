@@ -125,6 +125,14 @@ public:
     // left.
     SaveOutcome save(Voucher& v);
 
+    // What a save would make of the window's voucher, without saving, for
+    // its print: the same checks (the save right apart), the return's lines
+    // held against the bills they draw on, and the voucher as it would be
+    // stored (lines dropped, the original bill's number and date, each
+    // line's bill). Nothing is written; out.saved stays false, and a refusal
+    // is in out.refusal (its message empty when the voucher may print).
+    SaveOutcome checkForPrint(Voucher& v) const;
+
     // Deletes the stored voucher after the delete right and the processed
     // check; nullopt when deleted, else the refusal (shown by nobody).
     std::optional<document::Refusal> tryDelete(const Voucher& v);
@@ -149,7 +157,8 @@ private:
     // The checks of the document read from the window's voucher `shown`
     // (lines it drops go from both); `read` holds the first figure that is
     // no number.
-    bool checkVoucher(StockDocument& v, Voucher& shown, const document::FigureReader& read, SaveOutcome& out) const;
+    bool checkVoucher(StockDocument& v, Voucher& shown, const document::FigureReader& read, SaveOutcome& out,
+                      bool askRight = true) const;
     void writeVoucher(StockDocument& v) const;
 
     db::Database m_db;

@@ -624,9 +624,29 @@ void frmStockJournal::cmdDelete_Click()
     close();
 }
 
+std::optional<Voucher> frmStockJournal::printableVoucher()
+{
+    m_ctl->commit();
+    m_subCtl->commit();
+    Voucher v = readVoucher();
+    calc().CalculateAmount(v);
+    // The paper shows what a save would store: a voucher the save's checks
+    // refuse is not printed.
+    const SaveOutcome checked = store().checkForPrint(v);
+    if (!checked.refusal.message.isEmpty()) {
+        checked.refusal.show();
+        focusRefusal(checked.refusal, v);
+        return std::nullopt;
+    }
+    return v;
+}
+
 void frmStockJournal::cmdPrint_Click()
 {
     const int scheme = cboInvScheme->currentIndex();
+    if (scheme < 0 || scheme > 2) return;
+    const std::optional<Voucher> v = printableVoucher();
+    if (!v) return;
     if (scheme == 0) {
         // The printed report of the kind, read from the voucher as saved.
         QString error;
@@ -634,10 +654,7 @@ void frmStockJournal::cmdPrint_Click()
             ui::msgBox(error, ui::Ok, ui::Icon::Critical);
         return;
     }
-    if (scheme != 1 && scheme != 2) return;
-    Voucher v = readVoucher();
-    calc().CalculateAmount(v);
-    FillPrintRecord(companyDb(), v, {windowTitle(), cboState->currentText(), cboSalesMan->currentText()},
+    FillPrintRecord(companyDb(), *v, {windowTitle(), cboState->currentText(), cboSalesMan->currentText()},
                     printing::gBillPrint());
     const QString name = printName(cboInvScheme->currentText(), MVchType);
     printing::BillPrintOptions o;
@@ -651,9 +668,9 @@ void frmStockJournal::cmdPreview_Click()
 {
     const int scheme = cboInvScheme->currentIndex();
     if (scheme != 1 && scheme != 2) return;
-    Voucher v = readVoucher();
-    calc().CalculateAmount(v);
-    FillPrintRecord(companyDb(), v, {windowTitle(), cboState->currentText(), cboSalesMan->currentText()},
+    const std::optional<Voucher> v = printableVoucher();
+    if (!v) return;
+    FillPrintRecord(companyDb(), *v, {windowTitle(), cboState->currentText(), cboSalesMan->currentText()},
                     printing::gBillPrint());
     const QString name = printName(cboInvScheme->currentText(), MVchType);
     if (scheme == 1) printing::PreviewBillText(name);

@@ -133,6 +133,9 @@ private:
     QString batchTaken(int row) const;    // the batch whose details the line took
     QString lineTitle(int row) const;     // "line 2 (CROCIN ADVANCE)"
     void focusRefusal(const document::Refusal& r, const Voucher& v);
+    // The voucher shown, as a save would store it, for its print; nullopt
+    // after the save's refusal was shown (nothing is printed then).
+    std::optional<Voucher> printableVoucher();
     void onValueEdited(const QString& text);
     void focusGridRow1();
     qint64 rowItem(int row) const;

@@ -3,6 +3,9 @@
 #include "core/Globals.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/Prompt.h"
+#include "printing/BuiltInLayouts.h"
+#include "printing/ReturnNotes.h"
+#include "printing/TemplateVariables.h"
 #include "printing/report/DataSources.h"
 #include "printing/report/ReportWindow.h"
 
@@ -22,7 +25,19 @@ ReportRequest stockJournalRequest(db::Database& db, qint64 vchId, const QString&
     r.design = stockJournalDesign(kind);
     r.command = r.design == "rptPurchaseBill" ? "dePurchase.cmdPurchaseRet" : "dePurchase.cmdExpiredStock";
     r.values << vchId;
-    r.controls << ControlSetting{1, "lblHeading", kind, true, {}};
+    // A return is the GST credit note (sales) or debit note (purchase):
+    // titled so, with the seller's and the party's GSTIN, the invoice it goes
+    // against, and per tax rate the value taxed and the tax.
+    const QString k = QString(kind).remove(' ').toLower();
+    const bool note = k == "salesreturn" || k == "purchasereturn" || k == "deliverynote" || k == "receiptnote";
+    r.controls << ControlSetting{1, "lblHeading", note ? documentHeading(kind).title : kind, true, {}};
+    const QString seller = sellerGstin();
+    r.controls << ControlSetting{0, "lblCompanyGSTIN", seller.isEmpty() ? QString() : "GSTIN : " + seller,
+                                 !seller.isEmpty(), {}};
+    const StoredStockVoucher stored = storedStockVoucher(db, vchId);
+    r.controls << ControlSetting{0, "lblPartyGSTIN", "GSTIN : " + stored.partyGstin, !stored.partyGstin.isEmpty(), {}}
+               << ControlSetting{0, "lblOriginalInvoice", stored.originalInvoice, !stored.originalInvoice.isEmpty(), {}}
+               << ControlSetting{0, "lblTaxSplit", stored.footer.text(), stored.found, {}};
     const auto rows = db.rows("SELECT OtherExp, OtherDisc, TaxAmt FROM tblStockJournal WHERE VchID = ?", {vchId});
     if (!rows.empty()) {
         const struct { const char* field; const char* label; const char* text; } parts[] = {

@@ -6,6 +6,7 @@
 
 #include "core/Globals.h"
 #include "core/Numbers.h"
+#include "printing/AmountInWords.h"
 #include "printing/BillFillers.h"
 #include "printing/BuiltInLayouts.h"
 #include "printing/Cp1252.h"
@@ -342,8 +343,9 @@ TEST_P(BillFooterTest, ALayoutSavedBeforeTheFooterPrintsOneSetOfFigures)
 
 // What a GST document must say, on every layout: whether tax is payable on
 // reverse charge; an export or SEZ supply with or without payment of IGST as
-// the bill holds it; a bill of nil-rated goods only titled a bill of supply;
-// tax on MRP as its central and state halves, adding up as before.
+// the bill holds it, a zero-rated supply being a tax invoice even without
+// tax; a bill of nil-rated goods only titled a bill of supply; tax on MRP as
+// its central and state halves, adding up as before.
 TEST_P(BillFooterTest, GstDeclarationsTitleAndTaxOnMrpHalvesOnEveryLayout)
 {
     const QString reverse = "Whether tax is payable on reverse charge : No";
@@ -359,13 +361,15 @@ TEST_P(BillFooterTest, GstDeclarationsTitleAndTaxOnMrpHalvesOnEveryLayout)
         {"export with IGST", "Export With pay", TaxMode::GST, true, 12, "Supply meant for export on payment of IGST",
          "Tax Invoice"},
         {"export under bond", "Export Withpout Pay", TaxMode::GST, true, 0,
-         "Supply meant for export under bond or letter of undertaking without payment of IGST", "Bill of Supply"},
+         "Supply meant for export under bond or letter of undertaking without payment of IGST", "Tax Invoice"},
+        {"export of older data", "EXPORT", TaxMode::GST, true, 0,
+         "Supply meant for export under bond or letter of undertaking without payment of IGST", "Tax Invoice"},
         {"SEZ with IGST", "Special Economic Zone", TaxMode::GST, true, 12,
          "Supply meant for SEZ unit or SEZ developer for authorised operations on payment of IGST", "Tax Invoice"},
         {"SEZ under bond", "Special Economic Zone", TaxMode::GST, true, 0,
          "Supply meant for SEZ unit or SEZ developer for authorised operations under bond or letter of undertaking "
          "without payment of IGST",
-         "Bill of Supply"},
+         "Tax Invoice"},
         {"nil-rated only", "Regular Sales", TaxMode::GST, false, 0, "", "Bill of Supply"},
         {"tax on MRP", "Regular Sales", TaxMode::TaxOnMRP, false, 12, "", "Tax Invoice"},
     };
@@ -402,6 +406,8 @@ TEST_P(BillFooterTest, GstDeclarationsTitleAndTaxOnMrpHalvesOnEveryLayout)
             EXPECT_TRUE(page.contains(c.title)) << where;
             if (c.title == "Bill of Supply") {
                 EXPECT_FALSE(page.contains("Tax Invoice")) << where;
+            } else {
+                EXPECT_FALSE(page.contains("Bill of Supply")) << where;
             }
             const PrintedFooter f = readFooter(page);
             double sum = 0;
@@ -597,6 +603,67 @@ TEST_P(BillFooterTest, InclusiveRatesWithCessAndFloodCessAddUp)
     const printing::SalesBillData bill = printDataOf(h, t);
     ASSERT_GT(bill.floodCessTot, 0);
     checkEveryLayout(bill, partyPosting(200, h.invId), partyPosting(200), {"CGST", "SGST", "Cess", "Flood Cess"});
+}
+
+// A bill whose footer has 13 rows (free goods, cess and flood cess, freight,
+// cash discount, round off, a credit note and a discount): on every graphic
+// layout the footer's declarations stand clear of the amount in words below
+// them, no word printed over another, and the words read the Bill Amount.
+TEST_P(BillFooterTest, ThirteenFooterRowsKeepTheDeclarationsClearOfTheAmountInWords)
+{
+    putCreditNote(200, 77, 900, "CN/7");
+    SalesBillHeader h = header("Sales", 1, 200);
+    // A buyer without a GSTIN in Kerala: the flood cess is charged too.
+    h.party = "RAM MEDICALS";
+    h.partyGstin = "";
+    h.cashDisc = 125.5;
+    h.otherExp = 375;
+    h.creditNote = 900;
+    MemoryLineTable t(1);
+    for (int i = 1; i <= 8; ++i) {
+        line(t, i, 40 + i, i % 2 ? 5 : 0, 97.35 + i, i % 3 ? 12 : 5, 1, false, i % 4 ? 0 : 5);
+        t.setCell(t.rowCount() - 2, ColFcPer, "1");
+    }
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    const printing::SalesBillData bill = printDataOf(h, t);
+    printing::FillSalesPrintRecord(db, bill, false, printing::gBillPrint());
+    const PrintedFooter footer = readFooter(printing::gBillPrint().TaxSplit);
+    ASSERT_EQ(footer.terms.size() + footer.included.size(), 13) << printing::gBillPrint().TaxSplit.toStdString();
+    const QString words = printing::BillAmountInWords(h.balance).simplified();
+    for (const char* scheme : {"INVOICE-DEFAULT", "RETAIL-WINDOWS", "WHOLESALE-WINDOWS", "FLEXI-PRINT"}) {
+        printing::FillSalesPrintRecord(db, bill, false, printing::gBillPrint());
+        printing::BillPrintOptions o;
+        o.autoPrint = true;
+        o.printToFile = tmp->filePath(QString::fromLatin1(scheme) + "-13.pdf");
+        printing::PrintBillGraphic(QString::fromLatin1(scheme) + "-Sales", o);
+        const std::vector<testpdf::Page> pages = testpdf::readPdf(o.printToFile);
+        ASSERT_FALSE(pages.empty()) << scheme;
+        const testpdf::Page& page = pages.back();
+        const testpdf::Word *charge = nullptr, *only = nullptr;
+        for (const testpdf::Word& w : page.words) {
+            if (w.text == "charge") charge = &w;
+            if (w.text == "Only") only = &w;
+        }
+        ASSERT_TRUE(charge && only) << scheme << " " << page.joined().toStdString();
+        // The words' line holds the amount in words and nothing else.
+        QStringList line;
+        double top = 1e9;
+        for (const testpdf::Word& w : page.words)
+            if (qAbs(w.midY() - only->midY()) <= (only->y1 - only->y0) / 2) {
+                line << w.text;
+                top = qMin(top, w.y0);
+            }
+        EXPECT_EQ(line.join(' ').simplified(), words) << scheme;
+        EXPECT_LE(charge->y1, top) << scheme << ": the reverse-charge line runs into the words";
+        // No word is printed over another.
+        for (size_t i = 0; i < page.words.size(); ++i)
+            for (size_t j = i + 1; j < page.words.size(); ++j) {
+                const testpdf::Word &a = page.words[i], &b = page.words[j];
+                const double dx = qMin(a.x1, b.x1) - qMax(a.x0, b.x0), dy = qMin(a.y1, b.y1) - qMax(a.y0, b.y0);
+                EXPECT_FALSE(dx > 0.5 && dy > 0.5) << scheme << ": \"" << a.text.toStdString() << "\" over \""
+                                                   << b.text.toStdString() << "\"";
+            }
+    }
 }
 
 VARNOK_DB_TEST(BillFooterTest);

@@ -148,7 +148,7 @@ TEST(TextBill, TokensOfHeadAndTail)
         "<BOTPartyAddress> <TaxValMed>|<Unknown>";
     const QByteArray out = TextBillRenderer(design, plain("0"), b).FillPreviewText();
     EXPECT_EQ(out,
-              "Sree Clinic 14-Dec-2026 <BillAmount> ||\r\n"
+              "Sree Clinic 14-Dec-2026 <BillAmount> |Page 1 of 1|\r\n"
               "Address : l1, l2, \r\n         l3\r\n1 \r\n"
               "<PartyName> Sree Clinic 14-Dec-2026 1235 11.75 99.00 5.00 "
               "Address : l1, l2, \r\n         l3 |<Unknown>");

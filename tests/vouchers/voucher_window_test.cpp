@@ -369,6 +369,38 @@ TEST_P(VoucherWindowTest, AVoucherOfSeveralSheetsNumbersEverySheet)
     printing::closeGraphicPrintWindow();
 }
 
+// A credit note saved and printed on the FLEXI-PRINT layout, read back from
+// its PDF: titled in words, and its reference, narration and details each on
+// a line of its own, never run together.
+TEST_P(VoucherWindowTest, ACreditNoteOnFlexiPrintKeepsItsNarrationOffItsDetails)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    AccountsVoucher n = note("CreditNote", kCustomer, {{kDiscount, 100}, {kFreight, 50}});
+    n.refNo = "R1";
+    n.narration = "Rate difference April";
+    n.details = "Against bill 77";
+    ASSERT_TRUE(store().saveNote(n).saved);
+    BuildNoteText(*store().load(n.vchId), "CreditNote");
+    printing::BillPrintOptions o;
+    o.autoPrint = true;
+    o.printToFile = tmp->filePath("note.pdf");
+    printing::PrintBillGraphic("FLEXI-PRINT-CreditNote", o);
+    const std::vector<testpdf::Page> pages = testpdf::readPdf(o.printToFile);
+    ASSERT_EQ(pages.size(), 1u);
+    const testpdf::Page& page = pages.front();
+    EXPECT_TRUE(page.joined().contains("Credit Note")) << page.joined().toStdString();
+    EXPECT_FALSE(page.has("CreditNote")) << page.joined().toStdString();
+    auto lineOfWord = [&](const QString& word) {
+        for (const testpdf::Word& w : page.words)
+            if (w.text == word) return page.lineOf(w).join(' ');
+        return QString();
+    };
+    EXPECT_EQ(lineOfWord("Ref"), "Ref No : R1");
+    EXPECT_EQ(lineOfWord("Narration"), "Narration : Rate difference April");
+    EXPECT_EQ(lineOfWord("Against"), "Against bill 77");
+    printing::closeGraphicPrintWindow();
+}
+
 TEST_P(VoucherWindowTest, WindowsCheckTheirRightsUnlessSuppressed)
 {
     shell::clearRegistry();

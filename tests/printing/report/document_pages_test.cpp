@@ -169,11 +169,13 @@ protected:
 
 TEST_P(DocumentPagesTest, StockVouchersRepeatTheirHeadingsOnEveryPage)
 {
-    struct Case { const char* kind; const char* no; QStringList captions; } cases[] = {
-        {"Sales Return", "SR-71", {"MnfCode:", "Batch:", "Qty:", "Rate:", "Amount:"}},
-        {"Purchase Return", "PR-72", {"MnfCode:", "Batch:", "Prate:", "Pur.", "Amount:"}},
-        {"Receipt Note", "RN-73", {"MnfCode:", "Batch:", "Ptr:", "MRP:", "Amount:"}},
-        {"Delivery Note", "DN-74", {"MnfCode:", "Batch:", "Ptr:", "MRP:", "Amount:"}},
+    // Each under its title: a sales return is the GST credit note, a purchase
+    // return the debit note.
+    struct Case { const char* kind; const char* no; QStringList captions; const char* title; } cases[] = {
+        {"Sales Return", "SR-71", {"MnfCode:", "Batch:", "Qty:", "Rate:", "Amount:"}, "Credit Note"},
+        {"Purchase Return", "PR-72", {"MnfCode:", "Batch:", "Prate:", "Pur.", "Amount:"}, "Debit Note"},
+        {"Receipt Note", "RN-73", {"MnfCode:", "Batch:", "Ptr:", "MRP:", "Amount:"}, "Receipt Note"},
+        {"Delivery Note", "DN-74", {"MnfCode:", "Batch:", "Ptr:", "MRP:", "Amount:"}, "Delivery Note"},
     };
     if (!testpdf::havePdfToText()) GTEST_SKIP() << "no pdftotext";
     qint64 id = 70;
@@ -185,7 +187,7 @@ TEST_P(DocumentPagesTest, StockVouchersRepeatTheirHeadingsOnEveryPage)
         double total = 0;
         for (int i = 1; i <= kLines; ++i) total += amountOf(i);
         const QString date = formatValue(kDate, doc->design().control("txtContVchDate")->format);
-        checkPages(*doc, {c.kind, c.no, date, c.captions, figures, money(total)});
+        checkPages(*doc, {c.title, c.no, date, c.captions, figures, money(total)});
         // The name and packing print under "Product Name & Packing", not the code.
         const QString text = testpdf::readPdf(tmp->filePath(doc->design().name + ".pdf")).front().joined();
         EXPECT_TRUE(text.contains("P001 Paracetamol")) << text.left(600).toStdString();

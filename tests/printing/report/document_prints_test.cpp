@@ -76,7 +76,8 @@ TEST_P(DocumentPrintsTest, ExpiredStockQuantitiesAndPurchaseInvoice)
     EXPECT_TRUE(doc->design().control("txtTaxAmt")->visible);
     if (!testreport::havePdfToText()) return;
     const QString p = testreport::pdfPages(*doc, tmp->path()).join("\f");
-    EXPECT_TRUE(p.contains("Purchase Return"));
+    // A purchase return is the GST debit note.
+    EXPECT_TRUE(p.contains("Debit Note"));
     EXPECT_FALSE(testreport::lineWith(p, {"OtherExp:", "0.50"}).isEmpty()) << p.toStdString();
     EXPECT_TRUE(p.contains("1 of 1"));
     EXPECT_TRUE(p.contains("Ravi Medicals"));
