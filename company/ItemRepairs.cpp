@@ -1,9 +1,11 @@
 #include "company/ItemRepairs.h"
 
+#include "core/db/IdMarks.h"
 #include "core/document/RecordLock.h"
 #include "core/mdlMain.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace company::itemrepairs {
 
@@ -37,6 +39,8 @@ int deleteUnusedItems(const db::Database& db)
                                  QLatin1String(kUnused),
                              p);
     }
+    // No new item takes the id of one deleted here.
+    if (n > 0) db::keepDeletedId(db, QStringLiteral("tblItemMaster"), *std::max_element(ids.begin(), ids.end()));
     t.commit();
     return n;
 }

@@ -102,7 +102,8 @@ namespace {
 
 const char* const kEmptied[] = {"tblPurchase", "tblPurchaseItem", "tblStockJournal", "tblStockJournalDetail",
                                 "tblSales", "tblSalesItem", "tblStock", "tblStockHistory", "tblStockTotal", "tblCharges",
-                                "tbluserLogs", "tblDamageSettlement", "tblOrder", "tblOrderItem"};
+                                "tbluserLogs", "tblDamageSettlement", "tblOrder", "tblOrderItem", "tblSalesDeleted",
+                                "tblStockJournalDeleted"};
 
 // The pending postings (Optional <> 0) of the accounts vouchers whose cheque
 // is not yet cleared (a cheque marked bounced or cancelled never will be).
@@ -225,6 +226,7 @@ void deleteUpTo(const db::Database& nd, const QDate& d, const Progress& say)
     orphans("tblSalesItem", "tblSales", "InvID", "InvId");
     orphans("tblSalesCreditNote", "tblSales", "InvId", "InvId");
     nd.exec("DELETE FROM tblSalesDeleted WHERE InvDate <= " + on, {d});
+    nd.exec("DELETE FROM tblStockJournalDeleted WHERE VchDate <= " + on, {d});
     say("Starting to clear Transactions from migrated company-Stock", 20);
     nd.exec("DELETE FROM tblStockHistory WHERE VchDate <= " + on, {d});
     nd.exec("DELETE FROM tbluserLogs");
@@ -982,8 +984,8 @@ QHash<qint64, qint64> matchLedgers(const db::Database& open, const OlderBooks& b
             throw db::DbError(QStringLiteral("These ledgers are not in this company, and their account groups are "
                                              "not either: %1. Add the groups and carry again.")
                                   .arg(noGroup.join(", ")));
-        open.lockForNewId("tblLedger");
-        const qint64 last = db::toInt(open.scalar("SELECT COALESCE(MAX(LID), 0) FROM tblLedger"));
+        // New ledgers take ids above every one given out, deleted ones too.
+        const qint64 last = open.nextId("tblLedger", "LID") - 1;
         open.exec("UPDATE " + t + " SET NewLID = r.id, Made = 1 FROM (SELECT n, CAST(? AS BIGINT) + ROW_NUMBER() OVER "
                   "(ORDER BY n) AS id FROM " + t + " WHERE NewLID IS NULL AND Need = 1) r WHERE " + t + ".n = r.n",
                   {last});

@@ -328,30 +328,33 @@ void Gstr1::loadNotes()
     d->notesLoaded = true;
     if (!d->withNotes) return;
     const QString dp = d->dateParam();
+    // Each note's lines by the invoice each returns (the bill the line is
+    // stored against) and rate: the invoice decides the table, place and rate
+    // of its lines, never the bill number typed on the note.
     const QString sql =
         "SELECT s.VchID, s.VchNo, s.VchDate, s.Amount, s.StateID, st.StateCode, st.State, "
         "COALESCE(s.BillType, 'Regular Sales') AS BillType, s.GSTType, s.PARTYGSTIN, COALESCE(NULLIF(l.LAliasName, ''), l.LName) AS ReceiverName, "
         "s.RetInvValue, s.RetInvDate, g.Rate, g.Taxable, g.Cess, g.Tax, l.Fax, "
-        "o.InvId, o.BillAmt, o.InvDate, o.StateID, o.GSTType, o.PARTYGSTIN, COALESCE(o.BillType, 'Regular Sales') "
-        // A note's rate is its invoice's: an export's or SEZ supply's goods at
+        "o.InvId, o.BillAmt, o.InvDate, o.StateID, o.GSTType, o.PARTYGSTIN, COALESCE(o.BillType, 'Regular Sales'), "
+        "g.Value "
+        // A line's rate is its invoice's: an export's or SEZ supply's goods at
         // their own rate where the invoice charged none.
-        "FROM (SELECT si.VchID AS VchID, " + billRateExpr(noteBillTypeExpr()) + " AS Rate, SUM(" +
+        "FROM (SELECT si.VchID AS VchID, o.InvId AS InvId, " + billRateExpr(noteBillTypeExpr()) + " AS Rate, SUM(" +
         taxBaseExpr("ItaxableAmt", "QtyIN") +
-        ") AS Taxable, SUM(COALESCE(si.IcessAmt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax "
+        ") AS Taxable, SUM(COALESCE(si.IcessAmt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax, "
+        "SUM(COALESCE(si.Amount, 0)) AS Value "
         "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
         + noteOriginalJoin() +
         "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +
         placeholders(kReturnKinds.size()) + ") "
-        "GROUP BY si.VchID, " + billRateExpr(noteBillTypeExpr()) + ") g "
+        "GROUP BY si.VchID, o.InvId, " + billRateExpr(noteBillTypeExpr()) + ") g "
         "JOIN tblStockJournal s ON s.VchID = g.VchID "
         "LEFT JOIN tblStates st ON st.StateId = s.StateID "
         "LEFT JOIN tblLedger l ON l.LID = s.LedgerID "
-        // The invoice the note names: the party's bill of that number.
-        + noteOriginalJoin() +
-        "ORDER BY s.VchDate, s.VchID, g.Rate";
+        "LEFT JOIN tblSales o ON o.InvId = g.InvId "
+        "ORDER BY s.VchDate, s.VchID, g.InvId, g.Rate";
     db::Params p{kEstimate, d->req.from, d->req.to};
     for (const QString& k : kReturnKinds) p << k;
-    p << kEstimate;
     QSqlQuery q = streamed(d->db, sql, p);
     while (q.next()) {
         DocRate n;
@@ -365,7 +368,9 @@ void Gstr1::loadNotes()
         const int storedState = int(db::toInt(q.value(4)));
         n.stateId = d->supplyState(n.billType, storedState, registered(n.gstin) ? n.gstin : ledgerGstin);
         n.gstType = db::toText(q.value(8));
+        n.partValue = toPaise(db::toDouble(q.value(25)));
         if (!q.value(18).isNull()) {
+            n.invoiceId = db::toInt(q.value(18));
             // The original invoice decides the note's table, its kind of supply
             // and its place of supply, as they decided the invoice's own.
             const QString billType = billTypeKey(db::toText(q.value(24)));

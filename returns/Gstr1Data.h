@@ -49,18 +49,19 @@ inline QString zeroRatedType(const QString& billType)
 }
 inline QString zeroRatedBill(const QString& alias) { return zeroRatedType(alias + ".BillType"); }
 
-// The invoice a sales-return note (alias s) names, joined as o: its party's
-// latest bill of that number, neither cancelled nor of the kind bound to the
-// one placeholder (kEstimate).
+// The invoice a line (alias si) of a sales-return note (alias s) returns,
+// joined as o: the bill the line is stored against, unless it is of the kind
+// bound to the one placeholder (kEstimate). A note of two invoices has lines
+// of each; a line of goods from before the books has none.
 inline QString noteOriginalJoin()
 {
-    return QStringLiteral("LEFT JOIN tblSales o ON o.InvId = (SELECT MAX(b.InvId) FROM tblSales b WHERE "
-                          "b.LedgerId = s.LedgerID AND b.InvNo = s.RetInvNo AND COALESCE(b.Cancelled, 0) = 0 AND "
-                          "b.VchType <> ?) ");
+    return QStringLiteral("LEFT JOIN tblSales o ON o.InvId = si.RetInvID AND o.VchType <> ? ");
 }
-// A note's bill type: its original invoice's where it names one (with
-// noteOriginalJoin), else its own.
+// A note line's bill type: its invoice's where it returns one (with
+// noteOriginalJoin), else the note's own.
 inline QString noteBillTypeExpr() { return QStringLiteral("CASE WHEN o.InvId IS NULL THEN s.BillType ELSE o.BillType END"); }
+// Likewise the kind of its buyer (which parts the hsn tables).
+inline QString noteGstTypeExpr() { return QStringLiteral("CASE WHEN o.InvId IS NULL THEN s.GSTType ELSE o.GSTType END"); }
 
 // A line's rate as the return shows it: the line's own, or, for a line of an
 // export or SEZ supply without tax, the GST rate of the line's item.
@@ -117,9 +118,12 @@ auto guardedSection(const QString& section, F&& f) -> decltype(f())
 
 } // namespace detail
 
-// One rate of one note: the note's lines at that rate.
+// One rate of one note's lines that return one invoice (or none): a note of
+// goods from two invoices has rates of each.
 struct DocRate {
     qint64 id = 0;
+    qint64 invoiceId = 0;   // the invoice the lines return; 0 for none
+    qint64 partValue = 0;   // the lines' amount, paise
     QString no;
     QDate date;
     qint64 value = 0;       // the document's whole amount, paise
@@ -133,8 +137,8 @@ struct DocRate {
     QDate retDate;          // notes: the returned invoice's date
     qint64 rate = 0;        // hundredths of a per cent
     qint64 taxable = 0, cess = 0, tax = 0;
-    // notes: the table of the original invoice as stored, when the note names
-    // one of the party's bills
+    // notes: the table of the original invoice as stored, when the lines
+    // return one of the party's bills
     bool hasOriginal = false;
     int originalClass = 0;  // a BillClass
 };

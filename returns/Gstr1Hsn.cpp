@@ -114,8 +114,9 @@ QVector<Section> Gstr1::hsn()
         if (d->withNotes) {
             // Bills not cancelled by the column itself, which the server
             // counts from its statistics (as the bills of loadBills).
+            const QString noteKind = split ? noteGstTypeExpr() : QStringLiteral("''");
             const QString sql =
-                outer + "SELECT " + gstType + " AS GSTType, si.ItemID AS ItemID, " + noteRate + " AS Rate, "
+                outer + "SELECT " + noteKind + " AS GSTType, si.ItemID AS ItemID, " + noteRate + " AS Rate, "
                 "SUM(COALESCE(si.QtyIN, 0) + COALESCE(si.Free, 0)) AS Qty, " + sums6("ItaxableAmt", "QtyIN") +
                 "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
                 + noteOriginalJoin() +
@@ -184,14 +185,26 @@ Section Gstr1::docs()
         };
         for (const db::Row& r : d->db.rows(sql, p)) row(QStringLiteral("Invoices for outward supply"), r);
         if (d->withNotes) {
+            // The notes as the bills: a deleted note's number went out and
+            // counts as cancelled.
+            const QString returnKinds = "IN (" + placeholders(kReturnKinds.size()) + ")";
             const QString notes =
-                "SELECT g.N, g.N, 0, a.VchNo, b.VchNo FROM (SELECT COUNT(*) AS N, MIN(s.VchID) AS Lo, "
-                "MAX(s.VchID) AS Hi FROM tblStockJournal s WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " +
-                gstOnly("s") + " "
-                "AND s.VchType IN (" + placeholders(kReturnKinds.size()) + ")) g "
-                "LEFT JOIN tblStockJournal a ON a.VchID = g.Lo LEFT JOIN tblStockJournal b ON b.VchID = g.Hi";
+                "WITH d AS (SELECT s.VchID AS VchID, s.VchNo AS VchNo, 0 AS C FROM tblStockJournal s "
+                "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType " +
+                returnKinds +
+                " UNION ALL SELECT MIN(x.VchID), MIN(x.VchNo), 1 FROM tblStockJournalDeleted x "
+                "WHERE x.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("x") + " AND x.VchType " +
+                returnKinds +
+                " AND NOT EXISTS (SELECT 1 FROM tblStockJournal b WHERE b.VchType = x.VchType AND b.VchNo = x.VchNo "
+                "AND b.VchDate BETWEEN " + dp + " AND " + dp + ") GROUP BY x.VchType, UPPER(x.VchNo)), "
+                "g AS (SELECT COUNT(*) AS N, SUM(C) AS C, MIN(VchID) AS Lo, MAX(VchID) AS Hi FROM d) "
+                "SELECT g.N, g.N, g.C, (SELECT MIN(a.VchNo) FROM d a WHERE a.VchID = g.Lo), "
+                "(SELECT MAX(b.VchNo) FROM d b WHERE b.VchID = g.Hi) FROM g";
             db::Params np{d->req.from, d->req.to};
             for (const QString& k : kReturnKinds) np << k;
+            np << d->req.from << d->req.to;
+            for (const QString& k : kReturnKinds) np << k;
+            np << d->req.from << d->req.to;
             for (const db::Row& r : d->db.rows(notes, np)) row(QStringLiteral("Credit Note"), r);
         }
         return s;

@@ -6,6 +6,7 @@
 #include "returns/GstTexts.h"
 #include "returns/Gstr1Layout.h"
 
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -20,6 +21,57 @@ const QString kC = QStringLiteral("C");
 
 // A note line at rate 0 that is no export's: nil-rated goods returned.
 bool isNilRatedNote(const DocRate& n) { return n.rate == 0 && !isZeroRatedType(n.billType); }
+
+// A note as one table shows it: the lines of the invoices it returns that the
+// table shows alike (the same kind of note, recipient and place), by rate. A
+// note of two invoices the table tells apart (an export with payment and one
+// without) is split in parts, each with its own lines' value.
+struct NotePart {
+    const DocRate* first = nullptr;
+    bool taxed = false;        // whether the part's lines give back tax
+    qint64 value = 0;          // paise
+    int rows = 0;              // of the note's rate rows
+    std::map<qint64, std::pair<qint64, qint64>> rates;   // rate -> taxable, cess
+};
+
+// `look` gives what a row of the table shows of the note's invoice ("" when
+// the row is not the table's), from the row and whether its invoice's lines
+// give back tax.
+std::vector<NotePart> noteParts(const std::vector<DocRate>& notes,
+                                const std::function<QString(const DocRate&, bool)>& look)
+{
+    // The tax of each note's lines by invoice, and the rows of each note.
+    std::map<std::pair<qint64, qint64>, qint64> tax;
+    std::map<qint64, int> noteRows;
+    for (const DocRate& n : notes) {
+        tax[{n.id, n.invoiceId}] += n.tax;
+        ++noteRows[n.id];
+    }
+    std::vector<NotePart> parts;
+    std::map<std::pair<qint64, QString>, size_t> index;
+    for (const DocRate& n : notes) {
+        const bool taxed = tax[{n.id, n.invoiceId}] != 0;
+        const QString key = look(n, taxed);
+        if (key.isEmpty()) continue;
+        const std::pair<qint64, QString> at{n.id, key};
+        const auto [it, added] = index.try_emplace(at, parts.size());
+        if (added) {
+            NotePart& part = parts.emplace_back();
+            part.first = &n;
+            part.taxed = taxed;
+        }
+        NotePart& part = parts[it->second];
+        part.value += n.partValue;
+        ++part.rows;
+        auto& r = part.rates[n.rate];
+        r.first += n.taxable;
+        r.second += n.cess;
+    }
+    // A part that holds all of its note is the note, at the note's value.
+    for (NotePart& part : parts)
+        if (part.rows == noteRows[part.first->id]) part.value = part.first->value;
+    return parts;
+}
 
 } // namespace
 
@@ -103,11 +155,16 @@ Section Gstr1::cdnr()
     return guardedSection("cdnr", [&] {
         loadNotes();
         Section s = gstr1::cdnr();
-        for (const DocRate& n : d->notes) {
-            if (d->classOf(n, true) != NoteClass::Registered) continue;
-            s.rows.append({n.gstin, n.name, n.no, toolDate(n.date), kC, n.place, kN,
-                           supplyType(n.billType, n.tax != 0), CellValue::paise(n.value), QString(),
-                           CellValue::paise(n.rate), CellValue::paise(n.taxable), CellValue::paise(n.cess)});
+        const auto parts = noteParts(d->notes, [&](const DocRate& n, bool taxed) {
+            if (d->classOf(n, true) != NoteClass::Registered) return QString();
+            return QStringList{n.gstin, n.place, supplyType(n.billType, taxed)}.join(QLatin1Char('\n'));
+        });
+        for (const NotePart& part : parts) {
+            const DocRate& n = *part.first;
+            for (const auto& [rate, v] : part.rates)
+                s.rows.append({n.gstin, n.name, n.no, toolDate(n.date), kC, n.place, kN,
+                               supplyType(n.billType, part.taxed), CellValue::paise(part.value), QString(),
+                               CellValue::paise(rate), CellValue::paise(v.first), CellValue::paise(v.second)});
         }
         return s;
     });
@@ -118,14 +175,21 @@ Section Gstr1::cdnur()
     return guardedSection("cdnur", [&] {
         loadNotes();
         Section s = gstr1::cdnur();
-        for (const DocRate& n : d->notes) {
+        const auto typeOf = [&](const DocRate& n, bool taxed) {
             const NoteClass c = d->classOf(n, true);
-            QString type;
-            if (c == NoteClass::Export) type = n.tax > 0 ? QStringLiteral("EXPWP") : QStringLiteral("EXPWOP");
-            else if (c == NoteClass::UnregisteredLarge) type = QStringLiteral("B2CL");
-            else continue;
-            s.rows.append({type, n.no, toolDate(n.date), kC, n.place, CellValue::paise(n.value), QString(),
-                           CellValue::paise(n.rate), CellValue::paise(n.taxable), CellValue::paise(n.cess)});
+            if (c == NoteClass::Export) return taxed ? QStringLiteral("EXPWP") : QStringLiteral("EXPWOP");
+            if (c == NoteClass::UnregisteredLarge) return QStringLiteral("B2CL");
+            return QString();
+        };
+        const auto parts = noteParts(d->notes, [&](const DocRate& n, bool taxed) {
+            const QString type = typeOf(n, taxed);
+            return type.isEmpty() ? type : type + QLatin1Char('\n') + n.place;
+        });
+        for (const NotePart& part : parts) {
+            const DocRate& n = *part.first;
+            for (const auto& [rate, v] : part.rates)
+                s.rows.append({typeOf(n, part.taxed), n.no, toolDate(n.date), kC, n.place, CellValue::paise(part.value),
+                               QString(), CellValue::paise(rate), CellValue::paise(v.first), CellValue::paise(v.second)});
         }
         return s;
     });

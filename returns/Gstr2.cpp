@@ -210,30 +210,33 @@ std::vector<Inward> loadVouchers(const db::Database& db, const Gstr2Request& req
     return out;
 }
 
-// The period's purchase returns of the ticked kinds, one entry per note and rate.
+// The period's purchase returns of the ticked kinds, one entry per note, bill
+// returned and rate.
 std::vector<ReturnNote> loadReturns(const db::Database& db, const Gstr2Request& req, const QString& kindSql,
                                     const db::Params& kindParams)
 {
     const QString dp = db.dialect().dateParam();
     db::Params gp;
     const QString gstSql = gst::gstBillSql(QStringLiteral("s.TaxType"), QStringLiteral("s.VchDate"), dp, gp);
+    // Each note's lines by the bill each returns (the purchase bill the line
+    // is stored against) and rate: a note of goods from two bills is filed
+    // against each, never by the bill number typed on the note.
     const QString sql =
         "SELECT s.VchNo, s.VchDate, s.Amount, s.StateID, st.StateCode, st.State, s.BillType, s.GSTType, "
         "s.PARTYGSTIN, s.RetInvNo, s.RetInvDate, g.Rate, g.Taxable, g.IGST, g.CGST, g.SGST, g.Cess, "
-        "o.InvId, o.PARTYGSTIN, o.TaxType, o.Billtype "
-        "FROM (SELECT d.VchID AS VchID, " + detail::rateExpr(QStringLiteral("d")) + " AS Rate, SUM(" +
+        "o.InvId, o.PARTYGSTIN, o.TaxType, o.Billtype, o.InvNo, o.InvDate "
+        "FROM (SELECT d.VchID AS VchID, b.InvId AS InvId, " + detail::rateExpr(QStringLiteral("d")) + " AS Rate, SUM(" +
         detail::taxBaseExpr(QStringLiteral("ItaxableAmt"), QStringLiteral("QtyOut"), QStringLiteral("d")) + ") AS Taxable, "
         "SUM(COALESCE(d.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(d.CGSTTaxAmt, 0)) AS CGST, "
         "SUM(COALESCE(d.SGSTTaxAmt, 0)) AS SGST, SUM(COALESCE(d.IcessAmt, 0)) AS Cess "
         "FROM tblStockJournal s JOIN tblStockJournalDetail d ON d.VchID = s.VchID "
+        "LEFT JOIN tblPurchase b ON b.InvId = d.RetInvID "
         "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + kindSql + " AND " + gstSql + " "
-        "GROUP BY d.VchID, " + detail::rateExpr(QStringLiteral("d")) + ") g "
+        "GROUP BY d.VchID, b.InvId, " + detail::rateExpr(QStringLiteral("d")) + ") g "
         "JOIN tblStockJournal s ON s.VchID = g.VchID "
         "LEFT JOIN tblStates st ON st.StateId = s.StateID "
-        // The bill the goods came on: the supplier's bill of that number.
-        "LEFT JOIN tblPurchase o ON o.InvId = (SELECT MAX(b.InvId) FROM tblPurchase b WHERE b.LedgerId = s.LedgerID "
-        "AND b.InvNo = s.RetInvNo AND COALESCE(b.Cancelled, 0) = 0) "
-        "ORDER BY s.VchDate, s.VchNo, s.VchID, g.Rate";
+        "LEFT JOIN tblPurchase o ON o.InvId = g.InvId "
+        "ORDER BY s.VchDate, s.VchNo, s.VchID, g.InvId, g.Rate";
     db::Params p{req.from, req.to};
     p << kindParams << gp;
     std::vector<ReturnNote> out;
@@ -260,6 +263,9 @@ std::vector<ReturnNote> loadReturns(const db::Database& db, const Gstr2Request& 
         n.sgst = toPaise(db::toDouble(q.value(15)));
         n.cess = toPaise(db::toDouble(q.value(16)));
         if (!q.value(17).isNull()) {
+            // Filed against the bill its lines return.
+            n.retNo = db::toText(q.value(21)).trimmed();
+            n.retDate = db::toDate(q.value(22));
             // The note gives back the input tax its bill claimed, as the books
             // do: under the bill's GSTIN, or as to an unregistered supplier
             // where the bill claimed none.

@@ -1,5 +1,7 @@
 #include "sales/SalesBillReverse.h"
 
+#include "core/db/IdMarks.h"
+
 #include "core/document/DocumentSave.h"
 #include "core/document/ReturnLinks.h"
 #include "core/mdlMain.h"
@@ -89,11 +91,14 @@ void ReverseBill(const db::Database& db, const StoredBill& bill, Reversal how,
     } else {
         // A deleted bill's number was given out all the same: it is kept, so
         // that the GST return counts it among the cancelled documents.
-        if (how == Reversal::Delete)
+        // Its id is not given to another bill either.
+        if (how == Reversal::Delete) {
             db.exec(QStringLiteral("INSERT INTO tblSalesDeleted (InvId, InvNo, AutoNum, InvDate, VchType, TaxType, "
                                    "DeletedOn) SELECT InvId, InvNo, AutoNum, InvDate, VchType, TaxType, ? FROM "
                                    "tblSales WHERE InvId = ?"),
                     {QDateTime(QDate::currentDate(), QTime::currentTime()), bill.invId});
+            db::keepDeletedId(db, QStringLiteral("tblSales"), bill.invId);
+        }
         posting::execOneRow(db, QStringLiteral("DELETE FROM tblSales WHERE InvId = ?"), {bill.invId});
         db.exec(QStringLiteral("DELETE FROM tblSalesItem WHERE InvID = ?"), {bill.invId});
     }

@@ -432,13 +432,24 @@ void SalesBillSave::checkNumberIsFree() const
     // refused, so that no two invoices of the year share one.
     // An estimate is no invoice: its numbers meet no other bill's.
     if (h.vchType.compare(QLatin1String("Estimate"), Qt::CaseInsensitive) == 0) return;
+    // Nor does a new bill take the number of a bill of the year deleted since:
+    // that number was given out (and is filed as cancelled).
     const auto [from, to] = financialYearOf(h.billDate);
     const std::vector<db::Row> held = m_db.rows(
-        QStringLiteral("SELECT VchType, InvNo, InvDate FROM tblSales WHERE InvNo = ? AND InvId <> ? AND "
+        QStringLiteral("SELECT VchType, InvNo, InvDate, 0 FROM tblSales WHERE InvNo = ? AND InvId <> ? AND "
+                       "VchType <> 'Estimate' AND InvDate >= ? AND InvDate <= ? "
+                       "UNION ALL SELECT VchType, InvNo, InvDate, 1 FROM tblSalesDeleted WHERE ? = 0 AND InvNo = ? AND "
                        "VchType <> 'Estimate' AND InvDate >= ? AND InvDate <= ? LIMIT 1"),
-        {h.vchNo.trimmed(), h.invId, from, to});
+        {h.vchNo.trimmed(), h.invId, from, to, h.editMode ? 1 : 0, h.vchNo.trimmed(), from, to});
     if (held.empty()) return;
     const db::Row& r = held.front();
+    if (db::toInt(r[3]) != 0)
+        document::refuse(QStringLiteral("The invoice number %1 was given to the %2 bill of %3, which was deleted; a "
+                                        "number once given out is not given again in the financial year. Nothing was "
+                                        "saved: give this bill another number and save again.")
+                             .arg(h.vchNo.trimmed(), db::toText(r[0]),
+                                  Dates::format(db::toDate(r[2]), QStringLiteral("dd-MMM-yyyy"))),
+                         ui::Icon::Warning, int(Focus::VchNo));
     document::refuse(QStringLiteral("The invoice number %1 is already used by the %2 bill %3 of %4 in this financial "
                                     "year. Nothing was saved: give each kind of sales bill its own number prefix "
                                     "(or another starting number) and save again.")

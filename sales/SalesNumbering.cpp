@@ -6,6 +6,7 @@
 #include "core/db/Database.h"
 #include "core/mdlMain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -62,13 +63,23 @@ std::optional<qint64> readStartingNumber(const QString& typed, const QString& pr
 
 NextNumbers nextNumbers(const db::Database& db, const QString& vchType)
 {
-    const auto next = [](const QVariant& v) { return v.isValid() && !v.isNull() ? qint64(db::toDouble(v)) + 1 : 1; };
+    // A number or id given out stays given out when its bill is deleted: the
+    // deleted bills of the year are kept (tblSalesDeleted) and the highest
+    // deleted id is marked (db::keepDeletedId); both count here.
+    const auto top = [](const db::Row& r, int a, int b) {
+        qint64 t = 0;
+        for (int i : {a, b})
+            if (!r[i].isNull()) t = std::max(t, qint64(db::toDouble(r[i])));
+        return t + 1;
+    };
     const std::vector<db::Row> highest =
         db.rows(QStringLiteral("SELECT (SELECT MAX(AutoNum) FROM tblSales WHERE vchType = ?), "
-                               "(SELECT MAX(InvId) FROM tblSales)"),
-                {vchType});
-    return {next(highest.empty() ? QVariant() : highest.front()[0]),
-            next(highest.empty() ? QVariant() : highest.front()[1])};
+                               "(SELECT MAX(AutoNum) FROM tblSalesDeleted WHERE VchType = ?), "
+                               "(SELECT MAX(InvId) FROM tblSales), "
+                               "(SELECT MAX(LastId) FROM tblIdMark WHERE TableName = 'tblSales')"),
+                {vchType, vchType});
+    if (highest.empty()) return {};
+    return {top(highest.front(), 0, 1), top(highest.front(), 2, 3)};
 }
 
 NumberProposal proposeNumber(const QString& vchType)

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/db/Dialect.h"
+#include "core/db/IdMarks.h"
 #include "core/mdlControlManager.h"
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
@@ -15,6 +16,7 @@
 #include "stock/ReturnBills.h"
 #include "stock/StockJournalFills.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -164,11 +166,13 @@ QString StockJournalStore::nextVchNo(const QString& kind) const
     QString digitsOnly = QStringLiteral("TRIM(VchNo)");
     for (char c = '0'; c <= '9'; ++c)
         digitsOnly = QStringLiteral("REPLACE(%1, '%2', '')").arg(digitsOnly).arg(QChar(c));
+    // The numbers of the kind's deleted vouchers were given out too.
     const QString sql = QStringLiteral(
                             "SELECT MAX(CASE WHEN LENGTH(TRIM(VchNo)) BETWEEN 1 AND 15 AND %1 = '' THEN %2 END) "
-                            "FROM tblStockJournal WHERE VchType = ?")
+                            "FROM (SELECT VchNo FROM tblStockJournal WHERE VchType = ? UNION ALL "
+                            "SELECT VchNo FROM tblStockJournalDeleted WHERE VchType = ?) v")
                             .arg(digitsOnly, d.castReal(d.castText(QStringLiteral("TRIM(VchNo)"))));
-    const double top = db::toDouble(m_db.scalar(sql, {kind}));
+    const double top = db::toDouble(m_db.scalar(sql, {kind, kind}));
     return QString::number(qint64(top) + 1);
 }
 
@@ -512,6 +516,13 @@ std::optional<document::Refusal> deleteStoredVoucher(const db::Database& db, con
         if (before) before();
         const QString history = historyKind ? historyKind() : kind;
         save.giveBack(history, vchId);
+        // Its number was given out all the same: it is kept (a credit note is
+        // filed as cancelled), and neither it nor the id is given again.
+        db.exec(QStringLiteral("INSERT INTO tblStockJournalDeleted (VchID, VchNo, VchDate, VchType, TaxType, DeletedOn) "
+                               "SELECT VchID, VchNo, VchDate, VchType, TaxType, ? FROM tblStockJournal "
+                               "WHERE VchID = ? AND VchType = ?"),
+                {QDateTime(QDate::currentDate(), QTime::currentTime()), vchId, kind});
+        db::keepDeletedId(db, QStringLiteral("tblStockJournal"), vchId);
         const int n = db.execAffected(QStringLiteral("DELETE FROM tblStockJournal WHERE VchID = ? AND VchType = ?"),
                                       {vchId, kind});
         if (n != 1)

@@ -1,6 +1,7 @@
 #include "vouchers/RecordGuards.h"
 
 #include "core/Globals.h"
+#include "core/db/IdMarks.h"
 #include "core/document/MasterStamp.h"
 #include "core/document/RecordLock.h"
 #include "core/mdlMain.h"
@@ -287,6 +288,8 @@ DeleteOutcome MasterDelete::removeRow(const QString& kind, qint64 id, const QStr
         }
         if (n != 1 && kind != "PriceList")
             throw db::DbError(QStringLiteral("The entry was not deleted (%1 rows matched).").arg(n));
+        // A new item or ledger never takes the id of this one.
+        db::keepDeletedId(m_db, deleted.record.table, id);
         t.commit();
         if (!log.isEmpty()) mdlMain::WriteUserLog(log);
         return DeleteOutcome::Deleted;

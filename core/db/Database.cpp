@@ -1,4 +1,5 @@
 #include "core/db/Database.h"
+#include "core/db/IdMarks.h"
 #include "core/db/DbTexts.h"
 #include "core/db/OneStatement.h"
 #include "core/db/Dialect.h"
@@ -1232,6 +1233,16 @@ void Database::lockNames(const QStringList& shared, const QStringList& exclusive
 qint64 Database::nextId(const QString& table, const QString& column, const QString& where,
                         const Params& params) const {
     lockForNewId(table);
+    if (where.trimmed().isEmpty() && keepsIds(table)) {
+        // Above the standing records and the ids of deleted ones, in one reading.
+        const std::vector<Row> r = rows("SELECT MAX(" + column + "), (SELECT MAX(m.LastId) FROM tblIdMark m WHERE "
+                                        "m.TableName = ?) FROM " + table, {table});
+        qint64 top = 0;
+        if (!r.empty())
+            for (int i = 0; i < 2; ++i)
+                if (!r.front()[i].isNull()) top = std::max(top, qint64(toDouble(r.front()[i])));
+        return top + 1;
+    }
     QString sql = "SELECT MAX(" + column + ") FROM " + table;
     if (!where.trimmed().isEmpty()) sql += " WHERE " + where;
     const QVariant v = scalar(sql, params);

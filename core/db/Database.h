@@ -121,7 +121,8 @@ public:
     // when wanted exclusively.
     void lockNames(const QStringList& shared, const QStringList& exclusive) const;
     // max(column)+1 over the table (optionally restricted), 1 when empty; takes
-    // lockForNewId first when a transaction is open.
+    // lockForNewId first when a transaction is open. A table whose ids are kept
+    // (db::keepsIds) gives, unrestricted, an id above its deleted records' too.
     qint64 nextId(const QString& table, const QString& column,
                   const QString& where = {}, const Params& params = {}) const;
 

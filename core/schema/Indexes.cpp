@@ -104,6 +104,7 @@ const std::vector<IndexDef>& allIndexes() {
         {"IX_tblSalesCreditNote_Inv", "tblSalesCreditNote", "InvId", false},
         {"IX_tblSalesCreditNote_Note", "tblSalesCreditNote", "NoteKind, NoteId", false},
         {"IX_tblSalesDeleted_Date", "tblSalesDeleted", "InvDate", false},
+        {"IX_tblStockJournalDeleted_Date", "tblStockJournalDeleted", "VchDate", false},
         {"IX_tblSalesItem_ItemBatch", "tblSalesItem", "ItemId, Batch", false},
         // a line's whole GST rate, as the tax split by date lists the rates: the
         // distinct rates come from this index, one seek each

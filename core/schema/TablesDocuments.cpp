@@ -152,6 +152,24 @@ const std::vector<TableDef>& documentTables() {
             TaxType {TEXT},
             DeletedOn {DATETIME}
         )"},
+        // The numbers of stock vouchers (sales returns among them) that were
+        // given out and deleted: the kind's next number passes over them, and
+        // the GST return counts the deleted credit notes as cancelled.
+        {"tblStockJournalDeleted", R"(
+            VchID {ID},
+            VchNo {TEXT},
+            VchDate {DATE},
+            VchType {TEXT},
+            TaxType {TEXT},
+            DeletedOn {DATETIME}
+        )"},
+        // The highest id of a table given out to a record that is deleted
+        // since: a new record takes an id above it, so that no id names two
+        // records in turn.
+        {"tblIdMark", R"(
+            TableName {TEXT} NOT NULL PRIMARY KEY,
+            LastId {ID}
+        )"},
         // Purchase bills. The import of supplier invoices writes a few columns
         // of its own (AutoNum, BillAmt, OrderInfo, ... CCID).
         {"tblPurchase", R"(

@@ -356,6 +356,44 @@ int linkStoredReturns(const db::Database& db, const Catalog& cat, UpkeepResult& 
     return changed;
 }
 
+// The record of deleted stock vouchers and the marks of deleted ids, for a
+// company made before them: each mark starts at the highest id its table gave
+// out that is known (its records' and, for bills, the deleted bills' kept).
+bool idMarksInPlace(const Catalog& cat) {
+    return (!cat.hasTable("tblSales") || cat.hasTable("tblIdMark")) &&
+           (!cat.hasTable("tblStockJournal") || cat.hasTable("tblStockJournalDeleted"));
+}
+
+int addIdMarks(const db::Database& db, const Catalog& cat, UpkeepResult& r) {
+    int changed = 0;
+    if (cat.hasTable("tblStockJournal") && !cat.hasTable("tblStockJournalDeleted")) {
+        db.exec(createTableSql(db, *findTable("tblStockJournalDeleted")));
+        ++r.tablesCreated;
+        for (const IndexDef& ix : companyIndexes(db.engine()))
+            if (QLatin1String(ix.table) == QLatin1String("tblStockJournalDeleted")) {
+                db.exec(createIndexSql(db, ix));
+                ++r.indexesCreated;
+            }
+    }
+    if (!cat.hasTable("tblSales") || cat.hasTable("tblIdMark")) return changed;
+    db.exec(createTableSql(db, *findTable("tblIdMark")));
+    ++r.tablesCreated;
+    struct Kept { const char* table; const char* column; };
+    for (const Kept& k : {Kept{"tblSales", "InvId"}, Kept{"tblStockJournal", "VchID"}, Kept{"tblItemMaster", "ItemID"},
+                          Kept{"tblLedger", "LID"}}) {
+        if (!cat.hasTable(k.table)) continue;
+        QString highest = QStringLiteral("SELECT MAX(%1) AS Id FROM %2").arg(QLatin1String(k.column), QLatin1String(k.table));
+        if (QLatin1String(k.table) == QLatin1String("tblSales") && cat.hasTable("tblSalesDeleted"))
+            highest += QStringLiteral(" UNION ALL SELECT MAX(InvId) FROM tblSalesDeleted");
+        changed += db.execAffected(
+            QStringLiteral("INSERT INTO tblIdMark (TableName, LastId) SELECT %1, MAX(u.Id) FROM (%2) u "
+                           "HAVING MAX(u.Id) IS NOT NULL")
+                .arg(db.dialect().castText(QStringLiteral("?")), highest),
+            {QLatin1String(k.table)});
+    }
+    return changed;
+}
+
 int stateCodeFor(const db::Database& db, const UpkeepOptions& o) {
     if (o.stateCode >= 0) return o.stateCode;
     const QString v = readAppSetting(db, "INTIMPLEMENTINGSTATECODE").trimmed();
@@ -388,6 +426,7 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
                                {"tblReports", "IncludeCancelled"}};
     auto needsWork = [&](const Catalog& cat) {
         if (!cat.hasTable("tblVoucherType")) return true;
+        if (!idMarksInPlace(cat)) return true;
         for (const Col& c : cols)
             if (cat.hasTable(c.table) && !cat.hasColumn(c.table, c.column)) return true;
         for (const ViewDef& v : companyViews())
@@ -446,6 +485,7 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
             }
         if (QLatin1String(c.column) == QLatin1String("RetInvID")) r.rowsChanged += linkStoredReturns(db, cat, r);
     }
+    r.rowsChanged += addIdMarks(db, cat, r);
     // Retired indexes cost every posting a page write: they go at the next connection.
     dropRetiredIndexes(db, cat, r);
     // The views need every table; a database still missing some is completed

@@ -353,9 +353,11 @@ TEST_P(SupplyTaxTest, NotesAreReportedAsTheirInvoices)
     ASSERT_TRUE(giveBack(kForeignBuyer, underBond, 2, &exportNote).saved) << prompts->last().toStdString();
     EXPECT_EQ(rowsOf("SELECT BillType, StateID, Amount, TaxAmt FROM tblStockJournal ORDER BY VchID"),
               QStringList({"Special Economic Zone|32.00|336.00|36.00", "Export Withpout Pay|96.00|200.00|0.00"}));
-    // The note an older version stored: a local sale against the export.
+    // The note an older version stored: a local sale against the export, its
+    // line linked to the export as the schema upkeep links an older note's.
     note(10, QDate(2025, 5, 21), kForeignBuyer, 32, "GSTR1 B2CS", {{.qty = 1, .gst = 0}});
     db.exec("UPDATE tblStockJournal SET RetInvNo = ? WHERE VchID = 10", {invNo(underBond)});
+    db.exec("UPDATE tblStockJournalDetail SET RetInvID = ? WHERE VchID = 10", {underBond});
 
     returns::frmGSTReturns* w = showMonth();
     ASSERT_NE(w, nullptr);

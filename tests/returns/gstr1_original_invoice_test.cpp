@@ -20,6 +20,13 @@ protected:
             if (s.text(r, s.columnOf(heading)) == value) out << r;
         return out;
     }
+    // Note `note` takes its goods back from bill `bill`: its number on the
+    // note, the bill on each line.
+    void returnsBill(qint64 note, qint64 bill)
+    {
+        db.exec("UPDATE tblStockJournal SET RetInvNo = ? WHERE VchID = ?", {"S" + QString::number(bill), note});
+        db.exec("UPDATE tblStockJournalDetail SET RetInvID = ? WHERE VchID = ?", {bill, note});
+    }
     static double figure(const Section& s, int row, const QString& heading)
     {
         return double(textPaise(s.text(row, s.columnOf(heading)))) / 100.0;
@@ -43,8 +50,8 @@ TEST_P(Gstr1OriginalInvoiceTest, NoteTableFollowsTheOriginalInvoice)
          0, "20/Aug/24");
     note(12, QDate(2024, 8, 21), kWalkIn, 29, "", "GSTR1 B2CL", {{12, 1000, true, 0, kItem, 1}}, "Regular Sales",
          250000, "21/Aug/24");
-    db.exec("UPDATE tblStockJournal SET RetInvNo = 'S13' WHERE VchID = 11");
-    db.exec("UPDATE tblStockJournal SET RetInvNo = 'S14' WHERE VchID = 12");
+    returnsBill(11, 13);
+    returnsBill(12, 14);
     const QVector<Section> all = run(request());
 
     const Section& cdnur = section(all, "cdnur");
@@ -77,7 +84,7 @@ TEST_P(Gstr1OriginalInvoiceTest, StateZeroTakesTheGstinsState)
     bill(22, QDate(2024, 8, 7), 311, 0, "GSTR1 B2CS", {{18, 84745.76, true}});
     bill(23, QDate(2024, 8, 8), 311, 0, "GSTR1 B2CS", {{5, 100}});   // in-state tax: the company's state is right
     note(21, QDate(2024, 8, 20), 310, 0, telangana, "GSTR1 B2B", {{12, 100, true, 0, kItem, 1}});
-    db.exec("UPDATE tblStockJournal SET RetInvNo = 'S21' WHERE VchID = 21");
+    returnsBill(21, 21);
     Gstr1 g(db, request());
     const QVector<Section> all = g.sections();
     const Section& b2b = section(all, "b2b,sez,de");

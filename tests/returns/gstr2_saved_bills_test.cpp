@@ -446,4 +446,73 @@ TEST_P(Gstr2SavedBillsTest, EveryRowCarriesItsTaxAndTheInvoiceItsValue)
     EXPECT_EQ(impg.text(0, impg.columnOf("Bill Of Entry Date*")), "07-Apr-2025");
 }
 
+// One purchase return of goods from two of the supplier's bills (each line
+// stored against its bill, no bill number on the return): cdnr files each
+// bill's lines against that bill, its number and date, with the input tax
+// each gave back.
+TEST_P(Gstr2SavedBillsTest, AReturnFromTwoBillsIsFiledAgainstEachBill)
+{
+    const purchase::PurchaseBill p1 = buy("K/101", QDate(2025, 4, 3), kKerala, {{kMed, "M1", 100, 10}});
+    const purchase::PurchaseBill p2 = buy("K/102", QDate(2025, 4, 8), kKerala, {{kGel, "G1", 10, 50}});
+    const auto s = db.rows("SELECT InvId FROM tblPurchase ORDER BY InvId");
+    ASSERT_EQ(s.size(), 2u);
+    stock::Voucher v;
+    v.mode = stock::PurchaseReturn;
+    v.vchNo = "1";
+    v.vchDate = QDate(2025, 4, 20);
+    v.ledgerId = kKerala;
+    v.party = "KERALA DRUGS";
+    v.partyGstin = "32ABCDE1234F1Z5";
+    v.stateId = 32;
+    v.mop = "Credit";
+    v.taxMode = stock::TaxGST;
+    v.billType = "Regular Purchase";
+    const Buy back[] = {{kMed, "M1", 10, 10}, {kGel, "G1", 2, 50}};
+    for (int i = 0; i < 2; ++i) {
+        stock::JournalLine l;
+        l.itemId = back[i].item;
+        l.retInvId = db::toInt(s[size_t(i)][0]);
+        l.set(stock::ColItem, "ITEM");
+        l.set(stock::ColBatch, back[i].batch);
+        l.set(stock::ColExpiry, "30/Jun/27");
+        l.set(stock::ColQtyIn, "0");
+        l.set(stock::ColQtyOut, QString::number(back[i].qty));
+        l.set(stock::ColFree, "0");
+        for (int c : {stock::ColPRate, stock::ColPtr, stock::ColSRate}) l.set(c, QString::number(back[i].rate));
+        l.set(stock::ColMrp, QString::number(back[i].rate * 2));
+        l.set(stock::ColCessPer, "0");
+        for (int c : {stock::ColSalesRateIncl, stock::ColPurchRateIncl, stock::ColAddTax}) l.set(c, "NO");
+        l.set(stock::ColMedicine, "YES");
+        v.lines.push_back(l);
+    }
+    const stock::StockJournalCalc calc(32);
+    calc.ChangeTaxPercentages(v, -1, stock::itemTaxRates(db, {kMed, kGel}));
+    stock::StockJournalStore store(db, stock::StoreSettings{32, "#0.00", false});
+    ASSERT_TRUE(store.save(v).saved) << prompts->last().toStdString();
+    ASSERT_EQ(db::toText(db.scalar("SELECT COALESCE(RetInvNo, '') FROM tblStockJournal")), "");
+
+    const Section cdnr = returns::Gstr2(db, request(from, to)).cdnr();
+    ASSERT_EQ(cdnr.rows.size(), 2) << cdnr.rows.size();
+    const int no = cdnr.columnOf("Invoice/Advance Payment Voucher Number"),
+              date = cdnr.columnOf("Invoice/Advance Payment Voucher date"), rate = cdnr.columnOf("Rate"),
+              taxable = cdnr.columnOf("Taxable Value");
+    EXPECT_EQ(cdnr.text(0, no), "K/101");
+    EXPECT_EQ(cdnr.text(0, date), "03-Apr-2025");
+    EXPECT_EQ(cdnr.text(0, rate), "12.00");
+    EXPECT_EQ(cdnr.text(0, taxable), "100.00");
+    EXPECT_EQ(cdnr.text(1, no), "K/102");
+    EXPECT_EQ(cdnr.text(1, date), "08-Apr-2025");
+    EXPECT_EQ(cdnr.text(1, rate), "18.00");
+    EXPECT_EQ(cdnr.text(1, taxable), "100.00");
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(cdnr.text(r, 0), "32ABCDE1234F1Z5");
+    // The tool's input tax of each row (taxable × rate) is what the books took back.
+    const qint64 books = sqlPaise("SELECT TaxAmt FROM tblStockJournal");
+    qint64 tool = 0;
+    for (int r = 0; r < 2; ++r)
+        tool += std::llround(double(returns::textPaise(cdnr.text(r, taxable))) *
+                             double(returns::textPaise(cdnr.text(r, rate))) / 10000.0);
+    EXPECT_EQ(tool, books);
+    EXPECT_EQ(books, 1200 + 1800);
+}
+
 VARNOK_DB_TEST(Gstr2SavedBillsTest);

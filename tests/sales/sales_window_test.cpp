@@ -14,6 +14,7 @@
 #include "masters/items/frmSubWindow.h"
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
+#include "sales/SalesNumbering.h"
 #include "sales/Register.h"
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesBillSave.h"
@@ -1532,6 +1533,37 @@ TEST_P(SalesWindowTest, ACancelledBillCannotBeUpdatedBackToLife)
     // A new bill in the same window can be saved again.
     ASSERT_TRUE(w->LoadWindow("Sales", false, 0, "", false));
     EXPECT_TRUE(w->cmdSave->isEnabled());
+}
+
+// A bill deleted from the window keeps its number and id given out: the next
+// bill the window offers takes the number after it (no starting number asked),
+// and is saved under a new id.
+TEST_P(SalesWindowTest, ABillDeletedFromTheWindowGivesNeitherItsNumberNorItsIdAgain)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    const qint64 id = billOnOrder(db);
+    const QString number = db::toText(db.scalar("SELECT InvNo FROM tblSales WHERE InvId = ?", {id}));
+    ASSERT_TRUE(sales::DeleteEntry(db, id, true));
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    prompts->expect("This is a cancelled Sales");
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    ASSERT_EQ(w->cmdCancel->text(), "Delete [F7]");
+    prompts->expect("Are you sure to delete this entry", ui::Yes);
+    w->cmdCancel->click();
+    prompts->verifyAllShown();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
+    EXPECT_EQ(db::toText(db.scalar("SELECT InvNo FROM tblSalesDeleted WHERE InvId = ?", {id})), number);
+
+    delete w;
+    w = nullptr;
+    open("Sales");
+    EXPECT_EQ(w->txtVchNo->text(), "S/2");
+    const sales::NumberProposal next = sales::proposeNumber("Sales");
+    EXPECT_EQ(next.invId, id + 1);
+    EXPECT_FALSE(next.askStartingNumber);
 }
 
 TEST_P(SalesWindowTest, UpdateAndCancelOnABillDeletedAtAnotherCounterKeepTheWindow)

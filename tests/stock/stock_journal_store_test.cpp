@@ -62,10 +62,19 @@ TEST_P(StockJournalStoreTest, ResaveWritesWhatAFreshSaveOfTheChangedVoucherWrite
         fresh.lines = w.lines;
         calc.CalculateAmount(fresh);
         ASSERT_TRUE(store().save(fresh).saved);
-        // the store was empty of this kind again: the same id and number come back
-        EXPECT_EQ(fresh.vchId, id);
+        // the deleted voucher's id and number stay given out: the fresh one
+        // takes the next of each, and writes what the re-save wrote under them
+        EXPECT_EQ(fresh.vchId, id + 1);
+        EXPECT_EQ(fresh.vchNo.toInt(), w.vchNo.toInt() + 1);
+        const QString kind = kindOfMode(mode);
+        const db::Params ids{id, fresh.vchId};
+        db.exec("UPDATE tblStockJournal SET VchID = ?, VchNo = ? WHERE VchID = ?", {id, w.vchNo, fresh.vchId});
+        db.exec("UPDATE tblStockJournalDetail SET VchID = ? WHERE VchID = ?", ids);
+        db.exec("UPDATE tblStockHistory SET RefId = ? WHERE RefId = ? AND VchType = ?", {id, fresh.vchId, kind});
+        db.exec("UPDATE tblVoucher SET RefNo = ? WHERE RefNo = ? AND TrType = ?", {id, fresh.vchId, kind});
+        db.exec("UPDATE tblCharges SET RefID = ? WHERE RefID = ? AND VchType = ?", {id, fresh.vchId, kind});
         EXPECT_EQ(snapshot(), resaved);
-        ASSERT_TRUE(store().deleteEntry(fresh));
+        ASSERT_TRUE(store().deleteEntry(*store().load(id)));
         EXPECT_EQ(snapshot(), before);
     }
 }
