@@ -663,8 +663,15 @@ TEST_P(SalesWindowTest, BillTypeDecidesTheTaxOnScreen)
     EXPECT_EQ(w->txtBalance->text(), "112.00");
 
     chooseType("Special Economic Zone");
+    // A supply to an SEZ unit names the unit's GSTIN: without it the bill is
+    // refused; with it typed, stored.
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
+    EXPECT_TRUE(prompts->last().contains("needs his GSTIN")) << prompts->last().toStdString();
+    w->txtpartyGSTN->setText("32AAACR5055K1ZG");
     w->cmdSave->click();
     ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
+    EXPECT_EQ(db::toText(db.scalar("SELECT PARTYGSTIN FROM tblSales")), "32AAACR5055K1ZG");
     const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
     EXPECT_EQ(db::toText(db.scalar("SELECT BillType FROM tblSales WHERE InvId = ?", {id})), "Special Economic Zone");
     for (const auto& [column, want] : std::vector<std::pair<QString, double>>{
