@@ -6,12 +6,11 @@
 
 #include "sales/SalesBillLoad.h"
 #include "sales/SalesSaveFixture.h"
+#include "support/OtherStation.h"
 
 #include <QThread>
 
-#include <atomic>
 #include <random>
-#include <thread>
 
 using namespace sales;
 
@@ -231,8 +230,7 @@ TEST_P(SalesPartyTest, AStoredBillOpenedAfterItsCustomerMovedKeepsItsPlace)
 TEST_P(SalesPartyTest, TwoStationsNeverStoreTheStateTheCustomerLeft)
 {
     putCustomer(300, "JOSE", 32, "");
-    const db::ServerConfig cfg = server->config();
-    const QString name = dbName;
+    testsupport::OtherStation other(server->config(), dbName);
     std::mt19937 rng(98);
     int oldStateAfterTheMove = 0, refused = 0, trials = 30;
     for (int i = 0; i < trials; ++i) {
@@ -242,21 +240,17 @@ TEST_P(SalesPartyTest, TwoStationsNeverStoreTheStateTheCustomerLeft)
         SalesBillHeader h = billTo(300, from, "", t);
         SalesBillSave s(db, h, t, calc);
         ASSERT_TRUE(s.check()) << prompts->last().toStdString();
-        std::atomic<bool> moved{false};
-        const unsigned moveAfter = rng() % 12, saveAfter = rng() % 12;
-        std::thread other([&] {
-            db::Database o = db::Database::open(cfg, name);
-            QThread::msleep(moveAfter);
+        // The other station saves his move while this one saves the bill.
+        other.start(rng() % 8, [to](const db::Database& o) {
             db::Transaction tr(o);
             o.exec("UPDATE tblLedger SET StateID = ? WHERE LID = 300", {to});
             tr.commit();
-            moved = true;
-            o.close();
         });
-        QThread::msleep(saveAfter);
-        const bool movedBefore = moved.load();
+        QThread::msleep(rng() % 8);
+        const bool movedBefore = other.finished();
         const bool saved = s.save();
-        other.join();
+        other.wait();
+        ASSERT_FALSE(other.failed());
         if (saved) {
             if (movedBefore && stored(h.invId).state == from) ++oldStateAfterTheMove;
         } else {

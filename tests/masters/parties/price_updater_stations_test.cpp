@@ -9,13 +9,12 @@
 #include "masters/parties/PriceUpdaterLogic.h"
 #include "sales/SalesPricing.h"
 #include "support/DbTest.h"
+#include "support/OtherStation.h"
 #include "vouchers/RecordGuards.h"
 
 #include <QThread>
 
-#include <atomic>
 #include <random>
-#include <thread>
 
 using namespace masters;
 
@@ -194,10 +193,9 @@ TEST_P(PriceUpdaterStationsTest, AnItemDeletedMeanwhileGetsNoPrice)
 // a save that began after the list's change was saved writes nothing.
 TEST_P(PriceUpdaterStationsTest, TwoStationsNeverLeaveAnOldBaseOrAPricedDeletedItem)
 {
-    const db::ServerConfig cfg = server->config();
-    const QString name = dbName;
+    testsupport::OtherStation other(server->config(), dbName);
     std::mt19937 rng(98);
-    int staleSaves = 0;
+    int staleSaves = 0, refused = 0;
     for (int i = 0; i < 30; ++i) {
         SCOPED_TRACE(i);
         const qint64 item = 100 + i;
@@ -207,30 +205,27 @@ TEST_P(PriceUpdaterStationsTest, TwoStationsNeverLeaveAnOldBaseOrAPricedDeletedI
                                                   {plid}));
         const QString otherBase = base == "BasedonSRate" ? "BasedonPRate" : "BasedonSRate";
         const Opened o = openUpdater(QString::number(5 + i));
-        std::atomic<bool> done{false};
-        const unsigned otherAfter = rng() % 12, saveAfter = rng() % 12;
-        std::thread station([&] {
-            db::Database other = db::Database::open(cfg, name);
-            QThread::msleep(otherAfter);
-            db::Transaction t(other);
+        const qint64 list = plid;
+        other.start(rng() % 8, [=](const db::Database& od) {
+            db::Transaction t(od);
             if (deleting) {
                 // As the item's delete does: the item taken, then its prices and itself.
-                document::lockForDelete(other, document::Master::Item, item);
-                other.exec("DELETE FROM tblPriceList WHERE ItemID = ? AND PLID > 0", {item});
-                other.exec("DELETE FROM tblItemMaster WHERE ItemID = ?", {item});
+                document::lockForDelete(od, document::Master::Item, item);
+                od.exec("DELETE FROM tblPriceList WHERE ItemID = ? AND PLID > 0", {item});
+                od.exec("DELETE FROM tblItemMaster WHERE ItemID = ?", {item});
             } else {
                 // As the list's save does: under the lists' lock, every row of the list.
-                other.lockForNewId(QStringLiteral("tblPriceList"));
-                other.exec("UPDATE tblPriceList SET CalculationType = ? WHERE PLID = ?", {otherBase, plid});
+                od.lockForNewId(QStringLiteral("tblPriceList"));
+                od.exec("UPDATE tblPriceList SET CalculationType = ? WHERE PLID = ?", {otherBase, list});
             }
             t.commit();
-            done = true;
-            other.close();
         });
-        QThread::msleep(saveAfter);
-        const bool changedBefore = done.load();
+        QThread::msleep(rng() % 8);
+        const bool changedBefore = other.finished();
         const bool saved = save(o);
-        station.join();
+        other.wait();
+        ASSERT_FALSE(other.failed());
+        if (!saved) ++refused;
         if (!deleting && changedBefore && saved) ++staleSaves;
         EXPECT_EQ(orphans(), 0);
         EXPECT_EQ(offBase(), 0);
@@ -239,6 +234,7 @@ TEST_P(PriceUpdaterStationsTest, TwoStationsNeverLeaveAnOldBaseOrAPricedDeletedI
         }
     }
     EXPECT_EQ(staleSaves, 0);
+    RecordProperty("refused", refused);
 }
 
 VARNOK_DB_TEST(PriceUpdaterStationsTest);
