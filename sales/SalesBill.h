@@ -40,9 +40,8 @@ struct SalesBillHeader {
     QString partyGstin, narration, portCode, shippingBillNo, shippingBillDate;
     // The party's GSTIN and state in his master when the window read him (at
     // his choice, or when the stored bill was opened; state 0: none named).
-    // The save compares them with the party as he stands. Not read: a new
-    // bill's own GSTIN and place of supply are what was read of him; a stored
-    // bill keeps those it was saved with.
+    // The save compares them with the party as he stands; a bill that read
+    // nothing of him (a repair saving stored bills again) keeps its own.
     bool partyRead = false;
     QString partyGstinRead;
     int partyStateRead = 0;

@@ -59,9 +59,9 @@ std::optional<PartyStanding> partyStanding(const db::Database& db, qint64 partyI
 
 QString partyChangeText(const db::Database& db, const SalesBillHeader& h, const PartyStanding& now)
 {
-    if (!h.partyRead && h.editMode) return {};
-    const QString gstinRead = h.partyRead ? h.partyGstinRead : h.partyGstin;
-    const int stateRead = h.partyRead ? h.partyStateRead : h.stateId;
+    if (!h.partyRead) return {};
+    const QString& gstinRead = h.partyGstinRead;
+    const int stateRead = h.partyStateRead;
     QStringList changes;
     if (!sameGstin(gstinRead, now.gstin)) {
         const bool was = gst::isRegistered(plainGstin(gstinRead)), is = gst::isRegistered(now.gstin);

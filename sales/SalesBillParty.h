@@ -34,8 +34,8 @@ std::optional<PartyStanding> partyStanding(const db::Database& db, qint64 partyI
 
 // What of the party is no longer what the bill read of him, as a sentence
 // naming each change ("" when nothing): his GSTIN (and so whether he is
-// registered) and his state. A new bill that did not say what it read is
-// compared by its own GSTIN and place of supply; a stored one is not.
+// registered) and his state. A bill that read nothing of him (a repair
+// saving stored bills again) is not compared.
 QString partyChangeText(const db::Database& db, const SalesBillHeader& h, const PartyStanding& now);
 
 // The refusal of a bill whose type needs a registered buyer (a supply to a
