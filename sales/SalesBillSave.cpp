@@ -190,7 +190,8 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const document::Answers& ans
                                  : QString();
         // A customer's GSTIN belongs on his own bills; a bill type for a
         // registered buyer needs one.
-        for (const QString& no : {foreignGstinRefusal(m_db, h), masters::typedGstinRefusal(m_db, h.partyId, h.partyGstin, kept),
+        for (const QString& no : {foreignGstinRefusal(m_db, h),
+                                  masters::typedGstinRefusal(m_db, h.partyId, h.partyGstin, kept),
                                   registeredBuyerRefusal(h)})
             if (!no.isEmpty()) return refuse(Focus::Party, -1, no);
     } catch (const db::DbError& e) {
