@@ -1,5 +1,7 @@
 #include "sales/SalesBill.h"
 
+#include "core/Numbers.h"
+
 #include <QStringList>
 
 namespace sales {
@@ -46,7 +48,9 @@ void takeTotals(SalesBillHeader& h, const BillBoxes& b)
     const BillBoxes::Totals& n = b.totals;
     h.discount = n.discount;
     h.roundOff = n.roundOff;
-    h.taxable = n.taxable;
+    // What the lines charge: free goods taxed with the billed ones are not
+    // part of the sale's value.
+    h.taxable = Numbers::RoundHalfUp(n.taxable - n.freeGoods, 9);
     h.nonTaxable = n.nonTaxable;
     h.taxAmount = n.tax;
     h.cessOnTaxTotal = n.cess;

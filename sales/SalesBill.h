@@ -38,6 +38,13 @@ struct SalesBillHeader {
     int stateId = 0;
     QString billType = QStringLiteral("Regular Sales");
     QString partyGstin, narration, portCode, shippingBillNo, shippingBillDate;
+    // The party's GSTIN and state in his master when the window read him (at
+    // his choice, or when the stored bill was opened; state 0: none named).
+    // The save compares them with the party as he stands; a bill that read
+    // nothing of him (a repair saving stored bills again) keeps its own.
+    bool partyRead = false;
+    QString partyGstinRead;
+    int partyStateRead = 0;
     // the boxes under the lines, as the window read them (document::FigureReader)
     double discPer = 0, discount = 0, cashDiscPer = 0, cashDisc = 0, otherExp = 0, roundOff = 0, creditNote = 0;
     // the totals the arithmetic worked out (BillBoxes::Totals)

@@ -188,8 +188,12 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const document::Answers& ans
                                  ? db::toText(m_db.scalar(QStringLiteral("SELECT PARTYGSTIN FROM tblSales WHERE InvId = ?"),
                                                           {h.invId}))
                                  : QString();
-        const QString badGstin = masters::typedGstinRefusal(m_db, h.partyId, h.partyGstin, kept);
-        if (!badGstin.isEmpty()) return refuse(Focus::Party, -1, badGstin);
+        // A customer's GSTIN belongs on his own bills; a bill type for a
+        // registered buyer needs one.
+        for (const QString& no : {foreignGstinRefusal(m_db, h),
+                                  masters::typedGstinRefusal(m_db, h.partyId, h.partyGstin, kept),
+                                  registeredBuyerRefusal(h)})
+            if (!no.isEmpty()) return refuse(Focus::Party, -1, no);
     } catch (const db::DbError& e) {
         return refuse(Focus::None, -1, e.text(), ui::Icon::Critical);
     }
@@ -563,6 +567,7 @@ std::optional<document::Refusal> SalesBillSave::store()
             });
         lockSources(stored);
         useMasters();
+        checkParty();
         // A bill stored before credit notes were recorded with their bills
         // keeps the credit note it was saved with, as it stood.
         bool keptCredit = false;
@@ -604,7 +609,9 @@ std::optional<document::Refusal> SalesBillSave::store()
             logWritten = mdlMain::TryWriteUserLog(activityText(), &logError);
         }
     });
+    m_partyRetaken = false;
     if (refusal) {
+        retakeParty();
         // The bill stays in the window as the user left it; after another
         // station took its id, the next save reads a fresh one.
         h.vchNo = typedNo;

@@ -18,6 +18,7 @@
 #include "core/db/Database.h"
 #include "core/document/Outcome.h"
 #include "sales/SalesBill.h"
+#include "sales/SalesBillParty.h"
 #include "sales/SalesLineTable.h"
 #include "sales/SalesLines.h"
 
@@ -70,6 +71,10 @@ public:
 
     Focus focus() const { return m_focus; }
     int focusRow() const { return m_focusRow; }
+    // The last save was refused because the party no longer stands as the
+    // bill read him: the header and the lines now carry him as he stands
+    // (his GSTIN and state, the lines' tax percentages); the window shows them.
+    bool partyRetaken() const { return m_partyRetaken; }
     // The text of the activity log written by the last successful save.
     QString logText() const { return m_log; }
 
@@ -96,6 +101,13 @@ private:
     // recalc, then the lines read again as it left them.
     void recalcLines();
     void useMasters() const;
+    // Inside the save, the party under its lock (SalesBillParty.cpp): his
+    // GSTIN and state as he stands against what the bill read, a general
+    // customer's GSTIN, a bill type that needs a registered buyer, the bill's
+    // GSTR-1 section. Refuses; a changed party is kept for retakeParty.
+    void checkParty();
+    // After the refusal of a changed party: the bill takes him as he stands.
+    void retakeParty();
     void checkNumberIsFree() const;
     QString activityText() const;
 
@@ -110,6 +122,8 @@ private:
     document::Refusal m_notice;
     QString m_log;
     QString m_logProblem;
+    std::optional<PartyStanding> m_partyNow;
+    bool m_partyRetaken = false;
 };
 
 // What each line (1 .. last) takes out of stock now, quantity and free: all of

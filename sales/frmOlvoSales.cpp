@@ -3,6 +3,7 @@
 
 #include "sales/frmOlvoSales.h"
 
+#include "core/GstRules.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/mdlControlManager.h"
@@ -20,6 +21,7 @@
 #include "sales/SalesNumbering.h"
 #include "sales/SalesPickers.h"
 #include "sales/SalesPricing.h"
+#include "sales/SalesQueries.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -58,7 +60,7 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
     mdlControlManager::SetFormStyle(this);
     txtNarration->setFrame(false);
     cboSalesMan->setEnabled(true);
-    refreshLists();
+    refreshLists(false);
     dtpVchDate->setDate(gLogin().gAppDate.isValid() ? gLogin().gAppDate : QDate::currentDate());
     cboTaxMode->setCurrentIndex(int(TaxMode::GST));
     mdblRoundOffBlock = Val(mdlMain::AppSetting("DBLRoundOffBlock", false, "0.5"));
@@ -159,7 +161,7 @@ frmOlvoSales::frmOlvoSales(QWidget* parent) : QWidget(parent)
             if (columnResetWidth(c) >= 0) ui::setColumnTwips(msg, c, columnResetWidth(c));
         mdlControlManager::FitGridColumns(msg);
     });
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmOlvoSales::refreshLists);
+    connect(cmdRefresh, &QPushButton::clicked, this, [this] { refreshLists(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmOlvoSales::cmdsave_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmOlvoSales::cmdPrint_Click);
     connect(cmdToExcel, &QPushButton::clicked, this, [this] { cmdToExcel_Click(); });
@@ -285,13 +287,13 @@ void frmOlvoSales::newEntry(bool ordersOn, bool notesOn, const ui::Registry::Rea
     lstDeliveryNote->clear();
     lstDeliveryNote->setProperty("ids", QString());
     cmdPrint->setEnabled(false);
-    for (QLineEdit* e : {txtDiscPer, txtDiscountAmt, txtfloat, txtCreditNote, txtOtherExp}) e->clear();
-    // The cash-discount percentage stays from bill to bill; the amount is the
-    // new bill's own: worked out from the percentage as the lines come, or
-    // none where there is no percentage (never the last bill's amount).
-    m_cashDiscFollows = document::cellValue(txtCashDiscPer->text()) > 0;
-    if (m_cashDiscFollows) txtCashDisc->setText(percentOf(QString(), txtCashDiscPer->text(), m_calc.amtFormat));
-    else txtCashDisc->clear();
+    // A new bill starts from the company's defaults: nothing of the last
+    // bill's discounts, nor of its party (GSTIN, export boxes).
+    for (QLineEdit* e : {txtDiscPer, txtDiscountAmt, txtfloat, txtCreditNote, txtOtherExp, txtCashDiscPer, txtCashDisc,
+                         txtpartyGSTN, txtportCode, txtShippingBillNo, txtShippingBillDate})
+        e->clear();
+    m_cashDiscFollows = false;
+    notePartyRead(std::nullopt);
     // An empty address with nothing to undo is left as it is.
     QTextDocument* address = txtAddress->document();
     if (!address->isEmpty() || address->isUndoAvailable() || address->isRedoAvailable()) txtAddress->clear();
@@ -345,6 +347,9 @@ void frmOlvoSales::newEntry(bool ordersOn, bool notesOn, const ui::Registry::Rea
     mdlControlManager::SelectByItemData(cboState, gSettings().gStateCode);
     updateInterState();
     cboTaxMode->setCurrentIndex(int(TaxMode::GST));
+    // The GSTR-1 section of an empty bill to the general customer.
+    cboTaxType->setCurrentIndex(
+        cboTaxType->findText(gst::gstr1Section(QString(), taxPlace().igst(), 0, dtpVchDate->date())));
     txtNTaxableAmt->clear();
     txtFreeGoods->clear();
     msg->setCurrentCell(0, ColItemCode);

@@ -14,6 +14,7 @@
 #include <QVariantMap>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QCloseEvent;
@@ -35,6 +36,8 @@ namespace ui::Registry { class Reader; }
 namespace printing { struct SalesBillData; }
 
 namespace sales {
+
+struct LedgerTaxRow;
 
 class frmOlvoSales : public QWidget {
     Q_OBJECT
@@ -113,7 +116,10 @@ private:
     QWidget* buildButtons();
     void buildOverlays();
     void setupGridColumns();
-    void refreshLists();
+    // "Refresh": the salesman and price-list lists read again. The bill's
+    // choices stay chosen (keep); the window's loading starts from cash and
+    // no price list.
+    void refreshLists(bool keep = true);
     void applyEditorMap();
 
     // A new bill, with the orders and delivery notes settings and the user's
@@ -154,6 +160,12 @@ private:
     void tidyAddress();
     void updateInterState();
     void onStateChangedByUser();
+    // The party's GSTIN and place of supply from his master (none: the
+    // general customer's, an empty GSTIN and the company's state), read.
+    void takePartyDetails(qint64 ledgerId);
+    // After a save refused because the party changed elsewhere: the window
+    // shows him as the save found him, the lines as taxed again for him.
+    void showRetakenParty(const SalesBillHeader& h);
     void onTaxModeChangedByUser();
     bool onDateLeaving();
     void onBillListChosen();
@@ -243,6 +255,12 @@ private:
     int m_priceListIndex = 0;
     qint64 m_invId = 0;          // the hidden value of txtVchNo
     qint64 m_partyId = 100;      // the hidden value of txtParty
+    // The party's GSTIN and state in his master as the window read him.
+    bool m_partyRead = false;
+    QString m_partyGstinRead;
+    int m_partyStateRead = 0;
+    // Notes what the bill read of the party's master (nothing: not read).
+    void notePartyRead(const std::optional<LedgerTaxRow>& l);
     QString m_batchHidden;       // the batch cell's text when the batch editor got the focus
     bool m_fillingBatches = false;
     bool m_columnsFitted = false;

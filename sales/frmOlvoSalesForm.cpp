@@ -472,21 +472,28 @@ void frmOlvoSales::buildOverlays()
     picSettings->hide();
 }
 
-void frmOlvoSales::refreshLists()
+void frmOlvoSales::refreshLists(bool keep)
 {
     using mdlControlManager::FillList;
+    // A bill on show keeps its mode of payment, salesman and price list: the
+    // lists are read again (another station may have added to them) and the
+    // chosen entries chosen again.
+    const bool salesManChosen = keep && cboSalesMan->currentIndex() >= 0;
+    const QVariant salesMan = cboSalesMan->currentData();
+    const QVariant priceList = keep && cboPriceList->currentIndex() > 0 ? cboPriceList->currentData() : QVariant();
     try { FillList(cboSalesMan, "SELECT DISTINCT Empid, EmpCode FROM tblEmployeeMaster ORDER BY EmpCode"); }
     catch (...) {}
-    cboSalesMan->setCurrentIndex(-1);
+    cboSalesMan->setCurrentIndex(salesManChosen ? cboSalesMan->findData(salesMan) : -1);
     if (cboInvScheme->findText("PrintDesigner") < 0) cboInvScheme->addItem("PrintDesigner", 1);
-    cboMOP->setCurrentIndex(0);
+    if (!keep) cboMOP->setCurrentIndex(0);
     try {
         FillList(cboPriceList, "SELECT DISTINCT PLID, PriceList FROM tblPriceList WHERE PLID > 0 "
                                "AND ActiveStatus = 1 ORDER BY PriceList");
     } catch (...) {}
     cboPriceList->insertItem(0, "<None>", 0);
-    cboPriceList->setCurrentIndex(0);
-    m_priceListIndex = 0;
+    const int list = priceList.isValid() ? cboPriceList->findData(priceList) : 0;
+    cboPriceList->setCurrentIndex(std::max(0, list));
+    m_priceListIndex = std::max(0, list);
 }
 
 void frmOlvoSales::applyEditorMap()

@@ -86,7 +86,9 @@ void frmOlvoSales::takePartyPick()
     txtAddress->setPlainText(pick(p, "Address").toString() + "\n" + pick(p, "Phone").toString() + " "
                              + pick(p, "TaxNo").toString());
     m_partyId = pick(p, "LedgerID").toLongLong();
-    if (const auto l = ledgerTaxRow(m_partyId)) {
+    const auto l = ledgerTaxRow(m_partyId);
+    notePartyRead(l);
+    if (l) {
         mdlControlManager::SelectByItemData(cboState, l->stateId);
         txtpartyGSTN->setText(l->fax.trimmed() == QLatin1String("0") ? QString() : l->fax);   // none: an empty GSTIN
         lblDlNos->setText(pick(p, "DLNos").toString());
@@ -151,6 +153,34 @@ void frmOlvoSales::onPartyLeft()
 void frmOlvoSales::tidyAddress()
 {
     mdlMain::TrimControlText(txtAddress, false);
+}
+
+void frmOlvoSales::takePartyDetails(qint64 ledgerId)
+{
+    const auto l = ledgerId > 101 ? ledgerTaxRow(ledgerId) : std::nullopt;
+    mdlControlManager::SelectByItemData(cboState, l ? l->stateId : gSettings().gStateCode);
+    txtpartyGSTN->setText(!l || l->fax.trimmed() == QLatin1String("0") ? QString() : l->fax);
+    notePartyRead(l);
+    updateInterState();
+}
+
+void frmOlvoSales::notePartyRead(const std::optional<LedgerTaxRow>& l)
+{
+    m_partyRead = l.has_value();
+    m_partyGstinRead = l && l->fax.trimmed() != QLatin1String("0") ? l->fax.trimmed() : QString();
+    m_partyStateRead = l ? l->stateId : 0;
+}
+
+void frmOlvoSales::showRetakenParty(const SalesBillHeader& h)
+{
+    mdlControlManager::SelectByItemData(cboState, h.stateId);
+    txtpartyGSTN->setText(h.partyGstin);
+    m_partyRead = h.partyRead;
+    m_partyGstinRead = h.partyGstinRead;
+    m_partyStateRead = h.partyStateRead;
+    updateInterState();
+    CalcAmounts();
+    if (txtParty->isEnabled() && txtParty->isVisible()) txtParty->setFocus();
 }
 
 void frmOlvoSales::onStateChangedByUser()

@@ -22,6 +22,7 @@
 #include "sales/SalesNumbering.h"
 #include "sales/SalesOrders.h"
 #include "sales/SalesPickers.h"
+#include "sales/SalesQueries.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,6 +69,9 @@ SalesBillHeader frmOlvoSales::headerFromControls() const
     h.stateId = cboState->currentIndex() >= 0 ? cboState->currentData().toInt() : 0;
     h.billType = cboBillType->currentText();
     h.partyGstin = txtpartyGSTN->text();
+    h.partyRead = m_partyRead;
+    h.partyGstinRead = m_partyGstinRead;
+    h.partyStateRead = m_partyStateRead;
     h.narration = txtNarration->text();
     h.portCode = txtportCode->text();
     h.shippingBillNo = txtShippingBillNo->text();
@@ -186,7 +190,10 @@ void frmOlvoSales::cmdsave_Click()
     cmdSave->setEnabled(true);
     txtVchNo->setText(h.vchNo);
     m_invId = h.invId;
-    if (!saved) return;
+    if (!saved) {
+        if (s.partyRetaken()) showRetakenParty(h);
+        return;
+    }
 
     const QString kind = MVchType;
     const QString billNo = h.vchNo, amount = Numbers::Format(h.balance, m_calc.amtFormat);
@@ -283,6 +290,13 @@ void frmOlvoSales::putStoredHeader(const LoadedBill& b)
     cboMOP->setCurrentIndex(h.mop);
     cboTaxMode->setCurrentIndex(int(h.taxMode));
     m_partyId = h.partyId;
+    // The party as he stands when the bill is opened: a change made elsewhere
+    // while it is open is met at its save.
+    try {
+        notePartyRead(h.partyId > 101 ? ledgerTaxRow(h.partyId) : std::nullopt);
+    } catch (const db::DbError&) {
+        notePartyRead(std::nullopt);
+    }
     txtParty->setText(h.party);
     cboBillType->setCurrentIndex(std::max(0, cboBillType->findText(h.billType)));
     cboTaxType->setCurrentIndex(std::max(0, cboTaxType->findText(h.gstType)));
@@ -433,6 +447,7 @@ void frmOlvoSales::onOrdersLeft()
             m_partyId = o.ledgerId;
             txtParty->setText(o.partyName);
             txtAddress->setPlainText(o.address);
+            takePartyDetails(o.ledgerId);
             mdlControlManager::SelectByItemData(cboSalesMan, o.salesManId);
         }
         msg->setRowCount(1);

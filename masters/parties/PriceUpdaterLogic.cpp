@@ -7,6 +7,7 @@
 #include "masters/parties/PartyForms.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 
@@ -212,6 +213,81 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
 
 } // namespace
 
+namespace {
+
+// The list's settings as stored (every row of a list carries them; its own
+// row, item 0, comes first). Its plid is 0 when the list is no longer stored.
+PriceListColumn storedListSettings(const db::Database& db, qint64 plid)
+{
+    PriceListColumn c;
+    const std::vector<db::Row> rs = db.rows(
+        "SELECT PriceList, blnPercentage, CalculationType, BlnShowAsDiscount FROM tblPriceList WHERE PLID = ? "
+        "ORDER BY ItemID LIMIT 1",
+        {plid});
+    if (rs.empty()) return c;
+    const db::Row& r = rs.front();
+    c.plid = plid;
+    c.name = db::toText(r[0]);
+    c.percentage = db::toInt(r[1]) != 0;
+    c.calculationType = db::toText(r[2]);
+    c.showAsDiscount = db::toInt(r[3]) != 0;
+    return c;
+}
+
+QString baseText(const QString& calculationType)
+{
+    return calculationType == QLatin1String("BasedonPRate")   ? QStringLiteral("based on the purchase rate")
+           : calculationType == QLatin1String("BasedonSRate") ? QStringLiteral("based on the sales rate")
+                                                              : QStringLiteral("\"%1\"").arg(calculationType);
+}
+
+// What of the list's settings is no longer what the window's column shows
+// ("" when nothing).
+QString changedSettings(const PriceListColumn& shown, const PriceListColumn& now)
+{
+    QStringList what;
+    if (shown.calculationType != now.calculationType)
+        what << QStringLiteral("it is now %1, not %2").arg(baseText(now.calculationType), baseText(shown.calculationType));
+    if (shown.percentage != now.percentage)
+        what << (now.percentage ? QStringLiteral("it now takes percentages, not amounts")
+                                : QStringLiteral("it now takes amounts, not percentages"));
+    if (shown.showAsDiscount != now.showAsDiscount)
+        what << (now.showAsDiscount ? QStringLiteral("it is now shown as a discount")
+                                    : QStringLiteral("it is no longer shown as a discount"));
+    return what.join(QStringLiteral("; "));
+}
+
+// The items among `ids` still stored, taken on a server against their
+// delete until the save ends (the weakest row lock: a delete waits, other
+// changes of the items do not). A few thousand ids a statement.
+QSet<qint64> storedItems(const db::Database& db, std::vector<qint64> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    QSet<qint64> out;
+    out.reserve(qsizetype(ids.size()));
+    const bool server = db.engine() == db::Engine::PostgreSQL;
+    const std::size_t per = std::size_t(std::max(1, db.dialect().parametersPerStatement()));
+    for (std::size_t at = 0; at < ids.size(); at += per) {
+        const std::size_t n = std::min(ids.size() - at, per);
+        db::Params p;
+        p.reserve(qsizetype(n));
+        QString marks;
+        marks.reserve(qsizetype(n) * 2);
+        for (std::size_t i = 0; i < n; ++i) {
+            p << ids[at + i];
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        }
+        for (const db::Row& r : db.rows("SELECT ItemID FROM tblItemMaster WHERE ItemID IN (" + marks + ")" +
+                                            (server ? QStringLiteral(" FOR KEY SHARE") : QString()),
+                                        p))
+            out.insert(db::toInt(r[0]));
+    }
+    return out;
+}
+
+} // namespace
+
 bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, const QVector<QString>& headings,
                       const QVector<PriceUpdaterRow>& rows, bool editMode)
 {
@@ -219,17 +295,30 @@ bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, cons
         return false;
     try {
         db::Transaction t(db);
-        // A list deleted at another workstation since the updater opened takes
-        // no rows: the delete takes the same lock.
+        // The lists as they stand under their lock (a list's save and delete
+        // take it too): a list deleted at another workstation since the
+        // updater opened takes no rows, and one whose settings changed is not
+        // written with the settings the window shows.
         db.lockForNewId(QStringLiteral("tblPriceList"));
+        QVector<PriceListColumn> lists;
+        lists.reserve(plids.size());
         for (int c = 0; c < plids.size(); ++c) {
-            if (db.scalar("SELECT 1 FROM tblPriceList WHERE PLID = ? LIMIT 1", {plids[c]}).isValid()) continue;
-            t.rollback();
-            ui::msgBox("The price list " + parsePriceColumnHeading(headings.value(c)).name +
-                           " was deleted at another workstation. Nothing is saved; close this window and open it "
-                           "again.",
-                       ui::Ok, ui::Icon::Warning);
-            return false;
+            const PriceListColumn shown = parsePriceColumnHeading(headings.value(c));
+            const PriceListColumn now = storedListSettings(db, plids[c]);
+            QString problem;
+            if (now.plid == 0)
+                problem = "The price list " + shown.name +
+                          " was deleted at another workstation. Nothing is saved; close this window and open it again.";
+            else if (const QString changed = changedSettings(shown, now); !changed.isEmpty())
+                problem = "The price list " + now.name.trimmed() + " was changed at another workstation: " + changed +
+                          ". Nothing is saved; close this window and open it again to price its items as it now "
+                          "stands.";
+            if (!problem.isEmpty()) {
+                t.rollback();
+                ui::msgBox(problem, ui::Ok, ui::Icon::Warning);
+                return false;
+            }
+            lists.push_back(now);
         }
         // Every item's rows at once, under one lock however many items.
         std::vector<document::OpenedMaster> opened;
@@ -239,7 +328,26 @@ bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, cons
                                QStringLiteral("SELECT * FROM tblPriceList WHERE ItemID IN (%1) AND PLID > 0 "
                                               "ORDER BY ItemID, PLID, SlNo"),
                                QStringLiteral("ItemID"), opened);
-        for (int c = 0; c < plids.size(); ++c) writeColumn(db, plids[c], parsePriceColumnHeading(headings.value(c)), rows, c);
+        // An item deleted since the window read it gets no price: only the
+        // items still stored are written (their rows in every list).
+        std::vector<qint64> priced;
+        priced.reserve(std::size_t(rows.size()));
+        for (const PriceUpdaterRow& r : rows)
+            for (int c = 0; c < plids.size(); ++c)
+                if (r.itemId > 0 && numberOf(r.cells.value(c)) != 0) {
+                    priced.push_back(r.itemId);
+                    break;
+                }
+        const QSet<qint64> stored = storedItems(db, priced);
+        QSet<qint64> gone;
+        for (const qint64 id : priced)
+            if (!stored.contains(id)) gone.insert(id);
+        QVector<PriceUpdaterRow> kept;
+        if (!gone.isEmpty())
+            for (const PriceUpdaterRow& r : rows)
+                if (!gone.contains(r.itemId)) kept.push_back(r);
+        const QVector<PriceUpdaterRow>& written = gone.isEmpty() ? rows : kept;
+        for (int c = 0; c < plids.size(); ++c) writeColumn(db, plids[c], lists[c], written, c);
         t.commit();
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Information);

@@ -665,8 +665,15 @@ TEST_P(SalesWindowTest, BillTypeDecidesTheTaxOnScreen)
     EXPECT_EQ(w->txtBalance->text(), "112.00");
 
     chooseType("Special Economic Zone");
+    // A supply to an SEZ unit names the unit's GSTIN: without it the bill is
+    // refused; with it typed, stored.
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
+    EXPECT_TRUE(prompts->last().contains("needs his GSTIN")) << prompts->last().toStdString();
+    w->txtpartyGSTN->setText("32AAACR5055K1ZG");
     w->cmdSave->click();
     ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
+    EXPECT_EQ(db::toText(db.scalar("SELECT PARTYGSTIN FROM tblSales")), "32AAACR5055K1ZG");
     const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
     EXPECT_EQ(db::toText(db.scalar("SELECT BillType FROM tblSales WHERE InvId = ?", {id})), "Special Economic Zone");
     for (const auto& [column, want] : std::vector<std::pair<QString, double>>{
@@ -815,10 +822,11 @@ TEST_P(SalesWindowTest, ABillBelowItsReturnIsRefusedFromTheWindow)
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblSalesItem WHERE InvID = ?", {id})), 6);
 }
 
-// The cash discount of a new bill is its own: an amount typed on the last
-// bill (or read from a stored bill) is not carried into the next one; a
-// percentage is, and the amount follows it as the new bill's lines come. The
-// footer the window shows names it before the bill is saved.
+// The cash discount of a new bill is its own: neither an amount nor a
+// percentage typed on the last bill (or read from a stored bill) is carried
+// into the next one; a percentage typed on the bill is followed by the amount
+// as its lines come. The footer the window shows names it before the bill is
+// saved.
 TEST_P(SalesWindowTest, ANewBillWorksItsCashDiscountFromThePercentage)
 {
     addItem(1, "PCM500");
@@ -863,15 +871,20 @@ TEST_P(SalesWindowTest, ANewBillWorksItsCashDiscountFromThePercentage)
     putLine("4");   // 224.00
     EXPECT_EQ(w->txtBalance->text(), "224.00");
 
-    // A percentage typed: the amount follows the lines and goes to the next bill as a percentage.
+    // A percentage typed: the amount follows the lines; the next customer's
+    // bill starts without it.
     typeInto(w->txtCashDiscPer, "2");
     EXPECT_EQ(w->txtCashDisc->text(), "4.48");
     putLine("6");   // 224 + 336 = 560.00
     EXPECT_EQ(w->txtCashDisc->text(), "11.20");
     EXPECT_EQ(w->txtNetAmt->text(), "560.00");
-    save();
-    EXPECT_EQ(w->txtCashDiscPer->text(), "2");
+    const qint64 withPercent = save();
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT CashDiscount FROM tblSales WHERE InvId = ?", {withPercent})), 11.2);
+    EXPECT_EQ(w->txtCashDiscPer->text(), "");
+    EXPECT_TRUE(w->txtCashDisc->text().isEmpty()) << w->txtCashDisc->text().toStdString();
     putLine("1");   // 56.00
+    EXPECT_EQ(w->txtBalance->text(), "56.00");
+    typeInto(w->txtCashDiscPer, "2");
     EXPECT_EQ(w->txtCashDisc->text(), "1.12");
     EXPECT_TRUE(w->lblTaxSplit->text().contains(QRegularExpression("Less Cash Discount\\s+:\\s+-1\\.12")))
         << w->lblTaxSplit->text().toStdString();

@@ -1,0 +1,240 @@
+// The columnar price updater left open while another station changes what it
+// read: a price list whose settings changed is not written with the old ones
+// (the save says what changed), and an item deleted meanwhile gets no price
+// row; both raced thirty times on two connections.
+
+#include "core/document/RecordLock.h"
+#include "core/ui/Prompt.h"
+#include "masters/parties/AccountLogic.h"
+#include "masters/parties/PriceUpdaterLogic.h"
+#include "sales/SalesPricing.h"
+#include "support/DbTest.h"
+#include "support/OtherStation.h"
+#include "vouchers/RecordGuards.h"
+
+#include <QThread>
+
+#include <random>
+
+using namespace masters;
+
+namespace {
+
+class PriceUpdaterStationsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        gLogin().gAccessLevel.clear();
+        for (qint64 id : {1, 2, 3}) addPricedItem(id);
+        PriceListInput pl;
+        pl.name = "RETAIL";
+        pl.calculationType = "BasedonSRate";
+        plid = savePriceList(db, pl, false);
+        ASSERT_GT(plid, 0);
+    }
+    // An item sold at 81.00 and bought at 36.00.
+    void addPricedItem(qint64 id)
+    {
+        db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, MRP, SRate, PRate, ActiveStatus) "
+                "VALUES (?, ?, ?, 100, 81, 36, 1)",
+                {id, QStringLiteral("IT%1").arg(id), QStringLiteral("ITEM %1").arg(id)});
+    }
+    // The updater as a window opens it: its columns' headings and rows, every
+    // item priced at `percent` in the list.
+    struct Opened {
+        QVector<qint64> plids;
+        QVector<QString> heads;
+        QVector<PriceUpdaterRow> rows;
+    };
+    Opened openUpdater(const QString& percent)
+    {
+        Opened o;
+        const QVector<PriceListColumn> cols = updaterColumns(db);
+        for (const PriceListColumn& c : cols) {
+            o.plids << c.plid;
+            o.heads << priceColumnHeading(c);
+        }
+        o.rows = updaterRows(db, cols, 0, {});
+        const int col = int(o.plids.indexOf(plid));
+        for (PriceUpdaterRow& r : o.rows) r.cells[col] = percent;
+        return o;
+    }
+    bool save(const Opened& o) { return savePriceUpdater(db, o.plids, o.heads, o.rows); }
+    // The list's own settings, as its window saves them at the other station.
+    void changeListElsewhere(const std::function<void(PriceListInput&)>& change)
+    {
+        db::Database other = db::Database::open(server->config(), dbName);
+        const db::Row r = other.rows("SELECT PriceList, blnPercentage, BlnShowAsDiscount, CalculationType FROM "
+                                     "tblPriceList WHERE PLID = ? AND ItemID = 0",
+                                     {plid})
+                              .front();
+        PriceListInput in;
+        in.id = plid;
+        in.name = db::toText(r[0]);
+        in.percentage = db::toInt(r[1]) != 0;
+        in.showAsDiscount = db::toInt(r[2]) != 0;
+        in.calculationType = db::toText(r[3]);
+        in.stamp = document::masterStamp(other, priceListRecord(), plid);
+        change(in);
+        ASSERT_EQ(savePriceList(other, in, true), plid) << prompts->last().toStdString();
+        other.close();
+    }
+    int count(const QString& sql, const db::Params& p = {}) { return int(db::toInt(db.scalar(sql, p))); }
+    // Price rows of items no longer stored, and rows of the list whose base
+    // is not the list's own.
+    int orphans()
+    {
+        return count("SELECT COUNT(*) FROM tblPriceList p WHERE p.ItemID > 0 AND NOT EXISTS "
+                     "(SELECT 1 FROM tblItemMaster i WHERE i.ItemID = p.ItemID)");
+    }
+    int offBase()
+    {
+        return count("SELECT COUNT(*) FROM tblPriceList p WHERE p.PLID = ? AND p.ItemID > 0 AND p.CalculationType <> "
+                     "(SELECT l.CalculationType FROM tblPriceList l WHERE l.PLID = p.PLID AND l.ItemID = 0)",
+                     {plid});
+    }
+    // The PTR a bill takes for the item from the list.
+    double billedPtr(qint64 item)
+    {
+        const std::optional<sales::PriceListRow> row = sales::readPriceListRow(plid, item);
+        return row ? sales::priceListPtr(*row, 81, 36) : 0;
+    }
+
+    qint64 plid = 0;
+};
+
+} // namespace
+
+// The list changed at the other station while the updater stood open: its
+// save writes nothing and says what changed; opened again, it prices the
+// items as the list now stands, and a bill takes that price.
+TEST_P(PriceUpdaterStationsTest, TheUpdaterWritesAPriceListAsItNowStands)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PriceListInput&)> change;
+        const char* told;   // "" when the save goes ahead
+        double ptr;         // the PTR a bill takes at 10 % once saved (-1: a fixed amount of 10)
+    };
+    const Case cases[] = {
+        {"nothing changed", [](PriceListInput&) {}, "", 89.10},
+        {"based on the purchase rate", [](PriceListInput& in) { in.calculationType = "BasedonPRate"; },
+         "The price list RETAIL was changed at another workstation: it is now based on the purchase rate, not based "
+         "on the sales rate. Nothing is saved; close this window and open it again to price its items as it now "
+         "stands.",
+         39.60},
+        {"based on the sales rate again", [](PriceListInput& in) { in.calculationType = "BasedonSRate"; },
+         "it is now based on the sales rate, not based on the purchase rate", 89.10},
+        {"shown as a discount", [](PriceListInput& in) { in.showAsDiscount = true; },
+         "it is now shown as a discount", 89.10},
+        {"amounts, not percentages", [](PriceListInput& in) { in.percentage = false; },
+         "it now takes amounts, not percentages", -1},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString percent = QString::number(10 + round);   // a new figure each time
+        Opened o = openUpdater(percent);
+        changeListElsewhere(c.change);
+        const QString before = db::toText(db.scalar(
+            "SELECT COALESCE(SUM(SrPercent), 0) || '/' || COUNT(*) FROM tblPriceList WHERE PLID = ? AND ItemID > 0",
+            {plid}));
+        prompts->clear();
+        if (*c.told) {
+            EXPECT_FALSE(save(o));
+            EXPECT_TRUE(prompts->last().contains(QLatin1String(c.told))) << prompts->last().toStdString();
+            EXPECT_EQ(db::toText(db.scalar("SELECT COALESCE(SUM(SrPercent), 0) || '/' || COUNT(*) FROM tblPriceList "
+                                           "WHERE PLID = ? AND ItemID > 0",
+                                           {plid})),
+                      before);
+            o = openUpdater("10");
+        } else {
+            for (PriceUpdaterRow& r : o.rows) r.cells[o.plids.indexOf(plid)] = "10";
+        }
+        ASSERT_TRUE(save(o)) << prompts->last().toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblPriceList WHERE PLID = ? AND ItemID > 0", {plid}), 3);
+        EXPECT_EQ(offBase(), 0);
+        if (c.ptr < 0) {
+            EXPECT_EQ(count("SELECT COUNT(*) FROM tblPriceList WHERE PLID = ? AND ItemID > 0 AND blnPercentage = 0 AND "
+                            "PLSrate = 10",
+                            {plid}),
+                      3);
+        } else {
+            for (qint64 item : {1, 2, 3}) EXPECT_NEAR(billedPtr(item), c.ptr, 0.001) << item;
+        }
+        ++round;
+    }
+}
+
+// An item deleted at the other station while the updater stands open gets
+// no price row from its save; the other items are priced.
+TEST_P(PriceUpdaterStationsTest, AnItemDeletedMeanwhileGetsNoPrice)
+{
+    Opened o = openUpdater("25");
+    ASSERT_EQ(o.rows.size(), 3);
+    {
+        db::Database other = db::Database::open(server->config(), dbName);
+        prompts->expect("Are you sure to delete the item IT2", ui::Yes);
+        EXPECT_EQ(vouchers::MasterDelete(other).run("Items", 2, "IT2"), vouchers::DeleteOutcome::Deleted);
+        other.close();
+    }
+    ASSERT_TRUE(save(o)) << prompts->last().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblPriceList WHERE ItemID = 2"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblPriceList WHERE PLID = ? AND ItemID IN (1, 3) AND SrPercent = 25", {plid}),
+              2);
+    EXPECT_EQ(orphans(), 0);
+}
+
+// Thirty saves of the updater, each raced by the other station deleting an
+// item it shows or turning the list to the other base: no price row is left
+// for a deleted item, every row of the list carries the list's own base, and
+// a save that began after the list's change was saved writes nothing.
+TEST_P(PriceUpdaterStationsTest, TwoStationsNeverLeaveAnOldBaseOrAPricedDeletedItem)
+{
+    testsupport::OtherStation other(server->config(), dbName);
+    std::mt19937 rng(98);
+    int staleSaves = 0, refused = 0;
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        const qint64 item = 100 + i;
+        addPricedItem(item);
+        const bool deleting = i % 2 == 0;
+        const QString base = db::toText(db.scalar("SELECT CalculationType FROM tblPriceList WHERE PLID = ? AND ItemID = 0",
+                                                  {plid}));
+        const QString otherBase = base == "BasedonSRate" ? "BasedonPRate" : "BasedonSRate";
+        const Opened o = openUpdater(QString::number(5 + i));
+        const qint64 list = plid;
+        other.start(rng() % 8, [=](const db::Database& od) {
+            db::Transaction t(od);
+            if (deleting) {
+                // As the item's delete does: the item taken, then its prices and itself.
+                document::lockForDelete(od, document::Master::Item, item);
+                od.exec("DELETE FROM tblPriceList WHERE ItemID = ? AND PLID > 0", {item});
+                od.exec("DELETE FROM tblItemMaster WHERE ItemID = ?", {item});
+            } else {
+                // As the list's save does: under the lists' lock, every row of the list.
+                od.lockForNewId(QStringLiteral("tblPriceList"));
+                od.exec("UPDATE tblPriceList SET CalculationType = ? WHERE PLID = ?", {otherBase, list});
+            }
+            t.commit();
+        });
+        QThread::msleep(rng() % 8);
+        const bool changedBefore = other.finished();
+        const bool saved = save(o);
+        other.wait();
+        ASSERT_FALSE(other.failed());
+        if (!saved) ++refused;
+        if (!deleting && changedBefore && saved) ++staleSaves;
+        EXPECT_EQ(orphans(), 0);
+        EXPECT_EQ(offBase(), 0);
+        if (deleting) {
+            EXPECT_EQ(count("SELECT COUNT(*) FROM tblPriceList WHERE ItemID = ?", {item}), 0);
+        }
+    }
+    EXPECT_EQ(staleSaves, 0);
+    RecordProperty("refused", refused);
+}
+
+VARNOK_DB_TEST(PriceUpdaterStationsTest);

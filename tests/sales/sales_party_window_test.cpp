@@ -1,0 +1,325 @@
+// The sales window and the party of its bill, as the counter meets them: a
+// walk-in bill after a bill to a registered buyer starts clean, Refresh on a
+// stored credit bill leaves it a credit bill, a Special Economic Zone bill
+// without the buyer's GSTIN is refused, and a customer moved at another
+// station is shown before anything is stored.
+
+#include "core/Globals.h"
+#include "core/mdlMain.h"
+#include "masters/items/ItemSelection.h"
+#include "masters/items/frmSubWindow.h"
+#include "masters/parties/LedgerSelection.h"
+#include "masters/parties/frmLedgerSubWindow.h"
+#include "returns/Gstr1.h"
+#include "sales/SalesColumns.h"
+#include "sales/SalesFixture.h"
+#include "sales/frmOlvoSales.h"
+#include "support/WaitFor.h"
+#include "ui/UiHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace sales;
+
+namespace {
+
+class SalesPartyWindowTest : public SalesDbTest {
+protected:
+    void SetUp() override
+    {
+        SalesDbTest::SetUp();
+        if (IsSkipped()) return;
+        gLogin().gAccessLevel.clear();
+        mdlMain::AppSetting("SALESPREFIX", true, "S/");
+        db.exec("INSERT INTO tblManufacturers (MnfID, MnfName, MnfCode) VALUES (1, 'General Pharma', 'GP')");
+        db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode) VALUES (1, 'ANIL')");
+        db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode) VALUES (2, 'BINU')");
+        addItem(1, "PCM500");
+        db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
+        addBatch(1, 1, "B1", QDate(2027, 6, 30), 1000, 50);
+        addCustomer(300, "CHENNAI", "CHENNAI PHARMA", "33AABCC1234D1ZI", 33);
+        addCustomer(301, "JOSE", "JOSE", "", 32);
+    }
+    void TearDown() override
+    {
+        if (masters::frmSubWindow::exists()) masters::frmSubWindow::instance()->hide();
+        if (masters::frmLedgerSubWindow::exists()) masters::frmLedgerSubWindow::instance()->hide();
+        masters::gItemSelection().clear();
+        gLedgerSelection().clear();
+        delete w;
+        DbTest::TearDown();
+    }
+    void addCustomer(qint64 lid, const QString& code, const QString& name, const QString& gstin, int state)
+    {
+        db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, Address, Fax, StateID) "
+                "VALUES (?, ?, ?, 'CUSTOMER', 10, 'MG Road', ?, ?)",
+                {lid, code, name, gstin.isEmpty() ? QVariant() : QVariant(gstin), state});
+    }
+    frmOlvoSales* open(const QString& kind = "Sales")
+    {
+        db.exec("UPDATE tblItemMaster SET CategoryID = 1, mnfID = 1");
+        masters::frmSubWindow::instance()->ReloadData();
+        masters::frmLedgerSubWindow::instance()->cmdREfresh_Click();
+        delete w;
+        w = new frmOlvoSales;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->resize(1280, 800);
+        EXPECT_TRUE(w->LoadWindow(kind, false, 0, "", false));
+        EXPECT_TRUE(uitest::activate(w));
+        w->chkAutoPrint->setChecked(false);
+        w->chkPrintPriview->setChecked(false);
+        return w;
+    }
+    QWidget* focus() const
+    {
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    }
+    void type(const QString& text)
+    {
+        for (QChar c : text) QTest::keyClicks(focus(), QString(c));
+    }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), m); }
+    // The customer through the list, by keys: his name typed into the empty
+    // customer box opens the list with it in its search box; Enter takes him.
+    void pickCustomer(qint64 lid, const QString& name)
+    {
+        w->txtParty->setFocus();
+        ASSERT_EQ(focus(), w->txtParty);
+        ASSERT_TRUE(w->txtParty->text().isEmpty());
+        type(name);
+        auto* parties = masters::frmLedgerSubWindow::instance();
+        ASSERT_TRUE(parties->isVisible());
+        EXPECT_EQ(parties->searchBox()->text(), name);
+        EXPECT_SOON_EQ(parties->selectedLedgerId(), lid);
+        key(Qt::Key_Return);
+        uitest::activate(w);
+        ASSERT_EQ(w->partyId(), lid);
+    }
+    // A line of PCM500 taxed as the place of supply the window shows.
+    void putLine(const QString& qty, const QString& rate = "50")
+    {
+        w->gridController()->leaveCell();
+        LineTable& t = w->lines();
+        const int row = t.rowCount() - 1;
+        t.addRow();
+        t.setItemId(row, 1);
+        const bool inter = w->cboState->currentData().toInt() != 32;
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColQty, qty}, {ColRate, rate}, {ColMrp, "112"}, {ColPRate, "20"}, {ColQoh, "1000"},
+                 {ColRateIncl, "No"}, {ColCgstPer, inter ? "0" : "6"}, {ColSgstPer, inter ? "0" : "6"},
+                 {ColIgstPer, inter ? "12" : "0"}})
+            t.setCell(row, c, v);
+        w->CalcAmounts();
+    }
+    int count(const QString& sql, const db::Params& p = {}) { return int(db::toInt(db.scalar(sql, p))); }
+    // F5 from the window; the id of the bill stored (0: none).
+    qint64 pressSave()
+    {
+        const int before = count("SELECT COUNT(*) FROM tblSales");
+        w->txtNarration->setFocus();
+        key(Qt::Key_F5);
+        if (count("SELECT COUNT(*) FROM tblSales") == before) return 0;
+        return db::toInt(db.scalar("SELECT MAX(InvId) FROM tblSales"));
+    }
+    double ledgerOf(qint64 lid)
+    {
+        return db::toDouble(
+            db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher WHERE DrLID = ?", {lid}));
+    }
+
+    frmOlvoSales* w = nullptr;
+};
+
+} // namespace
+
+// A bill to a registered buyer in another state, then a walk-in bill: the new
+// bill shows no GSTIN, the shop's state and B2CS, and no cash discount of the
+// last bill; it is stored so and GSTR-1 counts it in b2cs, the buyer's bill
+// alone in b2b.
+TEST_P(SalesPartyWindowTest, AWalkInBillAfterABillToARegisteredBuyerStartsClean)
+{
+    open();
+    pickCustomer(300, "CHENNAI");
+    EXPECT_EQ(w->txtpartyGSTN->text(), "33AABCC1234D1ZI");
+    EXPECT_EQ(w->cboState->currentData().toInt(), 33);
+    putLine("20");   // 1,000.00 + IGST 120.00
+    w->txtCashDiscPer->setText("2");
+    emit w->txtCashDiscPer->textEdited("2");
+    EXPECT_EQ(w->cboTaxType->currentText(), "GSTR1 B2B");
+    const qint64 b2b = pressSave();
+    ASSERT_GT(b2b, 0) << prompts->last().toStdString();
+
+    // The new bill, as the counter sees it before typing anything.
+    EXPECT_EQ(w->partyId(), 100);
+    EXPECT_EQ(w->txtpartyGSTN->text(), "");
+    EXPECT_EQ(w->cboState->currentData().toInt(), 32);
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTRA STATE");
+    EXPECT_EQ(w->cboTaxType->currentText(), "GSTR1 B2CS");
+    EXPECT_EQ(w->txtCashDiscPer->text(), "");
+    EXPECT_EQ(w->txtCashDisc->text(), "");
+    EXPECT_EQ(w->cboBillType->currentText(), "Regular Sales");
+    putLine("1", "31.25");   // 31.25 + 6 % + 6 % = 35.00
+    EXPECT_EQ(w->txtBalance->text(), "35.00");
+    const qint64 walkIn = pressSave();
+    ASSERT_GT(walkIn, 0) << prompts->last().toStdString();
+
+    const db::Row r = db.rows("SELECT COALESCE(PARTYGSTIN, ''), GSTType, StateID, CGSTTotal, SGSTTotal, IGSTTotal, "
+                              "CashDiscount, BillAmt FROM tblSales WHERE InvId = ?",
+                              {walkIn})
+                          .front();
+    EXPECT_EQ(db::toText(r[0]), "");
+    EXPECT_EQ(db::toText(r[1]), "GSTR1 B2CS");
+    EXPECT_EQ(db::toInt(r[2]), 32);
+    EXPECT_NEAR(db::toDouble(r[3]), 1.875, 0.01);
+    EXPECT_NEAR(db::toDouble(r[4]), 1.875, 0.01);
+    EXPECT_NEAR(db::toDouble(r[5]), 0, 1e-9);
+    EXPECT_NEAR(db::toDouble(r[6]), 0, 1e-9);
+    EXPECT_NEAR(db::toDouble(r[7]), 35, 0.001);
+
+    returns::Gstr1 ret(db, {QDate(2025, 4, 1), QDate(2025, 4, 30), {"Sales"}, 32, QString()});
+    const returns::Section b2bTab = ret.b2b();
+    ASSERT_EQ(b2bTab.rows.size(), 1);
+    EXPECT_EQ(b2bTab.rows.text(0, 0), "33AABCC1234D1ZI");
+    const returns::Section b2csTab = ret.b2cs();
+    ASSERT_EQ(b2csTab.rows.size(), 1);
+    EXPECT_TRUE(b2csTab.rows.at(0).join('|').contains("32-Kerala")) << b2csTab.rows.at(0).join('|').toStdString();
+}
+
+// A stored credit bill opened from the day's list (F3), refreshed (F11) and
+// updated (F5) stays a credit bill of its customer and salesman: his debt
+// stays on his ledger, nothing goes to the cash. A new credit bill refreshed
+// before its save is stored as credit too.
+TEST_P(SalesPartyWindowTest, RefreshLeavesACreditBillACreditBill)
+{
+    open();
+    pickCustomer(301, "JOSE");
+    w->cboMOP->setCurrentIndex(1);
+    w->cboSalesMan->setCurrentIndex(w->cboSalesMan->findData(2));
+    putLine("10", "100");   // 1,000.00 + 6 % + 6 % = 1,120.00
+    const qint64 bill = pressSave();
+    ASSERT_GT(bill, 0) << prompts->last().toStdString();
+    const double amount = db::toDouble(db.scalar("SELECT BillAmt FROM tblSales WHERE InvId = ?", {bill}));
+    EXPECT_NEAR(amount, 1120, 0.001);
+    EXPECT_NEAR(ledgerOf(301), amount, 0.001);
+
+    // F3: the day's bills; the stored bill chosen from the list.
+    w->txtNarration->setFocus();
+    key(Qt::Key_F3);
+    ASSERT_TRUE(w->lstBillNos->isVisible());
+    int row = -1;
+    for (int i = 0; i < w->lstBillNos->count(); ++i)
+        if (w->lstBillNos->item(i)->data(Qt::UserRole).toLongLong() == bill) row = i;
+    ASSERT_GE(row, 0);
+    w->lstBillNos->setCurrentRow(row);
+    key(Qt::Key_Return);
+    ASSERT_EQ(w->invId(), bill);
+    ASSERT_EQ(w->cboMOP->currentText(), "Credit");
+
+    key(Qt::Key_F11);
+    EXPECT_EQ(w->cboMOP->currentText(), "Credit");
+    EXPECT_EQ(w->cboSalesMan->currentData().toLongLong(), 2);
+    EXPECT_EQ(w->partyId(), 301);
+    const int bills = count("SELECT COUNT(*) FROM tblSales");
+    w->txtNarration->setFocus();
+    key(Qt::Key_F5);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM tblSales"), bills) << prompts->last().toStdString();
+    const db::Row r = db.rows("SELECT MOP, LedgerId, SalesManID FROM tblSales WHERE InvId = ?", {bill}).front();
+    EXPECT_EQ(db::toText(r[0]), "Credit");
+    EXPECT_EQ(db::toInt(r[1]), 301);
+    EXPECT_EQ(db::toInt(r[2]), 2);
+    EXPECT_NEAR(ledgerOf(301), amount, 0.001);
+    EXPECT_NEAR(ledgerOf(3), 0, 0.001);   // the cash
+
+    // A new credit bill to him, refreshed before its save. Leaving his box,
+    // the window offers the bill F11 left incomplete.
+    prompts->expect("The customer have incompleted bills", ui::No);
+    pickCustomer(301, "JOSE");
+    w->cboMOP->setCurrentIndex(1);
+    w->cboSalesMan->setCurrentIndex(w->cboSalesMan->findData(2));
+    putLine("1", "100");   // 112.00
+    w->txtNarration->setFocus();
+    key(Qt::Key_F11);
+    EXPECT_EQ(w->cboMOP->currentText(), "Credit");
+    EXPECT_EQ(w->cboSalesMan->currentData().toLongLong(), 2);
+    const qint64 second = pressSave();
+    ASSERT_GT(second, 0) << prompts->last().toStdString();
+    EXPECT_EQ(db::toText(db.scalar("SELECT MOP FROM tblSales WHERE InvId = ?", {second})), "Credit");
+    EXPECT_NEAR(ledgerOf(301), amount + 112, 0.001);
+    EXPECT_NEAR(ledgerOf(3), 0, 0.001);
+}
+
+// "Special Economic Zone" chosen for a walk-in customer: F5 is refused with
+// the reason and the focus goes to the customer; nothing is stored. For the
+// registered buyer the same bill is stored with IGST.
+TEST_P(SalesPartyWindowTest, ASpecialEconomicZoneBillWithoutTheBuyersGstinIsRefused)
+{
+    open();
+    putLine("1", "100");
+    w->cboBillType->setCurrentIndex(w->cboBillType->findText("Special Economic Zone"));
+    w->CalcAmounts();
+    EXPECT_EQ(pressSave(), 0);
+    EXPECT_EQ(prompts->last(),
+              "A \"Special Economic Zone\" bill is a supply to a registered buyer and needs his GSTIN. Nothing was "
+              "saved: choose the registered customer (or type his GSTIN), or choose another bill type.");
+    EXPECT_EQ(focus(), w->txtParty);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 0);
+
+    pickCustomer(300, "CHENNAI");
+    w->CalcAmounts();
+    const qint64 bill = pressSave();
+    ASSERT_GT(bill, 0) << prompts->last().toStdString();
+    const db::Row r =
+        db.rows("SELECT BillType, PARTYGSTIN, IGSTTotal, CGSTTotal FROM tblSales WHERE InvId = ?", {bill}).front();
+    EXPECT_EQ(db::toText(r[0]), "Special Economic Zone");
+    EXPECT_EQ(db::toText(r[1]), "33AABCC1234D1ZI");
+    EXPECT_NEAR(db::toDouble(r[2]), 12, 0.001);
+    EXPECT_NEAR(db::toDouble(r[3]), 0, 1e-9);
+}
+
+// The customer moves to another state at the other station while his bill
+// stands open: F5 stores nothing and says so; the window then shows his new
+// state, the inter-state mark and the line taxed with IGST; F5 again stores
+// that.
+TEST_P(SalesPartyWindowTest, ACustomerMovedElsewhereIsShownBeforeTheBillIsStored)
+{
+    open();
+    pickCustomer(301, "JOSE");
+    w->cboMOP->setCurrentIndex(1);
+    putLine("10", "100");
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTRA STATE");
+    {
+        db::Database other = db::Database::open(server->config(), dbName);
+        db::Transaction t(other);
+        other.exec("UPDATE tblLedger SET StateID = 29 WHERE LID = 301");
+        t.commit();
+    }
+    EXPECT_EQ(pressSave(), 0);
+    EXPECT_TRUE(prompts->last().startsWith("The customer JOSE stands in his master otherwise than this bill read him: "
+                                           "his state is 29-"))
+        << prompts->last().toStdString();
+    EXPECT_EQ(w->cboState->currentData().toInt(), 29);
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTER STATE");
+    EXPECT_EQ(w->lines().cell(1, ColIgstPer).toDouble(), 12);
+    EXPECT_EQ(w->lines().cell(1, ColCgstPer).toDouble(), 0);
+    EXPECT_EQ(w->txtIGSTTOT->text(), "120.00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 0);
+
+    const qint64 bill = pressSave();
+    ASSERT_GT(bill, 0) << prompts->last().toStdString();
+    const db::Row r = db.rows("SELECT StateID, IGSTTotal, CGSTTotal, BillAmt FROM tblSales WHERE InvId = ?", {bill})
+                          .front();
+    EXPECT_EQ(db::toInt(r[0]), 29);
+    EXPECT_NEAR(db::toDouble(r[1]), 120, 0.001);
+    EXPECT_NEAR(db::toDouble(r[2]), 0, 1e-9);
+    EXPECT_NEAR(ledgerOf(301), db::toDouble(r[3]), 0.001);
+}
+
+VARNOK_DB_TEST(SalesPartyWindowTest);
