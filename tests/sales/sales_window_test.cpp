@@ -19,6 +19,7 @@
 #include "sales/SalesBillSave.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesCreditNotes.h"
+#include "sales/SalesNumbering.h"
 #include "sales/SalesPricing.h"
 #include "sales/SalesTaxBaseColumn.h"
 #include "printing/BillFooter.h"
@@ -1526,10 +1527,11 @@ TEST_P(SalesWindowTest, PastedFiguresInTheBoxesUnderTheLines)
 // asked again; Cancel keeps the proposed 1, open to change.
 TEST_P(SalesWindowTest, TheFirstBillAsksForItsStartingNumberInABox)
 {
-    struct Case { QStringList answers; QString number; QStringList refusals; };
+    // Each case a kind of its own: the question is asked once for a kind.
+    struct Case { const char* kind; QStringList answers; QString number; QStringList refusals; };
     const std::vector<Case> cases = {
-        {{"1,001"}, "1001", {}},
-        {{"12abc", "0", "7"}, "7", {"\"12abc\" in the starting invoice number is not a number.",
+        {"SalesCash", {"1,001"}, "1001", {}},
+        {"SalesCredit", {"12abc", "0", "7"}, "7", {"\"12abc\" in the starting invoice number is not a number.",
                                     "Please enter the starting invoice number as a whole number from 1"}},
     };
     for (const Case& c : cases) {
@@ -1537,7 +1539,7 @@ TEST_P(SalesWindowTest, TheFirstBillAsksForItsStartingNumberInABox)
         prompts->clear();
         for (const QString& a : c.answers) prompts->expectInput("Please enter the starting invoice no", a);
         auto* s = new frmOlvoSales;
-        ASSERT_TRUE(s->LoadWindow("SalesCash", false, 0, "", false));
+        ASSERT_TRUE(s->LoadWindow(c.kind, false, 0, "", false));
         prompts->verifyAllShown();
         EXPECT_EQ(s->txtVchNo->text(), c.number);
         EXPECT_TRUE(s->txtVchNo->isEnabled());
@@ -1551,10 +1553,51 @@ TEST_P(SalesWindowTest, TheFirstBillAsksForItsStartingNumberInABox)
     prompts->clear();
     prompts->expectInput("Please enter the starting invoice no", "", false);
     auto* s = new frmOlvoSales;
-    ASSERT_TRUE(s->LoadWindow("SalesCash", false, 0, "", false));
+    ASSERT_TRUE(s->LoadWindow("PettySales", false, 0, "", false));
     EXPECT_EQ(s->txtVchNo->text(), "1");
     EXPECT_TRUE(s->txtVchNo->isEnabled());
     delete s;
+}
+
+// A new year's first bill asks for its starting number once: the next new
+// bill in the window, and a second window of the kind, take the number given
+// without asking, open to change; once the first bill is stored the next
+// number follows it. Another kind, or another company, asks for its own.
+TEST_P(SalesWindowTest, TheStartingNumberIsAskedOnceUntilTheFirstBillIsSaved)
+{
+    prompts->clear();
+    prompts->expectInput("Please enter the starting invoice no", "501");
+    auto* first = new frmOlvoSales;
+    ASSERT_TRUE(first->LoadWindow("SalesCash", false, 0, "", false));
+    prompts->verifyAllShown();
+    EXPECT_EQ(first->txtVchNo->text(), "501");
+    // A new bill in the same window, then a window of its own.
+    first->newEntry();
+    EXPECT_EQ(first->txtVchNo->text(), "501");
+    EXPECT_TRUE(first->txtVchNo->isEnabled());
+    auto* second = new frmOlvoSales;
+    ASSERT_TRUE(second->LoadWindow("SalesCash", false, 0, "", false));
+    EXPECT_EQ(second->txtVchNo->text(), "501");
+    EXPECT_TRUE(second->txtVchNo->isEnabled());
+    EXPECT_EQ(prompts->shown().size(), 1u);
+    delete second;
+    // The first bill stored (here by another counter): the series goes on from it.
+    db.exec("INSERT INTO tblSales (InvId, VchNo, AutoNum, vchType, VchDate, Ledgerid) VALUES (1, '501', 501, "
+            "'SalesCash', ?, 100)",
+            {QDate(2025, 4, 1)});
+    first->newEntry();
+    EXPECT_EQ(first->txtVchNo->text(), "502");
+    EXPECT_FALSE(first->txtVchNo->isEnabled());
+    EXPECT_EQ(prompts->shown().size(), 1u);
+    delete first;
+    // Another kind asks for its own.
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    auto* credit = new frmOlvoSales;
+    ASSERT_TRUE(credit->LoadWindow("SalesCredit", false, 0, "", false));
+    prompts->verifyAllShown();
+    delete credit;
+    EXPECT_FALSE(sales::startingNumberGiven("another server\n" + db.name(), "SalesCash").has_value());
+    EXPECT_EQ(sales::startingNumberGiven(sales::companyKey(db), "salescash").value_or(0), 501);
 }
 
 // The window asks the save's questions itself, in order: a No leaves the bill

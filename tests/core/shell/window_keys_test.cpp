@@ -237,3 +237,41 @@ TEST_P(WindowKeysTest, TheEditWindowByKeys)
     EXPECT_FALSE(kinds->view()->isVisible());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
+
+// From the Edit Window's rows the keys reach the rest of the window: Shift+Tab
+// the kind list (shut), Tab the dates; from the kind list Tab comes back to
+// the rows, whose Left and Right still move along a row.
+TEST_P(WindowKeysTest, TheEditWindowsKindListIsReachedFromItsRows)
+{
+    shell::WindowRequest req;
+    req.key = "EditWindow";
+    req.vchType = "Customer";
+    QPointer<QWidget> opened = main().openWindow("frmEditWindow", req, shell::Instance::Shared, {});
+    auto* ew = qobject_cast<vouchers::frmEditWindow*>(opened.data());
+    ASSERT_NE(ew, nullptr);
+    settle();
+    QTableView* rows = ew->list();
+    auto* kinds = ew->findChild<QComboBox*>("cboVchType");
+    ASSERT_NE(kinds, nullptr);
+    struct Case { Qt::KeyboardModifiers mods; const char* reaches; };
+    for (const Case& c : {Case{Qt::ShiftModifier, "cboVchType"}, Case{Qt::NoModifier, "dtpFrom"}}) {
+        SCOPED_TRACE(c.reaches);
+        rows->setFocus(Qt::OtherFocusReason);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), rows);
+        QTest::keyClick(rows, c.mods & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, c.mods);
+        settle();
+        QWidget* now = QApplication::focusWidget();
+        auto* target = ew->findChild<QWidget*>(c.reaches);
+        ASSERT_NE(target, nullptr);
+        EXPECT_TRUE(now == target || (now && target->isAncestorOf(now)))
+            << (now ? now->objectName().toStdString() : std::string("nothing"));
+        EXPECT_FALSE(kinds->view()->isVisible());
+    }
+    // Back from the kind list to the rows.
+    kinds->setFocus(Qt::OtherFocusReason);
+    settle();
+    QTest::keyClick(kinds, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), rows);
+}
