@@ -318,7 +318,7 @@ TEST_P(QueryBoxTest, AFailedQueryTellsOnlyOfTheUsersStatement)
         {"SELECT 1 / (LID - LID) FROM tblLedger", "division by zero", nullptr},
         {"SELECT x::int FROM (VALUES ('abc')) AS v(x)", "invalid input syntax for type integer", nullptr},
         {"SELECT NoSuchColumn FROM tblLedger", "column \"nosuchcolumn\" does not exist", "no such column"},
-        {"SELECT LName FROM tblLedger WHERE LID = 3\n  AND LName >", "syntax error", "syntax error"},
+        {"SELECT LName FROM tblLedger WHERE LID = 3\n  AND LName >", "syntax error", "incomplete input"},
     };
     for (const Case& c : cases) {
         const char* expected = isPg() ? c.pg : c.lite;
