@@ -30,6 +30,8 @@
 #include "ui/UiHelpers.h"
 
 #include <QCheckBox>
+#include <QScrollBar>
+#include <QHeaderView>
 #include "printing/BillFillers.h"
 #include "printing/BillPrintRecord.h"
 #include "printing/RawPrinter.h"
@@ -1113,6 +1115,39 @@ TEST_P(SalesWindowTest, CreditNoteFrameShowsOnlyACreditBalance)
     EXPECT_EQ(w->lsvAccounts->topLevelItem(0)->text(4), "50.00");
 }
 
+// The credit-note frame stands over the bill whole: drawn on its own
+// background, inside the window, every column (the amount and what is left
+// among them) in sight without scrolling, however long its texts come.
+TEST_P(SalesWindowTest, TheCreditNoteFrameIsOpaqueAndShowsEveryColumn)
+{
+    db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, VchNo, "
+            "Optional) VALUES (1, 1, 'CreditNote', ?, 301, 5, 0, 12345678.5, 7, 'CN/2025/0000007', 0), "
+            "(1, 1, 'CreditNote', ?, 5, 301, 12345678.5, 0, 7, 'CN/2025/0000007', 0)",
+            {QDate(2025, 9, 28), QDate(2025, 9, 28)});
+    open("Sales");
+    ASSERT_TRUE(w->ShowCreditNote(301));
+    QApplication::processEvents();
+    QWidget* frame = w->fraCreditNote;
+    EXPECT_TRUE(frame->autoFillBackground());
+    EXPECT_EQ(frame->backgroundRole(), QPalette::Window);
+    EXPECT_TRUE(w->rect().contains(frame->geometry())) << frame->geometry().right() << " > " << w->width();
+    QTreeWidget* notes = w->lsvAccounts;
+    ASSERT_EQ(notes->topLevelItemCount(), 1);
+    EXPECT_EQ(notes->topLevelItem(0)->text(3), "12345678.50");
+    notes->setFocus();
+    QApplication::processEvents();
+    for (int c = 0; c < notes->columnCount(); ++c) {
+        SCOPED_TRACE(notes->headerItem()->text(c).toStdString());
+        const int left = notes->header()->sectionViewportPosition(c);
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + notes->header()->sectionSize(c), notes->viewport()->width());
+        // Its text whole.
+        EXPECT_GE(notes->header()->sectionSize(c),
+                  notes->fontMetrics().horizontalAdvance(notes->topLevelItem(0)->text(c)));
+    }
+    EXPECT_EQ(notes->horizontalScrollBar()->maximum(), 0);
+}
+
 // Free goods taxed with the billed ones: the grid and the footer show the
 // value taxed, the footer takes the free goods' value off as the printed bill
 // does, and its figures add up to the net amount. The stored line keeps the
@@ -1582,7 +1617,7 @@ TEST_P(SalesWindowTest, TheStartingNumberIsAskedOnceUntilTheFirstBillIsSaved)
     EXPECT_EQ(prompts->shown().size(), 1u);
     delete second;
     // The first bill stored (here by another counter): the series goes on from it.
-    db.exec("INSERT INTO tblSales (InvId, VchNo, AutoNum, vchType, VchDate, Ledgerid) VALUES (1, '501', 501, "
+    db.exec("INSERT INTO tblSales (InvId, InvNo, AutoNum, VchType, InvDate, LedgerId) VALUES (1, '501', 501, "
             "'SalesCash', ?, 100)",
             {QDate(2025, 4, 1)});
     first->newEntry();
