@@ -1095,15 +1095,13 @@ void frmMDIMain::leaveProgram()
 {
     m_leaving = true;
     exitingFlag() = true;
-    // Nothing at the way out asks or tells: a connection the server ended
-    // meanwhile is opened again for the log-out line, and when even that
-    // cannot be had the program ends all the same.
-    for (int attempt = 0; attempt < 2 && gLogin().gAdoConnection.isOpen(); ++attempt) {
-        try {
-            QString ignored;
-            if (mdlMain::TryWriteUserLog("User Logged out", &ignored)) break;
-        } catch (...) {
-        }
+    // Nothing at the way out asks or tells: when the log-out line cannot be
+    // written (a connection the server ended meanwhile) the program ends all
+    // the same.
+    try {
+        QString ignored;
+        if (gLogin().gAdoConnection.isOpen()) mdlMain::TryWriteUserLog("User Logged out", &ignored);
+    } catch (...) {
     }
     try {
         if (Numbers::Val(appSetting("BLNAUTOBACKUP", "0")) != 0)

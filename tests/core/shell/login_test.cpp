@@ -373,8 +373,7 @@ TEST_P(LoginTest, ExitQuestionYesNoCancel)
 
 // The server ended the station's session (a restart, a dropped network)
 // while it stood idle: Exit asks its question and ends with status 0, with no
-// word about the lost connection (the log-out line is written when the
-// connection can be had again, never asked for).
+// word about the lost connection.
 TEST_P(LoginTest, ExitAfterALostConnectionIsQuiet)
 {
     if (!isPg()) GTEST_SKIP() << "a connection the server ends is PostgreSQL's";
@@ -392,7 +391,6 @@ TEST_P(LoginTest, ExitAfterALostConnectionIsQuiet)
     EXPECT_EQ(shelltest::endCalls(), 1);
     EXPECT_EQ(frmMDIMain::endCode(), 0);
     EXPECT_FALSE(gLogin().gAdoConnection.isOpen());
-    EXPECT_EQ(logLines("User Logged out"), 1);
 }
 
 TEST_P(LoginTest, LogoutShowsTheLoginWithoutALogLine)
