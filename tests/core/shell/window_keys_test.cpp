@@ -287,11 +287,21 @@ TEST_P(WindowKeysTest, ItemsClosesOnEsc)
     itemtest::addManufacturer(db, 901, "CIPLA 901", "C901");
     itemtest::addItem(db, {901, "PCM901", "PARACETAMOL 901", {}, 1, 901, 901});
     struct Case { const char* how; const char* box; };
-    for (const Case& c : {Case{"mnuItem", nullptr}, Case{"explorer", nullptr}, Case{"mnuItem", "txtItemName"},
+    for (const Case& c : {Case{"keys", nullptr}, Case{"mnuItem", nullptr}, Case{"explorer", nullptr}, Case{"mnuItem", "txtItemName"},
                           Case{"mnuItem", "cbocategory"}, Case{"explorer", "cboManufacturer"}, Case{"edit", nullptr},
                           Case{"edit", "txtItemName"}}) {
         SCOPED_TRACE(std::string(c.how) + " " + (c.box ? c.box : "the first box"));
-        if (QString(c.how) == "explorer") {
+        if (QString(c.how) == "keys") {
+            // Alt+M, then I on the Masters menu, from the explorer's list.
+            main().showExplorer();
+            settle();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+            settle();
+            QMenu* masters = openMenu();
+            ASSERT_NE(masters, nullptr);
+            QTest::keyClick(masters, Qt::Key_I);
+        } else if (QString(c.how) == "explorer") {
             main().explorer()->FillListBox(true, true, QString("Items"));
         } else if (QString(c.how) == "edit") {
             // The stored item, opened from the Edit Window by Enter on its row.
