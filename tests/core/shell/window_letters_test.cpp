@@ -590,9 +590,9 @@ TEST_P(WindowLettersTest, AGreyedBoxShowsNoLetterUntilItCanBeUsed)
         if (l->buddy() == vchNo) caption = l;
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), "Vch No:");
-    auto* party = w->findChild<QWidget*>("txtNarration");
-    ASSERT_NE(party, nullptr);
-    party->setFocus();
+    auto* narration = w->findChild<QWidget*>("txtNarration");
+    ASSERT_NE(narration, nullptr);
+    narration->setFocus();
     settleEvents();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
     settleEvents();
@@ -602,7 +602,7 @@ TEST_P(WindowLettersTest, AGreyedBoxShowsNoLetterUntilItCanBeUsed)
     vchNo->setEnabled(true);
     settleEvents();
     EXPECT_EQ(caption->text(), "Vch &No:");
-    party->setFocus();
+    narration->setFocus();
     settleEvents();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
     settleEvents();
