@@ -207,6 +207,21 @@ Statement classify(const QString& text, db::Engine engine)
     return st;
 }
 
+QString shownText(const QVariant& value)
+{
+    const QLocale english(QLocale::English);
+    if (value.typeId() == QMetaType::QByteArray) {
+        // Long bytes are not made into one long text first.
+        const QByteArray bytes = value.toByteArray();
+        if (bytes.size() <= kShownCharacters) return QString::fromUtf8(bytes);
+        return QString::fromUtf8(bytes.left(kShownCharacters)) +
+               QStringLiteral("… (%1 bytes)").arg(english.toString(qint64(bytes.size())));
+    }
+    const QString text = db::toText(value);
+    if (text.size() <= kShownCharacters) return text;
+    return text.left(kShownCharacters) + QStringLiteral("… (%1 characters)").arg(english.toString(qint64(text.size())));
+}
+
 Outcome execute(const db::Database& db, const QString& text, const db::QueryLimits& limits)
 {
     Outcome out;

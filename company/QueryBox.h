@@ -10,6 +10,7 @@
 #include "core/db/ReadOnly.h"
 
 #include <QString>
+#include <QVariant>
 #include <vector>
 
 namespace company::querybox {
@@ -45,6 +46,12 @@ QString structureDoneText();              // the structure change is kept
 QString firstRowsText(int rows);          // a query's rows beyond the limit are not shown
 // A query's rows past the byte limit are not shown (`shown` rows are).
 QString tooManyBytesText(qint64 bytes, int shown);
+
+// A value as a cell of the window's grid shows it: its first
+// kShownCharacters characters (bytes), then "…" and the size of the whole for
+// a longer one (the grid lays out no longer text).
+inline constexpr int kShownCharacters = 1000;
+QString shownText(const QVariant& value);
 
 struct Outcome {
     bool ran = false;             // the statement ran (a query, or a change that was kept)

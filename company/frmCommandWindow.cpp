@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace company {
 
@@ -167,8 +168,12 @@ bool frmCommandWindow::cmdSQL_Click()
         lvwHistory->setRowCount(int(out.rows.size()));
         for (int r = 0; r < int(out.rows.size()); ++r)
             for (int c = 0; c < first.count(); ++c)
-                lvwHistory->setItem(r, c, new QTableWidgetItem(db::toText(out.rows[size_t(r)][c])));
+                lvwHistory->setItem(r, c, new QTableWidgetItem(querybox::shownText(out.rows[size_t(r)][c])));
         lvwHistory->resizeColumnsToContents();
+        // A long value's column no wider than half the grid.
+        const int widest = std::max(200, lvwHistory->viewport()->width() / 2);
+        for (int c = 0; c < lvwHistory->columnCount(); ++c)
+            if (lvwHistory->columnWidth(c) > widest) lvwHistory->setColumnWidth(c, widest);
     }
     return out.ran;
 }

@@ -6,6 +6,8 @@
 #include "core/db/Database.h"
 #include "core/mdlMain.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -98,6 +100,38 @@ NumberProposal proposeNumber(const QString& vchType)
     p.invId = next.invId;
     p.askStartingNumber = isStartingNumber(p.number);
     return p;
+}
+
+namespace {
+
+QHash<QString, qint64>& startingNumbers()
+{
+    static QHash<QString, qint64> given;
+    return given;
+}
+
+QString startingKey(const QString& company, const QString& vchType)
+{
+    return company + QLatin1Char('\n') + vchType.toUpper();
+}
+
+} // namespace
+
+std::optional<qint64> startingNumberGiven(const QString& company, const QString& vchType)
+{
+    const auto it = startingNumbers().constFind(startingKey(company, vchType));
+    if (it == startingNumbers().cend()) return std::nullopt;
+    return *it;
+}
+
+void rememberStartingNumber(const QString& company, const QString& vchType, qint64 number)
+{
+    startingNumbers().insert(startingKey(company, vchType), number);
+}
+
+QString companyKey(const db::Database& db)
+{
+    return db.server().description() + QLatin1Char('\n') + db.name();
 }
 
 } // namespace sales

@@ -47,4 +47,12 @@ bool isStartingNumber(const QString& number);
 // *problem saying what is wrong with it.
 std::optional<qint64> readStartingNumber(const QString& typed, const QString& prefix, QString* problem);
 
+// The starting number given for the first bill of a kind of a company, asked
+// once a run: a new bill before the first is saved takes it again rather than
+// asking anew. `company` tells the company (server and database) apart.
+std::optional<qint64> startingNumberGiven(const QString& company, const QString& vchType);
+void rememberStartingNumber(const QString& company, const QString& vchType, qint64 number);
+// The company of a connection as startingNumberGiven takes it.
+QString companyKey(const db::Database& db);
+
 } // namespace sales

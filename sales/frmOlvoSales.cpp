@@ -321,18 +321,26 @@ void frmOlvoSales::newEntry(bool ordersOn, bool notesOn, const ui::Registry::Rea
         m_invId = p.invId;
     }
     if (isStartingNumber(txtVchNo->text())) {
-        // The first bill of the kind: its number starts the series.
-        for (;;) {
-            bool ok = false;
-            const QString typed =
-                ui::inputBox("Please enter the starting invoice no", gLogin().gTitle, txtVchNo->text(), &ok);
-            if (!ok) break;   // the proposed number stays, open to change
-            QString problem;
-            if (const std::optional<qint64> n = readStartingNumber(typed, mstrPrefix, &problem)) {
-                txtVchNo->setText(mstrPrefix + QString::number(*n));
-                break;
+        // The first bill of the kind: its number starts the series. Asked
+        // once: until that bill is saved, a new bill takes the number given.
+        const QString company = companyKey(companyDb());
+        if (const std::optional<qint64> given = startingNumberGiven(company, MVchType)) {
+            txtVchNo->setText(mstrPrefix + QString::number(*given));
+        } else {
+            for (;;) {
+                bool ok = false;
+                const QString typed =
+                    ui::inputBox("Please enter the starting invoice no", gLogin().gTitle, txtVchNo->text(), &ok);
+                if (!ok) break;   // the proposed number stays, open to change
+                QString problem;
+                if (const std::optional<qint64> n = readStartingNumber(typed, mstrPrefix, &problem)) {
+                    txtVchNo->setText(mstrPrefix + QString::number(*n));
+                    break;
+                }
+                ui::warn(problem);
             }
-            ui::warn(problem);
+            QString ignored;
+            rememberStartingNumber(company, MVchType, readStartingNumber(txtVchNo->text(), mstrPrefix, &ignored).value_or(1));
         }
         txtVchNo->setEnabled(true);
         if (!txtVchNo->isHidden()) txtVchNo->setFocus();

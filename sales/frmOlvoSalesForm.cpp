@@ -25,10 +25,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace sales {
 
@@ -433,17 +435,37 @@ void frmOlvoSales::buildOverlays()
     fraRateFixer->hide();
 
     // The credit-note frame (shown only by ShowCreditNote).
+    // It stands over the bill's boxes: drawn whole, with its own background,
+    // and wide enough for every column (number, date, kind, amount, what is
+    // left) without scrolling.
     fraCreditNote = named(new QGroupBox("Credit Note", this), "fraCreditNote");
+    fraCreditNote->setAutoFillBackground(true);
+    fraCreditNote->setBackgroundRole(QPalette::Window);
     auto* cn = new QGridLayout(fraCreditNote);
     lsvAccounts = named(new QTreeWidget, "lsvAccounts");
     lsvAccounts->setRootIsDecorated(false);
+    lsvAccounts->setHeaderLabels({QStringLiteral("No"), QStringLiteral("Date"), QStringLiteral("Kind"),
+                                  QStringLiteral("Amount"), QStringLiteral("Left")});
+    lsvAccounts->header()->setStretchLastSection(false);
+    lsvAccounts->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     lblAccBAlance = named(new QLabel, "lblAccBAlance");
     cmdAdd = named(new QPushButton("Add"), "cmdAdd");
     cn->addWidget(lsvAccounts, 0, 0, 1, 3);
     cn->addWidget(new QLabel("Cr"), 1, 0);
     cn->addWidget(lblAccBAlance, 1, 1);
     cn->addWidget(cmdAdd, 1, 2);
-    fraCreditNote->resize(360, 220);
+    {
+        // The widest a row's texts come: a long note number, a date, the
+        // kind, two amounts in crores.
+        const QFontMetrics fm(lsvAccounts->font());
+        const int pad = 2 * fm.horizontalAdvance(QLatin1Char('M'));
+        int wide = 0;
+        for (const char* t : {"SR/9999999", "28-Sep-2026", "Sales Return", "99,99,99,999.00", "99,99,99,999.00"})
+            wide += fm.horizontalAdvance(QLatin1String(t)) + pad;
+        wide += lsvAccounts->verticalScrollBar()->sizeHint().width() + 2 * lsvAccounts->frameWidth();
+        const QMargins m = cn->contentsMargins();
+        fraCreditNote->resize(std::max(360, wide + m.left() + m.right() + 8), 220);
+    }
     fraCreditNote->hide();
 
     // Print settings.

@@ -152,7 +152,7 @@ QString MasterDelete::refusal(const QString& kind, qint64 id, const QString& ent
         const bool customer = kind == "Customer";
         if (masters::ledgerInDocuments(m_db, id))
             return customer ? "You can't Delete the this Customer <" + entryText +
-                                  "> as One or more vouchers are associalted with this "
+                                  "> as One or more vouchers are associated with this "
                             : QStringLiteral("You have already assigned this ledger. You can't delete it now");
         if (masters::ledgerInPostings(m_db, id)) return transactionsText();
         return {};
@@ -216,7 +216,7 @@ DeleteOutcome MasterDelete::run(const QString& kind, qint64 id, const QString& e
 DeleteOutcome MasterDelete::offerDeactivation(qint64 id, const QString& entryText)
 {
     const QString text = "You can't Delete the this Item <" + entryText +
-                         "> as One or more vouchers are associalted with this item\r\n You can Deactivate this item. "
+                         "> as One or more vouchers are associated with this item\r\n You can Deactivate this item. "
                          "Deactivated items will not prompt for Vouchers. Are you sure to deactivate this item";
     ui::PromptRequest req{text, ui::YesNo, ui::Icon::Question, {}, ui::No};
     if (ui::prompter().ask(req) != ui::Yes) return DeleteOutcome::Refused;

@@ -117,6 +117,9 @@ void frmEditWindow::buildForm()
     lsvMain->horizontalHeader()->setDefaultSectionSize(133);   // 2000 twips
     lsvMain->horizontalHeader()->setSectionsClickable(true);
     lsvMain->setAlternatingRowColors(true);
+    // Tab and Shift+Tab leave the rows (Left and Right move along a row): the
+    // kind list and the dates are reached from them by keys.
+    lsvMain->setTabKeyNavigation(false);
     connect(lsvMain->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { sortBy(c); });
     connect(lsvMain, &QTableView::doubleClicked, this, [this] { editSelected(); });
     top->addWidget(lsvMain, 1);

@@ -99,7 +99,8 @@ bool postgresConnectionLost(const QSqlDatabase& qdb)
 qint64 valueBytes(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QString) return 16 + 2 * qint64(v.toString().size());
-    if (v.typeId() == QMetaType::QByteArray) return 16 + qint64(v.toByteArray().size());
+    // Bytes are held as what they are shown as: a text of a character a byte.
+    if (v.typeId() == QMetaType::QByteArray) return 16 + 2 * qint64(v.toByteArray().size());
     return 16;
 }
 

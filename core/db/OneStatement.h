@@ -21,7 +21,8 @@ struct OneStatementResult {
     bool bytesCut = false;   // SQLite: the rows stopped at maxBytes
 };
 
-// The memory a value read takes, as the byte limits count it.
+// The memory a value read takes, as the byte limits count it: a text two
+// bytes a character, bytes as the text they are shown as, 16 a value.
 qint64 valueBytes(const QVariant& v);
 
 // Runs `sql` on the connection of `db`, inside whatever transaction is open

@@ -146,6 +146,37 @@ void waitForSocket(PGconn* conn, int ms)
 #endif
 }
 
+// The server's refusal of a reader's statement, told as of the statement the
+// user wrote: the message with its detail and hint, and the line it points at
+// when that lies in the user's text (`userAt` is where it begins in the
+// statement run around it); never the program's own statement around it.
+[[noreturn]] void throwReaderError(PGconn* conn, const PGresult* res, const QString& userSql, qsizetype userAt)
+{
+    if (!res) throwPostgresError(conn, nullptr, userSql);
+    const auto field = [&](int code) { return QString::fromUtf8(PQresultErrorField(res, code)).trimmed(); };
+    const QString primary = field(PG_DIAG_MESSAGE_PRIMARY);
+    if (primary.isEmpty()) throwPostgresError(conn, res, userSql);
+    const QString severity = field(PG_DIAG_SEVERITY);
+    QString text = (severity.isEmpty() ? QStringLiteral("ERROR") : severity) + QStringLiteral(":  ") + primary;
+    // The position the server gives counts characters from 1 in the
+    // statement it ran: the user's own position is taken from there.
+    const qsizetype at = field(PG_DIAG_INTERNAL_POSITION).toLongLong() - 1 - userAt;
+    if (!field(PG_DIAG_INTERNAL_POSITION).isEmpty() && at >= 0 && at < userSql.size()) {
+        const qsizetype lineStart = userSql.lastIndexOf(QLatin1Char('\n'), at > 0 ? at - 1 : 0) + 1;
+        qsizetype lineEnd = userSql.indexOf(QLatin1Char('\n'), at);
+        if (lineEnd < 0) lineEnd = userSql.size();
+        const QString head = QStringLiteral("LINE %1: ").arg(userSql.left(lineStart).count(QLatin1Char('\n')) + 1);
+        text += QLatin1Char('\n') + head + userSql.mid(lineStart, lineEnd - lineStart) + QLatin1Char('\n') +
+                QString(head.size() + (at - lineStart), QLatin1Char(' ')) + QLatin1Char('^');
+    }
+    if (const QString detail = field(PG_DIAG_MESSAGE_DETAIL); !detail.isEmpty())
+        text += QStringLiteral("\nDETAIL:  ") + detail;
+    if (const QString hint = field(PG_DIAG_MESSAGE_HINT); !hint.isEmpty())
+        text += QStringLiteral("\nHINT:  ") + hint;
+    const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+    throw DbError(text, userSql, state ? QString::fromLatin1(state) : QString());
+}
+
 // Runs the reader's statement on its connection while the program's own
 // connection `watch` looks every few milliseconds whether the reader's session
 // holds or waits for an advisory lock; such a session is ended at once (the
@@ -154,22 +185,22 @@ void waitForSocket(PGconn* conn, int ms)
 // statement; should the query have moved that limit, the session is ended a
 // moment after it.
 OneStatementResult runWatched(const Database& watch, PGconn* conn, const QString& sql, const QStringList& params,
-                              int seconds)
+                              int seconds, const QString& userSql, qsizetype userAt)
 {
     const QByteArray text = sql.toUtf8();
     const PostgresParams p(params);
     if (!PQsendQueryParams(conn, text.constData(), p.count(), nullptr, p.data(), nullptr, nullptr, 0))
-        throwPostgresError(conn, nullptr, sql);
+        throwPostgresError(conn, nullptr, userSql);
     const int pid = PQbackendPID(conn);
     QElapsedTimer running;
     running.start();
     const auto end = [&](const QString& why) {
         watch.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid});
-        throw DbError(why, sql);
+        throw DbError(why, userSql);
     };
     for (;;) {
         if (!PQconsumeInput(conn))
-            throwPostgresError(conn, nullptr, sql);
+            throwPostgresError(conn, nullptr, userSql);
         if (!PQisBusy(conn))
             break;
         if (watch.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND locktype = 'advisory'"),
@@ -188,8 +219,8 @@ OneStatementResult runWatched(const Database& watch, PGconn* conn, const QString
     if (status != PGRES_TUPLES_OK) {
         const char* state = last ? PQresultErrorField(last.get(), PG_DIAG_SQLSTATE) : nullptr;
         if (state && qstrcmp(state, "57014") == 0)
-            throw DbError(queryStoppedText(seconds), sql, QString::fromLatin1(state));
-        throwPostgresError(conn, last.get(), sql);
+            throw DbError(queryStoppedText(seconds), userSql, QString::fromLatin1(state));
+        throwReaderError(conn, last.get(), userSql, userAt);
     }
     return postgresRows(last.get());
 }
@@ -274,10 +305,13 @@ QueryResult readOnlyOnPostgres(const Database& db, const QString& sql, const Que
     const QString inner = QStringLiteral("SELECT ") + shown.join(", ") + QStringLiteral(", (s.vk_bytes > %1)::int::text FROM (")
                                                                              .arg(limits.bytes) +
                           counted + QStringLiteral(") AS s WHERE s.vk_bytes - s.vk_own <= %1").arg(limits.bytes);
+    // Where the user's statement stands in the one run: an error's position
+    // is told of the user's text.
+    const qsizetype userAt = inner.indexOf(QStringLiteral("FROM (\n") + sql + QStringLiteral("\n) AS q")) + 7;
     OneStatementResult r =
         runWatched(db, conn, queryStatementStart() + QStringLiteral("$1) AS r(") + definition.join(", ") +
                                  QStringLiteral(", vk_over text)"),
-                   {inner}, limits.seconds);
+                   {inner}, limits.seconds, sql, userAt);
     runOnPostgres(conn, QStringLiteral("ROLLBACK"));
     auto columns = std::make_shared<RowColumns>();
     columns->names = names;

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -79,10 +81,14 @@ bool turnPage(QTabWidget* tabs, int step)
 }
 
 // The captions of a window that carry an Alt letter: buttons, labels with a
-// box, group boxes and tabs, as (text, setter).
+// box, group boxes and tabs, as (text, setter), with whether the control the
+// letter leads to can take it now and where a letter held back is kept.
 struct Caption {
     QString text;
     std::function<void(const QString&)> set;
+    bool usable = true;
+    QObject* keeper = nullptr;
+    QByteArray heldName;
 };
 
 // Shown with its window: no control between it and the window is hidden,
@@ -97,18 +103,35 @@ bool shownInWindow(const QWidget* w, const QWidget* window)
 QList<Caption> captionsOf(QWidget* window)
 {
     QList<Caption> out;
+    const QByteArray held(ChildMnemonics::kHeldCaption);
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->window() != window->window() || !shownInWindow(w, window)) continue;
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            out.push_back({b->text(), [b](const QString& t) { b->setText(t); }});
+            out.push_back({b->text(), [b](const QString& t) { b->setText(t); }, b->isEnabled(), b, held});
         } else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) {
-            out.push_back({l->text(), [l](const QString& t) { l->setText(t); }});
+            const bool usable = l->buddy()->isEnabled() && shownInWindow(l->buddy(), window);
+            out.push_back({l->text(), [l](const QString& t) { l->setText(t); }, usable, l, held});
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-            out.push_back({g->title(), [g](const QString& t) { g->setTitle(t); }});
+            out.push_back({g->title(), [g](const QString& t) { g->setTitle(t); }, g->isEnabled(), g, held});
         } else if (auto* t = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < t->count(); ++i)
-                out.push_back({t->tabText(i), [t, i](const QString& x) { t->setTabText(i, x); }});
+                out.push_back({t->tabText(i), [t, i](const QString& x) { t->setTabText(i, x); },
+                               t->isEnabled() && t->isTabEnabled(i), t, held + QByteArray::number(i)});
         }
+    }
+    return out;
+}
+
+// The shown text of a caption: its letter's mark taken out, "&&" kept.
+QString withoutLetter(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            if (text[i + 1] == QLatin1Char('&')) out += QLatin1Char('&');
+            ++i;
+        }
+        out += text[i];
     }
     return out;
 }
@@ -154,11 +177,35 @@ QString withFreeLetter(const QString& text, QString* used)
 
 void ChildMnemonics::settleLetters(QWidget* window, const QString& taken)
 {
+    if (!window) return;
+    window->setProperty(kSettled, true);
     QList<Caption> captions = captionsOf(window);
+    // A control that cannot take its letter now (greyed, or a label's box
+    // hidden) shows none: the caption with its letter is kept aside and given
+    // back when the control can be used again, unless the window has set
+    // another caption meanwhile.
+    for (Caption& c : captions) {
+        const QVariant held = c.keeper->property(c.heldName.constData());
+        if (!c.usable) {
+            if (!letterOf(c.text).isNull()) {
+                c.keeper->setProperty(c.heldName.constData(), c.text);
+                c.text = withoutLetter(c.text);
+                c.set(c.text);
+            }
+            continue;
+        }
+        if (!held.isValid()) continue;
+        c.keeper->setProperty(c.heldName.constData(), QVariant());
+        if (letterOf(c.text).isNull() && withoutLetter(held.toString()) == c.text) {
+            c.text = held.toString();
+            c.set(c.text);
+        }
+    }
     // The letters that stay: neither the menus' nor given before.
     QString used = taken.toUpper();
     QList<int> moving;
     for (int i = 0; i < captions.size(); ++i) {
+        if (!captions[i].usable) continue;
         const QChar l = letterOf(captions[i].text);
         if (l.isNull()) continue;
         if (used.contains(l)) moving << i;
@@ -268,10 +315,62 @@ void ChildMnemonics::activate(QWidget* control, bool alone)
     }
 }
 
+void ChildMnemonics::giveKeysBack(QWidget* menu)
+{
+    auto* bar = m_area->window()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar || !bar->activeAction() || bar->activeAction()->menu() != menu) return;
+    QPointer<QWidget> before = m_beforeMenu;
+    QPointer<QMenuBar> b = bar;
+    // Once the menu is shut and the bar has taken the keys for itself.
+    QTimer::singleShot(0, bar, [b, before] {
+        if (!b || !before || !before->isVisible() || !before->isEnabled()) return;
+        if (QApplication::activePopupWidget() || !b->hasFocus()) return;
+        before->setFocus(Qt::MenuBarFocusReason);
+    });
+}
+
 bool ChildMnemonics::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::EnabledChange) {
+        // A control greyed or made usable: its window's letters follow.
+        if (o->isWidgetType()) {
+            static constexpr const char* kPending = "vkLettersPending";
+            QWidget* window = childWindowOf(o);
+            if (window && window->property(kSettled).toBool() && !window->property(kPending).toBool()) {
+                window->setProperty(kPending, true);
+                QPointer<QWidget> w = window;
+                QTimer::singleShot(0, this, [w] {
+                    if (!w) return;
+                    w->setProperty(kPending, QVariant());
+                    settleLetters(w);
+                });
+            }
+        }
+        return false;
+    }
+    if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow() &&
+        !static_cast<QWidget*>(o)->property(kSettled).toBool()) {
+        // A window of its own (a dialog, the login) has its letters settled
+        // as it first shows.
+        if (QWidget* window = childWindowOf(o); window == o) {
+            settleLetters(window);
+            return false;
+        }
+    }
+    if (e->type() == QEvent::Show && qobject_cast<QMenu*>(o)) {
+        // What has the keys before a menu of the bar opens.
+        auto* bar = m_area->window()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!bar || !bar->actions().contains(static_cast<QMenu*>(o)->menuAction())) return false;
+        QWidget* focus = QApplication::focusWidget();
+        m_beforeMenu = focus && focus->window() == m_area->window() && !qobject_cast<QMenuBar*>(focus) ? focus : nullptr;
+        return false;
+    }
     if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(e);
+    if (e->type() == QEvent::KeyPress && k->key() == Qt::Key_Escape && qobject_cast<QMenu*>(o)) {
+        giveKeysBack(static_cast<QWidget*>(o));
+        return false;
+    }
     if (const int step = pageStep(k)) {
         // The main area keeps Ctrl+Tab for its windows: a window's tabs turn
         // by Ctrl+PageDown and Ctrl+PageUp.
@@ -288,8 +387,7 @@ bool ChildMnemonics::eventFilter(QObject* o, QEvent* e)
     // opened (a new voucher's labels): its letters are settled again before
     // Alt shows or uses them.
     QWidget* window = childWindowOf(o);
-    if (window && (k->key() == Qt::Key_Alt || altLetter(k)) && qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        settleLetters(window);
+    if (window && (k->key() == Qt::Key_Alt || altLetter(k))) settleLetters(window);
     const int letter = altLetter(k);
     if (!letter) return false;
     // The active window's own letters first.

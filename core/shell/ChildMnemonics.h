@@ -10,6 +10,7 @@
 // Ctrl+Tab for going from window to window).
 
 #include <QObject>
+#include <QPointer>
 
 class QAction;
 class QKeyEvent;
@@ -27,6 +28,12 @@ class ChildMnemonics : public QObject {
 public:
     explicit ChildMnemonics(QMdiArea* area);
 
+    // A caption's text with its letter, kept while its control cannot take it.
+    static constexpr const char* kHeldCaption = "vkHeldCaption";
+    // A window whose letters were settled once: settled again when one of its
+    // controls is greyed or made usable.
+    static constexpr const char* kSettled = "vkLettersSettled";
+
     // The control of `window` whose mnemonic is the key, or null. With several,
     // the one after `current` in the window's order.
     static QWidget* target(QWidget* window, const QKeyEvent* key, QWidget* current, int* count = nullptr);
@@ -36,7 +43,9 @@ public:
     // Gives the window's captions letters that work: a caption whose letter
     // is one of `taken` or already another caption's of the window gets the
     // first free letter of its own text instead, or none. Captions of controls
-    // the window keeps hidden are left as they are and take no letter.
+    // the window keeps hidden are left as they are and take no letter; the
+    // caption of a control that cannot be used now (greyed, or a label whose
+    // box is hidden) shows no letter until the control can be used again.
     static void settleLetters(QWidget* window, const QString& taken = {});
     // The letters of the menu bar's menus.
     static QString menuLetters(const QMenuBar* bar);
@@ -49,7 +58,11 @@ private:
     // The menu of the main window's menu bar whose mnemonic is the key, when
     // `o` lies in the main window; null otherwise.
     QAction* menuOf(QObject* o, const QKeyEvent* key) const;
+    // After Esc shut a menu of the menu bar, the control that had the keys
+    // before the menu opened has them again (the bar lets them go).
+    void giveKeysBack(QWidget* menu);
     QMdiArea* m_area;
+    QPointer<QWidget> m_beforeMenu;
 };
 
 } // namespace shell

@@ -3,6 +3,7 @@
 #include "core/backup/Backup.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
+#include "core/mdlMain.h"
 #include "core/shell/ChildMnemonics.h"
 #include "core/shell/ShellServices.h"
 #include "core/shell/VersionMemory.h"
@@ -664,6 +665,9 @@ QWidget* frmMDIMain::openWindow(const QString& className, const WindowRequest& r
         }
     }
     (target ? target : w)->setFocus(Qt::ShortcutFocusReason);
+    // Its letters as its loading left its captions and controls (a window
+    // open already was loaded anew).
+    shell::ChildMnemonics::settleLetters(w);
     // Released after the lists' own queued opening was passed over.
     QTimer::singleShot(0, this, [held] {
         for (const QPointer<QComboBox>& c : held)
@@ -1091,8 +1095,12 @@ void frmMDIMain::leaveProgram()
 {
     m_leaving = true;
     exitingFlag() = true;
+    // Nothing at the way out asks or tells: when the log-out line cannot be
+    // written (a connection the server ended meanwhile) the program ends all
+    // the same.
     try {
-        writeUserLog("User Logged out");
+        QString ignored;
+        if (gLogin().gAdoConnection.isOpen()) mdlMain::TryWriteUserLog("User Logged out", &ignored);
     } catch (...) {
     }
     try {

@@ -139,15 +139,19 @@ frmLogin::frmLogin(frmMDIMain* main, QWidget* parent)
     // Enter in the company box logs in as well (its list, when open, takes
     // its own Enter first).
     m_companyDisp->installEventFilter(this);
+    // And in the date box: a typed date needs one Enter, not a second on OK.
+    m_date->installEventFilter(this);
 }
 
 bool frmLogin::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_password || watched == m_companyDisp) &&
+    if ((watched == m_password || watched == m_companyDisp || watched == m_date) &&
         event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
             !(k->modifiers() & Qt::ShiftModifier)) {
+            // A date being typed is taken as it stands.
+            if (watched == m_date) m_date->interpretText();
             cmdOK_Click();
             return true;
         }

@@ -69,7 +69,7 @@ bool frmSplash::initialise(SingleInstance* instance, const AppVersion& running)
             other = true;
             // Yes goes on with this one, as the question says; No brings the
             // running one to the front and ends this one.
-            if (ui::msgBox("An instance of  Varnok is already running. Are you sure to continue anyway",
+            if (ui::msgBox("An instance of Varnok is already running. Are you sure to continue anyway",
                            ui::YesNo, ui::Icon::Question) != ui::Yes) {
                 ActivatePrevInstance();
                 return false;

@@ -120,7 +120,7 @@ frmCustomer::frmCustomer(QWidget* parent) : QWidget(parent)
     chkMore->setArrowType(Qt::RightArrow);
 
     auto* form = new QFormLayout;
-    form->addRow("Code &No:", txtLedgerName);
+    form->addRow("Co&de No:", txtLedgerName);
     auto* nameBox = new QVBoxLayout;
     nameBox->setSpacing(0);
     nameBox->addWidget(txtAliasName);
@@ -142,9 +142,14 @@ frmCustomer::frmCustomer(QWidget* parent) : QWidget(parent)
     bal->addWidget(optDebit);
     form->addRow(ui::caption("&Op Balance:", txtOpeningBalance), bal);
     form->addRow("Area:", cboArea);
-    for (int i = 0; i < form->rowCount(); ++i)
-        if (auto* l = qobject_cast<QLabel*>(form->itemAt(i, QFormLayout::LabelRole) ? form->itemAt(i, QFormLayout::LabelRole)->widget() : nullptr))
-            l->setBuddy(form->itemAt(i, QFormLayout::FieldRole)->widget());
+    // A row's caption leads to its box; a row whose field is a layout (the name
+    // with its note, the balance with its sides) keeps the box it was given.
+    for (int i = 0; i < form->rowCount(); ++i) {
+        QLayoutItem* label = form->itemAt(i, QFormLayout::LabelRole);
+        QLayoutItem* field = form->itemAt(i, QFormLayout::FieldRole);
+        if (auto* l = qobject_cast<QLabel*>(label ? label->widget() : nullptr); l && field && field->widget())
+            l->setBuddy(field->widget());
+    }
 
     m_notesPanel = new QWidget(this);
     auto* notes = new QVBoxLayout(m_notesPanel);

@@ -99,6 +99,7 @@ frmLedger::frmLedger(QWidget* parent) : QWidget(parent)
     auto* form = new QFormLayout;
     form->addRow("&Name: ", txtAliasName);
     lblGroup = new QLabel("A/C &Group:", this);
+    lblGroup->setBuddy(cboAccountGroup);
     form->addRow(lblGroup, cboAccountGroup);
     form->addRow("Address:", txtAddress);
     form->addRow("&State:", cboSTATECode);

@@ -10,7 +10,9 @@
 
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QElapsedTimer>
 #include <optional>
+#include <vector>
 
 using namespace company;
 
@@ -205,6 +207,52 @@ TEST_P(CommandWindowTest, WindowAsksForTheOwnPasswordBeforeAChange)
     EXPECT_FALSE(w->cmdkeralafloodcess_Click());
     EXPECT_TRUE(prompts->wasShown("It is applicable for kerala only"));
     EXPECT_EQ(gSettings().gStateCode, 0);
+    delete w;
+}
+
+// A query of very wide values fills the grid at once: the rows stop at the
+// byte limit (bytes counted as the text they are shown as), and a cell shows
+// the start of its value and the size of the whole, not all of it.
+TEST_P(CommandWindowTest, WideValuesAreShownAtOnceByTheirStart)
+{
+    struct Case {
+        QString sql;
+        size_t rows;
+        QString tail;
+    };
+    std::vector<Case> cases;
+    if (isPg()) {
+        cases.push_back({"SELECT n, repeat('x', 10000000) AS v FROM generate_series(1, 40) AS n", 3,
+                         "… (10,000,000 characters)"});
+    } else {
+        const QString many = "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 10000) ";
+        cases.push_back({many + "SELECT n, printf('%.*c', 10000000, 'x') AS v FROM k", 3, "… (10,000,000 characters)"});
+        // 20 MB of bytes, shown as 20 million characters: one row within 64 MB.
+        cases.push_back({many + "SELECT n, zeroblob(20000000) AS v FROM k", 1, "… (20,000,000 bytes)"});
+    }
+    auto* w = new frmCommandWindow;
+    auto* grid = w->findChild<QTableWidget*>("lvwHistory");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        prompts->clear();
+        w->findChild<QPlainTextEdit*>("txtSql")->setPlainText(c.sql);
+        QElapsedTimer took;
+        took.start();
+        EXPECT_TRUE(w->cmdSQL_Click());
+        EXPECT_LT(took.elapsed(), 15000);
+        ASSERT_EQ(size_t(grid->rowCount()), c.rows);
+        EXPECT_EQ(prompts->last(), querybox::tooManyBytesText(db::QueryLimits{}.bytes, int(c.rows)));
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            EXPECT_EQ(grid->item(r, 0)->text(), QString::number(r + 1));
+            const QString v = grid->item(r, 1)->text();
+            EXPECT_EQ(v.size(), querybox::kShownCharacters + c.tail.size());
+            EXPECT_TRUE(v.endsWith(c.tail)) << v.right(40).toStdString();
+        }
+        EXPECT_LE(grid->columnWidth(1), std::max(200, grid->viewport()->width() / 2));
+    }
+    // A short value is shown whole.
+    EXPECT_EQ(querybox::shownText(QString(querybox::kShownCharacters, 'y')), QString(querybox::kShownCharacters, 'y'));
+    EXPECT_EQ(querybox::shownText(QByteArray("abc")), "abc");
     delete w;
 }
 

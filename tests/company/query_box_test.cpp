@@ -307,6 +307,38 @@ TEST_P(QueryBoxTest, WideRowsAreCutAtTheByteLimit)
     EXPECT_EQ(db::QueryLimits{}.bytes, 64LL * 1024 * 1024);
 }
 
+// A query the database refuses as it runs tells the user's own statement's
+// error, and nothing of the statement the program runs around it (its
+// function, its byte counting); on PostgreSQL a position within the user's
+// text is shown under that text's line.
+TEST_P(QueryBoxTest, AFailedQueryTellsOnlyOfTheUsersStatement)
+{
+    struct Case { const char* sql; const char* pg; const char* lite; };
+    const Case cases[] = {
+        {"SELECT 1 / (LID - LID) FROM tblLedger", "division by zero", nullptr},
+        {"SELECT x::int FROM (VALUES ('abc')) AS v(x)", "invalid input syntax for type integer", nullptr},
+        {"SELECT NoSuchColumn FROM tblLedger", "column \"nosuchcolumn\" does not exist", "no such column"},
+        {"SELECT LName FROM tblLedger WHERE LID = 3\n  AND LName >", "syntax error", "incomplete input"},
+    };
+    for (const Case& c : cases) {
+        const char* expected = isPg() ? c.pg : c.lite;
+        if (!expected) continue;
+        SCOPED_TRACE(c.sql);
+        prompts->clear();
+        const auto out = querybox::execute(db, QString::fromUtf8(c.sql));
+        EXPECT_FALSE(out.ran);
+        EXPECT_TRUE(out.message.contains(QString::fromUtf8(expected))) << out.message.toStdString();
+        for (const char* wrapper : {"varnok_query", "vk_bytes", "vk_own", "vk_over", "CASE WHEN", "PL/pgSQL", "c1"})
+            EXPECT_FALSE(out.message.contains(QString::fromUtf8(wrapper))) << wrapper << ": " << out.message.toStdString();
+    }
+    // The error's place, on the user's own line.
+    if (isPg()) {
+        prompts->clear();
+        const auto out = querybox::execute(db, "SELECT LID,\n  1 / (LID - LID) AS broken FROM tblLedger");
+        EXPECT_TRUE(out.message.startsWith("ERROR:  division by zero")) << out.message.toStdString();
+    }
+}
+
 // A query reads at most the first rows (and says so) and stops at the same
 // time limit on both engines; ten million rows cost no more than the first.
 TEST_P(QueryBoxTest, AQueryShowsTheFirstRowsAndStopsAtTheTimeLimit)

@@ -208,7 +208,7 @@ private:
             ASSERT_FALSE(answers.shown.isEmpty());
             // A purchase saved after the question changed the item (its
             // last rates): the delete is refused as for any changed record.
-            EXPECT_TRUE(answers.shown.last().contains("as One or more vouchers are associalted with this item") ||
+            EXPECT_TRUE(answers.shown.last().contains("as One or more vouchers are associated with this item") ||
                         answers.shown.last() == posting::changedElsewhereText("item"))
                 << answers.shown.join(" | ").toStdString();
         }

@@ -216,7 +216,7 @@ private:
                         told.startsWith("You have already Entered transactions for this ledger"))
                 << told.toStdString();
         else
-            EXPECT_TRUE(told.contains("as One or more vouchers are associalted with this item")) << told.toStdString();
+            EXPECT_TRUE(told.contains("as One or more vouchers are associated with this item")) << told.toStdString();
     }
     static void saveBill(const db::Database& db, ScriptedPrompter& prompts, const CalcSettings& calc,
                          const QString& mode, int i)

@@ -20,6 +20,7 @@
 #include "sales/SalesBillSave.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesCreditNotes.h"
+#include "sales/SalesNumbering.h"
 #include "sales/SalesPricing.h"
 #include "sales/SalesTaxBaseColumn.h"
 #include "printing/BillFooter.h"
@@ -30,6 +31,8 @@
 #include "ui/UiHelpers.h"
 
 #include <QCheckBox>
+#include <QScrollBar>
+#include <QHeaderView>
 #include "printing/BillFillers.h"
 #include "printing/BillPrintRecord.h"
 #include "printing/RawPrinter.h"
@@ -1127,6 +1130,39 @@ TEST_P(SalesWindowTest, CreditNoteFrameShowsOnlyACreditBalance)
     EXPECT_EQ(w->lsvAccounts->topLevelItem(0)->text(4), "50.00");
 }
 
+// The credit-note frame stands over the bill whole: drawn on its own
+// background, inside the window, every column (the amount and what is left
+// among them) in sight without scrolling, however long its texts come.
+TEST_P(SalesWindowTest, TheCreditNoteFrameIsOpaqueAndShowsEveryColumn)
+{
+    db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, VchNo, "
+            "Optional) VALUES (1, 1, 'CreditNote', ?, 301, 5, 0, 12345678.5, 7, 'CN/2025/0000007', 0), "
+            "(1, 1, 'CreditNote', ?, 5, 301, 12345678.5, 0, 7, 'CN/2025/0000007', 0)",
+            {QDate(2025, 9, 28), QDate(2025, 9, 28)});
+    open("Sales");
+    ASSERT_TRUE(w->ShowCreditNote(301));
+    QApplication::processEvents();
+    QWidget* frame = w->fraCreditNote;
+    EXPECT_TRUE(frame->autoFillBackground());
+    EXPECT_EQ(frame->backgroundRole(), QPalette::Window);
+    EXPECT_TRUE(w->rect().contains(frame->geometry())) << frame->geometry().right() << " > " << w->width();
+    QTreeWidget* notes = w->lsvAccounts;
+    ASSERT_EQ(notes->topLevelItemCount(), 1);
+    EXPECT_EQ(notes->topLevelItem(0)->text(3), "12345678.50");
+    notes->setFocus();
+    QApplication::processEvents();
+    for (int c = 0; c < notes->columnCount(); ++c) {
+        SCOPED_TRACE(notes->headerItem()->text(c).toStdString());
+        const int left = notes->header()->sectionViewportPosition(c);
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + notes->header()->sectionSize(c), notes->viewport()->width());
+        // Its text whole.
+        EXPECT_GE(notes->header()->sectionSize(c),
+                  notes->fontMetrics().horizontalAdvance(notes->topLevelItem(0)->text(c)));
+    }
+    EXPECT_EQ(notes->horizontalScrollBar()->maximum(), 0);
+}
+
 // Free goods taxed with the billed ones: the grid and the footer show the
 // value taxed, the footer takes the free goods' value off as the printed bill
 // does, and its figures add up to the net amount. The stored line keeps the
@@ -1747,10 +1783,11 @@ TEST_P(SalesWindowTest, PastedFiguresInTheBoxesUnderTheLines)
 // asked again; Cancel keeps the proposed 1, open to change.
 TEST_P(SalesWindowTest, TheFirstBillAsksForItsStartingNumberInABox)
 {
-    struct Case { QStringList answers; QString number; QStringList refusals; };
+    // Each case a kind of its own: the question is asked once for a kind.
+    struct Case { const char* kind; QStringList answers; QString number; QStringList refusals; };
     const std::vector<Case> cases = {
-        {{"1,001"}, "1001", {}},
-        {{"12abc", "0", "7"}, "7", {"\"12abc\" in the starting invoice number is not a number.",
+        {"SalesCash", {"1,001"}, "1001", {}},
+        {"SalesCredit", {"12abc", "0", "7"}, "7", {"\"12abc\" in the starting invoice number is not a number.",
                                     "Please enter the starting invoice number as a whole number from 1"}},
     };
     for (const Case& c : cases) {
@@ -1758,7 +1795,7 @@ TEST_P(SalesWindowTest, TheFirstBillAsksForItsStartingNumberInABox)
         prompts->clear();
         for (const QString& a : c.answers) prompts->expectInput("Please enter the starting invoice no", a);
         auto* s = new frmOlvoSales;
-        ASSERT_TRUE(s->LoadWindow("SalesCash", false, 0, "", false));
+        ASSERT_TRUE(s->LoadWindow(c.kind, false, 0, "", false));
         prompts->verifyAllShown();
         EXPECT_EQ(s->txtVchNo->text(), c.number);
         EXPECT_TRUE(s->txtVchNo->isEnabled());
@@ -1772,10 +1809,51 @@ TEST_P(SalesWindowTest, TheFirstBillAsksForItsStartingNumberInABox)
     prompts->clear();
     prompts->expectInput("Please enter the starting invoice no", "", false);
     auto* s = new frmOlvoSales;
-    ASSERT_TRUE(s->LoadWindow("SalesCash", false, 0, "", false));
+    ASSERT_TRUE(s->LoadWindow("PettySales", false, 0, "", false));
     EXPECT_EQ(s->txtVchNo->text(), "1");
     EXPECT_TRUE(s->txtVchNo->isEnabled());
     delete s;
+}
+
+// A new year's first bill asks for its starting number once: the next new
+// bill in the window, and a second window of the kind, take the number given
+// without asking, open to change; once the first bill is stored the next
+// number follows it. Another kind, or another company, asks for its own.
+TEST_P(SalesWindowTest, TheStartingNumberIsAskedOnceUntilTheFirstBillIsSaved)
+{
+    prompts->clear();
+    prompts->expectInput("Please enter the starting invoice no", "501");
+    auto* first = new frmOlvoSales;
+    ASSERT_TRUE(first->LoadWindow("SalesCash", false, 0, "", false));
+    prompts->verifyAllShown();
+    EXPECT_EQ(first->txtVchNo->text(), "501");
+    // A new bill in the same window, then a window of its own.
+    first->newEntry();
+    EXPECT_EQ(first->txtVchNo->text(), "501");
+    EXPECT_TRUE(first->txtVchNo->isEnabled());
+    auto* second = new frmOlvoSales;
+    ASSERT_TRUE(second->LoadWindow("SalesCash", false, 0, "", false));
+    EXPECT_EQ(second->txtVchNo->text(), "501");
+    EXPECT_TRUE(second->txtVchNo->isEnabled());
+    EXPECT_EQ(prompts->shown().size(), 1u);
+    delete second;
+    // The first bill stored (here by another counter): the series goes on from it.
+    db.exec("INSERT INTO tblSales (InvId, InvNo, AutoNum, VchType, InvDate, LedgerId) VALUES (1, '501', 501, "
+            "'SalesCash', ?, 100)",
+            {QDate(2025, 4, 1)});
+    first->newEntry();
+    EXPECT_EQ(first->txtVchNo->text(), "502");
+    EXPECT_FALSE(first->txtVchNo->isEnabled());
+    EXPECT_EQ(prompts->shown().size(), 1u);
+    delete first;
+    // Another kind asks for its own.
+    prompts->expectInput("Please enter the starting invoice no", "1");
+    auto* credit = new frmOlvoSales;
+    ASSERT_TRUE(credit->LoadWindow("SalesCredit", false, 0, "", false));
+    prompts->verifyAllShown();
+    delete credit;
+    EXPECT_FALSE(sales::startingNumberGiven("another server\n" + db.name(), "SalesCash").has_value());
+    EXPECT_EQ(sales::startingNumberGiven(sales::companyKey(db), "salescash").value_or(0), 501);
 }
 
 // The window asks the save's questions itself, in order: a No leaves the bill

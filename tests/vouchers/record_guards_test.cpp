@@ -72,15 +72,15 @@ TEST_P(RecordGuardsTest, GuardsByKind)
         {"customer with a delivery note", "Customer", 102,
          "INSERT INTO tblStockJournal (VchID, VchNo, VchType, VchDate, LedgerID) VALUES (9, '1', 'Delivery Note', "
          "'2025-04-10', ?)",
-         "You can't Delete the this Customer <ANAND MEDICALS> as One or more vouchers are associalted with this ", 0,
+         "You can't Delete the this Customer <ANAND MEDICALS> as One or more vouchers are associated with this ", 0,
          DeleteOutcome::Refused, "SELECT 1 FROM tblLedger WHERE LID = ?"},
         {"customer with an order", "Customer", 102,
          "INSERT INTO tblOrder (InvId, InvNo, VchType, LedgerId) VALUES (9, '1', 'SalesOrder', ?)",
-         "as One or more vouchers are associalted with this", 0, DeleteOutcome::Refused,
+         "as One or more vouchers are associated with this", 0, DeleteOutcome::Refused,
          "SELECT 1 FROM tblLedger WHERE LID = ?"},
         {"customer with a credit note", "Customer", 102,
          "INSERT INTO tblNotes (VchId, VchNo, VchType, DrLid, CrLid, amount) VALUES (9, '1', 'CreditNote', 150, ?, 5)",
-         "as One or more vouchers are associalted with this", 0, DeleteOutcome::Refused,
+         "as One or more vouchers are associated with this", 0, DeleteOutcome::Refused,
          "SELECT 1 FROM tblLedger WHERE LID = ?"},
         {"customer with a posting", "Customer", 102,
          "INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC) "
@@ -113,7 +113,7 @@ TEST_P(RecordGuardsTest, GuardsByKind)
          "SELECT 1 FROM tblCategories WHERE CategoryID = ?"},
         {"item in an order only", "Items", kItem,
          "INSERT INTO tblOrderItem (SlNo, InvID, ItemId, Qty) VALUES (1, 9, ?, 2)",
-         "You can't Delete the this Item <P500> as One or more vouchers are associalted with this item", ui::No,
+         "You can't Delete the this Item <P500> as One or more vouchers are associated with this item", ui::No,
          DeleteOutcome::Refused, "SELECT 1 FROM tblItemMaster WHERE ItemID = ? AND ActiveStatus = 1"},
         {"item with stock history", "Items", kItem,
          "INSERT INTO tblStockHistory (StockHisId, VchType, RefId, ItemID, Batch, QtyIN, QtyOut) "

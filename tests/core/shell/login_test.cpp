@@ -114,6 +114,27 @@ TEST_P(LoginTest, OneEnterFromTheCompanyLogsIn)
     EXPECT_TRUE(l.isNull() || !l->isVisible());
 }
 
+// A date typed into the date box and one Enter: logged in on that date (the
+// Enter does not stop on the OK button first).
+TEST_P(LoginTest, OneEnterAfterATypedDateLogsIn)
+{
+    QPointer<frmLogin> l = login("ADMIN", "quort", QDate(2024, 5, 1));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    QDateEdit* date = l->dtpAppDate();
+    date->setFocus();
+    QTest::qWait(20);
+    ASSERT_EQ(QApplication::focusWidget(), date);
+    // The day part, typed over: 1 May becomes 12 May.
+    date->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(date, "12");
+    QTest::keyClick(date, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(gLogin().gUserName, "ADMIN");
+    EXPECT_EQ(gLogin().gAppDate, QDate(2024, 5, 12));
+    EXPECT_EQ(logLines("Successfull user login"), 1);
+    EXPECT_TRUE(l.isNull() || !l->isVisible());
+}
+
 TEST_P(LoginTest, WrongPasswordKeepsTheWindowOpenForAnotherTry)
 {
     QPointer<frmLogin> l = login("ADMIN", "guess");
@@ -348,6 +369,28 @@ TEST_P(LoginTest, ExitQuestionYesNoCancel)
     EXPECT_EQ(q.buttons, int(ui::YesNoCancel));
     EXPECT_EQ(q.text, "Do you Want to Exit Varnok\r\n \r\nClick [Yes] to exit \r\n \r\n[Cancel] to change login "
                       "\r\n \r\n[No] to stay with the application");
+}
+
+// The server ended the station's session (a restart, a dropped network)
+// while it stood idle: Exit asks its question and ends with status 0, with no
+// word about the lost connection.
+TEST_P(LoginTest, ExitAfterALostConnectionIsQuiet)
+{
+    if (!isPg()) GTEST_SKIP() << "a connection the server ends is PostgreSQL's";
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    prompts->clear();
+    const qint64 pid = db::toInt(gLogin().gAdoConnection.scalar("SELECT pg_backend_pid()"));
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(db.scalar("SELECT pg_terminate_backend(?)", {pid}).toBool());
+    for (int i = 0; i < 200 && db::toInt(db.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid})); ++i)
+        QTest::qWait(10);
+    prompts->expect("Do you Want to Exit Varnok", ui::Yes);
+    main().close();
+    prompts->verifyAllShown();
+    for (const auto& p : prompts->shown()) EXPECT_TRUE(p.text.startsWith("Do you Want to Exit")) << p.text.toStdString();
+    EXPECT_EQ(shelltest::endCalls(), 1);
+    EXPECT_EQ(frmMDIMain::endCode(), 0);
+    EXPECT_FALSE(gLogin().gAdoConnection.isOpen());
 }
 
 TEST_P(LoginTest, LogoutShowsTheLoginWithoutALogLine)

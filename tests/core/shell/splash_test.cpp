@@ -100,7 +100,7 @@ TEST_F(SplashTest, SecondInstanceAsksAndNoEndsIt)
     ASSERT_TRUE(first.listen());
     SingleInstance second("varnok-test-instance");
     frmSplash s;
-    prompts->expect("An instance of  Varnok is already running. Are you sure to continue anyway", ui::No);
+    prompts->expect("An instance of Varnok is already running. Are you sure to continue anyway", ui::No);
     EXPECT_FALSE(s.initialise(&second, {3, 6, 0}));
     EXPECT_TRUE(second.otherRunning());
     prompts->verifyAllShown();
@@ -114,7 +114,7 @@ TEST_F(SplashTest, SecondInstanceYesGoesOn)
     ASSERT_TRUE(first.listen());
     SingleInstance second("varnok-test-instance-yes");
     frmSplash s;
-    prompts->expect("An instance of  Varnok is already running. Are you sure to continue anyway", ui::Yes);
+    prompts->expect("An instance of Varnok is already running. Are you sure to continue anyway", ui::Yes);
     EXPECT_TRUE(s.initialise(&second, {3, 6, 0}));
     prompts->verifyAllShown();
 }

@@ -5,7 +5,9 @@
 #include "ShellFixture.h"
 
 #include "core/shell/ChildMnemonics.h"
+#include "core/shell/frmExplorer.h"
 #include "masters/Masters.h"
+#include "masters/items/ItemFixture.h"
 #include "vouchers/Register.h"
 #include "vouchers/BrowserModel.h"
 #include "vouchers/frmEditWindow.h"
@@ -236,4 +238,156 @@ TEST_P(WindowKeysTest, TheEditWindowByKeys)
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("none"));
     EXPECT_FALSE(kinds->view()->isVisible());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// From the Edit Window's rows the keys reach the rest of the window: Shift+Tab
+// the kind list (shut), Tab the dates; from the kind list Tab comes back to
+// the rows, whose Left and Right still move along a row.
+TEST_P(WindowKeysTest, TheEditWindowsKindListIsReachedFromItsRows)
+{
+    shell::WindowRequest req;
+    req.key = "EditWindow";
+    req.vchType = "Customer";
+    QPointer<QWidget> opened = main().openWindow("frmEditWindow", req, shell::Instance::Shared, {});
+    auto* ew = qobject_cast<vouchers::frmEditWindow*>(opened.data());
+    ASSERT_NE(ew, nullptr);
+    settle();
+    QTableView* rows = ew->list();
+    auto* kinds = ew->findChild<QComboBox*>("cboVchType");
+    ASSERT_NE(kinds, nullptr);
+    struct Case { Qt::KeyboardModifiers mods; const char* reaches; };
+    for (const Case& c : {Case{Qt::ShiftModifier, "cboVchType"}, Case{Qt::NoModifier, "dtpFrom"}}) {
+        SCOPED_TRACE(c.reaches);
+        rows->setFocus(Qt::OtherFocusReason);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), rows);
+        QTest::keyClick(rows, c.mods & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, c.mods);
+        settle();
+        QWidget* now = QApplication::focusWidget();
+        auto* target = ew->findChild<QWidget*>(c.reaches);
+        ASSERT_NE(target, nullptr);
+        EXPECT_TRUE(now == target || (now && target->isAncestorOf(now)))
+            << (now ? now->objectName().toStdString() : std::string("nothing"));
+        EXPECT_FALSE(kinds->view()->isVisible());
+    }
+    // Back from the kind list to the rows.
+    kinds->setFocus(Qt::OtherFocusReason);
+    settle();
+    QTest::keyClick(kinds, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), rows);
+}
+
+// Items, opened as the menu and the explorer open it, closes on Esc from
+// whichever box has the keys (nothing typed: no question).
+TEST_P(WindowKeysTest, ItemsClosesOnEsc)
+{
+    masters::registerWindows();
+    itemtest::addCategory(db, 901, "TABLETS 901");
+    itemtest::addManufacturer(db, 901, "CIPLA 901", "C901");
+    itemtest::addItem(db, {901, "PCM901", "PARACETAMOL 901", {}, 1, 901, 901});
+    struct Case { const char* how; const char* box; };
+    for (const Case& c : {Case{"keys", nullptr}, Case{"mnuItem", nullptr}, Case{"explorer", nullptr}, Case{"mnuItem", "txtItemName"},
+                          Case{"mnuItem", "cbocategory"}, Case{"explorer", "cboManufacturer"}, Case{"edit", nullptr},
+                          Case{"edit", "txtItemName"}}) {
+        SCOPED_TRACE(std::string(c.how) + " " + (c.box ? c.box : "the first box"));
+        if (QString(c.how) == "keys") {
+            // Alt+M, then I on the Masters menu, from the explorer's list.
+            main().showExplorer();
+            settle();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+            settle();
+            QMenu* masters = openMenu();
+            ASSERT_NE(masters, nullptr);
+            QTest::keyClick(masters, Qt::Key_I);
+        } else if (QString(c.how) == "explorer") {
+            main().explorer()->FillListBox(true, true, QString("Items"));
+        } else if (QString(c.how) == "edit") {
+            // The stored item, opened from the Edit Window by Enter on its row.
+            shell::WindowRequest req;
+            req.key = "EditWindow";
+            req.vchType = "Items";
+            auto* ew = qobject_cast<vouchers::frmEditWindow*>(
+                main().openWindow("frmEditWindow", req, shell::Instance::Shared, {}));
+            ASSERT_NE(ew, nullptr);
+            settle();
+            ASSERT_GE(ew->model()->rowCount(), 1);
+            ew->list()->setFocus();
+            ew->list()->selectRow(0);
+            QTest::keyClick(ew->list(), Qt::Key_Return);
+        } else {
+            main().runMenuCommand(c.how);
+        }
+        settle();
+        QPointer<QWidget> w = main().activeChildWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->objectName(), "frmNewItem");
+        if (c.box) {
+            auto* box = w->findChild<QWidget*>(c.box);
+            ASSERT_NE(box, nullptr);
+            box->setFocus(Qt::TabFocusReason);
+            settle();
+        }
+        // A list dropped open as its box was entered is shut by the first Esc.
+        if (QApplication::activePopupWidget()) {
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            settle();
+            ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+            ASSERT_TRUE(w && w->isVisible());
+        }
+        QPointer<QWidget> focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const std::string from = focus->objectName().toStdString() + " " + focus->metaObject()->className();
+        ASSERT_TRUE(w->isAncestorOf(focus)) << from;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        settle();
+        EXPECT_TRUE(w.isNull() || !w->isVisible()) << "from " << from;
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+        if (w) main().closeChildWindow(w);
+        settle();
+    }
+}
+
+// Items closes on Esc from each of its boxes and buttons in turn.
+TEST_P(WindowKeysTest, ItemsClosesOnEscFromEveryBox)
+{
+    masters::registerWindows();
+    QStringList boxes;
+    {
+        main().runMenuCommand("mnuItem");
+        settle();
+        QWidget* w = main().activeChildWindow();
+        ASSERT_NE(w, nullptr);
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !c->objectName().isEmpty())
+                boxes << c->objectName();
+        main().closeChildWindow(w);
+        settle();
+    }
+    ASSERT_GT(boxes.size(), 5);
+    for (const QString& name : boxes) {
+        SCOPED_TRACE(name.toStdString());
+        main().runMenuCommand("mnuItem");
+        settle();
+        QPointer<QWidget> w = main().activeChildWindow();
+        ASSERT_NE(w, nullptr);
+        auto* box = w->findChild<QWidget*>(name);
+        ASSERT_NE(box, nullptr);
+        box->setFocus(Qt::OtherFocusReason);
+        settle();
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            settle();
+        }
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        settle();
+        EXPECT_TRUE(w.isNull() || !w->isVisible()) << "the focus in " << focus->objectName().toStdString() << " "
+                                                   << focus->metaObject()->className();
+        prompts->clear();
+        if (w) main().closeChildWindow(w);
+        settle();
+    }
 }
