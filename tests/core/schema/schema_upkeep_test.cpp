@@ -150,10 +150,14 @@ TEST_P(SchemaUpkeepTest, MarkerOfAnotherLayoutRunsTheLongStageOnce) {
         EXPECT_TRUE(schema::updateInfoDone(app));
         EXPECT_EQ(ui::Registry::get(app, "Settings", schema::kUpdateInfoKey), schema::updateInfoMarker());
 
-        // the next connection finds the marker current and leaves the layout alone
+        // the next connection finds the marker current: the long stage does not run again
+        EXPECT_FALSE(schema::databaseupdation(db, app).changedAnything());
+        // unless a column of the layout is missing (dropped by hand): it is put back
         db.exec("ALTER TABLE tblNotes DROP COLUMN DrCr");
-        EXPECT_EQ(schema::databaseupdation(db, app).columnsAdded, 0);
-        EXPECT_FALSE(db.dialect().columnExists(db, "tblNotes", "DrCr"));
+        const schema::UpkeepResult again = schema::databaseupdation(db, app);
+        EXPECT_TRUE(again.layoutIncomplete);
+        EXPECT_EQ(again.columnsAdded, 1);
+        EXPECT_TRUE(db.dialect().columnExists(db, "tblNotes", "DrCr"));
     }
 }
 
