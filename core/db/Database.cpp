@@ -938,7 +938,8 @@ private:
     // The driver's way of telling an error: SQLite's message, then what failed.
     [[noreturn]] void fail(const QString& what, int code, bool fromHandle = true) {
         const QString text = fromHandle ? errorText(what) : what;
-        if (isMissingObject(m_d.engine, QString::number(code), text)) failMissing(m_d, text, m_sql, QString::number(code));
+        if (isMissingObject(m_d.engine, QString::number(code), text))
+            failMissing(m_d, text, m_sql, QString::number(code));
         DbError err(text, m_sql, QString::number(code));
         m_d.noteFailure(err);
         throw err;
