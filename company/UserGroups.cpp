@@ -134,7 +134,7 @@ QString duplicateNameText()
 SaveResult save(const db::Database& db, const Group& g, const QString& own)
 {
     SaveResult r;
-    const QString name = g.name.trimmed();
+    const QString name = masters::cleanName(g.name);
     if (g.id != 0 && g.id < 2) {
         r.message = defaultGroupText();
         return r;

@@ -6,6 +6,17 @@
 
 namespace masters {
 
+QString cleanName(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Format) continue;   // zero-width spaces and joiners, marks
+        out += c.isSpace() && c.category() != QChar::Other_Control ? QChar(u' ') : c;
+    }
+    return out.trimmed();
+}
+
 QString nameRefusal(const QString& field, const QString& text, int maxLength, bool required)
 {
     const bool control = std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
@@ -16,7 +27,7 @@ QString nameRefusal(const QString& field, const QString& text, int maxLength, bo
     });
     if (required && kept.isEmpty()) return QStringLiteral("Please enter the %1.").arg(field);
     if (control) return QStringLiteral("The %1 holds a control character, which cannot be stored. Please type it again.").arg(field);
-    if (text.trimmed().size() > maxLength)
+    if (cleanName(text).size() > maxLength)
         return QStringLiteral("The %1 is too long: it can hold at most %2 characters.").arg(field).arg(maxLength);
     return {};
 }

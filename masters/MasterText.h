@@ -18,6 +18,11 @@ inline constexpr int kTextLength = 250;
 // A ledger's name and code (customers, suppliers, ledgers, employees' ledgers).
 inline constexpr int kLedgerNameLength = 60;
 
+// A name as the user sees it, as it is stored and compared: zero-width and
+// other format characters removed, no-break and other spaces made plain,
+// blanks at both ends trimmed; the blanks inside are kept as typed.
+QString cleanName(const QString& text);
+
 // Why the text cannot be stored as the `field` ("item name", "customer's
 // code", ...); "" when it can. A required text must hold more than blanks and
 // control characters; no text may be longer than maxLength or hold a control

@@ -270,7 +270,10 @@ std::optional<std::vector<double>> stockValuesByYear(const db::Database& db, con
 {
     QStringList sums;
     db::Params values;
-    const QString value = "t.Qty * t.Prate";
+    // A total without its rate (refilled by an older program, which knows no
+    // rates) is valued at its batch's rate, looked up for it alone.
+    const QString value = "t.Qty * COALESCE(t.Prate, (SELECT s.Prate FROM tblStock s WHERE s.ItemID = t.ItemID AND " +
+                          db.dialect().prefixKey("s.Batch") + " = " + db.dialect().prefixKey("t.Batch") + " LIMIT 1))";
     for (const QDate& before : openings) {
         const std::optional<int> y = yearsBefore(db, dates, before);
         if (!y) return std::nullopt;
@@ -282,7 +285,7 @@ std::optional<std::vector<double>> stockValuesByYear(const db::Database& db, con
     sums << "SUM(" + value + ") FILTER (WHERE t.FyYear > 0 AND t.FyYear < ?)";
     values << *y;
     const db::Row r = db.rows("SELECT " + sums.join(", ") + " FROM tblStockTotal t JOIN tblItemMaster i ON "
-                              "i.ItemID = t.ItemID AND i.ActiveStatus = 1 WHERE t.Prate IS NOT NULL",
+                              "i.ItemID = t.ItemID AND i.ActiveStatus = 1",
                               values)
                           .at(0);
     std::vector<double> out;

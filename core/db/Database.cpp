@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QThread>
 #include <QTimeZone>
+#include <QtDebug>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -322,6 +323,14 @@ QString batchTooLongText() {
     return QStringLiteral("A batch number may be at most %1 characters long.").arg(kMaxBatchLength);
 }
 
+QString layoutChangedText() {
+    return QStringLiteral("The company database was changed outside the program: a table, view or column it needs "
+                          "is missing. Log in to the company again and the program puts it right.");
+}
+
+MissingObject::MissingObject(const QString& driverText, const QString& sql, const QString& nativeCode)
+    : DbError(layoutChangedText(), sql, nativeCode), m_driver(driverText) {}
+
 QString connectionLostText() {
     return QStringLiteral("The connection to the database server was lost (the server was restarted, or the "
                           "network or the server ended it). What was being done was not finished and nothing of "
@@ -509,6 +518,24 @@ static bool isLostConnection(const Database::Impl& d, const QSqlError& e) {
     throw err;
 }
 
+// A statement that names a table, view or column the database lacks.
+static bool isMissingObject(Engine engine, const QString& code, const QString& text) {
+    if (engine == Engine::PostgreSQL) return code == QLatin1String("42P01") || code == QLatin1String("42703");
+    return text.contains(QLatin1String("no such table"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("no such column"), Qt::CaseInsensitive);
+}
+
+// The layout was changed from outside: what the process remembered of it is
+// forgotten, and the caller is told in plain words (the driver's go to the log).
+[[noreturn]] static void failMissing(Database::Impl& d, const QString& driverText, const QString& sql,
+                                     const QString& code) {
+    qWarning().noquote() << "database" << d.dbName << "lacks an object a statement names:" << driverText;
+    forgetLayout(d.server, d.dbName);
+    MissingObject err(driverText, sql, code);
+    d.noteFailure(err);
+    throw err;
+}
+
 // A failed statement: remembered by the open transaction level, then thrown.
 // Its text is never empty.
 [[noreturn]] static void fail(Database::Impl& d, const QSqlQuery& q, const QString& sql) {
@@ -518,6 +545,7 @@ static bool isLostConnection(const Database::Impl& d, const QSqlError& e) {
     QString text = e.text().trimmed();
     if (text.isEmpty())
         text = QStringLiteral("The database did not carry out the statement and gave no reason.");
+    if (isMissingObject(d.engine, e.nativeErrorCode(), text)) failMissing(d, text, sql, e.nativeErrorCode());
     DbError err(text, sql, e.nativeErrorCode());
     d.noteFailure(err);
     throw err;
@@ -911,6 +939,8 @@ private:
     // The driver's way of telling an error: SQLite's message, then what failed.
     [[noreturn]] void fail(const QString& what, int code, bool fromHandle = true) {
         const QString text = fromHandle ? errorText(what) : what;
+        if (isMissingObject(m_d.engine, QString::number(code), text))
+            failMissing(m_d, text, m_sql, QString::number(code));
         DbError err(text, m_sql, QString::number(code));
         m_d.noteFailure(err);
         throw err;

@@ -52,6 +52,16 @@ private:
     QString m_text, m_sql, m_code;
 };
 
+// A statement that names a table, view or column the database lacks: its
+// text is layoutChangedText(), the driver's own words are kept for the log.
+class MissingObject : public DbError {
+public:
+    MissingObject(const QString& driverText, const QString& sql, const QString& nativeCode);
+    QString driverText() const { return m_driver; }
+private:
+    QString m_driver;
+};
+
 using Params = QVariantList;
 
 // The column names of one result, shared by all its rows.

@@ -17,6 +17,13 @@ QString connectionLostText();
 // own words; any other failure by its text.
 QString plainFailureText(const QString& text, const QString& nativeCode = {});
 
+// "The company database was changed outside the program...": what a
+// statement throws when a table, view or column it names is missing (dropped
+// by hand, or an older copy of the database put back under its name). What
+// the process remembered of that database's layout is forgotten, so that the
+// upkeep at the next login checks it in full and puts it right.
+QString layoutChangedText();
+
 // The longest batch number stored. A longer one bound to a column named
 // Batch is refused before the statement runs, with batchTooLongText.
 inline constexpr int kMaxBatchLength = 100;

@@ -4,6 +4,7 @@
 #include "core/schema/Seeds.h"
 #include "core/schema/SchemaDefs.h"
 #include "core/schema/Upkeep.h"
+#include "core/schema/LayoutStamp.h"
 
 #include <QCryptographicHash>
 
@@ -76,6 +77,7 @@ QString fingerprint() {
     h.addData(QByteArrayLiteral("sales cess postings"));   // the long stage mends older bills' postings
     h.addData(QByteArray(ledgerDayTotalsVersion()));
     h.addData(QByteArray(stockTotalsVersion()));
+    h.addData("layout version " + QByteArray::number(kLayoutVersion));
     return QStringLiteral("schema-") + QString::fromLatin1(h.result().toHex().left(16));
 }
 

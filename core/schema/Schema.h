@@ -46,6 +46,10 @@ inline constexpr const char* kDataConvertedKey = "DBUPDATEINFO";
 // Key of tblAppSettings holding the version of the views' definitions.
 inline constexpr const char* kViewsVersionKey = "DBVIEWSVERSION";
 
+// What the upkeep tells while it works ("Filling the stock totals..."): called
+// before each step that takes time, never for the checks alone.
+using UpkeepProgress = std::function<void(const QString& step)>;
+
 struct UpkeepOptions {
     // Runs in place of the opening-stock repair (PatchOpeningStock) that every
     // long stage runs. Empty: that repair.
@@ -56,6 +60,20 @@ struct UpkeepOptions {
     // Stage 1 already ran on this connection without error (when it was
     // opened): databaseupdation goes on with the marker and stage 2.
     bool shortStageDone = false;
+    // Stage 2 runs whatever the registry marker says: stage 1 found tables or
+    // columns of the layout missing (dropped by hand, an older copy put back).
+    bool longStageNeeded = false;
+    UpkeepProgress progress;
+};
+
+// How stage 1 runs.
+struct ShortStageOptions {
+    // Refill the ledgers' day totals and the stock totals when their triggers
+    // are not in place (seconds on a large year). Without it, the refill is
+    // left for a later run (UpkeepResult::refillsLeft), as the login window
+    // does before anyone has logged in.
+    bool refills = true;
+    UpkeepProgress progress;
 };
 
 // What one run did; all zero (and dataConverted false) when the database was
@@ -69,6 +87,8 @@ struct UpkeepResult {
     int viewsCreated = 0;
     int rowsChanged = 0;          // by seeding and the data conversion
     bool dataConverted = false;   // the once-per-database conversion ran
+    bool refillsLeft = false;     // stage 1 left a refill of totals to a later run
+    bool layoutIncomplete = false;   // stage 1 found tables or columns missing: stage 2 must run
     QString error;                // set when the run failed and was rolled back
 
     bool changedAnything() const {
@@ -81,20 +101,24 @@ struct UpkeepResult {
 // Stage 1, run at every connection: the voucher-type table, the flood-cess
 // columns and the view purchasehsn (created when missing, re-created when its
 // definition changed), the ledgers' day totals, and dropping retired indexes.
-// Reads only, unless something is missing. Throws db::DbError.
-UpkeepResult UpkeepShortStage(const db::Database& db);
+// Reads only, unless something is missing. Records this program's layout
+// version in the company; a company of a newer layout is left untouched:
+// throws NewerLayout (LayoutStamp.h). Throws db::DbError.
+UpkeepResult UpkeepShortStage(const db::Database& db, const ShortStageOptions& options = {});
 
 // Stage 2, the long stage: creates missing tables, columns, indexes and views,
 // drops obsolete tables, converts older stored data once per database and
 // re-seeds the rows the system relies on (inserting what is missing, never
 // deleting). One transaction; concurrent runs from other workstations wait for
-// it and then find nothing to do. Throws db::DbError.
+// it and then find nothing to do. Throws db::DbError (NewerLayout for a
+// company of a newer layout, left untouched).
 UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& options = {});
 
 // The main window's schema upkeep: stage 1, then stage 2 unless the registry
 // marker under `registryApp` (the company database's name; db.name() when
 // empty) says it has run; sets the marker after a successful stage 2.
-// Failures are returned in the result, not thrown, and leave the marker unset.
+// Failures are returned in the result, not thrown, and leave the marker unset;
+// only a company of a newer layout throws (NewerLayout), untouched.
 UpkeepResult databaseupdation(const db::Database& db, const QString& registryApp = {},
                               const UpkeepOptions& options = {});
 

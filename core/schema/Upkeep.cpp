@@ -2,6 +2,7 @@
 // stage gated by the registry marker UPDATEINFO.
 
 #include "core/schema/Upkeep.h"
+#include "core/schema/LayoutStamp.h"
 #include "core/schema/Seeds.h"
 #include "core/schema/PatchOpeningStock.h"
 #include "core/posting/YearSeam.h"
@@ -31,6 +32,8 @@ UpkeepResult& UpkeepResult::operator+=(const UpkeepResult& o) {
     viewsCreated += o.viewsCreated;
     rowsChanged += o.rowsChanged;
     dataConverted = dataConverted || o.dataConverted;
+    refillsLeft = refillsLeft || o.refillsLeft;
+    layoutIncomplete = layoutIncomplete || o.layoutIncomplete;
     if (!o.error.isEmpty()) error = o.error;
     return *this;
 }
@@ -407,7 +410,28 @@ int stateCodeFor(const db::Database& db, const UpkeepOptions& o) {
 
 using namespace detail;
 
-UpkeepResult UpkeepShortStage(const db::Database& db) {
+// Every table and column of the company layout is there (a database brought
+// up to date, not changed from outside since).
+static bool layoutComplete(const Catalog& cat) {
+    struct Wanted { QString table; QStringList columns; };
+    static const std::vector<Wanted> wanted = [] {
+        std::vector<Wanted> w;
+        for (const TableDef& t : companyTables()) {
+            Wanted x{QString::fromLatin1(t.name), {}};
+            for (const ColumnDef& c : parseColumns(t.body)) x.columns << c.name;
+            w.push_back(x);
+        }
+        return w;
+    }();
+    for (const Wanted& w : wanted) {
+        if (!cat.hasTable(w.table)) return false;
+        for (const QString& c : w.columns)
+            if (!cat.hasColumn(w.table, c)) return false;
+    }
+    return true;
+}
+
+UpkeepResult UpkeepShortStage(const db::Database& db, const ShortStageOptions& options) {
     // The stage's own objects: the voucher-type table, the flood-cess columns
     // (of sales and of their returns), the source columns of returned
     // stock-journal lines, the user reports' cancelled-bills setting, the cess
@@ -443,32 +467,62 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
     // read again at the next connection: the catalog read and the checks cost
     // a new session several round trips. A database restored or made anew
     // under the same name has another object id, and views another program
-    // made have another version: either is checked.
+    // made have another version: either is checked. The same statement reads
+    // the layout version the company was last brought up to.
     QString identity;
+    std::optional<LayoutStamp> stamp;
     if (db.engine() == db::Engine::PostgreSQL && !db.inTransaction()) {
         try {
-            const db::Row id = db.rows("SELECT d.oid, (SELECT s.ValueName FROM tblAppSettings s WHERE s.KeyName = ?) "
+            const db::Row id = db.rows("SELECT d.oid, (SELECT s.ValueName FROM tblAppSettings s WHERE s.KeyName = ?), "
+                                       "(SELECT s.ValueName FROM tblAppSettings s WHERE s.KeyName = ?), "
+                                       "(SELECT s.ValueName FROM tblAppSettings s WHERE s.KeyName = ?) "
                                        "FROM pg_database d WHERE d.datname = current_database()",
-                                       {QLatin1String(kViewsVersionKey)})
+                                       {QLatin1String(kViewsVersionKey), QLatin1String(kLayoutVersionKey),
+                                        QLatin1String(kLayoutReleaseKey)})
                                    .at(0);
             identity = db::toText(id[0]) + QLatin1Char('\n') + db::toText(id[1]);
+            stamp = layoutStampOf(id[2], id[3]);
         } catch (const std::exception&) {
             identity.clear();   // checked in full
         }
-        if (!identity.isEmpty() && db::layoutRemembered(db, QStringLiteral("short stage"), identity)) return r;
     }
-    const auto remember = [&] {
-        if (!identity.isEmpty()) db::rememberLayout(db, QStringLiteral("short stage"), identity);
-    };
-    if (!needsWork(readCatalog(db))) {
-        remember();
+    if (!stamp) stamp = readLayoutStamp(db);
+    // A newer program's layout is left as it is: this one's would undo it.
+    if (const QString newer = newerLayoutText(db.name(), *stamp); !newer.isEmpty()) throw NewerLayout(newer);
+    if (!identity.isEmpty() && stamp->version == kLayoutVersion &&
+        db::layoutRemembered(db, QStringLiteral("short stage"), identity))
         return r;
+    const auto remember = [&] {
+        if (!identity.isEmpty() && !r.refillsLeft && !r.layoutIncomplete)
+            db::rememberLayout(db, QStringLiteral("short stage"), identity);
+    };
+    // The stamp goes in once the settings table is there (a new database gets
+    // it from stage 2).
+    const auto stampIt = [&](const Catalog& cat) {
+        if (cat.hasTable("tblAppSettings")) r.rowsChanged += stampLayout(db, *stamp);
+    };
+    const auto tell = [&](const char* step) {
+        if (options.progress) options.progress(QString::fromUtf8(step));
+    };
+    {
+        const Catalog cat = readCatalog(db);
+        r.layoutIncomplete = !cat.isEmpty() && !layoutComplete(cat);
+        if (!needsWork(cat)) {
+            stampIt(cat);
+            remember();
+            return r;
+        }
+        // Told before the transaction opens (a progress window shows then).
+        if (options.refills && (!ledgerDayTotalsInPlace(db, cat) || !stockTotalsInPlace(db, cat)))
+            tell("Bringing the company's tables up to date\u2026");
     }
 
     db::Transaction tx(db);
     lockSchema(db);
     const Catalog cat = readCatalog(db);   // another workstation may have done it meanwhile
     if (!needsWork(cat)) {
+        stampIt(cat);
+        tx.commit();
         remember();
         return r;
     }
@@ -491,25 +545,46 @@ UpkeepResult UpkeepShortStage(const db::Database& db) {
     // The views need every table; a database still missing some is completed
     // by the long stage, which creates the views then.
     const Catalog now = readCatalog(db);
-    if (!ledgerDayTotalsInPlace(db, now))
-        r.rowsChanged += syncLedgerDayTotals(db, now, createTableSql(db, *findTable("tblLedgerDayTotal")));
+    // The refills take seconds on a large year: they wait for a run that may
+    // take the time (after a login), which tells what it does.
+    if (!ledgerDayTotalsInPlace(db, now)) {
+        if (options.refills) {
+            tell("Filling the ledgers' day totals\u2026");
+            r.rowsChanged += syncLedgerDayTotals(db, now, createTableSql(db, *findTable("tblLedgerDayTotal")));
+        } else {
+            r.refillsLeft = true;
+        }
+    }
     if (!stockTotalsInPlace(db, now)) {
-        if (now.hasTable("tblStockHistory") && !now.hasTable("tblStockTotal")) ++r.tablesCreated;
-        r.rowsChanged += syncStockTotals(db, now);
+        if (options.refills) {
+            tell("Filling the stock totals\u2026");
+            if (now.hasTable("tblStockHistory") && !now.hasTable("tblStockTotal")) ++r.tablesCreated;
+            r.rowsChanged += syncStockTotals(db, now);
+        } else {
+            r.refillsLeft = true;
+        }
     }
     bool allTables = true;
     for (const TableDef& t : companyTables()) allTables = allTables && now.hasTable(t.name);
     if (allTables) syncViews(db, now, r);
+    stampIt(now);
     tx.commit();
+    remember();
     return r;
 }
 
 UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& options) {
     BusyCursor busy;
     UpkeepResult r;
+    const auto tell = [&](const char* step) {
+        if (options.progress) options.progress(QString::fromUtf8(step));
+    };
+    tell("Checking the company's tables\u2026");
     db::Transaction tx(db);
     lockSchema(db);
 
+    const LayoutStamp stamp = readLayoutStamp(db);
+    if (const QString newer = newerLayoutText(db.name(), stamp); !newer.isEmpty()) throw NewerLayout(newer);
     const Catalog before = readCatalog(db);
     const bool newDatabase = before.columns.isEmpty();
 
@@ -522,14 +597,19 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
         else
             qWarning().noquote() << "schema upkeep: obsolete table" << t << "kept:" << err;
     }
+    if (!newDatabase && !layoutComplete(before)) tell("Adding the new tables and columns\u2026");
     syncTables(db, before, companyTables(), r);
     const Catalog after = r.tablesCreated || r.columnsAdded || r.tablesDropped ? readCatalog(db) : before;
+    tell("Making the indexes and views\u2026");
     syncIndexes(db, after, companyIndexes(db.engine()), r);
     dropRetiredIndexes(db, r.indexesCreated ? readCatalog(db) : after, r);
     syncViews(db, after, r);
-    if (!ledgerDayTotalsInPlace(db, after))
+    if (!ledgerDayTotalsInPlace(db, after)) {
+        tell("Filling the ledgers' day totals\u2026");
         r.rowsChanged += syncLedgerDayTotals(db, after, createTableSql(db, *findTable("tblLedgerDayTotal")));
+    }
     if (!stockTotalsInPlace(db, after)) {
+        tell("Filling the stock totals\u2026");
         if (after.hasTable("tblStockHistory") && !after.hasTable("tblStockTotal")) ++r.tablesCreated;
         r.rowsChanged += syncStockTotals(db, after);
     }
@@ -541,6 +621,7 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
         // A new company prints amounts in words in lakh and crore.
         r.rowsChanged += writeAppSetting(db, "NOKINWORDS", "1");
     } else if (readAppSetting(db, kDataConvertedKey) != QLatin1String(kUpdateInfoValue)) {
+        tell("Converting the data an older version stored\u2026");
         UpkeepOptions o = options;
         o.stateCode = stateCodeFor(db, options);
         r.rowsChanged += convertOlderData(db, o);
@@ -551,12 +632,14 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
     // Batch rows kept by an older program counted the free goods out of their
     // quantity: set once to the batch's stock-ledger balance.
     if (readAppSetting(db, kBatchQtyWithFreeKey) != QLatin1String("1")) {
+        if (!newDatabase) tell("Setting the batches' quantities from the stock ledger\u2026");
         if (!newDatabase) r.rowsChanged += repairBatchQuantities(db);
         r.rowsChanged += writeAppSetting(db, kBatchQtyWithFreeKey, "1");
     }
 
     // Opening-stock lines that carry both a quantity in and a quantity out:
     // repaired at every run of this stage (safe recovery runs it again).
+    tell("Checking the opening stock and the stored bills\u2026");
     try {
         db::Transaction sp(db);
         if (options.patchOpeningStock)
@@ -592,6 +675,7 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
     } catch (const db::DbError& e) {
         qWarning().noquote() << "schema upkeep: cess postings of sales bills not mended:" << e.text();
     }
+    r.rowsChanged += stampLayout(db, stamp);
 
     tx.commit();
     return r;
@@ -610,19 +694,30 @@ UpkeepResult databaseupdation(const db::Database& db, const QString& registryApp
         } catch (...) {
         }
     };
+    bool longNeeded = options.longStageNeeded;
     try {
-        if (!options.shortStageDone) r += UpkeepShortStage(db);
+        if (!options.shortStageDone) {
+            ShortStageOptions s;
+            s.progress = options.progress;
+            const UpkeepResult shortRun = UpkeepShortStage(db, s);
+            longNeeded = longNeeded || shortRun.layoutIncomplete;
+            r += shortRun;
+        }
+    } catch (const NewerLayout&) {
+        throw;   // left untouched; the caller refuses the company
     } catch (const db::DbError& e) {
         // stage 1 is repeated at every connection; the long stage below may mend it
         failed("short", e);
     }
-    if (updateInfoDone(app)) {
+    if (!longNeeded && updateInfoDone(app)) {
         if (r.error.isEmpty()) ui::Registry::remove(app, "Settings", kUpkeepErrorKey);
         return r;
     }
     try {
         r += UpkeepLongStage(db, options);
         r.error.clear();
+    } catch (const NewerLayout&) {
+        throw;
     } catch (const db::DbError& e) {
         failed("long", e);
         return r;   // marker left unset: the next connection tries again

@@ -188,6 +188,12 @@ bool LoginLogic::LogCheck(const QString& userName, const QString& password)
     try {
         if (!mdlConnection::OpenCompanyDb())
             throw db::DbError("The company database cannot be opened.");
+        // A company a newer program brought up to date is not worked on here.
+        if (const QString newer = mdlConnection::layoutRefusal(); !newer.isEmpty()) {
+            mdlConnection::CloseCompanyDb();
+            ui::msgBox(newer, ui::Ok, ui::Icon::Critical);
+            return false;
+        }
         g.gBlnAdmin = false;
         if (m_main)
             m_main->setWindowTitle("Varnok");
@@ -200,7 +206,16 @@ bool LoginLogic::LogCheck(const QString& userName, const QString& password)
             return true;
         }
 
-        const auto rows = g.gAdoConnection.rows(kUserCheck, {userName});
+        std::vector<db::Row> rows;
+        try {
+            rows = g.gAdoConnection.rows(kUserCheck, {userName});
+        } catch (const db::DbError&) {
+            // A layout too old (or changed from outside) for the user check:
+            // the upkeep brings it up to date first, then the check again.
+            if (!serverReachable() || mdlConnection::upkeepDoneAfterLogin()) throw;
+            mdlConnection::runSchemaUpkeepAfterLogin();
+            rows = g.gAdoConnection.rows(kUserCheck, {userName});
+        }
         if (!rows.empty()) {
             const db::Row& r = rows.front();
             const QString stored = db::toText(r[0]);
@@ -322,6 +337,10 @@ void LoginLogic::startWork(const StartOptions& o)
     LoginState& g = gLogin();
     const QString program = AppPaths::programName();
 
+    // The upkeep's work that takes time (after an update of the program, or
+    // a layout changed from outside) runs now that a user has logged in, in a
+    // window that says what it does.
+    step([&] { mdlConnection::runSchemaUpkeepAfterLogin(); });
     step([&] {
         g.gFyStartDate = QDate(2003, 4, 1);
         g.gFyEndDate = QDate(2004, 3, 31);

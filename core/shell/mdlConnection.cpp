@@ -1,8 +1,10 @@
 #include "core/shell/mdlConnection.h"
 #include "core/Globals.h"
 #include "core/mdlMain.h"
+#include "core/schema/LayoutStamp.h"
 #include "core/schema/Schema.h"
 #include "core/shell/LoginLogic.h"
+#include "core/shell/UpkeepProgressWindow.h"
 
 #include <memory>
 
@@ -10,13 +12,46 @@ namespace mdlConnection {
 
 namespace {
 
+// What the upkeep's stage 1 found when a connection was opened, before
+// anyone logged in: the rest (the refills, stage 2) waits for the login.
+struct ShortRun {
+    bool done = false;            // ran without error and left nothing
+    bool longStageNeeded = false; // tables or columns of the layout are missing
+    QString refusal;              // the company has a newer program's layout
+};
+
+// Stage 1 without its refills.
+ShortRun quickShortStage(const db::Database& c)
+{
+    ShortRun s;
+    try {
+        schema::ShortStageOptions o;
+        o.refills = false;
+        const schema::UpkeepResult r = schema::UpkeepShortStage(c, o);
+        s.done = !r.refillsLeft;
+        s.longStageNeeded = r.layoutIncomplete;
+    } catch (const schema::NewerLayout& e) {
+        s.refusal = e.text();
+    } catch (...) {
+        // left to the upkeep after the login, which reports it
+    }
+    return s;
+}
+
 // A company connection opened ahead of the user check, and for what.
 struct Prepared {
     db::Database connection;
     QString server;
     QString name;
-    bool shortStageRan = false;   // the upkeep's stage 1 ran on it without error
+    ShortRun shortRun;
 };
+
+// What stage 1 found on the company connection, for the upkeep after the login.
+ShortRun& opened()
+{
+    static ShortRun s;
+    return s;
+}
 
 Prepared& prepared()
 {
@@ -33,12 +68,12 @@ std::weak_ptr<db::Database::Impl>& upkept()
 
 // The connection opened ahead for `name` on the current server, when it still
 // answers; it is handed over once. Otherwise an unopened handle.
-db::Database takePrepared(const QString& name, bool* shortStageRan)
+db::Database takePrepared(const QString& name, ShortRun* shortRun)
 {
     Prepared& p = prepared();
     db::Database c = p.connection;
     const bool same = p.name == name && p.server == serverConfig().description();
-    *shortStageRan = p.shortStageRan;
+    *shortRun = p.shortRun;
     p = Prepared{};
     if (!c.isOpen() || !same)
         return db::Database();
@@ -52,18 +87,27 @@ db::Database takePrepared(const QString& name, bool* shortStageRan)
     }
 }
 
-void upkeep(bool shortStageDone)
+void upkeep(const ShortRun& shortRun)
 {
     const db::Database& c = gLogin().gAdoConnection;
     upkept().reset();
-    if (!c.isOpen())
+    if (!c.isOpen() || !shortRun.refusal.isEmpty())
         return;
+    // A window that says what is done, shown at the first step that takes time.
+    std::unique_ptr<shell::UpkeepProgressWindow> window;
     try {
         schema::UpkeepOptions o;
-        o.shortStageDone = shortStageDone;
+        o.shortStageDone = shortRun.done;
+        o.longStageNeeded = shortRun.longStageNeeded;
+        o.progress = [&](const QString& step) {
+            if (!window) window = std::make_unique<shell::UpkeepProgressWindow>(gLogin().gCompanyDb);
+            window->showStep(step);
+        };
         const schema::UpkeepResult r = schema::databaseupdation(c, gLogin().gApp, o);
         if (r.error.isEmpty())
             upkept() = c.impl();
+    } catch (const schema::NewerLayout& e) {
+        opened().refusal = e.text();
     } catch (...) {
         // The upkeep skips what fails; nothing is reported.
     }
@@ -105,12 +149,9 @@ void PrepareCompanyDb()
         return;
     }
     // The upkeep's stage 1 belongs to the opening of the connection: it runs
-    // now. A failure leaves it to the upkeep of OpenCompanyDb, which reports it.
-    try {
-        schema::UpkeepShortStage(p.connection);
-        p.shortStageRan = true;
-    } catch (...) {
-    }
+    // now, but for its refills, which wait for the login. A failure leaves it
+    // to the upkeep after the login, which reports it.
+    p.shortRun = quickShortStage(p.connection);
     // The login's reads fill the new session's caches meanwhile.
     shell::LoginLogic::readAhead(p.connection);
 }
@@ -127,22 +168,27 @@ bool OpenCompanyDb()
 {
     LoginState& g = gLogin();
     CloseCompanyDb();
-    bool shortStageRan = false;
+    upkept().reset();
+    ShortRun shortRun;
     try {
-        g.gAdoConnection = takePrepared(g.gCompanyDb, &shortStageRan);
+        g.gAdoConnection = takePrepared(g.gCompanyDb, &shortRun);
         if (!g.gAdoConnection.isOpen()) {
-            shortStageRan = false;
             g.gAdoConnection = db::Database::open(serverConfig(), g.gCompanyDb);
+            shortRun = quickShortStage(g.gAdoConnection);
         }
     } catch (const db::DbError&) {
         g.gAdoConnection = db::Database();
+        opened() = ShortRun{};
         return false;
     }
     g.gApp = g.gCompanyDb;
     g.gConnectionString = mdlMain::CompanyConnectionString(g.gCompanyDb, g.gServerName);
-    upkeep(shortStageRan);
+    // The rest of the upkeep waits for the login (runSchemaUpkeepAfterLogin).
+    opened() = shortRun;
     return true;
 }
+
+QString layoutRefusal() { return opened().refusal; }
 
 db::Database& GetConnection() { return gLogin().gAdoConnection; }
 
@@ -159,7 +205,7 @@ db::Database OpenStartupDb()
     return db::Database::open(serverConfig(), startupDbName());
 }
 
-void runSchemaUpkeep() { upkeep(false); }
+void runSchemaUpkeep() { upkeep(ShortRun{false, false, opened().refusal}); }
 
 bool upkeepDoneAfterLogin()
 {
@@ -171,7 +217,11 @@ void runSchemaUpkeepAfterLogin()
 {
     if (upkeepDoneAfterLogin())
         return;
-    runSchemaUpkeep();
+    // Once after the connection was opened, the rest of what stage 1 left;
+    // after that (a failed run tried again) the whole upkeep.
+    const ShortRun left = opened();
+    opened().done = false;
+    upkeep(left);
 }
 
 } // namespace mdlConnection

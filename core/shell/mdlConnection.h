@@ -20,9 +20,14 @@ db::ServerConfig serverConfig();
 
 // Opens the company connection on gCompanyDb at gServerName (closing an open one
 // first, rolling back a transaction still open on it); sets gApp and
-// gConnectionString and runs the schema upkeep. Returns false when the database
-// cannot be opened (the user check that follows then fails with its own message).
+// gConnectionString and runs the upkeep's stage 1 but for its refills; the
+// rest waits for the login (runSchemaUpkeepAfterLogin). Returns false when the
+// database cannot be opened (the user check that follows then fails with its
+// own message).
 bool OpenCompanyDb();
+// Why the company just opened cannot be worked on by this program (it holds a
+// newer program's layout); empty when it can.
+QString layoutRefusal();
 
 // Opens a connection to gCompanyDb ahead of the user check, while the login
 // window waits for the password, and runs the upkeep's stage 1 on it, so that
@@ -49,9 +54,10 @@ db::Database OpenStartupDb();
 // databaseupdation): run after the connection is opened and on request. Nothing
 // is reported.
 void runSchemaUpkeep();
-// The upkeep again after a good login: nothing to do on a connection whose
-// upkeep ran completely (short stage without error and the long stage's marker
-// set); otherwise the whole upkeep runs again.
+// The upkeep after a good login: nothing to do on a connection whose upkeep
+// ran completely (short stage without error and the long stage's marker set);
+// otherwise what stage 1 left at the opening (its refills) and stage 2 when
+// due, with a window that says what is done.
 void runSchemaUpkeepAfterLogin();
 // Whether runSchemaUpkeepAfterLogin has nothing to do.
 bool upkeepDoneAfterLogin();

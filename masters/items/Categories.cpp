@@ -35,7 +35,7 @@ std::optional<Category> byId(const db::Database& db, qint64 id) { return read(db
 
 std::optional<Category> byName(const db::Database& db, const QString& name)
 {
-    return read(db, "Category = ? ORDER BY CategoryID", {name.trimmed()});
+    return read(db, "Category = ? ORDER BY CategoryID", {cleanName(name)});
 }
 
 QStringList names(const db::Database& db)
@@ -55,7 +55,7 @@ qint64 proposedId(const db::Database& db)
 bool nameTaken(const db::Database& db, const QString& name, qint64 exceptId)
 {
     return db.scalar("SELECT CategoryID FROM tblCategories WHERE Category = ? AND CategoryID <> ?",
-                     {name.trimmed(), exceptId})
+                     {cleanName(name), exceptId})
         .isValid();
 }
 
@@ -69,7 +69,7 @@ void checkNames(const Category& c)
 
 QString takenText(const Category& c)
 {
-    return "A Category with the same name " + c.name.trimmed() + " already exists,Choose another one to continue.";
+    return "A Category with the same name " + cleanName(c.name) + " already exists,Choose another one to continue.";
 }
 
 // Inside the saving transaction: no other category holds the name.
@@ -90,7 +90,7 @@ void insert(const db::Database& db, Category& c)
         [&] {
             db.exec("INSERT INTO tblCategories (CategoryID, Category, Remarks, HSNCODE, CGSTTaxPer, SGSTTaxPer, "
                     "IGSTTaxPer, CessPer) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                    {c.id, c.name.trimmed(), c.hsn, c.hsn, c.cgst, c.sgst, c.igst, c.cess});
+                    {c.id, cleanName(c.name), c.hsn, c.hsn, c.cgst, c.sgst, c.igst, c.cess});
         },
         takenText(c));
     const QString saved = document::masterStamp(db, record(), c.id);
@@ -108,7 +108,7 @@ int update(const db::Database& db, Category& c, bool pushToItems)
         [&] {
             db.exec("UPDATE tblCategories SET Category = ?, HSNCODE = ?, CGSTTaxPer = ?, SGSTTaxPer = ?, "
                     "IGSTTaxPer = ?, CessPer = ? WHERE CategoryID = ?",
-                    {c.name.trimmed(), c.hsn.trimmed(), c.cgst, c.sgst, c.igst, c.cess, c.id});
+                    {cleanName(c.name), c.hsn.trimmed(), c.cgst, c.sgst, c.igst, c.cess, c.id});
         },
         takenText(c));
     int n = 0;

@@ -107,6 +107,8 @@ db::Params shownValues(const ItemRecord& r)
 
 void save(const db::Database& db, ItemRecord& rec, bool edit)
 {
+    rec.itemCode = cleanName(rec.itemCode);
+    rec.itemName = cleanName(rec.itemName);
     checkName(QStringLiteral("item code"), rec.itemCode);
     checkName(QStringLiteral("item name"), rec.itemName);
     for (const auto& [field, text, length] :

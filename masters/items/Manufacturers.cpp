@@ -25,6 +25,10 @@ void save(const db::Database& db, Manufacturer& m, bool edit)
     checkName(QStringLiteral("manufacturer's name"), m.name);
     checkName(QStringLiteral("manufacturer's code"), m.code);
     checkName(QStringLiteral("contact number"), m.mobile, kNameLength, false);
+    // Stored as the user sees them, and compared so.
+    m.name = cleanName(m.name);
+    m.code = cleanName(m.code);
+    m.mobile = m.mobile.trimmed();
     const QString taken = QStringLiteral("Manufacturer with the same name already exists");
     db::Transaction t(db);
     if (edit) document::checkMaster(db, record(), m.id, m.stamp);
@@ -34,7 +38,7 @@ void save(const db::Database& db, Manufacturer& m, bool edit)
         db, QStringLiteral("tblManufacturers"),
         [&] {
             return db.scalar("SELECT MnfID FROM tblManufacturers WHERE MnfName = ? AND MnfID <> ?",
-                             {m.name.trimmed(), exists ? m.id : qint64(-1)})
+                             {m.name, exists ? m.id : qint64(-1)})
                 .isValid();
         },
         taken);

@@ -259,7 +259,7 @@ bool frmCategory::cmdSave_Click()
     // the IGST box is left.
     igstLeft();
     c.id = qint64(Numbers::Val(lblCategoryID->text()));
-    c.name = txtCategory->text().trimmed();
+    c.name = cleanName(txtCategory->text());
     c.hsn = txtRemarks->text();
     c.cgst = Numbers::Val(txtCGST->text());
     c.sgst = Numbers::Val(txtSGst->text());

@@ -29,6 +29,8 @@ qint64 saveEmployee(const db::Database& db, EmployeeInput& in, bool isNew)
     }
     if (!isNew && in.id == 0)
         return 0;
+    in.code = cleanName(in.code);
+    in.name = cleanName(in.name);
     for (const auto& [field, text, length] : {std::tuple{"employee code", in.code, isNew && in.createLedger ? kLedgerNameLength : kNameLength},
                                               std::tuple{"employee's name", in.name, kNameLength}}) {
         const QString no = nameRefusal(QString::fromLatin1(field), text, length);
@@ -91,9 +93,10 @@ document::MasterRecord accountGroupRecord()
                                QStringLiteral("AccountGroupID"));
 }
 
-int saveAccountGroup(const db::Database& db, const QString& nature, const QString& name, bool editMode,
+int saveAccountGroup(const db::Database& db, const QString& nature, const QString& typed, bool editMode,
                      int editId, const QString& opened)
 {
+    const QString name = cleanName(typed);
     if (!mdlControlManager::CheckPermission(editMode ? 2 : 1, "Account Group"))
         return 0;
     if (name.trimmed().isEmpty()) {
@@ -205,7 +208,7 @@ document::MasterRecord priceListRecord()
 
 QString storedPriceListName(const QString& typed, const QString& calculationType)
 {
-    QString name = typed.trimmed();
+    QString name = cleanName(typed);
     name.remove("-ServCharge");
     if (calculationType == "As Service charge")
         name += "-ServCharge";

@@ -121,6 +121,8 @@ static int updateLedger(const db::Database& db, const LedgerRow& r)
 bool storeLedger(const db::Database& db, LedgerRow& r, bool editMode, const QDate& fyStart, QString* focus)
 {
     focus->clear();
+    r.name = cleanName(r.name);
+    r.alias = cleanName(r.alias);
     const QString noun = ledgerNoun(r.groupName);
     const bool customer = noun == QLatin1String("customer");
     // A customer's code is LName and his name LAliasName; the other ledgers

@@ -762,6 +762,124 @@ TEST_P(MasterStationsTest, ThePriceUpdaterOfADeletedListIsRefused)
     ui::setPrompter(&*prompts);
 }
 
+// Names that only look alike are one name: two stations adding at the same
+// moment the plain name and a look-alike of it (letter case, trailing blanks,
+// a zero-width space pasted from a web page, no-break spaces) store it once,
+// as the user sees it: no invisible character, no blank at either end.
+TEST_P(MasterStationsTest, LookAlikeNamesFromTwoStationsAreOneName)
+{
+    struct Kind {
+        const char* what;
+        const char* namesSql;   // every stored name of the master
+        std::function<void(const db::Database&, const QString&)> save;
+    };
+    auto quiet = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const NameTaken&) {
+        } catch (const DuplicateItem&) {
+        }
+    };
+    const std::vector<Kind> kinds = {
+        {"category", "SELECT Category FROM tblCategories",
+         [&](const db::Database& c, const QString& name) {
+             categories::Category x;
+             x.name = name;
+             quiet([&] { categories::insert(c, x); });
+         }},
+        {"manufacturer", "SELECT MnfName FROM tblManufacturers",
+         [&](const db::Database& c, const QString& name) {
+             manufacturers::Manufacturer m{0, name, name, "", {}};
+             quiet([&] { manufacturers::save(c, m, false); });
+         }},
+        {"price list", "SELECT DISTINCT PriceList FROM tblPriceList",
+         [](const db::Database& c, const QString& name) {
+             PriceListInput p;
+             p.name = name;
+             p.calculationType = "BasedonSRate";
+             savePriceList(c, p, false);
+         }},
+        {"account group", "SELECT AccountGroup FROM tblAccountGroup",
+         [](const db::Database& c, const QString& name) { saveAccountGroup(c, "Fixed Asset", name, false, 0, {}); }},
+        {"ledger", "SELECT LAliasName FROM tblLedger",
+         [](const db::Database& c, const QString& name) {
+             LedgerInput l;
+             l.name = name;
+             l.groupText = "Indirect Expense";
+             l.groupId = 15;
+             l.opBalance = "0";
+             LedgerLogic(c).save(l, false);
+         }},
+        {"item", "SELECT ItemName FROM tblItemMaster",
+         [&](const db::Database& c, const QString& name) {
+             ItemRecord r;
+             r.itemCode = name;
+             r.itemName = name;
+             r.categoryId = 2;
+             r.mnfId = 1;
+             r.manufacturer = "CIPLA LTD";
+             quiet([&] { itemmaster::save(c, r, false); });
+         }},
+    };
+    const QChar zeroWidth(0x200B), noBreak(0x00A0);
+    struct Variant {
+        const char* what;
+        std::function<QString(const QString&)> of;
+    };
+    const std::vector<Variant> variants = {
+        {"as typed", [](const QString& n) { return n; }},
+        {"lower case", [](const QString& n) { return n.toLower(); }},
+        {"trailing blanks", [](const QString& n) { return n + "   "; }},
+        {"zero-width space", [&](const QString& n) { return n + zeroWidth; }},
+        {"no-break spaces", [&](const QString& n) { return QString(noBreak) + QString(n).replace(' ', noBreak); }},
+    };
+    StationRacePrompts shared;
+    ui::setPrompter(&shared);
+    const db::Database program = gLogin().gAdoConnection;
+    gLogin().gAdoConnection = db::Database();
+    const db::ServerConfig cfg = server->config();
+    for (const Kind& k : kinds) {
+        for (size_t v = 0; v < variants.size(); ++v) {
+            SCOPED_TRACE(std::string(k.what) + ", " + variants[v].what);
+            const QString plain =
+                QStringLiteral("LOOK %1 %2 TAB").arg(QString::fromLatin1(k.what).left(3).toUpper()).arg(v);
+            const QString alike = variants[v].of(plain);
+            QString failure;
+            stationsAtOnce(
+                cfg, dbName, [&](const db::Database& c) { k.save(c, plain); },
+                [&](const db::Database& c) { k.save(c, alike); }, &failure);
+            EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+            QStringList stored;
+            for (const db::Row& r : db.rows(QString::fromLatin1(k.namesSql)))
+                if (cleanName(db::toText(r[0])).compare(plain, Qt::CaseInsensitive) == 0) stored << db::toText(r[0]);
+            ASSERT_EQ(stored.size(), 1) << stored.join(" | ").toStdString();
+            EXPECT_EQ(stored.front().toUpper(), plain) << "stored as the user sees it";
+        }
+    }
+    gLogin().gAdoConnection = program;
+    ui::setPrompter(&*prompts);
+}
+
+// The name as stored: invisible characters out, every kind of space plain,
+// the ends trimmed, the blanks inside as typed.
+TEST(MasterText, ANameIsStoredAsTheUserSeesIt)
+{
+    const struct {
+        QString typed, stored;
+    } cases[] = {
+        {"PARACETAMOL", "PARACETAMOL"},
+        {"PARACETAMOL\u200B", "PARACETAMOL"},
+        {"\uFEFFPARA\u200DCETAMOL", "PARACETAMOL"},
+        {"  PARACETAMOL  500   ", "PARACETAMOL  500"},
+        {"\u00A0PARACETAMOL\u00A0500\u2003", "PARACETAMOL 500"},
+        {"PARACETAMOL\u00AD500", "PARACETAMOL500"},
+        {"\u200B \u00A0", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cleanName(c.typed), c.stored) << c.typed.toStdString();
+    EXPECT_EQ(nameRefusal("category", "\u200B\u00A0"), "Please enter the category.");
+    EXPECT_EQ(nameRefusal("category", QString(100, QChar('N')) + "\u200B   "), "");
+}
+
 } // namespace
 
 VARNOK_DB_TEST(MasterStationsTest);

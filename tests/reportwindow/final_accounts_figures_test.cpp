@@ -5,6 +5,8 @@
 // against the postings.
 
 #include "BooksFixture.h"
+#include "core/schema/Upkeep.h"
+#include "support/StockTotals.h"
 
 using namespace reportwindow;
 
@@ -387,6 +389,43 @@ TEST_P(FinalAccountsFiguresTest, BalanceSheetInsideTheYearSplitsTheYearsResultAt
         EXPECT_EQ(g.text(totals, 2), g.text(totals, 7));
         EXPECT_EQ(g.text(rowOf(g, 5, "CLOSING STOCK"), 7), amt(closingAt(to)));
     }
+}
+
+// A counter still on the previous release runs its own upkeep: it drops this
+// release's triggers of the stock totals and fills the totals again without
+// their batches' rates. The profit and loss account and the balance sheet
+// keep their stock all the same (each total without its rate is valued at its
+// batch's), and this release's next connection puts the rates back.
+TEST_P(FinalAccountsFiguresTest, StockKeepsItsValueAfterAnOlderProgramRefilledTheTotals)
+{
+    stockFixture();
+    const QDate yearEnd(2025, 3, 31);
+    const auto expectStock = [&] {
+        for (const auto& [from, to] : {std::pair{fyStart, yearEnd}, std::pair{QDate(2020, 4, 1), QDate(2030, 3, 31)}}) {
+            SCOPED_TRACE(qPrintable(from.toString(Qt::ISODate)));
+            const StockValues v = OpeningAndClosingStock(db, from, to);
+            EXPECT_NEAR(v.opening, openingBefore(from), 1e-9);
+            EXPECT_NEAR(v.closing, closingAt(to), 1e-9);
+        }
+        expectSheetStock(fyStart, yearEnd);
+    };
+    ASSERT_GT(closingAt(yearEnd), 0);
+    // What the older upkeep leaves: no triggers of this release, no rates.
+    const bool pg = db.engine() == db::Engine::PostgreSQL;
+    schema::detail::dropTotalsTriggers(db, {"tblStockHistory", "trg_stocktotal", "trg_stocktotal", pg ? 4 : 3});
+    schema::detail::dropTotalsTriggers(db, {"tblStock", "trg_stockrate", "trg_stockrate", pg ? 4 : 3});
+    db.exec("UPDATE tblStockTotal SET Prate = NULL");
+    expectStock();
+    // A batch's rate changed meanwhile (no trigger carries it to the totals).
+    db.exec("UPDATE tblStock SET Prate = 11 WHERE ItemID = 1 AND Batch = 'B1'");
+    expectStock();
+    EXPECT_DOUBLE_EQ(closingAt(yearEnd), 109 * 11 + 6 * 2.5 + 3 * 7);
+
+    // This release's next connection mends the totals, rates and all.
+    schema::UpkeepShortStage(db);
+    EXPECT_EQ(testsupport::stockTotals(db, false), testsupport::stockTotals(db, true));
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockTotal WHERE Prate IS NULL AND ItemID = 1")), 0);
+    expectStock();
 }
 
 VARNOK_DB_TEST(FinalAccountsFiguresTest);

@@ -10,6 +10,8 @@
 #include "core/ui/Registry.h"
 #include "support/DbTest.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <atomic>
 
@@ -148,10 +150,14 @@ TEST_P(SchemaUpkeepTest, MarkerOfAnotherLayoutRunsTheLongStageOnce) {
         EXPECT_TRUE(schema::updateInfoDone(app));
         EXPECT_EQ(ui::Registry::get(app, "Settings", schema::kUpdateInfoKey), schema::updateInfoMarker());
 
-        // the next connection finds the marker current and leaves the layout alone
+        // the next connection finds the marker current: the long stage does not run again
+        EXPECT_FALSE(schema::databaseupdation(db, app).changedAnything());
+        // unless a column of the layout is missing (dropped by hand): it is put back
         db.exec("ALTER TABLE tblNotes DROP COLUMN DrCr");
-        EXPECT_EQ(schema::databaseupdation(db, app).columnsAdded, 0);
-        EXPECT_FALSE(db.dialect().columnExists(db, "tblNotes", "DrCr"));
+        const schema::UpkeepResult again = schema::databaseupdation(db, app);
+        EXPECT_TRUE(again.layoutIncomplete);
+        EXPECT_EQ(again.columnsAdded, 1);
+        EXPECT_TRUE(db.dialect().columnExists(db, "tblNotes", "DrCr"));
     }
 }
 
@@ -584,6 +590,28 @@ TEST_P(SchemaUpkeepTest, StartupDatabase) {
                  db::DbError);
     EXPECT_THROW(s.exec("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName) VALUES (6, 'X1', 'Other')"),
                  db::DbError);
+}
+
+// A column dropped by hand is found by the next stage 1 (a database this
+// process knew before is checked in full once a statement met the missing
+// object), and the upkeep's stage 2 puts it back though its registry marker
+// says it has run. A database brought up to date is complete.
+TEST_P(SchemaUpkeepTest, AColumnDroppedByHandIsPutBackThoughTheMarkerIsSet) {
+    EXPECT_FALSE(schema::UpkeepShortStage(db).layoutIncomplete);
+    const QString app = dbName;
+    schema::databaseupdation(db, app);
+    ASSERT_TRUE(schema::updateInfoDone(app));
+    db::Database next = server->open(dbName);
+    EXPECT_FALSE(schema::UpkeepShortStage(next).changedAnything());   // known now (on a server: not read again)
+    QSqlQuery outside(db.qdb());
+    ASSERT_TRUE(outside.exec("ALTER TABLE tblCategories DROP COLUMN CessPer")) << outside.lastError().text().toStdString();
+    EXPECT_THROW(next.rows("SELECT CessPer FROM tblCategories"), db::MissingObject);
+    const schema::UpkeepResult r = schema::databaseupdation(next, app);
+    EXPECT_TRUE(r.layoutIncomplete);
+    EXPECT_EQ(r.columnsAdded, 1);
+    EXPECT_TRUE(db.dialect().columnExists(db, "tblCategories", "CessPer"));
+    EXPECT_FALSE(schema::UpkeepShortStage(next).layoutIncomplete);
+    next.close();
 }
 
 VARNOK_DB_TEST(SchemaUpkeepTest);

@@ -5,7 +5,11 @@
 #include "core/AppPaths.h"
 #include "core/db/Dialect.h"
 #include "core/db/StatementCounts.h"
+#include "core/schema/LayoutStamp.h"
 #include "core/schema/Schema.h"
+#include "core/schema/Upkeep.h"
+#include "core/db/DbTexts.h"
+#include "core/shell/UpkeepProgressWindow.h"
 #include "core/shell/mdlConnection.h"
 #include "core/mdlSalesPrint.h"
 #include "core/shell/LoginLogic.h"
@@ -26,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -474,6 +479,113 @@ TEST_P(LoginTest, TheCompanyConnectionOpensWhileTheWindowWaitsAndTheUpkeepRunsOn
     EXPECT_EQ(db::connectionsOpened() - second, 2);
     EXPECT_EQ(logLines("Successfull user login"), 2);
 }
+// A company a newer program brought up to date is refused at the login, with
+// the release it needs; the upkeep of this program leaves it as it is (a view
+// the newer one dropped stays dropped, its layout version stays).
+TEST_P(LoginTest, ACompanyOfANewerLayoutIsRefusedWithTheReleaseItNeeds)
+{
+    schema::detail::writeAppSetting(db, schema::kLayoutVersionKey, QString::number(schema::kLayoutVersion + 1));
+    schema::detail::writeAppSetting(db, schema::kLayoutReleaseKey, "9.2.0");
+    QSqlQuery(db.qdb()).exec("DROP VIEW VwStockQty");
+    const QString refusal = "The company " + dbName + " was brought up to date by Varnok 9.2.0, which is newer "
+                            "than this program (Varnok " + schema::programRelease() +
+                            "). Install Varnok 9.2.0 or later on this computer to open it.";
+    prompts->expect(refusal);
+    frmLogin* l = login("ADMIN", "quort");
+    QApplication::processEvents();   // the connection opened while the window waits
+    EXPECT_FALSE(l->cmdOK_Click());
+    prompts->verifyAllShown();
+    EXPECT_EQ(prompts->shown().back().text, refusal);
+    EXPECT_EQ(logLines("Successfull user login"), 0);
+    EXPECT_FALSE(gLogin().gAdoConnection.isOpen());
+    EXPECT_FALSE(db.dialect().viewExists(db, "VwStockQty"));
+    EXPECT_EQ(schema::readLayoutStamp(db).version, schema::kLayoutVersion + 1);
+    EXPECT_EQ(schema::readLayoutStamp(db).release, "9.2.0");
+
+    // The layout this program wrote is recorded at its login; an older one is raised.
+    schema::detail::writeAppSetting(db, schema::kLayoutVersionKey, "0");
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    EXPECT_EQ(schema::readLayoutStamp(db).version, schema::kLayoutVersion);
+    EXPECT_EQ(schema::readLayoutStamp(db).release, schema::programRelease());
+    EXPECT_TRUE(db.dialect().viewExists(db, "VwStockQty"));
+}
+
+// After an update of the program (or an older program's upkeep) the refill of
+// the totals waits for a login: the login window's first moments and a wrong
+// password leave it; the login runs it in a window that says what it does.
+TEST_P(LoginTest, TheLongUpkeepRunsAfterTheLoginAndSaysWhatItDoes)
+{
+    const bool pg = db.engine() == db::Engine::PostgreSQL;
+    const schema::detail::TotalsTriggers stockTriggers{"tblStockHistory", "trg_stocktotal", "trg_stocktotal",
+                                                       pg ? 4 : 3};
+    schema::detail::dropTotalsTriggers(db, stockTriggers);
+    schema::clearUpdateInfo(dbName);
+    const auto refilled = [&] { return !schema::detail::totalsTriggerNames(db, stockTriggers).isEmpty(); };
+
+    frmLogin* l = login("ADMIN", "wrong");
+    QApplication::processEvents();   // the window's first timer
+    EXPECT_FALSE(refilled());
+    prompts->expect(LoginLogic::failureText());
+    EXPECT_FALSE(l->cmdOK_Click());
+    EXPECT_FALSE(refilled());
+    EXPECT_FALSE(schema::updateInfoDone(dbName));
+
+    l->txtPassword()->setText("quort");
+    ASSERT_TRUE(l->cmdOK_Click());
+    EXPECT_TRUE(refilled());
+    EXPECT_TRUE(schema::updateInfoDone(dbName));
+    const QStringList steps = UpkeepProgressWindow::lastSteps();
+    EXPECT_TRUE(steps.contains(QStringLiteral("Filling the stock totals\u2026"))) << steps.join(" | ").toStdString();
+    EXPECT_TRUE(steps.contains(QStringLiteral("Checking the company's tables\u2026"))) << steps.join(" | ").toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == "frmUpkeepProgress" && w->isVisible()) << "the window goes with the run";
+}
+
+// A view or a column dropped by hand (or an older copy put back under the
+// name) while the program runs: a statement that needs it tells the user in
+// plain words, never in the driver's, and the next login in the same running
+// program puts the layout right.
+TEST_P(LoginTest, ALayoutChangedOutsideIsToldPlainlyAndMendedAtTheNextLogin)
+{
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    const db::Database c = gLogin().gAdoConnection;
+    // Outside the program: through the driver, unseen by the program's layer.
+    QSqlQuery outside(db.qdb());
+    ASSERT_TRUE(outside.exec("DROP VIEW VwStockQty"));
+    ASSERT_TRUE(outside.exec("DROP INDEX IX_tblStockJournalDetail_RetInv"));
+    ASSERT_TRUE(outside.exec("ALTER TABLE tblStockJournalDetail DROP COLUMN RetInvID"));
+    const struct {
+        const char* what;
+        const char* sql;
+    } reads[] = {
+        {"a stock read", "SELECT * FROM VwStockQty WHERE ItemID = ?"},
+        {"a return read", "SELECT d.RetInvID FROM tblStockJournalDetail d WHERE d.ItemID = ?"},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.what);
+        try {
+            c.rows(QString::fromLatin1(r.sql), {1});
+            ADD_FAILURE() << "the read went through";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.text(), db::layoutChangedText());
+            EXPECT_FALSE(e.text().contains("exist") || e.text().contains("no such") || e.text().contains("QPSQL"));
+        }
+        // Inside a transaction as well; the transaction fails plainly.
+        try {
+            db::Transaction t(c);
+            c.rows(QString::fromLatin1(r.sql), {1});
+            t.commit();
+            ADD_FAILURE() << "the read went through";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.text(), db::layoutChangedText());
+        }
+    }
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    EXPECT_TRUE(db.dialect().viewExists(db, "VwStockQty"));
+    EXPECT_TRUE(db.dialect().columnExists(db, "tblStockJournalDetail", "RetInvID"));
+    for (const auto& r : reads) EXPECT_NO_THROW(gLogin().gAdoConnection.rows(QString::fromLatin1(r.sql), {1}));
+}
+
 VARNOK_DB_TEST(LoginTest);
 
 TEST_P(LoginTest, WithoutSavePasswordTheUserIsForgotten)
