@@ -33,7 +33,7 @@ TEST_P(CreditLockOrderTest, ACreditBillAndACreditReturnSavedAgainNeverDeadlock)
     addBatch(1, 1, "B1", QDate(2027, 6, 30), 100000);
     // A cash bill of 1,000 to RAM MEDICALS; 200 come back on credit: 22,400.00
     // of credit stands for him.
-    ASSERT_GT(saveNew("Sales", 0, 200, {{.qty = 1000, .cgst = 6, .sgst = 6}}), 0);
+    ASSERT_GT(saveNew("Sales", 0, 200, {{.qty = 1000, .cgst = 6, .sgst = 6, .qoh = 100000}}), 0);
     stock::Voucher back = gstReturn(stock::SalesReturn, 200, {}, QDate(2025, 4, 12), stockLine(1, "B1", 200, 0, 0, 100));
     back.retInvNo = "1";
     const stock::SaveOutcome out = stock::StockJournalStore(db, stock::StoreSettings{32, "#0.00", false}).save(back);
