@@ -7,12 +7,16 @@
 // whose bill another station deleted after it was filled is refused.
 
 #include "purchase/PurchaseStore.h"
+#include "returns/Gstr1.h"
+#include "returns/Section.h"
 #include "sales/SalesBillLoad.h"
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesSaveFixture.h"
 #include "stock/ReturnBills.h"
 #include "stock/StockFixture.h"
 #include "stock/StockJournalFills.h"
+#include "support/RaceSlots.h"
+#include "support/WorkerProcess.h"
 
 #include <functional>
 
@@ -399,6 +403,31 @@ TEST_P(ReturnParticularsTest, AReturnGivesBackWhatItsBillLineChargedToThePaisa)
         EXPECT_DOUBLE_EQ(db::toDouble(r[4]), 6);
         // The window shows what was stored.
         EXPECT_EQ(back.lines[0].at(stock::ColCgstAmt), Numbers::Format(db::toDouble(r[1]), "#0.00"));
+        // GSTR-1's HSN table after the free goods came back: each row at its
+        // rate (none at 0 %), its tax the taxable value × the rate.
+        if (n == 2) {
+            returns::Gstr1Request req;
+            req.from = QDate(2025, 4, 1);
+            req.to = QDate(2025, 4, 30);
+            req.kinds = {"Sales", "Sales Return"};
+            req.companyState = 32;
+            int rows = 0;
+            for (const returns::Section& sec : returns::Gstr1(db, req).sections()) {
+                if (!sec.name.startsWith("hsn")) continue;
+                for (int row = 0; row < sec.rows.size(); ++row, ++rows) {
+                    auto fig = [&](const QString& heading) {
+                        return double(returns::textPaise(sec.text(row, sec.columnOf(heading)))) / 100.0;
+                    };
+                    const QString shown = sec.rows[row].join('|');
+                    EXPECT_EQ(fig("Rate"), 12) << shown.toStdString();
+                    EXPECT_NEAR(fig("Taxable Value") * fig("Rate") / 100,
+                                fig("Central Tax Amount") + fig("State/UT Tax Amount") + fig("Integrated Tax Amount"),
+                                0.05)
+                        << shown.toStdString();
+                }
+            }
+            EXPECT_EQ(rows, 1);
+        }
         backTaxable += db::toDouble(r[0]);
         backCgst += db::toDouble(r[1]);
         backSgst += db::toDouble(r[2]);
@@ -414,3 +443,113 @@ TEST_P(ReturnParticularsTest, AReturnGivesBackWhatItsBillLineChargedToThePaisa)
 }
 
 VARNOK_DB_TEST(ReturnParticularsTest);
+
+namespace {
+
+class BillGoneRaceTest : public ReturnParticularsTest {};
+
+} // namespace
+
+// Bill after bill of 10: at the same moment one station saves a return of 6
+// it filled from the bill, and the office deletes the bill. Each time exactly
+// one of the two is done: no return stands on a bill that is gone, and no
+// goods come back on no bill.
+TEST_P(BillGoneRaceTest, AReturnAndTheDeleteOfItsBillAreNeverBothDone)
+{
+    db.exec("UPDATE tblStock SET Qty = 100000");
+    db.exec("UPDATE tblStockHistory SET QtyIN = 100000");
+    const int bills = isPg() ? 30 : 12;
+    for (int n = 1; n <= bills; ++n) {
+        SalesBillHeader h = header("Sales", 1, 200);
+        h.vchNo = QString::number(n);
+        ASSERT_EQ(billOf(h, {.qty = 10, .cgst = 6, .sgst = 6, .qoh = 100000}), n);
+    }
+    const QString folder = isPg() ? QString() : server->config().sqliteFolder();
+    const QMap<QString, QString> env = testsupport::raceEnv(isPg() ? 150 : 400);
+    testsupport::finishWorkers({testsupport::startWorker("FilledReturnStation.Run", dbName, folder, 1, bills, env),
+                                testsupport::startWorker("BillDeleteStation.Run", dbName, folder, 2, bills, env)},
+                               600000);
+    int returned = 0, deleted = 0;
+    for (int n = 1; n <= bills; ++n) {
+        SCOPED_TRACE(n);
+        const bool billStands = count("SELECT COUNT(*) FROM tblSales WHERE InvId = ?", {n}) == 1;
+        const int back = count("SELECT COUNT(*) FROM tblStockJournalDetail WHERE RetInvID = ?", {n});
+        EXPECT_TRUE((billStands && back == 1) || (!billStands && back == 0)) << billStands << " " << back;
+        returned += back;
+        deleted += !billStands;
+    }
+    EXPECT_EQ(returned + deleted, bills);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockJournalDetail WHERE RetInvID IS NULL"), 0);
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
+VARNOK_DB_TEST(BillGoneRaceTest);
+
+namespace {
+
+// The stations of the race: one fills a return of 6 from bill n (as the
+// window fills it: priced and taxed as billed, the line naming the bill) and
+// saves it; the other deletes bill n; both within the bill's time slot.
+class BillGoneStation : public ::testing::Test {
+public:
+    explicit BillGoneStation(bool returns) : m_returns(returns) {}
+    void TestBody() override
+    {
+        ScopedPrompter prompts;
+        db::Database db = testsupport::openWorkerDatabase();
+        gLogin().gAdoConnection = db;
+        gLogin().gAccessLevel.clear();
+        gSettings().gStateCode = 32;
+        gLogin().gAppDate = QDate(2025, 4, 12);
+        stock::StockJournalCalc c(32);
+        for (int n = 1; n <= testsupport::workerDocuments(); ++n) {
+            prompts->clear();
+            if (m_returns) {
+                stock::Voucher v = gstReturn(stock::SalesReturn, 200, {}, QDate(2025, 4, 12),
+                                             stockLine(1, "B1", 6, 0, 0, 100));
+                v.party = "RAM MEDICALS";
+                const std::optional<stock::BilledLine> billed =
+                    stock::billedLine(db, 200, 1, "B1", QString::number(n));
+                if (billed) {
+                    stock::priceAsBilled(v.lines[0], *billed, c);
+                    v.lines[0].retInvId = billed->invId;
+                    c.CalculateAmount(v);
+                }
+                testsupport::waitForSlot(n);
+                const stock::SaveOutcome out =
+                    stock::StockJournalStore(db, stock::StoreSettings{32, "#0.00", false}).save(v);
+                if (!out.saved) {
+                    EXPECT_TRUE(out.refusal.message.startsWith("The bill the goods of line 1 (Item 1) were sold on "
+                                                               "was deleted at another computer"))
+                        << out.refusal.message.toStdString();
+                }
+            } else {
+                testsupport::waitForSlot(n);
+                if (!DeleteEntry(db, n, false)) {
+                    EXPECT_TRUE(prompts->last().startsWith("Bill No " + QString::number(n) + " cannot be deleted: "))
+                        << prompts->last().toStdString();
+                }
+            }
+        }
+        gLogin().gAdoConnection = db::Database();
+    }
+
+private:
+    bool m_returns;
+};
+
+class FilledReturnStation : public BillGoneStation {
+public:
+    FilledReturnStation() : BillGoneStation(true) {}
+};
+class BillDeleteStation : public BillGoneStation {
+public:
+    BillDeleteStation() : BillGoneStation(false) {}
+};
+
+[[maybe_unused]] const bool kFilledReturnRegistered =
+    testsupport::registerWorker<FilledReturnStation>("FilledReturnStation", "Run");
+[[maybe_unused]] const bool kBillDeleteRegistered =
+    testsupport::registerWorker<BillDeleteStation>("BillDeleteStation", "Run");
+
+} // namespace
