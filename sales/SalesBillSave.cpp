@@ -546,8 +546,12 @@ std::optional<document::Refusal> SalesBillSave::store()
             });
         lockSources(stored);
         // The party's credit before the masters and the stock, as a credit
-        // note or credit return saved at another station takes them.
-        if (h.vchType.compare(QLatin1String("Estimate"), Qt::CaseInsensitive) != 0 && (h.editMode || h.creditNote != 0))
+        // note or credit return saved at another station takes them: a bill
+        // that draws on it now, or drew on it when it was stored.
+        if (h.vchType.compare(QLatin1String("Estimate"), Qt::CaseInsensitive) != 0 &&
+            (h.creditNote != 0 ||
+             (h.editMode && m_db.scalar(QStringLiteral("SELECT 1 FROM tblSalesCreditNote WHERE InvId = ? LIMIT 1"),
+                                        {h.invId}).isValid())))
             document::lockPartyCredit(m_db, {h.partyId});
         useMasters();
         // A bill stored before credit notes were recorded with their bills
