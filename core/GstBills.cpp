@@ -56,7 +56,9 @@ QString taxedValueSql(const QString& taxable, const QString& qty, const QString&
     const QString withFree = "(" + t + " * (" + q + " + " + a + ".Free) / " + q + ")";
     const QString rate = gstRateSql(a);
     const QString gst = gstAmountSql(a);
-    return "CASE WHEN COALESCE(" + a + ".Free, 0) > 0 AND " + q + " > 0 AND " + rate + " > 0 AND ABS(" + gst + " - " +
+    return "CASE WHEN COALESCE(" + a + ".Free, 0) > 0 AND COALESCE(" + q + ", 0) <= 0 AND " + rate + " > 0 AND " + gst +
+           " <> 0 THEN ROUND(CAST(" + gst + " * 100 / " + rate + " AS NUMERIC), 2) "
+           "WHEN COALESCE(" + a + ".Free, 0) > 0 AND " + q + " > 0 AND " + rate + " > 0 AND ABS(" + gst + " - " +
            withFree + " * " + rate + " / 100) < ABS(" + gst + " - " + t + " * " + rate +
            " / 100) THEN ROUND(CAST(" + withFree + " AS NUMERIC), 2) ELSE " + t + " END";
 }

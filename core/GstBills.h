@@ -40,7 +40,8 @@ QString gstAmountSql(const QString& alias);
 
 // The value a line was taxed on, as SQL (taxedValue for every line): its
 // taxable value, or, where the GST was charged on the free goods too, the
-// value of the billed and the free goods together, to the paisa. `taxable`
+// value of the billed and the free goods together, to the paisa (free goods
+// alone that bore GST: the value it was charged on). `taxable`
 // and `qty` name the line's columns.
 QString taxedValueSql(const QString& taxable, const QString& qty, const QString& alias);
 

@@ -84,6 +84,9 @@ QString gstr1Section(const QString& partyGstin, bool interState, double billAmou
 
 double taxedValue(double taxable, double qty, double free, double gstAmount, double rate)
 {
+    // Free goods alone that bore tax (a return of them gives back the tax
+    // their bill charged): the value that tax was charged on.
+    if (free > 0 && qty <= 0 && rate > 0 && gstAmount != 0) return Numbers::RoundHalfUp(gstAmount * 100 / rate, 2);
     if (free <= 0 || qty <= 0 || rate <= 0) return taxable;
     const double withFree = taxable * (qty + free) / qty;
     if (std::fabs(gstAmount - withFree * rate / 100) >= std::fabs(gstAmount - taxable * rate / 100)) return taxable;

@@ -72,6 +72,7 @@ QString gstr1Section(const QString& partyGstin, bool interState, double billAmou
 // where the GST was charged on the free goods too (with tax on free goods),
 // the value of paid and free goods, to the paisa. Which of the two is told by
 // the GST itself: the one whose tax at `rate` per cent comes nearer to it.
+// Free goods alone that bore GST: the value that GST at `rate` was charged on.
 // The GST returns apply the same rule in SQL.
 double taxedValue(double taxable, double qty, double free, double gstAmount, double rate);
 

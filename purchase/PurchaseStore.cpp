@@ -1,5 +1,6 @@
 #include "purchase/PurchaseStore.h"
 
+#include "core/document/LockOrder.h"
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
 #include "core/document/LastLines.h"
@@ -295,8 +296,7 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
     std::vector<qint64> orders;
     if (storedOrder > 0) orders.push_back(storedOrder);
     if (b.orderId > 0 && b.orderId != storedOrder) orders.push_back(b.orderId);
-    std::sort(orders.begin(), orders.end());
-    for (qint64 order : orders) posting::lockDocument(m_db, QStringLiteral("Order"), order);
+    document::lockDrawnOn(m_db, QStringLiteral("Order"), orders);
     if (!b.editMode) {
         invId = save.newDocument(QStringLiteral("tblPurchase"), [&] { return m_db.nextId("tblPurchase", "InvId"); });
         autoNumber = m_db.nextId("tblPurchase", "InvId", "VchType = ?", {b.vchType});
@@ -461,7 +461,7 @@ std::optional<document::Refusal> PurchaseStore::tryDelete(qint64 invId, const QS
         const qint64 order = lockStoredBill(m_db, invId, vchType, stamp);
         // Goods a return takes back stay bought while it stands.
         document::refuseWhileReturned(m_db, document::BillSide::purchase(), invId, QStringLiteral("deleted"));
-        if (order > 0) posting::lockDocument(m_db, QStringLiteral("Order"), order);
+        document::lockDrawnOn(m_db, QStringLiteral("Order"), {order});
         removeStoredBill(m_db, invId, vchType, true);
         if (sameConnection) mdlMain::WriteUserLog(log);
     });

@@ -1,7 +1,7 @@
 #include "sales/SalesBillReverse.h"
 
 #include "core/db/IdMarks.h"
-
+#include "core/document/LockOrder.h"
 #include "core/document/DocumentSave.h"
 #include "core/document/ReturnLinks.h"
 #include "core/mdlMain.h"
@@ -124,7 +124,7 @@ std::optional<document::Refusal> deleteBill(const db::Database& db, qint64 refID
         // Goods a return takes back stay sold while it stands.
         document::refuseWhileReturned(db, document::BillSide::sales(), refID,
                                       cancelOnly ? QStringLiteral("cancelled") : QStringLiteral("deleted"));
-        if (bill.orderId > 0 && !bill.cancelled) posting::lockDocument(db, QStringLiteral("Order"), bill.orderId);
+        if (!bill.cancelled) document::lockDrawnOn(db, QStringLiteral("Order"), {bill.orderId});
         posting::DocumentPosting post(db);
         ReverseBill(db, bill, cancelOnly ? Reversal::Cancel : Reversal::Delete, post);
         if (!post.write()) post.refuse();

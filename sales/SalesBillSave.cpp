@@ -6,6 +6,7 @@
 #include "core/db/Dialect.h"
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
+#include "core/document/LockOrder.h"
 #include "core/document/RecordLock.h"
 #include "core/document/ReturnLinks.h"
 #include "core/document/Rows.h"
@@ -471,8 +472,7 @@ void SalesBillSave::lockSources(const StoredBill& stored) const
     std::vector<qint64> orders;
     if (stored.orderId > 0) orders.push_back(stored.orderId);
     if (h.orderId > 0 && h.orderId != stored.orderId) orders.push_back(h.orderId);
-    std::sort(orders.begin(), orders.end());
-    for (qint64 order : orders) posting::lockDocument(m_db, QStringLiteral("Order"), order);
+    document::lockDrawnOn(m_db, QStringLiteral("Order"), orders);
     if (h.orderId > 0 && h.orderId != stored.orderId) {
         const QString now = posting::orderStamp(m_db, h.orderId);
         if (now.isEmpty())
@@ -490,8 +490,7 @@ void SalesBillSave::lockSources(const StoredBill& stored) const
     std::vector<qint64> notes(stored.noteIds.begin(), stored.noteIds.end());
     for (qint64 id : h.tickedNotes)
         if (std::find(notes.begin(), notes.end(), id) == notes.end()) notes.push_back(id);
-    std::sort(notes.begin(), notes.end());
-    for (qint64 id : notes) posting::lockDocument(m_db, QStringLiteral("StockJournal"), id);
+    document::lockDrawnOn(m_db, QStringLiteral("StockJournal"), notes);
     for (qint64 id : h.tickedNotes) {
         const std::vector<db::Row> note = m_db.rows(
             QStringLiteral("SELECT VchNo, COALESCE(ProcessedToSales, 0) FROM tblStockJournal WHERE VchID = ? AND "
@@ -566,6 +565,14 @@ std::optional<document::Refusal> SalesBillSave::store()
                 return next.invId;
             });
         lockSources(stored);
+        // The party's credit before the masters and the stock, as a credit
+        // note or credit return saved at another station takes them: a bill
+        // that draws on it now, or drew on it when it was stored.
+        if (h.vchType.compare(QLatin1String("Estimate"), Qt::CaseInsensitive) != 0 &&
+            (h.creditNote != 0 ||
+             (h.editMode && m_db.scalar(QStringLiteral("SELECT 1 FROM tblSalesCreditNote WHERE InvId = ? LIMIT 1"),
+                                        {h.invId}).isValid())))
+            document::lockPartyCredit(m_db, {h.partyId});
         useMasters();
         checkParty();
         // A bill stored before credit notes were recorded with their bills

@@ -6,6 +6,7 @@
 #include "core/Numbers.h"
 #include "core/document/Figures.h"
 #include "core/document/LineTax.h"
+#include "core/document/LockOrder.h"
 #include "core/posting/DocumentLock.h"
 #include "stock/StockJournalFills.h"
 
@@ -158,6 +159,66 @@ PartyBill partyBillById(const db::Database& db, int mode, qint64 invId)
                      db::toText(r[4]).trimmed(), db::toInt(r[5])};
 }
 
+using document::StoredBillLink;
+
+// A bill's lines of a batch as one: their goods, value and taxes together, at
+// the rates of the first of them; nullopt when the bill holds none of it.
+std::optional<document::LinkLine> batchOnBill(const StoredBillLink& link, qint64 itemId, const QString& batch)
+{
+    std::optional<document::LinkLine> out;
+    for (const document::LinkLine& l : link.lines) {
+        if (l.itemId != itemId || l.batch.compare(batch.trimmed(), Qt::CaseInsensitive) != 0) continue;
+        if (!out) {
+            out = l;
+            continue;
+        }
+        out->charged = document::quantityOf(out->charged + l.charged);
+        out->free = document::quantityOf(out->free + l.free);
+        out->taxable += l.taxable;
+        out->tax.cgst += l.tax.cgst;
+        out->tax.sgst += l.tax.sgst;
+        out->tax.igst += l.tax.igst;
+        out->tax.cess += l.tax.cess;
+        out->tax.floodCess += l.tax.floodCess;
+    }
+    return out;
+}
+
+// A return line as the link's rules read it.
+document::LinkLine drawnLine(const StockLine& l)
+{
+    document::LinkLine d;
+    d.itemId = l.itemId;
+    d.batch = l.batch.trimmed();
+    d.item = l.item;
+    d.charged = l.f.qtyIn + l.f.qtyOut;
+    d.free = l.f.free;
+    d.taxable = l.f.taxable;
+    d.rates = document::TaxRates{l.f.cgstPer, l.f.sgstPer, l.f.igstPer, l.f.cessPer, l.f.floodCessPer};
+    d.tax = document::TaxAmounts{l.f.cgstAmt, l.f.sgstAmt, l.f.igstAmt, l.f.cessAmt, l.f.floodCessAmt};
+    return d;
+}
+
+// Why a line filled from the bill `invId` finds no goods on it now.
+QString lineBillGone(const db::Database& db, const ReturnSide& side, qint64 invId, const QString& line,
+                     const QString& batch, const QString& soldWord)
+{
+    const StoredBillLink link = document::readBillLink(db, side, invId);
+    if (!link.found)
+        return QStringLiteral("The bill the goods of %1 were %2 on was deleted at another computer after this return "
+                              "was filled. Nothing was saved: choose the batch of %1 again to take it back from a "
+                              "bill that stands.")
+            .arg(line, soldWord);
+    if (link.cancelled)
+        return QStringLiteral("Bill No %1, which the goods of %2 were %3 on, was cancelled at another computer after "
+                              "this return was filled. Nothing was saved: choose the batch of %2 again to take it back "
+                              "from a bill that stands.")
+            .arg(link.head.number, line, soldWord);
+    return QStringLiteral("Bill No %1 no longer holds batch %2 of %3: it was changed at another computer after this "
+                          "return was filled. Nothing was saved: choose the batch of %3 again.")
+        .arg(link.head.number, batch, line);
+}
+
 } // namespace
 
 std::optional<PartyBill> partyBill(const db::Database& db, qint64 ledgerId, const QString& billNo, int mode)
@@ -256,7 +317,7 @@ void lockReturnedBills(const db::Database& db, const StockDocument& v)
                 for (const BillOf& b : at->second) bills.insert(b.invId);
         }
     }
-    for (qint64 id : bills) posting::lockDocument(db, returnSideOf(v.mode).lockKind, id);
+    document::lockDrawnOn(db, returnSideOf(v.mode).lockKind, {bills.begin(), bills.end()});
 }
 
 bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vchId, const StockJournalCalc& calc,
@@ -293,6 +354,16 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
     std::optional<PartyBill> named;
     if (!billNo.isEmpty()) {
         named = partyBill(db, v.ledgerId, billNo, v.mode);
+        // A line filled from that bill, which another station deleted or
+        // cancelled meanwhile, says so.
+        if (!named)
+            for (size_t i = 0; i < v.lines.size(); ++i)
+                if (v.lines[i].retInvId > 0 && takesGoods(v.lines[i]))
+                    if (const StoredBillLink link = document::readBillLink(db, side, v.lines[i].retInvId);
+                        !link.found || link.cancelled)
+                        return out.refuse(lineBillGone(db, side, v.lines[i].retInvId, lineName(i), v.lines[i].batch,
+                                                       soldWord),
+                                          ui::Icon::Warning, StockFocus::GridCell, int(i), ColBatch);
         if (!named)
             return out.refuse(QStringLiteral("Bill No %1 is not a bill of %2. Please enter the number of the bill the "
                                              "goods were %3 on, or leave the Bill No empty.")
@@ -307,7 +378,16 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
 
     const QString amt = calc.amtFormat();
     auto money = [&](double x) { return Numbers::Format(x, amt); };
-    const double half = 0.5 / std::pow(10.0, document::decimalsOf(amt));
+    const int decimals = document::decimalsOf(amt);
+    const double step = 1 / std::pow(10.0, decimals);
+    const double half = 0.5 * step;
+    // Each bill drawn on, read once under its lock.
+    std::map<qint64, StoredBillLink> links;
+    auto linkOf = [&](qint64 invId) -> const StoredBillLink& {
+        auto at = links.find(invId);
+        if (at == links.end()) at = links.emplace(invId, document::readBillLink(db, side, invId)).first;
+        return at->second;
+    };
 
     // What was sold against what all the party's returns take back, this one
     // with them: per line of the bill each line is held against, and per
@@ -384,6 +464,11 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
                                   ui::Icon::Warning, StockFocus::GridCell, int(i), ColBatch);
         } else if (l.retInvId > 0 && billOf(l.retInvId).invId > 0) {
             bill = billOf(l.retInvId);   // the bill chosen for the line
+        } else if (l.retInvId > 0) {
+            // The line was filled from a bill that another station deleted,
+            // cancelled or changed meanwhile: its goods come back from no bill.
+            return out.refuse(lineBillGone(db, side, l.retInvId, lineName(i), batch, soldWord), ui::Icon::Warning,
+                              StockFocus::GridCell, int(i), ColBatch);
         } else if (holders != sold.bills.end()) {
             // The one bill of the batch dated by the return with goods left
             // to take back; several: the user chooses.
@@ -418,33 +503,60 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
                 return datedBefore(QStringLiteral("bill ") + bill.invNo, bill.invDate,
                                    QStringLiteral("that %1 takes goods back from").arg(lineName(i)));
             // The price a unit and the tax the bill line charged.
+            const StoredBillLink& link = linkOf(bill.invId);
+            const std::optional<document::LinkLine> source = batchOnBill(link, l.itemId, batch);
             const double qty = l.f.qtyIn + l.f.qtyOut;
-            if (const auto b = returnedFromLine(db, v.mode, v.ledgerId, l.itemId, l.batch, {}, bill.invId);
-                b && qty > 0) {
+            if (source && source->charged > 0 && qty > 0) {
                 const double unit = l.f.taxable / qty;
-                if (unit > b->unitTaxable() + half)
+                const double billed = source->taxable / source->charged;
+                if (unit > billed + half)
                     return out.refuse(QStringLiteral("The %1 of %2 %3 %4 a unit before tax, more than the %5 charged "
                                                      "in bill %6. Please correct the %1.")
                                           .arg(rateName, lineName(i),
                                                sales ? QStringLiteral("credits") : QStringLiteral("debits the supplier"),
-                                               money(unit), money(b->unitTaxable()), b->invNo),
+                                               money(unit), money(billed), bill.invNo),
                                       ui::Icon::Warning, StockFocus::GridCell, int(i), rateCol);
-                // Every tax the bill line charged comes back at its rate, the
-                // flood cess too (where the bills keep one).
-                const struct { int col; double billed; } taxes[] = {{ColCgstPer, b->cgstPer}, {ColSgstPer, b->sgstPer},
-                                                                   {ColIgstPer, b->igstPer}, {ColCessPer, b->cessPer},
-                                                                   {ColFcPer, b->floodCessPer}};
-                for (const auto& t : taxes)
-                    if (t.billed >= 0 && std::abs(l.f.value(t.col) - t.billed) > 0.001)
-                        return out.refuse(QStringLiteral("The tax of %1 is not the tax of bill %2 (CGST %3 %, SGST "
-                                                         "%4 %, IGST %5 %, cess %6 %%7). Please choose its batch "
-                                                         "again.")
-                                              .arg(lineName(i), b->invNo, money(b->cgstPer), money(b->sgstPer),
-                                                   money(b->igstPer), money(b->cessPer),
-                                                   b->floodCessPer > 0 ? QStringLiteral(", flood cess %1 %")
-                                                                             .arg(money(b->floodCessPer))
-                                                                       : QString()),
-                                          ui::Icon::Warning, StockFocus::GridCell, int(i), ColBatch);
+            }
+            // Every tax the bill line charged comes back at its rate, the
+            // flood cess too (where the bills keep one): the link's rules.
+            for (const document::LinkBreach& b :
+                 document::linkBreaches(side, link.head, link.lines, document::LinkHead{link.head.party, {}, {},
+                                                                                        link.head.taxMode,
+                                                                                        link.head.billType,
+                                                                                        link.head.gstin},
+                                        {drawnLine(l)})) {
+                if (b.rule != document::LinkRule::Rates || !source) continue;
+                const document::TaxRates& r = source->rates;
+                return out.refuse(QStringLiteral("The tax of %1 is not the tax of bill %2 (CGST %3 %, SGST %4 %, IGST "
+                                                 "%5 %, cess %6 %%7). Please choose its batch again.")
+                                      .arg(lineName(i), bill.invNo, money(r.cgst), money(r.sgst), money(r.igst),
+                                           money(std::max(0.0, r.cess)),
+                                           r.floodCess > 0 ? QStringLiteral(", flood cess %1 %").arg(money(r.floodCess))
+                                                           : QString()),
+                                  ui::Icon::Warning, StockFocus::GridCell, int(i), ColBatch);
+            }
+            // Priced as billed (to part of a paisa a unit): the line gives
+            // back its share of what the bill line charged, to the paisa (a
+            // line of an older program that kept its rates but no tax
+            // amounts: as its rates give).
+            const bool keptTaxes = source && (source->tax.all() != 0 || (source->rates.gst() == 0 &&
+                                                                          source->rates.cess <= 0 &&
+                                                                          source->rates.floodCess <= 0));
+            if (keptTaxes) {
+                const auto taken = takenByBill.find({bill.invId, key});
+                const Goods before =
+                    taken != takenByBill.end() ? taken->second : goodsAt(returned.byBill, std::pair{bill.invId, key});
+                const document::ReturnedShare share =
+                    document::returnedShare(*source, before.charged, before.free, qty, l.f.free, decimals);
+                if (std::abs(l.f.taxable - share.taxable) < step * std::max(1.0, qty) + half) {
+                    l.f.taxable = share.taxable;
+                    l.f.cgstAmt = share.tax.cgst;
+                    l.f.sgstAmt = share.tax.sgst;
+                    l.f.igstAmt = share.tax.igst;
+                    l.f.cessAmt = share.tax.cess;
+                    l.f.floodCessAmt = share.tax.floodCess;
+                    l.f.amount = document::roundAmount(l.f.taxable + l.f.taxes(), decimals);
+                }
             }
             const Goods prior = goodsAt(returned.byBill, std::pair{bill.invId, key});
             Goods& now = takenByBill.try_emplace({bill.invId, key}, prior).first->second;
@@ -462,6 +574,57 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
         nowAll.add(goodsOf(l));
         if (!tooMuch(i, QStringLiteral("the bills of ") + party, batch, wasAll->second, priorAll, nowAll))
             return false;
+    }
+
+    // The particulars its bills gave the return: it takes the party's
+    // registration (and a sales return the kind of supply) they were made
+    // with; bills that differ in them, or a tax mode other than theirs,
+    // refuse it.
+    if (!linesBills.empty()) {
+        const document::LinkHead& first = linkOf(*linesBills.begin()).head;
+        // Bills of an older program recorded no tax particulars to take.
+        bool oneGstin = !first.taxMode.trimmed().isEmpty(), oneKind = oneGstin;
+        for (qint64 id : linesBills) {
+            const document::LinkHead& h = linkOf(id).head;
+            oneGstin = oneGstin && h.gstin.trimmed().compare(first.gstin.trimmed(), Qt::CaseInsensitive) == 0;
+            oneKind = oneKind && gst::supplyKindOf(h.billType) == gst::supplyKindOf(first.billType);
+        }
+        if (oneGstin) v.partyGstin = first.gstin.trimmed();
+        if (sales && oneKind && gst::supplyKindOf(v.billType) != gst::supplyKindOf(first.billType))
+            v.billType = first.billType.trimmed();
+        const document::LinkHead drawn{v.ledgerId, {}, v.vchDate, taxModeTexts().value(v.taxMode), v.billType,
+                                       v.partyGstin};
+        for (qint64 id : linesBills) {
+            const StoredBillLink& link = linkOf(id);
+            const std::vector<document::LinkBreach> broken = document::linkBreaches(side, link.head, {}, drawn, {});
+            if (broken.empty()) continue;
+            const document::LinkBreach& b = broken.front();
+            const QString billName = QStringLiteral("Bill No ") + link.head.number;
+            switch (b.rule) {
+            case document::LinkRule::Date:
+                return datedBefore(billName, link.head.date, QStringLiteral("it takes goods back from"));
+            case document::LinkRule::TaxMode:
+                return out.refuse(QStringLiteral("This %1 is in tax mode %2, but %3 it takes goods back from was made "
+                                                 "in %4. A return gives back the tax its bill charged: please choose "
+                                                 "the tax mode %4.")
+                                      .arg(v.kind(), b.returnHas, billName, b.billHas));
+            case document::LinkRule::BillKind:
+                return out.refuse(QStringLiteral("The bills this %1 takes goods back from are not of one kind: %2 is "
+                                                 "%3, another %4. Please make one return for the goods of each kind "
+                                                 "of bill.")
+                                      .arg(v.kind(), billName, b.billHas, b.returnHas));
+            case document::LinkRule::Registration:
+            case document::LinkRule::InputTax:
+                return out.refuse(QStringLiteral("The bills this %1 takes goods back from were not made with one "
+                                                 "registration of the party: %2 with %3, another with %4. Please make "
+                                                 "one return for the goods of each bill.")
+                                      .arg(v.kind(), billName, b.billHas, b.returnHas));
+            default:
+                return out.refuse(QStringLiteral("%1 is not a bill of %2. Please choose the batch again.")
+                                      .arg(billName, party),
+                                  ui::Icon::Warning, StockFocus::BillNo);
+            }
+        }
     }
 
     // The return carries its original bill: the one named, or the one bill

@@ -295,6 +295,21 @@ SaveOutcome StockJournalStore::save(Voucher& v)
         static_cast<VoucherHeader&>(v) = d;
         v.retInvValue = plainNumber(d.retInvValue);
     }
+    // A return's lines as stored: each names its bill and gives back that
+    // bill line's share, to the paisa.
+    if (checked && out.saved && (d.mode == SalesReturn || d.mode == PurchaseReturn)) {
+        const QString& amt = m_settings.amtFormat;
+        for (size_t i = 0; i < d.lines.size() && i < v.lines.size(); ++i) {
+            const LineFigures& f = d.lines[i].f;
+            JournalLine& l = v.lines[i];
+            l.retInvId = d.lines[i].retInvId;
+            const struct { int col; double value; } figures[] = {
+                {ColTaxable, f.taxable}, {ColCgstAmt, f.cgstAmt}, {ColSgstAmt, f.sgstAmt}, {ColIgstAmt, f.igstAmt},
+                {ColCessAmt, f.cessAmt}, {ColFcAmt, f.floodCessAmt}};
+            for (const auto& x : figures) l.set(x.col, Numbers::Format(x.value, amt));
+            l.set(ColAmount, plainNumber(f.amount));
+        }
+    }
     return out;
 }
 

@@ -43,7 +43,10 @@ std::optional<Refusal> DocumentSave::run(const std::function<void()>& body) cons
     } catch (const posting::ChangedElsewhere& e) {
         return Refusal{e.text()};
     } catch (const db::DbError& e) {
-        if (e.isUniqueViolation() || posting::isLockConflict(e) ||
+        // Two stations that met on a lock: the save is not stored, said in
+        // plain words (never the server's own text).
+        if (posting::isLockConflict(e)) return Refusal{posting::serverBusyText(), ui::Icon::Information};
+        if (e.isUniqueViolation() ||
             e.text().contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive))
             return Refusal{e.text() + QStringLiteral("\n") + posting::serverBusyText(), ui::Icon::Information};
         return Refusal{e.text()};

@@ -1,4 +1,5 @@
 #include "core/document/RecordLock.h"
+#include "core/document/LockOrder.h"
 
 #include "core/document/Refusal.h"
 #include "core/posting/DocumentLock.h"
@@ -161,11 +162,7 @@ void checkCreditDrawnOn(const db::Database& db, const QStringList& kinds, qint64
                         qint64 newParty, double newAmount, bool deleting)
 {
     if (noteId <= 0 || kinds.isEmpty()) return;
-    std::vector<qint64> parties{storedParty};
-    if (newParty != storedParty && newParty > 0) parties.push_back(newParty);
-    std::sort(parties.begin(), parties.end());
-    for (qint64 p : parties)
-        if (p > 0) posting::lockDocument(db, QStringLiteral("PartyCredit"), p);
+    lockPartyCredit(db, {storedParty, newParty});
     QStringList marks;
     db::Params params;
     for (const QString& k : kinds) {

@@ -2,10 +2,12 @@
 
 #include "core/Dates.h"
 #include "core/GstBills.h"
+#include "core/GstRules.h"
 #include "core/document/Figures.h"
 #include "core/document/Refusal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -23,7 +25,9 @@ const BillSide& BillSide::sales()
                                QStringLiteral("COALESCE(si.IfloodCessPer, 0)"),
                                QStringLiteral("COALESCE(s.VchType, '') <> 'Estimate'"),
                                gst::salesReturnKinds(),
-                               QStringLiteral("Sales Return")};
+                               QStringLiteral("Sales Return"),
+                               true,
+                               false};
     return side;
 }
 
@@ -39,7 +43,9 @@ const BillSide& BillSide::purchase()
                                QString(),
                                QStringLiteral("1 = 1"),
                                {QStringLiteral("Purchase Return")},
-                               QStringLiteral("Purchase Return")};
+                               QStringLiteral("Purchase Return"),
+                               false,
+                               true};
     return side;
 }
 
@@ -62,6 +68,9 @@ struct DrawnReturn {
     QString no, retInvNo;
     QDate date;
     qint64 ledgerId = 0;
+    QString taxMode, billType, gstin;
+    std::vector<LinkLine> lines;   // its lines drawn on the bill, with their rates
+    LinkHead head() const { return LinkHead{ledgerId, retInvNo, date, taxMode, billType, gstin}; }
     QString name(const BillSide& side) const
     {
         return QStringLiteral("%1 No %2 of %3").arg(side.returnName, no.trimmed(), Dates::shortDate(date));
@@ -82,12 +91,13 @@ Drawn drawnOn(const db::Database& db, const BillSide& side, qint64 invId)
     for (const QString& k : side.returnKinds) p << k;
     const auto rows = db.rows(
         QStringLiteral("SELECT h.VchID, h.VchNo, h.VchDate, h.LedgerID, h.RetInvNo, d.ItemID, d.Batch, "
-                       "SUM(COALESCE(d.QtyIN, 0) + COALESCE(d.QtyOut, 0)), SUM(COALESCE(d.Free, 0)), "
-                       "SUM(COALESCE(d.ItaxableAmt, 0)), MAX(i.ItemName) FROM tblStockJournalDetail d "
+                       "COALESCE(d.QtyIN, 0) + COALESCE(d.QtyOut, 0), COALESCE(d.Free, 0), "
+                       "COALESCE(d.ItaxableAmt, 0), i.ItemName, h.TaxType, h.BillType, h.PARTYGSTIN, "
+                       "COALESCE(d.CGSTTaxPer, 0), COALESCE(d.SGSTTaxPer, 0), COALESCE(d.IGSTTaxPer, 0), "
+                       "COALESCE(d.IcessPer, 0), COALESCE(d.IfloodCessPer, 0) FROM tblStockJournalDetail d "
                        "JOIN tblStockJournal h ON h.VchID = d.VchID LEFT JOIN tblItemMaster i ON i.ItemID = d.ItemID "
                        "WHERE d.RetInvID = ? AND h.VchType IN (%1) "
-                       "GROUP BY h.VchID, h.VchNo, h.VchDate, h.LedgerID, h.RetInvNo, d.ItemID, d.Batch "
-                       "ORDER BY h.VchDate, h.VchID")
+                       "ORDER BY h.VchDate, h.VchID, d.SlNo")
             .arg(gst::placeholders(side.returnKinds.size())),
         p);
     std::map<qint64, size_t> index;
@@ -96,9 +106,27 @@ Drawn drawnOn(const db::Database& db, const BillSide& side, qint64 invId)
         auto at = index.find(vchId);
         if (at == index.end()) {
             at = index.emplace(vchId, out.returns.size()).first;
-            out.returns.push_back({vchId, db::toText(r[1]), db::toText(r[4]).trimmed(), db::toDate(r[2]),
-                                   db::toInt(r[3])});
+            DrawnReturn d;
+            d.vchId = vchId;
+            d.no = db::toText(r[1]);
+            d.retInvNo = db::toText(r[4]).trimmed();
+            d.date = db::toDate(r[2]);
+            d.ledgerId = db::toInt(r[3]);
+            d.taxMode = db::toText(r[11]);
+            d.billType = db::toText(r[12]);
+            d.gstin = db::toText(r[13]);
+            out.returns.push_back(std::move(d));
         }
+        LinkLine line;
+        line.itemId = db::toInt(r[5]);
+        line.batch = db::toText(r[6]).trimmed();
+        line.item = db::toText(r[10]).trimmed();
+        line.charged = db::toDouble(r[7]);
+        line.free = db::toDouble(r[8]);
+        line.taxable = db::toDouble(r[9]);
+        line.rates = TaxRates{db::toDouble(r[14]), db::toDouble(r[15]), db::toDouble(r[16]), db::toDouble(r[17]),
+                              db::toDouble(r[18])};
+        out.returns[at->second].lines.push_back(line);
         const BatchKey key{db::toInt(r[5]), db::toText(r[6]).trimmed().toUpper()};
         Goods& g = out.byBatch[key];
         g.charged = quantityOf(g.charged + db::toDouble(r[7]));
@@ -125,33 +153,248 @@ QString verbOf(const BillSide& side)
 
 } // namespace
 
+
+QString taxModeKey(const QString& stored)
+{
+    const QString t = stored.simplified().toUpper();
+    if (t.startsWith(QLatin1Char('<'))) return QStringLiteral("<NONE>");
+    if (t.startsWith(QLatin1String("TAXONMRP"))) return QStringLiteral("VAT");
+    return t.section(QLatin1Char(' '), 0, 0);
+}
+
+namespace {
+
+// "0" is what a bill shows for a party without a GSTIN.
+QString linkGstinKey(const QString& g)
+{
+    const QString k = g.simplified().toUpper();
+    return k == QLatin1String("0") ? QString() : k;
+}
+
+QString linkPercent(double v) { return QString::number(v, 'f', 2) + QStringLiteral(" %"); }
+
+bool linkSameRate(double a, double b) { return std::abs(a - b) <= 0.001; }
+
+// A line's rates as a message shows them: the heads it charges, cess and
+// flood cess where charged; "no tax" for none.
+QString linkRatesText(const TaxRates& r)
+{
+    QStringList parts;
+    if (r.cgst != 0 || r.sgst != 0) parts << QStringLiteral("CGST ") + linkPercent(r.cgst) << QStringLiteral("SGST ") + linkPercent(r.sgst);
+    if (r.igst != 0) parts << QStringLiteral("IGST ") + linkPercent(r.igst);
+    if (r.cess > 0) parts << QStringLiteral("cess ") + linkPercent(r.cess);
+    if (r.floodCess > 0) parts << QStringLiteral("flood cess ") + linkPercent(r.floodCess);
+    return parts.isEmpty() ? QStringLiteral("no tax") : parts.join(QStringLiteral(", "));
+}
+
+// Whether a return line's rates are a bill line's: each head, cess and flood
+// cess (those the bill side does not store are not compared).
+bool linkSameRates(const TaxRates& bill, const TaxRates& drawn)
+{
+    return linkSameRate(bill.cgst, drawn.cgst) && linkSameRate(bill.sgst, drawn.sgst) && linkSameRate(bill.igst, drawn.igst) &&
+           (bill.cess < 0 || linkSameRate(bill.cess, std::max(0.0, drawn.cess))) &&
+           (bill.floodCess < 0 || linkSameRate(bill.floodCess, std::max(0.0, drawn.floodCess)));
+}
+
+QString linkKindText(const QString& billType)
+{
+    const QString t = billType.simplified();
+    return t.isEmpty() ? QStringLiteral("Regular Sales") : t;
+}
+
+QString linkRegistrationText(const QString& gstin)
+{
+    const QString g = linkGstinKey(gstin);
+    return g.isEmpty() ? QStringLiteral("no GSTIN") : QStringLiteral("GSTIN ") + g;
+}
+
+bool linkSameBatch(const LinkLine& a, const LinkLine& b)
+{
+    return a.itemId == b.itemId && a.batch.trimmed().compare(b.batch.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::vector<LinkBreach> linkBreaches(const BillSide& side, const LinkHead& bill, const std::vector<LinkLine>& billLines,
+                                     const LinkHead& drawn, const std::vector<LinkLine>& drawnLines)
+{
+    std::vector<LinkBreach> out;
+    auto breach = [&](LinkRule rule, const QString& billHas, const QString& returnHas) {
+        out.push_back({rule, billHas, returnHas, {}, {}});
+    };
+    if (drawn.party != bill.party) breach(LinkRule::Party, QString::number(bill.party), QString::number(drawn.party));
+    if (!drawn.number.trimmed().isEmpty() && drawn.number.trimmed().compare(bill.number.trimmed(), Qt::CaseInsensitive) != 0)
+        breach(LinkRule::Number, bill.number.trimmed(), drawn.number.trimmed());
+    if (bill.date.isValid() && drawn.date.isValid() && drawn.date < bill.date)
+        breach(LinkRule::Date, Dates::shortDate(bill.date), Dates::shortDate(drawn.date));
+    // A bill written without its tax mode (by an older program) recorded
+    // none of its tax particulars: only its lines' rates are held.
+    const bool recorded = !bill.taxMode.trimmed().isEmpty() && !drawn.taxMode.trimmed().isEmpty();
+    if (recorded && taxModeKey(bill.taxMode) != taxModeKey(drawn.taxMode))
+        breach(LinkRule::TaxMode, bill.taxMode.simplified().isEmpty() ? QStringLiteral("<None>") : bill.taxMode.simplified(),
+               drawn.taxMode.simplified().isEmpty() ? QStringLiteral("<None>") : drawn.taxMode.simplified());
+    if (recorded && side.returnsKeepBillType && gst::supplyKindOf(bill.billType) != gst::supplyKindOf(drawn.billType))
+        breach(LinkRule::BillKind, linkKindText(bill.billType), linkKindText(drawn.billType));
+    if (recorded && linkGstinKey(bill.gstin) != linkGstinKey(drawn.gstin))
+        breach(LinkRule::Registration, linkRegistrationText(bill.gstin), linkRegistrationText(drawn.gstin));
+    if (recorded && side.claimsInputTax) {
+        const bool billClaims = gst::claimsInputTax(bill.taxMode, bill.gstin, bill.billType);
+        const bool drawnClaims = gst::claimsInputTax(drawn.taxMode, drawn.gstin, bill.billType);
+        if (billClaims != drawnClaims) {
+            auto claim = [](bool c) { return c ? QStringLiteral("input tax claimed") : QStringLiteral("no input tax claimed"); };
+            breach(LinkRule::InputTax, claim(billClaims), claim(drawnClaims));
+        }
+    }
+    // Each return line at the rates of a line of its batch on the bill.
+    for (const LinkLine& d : drawnLines) {
+        const LinkLine* first = nullptr;
+        bool matched = false;
+        for (const LinkLine& b : billLines) {
+            if (!linkSameBatch(b, d)) continue;
+            if (!first) first = &b;
+            if (linkSameRates(b.rates, d.rates)) {
+                matched = true;
+                break;
+            }
+        }
+        // A batch the bill no longer holds is the quantity rules' to refuse.
+        if (!first || matched) continue;
+        out.push_back({LinkRule::Rates, linkRatesText(first->rates), linkRatesText(d.rates), d.batch.trimmed(),
+                       first->item.isEmpty() ? d.item : first->item});
+    }
+    return out;
+}
+
+StoredBillLink readBillLink(const db::Database& db, const BillSide& side, qint64 invId)
+{
+    StoredBillLink out;
+    const auto head = db.rows(QStringLiteral("SELECT InvNo, InvDate, LedgerId, TaxType, BillType, PARTYGSTIN, "
+                                             "COALESCE(Cancelled, 0) FROM %1 WHERE InvId = ?")
+                                  .arg(side.bills),
+                              {invId});
+    if (head.empty()) return out;
+    const db::Row& h = head.front();
+    out.found = true;
+    out.head = LinkHead{db::toInt(h[2]), db::toText(h[0]).trimmed(), db::toDate(h[1]), db::toText(h[3]),
+                        db::toText(h[4]), db::toText(h[5])};
+    out.cancelled = db::toInt(h[6]) != 0;
+    const QString cess = side.cessPer.isEmpty() ? QStringLiteral("NULL") : side.cessPer;
+    const QString flood = side.floodCessPer.isEmpty() ? QStringLiteral("NULL") : side.floodCessPer;
+    const QString floodAmt = side.floodCessPer.isEmpty() ? QStringLiteral("0") : QStringLiteral("COALESCE(si.IFloodCessAmt, 0)");
+    for (const db::Row& r : db.rows(
+             QStringLiteral("SELECT si.ItemId, si.Batch, COALESCE(si.Qty, 0), COALESCE(si.Free, 0), "
+                            "COALESCE(si.%1, 0), COALESCE(si.CGSTTaxPer, 0), COALESCE(si.SGSTTaxPer, 0), "
+                            "COALESCE(si.IGSTTaxPer, 0), %2, %3, COALESCE(si.CGSTTaxAmt, 0), COALESCE(si.SGSTTaxAmt, 0), "
+                            "COALESCE(si.IGSTTaxAmt, 0), COALESCE(si.Icessamt, 0), %4, i.ItemName FROM %5 si "
+                            "LEFT JOIN tblItemMaster i ON i.ItemID = si.ItemId WHERE si.InvID = ? ORDER BY si.SlNo")
+                 .arg(side.taxable, cess, flood, floodAmt, side.lines),
+             {invId})) {
+        LinkLine l;
+        l.itemId = db::toInt(r[0]);
+        l.batch = db::toText(r[1]).trimmed();
+        l.charged = db::toDouble(r[2]);
+        l.free = db::toDouble(r[3]);
+        l.taxable = db::toDouble(r[4]);
+        l.rates = TaxRates{db::toDouble(r[5]), db::toDouble(r[6]), db::toDouble(r[7]),
+                           r[8].isNull() ? -1 : db::toDouble(r[8]), r[9].isNull() ? -1 : db::toDouble(r[9])};
+        l.tax = TaxAmounts{db::toDouble(r[10]), db::toDouble(r[11]), db::toDouble(r[12]), db::toDouble(r[13]),
+                           db::toDouble(r[14])};
+        l.item = db::toText(r[15]).trimmed();
+        out.lines.push_back(std::move(l));
+    }
+    return out;
+}
+
+bool taxedFreeGoods(const LinkLine& source, int decimals)
+{
+    if (source.free <= 0 || source.charged <= 0) return false;
+    TaxRates r = source.rates;
+    r.cess = std::max(0.0, r.cess);
+    r.floodCess = std::max(0.0, r.floodCess);
+    if (r.all() <= 0) return false;
+    const double withFree = taxBase(source.taxable, source.charged, source.free, true, decimals);
+    const double onFree = taxesOn(withFree, r, decimals).all();
+    const double onCharged = taxesOn(source.taxable, r, decimals).all();
+    // Whichever the stored taxes are nearer to.
+    return std::abs(source.tax.all() - onFree) < std::abs(source.tax.all() - onCharged);
+}
+
+ReturnedShare returnedShare(const LinkLine& source, double priorQty, double priorFree, double qty, double free,
+                            int decimals)
+{
+    ReturnedShare out;
+    // The share of everything up to and with this return, less the share of
+    // what came back before: all the line's units give back all it charged.
+    auto part = [&](double whole, double before, double now, double of) {
+        if (of <= 0) return 0.0;
+        const double upTo = std::min(of, before + now);
+        return roundAmount(roundAmount(whole * upTo / of, decimals) - roundAmount(whole * std::min(of, before) / of, decimals),
+                           decimals);
+    };
+    out.taxable = part(source.taxable, priorQty, qty, source.charged);
+    const bool onFree = taxedFreeGoods(source, decimals);
+    const double units = source.charged + (onFree ? source.free : 0);
+    const double before = priorQty + (onFree ? priorFree : 0);
+    const double now = qty + (onFree ? free : 0);
+    out.tax.cgst = part(source.tax.cgst, before, now, units);
+    out.tax.sgst = part(source.tax.sgst, before, now, units);
+    out.tax.igst = part(source.tax.igst, before, now, units);
+    out.tax.cess = part(source.tax.cess, before, now, units);
+    out.tax.floodCess = part(source.tax.floodCess, before, now, units);
+    return out;
+}
+
 void keepReturnsWithinBill(const db::Database& db, const BillSide& side, qint64 invId)
 {
     const Drawn drawn = drawnOn(db, side, invId);
     if (drawn.returns.empty()) return;
-    const auto head = db.rows(QStringLiteral("SELECT InvNo, InvDate, LedgerId FROM %1 WHERE InvId = ?").arg(side.bills),
-                              {invId});
-    if (head.empty()) return;
-    const QString billNo = db::toText(head.front()[0]).trimmed();
-    const QDate billDate = db::toDate(head.front()[1]);
-    const qint64 party = db::toInt(head.front()[2]);
+    const StoredBillLink now = readBillLink(db, side, invId);
+    if (!now.found) return;
+    const QString billNo = now.head.number;
     const QString bill = QStringLiteral("Bill No %1").arg(billNo);
     const QString goods = QStringLiteral("takes back goods %1 on it").arg(verbOf(side));
 
-    // The bill's own particulars the returns were made against.
+    // The bill's own particulars the returns were made against: the one list
+    // of rules, broken by the bill as it now stands.
     for (const DrawnReturn& r : drawn.returns) {
-        if (r.ledgerId != party)
+        const std::vector<LinkBreach> broken = linkBreaches(side, now.head, now.lines, r.head(), r.lines);
+        if (broken.empty()) continue;
+        const LinkBreach& b = broken.front();
+        const QString ret = r.name(side);
+        switch (b.rule) {
+        case LinkRule::Party:
             refuse(QStringLiteral("%1 cannot move to another party: %2 of its party %3. Nothing was saved: keep the "
                                   "party, or delete that return first.")
-                       .arg(bill, r.name(side), goods));
-        if (billDate.isValid() && r.date.isValid() && r.date < billDate)
+                       .arg(bill, ret, goods));
+        case LinkRule::Date:
             refuse(QStringLiteral("%1 cannot be dated %2, after %3 that %4. Nothing was saved: date the bill on or "
                                   "before %5, or change that return first.")
-                       .arg(bill, Dates::shortDate(billDate), r.name(side), goods, Dates::shortDate(r.date)));
-        if (!r.retInvNo.isEmpty() && r.retInvNo.compare(billNo, Qt::CaseInsensitive) != 0)
+                       .arg(bill, b.billHas, ret, goods, b.returnHas));
+        case LinkRule::Number:
             refuse(QStringLiteral("This bill cannot take the number %1: %2 names it as Bill No %3. Nothing was "
                                   "saved: keep the number %3, or change that return first.")
-                       .arg(billNo, r.name(side), r.retInvNo));
+                       .arg(billNo, ret, b.returnHas));
+        case LinkRule::TaxMode:
+            refuse(QStringLiteral("%1 cannot take the tax mode %2: %3 that %4 gave back their tax at %5. Nothing was "
+                                  "saved: keep the tax mode %5, or change that return first.")
+                       .arg(bill, b.billHas, ret, goods, b.returnHas));
+        case LinkRule::BillKind:
+            refuse(QStringLiteral("%1 cannot be made %2: %3 that %4 was made against it as %5. Nothing was saved: "
+                                  "keep the bill type %5, or change that return first.")
+                       .arg(bill, b.billHas, ret, goods, b.returnHas));
+        case LinkRule::Registration:
+            refuse(QStringLiteral("%1 cannot be saved with %2 for the party: %3 that %4 was made with %5. Nothing "
+                                  "was saved: keep %5 on the bill, or change that return first.")
+                       .arg(bill, b.billHas, ret, goods, b.returnHas));
+        case LinkRule::InputTax:
+            refuse(QStringLiteral("%1 cannot be saved with %2: %3 that %4 was made with %5. Nothing was saved: keep "
+                                  "the bill's tax mode, type and GSTIN, or change that return first.")
+                       .arg(bill, b.billHas, ret, goods, b.returnHas));
+        case LinkRule::Rates:
+            refuse(QStringLiteral("%1 cannot charge %2 on batch %3 (%4): %5 that %6 gave back %7 on it. Nothing was "
+                                  "saved: keep %7 on that batch, or change that return first.")
+                       .arg(bill, b.billHas, b.batch, b.item, ret, goods, b.returnHas));
+        }
     }
 
     // What the bill now holds of each batch the returns took back.

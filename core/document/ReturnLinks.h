@@ -10,9 +10,12 @@
 // under its own document lock, which a return's save takes as well.
 
 #include "core/db/Database.h"
+#include "core/document/LineTax.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace document {
 
@@ -27,17 +30,90 @@ struct BillSide {
     QString kept;            // the bills a return may draw on, as SQL (alias s)
     QStringList returnKinds; // the kinds its returns are stored under
     QString returnName;      // how a message names one of its returns
+    bool returnsKeepBillType = false;   // a return is filed as its bill's type (export, SEZ) was
+    bool claimsInputTax = false;        // the bills' GST may be claimed back as input tax
 
     static const BillSide& sales();
     static const BillSide& purchase();
 };
 
+// The particulars a return keeps of the bill it takes goods back from, as
+// either end stores them: the bill's own, or what the return was made with.
+struct LinkHead {
+    qint64 party = 0;
+    QString number;     // the bill's number (a return: the number it names; empty: none named)
+    QDate date;
+    QString taxMode;    // as stored ("GST", "<None>", "KGST (Intra)" ...)
+    QString billType;   // the bill's type; a return of a side that keeps none: empty
+    QString gstin;      // the party's registration the supply was made to (or from)
+};
+
+// One line's goods and taxes: a bill line, or a return line with what it
+// gives back. A flood cess (or cess) rate below 0: not stored by that side.
+struct LinkLine {
+    qint64 itemId = 0;
+    QString batch, item;
+    double charged = 0, free = 0, taxable = 0;
+    TaxRates rates;
+    TaxAmounts tax;
+};
+
+// The rules a return keeps against the bill it draws on, each one broken
+// naming what the bill holds and what the return was made with.
+enum class LinkRule { Party, Number, Date, TaxMode, BillKind, Registration, InputTax, Rates };
+struct LinkBreach {
+    LinkRule rule;
+    QString billHas, returnHas;   // as a message shows them
+    QString batch, item;          // Rates: the batch (and its item) the rates differ on
+};
+
+// The one list of rules, for a bill's particulars and lines and those of a
+// return (its lines drawn on that bill only): every breach, in the order
+// above. A return's line keeps the party, the bill's number and a date on or
+// after the bill's, the tax mode, the kind of supply (export with or without
+// payment, SEZ: where the side keeps it), the party's registration (and for
+// purchases the claim of input tax), and each tax rate and head, cess and
+// flood cess of a bill line of its batch.
+std::vector<LinkBreach> linkBreaches(const BillSide& side, const LinkHead& bill, const std::vector<LinkLine>& billLines,
+                                     const LinkHead& drawn, const std::vector<LinkLine>& drawnLines);
+
+// What the bill `invId` of the side holds now: its particulars and lines
+// (nullopt head when the bill is not stored).
+struct StoredBillLink {
+    bool found = false;
+    bool cancelled = false;
+    LinkHead head;
+    std::vector<LinkLine> lines;
+};
+StoredBillLink readBillLink(const db::Database& db, const BillSide& side, qint64 invId);
+
+// A tax mode as the rules compare it ("GST", "<NONE>", "VAT", "KGST", "CST";
+// empty where none was stored, which the rules do not compare).
+QString taxModeKey(const QString& stored);
+
+// What a return line of `qty` charged and `free` goods gives back of the bill
+// line `source`, when returns took back `priorQty` and `priorFree` of it
+// before: its share of the bill line's taxable value and of each tax, worked
+// out so that the returns of every unit give back exactly what the line
+// charged, to the paisa. The free goods bear a share of the tax only when the
+// bill line taxed them.
+struct ReturnedShare {
+    double taxable = 0;
+    TaxAmounts tax;
+};
+ReturnedShare returnedShare(const LinkLine& source, double priorQty, double priorFree, double qty, double free,
+                            int decimals = 2);
+// Whether the bill line taxed its free goods (its taxes were worked out on
+// the value of the charged and the free goods together).
+bool taxedFreeGoods(const LinkLine& source, int decimals = 2);
+
 // Inside the save of a stored bill, after its rows were written again (its
 // lock held): refuses the save (document::refuse, nothing stored) when a
 // return drawn on it would take back more of a batch than the bill now
 // holds (charged, with the free goods, or its value before tax), or when the
-// bill moved to another party, took another number or a date after such a
-// return. The message names the returns and what they took back.
+// bill breaks a rule of linkBreaches against such a return (another party,
+// number, a date after it, another tax mode, kind of supply, registration,
+// rate). The message names the returns and what they took back.
 void keepReturnsWithinBill(const db::Database& db, const BillSide& side, qint64 invId);
 
 // Inside the delete or cancel of a bill, after its lock: refuses while a

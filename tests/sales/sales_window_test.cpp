@@ -825,6 +825,51 @@ TEST_P(SalesWindowTest, ABillBelowItsReturnIsRefusedFromTheWindow)
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Qty FROM tblSalesItem WHERE InvID = ?", {id})), 6);
 }
 
+// A bill a return took goods back from, opened in the window and put to tax
+// mode <None>: the save is refused in words naming the return (it gave back
+// GST the bill would no longer charge); the window keeps what was chosen and
+// the stored bill is as it was.
+TEST_P(SalesWindowTest, ABillsTaxModeUnderItsReturnIsRefusedFromTheWindow)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    open("Sales");
+    LineTable& t = w->lines();
+    t.setItemId(1, 1);
+    for (auto [c, v] : std::vector<std::pair<int, QString>>{
+             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+             {ColQty, "10"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
+             {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
+        t.setCell(1, c, v);
+    t.addRow();
+    w->CalcAmounts();
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    w->cmdSave->click();
+    const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    ASSERT_GT(id, 0);
+    stock::Voucher back = gstReturn(stock::SalesReturn, 100, {}, QDate(2025, 4, 12), stockLine(1, "B1", 6, 0, 0, 50));
+    back.retInvNo = "S/1";
+    const stock::SaveOutcome out = stock::StockJournalStore(db, stock::StoreSettings{32, "#0.00", false}).save(back);
+    ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+    const double taxBefore = db::toDouble(db.scalar("SELECT TaxAmt FROM tblSales WHERE InvId = ?", {id}));
+
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    w->show();
+    w->cboTaxMode->setCurrentText("<None>");
+    w->CalcAmounts();
+    prompts->clear();
+    w->cmdSave->click();
+    EXPECT_EQ(prompts->last(), "Bill No S/1 cannot take the tax mode <None>: Sales Return No 1 of 12-Apr-2025 that "
+                               "takes back goods sold on it gave back their tax at GST. Nothing was saved: keep the "
+                               "tax mode GST, or change that return first.");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->cboTaxMode->currentText(), "<None>");
+    EXPECT_DOUBLE_EQ(w->lines().cell(1, ColQty).toDouble(), 10);
+    EXPECT_EQ(db::toText(db.scalar("SELECT TaxType FROM tblSales WHERE InvId = ?", {id})), "GST");
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT TaxAmt FROM tblSales WHERE InvId = ?", {id})), taxBefore);
+}
+
 // The cash discount of a new bill is its own: neither an amount nor a
 // percentage typed on the last bill (or read from a stored bill) is carried
 // into the next one; a percentage typed on the bill is followed by the amount

@@ -180,21 +180,24 @@ TEST_P(ReturnBillsTest, AnEstimateIsNoBillToReturnAgainst)
 }
 
 // Two returns of one unit each of a bill of two that charged 2,50,000.01
-// never credit more than it charged, though each unit's price rounds up.
+// never credit more than it charged, though each unit's price rounds up: the
+// second, priced like the first, gives back what is left of the line to the
+// paisa. A rate above that is refused.
 TEST_P(ReturnBillsTest, TwoReturnsNeverCreditMoreThanTheBillCharged)
 {
     addBill(9, "9", QDate(2025, 4, 8), 200, 2, "O1", 2, 0, 250000.01);
     Voucher first = ret({line(2, "O1", 1, 0, 0, 125000.01)}, "9");
     ASSERT_TRUE(store().save(first).saved);
-    Voucher second = ret({line(2, "O1", 1, 0, 0, 125000.01)}, "9");
-    const SaveOutcome out = store().save(second);
+    Voucher dearer = ret({line(2, "O1", 1, 0, 0, 125000.02)}, "9");
+    const SaveOutcome out = store().save(dearer);
     EXPECT_FALSE(out.saved);
-    EXPECT_TRUE(out.refusal.message.startsWith("The S.Rate of line 1 (Item 2) credits more than bill 9 charged for "
-                                               "batch O1 before tax (250000.01)"))
+    EXPECT_TRUE(out.refusal.message.startsWith("The S.Rate of line 1 (Item 2) credits 125000.02 a unit before tax, "
+                                               "more than the 125000.01 charged in bill 9."))
         << out.refusal.message.toStdString();
     EXPECT_EQ(out.refusal.column, int(ColSRate));
-    Voucher rest = ret({line(2, "O1", 1, 0, 0, 125000)}, "9");
-    ASSERT_TRUE(store().save(rest).saved);
+    Voucher second = ret({line(2, "O1", 1, 0, 0, 125000.01)}, "9");
+    ASSERT_TRUE(store().save(second).saved);
+    EXPECT_EQ(second.lines[0].at(ColTaxable), "125000.00");
     EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(ItaxableAmt) FROM tblStockJournalDetail")), 250000.01, 1e-6);
 }
 
