@@ -76,6 +76,7 @@ QString fingerprint() {
     h.addData(QByteArrayLiteral("sales cess postings"));   // the long stage mends older bills' postings
     h.addData(QByteArray(ledgerDayTotalsVersion()));
     h.addData(QByteArray(stockTotalsVersion()));
+    h.addData(QByteArray(rowGuidVersion()));
     return QStringLiteral("schema-") + QString::fromLatin1(h.result().toHex().left(16));
 }
 

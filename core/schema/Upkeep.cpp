@@ -483,7 +483,8 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
             qWarning().noquote() << "schema upkeep: obsolete table" << t << "kept:" << err;
     }
     syncTables(db, before, companyTables(), r);
-    const Catalog after = r.tablesCreated || r.columnsAdded || r.tablesDropped ? readCatalog(db) : before;
+    r.rowsChanged += syncRowGuids(db, readCatalog(db));
+    const Catalog after = readCatalog(db);
     syncIndexes(db, after, companyIndexes(db.engine()), r);
     dropRetiredIndexes(db, r.indexesCreated ? readCatalog(db) : after, r);
     syncViews(db, after, r);
