@@ -8,6 +8,7 @@
 #include "company/YearEnd.h"
 #include "core/Numbers.h"
 #include "core/schema/Schema.h"
+#include "masters/items/ItemMaster.h"
 #include "masters/parties/CustomerLogic.h"
 #include "masters/parties/LedgerStore.h"
 #include "purchase/PurchaseStore.h"
@@ -166,6 +167,14 @@ protected:
             m[db::toText(r[0])].push_back(db::toInt(r[1]));
         return m;
     }
+    // An item's code changed as the item window changes it.
+    static void recode(const db::Database& on, qint64 item, const QString& code)
+    {
+        auto rec = masters::itemmaster::load(on, item);
+        ASSERT_TRUE(rec.has_value());
+        rec->itemCode = code;
+        masters::itemmaster::save(on, *rec, true);
+    }
     static std::pair<qint64, double> openingOf(const db::Database& on, qint64 lid)
     {
         const db::Row r = on.rows("SELECT COUNT(*), SUM(AmountD - AmountC) FROM tblVoucher WHERE TrType = 'Opening' "
@@ -211,7 +220,8 @@ protected:
 // redated and renumbered; three carries with old-year changes between. After
 // each, every old ledger opens here at its own closing balance, once; nothing
 // lands on a ledger of another group; the new year's opening stock stays; the
-// corrected batch is carried onto itself; each cheque is pending once at most
+// corrected batch is carried onto itself, also once its item's code changed in
+// either year; each cheque is pending once at most
 // and never where it was collected; the late cheque shows in its party's
 // statement and in the outstanding.
 TEST_P(YearEndIdentityTest, EachRecordIsCarriedOntoItselfWhateverEitherYearChanged)
@@ -314,10 +324,12 @@ TEST_P(YearEndIdentityTest, EachRecordIsCarriedOntoItselfWhateverEitherYearChang
                 v.vchDate = QDate(2025, 3, 28);
             });
             rename(db, 204, {}, "C204 Y", yearStart);
+            recode(db, 8, "IT8-OLD");
         }
         if (round == 3) {
             rename(db, 206, "C206 AGAIN", "C206 A", yearStart);
             post(db, QDate(2025, 3, 31), "SalesCredit", 203, 1, 100, 80);
+            recode(nd, 8, "IT8-NEW");
         }
         const auto c = carry();
         ASSERT_TRUE(c.ok) << c.message.toStdString();
