@@ -317,10 +317,12 @@ TEST_P(YearEndIdentityTest, EachRecordIsCarriedOntoItselfWhateverEitherYearChang
         SCOPED_TRACE(round);
         if (round == 2) {
             // Told of the supplier, the user gives him an alias of his own;
-            // cheque B is redated and renumbered, C204 renamed again.
+            // cheque B is redated, renumbered and its voucher numbered anew,
+            // C204 renamed again.
             rename(db, dupSupplier, {}, "DUP SUPPLIES", yearStart);
             changeVoucher(db, chequeB, QDate(2025, 3, 31), [](vouchers::AccountsVoucher& v) {
                 v.chequeNo = "CHB2";
+                v.vchNo = "B77";
                 v.vchDate = QDate(2025, 3, 28);
             });
             rename(db, 204, {}, "C204 Y", yearStart);
@@ -378,6 +380,9 @@ TEST_P(YearEndIdentityTest, EachRecordIsCarriedOntoItselfWhateverEitherYearChang
         EXPECT_EQ(pendingCheques(nd), (std::map<QString, double>{{round == 1 ? "CHB" : "CHB2", 700}, {"CHC", 800}}));
         EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(DISTINCT VchId) FROM tblNotes WHERE ChequeNo IN ('CHB', 'CHB2')")),
                   1);
+        if (round > 1) {
+            EXPECT_EQ(db::toText(nd.scalar("SELECT MIN(VchNo) FROM tblNotes WHERE ChequeNo = 'CHB2'")), "B77");
+        }
         EXPECT_DOUBLE_EQ(db::toDouble(nd.scalar("SELECT SUM(AmountC) FROM tblVoucher WHERE DrLID = 203 AND TrType = "
                                                 "'Receipt' AND Optional = 0")),
                          1500);
