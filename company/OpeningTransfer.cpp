@@ -4,6 +4,7 @@
 #include "core/db/Dialect.h"
 #include "core/document/Rows.h"
 #include "core/posting/mdlStock.h"
+#include "core/schema/Schema.h"
 #include "core/ui/Prompt.h"
 
 #include <QHash>
@@ -189,13 +190,13 @@ const QString kBatchSums = QStringLiteral(
 const QString kKeptTable = QStringLiteral("vk_carried_stock");
 const QString kKeptColumns = QStringLiteral(
     "V, Q, ItemID, Batch, PBatch, Expiry, SRate, Mrp, Prate, PTR, MfgDate, RateInclusive, SupplierID, "
-    "SupplierName, PurchDate, PurchInvNo");
+    "SupplierName, PurchDate, PurchInvNo, RowGuid");
 
 QString keptSelect(const db::Dialect& d)
 {
     return "CASE WHEN h.NS <> 0 THEN 1 ELSE 0 END, h.Q, s.ItemID, s.Batch, " + d.trimmed("s.Batch") +
            ", s.Expiry, s.SRate, s.Mrp, s.Prate, s.PTR, s.MfgDate, s.RateInclusive, s.SupplierID, s.SupplierName, "
-           "s.PurchDate, s.PurchInvNo";
+           "s.PurchDate, s.PurchInvNo, s.RowGuid";
 }
 
 void makeKeptTable(const db::Database& db)
@@ -205,7 +206,7 @@ void makeKeptTable(const db::Database& db)
         "CREATE TEMP TABLE " + kKeptTable + " (n {ID} PRIMARY KEY, V {INT}, Q {FLOAT}, ItemID {ID}, Batch {TEXT}, "
         "PBatch {TEXT}, Expiry {DATE}, SRate {FLOAT}, Mrp {FLOAT}, Prate {FLOAT}, PTR {FLOAT}, MfgDate {DATE}, "
         "RateInclusive {INT}, SupplierID {ID}, SupplierName {TEXT}, PurchDate {TEXT}, PurchInvNo {TEXT}, K {INT}, "
-        "ICode {TEXT}, OldStock {ID}, Held {INT})"));
+        "ICode {TEXT}, OldStock {ID}, Held {INT}, RowGuid {UUID}, HereStock {ID})"));
 }
 
 // K of each line the posting takes: one with an item and a batch text.
@@ -269,20 +270,86 @@ std::vector<CarriedBatch> carriedBatches(const db::Database& db, const QDate& as
         dateCond = " WHERE VchDate <= " + db.dialect().dateParam();
         p << asOf;
     }
+    // A company an older program kept has no lasting identities.
+    const auto guid = [&](const char* table, const char* alias) {
+        return db.dialect().columnExists(db, QLatin1String(table), QLatin1String(schema::kRowGuidColumn))
+                   ? QLatin1String(alias) + QStringLiteral(".RowGuid")
+                   : QStringLiteral("NULL");
+    };
     std::vector<CarriedBatch> out;
-    db.eachRow("SELECT s.StockId, i.ItemCode, s.Batch, h.NS, h.Q FROM (SELECT ItemID, Batch, COALESCE(blnNonSaleable, "
-               "0) AS NS, SUM(QtyIN - QtyOut) AS Q FROM tblStockHistory" + dateCond + " GROUP BY ItemID, Batch, "
-               "COALESCE(blnNonSaleable, 0)) h JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = h.Batch LEFT JOIN "
-               "tblItemMaster i ON i.ItemID = s.ItemID WHERE h.Q <> 0 ORDER BY h.NS, s.ItemID, s.StockId",
+    db.eachRow("SELECT s.StockId, i.ItemCode, s.Batch, h.NS, h.Q, " + guid("tblItemMaster", "i") + ", " +
+                   guid("tblStock", "s") + " FROM (SELECT ItemID, Batch, COALESCE(blnNonSaleable, 0) AS NS, "
+                   "SUM(QtyIN - QtyOut) AS Q FROM tblStockHistory" + dateCond + " GROUP BY ItemID, Batch, "
+                   "COALESCE(blnNonSaleable, 0)) h JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = h.Batch LEFT "
+                   "JOIN tblItemMaster i ON i.ItemID = s.ItemID WHERE h.Q <> 0 ORDER BY h.NS, s.ItemID, s.StockId",
                p, [&](const db::Row& r) {
                    out.push_back({db::toInt(r[0]), db::toText(r[1]), db::toText(r[2]), db::toInt(r[3]) != 0,
-                                  db::toDouble(r[4])});
+                                  db::toDouble(r[4]), db::toText(r[5]), db::toText(r[6])});
                });
     return out;
 }
 
+namespace {
+
+const QString kCarriedIn = QStringLiteral("vk_carried_in");
+const QString kReplaced = QStringLiteral("vk_carried_replaced");
+
+QVariant textOrNull(const QString& t)
+{
+    return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
+}
+
+// The lines of vk_carried_in still without a match (`column` NULL) take the
+// record here that `candidates` names for their key, where no record there
+// holds that record's identity: candidates' rows are the key's parts, the
+// record's id and its identity, ordered so that the first fit wins.
+void matchUnheld(const db::Database& db, const std::vector<db::Row>& candidates, int keyParts, const QString& table,
+                 const HeldThere& heldThere, const QString& column, const QStringList& keyColumns)
+{
+    if (candidates.empty())
+        return;
+    QStringList guids;
+    for (const db::Row& r : candidates)
+        if (!db::toText(r[keyParts + 1]).isEmpty())
+            guids << db::toText(r[keyParts + 1]);
+    const QSet<QString> held = guids.isEmpty() ? QSet<QString>() : heldThere(table, guids);
+    QSet<QString> taken;
+    std::vector<db::Params> picks;
+    for (const db::Row& r : candidates) {
+        if (held.contains(db::toText(r[keyParts + 1])))
+            continue;
+        QString key;
+        db::Params p;
+        for (int k = 0; k < keyParts; ++k) {
+            key += db::toText(r[k]).toCaseFolded() + QLatin1Char('\n');
+            p << r[k];
+        }
+        if (taken.contains(key))
+            continue;
+        taken.insert(key);
+        p << r[keyParts];
+        picks.push_back(p);
+    }
+    const QString pick = QStringLiteral("vk_carried_pick");
+    db.exec("DROP TABLE IF EXISTS " + pick);
+    db.exec(db.dialect().ddl("CREATE TEMP TABLE " + pick + " (K1 {TEXT}, K2 {ID}, Id {ID})"));
+    document::insertRows(db, pick, keyParts == 1 ? QStringLiteral("K1, Id") : QStringLiteral("K1, K2, Id"), picks);
+    QString match = "p.K1 = " + kCarriedIn + "." + keyColumns.value(0);
+    if (keyParts == 2)
+        match += " AND p.K2 = " + kCarriedIn + "." + keyColumns.value(1);
+    db.exec("UPDATE " + kCarriedIn + " SET " + column + " = (SELECT MIN(p.Id) FROM " + pick + " p WHERE " + match +
+            ") WHERE " + column + " IS NULL");
+    db.exec("DROP TABLE " + pick);
+}
+
+// The tables that name a batch by its item and text.
+const char* const kBatchNamers[] = {"tblStockHistory", "tblStockHistorySerialNo", "tblStockJournalDetail",
+                                    "tblSalesItem", "tblPurchaseItem", "tblDamageSettlement"};
+
+} // namespace
+
 QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch>& rows, int decimals,
-                          const BatchRowsOf& rowsThere)
+                          const BatchRowsOf& rowsThere, const HeldThere& heldThere, QStringList* told)
 {
     makeKeptTable(db);
     std::vector<db::Params> kept;
@@ -294,31 +361,65 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch
             continue;
         // Stock of an item the other company has no record (or no code) of
         // cannot be matched here.
-        if (b.itemCode.trimmed().isEmpty()) {
+        if (b.itemCode.trimmed().isEmpty() && b.itemGuid.isEmpty()) {
             const QString named = QStringLiteral("an item without a code (its batch %1)").arg(b.batch.trimmed());
             if (!uncoded.contains(named))
                 uncoded << named;
             continue;
         }
         // The batch text as the posting takes it (the dialect's trimmed()).
-        kept.push_back({++n, b.nonSaleable ? 1 : 0, q, b.batch, b.batch.trimmed(), b.itemCode, b.stockId});
+        kept.push_back({++n, b.nonSaleable ? 1 : 0, q, b.batch, b.batch.trimmed(), b.itemCode, b.stockId,
+                        textOrNull(b.itemGuid), textOrNull(b.batchGuid)});
     }
-    // In one pass: the item by its code, the batch row here where there is
-    // one (its values taken), and each line's place among the lines of its
-    // batch (K, as numberKeptLines gives it).
-    const QString in = QStringLiteral("vk_carried_in");
+    const QString in = kCarriedIn;
     db.exec("DROP TABLE IF EXISTS " + in);
     db.exec(db.dialect().ddl("CREATE TEMP TABLE " + in + " (n {ID}, V {INT}, Q {FLOAT}, Batch {TEXT}, PBatch {TEXT}, "
-                             "ICode {TEXT}, OldStock {ID})"));
-    document::insertRows(db, in, QStringLiteral("n, V, Q, Batch, PBatch, ICode, OldStock"), kept);
+                             "ICode {TEXT}, OldStock {ID}, IGuid {UUID}, BGuid {UUID}, HereItem {ID}, HereStock {ID})"));
+    document::insertRows(db, in, QStringLiteral("n, V, Q, Batch, PBatch, ICode, OldStock, IGuid, BGuid"), kept);
+    // The item by its identity, else by its code among the items here no item
+    // there holds.
+    db.exec("UPDATE " + in + " SET HereItem = (SELECT MIN(i.ItemID) FROM tblItemMaster i WHERE i.RowGuid = " + in +
+            ".IGuid) WHERE IGuid IS NOT NULL");
+    matchUnheld(db, db.rows("SELECT DISTINCT c.ICode, i.ItemID, i.RowGuid FROM " + in + " c JOIN tblItemMaster i ON "
+                            "i.ItemCode = c.ICode WHERE c.HereItem IS NULL AND COALESCE(c.ICode, '') <> '' ORDER BY "
+                            "i.ItemID"),
+                1, QStringLiteral("tblItemMaster"), heldThere, QStringLiteral("HereItem"), {QStringLiteral("ICode")});
+    // The batch row under that item by its identity, else by its text among
+    // the rows here no batch there holds.
+    db.exec("UPDATE " + in + " SET HereStock = (SELECT MIN(s.StockId) FROM tblStock s WHERE s.RowGuid = " + in +
+            ".BGuid AND s.ItemID = " + in + ".HereItem) WHERE BGuid IS NOT NULL AND HereItem IS NOT NULL");
+    matchUnheld(db, db.rows("SELECT DISTINCT c.PBatch, c.HereItem, s.StockId, s.RowGuid FROM " + in + " c JOIN "
+                            "tblStock s ON s.ItemID = c.HereItem AND s.Batch = c.PBatch WHERE c.HereStock IS NULL AND "
+                            "c.HereItem IS NOT NULL AND c.PBatch <> '' ORDER BY s.StockId"),
+                2, QStringLiteral("tblStock"), heldThere, QStringLiteral("HereStock"),
+                {QStringLiteral("PBatch"), QStringLiteral("HereItem")});
+    // A batch renamed there takes its text here.
+    for (const db::Row& r : db.rows("SELECT DISTINCT c.HereStock, c.HereItem, c.PBatch, s.Batch, c.ICode FROM " + in +
+                                    " c JOIN tblStock s ON s.StockId = c.HereStock WHERE c.PBatch <> '' AND "
+                                    "s.Batch <> c.PBatch ORDER BY c.HereStock")) {
+        const QString to = db::toText(r[2]), from = db::toText(r[3]);
+        if (db::toInt(db.scalar("SELECT COUNT(*) FROM tblStock WHERE ItemID = ? AND Batch = ? AND StockId <> ?",
+                                {r[1], to, r[0]})) > 0) {
+            if (told)
+                *told << QStringLiteral("the batch %1 of the item %2 keeps its text here: it is %3 there, and another "
+                                        "batch of the item here is named so")
+                             .arg(from, db::toText(r[4]), to);
+            continue;
+        }
+        db.exec("UPDATE tblStock SET Batch = ? WHERE StockId = ?", {to, r[0]});
+        for (const char* t : kBatchNamers)
+            db.exec(QStringLiteral("UPDATE %1 SET Batch = ? WHERE ItemID = ? AND Batch = ?").arg(QLatin1String(t)),
+                    {to, r[1], from});
+    }
+    // A batch this company holds a row of is valued and dated as that row says.
     db.exec("INSERT INTO " + kKeptTable + " (n, V, Q, ItemID, Batch, PBatch, ICode, OldStock, Expiry, SRate, Mrp, Prate, "
-            "PTR, MfgDate, RateInclusive, SupplierID, SupplierName, PurchDate, PurchInvNo, Held, K) SELECT c.n, c.V, "
-            "c.Q, i.ItemID, c.Batch, c.PBatch, c.ICode, c.OldStock, s.Expiry, s.SRate, s.Mrp, s.Prate, s.PTR, "
-            "s.MfgDate, s.RateInclusive, s.SupplierID, s.SupplierName, s.PurchDate, s.PurchInvNo, CASE WHEN s.StockId "
-            "IS NULL THEN 0 ELSE 1 END, CASE WHEN COALESCE(i.ItemID, 0) <> 0 AND c.PBatch <> '' THEN ROW_NUMBER() "
-            "OVER (PARTITION BY i.ItemID, c.PBatch ORDER BY c.n) END FROM " + in + " c LEFT JOIN tblItemMaster i ON "
-            "i.ItemCode = c.ICode LEFT JOIN tblStock s ON s.ItemID = i.ItemID AND s.Batch = c.PBatch");
+            "PTR, MfgDate, RateInclusive, SupplierID, SupplierName, PurchDate, PurchInvNo, Held, RowGuid, HereStock) "
+            "SELECT c.n, c.V, c.Q, c.HereItem, COALESCE(s.Batch, c.Batch), COALESCE(s.Batch, c.PBatch), c.ICode, "
+            "c.OldStock, s.Expiry, s.SRate, s.Mrp, s.Prate, s.PTR, s.MfgDate, s.RateInclusive, s.SupplierID, "
+            "s.SupplierName, s.PurchDate, s.PurchInvNo, CASE WHEN s.StockId IS NULL THEN 0 ELSE 1 END, c.BGuid, "
+            "c.HereStock FROM " + in + " c LEFT JOIN tblStock s ON s.StockId = c.HereStock");
     db.exec("DROP TABLE " + in);
+    numberKeptLines(db);
     QStringList missing;
     for (const db::Row& r : db.rows("SELECT DISTINCT ICode FROM " + kKeptTable + " WHERE ItemID IS NULL ORDER BY ICode"))
         missing << db::toText(r[0]);
@@ -361,6 +462,37 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch
     return missing;
 }
 
+void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere)
+{
+    const auto opened = db.rows("SELECT s.StockId, s.RowGuid FROM tblStock s WHERE EXISTS (SELECT 1 FROM "
+                                "tblStockHistory h WHERE h.VchType = 'Opening Stock' AND h.ItemID = s.ItemID AND "
+                                "h.Batch = s.Batch)");
+    QStringList guids;
+    for (const db::Row& r : opened)
+        if (!db::toText(r[1]).isEmpty())
+            guids << db::toText(r[1]);
+    const QSet<QString> held = guids.isEmpty() ? QSet<QString>() : heldThere(QStringLiteral("tblStock"), guids);
+    std::vector<db::Params> ids;
+    for (const db::Row& r : opened)
+        if (held.contains(db::toText(r[1])))
+            ids.push_back({r[0]});
+    db.exec("DROP TABLE IF EXISTS " + kReplaced);
+    db.exec(db.dialect().ddl("CREATE TEMP TABLE " + kReplaced + " (StockId {ID})"));
+    document::insertRows(db, kReplaced, QStringLiteral("StockId"), ids);
+    db.exec("INSERT INTO " + kReplaced + " (StockId) SELECT DISTINCT HereStock FROM " + kKeptTable +
+            " WHERE HereStock IS NOT NULL");
+    const QString replaced = "EXISTS (SELECT 1 FROM tblStock s JOIN " + kReplaced + " r ON r.StockId = s.StockId WHERE "
+                             "s.ItemID = %1.ItemID AND s.Batch = %1.Batch)";
+    db.exec("DELETE FROM tblStockHistory WHERE VchType = 'Opening Stock' AND " + replaced.arg("tblStockHistory"));
+    db.exec("DELETE FROM tblStockJournalDetail WHERE VchID IN (SELECT VchID FROM tblStockJournal WHERE VchType = "
+            "'Opening Stock') AND " + replaced.arg("tblStockJournalDetail"));
+    db.exec("DELETE FROM tblStockJournal WHERE VchType = 'Opening Stock' AND NOT EXISTS (SELECT 1 FROM "
+            "tblStockJournalDetail d WHERE d.VchID = tblStockJournal.VchID)");
+    db.exec("DELETE FROM tblStockJournalDetail WHERE NOT EXISTS (SELECT 1 FROM tblStockJournal h WHERE h.VchID = "
+            "tblStockJournalDetail.VchID)");
+    db.exec("DROP TABLE " + kReplaced);
+}
+
 int carryKeptStock(const db::Database& db, const StockTransfer& how)
 {
     const db::Dialect& d = db.dialect();
@@ -378,11 +510,13 @@ int carryKeptStock(const db::Database& db, const StockTransfer& how)
     const QString out = QStringLiteral("CASE WHEN Q > 0 THEN 0 ELSE %1 END");
 
     // A batch's first line makes its batch row, numbered on in line order.
+    // A batch keeps its lasting identity.
     db.exec("INSERT INTO tblStock (StockId, ItemID, Batch, Expiry, Qty, Prate, SRate, Mrp, PTR, blnBanned, MfgDate, "
-            "RateInclusive, SupplierID, SupplierName, PurchInvNo, PurchDate, LastPurchaseQty) SELECT CAST(? AS BIGINT) "
-            "+ ROW_NUMBER() OVER (ORDER BY n), ItemID, PBatch, " + expiry + ", Q, COALESCE(Prate, 0), "
+            "RateInclusive, SupplierID, SupplierName, PurchInvNo, PurchDate, LastPurchaseQty, RowGuid) SELECT "
+            "CAST(? AS BIGINT) + ROW_NUMBER() OVER (ORDER BY n), ItemID, PBatch, " + expiry + ", Q, COALESCE(Prate, 0), "
             "COALESCE(SRate, 0), COALESCE(Mrp, 0), COALESCE(PTR, 0), 0, MfgDate, COALESCE(RateInclusive, 0), "
-            "COALESCE(SupplierID, 0), SupplierName, PurchInvNo, PurchDate, " + qty + from + " WHERE K = 1" +
+            "COALESCE(SupplierID, 0), SupplierName, PurchInvNo, PurchDate, " + qty + ", COALESCE(RowGuid, " +
+            schema::newRowGuidExpr(db) + ")" + from + " WHERE K = 1" +
                 (how.intoBooks ? " AND NOT EXISTS (SELECT 1 FROM tblStock b WHERE b.ItemID = " + kKeptTable +
                                      ".ItemID AND b.Batch = " + kKeptTable + ".PBatch)"
                                : QString()),

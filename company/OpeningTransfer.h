@@ -10,6 +10,7 @@
 #include "core/posting/DocumentPosting.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -88,13 +89,15 @@ void keepCarriedStock(const db::Database& db);
 // books (db holds the same batch rows, not the stock ledger).
 void keepCarriedStock(const db::Database& db, const std::vector<BatchQty>& quantities);
 // A batch's stock as another company carries it here: what the batch is
-// (its item's code, its batch text), the saleable or non-saleable part, the
-// quantity, and its batch row there.
+// (its item's code, its batch text, and the lasting identities of the item
+// and of the batch), the saleable or non-saleable part, the quantity, and its
+// batch row there.
 struct CarriedBatch {
     qint64 stockId = 0;
     QString itemCode, batch;
     bool nonSaleable = false;
     double qoh = 0;
+    QString itemGuid, batchGuid;   // empty where that company keeps none
 };
 // The batches of batchBalances (up to `asOf`, in its order), read lean.
 std::vector<CarriedBatch> carriedBatches(const db::Database& db, const QDate& asOf);
@@ -103,14 +106,27 @@ std::vector<CarriedBatch> carriedBatches(const db::Database& db, const QDate& as
 // RateInclusive, SupplierName, PurchDate, PurchInvNo and the supplier's
 // ledger name, in that order.
 using BatchRowsOf = std::function<std::vector<db::Row>(const QList<qint64>& stockIds)>;
-// Keeps the batches read from another company, each matched here by its
-// item's code; quantities rounded to `decimals` and those that round to 0 left
-// out. A batch this company holds a row of is valued and dated as that row
-// says; the others as their row there says (read through `rowsThere`, their
-// supplier matched by name). Returns the items this company lacks (then
-// nothing can be carried).
+// Of the lasting identities `guids`, those a record of the other company's
+// table (tblItemMaster, tblStock) holds.
+using HeldThere = std::function<QSet<QString>(const QString& table, const QStringList& guids)>;
+// Keeps the batches read from another company. Each is matched here by its
+// lasting identity: its item, and its batch row under that item. An item or
+// batch row here that no record there holds (made here, or before identities
+// were kept) is matched by the item's code and the batch text instead. A batch
+// row matched by identity whose text there is another takes that text here,
+// with its stock-ledger rows and document lines (unless another batch of the
+// item here has that text: then it keeps its own, named in `told`).
+// Quantities rounded to `decimals` and those that round to 0 left out. A batch
+// this company holds a row of is valued and dated as that row says; the others
+// as their row there says (read through `rowsThere`, their supplier matched by
+// name). Returns the items this company lacks (then nothing can be carried).
 QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch>& rows, int decimals,
-                          const BatchRowsOf& rowsThere);
+                          const BatchRowsOf& rowsThere, const HeldThere& heldThere, QStringList* told = nullptr);
+// Removes the opening stock of the batches here that the other company holds
+// (its batch rows by identity, and those the kept batches were matched to):
+// their opening-stock ledger rows and voucher lines, and the opening-stock
+// vouchers left without lines. Opening stock of other batches stays.
+void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere);
 // Writes the kept batches as transferStock does (how.decimals and
 // how.skipDecimals are not used), and forgets them. Returns the number of
 // vouchers written. Into books that keep their batch rows (how.intoBooks), a

@@ -15,6 +15,7 @@
 #include <memory>
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/YearSeam.h"
+#include "core/schema/Schema.h"
 #include "core/shell/LoginLogic.h"
 #include "core/shell/ShellServices.h"
 #include "core/ui/Prompt.h"
@@ -824,16 +825,61 @@ QString carryRefusal(const db::Database& open, const QString& olderCode, const O
 
 namespace {
 
-// A voucher of the accounts books as both years know it: its kind, number
-// and date (each company numbers its own vouchers' internal ids).
+// The ledgers of an accounts voucher's row that name a ledger.
+const char* const kNoteLedgers[] = {"DrLid", "CrLid", "partyID", "CGSTLID", "SGSTLID", "IGSTLID"};
+
+// A voucher of the accounts books by its kind, number and date: how a voucher
+// of a company that keeps no lasting identities is found.
 QString voucherKey(const QVariant& kind, const QVariant& no, const QVariant& date)
 {
     return db::toText(kind).trimmed().toCaseFolded() + QLatin1Char('\n') + db::toText(no).trimmed() +
            QLatin1Char('\n') + db::toDate(date).toString(Qt::ISODate);
 }
 
-// The ledgers of an accounts voucher's row that name a ledger.
-const char* const kNoteLedgers[] = {"DrLid", "CrLid", "partyID", "CGSTLID", "SGSTLID", "IGSTLID"};
+bool keepsIdentities(const db::Database& books, const QString& table)
+{
+    return books.dialect().columnExists(books, table, QLatin1String(schema::kRowGuidColumn));
+}
+
+// The lasting identity of `table`'s rows as `alias`.RowGuid, or NULL where an
+// older program kept the company.
+QString guidOf(const db::Database& books, const QString& table, const QString& alias)
+{
+    return keepsIdentities(books, table) ? alias + QStringLiteral(".RowGuid") : QStringLiteral("NULL");
+}
+
+// Of `guids`, those a row of `table` of `books` holds (`also`: a further
+// condition on the row), asked in parts of a bounded size.
+QSet<QString> heldBy(const db::Database& books, const QString& table, const QStringList& guids,
+                     const QString& also = {})
+{
+    QSet<QString> held;
+    if (guids.isEmpty() || !keepsIdentities(books, table))
+        return held;
+    constexpr qsizetype kPer = 500;
+    for (qsizetype from = 0; from < guids.size(); from += kPer) {
+        const QStringList part = guids.mid(from, kPer);
+        db::Params p;
+        for (const QString& g : part)
+            p << g;
+        for (const db::Row& r : books.rows("SELECT DISTINCT RowGuid FROM " + table + " WHERE RowGuid IN (" +
+                                               QStringList(part.size(), QStringLiteral("?")).join(", ") + ")" + also,
+                                           p))
+            held.insert(db::toText(r[0]));
+    }
+    return held;
+}
+
+// An accounts voucher's lasting identity: the least of its rows' (a voucher
+// saved by this program holds one on every row).
+QString leastGuid(const QString& a, const QString& b)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return a < b ? a : b;
+}
 
 // What the carry-forward reads from the older company, in one snapshot.
 struct OlderBooks {
@@ -842,21 +888,20 @@ struct OlderBooks {
     std::vector<opening::CarriedBatch> batches;
     std::vector<db::Row> notes;        // the rows of its accounts vouchers whose cheque is still pending
     std::vector<db::Row> postings;     // and their pending postings
-    std::vector<db::Row> ledgerRows;   // its ledgers, with their group's name
+    std::vector<db::Row> ledgerRows;   // its ledgers, with their group's name and lasting identity
     QSet<qint64> needed;               // those the balances and cheques name
-    QSet<QString> collected;           // vouchers of those asked about with postings that are not pending
+    QHash<qint64, QString> voucherGuid;   // of each pending voucher (by its id there)
 };
 
-// The older company's ledgers named by what is carried, as the open company
-// matches them (by name) and, where it lacks one, makes it.
+// The older company's ledgers, as the open company matches them and, where it
+// lacks one, makes it.
 const QString kLedgerTable = QStringLiteral("vk_carry_ledgers");
 const QString kLedgerColumns = QStringLiteral(
     "n, OldLID, LName, LAlias, GroupName, Type, AppearIn, Address, CreditDays, Phone, Fax, AccountGroup, Area, Notes, "
-    "TargetAmt, DlNos, MnfIds, ActiveLedger, StateID, SetOp, NewType, NewOp, Need");
+    "TargetAmt, DlNos, MnfIds, ActiveLedger, StateID, OldGuid, SetOp, NewType, NewOp, Need");
 
 // Read inside the caller's snapshot of `od`.
-OlderBooks readOlder(const db::Database& od, const Options& o, const QList<QString>& collectedHere,
-                     const QDate& collectedFrom, const QDate& collectedTo)
+OlderBooks readOlder(const db::Database& od, const Options& o)
 {
     OlderBooks b;
     QSet<qint64> named;
@@ -872,9 +917,13 @@ OlderBooks readOlder(const db::Database& od, const Options& o, const QList<QStri
                           "COALESCE(v.Optional, 0) <> 0 AND v.TrType = n.VchType AND v.RefNo = n.VchId AND " +
                           reportwindow::stillUncleared("v") + ") ORDER BY n.VchId, n.ID");
         b.postings = od.rows(kPendingPostings + " ORDER BY MainID, TrID");
-        for (const db::Row& r : b.notes)
+        const bool guids = keepsIdentities(od, QStringLiteral("tblNotes"));
+        for (const db::Row& r : b.notes) {
             for (const char* c : kNoteLedgers)
                 named.insert(db::toInt(r[QLatin1String(c)]));
+            const qint64 id = db::toInt(r["VchId"]);
+            b.voucherGuid[id] = leastGuid(b.voucherGuid.value(id), guids ? db::toText(r["RowGuid"]) : QString());
+        }
         for (const db::Row& r : b.postings) {
             named.insert(db::toInt(r["DrLID"]));
             named.insert(db::toInt(r["CrLID"]));
@@ -883,9 +932,10 @@ OlderBooks readOlder(const db::Database& od, const Options& o, const QList<QStri
         b.needed = named;
         for (const db::Row& r : od.rows("SELECT l.LID, l.LName, l.LAliasName, l.GroupName, l.Type, l.AppearIn, "
                                         "l.Address, l.CreditDays, l.Phone, l.Fax, g.AccountGroup, l.Area, l.Notes, "
-                                        "l.TargetAmt, l.DlNos, l.MnfIds, l.ActiveLedger, l.StateID FROM tblLedger l "
-                                        "LEFT JOIN tblAccountGroup g ON g.AccountGroupID = l.AccountGroupID "
-                                        "ORDER BY l.LID"))
+                                        "l.TargetAmt, l.DlNos, l.MnfIds, l.ActiveLedger, l.StateID, " +
+                                            guidOf(od, QStringLiteral("tblLedger"), QStringLiteral("l")) +
+                                            " FROM tblLedger l LEFT JOIN tblAccountGroup g ON g.AccountGroupID = "
+                                            "l.AccountGroupID ORDER BY l.LID"))
         {
             named.remove(db::toInt(r[0]));
             b.ledgerRows.push_back(r);
@@ -895,19 +945,6 @@ OlderBooks readOlder(const db::Database& od, const Options& o, const QList<QStri
                                              "was carried.")
                                   .arg(od.name())
                                   .arg(*named.constBegin()));
-        // Of the cheques this company collected, those the older one
-        // collected too.
-        if (!collectedHere.isEmpty())
-            for (const db::Row& r : od.rows(
-                     "SELECT n.VchType, n.VchNo, n.Vchdate FROM tblNotes n WHERE n.Vchdate >= " +
-                         od.dialect().dateParam() + " AND n.Vchdate <= " + od.dialect().dateParam() +
-                         " AND EXISTS (SELECT 1 FROM tblVoucher v WHERE v.TrType = n.VchType AND v.RefNo = n.VchId "
-                         "AND COALESCE(v.Optional, 0) = 0)",
-                     {collectedFrom, collectedTo})) {
-                const QString key = voucherKey(r[0], r[1], r[2]);
-                if (collectedHere.contains(key))
-                    b.collected.insert(key);
-            }
     }
     if (o.stock)
         b.batches = opening::carriedBatches(od, o.periodDate);
@@ -935,11 +972,18 @@ std::vector<db::Row> batchRowsOf(const db::Database& od, const QList<qint64>& id
     return out;
 }
 
-// The older company's ledgers matched here by name (a ledger with an empty
-// name by its code), those this company lacks made with the next ids; their
-// opening Type and OpBalance set where `b` carries a balance. Returns the
-// older ids with the ids here, and the number of ledgers made.
-QHash<qint64, qint64> matchLedgers(const db::Database& open, const OlderBooks& b, int* made)
+// The older company's ledgers matched here. A ledger here holding the same
+// lasting identity is the same ledger, whatever either year has done to its
+// names or group. The others (made after the roll-over, or before identities
+// were kept) are matched by alias (a ledger without one by name) among the
+// ledgers here that no ledger there holds, and only within the same account
+// group; such a ledger here takes the identity of the one there, so that it is
+// found by it from now on. One this company lacks is made with the next id
+// and the identity it has there. A ledger whose name here belongs to a ledger
+// of another group, or to another ledger carried from there, is not carried:
+// named in `told`. Their opening Type and OpBalance set where `b` carries a
+// balance. Returns the older ids with the ids here.
+QHash<qint64, qint64> matchLedgers(const db::Database& open, const OlderBooks& b, int* made, QStringList* told)
 {
     QHash<qint64, std::pair<QString, double>> opening;   // Type and OpBalance
     for (const opening::LedgerBalance& l : b.ledgers) {
@@ -953,8 +997,8 @@ QHash<qint64, qint64> matchLedgers(const db::Database& open, const OlderBooks& b
         "CREATE TEMP TABLE " + kLedgerTable + " (n {ID} PRIMARY KEY, OldLID {ID}, LName {TEXT}, LAlias {TEXT}, "
         "GroupName {TEXT}, Type {TEXT}, AppearIn {TEXT}, Address {TEXT}, CreditDays {TEXT}, Phone {TEXT}, Fax {TEXT}, "
         "AccountGroup {TEXT}, Area {TEXT}, Notes {TEXT}, TargetAmt {FLOAT}, DlNos {TEXT}, MnfIds {TEXT}, "
-        "ActiveLedger {INT}, StateID {ID}, SetOp {INT}, NewType {TEXT}, NewOp {FLOAT}, Need {INT}, NewLID {ID}, "
-        "NewGroup {ID}, Made {INT})"));
+        "ActiveLedger {INT}, StateID {ID}, OldGuid {UUID}, SetOp {INT}, NewType {TEXT}, NewOp {FLOAT}, Need {INT}, "
+        "NewLID {ID}, NewGroup {ID}, Made {INT}, Cand {ID}, Clash {INT}, Adopt {INT})"));
     std::vector<db::Params> rows;
     qint64 n = 0;
     for (const db::Row& r : b.ledgerRows) {
@@ -962,6 +1006,8 @@ QHash<qint64, qint64> matchLedgers(const db::Database& open, const OlderBooks& b
             continue;   // "OPENING BALANCE" stands against the openings
         db::Params p{++n};
         p << r.values;
+        if (db::toText(p.last()).isEmpty())
+            p.last() = QVariant(QMetaType(QMetaType::QString));
         const auto op = opening.constFind(db::toInt(r[0]));
         p << (op != opening.constEnd() ? 1 : 0) << (op != opening.constEnd() ? op->first : QString())
           << (op != opening.constEnd() ? op->second : 0.0) << (b.needed.contains(db::toInt(r[0])) ? 1 : 0);
@@ -969,16 +1015,42 @@ QHash<qint64, qint64> matchLedgers(const db::Database& open, const OlderBooks& b
     }
     document::insertRows(open, kLedgerTable, kLedgerColumns, rows);
     const QString t = kLedgerTable;
-    open.exec("UPDATE " + t + " SET NewLID = CASE WHEN COALESCE(" + open.dialect().trimmed("LAlias") + ", '') <> '' "
-              "THEN (SELECT MIN(l.LID) FROM tblLedger l WHERE l.LAliasName = " + t + ".LAlias) ELSE (SELECT "
-              "MIN(l.LID) FROM tblLedger l WHERE l.LName = " + t + ".LName) END");
+    // By identity.
+    open.exec("UPDATE " + t + " SET NewLID = (SELECT MIN(l.LID) FROM tblLedger l WHERE l.RowGuid = " + t + ".OldGuid "
+              "AND l.LID <> 0) WHERE OldGuid IS NOT NULL");
+    // The others: the ledger here of that alias (else name), unless a ledger
+    // there holds it or it is of another group.
+    open.exec("UPDATE " + t + " SET Cand = CASE WHEN COALESCE(" + open.dialect().trimmed("LAlias") + ", '') <> '' "
+              "THEN (SELECT MIN(l.LID) FROM tblLedger l WHERE l.LAliasName = " + t + ".LAlias AND l.LID <> 0) ELSE "
+              "(SELECT MIN(l.LID) FROM tblLedger l WHERE l.LName = " + t + ".LName AND l.LID <> 0) END WHERE NewLID "
+              "IS NULL");
+    open.exec("UPDATE " + t + " SET Clash = CASE WHEN EXISTS (SELECT 1 FROM tblLedger l JOIN " + t + " o ON o.OldGuid "
+              "= l.RowGuid WHERE l.LID = " + t + ".Cand) THEN 1 WHEN COALESCE((SELECT g.AccountGroup FROM tblLedger l "
+              "JOIN tblAccountGroup g ON g.AccountGroupID = l.AccountGroupID WHERE l.LID = " + t + ".Cand), '') <> "
+              "COALESCE(AccountGroup, '') THEN 2 ELSE 0 END WHERE Cand IS NOT NULL");
+    open.exec("UPDATE " + t + " SET NewLID = Cand, Adopt = 1 WHERE NewLID IS NULL AND Cand IS NOT NULL AND Clash = 0");
+    open.exec("UPDATE tblLedger SET RowGuid = (SELECT MIN(c.OldGuid) FROM " + t + " c WHERE c.NewLID = tblLedger.LID "
+              "AND c.Adopt = 1) WHERE LID IN (SELECT c.NewLID FROM " + t + " c WHERE c.Adopt = 1 AND c.OldGuid IS NOT "
+              "NULL)");
+    if (told)
+        for (const db::Row& r : open.rows(
+                 "SELECT c.LAlias, c.LName, c.AccountGroup, c.Clash, l.LAliasName, g.AccountGroup FROM " + t + " c JOIN "
+                 "tblLedger l ON l.LID = c.Cand LEFT JOIN tblAccountGroup g ON g.AccountGroupID = l.AccountGroupID "
+                 "WHERE c.Clash <> 0 AND c.Need = 1 ORDER BY c.LAlias, c.LName")) {
+            const QString name = db::toText(r[0]).trimmed().isEmpty() ? db::toText(r[1]) : db::toText(r[0]);
+            *told << (db::toInt(r[3]) == 2
+                          ? QStringLiteral("%1 (%2): the ledger %3 here is of the group %4")
+                                .arg(name.trimmed(), db::toText(r[2]), db::toText(r[4]).trimmed(), db::toText(r[5]))
+                          : QStringLiteral("%1 (%2): the ledger %3 here is another ledger carried from there")
+                                .arg(name.trimmed(), db::toText(r[2]), db::toText(r[4]).trimmed()));
+        }
     *made = 0;
-    if (db::toInt(open.scalar("SELECT COUNT(*) FROM " + t + " WHERE NewLID IS NULL AND Need = 1")) > 0) {
+    if (db::toInt(open.scalar("SELECT COUNT(*) FROM " + t + " WHERE NewLID IS NULL AND Cand IS NULL AND Need = 1")) > 0) {
         open.exec("UPDATE " + t + " SET NewGroup = (SELECT MIN(g.AccountGroupID) FROM tblAccountGroup g WHERE "
-                  "g.AccountGroup = " + t + ".AccountGroup) WHERE NewLID IS NULL AND Need = 1");
+                  "g.AccountGroup = " + t + ".AccountGroup) WHERE NewLID IS NULL AND Cand IS NULL AND Need = 1");
         QStringList noGroup;
-        for (const db::Row& r : open.rows("SELECT LAlias, AccountGroup FROM " + t + " WHERE NewLID IS NULL AND "
-                                          "Need = 1 AND NewGroup IS NULL ORDER BY LAlias"))
+        for (const db::Row& r : open.rows("SELECT LAlias, AccountGroup FROM " + t + " WHERE NewLID IS NULL AND Cand IS "
+                                          "NULL AND Need = 1 AND NewGroup IS NULL ORDER BY LAlias"))
             noGroup << QStringLiteral("%1 (%2)").arg(db::toText(r[0]), db::toText(r[1]));
         if (!noGroup.isEmpty())
             throw db::DbError(QStringLiteral("These ledgers are not in this company, and their account groups are "
@@ -987,17 +1059,19 @@ QHash<qint64, qint64> matchLedgers(const db::Database& open, const OlderBooks& b
         // New ledgers take ids above every one given out, deleted ones too.
         const qint64 last = open.nextId("tblLedger", "LID") - 1;
         open.exec("UPDATE " + t + " SET NewLID = r.id, Made = 1 FROM (SELECT n, CAST(? AS BIGINT) + ROW_NUMBER() OVER "
-                  "(ORDER BY n) AS id FROM " + t + " WHERE NewLID IS NULL AND Need = 1) r WHERE " + t + ".n = r.n",
+                  "(ORDER BY n) AS id FROM " + t + " WHERE NewLID IS NULL AND Cand IS NULL AND Need = 1) r WHERE " + t +
+                  ".n = r.n",
                   {last});
         *made = int(open.execAffected(
             "INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, Type, OpBalance, AppearIn, Address, CreditDays, "
-            "Phone, Fax, AccountGroupID, Area, Notes, TargetAmt, DlNos, MnfIds, ActiveLedger, StateID) SELECT NewLID, "
-            "LName, LAlias, GroupName, Type, 0, AppearIn, Address, CreditDays, Phone, Fax, NewGroup, Area, Notes, "
-            "TargetAmt, DlNos, MnfIds, ActiveLedger, StateID FROM " + t + " WHERE Made = 1"));
+            "Phone, Fax, AccountGroupID, Area, Notes, TargetAmt, DlNos, MnfIds, ActiveLedger, StateID, RowGuid) SELECT "
+            "NewLID, LName, LAlias, GroupName, Type, 0, AppearIn, Address, CreditDays, Phone, Fax, NewGroup, Area, "
+            "Notes, TargetAmt, DlNos, MnfIds, ActiveLedger, StateID, COALESCE(OldGuid, " +
+            schema::newRowGuidExpr(open) + ") FROM " + t + " WHERE Made = 1"));
     }
     QHash<qint64, qint64> ids;
     ids.insert(0, 0);
-    for (const db::Row& r : open.rows("SELECT OldLID, NewLID FROM " + t + " WHERE Need = 1"))
+    for (const db::Row& r : open.rows("SELECT OldLID, NewLID FROM " + t + " WHERE Need = 1 AND NewLID IS NOT NULL"))
         ids.insert(db::toInt(r[0]), db::toInt(r[1]));
     return ids;
 }
@@ -1010,73 +1084,144 @@ void setLedgerOpenings(const db::Database& open)
     open.exec("DROP TABLE " + kLedgerTable);
 }
 
-// The cheques carried from the older company (dated before this company's
-// year) as they stand here: still pending, or settled here.
-struct CarriedCheques {
-    QSet<QString> settled;        // collected, bounced or cancelled here
-    QList<QString> collected;     // collected here
-    QHash<QString, QString> told; // collected here: how to name it
-    QDate from, to;               // the dates of those collected
+// The accounts vouchers of this company with a cheque, as they stand here.
+struct HereVoucher {
+    qint64 id = 0;
+    QString guid, key, told;
+    bool before = false;      // dated before this company's year: carried
+    bool collected = false;   // postings that are not pending
+    bool dropped = false;     // marked bounced or cancelled
+    bool pending = false;     // its cheque still pending here
 };
 
-CarriedCheques chequesCarriedHere(const db::Database& open, const QDate& openOn)
+std::vector<HereVoucher> chequeVouchersHere(const db::Database& open, const QDate& openOn)
+{
+    std::vector<HereVoucher> out;
+    const QString posted = "EXISTS (SELECT 1 FROM tblVoucher v WHERE v.TrType = n.VchType AND v.RefNo = n.VchId AND "
+                           "COALESCE(v.Optional, 0) %1 0)";
+    for (const db::Row& r : open.rows(
+             "SELECT n.VchId, MIN(n.RowGuid), MIN(n.VchType), MIN(n.VchNo), MIN(n.Vchdate), MAX(n.ChequeNo), "
+             "SUM(n.amount), MAX(CASE WHEN " + posted.arg("=") + " THEN 1 ELSE 0 END), MAX(CASE WHEN "
+             "UPPER(TRIM(COALESCE(n.ChequeStatus, ''))) IN ('BOUNCED', 'CANCELLED') THEN 1 ELSE 0 END), MAX(CASE "
+             "WHEN " + posted.arg("<>") + " THEN 1 ELSE 0 END) FROM tblNotes n WHERE COALESCE(TRIM(n.ChequeNo), '') "
+             "<> '' OR " + posted.arg("<>") + " GROUP BY n.VchId ORDER BY n.VchId")) {
+        HereVoucher h;
+        h.id = db::toInt(r[0]);
+        h.guid = db::toText(r[1]);
+        h.key = voucherKey(r[2], r[3], r[4]);
+        const QDate on = db::toDate(r[4]);
+        h.before = on.isValid() && on < openOn;
+        h.collected = db::toInt(r[7]) != 0;
+        h.dropped = db::toInt(r[8]) != 0;
+        h.pending = db::toInt(r[9]) != 0 && !h.collected && !h.dropped;
+        h.told = QStringLiteral("%1 %2 of %3, cheque %4 of %5")
+                     .arg(db::toText(r[2]).trimmed(), db::toText(r[3]).trimmed(), Dates::shortDate(on),
+                          db::toText(r[5]).trimmed(), Numbers::Format(db::toDouble(r[6]), QStringLiteral("#0.00")));
+        out.push_back(h);
+    }
+    return out;
+}
+
+// The cheques carried from the older company as they stand here, each found
+// there by its lasting identity (by kind, number and date where either
+// company keeps none).
+struct CarriedCheques {
+    QSet<QString> known;         // the identities of every voucher with a cheque here
+    QSet<QString> settled;       // identities of those collected, bounced or cancelled here
+    QSet<QString> settledKeys;   // and the keys of those carried, where the older company lacks them
+    QList<qint64> replaced;      // those carried here and still pending: they give way to the older company's
+    QStringList twice;           // collected here and there
+};
+
+CarriedCheques chequesCarriedHere(const db::Database& open, const db::Database& od, const QDate& openOn)
 {
     CarriedCheques c;
-    for (const db::Row& r : open.rows(
-             "SELECT n.VchType, n.VchNo, n.Vchdate, MAX(n.ChequeNo), SUM(n.amount), MAX(CASE WHEN EXISTS (SELECT 1 "
-             "FROM tblVoucher v WHERE v.TrType = n.VchType AND v.RefNo = n.VchId AND COALESCE(v.Optional, 0) = 0) "
-             "THEN 1 ELSE 0 END), MAX(CASE WHEN UPPER(TRIM(COALESCE(n.ChequeStatus, ''))) IN ('BOUNCED', "
-             "'CANCELLED') THEN 1 ELSE 0 END) FROM tblNotes n WHERE n.Vchdate < " + open.dialect().dateParam() +
-                 " GROUP BY n.VchType, n.VchNo, n.Vchdate, n.VchId",
-             {openOn})) {
-        const QString key = voucherKey(r[0], r[1], r[2]);
-        const bool collected = db::toInt(r[5]) != 0;
-        if (collected || db::toInt(r[6]) != 0)
-            c.settled.insert(key);
-        if (!collected)
+    const std::vector<HereVoucher> here = chequeVouchersHere(open, openOn);
+    QStringList guids, collectedGuids;
+    for (const HereVoucher& h : here) {
+        if (h.guid.isEmpty())
             continue;
-        c.collected << key;
-        const QDate on = db::toDate(r[2]);
-        if (!c.from.isValid() || on < c.from)
-            c.from = on;
-        if (!c.to.isValid() || on > c.to)
-            c.to = on;
-        c.told.insert(key, QStringLiteral("%1 %2 of %3, cheque %4 of %5")
-                               .arg(db::toText(r[0]).trimmed(), db::toText(r[1]).trimmed(),
-                                    Dates::shortDate(on), db::toText(r[3]).trimmed(),
-                                    Numbers::Format(db::toDouble(r[4]), QStringLiteral("#0.00"))));
+        guids << h.guid;
+        if (h.collected)
+            collectedGuids << h.guid;
+    }
+    const QString tblNotes = QStringLiteral("tblNotes");
+    const QSet<QString> held = heldBy(od, tblNotes, guids);
+    const QSet<QString> collectedThere =
+        heldBy(od, tblNotes, collectedGuids,
+               QStringLiteral(" AND EXISTS (SELECT 1 FROM tblVoucher v WHERE v.TrType = tblNotes.VchType AND v.RefNo = "
+                              "tblNotes.VchId AND COALESCE(v.Optional, 0) = 0)"));
+    for (const HereVoucher& h : here) {
+        const bool there = held.contains(h.guid);
+        if (!h.guid.isEmpty())
+            c.known.insert(h.guid);
+        if (h.collected || h.dropped) {
+            if (!h.guid.isEmpty())
+                c.settled.insert(h.guid);
+            // One carried that the older company does not know by identity: by
+            // its kind, number and date (an older program's, or carried before
+            // identities were kept).
+            if (!there && h.before)
+                c.settledKeys.insert(h.key);
+        }
+        if (h.collected && collectedThere.contains(h.guid))
+            c.twice << h.told;
+        if (h.pending && (there || h.before))
+            c.replaced << h.id;
     }
     return c;
 }
 
 // The pending cheques derived afresh: those carried here and still pending
-// go, and every cheque pending in the older company that was not settled
-// here comes in, under its own internal id when this company has no voucher
-// of that id, else the next one; its ledgers matched by name. Returns the
-// number of vouchers brought.
+// go, and every cheque pending in the older company that was not settled here
+// comes in, under its own internal id when this company has no voucher of
+// that id, else the next one; its ledgers as matched. A voucher naming a
+// ledger that was not carried is not carried either (named in `told`).
+// Returns the number of vouchers brought.
 int carryPendingCheques(const db::Database& open, posting::DocumentPosting& post, const OlderBooks& b,
-                        const CarriedCheques& here, const QHash<qint64, qint64>& ids, const QDate& openOn)
+                        const CarriedCheques& here, const QHash<qint64, qint64>& ids, QStringList* told)
 {
-    const QString on = open.dialect().dateParam();
     open.lockForNewIds({QStringLiteral("tblNotes"), QStringLiteral("tblVoucher")});
-    // The pending postings of the vouchers carried here whose cheque is
-    // still pending (nothing collected here, not marked bounced or
-    // cancelled), then those vouchers, left without postings.
-    open.exec("DELETE FROM tblVoucher WHERE COALESCE(Optional, 0) <> 0 AND EXISTS (SELECT 1 FROM tblNotes n WHERE "
-              "n.VchType = tblVoucher.TrType AND n.VchId = tblVoucher.RefNo AND n.Vchdate < " + on + ") AND NOT "
-              "EXISTS (SELECT 1 FROM tblVoucher c WHERE c.TrType = tblVoucher.TrType AND c.RefNo = tblVoucher.RefNo "
-              "AND COALESCE(c.Optional, 0) = 0) AND " + reportwindow::stillUncleared("tblVoucher"),
-              {openOn});
-    open.exec("DELETE FROM tblNotes WHERE Vchdate < " + on + " AND NOT EXISTS (SELECT 1 FROM tblVoucher v WHERE "
-              "v.TrType = tblNotes.VchType AND v.RefNo = tblNotes.VchId)",
-              {openOn});
+    if (!here.replaced.isEmpty()) {
+        const QString drop = QStringLiteral("vk_carry_dropped");
+        open.exec("DROP TABLE IF EXISTS " + drop);
+        open.exec(open.dialect().ddl("CREATE TEMP TABLE " + drop + " (VchId {ID})"));
+        std::vector<db::Params> rows;
+        for (const qint64 id : here.replaced)
+            rows.push_back({id});
+        document::insertRows(open, drop, QStringLiteral("VchId"), rows);
+        open.exec("DELETE FROM tblVoucher WHERE COALESCE(Optional, 0) <> 0 AND EXISTS (SELECT 1 FROM tblNotes n JOIN " +
+                  drop + " d ON d.VchId = n.VchId WHERE n.VchType = tblVoucher.TrType AND n.VchId = tblVoucher.RefNo)");
+        open.exec("DELETE FROM tblNotes WHERE VchId IN (SELECT VchId FROM " + drop + ")");
+        open.exec("DROP TABLE " + drop);
+    }
 
     // The older company's vouchers to bring, and the ids they take here.
     QHash<qint64, qint64> newId;
-    QSet<qint64> oldIds;
-    for (const db::Row& r : b.notes)
-        if (!here.settled.contains(voucherKey(r["VchType"], r["VchNo"], r["Vchdate"])))
-            oldIds.insert(db::toInt(r["VchId"]));
+    QSet<qint64> oldIds, skipped;
+    for (const db::Row& r : b.notes) {
+        const qint64 id = db::toInt(r["VchId"]);
+        const QString guid = b.voucherGuid.value(id);
+        if (here.settled.contains(guid) ||
+            (!here.known.contains(guid) && here.settledKeys.contains(voucherKey(r["VchType"], r["VchNo"], r["Vchdate"]))))
+            continue;
+        bool all = true;
+        for (const char* c : kNoteLedgers) {
+            const QVariant v = r[QLatin1String(c)];
+            if (!v.isNull() && !ids.contains(db::toInt(v)))
+                all = false;
+        }
+        if (!all) {
+            if (!skipped.contains(id) && told)
+                *told << QStringLiteral("the pending cheque %1 of %2 (%3 %4): it names a ledger not carried")
+                             .arg(db::toText(r["ChequeNo"]).trimmed(), Dates::shortDate(db::toDate(r["Vchdate"])),
+                                  db::toText(r["VchType"]).trimmed(), db::toText(r["VchNo"]).trimmed());
+            skipped.insert(id);
+            continue;
+        }
+        oldIds.insert(id);
+    }
+    oldIds.subtract(skipped);
     if (oldIds.isEmpty())
         return 0;
     const auto [lo, hi] = std::minmax_element(oldIds.begin(), oldIds.end());
@@ -1096,13 +1241,15 @@ int carryPendingCheques(const db::Database& open, posting::DocumentPosting& post
     };
     std::vector<db::Params> rows;
     QStringList columns;
+    const bool guidHere = keepsIdentities(open, QStringLiteral("tblNotes"));
     for (const db::Row& r : b.notes) {
         const auto it = newId.constFind(db::toInt(r["VchId"]));
         if (it == newId.constEnd())
             continue;
         if (columns.isEmpty())
             for (const QString& c : r.columns->names)
-                if (c.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+                if (c.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0 &&
+                    (guidHere || c.compare(QLatin1String(schema::kRowGuidColumn), Qt::CaseInsensitive) != 0))
                     columns << c;
         db::Params p;
         for (const QString& c : columns) {
@@ -1151,7 +1298,6 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
         QDate openOn = posting::companyYear(open).start;
         if (!openOn.isValid())
             openOn = d.addDays(1);
-        const CarriedCheques here = o.ledger ? chequesCarriedHere(open, openOn) : CarriedCheques{};
         // The older company is read in one snapshot, held until the carry is
         // written (the values of the batch rows this company lacks are read
         // last).
@@ -1164,24 +1310,25 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
             ~Closer() { d.close(); }
         } closer{od};
         db::Transaction read(od, db::TxMode::ReadSnapshot);
-        const OlderBooks b = readOlder(od, o, here.collected, here.from, here.to);
+        const OlderBooks b = readOlder(od, o);
+        const CarriedCheques here = o.ledger ? chequesCarriedHere(open, od, openOn) : CarriedCheques{};
         // A cheque collected in both years would be booked twice.
-        QStringList twice;
-        for (const QString& key : here.collected)
-            if (b.collected.contains(key))
-                twice << here.told.value(key);
-        if (!twice.isEmpty()) {
+        if (!here.twice.isEmpty()) {
             res.message = QStringLiteral("These cheques were collected in %1 and again in this company: %2. Undo one "
                                          "of the two collections, then carry the balances again. Nothing was carried.")
-                              .arg(older, twice.join("; "));
+                              .arg(older, here.twice.join("; "));
             return res;
         }
+        const opening::HeldThere heldThere = [&](const QString& table, const QStringList& guids) {
+            return heldBy(od, table, guids);
+        };
 
         db::Transaction tx(open);
         posting::DocumentPosting post(open);
         int ledgersMade = 0, cheques = 0;
+        QStringList notCarried;
         if (o.ledger) {
-            const QHash<qint64, qint64> ids = matchLedgers(open, b, &ledgersMade);
+            const QHash<qint64, qint64> ids = matchLedgers(open, b, &ledgersMade, &notCarried);
             // The openings of the ledgers both companies hold are replaced; a
             // ledger the older company does not know keeps its own.
             const QString both = "SELECT c.NewLID FROM " + kLedgerTable + " c WHERE c.NewLID IS NOT NULL AND c.NewLID <> 0";
@@ -1189,7 +1336,7 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
                       "o WHERE o.TrType = 'Opening' AND o.DrLID IN (" + both + "))");
             open.exec("UPDATE tblLedger SET OpBalance = 0 WHERE LID IN (" + both + ")");
             for (const opening::LedgerBalance& l : b.ledgers) {
-                if (l.balance == 0)
+                if (l.balance == 0 || !ids.contains(l.lid))
                     continue;
                 const qint64 lid = ids.value(l.lid);
                 // A debit balance of an asset, a credit balance of a
@@ -1198,22 +1345,21 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
                 post.addVoucher("Opening", openOn, debit ? lid : 0, debit ? 0 : lid, "Opening Balnce",
                                 std::abs(l.balance), lid, 0, "Opening", "", 0);
             }
-            cheques = carryPendingCheques(open, post, b, here, ids, openOn);
+            cheques = carryPendingCheques(open, post, b, here, ids, &notCarried);
             setLedgerOpenings(open);
         }
         if (o.stock) {
-            // The opening-stock vouchers are replaced; each batch is carried
-            // to its item here by the item's code.
+            // Each batch is carried onto its own batch here (its item and
+            // batch row found by identity); only the opening stock of what the
+            // older company holds is replaced.
             const QStringList missing = opening::keepBatchesOf(
-                open, b.batches, 4, [&](const QList<qint64>& ids) { return batchRowsOf(od, ids); });
+                open, b.batches, 4, [&](const QList<qint64>& ids) { return batchRowsOf(od, ids); }, heldThere,
+                &notCarried);
             if (!missing.isEmpty())
                 throw db::DbError(QStringLiteral("These items of %1 are not in this company: %2. Add them, then carry "
                                                  "the balances again. Nothing was carried.")
                                       .arg(older, missing.join(", ")));
-            open.exec("DELETE FROM tblStockHistory WHERE VchType = 'Opening Stock'");
-            open.exec("DELETE FROM tblStockJournal WHERE VchType = 'Opening Stock'");
-            open.exec("DELETE FROM tblStockJournalDetail WHERE NOT EXISTS "
-                      "(SELECT 1 FROM tblStockJournal h WHERE h.VchID = tblStockJournalDetail.VchID)");
+            opening::removeOpeningsHeldThere(open, heldThere);
             // The voucher takes id 1 unless a voucher of another kind holds it
             // (or the next one, for the non-saleable stock): then the next free id.
             const bool two = std::any_of(b.batches.begin(), b.batches.end(),
@@ -1235,6 +1381,8 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
         res.carried = carriedText(older, d, openOn, o, b.ledgers, b.result, b.batches.size());
         if (o.ledger)
             res.carried += QStringLiteral("\n%1 ledgers added\n%2 pending cheques").arg(ledgersMade).arg(cheques);
+        if (!notCarried.isEmpty())
+            res.carried += QStringLiteral("\nNot carried:\n") + notCarried.join(QLatin1Char('\n'));
     } catch (const db::DbError& e) {
         res.message = e.text();
         return res;

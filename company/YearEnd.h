@@ -80,19 +80,27 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
 // (other stations' saves are refused meanwhile). The openings are dated the
 // open company's first day, as the roll-over dates them.
 //
-// The two companies number their new rows apart, so each balance goes to the
-// ledger of the same name here (made here, under the next id, when this
-// company lacks it; a ledger the older company does not know keeps its own
-// opening), and each batch to the item of the same code (an item this company
-// lacks is named and nothing is carried). Only what is ticked is touched: a
-// carry of the stock alone leaves every ledger's opening as it was. With the
-// ledger balances the cheques pending in the older company are derived afresh:
-// those carried here and still pending give way to those pending there now
-// (one settled there is pending here no more, one entered there late comes
-// in); a cheque collected here stays as it is, and one collected in both
-// companies is named and nothing is carried. The reading and the writing are
-// set-wise: the number of statements does not grow with the ledgers, batches
-// and cheques (their rows go in multi-row statements of a bounded size).
+// The two companies number their new rows apart, and either may rename a
+// record: each ledger, item, batch and cheque is found here by the lasting
+// identity the roll-over copied with it, whatever its names are now. Only
+// records no identity claims (made after the roll-over, or before identities
+// were kept) are matched by alias or name within the same account group, by
+// item code and by batch text. A ledger this company lacks is made here under
+// the next id; one whose name here belongs to a ledger of another group is
+// named in `carried` and nothing is carried for it; a ledger the older company
+// does not know keeps its own opening. An item this company lacks is named and
+// nothing is carried. A batch renamed there takes its text here. Only what is
+// ticked is touched: a carry of the stock alone leaves every ledger's opening
+// as it was, and only the opening stock of batches the older company holds is
+// replaced. With the ledger balances the cheques pending in the older company
+// are derived afresh: those carried here and still pending give way to those
+// pending there now (one settled there is pending here no more, one entered
+// there late comes in, one changed there comes once as it is now); a cheque
+// collected, bounced or cancelled here stays as it is and is never carried
+// pending again, and one collected in both companies is named and nothing is
+// carried. The reading and the writing are set-wise: the number of statements
+// does not grow with the ledgers, batches and cheques (their rows go in
+// multi-row statements of a bounded size).
 Result carryForward(const db::Database& open, const QString& olderCode, const Options& o);
 // The carry-forward's refusal before anything is read (no older company, the
 // open one itself, no date); empty when it may start.

@@ -284,6 +284,38 @@ SaveOutcome PurchaseStore::trySave(PurchaseBill& b, const document::Answers& ans
     return out;
 }
 
+namespace {
+
+// A line of a stored bill saved again with its batch text corrected (the same
+// place and item, another text) renames its batch when nothing else moved
+// that batch and the item has no batch of the new text yet: the batch row
+// keeps its identity under the corrected text. Runs once the stored bill's
+// stock-ledger rows are gone, before the lines are posted again.
+void renameCorrectedPurchaseBatches(const db::Database& db, const std::vector<db::Row>& stored,
+                                    const std::vector<PurchaseLine>& lines)
+{
+    for (const db::Row& r : stored) {
+        const qint64 slNo = db::toInt(r[0]), item = db::toInt(r[1]);
+        if (slNo < 1 || slNo > qint64(lines.size()))
+            continue;
+        const PurchaseLine& l = lines[size_t(slNo - 1)];
+        const QString from = db::toText(r[2]).trimmed(), to = l.batch.trimmed();
+        if (l.itemId != item || from.isEmpty() || to.isEmpty() || from.compare(to, Qt::CaseInsensitive) == 0)
+            continue;
+        const bool stillNamed = std::any_of(lines.begin(), lines.end(), [&](const PurchaseLine& o) {
+            return o.itemId == item && o.batch.trimmed().compare(from, Qt::CaseInsensitive) == 0;
+        });
+        if (stillNamed)
+            continue;
+        db.exec("UPDATE tblStock SET Batch = ? WHERE ItemID = ? AND Batch = ? AND NOT EXISTS (SELECT 1 FROM "
+                "tblStockHistory h WHERE h.ItemID = ? AND h.Batch = ?) AND NOT EXISTS (SELECT 1 FROM tblStock o WHERE "
+                "o.ItemID = ? AND o.Batch = ?)",
+                {to, item, from, item, from, item, to});
+    }
+}
+
+} // namespace
+
 // Inside the save's transaction.
 void PurchaseStore::writeBill(PurchaseBill& b) const
 {
@@ -314,7 +346,12 @@ void PurchaseStore::writeBill(PurchaseBill& b) const
                                             "choose the item again.")
                                  .arg(lineName(b.lines[size_t(i)], i)),
                              ui::Icon::Warning, PurchaseFocus::GridCell, i, ColItemName);
-    if (b.editMode) removeStoredBill(m_db, invId, b.vchType, false);
+    std::vector<db::Row> storedLines;
+    if (b.editMode) {
+        storedLines = m_db.rows("SELECT SlNo, ItemId, Batch FROM tblPurchaseItem WHERE InvID = ? ORDER BY SlNo", {invId});
+        removeStoredBill(m_db, invId, b.vchType, false);
+        renameCorrectedPurchaseBatches(m_db, storedLines, b.lines);
+    }
     const QDate stockDate = b.stockDate.isValid() ? b.stockDate : b.invDate;
 
     m_db.exec(

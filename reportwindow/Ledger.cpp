@@ -149,6 +149,11 @@ bool drawLedger(ReportState& s, qint64 ledgerID, const QDate& from, const QDate&
             g.addRow();
         }
     }
+    // The cheques still pending show also where they are the ledger's only
+    // entry (one carried from the year before).
+    const QVariant pending = s.db.scalar("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher WHERE DrLID = ? AND "
+                                         "Optional <> 0 AND " + stillUncleared("tblVoucher"), {ledgerID});
+    if (pending.isValid() && !pending.isNull()) drawn = true;
     if (!drawn) {
         while (g.lastRow() >= title) g.removeRow(g.lastRow());
         if (g.rows() < 2) g.setRows(2);
@@ -168,8 +173,6 @@ bool drawLedger(ReportState& s, qint64 ledgerID, const QDate& from, const QDate&
     g.setUnderline(closing, 8);
     DrawLineOnGrid(g, g.addRow(), 0);
     const int uncleared = g.addRow();
-    const QVariant pending = s.db.scalar("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher WHERE DrLID = ? AND "
-                                         "Optional <> 0 AND " + stillUncleared("tblVoucher"), {ledgerID});
     if (pending.isValid() && !pending.isNull()) {
         const double pv = db::toDouble(pending);
         g.setText(uncleared, 1, "Total Uncleared Balance");

@@ -113,20 +113,40 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
             partyFilter += QStringLiteral(" AND l.Area = ?");
             partyParams << areaName.trimmed();
         }
+        // Cheques pending as on the date: received by then (a number, the
+        // voucher dated on or before it), not cleared by then (a status other
+        // than collected or paid, or collected by postings dated after it),
+        // and never one marked bounced or cancelled.
+        QHash<qint64, double> chequesPending;
+        for (const db::Row& r : db.rows(QStringLiteral(
+                 "WITH p AS (SELECT n.DrLid, n.CrLid, n.amount FROM tblNotes n "
+                 "WHERE COALESCE(TRIM(n.ChequeNo), '') <> '' AND n.Vchdate <= %1 "
+                 "AND UPPER(TRIM(COALESCE(n.ChequeStatus, ''))) NOT IN ('BOUNCED', 'CANCELLED') "
+                 "AND (UPPER(TRIM(COALESCE(n.ChequeStatus, ''))) NOT IN ('COLLECTED', 'PAID') OR EXISTS (SELECT 1 "
+                 "FROM tblVoucher v WHERE v.TrType = n.VchType AND v.RefNo = n.VchId AND v.Optional = 0 "
+                 "AND v.TrDate > %1))) "
+                 "SELECT lid, SUM(amount) FROM (SELECT DrLid AS lid, amount FROM p UNION ALL "
+                 "SELECT CrLid, amount FROM p) c GROUP BY lid").arg(d),
+                 db::Params{toDate, toDate}))
+            chequesPending.insert(db::toInt(r[0]), db::toDouble(r[1]));
+
         std::vector<Party> parties;
         QHash<qint64, double> balance;
         {
             const auto rows = db.rows(
                 QStringLiteral("SELECT l.LID, l.LAliasName, l.CreditDays, l.Address, l.TargetAmt, l.Area, "
-                               "SUM(CASE WHEN t.TrDate <= %1 THEN t.AmountD - t.AmountC ELSE 0 END) "
-                               "FROM tblLedger l JOIN tblLedgerDayTotal t ON t.LID = l.LID "
-                               "WHERE t.Optional = 0 AND %2 "
+                               "SUM(CASE WHEN t.TrDate <= %1 AND t.Optional = 0 THEN t.AmountD - t.AmountC ELSE 0 "
+                               "END) FROM tblLedger l JOIN tblLedgerDayTotal t ON t.LID = l.LID "
+                               "WHERE %2 "
                                "GROUP BY l.LID, l.LAliasName, l.CreditDays, l.Address, l.TargetAmt, l.Area "
                                "ORDER BY l.LAliasName")
                     .arg(d, partyFilter),
                 db::Params{toDate} + partyParams);
             for (const db::Row& r : rows) {
-                if (std::round(db::toDouble(r[6])) == 0) continue;
+                // A party with a cheque pending is listed with it, also one
+                // whose only entry is that cheque (one carried from the year
+                // before).
+                if (std::round(db::toDouble(r[6])) == 0 && !chequesPending.contains(db::toInt(r[0]))) continue;
                 parties.push_back({db::toInt(r[0]), db::toText(r[1]), db::toText(r[2]), db::toText(r[3]),
                                    db::toText(r[5]), db::toDouble(r[4])});
             }
@@ -174,23 +194,6 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
             if (it == lastPayment.end() || p.date > it->date || (p.date == it->date && p.particulars < it->particulars))
                 lastPayment.insert(lid, p);
         }
-        // Cheques pending as on the date: received by then (a number, the
-        // voucher dated on or before it), not cleared by then (a status other
-        // than collected or paid, or collected by postings dated after it),
-        // and never one marked bounced or cancelled.
-        QHash<qint64, double> chequesPending;
-        for (const db::Row& r : db.rows(QStringLiteral(
-                 "WITH p AS (SELECT n.DrLid, n.CrLid, n.amount FROM tblNotes n "
-                 "WHERE COALESCE(TRIM(n.ChequeNo), '') <> '' AND n.Vchdate <= %1 "
-                 "AND UPPER(TRIM(COALESCE(n.ChequeStatus, ''))) NOT IN ('BOUNCED', 'CANCELLED') "
-                 "AND (UPPER(TRIM(COALESCE(n.ChequeStatus, ''))) NOT IN ('COLLECTED', 'PAID') OR EXISTS (SELECT 1 "
-                 "FROM tblVoucher v WHERE v.TrType = n.VchType AND v.RefNo = n.VchId AND v.Optional = 0 "
-                 "AND v.TrDate > %1))) "
-                 "SELECT lid, SUM(amount) FROM (SELECT DrLid AS lid, amount FROM p UNION ALL "
-                 "SELECT CrLid, amount FROM p) c GROUP BY lid").arg(d),
-                 db::Params{toDate, toDate}))
-            chequesPending.insert(db::toInt(r[0]), db::toDouble(r[1]));
-
         // The grid.
         g.setRows(0);
         g.setCols(11);
@@ -266,7 +269,7 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
             for (int c : {0, 1, 3, 6, 7}) g.setBold(totalRow, c);
             g.setUnderline(totalRow, 8);
             g.setRowData(totalRow, -200);
-            if (cum + P != 0) {
+            if (cum + P != 0 || chequesPending.contains(p.lid)) {
                 totalBills += cum;
                 totalPaid += P;
                 totalOut += cum - P;
@@ -276,7 +279,8 @@ void FillOutstanding(ReportState& s, qint64 ledgerId, const QDate& toDate, const
                 blocks.push_back({partyRow, rule, cum - P});
                 g.addRow();
             } else {
-                // Bills and payments cancel: the party is not shown.
+                // Bills and payments cancel and no cheque is pending: the
+                // party is not shown.
                 while (g.rows() > partyRow + 1) g.removeRow(g.lastRow());
                 for (int c = 0; c < g.cols(); ++c) g.setText(partyRow, c, QString());
                 for (int c = 0; c < g.cols(); ++c)

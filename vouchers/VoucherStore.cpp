@@ -12,6 +12,7 @@
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/posting/YearSeam.h"
+#include "core/schema/Schema.h"
 #include "core/ui/Prompt.h"
 
 #include <algorithm>
@@ -51,9 +52,9 @@ const QString kVoucherColumns = QStringLiteral(
     "VchId, VchNo, Vchdate, DrLid, CrLid, amount, RefNo, Reason, SalesManID, narration, VchType, AutoNum, DrCr, "
     "ChequeNo, BankName, ChequeStatus, ChequeDate, Notes, partyID, partyGSTN, StateID, GSTType, BillType, "
     "transType, HSNID, QTY, CGSTTotal, SGSTTotal, IGSTTotal, CGSTLID, SGSTLID, IGSTLID, BillAmount, CGSTTaxPer, "
-    "SGSTTaxPer, IGSTTaxPer");
-const QString kNoteColumns =
-    QStringLiteral("VchId, VchNo, Vchdate, DrLid, CrLid, amount, RefNo, Reason, SalesManID, narration, VchType, AutoNum");
+    "SGSTTaxPer, IGSTTaxPer, RowGuid");
+const QString kNoteColumns = QStringLiteral(
+    "VchId, VchNo, Vchdate, DrLid, CrLid, amount, RefNo, Reason, SalesManID, narration, VchType, AutoNum, RowGuid");
 
 // The new or edit right of the kind's rights node: the refusal's text, empty when allowed.
 QString saveRight(const QString& rightsName, bool editing)
@@ -254,6 +255,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::An
     bool askStart = false;
     const document::DocumentSave save = saveUnit(m_db);
     const auto refusal = save.run([&] {
+        QString guid;
         id = v.vchId;
         autoNum = v.autoNum;
         no = v.vchNo.trimmed();
@@ -273,6 +275,8 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::An
                 collectedBefore = db::toDate(m_db.scalar(
                     QStringLiteral("SELECT MIN(TrDate) FROM tblVoucher WHERE TrType = ? AND RefNo = ? AND Optional = 0"),
                     {kind, id}));
+            // The voucher (its cheque) keeps its lasting identity whatever is changed.
+            guid = db::toText(m_db.scalar(QStringLiteral("SELECT MIN(RowGuid) FROM tblNotes WHERE VchId = ?"), {id}));
             m_db.exec(QStringLiteral("DELETE FROM tblNotes WHERE VchId = ?"), {id});
             post.removeVouchers(kind, id);
             const QString other = otherSpelling(kind);
@@ -312,6 +316,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::An
         for (const VoucherLine& l : v.lines)
             document::useLedger(m_db, l.ledgerId, QStringLiteral("The ledger ") + l.ledger.trimmed());
 
+        if (guid.isEmpty()) guid = schema::newRowGuid();
         std::vector<db::Params> rows;
         const QString narration = v.narration.trimmed();
         const int pending = note ? 0 : (isPendingCheque(v.chequeNo, v.chequeStatus) ? 1 : 0);
@@ -329,7 +334,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::An
                 dr = l.ledgerId;
                 cr = v.noteParty;
                 rows.push_back({id, no, document::dateOrNull(v.vchDate), dr, cr, amount, v.refNo.left(200), v.details.left(500),
-                                0, narration.left(200), kind, autoNum});
+                                0, narration.left(200), kind, autoNum, guid});
                 if (debitNote) std::swap(dr, cr);
                 if (post.addVoucher(kind, v.vchDate, dr, cr, QString::number(id), amount, id, 0, no, narration, 0) < 0)
                     post.refuse();
@@ -343,7 +348,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::An
                             document::dateOrNull(v.chequeDate), v.notes.left(500), v.partyId, v.partyGstin.left(50), v.stateId,
                             v.gstType, v.billType, v.transType, v.hsnCode.trimmed().left(50),
                             v.qty, totals.cgst, totals.sgst, totals.igst, v.cgstLid, v.sgstLid,
-                            v.igstLid, totals.billAmount, v.cgstPer, v.sgstPer, v.igstPer});
+                            v.igstLid, totals.billAmount, v.cgstPer, v.sgstPer, v.igstPer, guid});
             if (post.addVoucher(kind, postOn, dr, cr, QString::number(id), amount, id, v.salesManId, no, narration,
                                 pending) < 0)
                 post.refuse();

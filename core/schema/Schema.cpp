@@ -78,6 +78,7 @@ QString fingerprint() {
     h.addData(QByteArray(ledgerDayTotalsVersion()));
     h.addData(QByteArray(stockTotalsVersion()));
     h.addData("layout version " + QByteArray::number(kLayoutVersion));
+    h.addData(QByteArray(rowGuidVersion()));
     return QStringLiteral("schema-") + QString::fromLatin1(h.result().toHex().left(16));
 }
 

@@ -29,6 +29,15 @@ void recreateViews(const db::Database& db, const QStringList& names = {});
 // their model database under it).
 QString fingerprint();
 
+// The column that holds a ledger's, an item's, a batch's and an accounts
+// voucher's lasting identity (a text no edit changes, copied with the record
+// into the next year's company; never shown). Every insert that does not name
+// it gets a new one from the database; a new one for a row written here.
+inline constexpr const char* kRowGuidColumn = "RowGuid";
+QString newRowGuid();
+// The same as an SQL expression of the engine of `db` (for rows written set-wise).
+QString newRowGuidExpr(const db::Database& db);
+
 // ---------------------------------------------------------------- upkeep
 
 // The registry marker of the long stage: value UPDATEINFO in section

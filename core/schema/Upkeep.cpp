@@ -599,7 +599,8 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
     }
     if (!newDatabase && !layoutComplete(before)) tell("Adding the new tables and columns\u2026");
     syncTables(db, before, companyTables(), r);
-    const Catalog after = r.tablesCreated || r.columnsAdded || r.tablesDropped ? readCatalog(db) : before;
+    r.rowsChanged += syncRowGuids(db, r.tablesCreated || r.columnsAdded || r.tablesDropped ? readCatalog(db) : before);
+    const Catalog after = readCatalog(db);
     tell("Making the indexes and views\u2026");
     syncIndexes(db, after, companyIndexes(db.engine()), r);
     dropRetiredIndexes(db, r.indexesCreated ? readCatalog(db) : after, r);

@@ -82,4 +82,11 @@ bool stockTotalsInPlace(const db::Database& db, const Catalog& cat);
 const char* stockTotalsVersion();
 int syncStockTotals(const db::Database& db, const Catalog& cat);
 
+// The lasting identity column (kRowGuidColumn) of the tables that carry one:
+// added where missing, filled for the rows without one, and given to every
+// later insert that does not name it. Returns the rows filled.
+const QStringList& rowGuidTables();
+const char* rowGuidVersion();
+int syncRowGuids(const db::Database& db, const Catalog& cat);
+
 } // namespace schema::detail

@@ -110,7 +110,11 @@ protected:
     // Every row of the stock tables and the items' rates.
     static std::map<QString, QStringList> stockTables(const db::Database& on)
     {
-        return {{"batches", tableRows(on, "SELECT * FROM tblStock ORDER BY StockId")},
+        // A batch row's values (its lasting identity apart: the roll-over
+        // keeps the old year's, a posting gives a new batch a new one).
+        return {{"batches", tableRows(on, "SELECT StockId, ItemID, Batch, Expiry, Qty, Prate, SRate, Mrp, PTR, blnBanned, "
+                                          "MfgDate, RateInclusive, SupplierID, SupplierName, PurchInvNo, PurchDate, "
+                                          "LastPurchaseQty, PurchasedQ FROM tblStock ORDER BY StockId")},
                 {"ledger", tableRows(on, "SELECT * FROM tblStockHistory ORDER BY StockHisId")},
                 {"vouchers", tableRows(on, "SELECT * FROM tblStockJournal ORDER BY VchID")},
                 {"lines", tableRows(on, "SELECT * FROM tblStockJournalDetail ORDER BY VchID, SlNo")},
@@ -186,6 +190,22 @@ TEST_P(YearEndStockTest, TheCarriedStockIsWhatTheStockPostingWritesForTheSameBal
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     db::Database nd = server->open(r.database);
     const auto carried = stockTables(nd);
+    // Each batch carried keeps its identity (of two rows there that are one
+    // batch once trimmed, the first one's).
+    const QString identities = "SELECT ItemID, Batch, RowGuid FROM tblStock WHERE EXISTS (SELECT 1 FROM tblStockHistory "
+                               "h WHERE h.ItemID = tblStock.ItemID AND h.Batch = tblStock.Batch AND h.VchType = "
+                               "'Opening Stock') ORDER BY ItemID, Batch";
+    const QStringList carriedIds = tableRows(nd, identities);
+    EXPECT_FALSE(carriedIds.isEmpty());
+    for (const QString& row : carriedIds) {
+        const QStringList parts = row.split(" | ");
+        ASSERT_EQ(parts.size(), 3);
+        EXPECT_EQ(db::toText(db.scalar("SELECT RowGuid FROM tblStock WHERE ItemID = ? AND TRIM(Batch) = ? ORDER BY "
+                                       "StockId LIMIT 1",
+                                       {parts[0].toLongLong(), parts[1]})),
+                  parts[2])
+            << row.toStdString();
+    }
 
     // The same balances through the stock posting, in the new company with
     // its stock emptied again (rolled back).

@@ -160,7 +160,11 @@ protected:
         return out;
     }
     QStringList tables() {
-        return dump("SELECT * FROM tblStock ORDER BY StockId") + dump("SELECT * FROM tblStockHistory ORDER BY StockHisId") +
+        // The batch rows' values; each new one has a lasting identity of its own.
+        return dump("SELECT StockId, ItemID, Batch, Expiry, Qty, Prate, SRate, Mrp, PTR, blnBanned, MfgDate, "
+                    "RateInclusive, SupplierID, SupplierName, PurchInvNo, PurchDate, LastPurchaseQty, PurchasedQ, "
+                    "CASE WHEN RowGuid IS NULL THEN 'no identity' END FROM tblStock ORDER BY StockId") +
+               dump("SELECT * FROM tblStockHistory ORDER BY StockHisId") +
                dump("SELECT * FROM tblVoucher ORDER BY MainID, AmountC") +
                dump("SELECT ItemID, PRate, MRP FROM tblItemMaster ORDER BY ItemID");
     }

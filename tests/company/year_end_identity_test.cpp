@@ -1,0 +1,534 @@
+// The two years matched by the lasting identity of their ledgers, items,
+// batches and cheques: a ledger, batch or cheque changed in either year after
+// the roll-over is carried onto itself, once; names and group only for what
+// was made after it, never across groups; the new year's own opening stock
+// stays; and a carried pending cheque shows where the year's own do.
+#include "YearEndFixture.h"
+
+#include "company/YearEnd.h"
+#include "core/Numbers.h"
+#include "core/schema/Schema.h"
+#include "masters/items/ItemMaster.h"
+#include "masters/parties/CustomerLogic.h"
+#include "masters/parties/LedgerStore.h"
+#include "purchase/PurchaseStore.h"
+#include "reportwindow/AccountsBooks.h"
+#include "reportwindow/ReportState.h"
+#include "reportwindow/Statements.h"
+#include "stock/OpeningStock.h"
+#include "vouchers/VoucherStore.h"
+
+#include <functional>
+#include <map>
+
+using namespace company;
+
+class YearEndIdentityTest : public YearEndTestBase {
+protected:
+    const QDate yearStart{2024, 4, 1}, yearEnd{2025, 3, 31}, newStart{2025, 4, 1};
+
+    void SetUp() override
+    {
+        YearEndTestBase::SetUp();
+        if (IsSkipped())
+            return;
+        gLogin().gFyStartDate = yearStart;
+        gLogin().gAccessLevel.clear();
+        gSettings().gAmtFormat = "#0.00";
+        gSettings().gStateCode = 32;
+        gSettings().gBlnMfgDate = false;
+    }
+
+    static void post(const db::Database& on, const QDate& d, const QString& kind, qint64 dr, qint64 cr, double amount,
+                     qint64 ref)
+    {
+        db::Transaction t(on);
+        mdlAccounts::PostVoucher(on, kind, d, dr, cr, QString::number(ref), amount, ref, 0, QString::number(ref), "",
+                                 0);
+        t.commit();
+    }
+    static void sell(const db::Database& on, const QDate& d, qint64 ref, qint64 item, const QString& batch, double qty,
+                     const QString& kind = "Sales", int mode = mdlStock::StockOut)
+    {
+        db::Transaction t(on);
+        mdlStock::StockLine l;
+        l.ItemID = qint32(item);
+        l.Batch = batch;
+        l.Qty = qty;
+        l.PRate = 20;
+        l.SRate = 22;
+        l.MRP = 24;
+        ASSERT_TRUE(mdlStock::UpdateStock(on, kind, mode, ref, {}, l, d, true));
+        t.commit();
+    }
+    // A ledger saved through the ledger window's store; returns its id.
+    static qint64 newLedger(const db::Database& on, const QString& alias, bool supplier, const QDate& fyStart)
+    {
+        masters::LedgerRow r;
+        r.name = r.alias = alias;
+        r.groupName = supplier ? "SUPPLIER" : "CUSTOMER";
+        r.accountGroupId = supplier ? 11 : 10;
+        r.type = supplier ? "Cr" : "Dr";
+        QString focus;
+        EXPECT_TRUE(masters::storeLedger(on, r, false, fyStart, &focus)) << alias.toStdString();
+        return r.id;
+    }
+    static void rename(const db::Database& on, qint64 lid, const QString& name, const QString& alias,
+                       const QDate& fyStart)
+    {
+        masters::LedgerRow r;
+        ASSERT_TRUE(masters::readLedger(on, lid, &r));
+        if (!name.isEmpty())
+            r.name = name;
+        r.alias = alias;
+        QString focus;
+        ASSERT_TRUE(masters::storeLedger(on, r, true, fyStart, &focus)) << alias.toStdString();
+    }
+    // A receipt from `party` into the bank by cheque, through the voucher store.
+    static qint64 chequeReceipt(const db::Database& on, const QDate& d, qint64 party, double amount,
+                                const QString& chequeNo)
+    {
+        gLogin().gUserName = "ADMIN";
+        gLogin().gAppDate = d;
+        vouchers::VoucherStore store(on, 32);
+        vouchers::AccountsVoucher v;
+        v.kind = "Receipt";
+        v.vchNo = QString::number(store.nextAutoNum("Receipt") + 500);
+        v.startingNumber = 500;
+        v.vchDate = d;
+        v.drCr = "Dr";
+        v.salesManId = 0;
+        v.headerLedger = 4;
+        v.headerText = "BANK";
+        v.chequeNo = chequeNo;
+        v.chequeStatus = "Pending";
+        v.lines.push_back({party, db::toText(on.scalar("SELECT LAliasName FROM tblLedger WHERE LID = ?", {party})),
+                           amount});
+        const vouchers::SaveResult saved = store.save(v);
+        EXPECT_TRUE(saved.saved) << saved.refusal.message.toStdString();
+        return v.vchId;
+    }
+    // A stored receipt changed as the voucher window changes it, on the working date `d`.
+    static void changeVoucher(const db::Database& on, qint64 id, const QDate& d,
+                              const std::function<void(vouchers::AccountsVoucher&)>& change)
+    {
+        gLogin().gAppDate = d;
+        vouchers::VoucherStore store(on, 32);
+        auto v = store.load(id);
+        ASSERT_TRUE(v.has_value());
+        v->salesManId = 0;
+        change(*v);
+        const vouchers::SaveResult saved = store.save(*v);
+        ASSERT_TRUE(saved.saved) << saved.refusal.message.toStdString();
+    }
+    static stock::OpeningLine openingLine(qint64 item, const QString& batch, double qty)
+    {
+        stock::OpeningLine l;
+        l.itemId = item;
+        l.set(stock::OColItem, "Item " + QString::number(item));
+        l.set(stock::OColBatch, batch);
+        l.set(stock::OColExpiry, "30/Jun/27");
+        l.set(stock::OColRack, "R1");
+        l.set(stock::OColPack, "1");
+        l.set(stock::OColSRInc, "NO");
+        l.set(stock::OColPRate, "10");
+        l.set(stock::OColPtr, "11");
+        l.set(stock::OColSRate, "15");
+        l.set(stock::OColMrp, "20");
+        stock::openingTyped(l, stock::OColQty, QString::number(qty), "#0.00");
+        return l;
+    }
+    static purchase::PurchaseLine purchaseLine(qint64 item, const QString& batch, double qty)
+    {
+        purchase::PurchaseLine l;
+        l.itemId = item;
+        l.nameText = "Item " + QString::number(item);
+        l.batch = batch;
+        l.expiry = "30/Jun/27";
+        l.mfgDate = "01/Jan/25";
+        l.qty = qty;
+        l.prate = 20;
+        l.mrp = 40;
+        l.ptr = 24;
+        l.srate = 30;
+        return l;
+    }
+    yearend::Result carry()
+    {
+        yearend::Options o;
+        o.periodDate = yearEnd;
+        return yearend::carryForward(nd, dbName, o);
+    }
+    // The ledgers of a company by their lasting identity.
+    static std::map<QString, std::vector<qint64>> ledgersByGuid(const db::Database& on)
+    {
+        std::map<QString, std::vector<qint64>> m;
+        for (const db::Row& r : on.rows("SELECT RowGuid, LID FROM tblLedger ORDER BY LID"))
+            m[db::toText(r[0])].push_back(db::toInt(r[1]));
+        return m;
+    }
+    // An item's code changed as the item window changes it.
+    static void recode(const db::Database& on, qint64 item, const QString& code)
+    {
+        auto rec = masters::itemmaster::load(on, item);
+        ASSERT_TRUE(rec.has_value());
+        rec->itemCode = code;
+        masters::itemmaster::save(on, *rec, true);
+    }
+    static std::pair<qint64, double> openingOf(const db::Database& on, qint64 lid)
+    {
+        const db::Row r = on.rows("SELECT COUNT(*), SUM(AmountD - AmountC) FROM tblVoucher WHERE TrType = 'Opening' "
+                                  "AND DrLID = ? AND Optional = 0",
+                                  {lid})
+                              .at(0);
+        return {db::toInt(r[0]), Numbers::RoundHalfUp(db::toDouble(r[1]), 2)};
+    }
+    static std::map<QString, double> pendingCheques(const db::Database& on)
+    {
+        std::map<QString, double> m;
+        for (const db::Row& r : on.rows("SELECT n.ChequeNo, SUM(v.AmountD) FROM tblNotes n JOIN tblVoucher v ON "
+                                        "v.TrType = n.VchType AND v.RefNo = n.VchId AND v.Optional <> 0 AND v.DrLID = "
+                                        "n.DrLid GROUP BY n.ChequeNo"))
+            m[db::toText(r[0])] = Numbers::RoundHalfUp(db::toDouble(r[1]), 2);
+        return m;
+    }
+    // Every balance-sheet ledger of the old year (but the profit and loss
+    // ledger, which takes the year's result as well): its closing balance.
+    std::map<qint64, double> oldClosings()
+    {
+        std::map<qint64, double> m;
+        for (const db::Row& r : db.rows("SELECT l.LID, COALESCE((SELECT SUM(v.AmountD - v.AmountC) FROM tblVoucher v "
+                                        "WHERE v.DrLID = l.LID AND v.Optional = 0), 0) FROM tblLedger l JOIN "
+                                        "tblAccountGroup a ON a.AccountGroupID = l.AccountGroupID WHERE a.Nature IN "
+                                        "('Current Asset', 'Fixed Asset', 'Current Liability', 'LongTerm Liability', "
+                                        "'Capital') AND l.LID NOT IN (0, 30)"))
+            m[db::toInt(r[0])] = Numbers::RoundHalfUp(db::toDouble(r[1]), 2);
+        return m;
+    }
+    QString guidOf(const db::Database& on, const QString& table, const QString& key, qint64 id)
+    {
+        return db::toText(on.scalar("SELECT RowGuid FROM " + table + " WHERE " + key + " = ?", {id}));
+    }
+
+    db::Database nd;
+};
+
+// The acceptance of the carry: renames in both years, a customer corrected in
+// the customer window, an old-year supplier and a new-year customer of one
+// alias, opening stock typed in the new year, a batch corrected in its
+// purchase bill after 5 of it went out in the new year, cheques collected,
+// redated and renumbered; three carries with old-year changes between. After
+// each, every old ledger opens here at its own closing balance, once; nothing
+// lands on a ledger of another group; the new year's opening stock stays; the
+// corrected batch is carried onto itself, also once its item's code changed in
+// either year; each cheque is pending once at most
+// and never where it was collected; the late cheque shows in its party's
+// statement and in the outstanding.
+TEST_P(YearEndIdentityTest, EachRecordIsCarriedOntoItselfWhateverEitherYearChanged)
+{
+    // The old year.
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES "
+            "(203, 'C203', 'C203', 'CUSTOMER', 10), (204, 'C204', 'C204', 'CUSTOMER', 10), "
+            "(206, 'C206', 'C206', 'CUSTOMER', 10), (207, 'C207', 'C207', 'CUSTOMER', 10), "
+            "(5001, 'Supplier A', 'Supplier A', 'SUPPLIER', 11)");
+    post(db, QDate(2024, 6, 1), "SalesCredit", 203, 1, 2552, 1);
+    post(db, QDate(2024, 6, 2), "SalesCredit", 204, 1, 861, 2);
+    post(db, QDate(2024, 6, 3), "SalesCredit", 206, 1, 1949, 3);
+    post(db, QDate(2024, 6, 4), "SalesCredit", 207, 1, 6000, 4);
+    addItem(8);
+    gLogin().gAppDate = QDate(2025, 3, 10);
+    purchase::PurchaseStore purchases(db, purchase::CalcSettings{2, 32});
+    purchase::PurchaseBill bill;
+    bill.invNo = "SUP/1";
+    bill.invDate = bill.stockDate = QDate(2025, 3, 10);
+    bill.mop = "Credit";
+    bill.party = "Supplier A";
+    bill.ledgerId = 5001;
+    bill.stateId = 32;
+    bill.lines = {purchaseLine(8, "P8-11Y", 30)};
+    ASSERT_TRUE(purchases.save(bill).saved) << prompts->last().toStdString();
+    const qint64 stockRow = db::toInt(db.scalar("SELECT StockId FROM tblStock WHERE ItemID = 8"));
+    const qint64 chequeA = chequeReceipt(db, QDate(2025, 3, 25), 203, 1500, "CHA");
+    const qint64 chequeB = chequeReceipt(db, QDate(2025, 3, 26), 204, 700, "CHB");
+
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+
+    // The new year: C203's alias changed, a customer of its own whose alias
+    // the old year's new supplier will share, opening stock typed for a new
+    // item and a new batch, 5 of the purchased batch sold, cheque A collected.
+    rename(nd, 203, {}, "C203 NEW", newStart);
+    const qint64 dupCustomer = newLedger(nd, "DUP", false, newStart);
+    post(nd, QDate(2025, 4, 3), "SalesCredit", dupCustomer, 1, 400, 50);
+    const qint64 newItem = 9;
+    nd.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, PRate, MRP, SRate) VALUES (?, 'NEW9', 'New item', "
+            "5, 10, 8)",
+            {newItem});
+    qint64 typedOpening = 0;
+    {
+        stock::OpeningVoucher v;
+        v.vchNo = "7";
+        v.vchDate = newStart;
+        v.lines = {openingLine(newItem, "N1", 30), openingLine(8, "P8-NEW", 10)};
+        ASSERT_TRUE(stock::OpeningStockStore(nd, false).save(v).saved) << prompts->last().toStdString();
+        typedOpening = v.vchId;
+    }
+    sell(nd, QDate(2025, 4, 5), 60, 8, "P8-11Y", 5);
+    changeVoucher(nd, chequeA, QDate(2025, 4, 12), [](vouchers::AccountsVoucher& v) { v.chequeStatus = "Collected"; });
+
+    // The old year goes on: renames, the customer window's correction, a new
+    // supplier of the new customer's alias, a late customer paying by cheque,
+    // the batch corrected in its bill, cheque A redated.
+    rename(db, 204, {}, "C204 X", yearStart);
+    rename(db, 206, "C206 RENAMED", "C206 R", yearStart);
+    {
+        masters::LedgerRow c;
+        ASSERT_TRUE(masters::readLedger(db, 207, &c));
+        masters::CustomerInput in;
+        in.id = "207";
+        in.code = c.name;
+        in.name = "C207 KUMAR";
+        in.opBalance = "0";
+        in.stamp = c.stamp;
+        ASSERT_TRUE(masters::CustomerLogic(db).save(in, true).saved) << prompts->last().toStdString();
+    }
+    const qint64 dupSupplier = newLedger(db, "DUP", true, yearStart);
+    post(db, QDate(2025, 3, 30), "Purchase", 2, dupSupplier, 3000, 70);
+    const qint64 late = newLedger(db, "C209", false, yearStart);
+    chequeReceipt(db, QDate(2025, 3, 31), late, 800, "CHC");
+    {
+        gLogin().gAppDate = QDate(2025, 3, 31);
+        auto again = purchases.load(bill.invId);
+        ASSERT_TRUE(again.has_value());
+        again->lines[0].batch = "P8-11Z";
+        ASSERT_TRUE(purchases.save(*again).saved) << prompts->last().toStdString();
+    }
+    // Corrected in its bill, the batch is the same batch under its new text.
+    EXPECT_EQ(db::toText(db.scalar("SELECT Batch FROM tblStock WHERE StockId = ?", {stockRow})), "P8-11Z");
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStock WHERE ItemID = 8")), 1);
+    const QString chequeAGuid = guidOf(db, "tblNotes", "VchId", chequeA);
+    changeVoucher(db, chequeA, QDate(2025, 3, 31), [](vouchers::AccountsVoucher& v) { v.vchDate = QDate(2025, 3, 27); });
+    EXPECT_EQ(guidOf(db, "tblNotes", "VchId", chequeA), chequeAGuid);
+
+    const qint64 ledgersAtFirst = db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger"));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 2) {
+            // Told of the supplier, the user gives him an alias of his own;
+            // cheque B is redated, renumbered and its voucher numbered anew,
+            // C204 renamed again.
+            rename(db, dupSupplier, {}, "DUP SUPPLIES", yearStart);
+            changeVoucher(db, chequeB, QDate(2025, 3, 31), [](vouchers::AccountsVoucher& v) {
+                v.chequeNo = "CHB2";
+                v.vchNo = "B77";
+                v.vchDate = QDate(2025, 3, 28);
+            });
+            rename(db, 204, {}, "C204 Y", yearStart);
+            recode(db, 8, "IT8-OLD");
+        }
+        if (round == 3) {
+            rename(db, 206, "C206 AGAIN", "C206 A", yearStart);
+            post(db, QDate(2025, 3, 31), "SalesCredit", 203, 1, 100, 80);
+            recode(nd, 8, "IT8-NEW");
+        }
+        const auto c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        // The supplier and the new customer: listed until they differ, and no
+        // balance of the one on the other.
+        EXPECT_EQ(c.carried.contains("DUP ("), round == 1)
+            << c.carried.toStdString();
+        EXPECT_EQ(openingOf(nd, dupCustomer), std::make_pair(qint64(0), 0.0));
+
+        // Every old ledger opens here at its own closing balance, once, on
+        // the one ledger holding its identity.
+        const auto here = ledgersByGuid(nd);
+        for (const auto& [lid, closing] : oldClosings()) {
+            if (round == 1 && lid == dupSupplier)
+                continue;
+            const QString guid = guidOf(db, "tblLedger", "LID", lid);
+            const auto it = here.find(guid);
+            ASSERT_TRUE(it != here.end()) << lid;
+            ASSERT_EQ(it->second.size(), 1u) << lid;
+            if (closing != 0) {
+                EXPECT_EQ(openingOf(nd, it->second[0]), std::make_pair(qint64(1), closing)) << lid;
+            } else {
+                EXPECT_EQ(openingOf(nd, it->second[0]).second, 0) << lid;
+            }
+        }
+        EXPECT_EQ(here.at(guidOf(db, "tblLedger", "LID", 203)), std::vector<qint64>{203});
+        // No ledger twice: the late customer made here, the supplier too from
+        // the second carry.
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger")), ledgersAtFirst + (round == 1 ? 1 : 2));
+        EXPECT_EQ(db::toText(nd.scalar("SELECT LAliasName FROM tblLedger WHERE LID = 203")), "C203 NEW");
+
+        // The stock: the corrected batch is itself here, under its new text,
+        // 30 in and 5 out; the new year's typed openings stay.
+        std::map<QString, double> batches;
+        for (const db::Row& row : nd.rows("SELECT ItemID, Batch, Qty FROM tblStock WHERE ItemID IN (8, 9)"))
+            batches[db::toText(row[0]) + "/" + db::toText(row[1])] = db::toDouble(row[2]);
+        EXPECT_EQ(batches, (std::map<QString, double>{{"8/P8-11Z", 25}, {"8/P8-NEW", 10}, {"9/N1", 30}}));
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblStock WHERE Qty < 0")), 0);
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblStockHistory WHERE Batch = 'P8-11Y'")), 0);
+        EXPECT_DOUBLE_EQ(db::toDouble(nd.scalar("SELECT SUM(QtyIN - QtyOut) FROM tblStockHistory WHERE ItemID = 8 AND "
+                                                "Batch = 'P8-11Z'")),
+                         25);
+
+        // The cheques: A collected here is pending nowhere and credits C203
+        // once; B pending once as the old year has it now; C carried.
+        EXPECT_EQ(pendingCheques(nd), (std::map<QString, double>{{round == 1 ? "CHB" : "CHB2", 700}, {"CHC", 800}}));
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(DISTINCT VchId) FROM tblNotes WHERE ChequeNo IN ('CHB', 'CHB2')")),
+                  1);
+        if (round > 1) {
+            EXPECT_EQ(db::toText(nd.scalar("SELECT MIN(VchNo) FROM tblNotes WHERE ChequeNo = 'CHB2'")), "B77");
+        }
+        EXPECT_DOUBLE_EQ(db::toDouble(nd.scalar("SELECT SUM(AmountC) FROM tblVoucher WHERE DrLID = 203 AND TrType = "
+                                                "'Receipt' AND Optional = 0")),
+                         1500);
+    }
+
+    // The first day's balance sheet: no difference in the openings but the
+    // stock typed in the new year, and none once that is deleted.
+    const auto differences = [&] {
+        reportwindow::ReportState sheet;
+        sheet.db = nd;
+        reportwindow::BalanceSheet(sheet, newStart, yearend::yearEndOf(newStart));
+        QStringList found;
+        for (int row = 0; row < sheet.grid.rows(); ++row)
+            if (sheet.grid.text(row, 0).contains("Diff"))
+                found << sheet.grid.text(row, 2);
+        return found;
+    };
+    EXPECT_EQ(differences(), QStringList{"400.00"});
+    {
+        stock::OpeningStockStore store(nd, false);
+        const auto typed = store.load(typedOpening);
+        ASSERT_TRUE(typed.has_value());
+        ASSERT_FALSE(store.tryDelete(*typed).has_value());
+    }
+    EXPECT_EQ(differences(), QStringList{});
+
+    // The late customer's cheque, his only entry here, in his statement and
+    // in the bill-wise outstanding.
+    const qint64 lateHere = ledgersByGuid(nd).at(guidOf(db, "tblLedger", "LID", late)).at(0);
+    reportwindow::ReportState statement;
+    statement.db = nd;
+    QString alias;
+    reportwindow::FillLedger(statement, lateHere, newStart, yearend::yearEndOf(newStart), alias, false);
+    QString uncleared;
+    for (int row = 0; row < statement.grid.rows(); ++row)
+        if (statement.grid.text(row, 1) == "Total Uncleared Balance")
+            uncleared = statement.grid.text(row, 7);
+    EXPECT_EQ(uncleared, "800.00");
+    reportwindow::ReportState outstanding;
+    outstanding.db = nd;
+    reportwindow::FillOutstanding(outstanding, 0, QDate(2025, 4, 30), {}, 0, {}, false, nullptr, 0);
+    QString shown;
+    for (int row = 0; row < outstanding.grid.rows(); ++row) {
+        if (outstanding.grid.text(row, 0).startsWith("C209("))
+            shown = outstanding.grid.text(row, 7);
+    }
+    EXPECT_EQ(shown, "Cheque Pending:800.00");
+    nd.close();
+}
+
+// An old-year ledger whose name here belongs to a ledger of another group is
+// listed and nothing is carried for it; one of the same group made apart in
+// the two years is the same ledger (and keeps the old year's identity from
+// then on, so a later rename there does not part them).
+TEST_P(YearEndIdentityTest, NamesMatchOnlyWithinTheGroupAndOnlyWhatNoIdentityClaims)
+{
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    struct Case {
+        const char* alias;
+        bool oldSupplier, newSupplier;
+        double oldBalance;    // debit less credit in the old year
+        bool carried;
+    };
+    const Case cases[] = {
+        {"SAME GROUP", false, false, 900, true},
+        {"SUPPLIER THERE", true, false, -3000, false},
+        {"CUSTOMER THERE", false, true, 1200, false},
+    };
+    std::map<QString, qint64> here;
+    qint64 ref = 100;
+    for (const Case& c : cases) {
+        const qint64 old = newLedger(db, c.alias, c.oldSupplier, yearStart);
+        if (c.oldBalance > 0)
+            post(db, QDate(2025, 3, 30), "SalesCredit", old, 1, c.oldBalance, ++ref);
+        else
+            post(db, QDate(2025, 3, 30), "Purchase", 2, old, -c.oldBalance, ++ref);
+        here[c.alias] = newLedger(nd, c.alias, c.newSupplier, newStart);
+    }
+    const qint64 before = db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger"));
+    yearend::Options o;
+    o.periodDate = yearEnd;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto c = yearend::carryForward(nd, dbName, o);
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.alias);
+            EXPECT_EQ(openingOf(nd, here[k.alias]),
+                      k.carried ? std::make_pair(qint64(1), k.oldBalance) : std::make_pair(qint64(0), 0.0));
+            EXPECT_EQ(c.carried.contains(QString(k.alias) + " ("), !k.carried) << c.carried.toStdString();
+        }
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger")), before);
+        // Matched by name once, found by identity after a rename there.
+        rename(db, db::toInt(db.scalar("SELECT LID FROM tblLedger WHERE LName = 'SAME GROUP'")), {},
+               round == 0 ? "SAME GROUP RENAMED" : "SAME GROUP", yearStart);
+    }
+    nd.close();
+}
+
+// An older company, without lasting identities, is given them by the upkeep:
+// every row of the four tables, alike in a year and its successor brought up
+// apart for a record both held at the roll-over and neither changed, apart
+// for records made apart; and each later insert gets one of its own.
+TEST_P(YearEndIdentityTest, TheUpkeepGivesAnOlderCompanyLastingIdentities)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (203, 'C203', 'C203', "
+            "'CUSTOMER', 10)");
+    addItem(8);
+    sell(db, QDate(2024, 6, 1), 1, 8, "B1", 4, "Purchase", mdlStock::StockIn);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    // Made apart after the roll-over: the same id, another name.
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (300, 'OLD ONE', "
+            "'OLD ONE', 'SUPPLIER', 11)");
+    nd.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (300, 'NEW ONE', "
+            "'NEW ONE', 'CUSTOMER', 10)");
+    for (const db::Database* on : {&db, &nd}) {
+        for (const QString t : {"tblLedger", "tblItemMaster", "tblStock", "tblNotes"}) {
+            on->exec("DROP INDEX ix_" + t.toLower() + "_rowguid");
+            if (!isPg())
+                on->exec("DROP TRIGGER vk_rowguid_" + t.toLower());
+            on->exec("ALTER TABLE " + t + " DROP COLUMN RowGuid");
+        }
+        schema::UpkeepLongStage(*on);
+        EXPECT_EQ(db::toInt(on->scalar("SELECT COUNT(*) FROM tblLedger WHERE RowGuid IS NULL")), 0);
+        EXPECT_EQ(db::toInt(on->scalar("SELECT COUNT(*) FROM tblStock WHERE RowGuid IS NULL")), 0);
+    }
+    EXPECT_EQ(guidOf(db, "tblLedger", "LID", 203), guidOf(nd, "tblLedger", "LID", 203));
+    EXPECT_EQ(guidOf(db, "tblItemMaster", "ItemID", 8), guidOf(nd, "tblItemMaster", "ItemID", 8));
+    EXPECT_EQ(db::toText(db.scalar("SELECT RowGuid FROM tblStock WHERE ItemID = 8")),
+              db::toText(nd.scalar("SELECT RowGuid FROM tblStock WHERE ItemID = 8")));
+    EXPECT_NE(guidOf(db, "tblLedger", "LID", 300), guidOf(nd, "tblLedger", "LID", 300));
+    // Rows written later, by any path, get identities of their own.
+    const qint64 a = newLedger(nd, "LATER A", false, newStart);
+    nd.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (900, 'LATER B', "
+            "'LATER B', 'CUSTOMER', 10)");
+    const QString ga = guidOf(nd, "tblLedger", "LID", a), gb = guidOf(nd, "tblLedger", "LID", 900);
+    EXPECT_FALSE(ga.isEmpty());
+    EXPECT_FALSE(gb.isEmpty());
+    EXPECT_NE(ga, gb);
+    nd.close();
+}
+
+VARNOK_DB_TEST(YearEndIdentityTest);
