@@ -589,6 +589,19 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
             oneGstin = oneGstin && h.gstin.trimmed().compare(first.gstin.trimmed(), Qt::CaseInsensitive) == 0;
             oneKind = oneKind && gst::supplyKindOf(h.billType) == gst::supplyKindOf(first.billType);
         }
+        if (sales && !oneKind && !first.taxMode.trimmed().isEmpty()) {
+            // Name two bills that differ, each with its own kind.
+            for (qint64 id : linesBills) {
+                const document::LinkHead& h = linkOf(id).head;
+                if (h.taxMode.trimmed().isEmpty() || gst::supplyKindOf(h.billType) == gst::supplyKindOf(first.billType))
+                    continue;
+                return out.refuse(QStringLiteral("The bills this %1 takes goods back from are not of one kind: Bill "
+                                                 "No %2 is %3, Bill No %4 %5. Please make one return for the goods "
+                                                 "of each kind of bill.")
+                                      .arg(v.kind(), first.number, first.billType.trimmed(), h.number,
+                                           h.billType.trimmed()));
+            }
+        }
         if (oneGstin) v.partyGstin = first.gstin.trimmed();
         if (sales && oneKind && gst::supplyKindOf(v.billType) != gst::supplyKindOf(first.billType))
             v.billType = first.billType.trimmed();

@@ -41,8 +41,9 @@ protected:
     // One sales return of `party` on 20-May of lines from several bills, each
     // line priced as its bill charged and stored against it; the return's
     // bill boxes are left as a new return has them (no bill number, a local
-    // regular sale). Returns the note's id, 0 when it was refused.
-    qint64 giveBack(qint64 party, const QVector<Back>& backs)
+    // regular sale). Returns the note's id, 0 when it was refused (the
+    // refusal in `refusal` when asked for, else a failure).
+    qint64 giveBack(qint64 party, const QVector<Back>& backs, QString* refusal = nullptr)
     {
         const stock::StockJournalCalc calc(32);
         std::vector<stock::JournalLine> lines;
@@ -66,7 +67,10 @@ protected:
         stock::StockJournalStore store(db, stock::StoreSettings{32, "#0.00", false});
         const stock::SaveOutcome out = store.save(v);
         if (!out.saved) {
-            ADD_FAILURE() << "return not saved: " << out.refusal.message.toStdString();
+            if (refusal)
+                *refusal = out.refusal.message;
+            else
+                ADD_FAILURE() << "return not saved: " << out.refusal.message.toStdString();
             return 0;
         }
         return v.vchId;
@@ -97,23 +101,26 @@ protected:
 // Syrups (12 %) and gloves (12 %) exported with payment on two invoices, 5
 // and 2 of them back on one return: cdnur EXPWP abroad at 12 %, its IGST the
 // books gave back; nothing in b2cs; the hsn rows at 12 % less what came back.
-// The same note from an export with payment and one without is filed in two
-// parts, EXPWP and EXPWOP, each at its own lines' value.
+// Goods of an export with payment and of one without cannot come back on one
+// note (a note is of one kind, as its bills): that return is refused, naming
+// both bills, and nothing is filed.
 TEST_P(Gstr1NoteInvoicesTest, AReturnFromTwoExportInvoicesIsFiledByEachInvoice)
 {
     struct Case {
         const char* what;
         const char* secondType;   // the gloves' invoice
         bool secondTaxed;
+        QString refusal;          // empty: the return is saved
         QStringList cdnur;
         qint64 tax;               // IGST given back, paise
     } cases[] = {
-        {"both with payment", "Export With pay", true,
+        {"both with payment", "Export With pay", true, {},
          {"EXPWP|1|20-May-2025|C|96-Foreign Country|1120.00||12.00|1000.00|0.00"}, 12000},
         {"one with payment, one without", "Export Withpout Pay", false,
-         {"EXPWP|1|20-May-2025|C|96-Foreign Country|560.00||12.00|500.00|0.00",
-          "EXPWOP|1|20-May-2025|C|96-Foreign Country|500.00||12.00|500.00|0.00"},
-         6000},
+         "The bills this Sales Return takes goods back from are not of one kind: Bill No 1 is Export With pay, "
+         "Bill No 2 Export Withpout Pay. Please make one return for the goods of each kind of bill.",
+         {},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,7 +137,14 @@ TEST_P(Gstr1NoteInvoicesTest, AReturnFromTwoExportInvoicesIsFiledByEachInvoice)
                                      .igst = true}},
                                    c.secondType);
         ASSERT_TRUE(syrups > 0 && gloves > 0);
-        const qint64 note = giveBack(kForeignBuyer, {{syrups, 1, 5}, {gloves, kGloves, 2}});
+        QString refusal;
+        const qint64 note = giveBack(kForeignBuyer, {{syrups, 1, 5}, {gloves, kGloves, 2}}, &refusal);
+        EXPECT_EQ(refusal, c.refusal);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(note, 0);
+            EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockJournal")), 0);
+            continue;
+        }
         ASSERT_GT(note, 0);
         EXPECT_EQ(db::toText(db.scalar("SELECT COALESCE(RetInvNo, '') FROM tblStockJournal WHERE VchID = ?", {note})),
                   "");

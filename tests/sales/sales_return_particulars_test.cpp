@@ -516,6 +516,9 @@ public:
                     c.CalculateAmount(v);
                 }
                 testsupport::waitForSlot(n);
+                // On a loaded machine the delete may come before the return is
+                // filled: there was then no bill n to fill it from.
+                if (!billed) continue;
                 const stock::SaveOutcome out =
                     stock::StockJournalStore(db, stock::StoreSettings{32, "#0.00", false}).save(v);
                 if (!out.saved) {

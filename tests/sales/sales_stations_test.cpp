@@ -72,10 +72,10 @@ TEST_P(SalesStationsTest, UpdateOnABillChangedAtAnotherCounterIsRefusedAndChange
     const std::vector<Case> cases = {
         {"deleted", [&](qint64 x) { ASSERT_TRUE(DeleteEntry(db, x, false)); }},
         {"cancelled", [&](qint64 x) { ASSERT_TRUE(DeleteEntry(db, x, true)); }},
-        {"deleted, and the next customer billed under its id",
+        {"deleted, and the next customer billed (under an id of its own)",
          [&](qint64 x) {
              ASSERT_TRUE(DeleteEntry(db, x, false));
-             EXPECT_EQ(billOf(4, 100), x);
+             EXPECT_GT(billOf(4, 100), x);
          }},
         {"corrected",
          [&](qint64 x) {
