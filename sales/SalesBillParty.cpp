@@ -122,22 +122,10 @@ void takeParty(const db::Database& db, SalesBillHeader& h, LineTable& lines, con
             marks << QStringLiteral("?");
         }
     if (!ids.isEmpty())
-        for (const db::Row& r : db.rows(QStringLiteral("SELECT ItemID, CGSTTaxPer, SGSTTaxPer, IGSTTaxPer, CessPer, "
-                                                       "FloodCessPer, GSTPER, CSTPER, BlnTaxONMRP FROM tblItemMaster "
-                                                       "WHERE ItemID IN (") +
+        for (const db::Row& r : db.rows("SELECT ItemID, " + kItemTaxColumns + " FROM tblItemMaster WHERE ItemID IN (" +
                                             marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                                        ids)) {
-            ItemTaxRates t;
-            t.cgst = db::toDouble(r[1]);
-            t.sgst = db::toDouble(r[2]);
-            t.igst = db::toDouble(r[3]);
-            t.cess = db::toDouble(r[4]);
-            t.floodCess = db::toDouble(r[5]);
-            t.gstPer = db::toDouble(r[6]);
-            t.cstPer = db::toDouble(r[7]);
-            t.taxOnMrpFlag = r[8].isNull() ? QStringLiteral("0") : QString::number(db::toInt(r[8]));
-            rates.insert(db::toInt(r[0]), t);
-        }
+                                        ids))
+            rates.insert(db::toInt(r[0]), itemTaxRatesOf(r, 1));
     const TaxPlace place = gst::supplyOf(h.stateId, companyState, h.partyGstin, h.billType);
     for (int r = 1; r < lines.rowCount(); ++r) {
         const qint64 id = lines.itemId(r);

@@ -6,25 +6,30 @@
 
 namespace sales {
 
+const QString kItemTaxColumns = QStringLiteral(
+    "CGSTTaxPer, SGSTTaxPer, IGSTTaxPer, CessPer, FloodCessPer, GSTPER, CSTPER, BlnTaxONMRP");
+
+ItemTaxRates itemTaxRatesOf(const db::Row& r, int first)
+{
+    ItemTaxRates t;
+    t.cgst = db::toDouble(r[first]);
+    t.sgst = db::toDouble(r[first + 1]);
+    t.igst = db::toDouble(r[first + 2]);
+    t.cess = db::toDouble(r[first + 3]);
+    t.floodCess = db::toDouble(r[first + 4]);
+    t.gstPer = db::toDouble(r[first + 5]);
+    t.cstPer = db::toDouble(r[first + 6]);
+    t.taxOnMrpFlag = r[first + 7].isNull() ? QStringLiteral("0") : QString::number(db::toInt(r[first + 7]));
+    return t;
+}
+
 std::optional<ItemTaxRates> readItemTaxRates(qint64 itemId)
 {
     if (itemId <= 0) return std::nullopt;
-    const auto rows = companyDb().rows(
-        "SELECT CGSTTaxPer, SGSTTaxPer, IGSTTaxPer, CessPer, FloodCessPer, GSTPER, CSTPER, "
-        "BlnTaxONMRP FROM tblItemMaster WHERE ItemID = ?",
-        {itemId});
+    const auto rows =
+        companyDb().rows("SELECT " + kItemTaxColumns + " FROM tblItemMaster WHERE ItemID = ?", {itemId});
     if (rows.empty()) return std::nullopt;
-    const db::Row& r = rows.front();
-    ItemTaxRates t;
-    t.cgst = db::toDouble(r[0]);
-    t.sgst = db::toDouble(r[1]);
-    t.igst = db::toDouble(r[2]);
-    t.cess = db::toDouble(r[3]);
-    t.floodCess = db::toDouble(r[4]);
-    t.gstPer = db::toDouble(r[5]);
-    t.cstPer = db::toDouble(r[6]);
-    t.taxOnMrpFlag = r[7].isNull() ? QStringLiteral("0") : QString::number(db::toInt(r[7]));
-    return t;
+    return itemTaxRatesOf(rows.front());
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "sales/SalesBillCalc.h"
 #include "sales/SalesLineTable.h"
 #include "core/GstRules.h"
+#include "core/db/Database.h"
 
 #include <optional>
 
@@ -19,6 +20,10 @@ struct ItemTaxRates {
     QString taxOnMrpFlag = QStringLiteral("0");   // BlnTaxONMRP
 };
 
+// The item's tax columns as a select list, in the order itemTaxRatesOf reads them.
+extern const QString kItemTaxColumns;
+// The rates from a row that holds kItemTaxColumns from column `first` on.
+ItemTaxRates itemTaxRatesOf(const db::Row& r, int first = 0);
 // Reads an item's tax columns; nullopt when there is no such item.
 std::optional<ItemTaxRates> readItemTaxRates(qint64 itemId);
 
