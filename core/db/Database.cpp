@@ -1,4 +1,5 @@
 #include "core/db/Database.h"
+#include "core/db/LargePass.h"
 #include "core/db/IdMarks.h"
 #include "core/db/DbTexts.h"
 #include "core/db/OneStatement.h"
@@ -377,12 +378,14 @@ Database Database::open(const ServerConfig& server, const QString& name) {
         s.exec("PRAGMA synchronous=FULL");
         s.exec("PRAGMA foreign_keys=OFF");
         s.exec("PRAGMA cache_size=-65536");
-        // Pages of the database file are read through a memory map (up to
-        // 2 GB of address space) instead of being copied into the page cache:
-        // the first report of a session no longer fills the cache page by
-        // page, and a year larger than the cache reads as fast as a small
-        // one. Writes still go through the cache and the log.
-        s.exec("PRAGMA mmap_size=2147483648");
+        // Pages of the database file are read through a memory map instead
+        // of being copied into the page cache: the first report of a session
+        // no longer fills the cache page by page. The map covers the file's
+        // first kConnectionMapBytes, so that the pages it keeps resident stay
+        // within what a shop's computer spares; a large pass maps the whole
+        // file while it runs (LargePass). Writes still go through the cache
+        // and the log.
+        s.exec("PRAGMA mmap_size=" + QString::number(kConnectionMapBytes));
         // Every commit still reaches the disk (synchronous FULL); the log is
         // copied back into the database file every 10,000 pages (about 40 MB)
         // instead of every 1,000, so a page that several bills change in a row

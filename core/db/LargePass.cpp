@@ -3,9 +3,8 @@
 namespace db {
 
 namespace {
-// Enough for the databases of a large wholesaler; only address space, the
-// pages read stay in the system's file cache.
-const QString kMapSize = QStringLiteral("2147483648");
+// Enough for the databases of a large wholesaler (see kPassMapBytes).
+const QString kMapSize = QString::number(kPassMapBytes);
 // A sorted pass: helper threads besides the connection's own, and the page
 // cache (whose size is also the size of each piece of a sort) at 2 MB.
 const QString kSortThreads = QStringLiteral("3");

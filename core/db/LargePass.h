@@ -14,6 +14,15 @@
 
 namespace db {
 
+// SQLite reads a database file through a memory map. Every page read through
+// the map stays in the process's resident memory while the map lasts, so a
+// connection maps only the first 256 MB of its file (a month's postings and
+// the pages a report of a few days reads, the rest through the page cache);
+// a large pass maps the whole file (up to 2 GB) while it runs and puts the
+// connection's own map back after it, which lets go of the pages it read.
+constexpr qint64 kConnectionMapBytes = qint64(256) * 1024 * 1024;
+constexpr qint64 kPassMapBytes = qint64(2048) * 1024 * 1024;
+
 class LargePass {
 public:
     // The shape of the pass on PostgreSQL. Grouped: the large table summed
@@ -31,10 +40,10 @@ public:
 
     // How SQLite reads the pass.
     enum class Reads {
-        // Through a memory map of the database file instead of copying each
-        // page it visits (every page visited counts as the process's memory).
-        // A connection maps its file when it is opened; the pass maps it
-        // whatever the connection was set to.
+        // Through a memory map of the whole database file instead of copying
+        // each page it visits (every page visited counts as the process's
+        // memory until the pass ends: the connection's smaller map then takes
+        // its place again).
         Mapped,
         // As any statement of the connection.
         Cached,

@@ -232,7 +232,9 @@ TEST(DbConversionsTest, DatesFromTexts) {
 // A large pass tunes the connection while it lasts, as the way it reads asks,
 // and leaves it as it found it; a table read whole gives the same rows. An
 // SQLite connection reads its file through a memory map from the start, so a
-// session's first report does not copy every page it reads.
+// session's first report does not copy every page it reads; the map is
+// bounded, and a mapped pass maps more only while it runs, the connection's
+// own bound back after it (which lets go of the pages the pass read).
 TEST_P(DatabaseTest, LargePassTunesTheConnectionAndPutsItBack) {
     makeTable();
     db.exec("INSERT INTO tTest (ID, Name, Amount) VALUES (?, ?, ?), (?, ?, ?), (?, ?, ?)",
@@ -246,7 +248,7 @@ TEST_P(DatabaseTest, LargePassTunesTheConnectionAndPutsItBack) {
     };
     const QStringList before = settings();
     if (!pg) {
-        EXPECT_GT(before[0].toLongLong(), 0) << before[0].toStdString();
+        EXPECT_EQ(before[0].toLongLong(), db::kConnectionMapBytes) << before[0].toStdString();
     }
     struct Case { db::LargePass::Reads reads; const char* inside; };
     for (const Case& c : {Case{db::LargePass::Reads::Mapped, "map"}, Case{db::LargePass::Reads::Cached, "none"},
@@ -259,7 +261,10 @@ TEST_P(DatabaseTest, LargePassTunesTheConnectionAndPutsItBack) {
             if (pg) {
                 EXPECT_EQ(now, QStringList({"256MB", "off"}));
             } else {
-                EXPECT_GT(now[0].toLongLong(), 0) << now[0].toStdString();
+                if (std::string(c.inside) == "map")
+                    EXPECT_GT(now[0].toLongLong(), db::kConnectionMapBytes) << now[0].toStdString();
+                else
+                    EXPECT_EQ(now[0], before[0]);
                 EXPECT_EQ(now[1], std::string(c.inside) == "sort" ? "3" : before[1]);
                 EXPECT_EQ(now[2], std::string(c.inside) == "sort" ? "-2000" : before[2]);
             }
