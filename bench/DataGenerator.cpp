@@ -4,6 +4,11 @@
 #include "core/db/Dialect.h"
 #include "core/schema/Schema.h"
 #include "core/schema/SchemaDefs.h"
+#include "core/GstRules.h"
+#include "purchase/PurchaseCalc.h"
+#include "sales/SalesBill.h"
+#include "sales/SalesColumns.h"
+#include "sales/SalesLineTable.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -192,6 +197,104 @@ struct Bill {
     int firstLine, lineCount;
     bool cancelled = false;   // kept with its lines; no stock-ledger rows, no postings
 };
+
+// A bill's figures as the program's own arithmetic works them out (the sales
+// window's and the purchase window's), so that a bill opened and saved again
+// unchanged keeps every amount.
+struct LineFigures {
+    double taxable = 0, cgst = 0, sgst = 0, igst = 0, net = 0, rateExcl = 0;
+};
+struct BillFigures {
+    double tax = 0, net = 0, balance = 0, roundOff = 0, taxable = 0, nonTaxable = 0;
+    double cgst = 0, sgst = 0, igst = 0;
+    QString gstType;
+};
+
+// The company the benchmarks open: in Kerala (state 32), the settings of a
+// new company (tax on free goods, the bill rounded to the nearest 50 paise).
+constexpr int kCompanyState = 32;
+
+// A sales bill's lines put into the line grid as a stored bill opens
+// (sales::loadBillLines), worked out by the sales window's arithmetic.
+BillFigures salesFigures(const std::vector<Line>& lines, const Bill& bill, const std::vector<Batch>& batches,
+                         const std::vector<Item>& items, const QString& gstin, const QDate& date,
+                         LineFigures* out)
+{
+    sales::CalcSettings calc;
+    calc.companyStateCode = kCompanyState;
+    sales::MemoryLineTable t(0);
+    for (int k = 0; k < bill.lineCount; ++k) {
+        const Line& l = lines[size_t(bill.firstLine + k)];
+        const Batch& b = batches[size_t(l.batch)];
+        const int gst = items[size_t(b.item)].gst;
+        const int r = t.addRow();
+        auto set = [&](int c, const QString& text) { t.setCell(r, c, text); };
+        set(sales::ColSlNo, QString::number(k + 1));
+        set(sales::ColQty, sales::formatAs(l.qty, calc.qtyFormat));
+        set(sales::ColFree, sales::formatAs(l.free, calc.qtyFormat));
+        set(sales::ColPtr, sales::plainNumber(b.ptr));
+        set(sales::ColRate, sales::plainNumber(b.srate));
+        set(sales::ColMrp, sales::plainNumber(b.mrp));
+        set(sales::ColCgstPer, sales::plainNumber(gst / 2.0));
+        set(sales::ColSgstPer, sales::plainNumber(gst / 2.0));
+        for (int c : {sales::ColDiscPer, sales::ColDiscAmt, sales::ColCgstAmt, sales::ColSgstAmt, sales::ColIgstPer,
+                      sales::ColIgstAmt, sales::ColCessAmt, sales::ColCessPer, sales::ColFcPer, sales::ColFcAmt})
+            set(c, QStringLiteral("0"));
+        set(sales::ColRateIncl, QStringLiteral("No"));
+        set(sales::ColPRate, sales::plainNumber(b.prate));
+        t.setItemId(r, b.item + 1);
+    }
+    t.addRow();   // the entry row
+    sales::SalesBillHeader h;
+    h.editMode = true;
+    h.billDate = date;
+    h.stateId = kCompanyState;
+    h.partyGstin = gstin;
+    h.taxMode = sales::TaxMode::GST;
+    sales::recalcBill(h, t, calc);
+    for (int k = 0; k < bill.lineCount; ++k) {
+        const int r = k + 1;
+        out[k] = {t.value(r, sales::ColTaxable), t.value(r, sales::ColCgstAmt), t.value(r, sales::ColSgstAmt),
+                  t.value(r, sales::ColIgstAmt), t.value(r, sales::ColNet), t.value(r, sales::ColSRateExcl)};
+    }
+    return {h.taxAmount + h.cessOnTaxTotal + h.floodCessTot, h.netAmt, h.balance, h.roundOff, h.taxable,
+            h.nonTaxable, h.cgstTot, h.sgstTot, h.igstTot, h.gstType};
+}
+
+// A purchase bill worked out by the purchase window's arithmetic (no tax on
+// free goods: a new bill's box is unticked).
+BillFigures purchaseFigures(const std::vector<Line>& lines, const Bill& bill, const std::vector<Batch>& batches,
+                            const std::vector<Item>& items, LineFigures* out)
+{
+    purchase::CalcSettings calc;
+    calc.companyStateCode = kCompanyState;
+    purchase::PurchaseBill b;
+    b.editMode = true;
+    b.stateId = kCompanyState;
+    b.taxMode = purchase::TaxMode::GST;
+    for (int k = 0; k < bill.lineCount; ++k) {
+        const Line& l = lines[size_t(bill.firstLine + k)];
+        const Batch& bt = batches[size_t(l.batch)];
+        const int gst = items[size_t(bt.item)].gst;
+        purchase::PurchaseLine pl;
+        pl.itemId = bt.item + 1;
+        pl.qty = l.qty;
+        pl.free = l.free;
+        pl.mrp = bt.mrp;
+        pl.prate = bt.prate;
+        pl.ptr = bt.ptr;
+        pl.srate = bt.srate;
+        pl.cgstPer = pl.sgstPer = gst / 2.0;
+        b.lines.push_back(pl);
+    }
+    purchase::PurchaseCalc(calc).CalcAmounts(b);
+    for (int k = 0; k < bill.lineCount; ++k) {
+        const purchase::PurchaseLine& pl = b.lines[size_t(k)];
+        out[k] = {pl.taxable, pl.cgstAmt, pl.sgstAmt, pl.igstAmt, pl.net, pl.qty != 0 ? pl.taxable / pl.qty : 0};
+    }
+    return {b.taxAmount + b.cessOnTax, b.netAmt, b.balance, b.roundOff, b.taxableAmt, b.nTaxableAmt, b.cgstTot,
+            b.sgstTot, b.igstTot, b.gstType};
+}
 
 // ---------------------------------------------------------------- stock vouchers and orders
 
@@ -426,24 +529,30 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
 
     // ---- postings: goods and tax of each bill, then receipts, payments, expenses
     // and bank deposits fill up to the requested number of rows
-    auto billAmounts = [&](const std::vector<Bill>& bills, bool sale) {
-        std::vector<std::pair<double, double>> out;
+    // The figures of every bill (the party's GSTIN changes none of them: the
+    // lines bear no flood cess, and a stored bill keeps its lines' rates).
+    std::vector<LineFigures> lineFigures(lines.size());
+    auto billFigures = [&](const std::vector<Bill>& bills, bool sale) {
+        std::vector<BillFigures> out;
         out.reserve(bills.size());
-        for (const Bill& b : bills) {
-            double goods = 0, tax = 0;
-            for (int k = 0; k < b.lineCount; ++k) {
-                const Line& l = lines[b.firstLine + k];
-                const Batch& bt = batches[l.batch];
-                const double v = l.qty * (sale ? bt.srate : bt.prate);
-                goods += v;
-                tax += v * items[bt.item].gst / 100.0;
-            }
-            out.push_back({money(goods), money(tax)});
-        }
+        for (const Bill& b : bills)
+            out.push_back(sale ? salesFigures(lines, b, batches, items, QString(), s.yearStart.addDays(b.day),
+                                              &lineFigures[size_t(b.firstLine)])
+                               : purchaseFigures(lines, b, batches, items, &lineFigures[size_t(b.firstLine)]));
         return out;
     };
-    const auto salesAmounts = billAmounts(sales, true);
-    const auto purchaseAmounts = billAmounts(purchases, false);
+    const std::vector<BillFigures> salesBillFigures = billFigures(sales, true);
+    const std::vector<BillFigures> purchaseBillFigures = billFigures(purchases, false);
+    // What each bill posts: the goods (the bill amount less its taxes) and its taxes.
+    auto postedAmounts = [](const std::vector<BillFigures>& figures) {
+        std::vector<std::pair<double, double>> out;
+        out.reserve(figures.size());
+        for (const BillFigures& f : figures) out.push_back({money(f.balance - f.tax), f.tax});
+        return out;
+    };
+    const auto salesAmounts = postedAmounts(salesBillFigures);
+    const auto purchaseAmounts = postedAmounts(purchaseBillFigures);
+    progress("bill figures", clock);
     qint64 billPostings = 0;
     for (size_t k = 0; k < salesAmounts.size(); ++k)
         if (!sales[k].cancelled) billPostings += (salesAmounts[k].first > 0) + (salesAmounts[k].second > 0);
@@ -460,6 +569,8 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
         return GenSizes::kFirstCustomer + 1 + rng.skewed(s.customers - 1);
     };
     auto supplierLid = [&](int k) { return s.firstSupplier() + k; };
+    // Every supplier is registered (his GSTIN kept in Fax, and on his bills).
+    auto supplierGstin = [&](qint64 lid) { return QString("32AAS%1Z1").arg(base36(lid, 8)); };
     // The party of each bill: a cash sale books to CASH (ledger 3).
     std::vector<qint64> salesParty(sales.size()), purchaseSupplier(purchases.size());
     for (qint64& party : salesParty) party = rng.chance(0.3) ? 3 : pickCustomer();
@@ -534,7 +645,7 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
             led.add({supplierLid(k), QString("%1 %2").arg(pick(rng, kStems), pick(rng, kPlaces)),
                      QString("S%1").arg(supplierLid(k)), "SUPPLIER", "Cr", 0.0, "", pick(rng, kTowns), "45",
                      QString("0484%1").arg(rng.range(100000, 999999)),
-                     QString("32AAS%1Z1").arg(base36(supplierLid(k), 8)), 11, 1, 32});
+                     supplierGstin(supplierLid(k)), 11, 1, 32});
         led.finish();
         off.restore();
         t.commit();
@@ -670,14 +781,14 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
         };
         BulkInsert sh(db, "tblSales",
                       {"InvId", "InvNo", "AutoNum", "InvDate", "VchType", "MOP", "LedgerId", "Party", "Discount",
-                       "TaxType", "TaxAmt", "GrossAmt", "BillAmt", "OtherExpense", "OrderInvNo", "Cancelled",
-                       "SalesManID", "RoundOff", "taxable", "CGSTTotal", "SGSTTotal", "IGSTTotal", "GSTType",
-                       "StateID", "PARTYGSTIN", "BillType", "PLID"});
+                       "TaxType", "TaxAmt", "Astamt", "GrossAmt", "BillAmt", "OtherExpense", "OrderInvNo",
+                       "Cancelled", "SalesManID", "RoundOff", "taxable", "Nontaxable", "CGSTTotal", "SGSTTotal",
+                       "IGSTTotal", "GSTType", "StateID", "PARTYGSTIN", "BillType", "PLID"});
         BulkInsert sl(db, "tblSalesItem",
                       {"slno", "InvID", "ItemId", "Qty", "Rate", "Batch", "expiry", "StockDet", "TaxPer",
                        "TaxAmount", "Amount", "Conversion", "MRP", "Prate", "RateInclusive", "PTR", "FREE",
                        "iTaxableAmt", "CGSTTaxPer", "CGSTTaxAmt", "SGSTTaxPer", "SGSTTaxAmt", "IGSTTaxPer",
-                       "IGSTTaxAmt", "PLID"});
+                       "IGSTTaxAmt", "SRateTaxExclusive", "PLID"});
         // One live credit bill in twenty is drawn on a sales order of its party
         // taken a few days before: the order holds the bill's lines, all taken
         // (balance 0, processed), with the takes the bill recorded. Its own
@@ -691,7 +802,6 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
         qint64 orderId = 0;
         for (size_t q = 0; q < sales.size(); ++q) {
             const Bill& b = sales[q];
-            const auto [goods, tax] = salesAmounts[q];
             const qint64 party = salesParty[q];
             const QDate date = s.yearStart.addDays(b.day);
             // A walk-in (cash) bill is B2C; a credit bill to a registered customer B2B.
@@ -708,22 +818,24 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
                     ot.add({"Sales", qint64(q) + 1, orderId, k + 1, bt.item + 1, double(l.qty)});
                 }
                 oh.add({orderId, QString("SO%1").arg(orderId), orderId, ordered, "SalesOrder", party,
-                        partyName(party), goods, 0.0, date, 1, 1});
+                        partyName(party), salesAmounts[q].first, 0.0, date, 1, 1});
             }
+            const BillFigures& f = salesBillFigures[q];
+            // The GSTR-1 section as the sales window gives it (the bill is within the state).
+            const QString section = gst::gstr1Section(gstin, false, f.balance, date);
             sh.add({qint64(q) + 1, QString("S%1").arg(q + 1), qint64(q) + 1, date, "Sales",
-                    party == 3 ? "Cash" : "Credit", party, partyName(party), 0.0, "GST", tax, goods,
-                    money(goods + tax), 0.0, order, b.cancelled ? 1 : 0, 1, 0.0, goods, money(tax / 2),
-                    money(tax / 2), 0.0, gstin.isEmpty() ? "GSTR1 B2CS" : "GSTR1 B2B", 32, gstin,
-                    "Regular Sales", 0});
+                    party == 3 ? "Cash" : "Credit", party, partyName(party), 0.0, "GST", f.tax, f.tax, f.net,
+                    f.balance, 0.0, order, b.cancelled ? 1 : 0, 1, f.roundOff, f.taxable, f.nonTaxable, f.cgst,
+                    f.sgst, f.igst, section, kCompanyState, gstin, "Regular Sales", 0});
             for (int k = 0; k < b.lineCount; ++k) {
                 const Line& l = lines[b.firstLine + k];
+                const LineFigures& lf = lineFigures[size_t(b.firstLine + k)];
                 const Batch& bt = batches[l.batch];
                 const int gst = items[bt.item].gst;
-                const double amount = money(l.qty * bt.srate), lineTax = money(amount * gst / 100.0);
                 sl.add({k + 1, qint64(q) + 1, bt.item + 1, double(l.qty), bt.srate, batchNo(l.batch), bt.expiry,
-                        QString("%1|%2/").arg(l.batch + 1).arg(double(l.qty)), double(gst), lineTax, amount, 1.0,
-                        bt.mrp, bt.prate, 0, bt.ptr, double(l.free), amount, gst / 2.0, money(lineTax / 2),
-                        gst / 2.0, money(lineTax / 2), 0.0, 0.0, 0});
+                        QString("%1|%2/").arg(l.batch + 1).arg(double(l.qty)), double(gst),
+                        lf.cgst + lf.sgst + lf.igst, lf.net, 1.0, bt.mrp, bt.prate, 0, bt.ptr, double(l.free),
+                        lf.taxable, gst / 2.0, lf.cgst, gst / 2.0, lf.sgst, 0.0, lf.igst, lf.rateExcl, 0});
             }
         }
         oh.finish();
@@ -736,28 +848,28 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
         BulkInsert ph(db, "tblPurchase",
                       {"InvId", "InvNo", "AutoNumber", "InvDate", "VchType", "MOP", "Party", "LedgerId", "Discount",
                        "OtherExpense", "TaxType", "Tax", "BillAmount", "RoundOff", "StockDate", "GSTType", "StateID",
-                       "CGSTTotal", "SGSTTotal", "IGSTTotal", "Billtype", "VchNo", "Cancelled", "TaxableAmount"});
+                       "CGSTTotal", "SGSTTotal", "IGSTTotal", "Billtype", "VchNo", "Cancelled", "TaxForFree", "PARTYGSTIN"});
         BulkInsert pl(db, "tblPurchaseItem",
                       {"SlNo", "InvID", "ItemId", "Qty", "Free", "Batch", "Expiry", "Prate", "PTR", "Srate", "MRP",
                        "TaxPer", "TaxAmount", "Amount", "Conversion", "RateInclusive", "CGSTTaxPer", "CGSTTaxAmt",
                        "SGSTTaxPer", "SGSTTaxAmt", "IGSTTaxPer", "IGSTTaxAmt", "itaxableamt", "StockID"});
         for (size_t p = 0; p < purchases.size(); ++p) {
             const Bill& b = purchases[p];
-            const auto [goods, tax] = purchaseAmounts[p];
+            const BillFigures& f = purchaseBillFigures[p];
             const QDate date = s.yearStart.addDays(b.day);
             ph.add({qint64(p) + 1, QString("INV/%1").arg(p + 1), qint64(p) + 1, date, "Purchase", "Credit",
-                    QString("SUPPLIER %1").arg(purchaseSupplier[p]), purchaseSupplier[p], 0.0, 0.0, "GST", tax,
-                    money(goods + tax), 0.0, date, "GSTR1 B2B", 32, money(tax / 2), money(tax / 2), 0.0, "Regular Purchase",
-                    QString("PB%1").arg(p + 1), 0, goods});
+                    QString("SUPPLIER %1").arg(purchaseSupplier[p]), purchaseSupplier[p], 0.0, 0.0, "GST", f.tax,
+                    f.balance, f.roundOff, date, "GSTR1 B2B", kCompanyState, f.cgst, f.sgst, f.igst,
+                    "Regular Purchase", QString("PB%1").arg(p + 1), 0, 0, supplierGstin(purchaseSupplier[p])});
             for (int k = 0; k < b.lineCount; ++k) {
                 const Line& l = lines[b.firstLine + k];
+                const LineFigures& lf = lineFigures[size_t(b.firstLine + k)];
                 const Batch& bt = batches[l.batch];
                 const int gst = items[bt.item].gst;
-                const double amount = money(l.qty * bt.prate), lineTax = money(amount * gst / 100.0);
+                // TaxPer and TaxAmount hold the CGST, as the purchase window writes them.
                 pl.add({k + 1, qint64(p) + 1, bt.item + 1, double(l.qty), double(l.free), batchNo(l.batch),
-                        bt.expiry, bt.prate, bt.ptr, bt.srate, bt.mrp, double(gst), lineTax, amount, 1.0, 0,
-                        gst / 2.0, money(lineTax / 2), gst / 2.0, money(lineTax / 2), 0.0, 0.0, amount,
-                        l.batch + 1});
+                        bt.expiry, bt.prate, bt.ptr, bt.srate, bt.mrp, gst / 2.0, lf.cgst, lf.net, 1.0, 0,
+                        gst / 2.0, lf.cgst, gst / 2.0, lf.sgst, 0.0, lf.igst, lf.taxable, l.batch + 1});
             }
         }
         ph.finish();
@@ -767,9 +879,16 @@ GenResult generate(const db::Database& db, const GenSizes& s) {
     }
     progress("bills", clock);
     addStockDocuments(db, s, clock);
-    // PostgreSQL also marks the pages all-visible, so that index-only scans work at once.
-    db.exec(db.engine() == db::Engine::PostgreSQL ? "VACUUM ANALYZE" : "ANALYZE");
-    progress("analyze", clock);
+    // The planner statistics of a shop's company. A PostgreSQL server gathers
+    // them by itself (autovacuum analyses a table once enough of it changed,
+    // and marks the pages all-visible, so that index-only scans work); here
+    // at once. The program gathers none of an SQLite company's tables (only
+    // those of its own work tables, and of the batches a roll-over carries
+    // into the next year's company): its year is planned without them.
+    if (db.engine() == db::Engine::PostgreSQL) {
+        db.exec("VACUUM ANALYZE");
+        progress("analyze", clock);
+    }
     result.seconds = clock.elapsed() / 1000.0;
     return result;
 }
@@ -813,7 +932,7 @@ db::Database benchDatabase(db::Engine engine, const GenSizes& sizes) {
         cfg = db::ServerConfig::sqlite(folder);
     }
     // The generator's own revision: a change in what it writes makes a new database.
-    const QString revision = QStringLiteral("|gen4");
+    const QString revision = QStringLiteral("|gen5");
     const QByteArray h = QCryptographicHash::hash((sizes.key() + revision + schema::fingerprint()).toUtf8(),
                                                   QCryptographicHash::Sha1)
                              .toHex()

@@ -25,6 +25,13 @@
 //                  with null free quantities), a few "OpeningStock" rows within the
 //                  year, eight salesmen, sales and purchase orders with their lines
 //
+// Every bill's figures are worked out by the sales and purchase windows' own
+// arithmetic (tax on free goods, the bill rounded as a new company rounds it,
+// what it posts), so that a bill opened and saved again keeps every amount.
+// The planner statistics are those of a shop's company: gathered on
+// PostgreSQL (as its server's autovacuum does), none on SQLite (the program
+// gathers none of a company's tables).
+//
 // At the default sizes: 98,131 sales bills (951 cancelled; live: 29,151 cash B2CS,
 // 39,607 credit B2B, 28,422 credit B2CS; 3,369 drawn on orders), 11,361 purchase
 // bills, 1,000,000 stock-ledger rows, 1,000,000 posting rows, 13,369 sales orders
