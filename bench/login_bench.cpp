@@ -44,7 +44,9 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QAbstractTableModel>
 #include <QListWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -326,6 +328,7 @@ const QString kDeskCompany = QStringLiteral("Varnok Bench Medical Distributors")
 // The arguments of the step in its own process.
 struct FirstLoginArgs {
     bool floor = false;
+    bool alert = false;             // the expired-stock list is due (the floor reads and shows it)
     QString folder;                 // the install's data folder
     provision::DatabaseNames names;
     QString companyDb;
@@ -334,12 +337,12 @@ struct FirstLoginArgs {
     QStringList toList() const
     {
         return {floor ? "floor" : "login", folder, names.startup, names.model, names.demo, companyDb,
-                workingDate.toString(Qt::ISODate)};
+                workingDate.toString(Qt::ISODate), alert ? "alert" : "-"};
     }
     static FirstLoginArgs fromList(const QStringList& a)
     {
         FirstLoginArgs f;
-        if (a.size() < 7) return f;
+        if (a.size() < 8) return f;
         f.floor = a[0] == "floor";
         f.folder = a[1];
         f.names.startup = a[2];
@@ -347,6 +350,7 @@ struct FirstLoginArgs {
         f.names.demo = a[4];
         f.companyDb = a[5];
         f.workingDate = QDate::fromString(a[6], Qt::ISODate);
+        f.alert = a[7] == "alert";
         return f;
     }
 };
@@ -393,12 +397,34 @@ QString firstLoginOfProcess(const FirstLoginArgs& a)
     return QString("%1 %2 %3").arg(ns).arg(startMs).arg(opened);
 }
 
+// Rows read shown as they are.
+class RowsModel : public QAbstractTableModel {
+public:
+    explicit RowsModel(std::vector<db::Row> rows) : m_rows(std::move(rows)) {}
+    int rowCount(const QModelIndex& = {}) const override { return int(m_rows.size()); }
+    int columnCount(const QModelIndex& = {}) const override
+    {
+        return m_rows.empty() ? 0 : int(m_rows.front().values.size());
+    }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (role != Qt::DisplayRole) return {};
+        return db::toText(m_rows[size_t(i.row())][i.column()]);
+    }
+
+private:
+    std::vector<db::Row> m_rows;
+};
+
 // Its floor in a process of its own: a plain main window shown and the
 // company's connection opened with the login's reads run once (as a login
 // does while the user types); then timed: the user's row with the group's
 // rights and the password checked against its hash, the log row written, the
-// company record and both settings tables read in one statement, and a plain
-// list of the explorer's categories made, shown and painted. The line "<ns>".
+// company record and both settings tables read in one statement, a plain
+// list of the explorer's categories made, shown and painted, and when the
+// expired-stock list is due, its rows (the batches of the working date's
+// month with stock) read by one plain statement and shown in a plain table
+// over them. The line "<ns>".
 QString firstLoginFloor(const FirstLoginArgs& a)
 {
     AppPaths::setDataFolder(a.folder);
@@ -435,8 +461,30 @@ QString firstLoginFloor(const FirstLoginArgs& a)
         explorer->addItems(shell::ExplorerLists::build({true, false, false, false}).categories);
         explorer->show();
         explorer->repaint();
+        std::unique_ptr<RowsModel> expired;
+        std::unique_ptr<QTableView> list;
+        if (a.alert) {
+            // The batches of the working date's month with stock, read by one
+            // plain statement and shown in a plain table.
+            expired = std::make_unique<RowsModel>(db.rows(
+                "WITH sh AS MATERIALIZED (SELECT s.StockId, s.ItemID, s.Prate, s.PTR, s.SRate, s.Mrp, s.Batch, "
+                "s.Expiry, (SELECT SUM(h.QtyIN - h.QtyOut) FROM tblStockHistory h WHERE h.ItemID = s.ItemID AND "
+                "h.Batch = s.Batch AND h.blnNonSaleable = 0) AS QOH FROM tblStock s WHERE s.Expiry BETWEEN ? AND ?) "
+                "SELECT i.ItemCode, i.ItemName, c.Category, i.Unit, sh.Prate, sh.PTR, sh.SRate, sh.Mrp, sh.QOH, "
+                "sh.Batch, sh.Expiry, i.Rack, m.MnfCode, i.RateInclusive, i.Conversion FROM sh JOIN tblItemMaster i "
+                "ON i.ItemID = sh.ItemID LEFT JOIN tblCategories c ON c.CategoryID = i.CategoryID LEFT JOIN "
+                "tblManufacturers m ON m.MnfID = i.MnfID WHERE i.ActiveStatus = 1 AND sh.QOH > 0 ORDER BY "
+                "i.ItemCode, sh.Expiry, sh.Batch, sh.StockId",
+                {a.workingDate.addMonths(-1), a.workingDate}));
+            list = std::make_unique<QTableView>(&window);
+            list->setModel(expired.get());
+            list->resize(1000, 560);
+            list->show();
+            list->repaint();
+        }
         QApplication::processEvents();
         ns = t.nsecsElapsed();
+        list.reset();
         benchmark::DoNotOptimize(company);
         benchmark::DoNotOptimize(settings);
         db.close();
@@ -459,7 +507,7 @@ const bool firstLoginStep = bench::registerChildStep("FirstLogin", [](const QStr
 // install whose registry a first login (not timed) filled with what the
 // workstation keeps, the upkeep's marker among it. `floor`: its floor, in
 // the same way (firstLoginFloor).
-void BM_FirstLoginOfProcess(benchmark::State& state, db::Engine engine, bool floor)
+void BM_FirstLoginOfProcess(benchmark::State& state, db::Engine engine, bool floor, bool alertDue)
 {
     if (engine == db::Engine::PostgreSQL && pgDescription().isEmpty()) {
         state.SkipWithError("no PostgreSQL server (VARNOK_TEST_PG)");
@@ -506,9 +554,12 @@ void BM_FirstLoginOfProcess(benchmark::State& state, db::Engine engine, bool flo
         if (bench::runInChild("FirstLogin", a.toList()).isEmpty())
             state.SkipWithError("the workstation's first login failed");
         a.floor = floor;
+        a.alert = alertDue;
         for (auto _ : state) {
-            // The day's first login: the day's alerts were last shown the day before.
-            ui::Registry::set(year.name(), "Settings", "ShowDate", Dates::shortDate(a.workingDate.addDays(-1)));
+            // The expired-stock list was last shown the day before (the day's
+            // first login shows it), or already on the working date.
+            ui::Registry::set(year.name(), "Settings", "ShowDate",
+                              Dates::shortDate(alertDue ? a.workingDate.addDays(-1) : a.workingDate));
             const QStringList out = bench::runInChild("FirstLogin", a.toList()).split(u' ');
             if (out.first().isEmpty()) {
                 state.SkipWithError("the login's own process failed");
@@ -556,11 +607,17 @@ BENCHMARK_CAPTURE(BM_LoginGeneratedYear, PostgreSQL, db::Engine::PostgreSQL)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(BM_LoginGeneratedYearFloor, PostgreSQL_floor, db::Engine::PostgreSQL)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_FirstLoginOfProcess, SQLite, db::Engine::SQLite, false)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(BM_FirstLoginOfProcess, SQLite_floor, db::Engine::SQLite, true)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(BM_FirstLoginOfProcess, PostgreSQL, db::Engine::PostgreSQL, false)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(BM_FirstLoginOfProcess, PostgreSQL_floor, db::Engine::PostgreSQL, true)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// The day's first login (_expired: with the expired-stock list of the
+// working date's month, which the day's first login shows), and the same
+// login of a process once the list was shown that day.
+#define FIRST_LOGIN(name, engine, floor, alert)                                                   \
+    BENCHMARK_CAPTURE(BM_FirstLoginOfProcess, name, engine, floor, alert)                         \
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+FIRST_LOGIN(SQLite, db::Engine::SQLite, false, false)
+FIRST_LOGIN(SQLite_floor, db::Engine::SQLite, true, false)
+FIRST_LOGIN(SQLite_expired, db::Engine::SQLite, false, true)
+FIRST_LOGIN(SQLite_expired_floor, db::Engine::SQLite, true, true)
+FIRST_LOGIN(PostgreSQL, db::Engine::PostgreSQL, false, false)
+FIRST_LOGIN(PostgreSQL_floor, db::Engine::PostgreSQL, true, false)
+FIRST_LOGIN(PostgreSQL_expired, db::Engine::PostgreSQL, false, true)
+FIRST_LOGIN(PostgreSQL_expired_floor, db::Engine::PostgreSQL, true, true)
