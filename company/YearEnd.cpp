@@ -653,19 +653,23 @@ QStringList removeUnlistedRollOvers(const db::Database& startup, const db::Datab
                                     const QStringList& companies)
 {
     QSet<QString> listed;
-    for (const QString& c : companies)
+    std::vector<std::pair<QString, QRegularExpression>> copyNames;
+    for (const QString& c : companies) {
         listed.insert(c.toLower());
+        if (!c.isEmpty())
+            copyNames.emplace_back(c, QRegularExpression("^A*" + QRegularExpression::escape(c) + "\\d+$",
+                                                         QRegularExpression::CaseInsensitiveOption));
+    }
     QStringList removed;
-    for (const QString& name : server.list()) {
+    // Read through the startup database's session: the server's list needs no
+    // session of its own at every login.
+    for (const QString& name : server.list(startup)) {
         if (listed.contains(name.toLower()))
             continue;
         QString source;
-        for (const QString& c : companies) {
-            const QRegularExpression re("^A*" + QRegularExpression::escape(c) + "\\d+$",
-                                        QRegularExpression::CaseInsensitiveOption);
-            if (!c.isEmpty() && re.match(name).hasMatch())
+        for (const auto& [c, re] : copyNames)
+            if (re.match(name).hasMatch())
                 source = c;
-        }
         if (source.isEmpty() || posting::yearEndHeld(startup, source))
             continue;
         bool left = false;

@@ -30,6 +30,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace stock {
 
@@ -255,6 +256,10 @@ void frmSubWindowExpiry::cmdSearch_Click()
     m_rows = std::move(rows);
     lsvGlobalList->setRowCount(int(m_rows.size()));
     const QString f = stockAmtFormat();
+    // The cells go in without a word to the view each (thousands of batches
+    // expire in a wholesaler's month); it is told once at the end.
+    QAbstractItemModel* model = lsvGlobalList->model();
+    std::optional<QSignalBlocker> quiet(std::in_place, model);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const ExpiredRow& r = m_rows[i];
         const QStringList cells = {r.itemCode, r.itemName, r.category, r.unit, Numbers::Format(r.prate, f),
@@ -273,6 +278,9 @@ void frmSubWindowExpiry::cmdSearch_Click()
         }
         if (i % 500 == 0) progress.setValue(int(i));
     }
+    quiet.reset();
+    if (!m_rows.empty())
+        emit model->dataChanged(model->index(0, 0), model->index(int(m_rows.size()) - 1, kColumns - 1));
     progress.setValue(int(m_rows.size()));
     m_marked = -1;
     m_lastItem = 0;

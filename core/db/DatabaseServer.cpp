@@ -73,9 +73,14 @@ QStringList DatabaseServer::list() const {
         }
         return out;
     }
-    Database m = maintenance(m_cfg);
-    for (const Row& r : m.rows("SELECT datname FROM pg_database WHERE datistemplate = false "
-                               "AND datname <> 'postgres' ORDER BY datname"))
+    return list(maintenance(m_cfg));
+}
+
+QStringList DatabaseServer::list(const Database& session) const {
+    if (m_cfg.isSqlite()) return list();
+    QStringList out;
+    for (const Row& r : session.rows("SELECT datname FROM pg_database WHERE datistemplate = false "
+                                     "AND datname <> 'postgres' ORDER BY datname"))
         if (!isTemporaryDatabaseName(r[0].toString())) out << r[0].toString();
     return out;
 }

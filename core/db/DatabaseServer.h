@@ -32,6 +32,9 @@ public:
     Engine engine() const { return m_cfg.engine(); }
 
     QStringList list() const;                      // database names (no temporary ones)
+    // The same, read through `session`, a connection open on this server
+    // (PostgreSQL: no session of its own is opened for it).
+    QStringList list(const Database& session) const;
     bool exists(const QString& name) const;
     // Creates an empty database (PostgreSQL: with the citext extension). Throws DbError.
     void create(const QString& name) const;

@@ -56,6 +56,36 @@ TEST_P(ExpiredStockTest, ListsBatchesWithStockExpiringInThePeriod)
     EXPECT_EQ(rows[0].expiry, QDate(2025, 2, 28));
 }
 
+// The quantity on hand is the batch stock VwStockQty gives everywhere else:
+// saleable rows only, the batch in any letter case, a row with a missing
+// quantity left out, sales taking stock away, free goods apart.
+TEST_P(ExpiredStockTest, QuantityOnHandIsTheBatchStockOfTheView)
+{
+    struct Row { qint64 id; qint64 stockId; QString batch; QVariant in, out; double freeIn; int nonSaleable; };
+    const std::vector<Row> rows = {
+        {101, 1, "feb", 0.0, 2.0, 0, 0},                          // sold, other letter case
+        {102, 1, "FEB", 5.0, 0.0, 0, 1},                          // non-saleable: not counted
+        {103, 4, "FEB2", 4.0, QVariant(QMetaType(QMetaType::Double)), 0, 0},   // quantity missing
+        {104, 5, "FEB3", 0.0, 0.0, 7, 0},                         // free goods only
+        {105, 5, "FEB3", 0.0, 2.0, 0, 0},                         // sold out
+    };
+    for (const Row& r : rows)
+        db.exec("INSERT INTO tblStockHistory (StockHisId, VchDate, VchType, RefId, ItemID, Batch, QtyIN, QtyOut, "
+                "FreeQtyIn, FreeQtyOut, blnNonSaleable) SELECT ?, ?, 'Sales', ?, ItemID, ?, ?, ?, ?, 0, ? FROM "
+                "tblStock WHERE StockId = ?",
+                {r.id, QDate(2025, 2, 1), r.id, r.batch, r.in, r.out, r.freeIn, r.nonSaleable, r.stockId});
+    QStringList got, view;
+    for (const ExpiredRow& e : expiredBatches(db, QDate(2025, 2, 15), QDate(2025, 3, 15)))
+        got << QString::number(e.stockId) + "=" + QString::number(e.qoh);
+    for (const db::Row& r : db.rows("SELECT v.StockId, v.QOH FROM VwStockQty v JOIN tblItemMaster i ON i.ItemID = "
+                                    "v.ItemID WHERE i.ActiveStatus = 1 AND v.Expiry BETWEEN ? AND ? AND v.QOH > 0 "
+                                    "ORDER BY i.ItemCode, v.Expiry, v.Batch, v.StockId",
+                                    {QDate(2025, 2, 15), QDate(2025, 3, 15)}))
+        view << QString::number(db::toInt(r[0])) + "=" + QString::number(db::toDouble(r[1]));
+    EXPECT_EQ(got, view);
+    EXPECT_EQ(got, QStringList({"1=4", "4=3"}));
+}
+
 TEST_P(ExpiredStockTest, SupplierMakersFromTheStoredList)
 {
     struct Case { QVariant mnfIds; SupplierMakers::Status status; QVector<qint64> ids; };

@@ -189,6 +189,10 @@ TEST_P(DatabaseTest, ServerListsCopiesAndDrops) {
     {
         db::Database c = server->open(copy);
         EXPECT_EQ(c.scalar("SELECT Name FROM tTest WHERE ID = 7").toString(), "x");
+        // The same list read through a session already open on the server.
+        const QStringList through = server->list(c);
+        EXPECT_TRUE(through.contains(copy));
+        EXPECT_TRUE(through.contains(dbName));
     }
     EXPECT_THROW(server->copy(dbName, copy), db::DbError);
     server->drop(copy);
