@@ -220,6 +220,14 @@ void QTableLineTable::fillRows(const LineTable& lines, int from)
         }
     }
     emit cells->dataChanged(cells->index(from, 0), cells->index(rows - 1, columns - 1));
+    // The texts just written are what reading those cells would find.
+    for (int r = from; r < rows; ++r)
+        for (int c = 0; c < columns && c < ColCount; ++c)
+            if (Read* x = readOf(r, c)) {
+                x->text = lines.cell(r, c);
+                x->hasText = true;
+                x->hasValue = false;
+            }
 }
 
 qint64 QTableLineTable::itemId(int row) const
