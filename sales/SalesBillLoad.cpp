@@ -180,6 +180,14 @@ int loadBillLines(const db::Database& db, qint64 refID, LineTable& lines, const 
     int at[cColumns];
     for (int k = 0; k < cColumns; ++k)
         at[k] = rows.empty() || !rows.front().columns ? -1 : rows.front().columns->indexOf(QLatin1String(kNames[k]));
+    // A bill's lines share few dates: each is put in words once.
+    QHash<qint64, QString> dates;
+    auto dateText = [&](const QDate& d) {
+        if (!d.isValid()) return QString();
+        auto it = dates.constFind(d.toJulianDay());
+        if (it == dates.cend()) it = dates.insert(d.toJulianDay(), gridDate(d));
+        return *it;
+    };
     // The entry row stays last: lines are written into it and a new one added.
     int n = 0;
     for (const db::Row& l : rows) {
@@ -195,7 +203,7 @@ int loadBillLines(const db::Database& db, qint64 refID, LineTable& lines, const 
         set(ColItemCode, names.code);
         set(ColItemName, names.name);
         set(ColBatch, db::toText(val(cBatch)));
-        set(ColExpiry, gridDate(db::toDate(val(cExpiry))));
+        set(ColExpiry, dateText(db::toDate(val(cExpiry))));
         set(ColQty, formatAs(db::toDouble(val(cQty)), settings.qtyFormat));
         set(ColFree, formatAs(db::toDouble(val(cFree)), settings.qtyFormat));
         set(ColPtr, num(cPtr));
@@ -220,7 +228,7 @@ int loadBillLines(const db::Database& db, qint64 refID, LineTable& lines, const 
         set(ColAst, num(cAst));
         set(ColStoredDisc, num(cDisc));
         set(ColPRate, num(cPrate));
-        set(ColMfgDate, gridDate(db::toDate(val(cMfg))));
+        set(ColMfgDate, dateText(db::toDate(val(cMfg))));
         set(ColMnfCode, names.mnf.isEmpty() ? QStringLiteral("GEN") : names.mnf);
         set(ColTaxOnMrp, num(cTaxOnMrp));
         set(ColAddTax, num(cAddTax));
