@@ -9,6 +9,7 @@
 #include "sales/SalesColumns.h"
 #include "sales/SalesFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -39,6 +40,31 @@ TaxMode taxModeFromText(const QString& text, TaxMode fallback)
 
 QString plainNumber(double value)
 {
+    // Most figures of a bill are short decimals well below a million: their
+    // shortest text that reads back as the same number is the text wanted
+    // (it has at most nine decimals and fifteen digits, so rounding to nine
+    // places gives the same number, and below 2^20 nine decimals show it exactly).
+    if (std::fabs(value) < 1048576.0 && value != 0) {
+        char buf[40];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+        if (res.ec == std::errc()) {
+            const char* const end = res.ptr;
+            const char* p = buf + (buf[0] == '-' ? 1 : 0);
+            int digits = 0, decimals = 0;
+            bool dot = false, leading = true;
+            for (; p < end; ++p) {
+                if (*p == '.') {
+                    dot = true;
+                    continue;
+                }
+                if (dot) ++decimals;
+                if (leading && *p == '0') continue;
+                leading = false;
+                ++digits;
+            }
+            if (decimals <= 9 && digits <= 15) return QString::fromLatin1(buf, end - buf);
+        }
+    }
     double v = Numbers::RoundHalfUp(value, 9);
     if (v == 0) return QStringLiteral("0");
     QString s = QString::number(v, 'f', 9);

@@ -6,6 +6,9 @@
 #include "sales/SalesColumns.h"
 #include "sales/SalesCreditNotes.h"
 
+#include <QHash>
+#include <cstdlib>
+
 namespace sales {
 
 QString gridDate(const QDate& d)
@@ -52,7 +55,9 @@ LoadedBill loadBillHeader(const db::Database& db, const QString& kind, qint64 re
     h.vchType = text("VchType").isEmpty() ? kind : text("VchType");
     h.vchNo = text("InvNo");
     h.invId = db::toInt(r["InvId"]);
-    h.storedStamp = storedBillStamp(db, h.invId);
+    // The lines are read once: the stamp and the grid take the same rows.
+    b.lineRows = storedBillLineRows(db, h.invId);
+    h.storedStamp = storedBillStamp(r, b.lineRows);
     h.billDate = db::toDate(r["InvDate"]);
     h.cessPer = dbl("cessPercentage");
     h.mop = text("MOP").compare(QLatin1String("CASH"), Qt::CaseInsensitive) == 0 ? 0 : 1;
@@ -134,41 +139,73 @@ LoadedBill loadBillHeader(const db::Database& db, const QString& kind, qint64 re
     return b;
 }
 
-int loadBillLines(const db::Database& db, qint64 refID, LineTable& lines, const CalcSettings& settings)
+int loadBillLines(const db::Database& db, qint64 refID, LineTable& lines, const CalcSettings& settings,
+                  const std::vector<db::Row>* lineRows)
 {
     while (lines.rowCount() > 2) lines.removeRow(1);
     while (lines.rowCount() < 2) lines.addRow();
     for (int c = 0; c < ColCount; ++c) lines.setCell(1, c, QString());
     lines.setItemId(1, 0);
-    // Columns by position: a bill may hold a thousand lines.
+    std::vector<db::Row> read;
+    if (!lineRows) {
+        read = storedBillLineRows(db, refID);
+        lineRows = &read;
+    }
+    const std::vector<db::Row>& rows = *lineRows;
+    // The lines' items with their makers, read set-wise; a line whose item
+    // is gone shows no code or name.
+    struct ItemNames { QString code, name, mnf; };
+    QHash<qint64, ItemNames> items;
+    if (!rows.empty()) {
+        const auto names = db.rows(
+            QStringLiteral("SELECT i.ItemID, i.ItemCode, i.ItemName, m.MnfCode FROM tblItemMaster i "
+                           "LEFT JOIN tblManufacturers m ON m.MnfID = i.MnfID "
+                           "WHERE i.ItemID IN (SELECT ABS(ItemId) FROM tblSalesItem WHERE InvID = ?)"),
+            {refID});
+        items.reserve(qsizetype(names.size()));
+        for (const db::Row& n : names)
+            items.insert(db::toInt(n[0]), ItemNames{db::toText(n[1]), db::toText(n[2]), db::toText(n[3])});
+    }
+    // Columns by position, found once: a bill may hold a thousand lines.
     enum {
-        cCode, cName, cMnf, cBatch, cExpiry, cQty, cFree, cPtr, cRate, cMrp, cDiscPer, cDisc, cCgstPer, cCgst,
-        cSgstPer, cSgst, cIgstPer, cIgst, cCess, cCessPer, cFcPer, cFc, cFreeTax, cAmount, cSratePer, cRateIncl,
-        cAst, cPrate, cMfg, cTaxOnMrp, cAddTax, cFirst, cMrpIncl, cSRateExcl, cItem
+        cBatch, cExpiry, cQty, cFree, cPtr, cRate, cMrp, cDiscPer, cDisc, cCgstPer, cCgst, cSgstPer, cSgst,
+        cIgstPer, cIgst, cCess, cCessPer, cFcPer, cFc, cFreeTax, cAmount, cSratePer, cRateIncl, cAst, cPrate, cMfg,
+        cTaxOnMrp, cAddTax, cFirst, cMrpIncl, cSRateExcl, cItem, cColumns
     };
-    const auto rows = db.rows(
-        QStringLiteral("SELECT i.ItemCode, i.ItemName, m.MnfCode, si.Batch, si.expiry, si.Qty, si.FREE, si.PTR, si.Rate, "
-                       "si.MRP, si.DiscPer, si.Discount, si.CGSTTaxPer, si.CGSTTaxAmt, si.SGSTTaxPer, si.SGSTTaxAmt, "
-                       "si.IGSTTaxPer, si.IGSTTaxAmt, si.Icessamt, si.IcessPer, si.IfloodCessPer, si.IFloodCessAmt, "
-                       "si.FreeMedTax, si.Amount, si.SratePercent, si.RateInclusive, si.AstAmount, si.Prate, si.MfgDate, "
-                       "si.TaxonMRP, si.AddTaxTovalueSales, si.firstpoint, si.BlnMRPTaxInclusive, si.SRateTaxExclusive, "
-                       "si.ItemId "
-                       "FROM tblSalesItem si LEFT JOIN tblItemMaster i ON i.ItemID = ABS(si.ItemId) "
-                       "LEFT JOIN tblManufacturers m ON m.MnfID = i.MnfID WHERE si.InvID = ? ORDER BY si.slno"),
-        {refID});
+    static const char* const kNames[cColumns] = {
+        "Batch", "expiry", "Qty", "FREE", "PTR", "Rate", "MRP", "DiscPer", "Discount", "CGSTTaxPer", "CGSTTaxAmt",
+        "SGSTTaxPer", "SGSTTaxAmt", "IGSTTaxPer", "IGSTTaxAmt", "Icessamt", "IcessPer", "IfloodCessPer",
+        "IFloodCessAmt", "FreeMedTax", "Amount", "SratePercent", "RateInclusive", "AstAmount", "Prate", "MfgDate",
+        "TaxonMRP", "AddTaxTovalueSales", "firstpoint", "BlnMRPTaxInclusive", "SRateTaxExclusive", "ItemId"};
+    int at[cColumns];
+    for (int k = 0; k < cColumns; ++k)
+        at[k] = rows.empty() || !rows.front().columns ? -1 : rows.front().columns->indexOf(QLatin1String(kNames[k]));
+    // A bill's lines share few dates: each is put in words once.
+    QHash<qint64, QString> dates;
+    auto dateText = [&](const QDate& d) {
+        if (!d.isValid()) return QString();
+        auto it = dates.constFind(d.toJulianDay());
+        if (it == dates.cend()) it = dates.insert(d.toJulianDay(), gridDate(d));
+        return *it;
+    };
     // The entry row stays last: lines are written into it and a new one added.
     int n = 0;
     for (const db::Row& l : rows) {
         const int r = lines.rowCount() - 1;
         auto set = [&](int c, const QString& t) { lines.setCell(r, c, t); };
-        auto num = [&](int col) { return plainNumber(db::toDouble(l[col])); };
+        auto val = [&](int col) { return l[at[col]]; };
+        auto num = [&](int col) { return plainNumber(db::toDouble(val(col))); };
+        const qint64 itemId = db::toInt(val(cItem));
+        const auto item = items.constFind(std::abs(itemId));
+        const ItemNames none;
+        const ItemNames& names = item == items.cend() ? none : *item;
         set(ColSlNo, QString::number(++n));
-        set(ColItemCode, db::toText(l[cCode]));
-        set(ColItemName, db::toText(l[cName]));
-        set(ColBatch, db::toText(l[cBatch]));
-        set(ColExpiry, gridDate(db::toDate(l[cExpiry])));
-        set(ColQty, formatAs(db::toDouble(l[cQty]), settings.qtyFormat));
-        set(ColFree, formatAs(db::toDouble(l[cFree]), settings.qtyFormat));
+        set(ColItemCode, names.code);
+        set(ColItemName, names.name);
+        set(ColBatch, db::toText(val(cBatch)));
+        set(ColExpiry, dateText(db::toDate(val(cExpiry))));
+        set(ColQty, formatAs(db::toDouble(val(cQty)), settings.qtyFormat));
+        set(ColFree, formatAs(db::toDouble(val(cFree)), settings.qtyFormat));
         set(ColPtr, num(cPtr));
         set(ColRate, num(cRate));
         set(ColMrp, num(cMrp));
@@ -187,19 +224,18 @@ int loadBillLines(const db::Database& db, qint64 refID, LineTable& lines, const 
         set(ColFreeMedTax, num(cFreeTax));
         set(ColNet, num(cAmount));
         set(ColSratePercent, num(cSratePer));
-        set(ColRateIncl, db::toInt(l[cRateIncl]) == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
+        set(ColRateIncl, db::toInt(val(cRateIncl)) == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
         set(ColAst, num(cAst));
         set(ColStoredDisc, num(cDisc));
         set(ColPRate, num(cPrate));
-        set(ColMfgDate, gridDate(db::toDate(l[cMfg])));
-        const QString mnf = db::toText(l[cMnf]);
-        set(ColMnfCode, mnf.isEmpty() ? QStringLiteral("GEN") : mnf);
+        set(ColMfgDate, dateText(db::toDate(val(cMfg))));
+        set(ColMnfCode, names.mnf.isEmpty() ? QStringLiteral("GEN") : names.mnf);
         set(ColTaxOnMrp, num(cTaxOnMrp));
         set(ColAddTax, num(cAddTax));
         set(ColFirstPoint, num(cFirst));
         set(ColMrpTaxIncl, num(cMrpIncl));
-        set(ColSRateExcl, l[cSRateExcl].isNull() ? QString() : num(cSRateExcl));
-        lines.setItemId(r, db::toInt(l[cItem]));
+        set(ColSRateExcl, val(cSRateExcl).isNull() ? QString() : num(cSRateExcl));
+        lines.setItemId(r, itemId);
         lines.addRow();
     }
     return n;
@@ -209,7 +245,7 @@ LoadedBill loadBill(const db::Database& db, const QString& kind, qint64 refID, L
                     const CalcSettings& settings)
 {
     LoadedBill b = loadBillHeader(db, kind, refID, settings);
-    loadBillLines(db, refID, lines, settings);
+    loadBillLines(db, refID, lines, settings, b.found ? &b.lineRows : nullptr);
     if (b.found) recalcBill(b.h, lines, settings);
     return b;
 }

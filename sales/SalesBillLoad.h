@@ -8,6 +8,7 @@
 #include "sales/SalesLineTable.h"
 
 #include <QVector>
+#include <vector>
 
 namespace sales {
 
@@ -25,6 +26,9 @@ struct LoadedBill {
     QString discPerText, discountText, cashDiscPerText, cashDiscText, otherExpText, roundOffText, creditNoteText;
     QString netAmtText, balanceText, taxableText, nonTaxableText, taxAmountText, cessOnTaxText, cessCaptionText,
         floodCessText;
+    // The bill's line rows as stored (every column, in line order), read with
+    // the header: its stamp is taken from them and its lines shown from them.
+    std::vector<db::Row> lineRows;
 };
 
 // Reads the bill with internal id refID: first as a bill of `kind`, else of any
@@ -32,8 +36,10 @@ struct LoadedBill {
 LoadedBill loadBillHeader(const db::Database& db, const QString& kind, qint64 refID,
                           const CalcSettings& settings);
 // Puts the stored lines below the heading row of `lines` (which keeps one empty
-// entry row at the end). Returns the number of lines. Throws db::DbError.
-int loadBillLines(const db::Database& db, qint64 refID, LineTable& lines, const CalcSettings& settings);
+// entry row at the end): the line rows given (LoadedBill::lineRows), else
+// those read. Returns the number of lines. Throws db::DbError.
+int loadBillLines(const db::Database& db, qint64 refID, LineTable& lines, const CalcSettings& settings,
+                  const std::vector<db::Row>* lineRows = nullptr);
 // A whole bill: header and lines, recomputed as the window shows it.
 LoadedBill loadBill(const db::Database& db, const QString& kind, qint64 refID, LineTable& lines,
                     const CalcSettings& settings);

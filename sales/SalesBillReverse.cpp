@@ -43,12 +43,24 @@ StoredBill readStoredBill(const db::Database& db, qint64 invId)
     return b;
 }
 
+namespace {
+const char* const kSalesBillStampLinesSql = "SELECT * FROM tblSalesItem WHERE InvID = ? ORDER BY slno";
+}
+
 QString storedBillStamp(const db::Database& db, qint64 invId)
 {
-    return posting::storedStamp(db,
-                                {QStringLiteral("SELECT * FROM tblSales WHERE InvId = ?"),
-                                 QStringLiteral("SELECT * FROM tblSalesItem WHERE InvID = ? ORDER BY slno")},
+    return posting::storedStamp(db, {QStringLiteral("SELECT * FROM tblSales WHERE InvId = ?"), QLatin1String(kSalesBillStampLinesSql)},
                                 invId);
+}
+
+std::vector<db::Row> storedBillLineRows(const db::Database& db, qint64 invId)
+{
+    return db.rows(QLatin1String(kSalesBillStampLinesSql), {invId});
+}
+
+QString storedBillStamp(const db::Row& header, const std::vector<db::Row>& lineRows)
+{
+    return posting::rowsStamp({{header}, lineRows});
 }
 
 StoredBill lockStoredBill(const db::Database& db, qint64 invId, const QString& kind, const QString& stamp,

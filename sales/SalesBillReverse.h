@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVector>
 #include <optional>
+#include <vector>
 
 namespace posting { class DocumentPosting; }
 
@@ -35,6 +36,11 @@ struct StoredBill {
 StoredBill readStoredBill(const db::Database& db, qint64 invId);
 // The stamp of a stored bill's rows (empty when there is no such bill).
 QString storedBillStamp(const db::Database& db, qint64 invId);
+// A stored bill's line rows as its stamp reads them, and the same stamp of
+// its header row and those rows already read (a window opening the bill
+// stamps the very rows it shows).
+std::vector<db::Row> storedBillLineRows(const db::Database& db, qint64 invId);
+QString storedBillStamp(const db::Row& header, const std::vector<db::Row>& lineRows);
 
 // Takes the bill's lock, reads it again under the lock and checks that it is
 // still the bill that was opened: there, of the kind `kind` (when not empty),

@@ -200,6 +200,8 @@ void QTableLineTable::fillRows(const LineTable& lines, int from)
 {
     const int rows = lines.rowCount(), columns = m_grid->columnCount();
     if (from < 1 || from >= rows) return;
+    // Rows the grid gets now hold no items yet.
+    const int fresh = std::max(m_grid->rowCount(), from);
     if (m_grid->rowCount() < rows) m_grid->setRowCount(rows);
     QAbstractItemModel* cells = m_grid->model();
     {
@@ -208,7 +210,7 @@ void QTableLineTable::fillRows(const LineTable& lines, int from)
             const qint64 id = lines.itemId(r);
             for (int c = 0; c < columns && c < ColCount; ++c) {
                 const QString text = lines.cell(r, c);
-                QTableWidgetItem* it = m_grid->item(r, c);
+                QTableWidgetItem* it = r < fresh ? m_grid->item(r, c) : nullptr;
                 if (it) {
                     if (it->text() != text) it->setText(text);
                 } else if (!text.isEmpty() || (c == 0 && id != 0)) {
@@ -220,6 +222,14 @@ void QTableLineTable::fillRows(const LineTable& lines, int from)
         }
     }
     emit cells->dataChanged(cells->index(from, 0), cells->index(rows - 1, columns - 1));
+    // The texts just written are what reading those cells would find.
+    for (int r = from; r < rows; ++r)
+        for (int c = 0; c < columns && c < ColCount; ++c)
+            if (Read* x = readOf(r, c)) {
+                x->text = lines.cell(r, c);
+                x->hasText = true;
+                x->hasValue = false;
+            }
 }
 
 qint64 QTableLineTable::itemId(int row) const

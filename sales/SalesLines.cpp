@@ -5,6 +5,7 @@
 #include "sales/SalesBillCalc.h"
 #include "sales/SalesLineTable.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace sales {
@@ -58,14 +59,21 @@ SalesLines readLines(const LineTable& grid)
     // The cells are checked, not rewritten: the bill works its amounts out
     // from them as typed.
     const document::Formats asTyped = document::Formats::asTyped();
+    // A bill's lines share few dates: each text is read once.
+    QHash<QString, QDate> dates;
+    auto dateOf = [&](const QString& text) {
+        auto it = dates.constFind(text);
+        if (it == dates.cend()) it = dates.insert(text, cellDate(text));
+        return *it;
+    };
     for (int r = 1; r < rows; ++r) {
         SalesLine& l = out.row(r);
         l.itemId = grid.itemId(r);
         l.code = grid.cell(r, ColItemCode).trimmed();
         l.name = grid.cell(r, ColItemName);
         l.batch = grid.cell(r, ColBatch);
-        l.expiry = cellDate(grid.cell(r, ColExpiry));
-        l.mfgDate = cellDate(grid.cell(r, ColMfgDate));
+        l.expiry = dateOf(grid.cell(r, ColExpiry));
+        l.mfgDate = dateOf(grid.cell(r, ColMfgDate));
         l.rateInclusive = grid.cell(r, ColRateIncl).trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
         for (int c = 1; c < ColCount && l.blank; ++c)
             if (c != ColBatch && !isBlankCell(grid.cell(r, c))) l.blank = false;

@@ -5,7 +5,7 @@
 
 namespace sales {
 
-QVector<printing::SalesBillLine> billPrintLines(const LineTable& t)
+QVector<printing::SalesBillLine> billPrintLines(const LineTable& t, bool withDates)
 {
     QVector<printing::SalesBillLine> lines;
     for (int r = 1; r <= t.rowCount() - 2; ++r) {
@@ -14,8 +14,10 @@ QVector<printing::SalesBillLine> billPrintLines(const LineTable& t)
         l.itemId = t.itemId(r);
         l.mnfCode = t.cell(r, ColMnfCode);
         l.batch = t.cell(r, ColBatch);
-        l.expiry = Dates::parse(t.cell(r, ColExpiry));
-        l.mnfDate = Dates::parse(t.cell(r, ColMfgDate));
+        if (withDates) {
+            l.expiry = Dates::parse(t.cell(r, ColExpiry));
+            l.mnfDate = Dates::parse(t.cell(r, ColMfgDate));
+        }
         l.ptr = t.value(r, ColPtr);
         l.rate = t.value(r, ColRate);
         l.mrp = t.value(r, ColMrp);

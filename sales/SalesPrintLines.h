@@ -9,6 +9,8 @@
 
 namespace sales {
 
-QVector<printing::SalesBillLine> billPrintLines(const LineTable& t);
+// withDates false: the lines' figures only, without their expiry and
+// manufacturing dates (what the window's footer adds up).
+QVector<printing::SalesBillLine> billPrintLines(const LineTable& t, bool withDates = true);
 
 } // namespace sales

@@ -38,6 +38,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <charconv>
+#include <cstring>
 #include <iterator>
 
 namespace sales {
@@ -363,6 +365,53 @@ void frmOlvoSales::newEntry(bool ordersOn, bool notesOn, const ui::Registry::Rea
     msg->setCurrentCell(0, ColItemCode);
 }
 
+namespace {
+
+// A cell's text as QString::toDouble reads it, without its general path for
+// the texts of most cells (a long bill's snapshot reads ten thousand): digits
+// with an optional minus and decimals ("12", "-3.50") are read straight, and a
+// text with a character no number is written with (a slash, most letters) is
+// no number; anything else goes to toDouble.
+bool snapshotNumber(const QString& t, double* v)
+{
+    const qsizetype n = t.size();
+    if (n > 0 && n <= 40) {
+        char buf[48];
+        qsizetype i = 0;
+        int before = 0, after = 0;
+        bool dot = false, plain = true;
+        if (t.at(0).unicode() == u'-') buf[i++] = '-';
+        for (; i < n; ++i) {
+            const char16_t c = t.at(i).unicode();
+            if (c >= u'0' && c <= u'9') ++(dot ? after : before);
+            else if (c == u'.' && !dot) dot = true;
+            else {
+                plain = false;
+                break;
+            }
+            buf[i] = char(c);
+        }
+        if (plain && before > 0 && (!dot || after > 0)) {
+            const auto r = std::from_chars(buf, buf + n, *v);
+            if (r.ec == std::errc() && r.ptr == buf + n) return true;
+        }
+    }
+    for (const QChar ch : t) {
+        const char16_t c = ch.unicode();
+        const bool maybe = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u' ' ||
+                           (c >= u'\t' && c <= u'\r') || (c < 128 && std::strchr("abcdefinptxyABCDEFINPTXY", char(c)));
+        if (!maybe) {
+            *v = 0;
+            return false;
+        }
+    }
+    bool ok = false;
+    *v = t.toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
 QString frmOlvoSales::billSnapshot() const
 {
     // One text, the parts each ended by a separator: a bill of a thousand
@@ -388,8 +437,8 @@ QString frmOlvoSales::billSnapshot() const
         for (int c : kLineCols) {
             const QString t = m_lines->cell(r, c).trimmed();
             // Numbers compare by value: "2" and "2.00" are the same quantity.
-            bool isNumber = false;
-            const double v = t.toDouble(&isNumber);
+            double v = 0;
+            const bool isNumber = snapshotNumber(t, &v);
             if (isNumber) {
                 out += kNumber;
                 out.append(reinterpret_cast<const QChar*>(&v), int(sizeof v / sizeof(QChar)));
@@ -506,7 +555,7 @@ void frmOlvoSales::CalcAmounts()
     lblTaxSplit->setProperty("taxSplit", b.taxSplit);   // as printed, lines ending in CR LF
     // The footer as the bill will print it: every figure from the lines'
     // value to the amount payable, the cash discount among them.
-    const printing::SalesBillData shown = printData();
+    const printing::SalesBillData shown = printData(false);
     setText(lblTaxSplit, shown.lines.isEmpty() ? QString(b.taxSplit).replace("\r\n", "\n").trimmed()
                                                 : printing::salesBillFooter(shown).text().replace("\r\n", "\n"));
     setText(TXTINTERSTATE, b.interState);

@@ -84,7 +84,8 @@ public:
     // The Print Preview button of the print settings: the bill shown through
     // the chosen scheme, in its preview window; nothing is printed.
     void cmdPrintPreview_Click();
-    printing::SalesBillData printData() const;
+    // withLineDates false: the lines without their dates (for the footer).
+    printing::SalesBillData printData(bool withLineDates = true) const;
 
 signals:
     // A bill was saved (its internal id and kind).

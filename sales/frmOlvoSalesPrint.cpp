@@ -25,7 +25,7 @@
 namespace sales {
 
 
-printing::SalesBillData frmOlvoSales::printData() const
+printing::SalesBillData frmOlvoSales::printData(bool withLineDates) const
 {
     printing::SalesBillData d;
     d.vchType = MVchType;
@@ -71,7 +71,7 @@ printing::SalesBillData frmOlvoSales::printData() const
     d.igstTotal = document::cellValue(txtIGSTTOT->text());
     d.cashDiscount = document::cellValue(txtCashDisc->text());
     d.cashDisPer = document::cellValue(txtCashDiscPer->text());
-    d.lines = billPrintLines(*m_lines);
+    d.lines = billPrintLines(*m_lines, withLineDates);
     return d;
 }
 

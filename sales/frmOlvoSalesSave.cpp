@@ -246,7 +246,7 @@ void frmOlvoSales::loadStoredBill(qint64 refID)
         if (b.found) putStoredHeader(b);
         msg->setRowCount(1);
         m_ctl->ensureEntryRow();
-        loadBillLines(companyDb(), refID, stored, m_calc);
+        loadBillLines(companyDb(), refID, stored, m_calc, b.found ? &b.lineRows : nullptr);
         workedOut = billBoxes();
         sales::CalcAmounts(stored, workedOut, m_calc);
         linesRead = true;

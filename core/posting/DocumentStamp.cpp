@@ -2,31 +2,57 @@
 
 #include <QCryptographicHash>
 
+#include <cstring>
+
 namespace posting {
 
 QString rowsStamp(const std::vector<std::vector<db::Row>>& sets)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
+    // The bytes go to the hash in large pieces (the hash is the same
+    // whatever the pieces): a value is a few bytes, and a bill has thousands.
+    struct Feed {
+        QCryptographicHash& hash;
+        std::size_t used = 0;
+        char pending[1 << 14];
+        void addData(QByteArrayView bytes)
+        {
+            if (used + std::size_t(bytes.size()) > sizeof pending) {
+                flush();
+                if (std::size_t(bytes.size()) > sizeof pending) {
+                    hash.addData(bytes);
+                    return;
+                }
+            }
+            std::memcpy(pending + used, bytes.data(), std::size_t(bytes.size()));
+            used += std::size_t(bytes.size());
+        }
+        void flush()
+        {
+            hash.addData(QByteArrayView(pending, qsizetype(used)));
+            used = 0;
+        }
+    } feed{hash, 0, {}};
     for (std::size_t q = 0; q < sets.size(); ++q) {
         if (q == 0 && sets.at(q).empty()) return {};
-        hash.addData(QByteArrayView("#", 1));
+        feed.addData(QByteArrayView("#", 1));
         for (const db::Row& r : sets.at(q)) {
-            hash.addData(QByteArrayView("\n", 1));
+            feed.addData(QByteArrayView("\n", 1));
             for (int i = 0; i < r.count(); ++i) {
-                const QVariant& v = r[i];
+                const QVariant& v = r.values.at(i);
                 // Null, numbers by their exact bits, text by its characters,
                 // anything else by its own full-precision text; each marked
                 // with its kind. A bill of a thousand lines is some sixty
                 // thousand values: none is turned into text to be hashed.
                 if (v.isNull()) {
-                    hash.addData(QByteArrayView("\x01", 1));
+                    feed.addData(QByteArrayView("\x01", 1));
                 } else {
                     switch (v.typeId()) {
                     case QMetaType::Double:
                     case QMetaType::Float: {
                         const double d = v.toDouble();
-                        hash.addData(QByteArrayView("d", 1));
-                        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&d), sizeof d));
+                        feed.addData(QByteArrayView("d", 1));
+                        feed.addData(QByteArrayView(reinterpret_cast<const char*>(&d), sizeof d));
                         break;
                     }
                     case QMetaType::Int:
@@ -37,26 +63,27 @@ QString rowsStamp(const std::vector<std::vector<db::Row>>& sets)
                     case QMetaType::UShort:
                     case QMetaType::Bool: {
                         const qint64 n = v.toLongLong();
-                        hash.addData(QByteArrayView("i", 1));
-                        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
+                        feed.addData(QByteArrayView("i", 1));
+                        feed.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
                         break;
                     }
                     case QMetaType::QString: {
                         const QString& t = *static_cast<const QString*>(v.constData());
-                        hash.addData(QByteArrayView("s", 1));
-                        hash.addData(QByteArrayView(reinterpret_cast<const char*>(t.constData()),
+                        feed.addData(QByteArrayView("s", 1));
+                        feed.addData(QByteArrayView(reinterpret_cast<const char*>(t.constData()),
                                                     qsizetype(t.size()) * qsizetype(sizeof(QChar))));
                         break;
                     }
                     default:
-                        hash.addData(QByteArrayView("t", 1));
-                        hash.addData(v.toString().toUtf8());
+                        feed.addData(QByteArrayView("t", 1));
+                        feed.addData(v.toString().toUtf8());
                     }
                 }
-                hash.addData(QByteArrayView("\x1f", 1));
+                feed.addData(QByteArrayView("\x1f", 1));
             }
         }
     }
+    feed.flush();
     return QString::fromLatin1(hash.result().toHex());
 }
 

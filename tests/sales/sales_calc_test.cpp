@@ -294,6 +294,31 @@ TEST(SalesCalc, TotalsCarryNoBinaryNoise)
     EXPECT_EQ(plainNumber(-0.30000000000000004), "-0.3");
 }
 
+// A stored figure as the grid shows it: rounded half up to nine decimals,
+// without trailing zeros or binary noise, on either side of a million and of
+// nine decimals and fifteen digits.
+TEST(SalesCalc, PlainNumberShowsAFigureToNineDecimals)
+{
+    const std::vector<std::pair<double, const char*>> cases = {
+        {30.3, "30.3"},
+        {380, "380"},
+        {-0.3, "-0.3"},
+        {0, "0"},
+        {12.345678912, "12.345678912"},
+        {0.1234567891234, "0.123456789"},
+        {1.0000000005, "1.000000001"},
+        {0.0000000004, "0"},
+        {0.0000000005, "0.000000001"},
+        {-1e-12, "0"},
+        {999999.999999999, "999999.999999999"},
+        {1048575.5, "1048575.5"},
+        {1048576.5, "1048576.5"},
+        {2.675, "2.675"},
+        {1e15, "1000000000000000"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(plainNumber(value), text) << value;
+}
+
 // The bill type and the place of supply decide the taxes of a new GST bill
 // whatever its lines were given: a supply to an SEZ (in the shop's own state
 // too) or abroad bears IGST, an export without payment no tax at all; the

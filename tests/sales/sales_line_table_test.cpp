@@ -44,6 +44,14 @@ TEST(SalesLineTable, ACellReadsAsTheGridShowsItAfterEveryKindOfChange)
              static_cast<QTableLineTable&>(t).fillRows(read, 1);
          },
          "11", 5},
+        {"filled from a bill read into memory, then typed into",
+         [](QTableWidget& g, LineTable& t) {
+             MemoryLineTable read(4);
+             for (int r = 1; r <= 4; ++r) read.setCell(r, ColQty, QString::number(10 + r));
+             static_cast<QTableLineTable&>(t).fillRows(read, 1);
+             g.item(1, ColQty)->setText("9");
+         },
+         "9", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);

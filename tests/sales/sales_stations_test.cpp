@@ -118,6 +118,8 @@ TEST_P(SalesStationsTest, AnUnchangedBillIsUpdatedAgainAndAgainFromTheSameWindow
     const qint64 x = billOf(2);
     MemoryLineTable t(1);
     LoadedBill b = loadBill(db, "Sales", x, t, calc);
+    // Taken from the rows the bill was opened from: the stamp its save reads.
+    EXPECT_EQ(b.h.storedStamp, storedBillStamp(db, x));
     for (const char* qty : {"3", "4"}) {
         t.setCell(1, ColQty, qty);
         ASSERT_TRUE(saveBill(b.h, t)) << prompts->last().toStdString();
