@@ -7,7 +7,7 @@
 //                    statements on one snapshot, tuned as the return's large
 //                    passes are (bills by bill and rate for b2b, b2cl and their
 //                    nil-rated lines, by state, bill type and rate for b2cs and
-//                    exemp, notes by note and rate with the invoice each names,
+//                    exemp, notes by note, the invoice its lines return and rate,
 //                    HSN by item and rate for bills and notes, the documents by
 //                    kind and the deleted numbers), the values and rates as the
 //                    return gives them, every value fetched, no workbook; its
