@@ -7,7 +7,7 @@
 //                    statements on one snapshot, tuned as the return's large
 //                    passes are (bills by bill and rate for b2b, b2cl and their
 //                    nil-rated lines, by state, bill type and rate for b2cs and
-//                    exemp, notes by note and rate with the invoice each names,
+//                    exemp, notes by note, the invoice its lines return and rate,
 //                    HSN by item and rate for bills and notes, the documents by
 //                    kind and the deleted numbers), the values and rates as the
 //                    return gives them, every value fetched, no workbook; its
@@ -162,15 +162,19 @@ struct Gstr1Floor {
         db::Params noteParams{QString(kEstimate), r.from, r.to};
         for (const QString& k : gst::salesReturnKinds()) noteParams << k;
         const QString noteRate = billRateExpr(noteBillTypeExpr());
+        // Each note's lines by the invoice they return and rate, the invoice's
+        // particulars beside them.
         statements.push_back(
             {"SELECT s.VchNo, s.VchDate, s.Amount, s.PARTYGSTIN, s.RetInvNo, s.RetInvDate, s.RetInvValue, s.StateID, "
-             "g.Rate, g.Taxable, g.Cess, o.InvId, o.BillAmt, o.GSTType FROM (SELECT si.VchID, " + noteRate +
+             "g.Rate, g.Taxable, g.Cess, g.Tax, g.Value, o.InvId, o.BillAmt, o.InvDate, o.StateID, o.GSTType, o.PARTYGSTIN, "
+             "o.BillType FROM (SELECT si.VchID AS VchID, o.InvId AS InvId, " + noteRate +
                  " AS Rate, SUM(" + taxBaseExpr("ItaxableAmt", "QtyIN") + ") AS Taxable, "
-                 "SUM(COALESCE(si.IcessAmt, 0)) AS Cess FROM tblStockJournal s JOIN tblStockJournalDetail si "
-                 "ON si.VchID = s.VchID " + noteOriginalJoin() + "WHERE " + notes + " GROUP BY si.VchID, " + noteRate +
-                 ") g JOIN tblStockJournal s ON s.VchID = g.VchID " + noteOriginalJoin() +
-                 "ORDER BY s.VchDate, s.VchID, g.Rate",
-             noteParams + db::Params{QString(kEstimate)}});
+                 "SUM(COALESCE(si.IcessAmt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax, SUM(COALESCE(si.Amount, 0)) AS Value "
+                 "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID " + noteOriginalJoin() +
+                 "WHERE " + notes + " GROUP BY si.VchID, o.InvId, " + noteRate +
+                 ") g JOIN tblStockJournal s ON s.VchID = g.VchID LEFT JOIN tblSales o ON o.InvId = g.InvId "
+                 "ORDER BY s.VchDate, s.VchID, g.InvId, g.Rate",
+             noteParams});
         // A line on which no tax was charged (but an export's or SEZ supply's)
         // is at rate 0 in the hsn table.
         const auto hsnRate = [](const QString& billType, const QString& lineRate) {

@@ -9,8 +9,6 @@
 #include "returns/Gstr1Layout.h"
 
 #include <QMap>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -66,24 +64,6 @@ QVector<Section> Gstr1::layout(const QDate& to)
     return s;
 }
 
-QSqlQuery detail::streamed(const db::Database& db, const QString& sql, const db::Params& params)
-{
-    QSqlQuery q(db.qdb());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw db::DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params.at(i);
-        q.bindValue(i, v.typeId() == QMetaType::QDate ? QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd"))) : v);
-    }
-    if (!q.exec()) throw db::DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
-    return q;
-}
-
-void detail::checkRead(const QSqlQuery& q, const QString& sql)
-{
-    if (q.lastError().isValid()) throw db::DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
-}
-
 namespace {
 
 // A bill of the period that is not a small supply (see loadBills), as its
@@ -104,7 +84,115 @@ struct ListedRate {
     qint64 taxable = 0, cess = 0, tax = 0, igst = 0;
 };
 
+// The sums of a bill's lines at one rate.
+struct RateSumsOfBill {
+    double rate = 0;
+    double taxable = 0, cess = 0, tax = 0, igst = 0;
+};
+// A bill's lines by rate (a bill has few rates).
+struct BillLines {
+    qint64 id = 0;
+    std::vector<RateSumsOfBill> rates;
+};
+
+// An item's lines at one rate, for one kind of buyer (its place in the kinds
+// met).
+struct ItemRate {
+    int kind = 0;
+    bool hasItem = false;
+    qint64 item = 0;
+    double rate = 0;
+    bool operator==(const ItemRate& o) const
+    {
+        return item == o.item && rate == o.rate && hasItem == o.hasItem && kind == o.kind;
+    }
+};
+size_t qHash(const ItemRate& k, size_t seed = 0) { return qHashMulti(seed, k.item, k.rate, k.hasItem, k.kind); }
+
+// A rate as the statements group it: a zero of either sign is one rate.
+double groupedRate(double rate) { return rate == 0 ? 0.0 : rate; }
+
 } // namespace
+
+void Gstr1::sumLines(const QString& bills, const db::Params& params, const RateSums& rate)
+{
+    // Each line once, with what both groupings need of it: its bill and rate,
+    // its item and rate in the hsn tables, its values; the quantity only of a
+    // line that sends goods out (the hsn tables count no other), and the kind
+    // of buyer only where the hsn tables are split by it. The sums run in the
+    // order the lines come, as the statements' own sums would.
+    const bool split = splitHsn(d->req.to);
+    const QString sql =
+        "SELECT si.InvID, " + billRateExpr() + ", " + hsnRateExpr() + ", si.ItemId, " +
+        taxBaseExpr("iTaxableAmt", "Qty") + ", COALESCE(si.Icessamt, 0), " + taxExpr() +
+        ", COALESCE(si.IGSTTaxAmt, 0), COALESCE(si.CGSTTaxAmt, 0), COALESCE(si.SGSTTaxAmt, 0), "
+        "CASE WHEN si.Qty > 0 THEN si.Qty + COALESCE(si.Free, 0) END, " +
+        (split ? QStringLiteral("s.GSTType") : QStringLiteral("''")) +
+        " FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId " + bills;
+    // The lines come bill by bill: a bill is looked up once for its lines.
+    std::vector<BillLines> byBill;
+    QHash<qint64, size_t> billAt;
+    size_t bill = 0;
+    QHash<ItemRate, size_t> itemAt;
+    std::vector<HsnGroup> byItem;
+    QStringList kinds{QString()};
+    d->db.eachRow(sql, params, [&](const db::Row& row) {
+        const QVariantList& q = row.values;
+        const qint64 id = db::toInt(q[0]);
+        if (byBill.empty() || byBill[bill].id != id) {
+            auto at = billAt.find(id);
+            if (at == billAt.end()) {
+                at = billAt.insert(id, byBill.size());
+                byBill.push_back({id, {}});
+            }
+            bill = *at;
+        }
+        const double taxable = db::toDouble(q[4]), cess = db::toDouble(q[5]), igst = db::toDouble(q[7]);
+        const double lineRate = groupedRate(db::toDouble(q[1]));
+        std::vector<RateSumsOfBill>& rates = byBill[bill].rates;
+        auto r = std::find_if(rates.begin(), rates.end(), [&](const RateSumsOfBill& x) { return x.rate == lineRate; });
+        if (r == rates.end()) r = rates.insert(rates.end(), {lineRate});
+        r->taxable += taxable;
+        r->cess += cess;
+        r->tax += db::toDouble(q[6]);
+        r->igst += igst;
+        if (q[10].isNull()) return;
+        int kind = 0;
+        if (split) {
+            const QString k = db::toText(q[11]).toLower();
+            kind = int(kinds.indexOf(k));
+            if (kind < 0) {
+                kind = int(kinds.size());
+                kinds << k;
+            }
+        }
+        const ItemRate key{kind, !q[3].isNull(), db::toInt(q[3]), groupedRate(db::toDouble(q[2]))};
+        auto at = itemAt.find(key);
+        if (at == itemAt.end()) {
+            at = itemAt.insert(key, byItem.size());
+            HsnGroup& g = byItem.emplace_back();
+            g.gstType = kinds[kind];
+            g.hasItem = key.hasItem;
+            g.itemId = key.item;
+            g.rate = key.rate;
+        }
+        HsnGroup& g = byItem[*at];
+        g.qty += db::toDouble(q[10]);
+        g.taxable += taxable;
+        g.igst += igst;
+        g.cgst += db::toDouble(q[8]);
+        g.sgst += db::toDouble(q[9]);
+        g.cess += cess;
+    });
+    for (const BillLines& b : byBill)
+        for (const RateSumsOfBill& r : b.rates) rate(b.id, r.rate, r.taxable, r.cess, r.tax, r.igst);
+    // In the order the grouped statement gives them: buyer's kind, item, rate.
+    std::sort(byItem.begin(), byItem.end(), [](const HsnGroup& a, const HsnGroup& b) {
+        return std::tie(a.gstType, a.hasItem, a.itemId, a.rate) < std::tie(b.gstType, b.hasItem, b.itemId, b.rate);
+    });
+    d->hsnOfBills = std::move(byItem);
+    d->hsnOfBillsRead = true;
+}
 
 void Gstr1::loadBills()
 {
@@ -152,15 +240,8 @@ void Gstr1::loadBills()
     db::Params billsParams;
     if (small != QLatin1String("0")) billsParams << d->req.companyState;
     billsParams += p;
-    // Grouped by the rate's place in the list: SQLite then works the rate out
-    // once a line, not once more for the group (a quarter of its time).
-    const QString ratesSql =
-        "SELECT si.InvID, " + billRateExpr() + ", SUM(" + taxBaseExpr("iTaxableAmt", "Qty") + "), "
-        "SUM(COALESCE(si.Icessamt, 0)), SUM(" + taxExpr() + "), SUM(COALESCE(si.IGSTTaxAmt, 0)) "
-        "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId " + bills +
-        "GROUP BY si.InvID, 2";
-    // The year's lines are sorted into their bill and rate groups: a pass
-    // tuned for it (see db::LargePass), on a snapshot of its own.
+    // The year's lines are read on the bills' snapshot, tuned for a large
+    // pass (see db::LargePass).
     db::Transaction read(d->db, db::TxMode::ReadSnapshot);
     const db::LargePass pass(d->db, db::LargePass::Reads::Sorted);
     // Each bill's place in billsRead, or for a small supply -1 less its kind:
@@ -169,37 +250,35 @@ void Gstr1::loadBills()
     std::deque<BillOfPeriod> billsRead;
     QHash<qint64, int> billIndex;
     {
-        QSqlQuery q = streamed(d->db, billsSql, billsParams);
-        while (q.next()) {
-            const qint64 id = db::toInt(q.value(0));
-            const QString billType = billTypeKey(db::toText(q.value(8)));
-            if (db::toInt(q.value(1)) != 0) {
+        d->db.eachRow(billsSql, billsParams, [&](const db::Row& row) {
+            const QVariantList& q = row.values;
+            const qint64 id = db::toInt(q[0]);
+            const QString billType = billTypeKey(db::toText(q[8]));
+            if (db::toInt(q[1]) != 0) {
                 billIndex.insert(id, -1 - ((isECommerce(billType) ? kE : 0) + (isZeroRatedType(billType) ? kZero : 0)));
-                continue;
+                return;
             }
             billIndex.insert(id, int(billsRead.size()));
             BillOfPeriod& b = billsRead.emplace_back();
             b.id = id;
             b.billType = billType;
-            b.no = db::toText(q.value(2)).trimmed();
-            b.date = db::toDate(q.value(3));
-            b.value = toPaise(db::toDouble(q.value(4)));
-            const QString billGstin = db::toText(q.value(10)).trimmed();
-            b.gstin = registered(billGstin) ? billGstin : db::toText(q.value(11)).trimmed();
-            b.name = db::toText(q.value(12)).trimmed();
-            b.storedState = int(db::toInt(q.value(5)));
+            b.no = db::toText(q[2]).trimmed();
+            b.date = db::toDate(q[3]);
+            b.value = toPaise(db::toDouble(q[4]));
+            const QString billGstin = db::toText(q[10]).trimmed();
+            b.gstin = registered(billGstin) ? billGstin : db::toText(q[11]).trimmed();
+            b.name = db::toText(q[12]).trimmed();
+            b.storedState = int(db::toInt(q[5]));
             b.stateId = d->supplyState(b.billType, b.storedState, b.gstin);
-            b.place = d->place(b.billType, b.stateId, b.storedState, db::toText(q.value(6)),
-                               db::toText(q.value(7)));
-            b.gstType = db::toText(q.value(9));
-            b.port = db::toText(q.value(13)).trimmed();
-            b.shippingNo = db::toText(q.value(14)).trimmed();
-            b.shippingDate = toolDateText(db::toText(q.value(15)));
-            b.kind = db::toText(q.value(16)).trimmed();
+            b.place = d->place(b.billType, b.stateId, b.storedState, db::toText(q[6]),
+                               db::toText(q[7]));
+            b.gstType = db::toText(q[9]);
+            b.port = db::toText(q[13]).trimmed();
+            b.shippingNo = db::toText(q[14]).trimmed();
+            b.shippingDate = toolDateText(db::toText(q[15]));
+            b.kind = db::toText(q[16]).trimmed();
             b.ecommerce = isECommerce(b.billType);
-        }
-        checkRead(q, billsSql);
-        q.finish();
+        });
     }
     // The place of the small supplies: the company's state.
     QString smallPlace;
@@ -216,43 +295,46 @@ void Gstr1::loadBills()
     qint64 smallNil = 0;
     bool anySmallNil = false;
     std::vector<ListedRate> rates;
-    {
-        QSqlQuery q = streamed(d->db, ratesSql, p);
-        qint64 id = -1;
-        int bill = 0;
-        bool known = false;
-        while (q.next()) {
-            const qint64 rowId = db::toInt(q.value(0));
-            if (rowId != id) {
-                id = rowId;
-                const auto it = billIndex.constFind(id);
-                known = it != billIndex.cend();
-                if (known) bill = it.value();
-            }
-            // Every bill of the rates was read above, on the same snapshot.
-            if (!known) continue;
-            const double rate = db::toDouble(q.value(1));
-            const qint64 taxable = toPaise(db::toDouble(q.value(2)));
-            const qint64 cess = toPaise(db::toDouble(q.value(3)));
-            if (bill >= 0) {
-                rates.push_back({bill, rate, taxable, cess, toPaise(db::toDouble(q.value(4))),
-                                 toPaise(db::toDouble(q.value(5)))});
-                continue;
-            }
-            const int kind = -1 - bill;
-            const qint64 key = rateKey(rate);
-            if (key == 0 && !(kind & kZero)) {
-                // Nil-rated goods: the exemp table.
-                smallNil += taxable;
-                anySmallNil = true;
-                continue;
-            }
-            auto& v = smallSums[{kind & kE ? 0 : 1, key}];
-            v.first += taxable;
-            v.second += cess;
+    // One rate of one bill, summed: into the small supplies' sums, or kept
+    // for the tables of the bill.
+    const auto takeRate = [&](qint64 id, double rate, double taxableSum, double cessSum, double taxSum,
+                              double igstSum) {
+        // Every bill of the rates was read above, on the same snapshot.
+        const auto it = billIndex.constFind(id);
+        if (it == billIndex.cend()) return;
+        const int bill = it.value();
+        const qint64 taxable = toPaise(taxableSum);
+        const qint64 cess = toPaise(cessSum);
+        if (bill >= 0) {
+            rates.push_back({bill, rate, taxable, cess, toPaise(taxSum), toPaise(igstSum)});
+            return;
         }
-        checkRead(q, ratesSql);
-        q.finish();
+        const int kind = -1 - bill;
+        const qint64 key = rateKey(rate);
+        if (key == 0 && !(kind & kZero)) {
+            // Nil-rated goods: the exemp table.
+            smallNil += taxable;
+            anySmallNil = true;
+            return;
+        }
+        auto& v = smallSums[{kind & kE ? 0 : 1, key}];
+        v.first += taxable;
+        v.second += cess;
+    };
+    if (d->db.dialect().groupsBySorting()) {
+        sumLines(bills, p, takeRate);
+    } else {
+        // Grouped by the rate's place in the list (the rate worked out once a line).
+        const QString ratesSql =
+            "SELECT si.InvID, " + billRateExpr() + ", SUM(" + taxBaseExpr("iTaxableAmt", "Qty") + "), "
+            "SUM(COALESCE(si.Icessamt, 0)), SUM(" + taxExpr() + "), SUM(COALESCE(si.IGSTTaxAmt, 0)) "
+            "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId " + bills +
+            "GROUP BY si.InvID, 2";
+        d->db.eachRow(ratesSql, p, [&](const db::Row& row) {
+            const QVariantList& q = row.values;
+            takeRate(db::toInt(q[0]), db::toDouble(q[1]), db::toDouble(q[2]), db::toDouble(q[3]), db::toDouble(q[4]),
+                     db::toDouble(q[5]));
+        });
     }
     read.commit();
     if (anySmallNil) d->nilRated[Data::exemptRow(false, false)] += smallNil;
@@ -355,48 +437,47 @@ void Gstr1::loadNotes()
         "ORDER BY s.VchDate, s.VchID, g.InvId, g.Rate";
     db::Params p{kEstimate, d->req.from, d->req.to};
     for (const QString& k : kReturnKinds) p << k;
-    QSqlQuery q = streamed(d->db, sql, p);
-    while (q.next()) {
+    d->db.eachRow(sql, p, [&](const db::Row& row) {
+        const QVariantList& q = row.values;
         DocRate n;
-        n.id = db::toInt(q.value(0));
-        n.no = db::toText(q.value(1)).trimmed();
-        n.date = db::toDate(q.value(2));
-        n.value = toPaise(db::toDouble(q.value(3)));
-        n.billType = billTypeKey(db::toText(q.value(7)));
-        n.gstin = db::toText(q.value(9)).trimmed();   // NULL reads as empty
-        const QString ledgerGstin = db::toText(q.value(17)).trimmed();
-        const int storedState = int(db::toInt(q.value(4)));
+        n.id = db::toInt(q[0]);
+        n.no = db::toText(q[1]).trimmed();
+        n.date = db::toDate(q[2]);
+        n.value = toPaise(db::toDouble(q[3]));
+        n.billType = billTypeKey(db::toText(q[7]));
+        n.gstin = db::toText(q[9]).trimmed();   // NULL reads as empty
+        const QString ledgerGstin = db::toText(q[17]).trimmed();
+        const int storedState = int(db::toInt(q[4]));
         n.stateId = d->supplyState(n.billType, storedState, registered(n.gstin) ? n.gstin : ledgerGstin);
-        n.gstType = db::toText(q.value(8));
-        n.partValue = toPaise(db::toDouble(q.value(25)));
-        if (!q.value(18).isNull()) {
-            n.invoiceId = db::toInt(q.value(18));
+        n.gstType = db::toText(q[8]);
+        n.partValue = toPaise(db::toDouble(q[25]));
+        if (!q[18].isNull()) {
+            n.invoiceId = db::toInt(q[18]);
             // The original invoice decides the note's table, its kind of supply
             // and its place of supply, as they decided the invoice's own.
-            const QString billType = billTypeKey(db::toText(q.value(24)));
-            const QString billGstin = db::toText(q.value(23)).trimmed();
+            const QString billType = billTypeKey(db::toText(q[24]));
+            const QString billGstin = db::toText(q[23]).trimmed();
             const QString gstin = registered(billGstin) ? billGstin : ledgerGstin;
-            const int state = d->supplyState(billType, int(db::toInt(q.value(21))), gstin);
-            const BillClass c = d->classOf(billType, db::toText(q.value(22)), state,
-                                           toPaise(db::toDouble(q.value(19))), db::toDate(q.value(20)));
+            const int state = d->supplyState(billType, int(db::toInt(q[21])), gstin);
+            const BillClass c = d->classOf(billType, db::toText(q[22]), state,
+                                           toPaise(db::toDouble(q[19])), db::toDate(q[20]));
             n.hasOriginal = true;
             n.originalClass = int(c);
             n.billType = billType;
             n.stateId = state;
             if (c == BillClass::B2B && !registered(n.gstin)) n.gstin = gstin;
         }
-        n.place = d->place(n.billType, n.stateId, storedState, db::toText(q.value(5)), db::toText(q.value(6)));
-        n.name = db::toText(q.value(10)).trimmed();
-        n.retValue = toPaise(db::toDouble(q.value(11)));
-        const QString retDate = db::toText(q.value(12)).trimmed();
+        n.place = d->place(n.billType, n.stateId, storedState, db::toText(q[5]), db::toText(q[6]));
+        n.name = db::toText(q[10]).trimmed();
+        n.retValue = toPaise(db::toDouble(q[11]));
+        const QString retDate = db::toText(q[12]).trimmed();
         n.retDate = retDate.isEmpty() ? QDate() : Dates::parse(retDate);
-        n.rate = rateKey(db::toDouble(q.value(13)));
-        n.taxable = toPaise(db::toDouble(q.value(14)));
-        n.cess = toPaise(db::toDouble(q.value(15)));
-        n.tax = toPaise(db::toDouble(q.value(16)));
+        n.rate = rateKey(db::toDouble(q[13]));
+        n.taxable = toPaise(db::toDouble(q[14]));
+        n.cess = toPaise(db::toDouble(q[15]));
+        n.tax = toPaise(db::toDouble(q[16]));
         d->notes.push_back(std::move(n));
-    }
-    checkRead(q, sql);
+    });
 }
 
 } // namespace returns

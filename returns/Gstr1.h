@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,6 +92,12 @@ private:
     std::unique_ptr<Data> d;
     void loadBills();
     void loadNotes();
+    // The period's bill lines read once (`bills` the WHERE clause of the bills,
+    // alias s, bound to `params`) and summed here: by bill and rate, each sum
+    // handed to `rate` (bill id, rate, taxable value, cess, tax, IGST), and by
+    // item and rate for the hsn tables (Data::hsnOfBills).
+    using RateSums = std::function<void(qint64, double, double, double, double, double)>;
+    void sumLines(const QString& bills, const db::Params& params, const RateSums& rate);
 };
 
 } // namespace returns

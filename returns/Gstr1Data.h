@@ -76,6 +76,16 @@ inline QString billRateExpr(const QString& billType = QStringLiteral("s.BillType
            "WHERE im.ItemID = si.ItemID), 0) ELSE " + rateExpr() + " END";
 }
 
+// A line's rate in the hsn tables: a line on which no tax was charged (but an
+// export's or SEZ supply's) is a supply at rate 0, whatever rate it names, so
+// that a rate's row holds only what was taxed at that rate; else the rate as
+// billRateExpr gives it. `billType` is the document's bill type as SQL.
+inline QString hsnRateExpr(const QString& billType = QStringLiteral("s.BillType"))
+{
+    return "CASE WHEN " + gstExpr() + " = 0 AND NOT " + zeroRatedType(billType) + " THEN 0 ELSE " +
+           billRateExpr(billType) + " END";
+}
+
 inline QString taxExpr()
 {
     return QStringLiteral("COALESCE(si.SGSTTaxAmt, 0) + COALESCE(si.CGSTTaxAmt, 0) + COALESCE(si.IGSTTaxAmt, 0) + "
@@ -96,21 +106,26 @@ inline bool isB2bType(const QString& gstType) { return gstType.trimmed().toUpper
 
 inline bool registered(const QString& gstin) { return gst::isRegistered(gstin.trimmed()); }
 
-// A statement read row by row, for the long results of a year: PostgreSQL
-// sends the rows one at a time instead of the whole result at once. Nothing
-// else may run on the connection until the query is read or dropped; a failure
-// while reading shows in failed(). Dates are bound as the database layer binds
-// them. Throws db::DbError.
-QSqlQuery streamed(const db::Database& db, const QString& sql, const db::Params& params);
-// Throws db::DbError when reading the streamed query stopped on an error.
-void checkRead(const QSqlQuery& q, const QString& sql);
-
 // Runs the making of a section; a failed statement becomes the section's error.
 template <typename F>
 auto guardedSection(const QString& section, F&& f) -> decltype(f())
 {
     try {
         return f();
+    } catch (const db::DbError& e) {
+        throw SectionError(section, e.text());
+    }
+}
+
+// The same for a table of GSTR-1, whose error names a missing table or column
+// in the database's own words.
+template <typename F>
+auto gstr1Section(const QString& section, F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const db::MissingObject& e) {
+        throw SectionError(section, e.driverText());
     } catch (const db::DbError& e) {
         throw SectionError(section, e.text());
     }
@@ -145,6 +160,15 @@ struct DocRate {
 
 enum class BillClass { B2B, B2CL, B2CS, Export };
 
+// The bills' lines of one item at one rate, summed (Gstr1::sumLines).
+struct HsnGroup {
+    QString gstType;        // the bill's kind of buyer, lower-cased (split hsn tables only)
+    bool hasItem = false;   // false: lines without an item
+    qint64 itemId = 0;
+    double rate = 0;
+    double qty = 0, taxable = 0, igst = 0, cgst = 0, sgst = 0, cess = 0;
+};
+
 // The rows of the exemp table, in the tool's order.
 enum class ExemptRow { InterRegistered, IntraRegistered, InterUnregistered, IntraUnregistered };
 enum class NoteClass { Registered, UnregisteredLarge, Export, Small };
@@ -164,6 +188,9 @@ struct Gstr1::Data {
     // by row of the exemp table, paise.
     std::map<ExemptRow, qint64> nilRated;
     std::vector<DocRate> notes;
+    // The bills' lines by item and rate, in that order, when sumLines read them.
+    std::vector<HsnGroup> hsnOfBills;
+    bool hsnOfBillsRead = false;
 
     static ExemptRow exemptRow(bool registeredBuyer, bool interState)
     {

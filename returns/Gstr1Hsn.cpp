@@ -7,7 +7,7 @@
 #include "core/db/LargePass.h"
 #include "returns/Gstr1Layout.h"
 
-#include <QSqlQuery>
+#include <QHash>
 #include <map>
 #include <tuple>
 
@@ -25,19 +25,59 @@ struct HsnSums {
 // b2b flag (when the table is split), HSN code, UQC, rate.
 using HsnKey = std::tuple<int, QString, QString, qint64>;
 
-void addRows(std::map<HsnKey, HsnSums>& sums, QSqlQuery& q, int sign, bool split)
+// Adds the sums of one item at one rate, as the item's code and unit name
+// them, to their row.
+void addSums(std::map<HsnKey, HsnSums>& sums, const QString& gstType, const QString& code, const QString& unit,
+             double rate, const double (&v)[6], int sign, bool split)
 {
-    // GSTType, HSNCODE, Unit, Rate, Qty, Taxable, IGST, CGST, SGST, Cess
-    while (q.next()) {
-        const int b2b = split && isB2bType(db::toText(q.value(0))) ? 0 : 1;
-        HsnSums& s = sums[{split ? b2b : 0, db::toText(q.value(1)).trimmed(), uqcFor(db::toText(q.value(2))),
-                           rateKey(db::toDouble(q.value(3)))}];
-        s.qty += sign * db::toDouble(q.value(4));
-        s.taxable += sign * toPaise(db::toDouble(q.value(5)));
-        s.igst += sign * toPaise(db::toDouble(q.value(6)));
-        s.cgst += sign * toPaise(db::toDouble(q.value(7)));
-        s.sgst += sign * toPaise(db::toDouble(q.value(8)));
-        s.cess += sign * toPaise(db::toDouble(q.value(9)));
+    const int b2b = split && isB2bType(gstType) ? 0 : 1;
+    HsnSums& s = sums[{split ? b2b : 0, code.trimmed(), uqcFor(unit), rateKey(rate)}];
+    s.qty += sign * v[0];
+    s.taxable += sign * toPaise(v[1]);
+    s.igst += sign * toPaise(v[2]);
+    s.cgst += sign * toPaise(v[3]);
+    s.sgst += sign * toPaise(v[4]);
+    s.cess += sign * toPaise(v[5]);
+}
+
+// The rows of a grouped statement: GSTType, HSNCODE, Unit, Rate, Qty,
+// Taxable, IGST, CGST, SGST, Cess.
+void addRows(std::map<HsnKey, HsnSums>& sums, const db::Database& db, const QString& sql, const db::Params& params,
+             int sign, bool split)
+{
+    db.eachRow(sql, params, [&](const db::Row& row) {
+        const QVariantList& q = row.values;
+        const double v[6] = {db::toDouble(q[4]), db::toDouble(q[5]), db::toDouble(q[6]),
+                             db::toDouble(q[7]), db::toDouble(q[8]), db::toDouble(q[9])};
+        addSums(sums, db::toText(q[0]), db::toText(q[1]), db::toText(q[2]), db::toDouble(q[3]), v, sign, split);
+    });
+}
+
+// The bills' lines summed by Gstr1::sumLines, each item named by its code
+// and unit.
+void addGroups(std::map<HsnKey, HsnSums>& sums, const db::Database& db, const std::vector<HsnGroup>& groups,
+               bool split)
+{
+    qint64 lo = 0, hi = -1;
+    for (const HsnGroup& g : groups) {
+        if (!g.hasItem) continue;
+        if (hi < lo) lo = hi = g.itemId;
+        lo = std::min(lo, g.itemId);
+        hi = std::max(hi, g.itemId);
+    }
+    QHash<qint64, std::pair<QString, QString>> items;
+    if (hi >= lo) {
+        db.eachRow(QStringLiteral("SELECT ItemID, HSNCODE, Unit FROM tblItemMaster WHERE ItemID BETWEEN ? AND ?"),
+                   {lo, hi}, [&](const db::Row& row) {
+                       items.insert(db::toInt(row.values[0]),
+                                    {db::toText(row.values[1]), db::toText(row.values[2])});
+                   });
+    }
+    for (const HsnGroup& g : groups) {
+        const auto it = g.hasItem ? items.constFind(g.itemId) : items.cend();
+        const bool named = it != items.cend();
+        const double v[6] = {g.qty, g.taxable, g.igst, g.cgst, g.sgst, g.cess};
+        addSums(sums, g.gstType, named ? it->first : QString(), named ? it->second : QString(), g.rate, v, 1, split);
     }
 }
 
@@ -55,7 +95,7 @@ QVector<Section> Gstr1::hsn()
 {
     const bool split = splitHsn(d->req.to);
     const QString first = split ? QStringLiteral("hsn(b2b)") : QStringLiteral("hsn");
-    return guardedSection(first, [&] {
+    return gstr1Section(first, [&] {
         std::map<HsnKey, HsnSums> sums;
         const QString dp = d->dateParam();
         // Summed by item first (a whole number), then named by the item's code
@@ -68,16 +108,9 @@ QVector<Section> Gstr1::hsn()
             "SUM(COALESCE(si.CGSTTaxAmt, 0)) AS CGST, SUM(COALESCE(si.SGSTTaxAmt, 0)) AS SGST, "
             "SUM(COALESCE(si.Icessamt, 0)) AS Cess ";
         };
-        // A line on which no tax was charged (but an export's or SEZ supply's)
-        // is a supply at rate 0, whatever rate it names: a rate's row holds
-        // only what was taxed at that rate.
-        const QString rate = "CASE WHEN " + gstExpr() + " = 0 AND NOT " + zeroRatedBill("s") + " THEN 0 ELSE " +
-                             billRateExpr() + " END";
         // A note's lines at its invoice's rate: an export's or SEZ supply's
         // goods returned at their own rate where the invoice charged none.
-        const QString noteType = noteBillTypeExpr();
-        const QString noteRate = "CASE WHEN " + gstExpr() + " = 0 AND NOT " + zeroRatedType(noteType) +
-                                 " THEN 0 ELSE " + billRateExpr(noteType) + " END";
+        const QString noteRate = hsnRateExpr(noteBillTypeExpr());
         const QString outer = "SELECT g.GSTType, i.HSNCODE, i.Unit, g.Rate, g.Qty, g.Taxable, g.IGST, g.CGST, g.SGST, "
                               "g.Cess FROM (";
         const QString byItem = ") g LEFT JOIN tblItemMaster i ON i.ItemID = g.ItemID";
@@ -86,15 +119,20 @@ QVector<Section> Gstr1::hsn()
         // Grouped by the places of the kind and the rate in the list (SQLite
         // then works the rate out once a line, see Gstr1::loadBills).
         const QString groups = split ? QStringLiteral("GROUP BY 1, 2, 3") : QStringLiteral("GROUP BY 2, 3");
+        // Where the engine groups by sorting, the bills' lines are summed by
+        // item as they are read for the bills' tables.
+        if (!d->billKinds.isEmpty() && d->db.dialect().groupsBySorting()) loadBills();
         // The lines are sorted into their item and rate groups: a pass tuned
         // for it (see db::LargePass), both statements on one snapshot.
         db::Transaction read(d->db, db::TxMode::ReadSnapshot);
         const db::LargePass pass(d->db, db::LargePass::Reads::Sorted);
-        if (!d->billKinds.isEmpty()) {
+        if (d->hsnOfBillsRead) {
+            addGroups(sums, d->db, d->hsnOfBills, split);
+        } else if (!d->billKinds.isEmpty()) {
             // Bills not cancelled by the column itself, which the server
             // counts from its statistics (as the bills of loadBills).
             const QString sql =
-                outer + "SELECT " + gstType + " AS GSTType, si.ItemId AS ItemID, " + rate + " AS Rate, "
+                outer + "SELECT " + gstType + " AS GSTType, si.ItemId AS ItemID, " + hsnRateExpr() + " AS Rate, "
                 "SUM(si.Qty + COALESCE(si.Free, 0)) AS Qty, " + sums6("iTaxableAmt", "Qty") +
                 "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
                 "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND (s.Cancelled = 0 OR s.Cancelled IS NULL) AND si.Qty > 0 "
@@ -106,10 +144,7 @@ QVector<Section> Gstr1::hsn()
             for (const QString& k : d->billKinds) p << k;
             for (const QString& k : kReturnKinds) p << k;
             p << kEstimate;
-            QSqlQuery q = streamed(d->db, sql, p);
-            addRows(sums, q, 1, split);
-            checkRead(q, sql);
-            q.finish();
+            addRows(sums, d->db, sql, p, 1, split);
         }
         if (d->withNotes) {
             // Bills not cancelled by the column itself, which the server
@@ -125,10 +160,7 @@ QVector<Section> Gstr1::hsn()
                 + groups + byItem;
             db::Params p{kEstimate, d->req.from, d->req.to};
             for (const QString& k : kReturnKinds) p << k;
-            QSqlQuery q = streamed(d->db, sql, p);
-            addRows(sums, q, -1, split);
-            checkRead(q, sql);
-            q.finish();
+            addRows(sums, d->db, sql, p, -1, split);
         }
         read.commit();
 
@@ -151,7 +183,7 @@ QVector<Section> Gstr1::hsn()
 
 Section Gstr1::docs()
 {
-    return guardedSection(QStringLiteral("docs"), [&] {
+    return gstr1Section(QStringLiteral("docs"), [&] {
         Section s = gstr1::docs();
         const QString dp = d->dateParam();
         // Every sales kind but estimates, ticked or not: each kind has its own

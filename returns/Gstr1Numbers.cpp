@@ -69,7 +69,7 @@ QString Gstr1::duplicateInvoicesText(const QStringList& duplicates)
 
 QStringList Gstr1::unplacedBills()
 {
-    return guardedSection(QStringLiteral("b2cs"), [&] {
+    return gstr1Section(QStringLiteral("b2cs"), [&] {
         loadBills();
         return d->unplaced;
     });

@@ -77,7 +77,7 @@ std::vector<NotePart> noteParts(const std::vector<DocRate>& notes,
 
 Section Gstr1::b2b()
 {
-    return guardedSection("b2b,sez,de", [&] {
+    return gstr1Section("b2b,sez,de", [&] {
         loadBills();
         return d->b2b;
     });
@@ -85,7 +85,7 @@ Section Gstr1::b2b()
 
 Section Gstr1::b2cl()
 {
-    return guardedSection("b2cl", [&] {
+    return gstr1Section("b2cl", [&] {
         loadBills();
         return d->b2cl;
     });
@@ -93,7 +93,7 @@ Section Gstr1::b2cl()
 
 Section Gstr1::b2cs()
 {
-    return guardedSection("b2cs", [&] {
+    return gstr1Section("b2cs", [&] {
         loadBills();
         loadNotes();
         // One row per type ("E" before "OE"), place of supply and rate; the
@@ -121,7 +121,7 @@ Section Gstr1::b2cs()
 
 Section Gstr1::exp()
 {
-    return guardedSection("exp", [&] {
+    return gstr1Section("exp", [&] {
         loadBills();
         return d->exp;
     });
@@ -129,7 +129,7 @@ Section Gstr1::exp()
 
 Section Gstr1::exemp()
 {
-    return guardedSection("exemp", [&] {
+    return gstr1Section("exemp", [&] {
         loadBills();
         loadNotes();
         // The nil-rated lines of the bills, less those of the small notes to
@@ -152,7 +152,7 @@ Section Gstr1::exemp()
 
 Section Gstr1::cdnr()
 {
-    return guardedSection("cdnr", [&] {
+    return gstr1Section("cdnr", [&] {
         loadNotes();
         Section s = gstr1::cdnr();
         const auto parts = noteParts(d->notes, [&](const DocRate& n, bool taxed) {
@@ -172,7 +172,7 @@ Section Gstr1::cdnr()
 
 Section Gstr1::cdnur()
 {
-    return guardedSection("cdnur", [&] {
+    return gstr1Section("cdnur", [&] {
         loadNotes();
         Section s = gstr1::cdnur();
         const auto typeOf = [&](const DocRate& n, bool taxed) {

@@ -95,6 +95,11 @@ public:
     // WITH … AS (UPDATE … RETURNING …) SELECT …: one statement that changes rows
     // and reads (PostgreSQL; SQLite has no data-modifying WITH).
     bool hasWritingWith() const { return m_engine == Engine::PostgreSQL; }
+    // GROUP BY sorts every row it groups before it sums them (SQLite), where a
+    // server sums them into a hash table as they come (PostgreSQL): a pass that
+    // sums most of a large table into many groups, or the same rows twice by
+    // different groups, is quicker read once and summed by the program there.
+    bool groupsBySorting() const { return m_engine == Engine::SQLite; }
 
 private:
     Engine m_engine;
