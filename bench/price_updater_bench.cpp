@@ -56,7 +56,7 @@ void BM_PriceUpdaterSaveAllItems(benchmark::State& state, db::Engine engine, boo
         state.ResumeTiming();
         if (floor) {
             const db::Dialect& d = db.dialect();
-            const int per = std::max(1, std::min(d.rowsPerStatement() * 5, d.parametersPerStatement() / 10));
+            const int per = std::max(1, std::min(1000, d.parametersPerStatement() / 6));
             for (int c = 0; c < cols.size(); ++c) {
                 for (int from = 0; from < rows.size(); from += per) {
                     const int n = std::min<int>(per, int(rows.size()) - from);

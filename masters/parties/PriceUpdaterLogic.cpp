@@ -124,9 +124,9 @@ document::MasterRecord priceRowsRecord()
 namespace {
 
 // One column's cells: a non-zero value updates the item's row in the list, or
-// inserts it where there is none; zero or empty deletes it. SQLite takes a
-// statement per item (it pays for long statements, not for round trips); a
-// server takes the items up to a thousand a statement.
+// inserts it where there is none; zero or empty deletes it. The items go many
+// a statement: on a server up to a thousand, on SQLite as many as its bound
+// values allow.
 void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col, const QVector<PriceUpdaterRow>& rows,
                  int c)
 {
@@ -148,35 +148,65 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
         else
             set.push_back({&r, pct, fixed});
     }
-    if (!d.hasWritingWith()) {
-        for (const qint64 item : cleared)
-            db.exec("DELETE FROM tblPriceList WHERE PLID = ? AND ItemID = ?", {plid, item});
-        for (const Cell& x : set) {
-            const PriceUpdaterRow& r = *x.row;
-            const int n = db.execAffected(
-                "UPDATE tblPriceList SET blnPercentage = ?, SRate = ?, SrPercent = ?, PLSrate = ?, "
-                "CalculationType = ?, BlnShowAsDiscount = ? WHERE PLID = ? AND ItemID = ?",
-                {percentage, r.srate, x.pct, x.fixed, col.calculationType, discount, plid, r.itemId});
-            if (n == 0)
-                db.exec("INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, MRP, SRate, SrPercent, "
-                        "PLSrate, CalculationType, BlnShowAsDiscount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                        {plid, col.name, percentage, r.itemId, r.mrp, r.srate, x.pct, x.fixed, col.calculationType,
-                         discount});
-        }
-        return;
-    }
     const std::size_t per = std::size_t(std::max(1, std::min(1000, d.parametersPerStatement() / 6)));
     const auto marks = [](std::size_t n, const QString& one) {
-        QStringList l;
-        for (std::size_t i = 0; i < n; ++i) l << one;
-        return l.join(QLatin1Char(','));
+        QString l;
+        l.reserve(qsizetype(n * std::size_t(one.size() + 1)));
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i) l += QLatin1Char(',');
+            l += one;
+        }
+        return l;
     };
     std::sort(cleared.begin(), cleared.end());
     for (std::size_t at = 0; at < cleared.size(); at += per) {
         const std::size_t n = std::min(cleared.size() - at, per);
         db::Params p{plid};
+        p.reserve(qsizetype(n) + 1);
         for (std::size_t i = 0; i < n; ++i) p << cleared[at + i];
         db.exec("DELETE FROM tblPriceList WHERE PLID = ? AND ItemID IN (" + marks(n, QStringLiteral("?")) + ")", p);
+    }
+    std::sort(set.begin(), set.end(), [](const Cell& a, const Cell& b) { return a.row->itemId < b.row->itemId; });
+    if (!d.hasWritingWith()) {
+        // The write transaction holds the whole database: the items the list
+        // has rows for are read once, their rows updated from a list of values
+        // and the others' inserted, many items a statement either way.
+        QSet<qint64> listed;
+        db.eachRow("SELECT ItemID FROM tblPriceList WHERE PLID = ? AND ItemID > 0", {plid},
+                   [&](const db::Row& r) { listed.insert(db::toInt(r[0])); });
+        std::vector<const Cell*> changed, added;
+        for (const Cell& x : set) (listed.contains(x.row->itemId) ? changed : added).push_back(&x);
+        for (std::size_t at = 0; at < changed.size(); at += per) {
+            const std::size_t n = std::min(changed.size() - at, per);
+            db::Params p;
+            p.reserve(qsizetype(n) * 4 + 5);
+            for (std::size_t i = 0; i < n; ++i) {
+                const Cell& x = *changed[at + i];
+                p << x.row->itemId << x.row->srate << x.pct << x.fixed;
+            }
+            p << percentage << col.calculationType << discount << plid;
+            db.exec("WITH v(item, srate, pct, fixed) AS (VALUES " + marks(n, QStringLiteral("(?, ?, ?, ?)")) +
+                        ") UPDATE tblPriceList SET blnPercentage = ?, SRate = v.srate, SrPercent = v.pct, "
+                        "PLSrate = v.fixed, CalculationType = ?, BlnShowAsDiscount = ? FROM v "
+                        "WHERE tblPriceList.PLID = ? AND tblPriceList.ItemID = v.item",
+                    p);
+        }
+        const std::size_t perRow = std::size_t(std::max(1, d.parametersPerStatement() / 10));
+        for (std::size_t at = 0; at < added.size(); at += perRow) {
+            const std::size_t n = std::min(added.size() - at, perRow);
+            db::Params p;
+            p.reserve(qsizetype(n) * 10);
+            for (std::size_t i = 0; i < n; ++i) {
+                const Cell& x = *added[at + i];
+                p << plid << col.name << percentage << x.row->itemId << x.row->mrp << x.row->srate << x.pct << x.fixed
+                  << col.calculationType << discount;
+            }
+            db.exec("INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, MRP, SRate, SrPercent, "
+                    "PLSrate, CalculationType, BlnShowAsDiscount) VALUES " +
+                        marks(n, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+                    p);
+        }
+        return;
     }
     // The values as a typed list met with the list's rows of the same items
     // (their range of ids, so that only those rows are read): the rows there
@@ -188,7 +218,6 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
     };
     const QString real = typed("FLOAT");
     const QString row = "(" + typed("ID") + ", " + real + ", " + real + ", " + real + ", " + real + ")";
-    std::sort(set.begin(), set.end(), [](const Cell& a, const Cell& b) { return a.row->itemId < b.row->itemId; });
     for (std::size_t at = 0; at < set.size(); at += per) {
         const std::size_t n = std::min(set.size() - at, per);
         db::Params p;
