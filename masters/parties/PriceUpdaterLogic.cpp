@@ -191,19 +191,20 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
                         "WHERE tblPriceList.PLID = ? AND tblPriceList.ItemID = v.item",
                     p);
         }
-        const std::size_t perRow = std::size_t(std::max(1, d.parametersPerStatement() / 10));
-        for (std::size_t at = 0; at < added.size(); at += perRow) {
-            const std::size_t n = std::min(added.size() - at, perRow);
+        for (std::size_t at = 0; at < added.size(); at += per) {
+            const std::size_t n = std::min(added.size() - at, per);
             db::Params p;
-            p.reserve(qsizetype(n) * 10);
+            p.reserve(qsizetype(n) * 5 + 5);
             for (std::size_t i = 0; i < n; ++i) {
                 const Cell& x = *added[at + i];
-                p << plid << col.name << percentage << x.row->itemId << x.row->mrp << x.row->srate << x.pct << x.fixed
-                  << col.calculationType << discount;
+                p << x.row->itemId << x.row->mrp << x.row->srate << x.pct << x.fixed;
             }
-            db.exec("INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, MRP, SRate, SrPercent, "
-                    "PLSrate, CalculationType, BlnShowAsDiscount) VALUES " +
-                        marks(n, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+            p << plid << col.name << percentage << col.calculationType << discount;
+            db.exec("WITH v(item, mrp, srate, pct, fixed) AS (VALUES " +
+                        marks(n, QStringLiteral("(?, ?, ?, ?, ?)")) +
+                        ") INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, MRP, SRate, SrPercent, "
+                        "PLSrate, CalculationType, BlnShowAsDiscount) SELECT ?, ?, ?, v.item, v.mrp, v.srate, v.pct, "
+                        "v.fixed, ?, ? FROM v",
                     p);
         }
         return;
