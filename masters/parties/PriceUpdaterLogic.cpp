@@ -126,8 +126,8 @@ namespace {
 // One column's cells: a non-zero value updates the item's row in the list, or
 // inserts it where there is none; zero or empty deletes it. The items go many
 // a statement: on a server up to a thousand, on SQLite as many as its bound
-// values allow.
-void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col, const QVector<PriceUpdaterRow>& rows,
+// values allow. Returns how many rows were added and removed.
+qint64 writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col, const QVector<PriceUpdaterRow>& rows,
                  int c)
 {
     const db::Dialect& d = db.dialect();
@@ -158,13 +158,15 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
         }
         return l;
     };
+    qint64 moved = 0;
     std::sort(cleared.begin(), cleared.end());
     for (std::size_t at = 0; at < cleared.size(); at += per) {
         const std::size_t n = std::min(cleared.size() - at, per);
         db::Params p{plid};
         p.reserve(qsizetype(n) + 1);
         for (std::size_t i = 0; i < n; ++i) p << cleared[at + i];
-        db.exec("DELETE FROM tblPriceList WHERE PLID = ? AND ItemID IN (" + marks(n, QStringLiteral("?")) + ")", p);
+        moved += db.execAffected(
+            "DELETE FROM tblPriceList WHERE PLID = ? AND ItemID IN (" + marks(n, QStringLiteral("?")) + ")", p);
     }
     std::sort(set.begin(), set.end(), [](const Cell& a, const Cell& b) { return a.row->itemId < b.row->itemId; });
     if (!d.hasWritingWith()) {
@@ -207,7 +209,7 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
                         "v.fixed, ?, ? FROM v",
                     p);
         }
-        return;
+        return moved + qint64(added.size());
     }
     // The values as a typed list met with the list's rows of the same items
     // (their range of ids, so that only those rows are read): the rows there
@@ -228,7 +230,7 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
         }
         p << percentage << col.calculationType << discount << plid << set[at].row->itemId
           << set[at + n - 1].row->itemId << plid << col.name << percentage << col.calculationType << discount;
-        db.exec("WITH v(item, mrp, srate, pct, fixed) AS (VALUES " + marks(n, row) + "), "
+        moved += db.execAffected("WITH v(item, mrp, srate, pct, fixed) AS (VALUES " + marks(n, row) + "), "
                 "u AS (UPDATE tblPriceList SET blnPercentage = ?, SRate = v.srate, SrPercent = v.pct, "
                 "PLSrate = v.fixed, CalculationType = ?, BlnShowAsDiscount = ? FROM v WHERE tblPriceList.PLID = ? "
                 "AND tblPriceList.ItemID BETWEEN ? AND ? AND tblPriceList.ItemID = v.item "
@@ -239,6 +241,7 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
                     typed("ID") + " FROM v WHERE NOT EXISTS (SELECT 1 FROM u WHERE u.item = v.item) ORDER BY v.item",
                 p);
     }
+    return moved;
 }
 
 } // namespace
@@ -323,6 +326,7 @@ bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, cons
 {
     if (!mdlControlManager::CheckPermission(editMode ? 2 : 1, "PriceList"))
         return false;
+    qint64 moved = 0;   // rows added and removed
     try {
         db::Transaction t(db);
         // The lists as they stand under their lock (a list's save and delete
@@ -377,15 +381,16 @@ bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, cons
             for (const PriceUpdaterRow& r : rows)
                 if (!gone.contains(r.itemId)) kept.push_back(r);
         const QVector<PriceUpdaterRow>& written = gone.isEmpty() ? rows : kept;
-        for (int c = 0; c < plids.size(); ++c) writeColumn(db, plids[c], lists[c], written, c);
+        for (int c = 0; c < plids.size(); ++c) moved += writeColumn(db, plids[c], lists[c], written, c);
         t.commit();
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Information);
         return false;
     }
-    // The lists' rows as they are now, for the planner: a list it has not
-    // seen filled would be planned as empty (its rows read one by one).
-    if (rows.size() >= 500) db.tryExec(QStringLiteral("ANALYZE tblPriceList"));
+    // The lists' rows as they are now, for the planner, when many came or
+    // went: a list it has not seen filled would be planned as empty (its rows
+    // read one by one). Changed prices alone leave its picture as it was.
+    if (moved >= 500) db.tryExec(QStringLiteral("ANALYZE tblPriceList"));
     mdlMain::WriteUserLog("usernew  PriceUpdator");
     return true;
 }
