@@ -3,8 +3,9 @@
 // both lists, the second changes them all. Each run makes its two lists and
 // saves inside a transaction that is rolled back, so the generated year stays
 // as it was. SQLite and, when a server is configured, PostgreSQL.
-// _floor: the same rows written by plain multi-row statements (as many rows a
-// statement as the engine takes), then changed by one UPDATE per list.
+// _floor: the same rows written in the items' order by plain multi-row INSERTs
+// (as many rows a statement as the engine's bound values allow, up to a
+// thousand), then changed by one UPDATE per list.
 
 #include "BenchSupport.h"
 #include "DataGenerator.h"
@@ -15,6 +16,8 @@
 #include "masters/parties/PriceUpdaterLogic.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,10 +56,13 @@ void BM_PriceUpdaterSaveAllItems(benchmark::State& state, db::Engine engine, boo
         items = rows.size();
         for (PriceUpdaterRow& r : rows)
             for (int c = 0; c < cols.size(); ++c) r.cells[c] = QString::number(5 + c);
+        if (floor)   // the rows in their key's order, as the program writes them
+            std::sort(rows.begin(), rows.end(),
+                      [](const PriceUpdaterRow& a, const PriceUpdaterRow& b) { return a.itemId < b.itemId; });
         state.ResumeTiming();
         if (floor) {
             const db::Dialect& d = db.dialect();
-            const int per = std::max(1, std::min(d.rowsPerStatement() * 5, d.parametersPerStatement() / 10));
+            const int per = std::max(1, std::min(1000, d.parametersPerStatement() / 6));
             for (int c = 0; c < cols.size(); ++c) {
                 for (int from = 0; from < rows.size(); from += per) {
                     const int n = std::min<int>(per, int(rows.size()) - from);

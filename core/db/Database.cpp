@@ -857,8 +857,10 @@ public:
             return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)),
                                        sqlite3_column_bytes(m_stmt, i)));
         default: {
-            const auto* text = reinterpret_cast<const QChar*>(sqlite3_column_text16(m_stmt, i));
-            return QVariant(QString(text, sqlite3_column_bytes16(m_stmt, i) / qsizetype(sizeof(QChar))));
+            // As stored (UTF-8): asking SQLite for UTF-16 would convert it
+            // into a buffer of its own first.
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i)));
         }
         }
     }

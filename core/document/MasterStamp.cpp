@@ -4,6 +4,7 @@
 #include "core/posting/DocumentStamp.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace document {
@@ -52,6 +53,7 @@ void checkMasters(const db::Database& db, const MasterRecord& rec, const QString
                   const QString& idColumn, const std::vector<OpenedMaster>& opened)
 {
     QHash<qint64, QString> expected;
+    expected.reserve(qsizetype(opened.size()));
     for (const OpenedMaster& o : opened)
         if (o.id >= 1) expected.insert(o.id, o.stamp);
     if (expected.isEmpty()) return;
@@ -59,33 +61,42 @@ void checkMasters(const db::Database& db, const MasterRecord& rec, const QString
     std::vector<qint64> ids(expected.keyBegin(), expected.keyEnd());
     std::sort(ids.begin(), ids.end());
     const bool lock = rec.lockRows && db.engine() == db::Engine::PostgreSQL;
-    const int perStatement = db::dialectFor(db.engine()).parametersPerStatement();
-    QHash<qint64, bool> seen;
-    std::vector<db::Row> rows;
+    const std::size_t perStatement = std::size_t(db::dialectFor(db.engine()).parametersPerStatement());
+    // Each record's stamp is taken from its rows as they are read (they come
+    // ordered by the record's id) and compared when the next record begins.
+    QSet<qint64> seen;
+    seen.reserve(qsizetype(ids.size()));
+    posting::RowsStamper stamper;
     qint64 current = 0;
+    int idAt = -1;
     auto compare = [&] {
-        if (current > 0 && masterStamp(rows) != expected.value(current)) throw posting::ChangedElsewhere(rec.noun);
-        seen.insert(current, true);
-        rows.clear();
+        if (current > 0) {
+            if (stamper.take() != expected.value(current)) throw posting::ChangedElsewhere(rec.noun);
+            seen.insert(current);
+        }
+        current = 0;
     };
     for (std::size_t from = 0; from < ids.size(); from += perStatement) {
-        const std::size_t n = std::min<std::size_t>(perStatement, ids.size() - from);
+        const std::size_t n = std::min(perStatement, ids.size() - from);
         db::Params params;
-        params.reserve(int(n));
+        params.reserve(qsizetype(n));
         for (std::size_t i = 0; i < n; ++i) params << ids[from + i];
         QString marks = QStringLiteral("?");
-        marks.reserve(int(n) * 2);
+        marks.reserve(qsizetype(n) * 2);
         for (std::size_t i = 1; i < n; ++i) marks += QStringLiteral(",?");
         QString sql = selectMany.arg(marks);
         if (lock) sql += QStringLiteral(" FOR UPDATE");
-        for (const db::Row& r : db.rows(sql, params)) {
-            const qint64 id = db::toInt(r[idColumn]);
-            if (id != current) compare();
-            current = id;
-            rows.push_back(r);
-        }
+        db.eachRow(sql, params, [&](const db::Row& r) {
+            if (idAt < 0 && r.columns) idAt = r.columns->indexOf(idColumn);
+            const qint64 id = db::toInt(r[idAt]);
+            if (id != current) {
+                compare();
+                current = id;
+                stamper.startSet();
+            }
+            stamper.row(r);
+        });
         compare();
-        current = 0;
     }
     // A record without rows now had rows when it was opened, or the other way.
     for (const qint64 id : ids)

@@ -6,85 +6,114 @@
 
 namespace posting {
 
-QString rowsStamp(const std::vector<std::vector<db::Row>>& sets)
+struct RowsStamper::Hash {
+    QCryptographicHash sha1{QCryptographicHash::Sha1};
+};
+
+RowsStamper::RowsStamper() = default;
+
+RowsStamper::~RowsStamper() = default;
+
+void RowsStamper::add(const void* data, qsizetype n)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    // The bytes go to the hash in large pieces (the hash is the same
-    // whatever the pieces): a value is a few bytes, and a bill has thousands.
-    struct Feed {
-        QCryptographicHash& hash;
-        std::size_t used = 0;
-        char pending[1 << 14];
-        void addData(QByteArrayView bytes)
-        {
-            if (used + std::size_t(bytes.size()) > sizeof pending) {
-                flush();
-                if (std::size_t(bytes.size()) > sizeof pending) {
-                    hash.addData(bytes);
-                    return;
-                }
-            }
-            std::memcpy(pending + used, bytes.data(), std::size_t(bytes.size()));
-            used += std::size_t(bytes.size());
-        }
-        void flush()
-        {
-            hash.addData(QByteArrayView(pending, qsizetype(used)));
-            used = 0;
-        }
-    } feed{hash, 0, {}};
-    for (std::size_t q = 0; q < sets.size(); ++q) {
-        if (q == 0 && sets.at(q).empty()) return {};
-        feed.addData(QByteArrayView("#", 1));
-        for (const db::Row& r : sets.at(q)) {
-            feed.addData(QByteArrayView("\n", 1));
-            for (int i = 0; i < r.count(); ++i) {
-                const QVariant& v = r.values.at(i);
-                // Null, numbers by their exact bits, text by its characters,
-                // anything else by its own full-precision text; each marked
-                // with its kind. A bill of a thousand lines is some sixty
-                // thousand values: none is turned into text to be hashed.
-                if (v.isNull()) {
-                    feed.addData(QByteArrayView("\x01", 1));
-                } else {
-                    switch (v.typeId()) {
-                    case QMetaType::Double:
-                    case QMetaType::Float: {
-                        const double d = v.toDouble();
-                        feed.addData(QByteArrayView("d", 1));
-                        feed.addData(QByteArrayView(reinterpret_cast<const char*>(&d), sizeof d));
-                        break;
-                    }
-                    case QMetaType::Int:
-                    case QMetaType::UInt:
-                    case QMetaType::LongLong:
-                    case QMetaType::ULongLong:
-                    case QMetaType::Short:
-                    case QMetaType::UShort:
-                    case QMetaType::Bool: {
-                        const qint64 n = v.toLongLong();
-                        feed.addData(QByteArrayView("i", 1));
-                        feed.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
-                        break;
-                    }
-                    case QMetaType::QString: {
-                        const QString& t = *static_cast<const QString*>(v.constData());
-                        feed.addData(QByteArrayView("s", 1));
-                        feed.addData(QByteArrayView(reinterpret_cast<const char*>(t.constData()),
-                                                    qsizetype(t.size()) * qsizetype(sizeof(QChar))));
-                        break;
-                    }
-                    default:
-                        feed.addData(QByteArrayView("t", 1));
-                        feed.addData(v.toString().toUtf8());
-                    }
-                }
-                feed.addData(QByteArrayView("\x1f", 1));
-            }
+    if (m_used + n > qsizetype(sizeof m_bytes)) {
+        if (!m_hash) m_hash = std::make_unique<Hash>();
+        m_hash->sha1.addData(QByteArrayView(m_bytes, m_used));
+        m_used = 0;
+        if (n > qsizetype(sizeof m_bytes)) {
+            m_hash->sha1.addData(QByteArrayView(static_cast<const char*>(data), n));
+            return;
         }
     }
-    feed.flush();
-    return QString::fromLatin1(hash.result().toHex());
+    std::memcpy(m_bytes + m_used, data, std::size_t(n));
+    m_used += n;
+}
+
+void RowsStamper::startSet()
+{
+    ++m_sets;
+    add("#", 1);
+}
+
+void RowsStamper::row(const db::Row& r)
+{
+    if (m_sets == 1) m_firstHasRow = true;
+    add("\n", 1);
+    for (const QVariant& v : r.values) {
+        // Null, numbers by their exact bits, text by its characters, anything
+        // else by its own full-precision text; each marked with its kind. A
+        // bill of a thousand lines is some sixty thousand values: none is
+        // turned into text to be hashed.
+        if (v.isNull()) {
+            add("\x01", 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Double:
+                add("d", 1);
+                add(v.constData(), sizeof(double));
+                break;
+            case QMetaType::LongLong:
+                add("i", 1);
+                add(v.constData(), sizeof(qint64));
+                break;
+            case QMetaType::Float: {
+                const double d = v.toDouble();
+                add("d", 1);
+                add(&d, sizeof d);
+                break;
+            }
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Bool: {
+                const qint64 n = v.toLongLong();
+                add("i", 1);
+                add(&n, sizeof n);
+                break;
+            }
+            case QMetaType::QString: {
+                const QString& t = *static_cast<const QString*>(v.constData());
+                add("s", 1);
+                add(t.constData(), qsizetype(t.size()) * qsizetype(sizeof(QChar)));
+                break;
+            }
+            default: {
+                const QByteArray text = v.toString().toUtf8();
+                add("t", 1);
+                add(text.constData(), text.size());
+            }
+            }
+        }
+        add("\x1f", 1);
+    }
+}
+
+QString RowsStamper::take()
+{
+    QString out;
+    if (m_firstHasRow) {
+        if (!m_hash) m_hash = std::make_unique<Hash>();
+        m_hash->sha1.addData(QByteArrayView(m_bytes, m_used));
+        out = QString::fromLatin1(m_hash->sha1.result().toHex());
+    }
+    m_hash.reset();   // the next stamp's hash is made new: that costs less than putting one back
+    m_used = 0;
+    m_sets = 0;
+    m_firstHasRow = false;
+    return out;
+}
+
+QString rowsStamp(const std::vector<std::vector<db::Row>>& sets)
+{
+    if (sets.empty() || sets.front().empty()) return {};
+    RowsStamper stamper;
+    for (const std::vector<db::Row>& set : sets) {
+        stamper.startSet();
+        for (const db::Row& r : set) stamper.row(r);
+    }
+    return stamper.take();
 }
 
 QString storedStamp(const db::Database& db, const QStringList& queries, qint64 id)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace posting {
@@ -29,6 +30,29 @@ QString storedStamp(const db::Database& db, const std::vector<StampQuery>& queri
 // The same stamp of rows already read (one list per query, in order), for a
 // window that takes the stamp from the very rows it shows.
 QString rowsStamp(const std::vector<std::vector<db::Row>>& sets);
+
+// The same stamp taken from rows as they are read, none kept: startSet() ahead
+// of each query's rows, row() for each, then take(), which starts the next
+// stamp. A stamp whose first set has no row is empty, as rowsStamp's.
+class RowsStamper {
+public:
+    RowsStamper();
+    ~RowsStamper();
+    RowsStamper(const RowsStamper&) = delete;
+    RowsStamper& operator=(const RowsStamper&) = delete;
+    void startSet();
+    void row(const db::Row& r);
+    QString take();
+
+private:
+    void add(const void* data, qsizetype n);
+    struct Hash;
+    std::unique_ptr<Hash> m_hash;
+    char m_bytes[4096];   // gathered for the hash, which pays for each piece it is handed
+    qsizetype m_used = 0;
+    int m_sets = 0;
+    bool m_firstHasRow = false;
+};
 // The stamp of a stored sales or purchase order (its header and lines); empty
 // when there is none.
 QString orderStamp(const db::Database& db, qint64 orderId);

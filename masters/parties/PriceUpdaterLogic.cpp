@@ -124,10 +124,10 @@ document::MasterRecord priceRowsRecord()
 namespace {
 
 // One column's cells: a non-zero value updates the item's row in the list, or
-// inserts it where there is none; zero or empty deletes it. SQLite takes a
-// statement per item (it pays for long statements, not for round trips); a
-// server takes the items up to a thousand a statement.
-void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col, const QVector<PriceUpdaterRow>& rows,
+// inserts it where there is none; zero or empty deletes it. The items go many
+// a statement: on a server up to a thousand, on SQLite as many as its bound
+// values allow. Returns how many rows were added and removed.
+qint64 writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col, const QVector<PriceUpdaterRow>& rows,
                  int c)
 {
     const db::Dialect& d = db.dialect();
@@ -148,35 +148,68 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
         else
             set.push_back({&r, pct, fixed});
     }
-    if (!d.hasWritingWith()) {
-        for (const qint64 item : cleared)
-            db.exec("DELETE FROM tblPriceList WHERE PLID = ? AND ItemID = ?", {plid, item});
-        for (const Cell& x : set) {
-            const PriceUpdaterRow& r = *x.row;
-            const int n = db.execAffected(
-                "UPDATE tblPriceList SET blnPercentage = ?, SRate = ?, SrPercent = ?, PLSrate = ?, "
-                "CalculationType = ?, BlnShowAsDiscount = ? WHERE PLID = ? AND ItemID = ?",
-                {percentage, r.srate, x.pct, x.fixed, col.calculationType, discount, plid, r.itemId});
-            if (n == 0)
-                db.exec("INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, MRP, SRate, SrPercent, "
-                        "PLSrate, CalculationType, BlnShowAsDiscount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                        {plid, col.name, percentage, r.itemId, r.mrp, r.srate, x.pct, x.fixed, col.calculationType,
-                         discount});
-        }
-        return;
-    }
     const std::size_t per = std::size_t(std::max(1, std::min(1000, d.parametersPerStatement() / 6)));
     const auto marks = [](std::size_t n, const QString& one) {
-        QStringList l;
-        for (std::size_t i = 0; i < n; ++i) l << one;
-        return l.join(QLatin1Char(','));
+        QString l;
+        l.reserve(qsizetype(n * std::size_t(one.size() + 1)));
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i) l += QLatin1Char(',');
+            l += one;
+        }
+        return l;
     };
+    qint64 moved = 0;
     std::sort(cleared.begin(), cleared.end());
     for (std::size_t at = 0; at < cleared.size(); at += per) {
         const std::size_t n = std::min(cleared.size() - at, per);
         db::Params p{plid};
+        p.reserve(qsizetype(n) + 1);
         for (std::size_t i = 0; i < n; ++i) p << cleared[at + i];
-        db.exec("DELETE FROM tblPriceList WHERE PLID = ? AND ItemID IN (" + marks(n, QStringLiteral("?")) + ")", p);
+        moved += db.execAffected(
+            "DELETE FROM tblPriceList WHERE PLID = ? AND ItemID IN (" + marks(n, QStringLiteral("?")) + ")", p);
+    }
+    std::sort(set.begin(), set.end(), [](const Cell& a, const Cell& b) { return a.row->itemId < b.row->itemId; });
+    if (!d.hasWritingWith()) {
+        // The write transaction holds the whole database: the items the list
+        // has rows for are read once, their rows updated from a list of values
+        // and the others' inserted, many items a statement either way.
+        QSet<qint64> listed;
+        db.eachRow("SELECT ItemID FROM tblPriceList WHERE PLID = ? AND ItemID > 0", {plid},
+                   [&](const db::Row& r) { listed.insert(db::toInt(r[0])); });
+        std::vector<const Cell*> changed, added;
+        for (const Cell& x : set) (listed.contains(x.row->itemId) ? changed : added).push_back(&x);
+        for (std::size_t at = 0; at < changed.size(); at += per) {
+            const std::size_t n = std::min(changed.size() - at, per);
+            db::Params p;
+            p.reserve(qsizetype(n) * 4 + 5);
+            for (std::size_t i = 0; i < n; ++i) {
+                const Cell& x = *changed[at + i];
+                p << x.row->itemId << x.row->srate << x.pct << x.fixed;
+            }
+            p << percentage << col.calculationType << discount << plid;
+            db.exec("WITH v(item, srate, pct, fixed) AS (VALUES " + marks(n, QStringLiteral("(?, ?, ?, ?)")) +
+                        ") UPDATE tblPriceList SET blnPercentage = ?, SRate = v.srate, SrPercent = v.pct, "
+                        "PLSrate = v.fixed, CalculationType = ?, BlnShowAsDiscount = ? FROM v "
+                        "WHERE tblPriceList.PLID = ? AND tblPriceList.ItemID = v.item",
+                    p);
+        }
+        for (std::size_t at = 0; at < added.size(); at += per) {
+            const std::size_t n = std::min(added.size() - at, per);
+            db::Params p;
+            p.reserve(qsizetype(n) * 5 + 5);
+            for (std::size_t i = 0; i < n; ++i) {
+                const Cell& x = *added[at + i];
+                p << x.row->itemId << x.row->mrp << x.row->srate << x.pct << x.fixed;
+            }
+            p << plid << col.name << percentage << col.calculationType << discount;
+            db.exec("WITH v(item, mrp, srate, pct, fixed) AS (VALUES " +
+                        marks(n, QStringLiteral("(?, ?, ?, ?, ?)")) +
+                        ") INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, MRP, SRate, SrPercent, "
+                        "PLSrate, CalculationType, BlnShowAsDiscount) SELECT ?, ?, ?, v.item, v.mrp, v.srate, v.pct, "
+                        "v.fixed, ?, ? FROM v",
+                    p);
+        }
+        return moved + qint64(added.size());
     }
     // The values as a typed list met with the list's rows of the same items
     // (their range of ids, so that only those rows are read): the rows there
@@ -188,7 +221,6 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
     };
     const QString real = typed("FLOAT");
     const QString row = "(" + typed("ID") + ", " + real + ", " + real + ", " + real + ", " + real + ")";
-    std::sort(set.begin(), set.end(), [](const Cell& a, const Cell& b) { return a.row->itemId < b.row->itemId; });
     for (std::size_t at = 0; at < set.size(); at += per) {
         const std::size_t n = std::min(set.size() - at, per);
         db::Params p;
@@ -198,7 +230,7 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
         }
         p << percentage << col.calculationType << discount << plid << set[at].row->itemId
           << set[at + n - 1].row->itemId << plid << col.name << percentage << col.calculationType << discount;
-        db.exec("WITH v(item, mrp, srate, pct, fixed) AS (VALUES " + marks(n, row) + "), "
+        moved += db.execAffected("WITH v(item, mrp, srate, pct, fixed) AS (VALUES " + marks(n, row) + "), "
                 "u AS (UPDATE tblPriceList SET blnPercentage = ?, SRate = v.srate, SrPercent = v.pct, "
                 "PLSrate = v.fixed, CalculationType = ?, BlnShowAsDiscount = ? FROM v WHERE tblPriceList.PLID = ? "
                 "AND tblPriceList.ItemID BETWEEN ? AND ? AND tblPriceList.ItemID = v.item "
@@ -209,6 +241,7 @@ void writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col
                     typed("ID") + " FROM v WHERE NOT EXISTS (SELECT 1 FROM u WHERE u.item = v.item) ORDER BY v.item",
                 p);
     }
+    return moved;
 }
 
 } // namespace
@@ -293,6 +326,7 @@ bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, cons
 {
     if (!mdlControlManager::CheckPermission(editMode ? 2 : 1, "PriceList"))
         return false;
+    qint64 moved = 0;   // rows added and removed
     try {
         db::Transaction t(db);
         // The lists as they stand under their lock (a list's save and delete
@@ -347,15 +381,16 @@ bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, cons
             for (const PriceUpdaterRow& r : rows)
                 if (!gone.contains(r.itemId)) kept.push_back(r);
         const QVector<PriceUpdaterRow>& written = gone.isEmpty() ? rows : kept;
-        for (int c = 0; c < plids.size(); ++c) writeColumn(db, plids[c], lists[c], written, c);
+        for (int c = 0; c < plids.size(); ++c) moved += writeColumn(db, plids[c], lists[c], written, c);
         t.commit();
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Information);
         return false;
     }
-    // The lists' rows as they are now, for the planner: a list it has not
-    // seen filled would be planned as empty (its rows read one by one).
-    if (rows.size() >= 500) db.tryExec(QStringLiteral("ANALYZE tblPriceList"));
+    // The lists' rows as they are now, for the planner, when many came or
+    // went: a list it has not seen filled would be planned as empty (its rows
+    // read one by one). Changed prices alone leave its picture as it was.
+    if (moved >= 500) db.tryExec(QStringLiteral("ANALYZE tblPriceList"));
     mdlMain::WriteUserLog("usernew  PriceUpdator");
     return true;
 }

@@ -237,4 +237,100 @@ TEST_P(PriceUpdaterStationsTest, TwoStationsNeverLeaveAnOldBaseOrAPricedDeletedI
     RecordProperty("refused", refused);
 }
 
+// Hundreds of items saved in two lists (percentages on the sales rate, and
+// amounts on the purchase rate shown as a discount), then saved again with
+// rows changed, emptied and added: every item's row in each list is what a
+// save of that one item would leave. Rows kept are changed in place (the same
+// row, its MRP as first written); an emptied cell leaves no row.
+TEST_P(PriceUpdaterStationsTest, ASaveOfManyItemsLeavesEachItemAsItsOwnSaveWould)
+{
+    const int n = 700;
+    db.exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+            "INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, ActiveStatus, MRP, SRate, PRate) "
+            "SELECT 100 + i, 'MI' || i, 'MANY ' || i, 1, 100 + i % 17, 50 + i % 13, 30 FROM k",
+            {n});
+    PriceListInput pl;
+    pl.name = "STOCKIST";
+    pl.percentage = false;
+    pl.showAsDiscount = true;
+    pl.calculationType = "BasedonPRate";
+    const qint64 amounts = savePriceList(db, pl, false);
+    ASSERT_GT(amounts, 0);
+    struct List {
+        qint64 plid;
+        bool percentage;
+        const char* base;
+        int discount;
+    };
+    const List lists[] = {{plid, true, "BasedonSRate", 0}, {amounts, false, "BasedonPRate", 1}};
+    // Each round's cell of item 100 + i in each list ("" and "0" clear it).
+    using Rule = std::function<QString(int)>;
+    const Rule rounds[][2] = {
+        {[](int i) { return i % 4 == 0 ? QString() : QString::number(i % 9 + 1); },
+         [](int i) { return i % 5 == 0 ? QStringLiteral("0") : QString::number(i % 11 + 0.5); }},
+        {[](int i) { return i % 3 == 0 ? QString() : QString::number(i % 7 + 2); },
+         [](int i) { return i % 5 == 1 ? QString() : QString::number(i % 6 + 1.25); }},
+    };
+    QHash<QPair<qint64, qint64>, qint64> firstRow;   // (list, item) -> SlNo of the first round
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Opened o = openUpdater({});
+        for (PriceUpdaterRow& r : o.rows)
+            for (int l = 0; l < 2; ++l)
+                r.cells[int(o.plids.indexOf(lists[l].plid))] =
+                    r.itemId > 100 ? rounds[round][l](int(r.itemId - 100)) : QString();
+        ASSERT_TRUE(save(o)) << prompts->last().toStdString();
+        for (int l = 0; l < 2; ++l) {
+            const List& list = lists[l];
+            QHash<qint64, db::Row> stored;
+            for (const db::Row& r : db.rows("SELECT * FROM tblPriceList WHERE PLID = ? AND ItemID > 0", {list.plid})) {
+                EXPECT_FALSE(stored.contains(db::toInt(r["ItemID"]))) << "two rows of item " << db::toInt(r["ItemID"]);
+                stored.insert(db::toInt(r["ItemID"]), r);
+            }
+            int priced = 0;
+            for (int i = 1; i <= n; ++i) {
+                const qint64 item = 100 + i;
+                const double value = rounds[round][l](i).toDouble();
+                if (value == 0) {
+                    EXPECT_FALSE(stored.contains(item)) << "list " << l << " item " << item;
+                    continue;
+                }
+                ++priced;
+                ASSERT_TRUE(stored.contains(item)) << "list " << l << " item " << item;
+                const db::Row& r = stored[item];
+                EXPECT_EQ(db::toInt(r["blnPercentage"]), list.percentage ? 1 : 0);
+                EXPECT_DOUBLE_EQ(db::toDouble(r["SrPercent"]), list.percentage ? value : 0) << item;
+                EXPECT_DOUBLE_EQ(db::toDouble(r["PLSrate"]), list.percentage ? 0 : value) << item;
+                EXPECT_DOUBLE_EQ(db::toDouble(r["SRate"]), 50 + i % 13) << item;
+                EXPECT_EQ(db::toText(r["CalculationType"]), list.base);
+                EXPECT_EQ(db::toInt(r["BlnShowAsDiscount"]), list.discount);
+                EXPECT_EQ(db::toText(r["PriceList"]).trimmed(), l == 0 ? "RETAIL" : "STOCKIST");
+                const auto key = qMakePair(list.plid, item);
+                if (round == 0) {
+                    firstRow.insert(key, db::toInt(r["SlNo"]));
+                    EXPECT_DOUBLE_EQ(db::toDouble(r["MRP"]), 100 + i % 17) << item;
+                } else if (firstRow.contains(key)) {
+                    EXPECT_EQ(db::toInt(r["SlNo"]), firstRow.value(key)) << "item " << item << " row replaced";
+                    EXPECT_DOUBLE_EQ(db::toDouble(r["MRP"]), 100 + i % 17) << item;
+                }
+            }
+            EXPECT_EQ(int(stored.size()), priced);
+        }
+        // Opened again, the updater shows what was saved.
+        const QVector<PriceListColumn> cols = updaterColumns(db);
+        QVector<qint64> shown;
+        for (const PriceListColumn& c : cols) shown << c.plid;
+        for (const PriceUpdaterRow& r : updaterRows(db, cols, 0, {})) {
+            if (r.itemId <= 100) continue;
+            for (int l = 0; l < 2; ++l) {
+                const double value = rounds[round][l](int(r.itemId - 100)).toDouble();
+                EXPECT_EQ(r.cells[int(shown.indexOf(lists[l].plid))],
+                          value == 0 ? QString() : QString::number(value))
+                    << "list " << l << " item " << r.itemId;
+            }
+        }
+    }
+    EXPECT_EQ(orphans(), 0);
+}
+
 VARNOK_DB_TEST(PriceUpdaterStationsTest);
