@@ -239,8 +239,10 @@ QString Fixed(double value, int decimals) { return Format(value, decimalPattern(
 // A pattern of digits and a point alone, for a value whose decimal form
 // rounds to a whole number of the last decimal's units (as FormatValue
 // explains): the text straight from that number, as Format would write it.
-// False when the value needs Format's full rounding.
-static bool formatPlain(double value, int minInt, int minFrac, int maxFrac, bool dot, QString* out) {
+// False when the value needs Format's full rounding. A value of no units is
+// given `zero` when there is one (its text is the same whatever the value).
+static bool formatPlain(double value, int minInt, int minFrac, int maxFrac, bool dot, QString* out,
+                        const QString* zero = nullptr) {
     static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     static constexpr qint64 kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     if (maxFrac > 6 || minInt > 12 || !std::isfinite(value)) return false;
@@ -248,6 +250,10 @@ static bool formatPlain(double value, int minInt, int minFrac, int maxFrac, bool
     if (!(std::fabs(scaled) < 1e12)) return false;
     const double units = std::nearbyint(scaled);
     if (!(std::fabs(scaled - units) < 0.25)) return false;
+    if (units == 0 && zero) {
+        *out = *zero;
+        return true;
+    }
     const qint64 whole = qint64(std::fabs(units));
     qint64 ip = whole / kUnits[maxFrac], fp = whole % kUnits[maxFrac];
     int fracDigits = maxFrac;
@@ -268,36 +274,84 @@ static bool formatPlain(double value, int minInt, int minFrac, int maxFrac, bool
     return true;
 }
 
+// What Format reads of a pattern: where its numeric section lies (start < 0:
+// none), its first point, the least integer and fraction digits, the most
+// fraction digits and whether it groups the thousands.
+struct PatternParts {
+    qsizetype start = -1, end = -1, dot = -1;
+    int minInt = 0, minFrac = 0, maxFrac = 0;
+    bool grouping = false;
+};
+
+static PatternParts readPattern(const QString& pattern) {
+    PatternParts r;
+    const qsizetype len = pattern.size();
+    const QChar* p = pattern.constData();
+    for (qsizetype i = 0; i < len; ++i) {
+        const QChar c = p[i];
+        if (c == '#' || c == '0' || c == ',' || c == '.') {
+            if (r.start < 0) r.start = i;
+            r.end = i + 1;
+        } else if (r.start >= 0) {
+            break;
+        }
+    }
+    if (r.start < 0) return r;
+    for (qsizetype i = r.start; i < r.end; ++i)
+        if (p[i] == '.') { r.dot = i; break; }
+    for (qsizetype i = r.start; i < (r.dot >= 0 ? r.dot : r.end); ++i) {
+        if (p[i] == '0') ++r.minInt;
+        else if (p[i] == ',') r.grouping = true;
+    }
+    if (r.dot >= 0)
+        for (qsizetype i = r.dot + 1; i < r.end; ++i) {
+            if (p[i] == '0') { ++r.minFrac; ++r.maxFrac; }
+            else if (p[i] == '#') ++r.maxFrac;
+        }
+    return r;
+}
+
+// Whether FormatValue may read a value straight: a pattern of digits and one
+// point alone; `decimals` the digits after the point.
+static bool plainValuePattern(const QString& pattern, int* decimals) {
+    bool dot = false, digits = false;
+    *decimals = 0;
+    for (const QChar c : pattern) {
+        if (c == '#' || c == '0') {
+            digits = true;
+            if (dot) ++*decimals;
+        } else if (c == '.' && !dot) {
+            dot = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+// FormatValue's straight reading (see there); false when the value needs the
+// text read back.
+static bool plainValue(double value, int decimals, double* out) {
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (decimals > 6 || !std::isfinite(value)) return false;
+    const double scaled = value * kScale[decimals];
+    if (!(std::fabs(scaled) < 1e12)) return false;
+    const double units = std::nearbyint(scaled);
+    if (!(std::fabs(scaled - units) < 0.25)) return false;
+    *out = units == 0 ? 0.0 : units / kScale[decimals];
+    return true;
+}
+
 QString Format(double value, const QString& pattern) {
     // Supported: optional literal prefix/suffix around a numeric section made of
     // '#', '0', ',' and one '.'.
     const qsizetype len = pattern.size();
     const QChar* p = pattern.constData();
-    qsizetype start = -1, end = -1;
-    for (qsizetype i = 0; i < len; ++i) {
-        const QChar c = p[i];
-        if (c == '#' || c == '0' || c == ',' || c == '.') {
-            if (start < 0) start = i;
-            end = i + 1;
-        } else if (start >= 0) {
-            break;
-        }
-    }
-    if (start < 0) return pattern;
-    qsizetype dot = -1;
-    for (qsizetype i = start; i < end; ++i)
-        if (p[i] == '.') { dot = i; break; }
-    int minFrac = 0, maxFrac = 0, minInt = 0;
-    bool grouping = false;
-    for (qsizetype i = start; i < (dot >= 0 ? dot : end); ++i) {
-        if (p[i] == '0') ++minInt;
-        else if (p[i] == ',') grouping = true;
-    }
-    if (dot >= 0)
-        for (qsizetype i = dot + 1; i < end; ++i) {
-            if (p[i] == '0') { ++minFrac; ++maxFrac; }
-            else if (p[i] == '#') ++maxFrac;
-        }
+    const PatternParts parts = readPattern(pattern);
+    if (parts.start < 0) return pattern;
+    const qsizetype start = parts.start, end = parts.end, dot = parts.dot;
+    const int minFrac = parts.minFrac, maxFrac = parts.maxFrac, minInt = parts.minInt;
+    const bool grouping = parts.grouping;
 
     if (start == 0 && end == len && !grouping) {
         QString quick;
@@ -350,27 +404,40 @@ double FormatValue(double value, const QString& pattern) {
     // the last decimal's units whenever the value lies within a quarter unit
     // of it, and that number over the power of ten is the double the shown
     // text reads back as (both are the correctly rounded quotient).
-    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    bool dot = false, digits = false;
     int decimals = 0;
-    for (const QChar c : pattern) {
-        if (c == '#' || c == '0') {
-            digits = true;
-            if (dot) ++decimals;
-        } else if (c == '.' && !dot) {
-            dot = true;
-        } else {
-            return Val(Format(value, pattern));
-        }
-    }
-    if (digits && decimals <= 6 && std::isfinite(value)) {
-        const double scaled = value * kScale[decimals];
-        if (std::fabs(scaled) < 1e12) {
-            const double units = std::nearbyint(scaled);
-            if (std::fabs(scaled - units) < 0.25) return units == 0 ? 0.0 : units / kScale[decimals];
-        }
-    }
+    double out = 0;
+    if (plainValuePattern(pattern, &decimals) && plainValue(value, decimals, &out)) return out;
     return Val(Format(value, pattern));
+}
+
+Formatter::Formatter(const QString& pattern) : m_pattern(pattern) {
+    const PatternParts parts = readPattern(pattern);
+    m_plain = parts.start == 0 && parts.end == pattern.size() && !parts.grouping;
+    m_dot = parts.dot >= 0;
+    m_minInt = parts.minInt;
+    m_minFrac = parts.minFrac;
+    m_maxFrac = parts.maxFrac;
+    m_plainValue = plainValuePattern(pattern, &m_decimals);
+    m_zero = Format(0.0, pattern);
+}
+
+QString Formatter::text(double value) const {
+    QString out;
+    if (m_plain && formatPlain(value, m_minInt, m_minFrac, m_maxFrac, m_dot, &out, &m_zero)) return out;
+    out = Format(value, m_pattern);
+    return out == m_zero ? m_zero : out;
+}
+
+double Formatter::shown(double value) const {
+    double out = 0;
+    if (m_plainValue && plainValue(value, m_decimals, &out)) return out;
+    return Val(Format(value, m_pattern));
+}
+
+QString Formatter::text(double value, double* shown) const {
+    QString out = text(value);
+    *shown = this->shown(value);
+    return out;
 }
 
 } // namespace Numbers

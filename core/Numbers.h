@@ -17,6 +17,29 @@ QString Format(double value, const QString& pattern);
 // figure a report cell holds once written. Quick for plain patterns ("#0",
 // "0.00": digits and a point only), which are most of them.
 double FormatValue(double value, const QString& pattern);
+// A pattern read once for the many figures of a report's column: each
+// figure's text as Format writes it and the figure that text shows as
+// FormatValue gives it. Every figure that shows as zero gets the one text,
+// shared (no copy of it is made).
+class Formatter {
+public:
+    explicit Formatter(const QString& pattern);
+    QString text(double value) const;
+    double shown(double value) const;
+    // The text, and the figure it shows in *shown.
+    QString text(double value, double* shown) const;
+    const QString& pattern() const { return m_pattern; }
+
+private:
+    QString m_pattern, m_zero;
+    // Digits and points alone (no grouping, nothing around them): the quick
+    // writing, with the pattern's least integer and fraction digits.
+    bool m_plain = false, m_dot = false;
+    int m_minInt = 0, m_minFrac = 0, m_maxFrac = 0;
+    // Digits and one point alone: the quick reading back, with its decimals.
+    bool m_plainValue = false;
+    int m_decimals = 0;
+};
 // Format with n decimals ("#0.00" for n = 2).
 QString Fixed(double value, int decimals);
 // Pattern "#0" / "#0.0…0" for n decimals.
