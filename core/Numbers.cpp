@@ -236,25 +236,10 @@ QString decimalPattern(int decimals) {
 
 QString Fixed(double value, int decimals) { return Format(value, decimalPattern(decimals)); }
 
-// A pattern of digits and a point alone, for a value whose decimal form
-// rounds to a whole number of the last decimal's units (as FormatValue
-// explains): the text straight from that number, as Format would write it.
-// False when the value needs Format's full rounding. A value of no units is
-// given `zero` when there is one (its text is the same whatever the value).
-static bool formatPlain(double value, int minInt, int minFrac, int maxFrac, bool dot, QString* out,
-                        const QString* zero = nullptr) {
-    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+// The text of a plain pattern (digits and a point alone) for a whole number
+// of the last decimal's units, as Format writes it.
+static QString plainText(qint64 whole, bool negative, int minInt, int minFrac, int maxFrac, bool dot) {
     static constexpr qint64 kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    if (maxFrac > 6 || minInt > 12 || !std::isfinite(value)) return false;
-    const double scaled = value * kScale[maxFrac];
-    if (!(std::fabs(scaled) < 1e12)) return false;
-    const double units = std::nearbyint(scaled);
-    if (!(std::fabs(scaled - units) < 0.25)) return false;
-    if (units == 0 && zero) {
-        *out = *zero;
-        return true;
-    }
-    const qint64 whole = qint64(std::fabs(units));
     qint64 ip = whole / kUnits[maxFrac], fp = whole % kUnits[maxFrac];
     int fracDigits = maxFrac;
     while (fracDigits > minFrac && fp % 10 == 0) {
@@ -269,8 +254,29 @@ static bool formatPlain(double value, int minInt, int minFrac, int maxFrac, bool
     int intDigits = 0;
     for (; ip > 0; ip /= 10, ++intDigits) *--b = char('0' + ip % 10);
     for (; intDigits < minInt; ++intDigits) *--b = '0';
-    if (units != 0 && value < 0) *--b = '-';
-    *out = QString::fromLatin1(b, e - b);
+    if (negative) *--b = '-';
+    return QString::fromLatin1(b, e - b);
+}
+
+// A pattern of digits and a point alone, for a value whose decimal form
+// rounds to a whole number of the last decimal's units (as FormatValue
+// explains): the text straight from that number, as Format would write it.
+// False when the value needs Format's full rounding. The texts of the first
+// whole numbers of units, not below zero, may be given written (`known`,
+// `knownCount` of them; a value of no units is the first whatever its sign).
+static bool formatPlain(double value, int minInt, int minFrac, int maxFrac, bool dot, QString* out,
+                        const QString* known = nullptr, qint64 knownCount = 0) {
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (maxFrac > 6 || minInt > 12 || !std::isfinite(value)) return false;
+    const double scaled = value * kScale[maxFrac];
+    if (!(std::fabs(scaled) < 1e12)) return false;
+    const double units = std::nearbyint(scaled);
+    if (!(std::fabs(scaled - units) < 0.25)) return false;
+    if (units >= 0 && units < double(knownCount)) {
+        *out = known[qint64(units)];
+        return true;
+    }
+    *out = plainText(qint64(std::fabs(units)), units != 0 && value < 0, minInt, minFrac, maxFrac, dot);
     return true;
 }
 
@@ -419,12 +425,27 @@ Formatter::Formatter(const QString& pattern) : m_pattern(pattern) {
     m_maxFrac = parts.maxFrac;
     m_plainValue = plainValuePattern(pattern, &m_decimals);
     m_zero = Format(0.0, pattern);
+    if (m_plain && m_maxFrac <= 6 && m_minInt <= 12) {
+        m_small.reserve(kSmall);
+        for (qint64 u = 0; u < kSmall; ++u)
+            m_small.push_back(plainText(u, false, m_minInt, m_minFrac, m_maxFrac, m_dot));
+        m_zero = m_small[0];
+    }
 }
 
 QString Formatter::text(double value) const {
     QString out;
-    if (m_plain && formatPlain(value, m_minInt, m_minFrac, m_maxFrac, m_dot, &out, &m_zero)) return out;
+    if (m_plain && formatPlain(value, m_minInt, m_minFrac, m_maxFrac, m_dot, &out, m_small.data(),
+                               qint64(m_small.size())))
+        return out;
     out = Format(value, m_pattern);
+    if (!m_small.empty() && value > 0 && value < double(kSmall)) {
+        // Written by the full rounding, to one of the two nearest whole units.
+        static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+        const double scaled = value * kScale[m_maxFrac];
+        for (const double u : {std::floor(scaled), std::ceil(scaled)})
+            if (u >= 0 && u < double(kSmall) && m_small[size_t(u)] == out) return m_small[size_t(u)];
+    }
     return out == m_zero ? m_zero : out;
 }
 

@@ -80,7 +80,9 @@ TEST(NumbersTest, PlainPatternsWriteAsThePatternInsideText) {
 
 // A pattern read once writes and reads back every figure as Format and
 // FormatValue do (same text, same bits), for patterns of every kind; the
-// figures that show as zero share one text (an empty one takes no memory).
+// figures that show as zero share one text (an empty one takes no memory),
+// and so do the figures of a plain pattern that show alike below a thousand
+// of its last decimal's units.
 TEST(NumbersTest, FormatterGivesWhatFormatAndFormatValueGive) {
     const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     const char* patterns[] = {"#0", "#0.00", "0.000", "#.##", "#0.##", "0.0#", "#0.######", "#0.0000000",
@@ -103,6 +105,13 @@ TEST(NumbersTest, FormatterGivesWhatFormatAndFormatValueGive) {
                 EXPECT_TRUE(text.isSharedWith(zero)) << v << " " << p;
             }
         }
+    }
+    struct Shared { const char* pattern; double a, b; };
+    const Shared shared[] = {{"#0", 12, 12.4}, {"#0", 999, 998.6}, {"#0.00", 9.99, 9.990001}, {"0.000", 0.5, 0.5},
+                             {"#0", 0.3, -0.3}};
+    for (const Shared& c : shared) {
+        const Numbers::Formatter f{QString(c.pattern)};
+        EXPECT_TRUE(f.text(c.a).isSharedWith(f.text(c.b))) << c.pattern << " " << c.a;
     }
 }
 
