@@ -204,11 +204,15 @@ void freeRegister(ReportState& s, const Spec& a)
         // The ledger's pass over every item is shared out by item among side
         // connections on SQLite (PostgreSQL shares each scan among its own
         // processes), the bills' pass by date; the parts' bounds only divide
-        // the work, whatever has been saved since.
+        // the work, whatever has been saved since. The items' ledger rows lie
+        // unevenly (a few items move most), so the parts hold equal shares of
+        // the rows as the ledger's totals count them, not equal spans of ids.
         std::vector<std::pair<QVariant, QVariant>> itemRanges{{QVariant(), QVariant()}};
         if (everyItem && sqlite) {
-            const db::Row span = s.db.rows("SELECT MIN(ItemID), MAX(ItemID) FROM tblItemMaster").at(0);
-            itemRanges = db::splitIds(span[0], span[1], db::sideParts());
+            std::vector<std::pair<qint64, qint64>> weights;
+            s.db.eachRow("SELECT ItemID, SUM(LedgerRows) FROM tblStockTotal GROUP BY ItemID", {},
+                         [&](const db::Row& r) { weights.emplace_back(db::toInt(r.values[0]), db::toInt(r.values[1])); });
+            itemRanges = db::splitByWeight(std::move(weights), db::sideParts());
         }
         ledgerParts = int(itemRanges.size());
 
