@@ -293,8 +293,8 @@ private:
 // ledger summed per item up to the last day (a filtered sum per column) and
 // the period's sales value and the 30 days' quantity from the bills, each on a
 // connection of its own, already open, side by side (on SQLite the ledger in as
-// many item ranges and the bills in as many halves of the days as the register
-// cuts them; on PostgreSQL each pass with the server's processes sharing its
+// many item ranges, of equal shares of its rows, and the bills in as many halves
+// of the days as the register cuts them; on PostgreSQL each pass with the server's processes sharing its
 // scan, as the register sets them); meanwhile on the first connection the
 // groups (manufacturers with an item that has a batch), the listed items in
 // name order, the batches' average rates and the sales returns' value. No
@@ -319,8 +319,10 @@ void BM_StockRegisterFloor(benchmark::State& state, db::Engine engine) {
     // The ledger's statements: one per item range.
     std::vector<std::pair<QVariant, QVariant>> ranges{{QVariant(), QVariant()}};
     if (sqlite) {
-        const db::Row span = db.rows("SELECT MIN(ItemID), MAX(ItemID) FROM tblItemMaster").at(0);
-        ranges = db::splitIds(span[0], span[1], db::sideParts());
+        std::vector<std::pair<qint64, qint64>> weights;
+        db.eachRow("SELECT ItemID, SUM(LedgerRows) FROM tblStockTotal GROUP BY ItemID", {},
+                   [&](const db::Row& row) { weights.emplace_back(db::toInt(row.values[0]), db::toInt(row.values[1])); });
+        ranges = db::splitByWeight(std::move(weights), db::sideParts());
     }
     std::vector<std::pair<QString, db::Params>> side;
     for (const auto& [low, high] : ranges) {

@@ -236,19 +236,10 @@ QString decimalPattern(int decimals) {
 
 QString Fixed(double value, int decimals) { return Format(value, decimalPattern(decimals)); }
 
-// A pattern of digits and a point alone, for a value whose decimal form
-// rounds to a whole number of the last decimal's units (as FormatValue
-// explains): the text straight from that number, as Format would write it.
-// False when the value needs Format's full rounding.
-static bool formatPlain(double value, int minInt, int minFrac, int maxFrac, bool dot, QString* out) {
-    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+// The text of a plain pattern (digits and a point alone) for a whole number
+// of the last decimal's units, as Format writes it.
+static QString plainText(qint64 whole, bool negative, int minInt, int minFrac, int maxFrac, bool dot) {
     static constexpr qint64 kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    if (maxFrac > 6 || minInt > 12 || !std::isfinite(value)) return false;
-    const double scaled = value * kScale[maxFrac];
-    if (!(std::fabs(scaled) < 1e12)) return false;
-    const double units = std::nearbyint(scaled);
-    if (!(std::fabs(scaled - units) < 0.25)) return false;
-    const qint64 whole = qint64(std::fabs(units));
     qint64 ip = whole / kUnits[maxFrac], fp = whole % kUnits[maxFrac];
     int fracDigits = maxFrac;
     while (fracDigits > minFrac && fp % 10 == 0) {
@@ -263,8 +254,97 @@ static bool formatPlain(double value, int minInt, int minFrac, int maxFrac, bool
     int intDigits = 0;
     for (; ip > 0; ip /= 10, ++intDigits) *--b = char('0' + ip % 10);
     for (; intDigits < minInt; ++intDigits) *--b = '0';
-    if (units != 0 && value < 0) *--b = '-';
-    *out = QString::fromLatin1(b, e - b);
+    if (negative) *--b = '-';
+    return QString::fromLatin1(b, e - b);
+}
+
+// A pattern of digits and a point alone, for a value whose decimal form
+// rounds to a whole number of the last decimal's units (as FormatValue
+// explains): the text straight from that number, as Format would write it.
+// False when the value needs Format's full rounding. The texts of the first
+// whole numbers of units, not below zero, may be given written (`known`,
+// `knownCount` of them; a value of no units is the first whatever its sign).
+static bool formatPlain(double value, int minInt, int minFrac, int maxFrac, bool dot, QString* out,
+                        const QString* known = nullptr, qint64 knownCount = 0) {
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (maxFrac > 6 || minInt > 12 || !std::isfinite(value)) return false;
+    const double scaled = value * kScale[maxFrac];
+    if (!(std::fabs(scaled) < 1e12)) return false;
+    const double units = std::nearbyint(scaled);
+    if (!(std::fabs(scaled - units) < 0.25)) return false;
+    if (units >= 0 && units < double(knownCount)) {
+        *out = known[qint64(units)];
+        return true;
+    }
+    *out = plainText(qint64(std::fabs(units)), units != 0 && value < 0, minInt, minFrac, maxFrac, dot);
+    return true;
+}
+
+// What Format reads of a pattern: where its numeric section lies (start < 0:
+// none), its first point, the least integer and fraction digits, the most
+// fraction digits and whether it groups the thousands.
+struct PatternParts {
+    qsizetype start = -1, end = -1, dot = -1;
+    int minInt = 0, minFrac = 0, maxFrac = 0;
+    bool grouping = false;
+};
+
+static PatternParts readPattern(const QString& pattern) {
+    PatternParts r;
+    const qsizetype len = pattern.size();
+    const QChar* p = pattern.constData();
+    for (qsizetype i = 0; i < len; ++i) {
+        const QChar c = p[i];
+        if (c == '#' || c == '0' || c == ',' || c == '.') {
+            if (r.start < 0) r.start = i;
+            r.end = i + 1;
+        } else if (r.start >= 0) {
+            break;
+        }
+    }
+    if (r.start < 0) return r;
+    for (qsizetype i = r.start; i < r.end; ++i)
+        if (p[i] == '.') { r.dot = i; break; }
+    for (qsizetype i = r.start; i < (r.dot >= 0 ? r.dot : r.end); ++i) {
+        if (p[i] == '0') ++r.minInt;
+        else if (p[i] == ',') r.grouping = true;
+    }
+    if (r.dot >= 0)
+        for (qsizetype i = r.dot + 1; i < r.end; ++i) {
+            if (p[i] == '0') { ++r.minFrac; ++r.maxFrac; }
+            else if (p[i] == '#') ++r.maxFrac;
+        }
+    return r;
+}
+
+// Whether FormatValue may read a value straight: a pattern of digits and one
+// point alone; `decimals` the digits after the point.
+static bool plainValuePattern(const QString& pattern, int* decimals) {
+    bool dot = false, digits = false;
+    *decimals = 0;
+    for (const QChar c : pattern) {
+        if (c == '#' || c == '0') {
+            digits = true;
+            if (dot) ++*decimals;
+        } else if (c == '.' && !dot) {
+            dot = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+// FormatValue's straight reading (see there); false when the value needs the
+// text read back.
+static bool plainValue(double value, int decimals, double* out) {
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (decimals > 6 || !std::isfinite(value)) return false;
+    const double scaled = value * kScale[decimals];
+    if (!(std::fabs(scaled) < 1e12)) return false;
+    const double units = std::nearbyint(scaled);
+    if (!(std::fabs(scaled - units) < 0.25)) return false;
+    *out = units == 0 ? 0.0 : units / kScale[decimals];
     return true;
 }
 
@@ -273,31 +353,11 @@ QString Format(double value, const QString& pattern) {
     // '#', '0', ',' and one '.'.
     const qsizetype len = pattern.size();
     const QChar* p = pattern.constData();
-    qsizetype start = -1, end = -1;
-    for (qsizetype i = 0; i < len; ++i) {
-        const QChar c = p[i];
-        if (c == '#' || c == '0' || c == ',' || c == '.') {
-            if (start < 0) start = i;
-            end = i + 1;
-        } else if (start >= 0) {
-            break;
-        }
-    }
-    if (start < 0) return pattern;
-    qsizetype dot = -1;
-    for (qsizetype i = start; i < end; ++i)
-        if (p[i] == '.') { dot = i; break; }
-    int minFrac = 0, maxFrac = 0, minInt = 0;
-    bool grouping = false;
-    for (qsizetype i = start; i < (dot >= 0 ? dot : end); ++i) {
-        if (p[i] == '0') ++minInt;
-        else if (p[i] == ',') grouping = true;
-    }
-    if (dot >= 0)
-        for (qsizetype i = dot + 1; i < end; ++i) {
-            if (p[i] == '0') { ++minFrac; ++maxFrac; }
-            else if (p[i] == '#') ++maxFrac;
-        }
+    const PatternParts parts = readPattern(pattern);
+    if (parts.start < 0) return pattern;
+    const qsizetype start = parts.start, end = parts.end, dot = parts.dot;
+    const int minFrac = parts.minFrac, maxFrac = parts.maxFrac, minInt = parts.minInt;
+    const bool grouping = parts.grouping;
 
     if (start == 0 && end == len && !grouping) {
         QString quick;
@@ -350,27 +410,55 @@ double FormatValue(double value, const QString& pattern) {
     // the last decimal's units whenever the value lies within a quarter unit
     // of it, and that number over the power of ten is the double the shown
     // text reads back as (both are the correctly rounded quotient).
-    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    bool dot = false, digits = false;
     int decimals = 0;
-    for (const QChar c : pattern) {
-        if (c == '#' || c == '0') {
-            digits = true;
-            if (dot) ++decimals;
-        } else if (c == '.' && !dot) {
-            dot = true;
-        } else {
-            return Val(Format(value, pattern));
-        }
-    }
-    if (digits && decimals <= 6 && std::isfinite(value)) {
-        const double scaled = value * kScale[decimals];
-        if (std::fabs(scaled) < 1e12) {
-            const double units = std::nearbyint(scaled);
-            if (std::fabs(scaled - units) < 0.25) return units == 0 ? 0.0 : units / kScale[decimals];
-        }
-    }
+    double out = 0;
+    if (plainValuePattern(pattern, &decimals) && plainValue(value, decimals, &out)) return out;
     return Val(Format(value, pattern));
+}
+
+Formatter::Formatter(const QString& pattern) : m_pattern(pattern) {
+    const PatternParts parts = readPattern(pattern);
+    m_plain = parts.start == 0 && parts.end == pattern.size() && !parts.grouping;
+    m_dot = parts.dot >= 0;
+    m_minInt = parts.minInt;
+    m_minFrac = parts.minFrac;
+    m_maxFrac = parts.maxFrac;
+    m_plainValue = plainValuePattern(pattern, &m_decimals);
+    m_zero = Format(0.0, pattern);
+    if (m_plain && m_maxFrac <= 6 && m_minInt <= 12) {
+        m_small.reserve(kSmall);
+        for (qint64 u = 0; u < kSmall; ++u)
+            m_small.push_back(plainText(u, false, m_minInt, m_minFrac, m_maxFrac, m_dot));
+        m_zero = m_small[0];
+    }
+}
+
+QString Formatter::text(double value) const {
+    QString out;
+    if (m_plain && formatPlain(value, m_minInt, m_minFrac, m_maxFrac, m_dot, &out, m_small.data(),
+                               qint64(m_small.size())))
+        return out;
+    out = Format(value, m_pattern);
+    if (!m_small.empty() && value > 0 && value < double(kSmall)) {
+        // Written by the full rounding, to one of the two nearest whole units.
+        static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+        const double scaled = value * kScale[m_maxFrac];
+        for (const double u : {std::floor(scaled), std::ceil(scaled)})
+            if (u >= 0 && u < double(kSmall) && m_small[size_t(u)] == out) return m_small[size_t(u)];
+    }
+    return out == m_zero ? m_zero : out;
+}
+
+double Formatter::shown(double value) const {
+    double out = 0;
+    if (m_plainValue && plainValue(value, m_decimals, &out)) return out;
+    return Val(Format(value, m_pattern));
+}
+
+QString Formatter::text(double value, double* shown) const {
+    QString out = text(value);
+    *shown = this->shown(value);
+    return out;
 }
 
 } // namespace Numbers

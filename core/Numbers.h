@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace Numbers {
 
 // The number a text begins with (blanks are skipped): "12.50abc" -> 12.5,
@@ -17,6 +19,33 @@ QString Format(double value, const QString& pattern);
 // figure a report cell holds once written. Quick for plain patterns ("#0",
 // "0.00": digits and a point only), which are most of them.
 double FormatValue(double value, const QString& pattern);
+// A pattern read once for the many figures of a report's column: each
+// figure's text as Format writes it and the figure that text shows as
+// FormatValue gives it. Every figure that shows as zero gets the one text,
+// shared (no copy of it is made), and so does each figure of a plain pattern
+// ("#0", "#0.00") below a thousand of its last decimal's units (most of a
+// register's quantities).
+class Formatter {
+public:
+    explicit Formatter(const QString& pattern);
+    QString text(double value) const;
+    double shown(double value) const;
+    // The text, and the figure it shows in *shown.
+    QString text(double value, double* shown) const;
+    const QString& pattern() const { return m_pattern; }
+
+private:
+    static constexpr int kSmall = 1000;
+    QString m_pattern, m_zero;
+    std::vector<QString> m_small;   // the texts of 0 to kSmall - 1 units of a plain pattern
+    // Digits and points alone (no grouping, nothing around them): the quick
+    // writing, with the pattern's least integer and fraction digits.
+    bool m_plain = false, m_dot = false;
+    int m_minInt = 0, m_minFrac = 0, m_maxFrac = 0;
+    // Digits and one point alone: the quick reading back, with its decimals.
+    bool m_plainValue = false;
+    int m_decimals = 0;
+};
 // Format with n decimals ("#0.00" for n = 2).
 QString Fixed(double value, int decimals);
 // Pattern "#0" / "#0.0…0" for n decimals.

@@ -34,13 +34,12 @@ QString qtyFormat()
     const QString f = gSettings().gQtyFormat;
     return f.isEmpty() ? QStringLiteral("#0.00") : f;
 }
-QString qty(double v) { return Numbers::Format(v, qtyFormat()); }
-QString inFormatOf(int col, double v) { return col <= kLastQty ? qty(v) : amt(v); }
-// The figure a cell of the column shows for v.
-double shownIn(int col, double v)
-{
-    return Numbers::FormatValue(v, col <= kLastQty ? qtyFormat() : reportwindow::amtFormat());
-}
+
+// The quantity and amount patterns, read once for the register's cells.
+struct Formats {
+    Numbers::Formatter qty{qtyFormat()}, amt{reportwindow::amtFormat()};
+    const Numbers::Formatter& of(int col) const { return col <= kLastQty ? qty : amt; }
+};
 
 // What the ledger and the bills give for one item.
 struct ItemFigures {
@@ -54,9 +53,11 @@ struct ItemFigures {
 // Running sums of columns 3 to 21, empty until something is added; each sum
 // is kept as its column shows it.
 struct Sums {
+    explicit Sums(const Formats& f) : formats(f) {}
+    const Formats& formats;
     int kLastSum = 21;
     std::array<std::optional<double>, kCols> v{};
-    void add(int c, double x) { v[c] = shownIn(c, v[c].value_or(0) + x); }
+    void add(int c, double x) { v[c] = formats.of(c).shown(v[c].value_or(0) + x); }
     // The figures of a row as its cells show them.
     void addRow(const std::array<double, kCols>& shown) {
         for (int c = kFirstSum; c <= kLastSum; ++c) add(c, shown[c]);
@@ -69,7 +70,7 @@ struct Sums {
     }
     void write(ReportGrid& g, int r) const {
         for (int c = kFirstSum; c <= kLastSum; ++c)
-            if (v[c]) g.setText(r, c, inFormatOf(c, *v[c]));
+            if (v[c]) g.setText(r, c, formats.of(c).text(*v[c]));
     }
 };
 
@@ -91,16 +92,14 @@ void setWidths(ReportGrid& g, int cols)
 // Each cell's figure as shown is kept beside it for the cells derived from it
 // and for the sums.
 std::array<double, kCols> fillItem(ReportGrid& g, int r, int serial, const QString& name, const QString& unit,
-                                   const ItemFigures& f, bool withFree)
+                                   const ItemFigures& f, bool withFree, const Formats& formats)
 {
     std::array<double, kCols> shown{};
-    const QString qf = qtyFormat(), af = reportwindow::amtFormat();
-    const auto set = [&](int c, double v, const QString& format) {
-        g.setText(r, c, Numbers::Format(v, format));
-        shown[c] = Numbers::FormatValue(v, format);
+    const auto set = [&](int c, double v, const Numbers::Formatter& format) {
+        g.setText(r, c, format.text(v, &shown[c]));
     };
-    const auto setQty = [&](int c, double v) { set(c, v, qf); };
-    const auto setAmt = [&](int c, double v) { set(c, v, af); };
+    const auto setQty = [&](int c, double v) { set(c, v, formats.qty); };
+    const auto setAmt = [&](int c, double v) { set(c, v, formats.amt); };
     const auto num = [&](int c) { return shown[c]; };
     g.setText(r, 0, QString::number(serial));
     g.setText(r, 1, " " + name);
@@ -205,11 +204,15 @@ void freeRegister(ReportState& s, const Spec& a)
         // The ledger's pass over every item is shared out by item among side
         // connections on SQLite (PostgreSQL shares each scan among its own
         // processes), the bills' pass by date; the parts' bounds only divide
-        // the work, whatever has been saved since.
+        // the work, whatever has been saved since. The items' ledger rows lie
+        // unevenly (a few items move most), so the parts hold equal shares of
+        // the rows as the ledger's totals count them, not equal spans of ids.
         std::vector<std::pair<QVariant, QVariant>> itemRanges{{QVariant(), QVariant()}};
         if (everyItem && sqlite) {
-            const db::Row span = s.db.rows("SELECT MIN(ItemID), MAX(ItemID) FROM tblItemMaster").at(0);
-            itemRanges = db::splitIds(span[0], span[1], db::sideParts());
+            std::vector<std::pair<qint64, qint64>> weights;
+            s.db.eachRow("SELECT ItemID, SUM(LedgerRows) FROM tblStockTotal GROUP BY ItemID", {},
+                         [&](const db::Row& r) { weights.emplace_back(db::toInt(r.values[0]), db::toInt(r.values[1])); });
+            itemRanges = db::splitByWeight(std::move(weights), db::sideParts());
         }
         ledgerParts = int(itemRanges.size());
 
@@ -354,11 +357,12 @@ void freeRegister(ReportState& s, const Spec& a)
     std::vector<db::Row>().swap(rates);
     std::vector<db::Row>().swap(returns);
 
-   
+
     QHash<QString, QVector<const db::Row*>> itemsOf;
     for (const db::Row& r : itemRows) itemsOf[groupKey(r[1], a.byMarketing)].append(&r);
 
-    Sums groupSums, total;
+    const Formats formats;
+    Sums groupSums(formats), total(formats);
     groupSums.kLastSum = total.kLastSum = lastSum;
     const QString kindText = a.byMarketing ? QStringLiteral("MarketedBy") : QStringLiteral("Manufacturer");
     for (const db::Row& m : groups) {
@@ -382,7 +386,7 @@ void freeRegister(ReportState& s, const Spec& a)
             const int r = g.lastRow();
             const qint64 id = db::toInt((*it)[0]);
             groupSums.addRow(fillItem(g, r, ++serial, db::toText((*it)[2]), db::toText((*it)[3]), fig.value(id),
-                                      withFree));
+                                      withFree, formats));
             if (a.condensed) g.setRowHeight(r, 0);
             g.addRow();
         }

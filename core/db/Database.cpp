@@ -318,6 +318,16 @@ static void keepFreedHeap() {
 #endif
 }
 
+// SQLite counts every block it allocates under one lock of the whole process
+// (for figures of its memory use, which the program never asks for): with a
+// report's passes running side by side on several connections, the threads
+// spent a good part of their time queuing for that lock. Set before SQLite
+// starts; without effect if it already has.
+static void sqliteWithoutMemoryCounts() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 static void startPostgresSession(const QSqlDatabase& q);
 
 QString batchTooLongText() {
@@ -361,6 +371,7 @@ Database Database::open(const ServerConfig& server, const QString& name) {
     impl->server = server;
     impl->engine = server.engine();
     if (impl->engine == Engine::SQLite) {
+        sqliteWithoutMemoryCounts();
         installWalWriteBuffer();
         const QString folder = server.sqliteFolder();
         QDir().mkpath(folder);

@@ -118,6 +118,32 @@ std::vector<std::pair<QVariant, QVariant>> splitIds(const QVariant& lowest, cons
     return out;
 }
 
+std::vector<std::pair<QVariant, QVariant>> splitByWeight(std::vector<std::pair<qint64, qint64>> weights, int parts)
+{
+    std::sort(weights.begin(), weights.end());
+    qint64 total = 0;
+    for (const auto& [id, weight] : weights) total += std::max<qint64>(0, weight);
+    std::vector<qint64> cuts;
+    qint64 before = 0;   // the weight of the ids below this one
+    int next = 1;        // the share the next cut closes
+    for (const auto& [id, weight] : weights) {
+        if (next < parts && before > 0 && before * parts >= next * total && (cuts.empty() || id > cuts.back())) {
+            cuts.push_back(id);
+            while (next < parts && before * parts >= next * total) ++next;
+        }
+        before += std::max<qint64>(0, weight);
+    }
+    if (total <= 0 || cuts.empty()) return {{QVariant(), QVariant()}};
+    std::vector<std::pair<QVariant, QVariant>> out;
+    QVariant from;
+    for (const qint64 cut : cuts) {
+        out.emplace_back(from, cut);
+        from = cut;
+    }
+    out.emplace_back(from, QVariant());
+    return out;
+}
+
 std::vector<std::vector<Row>> readSideBySide(const Database& db, const std::vector<SideStatement>& statements,
                                              const std::function<void()>& meanwhile)
 {

@@ -53,4 +53,11 @@ int sideParts();
 // since the bounds were read. One open range when there is nothing to cut.
 std::vector<std::pair<QVariant, QVariant>> splitIds(const QVariant& lowest, const QVariant& highest, int parts);
 
+// The ids cut into at most `parts` ranges as splitIds gives them, each
+// holding about an equal share of the ids' weights (each id's rows in the
+// table to be read; `weights` by id, any order): a table whose rows lie
+// unevenly among its ids is shared out evenly. One open range when there is
+// nothing to cut.
+std::vector<std::pair<QVariant, QVariant>> splitByWeight(std::vector<std::pair<qint64, qint64>> weights, int parts);
+
 } // namespace db

@@ -78,6 +78,43 @@ TEST(NumbersTest, PlainPatternsWriteAsThePatternInsideText) {
         }
 }
 
+// A pattern read once writes and reads back every figure as Format and
+// FormatValue do (same text, same bits), for patterns of every kind; the
+// figures that show as zero share one text (an empty one takes no memory),
+// and so do the figures of a plain pattern that show alike below a thousand
+// of its last decimal's units.
+TEST(NumbersTest, FormatterGivesWhatFormatAndFormatValueGive) {
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const char* patterns[] = {"#0", "#0.00", "0.000", "#.##", "#0.##", "0.0#", "#0.######", "#0.0000000",
+                              "000.0", "#", "#0.", "#,##0.00", "Rs #0.00", "#0.00 Cr", "#0.0.0", ""};
+    std::vector<double> values = {0, -0.0, 1.005, 2.675, -2.675, 0.125, -0.125, 0.5, 2.5, -0.5, -0.004, 0.004,
+                                  -0.005, 99.995, 1.0 / 3, -2.0 / 3, 1234567.891, 999999999.995, 1e12,
+                                  -1e12 - 0.5, 1e15 + 0.5, 1e300, 1e-300, 4.35, 0.1 + 0.2, 12.3000049,
+                                  std::numeric_limits<double>::infinity(), std::nan("")};
+    for (int k = 0; k < 2000; ++k) values.push_back((k % 13 - 6) * 0.105 + (k % 7) * 0.0005 + k / 17.0);
+    for (const char* p : patterns) {
+        const Numbers::Formatter f{QString(p)};
+        const QString zero = f.text(0.0);
+        for (double v : values) {
+            double shown = 0;
+            const QString text = f.text(v, &shown);
+            EXPECT_EQ(text, Numbers::Format(v, p)) << v << " " << p;
+            EXPECT_TRUE(same(shown, Numbers::FormatValue(v, p))) << v << " " << p;
+            EXPECT_TRUE(same(f.shown(v), shown)) << v << " " << p;
+            if (text == zero && !zero.isEmpty()) {
+                EXPECT_TRUE(text.isSharedWith(zero)) << v << " " << p;
+            }
+        }
+    }
+    struct Shared { const char* pattern; double a, b; };
+    const Shared shared[] = {{"#0", 12, 12.4}, {"#0", 999, 998.6}, {"#0.00", 9.99, 9.990001}, {"0.000", 0.5, 0.5},
+                             {"#0", 0.3, -0.3}};
+    for (const Shared& c : shared) {
+        const Numbers::Formatter f{QString(c.pattern)};
+        EXPECT_TRUE(f.text(c.a).isSharedWith(f.text(c.b))) << c.pattern << " " << c.a;
+    }
+}
+
 TEST(NumbersTest, RoundIsHalfToEvenAndCLngToo) {
     EXPECT_DOUBLE_EQ(Numbers::Round(2.5), 2);
     EXPECT_DOUBLE_EQ(Numbers::Round(3.5), 4);

@@ -209,4 +209,36 @@ TEST(SplitIdsTest, PartsCoverEveryIdOnce) {
     }
 }
 
+// Ranges of equal shares of the weight: an even table in equal spans, a
+// table whose first ids hold most rows cut close to them, one id heavier
+// than a share ending its range (fewer ranges), and nothing to cut.
+TEST(SplitByWeight, RangesHoldEqualSharesOfTheRows) {
+    using W = std::vector<std::pair<qint64, qint64>>;
+    const QVariant open;
+    struct Case {
+        W weights;
+        int parts;
+        std::vector<std::pair<QVariant, QVariant>> expected;
+    } cases[] = {
+        {{{1, 10}, {2, 10}, {3, 10}, {4, 10}}, 2, {{open, 3}, {3, open}}},
+        {{{4, 10}, {2, 10}, {3, 10}, {1, 10}}, 4, {{open, 2}, {2, 3}, {3, 4}, {4, open}}},
+        {{{1, 60}, {2, 20}, {3, 10}, {4, 5}, {5, 5}}, 2, {{open, 2}, {2, open}}},
+        {{{1, 1}, {2, 90}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}, 3, {{open, 3}, {3, open}}},
+        {{{7, 5}}, 4, {{open, open}}},
+        {{}, 4, {{open, open}}},
+        {{{1, 0}, {2, 0}}, 2, {{open, open}}},
+        {{{1, 10}, {2, 10}}, 1, {{open, open}}},
+    };
+    for (const auto& c : cases) {
+        const auto got = db::splitByWeight(c.weights, c.parts);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.parts;
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].first.isNull(), c.expected[k].first.isNull()) << k;
+            EXPECT_EQ(got[k].second.isNull(), c.expected[k].second.isNull()) << k;
+            EXPECT_EQ(got[k].first.toLongLong(), c.expected[k].first.toLongLong()) << k;
+            EXPECT_EQ(got[k].second.toLongLong(), c.expected[k].second.toLongLong()) << k;
+        }
+    }
+}
+
 } // namespace
