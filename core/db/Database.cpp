@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <sqlite3.h>
 #include <mutex>
 #include <optional>
@@ -176,6 +177,25 @@ struct Database::Impl {
         bool busy = false;        // being stepped or read right now
     };
     QHash<QString, LiteStatement*> liteStatements;
+    // PostgreSQL: the parameterised writes run through libpq (see pgWrite),
+    // prepared under names of their own; `direct` is false for a text that
+    // returns rows (it runs through the driver). Names forgotten while the
+    // session lives are dropped on the server when no transaction is open.
+    struct PgStatement {
+        QByteArray name;
+        std::vector<unsigned> types;   // the server's type ids of its parameters
+        bool direct = false;
+    };
+    QHash<QString, PgStatement> pgStatements;
+    QList<QByteArray> pgStale;
+    int pgSeq = 0;
+    void forgetPg(bool sessionGone) {
+        if (!sessionGone)
+            for (const PgStatement& st : std::as_const(pgStatements)) pgStale << st.name;
+        else
+            pgStale.clear();
+        pgStatements.clear();
+    }
     QSqlQuery noResult;           // what exec() hands back for a statement run directly
     void finalizeLite(bool keepBusy = false) {
         for (auto it = liteStatements.begin(); it != liteStatements.end();) {
@@ -197,6 +217,7 @@ struct Database::Impl {
         if (released) return;
         released = true;
         statements.clear();
+        forgetPg(true);
         finalizeLite();
         lite = nullptr;
         noResult = QSqlQuery();
@@ -573,6 +594,7 @@ static void reopenIfLost(Database::Impl& d, const QString& sql = {}) {
     if (!d.lost) return;
     if (d.txDepth > 0) failLost(d, sql);
     d.statements.clear();
+    d.forgetPg(true);
     d.typedColumns.clear();
     d.heldLocks.clear();
     d.txFailures.clear();
@@ -989,6 +1011,7 @@ static QSqlQuery run(const Database& db, Database::Impl& d, const QString& sql, 
         if (isSchemaChange(sql)) {
             // Prepared statements may describe the old layout.
             d.statements.clear();
+            d.forgetPg(false);
             d.typedColumns.clear();
             forgetLayout(db);
         }
@@ -1020,10 +1043,181 @@ static QSqlQuery runConverted(const Database& db, Database::Impl& d, const QStri
     }
 }
 
+
+// ---------------------------------------------------------------- PostgreSQL writes, directly
+
+// A parameterised INSERT, UPDATE or DELETE on PostgreSQL runs through libpq
+// with its values as text. Qt's driver names each bound value and then
+// writes every value into the text of an EXECUTE that the server parses
+// again; a bill's lines and stock bind thousands. The statement is prepared
+// once per connection as the driver prepares it (the same text, the same
+// types for its parameters), and each value is sent as the text the server
+// reads for that type: the value stored is the one the driver's literal gave.
+// A value with no such plain text for its parameter's type sends the whole
+// statement through the driver, as does a text that returns rows.
+
+namespace {
+
+// The server's ids of its built-in types met here.
+enum PgType : unsigned {
+    kPgInt8 = 20, kPgInt2 = 21, kPgInt4 = 23, kPgText = 25, kPgFloat4 = 700, kPgFloat8 = 701,
+    kPgBpchar = 1042, kPgVarchar = 1043, kPgNumeric = 1700, kPgBytea = 17
+};
+
+bool isPgInteger(unsigned t) { return t == kPgInt2 || t == kPgInt4 || t == kPgInt8; }
+bool isPgNumber(unsigned t) { return isPgInteger(t) || t == kPgFloat4 || t == kPgFloat8 || t == kPgNumeric; }
+bool isPgText(unsigned t) { return t == kPgText || t == kPgVarchar || t == kPgBpchar; }
+
+// "?" outside quotes becomes $1, $2 ... as the driver numbers them.
+QString dollarPlaceholders(const QString& sql) {
+    QString out;
+    out.reserve(sql.size() + sql.size() / 4);
+    QChar quote;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            out += u'$';
+            out += QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+bool startsAsWrite(const QString& sql) {
+    static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|WITH)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+// The text of a value (made bindable) for a parameter of type `type`, as the
+// server reads the driver's literal of it; false where there is none.
+bool pgTextOf(const QVariant& v, unsigned type, QByteArray& out, bool& null) {
+    null = false;
+    if (v.isNull()) {
+        null = true;
+        return true;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString* s = static_cast<const QString*>(v.constData());
+        if (s->isNull()) {
+            null = true;
+            return true;
+        }
+        if (type == kPgBytea) return false;
+        out = s->toUtf8();
+        return true;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        if (!isPgNumber(type) && !isPgText(type)) return false;
+        out = QByteArray::number(v.toLongLong());
+        return true;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        if (!isPgNumber(type) && !isPgText(type)) return false;
+        out = QByteArray::number(v.toULongLong());
+        return true;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double x = v.toDouble();
+        if (!std::isfinite(x)) return false;
+        if (isPgInteger(type)) {
+            // A numeric literal given to a whole-number parameter is rounded,
+            // halves away from zero.
+            if (std::fabs(x) >= 9.0e18) return false;
+            out = QByteArray::number(qint64(std::llround(x)));
+            return true;
+        }
+        if (type != kPgFloat4 && type != kPgFloat8 && type != kPgNumeric) return false;
+        // The driver's literal "-0" is the number 0.
+        out = x == 0 ? QByteArray("0") : QByteArray::number(x, 'g', QLocale::FloatingPointShortest);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// A failure of a statement run through libpq, told as fail() tells the driver's.
+[[noreturn]] static void failPg(const Database& db, Database::Impl& d, const DbError& e, const QString& sql) {
+    const QString code = e.nativeCode();
+    if (d.lost || code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+        code == QLatin1String("57P02") || code == QLatin1String("57P03") || postgresConnectionLost(db.qdb()))
+        failLost(d, sql);
+    QString text = e.text().trimmed();
+    if (text.isEmpty()) text = QStringLiteral("The database did not carry out the statement and gave no reason.");
+    if (isMissingObject(d.engine, code, text)) failMissing(d, text, sql, code);
+    DbError err(text, sql, code);
+    d.noteFailure(err);
+    throw err;
+}
+
+// Runs a write directly; false (nothing run) where the driver runs it instead.
+static bool pgWrite(const Database& db, Database::Impl& d, const QString& sql, const Params& params, int* affected) {
+    if (d.engine != Engine::PostgreSQL || params.isEmpty() || !startsAsWrite(sql)) return false;
+    pg_conn* conn = postgresConnection(db.qdb());
+    if (!conn || !postgresReady(conn)) return false;
+    if (!d.pgStale.isEmpty() && deallocatePostgres(conn, d.pgStale)) d.pgStale.clear();
+    auto it = d.pgStatements.find(sql);
+    const bool fresh = it == d.pgStatements.end();
+    if (fresh) {
+        if (d.pgStatements.size() >= 256) d.forgetPg(false);   // a bound on a long session's cache
+        Database::Impl::PgStatement st;
+        st.name = "vk_w" + QByteArray::number(++d.pgSeq);
+        ++d.counts.prepared;
+        try {
+            const PostgresPrepared p = preparePostgres(conn, st.name, dollarPlaceholders(sql));
+            st.types = p.paramTypes;
+            st.direct = !p.returnsRows;
+        } catch (const DbError& e) {
+            failPg(db, d, e, sql);
+        }
+        it = d.pgStatements.insert(sql, st);
+    }
+    if (!it->direct || it->types.size() != size_t(params.size())) return false;
+    Params values = params;
+    convertForColumns(db, d, sql, values);
+    std::vector<QByteArray> texts(size_t(values.size()));
+    std::vector<bool> nulls(size_t(values.size()));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        bool null = false;
+        if (!pgTextOf(bindable(values.at(i), Engine::PostgreSQL), it->types[size_t(i)], texts[size_t(i)], null))
+            return false;
+        nulls[size_t(i)] = null;
+    }
+    std::vector<const char*> pointers(texts.size());
+    std::vector<int> lengths(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        pointers[i] = nulls[i] ? nullptr : texts[i].constData();
+        lengths[i] = int(texts[i].size());
+    }
+    if (!fresh) ++d.counts.reused;
+    ++d.counts.executed;
+    try {
+        const int n = execPreparedPostgres(conn, it->name, pointers, lengths, sql);
+        if (affected) *affected = n;
+    } catch (const DbError& e) {
+        failPg(db, d, e, sql);
+    }
+    return true;
+}
+
 void forgetPreparedStatements(const Database& db) {
     forgetLayout(db);
     if (const auto& d = db.impl()) {
         d->statements.clear();
+        d->forgetPg(false);
         d->finalizeLite(true);
         d->typedColumns.clear();
     }
@@ -1042,9 +1236,11 @@ static bool directRows(const Database& db, Database::Impl& d, const QString& sql
     return true;
 }
 
+
 QSqlQuery Database::exec(const QString& sql, const Params& params) const {
     if (!d) throw DbError("No database connection.", sql);
     return withReconnect(*d, sql, [&]() -> QSqlQuery {
+        if (pgWrite(*this, *d, sql, params, nullptr)) return d->noResult;
         if (runsDirectly(*d, params)) {
             Params values = params;
             convertForColumns(*this, *d, sql, values);
@@ -1071,6 +1267,7 @@ QSqlQuery Database::exec(const QString& sql, const Params& params) const {
 int Database::execAffected(const QString& sql, const Params& params) const {
     if (!d) throw DbError("No database connection.", sql);
     reopenIfLost(*d, sql);
+    if (int n = 0; pgWrite(*this, *d, sql, params, &n)) return n;
     if (runsDirectly(*d, params)) {
         Params values = params;
         convertForColumns(*this, *d, sql, values);
@@ -1299,6 +1496,7 @@ qint64 Database::nextId(const QString& table, const QString& column, const QStri
 void Database::close() {
     if (!d) return;
     d->statements.clear();
+    d->forgetPg(true);
     // SQLite keeps a connection with unfinished statements open.
     d->finalizeLite();
     d->lite = nullptr;

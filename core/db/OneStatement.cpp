@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <memory>
+#include <optional>
 
 namespace db {
 
@@ -15,6 +16,89 @@ void throwPostgresError(PGconn* conn, const PGresult* res, const QString& sql)
     if (message.isEmpty())
         message = QStringLiteral("The database server refused the query without saying why.");
     throw DbError(message, sql, state ? QString::fromLatin1(state) : QString());
+}
+
+namespace {
+
+// The error of a statement as the Qt driver words it: the server's message,
+// its SQLSTATE in brackets and what failed.
+[[noreturn]] void throwDriverStyle(PGconn* conn, const PGresult* res, const QString& sql)
+{
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const QString code = state ? QString::fromLatin1(state) : QString();
+    QString message = QString::fromUtf8(res && *PQresultErrorMessage(res) ? PQresultErrorMessage(res)
+                                                                         : PQerrorMessage(conn));
+    if (!code.isEmpty()) message += QStringLiteral("(%1)").arg(code);
+    if (!message.isEmpty() && !message.endsWith(QLatin1Char('\n'))) message += QLatin1Char(' ');
+    throw DbError(message + QStringLiteral("QPSQL: Unable to create query"), sql, code);
+}
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+Result nextResult(PGconn* conn) { return Result(PQgetResult(conn), &PQclear); }
+
+} // namespace
+
+bool postgresReady(PGconn* conn)
+{
+    // What is left of the last result read row by row is dropped, as the
+    // driver drops it before its next statement.
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        while (PGresult* r = PQgetResult(conn)) PQclear(r);
+    const PGTransactionStatusType st = PQtransactionStatus(conn);
+    return st == PQTRANS_IDLE || st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
+}
+
+PostgresPrepared preparePostgres(PGconn* conn, const QByteArray& name, const QString& sql)
+{
+    const QByteArray text = sql.toUtf8();
+    // The statement and its description in one round trip.
+    if (!PQenterPipelineMode(conn)) throwDriverStyle(conn, nullptr, sql);
+    const bool sent = PQsendPrepare(conn, name.constData(), text.constData(), 0, nullptr) &&
+                      PQsendDescribePrepared(conn, name.constData()) && PQpipelineSync(conn);
+    std::optional<Result> failed;
+    PostgresPrepared out;
+    if (sent) {
+        // Prepare's result, then the description's (or the pipeline's abort),
+        // each ended by a null, then the sync.
+        for (int step = 0; step < 2; ++step) {
+            Result r = nextResult(conn);
+            if (!r) break;
+            const ExecStatusType st = PQresultStatus(r.get());
+            if (st == PGRES_FATAL_ERROR && !failed) {
+                failed.emplace(std::move(r));
+            } else if (step == 1 && st == PGRES_COMMAND_OK) {
+                for (int i = 0; i < PQnparams(r.get()); ++i) out.paramTypes.push_back(PQparamtype(r.get(), i));
+                out.returnsRows = PQnfields(r.get()) > 0;
+            }
+            while (Result rest = nextResult(conn)) {}
+        }
+        while (Result r = nextResult(conn))
+            if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC) break;
+    }
+    PQexitPipelineMode(conn);
+    if (!sent) throwDriverStyle(conn, nullptr, sql);
+    if (failed) throwDriverStyle(conn, failed->get(), sql);
+    return out;
+}
+
+int execPreparedPostgres(PGconn* conn, const QByteArray& name, const std::vector<const char*>& values,
+                         const std::vector<int>& lengths, const QString& sql)
+{
+    const Result res(PQexecPrepared(conn, name.constData(), int(values.size()), values.data(), lengths.data(),
+                                    nullptr, 0),
+                     &PQclear);
+    const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throwDriverStyle(conn, res.get(), sql);
+    return QByteArray(PQcmdTuples(res.get())).toInt();
+}
+
+bool deallocatePostgres(PGconn* conn, const QList<QByteArray>& names)
+{
+    // Outside a transaction only: a failure inside one would spoil it.
+    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE) return false;
+    for (const QByteArray& n : names) PQclear(PQexec(conn, ("DEALLOCATE " + n).constData()));
+    return true;
 }
 
 PostgresParams::PostgresParams(const QStringList& params)

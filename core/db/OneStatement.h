@@ -62,6 +62,27 @@ OneStatementResult postgresRows(const pg_result* res);
 // the connection's message when there is no result.
 [[noreturn]] void throwPostgresError(pg_conn* conn, const pg_result* res, const QString& sql);
 
+// A statement prepared on a PostgreSQL connection under a name of the
+// program's own, through libpq: the types the server gave its parameters
+// (type ids) and whether it returns rows. One round trip.
+struct PostgresPrepared {
+    std::vector<unsigned> paramTypes;
+    bool returnsRows = false;
+};
+// Throws DbError (the driver's text and SQLSTATE) when the server refuses it.
+PostgresPrepared preparePostgres(pg_conn* conn, const QByteArray& name, const QString& sql);
+// Runs a statement prepared so, its values as text (a null pointer is NULL);
+// the rows it changed. Throws DbError as preparePostgres does.
+int execPreparedPostgres(pg_conn* conn, const QByteArray& name, const std::vector<const char*>& values,
+                         const std::vector<int>& lengths, const QString& sql);
+// True when the connection can take a statement; what is left unread of a
+// result read row by row is dropped first.
+bool postgresReady(pg_conn* conn);
+// Drops statements prepared by preparePostgres, where no transaction is open
+// (false: nothing was done). Errors are ignored: a statement the session no
+// longer has is gone already.
+bool deallocatePostgres(pg_conn* conn, const QList<QByteArray>& names);
+
 // True when the server ended the PostgreSQL connection (a restart, a dropped
 // network, a backend terminated by another session).
 bool postgresConnectionLost(const QSqlDatabase& qdb);

@@ -87,7 +87,17 @@ struct Drawn {
 Drawn drawnOn(const db::Database& db, const BillSide& side, qint64 invId)
 {
     Drawn out;
-    db::Params p{invId};
+    // The vouchers that name the bill are found through the index on the
+    // lines' bill id, and then read by their own ids: the server never
+    // starts from the vouchers of a kind, whatever its statistics say.
+    db::Params vouchers;
+    for (const db::Row& r :
+         db.rows(QStringLiteral("SELECT DISTINCT VchID FROM tblStockJournalDetail WHERE RetInvID = ?"), {invId}))
+        vouchers << db::toInt(r[0]);
+    if (vouchers.isEmpty()) return out;
+    const QString ids = gst::placeholders(int(vouchers.size()));
+    db::Params p = vouchers;
+    p << vouchers << invId;
     for (const QString& k : side.returnKinds) p << k;
     const auto rows = db.rows(
         QStringLiteral("SELECT h.VchID, h.VchNo, h.VchDate, h.LedgerID, h.RetInvNo, d.ItemID, d.Batch, "
@@ -96,9 +106,9 @@ Drawn drawnOn(const db::Database& db, const BillSide& side, qint64 invId)
                        "COALESCE(d.CGSTTaxPer, 0), COALESCE(d.SGSTTaxPer, 0), COALESCE(d.IGSTTaxPer, 0), "
                        "COALESCE(d.IcessPer, 0), COALESCE(d.IfloodCessPer, 0) FROM tblStockJournalDetail d "
                        "JOIN tblStockJournal h ON h.VchID = d.VchID LEFT JOIN tblItemMaster i ON i.ItemID = d.ItemID "
-                       "WHERE d.RetInvID = ? AND h.VchType IN (%1) "
+                       "WHERE h.VchID IN (%1) AND d.VchID IN (%1) AND d.RetInvID = ? AND h.VchType IN (%2) "
                        "ORDER BY h.VchDate, h.VchID, d.SlNo")
-            .arg(gst::placeholders(side.returnKinds.size())),
+            .arg(ids, gst::placeholders(side.returnKinds.size())),
         p);
     std::map<qint64, size_t> index;
     for (const db::Row& r : rows) {

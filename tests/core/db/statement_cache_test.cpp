@@ -4,6 +4,7 @@
 #include "support/DbTest.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <stdexcept>
 
@@ -201,6 +202,84 @@ TEST_P(StatementCacheTest, StatementRunAgainWhileItIsReadAndAfterAReaderFails) {
     EXPECT_EQ(db.rows(sql, {1}).front()["Name"].toString(), "X");
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Amount FROM tTest WHERE ID = ?", {5})), 9.0);
     other.close();
+}
+
+// A write stores what the driver's own statement stores, value by value, for
+// every kind of column and value a program binds (whole and fractional
+// numbers, also to whole-number columns, texts with quotes, NULLs, dates);
+// it is prepared once, a failed one fails its transaction with the server's
+// reason, and it follows a change of the table's layout.
+TEST_P(StatementCacheTest, WritesStoreWhatTheDriverStores) {
+    db.exec(db.dialect().ddl("CREATE TABLE tW (ID {ID} NOT NULL PRIMARY KEY, T {TEXT}, F {FLOAT}, I {ID}, "
+                             "N {INT}, D {DATE}, S {DATETIME})"));
+    const QString insert = "INSERT INTO tW (ID, T, F, I, N, D, S) VALUES (?, ?, ?, ?, ?, ?, ?)";
+    const QDateTime at(QDate(2024, 3, 1), QTime(10, 20, 30));
+    const std::vector<db::Params> rows = {
+        {1, QString::fromUtf8("Ü ₹ 'x' \"y\" a\\b ?"), 0.1, qint64(1) << 40, 7, QDate(2024, 2, 29), at},
+        {2, QString(""), 1e-05, 2.5, -2.5, QDate(), QDateTime()},
+        {3, QString(), QVariant(), 1.4999, 3.0, QVariant(), QVariant()},
+        {4, "12.50", 1e20, qint64(-3), 0.5, "2025-01-01", "2025-01-01 08:00:00"},
+        {5, 42, 2, 7.0, true, QDate(2025, 1, 1), at.date()},
+        {6, QVariant(QMetaType(QMetaType::QString)), -0.0, -1.5, QString("9"), QVariant(), QString()},
+    };
+    db.exec(insert, rows[0]);
+    // Prepared by its first run, the write runs again as it is.
+    db::resetStatementCounts(db);
+    for (size_t k = 1; k < 4; ++k) db.exec(insert, rows[k]);
+    const db::StatementCounts c = db::statementCounts(db);
+    EXPECT_EQ(c.prepared, 0);
+    EXPECT_EQ(c.executed, 3);
+    for (size_t k = 4; k < rows.size(); ++k) db.exec(insert, rows[k]);
+
+    // The same rows through the driver alone, into a twin table.
+    db.exec(db.dialect().ddl("CREATE TABLE tW2 (ID {ID} NOT NULL PRIMARY KEY, T {TEXT}, F {FLOAT}, I {ID}, "
+                             "N {INT}, D {DATE}, S {DATETIME})"));
+    QSqlQuery plain(db.qdb());
+    ASSERT_TRUE(plain.prepare(QString(insert).replace("tW ", "tW2 ")));
+    for (db::Params r : rows) {
+        // As the program's layer gives the driver its values.
+        for (QVariant& v : r) {
+            if (v.typeId() == QMetaType::QDate) v = v.toDate().isValid() ? QVariant(v.toDate().toString(Qt::ISODate)) : QVariant();
+            else if (v.typeId() == QMetaType::QDateTime)
+                v = v.toDateTime().isValid() ? QVariant(v.toDateTime().toString("yyyy-MM-dd HH:mm:ss")) : QVariant();
+            else if (v.typeId() == QMetaType::Bool) v = v.toBool() ? 1 : 0;
+        }
+        for (int i = 0; i < r.size(); ++i) plain.bindValue(i, r[i]);
+        ASSERT_TRUE(plain.exec()) << plain.lastError().text().toStdString();
+    }
+    const QString text = "SELECT ID, T, CAST(F AS TEXT), I, N, D, S, T IS NULL FROM %1 ORDER BY ID";
+    const auto mine = db.rows(text.arg("tW")), theirs = db.rows(text.arg("tW2"));
+    ASSERT_EQ(mine.size(), rows.size());
+    ASSERT_EQ(theirs.size(), rows.size());
+    for (size_t k = 0; k < rows.size(); ++k)
+        for (int col = 0; col < mine[k].count(); ++col) {
+            SCOPED_TRACE(QString("row %1 column %2").arg(k + 1).arg(col).toStdString());
+            EXPECT_EQ(mine[k][col].isNull(), theirs[k][col].isNull());
+            EXPECT_EQ(mine[k][col].toString(), theirs[k][col].toString());
+        }
+    // PostgreSQL's whole-number columns take a fraction rounded half away from zero.
+    if (isPg()) {
+        EXPECT_EQ(db::toInt(db.scalar("SELECT N FROM tW WHERE ID = ?", {2})), -3);
+    }
+
+    // A failed write fails its transaction with the server's reason.
+    {
+        db::Transaction t(db);
+        try {
+            db.exec(insert, rows[0]);
+            ADD_FAILURE() << "a second row with the same key was stored";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.isUniqueViolation()) << e.text().toStdString();
+            EXPECT_FALSE(e.text().trimmed().isEmpty());
+        }
+        EXPECT_THROW(t.commit(), db::DbError);
+    }
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tW WHERE ID > ?", {0})), qint64(rows.size()));
+    // The layout changes under a prepared write: it follows.
+    db.exec("ALTER TABLE tW ADD COLUMN Extra INTEGER");
+    db.exec("INSERT INTO tW (ID, T, Extra) VALUES (?, ?, ?)", {10, "after", 5});
+    db.exec(insert, {11, "again", 1.0, 1, 1, QDate(2024, 1, 1), at});
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tW WHERE ID >= ?", {10})), 2);
 }
 
 // Closing a connection closes it underneath too, with its prepared
