@@ -1064,6 +1064,12 @@ enum PgType : unsigned {
     kPgBpchar = 1042, kPgVarchar = 1043, kPgNumeric = 1700, kPgBytea = 17
 };
 
+// The most parameters a statement run directly may have. Their types come
+// back in one message of four bytes a parameter, and libpq (as this system's
+// release of it) takes a message of that kind longer than 30,000 bytes for a
+// broken connection ("lost synchronization with server").
+constexpr qsizetype kPgMaxParams = 7000;
+
 bool isPgInteger(unsigned t) { return t == kPgInt2 || t == kPgInt4 || t == kPgInt8; }
 bool isPgNumber(unsigned t) { return isPgInteger(t) || t == kPgFloat4 || t == kPgFloat8 || t == kPgNumeric; }
 bool isPgText(unsigned t) { return t == kPgText || t == kPgVarchar || t == kPgBpchar; }
@@ -1165,7 +1171,11 @@ bool pgTextOf(const QVariant& v, unsigned type, QByteArray& out, bool& null) {
 
 // Runs a write directly; false (nothing run) where the driver runs it instead.
 static bool pgWrite(const Database& db, Database::Impl& d, const QString& sql, const Params& params, int* affected) {
-    if (d.engine != Engine::PostgreSQL || params.isEmpty() || !startsAsWrite(sql)) return false;
+    // A long list of values (a bill of a thousand lines writes two hundred
+    // lines a statement) goes through the driver, which writes them into the
+    // text it sends: see kPgMaxParams.
+    if (d.engine != Engine::PostgreSQL || params.isEmpty() || params.size() > kPgMaxParams || !startsAsWrite(sql))
+        return false;
     pg_conn* conn = postgresConnection(db.qdb());
     if (!conn || !postgresReady(conn)) return false;
     if (!d.pgStale.isEmpty() && deallocatePostgres(conn, d.pgStale)) d.pgStale.clear();

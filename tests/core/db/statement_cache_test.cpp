@@ -282,6 +282,45 @@ TEST_P(StatementCacheTest, WritesStoreWhatTheDriverStores) {
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tW WHERE ID >= ?", {10})), 2);
 }
 
+// A write of as many values as one statement may carry (a long bill's lines,
+// two hundred a statement on a server) stores every row, as does the next
+// write on the same connection; short and long writes of one table mix.
+TEST_P(StatementCacheTest, AWriteOfAsManyValuesAsAStatementTakesStoresEveryRow) {
+    db.exec(db.dialect().ddl("CREATE TABLE tL (ID {ID} NOT NULL PRIMARY KEY, A {INT}, B {FLOAT}, C {TEXT}, "
+                             "D {INT}, E {FLOAT}, F {TEXT}, G {INT}, H {FLOAT}, J {TEXT})"));
+    const int columns = 10;
+    for (const int values : {columns * 2, db.dialect().parametersPerStatement()}) {
+        SCOPED_TRACE(values);
+        const int rowCount = values / columns;
+        const qint64 first = db::toInt(db.scalar("SELECT COALESCE(MAX(ID), 0) FROM tL WHERE ID >= ?", {0})) + 1;
+        QStringList tuples;
+        db::Params params;
+        for (int r = 0; r < rowCount; ++r) {
+            tuples << "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+            const qint64 id = first + r;
+            params << id << int(id % 7) << double(id) / 4 << QString("c%1").arg(id) << 1 << 2.5 << "f" << -1 << 0.125
+                   << QString();
+        }
+        db::Transaction t(db);
+        db.exec("INSERT INTO tL (ID, A, B, C, D, E, F, G, H, J) VALUES " + tuples.join(", "), params);
+        EXPECT_EQ(db.execAffected("UPDATE tL SET D = D + ? WHERE ID >= ?", {1, first}), rowCount);
+        t.commit();
+        const auto sums = db.rows("SELECT COUNT(*), SUM(A), SUM(B), SUM(D), COUNT(J) FROM tL WHERE ID >= ?", {first});
+        ASSERT_EQ(sums.size(), 1u);
+        qint64 a = 0;
+        double b = 0;
+        for (qint64 id = first; id < first + rowCount; ++id) {
+            a += id % 7;
+            b += double(id) / 4;
+        }
+        EXPECT_EQ(db::toInt(sums[0][0]), rowCount);
+        EXPECT_EQ(db::toInt(sums[0][1]), a);
+        EXPECT_DOUBLE_EQ(sums[0][2].toDouble(), b);
+        EXPECT_EQ(db::toInt(sums[0][3]), 2 * qint64(rowCount));
+        EXPECT_EQ(db::toInt(sums[0][4]), 0);
+    }
+}
+
 // Closing a connection closes it underneath too, with its prepared
 // statements: SQLite then folds its log into the database file and removes it.
 TEST_P(StatementCacheTest, ClosedConnectionLeavesNoLogBehind) {
