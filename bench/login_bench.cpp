@@ -23,16 +23,7 @@
 #include "core/shell/mdlConnection.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
-#include "company/Register.h"
-#include "masters/Masters.h"
-#include "printing/Register.h"
-#include "purchase/Register.h"
-#include "reports/Register.h"
-#include "reportwindow/Register.h"
-#include "returns/Register.h"
-#include "sales/Register.h"
-#include "stock/Register.h"
-#include "vouchers/Register.h"
+#include "app/ProgramWindows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -303,21 +294,6 @@ void BM_LoginGeneratedYearFloor(benchmark::State& state, db::Engine engine)
 
 // ------------------------------------------------------------------ the first login of a process
 
-// The windows the program registers before its start (as its main does).
-void registerProgramWindows()
-{
-    masters::registerWindows();
-    printing::registerWindows();
-    sales::registerWindows();
-    purchase::registerWindows();
-    stock::registerWindows();
-    vouchers::registerWindows();
-    reportwindow::registerWindows();
-    reports::registerWindows();
-    returns::registerWindows();
-    company::registerWindows();
-}
-
 // A user of the administrators' group with a password of its own: a shop's
 // day starts so (ADMIN's default password would lead on to its change).
 // Added to the generated year for the first-login rows, removed after them.
@@ -367,7 +343,7 @@ QString firstLoginOfProcess(const FirstLoginArgs& a)
     frmMDIMain::setEndProgramHandler([](int) {});
     mdlMain::SetDateFormat();
     gLogin().gTitle = "Varnok";
-    registerProgramWindows();
+    app::registerProgramWindows();
     QElapsedTimer t;
     qint64 ns = 0, startMs = 0, opened = 0;
     bool ok = false;

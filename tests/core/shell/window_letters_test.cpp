@@ -9,6 +9,7 @@
 // reaches two controls or another control than its own, is a fault.
 #include "ShellFixture.h"
 
+#include "app/ProgramWindows.h"
 #include "company/Register.h"
 #include "company/YearEnd.h"
 #include "core/shell/ChildMnemonics.h"
@@ -187,16 +188,7 @@ protected:
         if (IsSkipped()) return;
         gLogin().gAccessLevel.clear();
         gLogin().gBlnAdmin = true;
-        masters::registerWindows();
-        printing::registerWindows();
-        sales::registerWindows();
-        purchase::registerWindows();
-        stock::registerWindows();
-        vouchers::registerWindows();
-        reportwindow::registerWindows();
-        reports::registerWindows();
-        returns::registerWindows();
-        company::registerWindows();
+        app::registerProgramWindows();
         ASSERT_TRUE(uitest::activate(&main()));
     }
     // The letters of the menu bar's menus.
