@@ -236,6 +236,20 @@ QString decimalPattern(int decimals) {
 
 QString Fixed(double value, int decimals) { return Format(value, decimalPattern(decimals)); }
 
+// Powers of ten up to the most decimals the quick paths handle.
+static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// The whole number of `decimals`' units a value's decimal form rounds to,
+// where it lies within a quarter unit of one (see FormatValue); false when
+// the value needs the full rounding.
+static bool wholeUnits(double value, int decimals, double* units) {
+    if (decimals > 6 || !std::isfinite(value)) return false;
+    const double scaled = value * kScale[decimals];
+    if (!(std::fabs(scaled) < 1e12)) return false;
+    *units = std::nearbyint(scaled);
+    return std::fabs(scaled - *units) < 0.25;
+}
+
 // The text of a plain pattern (digits and a point alone) for a whole number
 // of the last decimal's units, as Format writes it.
 static QString plainText(qint64 whole, bool negative, int minInt, int minFrac, int maxFrac, bool dot) {
@@ -266,12 +280,8 @@ static QString plainText(qint64 whole, bool negative, int minInt, int minFrac, i
 // `knownCount` of them; a value of no units is the first whatever its sign).
 static bool formatPlain(double value, int minInt, int minFrac, int maxFrac, bool dot, QString* out,
                         const QString* known = nullptr, qint64 knownCount = 0) {
-    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    if (maxFrac > 6 || minInt > 12 || !std::isfinite(value)) return false;
-    const double scaled = value * kScale[maxFrac];
-    if (!(std::fabs(scaled) < 1e12)) return false;
-    const double units = std::nearbyint(scaled);
-    if (!(std::fabs(scaled - units) < 0.25)) return false;
+    double units = 0;
+    if (minInt > 12 || !wholeUnits(value, maxFrac, &units)) return false;
     if (units >= 0 && units < double(knownCount)) {
         *out = known[qint64(units)];
         return true;
@@ -338,12 +348,8 @@ static bool plainValuePattern(const QString& pattern, int* decimals) {
 // FormatValue's straight reading (see there); false when the value needs the
 // text read back.
 static bool plainValue(double value, int decimals, double* out) {
-    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    if (decimals > 6 || !std::isfinite(value)) return false;
-    const double scaled = value * kScale[decimals];
-    if (!(std::fabs(scaled) < 1e12)) return false;
-    const double units = std::nearbyint(scaled);
-    if (!(std::fabs(scaled - units) < 0.25)) return false;
+    double units = 0;
+    if (!wholeUnits(value, decimals, &units)) return false;
     *out = units == 0 ? 0.0 : units / kScale[decimals];
     return true;
 }
@@ -441,7 +447,6 @@ QString Formatter::text(double value) const {
     out = Format(value, m_pattern);
     if (!m_small.empty() && value > 0 && value < double(kSmall)) {
         // Written by the full rounding, to one of the two nearest whole units.
-        static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
         const double scaled = value * kScale[m_maxFrac];
         for (const double u : {std::floor(scaled), std::ceil(scaled)})
             if (u >= 0 && u < double(kSmall) && m_small[size_t(u)] == out) return m_small[size_t(u)];

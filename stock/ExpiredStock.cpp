@@ -43,13 +43,12 @@ SupplierMakers supplierMakers(const db::Database& db, qint64 ledgerId)
 std::vector<ExpiredRow> expiredBatches(const db::Database& db, const QDate& from, const QDate& to,
                                        const QVector<qint64>& manufacturerIds)
 {
-    // The batches of the period with their quantity on hand as VwStockQty
-    // gives it, worked out once per batch (kept apart, so that neither engine
-    // repeats it for the condition) and joined with the item once.
+    // The batches of the period with their quantity on hand, worked out once
+    // per batch (kept apart, so that neither engine repeats it for the
+    // condition) and then joined with the item.
     QString sql = QStringLiteral(
-        "WITH sh AS MATERIALIZED (SELECT s.StockId, s.ItemID, s.Prate, s.PTR, s.SRate, s.Mrp, s.Batch, s.Expiry, "
-        "(SELECT SUM(h.QtyIN - h.QtyOut) FROM tblStockHistory h WHERE h.ItemID = s.ItemID AND h.Batch = s.Batch "
-        "AND h.blnNonSaleable = 0) AS QOH FROM tblStock s WHERE s.Expiry BETWEEN ? AND ?) "
+        "WITH sh AS MATERIALIZED (SELECT StockId, ItemID, Prate, PTR, SRate, Mrp, Batch, Expiry, QOH "
+        "FROM VwStockQty WHERE Expiry BETWEEN ? AND ?) "
         "SELECT sh.StockId, sh.ItemID, i.ItemCode, i.ItemName, c.Category, i.Unit, sh.Prate, sh.PTR, sh.SRate, "
         "sh.Mrp, sh.QOH, sh.Batch, sh.Expiry, i.Rack, m.MnfCode, i.RateInclusive, i.Conversion "
         "FROM sh INNER JOIN tblItemMaster i ON i.ItemID = sh.ItemID "
