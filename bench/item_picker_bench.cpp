@@ -52,11 +52,8 @@ db::Database* catalogue(benchmark::State& state, db::Engine e)
     static bench::PerEngine<db::Database> dbs;
     static PrintingPrompter prompter;
     ui::setPrompter(&prompter);
-    db::Database* d = dbs.get(state, e, [e] {
-        db::Database d = bench::benchDatabase(e, catalogueSizes());
-        d.exec("ANALYZE");
-        return d;
-    });
+    // As a shop's: no planner statistics on SQLite, the server's own on PostgreSQL.
+    db::Database* d = dbs.get(state, e, [e] { return bench::benchDatabase(e, catalogueSizes()); });
     if (!d)
         return nullptr;
     gLogin().gAdoConnection = *d;
