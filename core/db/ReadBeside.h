@@ -8,7 +8,9 @@
 // Stopping it (stop(), or the object's end) ends the statement where it is
 // (the server is asked to cancel it; SQLite is interrupted), waits for its
 // thread, and hands nothing over after: a window that closes while its rows
-// are being read is neither filled nor waited for long.
+// are being read is neither filled nor waited for long. A thread that does not
+// end within two seconds (a server that cannot be reached) is left to end by
+// itself; the program's end waits for such threads as long again.
 //
 // When no connection of its own can be opened, the read runs on the caller's
 // connection instead, in the caller's thread, when its turn comes in the
