@@ -100,8 +100,9 @@ TEST_P(ExpiredAtLoginTest, ShownAtOnceFilledWhenTheRowsComeAndNotAgainThatDay)
     EXPECT_EQ(expiredWindow(), nullptr);
 }
 
-// The window closed, or the user logged out, before its rows come: nothing
-// is filled, nothing is left running, and the next day's login shows it again.
+// The window closed, the user logged out, or the window deleted (the
+// program's end) before its rows come: nothing is filled, nothing is left
+// running, and the next day's login shows it again.
 TEST_P(ExpiredAtLoginTest, ClosedOrLoggedOutBeforeTheRowsCome)
 {
     ASSERT_TRUE(logIn());
@@ -123,6 +124,20 @@ TEST_P(ExpiredAtLoginTest, ClosedOrLoggedOutBeforeTheRowsCome)
     EXPECT_SOON(w.isNull());
     QTest::qWait(50);
     EXPECT_EQ(expiredWindow(), nullptr);
+
+    // Deleted outright, as the program's end deletes its windows.
+    ui::Registry::set(dbName, "Settings", "ShowDate", "09-Sep-2024");
+    ASSERT_TRUE(logIn());
+    w = expiredWindow();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->loading());
+    delete w.data();
+    QTest::qWait(50);
+    EXPECT_EQ(expiredWindow(), nullptr);
+    if (isPg())
+        EXPECT_SOON_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                           "current_database() AND pid <> pg_backend_pid() AND state = 'active'")),
+                       0);
 }
 
 } // namespace
