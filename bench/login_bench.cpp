@@ -24,6 +24,7 @@
 #include "core/ui/Prompt.h"
 #include "core/ui/Registry.h"
 #include "app/ProgramWindows.h"
+#include "stock/frmSubWindowExpiry.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QAbstractTableModel>
 #include <QListWidget>
+#include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -334,7 +336,11 @@ struct FirstLoginArgs {
 // The program's login in a process of its own, on the workstation the parent
 // set up: the main window and the login window shown, the user's name and
 // password typed (the company's connection opened meanwhile), then OK timed
-// to the main window ready. The line "<ns> <startWork ms> <connections>".
+// to the main window ready, and when the expired-stock list is due, on to
+// that list filled and painted. The line "<ns> <startWork ms> <connections>
+// <list ms> <fill ms>": list ms from OK to the list shown, fill ms the time
+// the window's thread spent putting the rows into the list and painting it
+// (0 when no list was due).
 QString firstLoginOfProcess(const FirstLoginArgs& a)
 {
     static QuietPrompter prompter;
@@ -346,6 +352,7 @@ QString firstLoginOfProcess(const FirstLoginArgs& a)
     app::registerProgramWindows();
     QElapsedTimer t;
     qint64 ns = 0, startMs = 0, opened = 0;
+    double listMs = 0, fillMs = 0;
     bool ok = false;
     {
         frmMDIMain main(nullptr, a.workingDate);
@@ -363,6 +370,22 @@ QString firstLoginOfProcess(const FirstLoginArgs& a)
         QApplication::processEvents();
         ns = t.nsecsElapsed();
         opened = db::connectionsOpened() - before;
+        if (ok && a.alert) {
+            // The list read beside: the main window's events go on until it is filled.
+            const QPointer<stock::frmSubWindowExpiry> w =
+                qobject_cast<stock::frmSubWindowExpiry*>(main.findChildWindow("frmSubWindowExpiry"));
+            while (w && w->loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            if (w && !w->rows().empty()) {
+                QElapsedTimer paint;
+                paint.start();
+                w->lsvGlobalList->repaint();
+                QApplication::processEvents();
+                listMs = double(t.nsecsElapsed()) / 1e6;
+                fillMs = w->lastFillMs() + double(paint.nsecsElapsed()) / 1e6;
+            } else {
+                ok = false;   // the list was due and did not come
+            }
+        }
         main.hide();
         gLogin().gAdoConnection.close();
         gLogin().gStartupConnection.close();
@@ -370,7 +393,7 @@ QString firstLoginOfProcess(const FirstLoginArgs& a)
     frmMDIMain::setEndProgramHandler({});
     ui::setPrompter(nullptr);
     if (!ok) return {};
-    return QString("%1 %2 %3").arg(ns).arg(startMs).arg(opened);
+    return QString("%1 %2 %3 %4 %5").arg(ns).arg(startMs).arg(opened).arg(listMs).arg(fillMs);
 }
 
 // Rows read shown as they are.
@@ -400,7 +423,8 @@ private:
 // list of the explorer's categories made, shown and painted, and when the
 // expired-stock list is due, its rows (the batches of the working date's
 // month with stock) read by one plain statement and shown in a plain table
-// over them. The line "<ns>".
+// over them. The line "<ns> <list ms> <fill ms>": the list shown at the end
+// (list ms: the whole), fill ms the table's own part (made, shown, painted).
 QString firstLoginFloor(const FirstLoginArgs& a)
 {
     AppPaths::setDataFolder(a.folder);
@@ -416,6 +440,7 @@ QString firstLoginFloor(const FirstLoginArgs& a)
     window.showMaximized();
     QApplication::processEvents();
     qint64 ns = 0;
+    double fillMs = 0;
     bool ok = false;
     {
         db::Database db = db::Database::open(server, a.companyDb);
@@ -452,11 +477,15 @@ QString firstLoginFloor(const FirstLoginArgs& a)
                 "tblManufacturers m ON m.MnfID = i.MnfID WHERE i.ActiveStatus = 1 AND sh.QOH > 0 ORDER BY "
                 "i.ItemCode, sh.Expiry, sh.Batch, sh.StockId",
                 {a.workingDate.addMonths(-1), a.workingDate}));
+            QElapsedTimer fill;
+            fill.start();
             list = std::make_unique<QTableView>(&window);
             list->setModel(expired.get());
             list->resize(1000, 560);
             list->show();
             list->repaint();
+            QApplication::processEvents();
+            fillMs = double(fill.nsecsElapsed()) / 1e6;
         }
         QApplication::processEvents();
         ns = t.nsecsElapsed();
@@ -465,7 +494,8 @@ QString firstLoginFloor(const FirstLoginArgs& a)
         benchmark::DoNotOptimize(settings);
         db.close();
     }
-    return ok ? QString::number(ns) : QString();
+    if (!ok) return {};
+    return QString("%1 %2 %3").arg(ns).arg(a.alert ? double(ns) / 1e6 : 0.0).arg(fillMs);
 }
 
 const bool firstLoginStep = bench::registerChildStep("FirstLogin", [](const QStringList& list) -> QString {
@@ -510,7 +540,7 @@ void BM_FirstLoginOfProcess(benchmark::State& state, db::Engine engine, bool flo
                    QStringLiteral("Kerala"), QStringLiteral("682011"), QStringLiteral("India"),
                    QStringLiteral("0484 2345678"), QStringLiteral("Wholesale"), year.name(), o->sizes.yearStart,
                    o->sizes.yearEnd()});
-    double startMs = 0, opened = 0;
+    double startMs = 0, opened = 0, listMs = 0, fillMs = 0;
     {
         Install install(engine);
         if (install.server.isSqlite())
@@ -542,9 +572,14 @@ void BM_FirstLoginOfProcess(benchmark::State& state, db::Engine engine, bool flo
                 break;
             }
             state.SetIterationTime(out[0].toDouble() / 1e9);
-            if (out.size() >= 3) {
+            if (floor && out.size() >= 3) {
+                listMs += out[1].toDouble();
+                fillMs += out[2].toDouble();
+            } else if (!floor && out.size() >= 5) {
                 startMs += out[1].toDouble();
                 opened += out[2].toDouble();
+                listMs += out[3].toDouble();
+                fillMs += out[4].toDouble();
             }
         }
     }
@@ -555,6 +590,12 @@ void BM_FirstLoginOfProcess(benchmark::State& state, db::Engine engine, bool flo
     if (!floor) {
         state.counters["startWork_ms"] = benchmark::Counter(startMs, benchmark::Counter::kAvgIterations);
         state.counters["connections"] = benchmark::Counter(opened, benchmark::Counter::kAvgIterations);
+    }
+    if (alertDue) {
+        // From OK to the expired-stock list shown, and the part of it the
+        // window's thread spent filling and painting the list.
+        state.counters["list_ms"] = benchmark::Counter(listMs, benchmark::Counter::kAvgIterations);
+        state.counters["fill_ms"] = benchmark::Counter(fillMs, benchmark::Counter::kAvgIterations);
     }
 }
 

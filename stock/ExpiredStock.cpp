@@ -43,24 +43,27 @@ SupplierMakers supplierMakers(const db::Database& db, qint64 ledgerId)
 std::vector<ExpiredRow> expiredBatches(const db::Database& db, const QDate& from, const QDate& to,
                                        const QVector<qint64>& manufacturerIds)
 {
-    // The batches of the period with their quantity on hand, worked out once
-    // per batch (kept apart, so that neither engine repeats it for the
-    // condition) and then joined with the item.
+    // The active items' batches of the period with their quantity on hand,
+    // worked out once per batch (kept apart, so that neither engine repeats
+    // it for the condition). The item's columns are taken with the batch:
+    // PostgreSQL then finds each batch's item by its index instead of
+    // reading and hashing every item of the master.
     QString sql = QStringLiteral(
-        "WITH sh AS MATERIALIZED (SELECT StockId, ItemID, Prate, PTR, SRate, Mrp, Batch, Expiry, QOH "
-        "FROM VwStockQty WHERE Expiry BETWEEN ? AND ?) "
-        "SELECT sh.StockId, sh.ItemID, i.ItemCode, i.ItemName, c.Category, i.Unit, sh.Prate, sh.PTR, sh.SRate, "
-        "sh.Mrp, sh.QOH, sh.Batch, sh.Expiry, i.Rack, m.MnfCode, i.RateInclusive, i.Conversion "
-        "FROM sh INNER JOIN tblItemMaster i ON i.ItemID = sh.ItemID "
-        "LEFT JOIN tblCategories c ON c.CategoryID = i.CategoryID "
-        "LEFT JOIN tblManufacturers m ON m.MnfID = i.MnfID "
-        "WHERE i.ActiveStatus = 1 AND sh.QOH > 0");
+        "WITH sh AS MATERIALIZED (SELECT v.StockId, v.ItemID, v.Prate, v.PTR, v.SRate, v.Mrp, v.Batch, v.Expiry, "
+        "v.QOH, i.ItemCode, i.ItemName, i.CategoryID, i.Unit, i.Rack, i.MnfID, i.RateInclusive, i.Conversion "
+        "FROM VwStockQty v INNER JOIN tblItemMaster i ON i.ItemID = v.ItemID "
+        "WHERE v.Expiry BETWEEN ? AND ? AND i.ActiveStatus = 1");
     db::Params p{from, to};
     if (!manufacturerIds.isEmpty()) {
         sql += QStringLiteral(" AND i.MnfID IN (") + marks(int(manufacturerIds.size())) + QStringLiteral(")");
         for (qint64 id : manufacturerIds) p << id;
     }
-    sql += QStringLiteral(" ORDER BY i.ItemCode, sh.Expiry, sh.Batch, sh.StockId");
+    sql += QStringLiteral(
+        ") SELECT sh.StockId, sh.ItemID, sh.ItemCode, sh.ItemName, c.Category, sh.Unit, sh.Prate, sh.PTR, sh.SRate, "
+        "sh.Mrp, sh.QOH, sh.Batch, sh.Expiry, sh.Rack, m.MnfCode, sh.RateInclusive, sh.Conversion "
+        "FROM sh LEFT JOIN tblCategories c ON c.CategoryID = sh.CategoryID "
+        "LEFT JOIN tblManufacturers m ON m.MnfID = sh.MnfID "
+        "WHERE sh.QOH > 0 ORDER BY sh.ItemCode, sh.Expiry, sh.Batch, sh.StockId");
     std::vector<ExpiredRow> out;
     for (const db::Row& r : db.rows(sql, p)) {
         ExpiredRow e;

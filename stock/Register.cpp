@@ -56,19 +56,19 @@ void registerWindows()
         return w;
     });
 
-    // Expired stock: one shared window; the login's request runs its search
-    // and opens the window only when some stock expires in its period.
+    // Expired stock: one shared window. The login's request opens it at once
+    // and runs its search beside the program's work, so that the user can
+    // start working meanwhile; the window closes again when nothing expires
+    // in its period.
     shell::registerWindow("frmSubWindowExpiry", [](const shell::WindowRequest& req, QWidget* existing) -> QWidget* {
         auto* w = qobject_cast<frmSubWindowExpiry*>(existing);
         const bool atLogin = req.key == QLatin1String("ExpiredStockAtLogin");
         if (!w) w = new frmSubWindowExpiry;
-        if (req.flag) {
-            if (!atLogin) w->show();
+        if (req.flag && atLogin) {
+            w->searchBeside(!existing);
+        } else if (req.flag) {
+            w->show();
             w->cmdSearch_Click();
-            if (atLogin && w->rows().empty()) {
-                if (!existing) delete w;
-                return nullptr;
-            }
         }
         return w;
     });

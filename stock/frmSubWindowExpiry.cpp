@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Numbers.h"
+#include "core/db/ReadBeside.h"
 #include "core/mdlControlManager.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/FormStyle.h"
@@ -14,8 +15,11 @@
 #include "stock/StockVoucherWindow.h"
 #include "stock/frmStockJournal.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,9 +32,11 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <optional>
+#include <algorithm>
+#include <numeric>
 
 namespace stock {
 
@@ -40,6 +46,176 @@ const char* const kHeadings[] = {"ItemCode", "ItemName", "Category", "Unit", "PR
 const int kWidths[] = {3500, 3500, 1500, 1200, 1200, 1200, 1200, 1200, 1000, 1000, 1000, 1000, 800, 0, 0};
 constexpr int kColumns = 15;
 } // namespace
+
+// The list's entries: the rows as read, shown in the order of the last sort
+// (by a column's text), with their ticks and the one entry marked. A cell's
+// text is made when it is asked for, so that thousands of rows go in at once.
+class ExpiredListModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // The headings before the first search, without entries.
+    void setHeadings(const QStringList& heads)
+    {
+        beginResetModel();
+        m_heads = heads;
+        m_rows.clear();
+        m_order.clear();
+        m_ticked.clear();
+        m_marked = -1;
+        endResetModel();
+    }
+    void setRows(std::vector<ExpiredRow> rows, const QString& amtFormat)
+    {
+        beginResetModel();
+        m_heads.clear();
+        for (const char* h : kHeadings) m_heads << QString::fromLatin1(h);
+        m_rows = std::move(rows);
+        m_order.resize(m_rows.size());
+        std::iota(m_order.begin(), m_order.end(), 0);
+        m_ticked.assign(m_rows.size(), 0);
+        m_marked = -1;
+        m_format = amtFormat;
+        endResetModel();
+    }
+    const std::vector<ExpiredRow>& rows() const { return m_rows; }
+    // The read row shown at `row`; -1 when none.
+    int source(int row) const { return row >= 0 && row < int(m_order.size()) ? m_order[size_t(row)] : -1; }
+    const ExpiredRow* entry(int row) const
+    {
+        const int i = source(row);
+        return i < 0 ? nullptr : &m_rows[size_t(i)];
+    }
+    bool ticked(int row) const
+    {
+        const int i = source(row);
+        return i >= 0 && m_ticked[size_t(i)];
+    }
+    void reverseTicks()
+    {
+        for (char& t : m_ticked) t = !t;
+        if (!m_rows.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
+    }
+    // The entry shown marked (blue, bold); the one marked before returns to normal.
+    void mark(int row, const QFont& bold)
+    {
+        const int before = m_marked;
+        m_marked = source(row);
+        m_bold = bold;
+        for (const int i : {before, m_marked}) {
+            if (i < 0) continue;
+            const int at = int(std::find(m_order.begin(), m_order.end(), i) - m_order.begin());
+            emit dataChanged(index(at, 0), index(at, columnCount() - 1), {Qt::FontRole, Qt::ForegroundRole});
+        }
+    }
+    // By the column's text, the entries of equal text keeping their order.
+    void sortByText(int column, bool descending)
+    {
+        if (m_rows.empty() || column < 0 || column >= kColumns) return;
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList before = persistentIndexList();
+        std::vector<QString> texts(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i) texts[i] = cell(m_rows[i], column);
+        std::vector<int> was = m_order;
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            return descending ? texts[size_t(b)] < texts[size_t(a)] : texts[size_t(a)] < texts[size_t(b)];
+        });
+        std::vector<int> at(m_rows.size());
+        for (size_t r = 0; r < m_order.size(); ++r) at[size_t(m_order[r])] = int(r);
+        QModelIndexList after;
+        for (const QModelIndex& i : before) after << index(at[size_t(was[size_t(i.row())])], i.column());
+        changePersistentIndexList(before, after);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+    // The callback of a tick or untick made on one entry (by the user).
+    std::function<void(int row)> onTick;
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_order.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_heads.size());
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_heads.size())
+            return m_heads[section];
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& i) const override
+    {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (i.column() == 0) f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        const int s = source(i.row());
+        if (s < 0 || i.column() >= kColumns) return {};
+        switch (role) {
+        case Qt::DisplayRole: return cell(m_rows[size_t(s)], i.column());
+        case Qt::UserRole:
+            if (i.column() == 0) return qint64(s);
+            break;
+        case Qt::CheckStateRole:
+            if (i.column() == 0) return m_ticked[size_t(s)] ? Qt::Checked : Qt::Unchecked;
+            break;
+        case Qt::TextAlignmentRole:
+            if (i.column() >= 4 && i.column() <= 8) return int(Qt::AlignRight | Qt::AlignVCenter);
+            break;
+        case Qt::FontRole:
+            if (s == m_marked) return m_bold;
+            break;
+        case Qt::ForegroundRole:
+            if (s == m_marked) return QColor(Qt::blue);
+            break;
+        default: break;
+        }
+        return {};
+    }
+    bool setData(const QModelIndex& i, const QVariant& v, int role) override
+    {
+        const int s = source(i.row());
+        if (role != Qt::CheckStateRole || i.column() != 0 || s < 0) return false;
+        m_ticked[size_t(s)] = Qt::CheckState(v.toInt()) == Qt::Checked;
+        emit dataChanged(i, i, {Qt::CheckStateRole});
+        if (onTick) onTick(i.row());
+        return true;
+    }
+
+private:
+    QString cell(const ExpiredRow& r, int column) const
+    {
+        switch (column) {
+        case 0: return r.itemCode;
+        case 1: return r.itemName;
+        case 2: return r.category;
+        case 3: return r.unit;
+        case 4: return Numbers::Format(r.prate, m_format);
+        case 5: return Numbers::Format(r.ptr, m_format);
+        case 6: return Numbers::Format(r.srate, m_format);
+        case 7: return Numbers::Format(r.mrp, m_format);
+        case 8: return plainNumber(r.qoh);
+        case 9: return r.batch;
+        case 10: return r.expiry.toString(QStringLiteral("MMM/yyyy"));
+        case 11: return r.rack;
+        case 12: return r.mnfCode;
+        case 13: return r.rateInclusive ? QStringLiteral("Yes") : QStringLiteral("No");
+        case 14: return plainNumber(r.conversion);
+        default: return {};
+        }
+    }
+
+    QStringList m_heads;
+    std::vector<ExpiredRow> m_rows;   // as read
+    std::vector<int> m_order;         // shown row -> read row
+    std::vector<char> m_ticked;       // by read row
+    int m_marked = -1;                // read row
+    QFont m_bold;
+    QString m_format;
+};
 
 frmSubWindowExpiry::frmSubWindowExpiry(QWidget* parent) : QWidget(parent)
 {
@@ -57,30 +233,28 @@ frmSubWindowExpiry::frmSubWindowExpiry(QWidget* parent) : QWidget(parent)
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(txtParty, &QLineEdit::textChanged, this, [this] { onPartyChanged(); });
     connect(txtItem, &QLineEdit::textChanged, this, [this](const QString& t) { KeypressSearchItem(t); });
-    connect(lsvGlobalList, &QTableWidget::cellClicked, this, [this](int row) { itemClicked(row); });
-    connect(lsvGlobalList, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
-        if (it->column() == 0 && lsvGlobalList->signalsBlocked() == false) {
-            selectRow(it->row());
-            itemClicked(it->row());
-        }
-    });
+    connect(lsvGlobalList, &QTableView::clicked, this, [this](const QModelIndex& i) { itemClicked(i.row()); });
+    m_list->onTick = [this](int row) {
+        selectRow(row);
+        itemClicked(row);
+    };
     connect(lsvGlobalList->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        lsvGlobalList->sortItems(column, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        m_list->sortByText(column, m_sortDescending);
         m_sortDescending = !m_sortDescending;
-        m_marked = -1;
     });
     lsvGlobalList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lsvGlobalList, &QWidget::customContextMenuRequested, this, [this] {
-        const QSignalBlocker b(lsvGlobalList);
-        for (int r = 0; r < lsvGlobalList->rowCount(); ++r)
-            if (auto* it = lsvGlobalList->item(r, 0))
-                it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    });
+    connect(lsvGlobalList, &QWidget::customContextMenuRequested, this, [this] { m_list->reverseTicks(); });
     qApp->installEventFilter(this);
     resize(1000, 560);
 }
 
-frmSubWindowExpiry::~frmSubWindowExpiry() { qApp->removeEventFilter(this); }
+frmSubWindowExpiry::~frmSubWindowExpiry()
+{
+    stopSearchBeside();
+    qApp->removeEventFilter(this);
+}
+
+const std::vector<ExpiredRow>& frmSubWindowExpiry::rows() const { return m_list->rows(); }
 
 void frmSubWindowExpiry::buildForm()
 {
@@ -137,14 +311,23 @@ void frmSubWindowExpiry::buildForm()
     find->addWidget(lblQty);
     top->addLayout(find);
 
-    lsvGlobalList = new QTableWidget(0, kColumns);
+    lsvGlobalList = new QTableView;
     lsvGlobalList->setObjectName("lsvGlobalList");
+    m_list = new ExpiredListModel(this);
+    lsvGlobalList->setModel(m_list);
+    lsvGlobalList->horizontalHeader()->setSectionsClickable(true);
     lsvGlobalList->setToolTip("New [F3]  , Edit [F4], Refresh [F8]");
     lsvGlobalList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lsvGlobalList->setSelectionBehavior(QAbstractItemView::SelectRows);
     lsvGlobalList->setSelectionMode(QAbstractItemView::SingleSelection);
     lsvGlobalList->verticalHeader()->hide();
     top->addWidget(lsvGlobalList, 3);
+    // In the list's place while the search runs beside.
+    lblLoading = new QLabel("Loading Items. Please wait....");
+    lblLoading->setObjectName("lblLoading");
+    lblLoading->setAlignment(Qt::AlignCenter);
+    lblLoading->hide();
+    top->addWidget(lblLoading, 3);
 
     msgMargin = new QTableWidget(0, 8);
     msgMargin->setObjectName("msgMargin");
@@ -170,10 +353,7 @@ void frmSubWindowExpiry::setInitialHeadings()
 {
     const QStringList heads = {"ItemCode", "ItemName", "Manufacturer", "Category", "Unit", "SRate", "PTR", "MRP",
                                "CST%", "KGST%", "", "", "", "", "Composition", "Pack", "Discount", "PRate"};
-    lsvGlobalList->clear();
-    lsvGlobalList->setRowCount(0);
-    lsvGlobalList->setColumnCount(int(heads.size()));
-    lsvGlobalList->setHorizontalHeaderLabels(heads);
+    m_list->setHeadings(heads);
     for (int c = 0; c < heads.size(); ++c) {
         const QString& h = heads[c];
         const int w = h == "ItemCode" ? 3000 : h == "Manufacturer" ? 1700 : h == "SRate" ? 800
@@ -230,6 +410,7 @@ void frmSubWindowExpiry::onPartyFocusIn()
 
 void frmSubWindowExpiry::cmdSearch_Click()
 {
+    stopSearchBeside();
     std::vector<ExpiredRow> rows;
     try {
         rows = expiredBatches(companyDb(), dtpExpFromDate->date(), dtpExpToDate->date(), m_makers);
@@ -237,108 +418,109 @@ void frmSubWindowExpiry::cmdSearch_Click()
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
         return;   // the list stays as it was
     }
+    fillList(std::move(rows));
+}
+
+void frmSubWindowExpiry::searchBeside(bool closeWhenNothingExpires)
+{
+    stopSearchBeside();
+    setLoading(true);
+    const QDate from = dtpExpFromDate->date(), to = dtpExpToDate->date();
+    const QVector<qint64> makers = m_makers;
+    m_search = db::ReadBeside::start<std::vector<ExpiredRow>>(
+        companyDb(), [from, to, makers](const db::Database& conn) { return expiredBatches(conn, from, to, makers); },
+        [this, closeWhenNothingExpires](std::vector<ExpiredRow> rows) {
+            m_search.reset();
+            setLoading(false);
+            if (closeWhenNothingExpires && rows.empty()) {
+                close();
+                return;
+            }
+            fillList(std::move(rows));
+        },
+        [this](const db::DbError& e) {
+            m_search.reset();
+            setLoading(false);
+            ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        });
+}
+
+bool frmSubWindowExpiry::loading() const { return m_search != nullptr; }
+
+void frmSubWindowExpiry::stopSearchBeside()
+{
+    if (!m_search) return;
+    m_search.reset();
+    setLoading(false);
+}
+
+void frmSubWindowExpiry::setLoading(bool on)
+{
+    lblLoading->setVisible(on);
+    lsvGlobalList->setVisible(!on);
+    for (QPushButton* b : {cmdSearch, cmdExport, cmdExportToReturn}) b->setEnabled(!on);
+}
+
+void frmSubWindowExpiry::closeEvent(QCloseEvent* e)
+{
+    // Nothing is waited for nor filled once the window goes.
+    stopSearchBeside();
+    QWidget::closeEvent(e);
+}
+
+void frmSubWindowExpiry::fillList(std::vector<ExpiredRow> rows)
+{
+    QElapsedTimer took;
+    took.start();
     QProgressDialog progress(QStringLiteral("Loading %1 Items. Please wait....").arg(rows.size()), QString(), 0,
                              int(rows.size()), this);
     progress.setObjectName("frmInitialize");
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
-    const QSignalBlocker b(lsvGlobalList);
-    lsvGlobalList->setSortingEnabled(false);
-    lsvGlobalList->clear();
-    lsvGlobalList->setColumnCount(kColumns);
-    QStringList heads;
-    for (const char* h : kHeadings) heads << QString::fromLatin1(h);
-    lsvGlobalList->setHorizontalHeaderLabels(heads);
+    m_list->setRows(std::move(rows), stockAmtFormat());
     for (int c = 0; c < kColumns; ++c) {
         ui::setColumnTwips(lsvGlobalList, c, kWidths[c]);
         lsvGlobalList->setColumnHidden(c, kWidths[c] == 0);
     }
-    m_rows = std::move(rows);
-    lsvGlobalList->setRowCount(int(m_rows.size()));
-    const QString f = stockAmtFormat();
-    // The cells go in without a word to the view each (thousands of batches
-    // expire in a wholesaler's month); it is told once at the end.
-    QAbstractItemModel* model = lsvGlobalList->model();
-    std::optional<QSignalBlocker> quiet(std::in_place, model);
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const ExpiredRow& r = m_rows[i];
-        const QStringList cells = {r.itemCode, r.itemName, r.category, r.unit, Numbers::Format(r.prate, f),
-                                   Numbers::Format(r.ptr, f), Numbers::Format(r.srate, f), Numbers::Format(r.mrp, f),
-                                   plainNumber(r.qoh), r.batch, r.expiry.toString("MMM/yyyy"), r.rack, r.mnfCode,
-                                   r.rateInclusive ? "Yes" : "No", plainNumber(r.conversion)};
-        for (int c = 0; c < kColumns; ++c) {
-            auto* it = new QTableWidgetItem(cells[c]);
-            if (c == 0) {
-                it->setData(Qt::UserRole, qint64(i));
-                it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-                it->setCheckState(Qt::Unchecked);
-            }
-            if (c >= 4 && c <= 8) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            lsvGlobalList->setItem(int(i), c, it);
-        }
-        if (i % 500 == 0) progress.setValue(int(i));
-    }
-    quiet.reset();
-    if (!m_rows.empty())
-        emit model->dataChanged(model->index(0, 0), model->index(int(m_rows.size()) - 1, kColumns - 1));
-    progress.setValue(int(m_rows.size()));
-    m_marked = -1;
+    progress.setValue(progress.maximum());
     m_lastItem = 0;
     cmdSearch->setEnabled(true);
+    m_fillMs = double(took.nsecsElapsed()) / 1e6;
 }
 
 void frmSubWindowExpiry::ShowMe(int)
 {
     show();
-    if (lsvGlobalList->rowCount() == 0) cmdSearch_Click();
+    if (m_list->rowCount() == 0 && !loading()) cmdSearch_Click();
 }
 
 void frmSubWindowExpiry::selectRow(int row)
 {
-    lsvGlobalList->setCurrentCell(row, 0);
-    lsvGlobalList->scrollToItem(lsvGlobalList->item(row, 0));
+    const QModelIndex i = m_list->index(row, 0);
+    lsvGlobalList->setCurrentIndex(i);
+    lsvGlobalList->scrollTo(i);
 }
 
 QString frmSubWindowExpiry::KeypressSearchItem(const QString& SrchStr)
 {
-    const int n = lsvGlobalList->rowCount();
+    const int n = m_list->rowCount();
     for (int r = 0; r < n; ++r) {
-        const auto* it = lsvGlobalList->item(r, 0);
-        if (!it || !it->text().startsWith(SrchStr, Qt::CaseInsensitive)) continue;
+        const ExpiredRow* e = m_list->entry(r);
+        if (!e->itemCode.startsWith(SrchStr, Qt::CaseInsensitive)) continue;
         selectRow(n > 1 ? n - 2 : n - 1);
         selectRow(r);
         itemClicked(r);
-        return it->text();
+        return e->itemCode;
     }
     if (SrchStr.trimmed().isEmpty() && n > 0) selectRow(0);
     return {};
 }
 
-void frmSubWindowExpiry::markRow(int row)
-{
-    auto paint = [this](int r, bool on) {
-        if (r < 0 || r >= lsvGlobalList->rowCount()) return;
-        for (int c = 0; c < lsvGlobalList->columnCount(); ++c)
-            if (auto* it = lsvGlobalList->item(r, c)) {
-                QFont f = it->font();
-                f.setBold(on);
-                it->setFont(f);
-                it->setForeground(on ? QColor(Qt::blue) : QColor(Qt::black));
-            }
-    };
-    const QSignalBlocker b(lsvGlobalList);
-    paint(m_marked, false);
-    paint(row, true);
-    m_marked = row;
-}
-
 void frmSubWindowExpiry::itemClicked(int row)
 {
-    const auto* it = lsvGlobalList->item(row, 0);
-    if (!it || it->data(Qt::UserRole).isNull()) return;
-    const size_t index = size_t(it->data(Qt::UserRole).toLongLong());
-    if (index >= m_rows.size()) return;
-    const qint64 item = m_rows[index].itemId;
+    const ExpiredRow* e = m_list->entry(row);
+    if (!e) return;
+    const qint64 item = e->itemId;
     try {
         if (item != m_lastItem) {
             m_lastItem = item;
@@ -347,7 +529,9 @@ void frmSubWindowExpiry::itemClicked(int row)
         }
         lblQty->show();
         if (QWidget* caption = findChild<QWidget*>("lblBalanceCaption")) caption->show();
-        markRow(row);
+        QFont bold = lsvGlobalList->font();
+        bold.setBold(true);
+        m_list->mark(row, bold);
         const auto hist = itemPurchaseHistory(companyDb(), item);
         msgMargin->setRowCount(int(hist.size()) + 1);
         const QString f = stockAmtFormat();
@@ -367,7 +551,7 @@ void frmSubWindowExpiry::itemClicked(int row)
 
 void frmSubWindowExpiry::cmdExport_Click()
 {
-    if (lsvGlobalList->columnCount() == 0) return;
+    if (m_list->columnCount() == 0) return;
     if (!ui::askYesNo("Do you want to export the displayed data to 'Excel'.")) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     mdlControlManager::ExportListViewToExcel(lsvGlobalList, windowTitle(), dtpExpFromDate->date(),
@@ -378,12 +562,8 @@ void frmSubWindowExpiry::cmdExport_Click()
 frmStockJournal* frmSubWindowExpiry::cmdExportToReturn_Click()
 {
     std::vector<ExpiredRow> ticked;
-    for (int r = 0; r < lsvGlobalList->rowCount(); ++r) {
-        const auto* it = lsvGlobalList->item(r, 0);
-        if (!it || it->checkState() != Qt::Checked) continue;
-        const size_t index = size_t(it->data(Qt::UserRole).toLongLong());
-        if (index < m_rows.size()) ticked.push_back(m_rows[index]);
-    }
+    for (int r = 0; r < m_list->rowCount(); ++r)
+        if (m_list->ticked(r)) ticked.push_back(*m_list->entry(r));
     std::vector<JournalLine> lines;
     try {
         lines = expiredReturnLines(companyDb(), ticked, stockAmtFormat());
@@ -441,7 +621,7 @@ bool frmSubWindowExpiry::eventFilter(QObject* o, QEvent* e)
         return true;
     }
     if (key == Qt::Key_F8) {
-        cmdSearch_Click();
+        if (cmdSearch->isEnabled()) cmdSearch_Click();   // not while the list is still being read
         return true;
     }
     if (key == Qt::Key_F9) {
@@ -454,10 +634,9 @@ bool frmSubWindowExpiry::eventFilter(QObject* o, QEvent* e)
         req.key = "Items";
         req.editMode = key == Qt::Key_F4;
         if (key == Qt::Key_F4) {
-            const int r = lsvGlobalList->currentRow();
-            const auto* it = r >= 0 ? lsvGlobalList->item(r, 0) : nullptr;
-            if (!it || it->data(Qt::UserRole).isNull()) return true;
-            req.refId = m_rows[size_t(it->data(Qt::UserRole).toLongLong())].itemId;
+            const ExpiredRow* e = m_list->entry(lsvGlobalList->currentIndex().row());
+            if (!e) return true;
+            req.refId = e->itemId;
         }
         if (const auto* f = shell::windowFactory("frmNewItem")) (*f)(req, nullptr);
         return true;
@@ -473,8 +652,8 @@ bool frmSubWindowExpiry::eventFilter(QObject* o, QEvent* e)
         }
     }
     if (o == txtItem) {
-        const int n = lsvGlobalList->rowCount();
-        int r = lsvGlobalList->currentRow();
+        const int n = m_list->rowCount();
+        int r = lsvGlobalList->currentIndex().row();
         int to = -1;
         if (key == Qt::Key_Down) to = std::min(n - 1, r + 1);
         else if (key == Qt::Key_Up) to = std::max(0, r - 1);
@@ -486,7 +665,7 @@ bool frmSubWindowExpiry::eventFilter(QObject* o, QEvent* e)
         }
         if (to >= 0 && n > 0) {
             selectRow(to);
-            txtItem->setText(lsvGlobalList->item(to, 0)->text());
+            txtItem->setText(m_list->entry(to)->itemCode);
             if (key == Qt::Key_Down || key == Qt::Key_Up) {
                 txtItem->selectAll();
                 return true;

@@ -7,17 +7,24 @@
 #include "stock/ExpiredStock.h"
 
 #include <QWidget>
+#include <memory>
 
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
+
+namespace db {
+class ReadBeside;
+}
 
 namespace stock {
 
 class frmStockJournal;
+class ExpiredListModel;
 
 class frmSubWindowExpiry : public QWidget {
     Q_OBJECT
@@ -26,6 +33,13 @@ public:
     ~frmSubWindowExpiry() override;
 
     void cmdSearch_Click();
+    // The search on a connection of its own while the program goes on: the
+    // list is hidden and "&Search" disabled until its rows are in. With
+    // `closeWhenNothingExpires`, a search that finds nothing closes the window.
+    void searchBeside(bool closeWhenNothingExpires = false);
+    bool loading() const;
+    // How long the last filling of the list took (milliseconds).
+    double lastFillMs() const { return m_fillMs; }
     void ShowMe(int topval = 0);
     void ReloadData() { cmdSearch_Click(); }
     QString KeypressSearchItem(const QString& SrchStr);
@@ -37,7 +51,8 @@ public:
     void setSupplier(const QString& name, qint64 ledgerId);
     void itemClicked(int row);
 
-    const std::vector<ExpiredRow>& rows() const { return m_rows; }
+    // The entries in the order they were read.
+    const std::vector<ExpiredRow>& rows() const;
 
     QDateEdit* dtpExpFromDate = nullptr;
     QDateEdit* dtpExpToDate = nullptr;
@@ -47,7 +62,8 @@ public:
     QPushButton* cmdExport = nullptr;
     QLineEdit* txtItem = nullptr;
     QLabel* lblQty = nullptr;
-    QTableWidget* lsvGlobalList = nullptr;
+    QTableView* lsvGlobalList = nullptr;
+    QLabel* lblLoading = nullptr;
     QTableWidget* msgMargin = nullptr;
     QPushButton* cmdExportToReturn = nullptr;
     QPushButton* cmdOK = nullptr;
@@ -55,6 +71,7 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool escapeFromNowhere(const QWidget* receiver) const;
 
 private:
@@ -62,15 +79,18 @@ private:
     void setInitialHeadings();
     void onPartyChanged();
     void onPartyFocusIn();
-    void markRow(int row);
     void selectRow(int row);
+    void fillList(std::vector<ExpiredRow> rows);
+    void setLoading(bool on);
+    void stopSearchBeside();
 
-    std::vector<ExpiredRow> m_rows;      // the entries in list order (row data: index)
+    ExpiredListModel* m_list = nullptr;  // the entries (lsvGlobalList's model)
     QVector<qint64> m_makers;            // the supplier filter
     qint64 m_ledgerId = 0;               // txtParty's tag
     qint64 m_lastItem = 0;
-    int m_marked = -1;
     bool m_sortDescending = true;
+    std::unique_ptr<db::ReadBeside> m_search;   // the search running beside
+    double m_fillMs = 0;
 };
 
 } // namespace stock

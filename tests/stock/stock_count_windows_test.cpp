@@ -13,6 +13,7 @@
 #include "stock/frmRackStock.h"
 #include "stock/frmStockJournal.h"
 #include "stock/frmSubWindowExpiry.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QPointer>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -269,14 +271,15 @@ TEST_P(StockCountWindowsTest, ExpiredBatchesTickedIntoANewPurchaseReturn)
     // from the login's request the list is searched once
     auto* e = open<frmSubWindowExpiry>("frmSubWindowExpiry", false, 0, true);
     ASSERT_TRUE(e);
-    ASSERT_EQ(e->lsvGlobalList->rowCount(), 2);
+    ASSERT_EQ(e->lsvGlobalList->model()->rowCount(), 2);
     EXPECT_EQ(e->dtpExpFromDate->date(), QDate(2025, 2, 15));
     // nothing ticked: no lines
     auto* j = e->cmdExportToReturn_Click();
     ASSERT_TRUE(j);
     EXPECT_EQ(j->readVoucher().lines.size(), 0u);
 
-    for (int r = 0; r < 2; ++r) e->lsvGlobalList->item(r, 0)->setCheckState(Qt::Checked);
+    QAbstractItemModel* list = e->lsvGlobalList->model();
+    for (int r = 0; r < 2; ++r) list->setData(list->index(r, 0), Qt::Checked, Qt::CheckStateRole);
     j = e->cmdExportToReturn_Click();
     ASSERT_TRUE(j);
     EXPECT_EQ(j->windowTitle(), "Purchase Return");
@@ -298,8 +301,9 @@ TEST_P(StockCountWindowsTest, ExpiredBatchesTickedIntoANewPurchaseReturn)
     EXPECT_EQ(j->findChild<QLabel*>("txtBalance")->text(), Numbers::Format(expect.amount, "#0.00"));
 }
 
-// At login the expired-stock window opens only when some stock expires in its
-// period; its balance shows once an item is chosen, as that item's stock.
+// At login the expired-stock window opens at once and its list is read
+// beside; the window closes again when nothing expires in its period. Its
+// balance shows once an item is chosen, as that item's stock.
 TEST_P(StockCountWindowsTest, ExpiredWindowAtLoginOnlyWhenStockExpires)
 {
     gLogin().gAppDate = QDate(2025, 3, 15);
@@ -309,19 +313,149 @@ TEST_P(StockCountWindowsTest, ExpiredWindowAtLoginOnlyWhenStockExpires)
     req.flag = true;
     const auto* f = shell::windowFactory("frmSubWindowExpiry");
     ASSERT_TRUE(f);
-    EXPECT_EQ((*f)(req, nullptr), nullptr);   // nothing expires: no window
-    EXPECT_TRUE(uitest::visibleWindows<frmSubWindowExpiry>().isEmpty());
+    QPointer<frmSubWindowExpiry> none = qobject_cast<frmSubWindowExpiry*>((*f)(req, nullptr));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->loading());
+    EXPECT_SOON(none.isNull());   // nothing expires: the window goes again
 
     db.exec("UPDATE tblStock SET Expiry = ?", {QDate(2025, 2, 28)});
     QPointer<frmSubWindowExpiry> e = qobject_cast<frmSubWindowExpiry*>((*f)(req, nullptr));
     ASSERT_TRUE(e);
     e->setAttribute(Qt::WA_DeleteOnClose, false);
     e->show();
-    ASSERT_EQ(e->lsvGlobalList->rowCount(), 1);
+    // While the rows are read the list is hidden and cannot be searched again.
+    ASSERT_TRUE(e->loading());
+    EXPECT_TRUE(e->lblLoading->isVisible());
+    EXPECT_FALSE(e->lsvGlobalList->isVisible());
+    EXPECT_FALSE(e->cmdSearch->isEnabled());
+    EXPECT_SOON(!e->loading());
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(e->lblLoading->isVisible());
+    EXPECT_TRUE(e->lsvGlobalList->isVisible());
+    EXPECT_TRUE(e->cmdSearch->isEnabled());
+    ASSERT_EQ(e->lsvGlobalList->model()->rowCount(), 1);
+    EXPECT_EQ(e->lsvGlobalList->model()->index(0, 9).data().toString(), "FEB");
     EXPECT_FALSE(e->lblQty->isVisible());
     e->itemClicked(0);
     EXPECT_TRUE(e->lblQty->isVisible());
     EXPECT_EQ(e->lblQty->text(), "6");
+}
+
+// The window closed, or searched again by hand, before the rows come: the
+// read is ended, nothing fills the window, nothing is left waiting.
+TEST_P(StockCountWindowsTest, ExpiredWindowClosedOrSearchedAgainWhileItsListIsRead)
+{
+    gLogin().gAppDate = QDate(2025, 3, 15);
+    addBatch(1, 1, "FEB", 6);
+    db.exec("UPDATE tblStock SET Expiry = ?", {QDate(2025, 2, 28)});
+    shell::WindowRequest req;
+    req.key = "ExpiredStockAtLogin";
+    req.flag = true;
+    const auto* f = shell::windowFactory("frmSubWindowExpiry");
+    ASSERT_TRUE(f);
+    QPointer<frmSubWindowExpiry> e = qobject_cast<frmSubWindowExpiry*>((*f)(req, nullptr));
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(e->loading());
+    e->close();
+    EXPECT_SOON(e.isNull());
+    QTest::qWait(50);
+
+    // "&Search" (and F8, ReloadData) while it loads: the search runs at once.
+    e = qobject_cast<frmSubWindowExpiry*>((*f)(req, nullptr));
+    ASSERT_TRUE(e);
+    e->setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(e->loading());
+    e->ReloadData();
+    EXPECT_FALSE(e->loading());
+    ASSERT_EQ(e->lsvGlobalList->model()->rowCount(), 1);
+    QTest::qWait(50);
+    EXPECT_EQ(e->lsvGlobalList->model()->rowCount(), 1);
+}
+
+// The list as the user works it: a heading click sorts by that column's text,
+// descending first, then the other way; the entry clicked is marked blue and
+// bold and the one before returns to normal, also after a sort; the
+// type-ahead finds the first entry of the code typed; a tick selects its entry
+// and shows its balance; the right button reverses every tick.
+TEST_P(StockCountWindowsTest, ExpiredListSortsMarksFindsAndTicks)
+{
+    gLogin().gAppDate = QDate(2025, 3, 15);
+    addItem(3, "PC3");
+    addBatch(1, 1, "FEB", 6);
+    addBatch(2, 2, "B10", 3);
+    addBatch(3, 3, "B9", 4);
+    db.exec("UPDATE tblStock SET Expiry = ?", {QDate(2025, 2, 28)});
+    auto* e = open<frmSubWindowExpiry>("frmSubWindowExpiry", false, 0, true);
+    ASSERT_TRUE(e);
+    QAbstractItemModel* m = e->lsvGlobalList->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->columnCount(), 15);
+    EXPECT_EQ(m->headerData(8, Qt::Horizontal).toString(), "QOH");
+    auto column = [&](int c) {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, c).data().toString();
+        return out;
+    };
+    EXPECT_EQ(column(0), QStringList({"PA1", "PB2", "PC3"}));
+    EXPECT_EQ(m->index(0, 8).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+
+    e->itemClicked(1);   // PB2
+    auto marked = [&](int r) {
+        return m->index(r, 3).data(Qt::FontRole).value<QFont>().bold() &&
+               m->index(r, 3).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::blue);
+    };
+    EXPECT_TRUE(marked(1));
+    EXPECT_EQ(e->lblQty->text(), "3");
+    // by batch as text: descending first, then ascending
+    emit e->lsvGlobalList->horizontalHeader()->sectionClicked(9);
+    EXPECT_EQ(column(9), QStringList({"FEB", "B9", "B10"}));
+    EXPECT_TRUE(marked(2));   // the mark stays with its entry
+    emit e->lsvGlobalList->horizontalHeader()->sectionClicked(9);
+    EXPECT_EQ(column(9), QStringList({"B10", "B9", "FEB"}));
+    e->itemClicked(2);   // PA1
+    EXPECT_TRUE(marked(2));
+    EXPECT_FALSE(marked(0));
+    EXPECT_EQ(e->lblQty->text(), "6");
+
+    EXPECT_EQ(e->KeypressSearchItem("pc"), "PC3");
+    EXPECT_EQ(e->lsvGlobalList->currentIndex().row(), 1);
+    EXPECT_TRUE(marked(1));
+    EXPECT_EQ(e->KeypressSearchItem("X"), "");
+
+    m->setData(m->index(0, 0), Qt::Checked, Qt::CheckStateRole);   // PB2 ticked
+    EXPECT_EQ(e->lsvGlobalList->currentIndex().row(), 0);
+    EXPECT_EQ(e->lblQty->text(), "3");
+    emit e->lsvGlobalList->customContextMenuRequested({});
+    QStringList ticks;
+    for (int r = 0; r < 3; ++r) ticks << QString::number(m->index(r, 0).data(Qt::CheckStateRole).toInt());
+    EXPECT_EQ(ticks, QStringList({"0", "2", "2"}));
+    frmStockJournal* j = e->cmdExportToReturn_Click();
+    ASSERT_TRUE(j);
+    const Voucher v = j->readVoucher();
+    ASSERT_EQ(v.lines.size(), 2u);   // in the list's order
+    EXPECT_EQ(v.lines[0].at(ColBatch), "B9");
+    EXPECT_EQ(v.lines[1].at(ColBatch), "FEB");
+}
+
+// A list read beside that fails shows the message the search by hand shows,
+// and leaves the window to be searched again.
+TEST_P(StockCountWindowsTest, ExpiredListReadBesideThatFailsSaysWhatTheSearchSays)
+{
+    db.exec("DROP VIEW VwStockQty");
+    auto* e = open<frmSubWindowExpiry>("frmSubWindowExpiry");
+    ASSERT_TRUE(e);
+    e->cmdSearch_Click();
+    const QString searchText = prompts->last();
+    ASSERT_FALSE(searchText.isEmpty());
+    const int shown = int(prompts->texts().size());
+    e->searchBeside();
+    ASSERT_TRUE(e->loading());
+    EXPECT_SOON(!e->loading());
+    EXPECT_EQ(int(prompts->texts().size()), shown + 1);
+    EXPECT_EQ(prompts->last(), searchText);
+    EXPECT_TRUE(e->cmdSearch->isEnabled());
+    EXPECT_FALSE(e->lblLoading->isVisible());
+    EXPECT_EQ(e->lsvGlobalList->model()->rowCount(), 0);
 }
 
 TEST_P(StockCountWindowsTest, ExpiredWindowFromTheMenuDoesNotSearch)
@@ -330,7 +464,7 @@ TEST_P(StockCountWindowsTest, ExpiredWindowFromTheMenuDoesNotSearch)
     db.exec("UPDATE tblStock SET Expiry = ?", {QDate(2025, 4, 30)});
     auto* e = open<frmSubWindowExpiry>("frmSubWindowExpiry");
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->lsvGlobalList->rowCount(), 0);
+    EXPECT_EQ(e->lsvGlobalList->model()->rowCount(), 0);
     db.exec("UPDATE tblLedger SET MnfIds = '3,x' WHERE LID = 101");
     e->setSupplier("GEN SUPP", 101);
     EXPECT_EQ(prompts->last(), "The manufacturer list of this supplier is not valid");
