@@ -898,6 +898,39 @@ public:
         }
     }
 
+    // The value at i as it is stored, for RowView.
+    int type(int i) const { return sqlite3_column_type(m_stmt, i); }
+    qint64 integer(int i) const { return sqlite3_column_int64(m_stmt, i); }
+    double real(int i) const { return sqlite3_column_double(m_stmt, i); }
+    QByteArrayView utf8(int i) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+        return QByteArrayView(text, text ? sqlite3_column_bytes(m_stmt, i) : 0);
+    }
+    int count() const { return sqlite3_column_count(m_stmt); }
+    void cells(std::vector<RowView::Cell>& out) const {
+        const int n = sqlite3_data_count(m_stmt);
+        out.resize(std::size_t(n));
+        for (int i = 0; i < n; ++i) {
+            RowView::Cell& c = out[std::size_t(i)];
+            switch (sqlite3_column_type(m_stmt, i)) {
+            case SQLITE_NULL: c.kind = RowView::Kind::Null; break;
+            case SQLITE_INTEGER:
+                c.kind = RowView::Kind::Integer;
+                c.integer = sqlite3_column_int64(m_stmt, i);
+                break;
+            case SQLITE_FLOAT:
+                c.kind = RowView::Kind::Real;
+                c.real = sqlite3_column_double(m_stmt, i);
+                break;
+            case SQLITE_TEXT:
+                c.kind = RowView::Kind::Text;
+                c.utf8 = utf8(i);
+                break;
+            default: c.kind = RowView::Kind::Other; break;
+            }
+        }
+    }
+
 private:
     sqlite3_stmt* prepare() {
         sqlite3_stmt* stmt = nullptr;
@@ -1386,6 +1419,98 @@ void Database::eachRow(const QString& sql, const Params& params, const std::func
         fn(r);
     }
     q.finish();
+}
+
+void Database::eachRowView(const QString& sql, const Params& params,
+                           const std::function<void(const RowView&)>& fn) const {
+    if (!d) throw DbError("No database connection.", sql);
+    reopenIfLost(*d, sql);
+    if (d->engine == Engine::SQLite && d->lite) {
+        Params values = params;
+        convertForColumns(*this, *d, sql, values);
+        LiteRun lr(*d, sql);
+        if (lr.bindAll(values)) {
+            std::shared_ptr<RowColumns> columns;
+            while (lr.next()) {
+                // The columns as of the first row, as rows() takes them.
+                if (!columns) columns = lr.columns();
+                fn(RowView(&lr, nullptr, columns.get()));
+            }
+            return;
+        }
+    }
+    eachRow(sql, params, [&](const Row& r) {
+        static const RowColumns none;
+        fn(RowView(nullptr, &r, r.columns ? r.columns.get() : &none));
+    });
+}
+
+bool RowView::cells(std::vector<Cell>& out) const {
+    if (m_row) return false;
+    m_lite->cells(out);
+    return true;
+}
+
+int RowView::count() const { return m_row ? m_row->count() : m_lite->count(); }
+
+RowView::Kind RowView::kind(int i) const {
+    if (!m_row) {
+        switch (m_lite->type(i)) {
+        case SQLITE_NULL: return Kind::Null;
+        case SQLITE_INTEGER: return Kind::Integer;
+        case SQLITE_FLOAT: return Kind::Real;
+        case SQLITE_TEXT: return Kind::Text;
+        default: return Kind::Other;
+        }
+    }
+    const QVariant v = (*m_row)[i];
+    if (!v.isValid() || v.isNull()) return Kind::Null;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return Kind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Kind::Real;
+    case QMetaType::QString:
+        return Kind::Text;
+    default:
+        return Kind::Other;
+    }
+}
+
+qint64 RowView::integer(int i) const { return m_row ? (*m_row)[i].toLongLong() : m_lite->integer(i); }
+
+double RowView::real(int i) const { return m_row ? (*m_row)[i].toDouble() : m_lite->real(i); }
+
+QByteArrayView RowView::utf8(int i) const { return m_row ? QByteArrayView() : m_lite->utf8(i); }
+
+QVariant RowView::value(int i) const { return m_row ? (*m_row)[i] : m_lite->value(i); }
+
+qint64 RowView::toInt(int i) const {
+    if (!m_row) {
+        const int t = m_lite->type(i);
+        if (t == SQLITE_INTEGER) return m_lite->integer(i);
+        if (t == SQLITE_NULL) return 0;
+    }
+    return db::toInt(value(i));
+}
+
+double RowView::toDouble(int i) const {
+    if (!m_row) {
+        switch (m_lite->type(i)) {
+        case SQLITE_FLOAT: return m_lite->real(i);
+        case SQLITE_INTEGER: return double(m_lite->integer(i));
+        case SQLITE_NULL: return 0.0;
+        default: break;
+        }
+    }
+    return db::toDouble(value(i));
 }
 
 int RowColumns::indexOf(const QString& name) const {

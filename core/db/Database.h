@@ -84,6 +84,46 @@ struct Row {
     }
 };
 
+class LiteRun;
+
+// One row of a result handed out by Database::eachRowView, its values read one
+// by one where the engine holds them: on SQLite straight from the statement,
+// none made a QVariant (a reader of many rows that wants only some of their
+// values, or their stored form). Valid only inside the call.
+class RowView {
+public:
+    enum class Kind { Null, Integer, Real, Text, Other };
+    // The row as a Row where the engine's rows are read as such (PostgreSQL);
+    // null where the accessors below read the statement itself.
+    const Row* row() const { return m_row; }
+    const RowColumns& columns() const { return *m_columns; }
+    int count() const;
+    Kind kind(int i) const;
+    qint64 integer(int i) const;          // an Integer's value
+    double real(int i) const;             // a Real's value
+    QByteArrayView utf8(int i) const;     // a Text's characters as stored (UTF-8); empty on a Row
+    QVariant value(int i) const;          // any value, as Database::rows gives it
+    qint64 toInt(int i) const;            // as db::toInt(value(i))
+    double toDouble(int i) const;         // as db::toDouble(value(i))
+    // Every value at once, for a reader of all of them (on SQLite; on a Row,
+    // false and nothing read). Text and Other leave the number fields unset.
+    struct Cell {
+        Kind kind;
+        qint64 integer;
+        double real;
+        QByteArrayView utf8;
+    };
+    bool cells(std::vector<Cell>& out) const;
+
+private:
+    friend class Database;
+    RowView(const LiteRun* lite, const Row* row, const RowColumns* columns)
+        : m_lite(lite), m_row(row), m_columns(columns) {}
+    const LiteRun* m_lite;
+    const Row* m_row;
+    const RowColumns* m_columns;
+};
+
 // Handle to one open database. Cheap to copy; copies share the connection.
 class Database {
 public:
@@ -109,6 +149,9 @@ public:
     // Hands each row of the result to fn as it is read, keeping none (for
     // results too large to hold as rows). The row is reused: copy what is kept.
     void eachRow(const QString& sql, const Params& params, const std::function<void(const Row&)>& fn) const;
+    // The same, each row handed as a RowView (read on SQLite without a QVariant
+    // per value, with or without parameters).
+    void eachRowView(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn) const;
     // Runs a statement that may fail without spoiling an open transaction
     // (a SAVEPOINT around it). Returns false and the error text on failure.
     bool tryExec(const QString& sql, const Params& params = {}, QString* error = nullptr) const;

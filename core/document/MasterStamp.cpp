@@ -50,7 +50,8 @@ void checkMaster(const db::Database& db, const MasterRecord& rec, qint64 id, con
 }
 
 void checkMasters(const db::Database& db, const MasterRecord& rec, const QString& selectMany,
-                  const QString& idColumn, const std::vector<OpenedMaster>& opened)
+                  const QString& idColumn, const std::vector<OpenedMaster>& opened,
+                  const std::function<void(const db::RowView&)>& read)
 {
     QHash<qint64, QString> expected;
     expected.reserve(qsizetype(opened.size()));
@@ -61,42 +62,59 @@ void checkMasters(const db::Database& db, const MasterRecord& rec, const QString
     std::vector<qint64> ids(expected.keyBegin(), expected.keyEnd());
     std::sort(ids.begin(), ids.end());
     const bool lock = rec.lockRows && db.engine() == db::Engine::PostgreSQL;
-    const std::size_t perStatement = std::size_t(db::dialectFor(db.engine()).parametersPerStatement());
     // Each record's stamp is taken from its rows as they are read (they come
     // ordered by the record's id) and compared when the next record begins.
+    // Rows of records not asked for (read with a range of ids) are passed by.
     QSet<qint64> seen;
     seen.reserve(qsizetype(ids.size()));
     posting::RowsStamper stamper;
     qint64 current = 0;
+    bool checked = false;
     int idAt = -1;
     auto compare = [&] {
-        if (current > 0) {
+        if (checked) {
             if (stamper.take() != expected.value(current)) throw posting::ChangedElsewhere(rec.noun);
             seen.insert(current);
         }
-        current = 0;
+        checked = false;
     };
-    for (std::size_t from = 0; from < ids.size(); from += perStatement) {
-        const std::size_t n = std::min(perStatement, ids.size() - from);
-        db::Params params;
-        params.reserve(qsizetype(n));
-        for (std::size_t i = 0; i < n; ++i) params << ids[from + i];
-        QString marks = QStringLiteral("?");
-        marks.reserve(qsizetype(n) * 2);
-        for (std::size_t i = 1; i < n; ++i) marks += QStringLiteral(",?");
-        QString sql = selectMany.arg(marks);
-        if (lock) sql += QStringLiteral(" FOR UPDATE");
-        db.eachRow(sql, params, [&](const db::Row& r) {
-            if (idAt < 0 && r.columns) idAt = r.columns->indexOf(idColumn);
-            const qint64 id = db::toInt(r[idAt]);
-            if (id != current) {
-                compare();
-                current = id;
-                stamper.startSet();
-            }
-            stamper.row(r);
-        });
+    const auto each = [&](const db::RowView& r) {
+        if (idAt < 0) idAt = r.columns().indexOf(idColumn);
+        const qint64 id = r.toInt(idAt);
+        if (id != current) {
+            compare();
+            current = id;
+            checked = expected.contains(id);
+            if (checked) stamper.startSet();
+        }
+        if (!checked) return;
+        stamper.row(r);
+        if (read) read(r);
+    };
+    // Where the rows are not locked one by one and the ids lie close together
+    // (every item of the shop, say), their whole range is read at once: one
+    // statement instead of a list of ids each, and a few rows passed by.
+    // Otherwise the ids go as many a statement as it takes.
+    const qint64 span = ids.back() - ids.front() + 1;
+    if (!lock && span <= 2 * qint64(ids.size())) {
+        db.eachRowView(selectMany.arg(idColumn + QStringLiteral(" BETWEEN ? AND ?")), {ids.front(), ids.back()},
+                       each);
         compare();
+    } else {
+        const std::size_t perStatement = std::size_t(db::dialectFor(db.engine()).parametersPerStatement());
+        for (std::size_t from = 0; from < ids.size(); from += perStatement) {
+            const std::size_t n = std::min(perStatement, ids.size() - from);
+            db::Params params;
+            params.reserve(qsizetype(n));
+            for (std::size_t i = 0; i < n; ++i) params << ids[from + i];
+            QString marks = QStringLiteral("?");
+            marks.reserve(qsizetype(n) * 2);
+            for (std::size_t i = 1; i < n; ++i) marks += QStringLiteral(",?");
+            QString sql = selectMany.arg(idColumn + QStringLiteral(" IN (") + marks + QLatin1Char(')'));
+            if (lock) sql += QStringLiteral(" FOR UPDATE");
+            db.eachRowView(sql, params, each);
+            compare();
+        }
     }
     // A record without rows now had rows when it was opened, or the other way.
     for (const qint64 id : ids)

@@ -15,6 +15,7 @@
 #include "core/db/Database.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace document {
@@ -44,16 +45,19 @@ void checkMaster(const db::Database& db, const MasterRecord& rec, qint64 id, con
 // The same for many records of one kind in one transaction (a bulk save): the
 // kind is taken whole, one lock however many records (saves of its single
 // records wait for it, and it for them), and the rows of every record are read
-// set-wise with `selectMany`: rec.select with "%1" where the list of ids goes
-// ("... WHERE ItemID IN (%1) ... ORDER BY ItemID, ..."), its rows ordered by
+// set-wise with `selectMany`: rec.select with "%1" where the condition on the
+// ids goes ("... WHERE %1 AND ... ORDER BY ItemID, ..."), its rows ordered by
 // the id, which is the column `idColumn`. `opened` holds each record's id and
 // stamp; ids below 1 are not checked. Throws posting::ChangedElsewhere(rec.noun)
-// when any stamp is no longer the one opened.
+// when any stamp is no longer the one opened. `read`, when given, is handed
+// each row of the records checked as it is read, so that the save need not
+// read them again.
 struct OpenedMaster {
     qint64 id = 0;
     QString stamp;
 };
 void checkMasters(const db::Database& db, const MasterRecord& rec, const QString& selectMany,
-                  const QString& idColumn, const std::vector<OpenedMaster>& opened);
+                  const QString& idColumn, const std::vector<OpenedMaster>& opened,
+                  const std::function<void(const db::RowView&)>& read = {});
 
 } // namespace document

@@ -42,12 +42,18 @@ public:
     RowsStamper& operator=(const RowsStamper&) = delete;
     void startSet();
     void row(const db::Row& r);
+    // The same stamp of a row read as a view: on SQLite from its stored values
+    // (text read as it is stored), none made a QVariant.
+    void row(const db::RowView& r);
     QString take();
 
 private:
     void add(const void* data, qsizetype n);
+    void flush();
+    void value(const QVariant& v);
     struct Hash;
     std::unique_ptr<Hash> m_hash;
+    std::vector<db::RowView::Cell> m_cells;   // a viewed row's values
     char m_bytes[4096];   // gathered for the hash, which pays for each piece it is handed
     qsizetype m_used = 0;
     int m_sets = 0;

@@ -1,6 +1,7 @@
 #include "masters/parties/PriceUpdaterLogic.h"
 
 #include "core/db/Dialect.h"
+#include "core/posting/DocumentStamp.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
 #include "core/ui/Prompt.h"
@@ -90,45 +91,63 @@ QVector<PriceUpdaterRow> updaterRows(const db::Database& db, const QVector<Price
     for (int i = 0; i < columns.size(); ++i)
         colOf.insert(columns[i].plid, i);
     // Every stored item row at once, instead of one query per item, in the
-    // order of each item's own record (its stamp is made from them).
-    std::vector<db::Row> itemRows;
+    // order of each item's own record: its stamp is taken from them as they
+    // are read (as the save's check takes it).
+    posting::RowsStamper stamper;
     qint64 itemOfRows = -1;
     auto stampItem = [&] {
-        if (const auto ri = rowOf.constFind(itemOfRows); ri != rowOf.constEnd())
-            out[*ri].stamp = document::masterStamp(itemRows);
-        itemRows.clear();
+        const QString stamp = stamper.take();
+        if (const auto ri = rowOf.constFind(itemOfRows); ri != rowOf.constEnd()) out[*ri].stamp = stamp;
     };
-    for (const db::Row& r : db.rows("SELECT * FROM tblPriceList WHERE ItemID > 0 AND PLID > 0 "
-                                    "ORDER BY ItemID, PLID, SlNo")) {
-        const qint64 item = db::toInt(r["ItemID"]);
-        if (item != itemOfRows) stampItem();
-        itemOfRows = item;
-        itemRows.push_back(r);
-        const auto ri = rowOf.constFind(item);
-        const auto ci = colOf.constFind(db::toInt(r["PLID"]));
-        if (ri == rowOf.constEnd() || ci == colOf.constEnd())
-            continue;
-        const double v = db::toInt(r["blnPercentage"]) != 0 ? db::toDouble(r["SrPercent"]) : db::toDouble(r["PLSrate"]);
-        out[*ri].cells[*ci] = QString::number(v);
-    }
-    stampItem();
+    int itemAt = -1, listAt = -1, percentAt = -1, pctAt = -1, fixedAt = -1;
+    db.eachRowView(QStringLiteral("SELECT * FROM tblPriceList WHERE ItemID > 0 AND PLID > 0 ORDER BY ItemID, SlNo"), {},
+                   [&](const db::RowView& r) {
+                       if (itemAt < 0) {
+                           const db::RowColumns& c = r.columns();
+                           itemAt = c.indexOf(QStringLiteral("ItemID"));
+                           listAt = c.indexOf(QStringLiteral("PLID"));
+                           percentAt = c.indexOf(QStringLiteral("blnPercentage"));
+                           pctAt = c.indexOf(QStringLiteral("SrPercent"));
+                           fixedAt = c.indexOf(QStringLiteral("PLSrate"));
+                       }
+                       const qint64 item = r.toInt(itemAt);
+                       if (item != itemOfRows) {
+                           if (itemOfRows >= 0) stampItem();
+                           itemOfRows = item;
+                           stamper.startSet();
+                       }
+                       stamper.row(r);
+                       const auto ri = rowOf.constFind(item);
+                       const auto ci = colOf.constFind(r.toInt(listAt));
+                       if (ri == rowOf.constEnd() || ci == colOf.constEnd()) return;
+                       const double v = r.toInt(percentAt) != 0 ? r.toDouble(pctAt) : r.toDouble(fixedAt);
+                       out[*ri].cells[*ci] = QString::number(v);
+                   });
+    if (itemOfRows >= 0) stampItem();
     return out;
 }
 
 document::MasterRecord priceRowsRecord()
 {
     return {QStringLiteral("price list"), QStringLiteral("tblPriceList.ItemID"),
-            QStringLiteral("SELECT * FROM tblPriceList WHERE ItemID = ? AND PLID > 0 ORDER BY ItemID, PLID, SlNo"), true};
+            QStringLiteral("SELECT * FROM tblPriceList WHERE ItemID = ? AND PLID > 0 ORDER BY SlNo"), true};
 }
 
 namespace {
 
-// One column's cells: a non-zero value updates the item's row in the list, or
-// inserts it where there is none; zero or empty deletes it. The items go many
-// a statement: on a server up to a thousand, on SQLite as many as its bound
-// values allow. Returns how many rows were added and removed.
+// A stored row of a list: its item and its own id.
+struct ListRow {
+    qint64 item, slno;
+};
+
+// One column's cells (`values`, one per row): a non-zero value updates the
+// item's row in the list, or inserts it where there is none; zero deletes it.
+// The items go many a statement: on a server up to a thousand, on SQLite as
+// many as its bound values allow. On SQLite `stored` holds the list's rows of
+// the items (read by the save's check, in item order) and the rows are written
+// by their own ids. Returns how many rows were added and removed.
 qint64 writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& col, const QVector<PriceUpdaterRow>& rows,
-                 int c)
+                   const std::vector<double>& values, const std::vector<ListRow>* stored)
 {
     const db::Dialect& d = db.dialect();
     const int percentage = col.percentage ? 1 : 0, discount = col.showAsDiscount ? 1 : 0;
@@ -138,9 +157,10 @@ qint64 writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& c
     };
     std::vector<Cell> set;
     std::vector<qint64> cleared;
-    for (const PriceUpdaterRow& r : rows) {
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        const PriceUpdaterRow& r = rows[k];
         if (r.itemId <= 0) continue;
-        const double value = numberOf(r.cells.value(c));
+        const double value = values[std::size_t(k)];
         const double pct = col.percentage ? value : 0;
         const double fixed = col.percentage ? 0 : value;
         if (pct + fixed == 0)
@@ -160,37 +180,53 @@ qint64 writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& c
     };
     qint64 moved = 0;
     std::sort(cleared.begin(), cleared.end());
-    for (std::size_t at = 0; at < cleared.size(); at += per) {
-        const std::size_t n = std::min(cleared.size() - at, per);
-        db::Params p{plid};
-        p.reserve(qsizetype(n) + 1);
-        for (std::size_t i = 0; i < n; ++i) p << cleared[at + i];
-        moved += db.execAffected(
-            "DELETE FROM tblPriceList WHERE PLID = ? AND ItemID IN (" + marks(n, QStringLiteral("?")) + ")", p);
-    }
     std::sort(set.begin(), set.end(), [](const Cell& a, const Cell& b) { return a.row->itemId < b.row->itemId; });
-    if (!d.hasWritingWith()) {
-        // The write transaction holds the whole database: the items the list
-        // has rows for are read once, their rows updated from a list of values
-        // and the others' inserted, many items a statement either way.
-        QSet<qint64> listed;
-        db.eachRow("SELECT ItemID FROM tblPriceList WHERE PLID = ? AND ItemID > 0", {plid},
-                   [&](const db::Row& r) { listed.insert(db::toInt(r[0])); });
-        std::vector<const Cell*> changed, added;
-        for (const Cell& x : set) (listed.contains(x.row->itemId) ? changed : added).push_back(&x);
+    if (stored) {
+        // The write transaction holds the whole database: the rows the check
+        // read are the list's rows now. Each item's are found among them (both
+        // in item order); they are deleted or updated by their ids, many a
+        // statement, and the other items' rows inserted.
+        std::vector<qint64> gone;
+        const auto rowsOf = [&](qint64 item, auto&& each) {
+            auto at = std::lower_bound(stored->begin(), stored->end(), item,
+                                       [](const ListRow& r, qint64 i) { return r.item < i; });
+            for (; at != stored->end() && at->item == item; ++at) each(at->slno);
+        };
+        for (const qint64 item : cleared) rowsOf(item, [&](qint64 slno) { gone.push_back(slno); });
+        for (std::size_t at = 0; at < gone.size(); at += per) {
+            const std::size_t n = std::min(gone.size() - at, per);
+            db::Params p;
+            p.reserve(qsizetype(n));
+            for (std::size_t i = 0; i < n; ++i) p << gone[at + i];
+            moved += db.execAffected("DELETE FROM tblPriceList WHERE SlNo IN (" + marks(n, QStringLiteral("?")) + ")", p);
+        }
+        struct Change {
+            qint64 slno;
+            const Cell* cell;
+        };
+        std::vector<Change> changed;
+        std::vector<const Cell*> added;
+        for (const Cell& x : set) {
+            bool found = false;
+            rowsOf(x.row->itemId, [&](qint64 slno) {
+                changed.push_back({slno, &x});
+                found = true;
+            });
+            if (!found) added.push_back(&x);
+        }
         for (std::size_t at = 0; at < changed.size(); at += per) {
             const std::size_t n = std::min(changed.size() - at, per);
             db::Params p;
-            p.reserve(qsizetype(n) * 4 + 5);
+            p.reserve(qsizetype(n) * 4 + 3);
             for (std::size_t i = 0; i < n; ++i) {
-                const Cell& x = *changed[at + i];
-                p << x.row->itemId << x.row->srate << x.pct << x.fixed;
+                const Change& x = changed[at + i];
+                p << x.slno << x.cell->row->srate << x.cell->pct << x.cell->fixed;
             }
-            p << percentage << col.calculationType << discount << plid;
-            db.exec("WITH v(item, srate, pct, fixed) AS (VALUES " + marks(n, QStringLiteral("(?, ?, ?, ?)")) +
+            p << percentage << col.calculationType << discount;
+            db.exec("WITH v(slno, srate, pct, fixed) AS (VALUES " + marks(n, QStringLiteral("(?, ?, ?, ?)")) +
                         ") UPDATE tblPriceList SET blnPercentage = ?, SRate = v.srate, SrPercent = v.pct, "
                         "PLSrate = v.fixed, CalculationType = ?, BlnShowAsDiscount = ? FROM v "
-                        "WHERE tblPriceList.PLID = ? AND tblPriceList.ItemID = v.item",
+                        "WHERE tblPriceList.SlNo = v.slno",
                     p);
         }
         for (std::size_t at = 0; at < added.size(); at += per) {
@@ -210,6 +246,14 @@ qint64 writeColumn(const db::Database& db, qint64 plid, const PriceListColumn& c
                     p);
         }
         return moved + qint64(added.size());
+    }
+    for (std::size_t at = 0; at < cleared.size(); at += per) {
+        const std::size_t n = std::min(cleared.size() - at, per);
+        db::Params p{plid};
+        p.reserve(qsizetype(n) + 1);
+        for (std::size_t i = 0; i < n; ++i) p << cleared[at + i];
+        moved += db.execAffected(
+            "DELETE FROM tblPriceList WHERE PLID = ? AND ItemID IN (" + marks(n, QStringLiteral("?")) + ")", p);
     }
     // The values as a typed list met with the list's rows of the same items
     // (their range of ids, so that only those rows are read): the rows there
@@ -292,14 +336,23 @@ QString changedSettings(const PriceListColumn& shown, const PriceListColumn& now
 
 // The items among `ids` still stored, taken on a server against their
 // delete until the save ends (the weakest row lock: a delete waits, other
-// changes of the items do not). A few thousand ids a statement.
+// changes of the items do not). A few thousand ids a statement; on SQLite,
+// whose write transaction holds the whole database, the ids of their range
+// at once where they lie close together (the set may hold others of it).
 QSet<qint64> storedItems(const db::Database& db, std::vector<qint64> ids)
 {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     QSet<qint64> out;
     out.reserve(qsizetype(ids.size()));
+    if (ids.empty()) return out;
+    const auto take = [&](const db::RowView& r) { out.insert(r.toInt(0)); };
     const bool server = db.engine() == db::Engine::PostgreSQL;
+    if (!server && ids.back() - ids.front() + 1 <= 2 * qint64(ids.size())) {
+        db.eachRowView(QStringLiteral("SELECT ItemID FROM tblItemMaster WHERE ItemID BETWEEN ? AND ?"),
+                       {ids.front(), ids.back()}, take);
+        return out;
+    }
     const std::size_t per = std::size_t(std::max(1, db.dialect().parametersPerStatement()));
     for (std::size_t at = 0; at < ids.size(); at += per) {
         const std::size_t n = std::min(ids.size() - at, per);
@@ -311,10 +364,9 @@ QSet<qint64> storedItems(const db::Database& db, std::vector<qint64> ids)
             p << ids[at + i];
             marks += i ? QStringLiteral(",?") : QStringLiteral("?");
         }
-        for (const db::Row& r : db.rows("SELECT ItemID FROM tblItemMaster WHERE ItemID IN (" + marks + ")" +
-                                            (server ? QStringLiteral(" FOR KEY SHARE") : QString()),
-                                        p))
-            out.insert(db::toInt(r[0]));
+        db.eachRowView("SELECT ItemID FROM tblItemMaster WHERE ItemID IN (" + marks + ")" +
+                           (server ? QStringLiteral(" FOR KEY SHARE") : QString()),
+                       p, take);
     }
     return out;
 }
@@ -354,22 +406,43 @@ bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, cons
             }
             lists.push_back(now);
         }
-        // Every item's rows at once, under one lock however many items.
+        // Every item's rows at once, under one lock however many items. On
+        // SQLite the rows read are kept for the writing (each list's rows of
+        // the items, in item order), which then need not look them up again.
         std::vector<document::OpenedMaster> opened;
         opened.reserve(std::size_t(rows.size()));
         for (const PriceUpdaterRow& r : rows) opened.push_back({r.itemId, r.stamp});
+        const bool byRowIds = !db.dialect().hasWritingWith();
+        QHash<qint64, std::vector<ListRow>> listRows;
+        for (const qint64 plid : plids) listRows[plid];
+        int itemAt = -1, listAt = -1, slnoAt = -1;
+        const auto keep = [&](const db::RowView& r) {
+            if (itemAt < 0) {
+                itemAt = r.columns().indexOf(QStringLiteral("ItemID"));
+                listAt = r.columns().indexOf(QStringLiteral("PLID"));
+                slnoAt = r.columns().indexOf(QStringLiteral("SlNo"));
+            }
+            if (const auto l = listRows.find(r.toInt(listAt)); l != listRows.end())
+                l->push_back({r.toInt(itemAt), r.toInt(slnoAt)});
+        };
         document::checkMasters(db, priceRowsRecord(),
-                               QStringLiteral("SELECT * FROM tblPriceList WHERE ItemID IN (%1) AND PLID > 0 "
-                                              "ORDER BY ItemID, PLID, SlNo"),
-                               QStringLiteral("ItemID"), opened);
+                               QStringLiteral("SELECT * FROM tblPriceList WHERE %1 AND PLID > 0 ORDER BY ItemID, SlNo"),
+                               QStringLiteral("ItemID"), opened,
+                               byRowIds ? std::function<void(const db::RowView&)>(keep) : nullptr);
+        // Each cell's value, read once.
+        std::vector<std::vector<double>> values(std::size_t(plids.size()));
+        for (int c = 0; c < plids.size(); ++c) {
+            values[std::size_t(c)].reserve(std::size_t(rows.size()));
+            for (const PriceUpdaterRow& r : rows) values[std::size_t(c)].push_back(numberOf(r.cells.value(c)));
+        }
         // An item deleted since the window read it gets no price: only the
         // items still stored are written (their rows in every list).
         std::vector<qint64> priced;
         priced.reserve(std::size_t(rows.size()));
-        for (const PriceUpdaterRow& r : rows)
+        for (qsizetype k = 0; k < rows.size(); ++k)
             for (int c = 0; c < plids.size(); ++c)
-                if (r.itemId > 0 && numberOf(r.cells.value(c)) != 0) {
-                    priced.push_back(r.itemId);
+                if (rows[k].itemId > 0 && values[std::size_t(c)][std::size_t(k)] != 0) {
+                    priced.push_back(rows[k].itemId);
                     break;
                 }
         const QSet<qint64> stored = storedItems(db, priced);
@@ -377,11 +450,27 @@ bool savePriceUpdater(const db::Database& db, const QVector<qint64>& plids, cons
         for (const qint64 id : priced)
             if (!stored.contains(id)) gone.insert(id);
         QVector<PriceUpdaterRow> kept;
+        std::vector<std::vector<double>> keptValues(values.size());
         if (!gone.isEmpty())
-            for (const PriceUpdaterRow& r : rows)
-                if (!gone.contains(r.itemId)) kept.push_back(r);
+            for (qsizetype k = 0; k < rows.size(); ++k) {
+                if (gone.contains(rows[k].itemId)) continue;
+                kept.push_back(rows[k]);
+                for (std::size_t c = 0; c < values.size(); ++c) keptValues[c].push_back(values[c][std::size_t(k)]);
+            }
         const QVector<PriceUpdaterRow>& written = gone.isEmpty() ? rows : kept;
-        for (int c = 0; c < plids.size(); ++c) moved += writeColumn(db, plids[c], lists[c], written, c);
+        for (int c = 0; c < plids.size(); ++c) {
+            if (byRowIds && plids.indexOf(plids[c]) < c) {
+                // A list shown twice: its rows as the columns before left them.
+                std::vector<ListRow>& again = listRows[plids[c]];
+                again.clear();
+                db.eachRowView(QStringLiteral("SELECT ItemID, SlNo FROM tblPriceList WHERE PLID = ? AND ItemID > 0 "
+                                              "ORDER BY ItemID, SlNo"),
+                               {plids[c]}, [&](const db::RowView& r) { again.push_back({r.toInt(0), r.toInt(1)}); });
+            }
+            moved += writeColumn(db, plids[c], lists[c], written,
+                                 (gone.isEmpty() ? values : keptValues)[std::size_t(c)],
+                                 byRowIds ? &listRows[plids[c]] : nullptr);
+        }
         t.commit();
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Information);

@@ -4,6 +4,7 @@
 // row; both raced thirty times on two connections.
 
 #include "core/document/RecordLock.h"
+#include "core/posting/DocumentStamp.h"
 #include "core/ui/Prompt.h"
 #include "masters/parties/AccountLogic.h"
 #include "masters/parties/PriceUpdaterLogic.h"
@@ -331,6 +332,99 @@ TEST_P(PriceUpdaterStationsTest, ASaveOfManyItemsLeavesEachItemAsItsOwnSaveWould
         }
     }
     EXPECT_EQ(orphans(), 0);
+}
+
+// The updater open over items close together (read by their range of ids on
+// SQLite) or far apart (by a list of ids), while the other station changes
+// one column of an item's price row, replaces the row, deletes it or adds
+// another: each save is refused with the documents' message and writes
+// nothing. Opened again, it saves.
+TEST_P(PriceUpdaterStationsTest, AnyChangeOfAnItemsPriceRowsElsewhereRefusesTheSave)
+{
+    addPricedItem(9);
+    const auto reprice = [&] {
+        db.exec("DELETE FROM tblPriceList WHERE ItemID > 0");
+        ASSERT_TRUE(save(openUpdater("10"))) << prompts->last().toStdString();
+    };
+    struct Case {
+        const char* name;
+        const char* sql;   // run at the other station; the list's id bound to every ?
+    };
+    const Case cases[] = {
+        {"list", "UPDATE tblPriceList SET PLID = PLID + 1000 WHERE PLID = ? AND ItemID = 2"},
+        {"list name", "UPDATE tblPriceList SET PriceList = 'RETAIL2' WHERE PLID = ? AND ItemID = 2"},
+        {"percentage", "UPDATE tblPriceList SET blnPercentage = 0 WHERE PLID = ? AND ItemID = 2"},
+        {"item", "UPDATE tblPriceList SET ItemID = 3 WHERE PLID = ? AND ItemID = 2"},
+        {"sales rate", "UPDATE tblPriceList SET SRate = 82 WHERE PLID = ? AND ItemID = 2"},
+        {"MRP", "UPDATE tblPriceList SET MRP = 101 WHERE PLID = ? AND ItemID = 2"},
+        {"percent", "UPDATE tblPriceList SET SrPercent = 10.5 WHERE PLID = ? AND ItemID = 2"},
+        {"MRP percent", "UPDATE tblPriceList SET MRPPercent = 1 WHERE PLID = ? AND ItemID = 2"},
+        {"amount", "UPDATE tblPriceList SET PLSrate = 5 WHERE PLID = ? AND ItemID = 2"},
+        {"MRP amount", "UPDATE tblPriceList SET PLMRP = 5 WHERE PLID = ? AND ItemID = 2"},
+        {"catch-all", "UPDATE tblPriceList SET CatchAll = 1 WHERE PLID = ? AND ItemID = 2"},
+        {"active", "UPDATE tblPriceList SET ActiveStatus = 1 WHERE PLID = ? AND ItemID = 2"},
+        {"description", "UPDATE tblPriceList SET Description = 'NOTE' WHERE PLID = ? AND ItemID = 2"},
+        {"description not plain", "UPDATE tblPriceList SET Description = '\u0926\u0930' WHERE PLID = ? AND ItemID = 2"},
+        {"base", "UPDATE tblPriceList SET CalculationType = 'BasedonPRate' WHERE PLID = ? AND ItemID = 2"},
+        {"row's guid", "UPDATE tblPriceList SET MyGuid = 'another' WHERE PLID = ? AND ItemID = 2"},
+        {"discount", "UPDATE tblPriceList SET BlnShowAsDiscount = 1 WHERE PLID = ? AND ItemID = 2"},
+        {"service charge", "UPDATE tblPriceList SET ServChargePer = 2 WHERE PLID = ? AND ItemID = 2"},
+        {"row replaced", "UPDATE tblPriceList SET SlNo = SlNo + 100000 WHERE PLID = ? AND ItemID = 2"},
+        {"row deleted", "DELETE FROM tblPriceList WHERE PLID = ? AND ItemID = 2"},
+        {"row added", "INSERT INTO tblPriceList (PLID, PriceList, ItemID, SrPercent) VALUES (?, 'RETAIL', 2, 10)"},
+    };
+    const struct {
+        const char* name;
+        std::vector<qint64> items;
+    } shown[] = {{"close together", {1, 2, 3}}, {"far apart", {2, 9}}};
+    for (const auto& s : shown) {
+        SCOPED_TRACE(s.name);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            reprice();
+            Opened o = openUpdater("20");
+            o.rows.removeIf([&](const PriceUpdaterRow& r) {
+                return std::find(s.items.begin(), s.items.end(), r.itemId) == s.items.end();
+            });
+            ASSERT_EQ(o.rows.size(), qsizetype(s.items.size()));
+            {
+                db::Database other = db::Database::open(server->config(), dbName);
+                db::Params p;
+                for (const QChar ch : QString::fromUtf8(c.sql))
+                    if (ch == QLatin1Char('?')) p << plid;
+                ASSERT_EQ(other.execAffected(QString::fromUtf8(c.sql), p), 1);
+                other.close();
+            }
+            prompts->clear();
+            EXPECT_FALSE(save(o));
+            EXPECT_EQ(prompts->last(), posting::changedElsewhereText("price list"));
+            EXPECT_EQ(count("SELECT COUNT(*) FROM tblPriceList WHERE SrPercent = 20"), 0);
+        }
+    }
+    reprice();
+    Opened o = openUpdater("20");
+    ASSERT_TRUE(save(o)) << prompts->last().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblPriceList WHERE PLID = ? AND ItemID > 0 AND SrPercent = 20", {plid}), 4);
+}
+
+// The updater open over items 1 and 3 only: a change of item 2's price row at
+// the other station (among them by id, read with them on SQLite) leaves the
+// save to go ahead, and item 2 keeps what the other station wrote.
+TEST_P(PriceUpdaterStationsTest, AnItemNotShownMayChangeMeanwhile)
+{
+    ASSERT_TRUE(save(openUpdater("10")));
+    Opened o = openUpdater("20");
+    o.rows.removeIf([](const PriceUpdaterRow& r) { return r.itemId == 2; });
+    ASSERT_EQ(o.rows.size(), 2);
+    {
+        db::Database other = db::Database::open(server->config(), dbName);
+        ASSERT_EQ(other.execAffected("UPDATE tblPriceList SET SrPercent = 33 WHERE PLID = ? AND ItemID = 2", {plid}), 1);
+        other.close();
+    }
+    ASSERT_TRUE(save(o)) << prompts->last().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblPriceList WHERE PLID = ? AND ItemID IN (1, 3) AND SrPercent = 20", {plid}),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblPriceList WHERE PLID = ? AND ItemID = 2 AND SrPercent = 33", {plid}), 1);
 }
 
 VARNOK_DB_TEST(PriceUpdaterStationsTest);
