@@ -5,7 +5,9 @@
 // as it was. SQLite and, when a server is configured, PostgreSQL.
 // _floor: the same rows written in the items' order by plain multi-row INSERTs
 // (as many rows a statement as the engine's bound values allow, up to a
-// thousand), then changed by one UPDATE per list.
+// thousand); then the items' price rows read back, every value, as the second
+// save must to find whether another workstation changed them, and each item's
+// new value written over its row in each list, many items a statement.
 
 #include "BenchSupport.h"
 #include "DataGenerator.h"
@@ -77,8 +79,48 @@ void BM_PriceUpdaterSaveAllItems(benchmark::State& state, db::Engine engine, boo
                             "SrPercent, PLSrate, CalculationType, BlnShowAsDiscount) VALUES " + marks.join(','), p);
                 }
             }
-            for (int c = 0; c < cols.size(); ++c)
-                db.exec("UPDATE tblPriceList SET SrPercent = SrPercent + 1 WHERE PLID = ? AND ItemID > 0", {plids[c]});
+            // The second save: the items' price rows read back, every value of
+            // them (a save must see that no other workstation changed them since
+            // the window read them), then each item's new value, bound as typed,
+            // written over the row read for it, many items a statement.
+            state.PauseTiming();
+            for (PriceUpdaterRow& r : rows)
+                for (int c = 0; c < cols.size(); ++c) r.cells[c] = QString::number(6 + c);
+            const auto cast = [&d](const char* token) { return "CAST(? AS " + d.type(QLatin1String(token)) + ")"; };
+            const QString pair = "(" + cast("ID") + ", " + cast("FLOAT") + ")";
+            state.ResumeTiming();
+            // Each item's row in each list, found as they are read.
+            std::vector<db::RowView::Cell> cells;
+            std::vector<QHash<qint64, qint64>> rowOf(std::size_t(cols.size()));
+            QHash<qint64, int> listOf;
+            for (int c = 0; c < cols.size(); ++c) listOf.insert(plids[c], c);
+            int plidAt = -1, itemAt = -1, slnoAt = -1;
+            db.eachRowView("SELECT * FROM tblPriceList WHERE ItemID BETWEEN ? AND ? AND PLID > 0",
+                           {rows.front().itemId, rows.back().itemId}, [&](const db::RowView& v) {
+                               if (plidAt < 0) {
+                                   plidAt = v.columns().indexOf(QStringLiteral("PLID"));
+                                   itemAt = v.columns().indexOf(QStringLiteral("ItemID"));
+                                   slnoAt = v.columns().indexOf(QStringLiteral("SlNo"));
+                               }
+                               v.cells(cells);
+                               const auto l = listOf.constFind(v.toInt(plidAt));
+                               if (l != listOf.constEnd())
+                                   rowOf[std::size_t(*l)].insert(v.toInt(itemAt), v.toInt(slnoAt));
+                           });
+            for (int c = 0; c < cols.size(); ++c) {
+                for (int from = 0; from < rows.size(); from += per) {
+                    const int n = std::min<int>(per, int(rows.size()) - from);
+                    QStringList marks;
+                    db::Params p;
+                    for (int i = 0; i < n; ++i) {
+                        const PriceUpdaterRow& r = rows[from + i];
+                        marks << pair;
+                        p << rowOf[std::size_t(c)].value(r.itemId) << r.cells[c].toDouble();
+                    }
+                    db.exec("WITH v(slno, pct) AS (VALUES " + marks.join(',') + ") UPDATE tblPriceList SET "
+                            "SrPercent = v.pct FROM v WHERE tblPriceList.SlNo = v.slno", p);
+                }
+            }
         } else {
             if (!savePriceUpdater(db, plids, heads, rows)) {
                 state.SkipWithError("the first save was refused");
