@@ -65,7 +65,6 @@ private:
     void deliver();
 
     std::shared_ptr<State> m_state;
-    std::function<void(const Database&)> m_read;
     std::function<void(const std::optional<DbError>&)> m_finished;
     Database m_caller;
     bool m_running = true;

@@ -14,7 +14,6 @@
 #include "company/frmOptions.h"
 #include "company/frmUserGroups.h"
 #include "company/frmUsers.h"
-#include "core/db/Dialect.h"
 #include "core/schema/Schema.h"
 #include "core/schema/Seeds.h"
 #include "core/shell/LoginLogic.h"
@@ -74,15 +73,7 @@ protected:
         ShellDbTest::SetUp();
         if (IsSkipped())
             return;
-        if (!db.dialect().tableExists(db, "tblCompanyMaster"))
-            db.exec(db.dialect().ddl(
-                "CREATE TABLE tblCompanyMaster (CompanyID {INT}, CompanyName {TEXT}, Address {TEXT}, City {TEXT}, "
-                "StateOrProvince {TEXT}, PostalCode {TEXT}, Country {TEXT}, PhoneNumber {TEXT}, FaxNumber {TEXT}, "
-                "Email_ID {TEXT}, Type {TEXT}, CST {TEXT}, KGST {TEXT}, CompanyCode {TEXT}, StateID {INT}, "
-                "FyStartDate {DATE}, FyEndDate {DATE})"));
-        db.exec("DELETE FROM tblCompanyMaster");
-        db.exec("INSERT INTO tblCompanyMaster (CompanyID, CompanyName, FyStartDate, FyEndDate) VALUES (?, ?, ?, ?)",
-                {1, companyName(), QDate(2024, 4, 1), QDate(2025, 3, 31)});
+        storeCompanyRecord();
         gLogin().gAdoConnection = db::Database();
         company::registerWindows();
         // The administrator chose his own password; the clerk was given one.

@@ -4,7 +4,6 @@
 // that day does not show it.
 #include "core/shell/ShellFixture.h"
 
-#include "core/db/Dialect.h"
 #include "core/shell/frmLogin.h"
 #include "core/ui/Registry.h"
 #include "stock/Register.h"
@@ -31,17 +30,7 @@ protected:
     {
         ShellDbTest::SetUp();
         if (IsSkipped()) return;
-        if (!db.dialect().tableExists(db, "tblCompanyMaster"))
-            db.exec(db.dialect().ddl(
-                "CREATE TABLE tblCompanyMaster (CompanyID {INT}, CompanyName {TEXT}, Address {TEXT}, City {TEXT}, "
-                "StateOrProvince {TEXT}, PostalCode {TEXT}, Country {TEXT}, PhoneNumber {TEXT}, FaxNumber {TEXT}, "
-                "Email_ID {TEXT}, Type {TEXT}, CST {TEXT}, KGST {TEXT}, CompanyCode {TEXT}, StateID {INT}, "
-                "FyStartDate {DATE}, FyEndDate {DATE})"));
-        db.exec("DELETE FROM tblCompanyMaster");
-        db.exec("INSERT INTO tblCompanyMaster (CompanyID, CompanyName, Address, City, PhoneNumber, FyStartDate, "
-                "FyEndDate) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                {1, QStringLiteral("Test Traders"), QStringLiteral("MG Road"), QStringLiteral("Kochi"),
-                 QStringLiteral("0484-1"), QDate(2024, 4, 1), QDate(2025, 3, 31)});
+        storeCompanyRecord();
         // A batch with stock that expired within the month before the working date.
         db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, ActiveStatus) VALUES (1, 'PA1', 'Item PA1', 1)");
         db.exec("INSERT INTO tblStock (StockId, ItemID, Batch, Expiry, Qty, Prate, SRate, Mrp, PTR) "

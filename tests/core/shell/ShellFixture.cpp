@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "core/AppPaths.h"
+#include "core/db/Dialect.h"
 #include "core/mdlSalesPrint.h"
 #include "core/schema/Schema.h"
 #include "core/shell/SavedPassword.h"
@@ -102,6 +103,21 @@ void ShellDbTest::SetUp()
     mdlSalesPrint::ReadWriteTextFile(AppPaths::resourceFile("dblog.txt"), false, "provisioned");
     gLogin().gServerName = setting;
     gLogin().gSystemName = setting;
+}
+
+void ShellDbTest::storeCompanyRecord()
+{
+    if (!db.dialect().tableExists(db, "tblCompanyMaster"))
+        db.exec(db.dialect().ddl(
+            "CREATE TABLE tblCompanyMaster (CompanyID {INT}, CompanyName {TEXT}, Address {TEXT}, City {TEXT}, "
+            "StateOrProvince {TEXT}, PostalCode {TEXT}, Country {TEXT}, PhoneNumber {TEXT}, FaxNumber {TEXT}, "
+            "Email_ID {TEXT}, Type {TEXT}, CST {TEXT}, KGST {TEXT}, CompanyCode {TEXT}, StateID {INT}, "
+            "FyStartDate {DATE}, FyEndDate {DATE})"));
+    db.exec("DELETE FROM tblCompanyMaster");
+    db.exec("INSERT INTO tblCompanyMaster (CompanyID, CompanyName, Address, City, PhoneNumber, FyStartDate, "
+            "FyEndDate) VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {1, companyName(), QStringLiteral("MG Road"), QStringLiteral("Kochi"), QStringLiteral("0484-1"),
+             QDate(2024, 4, 1), QDate(2025, 3, 31)});
 }
 
 void ShellDbTest::TearDown()

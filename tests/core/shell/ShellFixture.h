@@ -52,6 +52,10 @@ protected:
     frmMDIMain& main() { return *env.main; }
     // Company name listed for the test company in the startup database.
     QString companyName() const { return "Test Traders"; }
+    // The test company's own record in its database (its name, address and
+    // the financial year 2024-25), the only one there: a login then goes on
+    // to the user's work instead of the new company's window.
+    void storeCompanyRecord();
     shelltest::ShellEnv env;
     QString startupName;
 };

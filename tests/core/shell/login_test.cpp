@@ -44,17 +44,7 @@ protected:
         ShellDbTest::SetUp();
         if (IsSkipped())
             return;
-        if (!db.dialect().tableExists(db, "tblCompanyMaster"))
-            db.exec(db.dialect().ddl(
-                "CREATE TABLE tblCompanyMaster (CompanyID {INT}, CompanyName {TEXT}, Address {TEXT}, City {TEXT}, "
-                "StateOrProvince {TEXT}, PostalCode {TEXT}, Country {TEXT}, PhoneNumber {TEXT}, FaxNumber {TEXT}, "
-                "Email_ID {TEXT}, Type {TEXT}, CST {TEXT}, KGST {TEXT}, CompanyCode {TEXT}, StateID {INT}, "
-                "FyStartDate {DATE}, FyEndDate {DATE})"));
-        db.exec("DELETE FROM tblCompanyMaster");
-        db.exec("INSERT INTO tblCompanyMaster (CompanyID, CompanyName, Address, City, PhoneNumber, "
-                "FyStartDate, FyEndDate) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                {1, QStringLiteral("Test Traders"), QStringLiteral("MG Road"), QStringLiteral("Kochi"),
-                 QStringLiteral("0484-1"), QDate(2024, 4, 1), QDate(2025, 3, 31)});
+        storeCompanyRecord();
         // The login opens its own company connection.
         gLogin().gAdoConnection = db::Database();
     }
