@@ -92,6 +92,15 @@ protected:
         }
         return w;
     }
+    // The window as the day's first login opens it: its list read beside.
+    static frmSubWindowExpiry* openAtLogin()
+    {
+        shell::WindowRequest req;
+        req.key = "ExpiredStockAtLogin";
+        req.flag = true;
+        const auto* f = shell::windowFactory("frmSubWindowExpiry");
+        return f ? qobject_cast<frmSubWindowExpiry*>((*f)(req, nullptr)) : nullptr;
+    }
 };
 VARNOK_DB_TEST(StockCountWindowsTest);
 
@@ -308,18 +317,13 @@ TEST_P(StockCountWindowsTest, ExpiredWindowAtLoginOnlyWhenStockExpires)
 {
     gLogin().gAppDate = QDate(2025, 3, 15);
     addBatch(1, 1, "FEB", 6);
-    shell::WindowRequest req;
-    req.key = "ExpiredStockAtLogin";
-    req.flag = true;
-    const auto* f = shell::windowFactory("frmSubWindowExpiry");
-    ASSERT_TRUE(f);
-    QPointer<frmSubWindowExpiry> none = qobject_cast<frmSubWindowExpiry*>((*f)(req, nullptr));
+    QPointer<frmSubWindowExpiry> none = openAtLogin();
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->loading());
     EXPECT_SOON(none.isNull());   // nothing expires: the window goes again
 
     db.exec("UPDATE tblStock SET Expiry = ?", {QDate(2025, 2, 28)});
-    QPointer<frmSubWindowExpiry> e = qobject_cast<frmSubWindowExpiry*>((*f)(req, nullptr));
+    QPointer<frmSubWindowExpiry> e = openAtLogin();
     ASSERT_TRUE(e);
     e->setAttribute(Qt::WA_DeleteOnClose, false);
     e->show();
@@ -348,12 +352,7 @@ TEST_P(StockCountWindowsTest, ExpiredWindowClosedOrSearchedAgainWhileItsListIsRe
     gLogin().gAppDate = QDate(2025, 3, 15);
     addBatch(1, 1, "FEB", 6);
     db.exec("UPDATE tblStock SET Expiry = ?", {QDate(2025, 2, 28)});
-    shell::WindowRequest req;
-    req.key = "ExpiredStockAtLogin";
-    req.flag = true;
-    const auto* f = shell::windowFactory("frmSubWindowExpiry");
-    ASSERT_TRUE(f);
-    QPointer<frmSubWindowExpiry> e = qobject_cast<frmSubWindowExpiry*>((*f)(req, nullptr));
+    QPointer<frmSubWindowExpiry> e = openAtLogin();
     ASSERT_TRUE(e);
     ASSERT_TRUE(e->loading());
     e->close();
@@ -361,7 +360,7 @@ TEST_P(StockCountWindowsTest, ExpiredWindowClosedOrSearchedAgainWhileItsListIsRe
     QTest::qWait(50);
 
     // "&Search" (and F8, ReloadData) while it loads: the search runs at once.
-    e = qobject_cast<frmSubWindowExpiry*>((*f)(req, nullptr));
+    e = openAtLogin();
     ASSERT_TRUE(e);
     e->setAttribute(Qt::WA_DeleteOnClose, false);
     ASSERT_TRUE(e->loading());
