@@ -65,20 +65,28 @@ void BM_PriceUpdaterSaveAllItems(benchmark::State& state, db::Engine engine, boo
         if (floor) {
             const db::Dialect& d = db.dialect();
             const int per = std::max(1, std::min(1000, d.parametersPerStatement() / 6));
-            for (int c = 0; c < cols.size(); ++c) {
-                for (int from = 0; from < rows.size(); from += per) {
-                    const int n = std::min<int>(per, int(rows.size()) - from);
-                    QStringList marks;
-                    db::Params p;
-                    for (int i = 0; i < n; ++i) {
-                        const PriceUpdaterRow& r = rows[from + i];
-                        marks << QStringLiteral("(?, ?, 1, ?, ?, ?, ?, 0, 'BasedonSRate', 0)");
-                        p << plids[c] << cols[c].name << r.itemId << r.mrp << r.srate << r.cells[c].toDouble();
+            // Each list's rows, `per` items a statement: `mark` holds an item's
+            // values, which `bind` binds; `statement` takes the marks for %1.
+            const auto writeLists = [&](const QString& mark, auto&& bind, const QString& statement) {
+                for (int c = 0; c < cols.size(); ++c) {
+                    for (int from = 0; from < rows.size(); from += per) {
+                        const int n = std::min<int>(per, int(rows.size()) - from);
+                        QStringList marks;
+                        db::Params p;
+                        for (int i = 0; i < n; ++i) {
+                            marks << mark;
+                            bind(p, c, rows[from + i]);
+                        }
+                        db.exec(statement.arg(marks.join(',')), p);
                     }
-                    db.exec("INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, MRP, SRate, "
-                            "SrPercent, PLSrate, CalculationType, BlnShowAsDiscount) VALUES " + marks.join(','), p);
                 }
-            }
+            };
+            writeLists(QStringLiteral("(?, ?, 1, ?, ?, ?, ?, 0, 'BasedonSRate', 0)"),
+                       [&](db::Params& p, int c, const PriceUpdaterRow& r) {
+                           p << plids[c] << cols[c].name << r.itemId << r.mrp << r.srate << r.cells[c].toDouble();
+                       },
+                       QStringLiteral("INSERT INTO tblPriceList (PLID, PriceList, blnPercentage, ItemID, MRP, SRate, "
+                                      "SrPercent, PLSrate, CalculationType, BlnShowAsDiscount) VALUES %1"));
             // The second save: the items' price rows read back, every value of
             // them (a save must see that no other workstation changed them since
             // the window read them), then each item's new value, bound as typed,
@@ -107,20 +115,12 @@ void BM_PriceUpdaterSaveAllItems(benchmark::State& state, db::Engine engine, boo
                                if (l != listOf.constEnd())
                                    rowOf[std::size_t(*l)].insert(v.toInt(itemAt), v.toInt(slnoAt));
                            });
-            for (int c = 0; c < cols.size(); ++c) {
-                for (int from = 0; from < rows.size(); from += per) {
-                    const int n = std::min<int>(per, int(rows.size()) - from);
-                    QStringList marks;
-                    db::Params p;
-                    for (int i = 0; i < n; ++i) {
-                        const PriceUpdaterRow& r = rows[from + i];
-                        marks << pair;
-                        p << rowOf[std::size_t(c)].value(r.itemId) << r.cells[c].toDouble();
-                    }
-                    db.exec("WITH v(slno, pct) AS (VALUES " + marks.join(',') + ") UPDATE tblPriceList SET "
-                            "SrPercent = v.pct FROM v WHERE tblPriceList.SlNo = v.slno", p);
-                }
-            }
+            writeLists(pair,
+                       [&](db::Params& p, int c, const PriceUpdaterRow& r) {
+                           p << rowOf[std::size_t(c)].value(r.itemId) << r.cells[c].toDouble();
+                       },
+                       QStringLiteral("WITH v(slno, pct) AS (VALUES %1) UPDATE tblPriceList SET SrPercent = v.pct "
+                                      "FROM v WHERE tblPriceList.SlNo = v.slno"));
         } else {
             if (!savePriceUpdater(db, plids, heads, rows)) {
                 state.SkipWithError("the first save was refused");
