@@ -225,7 +225,6 @@ void deleteUpTo(const db::Database& nd, const QDate& d, const Progress& say)
     say("Starting to clear Transactions from migrated company-Sales", 15);
     nd.exec("DELETE FROM tblSales WHERE InvDate <= " + on, {d});
     orphans("tblSalesItem", "tblSales", "InvID", "InvId");
-    orphans("tblSalesCreditNote", "tblSales", "InvId", "InvId");
     nd.exec("DELETE FROM tblSalesDeleted WHERE InvDate <= " + on, {d});
     nd.exec("DELETE FROM tblStockJournalDeleted WHERE VchDate <= " + on, {d});
     say("Starting to clear Transactions from migrated company-Stock", 20);
@@ -233,6 +232,11 @@ void deleteUpTo(const db::Database& nd, const QDate& d, const Progress& say)
     nd.exec("DELETE FROM tbluserLogs");
     say("Starting to clear Transactions from migrated company-Voucher", 20);
     keepPendingCheques(nd, d);
+    // A use of a credit note goes with the bill or voucher that used it.
+    nd.exec(QStringLiteral("DELETE FROM tblSalesCreditNote WHERE NOT EXISTS (SELECT 1 FROM tblSales h WHERE "
+                           "h.InvId = tblSalesCreditNote.InvId AND tblSalesCreditNote.UseKind = 'Sales') AND NOT "
+                           "EXISTS (SELECT 1 FROM tblNotes n WHERE n.VchId = tblSalesCreditNote.InvId AND "
+                           "tblSalesCreditNote.UseKind <> 'Sales')"));
     nd.exec("DELETE FROM tblOrder WHERE InvDate <= " + on, {d});
     orphans("tblOrderItem", "tblOrder", "InvID", "InvId");
     say("End .....", 20);

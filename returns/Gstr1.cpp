@@ -422,7 +422,7 @@ void Gstr1::loadNotes()
         // A line's rate is its invoice's: an export's or SEZ supply's goods at
         // their own rate where the invoice charged none.
         "FROM (SELECT si.VchID AS VchID, o.InvId AS InvId, " + billRateExpr(noteBillTypeExpr()) + " AS Rate, SUM(" +
-        taxBaseExpr("ItaxableAmt", "QtyIN") +
+        noteTaxBaseExpr(QStringLiteral("QtyIN"), QStringLiteral("tblSalesItem")) +
         ") AS Taxable, SUM(COALESCE(si.IcessAmt, 0)) AS Cess, SUM(" + taxExpr() + ") AS Tax, "
         "SUM(COALESCE(si.Amount, 0)) AS Value "
         "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "

@@ -32,6 +32,32 @@ inline QString taxBaseExpr(const QString& taxable, const QString& qty, const QSt
     return gst::taxedValueSql(taxable, qty, a);
 }
 
+// The value a return line's tax was charged on: its own taxable value, and,
+// where the bill it returns taxed its free goods, the free units it takes
+// back at their share of the free goods' value on that bill (the goods' lines
+// of the bill, by item and batch), so that a bill and all its returns come to
+// nothing. A line that names no bill line with paid goods is read as the
+// bills are (taxBaseExpr). `qty` names the line's quantity column, `billItems`
+// the bill's line table, `a` the alias of the return's line table.
+inline QString noteTaxBaseExpr(const QString& qty, const QString& billItems, const QString& a = QStringLiteral("si"))
+{
+    const QString t = "COALESCE(" + a + ".ItaxableAmt, 0)";
+    const QString free = "COALESCE(" + a + ".Free, 0)";
+    // The bill's free goods' value a unit: what its tax was charged on less
+    // its paid goods' value, over its free units.
+    const QString unit = "(SELECT (ROUND(CAST(SUM(COALESCE(b.iTaxableAmt, 0)) * (SUM(b.Qty) + SUM(COALESCE(b.Free, 0))) "
+                         "/ SUM(b.Qty) AS NUMERIC), 2) - SUM(COALESCE(b.iTaxableAmt, 0))) / "
+                         "NULLIF(SUM(COALESCE(b.Free, 0)), 0) FROM " + billItems + " b WHERE b.InvID = " + a +
+                         ".RetInvID AND b.ItemId = " + a + ".ItemID AND b.Batch = " + a + ".Batch AND b.Qty > 0)";
+    const QString freeValue = "ROUND(CAST(" + unit + " * " + free + " AS NUMERIC), 2)";
+    const QString rate = gst::gstRateSql(a);
+    const QString gst = gst::gstAmountSql(a);
+    return "CASE WHEN " + free + " > 0 AND " + rate + " > 0 AND " + unit + " IS NOT NULL THEN CASE WHEN ABS(" + gst +
+           " - (" + t + " + " + freeValue + ") * " + rate + " / 100) < ABS(" + gst + " - " + t + " * " + rate +
+           " / 100) THEN " + t + " + " + freeValue + " ELSE " + t + " END ELSE " +
+           gst::taxedValueSql(QStringLiteral("ItaxableAmt"), qty, a) + " END";
+}
+
 // Only documents under GST are supplies of the return: bills in the GST tax
 // mode and bills without tax (exports and supplies to special economic zones
 // without payment); bills in the modes of the earlier taxes (VAT …) are not.

@@ -103,8 +103,8 @@ QVector<Section> Gstr1::hsn()
         // The taxable value is the one the tax was charged on; the quantity
         // counts the free goods too; the rate is the bill's (the goods' own
         // for exports and SEZ supplies without tax), as in the invoice tables.
-        const auto sums6 = [](const QString& taxable, const QString& qty) {
-            return "SUM(" + taxBaseExpr(taxable, qty) + ") AS Taxable, SUM(COALESCE(si.IGSTTaxAmt, 0)) AS IGST, "
+        const auto sums6 = [](const QString& taxedValue) {
+            return "SUM(" + taxedValue + ") AS Taxable, SUM(COALESCE(si.IGSTTaxAmt, 0)) AS IGST, "
             "SUM(COALESCE(si.CGSTTaxAmt, 0)) AS CGST, SUM(COALESCE(si.SGSTTaxAmt, 0)) AS SGST, "
             "SUM(COALESCE(si.Icessamt, 0)) AS Cess ";
         };
@@ -133,7 +133,7 @@ QVector<Section> Gstr1::hsn()
             // counts from its statistics (as the bills of loadBills).
             const QString sql =
                 outer + "SELECT " + gstType + " AS GSTType, si.ItemId AS ItemID, " + hsnRateExpr() + " AS Rate, "
-                "SUM(si.Qty + COALESCE(si.Free, 0)) AS Qty, " + sums6("iTaxableAmt", "Qty") +
+                "SUM(si.Qty + COALESCE(si.Free, 0)) AS Qty, " + sums6(taxBaseExpr(QStringLiteral("iTaxableAmt"), QStringLiteral("Qty"))) +
                 "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
                 "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND (s.Cancelled = 0 OR s.Cancelled IS NULL) AND si.Qty > 0 "
                 "AND " + gstOnly("s") + " "
@@ -152,7 +152,7 @@ QVector<Section> Gstr1::hsn()
             const QString noteKind = split ? noteGstTypeExpr() : QStringLiteral("''");
             const QString sql =
                 outer + "SELECT " + noteKind + " AS GSTType, si.ItemID AS ItemID, " + noteRate + " AS Rate, "
-                "SUM(COALESCE(si.QtyIN, 0) + COALESCE(si.Free, 0)) AS Qty, " + sums6("ItaxableAmt", "QtyIN") +
+                "SUM(COALESCE(si.QtyIN, 0) + COALESCE(si.Free, 0)) AS Qty, " + sums6(noteTaxBaseExpr(QStringLiteral("QtyIN"), QStringLiteral("tblSalesItem"))) +
                 "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
                 + noteOriginalJoin() +
                 "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +

@@ -226,7 +226,8 @@ std::vector<ReturnNote> loadReturns(const db::Database& db, const Gstr2Request& 
         "s.PARTYGSTIN, s.RetInvNo, s.RetInvDate, g.Rate, g.Taxable, g.IGST, g.CGST, g.SGST, g.Cess, "
         "o.InvId, o.PARTYGSTIN, o.TaxType, o.Billtype, o.InvNo, o.InvDate "
         "FROM (SELECT d.VchID AS VchID, b.InvId AS InvId, " + detail::rateExpr(QStringLiteral("d")) + " AS Rate, SUM(" +
-        detail::taxBaseExpr(QStringLiteral("ItaxableAmt"), QStringLiteral("QtyOut"), QStringLiteral("d")) + ") AS Taxable, "
+        detail::noteTaxBaseExpr(QStringLiteral("QtyOut"), QStringLiteral("tblPurchaseItem"), QStringLiteral("d")) +
+        ") AS Taxable, "
         "SUM(COALESCE(d.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(d.CGSTTaxAmt, 0)) AS CGST, "
         "SUM(COALESCE(d.SGSTTaxAmt, 0)) AS SGST, SUM(COALESCE(d.IcessAmt, 0)) AS Cess "
         "FROM tblStockJournal s JOIN tblStockJournalDetail d ON d.VchID = s.VchID "
@@ -444,9 +445,9 @@ Section Gstr2::hsnsum()
         const QString byItem = ") g LEFT JOIN tblItemMaster i ON i.ItemID = g.ItemID";
         // The taxable value is the one the tax was charged on (with tax on
         // free goods, that of the billed and free goods), as in the bill tables.
-        auto sums5 = [](const char* alias, const char* qty) {
+        auto sums5 = [](const char* alias, const QString& taxedValue) {
             const QString a = QLatin1String(alias);
-            return "SUM(" + detail::taxBaseExpr(QStringLiteral("itaxableamt"), QLatin1String(qty), a) + ") AS Taxable, " +
+            return "SUM(" + taxedValue + ") AS Taxable, " +
                    QStringLiteral("SUM(COALESCE(%1.IGSTTaxAmt, 0)) AS IGST, SUM(COALESCE(%1.CGSTTaxAmt, 0)) AS CGST, "
                                   "SUM(COALESCE(%1.SGSTTaxAmt, 0)) AS SGST, SUM(COALESCE(%1.icessAmt, 0)) AS Cess ")
                        .arg(a);
@@ -457,7 +458,7 @@ Section Gstr2::hsnsum()
             const QString kinds = kindFilter(QStringLiteral("b.VchType"), p);
             const QString gstSql = gst::gstBillSql(QStringLiteral("b.TaxType"), QStringLiteral("b.InvDate"), dp, p);
             read(outer + "SELECT b.VchType AS Kind, pi.ItemId AS ItemID, " + detail::rateExpr(QStringLiteral("pi")) + " AS Rate, "
-                     "SUM(pi.Qty * COALESCE(pi.Conversion, 1)) AS Qty, " + sums5("pi", "Qty") +
+                     "SUM(pi.Qty * COALESCE(pi.Conversion, 1)) AS Qty, " + sums5("pi", detail::taxBaseExpr(QStringLiteral("itaxableamt"), QStringLiteral("Qty"), QStringLiteral("pi"))) +
                      "FROM tblPurchase b JOIN tblPurchaseItem pi ON pi.InvID = b.InvId "
                      "WHERE b.InvDate BETWEEN " + dp + " AND " + dp + " AND " + kinds + " AND " + gstSql +
                      " AND COALESCE(b.Cancelled, 0) = 0 AND pi.Qty > 0 "
@@ -471,7 +472,7 @@ Section Gstr2::hsnsum()
             const QString gstSql = gst::gstBillSql(QStringLiteral("b.TaxType"), QStringLiteral("b.VchDate"), dp, p);
             const QString qty = QStringLiteral("(COALESCE(d.QtyIN, 0) + COALESCE(d.QtyOut, 0))");
             read(outer + "SELECT b.VchType AS Kind, d.ItemID AS ItemID, " + detail::rateExpr(QStringLiteral("d")) + " AS Rate, "
-                     "SUM(" + qty + ") AS Qty, " + sums5("d", "QtyOut") +
+                     "SUM(" + qty + ") AS Qty, " + sums5("d", detail::noteTaxBaseExpr(QStringLiteral("QtyOut"), QStringLiteral("tblPurchaseItem"), QStringLiteral("d"))) +
                      "FROM tblStockJournal b JOIN tblStockJournalDetail d ON d.VchID = b.VchID "
                      "WHERE b.VchDate BETWEEN " + dp + " AND " + dp + " AND " + kinds + " AND " + gstSql + " AND " +
                      qty + " > 0 GROUP BY b.VchType, d.ItemID, " + detail::rateExpr(QStringLiteral("d")) + byItem,

@@ -1,6 +1,7 @@
 #include "sales/SalesBillReverse.h"
 
 #include "core/db/IdMarks.h"
+#include "core/document/CreditUses.h"
 #include "core/document/LockOrder.h"
 #include "core/document/DocumentSave.h"
 #include "core/document/ReturnLinks.h"
@@ -115,7 +116,8 @@ void ReverseBill(const db::Database& db, const StoredBill& bill, Reversal how,
         db.exec(QStringLiteral("DELETE FROM tblSalesItem WHERE InvID = ?"), {bill.invId});
     }
     // The credit the bill drew on stands again (a re-save sets it anew).
-    db.exec(QStringLiteral("DELETE FROM tblSalesCreditNote WHERE InvId = ?"), {bill.invId});
+    db.exec(QStringLiteral("DELETE FROM tblSalesCreditNote WHERE InvId = ? AND UseKind = ?"),
+            {bill.invId, document::kBillUse});
     if (!estimate)
         for (qint64 note : bill.noteIds)
             db.exec(QStringLiteral("UPDATE tblStockJournal SET ProcessedToSales = 0 WHERE VchID = ?"), {note});

@@ -6,6 +6,7 @@
 #include "core/db/Dialect.h"
 #include "core/document/DocumentSave.h"
 #include "core/document/Figures.h"
+#include "core/document/CreditUses.h"
 #include "core/document/LockOrder.h"
 #include "core/document/RecordLock.h"
 #include "core/document/ReturnLinks.h"
@@ -570,8 +571,9 @@ std::optional<document::Refusal> SalesBillSave::store()
         // that draws on it now, or drew on it when it was stored.
         if (h.vchType.compare(QLatin1String("Estimate"), Qt::CaseInsensitive) != 0 &&
             (h.creditNote != 0 ||
-             (h.editMode && m_db.scalar(QStringLiteral("SELECT 1 FROM tblSalesCreditNote WHERE InvId = ? LIMIT 1"),
-                                        {h.invId}).isValid())))
+             (h.editMode && m_db.scalar(QStringLiteral("SELECT 1 FROM tblSalesCreditNote WHERE InvId = ? AND UseKind = ? "
+                                                       "LIMIT 1"),
+                                        {h.invId, document::kBillUse}).isValid())))
             document::lockPartyCredit(m_db, {h.partyId});
         useMasters();
         checkParty();
@@ -580,9 +582,9 @@ std::optional<document::Refusal> SalesBillSave::store()
         bool keptCredit = false;
         if (h.editMode && h.creditNote != 0) {
             const std::vector<db::Row> was = m_db.rows(
-                QStringLiteral("SELECT DebitNoteAmt, (SELECT COUNT(*) FROM tblSalesCreditNote c WHERE c.InvId = s.InvId) "
-                               "FROM tblSales s WHERE s.InvId = ?"),
-                {h.invId});
+                QStringLiteral("SELECT DebitNoteAmt, (SELECT COUNT(*) FROM tblSalesCreditNote c WHERE c.InvId = s.InvId "
+                               "AND c.UseKind = ?) FROM tblSales s WHERE s.InvId = ?"),
+                {document::kBillUse, h.invId});
             keptCredit = !was.empty() && db::toInt(was.front()[1]) == 0 &&
                          Numbers::RoundHalfUp(db::toDouble(was.front()[0]), 2) == Numbers::RoundHalfUp(h.creditNote, 2);
         }

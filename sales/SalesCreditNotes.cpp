@@ -2,6 +2,7 @@
 
 #include "core/GstBills.h"
 #include "core/Numbers.h"
+#include "core/document/CreditUses.h"
 #include "core/document/Refusal.h"
 #include "core/document/Rows.h"
 #include "core/posting/DocumentLock.h"
@@ -12,17 +13,6 @@
 namespace sales {
 
 namespace {
-
-// The kinds whose postings give the party a credit a bill may draw on.
-const QStringList& creditNoteKinds()
-{
-    static const QStringList kinds = [] {
-        QStringList k{QStringLiteral("CreditNote"), QStringLiteral("Credit Note")};
-        k << gst::salesReturnKinds();
-        return k;
-    }();
-    return kinds;
-}
 
 // The kinds a sales bill posts under: what a bill draws is recorded with it,
 // and what it charges on credit uses none of the party's credit.
@@ -55,13 +45,13 @@ CreditStanding partyCredit(const db::Database& db, qint64 partyId, const QString
     // What the bill itself drew stands for it: a stored bill is undone
     // before it is saved again.
     const qint64 ownId = invId > 0 ? invId : -1;
-    // The party's credit apart from his bills: a bill's postings and his
-    // opening debt are no use of a credit note; what was paid back or charged
-    // to him otherwise is. A bill stored before bills recorded the notes they
-    // drew on used what it set against itself.
+    // A guard for what was posted before the uses of notes were recorded:
+    // the party's credit apart from his bills and his opening debt, less
+    // what older bills set against themselves without recording the notes
+    // they drew on. What his notes hold comes from their recorded uses.
     db::Params b{partyId};
     for (const QString& k : salesBillKinds()) b << k;
-    b << partyId << ownId;
+    b << partyId << ownId << document::kBillUse;
     c.balance = db::toDouble(db.scalar(
         QStringLiteral("SELECT COALESCE((SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE Optional = 0 AND DrLID = ? "
                        "AND TrType NOT IN (") +
@@ -69,24 +59,10 @@ CreditStanding partyCredit(const db::Database& db, qint64 partyId, const QString
             QStringLiteral(") AND TrType <> 'Opening'), 0) - "
                            "COALESCE((SELECT SUM(s.DebitNoteAmt) FROM tblSales s WHERE s.LedgerId = ? AND s.InvId <> ? "
                            "AND s.Cancelled = 0 AND s.VchType <> 'Estimate' AND s.DebitNoteAmt > 0 AND NOT EXISTS "
-                           "(SELECT 1 FROM tblSalesCreditNote c WHERE c.InvId = s.InvId)), 0)"),
+                           "(SELECT 1 FROM tblSalesCreditNote c WHERE c.InvId = s.InvId AND c.UseKind = ?)), 0)"),
         b));
-    db::Params p{ownId, partyId};
-    for (const QString& k : creditNoteKinds()) p << k;
-    const auto rows = db.rows(
-        QStringLiteral("SELECT v.TrType, v.RefNo, MIN(v.VchNo), MIN(v.TrDate), SUM(v.AmountC - v.AmountD), "
-                       "COALESCE((SELECT SUM(c.Amount) FROM tblSalesCreditNote c WHERE c.NoteKind = v.TrType AND "
-                       "c.NoteId = v.RefNo AND c.InvId <> ?), 0) "
-                       "FROM tblVoucher v WHERE v.Optional = 0 AND v.DrLID = ? AND v.TrType IN (") +
-            gst::placeholders(creditNoteKinds().size()) +
-            QStringLiteral(") GROUP BY v.TrType, v.RefNo ORDER BY MIN(v.TrDate), v.RefNo"),
-        p);
-    for (const db::Row& r : rows) {
-        PartyCreditNote n{db::toText(r[0]), db::toInt(r[1]), db::toText(r[2]).trimmed(), db::toDate(r[3]),
-                          db::toDouble(r[4]), 0};
-        n.left = Numbers::RoundHalfUp(n.amount - db::toDouble(r[5]), 2);
-        if (n.left > kPaisa) c.notes.push_back(n);
-    }
+    for (const document::CreditNoteLeft& n : document::creditNotesLeft(db, partyId, document::kBillUse, ownId))
+        c.notes.push_back(PartyCreditNote{n.kind, n.id, n.vchNo, n.date, n.amount, n.left});
     return c;
 }
 
@@ -94,8 +70,8 @@ QVector<CreditNoteRef> creditNotesOfBill(const db::Database& db, qint64 invId)
 {
     QVector<CreditNoteRef> out;
     for (const db::Row& r : db.rows(QStringLiteral("SELECT NoteKind, NoteId FROM tblSalesCreditNote WHERE InvId = ? "
-                                                   "ORDER BY SlNo"),
-                                    {invId}))
+                                                   "AND UseKind = ? ORDER BY SlNo"),
+                                    {invId, document::kBillUse}))
         out << CreditNoteRef{db::toText(r[0]), db::toInt(r[1])};
     return out;
 }
@@ -156,11 +132,11 @@ void setCreditAgainstBill(const db::Database& db, qint64 invId, const QString& b
     for (const PartyCreditNote& n : c.notes) {
         if (rest <= kPaisa) break;
         const double take = Numbers::RoundHalfUp(std::min(rest, n.left), 2);
-        rows.push_back({invId, qint64(rows.size() + 1), n.kind, n.id, take});
+        rows.push_back({invId, qint64(rows.size() + 1), n.kind, n.id, take, document::kBillUse});
         rest = Numbers::RoundHalfUp(rest - take, 2);
     }
-    document::insertRows(db, QStringLiteral("tblSalesCreditNote"), QStringLiteral("InvId, SlNo, NoteKind, NoteId, Amount"),
-                         rows);
+    document::insertRows(db, QStringLiteral("tblSalesCreditNote"),
+                         QStringLiteral("InvId, SlNo, NoteKind, NoteId, Amount, UseKind"), rows);
 }
 
 } // namespace sales

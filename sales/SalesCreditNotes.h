@@ -1,14 +1,15 @@
 #pragma once
 // The party's credit that a sales bill may set against what it charges: the
-// credit notes and sales returns posted to the party's ledger, each less what
-// other bills already drew on it, and never more than the credit the party's
-// ledger holds apart from his bills (what was paid back to him, or charged to
-// him otherwise, has used it). A bill records each note it draws on and how
-// much (tblSalesCreditNote), inside its save and under the party's credit
-// lock, so that no credit is set against two bills, from one workstation or
-// two. What the party bought on credit does not use his credit: a bill uses
-// only what it recorded, and a bill's own record stands for it when it is
-// saved again. A bill never draws more than it charges.
+// credit notes and sales returns posted to the party's ledger, each less its
+// recorded uses — what other bills drew on it, and what a payment back,
+// journal or debit note to the party was set against it
+// (document/CreditUses.h). A receipt never adds to it. A bill records each
+// note it draws on and how much (tblSalesCreditNote), inside its save and
+// under the party's credit lock, so that no credit is set against two bills,
+// from one workstation or two. What the party bought on credit does not use
+// his credit: a bill uses only what it recorded, and a bill's own record
+// stands for it when it is saved again. A bill never draws more than it
+// charges.
 //
 //   const CreditStanding c = partyCredit(db, partyId, "Sales", invId);
 //   c.standing()   // the most a credit note box may hold
@@ -37,7 +38,8 @@ struct PartyCreditNote {
 };
 
 struct CreditStanding {
-    // The party's credit by the books apart from his sales bills and his
+    // A guard for what was posted before the uses of notes were recorded:
+    // the party's credit by the books apart from his sales bills and his
     // opening balance (credit less debit), less what older bills set against
     // themselves without recording the notes they drew on.
     double balance = 0;

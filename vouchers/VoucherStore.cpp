@@ -4,7 +4,9 @@
 #include "core/Globals.h"
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
+#include "core/document/CreditUses.h"
 #include "core/document/DocumentSave.h"
+#include "core/document/LockOrder.h"
 #include "core/document/Figures.h"
 #include "core/document/RecordLock.h"
 #include "core/document/Rows.h"
@@ -263,8 +265,16 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::An
         posting::DocumentPosting post(m_db);
         // The day a collected cheque was first posted as collected.
         QDate collectedBefore;
+        // The credit of every ledger it named or names: a payment back, a
+        // journal or a debit note is set against the party's credit notes.
+        const auto lockCredit = [&] {
+            std::vector<qint64> named{v.headerLedger, v.noteParty, v.partyId};
+            for (const VoucherLine& l : v.lines) named.push_back(l.ledgerId);
+            document::lockPartyCredit(m_db, document::creditParties(m_db, v.editMode ? id : 0, named));
+        };
         if (v.editMode) {
             save.reopen(id, v.stamp, [&] { return readStamp(m_db, id); });
+            lockCredit();
             if (note) {
                 double amount = 0;
                 for (const VoucherLine& l : v.lines)
@@ -307,6 +317,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::An
             if (numeric && asNumber > autoNum &&
                 (autoNum == 1 || no != v.vchNo.trimmed() || no == save.number(QString(), taken, series)))
                 autoNum = asNumber;
+            lockCredit();
         }
 
         // The ledgers it names, held for the save: a delete of one waits for
@@ -373,6 +384,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::An
         }
         document::insertRows(m_db, QStringLiteral("tblNotes"), note ? kNoteColumns : kVoucherColumns, rows);
         if (!post.write()) post.refuse();
+        document::setVoucherAgainstCredit(m_db, kind, id);
         stamp = readStamp(m_db, id);
     });
     if (askStart) {
@@ -416,7 +428,9 @@ std::optional<document::Refusal> VoucherStore::deleteVoucher(const AccountsVouch
     const document::DocumentSave save = saveUnit(m_db);
     const auto refusal = save.runDelete([&] {
         save.reopen(v.vchId, v.stamp, [&] { return readStamp(m_db, v.vchId); });
+        document::lockPartyCredit(m_db, document::creditParties(m_db, v.vchId));
         checkCreditNoteUse(m_db, kind, v.vchId, 0, 0, true);
+        document::dropVoucherUses(m_db, kind, v.vchId);
         m_db.exec(QStringLiteral("DELETE FROM tblNotes WHERE VchId = ?"), {v.vchId});
         posting::DocumentPosting post(m_db);
         post.removeVouchers(kind, v.vchId);

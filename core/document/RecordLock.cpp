@@ -171,20 +171,34 @@ void checkCreditDrawnOn(const db::Database& db, const QStringList& kinds, qint64
     }
     params << noteId;
     double used = 0;
-    QStringList bills;
-    for (const db::Row& r : db.rows(QStringLiteral("SELECT s.InvNo, c.Amount FROM tblSalesCreditNote c LEFT JOIN tblSales s "
-                                                   "ON s.InvId = c.InvId WHERE c.NoteKind IN (") +
+    QStringList bills, others;
+    // A bill's use names the bill; a voucher's (a payment back, a journal, a
+    // debit note) its kind and number.
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT c.UseKind, CASE WHEN c.UseKind = 'Sales' THEN s.InvNo ELSE "
+                                                   "(SELECT MIN(n.VchNo) FROM tblNotes n WHERE n.VchId = c.InvId) END, "
+                                                   "c.Amount FROM tblSalesCreditNote c LEFT JOIN tblSales s ON "
+                                                   "s.InvId = c.InvId AND c.UseKind = 'Sales' WHERE c.NoteKind IN (") +
                                         marks.join(QStringLiteral(", ")) +
-                                        QStringLiteral(") AND c.NoteId = ? ORDER BY c.InvId"),
+                                        QStringLiteral(") AND c.NoteId = ? ORDER BY c.UseKind DESC, c.InvId"),
                                     params)) {
-        used += db::toDouble(r[1]);
-        const QString no = db::toText(r[0]).trimmed();
-        if (!bills.contains(no)) bills << no;
+        used += db::toDouble(r[2]);
+        const QString useKind = db::toText(r[0]);
+        const QString no = db::toText(r[1]).trimmed();
+        if (useKind.compare(QLatin1String("Sales"), Qt::CaseInsensitive) == 0) {
+            if (!bills.contains(no)) bills << no;
+        } else if (const QString named = useKind + QLatin1Char(' ') + no; !others.contains(named)) {
+            others << named;
+        }
     }
     if (used < 0.005) return;
-    const QString held = QStringLiteral("This credit note is set against sales bill %1 (%2)")
-                             .arg(bills.join(QStringLiteral(", ")), QString::number(used, 'f', 2));
-    if (deleting) refuse(held + QStringLiteral(". Nothing was deleted: take it off the bill first."));
+    QStringList uses;
+    if (!bills.isEmpty()) uses << QStringLiteral("sales bill ") + bills.join(QStringLiteral(", "));
+    uses << others;
+    const QString held = QStringLiteral("This credit note is set against %1 (%2)")
+                             .arg(uses.join(QStringLiteral(", ")), QString::number(used, 'f', 2));
+    if (deleting)
+        refuse(held + (others.isEmpty() ? QStringLiteral(". Nothing was deleted: take it off the bill first.")
+                                         : QStringLiteral(". Nothing was deleted: change or delete what uses it first.")));
     if (newParty != storedParty || newAmount < used - 0.005)
         refuse(held + QStringLiteral(": it cannot be made smaller than that or given to another party. Nothing was "
                                      "saved."));

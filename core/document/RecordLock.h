@@ -67,12 +67,13 @@ bool lockForDelete(const db::Database& db, Master master, qint64 id);
 // checks each again in a statement of its own and deletes only these.
 QList<qint64> lockAllForDelete(const db::Database& db, Master master, const QString& condition);
 
-// A credit a sales bill draws on (a credit note, a credit sales return; the
-// bill's link rows in tblSalesCreditNote): inside the note's save or delete,
-// after its own lock. Takes the credit lock of the note's stored party (and of
-// `newParty` when it differs), then refuses (document::refuse) a delete, or a
-// change that leaves the note crediting `newParty` less than the bills took
-// or crediting another party, while a bill draws on it. `kinds`: the note's
+// A credit a sales bill draws on (a credit note, a credit sales return; its
+// uses in tblSalesCreditNote, see CreditUses.h): inside the note's save or
+// delete, after its own lock. Takes the credit lock of the note's stored party
+// (and of `newParty` when it differs), then refuses (document::refuse) a
+// delete, or a change that leaves the note crediting `newParty` less than its
+// uses took or crediting another party, while a bill draws on it or a payment
+// back, journal or debit note was set against it. `kinds`: the note's
 // kind as posted (and its other spellings); `storedParty`: the party the
 // stored note credits.
 void checkCreditDrawnOn(const db::Database& db, const QStringList& kinds, qint64 noteId, qint64 storedParty,

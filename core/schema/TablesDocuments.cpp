@@ -131,15 +131,18 @@ const std::vector<TableDef>& documentTables() {
             SerialNos {TEXT},
             HSerialNos {TEXT}
         )"},
-        // The party's credit (credit notes, sales returns) set against a
-        // bill: each note the bill draws on and how much of it, so that no
-        // credit is set against two bills.
+        // The uses of the party's credit (credit notes, sales returns): each
+        // note a bill draws on and how much of it (UseKind 'Sales', InvId the
+        // bill), and each note a payment back, journal or debit note to the
+        // party was set against (UseKind its kind, InvId its VchId), so that
+        // no credit is used twice.
         {"tblSalesCreditNote", R"(
             InvId {ID},
             SlNo {ID},
             NoteKind {TEXT},
             NoteId {ID},
-            Amount {FLOAT}
+            Amount {FLOAT},
+            UseKind {TEXT} DEFAULT 'Sales'
         )"},
         // The numbers of sales bills that were given out and deleted: the
         // GST return counts them among the cancelled documents.

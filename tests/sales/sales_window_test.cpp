@@ -26,6 +26,7 @@
 #include "printing/BillFooter.h"
 #include "core/Numbers.h"
 #include "sales/frmOlvoSales.h"
+#include "vouchers/VoucherStore.h"
 #include "sales/SalesFixture.h"
 #include "stock/StockFixture.h"
 #include "ui/UiHelpers.h"
@@ -1369,6 +1370,87 @@ TEST_P(SalesWindowTest, ACreditNotePickedInTheFrameIsRecordedAndNotOfferedAgain)
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Amount) FROM tblSalesCreditNote WHERE NoteId = 7")), 60);
     // Nothing stands now: the frame stays hidden.
     EXPECT_FALSE(w->ShowCreditNote(200));
+    prompts->verifyAllShown();
+}
+
+// A credit note paid back to the customer stands no more at the window,
+// however much he has paid for his bills: the frame does not offer it, and
+// 500.00 typed into the box is refused on a credit bill and on a cash bill,
+// the box keeping what was typed and nothing saved.
+TEST_P(SalesWindowTest, ACreditNotePaidBackIsNeitherOfferedNorTaken)
+{
+    addItem(1, "PCM500");
+    db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    addCustomer(200, "C001", "32ABCDE1234F1Z5");
+    gLogin().gUserName = "ADMIN";
+    vouchers::VoucherStore store(db, 32);
+    auto save = [&](const QString& kind, const QString& side, qint64 header, qint64 line, double amount) {
+        vouchers::AccountsVoucher v;
+        v.kind = kind;
+        v.vchNo = QString::number(store.nextAutoNum(kind));
+        v.startingNumber = 1;
+        v.vchDate = QDate(2025, 4, 5);
+        v.drCr = side;
+        v.headerLedger = header;
+        v.headerText = db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = ?", {header}));
+        v.salesManId = 0;
+        v.lines.push_back({line, db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = ?", {line})), amount});
+        if (v.isNote()) {
+            v.noteParty = 200;
+            v.partyText = "C001";
+        }
+        const vouchers::SaveResult r = v.isNote() ? store.saveNote(v) : store.save(v);
+        EXPECT_TRUE(r.saved) << r.refusal.message.toStdString();
+    };
+    save("CreditNote", "Dr", 0, 6, 500);      // CN 1 of 500.00
+    save("Receipt", "Dr", 3, 200, 1120);      // for his earlier bills
+    save("Payment", "Cr", 3, 200, 500);       // the note paid back in cash
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSalesCreditNote WHERE UseKind = 'Payment'")), 1);
+
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    w->dtpVchDate->setFocus();
+    key(Qt::Key_Return);
+    key(Qt::Key_F12);
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    parties->shownList()->setCurrentItem(parties->rowFor(true, 200));
+    key(Qt::Key_Return);
+    ASSERT_EQ(w->partyId(), 200);
+    LineTable& t = w->lines();
+    t.setItemId(1, 1);
+    for (auto [c, v] : std::vector<std::pair<int, QString>>{
+             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+             {ColQty, "10"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
+             {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
+        t.setCell(1, c, v);
+    t.addRow();
+    w->CalcAmounts();
+    ASSERT_EQ(w->txtBalance->text(), "560.00");
+    const double ledger =
+        db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher WHERE DrLID = 200"));
+    for (const int mop : {1, 0}) {
+        SCOPED_TRACE(mop ? "credit" : "cash");
+        w->cboMOP->setCurrentIndex(mop);
+        w->txtCreditNote->setFocus();
+        ASSERT_EQ(focus(), w->txtCreditNote);
+        EXPECT_FALSE(w->fraCreditNote->isVisible());
+        EXPECT_FALSE(w->ShowCreditNote(200));
+        w->txtCreditNote->setFocus();
+        w->txtCreditNote->selectAll();
+        type("500");
+        EXPECT_EQ(w->txtBillAmount->text(), "60.00");
+        prompts->expect(sales::creditAboveStandingText(500, "C001", 0));
+        w->cmdSave->click();
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
+        EXPECT_EQ(w->txtCreditNote->text(), "500");
+    }
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSalesCreditNote")), 1);
+    EXPECT_DOUBLE_EQ(
+        db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher WHERE DrLID = 200")),
+        ledger);
     prompts->verifyAllShown();
 }
 

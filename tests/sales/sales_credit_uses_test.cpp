@@ -1,0 +1,234 @@
+// What a party's credit note still holds: its amount less every recorded use
+// of it — the bills that drew on it, and a payment back, a journal or a debit
+// note to the party set against it. Receipts and credits to the party from
+// anywhere else never add to it.
+
+#include "sales/SalesSaveFixture.h"
+#include "sales/SalesBillReverse.h"
+
+#include "core/Globals.h"
+#include "sales/SalesCreditNotes.h"
+#include "vouchers/VoucherStore.h"
+
+using namespace sales;
+
+namespace {
+
+constexpr qint64 kParty = 200, kCash = 3, kSalesReturnLedger = 6, kRent = 150;
+
+class SalesCreditUsesTest : public SalesSaveDbTest {
+protected:
+    void SetUp() override
+    {
+        SalesSaveDbTest::SetUp();
+        if (IsSkipped()) return;
+        gLogin().gAccessLevel.clear();
+        gLogin().gUserName = "ADMIN";
+        gSettings().gAmtFormat = "#0.00";
+        addItem(1, "A");
+        addBatch(1, 1, "B1", QDate(2027, 6, 30), 100);
+        db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
+        db.exec("UPDATE tblLedger SET LAliasName = 'RAM MEDICALS', GroupName = 'CUSTOMER', AccountGroupID = 10 "
+                "WHERE LID = ?",
+                {kParty});
+        db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES "
+                "(?, 'RENT', 'RENT', 'InDirect Expense', 9)",
+                {kRent});
+        db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode, EmpFname) VALUES (1, 'S1', 'SALESMAN')");
+    }
+
+    vouchers::VoucherStore store() const { return vouchers::VoucherStore(db, 32); }
+    QString alias(qint64 lid)
+    {
+        return db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = ?", {lid}));
+    }
+    // An accounts voucher: the header ledger on `side`, one line.
+    vouchers::AccountsVoucher voucher(const QString& kind, const QString& side, qint64 header, qint64 line,
+                                      double amount)
+    {
+        vouchers::AccountsVoucher v;
+        v.kind = kind;
+        v.vchId = store().nextVchId();
+        v.vchNo = QString::number(store().nextAutoNum(kind));
+        v.startingNumber = 1;
+        v.vchDate = QDate(2025, 4, 12);
+        v.drCr = side;
+        v.headerLedger = header;
+        v.headerText = alias(header);
+        v.salesManId = 1;
+        v.chequeDate = v.vchDate;
+        v.stateId = 32;
+        v.lines.push_back({line, alias(line), amount});
+        return v;
+    }
+    // A credit or debit note to the party against one ledger.
+    vouchers::AccountsVoucher note(const QString& kind, qint64 line, double amount)
+    {
+        vouchers::AccountsVoucher v = voucher(kind, "Dr", 0, line, amount);
+        v.headerText.clear();
+        v.noteParty = kParty;
+        v.partyText = alias(kParty);
+        v.vchDate = QDate(2025, 4, 5);
+        return v;
+    }
+    bool save(vouchers::AccountsVoucher& v)
+    {
+        const vouchers::SaveResult r = v.isNote() ? store().saveNote(v) : store().save(v);
+        EXPECT_TRUE(r.saved) << r.refusal.message.toStdString();
+        return r.saved;
+    }
+    double standing() { return partyCredit(db, kParty, "Sales", 0).standing(); }
+    // A new bill of 1,120.00 (10 × 100 + 12 %) drawing `credit`.
+    std::pair<bool, SalesBillHeader> bill(int mop, const QString& no, double credit)
+    {
+        SalesBillHeader h = header("Sales", mop, kParty);
+        h.vchNo = no;
+        h.creditNote = credit;
+        MemoryLineTable t(1);
+        addLine(t, {.qty = 10, .rate = 100, .cgst = 6, .sgst = 6});
+        prompts->clear();
+        const bool saved = saveBill(h, t);
+        return {saved, h};
+    }
+};
+
+} // namespace
+
+// A note of 500.00 used back by a payment, a journal or a debit note to the
+// customer; he has paid his earlier credit bill of 1,120.00 by a receipt, and
+// a journal credits him besides. A new bill, on credit or cash, may not set
+// the 500.00 against itself: refused, the books, the bills and the uses as
+// they were. The voucher that used the note holds it (the note is neither
+// deleted nor cut below it), saved again it keeps it; cut, the rest stands;
+// deleted, the note stands whole again and a bill draws it.
+TEST_P(SalesCreditUsesTest, ANotePaidBackIsNeverDrawnAgain)
+{
+    struct Case {
+        const char* name;
+        QString kind;
+        std::function<vouchers::AccountsVoucher()> make;
+        QString named;   // how the note's refusal names the use
+    };
+    const std::vector<Case> cases = {
+        {"payment back in cash", "Payment", [&] { return voucher("Payment", "Cr", kCash, kParty, 500); }, "Payment"},
+        {"journal debiting him", "Journal", [&] { return voucher("Journal", "Dr", kParty, kCash, 500); }, "Journal"},
+        {"debit note", "DebitNote", [&] { return note("DebitNote", kSalesReturnLedger, 500); }, "DebitNote"},
+    };
+    int bills = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"tblSales", "tblSalesItem", "tblSalesCreditNote", "tblNotes", "tblVoucher"})
+            db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        vouchers::AccountsVoucher cn = note("CreditNote", kSalesReturnLedger, 500);
+        ASSERT_TRUE(save(cn));
+        EXPECT_DOUBLE_EQ(standing(), 500);
+
+        // His earlier credit bill, paid by a receipt; a journal credits him.
+        auto [first, earlier] = bill(1, QString("SK/%1").arg(++bills), 0);
+        ASSERT_TRUE(first) << prompts->last().toStdString();
+        vouchers::AccountsVoucher receipt = voucher("Receipt", "Dr", kCash, kParty, 1120);
+        ASSERT_TRUE(save(receipt));
+        vouchers::AccountsVoucher credit = voucher("Journal", "Cr", kParty, kRent, 75);
+        ASSERT_TRUE(save(credit));
+        EXPECT_DOUBLE_EQ(standing(), 500);
+
+        vouchers::AccountsVoucher use = c.make();
+        ASSERT_TRUE(save(use));
+        EXPECT_DOUBLE_EQ(standing(), 0);
+        EXPECT_TRUE(partyCredit(db, kParty, "Sales", 0).notes.empty());
+        const auto recorded = db.rows("SELECT UseKind, InvId, NoteKind, NoteId, Amount FROM tblSalesCreditNote");
+        ASSERT_EQ(recorded.size(), 1u);
+        EXPECT_EQ(db::toText(recorded[0][0]), c.kind);
+        EXPECT_EQ(db::toInt(recorded[0][1]), use.vchId);
+        EXPECT_EQ(db::toText(recorded[0][2]), "CreditNote");
+        EXPECT_EQ(db::toInt(recorded[0][3]), cn.vchId);
+        EXPECT_DOUBLE_EQ(db::toDouble(recorded[0][4]), 500);
+
+        // The later bill, on credit and on cash: refused, nothing changed.
+        const double ledger = ledgerOf(kParty), cash = ledgerOf(kCash);
+        for (const int mop : {1, 0}) {
+            auto [saved, h] = bill(mop, QString("SK/%1").arg(bills + 1), 500);
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(prompts->last(), creditAboveStandingText(500, "RAM MEDICALS", 0));
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesCreditNote"), 1);
+        EXPECT_DOUBLE_EQ(ledgerOf(kParty), ledger);
+        EXPECT_DOUBLE_EQ(ledgerOf(kCash), cash);
+
+        // The note stays while the voucher holds it.
+        const QString held = QString("This credit note is set against %1 %2 (500.00)").arg(c.named, use.vchNo);
+        const std::optional<vouchers::AccountsVoucher> stored = store().load(cn.vchId);
+        ASSERT_TRUE(stored);
+        const std::optional<document::Refusal> gone = store().deleteVoucher(*stored);
+        ASSERT_TRUE(gone);
+        EXPECT_EQ(gone->message, held + ". Nothing was deleted: change or delete what uses it first.");
+        vouchers::AccountsVoucher cut = *stored;
+        cut.lines[0].amount = 400;
+        const vouchers::SaveResult r = store().saveNote(cut);
+        EXPECT_FALSE(r.saved);
+        EXPECT_EQ(r.refusal.message,
+                  held + ": it cannot be made smaller than that or given to another party. Nothing was saved.");
+
+        // Saved again unchanged, the voucher keeps its use; cut to 200, the
+        // rest of the note stands; deleted, the whole note.
+        vouchers::AccountsVoucher again = *store().load(use.vchId);
+        ASSERT_TRUE(save(again));
+        EXPECT_DOUBLE_EQ(standing(), 0);
+        again.lines[0].amount = 200;
+        ASSERT_TRUE(save(again));
+        EXPECT_DOUBLE_EQ(standing(), 300);
+        EXPECT_FALSE(store().deleteVoucher(*store().load(use.vchId)).has_value());
+        EXPECT_DOUBLE_EQ(standing(), 500);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesCreditNote"), 0);
+        auto [drawn, later] = bill(0, QString("SK/%1").arg(++bills), 500);
+        ASSERT_TRUE(drawn) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(standing(), 0);
+        EXPECT_NEAR(booksDifference(), 0, 1e-6);
+        ++bills;
+    }
+}
+
+// A payment to the customer is set against his notes oldest first and only
+// against what bills left of them; what it pays beyond his notes uses none
+// of a note made after it, and a bill never draws more than the books
+// credit him apart from his bills.
+TEST_P(SalesCreditUsesTest, APaymentTakesTheNotesOldestFirstAfterTheBills)
+{
+    vouchers::AccountsVoucher older = note("CreditNote", kSalesReturnLedger, 300);
+    ASSERT_TRUE(save(older));
+    vouchers::AccountsVoucher newer = note("CreditNote", kSalesReturnLedger, 400);
+    newer.vchDate = QDate(2025, 4, 6);
+    ASSERT_TRUE(save(newer));
+    // A bill draws 250 of the older one.
+    auto [drawn, b] = bill(1, "SK/1", 250);
+    ASSERT_TRUE(drawn) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(standing(), 450);
+    // A payment of 600: the 50 left of the older note, then 400 of the newer;
+    // the other 150 is a plain payment.
+    vouchers::AccountsVoucher pay = voucher("Payment", "Cr", kCash, kParty, 600);
+    ASSERT_TRUE(save(pay));
+    const auto uses = db.rows("SELECT NoteId, Amount FROM tblSalesCreditNote WHERE UseKind = 'Payment' ORDER BY SlNo");
+    ASSERT_EQ(uses.size(), 2u);
+    EXPECT_EQ(db::toInt(uses[0][0]), older.vchId);
+    EXPECT_DOUBLE_EQ(db::toDouble(uses[0][1]), 50);
+    EXPECT_EQ(db::toInt(uses[1][0]), newer.vchId);
+    EXPECT_DOUBLE_EQ(db::toDouble(uses[1][1]), 400);
+    EXPECT_DOUBLE_EQ(standing(), 0);
+    // A note made afterwards stands whole.
+    vouchers::AccountsVoucher later = note("CreditNote", kSalesReturnLedger, 100);
+    later.vchDate = QDate(2025, 4, 20);
+    ASSERT_TRUE(save(later));
+    EXPECT_DOUBLE_EQ(standing(), 100);
+    // The bill deleted: its 250 of the older note is left again; but the
+    // 150 paid him beyond his notes holds the standing to what the books
+    // credit him apart from his bills (800.00 of notes less the 600.00).
+    ASSERT_TRUE(DeleteEntry(db, b.invId, false));
+    const CreditStanding c = partyCredit(db, kParty, "Sales", 0);
+    ASSERT_EQ(c.notes.size(), 2u);
+    EXPECT_DOUBLE_EQ(c.notes[0].left, 250);
+    EXPECT_DOUBLE_EQ(c.notes[1].left, 100);
+    EXPECT_DOUBLE_EQ(c.standing(), 200);
+}
+
+VARNOK_DB_TEST(SalesCreditUsesTest);
