@@ -474,8 +474,9 @@ Section Gstr2::hsnsum()
             read(outer + "SELECT b.VchType AS Kind, d.ItemID AS ItemID, " + detail::rateExpr(QStringLiteral("d")) + " AS Rate, "
                      "SUM(" + qty + ") AS Qty, " + sums5("d", detail::noteTaxBaseExpr(QStringLiteral("QtyOut"), QStringLiteral("tblPurchaseItem"), QStringLiteral("d"))) +
                      "FROM tblStockJournal b JOIN tblStockJournalDetail d ON d.VchID = b.VchID "
-                     "WHERE b.VchDate BETWEEN " + dp + " AND " + dp + " AND " + kinds + " AND " + gstSql + " AND " +
-                     qty + " > 0 GROUP BY b.VchType, d.ItemID, " + detail::rateExpr(QStringLiteral("d")) + byItem,
+                     "WHERE b.VchDate BETWEEN " + dp + " AND " + dp + " AND " + kinds + " AND " + gstSql + " AND (" +
+                     qty + " > 0 OR COALESCE(d.Free, 0) > 0) GROUP BY b.VchType, d.ItemID, " +
+                     detail::rateExpr(QStringLiteral("d")) + byItem,
                  p);
         }
         {

@@ -117,12 +117,13 @@ protected:
 
     // A purchase return as the stock journal saves it: lines out of the
     // bought batches, the percentages of the items for the place of supply.
-    void giveBack(const QDate& date, qint64 supplierId, const purchase::PurchaseBill& bill, const Buy& x)
+    void giveBack(const QDate& date, qint64 supplierId, const purchase::PurchaseBill& bill, const Buy& x,
+                  const QString& vchNo = "1")
     {
         const auto s = db.rows("SELECT LName, Fax, StateID FROM tblLedger WHERE LID = ?", {supplierId});
         stock::Voucher v;
         v.mode = stock::PurchaseReturn;
-        v.vchNo = "1";
+        v.vchNo = vchNo;
         v.vchDate = date;
         v.ledgerId = supplierId;
         v.party = db::toText(s[0][0]);
@@ -140,7 +141,7 @@ protected:
         l.set(stock::ColExpiry, "30/Jun/27");
         l.set(stock::ColQtyIn, "0");
         l.set(stock::ColQtyOut, QString::number(x.qty));
-        l.set(stock::ColFree, "0");
+        l.set(stock::ColFree, QString::number(x.free));
         l.set(stock::ColPRate, QString::number(x.rate));
         l.set(stock::ColPtr, QString::number(x.rate));
         l.set(stock::ColSRate, QString::number(x.rate));
@@ -513,6 +514,29 @@ TEST_P(Gstr2SavedBillsTest, AReturnFromTwoBillsIsFiledAgainstEachBill)
                              double(returns::textPaise(cdnr.text(r, rate))) / 10000.0);
     EXPECT_EQ(tool, books);
     EXPECT_EQ(books, 1200 + 1800);
+}
+
+// Free goods bought with tax on them come back alone, then the paid ones: each
+// return is filed at the value its tax was charged on, so that the bill and
+// its returns come to nothing, and the input tax the hsn summary gives back
+// is what the books took back.
+TEST_P(Gstr2SavedBillsTest, FreeGoodsReturnedAloneAreFiledAtTheValueTaxed)
+{
+    taxForFree = true;
+    const purchase::PurchaseBill b = buy("K/301", QDate(2025, 4, 3), kKerala, {{kMed, "M1", 3, 15.92, 1}});
+    const qint64 billTax = sqlPaise("SELECT SUM(CGSTTaxAmt + SGSTTaxAmt) FROM tblPurchaseItem");
+    ASSERT_EQ(billTax, 764);   // 6 % of 63.68 twice
+    giveBack(QDate(2025, 4, 20), kKerala, b, {kMed, "M1", 0, 15.92, 1}, "1");
+    giveBack(QDate(2025, 4, 21), kKerala, b, {kMed, "M1", 3, 15.92}, "2");
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockJournal")), 2);
+    EXPECT_EQ(sqlPaise("SELECT SUM(CGSTTaxAmt + SGSTTaxAmt) FROM tblStockJournalDetail"), billTax);
+
+    const Section cdnr = returns::Gstr2(db, request(from, to)).cdnr();
+    ASSERT_EQ(cdnr.rows.size(), 2);
+    EXPECT_EQ(column(cdnr, "Taxable Value"), QStringList({"15.92", "47.76"}));
+    const Section hsn = returns::Gstr2(db, request(from, to)).hsnsum();
+    EXPECT_EQ(total(hsn, "Taxable Value"), 0);
+    EXPECT_EQ(total(hsn, "Central Tax Amount") + total(hsn, "State/UT Tax Amount"), 0);
 }
 
 VARNOK_DB_TEST(Gstr2SavedBillsTest);
