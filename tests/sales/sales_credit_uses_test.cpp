@@ -10,6 +10,7 @@
 #include "sales/SalesCreditNotes.h"
 #include "vouchers/VoucherStore.h"
 
+
 using namespace sales;
 
 namespace {
@@ -229,6 +230,62 @@ TEST_P(SalesCreditUsesTest, APaymentTakesTheNotesOldestFirstAfterTheBills)
     EXPECT_DOUBLE_EQ(c.notes[0].left, 250);
     EXPECT_DOUBLE_EQ(c.notes[1].left, 100);
     EXPECT_DOUBLE_EQ(c.standing(), 200);
+}
+
+// Two workstations: a counter has a bill open drawing the whole note (the
+// window showed it standing) while the office pays the note back; the bill's
+// save re-reads the note under the party's credit lock and is refused. The
+// other way round, the bill saved first, the payment finds nothing left of
+// the note and is a plain payment. Either way the note is used once.
+TEST_P(SalesCreditUsesTest, ABillAndAPaymentBackAtTwoStationsNeverBothUseTheNote)
+{
+    vouchers::AccountsVoucher cn = note("CreditNote", kSalesReturnLedger, 500);
+    ASSERT_TRUE(save(cn));
+    db::Database counter = db::Database::open(server->config(), dbName);
+    auto usedOfNote = [&] {
+        return db::toDouble(
+            db.scalar("SELECT COALESCE(SUM(Amount), 0) FROM tblSalesCreditNote WHERE NoteId = ?", {cn.vchId}));
+    };
+    for (const bool billFirst : {false, true}) {
+        SCOPED_TRACE(billFirst ? "bill saved first" : "payment saved first");
+        SalesBillHeader h = header("Sales", billFirst ? 0 : 1, kParty);
+        h.vchNo = billFirst ? "SK/2" : "SK/1";
+        h.creditNote = 500;
+        MemoryLineTable t(1);
+        addLine(t, {.qty = 10, .rate = 100, .cgst = 6, .sgst = 6});
+        SalesBillSave bill(counter, h, t, calc);
+        ASSERT_TRUE(bill.check()) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(partyCredit(counter, kParty, "Sales", 0).standing(), 500);
+        vouchers::AccountsVoucher pay = voucher("Payment", "Cr", kCash, kParty, 500);
+        std::optional<document::Refusal> billAnswer;
+        if (billFirst) {
+            billAnswer = bill.store();
+            ASSERT_TRUE(save(pay));
+        } else {
+            ASSERT_TRUE(save(pay));
+            billAnswer = bill.store();
+        }
+        EXPECT_DOUBLE_EQ(usedOfNote(), 500);
+        const double paidBack = db::toDouble(
+            db.scalar("SELECT COALESCE(SUM(Amount), 0) FROM tblSalesCreditNote WHERE UseKind = 'Payment'"));
+        if (billFirst) {
+            EXPECT_FALSE(billAnswer) << billAnswer->message.toStdString();
+            EXPECT_DOUBLE_EQ(paidBack, 0);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 1);
+        } else {
+            ASSERT_TRUE(billAnswer);
+            EXPECT_EQ(billAnswer->message, creditAboveStandingText(500, "RAM MEDICALS", 0));
+            EXPECT_DOUBLE_EQ(paidBack, 500);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 0);
+        }
+        EXPECT_DOUBLE_EQ(standing(), 0);
+        // Both undone for the next round.
+        EXPECT_FALSE(store().deleteVoucher(*store().load(pay.vchId)).has_value());
+        for (const db::Row& r : db.rows("SELECT InvId FROM tblSales")) ASSERT_TRUE(DeleteEntry(db, db::toInt(r[0]), false));
+        EXPECT_DOUBLE_EQ(standing(), 500);
+    }
+    counter.close();
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
 }
 
 VARNOK_DB_TEST(SalesCreditUsesTest);
