@@ -133,7 +133,8 @@ QVector<Section> Gstr1::hsn()
             // counts from its statistics (as the bills of loadBills).
             const QString sql =
                 outer + "SELECT " + gstType + " AS GSTType, si.ItemId AS ItemID, " + hsnRateExpr() + " AS Rate, "
-                "SUM(si.Qty + COALESCE(si.Free, 0)) AS Qty, " + sums6(taxBaseExpr(QStringLiteral("iTaxableAmt"), QStringLiteral("Qty"))) +
+                "SUM(si.Qty + COALESCE(si.Free, 0)) AS Qty, " +
+                sums6(taxBaseExpr(QStringLiteral("iTaxableAmt"), QStringLiteral("Qty"))) +
                 "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
                 "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND (s.Cancelled = 0 OR s.Cancelled IS NULL) AND si.Qty > 0 "
                 "AND " + gstOnly("s") + " "
@@ -152,7 +153,8 @@ QVector<Section> Gstr1::hsn()
             const QString noteKind = split ? noteGstTypeExpr() : QStringLiteral("''");
             const QString sql =
                 outer + "SELECT " + noteKind + " AS GSTType, si.ItemID AS ItemID, " + noteRate + " AS Rate, "
-                "SUM(COALESCE(si.QtyIN, 0) + COALESCE(si.Free, 0)) AS Qty, " + sums6(noteTaxBaseExpr(QStringLiteral("QtyIN"), QStringLiteral("tblSalesItem"))) +
+                "SUM(COALESCE(si.QtyIN, 0) + COALESCE(si.Free, 0)) AS Qty, " +
+                sums6(noteTaxBaseExpr(QStringLiteral("QtyIN"), QStringLiteral("tblSalesItem"))) +
                 "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID "
                 + noteOriginalJoin() +
                 "WHERE s.VchDate BETWEEN " + dp + " AND " + dp + " AND " + gstOnly("s") + " AND s.VchType IN (" +

@@ -458,7 +458,9 @@ Section Gstr2::hsnsum()
             const QString kinds = kindFilter(QStringLiteral("b.VchType"), p);
             const QString gstSql = gst::gstBillSql(QStringLiteral("b.TaxType"), QStringLiteral("b.InvDate"), dp, p);
             read(outer + "SELECT b.VchType AS Kind, pi.ItemId AS ItemID, " + detail::rateExpr(QStringLiteral("pi")) + " AS Rate, "
-                     "SUM(pi.Qty * COALESCE(pi.Conversion, 1)) AS Qty, " + sums5("pi", detail::taxBaseExpr(QStringLiteral("itaxableamt"), QStringLiteral("Qty"), QStringLiteral("pi"))) +
+                     "SUM(pi.Qty * COALESCE(pi.Conversion, 1)) AS Qty, " +
+                     sums5("pi", detail::taxBaseExpr(QStringLiteral("itaxableamt"), QStringLiteral("Qty"),
+                                                     QStringLiteral("pi"))) +
                      "FROM tblPurchase b JOIN tblPurchaseItem pi ON pi.InvID = b.InvId "
                      "WHERE b.InvDate BETWEEN " + dp + " AND " + dp + " AND " + kinds + " AND " + gstSql +
                      " AND COALESCE(b.Cancelled, 0) = 0 AND pi.Qty > 0 "
@@ -472,7 +474,9 @@ Section Gstr2::hsnsum()
             const QString gstSql = gst::gstBillSql(QStringLiteral("b.TaxType"), QStringLiteral("b.VchDate"), dp, p);
             const QString qty = QStringLiteral("(COALESCE(d.QtyIN, 0) + COALESCE(d.QtyOut, 0))");
             read(outer + "SELECT b.VchType AS Kind, d.ItemID AS ItemID, " + detail::rateExpr(QStringLiteral("d")) + " AS Rate, "
-                     "SUM(" + qty + ") AS Qty, " + sums5("d", detail::noteTaxBaseExpr(QStringLiteral("QtyOut"), QStringLiteral("tblPurchaseItem"), QStringLiteral("d"))) +
+                     "SUM(" + qty + ") AS Qty, " +
+                     sums5("d", detail::noteTaxBaseExpr(QStringLiteral("QtyOut"), QStringLiteral("tblPurchaseItem"),
+                                                        QStringLiteral("d"))) +
                      "FROM tblStockJournal b JOIN tblStockJournalDetail d ON d.VchID = b.VchID "
                      "WHERE b.VchDate BETWEEN " + dp + " AND " + dp + " AND " + kinds + " AND " + gstSql + " AND (" +
                      qty + " > 0 OR COALESCE(d.Free, 0) > 0) GROUP BY b.VchType, d.ItemID, " +

@@ -13,7 +13,7 @@ namespace schema {
 
 // The layout version of this program. Raise it with every release whose
 // layout an older program would undo or misread.
-inline constexpr int kLayoutVersion = 1;
+inline constexpr int kLayoutVersion = 2;
 // tblAppSettings keys: the layout version, and the release of the program
 // that wrote it (named when an older program refuses the company).
 inline constexpr const char* kLayoutVersionKey = "DBLAYOUTVERSION";
