@@ -126,7 +126,7 @@ void Gstr1::sumLines(const QString& bills, const db::Params& params, const RateS
         "SELECT si.InvID, " + billRateExpr() + ", " + hsnRateExpr() + ", si.ItemId, " +
         taxBaseExpr("iTaxableAmt", "Qty") + ", COALESCE(si.Icessamt, 0), " + taxExpr() +
         ", COALESCE(si.IGSTTaxAmt, 0), COALESCE(si.CGSTTaxAmt, 0), COALESCE(si.SGSTTaxAmt, 0), "
-        "CASE WHEN si.Qty > 0 THEN si.Qty + COALESCE(si.Free, 0) END, " +
+        "CASE WHEN " + hsnBillLine() + " THEN " + hsnBillQty() + " END, " +
         (split ? QStringLiteral("s.GSTType") : QStringLiteral("''")) +
         " FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId " + bills;
     // The lines come bill by bill: a bill is looked up once for its lines.

@@ -58,6 +58,18 @@ inline QString noteTaxBaseExpr(const QString& qty, const QString& billItems, con
            gst::taxedValueSql(QStringLiteral("ItaxableAmt"), qty, a) + " END";
 }
 
+// The bill lines the hsn tables count: those that send goods out, paid goods
+// or free goods alone (which may bear tax on their value), and the quantity
+// they send out, the free goods with it. `a` is the alias of the line table.
+inline QString hsnBillLine(const QString& a = QStringLiteral("si"))
+{
+    return "(" + a + ".Qty > 0 OR (COALESCE(" + a + ".Qty, 0) = 0 AND COALESCE(" + a + ".Free, 0) > 0))";
+}
+inline QString hsnBillQty(const QString& a = QStringLiteral("si"))
+{
+    return "COALESCE(" + a + ".Qty, 0) + COALESCE(" + a + ".Free, 0)";
+}
+
 // Only documents under GST are supplies of the return: bills in the GST tax
 // mode and bills without tax (exports and supplies to special economic zones
 // without payment); bills in the modes of the earlier taxes (VAT …) are not.

@@ -133,11 +133,11 @@ QVector<Section> Gstr1::hsn()
             // counts from its statistics (as the bills of loadBills).
             const QString sql =
                 outer + "SELECT " + gstType + " AS GSTType, si.ItemId AS ItemID, " + hsnRateExpr() + " AS Rate, "
-                "SUM(si.Qty + COALESCE(si.Free, 0)) AS Qty, " +
+                "SUM(" + hsnBillQty() + ") AS Qty, " +
                 sums6(taxBaseExpr(QStringLiteral("iTaxableAmt"), QStringLiteral("Qty"))) +
                 "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId "
-                "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND (s.Cancelled = 0 OR s.Cancelled IS NULL) AND si.Qty > 0 "
-                "AND " + gstOnly("s") + " "
+                "WHERE s.InvDate BETWEEN " + dp + " AND " + dp + " AND (s.Cancelled = 0 OR s.Cancelled IS NULL) AND " +
+                hsnBillLine() + " AND " + gstOnly("s") + " "
                 "AND s.VchType IN (" + placeholders(d->billKinds.size()) + ") "
                 "AND s.VchType NOT IN (" + placeholders(kReturnKinds.size() + 1) + ") "
                 + groups + byItem;

@@ -1,8 +1,8 @@
 // A month of bills and their returns as the stores save them — free goods
-// returned alone, a line returned in two parts with odd paise — filed at the
-// value and tax each return stored: a bill and all its returns come to
-// nothing in the return's tables, and the tax the hsn table files is the tax
-// the tax-collected ledger holds, to the paisa.
+// returned alone, a line returned in two parts with odd paise, a bill line of
+// free goods alone — filed at the value and tax each line stored: a bill and
+// all its returns come to nothing in the return's tables, and the tax the hsn
+// table files is the tax the tax-collected ledger holds, to the paisa.
 
 #include "Gstr1FilingFixture.h"
 
@@ -57,6 +57,39 @@ protected:
         return paise("SELECT SUM(COALESCE(CGSTTaxAmt, 0) + COALESCE(SGSTTaxAmt, 0) + COALESCE(IGSTTaxAmt, 0)) FROM " +
                          table + " WHERE " + idColumn + " = ?",
                      {id});
+    }
+    // The figures of an hsn table summed over its rows: quantity (hundredths),
+    // taxable value and tax, paise; `negative` counts rows of a quantity below 0.
+    struct HsnTotals {
+        qint64 qty = 0, taxable = 0, tax = 0;
+        int negative = 0;
+    };
+    static HsnTotals totalsOf(const returns::Section& hsn)
+    {
+        HsnTotals t;
+        for (int r = 0; r < hsn.rows.size(); ++r) {
+            const double qty = hsn.text(r, hsn.columnOf("Total Quantity")).toDouble();
+            t.qty += returns::toPaise(qty);
+            if (qty < 0) ++t.negative;
+            t.taxable += returns::toPaise(hsn.text(r, hsn.columnOf("Taxable Value")).toDouble());
+            for (const char* c : {"Integrated Tax Amount", "Central Tax Amount", "State/UT Tax Amount", "Cess Amount"})
+                t.tax += returns::toPaise(hsn.text(r, hsn.columnOf(c)).toDouble());
+        }
+        return t;
+    }
+    // The tax-collected ledger's balance for the month, paise.
+    qint64 taxCollected()
+    {
+        return paise("SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE DrLID = 35 AND TrDate BETWEEN ? AND ?",
+                     {from, to});
+    }
+    // A table's taxable values summed, paise.
+    static qint64 toolTotal(const returns::Section& s)
+    {
+        qint64 t = 0;
+        const int col = s.columnOf("Taxable Value");
+        for (int r = 0; r < s.rows.size(); ++r) t += returns::toPaise(s.text(r, col).toDouble());
+        return t;
     }
     int returns = 0;
 };
@@ -114,11 +147,95 @@ TEST_P(Gstr1NoteTaxTest, NotesAreFiledAtTheValueAndTaxTheyStored)
     qint64 filedTax = 0;
     for (const char* c : {"Integrated Tax Amount", "Central Tax Amount", "State/UT Tax Amount", "Cess Amount"})
         filedTax += returns::toPaise(hsn.text(0, hsn.columnOf(c)).toDouble());
-    const qint64 ledger = paise("SELECT SUM(AmountC - AmountD) FROM tblVoucher WHERE DrLID = 35 AND TrDate BETWEEN ? "
-                                "AND ?",
-                                {from, to});
+    const qint64 ledger = taxCollected();
     EXPECT_EQ(filedTax, ledger);
     EXPECT_GT(ledger, 0);
+}
+
+// A bill line of free goods alone sends goods out: the hsn summary counts it
+// with the value its tax was charged on and the tax it stored, as the bills'
+// tables do, and its return takes it off again. A month of such a line, its
+// return and ordinary lines: the hsn tax is the tax-collected ledger's and the
+// quantity the units that went out less those that came back, no row below
+// nothing. The line as the bill window saves it bears no tax; a line stored
+// with tax on its free goods (as an earlier version of a bill may hold) files
+// that tax too.
+TEST_P(Gstr1NoteTaxTest, AFreeGoodsOnlyLineIsInTheHsnSummary)
+{
+    const QDate day(2025, 5, 8);
+    const qint64 withFree = bill("Sales", day, kLocalFirm, 32,
+                                 {{.qty = 2, .rate = 15.92}, {.qty = 0, .free = 1, .rate = 15.92}});
+    const qint64 ordinary = bill("Sales", day.addDays(1), kLocalFirm, 32, {{.qty = 3, .free = 1, .rate = 102.91}});
+    ASSERT_GT(withFree, 0);
+    ASSERT_GT(ordinary, 0);
+    const QString withFreeNo = db::toText(db.scalar("SELECT InvNo FROM tblSales WHERE InvId = ?", {withFree}));
+    const QString ordinaryNo = db::toText(db.scalar("SELECT InvNo FROM tblSales WHERE InvId = ?", {ordinary}));
+    // The free strip comes back alone, and one paid strip of the other bill.
+    const qint64 freeBack = giveBack(kLocalFirm, withFreeNo, day.addDays(2), 0, 1, 15.92);
+    ASSERT_GT(freeBack, 0);
+    ASSERT_GT(giveBack(kLocalFirm, ordinaryNo, day.addDays(3), 1, 0, 102.91), 0);
+    EXPECT_EQ(paise("SELECT SUM(COALESCE(CGSTTaxAmt, 0) + COALESCE(SGSTTaxAmt, 0)) FROM tblSalesItem WHERE InvID = ? "
+                    "AND Qty = 0",
+                    {withFree}),
+              0);
+    EXPECT_EQ(taxOf("tblStockJournalDetail", "VchID", freeBack), 0);
+
+    // Units out less units back, hundredths; taxes of the bills' lines less the notes'.
+    const QString linesOut =
+        "FROM tblSales s JOIN tblSalesItem si ON si.InvID = s.InvId WHERE s.InvDate BETWEEN ? AND ?";
+    const QString linesBack = "FROM tblStockJournal s JOIN tblStockJournalDetail si ON si.VchID = s.VchID WHERE "
+                              "s.VchType = 'Sales Return' AND s.VchDate BETWEEN ? AND ?";
+    const auto units = [&] {
+        return paise("SELECT SUM(si.Qty + COALESCE(si.Free, 0)) " + linesOut, {from, to}) -
+               paise("SELECT SUM(si.QtyIN + COALESCE(si.Free, 0)) " + linesBack, {from, to});
+    };
+    const QString taxes = "SUM(COALESCE(si.CGSTTaxAmt, 0) + COALESCE(si.SGSTTaxAmt, 0) + COALESCE(si.IGSTTaxAmt, 0)) ";
+    const auto storedTax = [&] {
+        return paise("SELECT " + taxes + linesOut, {from, to}) - paise("SELECT " + taxes + linesBack, {from, to});
+    };
+    EXPECT_EQ(units(), 500);
+
+    returns::frmGSTReturns* w = showMonth();
+    ASSERT_NE(w, nullptr);
+    {
+        const QVector<returns::Section> all = w->shownSections();
+        const HsnTotals hsn = totalsOf(section(all, "hsn(b2b)"));
+        EXPECT_EQ(hsn.qty, units()) << lines(section(all, "hsn(b2b)")).join('\n').toStdString();
+        EXPECT_EQ(hsn.negative, 0) << lines(section(all, "hsn(b2b)")).join('\n').toStdString();
+        EXPECT_EQ(hsn.tax, taxCollected());
+        EXPECT_EQ(hsn.tax, storedTax());
+        EXPECT_GT(hsn.tax, 0);
+        // The bills' tables less the notes' hold the hsn table's taxable value.
+        EXPECT_EQ(hsn.taxable, toolTotal(section(all, "b2b,sez,de")) - toolTotal(section(all, "cdnr")));
+    }
+
+    // The free strip stored with tax on its value (1.92, 12 % of 16.00), its return
+    // giving it back: both in the hsn table, at the value that tax was charged on.
+    db.exec("UPDATE tblSalesItem SET CGSTTaxAmt = 0.96, SGSTTaxAmt = 0.96 WHERE InvID = ? AND Qty = 0", {withFree});
+    db.exec("UPDATE tblStockJournalDetail SET CGSTTaxAmt = 0.96, SGSTTaxAmt = 0.96 WHERE VchID = ?", {freeBack});
+    // Its bill alone in the month: the strip's value and tax are filed.
+    db.exec("UPDATE tblStockJournal SET VchDate = ? WHERE VchID = ?", {to.addDays(1), freeBack});
+    w->cmdShow_Click();
+    {
+        const QVector<returns::Section> all = w->shownSections();
+        const HsnTotals hsn = totalsOf(section(all, "hsn(b2b)"));
+        EXPECT_EQ(hsn.qty, units());
+        EXPECT_EQ(hsn.tax, storedTax());
+        EXPECT_EQ(hsn.taxable, toolTotal(section(all, "b2b,sez,de")) - toolTotal(section(all, "cdnr")));
+        EXPECT_TRUE(lines(section(all, "b2b,sez,de")).filter("|12.00|47.84|").size() == 1)
+            << lines(section(all, "b2b,sez,de")).join('\n').toStdString();
+    }
+    // With its return: they come to nothing.
+    db.exec("UPDATE tblStockJournal SET VchDate = ? WHERE VchID = ?", {day.addDays(2), freeBack});
+    w->cmdShow_Click();
+    {
+        const QVector<returns::Section> all = w->shownSections();
+        const HsnTotals hsn = totalsOf(section(all, "hsn(b2b)"));
+        EXPECT_EQ(hsn.qty, units());
+        EXPECT_EQ(hsn.negative, 0);
+        EXPECT_EQ(hsn.tax, storedTax());
+        EXPECT_EQ(hsn.taxable, toolTotal(section(all, "b2b,sez,de")) - toolTotal(section(all, "cdnr")));
+    }
 }
 
 VARNOK_DB_TEST(Gstr1NoteTaxTest);
