@@ -322,4 +322,69 @@ TEST_P(SalesPartyWindowTest, ACustomerMovedElsewhereIsShownBeforeTheBillIsStored
     EXPECT_NEAR(ledgerOf(301), db::toDouble(r[3]), 0.001);
 }
 
+// A stored bill opened from the day's list while another station saves its
+// customer's registration and cuts the item's rate: F5 stores it at once as
+// it was issued (no GSTIN, 12 %, B2CS). Another customer picked on it: the
+// line keeps its 12 %, moved to IGST for his state, and F5 stores his GSTIN.
+TEST_P(SalesPartyWindowTest, AStoredBillKeepsItsIssuedDetailsAndRates)
+{
+    open();
+    pickCustomer(301, "JOSE");
+    w->cboMOP->setCurrentIndex(1);
+    putLine("10", "100");   // 1,000.00 + 6 % + 6 %
+    const qint64 bill = pressSave();
+    ASSERT_GT(bill, 0) << prompts->last().toStdString();
+    ASSERT_TRUE(w->LoadWindow("Sales", true, bill, "", false));
+    {
+        db::Database other = db::Database::open(server->config(), dbName);
+        db::Transaction t(other);
+        other.exec("UPDATE tblLedger SET Fax = '32AAACR5055K1ZG' WHERE LID = 301");
+        other.exec("UPDATE tblItemMaster SET CGSTTaxPer = 2.5, SGSTTaxPer = 2.5, IGSTTaxPer = 5 WHERE ItemID = 1");
+        t.commit();
+    }
+    auto storedRow = [&] {
+        return db.rows("SELECT StateID, COALESCE(PARTYGSTIN, ''), GSTType, CGSTTotal, SGSTTotal, IGSTTotal, BillAmt, "
+                       "Narration FROM tblSales WHERE InvId = ?",
+                       {bill})
+            .front();
+    };
+    w->txtNarration->setText("UPDATED");
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F5);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
+    EXPECT_FALSE(w->mblnEditMode);   // updated: the window took a new bill
+    db::Row r = storedRow();
+    EXPECT_EQ(db::toInt(r[0]), 32);
+    EXPECT_EQ(db::toText(r[1]), "");
+    EXPECT_EQ(db::toText(r[2]), "GSTR1 B2CS");
+    EXPECT_NEAR(db::toDouble(r[3]), 60, 0.005);
+    EXPECT_NEAR(db::toDouble(r[4]), 60, 0.005);
+    EXPECT_NEAR(db::toDouble(r[6]), 1120, 0.001);
+    EXPECT_EQ(db::toText(r[7]), "UPDATED");
+
+    // Opened again, given CHENNAI PHARMA of Tamil Nadu.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, bill, "", false));
+    EXPECT_EQ(w->lines().cell(1, ColCgstPer).toDouble(), 6);
+    w->txtParty->clear();
+    pickCustomer(300, "CHENNAI");
+    EXPECT_EQ(w->cboState->currentData().toInt(), 33);
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTER STATE");
+    EXPECT_EQ(w->lines().cell(1, ColIgstPer).toDouble(), 12);
+    EXPECT_EQ(w->lines().cell(1, ColCgstPer).toDouble(), 0);
+    EXPECT_EQ(w->txtIGSTTOT->text(), "120.00");
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F5);
+    EXPECT_FALSE(w->mblnEditMode) << prompts->last().toStdString();
+    r = storedRow();
+    EXPECT_EQ(db::toInt(r[0]), 33);
+    EXPECT_EQ(db::toText(r[1]), "33AABCC1234D1ZI");
+    EXPECT_EQ(db::toText(r[2]), "GSTR1 B2B");
+    EXPECT_NEAR(db::toDouble(r[3]) + db::toDouble(r[4]), 0, 0.005);
+    EXPECT_NEAR(db::toDouble(r[5]), 120, 0.005);
+    EXPECT_NEAR(ledgerOf(300), 1120, 0.001);
+    EXPECT_NEAR(ledgerOf(301), 0, 0.001);
+}
+
 VARNOK_DB_TEST(SalesPartyWindowTest);
