@@ -752,8 +752,12 @@ bool frmOlvoSales::windowKey(QKeyEvent* ke)
         if (cmdCancel->isEnabled()) cmdCancel->click();
         return true;
     case Qt::Key_F11:
-        if (cmdRefresh->isEnabled()) refreshLists();
-        chkPetty->setChecked(!chkPetty->isChecked());
+        // F11 refreshes the lists and leaves the bill as it is; Shift+F11
+        // ticks or unticks "Completed".
+        if (mods & Qt::ShiftModifier)
+            chkPetty->setChecked(!chkPetty->isChecked());
+        else if (cmdRefresh->isEnabled())
+            refreshLists();
         return true;
     case Qt::Key_F3:
         if (mods != Qt::NoModifier) return false;

@@ -194,9 +194,9 @@ TEST_P(SalesPartyWindowTest, AWalkInBillAfterABillToARegisteredBuyerStartsClean)
 }
 
 // A stored credit bill opened from the day's list (F3), refreshed (F11) and
-// updated (F5) stays a credit bill of its customer and salesman: his debt
-// stays on his ledger, nothing goes to the cash. A new credit bill refreshed
-// before its save is stored as credit too.
+// updated (F5) stays a completed credit bill of its customer and salesman:
+// his debt stays on his ledger, nothing goes to the cash. A new credit bill
+// refreshed before its save is stored as a completed credit bill too.
 TEST_P(SalesPartyWindowTest, RefreshLeavesACreditBillACreditBill)
 {
     open();
@@ -227,20 +227,23 @@ TEST_P(SalesPartyWindowTest, RefreshLeavesACreditBillACreditBill)
     EXPECT_EQ(w->cboMOP->currentText(), "Credit");
     EXPECT_EQ(w->cboSalesMan->currentData().toLongLong(), 2);
     EXPECT_EQ(w->partyId(), 301);
+    EXPECT_TRUE(w->chkPetty->isChecked());
     const int bills = count("SELECT COUNT(*) FROM tblSales");
     w->txtNarration->setFocus();
     key(Qt::Key_F5);
     ASSERT_EQ(count("SELECT COUNT(*) FROM tblSales"), bills) << prompts->last().toStdString();
-    const db::Row r = db.rows("SELECT MOP, LedgerId, SalesManID FROM tblSales WHERE InvId = ?", {bill}).front();
+    const db::Row r =
+        db.rows("SELECT MOP, LedgerId, SalesManID, blnPetty FROM tblSales WHERE InvId = ?", {bill}).front();
     EXPECT_EQ(db::toText(r[0]), "Credit");
     EXPECT_EQ(db::toInt(r[1]), 301);
     EXPECT_EQ(db::toInt(r[2]), 2);
+    EXPECT_EQ(db::toInt(r[3]), 1);
     EXPECT_NEAR(ledgerOf(301), amount, 0.001);
     EXPECT_NEAR(ledgerOf(3), 0, 0.001);   // the cash
 
-    // A new credit bill to him, refreshed before its save. Leaving his box,
-    // the window offers the bill F11 left incomplete.
-    prompts->expect("The customer have incompleted bills", ui::No);
+    // A new credit bill to him, refreshed before its save. He has no bill
+    // left incomplete to be offered.
+    prompts->clear();
     pickCustomer(301, "JOSE");
     w->cboMOP->setCurrentIndex(1);
     w->cboSalesMan->setCurrentIndex(w->cboSalesMan->findData(2));
@@ -251,7 +254,9 @@ TEST_P(SalesPartyWindowTest, RefreshLeavesACreditBillACreditBill)
     EXPECT_EQ(w->cboSalesMan->currentData().toLongLong(), 2);
     const qint64 second = pressSave();
     ASSERT_GT(second, 0) << prompts->last().toStdString();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
     EXPECT_EQ(db::toText(db.scalar("SELECT MOP FROM tblSales WHERE InvId = ?", {second})), "Credit");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales WHERE blnPetty = 1"), 2);
     EXPECT_NEAR(ledgerOf(301), amount + 112, 0.001);
     EXPECT_NEAR(ledgerOf(3), 0, 0.001);
 }

@@ -533,13 +533,18 @@ TEST_P(SalesWindowTest, KeysOfTheWindow)
     addSale(7, "Sales", 3, QDate(2025, 4, 10));
     addSale(8, "Sales", 4, QDate(2025, 4, 9));
     open("Sales");
-    // F11 refreshes and toggles "Completed"; "PrintDesigner" stays once.
+    // F11 refreshes and leaves "Completed" ticked; Shift+F11 toggles it;
+    // "PrintDesigner" stays once.
     ASSERT_TRUE(w->chkPetty->isChecked());
     key(Qt::Key_F11);
-    EXPECT_FALSE(w->chkPetty->isChecked());
+    EXPECT_TRUE(w->chkPetty->isChecked());
     key(Qt::Key_F11);
     EXPECT_TRUE(w->chkPetty->isChecked());
     EXPECT_EQ(w->cboInvScheme->findText("PrintDesigner"), w->cboInvScheme->count() - 1);
+    key(Qt::Key_F11, Qt::ShiftModifier);
+    EXPECT_FALSE(w->chkPetty->isChecked());
+    key(Qt::Key_F11, Qt::ShiftModifier);
+    EXPECT_TRUE(w->chkPetty->isChecked());
     // Holding Shift turns Cancel into Delete.
     key(Qt::Key_Shift, Qt::ShiftModifier);
     QTest::keyRelease(focus(), Qt::Key_Shift);
