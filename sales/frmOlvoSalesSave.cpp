@@ -266,6 +266,8 @@ void frmOlvoSales::loadStoredBill(qint64 refID)
         loadBillLines(companyDb(), refID, stored, m_calc, b.found ? &b.lineRows : nullptr);
         workedOut = billBoxes();
         sales::CalcAmounts(stored, workedOut, m_calc);
+        // The bill as stored, whatever the arithmetic now comes to.
+        keepStoredFigures(b, stored, workedOut, m_calc);
         linesRead = true;
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::AbortRetryIgnore, ui::Icon::Warning);

@@ -1284,6 +1284,77 @@ TEST_P(SalesWindowTest, FreeGoodsTaxedWithTheBilledOnesAreTakenOffInTheFooter)
     EXPECT_DOUBLE_EQ(db::toDouble(l[0][4]), 3.33);
 }
 
+// A stored bill shows what it holds: a line whose figures the arithmetic now
+// works out a paisa otherwise (an earlier release's rounding) is shown with
+// its stored taxable value and amount, the value taxed with its free goods
+// from them, and the footer with the stored totals; Update without a change
+// stores the bill as it was. A line changed is worked out again.
+TEST_P(SalesWindowTest, AStoredBillShowsWhatItHolds)
+{
+    addItem(1, "PCM500");
+    db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 100, 10);
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    LineTable& t = w->lines();
+    t.setItemId(1, 1);
+    for (auto [c, v] : std::vector<std::pair<int, QString>>{
+             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+             {ColQty, "48"}, {ColFree, "7"}, {ColRate, "10"}, {ColMrp, "112"}, {ColPRate, "5"}, {ColQoh, "100"},
+             {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}, {ColFcPer, "0"}})
+        t.setCell(1, c, v);
+    t.addRow();
+    w->CalcAmounts();
+    ASSERT_EQ(shownTaxable(w->msg, 1), "550.00");   // 480.00 and 7 free units, taxed
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+    const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    // As an earlier release stored it: a paisa less taxable value, made up
+    // by the round-off.
+    db.exec("UPDATE tblSalesItem SET iTaxableAmt = iTaxableAmt - 0.01, Amount = Amount - 0.01 WHERE InvID = ?", {id});
+    db.exec("UPDATE tblSales SET taxable = taxable - 0.01, GrossAmt = GrossAmt - 0.01, RoundOff = RoundOff + 0.01 "
+            "WHERE InvId = ?",
+            {id});
+    const auto storedBill = [&] {
+        const db::Row h = db.rows("SELECT taxable, GrossAmt, RoundOff, BillAmt, CGSTTotal FROM tblSales WHERE InvId = ?",
+                                  {id})
+                              .front();
+        const db::Row l = db.rows("SELECT iTaxableAmt, Amount, CGSTTaxAmt FROM tblSalesItem WHERE InvID = ?", {id})
+                              .front();
+        QStringList out;
+        for (const db::Row* r : {&h, &l})
+            for (int i = 0; i < r->count(); ++i) out << QString::number(db::toDouble((*r)[i]), 'f', 2);
+        return out.join('|');
+    };
+    const QString held = storedBill();
+    EXPECT_EQ(held, "479.99|545.99|0.01|546.00|33.00|479.99|545.99|33.00");
+
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    EXPECT_EQ(t.value(1, ColTaxable), 479.99);
+    EXPECT_EQ(t.value(1, ColNet), 545.99);
+    EXPECT_EQ(shownTaxable(w->msg, 1), "549.99");
+    EXPECT_EQ(w->txtCGSTTot->text(), "33.00");
+    EXPECT_EQ(w->txtNetAmt->text().toDouble(), 545.99);
+    EXPECT_EQ(w->txtRoundOff->text().toDouble(), 0.01);
+    EXPECT_EQ(w->txtBalance->text().toDouble(), 546);
+    auto v = [](const QLabel* l) { return l->text().toDouble(); };
+    EXPECT_NEAR(v(w->txtTaxableAmt) + v(w->txtNTaxableAmt) - v(w->txtFreeGoods) + v(w->txtTaxAmount)
+                    + v(w->txtCessOnTax) + v(w->txtFloodCessTot),
+                v(w->txtNetAmt), 0.001);
+    // Update with nothing changed: stored as it was.
+    w->cmdSave->click();
+    EXPECT_FALSE(w->mblnEditMode) << prompts->last().toStdString();
+    EXPECT_EQ(storedBill(), held);
+
+    // A line changed is worked out again.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    t.setCell(1, ColQty, "24");
+    w->CalcAmounts();
+    EXPECT_EQ(t.value(1, ColTaxable), 240);
+    EXPECT_EQ(shownTaxable(w->msg, 1), "310.00");
+}
+
 // The credit-note frame by keys: the party's notes with what is left of each;
 // the note picked is set against the bill and recorded with it, is not offered
 // again on the next bill, and an amount above what stands is refused.
