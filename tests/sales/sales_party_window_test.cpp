@@ -10,6 +10,8 @@
 #include "masters/items/frmSubWindow.h"
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
+#include "printing/BillFillers.h"
+#include "printing/BillPrintRecord.h"
 #include "returns/Gstr1.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesFixture.h"
@@ -367,6 +369,14 @@ TEST_P(SalesPartyWindowTest, AStoredBillKeepsItsIssuedDetailsAndRates)
     EXPECT_NEAR(db::toDouble(r[4]), 60, 0.005);
     EXPECT_NEAR(db::toDouble(r[6]), 1120, 0.001);
     EXPECT_EQ(db::toText(r[7]), "UPDATED");
+    // Its paper, reprinted, names no GSTIN of his later registration.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, bill, "", false));
+    {
+        printing::BillPrintRecord paper;
+        printing::FillSalesPrintRecord(db, w->printData(), false, paper);
+        EXPECT_EQ(paper.PartyGSTIN, "Unregistered");
+        EXPECT_EQ(paper.PartyTinNo, "");
+    }
 
     // Opened again, given CHENNAI PHARMA of Tamil Nadu.
     ASSERT_TRUE(w->LoadWindow("Sales", true, bill, "", false));
