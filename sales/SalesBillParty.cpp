@@ -2,6 +2,7 @@
 
 #include "core/GstRules.h"
 #include "core/document/Refusal.h"
+#include "sales/SalesBillReverse.h"
 #include "sales/SalesBillSave.h"
 #include "sales/SalesTaxRules.h"
 
@@ -156,19 +157,22 @@ QString billSection(const SalesBillHeader& h, int companyState)
 
 // ------------------------------------------------------------------ the save's steps
 
-void SalesBillSave::checkParty(qint64 issuedTo)
+void SalesBillSave::checkParty(const StoredBill* issued)
 {
     m_partyNow.reset();
     if (const std::optional<PartyStanding> now = partyStanding(m_db, h.partyId)) {
         // A stored bill of the customer it was issued to carries him as it
         // was issued: a later change of his master is not the bill's.
-        const bool ownCustomer = h.editMode && issuedTo == h.partyId;
+        const bool ownCustomer = issued && issued->partyId == h.partyId;
         const QString changed = ownCustomer ? QString() : partyChangeText(m_db, h, *now, h.editMode);
         if (!changed.isEmpty()) {
             m_partyNow = now;
             document::refuse(changed, ui::Icon::Warning, int(Focus::Party));
         }
-    } else if (const QString no = foreignGstinRefusal(m_db, h); !no.isEmpty()) {
+    } else if (const QString no = foreignGstinRefusal(m_db, h);
+               !no.isEmpty() && !(issued && sameGstin(issued->partyGstin, h.partyGstin))) {
+        // A walk-in bill issued with a GSTIN the books gave a customer since
+        // keeps it.
         document::refuse(no, ui::Icon::Warning, int(Focus::Party));
     }
     if (const QString no = registeredBuyerRefusal(h); !no.isEmpty())

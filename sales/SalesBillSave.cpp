@@ -192,7 +192,11 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const document::Answers& ans
                                  : QString();
         // A customer's GSTIN belongs on his own bills; a bill type for a
         // registered buyer needs one.
-        for (const QString& no : {foreignGstinRefusal(m_db, h),
+        // A walk-in bill issued with a GSTIN the books gave a customer since
+        // keeps it.
+        const bool keptGstin = !kept.trimmed().isEmpty() && kept.trimmed().compare(h.partyGstin.trimmed(),
+                                                                                  Qt::CaseInsensitive) == 0;
+        for (const QString& no : {keptGstin ? QString() : foreignGstinRefusal(m_db, h),
                                   masters::typedGstinRefusal(m_db, h.partyId, h.partyGstin, kept),
                                   registeredBuyerRefusal(h)})
             if (!no.isEmpty()) return refuse(Focus::Party, -1, no);
@@ -575,7 +579,7 @@ std::optional<document::Refusal> SalesBillSave::store()
                                         {h.invId}).isValid())))
             document::lockPartyCredit(m_db, {h.partyId});
         useMasters();
-        checkParty(h.editMode ? stored.partyId : 0);
+        checkParty(h.editMode ? &stored : nullptr);
         // A bill stored before credit notes were recorded with their bills
         // keeps the credit note it was saved with, as it stood.
         bool keptCredit = false;

@@ -109,11 +109,11 @@ private:
     void useMasters() const;
     // Inside the save, the party under its lock (SalesBillParty.cpp): his
     // GSTIN and state as he stands against what the bill read (not for a
-    // stored bill saved again for `issuedTo`, the customer it was issued
-    // to), a general customer's GSTIN, a bill type that needs a registered
-    // buyer, the bill's GSTR-1 section. Refuses; a changed party is kept for
-    // retakeParty.
-    void checkParty(qint64 issuedTo);
+    // stored bill saved again for the customer it was `issued` to), a general
+    // customer's GSTIN (not the one a stored bill was issued with), a bill
+    // type that needs a registered buyer, the bill's GSTR-1 section. Refuses;
+    // a changed party is kept for retakeParty.
+    void checkParty(const StoredBill* issued);
     // After the refusal of a changed party: the bill takes him as he stands.
     void retakeParty();
     void checkNumberIsFree() const;

@@ -306,6 +306,20 @@ TEST_P(SalesPartyTest, AStoredBillKeepsWhatItWasIssuedWithWhenItsCustomerChanges
         }
         EXPECT_NEAR(booksDifference(), 0, 1e-6);
     }
+    // A walk-in bill issued with the GSTIN of a buyer the books did not hold
+    // keeps it once the shop makes him a customer.
+    MemoryLineTable t(1);
+    SalesBillHeader walkIn = billTo(100, 29, kKarnatakaGstin, t, 0);
+    walkIn.billDate = december;
+    ASSERT_TRUE(saveBill(walkIn, t)) << prompts->last().toStdString();
+    putCustomer(399, "RAVI MEDICALS", 29, kKarnatakaGstin);
+    MemoryLineTable back(1);
+    LoadedBill b = open(walkIn.invId, back);
+    back.setCell(1, ColQty, "11");
+    prompts->clear();
+    ASSERT_TRUE(saveBill(b.h, back)) << prompts->last().toStdString();
+    EXPECT_EQ(stored(walkIn.invId).gstin, kKarnatakaGstin);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales WHERE LedgerId = 100"), 1);
 }
 
 // A stored bill the user gives another customer takes his GSTIN and state;
