@@ -138,6 +138,12 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
         r.PartyAddress = led.address;
         r.PartyDlNos = led.dlNos;
     }
+    // The bill names the buyer's registration it was issued with, never a
+    // GSTIN his master took since (none when it was issued to him
+    // unregistered); a tax number of the older kind stays.
+    const QString issuedGstin = bill.partyGstin.trimmed() == QLatin1String("0") ? QString() : bill.partyGstin.trimmed();
+    if (!issuedGstin.isEmpty()) r.PartyTinNo = issuedGstin;
+    else if (gst::isValidGstin(r.PartyTinNo)) r.PartyTinNo.clear();
     r.TaxType = bill.taxType;
     r.PlaceOfSale = bill.placeOfSale;
     // A tax invoice names the buyer's GSTIN, or says the buyer has none.

@@ -1,12 +1,15 @@
 #include "sales/SalesBillLoad.h"
 
 #include "core/Dates.h"
+#include "core/GstRules.h"
 #include "core/Numbers.h"
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesCreditNotes.h"
 
 #include <QHash>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace sales {
@@ -239,6 +242,73 @@ int loadBillLines(const db::Database& db, qint64 refID, LineTable& lines, const 
         lines.addRow();
     }
     return n;
+}
+
+bool keepStoredFigures(const LoadedBill& b, LineTable& t, BillBoxes& boxes, const CalcSettings& settings)
+{
+    if (!b.found) return false;
+    // Stored column, grid column: the rates first, then the figures.
+    static const std::pair<const char*, int> kStored[] = {
+        {"CGSTTaxPer", ColCgstPer}, {"SGSTTaxPer", ColSgstPer}, {"IGSTTaxPer", ColIgstPer},
+        {"IcessPer", ColCessPer},   {"IfloodCessPer", ColFcPer}, {"iTaxableAmt", ColTaxable},
+        {"CGSTTaxAmt", ColCgstAmt}, {"SGSTTaxAmt", ColSgstAmt}, {"IGSTTaxAmt", ColIgstAmt},
+        {"Icessamt", ColCessAmt},   {"IFloodCessAmt", ColFcAmt}, {"Amount", ColNet}};
+    const int lines = std::min(int(b.lineRows.size()), t.rowCount() - 2);
+    auto stored = [&](int r, const char* column) { return db::toDouble(b.lineRows[size_t(r - 1)][QLatin1String(column)]); };
+    bool differs = false;
+    for (int r = 1; r <= lines && !differs; ++r)
+        for (const auto& [column, col] : kStored)
+            if (std::fabs(stored(r, column) - t.value(r, col)) > 0.0005) {
+                differs = true;
+                break;
+            }
+    if (!differs) return false;
+    double cgst = 0, sgst = 0, igst = 0, freeGoods = 0;
+    for (int r = 1; r <= lines; ++r) {
+        const double taxable = stored(r, "iTaxableAmt");
+        // The line's value before the bill's discount moves with its taxable value.
+        t.setCell(r, ColAmount, plainNumber(t.value(r, ColAmount) + taxable - t.value(r, ColTaxable)));
+        for (const auto& [column, col] : kStored) t.setCell(r, col, plainNumber(stored(r, column)));
+        const double qty = t.value(r, ColQty);
+        t.setCell(r, ColSRateExcl, qty != 0 ? plainNumber(taxable / qty) : QStringLiteral("0"));
+        const double cg = stored(r, "CGSTTaxAmt"), sg = stored(r, "SGSTTaxAmt"), ig = stored(r, "IGSTTaxAmt");
+        cgst += cg;
+        sgst += sg;
+        igst += ig;
+        if (cg + sg + ig != 0 && b.h.taxMode != TaxMode::CST)
+            freeGoods += gst::freeGoodsValue(taxable, qty, t.value(r, ColFree), cg + sg + ig,
+                                             stored(r, "CGSTTaxPer") + stored(r, "SGSTTaxPer") + stored(r, "IGSTTaxPer"));
+    }
+    const SalesBillHeader& h = b.h;
+    const QString& amt = settings.amtFormat;
+    BillBoxes::Totals& n = boxes.totals;
+    n.roundOff = h.roundOff;
+    n.freeGoods = Numbers::RoundHalfUp(freeGoods, 9);
+    n.taxable = Numbers::RoundHalfUp(h.taxable + n.freeGoods, 9);
+    n.nonTaxable = h.nonTaxable;
+    n.tax = h.taxAmount;
+    n.cess = h.cessOnTaxTotal;
+    n.floodCess = h.floodCessTot;
+    n.cgst = Numbers::RoundHalfUp(cgst, 9);
+    n.sgst = Numbers::RoundHalfUp(sgst, 9);
+    n.igst = Numbers::RoundHalfUp(igst, 9);
+    n.net = h.netAmt;
+    n.balance = h.balance;
+    boxes.taxableAmt = formatAs(n.taxable, amt);
+    boxes.freeGoods = formatAs(n.freeGoods, amt);
+    boxes.nTaxableAmt = formatAs(n.nonTaxable, amt);
+    boxes.taxAmount = formatAs(n.tax, amt);
+    boxes.cessOnTax = formatAs(n.cess, amt);
+    boxes.floodCessTot = plainNumber(n.floodCess);
+    boxes.cgstTot = plainNumber(n.cgst);
+    boxes.sgstTot = plainNumber(n.sgst);
+    boxes.igstTot = plainNumber(n.igst);
+    boxes.netAmt = formatAs(n.net, amt);
+    boxes.balance = formatAs(n.balance, amt);
+    boxes.roundOff = formatAs(n.roundOff, amt);
+    boxes.billAmount = plainNumber(n.balance - boxes.creditNote);
+    boxes.taxSplit = GetTaxSplitString(t);
+    return true;
 }
 
 LoadedBill loadBill(const db::Database& db, const QString& kind, qint64 refID, LineTable& lines,

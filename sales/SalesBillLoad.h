@@ -5,6 +5,7 @@
 
 #include "core/db/Database.h"
 #include "sales/SalesBill.h"
+#include "sales/SalesBillCalc.h"
 #include "sales/SalesLineTable.h"
 
 #include <QVector>
@@ -40,6 +41,14 @@ LoadedBill loadBillHeader(const db::Database& db, const QString& kind, qint64 re
 // those read. Returns the number of lines. Throws db::DbError.
 int loadBillLines(const db::Database& db, qint64 refID, LineTable& lines, const CalcSettings& settings,
                   const std::vector<db::Row>* lineRows = nullptr);
+// A stored bill shows what it holds. `lines` and `boxes` are its lines as
+// put there by loadBillLines and worked out by CalcAmounts; where that comes
+// to other rates or figures than the bill holds (a rounding of an earlier
+// release, a line taxed otherwise when it was saved), each line takes its
+// stored rates, taxable value, taxes and amount again and the totals are
+// the stored ones, until the user changes the bill. True when anything was
+// put back.
+bool keepStoredFigures(const LoadedBill& b, LineTable& lines, BillBoxes& boxes, const CalcSettings& settings);
 // A whole bill: header and lines, recomputed as the window shows it.
 LoadedBill loadBill(const db::Database& db, const QString& kind, qint64 refID, LineTable& lines,
                     const CalcSettings& settings);

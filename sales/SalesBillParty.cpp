@@ -2,6 +2,7 @@
 
 #include "core/GstRules.h"
 #include "core/document/Refusal.h"
+#include "sales/SalesBillReverse.h"
 #include "sales/SalesBillSave.h"
 #include "sales/SalesTaxRules.h"
 
@@ -57,7 +58,7 @@ std::optional<PartyStanding> partyStanding(const db::Database& db, qint64 partyI
     return p;
 }
 
-QString partyChangeText(const db::Database& db, const SalesBillHeader& h, const PartyStanding& now)
+QString partyChangeText(const db::Database& db, const SalesBillHeader& h, const PartyStanding& now, bool issued)
 {
     if (!h.partyRead) return {};
     const QString& gstinRead = h.partyGstinRead;
@@ -74,6 +75,11 @@ QString partyChangeText(const db::Database& db, const SalesBillHeader& h, const 
     if (now.stateId > 0 && stateRead > 0 && now.stateId != stateRead)
         changes << QStringLiteral("his state is %1, not %2").arg(stateText(db, now.stateId), stateText(db, stateRead));
     if (changes.isEmpty()) return {};
+    if (issued)
+        return QStringLiteral("The customer %1 stands in his master otherwise than this bill read him: %2. Nothing was "
+                              "saved: the bill now carries his details, its lines keep the rates they were billed "
+                              "at under the tax heads of his place; check the bill and save again.")
+            .arg(now.name, changes.join(QStringLiteral("; ")));
     return QStringLiteral("The customer %1 stands in his master otherwise than this bill read him: %2. Nothing was "
                           "saved: the bill now carries his details and its lines are taxed again for them; check "
                           "the bill and save again.")
@@ -105,7 +111,7 @@ QString foreignGstinRefusal(const db::Database& db, const SalesBillHeader& h)
 }
 
 void takeParty(const db::Database& db, SalesBillHeader& h, LineTable& lines, const PartyStanding& now,
-               int companyState)
+               int companyState, bool issued)
 {
     h.partyGstin = now.gstin;
     if (now.stateId > 0) h.stateId = now.stateId;
@@ -127,6 +133,13 @@ void takeParty(const db::Database& db, SalesBillHeader& h, LineTable& lines, con
                                         ids))
             rates.insert(db::toInt(r[0]), itemTaxRatesOf(r, 1));
     const TaxPlace place = gst::supplyOf(h.stateId, companyState, h.partyGstin, h.billType);
+    if (issued) {
+        MoveTaxHeads(lines, h.taxMode, place, [&rates](qint64 id) {
+            const auto it = rates.constFind(id);
+            return it == rates.constEnd() ? std::nullopt : std::optional<ItemTaxRates>(*it);
+        });
+        return;
+    }
     for (int r = 1; r < lines.rowCount(); ++r) {
         const qint64 id = lines.itemId(r);
         if (id <= 0) continue;
@@ -144,16 +157,22 @@ QString billSection(const SalesBillHeader& h, int companyState)
 
 // ------------------------------------------------------------------ the save's steps
 
-void SalesBillSave::checkParty()
+void SalesBillSave::checkParty(const StoredBill* issued)
 {
     m_partyNow.reset();
     if (const std::optional<PartyStanding> now = partyStanding(m_db, h.partyId)) {
-        const QString changed = partyChangeText(m_db, h, *now);
+        // A stored bill of the customer it was issued to carries him as it
+        // was issued: a later change of his master is not the bill's.
+        const bool ownCustomer = issued && issued->partyId == h.partyId;
+        const QString changed = ownCustomer ? QString() : partyChangeText(m_db, h, *now, h.editMode);
         if (!changed.isEmpty()) {
             m_partyNow = now;
             document::refuse(changed, ui::Icon::Warning, int(Focus::Party));
         }
-    } else if (const QString no = foreignGstinRefusal(m_db, h); !no.isEmpty()) {
+    } else if (const QString no = foreignGstinRefusal(m_db, h);
+               !no.isEmpty() && !(issued && sameGstin(issued->partyGstin, h.partyGstin))) {
+        // A walk-in bill issued with a GSTIN the books gave a customer since
+        // keeps it.
         document::refuse(no, ui::Icon::Warning, int(Focus::Party));
     }
     if (const QString no = registeredBuyerRefusal(h); !no.isEmpty())
@@ -165,7 +184,7 @@ void SalesBillSave::checkParty()
 void SalesBillSave::retakeParty()
 {
     if (!m_partyNow) return;
-    takeParty(m_db, h, m_lines, *m_partyNow, m_settings.companyStateCode);
+    takeParty(m_db, h, m_lines, *m_partyNow, m_settings.companyStateCode, h.editMode);
     m_partyNow.reset();
     m_partyRetaken = true;
 }

@@ -5,10 +5,14 @@
 // need a registered buyer.
 //
 // A customer of his own (a ledger above the system ledgers) carries his GSTIN
-// and state onto the bill. When they are no longer what the window read of
+// and state onto a new bill. When they are no longer what the window read of
 // him (he moved, got or lost his registration at another station), the save
 // refuses, saying what changed, and gives the bill his details with its lines
-// taxed again for them; the next save stores that. The general customer (a
+// taxed again for them; the next save stores that. A stored bill saved again
+// for the customer it was issued to keeps the GSTIN, state and rates it was
+// issued with, whatever his master says now; a stored bill the user gave
+// another customer is compared with him as a new bill is, its lines keeping
+// their billed rates under the heads of his place. The general customer (a
 // walk-in, a typed name) carries no customer's GSTIN: a GSTIN typed for him
 // must be nobody's in the books.
 
@@ -36,7 +40,8 @@ std::optional<PartyStanding> partyStanding(const db::Database& db, qint64 partyI
 // naming each change ("" when nothing): his GSTIN (and so whether he is
 // registered) and his state. A bill that read nothing of him (a repair
 // saving stored bills again) is not compared.
-QString partyChangeText(const db::Database& db, const SalesBillHeader& h, const PartyStanding& now);
+QString partyChangeText(const db::Database& db, const SalesBillHeader& h, const PartyStanding& now,
+                        bool issued = false);
 
 // The refusal of a bill whose type needs a registered buyer (a supply to a
 // Special Economic Zone) without his GSTIN; "" when the bill may be saved.
@@ -48,9 +53,11 @@ QString foreignGstinRefusal(const db::Database& db, const SalesBillHeader& h);
 
 // The bill takes the party as he stands: his GSTIN and state (the place of
 // supply, and what is read of him), its lines' tax percentages set again
-// from their items for the bill's tax mode and the new place of supply.
+// from their items for the bill's tax mode and the new place of supply. A
+// stored bill (`issued`) keeps each line's billed rate, only its heads
+// following the new place (moveTaxHeads).
 void takeParty(const db::Database& db, SalesBillHeader& h, LineTable& lines, const PartyStanding& now,
-               int companyState);
+               int companyState, bool issued = false);
 
 // The GSTR-1 section of the bill as it stands (its GSTIN, place of supply,
 // bill type and amount).

@@ -25,7 +25,7 @@ StoredBill readStoredBill(const db::Database& db, qint64 invId)
 {
     StoredBill b;
     const auto h = db.rows(QStringLiteral("SELECT InvId, InvNo, VchType, InvDate, OrderInvNo, NoteIDS, "
-                                          "Cancelled FROM tblSales WHERE InvId = ?"),
+                                          "Cancelled, LedgerId, PARTYGSTIN FROM tblSales WHERE InvId = ?"),
                            {invId});
     if (h.empty()) return b;
     b.found = true;
@@ -36,6 +36,8 @@ StoredBill readStoredBill(const db::Database& db, qint64 invId)
     b.orderId = db::toInt(h.front()["OrderInvNo"]);
     b.noteIds = noteIdsOf(db::toText(h.front()["NoteIDS"]));
     b.cancelled = db::toInt(h.front()["Cancelled"]) == 1;
+    b.partyId = db::toInt(h.front()["LedgerId"]);
+    b.partyGstin = db::toText(h.front()["PARTYGSTIN"]).trimmed();
     for (const db::Row& r : db.rows(QStringLiteral("SELECT ItemId, Qty FROM tblSalesItem WHERE InvID = ? "
                                                    "ORDER BY slno"),
                                     {invId}))

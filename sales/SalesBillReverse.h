@@ -24,6 +24,8 @@ struct StoredBill {
     QString vchType, invNo;
     QDate invDate;
     qint64 orderId = 0;             // OrderInvNo, 0 for none
+    qint64 partyId = 0;             // LedgerId: the customer the bill was issued to
+    QString partyGstin;             // PARTYGSTIN: the GSTIN it was issued with
     QVector<qint64> noteIds;        // the delivery notes the bill was made from
     bool cancelled = false;
     QString stamp;                  // posting::storedStamp of the header and lines

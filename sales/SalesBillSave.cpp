@@ -19,6 +19,7 @@
 #include "core/posting/OrderBalances.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/posting/mdlStock.h"
+#include "core/posting/YearSeam.h"
 #include "core/ui/Prompt.h"
 #include "masters/parties/LedgerStore.h"
 #include "sales/SalesBillReverse.h"
@@ -192,7 +193,11 @@ SalesBillSave::CheckOutcome SalesBillSave::tryCheck(const document::Answers& ans
                                  : QString();
         // A customer's GSTIN belongs on his own bills; a bill type for a
         // registered buyer needs one.
-        for (const QString& no : {foreignGstinRefusal(m_db, h),
+        // A walk-in bill issued with a GSTIN the books gave a customer since
+        // keeps it.
+        const bool keptGstin = !kept.trimmed().isEmpty() && kept.trimmed().compare(h.partyGstin.trimmed(),
+                                                                                  Qt::CaseInsensitive) == 0;
+        for (const QString& no : {keptGstin ? QString() : foreignGstinRefusal(m_db, h),
                                   masters::typedGstinRefusal(m_db, h.partyId, h.partyGstin, kept),
                                   registeredBuyerRefusal(h)})
             if (!no.isEmpty()) return refuse(Focus::Party, -1, no);
@@ -576,7 +581,7 @@ std::optional<document::Refusal> SalesBillSave::store()
                                         {h.invId, document::kBillUse}).isValid())))
             document::lockPartyCredit(m_db, {h.partyId});
         useMasters();
-        checkParty();
+        checkParty(h.editMode ? &stored : nullptr);
         // A bill stored before credit notes were recorded with their bills
         // keeps the credit note it was saved with, as it stood.
         bool keptCredit = false;
@@ -606,14 +611,21 @@ std::optional<document::Refusal> SalesBillSave::store()
         writeOrderAndNotes();
         // The credit note set against the bill comes from the party's credit
         // that stands in the books, and is recorded with the bill.
-        if (h.vchType.compare(QLatin1String("Estimate"), Qt::CaseInsensitive) != 0 && !keptCredit)
-            setCreditAgainstBill(m_db, h.invId, h.vchType, h.partyId, h.party, h.creditNote, h.creditPicks);
+        if (h.vchType.compare(QLatin1String("Estimate"), Qt::CaseInsensitive) != 0 && !keptCredit) {
+            try {
+                setCreditAgainstBill(m_db, h.invId, h.vchType, h.partyId, h.party, h.creditNote, h.creditPicks);
+            } catch (document::Refused& r) {
+                // Refused for the credit drawn: the user corrects the box.
+                if (r.refusal.focus == 0) r.refusal.focus = int(Focus::CreditNote);
+                throw;
+            }
+        }
         writePostings(post);
         if (!post.write()) post.refuse();
         // The activity line goes with the bill's own commit when the log
         // is kept on this connection.
-        logged = sameConnection;
-        if (logged) {
+        logged = sameConnection || m_trial;
+        if (logged && !m_trial) {
             logError.clear();
             logWritten = mdlMain::TryWriteUserLog(activityText(), &logError);
         }
@@ -630,6 +642,7 @@ std::optional<document::Refusal> SalesBillSave::store()
             h.invId = typedId + 1;
         return refusal;
     }
+    if (m_trial) return std::nullopt;
     // The bill as now stored is the one the window holds.
     if (h.editMode && !h.storedStamp.isEmpty()) {
         try {
@@ -660,6 +673,23 @@ bool SalesBillSave::save()
                return out;
            })
         .saved;
+}
+
+std::optional<document::Refusal> SalesBillSave::checkForPrint()
+{
+    m_trial = true;
+    std::optional<document::Refusal> refusal;
+    try {
+        db::Transaction tx(m_db);
+        refusal = store();
+        tx.rollback();
+    } catch (const db::DbError& e) {
+        refusal = document::Refusal{e.text()};
+    }
+    m_trial = false;
+    // A notice of the save into a rolled-over year is no part of a trial.
+    posting::dropRolledOverNotice();
+    return refusal;
 }
 
 QString SalesBillSave::activityText() const

@@ -68,6 +68,12 @@ public:
     // store() through the documents' asking loop: its refusal shown, and a
     // failed activity log told after the save. False when nothing was saved.
     bool save();
+    // What store() would answer for the bill as it stands, the save run in
+    // full inside a transaction that is then rolled back: every check the
+    // save makes (the bill unchanged elsewhere, its sources, the party, the
+    // number, the returns, the credit note standing, the postings), nothing
+    // kept and nothing logged. For paper printed before a save.
+    std::optional<document::Refusal> checkForPrint();
 
     Focus focus() const { return m_focus; }
     int focusRow() const { return m_focusRow; }
@@ -102,10 +108,12 @@ private:
     void recalcLines();
     void useMasters() const;
     // Inside the save, the party under its lock (SalesBillParty.cpp): his
-    // GSTIN and state as he stands against what the bill read, a general
-    // customer's GSTIN, a bill type that needs a registered buyer, the bill's
-    // GSTR-1 section. Refuses; a changed party is kept for retakeParty.
-    void checkParty();
+    // GSTIN and state as he stands against what the bill read (not for a
+    // stored bill saved again for the customer it was `issued` to), a general
+    // customer's GSTIN (not the one a stored bill was issued with), a bill
+    // type that needs a registered buyer, the bill's GSTR-1 section. Refuses;
+    // a changed party is kept for retakeParty.
+    void checkParty(const StoredBill* issued);
     // After the refusal of a changed party: the bill takes him as he stands.
     void retakeParty();
     void checkNumberIsFree() const;
@@ -124,6 +132,7 @@ private:
     QString m_logProblem;
     std::optional<PartyStanding> m_partyNow;
     bool m_partyRetaken = false;
+    bool m_trial = false;   // checkForPrint: nothing is logged
 };
 
 // What each line (1 .. last) takes out of stock now, quantity and free: all of

@@ -90,4 +90,42 @@ void ChangeTaxPercentages(LineTable& t, TaxMode mode, const TaxPlace& place)
     }
 }
 
+void moveTaxHeads(LineTable& t, int r, TaxMode mode, const TaxPlace& place, const ItemRatesOf& itemRates)
+{
+    if (mode != TaxMode::GST) return;
+    const qint64 id = t.itemId(r);
+    auto value = [&](int c) { return Numbers::Val(t.cell(r, c)); };
+    const double billed = value(ColCgstPer) + value(ColSgstPer) + value(ColIgstPer);
+    if (place.untaxed()) {
+        for (int c : {ColCgstPer, ColCgstAmt, ColSgstPer, ColSgstAmt, ColIgstPer, ColIgstAmt, ColCessPer, ColFcPer})
+            t.setCell(r, c, "0");
+        return;
+    }
+    if (billed == 0) {
+        applyTaxPercentages(t, r, mode, id > 0 ? itemRates(id) : std::nullopt, place);
+        return;
+    }
+    for (int c : {ColCgstAmt, ColSgstAmt, ColIgstAmt}) t.setCell(r, c, "0");
+    if (place.igst()) {
+        t.setCell(r, ColCgstPer, "0");
+        t.setCell(r, ColSgstPer, "0");
+        t.setCell(r, ColIgstPer, num(billed));
+    } else {
+        t.setCell(r, ColCgstPer, num(billed / 2));
+        t.setCell(r, ColSgstPer, num(billed / 2));
+        t.setCell(r, ColIgstPer, "0");
+    }
+    if (!place.floodCess()) {
+        t.setCell(r, ColFcPer, "0");
+    } else if (value(ColFcPer) == 0 && id > 0) {
+        const std::optional<ItemTaxRates> item = itemRates(id);
+        t.setCell(r, ColFcPer, num(item ? item->floodCess : 0));
+    }
+}
+
+void MoveTaxHeads(LineTable& t, TaxMode mode, const TaxPlace& place, const ItemRatesOf& itemRates)
+{
+    for (int r = 1; r < t.rowCount(); ++r) moveTaxHeads(t, r, mode, place, itemRates);
+}
+
 } // namespace sales

@@ -8,6 +8,7 @@
 #include "core/GstRules.h"
 #include "core/db/Database.h"
 
+#include <functional>
 #include <optional>
 
 namespace sales {
@@ -48,5 +49,22 @@ void applyTaxPercentages(LineTable& lines, int row, TaxMode mode,
 
 // Reloads the percentages of every line (rows 1 .. last) from their items.
 void ChangeTaxPercentages(LineTable& lines, TaxMode mode, const TaxPlace& place);
+
+// The item's tax columns, read only when a line needs them.
+using ItemRatesOf = std::function<std::optional<ItemTaxRates>(qint64 itemId)>;
+
+// A line of a stored bill whose buyer or place of supply the user changed
+// keeps the GST rate it was billed at, whatever its item's master says now:
+// under "GST" the rate (CGST% + SGST% + IGST%) moves to the heads of the new
+// place, IGST% between states and on a supply to an SEZ or abroad, half each
+// to CGST% and SGST% within the state; its cess stays; its flood cess stays
+// only where the new place takes it (the item's, when the line had none).
+// On an export without payment every percentage is 0; a line billed without
+// any rate (there is none to keep) takes its item's rates. Other tax modes do
+// not depend on the place and are left as they are. The tax amounts become
+// 0; CalcAmounts fills them.
+void moveTaxHeads(LineTable& lines, int row, TaxMode mode, const TaxPlace& place, const ItemRatesOf& itemRates);
+// moveTaxHeads on every line (rows 1 .. last).
+void MoveTaxHeads(LineTable& lines, TaxMode mode, const TaxPlace& place, const ItemRatesOf& itemRates);
 
 } // namespace sales

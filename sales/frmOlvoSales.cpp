@@ -450,9 +450,19 @@ QString frmOlvoSales::billSnapshot() const
     return out;
 }
 
+QString frmOlvoSales::printedBoxes() const
+{
+    QStringList out;
+    for (const QLineEdit* e : {txtCreditNote, txtRoundOff, txtCashDiscPer})
+        out << QString::number(document::cellValue(e->text()), 'f', 4);
+    out << txtpartyGSTN->text().trimmed() << QString::number(cboPriceList->currentIndex());
+    return out.join(QChar(0x1f));
+}
+
 void frmOlvoSales::markUnchanged()
 {
     m_unchangedSnapshot = billSnapshot();
+    m_unchangedPrintedBoxes = printedBoxes();
 }
 
 bool frmOlvoSales::hasUnsavedChanges()
@@ -576,6 +586,20 @@ void frmOlvoSales::ChangeTaxPercentages()
 {
     m_ctl->commit();
     sales::ChangeTaxPercentages(*m_lines, TaxMode(std::max(0, cboTaxMode->currentIndex())), taxPlace());
+    const int last = msg->rowCount() - 1;
+    if (last >= 1) m_ctl->goTo(last, ColQty);
+    CalcAmounts();
+}
+
+void frmOlvoSales::followPlaceOfSupply(bool withGrid)
+{
+    if (withGrid) m_ctl->commit();
+    const TaxMode mode = TaxMode(std::max(0, cboTaxMode->currentIndex()));
+    if (mblnEditMode)
+        sales::MoveTaxHeads(*m_lines, mode, taxPlace(), [](qint64 id) { return readItemTaxRates(id); });
+    else
+        sales::ChangeTaxPercentages(*m_lines, mode, taxPlace());
+    if (!withGrid) return;
     const int last = msg->rowCount() - 1;
     if (last >= 1) m_ctl->goTo(last, ColQty);
     CalcAmounts();
@@ -728,8 +752,12 @@ bool frmOlvoSales::windowKey(QKeyEvent* ke)
         if (cmdCancel->isEnabled()) cmdCancel->click();
         return true;
     case Qt::Key_F11:
-        if (cmdRefresh->isEnabled()) refreshLists();
-        chkPetty->setChecked(!chkPetty->isChecked());
+        // F11 refreshes the lists and leaves the bill as it is; Shift+F11
+        // ticks or unticks "Completed".
+        if (mods & Qt::ShiftModifier)
+            chkPetty->setChecked(!chkPetty->isChecked());
+        else if (cmdRefresh->isEnabled())
+            refreshLists();
         return true;
     case Qt::Key_F3:
         if (mods != Qt::NoModifier) return false;

@@ -5,6 +5,7 @@
 // SalesPricing, SalesNumbering, SalesQueries).
 
 #include "sales/SalesBill.h"
+#include "sales/SalesBillSave.h"
 #include "sales/SalesBillCalc.h"
 #include "sales/SalesLineTable.h"
 #include "sales/SalesOrders.h"
@@ -52,6 +53,12 @@ public:
     void newEntry();
     void CalcAmounts();
     void ChangeTaxPercentages();
+    // The lines after the bill's buyer or place of supply changed: a new
+    // bill's taxed again from their items, a stored bill's keeping the rates
+    // they were billed at under the heads of the new place (moveTaxHeads).
+    // withGrid: the cell edited is committed, the cursor goes to the last
+    // line and the bill is worked out again, as ChangeTaxPercentages does.
+    void followPlaceOfSupply(bool withGrid = true);
     void FillBillList();
     void FocusTolastRow();
     double GetSavings() const;
@@ -137,6 +144,18 @@ private:
     QString billSnapshot() const;
     void markUnchanged();
     bool hasUnsavedChanges();
+    // The boxes the paper shows beside those of billSnapshot (the credit
+    // note, round off, cash discount %, GSTIN, price list), as one text.
+    QString printedBoxes() const;
+    QString m_unchangedPrintedBoxes;
+    // printing (frmOlvoSalesPrint.cpp)
+    // A stored bill changed since it was shown prints only what its save
+    // would store: the save's checks and questions, then the save itself
+    // tried and undone. False (the refusal shown, nothing printed) when the
+    // save would refuse it.
+    bool printable();
+    // The bill shown through the chosen scheme, as it stands.
+    void printBill();
     // Asks once per line about a rate with tax above the MRP; False when the
     // answer is No: the focus goes to the rate, or, where the rate cannot be
     // typed, the line is billed at its MRP.
@@ -176,6 +195,15 @@ private:
     QString prefixOf(const QString& kind) const;
 
     // save, cancel, orders and notes (frmOlvoSalesSave.cpp)
+    // Before the bill is read for its save: the cell left, the combos'
+    // defaults chosen.
+    void prepareForSave();
+    // The save's checks on the bill shown, their questions asked, then the
+    // lines within their MRP and the credit note within the bill (lowered,
+    // the user told with `notDone` after the words). False when the bill may
+    // not be saved as it stands; the refusal was shown and the focus put.
+    bool checkForSave(SalesBillHeader& h, SalesBillSave& s, const QString& notDone);
+    void focusRefusal(SalesBillSave::Focus focus, int row);
     void cmdCancel_Click();
     void onOrdersLeft();
     void cmdFill_Click();

@@ -156,9 +156,9 @@ QWidget* frmOlvoSales::buildHeader()
     txtShippingBillDate = box("txtShippingBillDate");
     txtNarration = box("txtNarration", 160);
     txtNarration->setFrame(false);
-    // Its key is F11 (Alt+D is the invoice discount's).
+    // Its key is Shift+F11 (Alt+P is Print's, F11 the refresh).
     chkPetty = named(new QCheckBox("Completed"), "chkPetty");
-    chkPetty->setToolTip("Enable Petty Bill [F11]");
+    chkPetty->setToolTip("Enable Petty Bill [Shift+F11]");
     chkAllBatch = named(new QCheckBox("Show &Batch"), "chkAllBatch");
     lblCaption = named(new QLabel, "lblCaption");
     lblDlNos = named(new QLabel, "lblDlNos");

@@ -47,7 +47,7 @@ void frmOlvoSales::openPartyPicker(const QString& typed)
 {
     // The lines first: setting them moves the grid's cell, which must not take
     // the focus (and the front) back from the list once it is shown.
-    ChangeTaxPercentages();
+    followPlaceOfSupply();
     pickers::showPartyPicker(txtParty, typed);
 }
 
@@ -99,7 +99,7 @@ void frmOlvoSales::takePartyPick()
     txtParty->setReadOnly(m_partyId > 100);
     updateInterState();
     // The lines follow the party's place of supply and registration.
-    sales::ChangeTaxPercentages(*m_lines, TaxMode(std::max(0, cboTaxMode->currentIndex())), taxPlace());
+    followPlaceOfSupply(false);
     CalcAmounts();
 }
 
@@ -189,7 +189,7 @@ void frmOlvoSales::onStateChangedByUser()
     if (Val(txtBalance->text()) > 0
         && ui::msgBox("Do you want to change tax percentages automatically. it may affect your bill amount",
                       ui::YesNo, ui::Icon::Question) == ui::Yes)
-        ChangeTaxPercentages();
+        followPlaceOfSupply();
     else
         CalcAmounts();
 }

@@ -10,6 +10,7 @@
 #include "printing/BillExport.h"
 #include "printing/BillFillers.h"
 #include "printing/GraphicPrintFlow.h"
+#include "sales/SalesBillSave.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesPrintLines.h"
 
@@ -77,12 +78,38 @@ printing::SalesBillData frmOlvoSales::printData(bool withLineDates) const
 
 QString frmOlvoSales::cmdToExcel_Click()
 {
+    if (!printable()) return {};
     printing::FillSalesPrintRecord(companyDb(), printData(), false, printing::gBillPrint());
     return printing::ExportBillToSpreadsheet(printing::exportGridFrom(msg), gLogin().gSystemName,
                                              QStringLiteral("Sales"), printing::gBillPrint());
 }
 
+bool frmOlvoSales::printable()
+{
+    if (!mblnEditMode || mblnCancelledBill) return true;
+    if (!hasUnsavedChanges() && printedBoxes() == m_unchangedPrintedBoxes) return true;
+    prepareForSave();
+    SalesBillHeader h = headerFromControls();
+    if (!readBoxes(h)) return false;
+    SalesBillSave s(companyDb(), h, *m_lines, m_calc);
+    if (!checkForSave(h, s, QStringLiteral(" Nothing was printed: check the amount payable and print again.")))
+        return false;
+    const std::optional<document::Refusal> refused = s.checkForPrint();
+    if (!refused) return true;
+    refused->show();
+    if (s.partyRetaken()) showRetakenParty(h);
+    else focusRefusal(SalesBillSave::Focus(refused->focus), -1);
+    return false;
+}
+
 void frmOlvoSales::cmdPrint_Click()
+{
+    keepCreditWithinBill();   // the paper never asks the shop to pay
+    if (!printable()) return;
+    printBill();
+}
+
+void frmOlvoSales::printBill()
 {
     keepCreditWithinBill();   // the paper never asks the shop to pay
     if (cboInvScheme->currentIndex() < 0) cboInvScheme->setCurrentIndex(0);
@@ -104,6 +131,7 @@ void frmOlvoSales::cmdPrint_Click()
 void frmOlvoSales::cmdPrintPreview_Click()
 {
     keepCreditWithinBill();   // the paper never asks the shop to pay
+    if (!printable()) return;
     if (cboInvScheme->currentIndex() < 0) cboInvScheme->setCurrentIndex(0);
     const QString scheme = cboInvScheme->currentText();
     const QString printName = scheme + QStringLiteral("-") + MVchType;

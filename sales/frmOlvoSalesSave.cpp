@@ -118,9 +118,8 @@ bool frmOlvoSales::readBoxes(SalesBillHeader& h)
     return true;
 }
 
-void frmOlvoSales::cmdsave_Click()
+void frmOlvoSales::prepareForSave()
 {
-    if (!cmdSave->isEnabled()) return;
     m_saveLeavingCell = true;
     m_ctl->leaveCell();
     m_saveLeavingCell = false;
@@ -137,9 +136,10 @@ void frmOlvoSales::cmdsave_Click()
         if (cboPriceList->count() == 0) cboPriceList->addItem("None", 0);
         cboPriceList->setCurrentIndex(0);
     }
-    SalesBillHeader h = headerFromControls();
-    if (!readBoxes(h)) return;
-    SalesBillSave s(companyDb(), h, *m_lines, m_calc);
+}
+
+bool frmOlvoSales::checkForSave(SalesBillHeader& h, SalesBillSave& s, const QString& notDone)
+{
     s.recalc = [this, &h] {
         // The expense as the bill keeps it (to the paisa).
         if (document::cellValue(txtOtherExp->text()) != h.otherExp)
@@ -156,30 +156,47 @@ void frmOlvoSales::cmdsave_Click()
     cboMOP->setCurrentIndex(std::max(0, h.mop));
     m_partyId = h.partyId;
     if (!checked) {
-        switch (s.focus()) {
-        case SalesBillSave::Focus::VchNo: txtVchNo->setFocus(); break;
-        case SalesBillSave::Focus::Party: if (txtParty->isEnabled()) txtParty->setFocus(); break;
-        case SalesBillSave::Focus::Grid:
-        case SalesBillSave::Focus::ItemEditor:
-            msg->setFocus();
-            if (s.focusRow() >= 1 && s.focusRow() < msg->rowCount()) msg->setCurrentCell(s.focusRow(), ColItemCode);
-            break;
-        case SalesBillSave::Focus::CreditNote: txtCreditNote->setFocus(); break;
-        case SalesBillSave::Focus::None: break;
-        }
+        focusRefusal(s.focus(), s.focusRow());
         CalcAmounts();
-        return;
+        return false;
     }
     bool rebilled = false;
-    if (!confirmLinesWithinMrp(&rebilled)) return;
+    if (!confirmLinesWithinMrp(&rebilled)) return false;
     if (rebilled) s.recalc();   // the totals of the lines billed at their MRP
     // A bill cut below the credit note set against it (or a figure typed
     // above the bill) draws no more than the bill: the box is lowered and
-    // the user sees the payable before saving.
-    if (!keepCreditWithinBill(QStringLiteral(" Nothing was saved yet: check the amount payable and save again."))) {
+    // the user sees the payable before going on.
+    if (!keepCreditWithinBill(notDone)) {
         txtCreditNote->setFocus();
-        return;
+        return false;
     }
+    return true;
+}
+
+void frmOlvoSales::focusRefusal(SalesBillSave::Focus focus, int row)
+{
+    switch (focus) {
+    case SalesBillSave::Focus::VchNo: txtVchNo->setFocus(); break;
+    case SalesBillSave::Focus::Party: if (txtParty->isEnabled()) txtParty->setFocus(); break;
+    case SalesBillSave::Focus::Grid:
+    case SalesBillSave::Focus::ItemEditor:
+        msg->setFocus();
+        if (row >= 1 && row < msg->rowCount()) msg->setCurrentCell(row, ColItemCode);
+        break;
+    case SalesBillSave::Focus::CreditNote: txtCreditNote->setFocus(); break;
+    case SalesBillSave::Focus::None: break;
+    }
+}
+
+void frmOlvoSales::cmdsave_Click()
+{
+    if (!cmdSave->isEnabled()) return;
+    prepareForSave();
+    SalesBillHeader h = headerFromControls();
+    if (!readBoxes(h)) return;
+    SalesBillSave s(companyDb(), h, *m_lines, m_calc);
+    if (!checkForSave(h, s, QStringLiteral(" Nothing was saved yet: check the amount payable and save again.")))
+        return;
     if (h.editMode && !h.vchNo.contains(h.prefix) &&
         ui::msgBox("You have changed prefix. ignore this warning if you have changed it deliberately and press YES "
                    "to continue.",
@@ -199,7 +216,7 @@ void frmOlvoSales::cmdsave_Click()
     const QString billNo = h.vchNo, amount = Numbers::Format(h.balance, m_calc.amtFormat);
     const qint64 savedId = h.invId;
     // The saved bill is printed before the window takes a new one.
-    if ((chkAutoPrint->isChecked() || chkPrintPriview->isChecked()) && chkPetty->isChecked()) cmdPrint_Click();
+    if ((chkAutoPrint->isChecked() || chkPrintPriview->isChecked()) && chkPetty->isChecked()) printBill();
     emit billSaved(savedId, h.vchType);
     mblnEditMode = false;
     chkPetty->setChecked(true);
@@ -249,6 +266,8 @@ void frmOlvoSales::loadStoredBill(qint64 refID)
         loadBillLines(companyDb(), refID, stored, m_calc, b.found ? &b.lineRows : nullptr);
         workedOut = billBoxes();
         sales::CalcAmounts(stored, workedOut, m_calc);
+        // The bill as stored, whatever the arithmetic now comes to.
+        keepStoredFigures(b, stored, workedOut, m_calc);
         linesRead = true;
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::AbortRetryIgnore, ui::Icon::Warning);

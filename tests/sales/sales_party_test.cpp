@@ -4,7 +4,9 @@
 // Special Economic Zone bill needs the buyer's GSTIN, and the bill's taxable
 // value is what its lines charge.
 
+#include "returns/Gstr1.h"
 #include "sales/SalesBillLoad.h"
+#include "sales/SalesTaxRules.h"
 #include "sales/SalesSaveFixture.h"
 #include "support/OtherStation.h"
 
@@ -94,14 +96,49 @@ protected:
         return s;
     }
     db::Database station() { return db::Database::open(server->config(), dbName); }
+    // The other station saves the customer as he now is (and the item's
+    // rates, when given).
+    void changeElsewhere(qint64 party, int state, const QString& gstin, double itemRate = 0)
+    {
+        db::Database other = station();
+        db::Transaction tr(other);
+        other.exec("UPDATE tblLedger SET StateID = ?, Fax = ? WHERE LID = ?",
+                   {state, gstin.isEmpty() ? QVariant() : QVariant(gstin), party});
+        if (itemRate > 0)
+            other.exec("UPDATE tblItemMaster SET CGSTTaxPer = ?, SGSTTaxPer = ?, IGSTTaxPer = ? WHERE ItemID = 1",
+                       {itemRate / 2, itemRate / 2, itemRate});
+        tr.commit();
+    }
+    // Every row of every GSTR-1 table of the month, one text.
+    QString gstr1Of(const QDate& month)
+    {
+        returns::Gstr1Request req;
+        req.from = QDate(month.year(), month.month(), 1);
+        req.to = req.from.addMonths(1).addDays(-1);
+        req.kinds = {"Sales"};
+        req.companyState = 32;
+        QStringList out;
+        for (const returns::Section& sec : returns::Gstr1(db, req).sections())
+            for (int r = 0; r < sec.rows.size(); ++r) out << sec.name + QStringLiteral(": ") + sec.rows.at(r).join('|');
+        return out.join('\n');
+    }
+    // A stored bill as the window opens it: read, and its party read as he
+    // stands then.
+    LoadedBill open(qint64 invId, MemoryLineTable& t)
+    {
+        LoadedBill b = loadBill(db, "Sales", invId, t, calc);
+        EXPECT_TRUE(b.found);
+        b.h.editMode = true;
+        readParty(b.h);
+        return b;
+    }
 };
 
 } // namespace
 
-// The customer changed at the other station after the bill read him: the
+// The customer changed at the other station after a new bill read him: the
 // save stores nothing and says what changed; the bill now carries him as he
-// stands, its line taxed again; saved again, it is stored so. A stored bill
-// saved again after the change is treated alike.
+// stands, its line taxed again; saved again, it is stored so.
 TEST_P(SalesPartyTest, ABillWhoseCustomerChangedElsewhereIsTaxedAgainBeforeItIsStored)
 {
     struct Side {
@@ -111,21 +148,17 @@ TEST_P(SalesPartyTest, ABillWhoseCustomerChangedElsewhereIsTaxedAgainBeforeItIsS
     struct Case {
         const char* name;
         Side was, now;
-        bool storedBill;
         const char* told;
         double cgst, igst, flood;   // per cent of the taxable value, as stored after the second save
         const char* section;
     };
     const Case cases[] = {
-        {"moved to Karnataka", {32, ""}, {29, ""}, false, "his state is 29-", 0, 12, 0, "GSTR1 B2CS"},
-        {"moved back home", {29, ""}, {32, ""}, false, "his state is 32-", 6, 0, 1, "GSTR1 B2CS"},
-        {"registered", {32, ""}, {32, kKeralaGstin}, false, "he is now a registered buyer", 6, 0, 0, "GSTR1 B2B"},
-        {"no longer registered", {32, kKeralaGstin}, {32, ""}, false, "he is no longer a registered buyer", 6, 0, 1,
+        {"moved to Karnataka", {32, ""}, {29, ""}, "his state is 29-", 0, 12, 0, "GSTR1 B2CS"},
+        {"moved back home", {29, ""}, {32, ""}, "his state is 32-", 6, 0, 1, "GSTR1 B2CS"},
+        {"registered", {32, ""}, {32, kKeralaGstin}, "he is now a registered buyer", 6, 0, 0, "GSTR1 B2B"},
+        {"no longer registered", {32, kKeralaGstin}, {32, ""}, "he is no longer a registered buyer", 6, 0, 1,
          "GSTR1 B2CS"},
-        {"moved and registered there", {32, ""}, {29, kKarnatakaGstin}, false, "his state is 29-", 0, 12, 0,
-         "GSTR1 B2B"},
-        {"a stored bill opened, its customer moved meanwhile", {32, ""}, {29, ""}, true, "his state is 29-", 0, 12, 0,
-         "GSTR1 B2CS"},
+        {"moved and registered there", {32, ""}, {29, kKarnatakaGstin}, "his state is 29-", 0, 12, 0, "GSTR1 B2B"},
     };
     qint64 party = 300;
     for (const Case& c : cases) {
@@ -134,16 +167,6 @@ TEST_P(SalesPartyTest, ABillWhoseCustomerChangedElsewhereIsTaxedAgainBeforeItIsS
         putCustomer(party, QStringLiteral("CUSTOMER %1").arg(party), c.was.state, c.was.gstin);
         MemoryLineTable t(1);
         SalesBillHeader h = billTo(party, c.was.state, c.was.gstin, t);
-        if (c.storedBill) {
-            ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
-            t = MemoryLineTable(1);
-            const LoadedBill opened = loadBill(db, "Sales", h.invId, t, calc);
-            ASSERT_TRUE(opened.found);
-            h = opened.h;
-            h.editMode = true;
-            readParty(h);
-            EXPECT_EQ(stored(h.invId).state, c.was.state);
-        }
         // The other station saves the customer as he now is.
         {
             db::Database other = station();
@@ -153,10 +176,6 @@ TEST_P(SalesPartyTest, ABillWhoseCustomerChangedElsewhereIsTaxedAgainBeforeItIsS
             tr.commit();
         }
         const int bills = count("SELECT COUNT(*) FROM tblSales");
-        const QString before = c.storedBill ? db::toText(db.scalar("SELECT StateID || '/' || COALESCE(PARTYGSTIN, '') "
-                                                                   "FROM tblSales WHERE InvId = ?",
-                                                                   {h.invId}))
-                                            : QString();
         prompts->clear();
         SalesBillSave first(db, h, t, calc);
         ASSERT_TRUE(first.check()) << prompts->last().toStdString();
@@ -166,14 +185,8 @@ TEST_P(SalesPartyTest, ABillWhoseCustomerChangedElsewhereIsTaxedAgainBeforeItIsS
             << prompts->last().toStdString();
         EXPECT_TRUE(prompts->last().contains(QLatin1String(c.told))) << prompts->last().toStdString();
         EXPECT_TRUE(prompts->last().contains("Nothing was saved")) << prompts->last().toStdString();
-        // Nothing stored, the stored bill as it was.
+        // Nothing stored.
         EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), bills);
-        if (c.storedBill) {
-            EXPECT_EQ(db::toText(db.scalar("SELECT StateID || '/' || COALESCE(PARTYGSTIN, '') FROM tblSales WHERE "
-                                           "InvId = ?",
-                                           {h.invId})),
-                      before);
-        }
         // The bill carries him as he stands, its line taxed for him.
         EXPECT_EQ(h.stateId, c.now.state);
         EXPECT_EQ(h.partyGstin, c.now.gstin);
@@ -221,6 +234,201 @@ TEST_P(SalesPartyTest, AStoredBillOpenedAfterItsCustomerMovedKeepsItsPlace)
         EXPECT_EQ(s.gstin, "");
         EXPECT_NEAR(s.cgst, s.taxable * 0.06, 0.005);
         EXPECT_NEAR(s.igst, 0, 1e-9);
+    }
+}
+
+// A stored bill is the invoice it was issued as. Open while its customer's
+// master changes at another station (his registration, his state, and the
+// item's rate cut in between), it is saved at once with the GSTIN, state,
+// place of supply and rates it was issued with, as it stands and with a line
+// changed; GSTR-1 of its month shows it as before.
+TEST_P(SalesPartyTest, AStoredBillKeepsWhatItWasIssuedWithWhenItsCustomerChangesElsewhere)
+{
+    struct Side {
+        int state;
+        QString gstin;
+    };
+    struct Case {
+        const char* name;
+        Side was, now;
+        double rateCut;   // the item's GST rate after the cut (0: none)
+        const char* section;
+    };
+    const Case cases[] = {
+        {"registered in Karnataka, his Kerala registration saved", {29, kKarnatakaGstin}, {32, kKeralaGstin}, 0,
+         "GSTR1 B2B"},
+        {"unregistered at 12 %, registered since and the item cut to 5 %", {32, ""}, {32, kKeralaGstin}, 5,
+         "GSTR1 B2CS"},
+        {"moved to Karnataka", {32, ""}, {29, ""}, 0, "GSTR1 B2CS"},
+        {"no longer registered", {32, kKeralaGstin}, {32, ""}, 0, "GSTR1 B2B"},
+    };
+    const QDate december(2025, 12, 10);
+    qint64 party = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++party;
+        db.exec("UPDATE tblItemMaster SET CGSTTaxPer = 6, SGSTTaxPer = 6, IGSTTaxPer = 12 WHERE ItemID = 1");
+        putCustomer(party, QStringLiteral("CUSTOMER %1").arg(party), c.was.state, c.was.gstin);
+        MemoryLineTable t(1);
+        SalesBillHeader h = billTo(party, c.was.state, c.was.gstin, t);
+        h.billDate = december;
+        ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+        const Stored issued = stored(h.invId);
+        ASSERT_EQ(issued.section, QLatin1String(c.section));
+        const QString filed = gstr1Of(december);
+        if (!c.was.gstin.isEmpty()) {
+            EXPECT_TRUE(filed.contains(c.was.gstin)) << filed.toStdString();
+        }
+
+        MemoryLineTable back(1);
+        LoadedBill b = open(h.invId, back);
+        changeElsewhere(party, c.now.state, c.now.gstin, c.rateCut);
+        for (const char* qty : {"10", "12"}) {
+            SCOPED_TRACE(qty);
+            back.setCell(1, ColQty, qty);
+            prompts->clear();
+            SalesBillSave s(db, b.h, back, calc);
+            ASSERT_TRUE(s.check() && s.save()) << prompts->last().toStdString();
+            EXPECT_FALSE(s.partyRetaken());
+            const Stored now = stored(h.invId);
+            EXPECT_EQ(now.state, c.was.state);
+            EXPECT_EQ(now.gstin, c.was.gstin);
+            EXPECT_EQ(now.section, issued.section);
+            const double scale = QString(qty).toDouble() / 10;
+            EXPECT_NEAR(now.taxable, issued.taxable * scale, 0.001);
+            EXPECT_NEAR(now.cgst, issued.cgst * scale, 0.005);
+            EXPECT_NEAR(now.sgst, issued.sgst * scale, 0.005);
+            EXPECT_NEAR(now.igst, issued.igst * scale, 0.005);
+            EXPECT_NEAR(now.flood, issued.flood * scale, 0.005);
+            if (scale == 1) {
+                EXPECT_EQ(gstr1Of(december), filed);
+            }
+        }
+        EXPECT_NEAR(booksDifference(), 0, 1e-6);
+    }
+    // A walk-in bill issued with the GSTIN of a buyer the books did not hold
+    // keeps it once the shop makes him a customer.
+    MemoryLineTable t(1);
+    SalesBillHeader walkIn = billTo(100, 29, kKarnatakaGstin, t, 0);
+    walkIn.billDate = december;
+    ASSERT_TRUE(saveBill(walkIn, t)) << prompts->last().toStdString();
+    putCustomer(399, "RAVI MEDICALS", 29, kKarnatakaGstin);
+    MemoryLineTable back(1);
+    LoadedBill b = open(walkIn.invId, back);
+    back.setCell(1, ColQty, "11");
+    prompts->clear();
+    ASSERT_TRUE(saveBill(b.h, back)) << prompts->last().toStdString();
+    EXPECT_EQ(stored(walkIn.invId).gstin, kKarnatakaGstin);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales WHERE LedgerId = 100"), 1);
+}
+
+// A stored bill the user gives another customer takes his GSTIN and state;
+// its lines keep the rate they were billed at (the item's later cut is not
+// taken), only their tax moving between CGST + SGST and IGST. When that
+// customer is changed at another station before the save, the save refuses
+// as it does a new bill's, and the lines again keep their rate under the
+// heads of his new place.
+TEST_P(SalesPartyTest, AStoredBillGivenAnotherCustomerKeepsItsLinesRates)
+{
+    putCustomer(300, "JOSE", 32, "");
+    putCustomer(301, "CHENNAI PHARMA", 33, "33AABCC1234D1ZI");
+    MemoryLineTable t(1);
+    SalesBillHeader h = billTo(300, 32, "", t);   // 1,000.00 at 6 % + 6 %, flood cess 1 %
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    db.exec("UPDATE tblItemMaster SET CGSTTaxPer = 2.5, SGSTTaxPer = 2.5, IGSTTaxPer = 5 WHERE ItemID = 1");
+    auto itemRates = [](qint64 id) { return readItemTaxRates(id); };
+
+    MemoryLineTable back(1);
+    LoadedBill b = open(h.invId, back);
+    // The user picks CHENNAI PHARMA: his GSTIN and state, the lines' heads moved.
+    b.h.partyId = 301;
+    b.h.party = "CHENNAI PHARMA";
+    b.h.stateId = 33;
+    b.h.partyGstin = "33AABCC1234D1ZI";
+    readParty(b.h);
+    MoveTaxHeads(back, b.h.taxMode, gst::supplyOf(33, 32, b.h.partyGstin, b.h.billType), itemRates);
+    EXPECT_EQ(back.cell(1, ColIgstPer).toDouble(), 12);
+    EXPECT_EQ(back.cell(1, ColCgstPer).toDouble() + back.cell(1, ColSgstPer).toDouble(), 0);
+    EXPECT_EQ(back.cell(1, ColFcPer).toDouble(), 0);
+    // Before the save, another station records his new Kerala registration.
+    changeElsewhere(301, 32, kKeralaGstin);
+    prompts->clear();
+    SalesBillSave first(db, b.h, back, calc);
+    ASSERT_TRUE(first.check()) << prompts->last().toStdString();
+    EXPECT_FALSE(first.save());
+    ASSERT_TRUE(first.partyRetaken());
+    EXPECT_EQ(prompts->last(),
+              QStringLiteral("The customer CHENNAI PHARMA stands in his master otherwise than this bill read him: he "
+                             "has GSTIN %1, not GSTIN 33AABCC1234D1ZI; his state is 32-Kerala, not 33-Tamil Nadu. "
+                             "Nothing was saved: the bill now carries his details, its lines keep the rates they were "
+                             "billed at under the tax heads of his place; check the bill and save again.")
+                  .arg(kKeralaGstin));
+    EXPECT_EQ(stored(h.invId).gstin, "");
+    EXPECT_EQ(b.h.stateId, 32);
+    EXPECT_EQ(back.cell(1, ColCgstPer).toDouble(), 6);
+    EXPECT_EQ(back.cell(1, ColSgstPer).toDouble(), 6);
+    EXPECT_EQ(back.cell(1, ColIgstPer).toDouble(), 0);
+
+    prompts->clear();
+    SalesBillSave again(db, b.h, back, calc);
+    ASSERT_TRUE(again.check() && again.save()) << prompts->last().toStdString();
+    const Stored s = stored(h.invId);
+    EXPECT_EQ(s.state, 32);
+    EXPECT_EQ(s.gstin, kKeralaGstin);
+    EXPECT_EQ(s.section, "GSTR1 B2B");
+    EXPECT_NEAR(s.taxable, 1000, 0.001);
+    EXPECT_NEAR(s.cgst, 60, 0.005);
+    EXPECT_NEAR(s.sgst, 60, 0.005);
+    EXPECT_NEAR(s.igst + s.flood, 0, 0.005);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales WHERE LedgerId = 301"), 1);
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
+// A line of a stored bill whose place of supply changed keeps its billed
+// rate under the new heads; a line billed without rate (an export without
+// payment) takes its item's; an export without payment bears none.
+TEST(SalesTaxHeads, ALineKeepsItsBilledRateUnderTheHeadsOfItsNewPlace)
+{
+    struct Rates {
+        double cgst, sgst, igst, flood;
+    };
+    struct Case {
+        const char* name;
+        Rates billed;
+        int state;
+        QString gstin, billType;
+        Rates now;
+    };
+    const QString g = QStringLiteral("33AABCC1234D1ZI");
+    const Case cases[] = {
+        {"within the state to another state", {6, 6, 0, 1}, 33, "", "Regular Sales", {0, 0, 12, 0}},
+        {"another state to within the state", {0, 0, 28, 0}, 32, "", "Regular Sales", {14, 14, 0, 0.5}},
+        {"a cut rate kept", {2.5, 2.5, 0, 0}, 33, g, "Regular Sales", {0, 0, 5, 0}},
+        {"within the state, now registered", {6, 6, 0, 1}, 32, "32AAACR5055K1ZG", "Regular Sales", {6, 6, 0, 0}},
+        {"an export without payment", {6, 6, 0, 1}, 32, "", "Export Without pay", {0, 0, 0, 0}},
+        {"from an export without payment: the item's", {0, 0, 0, 0}, 32, "", "Regular Sales", {9, 9, 0, 0.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryLineTable t(1);
+        t.setItemId(1, 7);
+        t.setCell(1, ColCgstPer, QString::number(c.billed.cgst));
+        t.setCell(1, ColSgstPer, QString::number(c.billed.sgst));
+        t.setCell(1, ColIgstPer, QString::number(c.billed.igst));
+        t.setCell(1, ColFcPer, QString::number(c.billed.flood));
+        t.setCell(1, ColCgstAmt, "9.99");
+        t.addRow();
+        ItemTaxRates item;
+        item.cgst = item.sgst = 9;
+        item.igst = 18;
+        item.floodCess = 0.5;
+        MoveTaxHeads(t, TaxMode::GST, gst::supplyOf(c.state, 32, c.gstin, c.billType),
+                     [&](qint64 id) { return id == 7 ? std::optional<ItemTaxRates>(item) : std::nullopt; });
+        EXPECT_EQ(t.cell(1, ColCgstPer).toDouble(), c.now.cgst);
+        EXPECT_EQ(t.cell(1, ColSgstPer).toDouble(), c.now.sgst);
+        EXPECT_EQ(t.cell(1, ColIgstPer).toDouble(), c.now.igst);
+        EXPECT_EQ(t.cell(1, ColFcPer).toDouble(), c.now.flood);
+        EXPECT_EQ(t.cell(1, ColCgstAmt).toDouble(), 0);
     }
 }
 

@@ -10,6 +10,8 @@
 #include "masters/items/frmSubWindow.h"
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
+#include "printing/BillFillers.h"
+#include "printing/BillPrintRecord.h"
 #include "returns/Gstr1.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesFixture.h"
@@ -194,9 +196,9 @@ TEST_P(SalesPartyWindowTest, AWalkInBillAfterABillToARegisteredBuyerStartsClean)
 }
 
 // A stored credit bill opened from the day's list (F3), refreshed (F11) and
-// updated (F5) stays a credit bill of its customer and salesman: his debt
-// stays on his ledger, nothing goes to the cash. A new credit bill refreshed
-// before its save is stored as credit too.
+// updated (F5) stays a completed credit bill of its customer and salesman:
+// his debt stays on his ledger, nothing goes to the cash. A new credit bill
+// refreshed before its save is stored as a completed credit bill too.
 TEST_P(SalesPartyWindowTest, RefreshLeavesACreditBillACreditBill)
 {
     open();
@@ -227,20 +229,23 @@ TEST_P(SalesPartyWindowTest, RefreshLeavesACreditBillACreditBill)
     EXPECT_EQ(w->cboMOP->currentText(), "Credit");
     EXPECT_EQ(w->cboSalesMan->currentData().toLongLong(), 2);
     EXPECT_EQ(w->partyId(), 301);
+    EXPECT_TRUE(w->chkPetty->isChecked());
     const int bills = count("SELECT COUNT(*) FROM tblSales");
     w->txtNarration->setFocus();
     key(Qt::Key_F5);
     ASSERT_EQ(count("SELECT COUNT(*) FROM tblSales"), bills) << prompts->last().toStdString();
-    const db::Row r = db.rows("SELECT MOP, LedgerId, SalesManID FROM tblSales WHERE InvId = ?", {bill}).front();
+    const db::Row r =
+        db.rows("SELECT MOP, LedgerId, SalesManID, blnPetty FROM tblSales WHERE InvId = ?", {bill}).front();
     EXPECT_EQ(db::toText(r[0]), "Credit");
     EXPECT_EQ(db::toInt(r[1]), 301);
     EXPECT_EQ(db::toInt(r[2]), 2);
+    EXPECT_EQ(db::toInt(r[3]), 1);
     EXPECT_NEAR(ledgerOf(301), amount, 0.001);
     EXPECT_NEAR(ledgerOf(3), 0, 0.001);   // the cash
 
-    // A new credit bill to him, refreshed before its save. Leaving his box,
-    // the window offers the bill F11 left incomplete.
-    prompts->expect("The customer have incompleted bills", ui::No);
+    // A new credit bill to him, refreshed before its save. He has no bill
+    // left incomplete to be offered.
+    prompts->clear();
     pickCustomer(301, "JOSE");
     w->cboMOP->setCurrentIndex(1);
     w->cboSalesMan->setCurrentIndex(w->cboSalesMan->findData(2));
@@ -251,7 +256,9 @@ TEST_P(SalesPartyWindowTest, RefreshLeavesACreditBillACreditBill)
     EXPECT_EQ(w->cboSalesMan->currentData().toLongLong(), 2);
     const qint64 second = pressSave();
     ASSERT_GT(second, 0) << prompts->last().toStdString();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
     EXPECT_EQ(db::toText(db.scalar("SELECT MOP FROM tblSales WHERE InvId = ?", {second})), "Credit");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales WHERE blnPetty = 1"), 2);
     EXPECT_NEAR(ledgerOf(301), amount + 112, 0.001);
     EXPECT_NEAR(ledgerOf(3), 0, 0.001);
 }
@@ -320,6 +327,79 @@ TEST_P(SalesPartyWindowTest, ACustomerMovedElsewhereIsShownBeforeTheBillIsStored
     EXPECT_NEAR(db::toDouble(r[1]), 120, 0.001);
     EXPECT_NEAR(db::toDouble(r[2]), 0, 1e-9);
     EXPECT_NEAR(ledgerOf(301), db::toDouble(r[3]), 0.001);
+}
+
+// A stored bill opened from the day's list while another station saves its
+// customer's registration and cuts the item's rate: F5 stores it at once as
+// it was issued (no GSTIN, 12 %, B2CS). Another customer picked on it: the
+// line keeps its 12 %, moved to IGST for his state, and F5 stores his GSTIN.
+TEST_P(SalesPartyWindowTest, AStoredBillKeepsItsIssuedDetailsAndRates)
+{
+    open();
+    pickCustomer(301, "JOSE");
+    w->cboMOP->setCurrentIndex(1);
+    putLine("10", "100");   // 1,000.00 + 6 % + 6 %
+    const qint64 bill = pressSave();
+    ASSERT_GT(bill, 0) << prompts->last().toStdString();
+    ASSERT_TRUE(w->LoadWindow("Sales", true, bill, "", false));
+    {
+        db::Database other = db::Database::open(server->config(), dbName);
+        db::Transaction t(other);
+        other.exec("UPDATE tblLedger SET Fax = '32AAACR5055K1ZG' WHERE LID = 301");
+        other.exec("UPDATE tblItemMaster SET CGSTTaxPer = 2.5, SGSTTaxPer = 2.5, IGSTTaxPer = 5 WHERE ItemID = 1");
+        t.commit();
+    }
+    auto storedRow = [&] {
+        return db.rows("SELECT StateID, COALESCE(PARTYGSTIN, ''), GSTType, CGSTTotal, SGSTTotal, IGSTTotal, BillAmt, "
+                       "Narration FROM tblSales WHERE InvId = ?",
+                       {bill})
+            .front();
+    };
+    w->txtNarration->setText("UPDATED");
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F5);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
+    EXPECT_FALSE(w->mblnEditMode);   // updated: the window took a new bill
+    db::Row r = storedRow();
+    EXPECT_EQ(db::toInt(r[0]), 32);
+    EXPECT_EQ(db::toText(r[1]), "");
+    EXPECT_EQ(db::toText(r[2]), "GSTR1 B2CS");
+    EXPECT_NEAR(db::toDouble(r[3]), 60, 0.005);
+    EXPECT_NEAR(db::toDouble(r[4]), 60, 0.005);
+    EXPECT_NEAR(db::toDouble(r[6]), 1120, 0.001);
+    EXPECT_EQ(db::toText(r[7]), "UPDATED");
+    // Its paper, reprinted, names no GSTIN of his later registration.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, bill, "", false));
+    {
+        printing::BillPrintRecord paper;
+        printing::FillSalesPrintRecord(db, w->printData(), false, paper);
+        EXPECT_EQ(paper.PartyGSTIN, "Unregistered");
+        EXPECT_EQ(paper.PartyTinNo, "");
+    }
+
+    // Opened again, given CHENNAI PHARMA of Tamil Nadu.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, bill, "", false));
+    EXPECT_EQ(w->lines().cell(1, ColCgstPer).toDouble(), 6);
+    w->txtParty->clear();
+    pickCustomer(300, "CHENNAI");
+    EXPECT_EQ(w->cboState->currentData().toInt(), 33);
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTER STATE");
+    EXPECT_EQ(w->lines().cell(1, ColIgstPer).toDouble(), 12);
+    EXPECT_EQ(w->lines().cell(1, ColCgstPer).toDouble(), 0);
+    EXPECT_EQ(w->txtIGSTTOT->text(), "120.00");
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F5);
+    EXPECT_FALSE(w->mblnEditMode) << prompts->last().toStdString();
+    r = storedRow();
+    EXPECT_EQ(db::toInt(r[0]), 33);
+    EXPECT_EQ(db::toText(r[1]), "33AABCC1234D1ZI");
+    EXPECT_EQ(db::toText(r[2]), "GSTR1 B2B");
+    EXPECT_NEAR(db::toDouble(r[3]) + db::toDouble(r[4]), 0, 0.005);
+    EXPECT_NEAR(db::toDouble(r[5]), 120, 0.005);
+    EXPECT_NEAR(ledgerOf(300), 1120, 0.001);
+    EXPECT_NEAR(ledgerOf(301), 0, 0.001);
 }
 
 VARNOK_DB_TEST(SalesPartyWindowTest);

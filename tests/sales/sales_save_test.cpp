@@ -655,6 +655,67 @@ TEST_P(SalesSaveTest, ACreditNoteIsSetAgainstOneBillOnlyAndNeverAboveTheStanding
     EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT DebitNoteAmt FROM tblSales WHERE InvId = ?", {sk3.invId})), 5000);
 }
 
+// Paper printed from a stored bill with unsaved changes shows only what its
+// save would accept: the save's trial answers as the save itself does (a
+// Credit Note figure beyond what stands refused in the save's words) and
+// keeps nothing: the bill, the credit drawn, the books and the activity log
+// stay as they were, whether the trial passes or not.
+TEST_P(SalesSaveTest, APrintTrialAnswersAsTheSaveAndKeepsNothing)
+{
+    putCreditNote(200, 77, 30000, "CN/7");
+    SalesBillHeader h = header("Sales", 1, 200);
+    h.vchNo = "SK/7";
+    h.creditNote = 25000;
+    MemoryLineTable t(1);
+    addLine(t, {.qty = 50, .rate = 1000, .cgst = 6, .sgst = 6});   // 56,000.00
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    auto drawn = [&] { return db::toDouble(db.scalar("SELECT COALESCE(SUM(Amount), 0) FROM tblSalesCreditNote")); };
+    auto logs = [&] { return count("SELECT COUNT(*) FROM tbluserLogs"); };
+    const QString stamp = storedBillStamp(db, h.invId);
+    const double ledger = ledgerOf(200);
+    const int logged = logs();
+    const double stock = qoh(1, "B1");
+
+    struct Case {
+        double creditNote;
+        bool accepted;
+    };
+    for (const Case c : {Case{40000, false}, Case{28000, true}}) {
+        SCOPED_TRACE(c.creditNote);
+        MemoryLineTable back(1);
+        LoadedBill b = loadBill(db, "Sales", h.invId, back, calc);
+        b.h.editMode = true;
+        b.h.creditNote = c.creditNote;
+        back.setCell(1, ColQty, "49");
+        prompts->clear();
+        SalesBillSave trial(db, b.h, back, calc);
+        ASSERT_TRUE(trial.check()) << prompts->last().toStdString();
+        const std::optional<document::Refusal> printed = trial.checkForPrint();
+        EXPECT_EQ(printed.has_value(), !c.accepted);
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
+        EXPECT_EQ(storedBillStamp(db, h.invId), stamp);
+        EXPECT_DOUBLE_EQ(drawn(), 25000);
+        EXPECT_NEAR(ledgerOf(200), ledger, 0.001);
+        EXPECT_DOUBLE_EQ(qoh(1, "B1"), stock);
+        EXPECT_EQ(logs(), logged);
+        // The save itself answers alike.
+        MemoryLineTable same(1);
+        LoadedBill again = loadBill(db, "Sales", h.invId, same, calc);
+        again.h.editMode = true;
+        again.h.creditNote = c.creditNote;
+        same.setCell(1, ColQty, "49");
+        SalesBillSave save(db, again.h, same, calc);
+        ASSERT_TRUE(save.check());
+        if (c.accepted) continue;
+        const std::optional<document::Refusal> saved = save.store();
+        ASSERT_TRUE(saved.has_value());
+        ASSERT_TRUE(printed.has_value());
+        EXPECT_FALSE(printed->message.isEmpty());
+        EXPECT_EQ(printed->message, saved->message);
+    }
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
 namespace {
 
 // The party's credit and what stands of it, as an accountant reads the books

@@ -534,13 +534,18 @@ TEST_P(SalesWindowTest, KeysOfTheWindow)
     addSale(7, "Sales", 3, QDate(2025, 4, 10));
     addSale(8, "Sales", 4, QDate(2025, 4, 9));
     open("Sales");
-    // F11 refreshes and toggles "Completed"; "PrintDesigner" stays once.
+    // F11 refreshes and leaves "Completed" ticked; Shift+F11 toggles it;
+    // "PrintDesigner" stays once.
     ASSERT_TRUE(w->chkPetty->isChecked());
     key(Qt::Key_F11);
-    EXPECT_FALSE(w->chkPetty->isChecked());
+    EXPECT_TRUE(w->chkPetty->isChecked());
     key(Qt::Key_F11);
     EXPECT_TRUE(w->chkPetty->isChecked());
     EXPECT_EQ(w->cboInvScheme->findText("PrintDesigner"), w->cboInvScheme->count() - 1);
+    key(Qt::Key_F11, Qt::ShiftModifier);
+    EXPECT_FALSE(w->chkPetty->isChecked());
+    key(Qt::Key_F11, Qt::ShiftModifier);
+    EXPECT_TRUE(w->chkPetty->isChecked());
     // Holding Shift turns Cancel into Delete.
     key(Qt::Key_Shift, Qt::ShiftModifier);
     QTest::keyRelease(focus(), Qt::Key_Shift);
@@ -1280,6 +1285,77 @@ TEST_P(SalesWindowTest, FreeGoodsTaxedWithTheBilledOnesAreTakenOffInTheFooter)
     EXPECT_DOUBLE_EQ(db::toDouble(l[0][4]), 3.33);
 }
 
+// A stored bill shows what it holds: a line whose figures the arithmetic now
+// works out a paisa otherwise (an earlier release's rounding) is shown with
+// its stored taxable value and amount, the value taxed with its free goods
+// from them, and the footer with the stored totals; Update without a change
+// stores the bill as it was. A line changed is worked out again.
+TEST_P(SalesWindowTest, AStoredBillShowsWhatItHolds)
+{
+    addItem(1, "PCM500");
+    db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 100, 10);
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    LineTable& t = w->lines();
+    t.setItemId(1, 1);
+    for (auto [c, v] : std::vector<std::pair<int, QString>>{
+             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+             {ColQty, "48"}, {ColFree, "7"}, {ColRate, "10"}, {ColMrp, "112"}, {ColPRate, "5"}, {ColQoh, "100"},
+             {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}, {ColFcPer, "0"}})
+        t.setCell(1, c, v);
+    t.addRow();
+    w->CalcAmounts();
+    ASSERT_EQ(shownTaxable(w->msg, 1), "550.00");   // 480.00 and 7 free units, taxed
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+    const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    // As an earlier release stored it: a paisa less taxable value, made up
+    // by the round-off.
+    db.exec("UPDATE tblSalesItem SET iTaxableAmt = iTaxableAmt - 0.01, Amount = Amount - 0.01 WHERE InvID = ?", {id});
+    db.exec("UPDATE tblSales SET taxable = taxable - 0.01, GrossAmt = GrossAmt - 0.01, RoundOff = RoundOff + 0.01 "
+            "WHERE InvId = ?",
+            {id});
+    const auto storedBill = [&] {
+        const db::Row h = db.rows("SELECT taxable, GrossAmt, RoundOff, BillAmt, CGSTTotal FROM tblSales WHERE InvId = ?",
+                                  {id})
+                              .front();
+        const db::Row l = db.rows("SELECT iTaxableAmt, Amount, CGSTTaxAmt FROM tblSalesItem WHERE InvID = ?", {id})
+                              .front();
+        QStringList out;
+        for (const db::Row* r : {&h, &l})
+            for (int i = 0; i < r->count(); ++i) out << QString::number(db::toDouble((*r)[i]), 'f', 2);
+        return out.join('|');
+    };
+    const QString held = storedBill();
+    EXPECT_EQ(held, "479.99|545.99|0.01|546.00|33.00|479.99|545.99|33.00");
+
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    EXPECT_EQ(t.value(1, ColTaxable), 479.99);
+    EXPECT_EQ(t.value(1, ColNet), 545.99);
+    EXPECT_EQ(shownTaxable(w->msg, 1), "549.99");
+    EXPECT_EQ(w->txtCGSTTot->text(), "33.00");
+    EXPECT_EQ(w->txtNetAmt->text().toDouble(), 545.99);
+    EXPECT_EQ(w->txtRoundOff->text().toDouble(), 0.01);
+    EXPECT_EQ(w->txtBalance->text().toDouble(), 546);
+    auto v = [](const QLabel* l) { return l->text().toDouble(); };
+    EXPECT_NEAR(v(w->txtTaxableAmt) + v(w->txtNTaxableAmt) - v(w->txtFreeGoods) + v(w->txtTaxAmount)
+                    + v(w->txtCessOnTax) + v(w->txtFloodCessTot),
+                v(w->txtNetAmt), 0.001);
+    // Update with nothing changed: stored as it was.
+    w->cmdSave->click();
+    EXPECT_FALSE(w->mblnEditMode) << prompts->last().toStdString();
+    EXPECT_EQ(storedBill(), held);
+
+    // A line changed is worked out again.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    t.setCell(1, ColQty, "24");
+    w->CalcAmounts();
+    EXPECT_EQ(t.value(1, ColTaxable), 240);
+    EXPECT_EQ(shownTaxable(w->msg, 1), "310.00");
+}
+
 // The credit-note frame by keys: the party's notes with what is left of each;
 // the note picked is set against the bill and recorded with it, is not offered
 // again on the next bill, and an amount above what stands is refused.
@@ -1569,6 +1645,118 @@ TEST_P(SalesWindowTest, TheCreditNoteBoxHoldsAtMostTheBill)
     EXPECT_EQ(w->txtCreditNote->text(), "56");
     EXPECT_EQ(w->txtBillAmount->text(), "0.00");
     prompts->verifyAllShown();
+}
+
+// A stored bill reopened with a Credit Note figure typed beyond the credit
+// that stands: F6 prints nothing and shows what its save says, and F5 then
+// refuses in the same words; the books keep what the bill drew. A figure the
+// save accepts is printed as typed, the books still holding the stored bill
+// until it is updated.
+TEST_P(SalesWindowTest, AReopenedBillPrintsOnlyWhatItsSaveWouldAccept)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    addItem(1, "PCM500");
+    db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    addCustomer(200, "C001", "32ABCDE1234F1Z5");
+    db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, VchNo, "
+            "Optional) VALUES (1, 1, 'CreditNote', ?, 200, 5, 0, 1000, 7, 'CN/7', 0), "
+            "(1, 1, 'CreditNote', ?, 5, 200, 1000, 0, 7, 'CN/7', 0)",
+            {QDate(2025, 4, 1), QDate(2025, 4, 1)});
+    auto drawn = [&] { return db::toDouble(db.scalar("SELECT COALESCE(SUM(Amount), 0) FROM tblSalesCreditNote")); };
+    auto printedPayable = [&](const QString& pdf) {
+        const std::vector<testpdf::Page> pages = testpdf::readPdf(pdf);
+        if (pages.empty()) return QString();
+        for (const testpdf::Word& word : pages.back().words)
+            if (word.text == "Payable") return pages.back().lineOf(word).join(u' ').section(u' ', -1);
+        return QString();
+    };
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    w->chkPRintConfirmation->setChecked(false);
+    w->dtpVchDate->setFocus();
+    key(Qt::Key_Return);
+    key(Qt::Key_F12);
+    auto* parties = masters::frmLedgerSubWindow::instance();
+    ASSERT_TRUE(parties->isVisible());
+    parties->shownList()->setCurrentItem(parties->rowFor(true, 200));
+    key(Qt::Key_Return);
+    ASSERT_EQ(w->partyId(), 200);
+    w->cboMOP->setCurrentIndex(1);
+    LineTable& t = w->lines();
+    t.setItemId(1, 1);
+    for (auto [c, v] : std::vector<std::pair<int, QString>>{
+             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+             {ColQty, "10"}, {ColRate, "100"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
+             {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
+        t.setCell(1, c, v);
+    t.addRow();
+    w->txtCreditNote->setText("400");
+    w->CalcAmounts();
+    ASSERT_EQ(w->txtBalance->text(), "1120.00");
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+    const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    ASSERT_DOUBLE_EQ(drawn(), 400);
+    const QString stamp = storedBillStamp(db, id);
+
+    // Reopened, 1,100 typed: within the bill, beyond the 600 standing and
+    // the 400 it drew.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    w->show();
+    w->chkAutoPrint->setChecked(true);
+    w->chkPrintPriview->setChecked(false);
+    w->chkPRintConfirmation->setChecked(false);
+    w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-WINDOWS"));
+    const QString refusedPdf = tmp->filePath("refused.pdf");
+    w->setProperty("printToFile", refusedPdf);
+    w->txtCreditNote->setText("1100");
+    w->CalcAmounts();
+    ASSERT_EQ(w->txtBillAmount->text(), "20.00");
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F6);
+    ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join(" | ").toStdString();
+    const QString refusal = prompts->last();
+    EXPECT_FALSE(QFileInfo::exists(refusedPdf));
+    EXPECT_EQ(focus(), w->txtCreditNote);
+    EXPECT_EQ(storedBillStamp(db, id), stamp);
+    EXPECT_DOUBLE_EQ(drawn(), 400);
+    // Update refuses it in the same words.
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F5);
+    EXPECT_EQ(prompts->last(), refusal);
+    EXPECT_EQ(storedBillStamp(db, id), stamp);
+    EXPECT_EQ(w->invId(), id);
+
+    // 900 the save would take: printed as typed, nothing stored.
+    const QString acceptedPdf = tmp->filePath("accepted.pdf");
+    w->setProperty("printToFile", acceptedPdf);
+    w->txtCreditNote->setText("900");
+    w->CalcAmounts();
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F6);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->last().toStdString();
+    EXPECT_EQ(printedPayable(acceptedPdf), "220.00");
+    EXPECT_EQ(storedBillStamp(db, id), stamp);
+    EXPECT_DOUBLE_EQ(drawn(), 400);
+    EXPECT_EQ(w->invId(), id);
+
+    // Reopened unchanged, the stored bill prints as stored, no check asked.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    ASSERT_TRUE(uitest::activate(w));
+    w->chkAutoPrint->setChecked(true);
+    w->chkPrintPriview->setChecked(false);
+    w->chkPRintConfirmation->setChecked(false);
+    w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-WINDOWS"));
+    const QString storedPdf = tmp->filePath("stored.pdf");
+    w->setProperty("printToFile", storedPdf);
+    w->txtNarration->setFocus();
+    key(Qt::Key_F6);
+    EXPECT_EQ(printedPayable(storedPdf), "720.00");
 }
 
 // A cash bill of 112.00 with 500.00 typed in the credit-note box and F5
