@@ -20,6 +20,7 @@
 #include "core/ui/ServerText.h"
 #include "core/shell/SavedPassword.h"
 #include "support/WorkerProcess.h"
+#include "vouchers/VoucherStore.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -574,6 +576,85 @@ TEST_P(LoginTest, ALayoutChangedOutsideIsToldPlainlyAndMendedAtTheNextLogin)
     EXPECT_TRUE(db.dialect().viewExists(db, "VwStockQty"));
     EXPECT_TRUE(db.dialect().columnExists(db, "tblStockJournalDetail", "RetInvID"));
     for (const auto& r : reads) EXPECT_NO_THROW(gLogin().gAdoConnection.rows(QString::fromLatin1(r.sql), {1}));
+}
+
+// An older copy of the company put back at a counter whose upkeep had
+// already brought the company up (its marker set): the copy lacks the lasting
+// identities of ledgers, items, batches and accounts vouchers. A voucher saved
+// while the program still runs on it is refused in plain words; the next
+// login puts the layout right, and every kind of accounts voucher is saved.
+TEST_P(LoginTest, AnOlderCopyPutBackSavesAccountsVouchersAfterOneLogin)
+{
+    constexpr qint64 kCash = 3, kBank = 4, kCustomer = 102, kRent = 150;
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, StateID) VALUES "
+            "(102, 'ANAND MEDICALS', 'ANAND MEDICALS', 'CUSTOMER', 10, 32), "
+            "(150, 'RENT', 'RENT', 'InDirect Expense', 9, 32)");
+    db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode, EmpFname) VALUES (7, 'S1', 'SALESMAN')");
+    const auto putBackAnOlderCopy = [&] {
+        QSqlQuery outside(db.qdb());
+        for (const QString& t : schema::detail::rowGuidTables()) {
+            const QString lower = t.toLower();
+            if (!isPg()) {
+                ASSERT_TRUE(outside.exec("DROP TRIGGER vk_rowguid_" + lower)) << t.toStdString();
+            }
+            ASSERT_TRUE(outside.exec("DROP INDEX ix_" + lower + "_rowguid")) << t.toStdString();
+            ASSERT_TRUE(outside.exec("ALTER TABLE " + t + " DROP COLUMN RowGuid"))
+                << outside.lastError().text().toStdString();
+        }
+        db::forgetLayout(server->config(), dbName);   // as a restore in this program does
+    };
+    const auto voucher = [&](const QString& kind, qint64 header, qint64 line) {
+        vouchers::VoucherStore store(gLogin().gAdoConnection, 32);
+        vouchers::AccountsVoucher v;
+        v.kind = kind;
+        v.vchId = store.nextVchId();
+        v.vchNo = QString::number(store.nextAutoNum(kind));
+        v.startingNumber = 1;
+        v.vchDate = QDate(2024, 9, 10);
+        v.chequeDate = v.vchDate;
+        v.stateId = 32;
+        v.salesManId = 7;
+        const auto alias = [&](qint64 lid) {
+            return db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = ?", {lid}));
+        };
+        if (kind == "CreditNote") {
+            v.noteParty = header;
+            v.partyText = alias(header);
+        } else {
+            v.headerLedger = header;
+            v.headerText = alias(header);
+            v.drCr = kind == "Payment" ? "Cr" : "Dr";
+        }
+        v.lines.push_back({line, alias(line), 125});
+        return kind == "CreditNote" ? store.saveNote(v) : store.save(v);
+    };
+
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    ASSERT_TRUE(schema::updateInfoDone(dbName));
+    putBackAnOlderCopy();
+    const vouchers::SaveResult refused = voucher("CreditNote", kCustomer, kRent);
+    EXPECT_FALSE(refused.saved);
+    EXPECT_EQ(refused.refusal.message, db::layoutChangedText());
+    EXPECT_FALSE(schema::updateInfoDone(dbName));   // the next login's upkeep runs in full
+
+    // Put back while the program was closed: the next login finds it so.
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    ASSERT_TRUE(schema::updateInfoDone(dbName));
+    putBackAnOlderCopy();
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    EXPECT_TRUE(schema::updateInfoDone(dbName));
+    const struct {
+        const char* kind;
+        qint64 header, line;
+    } kinds[] = {{"CreditNote", kCustomer, kRent}, {"Receipt", kCash, kCustomer}, {"Payment", kCash, kRent},
+                 {"Contra", kBank, kCash}};
+    for (const auto& k : kinds) {
+        const vouchers::SaveResult r = voucher(QString::fromLatin1(k.kind), k.header, k.line);
+        EXPECT_TRUE(r.saved) << k.kind << ": " << r.refusal.message.toStdString();
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblNotes WHERE RowGuid IS NULL OR RowGuid = ''").toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(DISTINCT VchType) FROM tblNotes").toInt(), 4);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblLedger WHERE RowGuid IS NULL").toInt(), 0);
 }
 
 VARNOK_DB_TEST(LoginTest);
