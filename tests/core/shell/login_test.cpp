@@ -132,6 +132,30 @@ TEST_P(LoginTest, OneEnterAfterATypedDateLogsIn)
     EXPECT_TRUE(l.isNull() || !l->isVisible());
 }
 
+// With no user remembered (a new install) the window opens in the user box,
+// and an Enter there keeps it there; a name typed moves on to the password.
+TEST_P(LoginTest, AnEmptyUserBoxKeepsTheCursor)
+{
+    QPointer<frmLogin> l = main().showLogin();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    QWidget* user = l->txtUserName();
+    ASSERT_EQ(l->txtUserName()->currentText(), "");
+    EXPECT_TRUE(QApplication::focusWidget() == user || user->isAncestorOf(QApplication::focusWidget()));
+    for (const char* typed : {"", "  "}) {
+        l->txtUserName()->setEditText(QString::fromLatin1(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(QApplication::focusWidget() == user || user->isAncestorOf(QApplication::focusWidget()));
+    }
+    EXPECT_TRUE(prompts->shown().empty());
+    QTest::keyClicks(QApplication::focusWidget(), "ADMIN");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), l->txtPassword());
+    QTest::keyClicks(QApplication::focusWidget(), "quort");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(gLogin().gUserName, "ADMIN");
+}
+
 TEST_P(LoginTest, WrongPasswordKeepsTheWindowOpenForAnotherTry)
 {
     QPointer<frmLogin> l = login("ADMIN", "guess");
