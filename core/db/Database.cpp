@@ -629,9 +629,11 @@ static void reopenIfLost(Database::Impl& d, const QString& sql = {}) {
     QSqlDatabase q = QSqlDatabase::database(d.connName, false);
     q.close();
     if (!q.open()) {
-        const QString reason = q.lastError().text().trimmed();
-        throw DbError(connectionLostText() + QStringLiteral("\n\nThe server cannot be reached at the moment") +
-                          (reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason),
+        // The driver's words go to the log; the user is told what to do.
+        qWarning().noquote() << "database" << d.dbName << "cannot be reached again:" << q.lastError().text().trimmed();
+        throw DbError(connectionLostText() + QStringLiteral("\n\nThe server cannot be reached at the moment. Please "
+                                                            "check that the server computer is switched on and its "
+                                                            "database service is running, then try again."),
                       sql, QStringLiteral("08006"));
     }
     startPostgresSession(q);
