@@ -35,6 +35,10 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include <functional>
 
 using namespace shell;
@@ -409,6 +413,41 @@ TEST_P(LoginTest, ExitAfterALostConnectionIsQuiet)
     main().close();
     prompts->verifyAllShown();
     for (const auto& p : prompts->shown()) EXPECT_TRUE(p.text.startsWith("Do you Want to Exit")) << p.text.toStdString();
+    EXPECT_EQ(shelltest::endCalls(), 1);
+    EXPECT_EQ(frmMDIMain::endCode(), 0);
+    EXPECT_FALSE(gLogin().gAdoConnection.isOpen());
+}
+
+// The server stops answering the station (here: another station holds the
+// log's table for seconds, and the station's log-out line waits on it): Exit
+// ends the program within a second all the same, with status 0.
+TEST_P(LoginTest, ExitWithAServerThatDoesNotAnswerEndsAtOnce)
+{
+    if (!isPg()) GTEST_SKIP() << "a server that stops answering is PostgreSQL's";
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    prompts->clear();
+    std::atomic<bool> held{false};
+    const db::ServerConfig cfg = server->config();
+    const QString name = dbName;
+    std::thread other([&held, cfg, name] {
+        db::Database station = db::Database::open(cfg, name);
+        {
+            db::Transaction t(station);
+            station.exec("LOCK TABLE tbluserLogs IN ACCESS EXCLUSIVE MODE");
+            held = true;
+            QThread::sleep(3);
+        }
+        station.close();
+    });
+    while (!held) QThread::msleep(5);
+    prompts->expect("Do you Want to Exit Varnok", ui::Yes);
+    QElapsedTimer ending;
+    ending.start();
+    main().close();
+    const qint64 took = ending.elapsed();
+    other.join();
+    EXPECT_LT(took, 1000);
+    prompts->verifyAllShown();
     EXPECT_EQ(shelltest::endCalls(), 1);
     EXPECT_EQ(frmMDIMain::endCode(), 0);
     EXPECT_FALSE(gLogin().gAdoConnection.isOpen());
