@@ -29,6 +29,9 @@ QString structureText()
 }
 QString firstRowsText(int rows)
 {
+    if (rows == 1)
+        return QStringLiteral("The query has more than 1 row: only the first is shown. Narrow it (a WHERE condition) "
+                              "to see the others.");
     return QStringLiteral("The query has more than %1 rows: the first %1 are shown. Narrow it (a WHERE condition) "
                           "to see the others.")
         .arg(QLocale(QLocale::English).toString(rows));
@@ -38,6 +41,11 @@ QString tooManyBytesText(qint64 bytes, int shown)
     if (shown == 0)
         return QStringLiteral("A row of this query takes more than %1, more than the command window holds: no row "
                               "is shown. Select fewer columns, or leave the long values out.")
+            .arg(db::megabytes(bytes));
+    if (shown == 1)
+        return QStringLiteral("The rows of this query take more than %1, more than the command window holds: only "
+                              "the first is shown. Narrow it (fewer rows or columns, or a part of long values with "
+                              "substr) to see the others.")
             .arg(db::megabytes(bytes));
     return QStringLiteral("The rows of this query take more than %1, more than the command window holds: the first "
                           "%2 are shown. Narrow it (fewer rows or columns, or a part of long values with substr) to "

@@ -4,6 +4,7 @@
 #include "core/mdlControlManager.h"
 #include "core/mdlMain.h"
 #include "core/shell/PasswordHash.h"
+#include "masters/MasterText.h"
 
 namespace company::users {
 
@@ -73,6 +74,8 @@ SaveResult save(const db::Database& db, const User& in, const QString& password,
         r.focus = SaveResult::Focus::Name;
         return r;
     }
+    // Stored as the user sees it: every kind of blank plain, a run of them one.
+    u.name = masters::cleanName(u.name);
     if (password != confirm) {
         r.message = mismatchText();
         r.focus = SaveResult::Focus::Confirm;

@@ -12,7 +12,9 @@ QString cleanName(const QString& text)
     out.reserve(text.size());
     for (const QChar c : text) {
         if (c.category() == QChar::Other_Format) continue;   // zero-width spaces and joiners, marks
-        out += c.isSpace() && c.category() != QChar::Other_Control ? QChar(u' ') : c;
+        const bool blank = c.isSpace() && c.category() != QChar::Other_Control;
+        if (blank && out.endsWith(u' ')) continue;             // a run of blanks is one
+        out += blank ? QChar(u' ') : c;
     }
     return out.trimmed();
 }

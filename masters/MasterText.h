@@ -20,7 +20,7 @@ inline constexpr int kLedgerNameLength = 60;
 
 // A name as the user sees it, as it is stored and compared: zero-width and
 // other format characters removed, no-break and other spaces made plain,
-// blanks at both ends trimmed; the blanks inside are kept as typed.
+// blanks at both ends trimmed and every run of blanks inside made one.
 QString cleanName(const QString& text);
 
 // Why the text cannot be stored as the `field` ("item name", "customer's

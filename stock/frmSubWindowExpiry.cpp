@@ -45,6 +45,7 @@ const char* const kHeadings[] = {"ItemCode", "ItemName", "Category", "Unit", "PR
                                  "QOH", "Batch", "Expiry", "Rack", "Mnf", "Inc", " "};
 const int kWidths[] = {3500, 3500, 1500, 1200, 1200, 1200, 1200, 1200, 1000, 1000, 1000, 1000, 800, 0, 0};
 constexpr int kColumns = 15;
+constexpr int kQohColumn = 8, kBatchColumn = 9, kExpiryColumn = 10;
 } // namespace
 
 // The list's entries: the rows as read, shown in the order of the last sort
@@ -354,6 +355,8 @@ void frmSubWindowExpiry::setInitialHeadings()
     const QStringList heads = {"ItemCode", "ItemName", "Manufacturer", "Category", "Unit", "SRate", "PTR", "MRP",
                                "CST%", "KGST%", "", "", "", "", "Composition", "Pack", "Discount", "PRate"};
     m_list->setHeadings(heads);
+    QHeaderView* head = lsvGlobalList->horizontalHeader();
+    for (int c = 0; c < heads.size(); ++c) head->moveSection(head->visualIndex(c), c);
     for (int c = 0; c < heads.size(); ++c) {
         const QString& h = heads[c];
         const int w = h == "ItemCode" ? 3000 : h == "Manufacturer" ? 1700 : h == "SRate" ? 800
@@ -482,6 +485,13 @@ void frmSubWindowExpiry::fillList(std::vector<ExpiredRow> rows)
         ui::setColumnTwips(lsvGlobalList, c, kWidths[c]);
         lsvGlobalList->setColumnHidden(c, kWidths[c] == 0);
     }
+    // What the list is for is seen without scrolling: the batch, its expiry
+    // and the quantity on hand come next to the item's code and name (the
+    // columns keep their numbers: the sort and the export go by them).
+    QHeaderView* head = lsvGlobalList->horizontalHeader();
+    const int shown[] = {0, 1, kBatchColumn, kExpiryColumn, kQohColumn};
+    for (int at = 0; at < int(std::size(shown)); ++at)
+        head->moveSection(head->visualIndex(shown[at]), at);
     progress.setValue(progress.maximum());
     m_lastItem = 0;
     cmdSearch->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "core/db/Database.h"
 #include "core/db/LargePass.h"
 #include "core/db/IdMarks.h"
+#include "core/db/MissingObjectHook.h"
 #include "core/db/DbTexts.h"
 #include "core/db/OneStatement.h"
 #include "core/db/Dialect.h"
@@ -553,11 +554,37 @@ static bool isLostConnection(const Database::Impl& d, const QSqlError& e) {
     throw err;
 }
 
+static std::mutex g_missingHookMutex;
+static std::function<void(const QString&)>& missingObjectHook() {
+    static std::function<void(const QString&)> h;
+    return h;
+}
+
+void setMissingObjectHook(std::function<void(const QString& database)> hook) {
+    const std::lock_guard<std::mutex> lock(g_missingHookMutex);
+    missingObjectHook() = std::move(hook);
+}
+
+static void tellMissingObject(const QString& database) {
+    std::function<void(const QString&)> hook;
+    {
+        const std::lock_guard<std::mutex> lock(g_missingHookMutex);
+        hook = missingObjectHook();
+    }
+    if (!hook) return;
+    try {
+        hook(database);
+    } catch (...) {
+        // the statement's own failure is what the caller is told
+    }
+}
+
 // A statement that names a table, view or column the database lacks.
 static bool isMissingObject(Engine engine, const QString& code, const QString& text) {
     if (engine == Engine::PostgreSQL) return code == QLatin1String("42P01") || code == QLatin1String("42703");
     return text.contains(QLatin1String("no such table"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("no such column"), Qt::CaseInsensitive);
+           text.contains(QLatin1String("no such column"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("has no column named"), Qt::CaseInsensitive);
 }
 
 // The layout was changed from outside: what the process remembered of it is
@@ -566,6 +593,7 @@ static bool isMissingObject(Engine engine, const QString& code, const QString& t
                                      const QString& code) {
     qWarning().noquote() << "database" << d.dbName << "lacks an object a statement names:" << driverText;
     forgetLayout(d.server, d.dbName);
+    tellMissingObject(d.dbName);
     MissingObject err(driverText, sql, code);
     d.noteFailure(err);
     throw err;
@@ -601,9 +629,11 @@ static void reopenIfLost(Database::Impl& d, const QString& sql = {}) {
     QSqlDatabase q = QSqlDatabase::database(d.connName, false);
     q.close();
     if (!q.open()) {
-        const QString reason = q.lastError().text().trimmed();
-        throw DbError(connectionLostText() + QStringLiteral("\n\nThe server cannot be reached at the moment") +
-                          (reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason),
+        // The driver's words go to the log; the user is told what to do.
+        qWarning().noquote() << "database" << d.dbName << "cannot be reached again:" << q.lastError().text().trimmed();
+        throw DbError(connectionLostText() + QStringLiteral("\n\nThe server cannot be reached at the moment. Please "
+                                                            "check that the server computer is switched on and its "
+                                                            "database service is running, then try again."),
                       sql, QStringLiteral("08006"));
     }
     startPostgresSession(q);

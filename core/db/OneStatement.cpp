@@ -4,6 +4,14 @@
 #include <QSqlError>
 #include <libpq-fe.h>
 
+#include <QElapsedTimer>
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <poll.h>
+#include <sys/socket.h>
+#endif
+
 #include <memory>
 #include <optional>
 
@@ -126,6 +134,77 @@ OneStatementResult runOnPostgres(PGconn* conn, const QString& sql, const QString
         return out;
     }
     return postgresRows(res.get());
+}
+
+bool writeWithin(const Database& db, const QString& sql, const Params& params, int ms, QString* error,
+                 bool* unanswered)
+{
+    if (unanswered) *unanswered = false;
+    PGconn* conn = postgresConnection(db);
+    if (!conn)
+        return db.tryExec(sql, params, error);
+    // The values as text, `?` as $n (the statements written here hold no
+    // question mark of their own).
+    QString text;
+    int n = 0;
+    for (const QChar c : sql)
+        text += c == QLatin1Char('?') ? QStringLiteral("$%1").arg(++n) : QString(c);
+    QStringList values;
+    for (const QVariant& v : params) {
+        if (v.typeId() == QMetaType::QDate)
+            values << v.toDate().toString(Qt::ISODate);
+        else if (v.typeId() == QMetaType::QDateTime)
+            values << v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        else
+            values << v.toString();
+    }
+    const QByteArray statement = text.toUtf8();
+    const PostgresParams p(values);
+    const auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (PQstatus(conn) != CONNECTION_OK || PQisBusy(conn) ||
+        !PQsendQueryParams(conn, statement.constData(), p.count(), nullptr, p.data(), nullptr, nullptr, 0))
+        return fail(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+    QElapsedTimer waited;
+    waited.start();
+    PQflush(conn);
+    for (;;) {
+        if (!PQconsumeInput(conn))
+            return fail(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        if (!PQisBusy(conn))
+            break;
+        const qint64 left = ms - waited.elapsed();
+        if (left <= 0) {
+            // The connection is of no further use: its socket is shut, so that
+            // nothing after this (the driver's own clean-up as the connection
+            // closes) waits for the answer either.
+#ifdef Q_OS_WIN
+            ::shutdown(SOCKET(PQsocket(conn)), SD_BOTH);
+#else
+            ::shutdown(PQsocket(conn), SHUT_RDWR);
+#endif
+            if (unanswered) *unanswered = true;
+            return fail(QStringLiteral("The database server did not answer within %1 ms.").arg(ms));
+        }
+#ifdef Q_OS_WIN
+        WSAPOLLFD f{SOCKET(PQsocket(conn)), POLLRDNORM, 0};
+        WSAPoll(&f, 1, int(qMin<qint64>(left, 50)));
+#else
+        pollfd f{PQsocket(conn), POLLIN, 0};
+        ::poll(&f, 1, int(qMin<qint64>(left, 50)));
+#endif
+    }
+    bool done = true;
+    while (PGresult* r = PQgetResult(conn)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+            done = false;
+            if (error) *error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        }
+        PQclear(r);
+    }
+    return done;
 }
 
 OneStatementResult postgresRows(const PGresult* res)

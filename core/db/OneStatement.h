@@ -32,6 +32,16 @@ qint64 valueBytes(const QVariant& v);
 // take its values past `maxBytes` when that is not negative (bytesCut).
 OneStatementResult runOneStatement(const Database& db, const QString& sql, int maxRows = -1, qint64 maxBytes = -1);
 
+// A short write where the program may not wait long for the server (the
+// log-out line at the program's end): on PostgreSQL its answer is awaited at
+// most `ms` milliseconds; when it does not come the write is left to the
+// server and the connection is shut (it is only to be closed after it). `sql` takes its
+// values as `?`, as Database::exec does. Returns whether the write was done;
+// why not goes to *error, and *unanswered tells whether the server's answer
+// did not come in time. On SQLite it runs as any other statement.
+bool writeWithin(const Database& db, const QString& sql, const Params& params, int ms, QString* error = nullptr,
+                 bool* unanswered = nullptr);
+
 // Drops the connection's prepared statements and column caches: called after
 // a statement that may have changed the database's layout ran outside them.
 void forgetPreparedStatements(const Database& db);

@@ -2,6 +2,8 @@
 #include "core/schema/Upkeep.h"
 #include "core/db/Dialect.h"
 
+#include <QRegularExpression>
+
 #include <optional>
 
 namespace schema {
@@ -18,9 +20,17 @@ QString programRelease()
 LayoutStamp layoutStampOf(const QVariant& version, const QVariant& release)
 {
     LayoutStamp s;
-    bool ok = false;
-    const int v = db::toText(version).trimmed().toInt(&ok);
-    s.version = ok && v > 0 ? v : 0;
+    // A version is a whole number; one written with a decimal part ("2.0",
+    // "1.5") is read by its number, a part beyond a whole version counting as
+    // the next one: a newer layout is never taken for none and overwritten.
+    static const QRegularExpression number(QStringLiteral("^\\s*(\\d+)(?:\\.(\\d*))?"));
+    const QRegularExpressionMatch m = number.match(db::toText(version));
+    if (m.hasMatch()) {
+        bool ok = false;
+        const qint64 whole = m.captured(1).left(9).toLongLong(&ok);
+        const bool beyond = m.captured(2).contains(QRegularExpression(QStringLiteral("[1-9]")));
+        s.version = ok ? int(whole + (beyond ? 1 : 0)) : 0;
+    }
     s.release = db::toText(release).trimmed();
     return s;
 }

@@ -7,6 +7,7 @@
 #include "core/schema/PatchOpeningStock.h"
 #include "core/posting/YearSeam.h"
 #include "core/db/Dialect.h"
+#include "core/db/MissingObjectHook.h"
 #include "core/GstBills.h"
 #include "core/Numbers.h"
 #include "core/ui/Prompt.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <cmath>
 #include <QtDebug>
@@ -428,6 +430,11 @@ static bool layoutComplete(const Catalog& cat) {
         for (const QString& c : w.columns)
             if (!cat.hasColumn(w.table, c)) return false;
     }
+    // The lasting identities, kept apart from the table bodies: an older copy
+    // put back over a company brought up before lacks them.
+    for (const QString& t : rowGuidTables())
+        if (!cat.hasColumn(t, QLatin1String(kRowGuidColumn)) || !cat.hasIndex("ix_" + t.toLower() + "_rowguid"))
+            return false;
     return true;
 }
 
@@ -682,8 +689,22 @@ UpkeepResult UpkeepLongStage(const db::Database& db, const UpkeepOptions& option
     return r;
 }
 
+// A statement that met a table, view or column missing from a company (an
+// older copy put back, a change made by hand) clears the company's marker:
+// the next login's upkeep runs in full and puts the layout right.
+static void clearMarkerOnMissingObjects() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        db::setMissingObjectHook([](const QString& database) {
+            if (!database.isEmpty() && !ui::Registry::get(database, "Settings", kUpdateInfoKey).isEmpty())
+                clearUpdateInfo(database);
+        });
+    });
+}
+
 UpkeepResult databaseupdation(const db::Database& db, const QString& registryApp,
                               const UpkeepOptions& options) {
+    clearMarkerOnMissingObjects();
     const QString app = registryApp.isEmpty() ? db.name() : registryApp;
     UpkeepResult r;
     // A failed stage is logged and kept for the administrator's next login.

@@ -6,6 +6,7 @@
 #include "core/mdlMain.h"
 #include "core/shell/ChildMnemonics.h"
 #include "core/shell/ShellServices.h"
+#include "core/db/OneStatement.h"
 #include "core/shell/VersionMemory.h"
 #include "core/shell/frmExplorer.h"
 #include "core/shell/frmLogin.h"
@@ -73,6 +74,8 @@ EndState& endState()
     return e;
 }
 
+// How long the way out waits for the server's answer to its log-out line.
+constexpr int kLeavingWaitMs = 700;
 const char* kNotice = "Varnok: billing, stock and accounts for chemists and medicine wholesalers";
 const char* kDownloadPage = "https://www.varnok.in/downloads";
 
@@ -1097,14 +1100,27 @@ void frmMDIMain::leaveProgram()
     exitingFlag() = true;
     // Nothing at the way out asks or tells: when the log-out line cannot be
     // written (a connection the server ended meanwhile) the program ends all
-    // the same.
+    // the same. A server that does not answer keeps nobody waiting: the line
+    // waits for it a moment at most, and nothing more is asked of it then.
+    bool answering = true;
     try {
-        QString ignored;
-        if (gLogin().gAdoConnection.isOpen()) mdlMain::TryWriteUserLog("User Logged out", &ignored);
+        const db::Database& c = gLogin().gAdoConnection;
+        if (c.isOpen()) {
+            const QTime now = QTime::currentTime();
+            QString ignored;
+            bool unanswered = false;
+            db::writeWithin(
+                c, "insert into tbluserLogs (LoginName, DateOf, Timeof, Action) values (?, ?, ?, ?)",
+                {gLogin().gUserName, QDate::currentDate(),
+                 QDateTime(QDate(1900, 1, 1), QTime(now.hour(), now.minute(), now.second())),
+                 QStringLiteral("User Logged out")},
+                kLeavingWaitMs, &ignored, &unanswered);
+            answering = !unanswered;
+        }
     } catch (...) {
     }
     try {
-        if (Numbers::Val(appSetting("BLNAUTOBACKUP", "0")) != 0)
+        if (answering && Numbers::Val(appSetting("BLNAUTOBACKUP", "0")) != 0)
             backup::StartBackupAtExit();
     } catch (...) {
     }

@@ -1,9 +1,11 @@
 #include "core/shell/UpkeepProgressWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace shell {
 
@@ -47,15 +49,23 @@ void UpkeepProgressWindow::showStep(const QString& step)
     m_step->setText(step);
     if (!isVisible()) {
         // The first step is told before the upkeep's transaction opens: the
-        // window is shown and laid out through the event loop once.
+        // window is shown and the event loop runs until the window system
+        // has put it on the screen (a window manager maps it a moment after
+        // show()), so that what follows paints into a window that is there.
         show();
         raise();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    } else {
-        // Inside the transaction nothing else may run on its connection (no
-        // timers): the new text is painted directly.
-        m_step->repaint();
+        QElapsedTimer waited;
+        waited.start();
+        do
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        while ((!windowHandle() || !windowHandle()->isExposed()) && waited.elapsed() < 1500);
     }
+    // Inside the transaction nothing else may run on its connection (no
+    // timers, no queued calls): the whole window is laid out and painted
+    // directly at every step, words, step and bar, so that a window the
+    // steps' long statements left covered or unpainted is whole again.
+    if (layout()) layout()->activate();
+    repaint();
 }
 
 QStringList UpkeepProgressWindow::lastSteps() { return shownSteps(); }

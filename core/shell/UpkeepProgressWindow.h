@@ -15,9 +15,10 @@ class UpkeepProgressWindow : public QDialog {
 public:
     explicit UpkeepProgressWindow(const QString& company, QWidget* parent = nullptr);
     ~UpkeepProgressWindow() override;
-    // Shows `step` ("Filling the stock totals...") and paints it at once. The
-    // first call shows the window through the event loop: it comes before the
-    // upkeep opens its transaction.
+    // Shows `step` ("Filling the stock totals...") and paints the whole window
+    // at once. The first call shows the window and runs the event loop until
+    // the window system has put it on the screen: it comes before the upkeep
+    // opens its transaction.
     void showStep(const QString& step);
     // The steps the last window showed, in order (kept after it closed).
     static QStringList lastSteps();

@@ -136,6 +136,7 @@ frmLogin::frmLogin(frmMDIMain* main, QWidget* parent)
     // Tab passes through the company list without opening it.
     mdlControlManager::KeepListShut(m_companyDisp);
     m_password->installEventFilter(this);
+    m_user->installEventFilter(this);
     // Enter in the company box logs in as well (its list, when open, takes
     // its own Enter first).
     m_companyDisp->installEventFilter(this);
@@ -145,6 +146,14 @@ frmLogin::frmLogin(frmMDIMain* main, QWidget* parent)
 
 bool frmLogin::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter in an empty user box keeps the cursor there: a password typed
+    // under no user name would only bring the refusal.
+    if (watched == m_user && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            !(k->modifiers() & Qt::ShiftModifier) && m_user->currentText().trimmed().isEmpty())
+            return true;
+    }
     if ((watched == m_password || watched == m_companyDisp || watched == m_date) &&
         event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);

@@ -39,7 +39,7 @@ frmPriceListColumnar::frmPriceListColumnar(QWidget* parent) : QWidget(parent)
     cboCriteria->addItems({"<ALL>", "Category", "Manufacturer", "Type"});
     cboSelect = new QComboBox(this);
     cboSelect->setObjectName("cboSelect");
-    cmdShowItems = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), "Show Items", this);
+    cmdShowItems = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), "Show &Items", this);
     cmdShowItems->setObjectName("cmdShowItems");
     msg = new QTableWidget(1, kFirstList, this);
     msg->setObjectName("msg");
@@ -54,13 +54,13 @@ frmPriceListColumnar::frmPriceListColumnar(QWidget* parent) : QWidget(parent)
     m_ctl->setAutoKeys(false);
     connect(txtfloat, &QLineEdit::textEdited, this, [this] { checkLimit(); });
 
-    cmdSave = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), "Save", this);
+    cmdSave = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), "&Save", this);
     cmdSave->setObjectName("cmdSave");
-    auto* close = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close", this);
+    auto* close = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "&Close", this);
     close->setObjectName("CmdClose");
-    auto* excel = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), "Excel", this);
+    auto* excel = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), "&Excel", this);
     excel->setObjectName("cmdExcel");
-    auto* lists = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), "PriceList", this);
+    auto* lists = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), "&PriceList", this);
     lists->setObjectName("cmdPriceList");
 
     auto* criteria = new QGroupBox("Item Listing Criteria", this);
@@ -206,8 +206,14 @@ bool frmPriceListColumnar::showItems()
         for (int c = kFirstList; c < msg->columnCount(); ++c)
             editors[c] = txtfloat;
         m_ctl->setEditors(editors);
-        if (msg->rowCount() > 1)
+        // The grid takes input again before its first list cell is entered:
+        // the keys go to that cell's box, not to the button that filled it.
+        msg->setEnabled(true);
+        if (msg->rowCount() > 1) {
             m_ctl->goTo(0, kFirstList);
+            if (txtfloat->isVisible())
+                txtfloat->setFocus(Qt::OtherFocusReason);
+        }
         return true;
     } catch (const db::DbError& e) {
         ui::msgBox(e.text(), ui::Ok, ui::Icon::Information);

@@ -291,6 +291,12 @@ TEST_P(QueryBoxTest, WideRowsAreCutAtTheByteLimit)
     EXPECT_EQ(querybox::tooManyBytesText(limits.bytes, 0),
               "A row of this query takes more than 5 MB, more than the command window holds: no row is shown. "
               "Select fewer columns, or leave the long values out.");
+    EXPECT_EQ(querybox::tooManyBytesText(limits.bytes, 1),
+              "The rows of this query take more than 5 MB, more than the command window holds: only the first "
+              "is shown. Narrow it (fewer rows or columns, or a part of long values with substr) to see the others.");
+    EXPECT_EQ(querybox::firstRowsText(1),
+              "The query has more than 1 row: only the first is shown. Narrow it (a WHERE condition) to see the "
+              "others.");
     // A part of it is read.
     prompts->clear();
     out = querybox::execute(db, "SELECT substr(" + wide("x", 4 * 1024 * 1024) + ", 1, 10) AS v", limits);

@@ -764,8 +764,9 @@ TEST_P(MasterStationsTest, ThePriceUpdaterOfADeletedListIsRefused)
 
 // Names that only look alike are one name: two stations adding at the same
 // moment the plain name and a look-alike of it (letter case, trailing blanks,
-// a zero-width space pasted from a web page, no-break spaces) store it once,
-// as the user sees it: no invisible character, no blank at either end.
+// a zero-width space pasted from a web page, no-break spaces, a double blank
+// inside) store it once, as the user sees it: no invisible character, no blank
+// at either end, one blank between words. Users' names as masters' names.
 TEST_P(MasterStationsTest, LookAlikeNamesFromTwoStationsAreOneName)
 {
     struct Kind {
@@ -820,6 +821,13 @@ TEST_P(MasterStationsTest, LookAlikeNamesFromTwoStationsAreOneName)
              r.manufacturer = "CIPLA LTD";
              quiet([&] { itemmaster::save(c, r, false); });
          }},
+        {"user", "SELECT UserName FROM tblUserMaster",
+         [&](const db::Database& c, const QString& name) {
+             company::users::User u;
+             u.name = name;
+             u.groupId = db::toInt(c.scalar("SELECT MIN(ID) FROM tblUserGroupMaster"));
+             company::users::save(c, u, "pw-1", "pw-1", {});
+         }},
     };
     const QChar zeroWidth(0x200B), noBreak(0x00A0);
     struct Variant {
@@ -832,6 +840,10 @@ TEST_P(MasterStationsTest, LookAlikeNamesFromTwoStationsAreOneName)
         {"trailing blanks", [](const QString& n) { return n + "   "; }},
         {"zero-width space", [&](const QString& n) { return n + zeroWidth; }},
         {"no-break spaces", [&](const QString& n) { return QString(noBreak) + QString(n).replace(' ', noBreak); }},
+        {"double blanks inside", [](const QString& n) { return QString(n).replace(' ', "  "); }},
+        {"a no-break space beside a blank", [&](const QString& n) {
+             return QString(n).replace(' ', QString(noBreak) + ' ');
+         }},
     };
     StationRacePrompts shared;
     ui::setPrompter(&shared);
@@ -861,7 +873,7 @@ TEST_P(MasterStationsTest, LookAlikeNamesFromTwoStationsAreOneName)
 }
 
 // The name as stored: invisible characters out, every kind of space plain,
-// the ends trimmed, the blanks inside as typed.
+// the ends trimmed, a run of blanks inside made one.
 TEST(MasterText, ANameIsStoredAsTheUserSeesIt)
 {
     const struct {
@@ -870,7 +882,9 @@ TEST(MasterText, ANameIsStoredAsTheUserSeesIt)
         {"PARACETAMOL", "PARACETAMOL"},
         {"PARACETAMOL\u200B", "PARACETAMOL"},
         {"\uFEFFPARA\u200DCETAMOL", "PARACETAMOL"},
-        {"  PARACETAMOL  500   ", "PARACETAMOL  500"},
+        {"  PARACETAMOL  500   ", "PARACETAMOL 500"},
+        {"PARACETAMOL \u00A0\u2003 500", "PARACETAMOL 500"},
+        {"PARACETAMOL\u200B \u200B 500", "PARACETAMOL 500"},
         {"\u00A0PARACETAMOL\u00A0500\u2003", "PARACETAMOL 500"},
         {"PARACETAMOL\u00AD500", "PARACETAMOL500"},
         {"\u200B \u00A0", ""},

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -81,6 +82,15 @@ TEST_P(ExpiredAtLoginTest, ShownAtOnceFilledWhenTheRowsComeAndNotAgainThatDay)
     ASSERT_EQ(w->lsvGlobalList->model()->rowCount(), 1);
     EXPECT_EQ(w->lsvGlobalList->model()->index(0, 0).data().toString(), "PA1");
     EXPECT_EQ(w->lsvGlobalList->model()->index(0, 8).data().toString(), "6");
+    EXPECT_EQ(w->lsvGlobalList->model()->index(0, 9).data().toString(), "AUG");
+    // The quantity, the batch and its expiry are in view without scrolling,
+    // beside the item's code and name.
+    const QHeaderView* head = w->lsvGlobalList->horizontalHeader();
+    for (const int c : {8, 9, 10}) {
+        EXPECT_GE(head->sectionViewportPosition(c), 0) << c;
+        EXPECT_LE(head->sectionViewportPosition(c) + head->sectionSize(c), w->lsvGlobalList->viewport()->width())
+            << c;
+    }
 
     // Logged out and in again the same day: not shown again.
     main().runMenuCommand("mnulogout");

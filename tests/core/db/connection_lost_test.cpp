@@ -130,6 +130,31 @@ TEST_P(ConnectionLostTest, ASaveInProgressIsNotRunAgain) {
     EXPECT_EQ(name(1), "P");
 }
 
+// The server does not let the station in again (it is shutting down, or the
+// database is closed to connections): a read says so in plain words, with
+// what to do, never in the driver's; once the server takes connections again
+// the next read works.
+TEST_P(ConnectionLostTest, AServerThatCannotBeReachedAgainIsToldPlainly) {
+    const QString quoted = "\"" + db.name().toLower() + "\"";
+    db::Database admin = db::Database::open(db.server(), "postgres");   // not the database it closes
+    admin.exec("ALTER DATABASE " + quoted + " ALLOW_CONNECTIONS false");
+    endSession();
+    try {
+        db.scalar("SELECT COUNT(*) FROM tLost");
+        ADD_FAILURE() << "the read went through";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(db::connectionLostText())) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("The server cannot be reached at the moment. Please check that the server "
+                                      "computer is switched on"))
+            << e.text().toStdString();
+        for (const char* driver : {"QPSQL", "FATAL", "accepting connections", "Unable to connect"})
+            EXPECT_FALSE(e.text().contains(driver)) << driver;
+    }
+    admin.exec("ALTER DATABASE " + quoted + " ALLOW_CONNECTIONS true");
+    admin.close();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tLost")), 2);
+}
+
 VARNOK_DB_TEST(ConnectionLostTest);
 
 // A failure shown after "Failed, Try again": the driver's words for a server

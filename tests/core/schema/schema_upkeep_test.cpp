@@ -4,6 +4,8 @@
 #include "core/db/Dialect.h"
 #include "core/db/StatementCounts.h"
 #include "core/schema/Catalog.h"
+#include "core/schema/LayoutStamp.h"
+#include "core/schema/Upkeep.h"
 #include "core/schema/Schema.h"
 #include "core/schema/Seeds.h"
 #include "core/shell/PasswordHash.h"
@@ -612,6 +614,35 @@ TEST_P(SchemaUpkeepTest, AColumnDroppedByHandIsPutBackThoughTheMarkerIsSet) {
     EXPECT_TRUE(db.dialect().columnExists(db, "tblCategories", "CessPer"));
     EXPECT_FALSE(schema::UpkeepShortStage(next).layoutIncomplete);
     next.close();
+}
+
+// A layout version written with a decimal part ("2.0", as another program may
+// write it) is read by its number: a newer layout is refused and left as it
+// is, never taken for none and overwritten; a part beyond a whole version
+// counts as the next one.
+TEST_P(SchemaUpkeepTest, ALayoutVersionWithADecimalPartIsReadByItsNumber) {
+    const int v = schema::kLayoutVersion;
+    const struct {
+        QString stored;
+        int read;
+    } cases[] = {{QString::number(v + 1) + ".0", v + 1}, {" " + QString::number(v + 1) + " ", v + 1},
+                 {QString::number(v) + ".5", v + 1},       {QString::number(v) + ".0", v},
+                 {QString::number(v) + ".", v},            {"", 0},
+                 {"none", 0},                              {"-3", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(schema::layoutStampOf(c.stored, "9.2.0").version, c.read) << c.stored.toStdString();
+    for (const QString& newer : {QString::number(v + 1) + ".0", QString::number(v) + ".5"}) {
+        SCOPED_TRACE(newer.toStdString());
+        schema::detail::writeAppSetting(db, schema::kLayoutVersionKey, newer);
+        db::forgetLayout(server->config(), dbName);
+        EXPECT_THROW(schema::UpkeepShortStage(db), schema::NewerLayout);
+        EXPECT_THROW(schema::databaseupdation(db, dbName), schema::NewerLayout);
+        EXPECT_EQ(db::toText(db.scalar("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?",
+                                       {QLatin1String(schema::kLayoutVersionKey)})),
+                  newer);
+    }
+    schema::detail::writeAppSetting(db, schema::kLayoutVersionKey, QString::number(v) + ".0");
+    EXPECT_NO_THROW(schema::UpkeepShortStage(db));
 }
 
 VARNOK_DB_TEST(SchemaUpkeepTest);

@@ -20,6 +20,7 @@
 #include "core/ui/ServerText.h"
 #include "core/shell/SavedPassword.h"
 #include "support/WorkerProcess.h"
+#include "vouchers/VoucherStore.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,9 +31,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include <functional>
 
 using namespace shell;
@@ -128,6 +134,30 @@ TEST_P(LoginTest, OneEnterAfterATypedDateLogsIn)
     EXPECT_EQ(gLogin().gAppDate, QDate(2024, 5, 12));
     EXPECT_EQ(logLines("Successfull user login"), 1);
     EXPECT_TRUE(l.isNull() || !l->isVisible());
+}
+
+// With no user remembered (a new install) the window opens in the user box,
+// and an Enter there keeps it there; a name typed moves on to the password.
+TEST_P(LoginTest, AnEmptyUserBoxKeepsTheCursor)
+{
+    QPointer<frmLogin> l = main().showLogin();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    QWidget* user = l->txtUserName();
+    ASSERT_EQ(l->txtUserName()->currentText(), "");
+    EXPECT_TRUE(QApplication::focusWidget() == user || user->isAncestorOf(QApplication::focusWidget()));
+    for (const char* typed : {"", "  "}) {
+        l->txtUserName()->setEditText(QString::fromLatin1(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(QApplication::focusWidget() == user || user->isAncestorOf(QApplication::focusWidget()));
+    }
+    EXPECT_TRUE(prompts->shown().empty());
+    QTest::keyClicks(QApplication::focusWidget(), "ADMIN");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), l->txtPassword());
+    QTest::keyClicks(QApplication::focusWidget(), "quort");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(gLogin().gUserName, "ADMIN");
 }
 
 TEST_P(LoginTest, WrongPasswordKeepsTheWindowOpenForAnotherTry)
@@ -388,6 +418,41 @@ TEST_P(LoginTest, ExitAfterALostConnectionIsQuiet)
     EXPECT_FALSE(gLogin().gAdoConnection.isOpen());
 }
 
+// The server stops answering the station (here: another station holds the
+// log's table for seconds, and the station's log-out line waits on it): Exit
+// ends the program within a second all the same, with status 0.
+TEST_P(LoginTest, ExitWithAServerThatDoesNotAnswerEndsAtOnce)
+{
+    if (!isPg()) GTEST_SKIP() << "a server that stops answering is PostgreSQL's";
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    prompts->clear();
+    std::atomic<bool> held{false};
+    const db::ServerConfig cfg = server->config();
+    const QString name = dbName;
+    std::thread other([&held, cfg, name] {
+        db::Database station = db::Database::open(cfg, name);
+        {
+            db::Transaction t(station);
+            station.exec("LOCK TABLE tbluserLogs IN ACCESS EXCLUSIVE MODE");
+            held = true;
+            QThread::sleep(3);
+        }
+        station.close();
+    });
+    while (!held) QThread::msleep(5);
+    prompts->expect("Do you Want to Exit Varnok", ui::Yes);
+    QElapsedTimer ending;
+    ending.start();
+    main().close();
+    const qint64 took = ending.elapsed();
+    other.join();
+    EXPECT_LT(took, 1000);
+    prompts->verifyAllShown();
+    EXPECT_EQ(shelltest::endCalls(), 1);
+    EXPECT_EQ(frmMDIMain::endCode(), 0);
+    EXPECT_FALSE(gLogin().gAdoConnection.isOpen());
+}
+
 TEST_P(LoginTest, LogoutShowsTheLoginWithoutALogLine)
 {
     ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
@@ -574,6 +639,85 @@ TEST_P(LoginTest, ALayoutChangedOutsideIsToldPlainlyAndMendedAtTheNextLogin)
     EXPECT_TRUE(db.dialect().viewExists(db, "VwStockQty"));
     EXPECT_TRUE(db.dialect().columnExists(db, "tblStockJournalDetail", "RetInvID"));
     for (const auto& r : reads) EXPECT_NO_THROW(gLogin().gAdoConnection.rows(QString::fromLatin1(r.sql), {1}));
+}
+
+// An older copy of the company put back at a counter whose upkeep had
+// already brought the company up (its marker set): the copy lacks the lasting
+// identities of ledgers, items, batches and accounts vouchers. A voucher saved
+// while the program still runs on it is refused in plain words; the next
+// login puts the layout right, and every kind of accounts voucher is saved.
+TEST_P(LoginTest, AnOlderCopyPutBackSavesAccountsVouchersAfterOneLogin)
+{
+    constexpr qint64 kCash = 3, kBank = 4, kCustomer = 102, kRent = 150;
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, StateID) VALUES "
+            "(102, 'ANAND MEDICALS', 'ANAND MEDICALS', 'CUSTOMER', 10, 32), "
+            "(150, 'RENT', 'RENT', 'InDirect Expense', 9, 32)");
+    db.exec("INSERT INTO tblEmployeeMaster (Empid, EmpCode, EmpFname) VALUES (7, 'S1', 'SALESMAN')");
+    const auto putBackAnOlderCopy = [&] {
+        QSqlQuery outside(db.qdb());
+        for (const QString& t : schema::detail::rowGuidTables()) {
+            const QString lower = t.toLower();
+            if (!isPg()) {
+                ASSERT_TRUE(outside.exec("DROP TRIGGER vk_rowguid_" + lower)) << t.toStdString();
+            }
+            ASSERT_TRUE(outside.exec("DROP INDEX ix_" + lower + "_rowguid")) << t.toStdString();
+            ASSERT_TRUE(outside.exec("ALTER TABLE " + t + " DROP COLUMN RowGuid"))
+                << outside.lastError().text().toStdString();
+        }
+        db::forgetLayout(server->config(), dbName);   // as a restore in this program does
+    };
+    const auto voucher = [&](const QString& kind, qint64 header, qint64 line) {
+        vouchers::VoucherStore store(gLogin().gAdoConnection, 32);
+        vouchers::AccountsVoucher v;
+        v.kind = kind;
+        v.vchId = store.nextVchId();
+        v.vchNo = QString::number(store.nextAutoNum(kind));
+        v.startingNumber = 1;
+        v.vchDate = QDate(2024, 9, 10);
+        v.chequeDate = v.vchDate;
+        v.stateId = 32;
+        v.salesManId = 7;
+        const auto alias = [&](qint64 lid) {
+            return db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = ?", {lid}));
+        };
+        if (kind == "CreditNote") {
+            v.noteParty = header;
+            v.partyText = alias(header);
+        } else {
+            v.headerLedger = header;
+            v.headerText = alias(header);
+            v.drCr = kind == "Payment" ? "Cr" : "Dr";
+        }
+        v.lines.push_back({line, alias(line), 125});
+        return kind == "CreditNote" ? store.saveNote(v) : store.save(v);
+    };
+
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    ASSERT_TRUE(schema::updateInfoDone(dbName));
+    putBackAnOlderCopy();
+    const vouchers::SaveResult refused = voucher("CreditNote", kCustomer, kRent);
+    EXPECT_FALSE(refused.saved);
+    EXPECT_EQ(refused.refusal.message, db::layoutChangedText());
+    EXPECT_FALSE(schema::updateInfoDone(dbName));   // the next login's upkeep runs in full
+
+    // Put back while the program was closed: the next login finds it so.
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    ASSERT_TRUE(schema::updateInfoDone(dbName));
+    putBackAnOlderCopy();
+    ASSERT_TRUE(login("ADMIN", "quort")->cmdOK_Click());
+    EXPECT_TRUE(schema::updateInfoDone(dbName));
+    const struct {
+        const char* kind;
+        qint64 header, line;
+    } kinds[] = {{"CreditNote", kCustomer, kRent}, {"Receipt", kCash, kCustomer}, {"Payment", kCash, kRent},
+                 {"Contra", kBank, kCash}};
+    for (const auto& k : kinds) {
+        const vouchers::SaveResult r = voucher(QString::fromLatin1(k.kind), k.header, k.line);
+        EXPECT_TRUE(r.saved) << k.kind << ": " << r.refusal.message.toStdString();
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblNotes WHERE RowGuid IS NULL OR RowGuid = ''").toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(DISTINCT VchType) FROM tblNotes").toInt(), 4);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblLedger WHERE RowGuid IS NULL").toInt(), 0);
 }
 
 VARNOK_DB_TEST(LoginTest);

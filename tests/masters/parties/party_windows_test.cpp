@@ -217,6 +217,69 @@ TEST_P(PartyWindowsTest, PriceUpdaterHeadingsAndZeroCellDeletesTheRow) {
     EXPECT_EQ(g->rowCount(), 1);  // emptied after the save
 }
 
+// By keys alone: Show Items lists the items and leaves the keys in the first
+// list cell, so that prices typed at once are kept (Enter moves on, Down carries
+// a value down the column) and F5 saves them. Every button has its Alt letter.
+TEST_P(PartyWindowsTest, PriceUpdaterTakesTypedPricesAfterShowItemsByKeys) {
+    PriceListInput retail;
+    retail.name = "RETAIL";
+    retail.calculationType = "BasedonSRate";
+    const qint64 rid = savePriceList(db, retail, false);
+    PriceListInput trade;
+    trade.name = "TRADE";
+    trade.calculationType = "BasedonSRate";
+    trade.percentage = false;
+    const qint64 tid = savePriceList(db, trade, false);
+    ASSERT_GT(rid, 0);
+    ASSERT_GT(tid, 0);
+    db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, MRP, SRate, PRate) VALUES "
+            "(1, 'A1', 'ASPIRIN', 10, 9, 7), (2, 'B1', 'BETADINE', 50, 45, 40)");
+    std::unique_ptr<QWidget> w(open("frmPriceListColumnar"));
+    ASSERT_NE(w, nullptr);
+    auto* f = static_cast<frmPriceListColumnar*>(w.get());
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QApplication::processEvents();
+    QStringList letters;
+    for (const char* name : {"cmdShowItems", "cmdSave", "CmdClose", "cmdExcel", "cmdPriceList"}) {
+        const QKeySequence k = QKeySequence::mnemonic(child<QPushButton>(w.get(), name)->text());
+        EXPECT_FALSE(k.isEmpty()) << name;
+        letters << k.toString();
+    }
+    letters.removeDuplicates();
+    EXPECT_EQ(letters.size(), 5) << letters.join(" ").toStdString();
+
+    child<QPushButton>(w.get(), "cmdShowItems")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QApplication::processEvents();
+    QTableWidget* g = f->grid();
+    ASSERT_EQ(g->rowCount(), 3);
+    ASSERT_EQ(g->columnCount(), 9);
+    EXPECT_EQ(QApplication::focusWidget(), f->floatBox());
+    const auto type = [&](const char* keys) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys));
+    };
+    // Row 1: both lists typed, in the order of the columns (5 % in RETAIL,
+    // 12.50 in TRADE, which is carried down to row 2).
+    const bool retailFirst = g->horizontalHeaderItem(7)->text().startsWith("RETAIL");
+    ASSERT_TRUE(retailFirst);
+    type("5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    type("12.5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);   // carried down to row 2
+    EXPECT_EQ(QApplication::focusWidget(), f->floatBox());
+    QTest::keyClick(w.get(), Qt::Key_F5);
+    const auto stored = [&](qint64 plid, int item, const char* column) {
+        return db::toDouble(db.scalar(QStringLiteral("SELECT %1 FROM tblPriceList WHERE PLID = ? AND ItemID = ?")
+                                          .arg(QLatin1String(column)),
+                                      {plid, item}));
+    };
+    EXPECT_DOUBLE_EQ(stored(rid, 1, "SrPercent"), 5);
+    EXPECT_DOUBLE_EQ(stored(tid, 1, "PLSrate"), 12.5);
+    EXPECT_DOUBLE_EQ(stored(tid, 2, "PLSrate"), 12.5);
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblPriceList WHERE PLID = ? AND ItemID = 2", {rid})), 0);
+}
+
 TEST_P(PartyWindowsTest, AssetRegisterWithoutFixedAssetLedgers) {
     db.exec("UPDATE tblAccountGroup SET Nature = 'Current Asset' WHERE Nature = 'Fixed Asset'");
     std::unique_ptr<QWidget> w(open("frmAssetRegister"));
