@@ -419,17 +419,20 @@ void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString
         nd.exec("UPDATE tblCompanyMaster SET CompanyName = ? WHERE CompanyId = 1", {o.destination.trimmed()});
 
     posting::DocumentPosting post(nd);
+    qint64 stockVoucher = 0;
+    int stockVouchers = 0;
     if (o.stock) {
         say("Starting to to transfer Stock Balances", 30);
         opening::StockTransfer how;
         how.vchId = o.split ? nd.nextId("tblStockJournal", "VchID") : 1;
+        stockVoucher = how.vchId;
         how.voucherDate = d;
         if (o.split) {
             how.decimals = 5;
             how.skipDecimals = 4;
-            opening::transferStock(nd, post, batches, how);
+            stockVouchers = opening::transferStock(nd, post, batches, how);
         } else {
-            opening::carryKeptStock(nd, how);
+            stockVouchers = opening::carryKeptStock(nd, how);
         }
     }
     if (o.ledger || !o.split) {
@@ -446,6 +449,12 @@ void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString
         throw db::DbError(companies::failedText() + QStringLiteral("\n") + post.problem());
     if (o.split)
         opening::batchQuantitiesFromHistory(nd);
+    // What was carried, by identity, for the carries to come.
+    nd.exec("DELETE FROM tblCarriedOpening");
+    if (o.ledger)
+        opening::recordCarriedLedgers(nd);
+    if (o.stock)
+        opening::recordCarriedStock(nd, stockVoucher, stockVouchers);
     shell::billsettings::renameSettingsKeys(nd, oldName, newName);
     tx.commit();
 }
@@ -1085,7 +1094,66 @@ void setLedgerOpenings(const db::Database& open)
 {
     open.exec("UPDATE tblLedger SET Type = c.NewType, OpBalance = c.NewOp FROM " + kLedgerTable +
               " c WHERE tblLedger.LID = c.NewLID AND c.SetOp = 1");
-    open.exec("DROP TABLE " + kLedgerTable);
+}
+
+// An opening balance in words: "1,234.00 Dr".
+QString balanceText(double debitLessCredit)
+{
+    return Numbers::Format(std::abs(debitLessCredit), QStringLiteral("#,##0.00")) +
+           (debitLessCredit < 0 ? QStringLiteral(" Cr") : QStringLiteral(" Dr"));
+}
+
+const QString kClearedLedgers = QStringLiteral("vk_carry_cleared");
+
+// The ledgers here with an opening balance that the roll-over or the last
+// carry brought across and the older company no longer holds (not matched):
+// kept in kClearedLedgers, their openings to go, named in `cleared`. And the
+// matched ledgers whose opening here differs from what was carried and from
+// what is carried now: named in `changed`. Nothing is named where no carry
+// recorded what it wrote (a company rolled over by an older program).
+void clearedLedgers(const db::Database& open, const OlderBooks& b, const QHash<qint64, qint64>& ids,
+                    QStringList* cleared, QStringList* changed)
+{
+    open.exec("DROP TABLE IF EXISTS " + kClearedLedgers);
+    open.exec(open.dialect().ddl("CREATE TEMP TABLE " + kClearedLedgers + " (LID {ID} PRIMARY KEY)"));
+    if (db::toInt(open.scalar("SELECT COUNT(*) FROM tblCarriedOpening WHERE TableName = 'tblLedger'")) == 0)
+        return;
+    QSet<qint64> matched;
+    for (const db::Row& r : open.rows("SELECT NewLID FROM " + kLedgerTable + " WHERE NewLID IS NOT NULL"))
+        matched.insert(db::toInt(r[0]));
+    QHash<qint64, double> now;   // debit less credit, by the ledger here
+    for (const opening::LedgerBalance& l : b.ledgers)
+        if (ids.contains(l.lid))
+            now[ids.value(l.lid)] += l.liability ? -l.balance : l.balance;
+    const auto differ = [](double a, double c) { return std::abs(a - c) >= 0.005; };
+    std::vector<db::Params> gone;
+    // Each ledger's opening here, summed first into a keyed table of its own.
+    const QString sums = kClearedLedgers + QStringLiteral("_sums");
+    open.exec("DROP TABLE IF EXISTS " + sums);
+    open.exec(open.dialect().ddl("CREATE TEMP TABLE " + sums + " (LID {ID} PRIMARY KEY, Op {FLOAT})"));
+    open.exec("INSERT INTO " + sums + " (LID, Op) SELECT DrLID, SUM(AmountD - AmountC) FROM tblVoucher WHERE TrType = "
+              "'Opening' AND Optional = 0 AND DrLID IS NOT NULL AND DrLID <> 0 GROUP BY DrLID");
+    open.exec("ANALYZE " + sums);
+    const std::vector<db::Row> openings = open.rows(
+        "SELECT l.LID, l.LName, CASE WHEN c.RowGuid IS NULL THEN 0 ELSE 1 END, c.Figure, o.Op FROM " + sums + " o JOIN "
+        "tblLedger l ON l.LID = o.LID LEFT JOIN tblCarriedOpening c ON c.TableName = 'tblLedger' AND c.RowGuid = "
+        "l.RowGuid ORDER BY l.LName, l.LID");
+    open.exec("DROP TABLE " + sums);
+    for (const db::Row& r : openings) {
+        const qint64 lid = db::toInt(r[0]);
+        const bool brought = db::toInt(r[2]) != 0;
+        const double here = db::toDouble(r[4]);
+        const QString name = db::toText(r[1]).trimmed();
+        if (matched.contains(lid)) {
+            const double carried = now.value(lid);
+            if (differ(here, brought ? db::toDouble(r[3]) : 0) && differ(here, carried))
+                *changed << QStringLiteral("%1: %2 here, %3 carried").arg(name, balanceText(here), balanceText(carried));
+        } else if (brought && differ(here, 0)) {
+            gone.push_back({lid});
+            *cleared << QStringLiteral("%1: %2").arg(name, balanceText(here));
+        }
+    }
+    document::insertRows(open, kClearedLedgers, QStringLiteral("LID"), gone);
 }
 
 // The accounts vouchers of this company with a cheque, as they stand here.
@@ -1330,15 +1398,21 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
         db::Transaction tx(open);
         posting::DocumentPosting post(open);
         int ledgersMade = 0, cheques = 0;
-        QStringList notCarried;
+        QStringList notCarried, ledgersCleared, ledgersChanged;
+        opening::ReplacedStock stockReplaced;
         if (o.ledger) {
             const QHash<qint64, qint64> ids = matchLedgers(open, b, &ledgersMade, &notCarried);
             // The openings of the ledgers both companies hold are replaced; a
-            // ledger the older company does not know keeps its own.
-            const QString both = "SELECT c.NewLID FROM " + kLedgerTable + " c WHERE c.NewLID IS NOT NULL AND c.NewLID <> 0";
+            // ledger the older company does not know keeps its own, unless the
+            // roll-over or an earlier carry brought it across (then the older
+            // company no longer holds it, and it opens at nothing).
+            clearedLedgers(open, b, ids, &ledgersCleared, &ledgersChanged);
+            const QString both = "SELECT c.NewLID FROM " + kLedgerTable + " c WHERE c.NewLID IS NOT NULL AND c.NewLID "
+                                 "<> 0 UNION ALL SELECT LID FROM " + kClearedLedgers;
             open.exec("DELETE FROM tblVoucher WHERE TrType = 'Opening' AND MainID IN (SELECT o.MainID FROM tblVoucher "
                       "o WHERE o.TrType = 'Opening' AND o.DrLID IN (" + both + "))");
             open.exec("UPDATE tblLedger SET OpBalance = 0 WHERE LID IN (" + both + ")");
+            open.exec("DROP TABLE " + kClearedLedgers);
             for (const opening::LedgerBalance& l : b.ledgers) {
                 if (l.balance == 0 || !ids.contains(l.lid))
                     continue;
@@ -1363,7 +1437,7 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
                 throw db::DbError(QStringLiteral("These items of %1 are not in this company: %2. Add them, then carry "
                                                  "the balances again. Nothing was carried.")
                                       .arg(older, missing.join(", ")));
-            opening::removeOpeningsHeldThere(open, heldThere);
+            opening::removeOpeningsHeldThere(open, heldThere, &stockReplaced);
             // The voucher takes id 1 unless a voucher of another kind holds it
             // (or the next one, for the non-saleable stock): then the next free id.
             const bool two = std::any_of(b.batches.begin(), b.batches.end(),
@@ -1374,12 +1448,16 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
             how.voucherDate = openOn;
             how.firstLine = 0;
             how.intoBooks = true;
-            opening::carryKeptStock(open, how);
+            opening::recordCarriedStock(open, how.vchId, opening::carryKeptStock(open, how));
         }
         if (!post.write())
             throw db::DbError(companies::failedText() + QStringLiteral("\n") + post.problem());
         if (o.stock)
             opening::batchQuantitiesFromHistory(open);
+        if (o.ledger) {
+            opening::recordCarriedLedgers(open, "SELECT c.NewLID FROM " + kLedgerTable + " c WHERE c.NewLID IS NOT NULL");
+            open.exec("DROP TABLE " + kLedgerTable);
+        }
         tx.commit();
         read.commit();
         res.carried = carriedText(older, d, openOn, o, b.ledgers, b.result, b.batches.size());
@@ -1387,6 +1465,14 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
             res.carried += QStringLiteral("\n%1 ledgers added\n%2 pending cheques").arg(ledgersMade).arg(cheques);
         if (!notCarried.isEmpty())
             res.carried += QStringLiteral("\nNot carried:\n") + notCarried.join(QLatin1Char('\n'));
+        const QStringList cleared = ledgersCleared + stockReplaced.cleared;
+        if (!cleared.isEmpty())
+            res.carried += QStringLiteral("\nOpenings cleared, %1 no longer holds them:\n").arg(older) +
+                           cleared.join(QLatin1Char('\n'));
+        const QStringList changed = ledgersChanged + stockReplaced.changed;
+        if (!changed.isEmpty())
+            res.carried += QStringLiteral("\nOpenings changed in this company, replaced:\n") +
+                           changed.join(QLatin1Char('\n'));
     } catch (const db::DbError& e) {
         res.message = e.text();
         return res;

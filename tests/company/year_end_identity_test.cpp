@@ -16,6 +16,7 @@
 #include "reportwindow/ReportState.h"
 #include "reportwindow/Statements.h"
 #include "stock/OpeningStock.h"
+#include "vouchers/BrowserCommands.h"
 #include "vouchers/VoucherStore.h"
 
 #include <functional>
@@ -208,6 +209,64 @@ protected:
     QString guidOf(const db::Database& on, const QString& table, const QString& key, qint64 id)
     {
         return db::toText(on.scalar("SELECT RowGuid FROM " + table + " WHERE " + key + " = ?", {id}));
+    }
+
+    // A customer saved with its opening balance through the ledger store.
+    static qint64 ledgerWithOpening(const db::Database& on, const QString& alias, double opening, const QDate& fyStart,
+                                    qint64 id = 0)
+    {
+        masters::LedgerRow r;
+        if (id > 0) {
+            EXPECT_TRUE(masters::readLedger(on, id, &r));
+        }
+        r.name = r.alias = alias;
+        r.groupName = "CUSTOMER";
+        r.accountGroupId = 10;
+        r.type = opening < 0 ? "Cr" : "Dr";
+        r.opBalance = std::abs(opening);
+        QString focus;
+        EXPECT_TRUE(masters::storeLedger(on, r, id > 0, fyStart, &focus)) << alias.toStdString();
+        return r.id;
+    }
+    // Each batch's stock by its lasting identity (item identity / batch
+    // identity), without those at nil; and the number of batch rows of each
+    // batch identity.
+    static std::map<QString, double> stockByIdentity(const db::Database& on, std::map<QString, int>* rows = nullptr)
+    {
+        std::map<QString, double> m;
+        for (const db::Row& r : on.rows("SELECT i.RowGuid, s.RowGuid, COALESCE((SELECT SUM(h.QtyIN - h.QtyOut) FROM "
+                                        "tblStockHistory h WHERE h.ItemID = s.ItemID AND h.Batch = s.Batch), 0) FROM "
+                                        "tblStock s JOIN tblItemMaster i ON i.ItemID = s.ItemID")) {
+            if (rows)
+                ++(*rows)[db::toText(r[1])];
+            if (std::abs(db::toDouble(r[2])) > 1e-9)
+                m[db::toText(r[0]) + "/" + db::toText(r[1])] += db::toDouble(r[2]);
+        }
+        return m;
+    }
+    // The acceptance after each carry: every batch here opens at the old
+    // year's closing by identity (no other stock but `ownHere`, the stock the
+    // new year typed or moved itself), none negative, no identity twice; every
+    // old balance-sheet ledger opens at its closing on the ledger holding its
+    // identity, and a ledger the old year no longer holds at nothing.
+    void expectOpeningsAreTheOldClosings(const std::map<QString, double>& ownHere = {})
+    {
+        std::map<QString, int> rows;
+        std::map<QString, double> opened = stockByIdentity(nd, &rows);
+        for (const auto& [key, qty] : ownHere)
+            if ((opened[key] -= qty) == 0)
+                opened.erase(key);
+        EXPECT_EQ(opened, stockByIdentity(db));
+        for (const auto& [guid, n] : rows)
+            EXPECT_EQ(n, 1) << guid.toStdString();
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblStock WHERE Qty < 0")), 0);
+        const auto here = ledgersByGuid(nd);
+        const auto old = oldClosings();
+        for (const auto& [lid, closing] : old) {
+            const auto it = here.find(guidOf(db, "tblLedger", "LID", lid));
+            ASSERT_TRUE(it != here.end()) << lid;
+            EXPECT_EQ(openingOf(nd, it->second.at(0)).second, closing) << lid;
+        }
     }
 
     db::Database nd;
@@ -528,6 +587,95 @@ TEST_P(YearEndIdentityTest, TheUpkeepGivesAnOlderCompanyLastingIdentities)
     EXPECT_FALSE(ga.isEmpty());
     EXPECT_FALSE(gb.isEmpty());
     EXPECT_NE(ga, gb);
+    nd.close();
+}
+
+
+// A ledger the roll-over brought across and the old year then deleted opens at
+// nothing, and the carry names it; a batch corrected in the opening stock the
+// roll-over wrote stays itself (no second batch row, no stock carried twice);
+// stock typed here for a batch the old year holds is replaced, and the carry
+// names it as it does a ledger's opening changed here. The roll-over and the
+// carry run again after each step.
+TEST_P(YearEndIdentityTest, AGoneLedgerOpensAtNothingAndACorrectedBatchStaysItself)
+{
+    const qint64 dup = ledgerWithOpening(db, "DUP CUSTOMER", 1234, yearStart);
+    const qint64 kept = ledgerWithOpening(db, "KEPT CUSTOMER", 500, yearStart);
+    addItem(25);
+    addItem(26);
+    sell(db, QDate(2024, 5, 1), 1, 25, "B25A", 84, "Purchase", mdlStock::StockIn);
+    sell(db, QDate(2024, 5, 2), 2, 26, "B26", 40, "Purchase", mdlStock::StockIn);
+    sell(db, QDate(2024, 9, 2), 3, 26, "B26", 4);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    const QString b25a = db::toText(db.scalar("SELECT RowGuid FROM tblStock WHERE ItemID = 25"));
+    const QString item26 = guidOf(db, "tblItemMaster", "ItemID", 26);
+    const QString b26 = db::toText(db.scalar("SELECT RowGuid FROM tblStock WHERE ItemID = 26"));
+
+    // A carry right after the roll-over changes nothing and names nothing.
+    auto c = carry();
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+    expectOpeningsAreTheOldClosings();
+
+    // The new year corrects B25A to B25AX in the opening stock the roll-over
+    // wrote: the same batch row under its new text.
+    {
+        stock::OpeningStockStore store(nd, false);
+        auto v = store.load(1);
+        ASSERT_TRUE(v.has_value());
+        for (stock::OpeningLine& l : v->lines) {
+            l.set(stock::OColExpiry, "30/Jun/27");   // the old year's stock came without one
+            if (l.at(stock::OColBatch) == "B25A")
+                l.set(stock::OColBatch, "B25AX");
+        }
+        const auto saved = store.save(*v);
+        ASSERT_TRUE(saved.saved) << saved.refusal.message.toStdString();
+    }
+    EXPECT_EQ(db::toText(nd.scalar("SELECT Batch FROM tblStock WHERE RowGuid = ?", {b25a})), "B25AX");
+    EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblStock WHERE ItemID = 25")), 1);
+    c = carry();
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_DOUBLE_EQ(db::toDouble(nd.scalar("SELECT SUM(Qty) FROM tblStock WHERE ItemID = 25")), 84);
+    EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+    expectOpeningsAreTheOldClosings();
+
+    // The new year types 10 more of B26 in an opening stock voucher of its own
+    // and changes KEPT CUSTOMER's opening; the old year clears DUP
+    // CUSTOMER's opening and deletes the ledger.
+    {
+        stock::OpeningVoucher v;
+        v.vchNo = "7";
+        v.vchDate = newStart;
+        v.lines = {openingLine(26, "B26", 10)};
+        ASSERT_TRUE(stock::OpeningStockStore(nd, false).save(v).saved) << prompts->last().toStdString();
+    }
+    ledgerWithOpening(nd, "KEPT CUSTOMER", 650, newStart, kept);
+    ledgerWithOpening(db, "DUP CUSTOMER", 0, yearStart, dup);
+    prompts->expect("Are you sure to delete this Ledger", ui::Yes);
+    gLogin().gBlnAdmin = true;
+    ASSERT_EQ(vouchers::BrowserCommands(db).deleteRecord("Ledger", dup, "DUP CUSTOMER"), vouchers::DeleteOutcome::Deleted);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        // DUP CUSTOMER opens at nothing, once told; the stock typed here and
+        // KEPT CUSTOMER's opening give way to the old closings, once told.
+        EXPECT_EQ(openingOf(nd, dup), std::make_pair(qint64(0), 0.0));
+        EXPECT_EQ(c.carried.contains("Openings cleared, " + dbName + " no longer holds them:\nDUP CUSTOMER: "
+                                     "1,234.00 Dr"),
+                  round == 1)
+            << c.carried.toStdString();
+        EXPECT_EQ(c.carried.contains("Openings changed in this company, replaced:\nKEPT CUSTOMER: 650.00 Dr here, "
+                                     "500.00 Dr carried\nIT26 B26: 46 here, 36 carried"),
+                  round == 1)
+            << c.carried.toStdString();
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblStock WHERE ItemID = 26")), 1);
+        EXPECT_EQ(stockByIdentity(nd)[item26 + "/" + b26], 36);
+        expectOpeningsAreTheOldClosings();
+    }
     nd.close();
 }
 
