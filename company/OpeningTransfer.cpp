@@ -379,6 +379,15 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch
     db.exec(db.dialect().ddl("CREATE TEMP TABLE " + in + " (n {ID}, V {INT}, Q {FLOAT}, Batch {TEXT}, PBatch {TEXT}, "
                              "ICode {TEXT}, OldStock {ID}, IGuid {UUID}, BGuid {UUID}, HereItem {ID}, HereStock {ID})"));
     document::insertRows(db, in, QStringLiteral("n, V, Q, Batch, PBatch, ICode, OldStock, IGuid, BGuid"), kept);
+    // An item or batch merged here is found as the one it went into.
+    for (const auto& [column, table] : {std::pair{"IGuid", "tblItemMaster"}, std::pair{"BGuid", "tblStock"}})
+        for (int round = 0; round < 8; ++round) {
+            const QString into = QStringLiteral("FROM tblMergedRecord m WHERE m.TableName = '%1' AND m.FromGuid = %2.%3")
+                                     .arg(QLatin1String(table), in, QLatin1String(column));
+            if (db.execAffected("UPDATE " + in + " SET " + column + " = (SELECT MIN(m.IntoGuid) " + into + ") WHERE " +
+                                column + " IS NOT NULL AND EXISTS (SELECT 1 " + into + ")") == 0)
+                break;
+        }
     // The item by its identity, else by its code among the items here no item
     // there holds.
     db.exec("UPDATE " + in + " SET HereItem = (SELECT MIN(i.ItemID) FROM tblItemMaster i WHERE i.RowGuid = " + in +
