@@ -334,6 +334,9 @@ void matchUnheld(const db::Database& db, const std::vector<db::Row>& candidates,
     db.exec("DROP TABLE IF EXISTS " + pick);
     db.exec(db.dialect().ddl("CREATE TEMP TABLE " + pick + " (K1 {TEXT}, K2 {ID}, Id {ID})"));
     document::insertRows(db, pick, keyParts == 1 ? QStringLiteral("K1, Id") : QStringLiteral("K1, K2, Id"), picks);
+    // Each line's look-up finds its key by an index, not by reading the table.
+    db.exec("CREATE INDEX " + pick + "_k ON " + pick + " (K1, K2)");
+    db.exec("ANALYZE " + pick);
     QString match = "p.K1 = " + kCarriedIn + "." + keyColumns.value(0);
     if (keyParts == 2)
         match += " AND p.K2 = " + kCarriedIn + "." + keyColumns.value(1);
@@ -376,6 +379,15 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch
     db.exec(db.dialect().ddl("CREATE TEMP TABLE " + in + " (n {ID}, V {INT}, Q {FLOAT}, Batch {TEXT}, PBatch {TEXT}, "
                              "ICode {TEXT}, OldStock {ID}, IGuid {UUID}, BGuid {UUID}, HereItem {ID}, HereStock {ID})"));
     document::insertRows(db, in, QStringLiteral("n, V, Q, Batch, PBatch, ICode, OldStock, IGuid, BGuid"), kept);
+    // An item or batch merged here is found as the one it went into.
+    for (const auto& [column, table] : {std::pair{"IGuid", "tblItemMaster"}, std::pair{"BGuid", "tblStock"}})
+        for (int round = 0; round < 8; ++round) {
+            const QString into = QStringLiteral("FROM tblMergedRecord m WHERE m.TableName = '%1' AND m.FromGuid = %2.%3")
+                                     .arg(QLatin1String(table), in, QLatin1String(column));
+            if (db.execAffected("UPDATE " + in + " SET " + column + " = (SELECT MIN(m.IntoGuid) " + into + ") WHERE " +
+                                column + " IS NOT NULL AND EXISTS (SELECT 1 " + into + ")") == 0)
+                break;
+        }
     // The item by its identity, else by its code among the items here no item
     // there holds.
     db.exec("UPDATE " + in + " SET HereItem = (SELECT MIN(i.ItemID) FROM tblItemMaster i WHERE i.RowGuid = " + in +
@@ -438,7 +450,7 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch
     if (!ids.isEmpty()) {
         const QString there = QStringLiteral("vk_carried_rows");
         db.exec("DROP TABLE IF EXISTS " + there);
-        db.exec(db.dialect().ddl("CREATE TEMP TABLE " + there + " (n {ID}, Expiry {DATE}, SRate {FLOAT}, Mrp {FLOAT}, "
+        db.exec(db.dialect().ddl("CREATE TEMP TABLE " + there + " (n {ID} PRIMARY KEY, Expiry {DATE}, SRate {FLOAT}, Mrp {FLOAT}, "
                                  "Prate {FLOAT}, PTR {FLOAT}, MfgDate {DATE}, RateInclusive {INT}, SupplierName {TEXT}, "
                                  "PurchDate {TEXT}, PurchInvNo {TEXT}, SAlias {TEXT})"));
         std::vector<db::Params> values;
@@ -462,27 +474,82 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch
     return missing;
 }
 
-void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere)
+namespace {
+
+QString quantityText(double q)
 {
-    const auto opened = db.rows("SELECT s.StockId, s.RowGuid FROM tblStock s WHERE EXISTS (SELECT 1 FROM "
-                                "tblStockHistory h WHERE h.VchType = 'Opening Stock' AND h.ItemID = s.ItemID AND "
-                                "h.Batch = s.Batch)");
+    return QString::number(Numbers::RoundHalfUp(q, 4), 'g', 15);
+}
+
+} // namespace
+
+void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere, ReplacedStock* told)
+{
+    // The batch rows to clear, each once, by their id; then by their item and
+    // text, as the stock ledger and the voucher lines name a batch. Both
+    // tables are keyed, so that every statement below looks a row up rather
+    // than reading the table again for each opening row.
+    const QString byText = kReplaced + QStringLiteral("_text");
+    db.exec("DROP TABLE IF EXISTS " + kReplaced);
+    db.exec("DROP TABLE IF EXISTS " + byText);
+    db.exec(db.dialect().ddl("CREATE TEMP TABLE " + kReplaced + " (StockId {ID} PRIMARY KEY)"));
+    db.exec(db.dialect().ddl("CREATE TEMP TABLE " + byText + " (ItemID {ID} NOT NULL, Batch {TEXT} NOT NULL, "
+                             "PRIMARY KEY (ItemID, Batch))"));
+    // Each batch row with opening stock here: its opening stock, and what the
+    // roll-over or the last carry wrote for it (none: not brought across).
+    // Summed into a keyed table of its own first: the planner then knows how
+    // many there are (the stock ledger's figures are those from before the
+    // roll-over emptied it).
+    const QString sums = kReplaced + QStringLiteral("_sums");
+    db.exec("DROP TABLE IF EXISTS " + sums);
+    db.exec(db.dialect().ddl("CREATE TEMP TABLE " + sums + " (ItemID {ID} NOT NULL, Batch {TEXT} NOT NULL, Q {FLOAT}, "
+                             "PRIMARY KEY (ItemID, Batch))"));
+    db.exec("INSERT INTO " + sums + " (ItemID, Batch, Q) SELECT ItemID, Batch, SUM(QtyIN - QtyOut) FROM "
+            "tblStockHistory WHERE VchType = 'Opening Stock' AND ItemID IS NOT NULL AND Batch IS NOT NULL GROUP BY "
+            "ItemID, Batch");
+    db.exec("ANALYZE " + sums);
+    const auto opened = db.rows(
+        "SELECT s.StockId, s.RowGuid, CASE WHEN c.RowGuid IS NULL THEN 0 ELSE 1 END, c.Figure, o.Q, i.ItemCode, "
+        "s.Batch FROM " + sums + " o JOIN tblStock s ON s.ItemID = o.ItemID AND s.Batch = o.Batch LEFT JOIN "
+        "tblCarriedOpening c ON c.TableName = 'tblStock' AND c.RowGuid = s.RowGuid LEFT JOIN tblItemMaster i ON "
+        "i.ItemID = s.ItemID ORDER BY i.ItemCode, s.Batch, s.StockId");
+    db.exec("DROP TABLE " + sums);
+    const bool recorded =
+        db::toInt(db.scalar("SELECT COUNT(*) FROM tblCarriedOpening WHERE TableName = 'tblStock'")) > 0;
     QStringList guids;
     for (const db::Row& r : opened)
         if (!db::toText(r[1]).isEmpty())
             guids << db::toText(r[1]);
     const QSet<QString> held = guids.isEmpty() ? QSet<QString>() : heldThere(QStringLiteral("tblStock"), guids);
+    QHash<qint64, double> carriedNow;   // the kept stock of each batch row here
+    for (const db::Row& r : db.rows("SELECT HereStock, SUM(Q) FROM " + kKeptTable + " WHERE HereStock IS NOT NULL "
+                                    "GROUP BY HereStock"))
+        carriedNow.insert(db::toInt(r[0]), db::toDouble(r[1]));
+    const auto differ = [](double a, double b) { return std::abs(a - b) >= 0.00005; };
     std::vector<db::Params> ids;
-    for (const db::Row& r : opened)
-        if (held.contains(db::toText(r[1])))
-            ids.push_back({r[0]});
-    db.exec("DROP TABLE IF EXISTS " + kReplaced);
-    db.exec(db.dialect().ddl("CREATE TEMP TABLE " + kReplaced + " (StockId {ID})"));
+    for (const db::Row& r : opened) {
+        const qint64 id = db::toInt(r[0]);
+        const bool brought = db::toInt(r[2]) != 0;
+        const double here = db::toDouble(r[4]), wrote = db::toDouble(r[3]);
+        const QString batch = QStringLiteral("%1 %2").arg(db::toText(r[5]).trimmed(), db::toText(r[6]).trimmed());
+        if (held.contains(db::toText(r[1])) || carriedNow.contains(id)) {
+            ids.push_back({id});
+            const double now = carriedNow.value(id);
+            if (told && recorded && differ(here, brought ? wrote : 0) && differ(here, now))
+                told->changed << QStringLiteral("%1: %2 here, %3 carried").arg(batch, quantityText(here),
+                                                                               quantityText(now));
+        } else if (brought) {
+            // Brought across, and the other company no longer holds it.
+            ids.push_back({id});
+            if (told && differ(here, 0))
+                told->cleared << QStringLiteral("%1: %2").arg(batch, quantityText(here));
+        }
+    }
     document::insertRows(db, kReplaced, QStringLiteral("StockId"), ids);
-    db.exec("INSERT INTO " + kReplaced + " (StockId) SELECT DISTINCT HereStock FROM " + kKeptTable +
-            " WHERE HereStock IS NOT NULL");
-    const QString replaced = "EXISTS (SELECT 1 FROM tblStock s JOIN " + kReplaced + " r ON r.StockId = s.StockId WHERE "
-                             "s.ItemID = %1.ItemID AND s.Batch = %1.Batch)";
+    db.exec("INSERT INTO " + byText + " (ItemID, Batch) SELECT DISTINCT s.ItemID, s.Batch FROM tblStock s JOIN " +
+            kReplaced + " r ON r.StockId = s.StockId WHERE s.ItemID IS NOT NULL AND s.Batch IS NOT NULL");
+    db.exec("ANALYZE " + byText);
+    const QString replaced = "EXISTS (SELECT 1 FROM " + byText + " r WHERE r.ItemID = %1.ItemID AND r.Batch = %1.Batch)";
     db.exec("DELETE FROM tblStockHistory WHERE VchType = 'Opening Stock' AND " + replaced.arg("tblStockHistory"));
     db.exec("DELETE FROM tblStockJournalDetail WHERE VchID IN (SELECT VchID FROM tblStockJournal WHERE VchType = "
             "'Opening Stock') AND " + replaced.arg("tblStockJournalDetail"));
@@ -490,7 +557,36 @@ void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere)
             "tblStockJournalDetail d WHERE d.VchID = tblStockJournal.VchID)");
     db.exec("DELETE FROM tblStockJournalDetail WHERE NOT EXISTS (SELECT 1 FROM tblStockJournal h WHERE h.VchID = "
             "tblStockJournalDetail.VchID)");
+    db.exec("DROP TABLE " + byText);
     db.exec("DROP TABLE " + kReplaced);
+}
+
+void recordCarriedStock(const db::Database& db, qint64 vchId, int vouchers)
+{
+    db.exec("DELETE FROM tblCarriedOpening WHERE TableName = 'tblStock'");
+    db.exec("INSERT INTO tblCarriedOpening (TableName, RowGuid, Figure) SELECT 'tblStock', s.RowGuid, "
+            "SUM(h.QtyIN - h.QtyOut) FROM tblStockHistory h JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = "
+            "h.Batch WHERE h.VchType = 'Opening Stock' AND h.RefId IN (?, ?) AND s.RowGuid IS NOT NULL GROUP BY "
+            "s.RowGuid",
+            {vchId, vouchers > 1 ? vchId + 1 : vchId});
+    db.exec("ANALYZE tblCarriedOpening");
+}
+
+void recordCarriedLedgers(const db::Database& db, const QString& onlyLedgers)
+{
+    db.exec("DELETE FROM tblCarriedOpening WHERE TableName = 'tblLedger'");
+    // Each ledger's opening, summed into a keyed table of its own first.
+    const QString sums = QStringLiteral("vk_carried_ledger_sums");
+    db.exec("DROP TABLE IF EXISTS " + sums);
+    db.exec(db.dialect().ddl("CREATE TEMP TABLE " + sums + " (LID {ID} PRIMARY KEY, Op {FLOAT})"));
+    db.exec("INSERT INTO " + sums + " (LID, Op) SELECT DrLID, SUM(AmountD - AmountC) FROM tblVoucher WHERE TrType = "
+            "'Opening' AND Optional = 0 AND DrLID IS NOT NULL AND DrLID <> 0 GROUP BY DrLID");
+    db.exec("ANALYZE " + sums);
+    db.exec("INSERT INTO tblCarriedOpening (TableName, RowGuid, Figure) SELECT 'tblLedger', l.RowGuid, SUM(o.Op) FROM " +
+            sums + " o JOIN tblLedger l ON l.LID = o.LID WHERE l.RowGuid IS NOT NULL" +
+            (onlyLedgers.isEmpty() ? QString() : " AND l.LID IN (" + onlyLedgers + ")") + " GROUP BY l.RowGuid");
+    db.exec("DROP TABLE " + sums);
+    db.exec("ANALYZE tblCarriedOpening");
 }
 
 int carryKeptStock(const db::Database& db, const StockTransfer& how)

@@ -122,11 +122,30 @@ using HeldThere = std::function<QSet<QString>(const QString& table, const QStrin
 // name). Returns the items this company lacks (then nothing can be carried).
 QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch>& rows, int decimals,
                           const BatchRowsOf& rowsThere, const HeldThere& heldThere, QStringList* told = nullptr);
+// What the carry tells of the opening stock it took away: the batches the
+// roll-over (or an earlier carry) brought across that the other company no
+// longer holds, their opening stock cleared; and the batches whose opening
+// stock this company had changed since it was carried (or typed for a batch
+// the other company holds), replaced by the stock carried now.
+struct ReplacedStock {
+    QStringList cleared, changed;
+};
 // Removes the opening stock of the batches here that the other company holds
 // (its batch rows by identity, and those the kept batches were matched to):
 // their opening-stock ledger rows and voucher lines, and the opening-stock
 // vouchers left without lines. Opening stock of other batches stays.
-void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere);
+// A batch the roll-over or the last carry brought across (its identity
+// among the carried openings) that the other company no longer holds has its
+// opening stock removed too; each such batch, and each batch whose opening
+// stock here differs from what was carried and from what is carried now, is
+// named in `told`.
+void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere, ReplacedStock* told = nullptr);
+// The carried openings (tblCarriedOpening) of the batches: the opening stock
+// of each batch on the `vouchers` opening-stock vouchers from `vchId` on.
+void recordCarriedStock(const db::Database& db, qint64 vchId, int vouchers);
+// And of the ledgers: each ledger's opening balance (debit less credit), of
+// the ledgers `onlyLedgers` names (an SQL list of ids; empty: every ledger).
+void recordCarriedLedgers(const db::Database& db, const QString& onlyLedgers = {});
 // Writes the kept batches as transferStock does (how.decimals and
 // how.skipDecimals are not used), and forgets them. Returns the number of
 // vouchers written. Into books that keep their batch rows (how.intoBooks), a

@@ -20,6 +20,7 @@
 #include "core/shell/ShellServices.h"
 #include "core/ui/Prompt.h"
 #include "reportwindow/Statements.h"
+#include "vouchers/MergeRecords.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -382,6 +383,8 @@ Carried readCarried(const db::Database& books, const Options& o, bool fromCompan
     return c;
 }
 
+void recordCarriedCheques(const db::Database& books, const std::vector<db::Row>& notes);
+
 // Everything done inside the copy, in one transaction: empty (or cut at the
 // period date), post the opening entries of what is carried, name the record.
 void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString& newName, const Options& o,
@@ -423,17 +426,20 @@ void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString
         nd.exec("UPDATE tblCompanyMaster SET CompanyName = ? WHERE CompanyId = 1", {o.destination.trimmed()});
 
     posting::DocumentPosting post(nd);
+    qint64 stockVoucher = 0;
+    int stockVouchers = 0;
     if (o.stock) {
         say("Starting to to transfer Stock Balances", 30);
         opening::StockTransfer how;
         how.vchId = o.split ? nd.nextId("tblStockJournal", "VchID") : 1;
+        stockVoucher = how.vchId;
         how.voucherDate = d;
         if (o.split) {
             how.decimals = 5;
             how.skipDecimals = 4;
-            opening::transferStock(nd, post, batches, how);
+            stockVouchers = opening::transferStock(nd, post, batches, how);
         } else {
-            opening::carryKeptStock(nd, how);
+            stockVouchers = opening::carryKeptStock(nd, how);
         }
     }
     if (o.ledger || !o.split) {
@@ -450,6 +456,16 @@ void fillNewPeriod(const db::Database& nd, const QString& oldName, const QString
         throw db::DbError(companies::failedText() + QStringLiteral("\n") + post.problem());
     if (o.split)
         opening::batchQuantitiesFromHistory(nd);
+    // What was carried, by identity, for the carries to come.
+    nd.exec("DELETE FROM tblCarriedOpening");
+    if (o.ledger) {
+        opening::recordCarriedLedgers(nd);
+        recordCarriedCheques(nd, nd.rows("SELECT * FROM tblNotes n WHERE EXISTS (SELECT 1 FROM tblVoucher v WHERE "
+                                         "COALESCE(v.Optional, 0) <> 0 AND v.TrType = n.VchType AND v.RefNo = n.VchId AND " +
+                                         reportwindow::stillUncleared("v") + ") ORDER BY n.VchId, n.ID"));
+    }
+    if (o.stock)
+        opening::recordCarriedStock(nd, stockVoucher, stockVouchers);
     shell::billsettings::renameSettingsKeys(nd, oldName, newName);
     tx.commit();
 }
@@ -889,6 +905,49 @@ QString leastGuid(const QString& a, const QString& b)
     return a < b ? a : b;
 }
 
+// The accounts vouchers of `notes` (their rows, voucher by voucher) by their
+// lasting identity (the least of their rows'), each with what it is: kind,
+// number, date, cheque and amount, and its amount.
+struct ChequeFacts {
+    QString facts;
+    double amount = 0;
+    qint64 id = 0;
+};
+QHash<QString, ChequeFacts> chequeFacts(const std::vector<db::Row>& notes)
+{
+    QHash<qint64, QString> guid;
+    QHash<qint64, ChequeFacts> byId;
+    for (const db::Row& r : notes) {
+        const qint64 id = db::toInt(r["VchId"]);
+        guid[id] = leastGuid(guid.value(id), db::toText(r["RowGuid"]));
+        ChequeFacts& f = byId[id];
+        f.id = id;
+        f.amount += db::toDouble(r["amount"]);
+        f.facts = QStringLiteral("%1|%2|%3|%4")
+                      .arg(db::toText(r["VchType"]).trimmed(), db::toText(r["VchNo"]).trimmed(),
+                           db::toDate(r["Vchdate"]).toString(Qt::ISODate), db::toText(r["ChequeNo"]).trimmed());
+    }
+    QHash<QString, ChequeFacts> out;
+    for (auto it = byId.begin(); it != byId.end(); ++it) {
+        it->facts += QLatin1Char('|') + QString::number(Numbers::RoundHalfUp(it->amount, 2), 'f', 2);
+        if (!guid.value(it.key()).isEmpty())
+            out.insert(guid.value(it.key()), *it);
+    }
+    return out;
+}
+
+// The carried openings of the pending cheques: those of `notes`.
+void recordCarriedCheques(const db::Database& books, const std::vector<db::Row>& notes)
+{
+    books.exec("DELETE FROM tblCarriedOpening WHERE TableName = 'tblNotes'");
+    std::vector<db::Params> rows;
+    const QHash<QString, ChequeFacts> facts = chequeFacts(notes);
+    for (auto it = facts.constBegin(); it != facts.constEnd(); ++it)
+        rows.push_back({QStringLiteral("tblNotes"), it.key(), it->amount, it->facts});
+    document::insertRows(books, QStringLiteral("tblCarriedOpening"), QStringLiteral("TableName, RowGuid, Figure, Facts"),
+                         rows);
+}
+
 // What the carry-forward reads from the older company, in one snapshot.
 struct OlderBooks {
     std::vector<opening::LedgerBalance> ledgers;
@@ -899,6 +958,7 @@ struct OlderBooks {
     std::vector<db::Row> ledgerRows;   // its ledgers, with their group's name and lasting identity
     QSet<qint64> needed;               // those the balances and cheques name
     QHash<qint64, QString> voucherGuid;   // of each pending voucher (by its id there)
+    std::vector<db::Row> merges;       // its merges of ledgers and items: table, from, into, in their order
 };
 
 // The older company's ledgers, as the open company matches them and, where it
@@ -956,7 +1016,37 @@ OlderBooks readOlder(const db::Database& od, const Options& o)
     }
     if (o.stock)
         b.batches = opening::carriedBatches(od, o.periodDate);
+    if (od.dialect().tableExists(od, QStringLiteral("tblMergedRecord")))
+        b.merges = od.rows("SELECT TableName, FromGuid, IntoGuid FROM tblMergedRecord WHERE TableName IN "
+                           "('tblLedger', 'tblItemMaster') ORDER BY MergedOn, TableName, FromGuid");
     return b;
+}
+
+// The merges the older company made that this one has not: each made here
+// too, where this company holds both records (the ledgers when the balances
+// are carried, the items when the stock is), and named in `told`. The merge
+// here records itself, and so is not made again.
+void replayMerges(const db::Database& open, const OlderBooks& b, const Options& o, QStringList* told)
+{
+    for (const db::Row& m : b.merges) {
+        const QString table = db::toText(m[0]);
+        const bool ledger = table == QLatin1String("tblLedger");
+        if ((ledger && !o.ledger) || (!ledger && !o.stock))
+            continue;
+        if (db::toInt(open.scalar("SELECT COUNT(*) FROM tblMergedRecord WHERE TableName = ? AND FromGuid = ?",
+                                  {table, m[1]})) > 0)
+            continue;
+        const QString find = ledger ? QStringLiteral("SELECT LID, LName FROM tblLedger WHERE RowGuid = ? AND LID <> 0")
+                                    : QStringLiteral("SELECT ItemID, ItemName FROM tblItemMaster WHERE RowGuid = ?");
+        const std::vector<db::Row> from = open.rows(find, {m[1]}), into = open.rows(find, {m[2]});
+        if (from.empty() || into.empty() || db::toInt(from[0][0]) == db::toInt(into[0][0]))
+            continue;
+        if (ledger)
+            vouchers::mergeLedgers(open, db::toInt(from[0][0]), db::toInt(into[0][0]));
+        else
+            vouchers::mergeItems(open, db::toInt(from[0][0]), db::toInt(into[0][0]));
+        *told << QStringLiteral("%1 into %2").arg(db::toText(from[0][1]).trimmed(), db::toText(into[0][1]).trimmed());
+    }
 }
 
 // The values of the older company's batch rows, for the batches the open
@@ -1006,7 +1096,7 @@ QHash<qint64, qint64> matchLedgers(const db::Database& open, const OlderBooks& b
         "GroupName {TEXT}, Type {TEXT}, AppearIn {TEXT}, Address {TEXT}, CreditDays {TEXT}, Phone {TEXT}, Fax {TEXT}, "
         "AccountGroup {TEXT}, Area {TEXT}, Notes {TEXT}, TargetAmt {FLOAT}, DlNos {TEXT}, MnfIds {TEXT}, "
         "ActiveLedger {INT}, StateID {ID}, OldGuid {UUID}, SetOp {INT}, NewType {TEXT}, NewOp {FLOAT}, Need {INT}, "
-        "NewLID {ID}, NewGroup {ID}, Made {INT}, Cand {ID}, Clash {INT}, Adopt {INT})"));
+        "NewLID {ID}, NewGroup {ID}, Made {INT}, Cand {ID}, Clash {INT}, Adopt {INT}, MergedGuid {UUID})"));
     std::vector<db::Params> rows;
     qint64 n = 0;
     for (const db::Row& r : b.ledgerRows) {
@@ -1023,9 +1113,16 @@ QHash<qint64, qint64> matchLedgers(const db::Database& open, const OlderBooks& b
     }
     document::insertRows(open, kLedgerTable, kLedgerColumns, rows);
     const QString t = kLedgerTable;
-    // By identity.
-    open.exec("UPDATE " + t + " SET NewLID = (SELECT MIN(l.LID) FROM tblLedger l WHERE l.RowGuid = " + t + ".OldGuid "
-              "AND l.LID <> 0) WHERE OldGuid IS NOT NULL");
+    // By identity: the ledger holding it, or the one it was merged into here.
+    open.exec("UPDATE " + t + " SET MergedGuid = OldGuid");
+    for (int round = 0; round < 8; ++round)
+        if (open.execAffected("UPDATE " + t + " SET MergedGuid = (SELECT m.IntoGuid FROM tblMergedRecord m WHERE "
+                              "m.TableName = 'tblLedger' AND m.FromGuid = " + t + ".MergedGuid) WHERE EXISTS (SELECT 1 "
+                              "FROM tblMergedRecord m WHERE m.TableName = 'tblLedger' AND m.FromGuid = " + t +
+                              ".MergedGuid AND m.IntoGuid <> " + t + ".OldGuid)") == 0)
+            break;
+    open.exec("UPDATE " + t + " SET NewLID = (SELECT MIN(l.LID) FROM tblLedger l WHERE l.RowGuid = " + t + ".MergedGuid "
+              "AND l.LID <> 0) WHERE MergedGuid IS NOT NULL");
     // The others: the ledger here of that alias (else name), unless a ledger
     // there holds it or it is of another group.
     open.exec("UPDATE " + t + " SET Cand = CASE WHEN COALESCE(" + open.dialect().trimmed("LAlias") + ", '') <> '' "
@@ -1087,9 +1184,71 @@ QHash<qint64, qint64> matchLedgers(const db::Database& open, const OlderBooks& b
 // The ledgers' opening Type and OpBalance as carried, in one statement.
 void setLedgerOpenings(const db::Database& open)
 {
-    open.exec("UPDATE tblLedger SET Type = c.NewType, OpBalance = c.NewOp FROM " + kLedgerTable +
-              " c WHERE tblLedger.LID = c.NewLID AND c.SetOp = 1");
-    open.exec("DROP TABLE " + kLedgerTable);
+    // Two ledgers merged here into one: their openings added.
+    open.exec("UPDATE tblLedger SET Type = CASE WHEN c.Op < 0 THEN 'Cr' WHEN c.Op > 0 THEN 'Dr' ELSE c.T END, OpBalance "
+              "= abs(c.Op) FROM (SELECT NewLID, SUM(CASE WHEN NewType = 'Cr' THEN -NewOp ELSE NewOp END) AS Op, "
+              "MIN(NewType) AS T FROM " + kLedgerTable + " WHERE SetOp = 1 AND NewLID IS NOT NULL GROUP BY NewLID) c "
+              "WHERE tblLedger.LID = c.NewLID");
+}
+
+// An opening balance in words: "1,234.00 Dr".
+QString balanceText(double debitLessCredit)
+{
+    return Numbers::Format(std::abs(debitLessCredit), QStringLiteral("#,##0.00")) +
+           (debitLessCredit < 0 ? QStringLiteral(" Cr") : QStringLiteral(" Dr"));
+}
+
+const QString kClearedLedgers = QStringLiteral("vk_carry_cleared");
+
+// The ledgers here with an opening balance that the roll-over or the last
+// carry brought across and the older company no longer holds (not matched):
+// kept in kClearedLedgers, their openings to go, named in `cleared`. And the
+// matched ledgers whose opening here differs from what was carried and from
+// what is carried now: named in `changed`. Nothing is named where no carry
+// recorded what it wrote (a company rolled over by an older program).
+void clearedLedgers(const db::Database& open, const OlderBooks& b, const QHash<qint64, qint64>& ids,
+                    QStringList* cleared, QStringList* changed)
+{
+    open.exec("DROP TABLE IF EXISTS " + kClearedLedgers);
+    open.exec(open.dialect().ddl("CREATE TEMP TABLE " + kClearedLedgers + " (LID {ID} PRIMARY KEY)"));
+    if (db::toInt(open.scalar("SELECT COUNT(*) FROM tblCarriedOpening WHERE TableName = 'tblLedger'")) == 0)
+        return;
+    QSet<qint64> matched;
+    for (const db::Row& r : open.rows("SELECT NewLID FROM " + kLedgerTable + " WHERE NewLID IS NOT NULL"))
+        matched.insert(db::toInt(r[0]));
+    QHash<qint64, double> now;   // debit less credit, by the ledger here
+    for (const opening::LedgerBalance& l : b.ledgers)
+        if (ids.contains(l.lid))
+            now[ids.value(l.lid)] += l.liability ? -l.balance : l.balance;
+    const auto differ = [](double a, double c) { return std::abs(a - c) >= 0.005; };
+    std::vector<db::Params> gone;
+    // Each ledger's opening here, summed first into a keyed table of its own.
+    const QString sums = kClearedLedgers + QStringLiteral("_sums");
+    open.exec("DROP TABLE IF EXISTS " + sums);
+    open.exec(open.dialect().ddl("CREATE TEMP TABLE " + sums + " (LID {ID} PRIMARY KEY, Op {FLOAT})"));
+    open.exec("INSERT INTO " + sums + " (LID, Op) SELECT DrLID, SUM(AmountD - AmountC) FROM tblVoucher WHERE TrType = "
+              "'Opening' AND Optional = 0 AND DrLID IS NOT NULL AND DrLID <> 0 GROUP BY DrLID");
+    open.exec("ANALYZE " + sums);
+    const std::vector<db::Row> openings = open.rows(
+        "SELECT l.LID, l.LName, CASE WHEN c.RowGuid IS NULL THEN 0 ELSE 1 END, c.Figure, o.Op FROM " + sums + " o JOIN "
+        "tblLedger l ON l.LID = o.LID LEFT JOIN tblCarriedOpening c ON c.TableName = 'tblLedger' AND c.RowGuid = "
+        "l.RowGuid ORDER BY l.LName, l.LID");
+    open.exec("DROP TABLE " + sums);
+    for (const db::Row& r : openings) {
+        const qint64 lid = db::toInt(r[0]);
+        const bool brought = db::toInt(r[2]) != 0;
+        const double here = db::toDouble(r[4]);
+        const QString name = db::toText(r[1]).trimmed();
+        if (matched.contains(lid)) {
+            const double carried = now.value(lid);
+            if (differ(here, brought ? db::toDouble(r[3]) : 0) && differ(here, carried))
+                *changed << QStringLiteral("%1: %2 here, %3 carried").arg(name, balanceText(here), balanceText(carried));
+        } else if (brought && differ(here, 0)) {
+            gone.push_back({lid});
+            *cleared << QStringLiteral("%1: %2").arg(name, balanceText(here));
+        }
+    }
+    document::insertRows(open, kClearedLedgers, QStringLiteral("LID"), gone);
 }
 
 // The accounts vouchers of this company with a cheque, as they stand here.
@@ -1204,12 +1363,27 @@ int carryPendingCheques(const db::Database& open, posting::DocumentPosting& post
         open.exec("DROP TABLE " + drop);
     }
 
-    // The older company's vouchers to bring, and the ids they take here.
+    // The older company's vouchers to bring, and the ids they take here. A
+    // cheque carried before that this company has deleted since is not
+    // brought again while the older company holds it as it was carried.
+    QHash<QString, QString> carriedFacts;
+    for (const db::Row& r : open.rows("SELECT RowGuid, Facts FROM tblCarriedOpening WHERE TableName = 'tblNotes'"))
+        carriedFacts.insert(db::toText(r[0]), db::toText(r[1]));
+    const QHash<QString, ChequeFacts> thereFacts = chequeFacts(b.notes);
     QHash<qint64, qint64> newId;
     QSet<qint64> oldIds, skipped;
     for (const db::Row& r : b.notes) {
         const qint64 id = db::toInt(r["VchId"]);
         const QString guid = b.voucherGuid.value(id);
+        if (!guid.isEmpty() && !here.known.contains(guid) && carriedFacts.contains(guid) &&
+            carriedFacts.value(guid) == thereFacts.value(guid).facts) {
+            if (!skipped.contains(id) && told)
+                *told << QStringLiteral("the pending cheque %1 of %2 (%3 %4): deleted in this company")
+                             .arg(db::toText(r["ChequeNo"]).trimmed(), Dates::shortDate(db::toDate(r["Vchdate"])),
+                                  db::toText(r["VchType"]).trimmed(), db::toText(r["VchNo"]).trimmed());
+            skipped.insert(id);
+            continue;
+        }
         if (here.settled.contains(guid) ||
             (!here.known.contains(guid) && here.settledKeys.contains(voucherKey(r["VchType"], r["VchNo"], r["Vchdate"]))))
             continue;
@@ -1334,26 +1508,37 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
         db::Transaction tx(open);
         posting::DocumentPosting post(open);
         int ledgersMade = 0, cheques = 0;
-        QStringList notCarried;
+        QStringList notCarried, ledgersCleared, ledgersChanged, merged;
+        opening::ReplacedStock stockReplaced;
+        replayMerges(open, b, o, &merged);
         if (o.ledger) {
             const QHash<qint64, qint64> ids = matchLedgers(open, b, &ledgersMade, &notCarried);
             // The openings of the ledgers both companies hold are replaced; a
-            // ledger the older company does not know keeps its own.
-            const QString both = "SELECT c.NewLID FROM " + kLedgerTable + " c WHERE c.NewLID IS NOT NULL AND c.NewLID <> 0";
+            // ledger the older company does not know keeps its own, unless the
+            // roll-over or an earlier carry brought it across (then the older
+            // company no longer holds it, and it opens at nothing).
+            clearedLedgers(open, b, ids, &ledgersCleared, &ledgersChanged);
+            const QString both = "SELECT c.NewLID FROM " + kLedgerTable + " c WHERE c.NewLID IS NOT NULL AND c.NewLID "
+                                 "<> 0 UNION ALL SELECT LID FROM " + kClearedLedgers;
             open.exec("DELETE FROM tblVoucher WHERE TrType = 'Opening' AND MainID IN (SELECT o.MainID FROM tblVoucher "
                       "o WHERE o.TrType = 'Opening' AND o.DrLID IN (" + both + "))");
             open.exec("UPDATE tblLedger SET OpBalance = 0 WHERE LID IN (" + both + ")");
-            for (const opening::LedgerBalance& l : b.ledgers) {
-                if (l.balance == 0 || !ids.contains(l.lid))
+            open.exec("DROP TABLE " + kClearedLedgers);
+            // Each ledger here opens once, at the closing balance of the
+            // ledgers there it holds (two where a merge here joined them).
+            std::map<qint64, double> openings;   // debit less credit
+            for (const opening::LedgerBalance& l : b.ledgers)
+                if (l.balance != 0 && ids.contains(l.lid))
+                    openings[ids.value(l.lid)] += l.liability ? -l.balance : l.balance;
+            for (const auto& [lid, amount] : openings) {
+                const double a = Numbers::RoundHalfUp(amount, 2);
+                if (a == 0)
                     continue;
-                const qint64 lid = ids.value(l.lid);
-                // A debit balance of an asset, a credit balance of a
-                // liability: the ledger stands on its usual side.
-                const bool debit = l.liability ? l.balance < 0 : l.balance > 0;
-                post.addVoucher("Opening", openOn, debit ? lid : 0, debit ? 0 : lid, "Opening Balnce",
-                                std::abs(l.balance), lid, 0, "Opening", "", 0);
+                post.addVoucher("Opening", openOn, a > 0 ? lid : 0, a > 0 ? 0 : lid, "Opening Balnce", std::abs(a), lid,
+                                0, "Opening", "", 0);
             }
             cheques = carryPendingCheques(open, post, b, here, ids, &notCarried);
+            recordCarriedCheques(open, b.notes);
             setLedgerOpenings(open);
         }
         if (o.stock) {
@@ -1367,7 +1552,7 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
                 throw db::DbError(QStringLiteral("These items of %1 are not in this company: %2. Add them, then carry "
                                                  "the balances again. Nothing was carried.")
                                       .arg(older, missing.join(", ")));
-            opening::removeOpeningsHeldThere(open, heldThere);
+            opening::removeOpeningsHeldThere(open, heldThere, &stockReplaced);
             // The voucher takes id 1 unless a voucher of another kind holds it
             // (or the next one, for the non-saleable stock): then the next free id.
             const bool two = std::any_of(b.batches.begin(), b.batches.end(),
@@ -1378,12 +1563,16 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
             how.voucherDate = openOn;
             how.firstLine = 0;
             how.intoBooks = true;
-            opening::carryKeptStock(open, how);
+            opening::recordCarriedStock(open, how.vchId, opening::carryKeptStock(open, how));
         }
         if (!post.write())
             throw db::DbError(companies::failedText() + QStringLiteral("\n") + post.problem());
         if (o.stock)
             opening::batchQuantitiesFromHistory(open);
+        if (o.ledger) {
+            opening::recordCarriedLedgers(open, "SELECT c.NewLID FROM " + kLedgerTable + " c WHERE c.NewLID IS NOT NULL");
+            open.exec("DROP TABLE " + kLedgerTable);
+        }
         tx.commit();
         read.commit();
         res.carried = carriedText(older, d, openOn, o, b.ledgers, b.result, b.batches.size());
@@ -1391,6 +1580,16 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
             res.carried += QStringLiteral("\n%1 ledgers added\n%2 pending cheques").arg(ledgersMade).arg(cheques);
         if (!notCarried.isEmpty())
             res.carried += QStringLiteral("\nNot carried:\n") + notCarried.join(QLatin1Char('\n'));
+        if (!merged.isEmpty())
+            res.carried += QStringLiteral("\nMerged here as in %1:\n").arg(older) + merged.join(QLatin1Char('\n'));
+        const QStringList cleared = ledgersCleared + stockReplaced.cleared;
+        if (!cleared.isEmpty())
+            res.carried += QStringLiteral("\nOpenings cleared, %1 no longer holds them:\n").arg(older) +
+                           cleared.join(QLatin1Char('\n'));
+        const QStringList changed = ledgersChanged + stockReplaced.changed;
+        if (!changed.isEmpty())
+            res.carried += QStringLiteral("\nOpenings changed in this company, replaced:\n") +
+                           changed.join(QLatin1Char('\n'));
     } catch (const db::DbError& e) {
         res.message = e.text();
         return res;

@@ -35,6 +35,23 @@ private:
 
 QString batchKey(const QString& batch) { return batch.trimmed().toCaseFolded(); }
 
+// The merge kept by the lasting identities of the two records (none where
+// either has none): a later merge of the same record replaces it.
+void recordMerge(Steps& s, const QString& table, const QString& from, const QString& into)
+{
+    if (from.isEmpty() || into.isEmpty() || from == into) return;
+    s.exec("DELETE FROM tblMergedRecord WHERE TableName = ? AND FromGuid = ?", {table, from});
+    s.exec("INSERT INTO tblMergedRecord (TableName, FromGuid, IntoGuid, MergedOn) VALUES (?, ?, ?, CURRENT_TIMESTAMP)",
+           {table, from, into});
+}
+
+QString guidOf(const db::Database& db, const char* table, const char* key, qint64 id)
+{
+    return db::toText(db.scalar(QStringLiteral("SELECT RowGuid FROM %1 WHERE %2 = ?")
+                                    .arg(QLatin1String(table), QLatin1String(key)),
+                                {id}));
+}
+
 } // namespace
 
 void setMergeStepHook(std::function<void(int)> hook) { stepHook() = std::move(hook); }
@@ -51,28 +68,48 @@ void mergeLedgers(const db::Database& db, qint64 src, qint64 tgt)
     for (const Col& c : cols)
         s.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(c.table), QLatin1String(c.column)),
                {tgt, src});
+    recordMerge(s, QStringLiteral("tblLedger"), guidOf(db, "tblLedger", "LID", src), guidOf(db, "tblLedger", "LID", tgt));
 }
 
 void mergeItems(const db::Database& db, qint64 src, qint64 tgt)
 {
     Steps s(db);
     // The target's batches by their folded text.
-    std::map<QString, std::pair<QString, double>> target;   // key -> (batch as stored, PRate)
-    for (const db::Row& r : db.rows("SELECT Batch, Prate FROM tblStock WHERE ItemID = ?", {tgt}))
-        target.emplace(batchKey(db::toText(r["Batch"])), std::make_pair(db::toText(r["Batch"]), db::toDouble(r["Prate"])));
+    struct Target { QString batch; double prate = 0; QString guid; };
+    std::map<QString, Target> target;
+    for (const db::Row& r : db.rows("SELECT Batch, Prate, RowGuid FROM tblStock WHERE ItemID = ? ORDER BY StockId", {tgt}))
+        target.emplace(batchKey(db::toText(r["Batch"])),
+                       Target{db::toText(r["Batch"]), db::toDouble(r["Prate"]), db::toText(r["RowGuid"])});
+    recordMerge(s, QStringLiteral("tblItemMaster"), guidOf(db, "tblItemMaster", "ItemID", src),
+                guidOf(db, "tblItemMaster", "ItemID", tgt));
 
-    const auto sourceBatches = db.rows("SELECT StockId, Batch, Qty FROM tblStock WHERE ItemID = ?", {src});
+    // The source's batch rows the target has a batch of: the stock added to
+    // the target's row, the source row gone (its identity now the target's).
+    const auto sourceBatches = db.rows("SELECT StockId, Batch, Qty, RowGuid FROM tblStock WHERE ItemID = ?", {src});
     for (const db::Row& r : sourceBatches) {
-        const QString batch = db::toText(r["Batch"]);
+        const auto t = target.find(batchKey(db::toText(r["Batch"])));
+        if (t == target.end()) continue;
+        s.exec("UPDATE tblStock SET Qty = COALESCE(Qty, 0) + ? WHERE ItemID = ? AND Batch = ?",
+               {db::toDouble(r["Qty"]), tgt, t->second.batch});
+        s.exec("DELETE FROM tblStock WHERE StockId = ?", {db::toInt(r["StockId"])});
+        recordMerge(s, QStringLiteral("tblStock"), db::toText(r["RowGuid"]), t->second.guid);
+    }
+    // Every text the source's stock ledger and lines name a batch by that
+    // the target has a batch of (letter case and blanks aside, as the batch
+    // rows were folded): its rows and lines under the target's batch text,
+    // the stock-ledger rows valued at its purchase rate.
+    QStringList texts;
+    for (const char* table : {"tblStockHistory", "tblStockJournalDetail", "tblSalesItem", "tblPurchaseItem",
+                              "tblStockHistorySerialNo"})
+        for (const db::Row& r : db.rows(QStringLiteral("SELECT DISTINCT Batch FROM %1 WHERE ItemID = ? AND Batch IS NOT "
+                                                       "NULL").arg(QLatin1String(table)),
+                                        {src}))
+            if (!texts.contains(db::toText(r[0]))) texts << db::toText(r[0]);
+    for (const QString& batch : texts) {
         const auto t = target.find(batchKey(batch));
         if (t == target.end()) continue;
-        const QString into = t->second.first;
-        const double prate = t->second.second;
-        // The folded batch: the stock added to the target's row, the source row gone.
-        s.exec("UPDATE tblStock SET Qty = COALESCE(Qty, 0) + ? WHERE ItemID = ? AND Batch = ?",
-               {db::toDouble(r["Qty"]), tgt, into});
-        s.exec("DELETE FROM tblStock WHERE StockId = ?", {db::toInt(r["StockId"])});
-        // Its history and lines under the target's batch text.
+        const QString into = t->second.batch;
+        const double prate = t->second.prate;
         s.exec("UPDATE tblStockHistory SET ItemID = ?, Batch = ?, PvalueIN = COALESCE(QtyIN, 0) * ?, "
                "PvalueOut = COALESCE(QtyOut, 0) * ? WHERE ItemID = ? AND Batch = ?",
                {tgt, into, prate, prate, src, batch});

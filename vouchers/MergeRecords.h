@@ -11,7 +11,11 @@
 // target already has (same text, blanks and letter case aside) is folded into
 // the target's row, which keeps its rates, expiry, supplier and last purchase
 // quantity and takes the sum of both stocks, the moved stock-ledger rows
-// valued at its purchase rate; the source item is deactivated.
+// (and lines) valued at its purchase rate, whatever letter case or blanks they
+// name the batch with; the source item is deactivated.
+// Each merge is kept (tblMergedRecord) by the lasting identities of the
+// records: the ledger, the item and each folded batch with the one it went
+// into, so that the carry of closing balances between two years follows it.
 
 #include "core/db/Database.h"
 

@@ -173,6 +173,31 @@ const std::vector<TableDef>& documentTables() {
             TableName {TEXT} NOT NULL PRIMARY KEY,
             LastId {ID}
         )"},
+        // The openings the roll-over or the last carry of the older year's
+        // closing balances wrote, by the lasting identity of their ledger,
+        // batch or pending cheque: the ledger's opening balance (debit less
+        // credit), the batch's opening stock, the cheque's pending amount, and
+        // for a cheque what it was in the older year (kind, number, date,
+        // cheque and amount). Tells the next carry which record it brought
+        // across and what this year has changed since.
+        {"tblCarriedOpening", R"(
+            TableName {TEXT} NOT NULL,
+            RowGuid {TEXT} NOT NULL,
+            Figure {FLOAT},
+            Facts {TEXT},
+            PRIMARY KEY (TableName, RowGuid)
+        )"},
+        // Records merged in the record browser: the lasting identity of the
+        // record merged (an item or ledger, or a batch folded into the other
+        // item's batch of the same text) and of the one it went into, so that
+        // the carry between two years follows a merge made in either.
+        {"tblMergedRecord", R"(
+            TableName {TEXT} NOT NULL,
+            FromGuid {TEXT} NOT NULL,
+            IntoGuid {TEXT} NOT NULL,
+            MergedOn {DATETIME},
+            PRIMARY KEY (TableName, FromGuid)
+        )"},
         // Purchase bills. The import of supplier invoices writes a few columns
         // of its own (AutoNum, BillAmt, OrderInfo, ... CCID).
         {"tblPurchase", R"(

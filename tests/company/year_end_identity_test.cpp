@@ -16,6 +16,8 @@
 #include "reportwindow/ReportState.h"
 #include "reportwindow/Statements.h"
 #include "stock/OpeningStock.h"
+#include "vouchers/BrowserCommands.h"
+#include "vouchers/MergeRecords.h"
 #include "vouchers/VoucherStore.h"
 
 #include <functional>
@@ -208,6 +210,80 @@ protected:
     QString guidOf(const db::Database& on, const QString& table, const QString& key, qint64 id)
     {
         return db::toText(on.scalar("SELECT RowGuid FROM " + table + " WHERE " + key + " = ?", {id}));
+    }
+
+    // A customer saved with its opening balance through the ledger store.
+    static qint64 ledgerWithOpening(const db::Database& on, const QString& alias, double opening, const QDate& fyStart,
+                                    qint64 id = 0)
+    {
+        masters::LedgerRow r;
+        if (id > 0) {
+            EXPECT_TRUE(masters::readLedger(on, id, &r));
+        }
+        r.name = r.alias = alias;
+        r.groupName = "CUSTOMER";
+        r.accountGroupId = 10;
+        r.type = opening < 0 ? "Cr" : "Dr";
+        r.opBalance = std::abs(opening);
+        QString focus;
+        EXPECT_TRUE(masters::storeLedger(on, r, id > 0, fyStart, &focus)) << alias.toStdString();
+        return r.id;
+    }
+    // The acceptance after each carry: every batch here opens at the old
+    // year's closing by identity (no other stock but `ownHere`, the stock the
+    // new year typed or moved itself), none negative, no identity twice; every
+    // old balance-sheet ledger opens at its closing on the ledger holding its
+    // identity, and a ledger the old year no longer holds at nothing.
+    // A record's identity as the new year holds it: the one a merge there
+    // folded it into.
+    QString mergedHere(const QString& table, QString guid)
+    {
+        for (int round = 0; round < 8; ++round) {
+            const QVariant into = nd.scalar("SELECT IntoGuid FROM tblMergedRecord WHERE TableName = ? AND FromGuid = ?",
+                                            {table, guid});
+            if (!into.isValid() || into.isNull())
+                break;
+            guid = db::toText(into);
+        }
+        return guid;
+    }
+    // Each batch's stock (the new year's: its opening stock) by its lasting
+    // identity as the new year holds it (the old year's batches folded as
+    // merges here folded them).
+    std::map<QString, double> stockByBatch(const db::Database& on, std::map<QString, int>* rows = nullptr)
+    {
+        std::map<QString, double> m;
+        const QString opening = &on == &db ? QString() : QStringLiteral(" AND h.VchType = 'Opening Stock'");
+        for (const db::Row& r : on.rows("SELECT s.RowGuid, COALESCE((SELECT SUM(h.QtyIN - h.QtyOut) FROM tblStockHistory "
+                                        "h WHERE h.ItemID = s.ItemID AND h.Batch = s.Batch" + opening + "), 0) FROM "
+                                        "tblStock s")) {
+            const QString guid = &on == &db ? mergedHere("tblStock", db::toText(r[0])) : db::toText(r[0]);
+            if (rows)
+                ++(*rows)[guid];
+            if (std::abs(db::toDouble(r[1])) > 1e-9)
+                m[guid] += db::toDouble(r[1]);
+        }
+        return m;
+    }
+    void expectOpeningsAreTheOldClosings()
+    {
+        std::map<QString, int> rows;
+        EXPECT_EQ(stockByBatch(nd, &rows), stockByBatch(db));
+        for (const auto& [guid, n] : rows)
+            EXPECT_EQ(n, 1) << guid.toStdString();
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblStock WHERE Qty < 0")), 0);
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM (SELECT ItemID, Batch FROM tblStockHistory GROUP BY ItemID, "
+                                      "Batch HAVING SUM(QtyIN - QtyOut) < 0) n")),
+                  0);
+        const auto here = ledgersByGuid(nd);
+        std::map<qint64, double> expected;
+        for (const auto& [lid, closing] : oldClosings()) {
+            const auto it = here.find(mergedHere("tblLedger", guidOf(db, "tblLedger", "LID", lid)));
+            ASSERT_TRUE(it != here.end()) << lid;
+            expected[it->second.at(0)] += closing;
+        }
+        for (const auto& [lid, closing] : expected)
+            EXPECT_NEAR(openingOf(nd, lid).second, closing, 0.001) << lid;
     }
 
     db::Database nd;
@@ -528,6 +604,205 @@ TEST_P(YearEndIdentityTest, TheUpkeepGivesAnOlderCompanyLastingIdentities)
     EXPECT_FALSE(ga.isEmpty());
     EXPECT_FALSE(gb.isEmpty());
     EXPECT_NE(ga, gb);
+    nd.close();
+}
+
+
+// A ledger the roll-over brought across and the old year then deleted opens at
+// nothing, and the carry names it; a batch corrected in the opening stock the
+// roll-over wrote stays itself (no second batch row, no stock carried twice);
+// stock typed here for a batch the old year holds is replaced, and the carry
+// names it as it does a ledger's opening changed here. The roll-over and the
+// carry run again after each step.
+TEST_P(YearEndIdentityTest, AGoneLedgerOpensAtNothingAndACorrectedBatchStaysItself)
+{
+    const qint64 dup = ledgerWithOpening(db, "DUP CUSTOMER", 1234, yearStart);
+    const qint64 kept = ledgerWithOpening(db, "KEPT CUSTOMER", 500, yearStart);
+    addItem(25);
+    addItem(26);
+    sell(db, QDate(2024, 5, 1), 1, 25, "B25A", 84, "Purchase", mdlStock::StockIn);
+    sell(db, QDate(2024, 5, 2), 2, 26, "B26", 40, "Purchase", mdlStock::StockIn);
+    sell(db, QDate(2024, 9, 2), 3, 26, "B26", 4);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    const QString b25a = db::toText(db.scalar("SELECT RowGuid FROM tblStock WHERE ItemID = 25"));
+    const QString b26 = db::toText(db.scalar("SELECT RowGuid FROM tblStock WHERE ItemID = 26"));
+
+    // A carry right after the roll-over changes nothing and names nothing.
+    auto c = carry();
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+    expectOpeningsAreTheOldClosings();
+
+    // The new year corrects B25A to B25AX in the opening stock the roll-over
+    // wrote: the same batch row under its new text.
+    {
+        stock::OpeningStockStore store(nd, false);
+        auto v = store.load(1);
+        ASSERT_TRUE(v.has_value());
+        for (stock::OpeningLine& l : v->lines) {
+            l.set(stock::OColExpiry, "30/Jun/27");   // the old year's stock came without one
+            if (l.at(stock::OColBatch) == "B25A")
+                l.set(stock::OColBatch, "B25AX");
+        }
+        const auto saved = store.save(*v);
+        ASSERT_TRUE(saved.saved) << saved.refusal.message.toStdString();
+    }
+    EXPECT_EQ(db::toText(nd.scalar("SELECT Batch FROM tblStock WHERE RowGuid = ?", {b25a})), "B25AX");
+    EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblStock WHERE ItemID = 25")), 1);
+    c = carry();
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_DOUBLE_EQ(db::toDouble(nd.scalar("SELECT SUM(Qty) FROM tblStock WHERE ItemID = 25")), 84);
+    EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+    expectOpeningsAreTheOldClosings();
+
+    // The new year types 10 more of B26 in an opening stock voucher of its own
+    // and changes KEPT CUSTOMER's opening; the old year clears DUP
+    // CUSTOMER's opening and deletes the ledger.
+    {
+        stock::OpeningVoucher v;
+        v.vchNo = "7";
+        v.vchDate = newStart;
+        v.lines = {openingLine(26, "B26", 10)};
+        ASSERT_TRUE(stock::OpeningStockStore(nd, false).save(v).saved) << prompts->last().toStdString();
+    }
+    ledgerWithOpening(nd, "KEPT CUSTOMER", 650, newStart, kept);
+    ledgerWithOpening(db, "DUP CUSTOMER", 0, yearStart, dup);
+    prompts->expect("Are you sure to delete this Ledger", ui::Yes);
+    gLogin().gBlnAdmin = true;
+    ASSERT_EQ(vouchers::BrowserCommands(db).deleteRecord("Ledger", dup, "DUP CUSTOMER"), vouchers::DeleteOutcome::Deleted);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        // DUP CUSTOMER opens at nothing, once told; the stock typed here and
+        // KEPT CUSTOMER's opening give way to the old closings, once told.
+        EXPECT_EQ(openingOf(nd, dup), std::make_pair(qint64(0), 0.0));
+        EXPECT_EQ(c.carried.contains("Openings cleared, " + dbName + " no longer holds them:\nDUP CUSTOMER: "
+                                     "1,234.00 Dr"),
+                  round == 1)
+            << c.carried.toStdString();
+        EXPECT_EQ(c.carried.contains("Openings changed in this company, replaced:\nKEPT CUSTOMER: 650.00 Dr here, "
+                                     "500.00 Dr carried\nIT26 B26: 46 here, 36 carried"),
+                  round == 1)
+            << c.carried.toStdString();
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblStock WHERE ItemID = 26")), 1);
+        EXPECT_EQ(stockByBatch(nd)[b26], 36);
+        expectOpeningsAreTheOldClosings();
+    }
+    nd.close();
+}
+
+
+// Items and customers merged in the record browser, in the new year or in the
+// old one: the carry follows the merge. Merged here, the old closings of both
+// land on what they were merged into (the moved batch on its own row under the
+// item it went to, the folded batch on the batch it went into, both customers'
+// balances on the one kept); merged in the old year, the carry makes the same
+// merge here first. Both items hold a batch of one text (letter case aside);
+// the merged item's batch was partly sold here. The carry runs twice after the
+// merge; no batch is negative or twice.
+TEST_P(YearEndIdentityTest, AMergeInEitherYearIsCarriedAsAMerge)
+{
+    for (const bool mergedHere : {true, false}) {
+        SCOPED_TRACE(mergedHere ? "merged in the new year" : "merged in the old year");
+        if (!mergedHere) {
+            TearDown();
+            SetUp();
+        }
+        db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (207, 'C207', 'C207', "
+                "'CUSTOMER', 10), (208, 'C208', 'C208', 'CUSTOMER', 10)");
+        post(db, QDate(2024, 6, 4), "SalesCredit", 207, 1, 772, 1);
+        post(db, QDate(2024, 6, 5), "SalesCredit", 208, 1, 211, 2);
+        addItem(28);
+        addItem(29);
+        sell(db, QDate(2024, 5, 1), 1, 28, "B28", 97, "Purchase", mdlStock::StockIn);
+        sell(db, QDate(2024, 5, 1), 2, 28, "BOTH", 50, "Purchase", mdlStock::StockIn);
+        sell(db, QDate(2024, 5, 2), 3, 29, "B29", 60, "Purchase", mdlStock::StockIn);
+        sell(db, QDate(2024, 5, 2), 4, 29, "both", 30, "Purchase", mdlStock::StockIn);
+        const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        made << r.database;
+        nd = server->open(r.database);
+        // The new year sells 5 of the merged item's batches and C207 pays 500.
+        sell(nd, QDate(2025, 4, 3), 70, 28, "B28", 5);
+        sell(nd, QDate(2025, 4, 3), 71, 28, "BOTH", 5);
+        post(nd, QDate(2025, 4, 4), "Receipt", 1, 207, 500, 72);
+        const db::Database& on = mergedHere ? nd : db;
+        gLogin().gBlnAdmin = true;
+        prompts->expect("You opted to merge the Items", ui::Yes);
+        ASSERT_TRUE(vouchers::MergeRecords(on, "Items", 28, 29));
+        prompts->expect("You opted to merge the Ledger", ui::Yes);
+        ASSERT_TRUE(vouchers::MergeRecords(on, "Customer", 207, 208));
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            const auto c = carry();
+            ASSERT_TRUE(c.ok) << c.message.toStdString();
+            EXPECT_EQ(c.carried.contains("Merged here as in " + dbName + ":\nItem 28 into Item 29\nC207 into C208"),
+                      !mergedHere && round == 1)
+                << c.carried.toStdString();
+            expectOpeningsAreTheOldClosings();
+            // Everything under the item and the customer kept.
+            std::map<QString, double> batches;
+            for (const db::Row& row : nd.rows("SELECT ItemID, Batch, Qty FROM tblStock WHERE ItemID IN (28, 29)"))
+                batches[db::toText(row[0]) + "/" + db::toText(row[1])] = db::toDouble(row[2]);
+            EXPECT_EQ(batches, (std::map<QString, double>{{"29/B28", 92}, {"29/B29", 60}, {"29/both", 75}}));
+            const auto balance = [&](qint64 lid) {
+                return Numbers::RoundHalfUp(db::toDouble(nd.scalar("SELECT SUM(AmountD - AmountC) FROM tblVoucher "
+                                                                   "WHERE DrLID = ? AND Optional = 0",
+                                                                   {lid})),
+                                            2);
+            };
+            EXPECT_EQ(balance(207), 0);
+            EXPECT_EQ(balance(208), 483);
+            EXPECT_EQ(openingOf(nd, 208), std::make_pair(qint64(1), 983.0));
+        }
+        nd.close();
+    }
+}
+
+
+// A pending cheque the roll-over carried and the new year then deleted (the
+// shop booked the money afresh) is not carried again while the old year holds
+// it as it was, and the carry names it; changed in the old year, it is carried
+// again as it now stands.
+TEST_P(YearEndIdentityTest, ACarriedChequeDeletedHereIsNotCarriedAgainWhileTheOldYearHoldsItUnchanged)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (210, 'C210', 'C210', "
+            "'CUSTOMER', 10)");
+    post(db, QDate(2024, 6, 1), "SalesCredit", 210, 1, 1800, 1);
+    const qint64 cheque = chequeReceipt(db, QDate(2025, 3, 28), 210, 1800, "CH18");
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    EXPECT_EQ(pendingCheques(nd), (std::map<QString, double>{{"CH18", 1800}}));
+    {
+        gLogin().gAppDate = QDate(2025, 4, 5);
+        vouchers::VoucherStore store(nd, 32);
+        const auto v = store.load(cheque);
+        ASSERT_TRUE(v.has_value());
+        const auto refused = store.deleteVoucher(*v);
+        ASSERT_FALSE(refused.has_value()) << refused->message.toStdString();
+    }
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        EXPECT_EQ(pendingCheques(nd), (std::map<QString, double>{}));
+        EXPECT_TRUE(c.carried.contains("Not carried:\nthe pending cheque CH18 of 28-Mar-2025 (Receipt "))
+            << c.carried.toStdString();
+        EXPECT_TRUE(c.carried.contains("): deleted in this company")) << c.carried.toStdString();
+        EXPECT_TRUE(c.carried.contains("0 pending cheques")) << c.carried.toStdString();
+    }
+    // The old year corrects the cheque's amount: carried again as it stands.
+    changeVoucher(db, cheque, QDate(2025, 3, 31), [](vouchers::AccountsVoucher& v) { v.lines[0].amount = 1700; });
+    const auto c = carry();
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_EQ(pendingCheques(nd), (std::map<QString, double>{{"CH18", 1700}}));
+    EXPECT_FALSE(c.carried.contains("CH18")) << c.carried.toStdString();
     nd.close();
 }
 

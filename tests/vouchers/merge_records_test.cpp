@@ -10,6 +10,7 @@
 #include "vouchers/frmEditWindow.h"
 
 #include <QPointer>
+#include <map>
 #include "vouchers/BrowserModel.h"
 
 using namespace vouchers;
@@ -176,6 +177,51 @@ TEST_P(MergeRecordsTest, ItemsFoldTheBatchBothHold)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblOrderItem WHERE ItemId = ?", {tgt}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE ItemID = ?", {src}), 0);
     EXPECT_EQ(count("SELECT ActiveStatus FROM tblItemMaster WHERE ItemID = ?", {src}), 0);
+}
+
+
+// A merge is kept by the lasting identities of the records (the item, the
+// folded batch, the customer) for the carry between two years; a stock-ledger
+// row or line that names the folded batch in another letter case or with
+// blanks goes to the batch it was folded into, so that no stock is left on a
+// batch text without a batch row.
+TEST_P(MergeRecordsTest, AMergeIsKeptByIdentityAndEveryTextOfAFoldedBatchFolds)
+{
+    const qint64 src = 801, tgt = 802;
+    db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, ActiveStatus) VALUES (801, 'DOLO', 'DOLO 650', 1), "
+            "(802, 'DOLO650', 'DOLO-650', 1)");
+    db.exec("INSERT INTO tblStock (StockId, ItemID, Batch, Qty, Prate) VALUES (1, ?, 'B1', 5, 10), (2, ?, 'b1', 4, 12)",
+            {tgt, src});
+    db.exec("INSERT INTO tblStockHistory (StockHisId, VchType, RefId, ItemID, Batch, QtyIN, QtyOut) VALUES "
+            "(1, 'Purchase', 1, ?, 'B1', 5, 0), (2, 'Opening Stock', 1, ?, 'b1', 9, 0), (3, 'Sales', 1, ?, 'B1 ', 0, 5)",
+            {tgt, src, src});
+    db.exec("INSERT INTO tblSalesItem (slno, InvID, ItemId, Qty, Batch) VALUES (1, 1, ?, 5, 'B1 ')", {src});
+    const auto guid = [&](const char* table, const char* key, qint64 id) {
+        return db::toText(db.scalar(QStringLiteral("SELECT RowGuid FROM %1 WHERE %2 = ?").arg(table, key), {id}));
+    };
+    const QString srcItem = guid("tblItemMaster", "ItemID", src), tgtItem = guid("tblItemMaster", "ItemID", tgt);
+    const QString srcBatch = guid("tblStock", "StockId", 2), tgtBatch = guid("tblStock", "StockId", 1);
+    const QString a = guid("tblLedger", "LID", kA), b = guid("tblLedger", "LID", kB);
+
+    prompts->expect("You opted to merge the Items", ui::Yes);
+    ASSERT_TRUE(MergeRecords(db, "Items", src, tgt));
+    prompts->expect(merge(), ui::Yes);
+    ASSERT_TRUE(MergeRecords(db, "Customer", kA, kB));
+
+    std::map<QString, QString> kept;
+    for (const db::Row& r : db.rows("SELECT TableName, FromGuid, IntoGuid FROM tblMergedRecord"))
+        kept[db::toText(r[0]) + ":" + db::toText(r[1])] = db::toText(r[2]);
+    EXPECT_EQ(kept, (std::map<QString, QString>{{"tblItemMaster:" + srcItem, tgtItem},
+                                                {"tblStock:" + srcBatch, tgtBatch},
+                                                {"tblLedger:" + a, b}}));
+    // One batch row, its stock-ledger rows all under its text: 5 + 9 - 5.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStock WHERE ItemID IN (?, ?)", {src, tgt}), 1);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(QtyIN - QtyOut) FROM tblStockHistory WHERE ItemID = ? AND "
+                                            "Batch = 'B1'",
+                                            {tgt})),
+                     9);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE Batch <> 'B1'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesItem WHERE ItemId = ? AND Batch = 'B1'", {tgt}), 1);
 }
 
 VARNOK_DB_TEST(MergeRecordsTest);
