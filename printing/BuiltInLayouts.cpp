@@ -245,6 +245,8 @@ Layout returnsAndNotes(const QString& kind)
     l.set("PlaceOfSale", T, 8, false, AlignRight, 1.68, 4.8, 3, true, QStringLiteral("Place of Supply : "));
     l.set("PageNo", T, 8, false, AlignRight, 1.86, 4.8, 3, true, QStringLiteral("Page -/-"));
     l.set("OrderDetails", T, 8, true, AlignLeft, 2.07, kLeft, kFull, true, QString());
+    // Room under it for a note against many invoices: three lines of them.
+    l.itemArea(2.5, 0.2);
     l.columns({{"SlNo", 0.3, AlignCentre, "No"},
                {"ItemName", 3.4, AlignLeft, "ItemName"},
                {"TaxPer", 0.36, AlignRight, "Tax%"},

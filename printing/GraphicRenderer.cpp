@@ -1,6 +1,7 @@
 #include "printing/GraphicRenderer.h"
 
 #include "core/Numbers.h"
+#include "printing/FitText.h"
 #include "printing/TemplateVariables.h"
 
 #include <QFileInfo>
@@ -306,7 +307,51 @@ void GraphicRenderer::headerPass(int page)
         const QString text = key == QLatin1String("PageNo")
                                  ? pageNoText(page, m_pages)
                                  : GetVariableString(m_bill, key, r.caption);
+        if (key == QLatin1String("OrderDetails") && !fits(text, r.width, r)) {
+            drawList(text, n, r);
+            continue;
+        }
         drawText(text, r.left + m, r.top, r.width, r.alignment, r.fontName, r.fontSize, r.bold);
+    }
+}
+
+void GraphicRenderer::drawList(const QString& text, int node, const NodeRecord& r)
+{
+    // A list wider than its box (a note's invoices) goes on as many lines as
+    // it needs within the box, down to what stands below it (the item table
+    // or the next text across its width); the type shrinks only as far as
+    // that room asks, and every entry is printed.
+    const double m = m_s.leftMargin;
+    double bottom = m_s.paperHeight - 0.25;
+    if (m_scheme.itemTop() > r.top + 0.01) bottom = qMin(bottom, m_scheme.itemTop());
+    for (int n = kHeader; n < kItemDetails; ++n) {
+        if (n == node || !m_scheme.ticked(n) || !m_scheme.hasRecord(n)) continue;
+        const NodeRecord o = m_scheme.recordOf(n);
+        if (o.top <= r.top + 0.01 || o.left >= r.left + r.width || o.left + qMax(o.width, 0.01) <= r.left) continue;
+        if (QString::fromLatin1(nodeDef(n).key) == QLatin1String("LOGO") && m_s.logoPath.isEmpty()) continue;
+        bottom = qMin(bottom, o.top);
+    }
+    const double room = qMax(bottom - r.top, 0.2);
+    QFont f = blockFont(r);
+    const double full = f.pointSizeF();
+    const double S = dx(r.width) - twipsX(30);
+    QStringList lines;
+    for (double size = full;; size -= 0.25) {
+        f.setPointSizeF(size);
+        const QFontMetricsF fm(f, m_p->device());
+        lines = wrapList<QString>(text, S, [&](const QString& t) { return fm.horizontalAdvance(t); });
+        if (lines.size() * fm.height() <= dy(room) || size - 0.25 < qMin(full, 6.0)) break;
+    }
+    m_p->setFont(f);
+    const QFontMetricsF fm(f, m_p->device());
+    double Y = dy(r.top);
+    for (const QString& line : lines) {
+        const double w = fm.horizontalAdvance(line);
+        double x = dx(r.left + m) + twipsX(10);
+        if (r.alignment == AlignCentre) x = dx(r.left + m) + dx(r.width) / 2 - w / 2;
+        else if (r.alignment == AlignRight) x = dx(r.left + m) + dx(r.width) - w - twipsX(20);
+        m_p->drawText(QPointF(x, Y + fm.ascent()), line);
+        Y += fm.height();
     }
 }
 

@@ -99,6 +99,8 @@ private:
     void drawPicture(double left, double top, double width, double height, const QString& file);
 
     void headerPass(int page);
+    // A header list wider than its box, in lines within the box.
+    void drawList(const QString& text, int node, const NodeRecord& r);
     void itemColumn(const NodeRecord& r, int page);
     void footerPass();
     // The font drawText gives a text of the record.

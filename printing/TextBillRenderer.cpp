@@ -366,10 +366,12 @@ TextBillRenderer::Marked TextBillRenderer::fillTokens(const QByteArray& part, bo
         if (ch == '<') {
             const qsizetype close = part.indexOf('>', i);
             if (close > i && close - i < 40) {
-                const auto it = values.constFind(part.mid(i, close - i + 1));
+                const QByteArray token = part.mid(i, close - i + 1);
+                const auto it = values.constFind(token);
                 if (it != values.constEnd()) {
                     flush(i);
-                    m.val(*it);
+                    if (token == QByteArrayLiteral("<OrderDetails>")) m.add(wrappedValue(m, *it, part, close + 1));
+                    else m.val(*it);
                     i = close + 1;
                     litFrom = i;
                     continue;
@@ -390,6 +392,34 @@ TextBillRenderer::Marked TextBillRenderer::fillTokens(const QByteArray& part, bo
         ++i;
     }
     flush(n);
+    return m;
+}
+
+TextBillRenderer::Marked TextBillRenderer::wrappedValue(const Marked& before, const QByteArray& value,
+                                                        const QByteArray& part, qsizetype after) const
+{
+    // A list ending its line (a note's invoices) that would run past the
+    // form's width goes on below, each line from the column it starts in.
+    Marked m;
+    qsizetype lineEnd = part.indexOf('\r', after);
+    if (lineEnd < 0) lineEnd = part.size();
+    static const QRegularExpression tag(QStringLiteral("<[A-Za-z/]+>"));
+    const bool lastOnLine = QString::fromLatin1(part.mid(after, lineEnd - after)).remove(tag).trimmed().isEmpty();
+    const qsizetype lineStart = before.text.lastIndexOf('\n') + 1;
+    const int column = int(QString::fromLatin1(before.text.mid(lineStart)).remove(tag).size());
+    int width = boxInt(m_settings.charWidth);
+    if (width <= 0) width = 80;
+    const int room = width - column;
+    if (!lastOnLine || int(value.size()) <= room || room < 20) {
+        m.val(value);
+        return m;
+    }
+    const QList<QByteArray> lines =
+        wrapList<QByteArray>(value, room, [](const QByteArray& t) { return double(t.size()); });
+    for (int k = 0; k < lines.size(); ++k) {
+        if (k) m.lit(kCrLf + blanks(column));
+        m.val(lines[k]);
+    }
     return m;
 }
 

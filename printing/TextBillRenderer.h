@@ -63,6 +63,9 @@ private:
     QByteArray cellText(const Column& c, int line) const;
     // The tokens of the head (with the page's number) or of the tail.
     Marked fillTokens(const QByteArray& part, bool head, int page, int pages) const;
+    // A value that ends its line, broken into lines within the form's width.
+    Marked wrappedValue(const Marked& before, const QByteArray& value, const QByteArray& part,
+                        qsizetype after) const;
     // One printed item line: a bill line, or the rest of its name.
     struct Row {
         int line = 0;      // 0: a blank line

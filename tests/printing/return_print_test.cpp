@@ -418,6 +418,69 @@ TEST_P(ReturnPrintTest, AReturnAgainstTwoBillsNamesBoth)
         EXPECT_TRUE(page.simplified().contains(both)) << scheme.toStdString() << "\n" << page.toStdString();
 }
 
+// A return taking back a line of each of eight bills names all eight, each
+// with its date, on every layout, and the list stays within the paper: on the
+// graphic layouts inside the page's frame and above the item table, on the
+// dot-matrix layout within the form's width.
+TEST_P(ReturnPrintTest, AReturnAgainstEightBillsNamesEveryOneWithinThePage)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    for (int i = 4; i <= 8; ++i) {
+        addItem(i, QStringLiteral("R%1").arg(i));
+        addBatch(i, i, "B1", QDate(2027, 6, 30), 5000);
+    }
+    QStringList entries;
+    std::vector<Line> back;
+    for (int i = 1; i <= 8; ++i) {
+        const QDate date(2025, 4, i);
+        const qint64 id = saleBill(QStringLiteral("SK/%1").arg(i + 8), date, {{i, 5, 0, 40.0 + i, 12, 0}});
+        ASSERT_GT(id, 0);
+        entries << db::toText(db.scalar("SELECT InvNo FROM tblSales WHERE InvId = ?", {id})) + " dated " +
+                       date.toString("dd/MMM/yyyy");
+        back.push_back({i, 1, 0, 40.0 + i, 12, 0});
+    }
+    const stock::Voucher v = saveVoucher(stock::SalesReturn, "B1", back);
+    static const QRegularExpression listDate("^\\d\\d/[A-Z][a-z]{2}/\\d{4},?$");
+    // The dates of the list on the first page of a PDF: inside the frame
+    // (0.2 inch from the left edge to 0.4 inch from the right), above the
+    // first heading of the item table when there is one.
+    auto expectWithinFrame = [&](const testpdf::Page& page, const QString& tableHeading, const std::string& where) {
+        double tableTop = page.height;
+        for (const testpdf::Word& w : page.words)
+            if (w.text == tableHeading) tableTop = qMin(tableTop, w.y0);
+        int dates = 0;
+        for (const testpdf::Word& w : page.words) {
+            if (!listDate.match(w.text).hasMatch()) continue;
+            ++dates;
+            EXPECT_GE(w.x0, 0.2 * 72 - 0.5) << w.text.toStdString() << " " << where;
+            EXPECT_LE(w.x1, page.width - 0.4 * 72 + 0.5) << w.text.toStdString() << " " << where;
+            EXPECT_LE(w.y1, tableTop + 0.5) << w.text.toStdString() << " " << where;
+        }
+        EXPECT_EQ(dates, 8) << where << "\n" << page.joined().toStdString();
+    };
+    for (const auto& [scheme, page] : printedOnEveryLayout(v)) {
+        const std::string where = scheme.toStdString() + "\n" + page.toStdString();
+        const QString flat = page.simplified();
+        EXPECT_TRUE(flat.contains("Original Invoices : " + entries.first())) << where;
+        for (const QString& e : entries) EXPECT_TRUE(flat.contains(e)) << e.toStdString() << " " << where;
+        if (scheme == "FLEXI-PRINT") {
+            ASSERT_FALSE(pages.empty());
+            expectWithinFrame(pages.front(), "ItemName", where);
+        } else if (scheme == "DOS-PRINT") {
+            // Every line of the list within the form's 96 characters.
+            for (const QString& line : page.split('\n'))
+                if (line.contains(" dated ")) {
+                    EXPECT_LE(line.trimmed().size(), 96) << line.toStdString();
+                    EXPECT_LE(QString(line).remove('\r').size(), 96) << line.toStdString();
+                }
+        } else {
+            const std::vector<testpdf::Page> report = testpdf::readPdf(tmp->filePath("rptReturns.pdf"));
+            ASSERT_FALSE(report.empty());
+            expectWithinFrame(report.front(), "MnfCode:", where);
+        }
+    }
+}
+
 // Free goods taxed with the goods charged (the shop's setting): the tax table
 // of a delivery note and of a sales return shows the value the tax was
 // charged on, free goods included, and takes their value off apart, so that
