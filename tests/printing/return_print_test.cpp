@@ -725,6 +725,62 @@ TEST_P(ReturnPrintTest, ADotMatrixLayoutTheProgramWroteIsBroughtUpOnce)
     EXPECT_TRUE(scheme.design.contains("<PageNo>"));
 }
 
+// The previous release's dot-matrix return file after the shop chose its
+// printer and form length, written when the company had another address: it
+// is known by its records and lines and brought up (the original invoice and
+// the sheet's number print), keeping the shop's printer, form length and the
+// address its paper carried.
+TEST_P(ReturnPrintTest, ThePreviousReleasesDotMatrixReturnFileIsBroughtUpWithTheShopsSettings)
+{
+    ASSERT_GT(saleBill("S-52", QDate(2025, 4, 4), {{1, 24, 0, 250.75, 12, 0}}), 0);
+    const stock::Voucher v = saveVoucher(stock::SalesReturn, "B1", {{1, 4, 0, 250.75, 12, 0}});
+    const QString printName = "DOS-PRINT-Sales Return";
+    const QString file = gLogin().gCompanyDb + "_" + printName + ".txt";
+    const QString path = QDir(printing::schemeFolder()).filePath(file);
+    // The previous release: titled as a credit note, with no sheet number
+    // and no original invoice.
+    QString previous = printing::cp1252::decode(printing::FillTemplateStrValue(0, file));
+    QStringList lines;
+    for (QString l : previous.split("\r\n")) {
+        if (l == "<OrderDetails>") continue;
+        if (l.contains("<PageNo>")) {
+            l.replace(QString(12, ' ') + "<CashBill>" + QString(12, ' '), QString(20, ' ') + "<CashBill>" + QString(20, ' '));
+            l.remove(QString(6, ' ') + "<PageNo>");
+        }
+        if (l.contains("14/220 Market Road")) l = QString(41, ' ') + "7 Old Market Lane";
+        lines << l;
+    }
+    previous = lines.join("\r\n");
+    previous.replace("Printer=", "Printer=DotMatrix").replace("FormLength=66", "FormLength=72");
+    QString error;
+    ASSERT_TRUE(printing::writeSchemeBytes(path, printing::cp1252::encode(previous), &error)) << error.toStdString();
+    ASSERT_TRUE(printing::isEarlierBuiltInTextLayout(printing::cp1252::encode(previous), file));
+
+    stock::FillPrintRecord(db, v, {"Sales Return", "Kerala (32)", ""}, printing::gBillPrint());
+    sink.jobs.clear();
+    printing::BillPrintOptions o;
+    o.autoPrint = true;
+    printing::PrintBillText(printName, o);
+    ASSERT_FALSE(sink.jobs.isEmpty());
+    const QString page = testescp::plainText(sink.jobs.back().data);
+    EXPECT_TRUE(page.contains("Original Invoice No : S-52 dated 04/Apr/2025")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Page 1 of 1")) << page.toStdString();
+    EXPECT_TRUE(page.contains("7 Old Market Lane")) << page.toStdString();
+    EXPECT_TRUE(sink.jobs.back().data.contains(QByteArray("\x1b" "C") + char(72))) << "the shop's form length";
+
+    QByteArray now;
+    ASSERT_TRUE(printing::readSchemeBytes(path, &now, &error)) << error.toStdString();
+    const QString kept = printing::cp1252::decode(now);
+    EXPECT_TRUE(kept.contains("Printer=DotMatrix")) << kept.toStdString();
+    EXPECT_TRUE(kept.contains("FormLength=72")) << kept.toStdString();
+    EXPECT_TRUE(kept.contains("<OrderDetails>")) << kept.toStdString();
+    EXPECT_FALSE(printing::isEarlierBuiltInTextLayout(now, file)) << "brought up once";
+    printing::TextScheme scheme;
+    ASSERT_TRUE(scheme.loadPrintTemplate(printName));
+    EXPECT_EQ(scheme.settings.printer, "DotMatrix");
+    EXPECT_EQ(scheme.settings.formLength, "72");
+}
+
 // A stored return changed on screen to take back 240 of the 24 sold: Print
 // (F6) shows the save's refusal with the focus on the quantity and prints
 // nothing, on the dot-matrix and the graphic layout alike; brought back
