@@ -10,6 +10,7 @@
 #include "printing/AmountInWords.h"
 #include "printing/BillPrintRecord.h"
 #include "printing/BillFillers.h"
+#include "printing/BuiltInLayouts.h"
 #include "printing/Cp1252.h"
 #include "printing/GraphicPrintFlow.h"
 #include "printing/GraphicScheme.h"
@@ -779,6 +780,111 @@ TEST_P(ReturnPrintTest, ThePreviousReleasesDotMatrixReturnFileIsBroughtUpWithThe
     ASSERT_TRUE(scheme.loadPrintTemplate(printName));
     EXPECT_EQ(scheme.settings.printer, "DotMatrix");
     EXPECT_EQ(scheme.settings.formLength, "72");
+}
+
+namespace {
+// The graphic layout of a return as a shop saved it from the built-in layout
+// two releases ago: titled by its kind, "Vch No" and "Vch Date", no GSTIN of
+// either side, no place of supply, no original invoice and no footer block,
+// an "Amount" in large type above the words and the signature.
+QString noteLayoutSavedTwoReleasesAgo(const QString& kind)
+{
+    QStringList pieces = printing::builtInLayout(kind, kind + ".txt").text.split(QChar(printing::kRecordSep));
+    auto change = [&](const char* key, const std::function<void(printing::NodeRecord&)>& f) {
+        for (QString& p : pieces) {
+            if (printing::NodeRecord::fields(p).value(0) != QLatin1String(key)) continue;
+            printing::NodeRecord r = printing::NodeRecord::parse(p);
+            f(r);
+            p = r.toText();
+        }
+    };
+    change("InvoiceHeader", [&](printing::NodeRecord& r) { r.caption = kind; });
+    change("CompanyGSTIN", [](printing::NodeRecord& r) { r.printed = false; r.top = 0.9; });
+    change("PartyName", [](printing::NodeRecord& r) { r.caption = "Party : "; });
+    change("PartyGSTIN", [](printing::NodeRecord& r) { r.printed = false; r.bold = false; });
+    change("InvNo", [](printing::NodeRecord& r) { r.caption = "Vch No : "; });
+    change("InvDate", [](printing::NodeRecord& r) { r.caption = "Vch Date : "; });
+    change("InvTime", [](printing::NodeRecord& r) { r.printed = true; r.caption = "Vch Time : "; });
+    change("PlaceOfSale", [](printing::NodeRecord& r) { r.printed = false; r.top = 1.85; });
+    change("PageNo", [](printing::NodeRecord& r) { r.top = 2.05; });
+    change("OrderDetails", [](printing::NodeRecord& r) {
+        r.printed = false;
+        r.bold = false;
+        r.top = 1.85;
+        r.left = 4.8;
+        r.width = 3;
+        r.alignment = printing::AlignRight;
+        r.caption = "Order : ";
+    });
+    change("ItemDetails", [](printing::NodeRecord& r) { r.top = 2.3; r.itemTop = "2.3"; });
+    change("TaxSplit", [](printing::NodeRecord& r) { r.printed = false; r.width = 4.3; });
+    change("BillAmount", [](printing::NodeRecord& r) { r.printed = true; r.caption = "Amount : "; r.top = 9.8; });
+    change("Inwords", [](printing::NodeRecord& r) { r.top = 10.15; });
+    change("AuthorisedSignature", [](printing::NodeRecord& r) { r.top = 10.75; });
+    // The shop's own change: the item name column a little narrower.
+    change("ItemName", [](printing::NodeRecord& r) { r.width = 3.3; });
+    return printing::fillCompanyPlaceholders(pieces.join(QChar(printing::kRecordSep)), gLogin().gCompanyName,
+                                             gLogin().gCompanyAddress);
+}
+} // namespace
+
+// The graphic return layouts a shop saved two releases ago print what a GST
+// note must name (both GSTINs, the original invoice, taxable value, rate and
+// tax adding up to the total) and are brought up in their files once; the
+// shop's own item columns stay as it set them.
+TEST_P(ReturnPrintTest, GraphicReturnLayoutsSavedTwoReleasesAgoPrintAsGstNotes)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_GT(saleBill("S-71", QDate(2025, 4, 5), {{1, 24, 0, 250.75, 12, 1}, {2, 40, 0, 96.10, 5, 0}}), 0);
+    ASSERT_GT(purchaseBill("SUP/0071", QDate(2025, 4, 2), {{3, 100, 0, 61.25, 12, 0}}), 0);
+    const struct Case {
+        int mode;
+        const char* batch;
+        std::vector<Line> lines;
+        const char* title;
+        QString partyGstin, invoice;
+    } cases[] = {
+        {stock::SalesReturn, "B1", {{1, 7, 0, 250.75, 12, 1}, {2, 11, 0, 96.10, 5, 0}}, "Credit Note",
+         kNoteCustomerGstin, "Original Invoice No : S-71 dated 05/Apr/2025"},
+        {stock::PurchaseReturn, "P1", {{3, 9, 0, 61.25, 12, 0}}, "Debit Note", kNoteSupplierGstin,
+         "Original Invoice No : SUP/0071 dated 02/Apr/2025"},
+    };
+    for (const Case& c : cases) {
+        const stock::Voucher v = saveVoucher(c.mode, c.batch, c.lines);
+        const QString kind = stock::kindOfMode(v.mode);
+        const QString path = printing::schemeFilePath(gLogin().gCompanyDb, stock::printName("FLEXI-PRINT", kind));
+        const QString old = noteLayoutSavedTwoReleasesAgo(kind);
+        QString error;
+        ASSERT_TRUE(printing::writeSchemeBytes(path, printing::cp1252::encode(old), &error)) << error.toStdString();
+        const auto printed = printedOnEveryLayout(v);
+        const QString page = printed.front().second;
+        const std::string where = kind.toStdString() + "\n" + page.toStdString();
+        const QString flat = page.simplified();
+        EXPECT_TRUE(page.contains(c.title)) << where;
+        EXPECT_FALSE(page.contains(QRegularExpression("^\\s*(Sales|Purchase) Return\\s*$", QRegularExpression::MultilineOption)))
+            << where;
+        EXPECT_TRUE(flat.contains(kNoteSellerGstin)) << where;
+        EXPECT_TRUE(flat.contains(c.partyGstin)) << where;
+        EXPECT_TRUE(flat.contains(c.invoice)) << where;
+        const PrintedNoteTaxes t = readNoteTaxes(page);
+        expectTaxesOfTaxable(t, where);
+        ASSERT_FALSE(t.terms.isEmpty()) << where;
+        EXPECT_EQ(t.terms.back().first, "Total Amount") << where;
+        EXPECT_NEAR(t.terms.back().second, v.amount, 0.005) << where;
+        EXPECT_FALSE(page.contains(QRegularExpression("^\\s*Amount\\s*:", QRegularExpression::MultilineOption)))
+            << "one total " << where;
+        EXPECT_TRUE(page.contains("Authorised Signatory")) << where;
+        // Brought up in the file, once; the shop's column kept.
+        QByteArray bytes;
+        ASSERT_TRUE(printing::readSchemeBytes(path, &bytes, &error)) << error.toStdString();
+        QString text = printing::cp1252::decode(bytes);
+        for (const QString& piece : text.split(QChar(printing::kRecordSep)))
+            if (printing::NodeRecord::fields(piece).value(0) == "ItemName") {
+                EXPECT_DOUBLE_EQ(printing::NodeRecord::parse(piece).width, 3.3) << "the shop's column";
+            }
+        EXPECT_FALSE(printing::upgradeEarlierNoteLayout(kind, &text)) << "nothing left to bring up";
+        EXPECT_FALSE(printing::upgradeSavedFooter(kind, &text)) << "nothing left to bring up";
+    }
 }
 
 // A stored return changed on screen to take back 240 of the 24 sold: Print
