@@ -25,7 +25,8 @@ public:
     TextBillRenderer(const QByteArray& design, const TextSchemeSettings& settings,
                      const BillPrintRecord& bill);
 
-    // Number of pages (FillItemDetails with an empty key).
+    // Number of sheets: of the item lines, and of the tail when with a form
+    // length it does not fit on the last of them.
     int pageCount() const;
     // The filled text as the Preview tab shows it.
     QByteArray FillPreviewText() const;
@@ -73,6 +74,17 @@ private:
         QByteArray piece;  // the part of the name on this line ("" the whole value)
     };
     QVector<Row> rows() const;
+    int itemPageCount() const;
+    // The sheets of the bill: those of its item lines, then those the tail
+    // takes when it does not fit on the last of them (pieces of the filled
+    // tail, from and size; the first below the last item line when
+    // tailOnItems).
+    struct Sheets {
+        int itemPages = 1, pages = 1;
+        QList<std::pair<qsizetype, qsizetype>> tailPieces;
+        bool tailOnItems = false;
+    };
+    Sheets sheets() const;
     Marked pageBlock(int page, const QVector<Row>& all) const;
     Marked filled() const;
 

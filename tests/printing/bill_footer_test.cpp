@@ -666,4 +666,64 @@ TEST_P(BillFooterTest, ThirteenFooterRowsKeepTheDeclarationsClearOfTheAmountInWo
     }
 }
 
+// A half-page dot-matrix form (33 lines, 6 item lines a sheet) and a bill of
+// 8 lines with every footer term: the footer is counted against the form and
+// goes on a sheet of its own; every sheet has the bill's head and says which
+// it is of how many, none runs past the form, and every term is printed.
+TEST_P(BillFooterTest, AHalfPageDotMatrixBillHeadsAndNumbersEverySheet)
+{
+    putCreditNote(200, 77, 900, "CN/7");
+    SalesBillHeader h = header("Sales", 1, 200);
+    h.party = "RAM MEDICALS";
+    h.partyGstin = "";
+    h.cashDisc = 125.5;
+    h.otherExp = 375;
+    h.creditNote = 900;
+    MemoryLineTable t(1);
+    for (int i = 1; i <= 8; ++i) {
+        line(t, i, 40 + i, i % 2 ? 5 : 0, 97.35 + i, i % 3 ? 12 : 5, 1, false, i % 4 ? 0 : 5);
+        t.setCell(t.rowCount() - 2, ColFcPer, "1");
+    }
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    const printing::SalesBillData bill = printDataOf(h, t);
+    const QString file = gLogin().gCompanyDb + "_RETAIL-FAST-Sales.txt";
+    QString layout = printing::cp1252::decode(printing::FillTemplateStrValue(0, file));
+    layout.replace("ItemLines=25", "ItemLines=6").replace("FormLength=66", "FormLength=33");
+    QString error;
+    ASSERT_TRUE(printing::writeSchemeBytes(QDir(printing::schemeFolder()).filePath(file),
+                                           printing::cp1252::encode(layout), &error))
+        << error.toStdString();
+    printing::FillSalesPrintRecord(db, bill, false, printing::gBillPrint());
+    const PrintedFooter footer = readFooter(printing::gBillPrint().TaxSplit);
+    ASSERT_EQ(footer.terms.size() + footer.included.size(), 13) << printing::gBillPrint().TaxSplit.toStdString();
+    sink.jobs.clear();
+    printing::BillPrintOptions o;
+    o.autoPrint = true;
+    printing::PrintBillText("RETAIL-FAST-Sales", o);
+    ASSERT_FALSE(sink.jobs.isEmpty());
+    const QByteArray job = sink.jobs.back().data;
+    EXPECT_TRUE(job.contains(QByteArray("\x1b" "C") + char(33)));
+    QStringList sheets = escpPlainText(job).split(u'\f');
+    while (!sheets.isEmpty() && sheets.last().trimmed().isEmpty()) sheets.removeLast();
+    const std::string all = sheets.join("\n----\n").toStdString();
+    ASSERT_EQ(sheets.size(), 3) << all;
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QString& sheet = sheets[i];
+        QStringList lines = sheet.split(u'\n');
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        EXPECT_LE(lines.size(), 33) << "sheet " << i + 1 << "\n" << all;
+        EXPECT_TRUE(sheet.contains("Sree Medical Distributors")) << "sheet " << i + 1 << "\n" << all;
+        EXPECT_TRUE(sheet.contains("Tax Invoice")) << "sheet " << i + 1;
+        EXPECT_TRUE(sheet.contains(QStringLiteral("Page %1 of 3").arg(i + 1))) << "sheet " << i + 1 << "\n" << all;
+        if (i + 1 < sheets.size()) {
+            EXPECT_TRUE(sheet.contains(QStringLiteral("Continued to page .... %1").arg(i + 2))) << all;
+        }
+    }
+    // The footer's terms, on whichever sheets they fell, as the bill has them.
+    const PrintedFooter printed = readFooter(sheets.join("\n"));
+    EXPECT_EQ(printed.terms, footer.terms) << all;
+    EXPECT_TRUE(sheets.last().simplified().contains(printing::BillAmountInWords(h.balance).simplified())) << all;
+    EXPECT_TRUE(sheets.last().contains("Authorised Signatory"));
+}
+
 VARNOK_DB_TEST(BillFooterTest);
