@@ -419,6 +419,29 @@ TEST_P(ReturnPrintTest, AReturnAgainstTwoBillsNamesBoth)
         EXPECT_TRUE(page.simplified().contains(both)) << scheme.toStdString() << "\n" << page.toStdString();
 }
 
+// A note to or from a party without a GSTIN says so as a bill does
+// ("GSTIN : Unregistered"), and every note is signed, on every layout.
+TEST_P(ReturnPrintTest, NotesOfAnUnregisteredPartyAreSignedAndSaySoOnEveryLayout)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    for (const auto& [mode, batch] : {std::pair{int(stock::PurchaseReturn), "P1"}, {int(stock::SalesReturn), "B1"}}) {
+        const bool purchase = mode == stock::PurchaseReturn;
+        if (purchase) ASSERT_GT(purchaseBill("SUP/0081", QDate(2025, 4, 2), {{3, 100, 0, 61.25, 12, 0}}), 0);
+        else ASSERT_GT(saleBill("S-81", QDate(2025, 4, 3), {{1, 24, 0, 250.75, 12, 0}}), 0);
+        stock::Voucher v = saveVoucher(mode, batch, {{purchase ? 3 : 1, 5, 0, purchase ? 61.25 : 250.75, 12, 0}});
+        // A party with no GSTIN: none on his ledger, his bill or the note.
+        db.exec("UPDATE tblLedger SET Fax = '' WHERE LID = ?", {v.ledgerId});
+        db.exec(purchase ? "UPDATE tblPurchase SET PARTYGSTIN = ''" : "UPDATE tblSales SET PARTYGSTIN = ''");
+        db.exec("UPDATE tblStockJournal SET PARTYGSTIN = '' WHERE VchID = ?", {v.vchId});
+        v.partyGstin.clear();
+        for (const auto& [scheme, page] : printedOnEveryLayout(v)) {
+            const std::string where = scheme.toStdString() + "\n" + page.toStdString();
+            EXPECT_TRUE(page.contains(QRegularExpression("GSTIN\\s*:\\s*Unregistered"))) << where;
+            EXPECT_TRUE(page.contains("Authorised Signatory")) << where;
+        }
+    }
+}
+
 // A return taking back a line of each of eight bills names all eight, each
 // with its date, on every layout, and the list stays within the paper: on the
 // graphic layouts inside the page's frame and above the item table, on the
