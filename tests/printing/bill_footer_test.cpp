@@ -748,6 +748,41 @@ TEST_P(BillFooterTest, ALongFooterBlockKeepsItsTypeOnEveryGraphicLayout)
         ASSERT_TRUE(only) << scheme;
         EXPECT_LE(b->y1, only->y0) << scheme << ": the block runs into the words";
     }
+
+    // The shop's layout with the block low on the page: no room below the
+    // item table in readable type, so the footer takes a sheet of its own,
+    // headed and numbered, in its full type.
+    QStringList pieces = printing::builtInLayout("Sales", "INVOICE-DEFAULT.txt").text.split(QChar(printing::kRecordSep));
+    for (QString& piece : pieces)
+        if (printing::NodeRecord::fields(piece).value(0) == "TaxSplit") {
+            printing::NodeRecord r = printing::NodeRecord::parse(piece);
+            r.top = 9.6;
+            piece = r.toText();
+        }
+    QString error;
+    ASSERT_TRUE(printing::writeSchemeBytes(
+        printing::schemeFilePath(gLogin().gCompanyDb, "INVOICE-DEFAULT-Sales"),
+        printing::cp1252::encode(printing::fillCompanyPlaceholders(pieces.join(QChar(printing::kRecordSep)),
+                                                                   gLogin().gCompanyName, gLogin().gCompanyAddress)),
+        &error))
+        << error.toStdString();
+    const std::vector<testpdf::Page> reference = printed(small, "INVOICE-DEFAULT", "-short");
+    const std::vector<testpdf::Page> pages = printed(bill, "INVOICE-DEFAULT", "-low");
+    ASSERT_EQ(pages.size(), 2u);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const QString text = pages[i].joined();
+        EXPECT_TRUE(text.contains("Sree Medical Distributors")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of 2").arg(i + 1))) << text.toStdString();
+    }
+    EXPECT_FALSE(pages[0].has("Payable")) << "the footer on a sheet of its own";
+    const testpdf::Word* a = payable(reference);
+    const std::vector<testpdf::Page> footerSheet{pages[1]};
+    const testpdf::Word* b = payable(footerSheet);
+    ASSERT_TRUE(a && b);
+    EXPECT_GE(b->y1 - b->y0, (a->y1 - a->y0) * 0.99);
+    EXPECT_TRUE(pages[1].joined().contains(words));
+    EXPECT_TRUE(pages[1].has("Signatory"));
+    for (const testpdf::Word& w : pages[1].words) EXPECT_LE(w.y1, pages[1].height - 0.2 * 72 + 0.5) << w.text.toStdString();
 }
 
 // A half-page dot-matrix form (33 lines, 6 item lines a sheet) and a bill of
