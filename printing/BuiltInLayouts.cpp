@@ -466,12 +466,13 @@ bool upgradeEarlierNoteLayout(const QString& kind, QString* schemeText)
         const auto it = at.constFind(QString::fromLatin1(key));
         return it == at.constEnd() ? NodeRecord() : NodeRecord::parse(pieces[*it]);
     };
-    // An earlier release's layout of the kind: titled by the kind's own name
-    // and without the footer block.
+    // An earlier release's layout of the kind: titled by the kind's own name,
+    // numbered as a voucher ("Vch No") and without the footer block.
     const NodeRecord header = saved("InvoiceHeader");
     const NodeRecord split = saved("TaxSplit");
     if (!at.contains(QStringLiteral("TaxSplit")) || split.printed
-        || header.caption.simplified().compare(kind.simplified(), Qt::CaseInsensitive) != 0)
+        || header.caption.simplified().compare(kind.simplified(), Qt::CaseInsensitive) != 0
+        || !saved("InvNo").caption.simplified().startsWith(QLatin1String("Vch No"), Qt::CaseInsensitive))
         return false;
     const QStringList built = returnsAndNotes(kind).text().split(QChar(kRecordSep));
     const QHash<QString, int> builtAt = indexOf(built);

@@ -908,6 +908,17 @@ TEST_P(ReturnPrintTest, GraphicReturnLayoutsSavedTwoReleasesAgoPrintAsGstNotes)
         EXPECT_FALSE(printing::upgradeEarlierNoteLayout(kind, &text)) << "nothing left to bring up";
         EXPECT_FALSE(printing::upgradeSavedFooter(kind, &text)) << "nothing left to bring up";
     }
+    // This release's delivery note layout with its footer block unticked by
+    // the shop is the shop's own and stays so.
+    QStringList own = printing::builtInLayout("Delivery Note", "Delivery Note.txt").text.split(QChar(printing::kRecordSep));
+    for (QString& piece : own)
+        if (printing::NodeRecord::fields(piece).value(0) == "TaxSplit") {
+            printing::NodeRecord r = printing::NodeRecord::parse(piece);
+            r.printed = false;
+            piece = r.toText();
+        }
+    QString text = own.join(QChar(printing::kRecordSep));
+    EXPECT_FALSE(printing::upgradeEarlierNoteLayout("Delivery Note", &text));
 }
 
 // A stored return changed on screen to take back 240 of the 24 sold: Print
