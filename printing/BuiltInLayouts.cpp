@@ -245,6 +245,8 @@ Layout returnsAndNotes(const QString& kind)
     l.set("PlaceOfSale", T, 8, false, AlignRight, 1.68, 4.8, 3, true, QStringLiteral("Place of Supply : "));
     l.set("PageNo", T, 8, false, AlignRight, 1.86, 4.8, 3, true, QStringLiteral("Page -/-"));
     l.set("OrderDetails", T, 8, true, AlignLeft, 2.07, kLeft, kFull, true, QString());
+    // Room under it for a note against many invoices: three lines of them.
+    l.itemArea(2.5, 0.2);
     l.columns({{"SlNo", 0.3, AlignCentre, "No"},
                {"ItemName", 3.4, AlignLeft, "ItemName"},
                {"TaxPer", 0.36, AlignRight, "Tax%"},
@@ -438,6 +440,66 @@ bool upgradeSavedFooter(const QString& kind, QString* schemeText)
     if (const int i = recordAt("AuthorisedSignature", &r); i >= 0 && r.printed && r.top < below && r.top >= split.top) {
         r.top = below;
         pieces[i] = r.toText();
+    }
+    *schemeText = pieces.join(QChar(kRecordSep));
+    return true;
+}
+
+bool upgradeEarlierNoteLayout(const QString& kind, QString* schemeText)
+{
+    const QString k = kind.trimmed().toUpper();
+    if (!schemeText
+        || (k != QLatin1String("SALES RETURN") && k != QLatin1String("PURCHASE RETURN")
+            && k != QLatin1String("DELIVERY NOTE") && k != QLatin1String("RECEIPT NOTE")))
+        return false;
+    QStringList pieces = schemeText->split(QChar(kRecordSep));
+    auto indexOf = [](const QStringList& list) {
+        QHash<QString, int> at;
+        for (int i = 0; i < list.size(); ++i) {
+            const QStringList f = NodeRecord::fields(list[i]);
+            if (f.size() >= 2 && !f[0].trimmed().isEmpty()) at.insert(f[0].trimmed(), i);
+        }
+        return at;
+    };
+    const QHash<QString, int> at = indexOf(pieces);
+    auto saved = [&](const char* key) {
+        const auto it = at.constFind(QString::fromLatin1(key));
+        return it == at.constEnd() ? NodeRecord() : NodeRecord::parse(pieces[*it]);
+    };
+    // An earlier release's layout of the kind: titled by the kind's own name,
+    // numbered as a voucher ("Vch No") and without the footer block.
+    const NodeRecord header = saved("InvoiceHeader");
+    const NodeRecord split = saved("TaxSplit");
+    if (!at.contains(QStringLiteral("TaxSplit")) || split.printed
+        || header.caption.simplified().compare(kind.simplified(), Qt::CaseInsensitive) != 0
+        || !saved("InvNo").caption.simplified().startsWith(QLatin1String("Vch No"), Qt::CaseInsensitive))
+        return false;
+    const QStringList built = returnsAndNotes(kind).text().split(QChar(kRecordSep));
+    const QHash<QString, int> builtAt = indexOf(built);
+    // What a GST note names that the earlier layout did not: its title, both
+    // GSTINs, the place of supply, the sheet's number, the invoices it goes
+    // against, the footer block with the words and the signature.
+    static const char* const brought[] = {"InvoiceHeader", "CompanyGSTIN", "PartyName", "PartyGSTIN", "InvNo",
+                                          "InvDate", "InvTime", "PlaceOfSale", "PageNo", "OrderDetails",
+                                          "TaxSplit", "BillAmount", "Inwords", "AuthorisedSignature"};
+    for (const char* key : brought) {
+        const auto from = builtAt.constFind(QString::fromLatin1(key));
+        const auto to = at.constFind(QString::fromLatin1(key));
+        if (from == builtAt.constEnd()) continue;
+        if (to != at.constEnd()) pieces[*to] = built[*from];
+        else pieces.insert(pieces.size() - 1, built[*from]);
+    }
+    // The item table starts below the room the invoices take.
+    const auto items = at.constFind(QStringLiteral("ItemDetails"));
+    const auto builtItems = builtAt.constFind(QStringLiteral("ItemDetails"));
+    if (items != at.constEnd() && builtItems != builtAt.constEnd()) {
+        NodeRecord mine = NodeRecord::parse(pieces[*items]);
+        const NodeRecord theirs = NodeRecord::parse(built[*builtItems]);
+        if (mine.top < theirs.top) {
+            mine.top = theirs.top;
+            mine.itemTop = theirs.itemTop;
+            pieces[*items] = mine.toText();
+        }
     }
     *schemeText = pieces.join(QChar(kRecordSep));
     return true;

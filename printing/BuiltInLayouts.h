@@ -37,6 +37,12 @@ DocumentHeading documentHeading(const QString& kind);
 // signature moved below it. True when the text was changed.
 bool upgradeSavedFooter(const QString& kind, QString* schemeText);
 
+// A layout of a return or a stock note saved by a shop from an earlier
+// release's built-in layout (titled by the kind's name, "Vch No", without the
+// footer block): brought up with what this release's layout names on a GST note,
+// the shop's other objects kept. True when the text was changed.
+bool upgradeEarlierNoteLayout(const QString& kind, QString* schemeText);
+
 // The placeholders replaced by the company's name and address (exact case).
 QString fillCompanyPlaceholders(QString text, const QString& name, const QString& address);
 

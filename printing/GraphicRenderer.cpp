@@ -1,6 +1,7 @@
 #include "printing/GraphicRenderer.h"
 
 #include "core/Numbers.h"
+#include "printing/FitText.h"
 #include "printing/TemplateVariables.h"
 
 #include <QFileInfo>
@@ -117,6 +118,8 @@ bool GraphicRenderer::render(PageTarget& target)
 {
     m_error.clear();
     m_pages = pageCount(m_bill.ItemCount, m_s.linesPerPage);
+    const int itemPages = m_pages;
+    bool footerSheet = false;
     m_font = QFont(QStringLiteral("Tahoma"));
     m_font.setPointSizeF(8);
     for (int p = 1; p <= m_pages; ++p) {
@@ -127,6 +130,26 @@ bool GraphicRenderer::render(PageTarget& target)
         }
         m_dpiX = m_p->device()->logicalDpiX();
         m_dpiY = m_p->device()->logicalDpiY();
+        if (p == 1) {
+            // A footer that does not fit below the last item sheet's table
+            // in readable type goes on a sheet of its own.
+            bool fits = true;
+            planFooter(0, &fits);
+            if (!fits) {
+                footerSheet = true;
+                m_pages = itemPages + 1;
+            }
+        }
+        if (footerSheet && p == m_pages) {
+            m_p->setBrush(Qt::NoBrush);
+            m_p->setPen(QPen(Qt::black));
+            drawBox(m_s.leftMargin + 0.2, 0.2, m_s.paperWidth - 0.4, m_s.paperHeight - 0.4);
+            headerPass(p);
+            footerPass(footerLift());
+            sheetMarks(p);
+            target.endPage();
+            continue;
+        }
         m_p->setBrush(Qt::NoBrush);
         m_p->setPen(QPen(Qt::black));
         // Page frame from (m + 0.2, 0.2) to (W - 0.4, H - 0.2).
@@ -134,7 +157,7 @@ bool GraphicRenderer::render(PageTarget& target)
         headerPass(p);
         for (int n = kItemDetails + 1; n <= kItemDetails + 35; ++n)
             if (m_scheme.ticked(n) && m_scheme.hasRecord(n)) itemColumn(m_scheme.recordOf(n), p);
-        if (p == m_pages) footerPass();
+        if (p == m_pages) footerPass(0);
         if (m_pages > 1) sheetMarks(p);
         target.endPage();
     }
@@ -306,7 +329,51 @@ void GraphicRenderer::headerPass(int page)
         const QString text = key == QLatin1String("PageNo")
                                  ? pageNoText(page, m_pages)
                                  : GetVariableString(m_bill, key, r.caption);
+        if (key == QLatin1String("OrderDetails") && !fits(text, r.width, r)) {
+            drawList(text, n, r);
+            continue;
+        }
         drawText(text, r.left + m, r.top, r.width, r.alignment, r.fontName, r.fontSize, r.bold);
+    }
+}
+
+void GraphicRenderer::drawList(const QString& text, int node, const NodeRecord& r)
+{
+    // A list wider than its box (a note's invoices) goes on as many lines as
+    // it needs within the box, down to what stands below it (the item table
+    // or the next text across its width); the type shrinks only as far as
+    // that room asks, and every entry is printed.
+    const double m = m_s.leftMargin;
+    double bottom = m_s.paperHeight - 0.25;
+    if (m_scheme.itemTop() > r.top + 0.01) bottom = qMin(bottom, m_scheme.itemTop());
+    for (int n = kHeader; n < kItemDetails; ++n) {
+        if (n == node || !m_scheme.ticked(n) || !m_scheme.hasRecord(n)) continue;
+        const NodeRecord o = m_scheme.recordOf(n);
+        if (o.top <= r.top + 0.01 || o.left >= r.left + r.width || o.left + qMax(o.width, 0.01) <= r.left) continue;
+        if (QString::fromLatin1(nodeDef(n).key) == QLatin1String("LOGO") && m_s.logoPath.isEmpty()) continue;
+        bottom = qMin(bottom, o.top);
+    }
+    const double room = qMax(bottom - r.top, 0.2);
+    QFont f = blockFont(r);
+    const double full = f.pointSizeF();
+    const double S = dx(r.width) - twipsX(30);
+    QStringList lines;
+    for (double size = full;; size -= 0.25) {
+        f.setPointSizeF(size);
+        const QFontMetricsF fm(f, m_p->device());
+        lines = wrapList<QString>(text, S, [&](const QString& t) { return fm.horizontalAdvance(t); });
+        if (lines.size() * fm.height() <= dy(room) || size - 0.25 < qMin(full, 6.0)) break;
+    }
+    m_p->setFont(f);
+    const QFontMetricsF fm(f, m_p->device());
+    double Y = dy(r.top);
+    for (const QString& line : lines) {
+        const double w = fm.horizontalAdvance(line);
+        double x = dx(r.left + m) + twipsX(10);
+        if (r.alignment == AlignCentre) x = dx(r.left + m) + dx(r.width) / 2 - w / 2;
+        else if (r.alignment == AlignRight) x = dx(r.left + m) + dx(r.width) - w - twipsX(20);
+        m_p->drawText(QPointF(x, Y + fm.ascent()), line);
+        Y += fm.height();
     }
 }
 
@@ -339,30 +406,33 @@ void GraphicRenderer::itemColumn(const NodeRecord& r, int page)
     drawLine(x, T + P * (L + 2), 0, right);
 }
 
-void GraphicRenderer::footerPass()
+QVector<GraphicRenderer::Placed> GraphicRenderer::planFooter(double lift, bool* fits)
 {
-    const double m = m_s.leftMargin;
-    struct Placed {
-        int node;
-        NodeRecord r;
-        QString text;
-        double pointSize = 0;   // > 0: a block drawn in this size to fit its room
-    };
+    if (fits) *fits = true;
     QVector<Placed> items;
     for (int n = kNodeCount; n >= 1; --n) {
         if (!m_scheme.ticked(n) || !m_scheme.hasRecord(n)) continue;
-        const NodeRecord r = m_scheme.recordOf(n);
+        NodeRecord r = m_scheme.recordOf(n);
         const bool box = n >= kFirstBox && n <= kLastBox;
         if (!box && nodeDef(n).parent != kReportFooter) break;
+        r.top -= lift;
         items.push_back({n, r, box ? QString() : GetVariableString(m_bill, QString::fromLatin1(nodeDef(n).key), r.caption)});
     }
+    auto textHeight = [&](const Placed& o) {
+        if (o.node >= kFirstBox && o.node <= kLastBox) return o.r.height;
+        if (o.text.isEmpty()) return 0.0;
+        return double(printedLines(o.text).size()) * QFontMetricsF(blockFont(o.r), m_p->device()).height() /
+               (m_dpiY * m_s.zoom);
+    };
 
     // A text of several lines (the footer's table and its declarations) is
     // as tall as its lines: what stands below it, across its width, moves
-    // down to clear it as far as the page allows, and the block's type
-    // shrinks for what room is still short. However many rows the footer
-    // has, the amount in words and the signature never print over it.
+    // down to clear it as far as the page allows, then closes up beneath
+    // it; the block's type shrinks for what room is still short, never
+    // below a readable size. However many rows the footer has, the amount
+    // in words and the signature never print over it.
     const double pageEnd = m_s.paperHeight - (m_pages > 1 ? 0.5 : 0.25);
+    constexpr double kLeast = 7.0;   // points: the smallest type a block is shrunk to
     for (Placed& b : items) {
         const NodeRecord& r = b.r;
         if (b.text.isEmpty() || r.width <= 0) continue;
@@ -379,7 +449,7 @@ void GraphicRenderer::footerPass()
             if (o.r.left >= right || o.r.left + qMax(o.r.width, 0.01) <= left) continue;
             below << &o;
             next = qMin(next, o.r.top);
-            lowest = qMax(lowest, o.r.top + qMax(o.r.height, 0.2));
+            lowest = qMax(lowest, o.r.top + qMax(textHeight(o), 0.01));
         }
         if (below.isEmpty()) continue;
         // Drawn in the type it was measured in.
@@ -388,11 +458,43 @@ void GraphicRenderer::footerPass()
         const double overflow = bottom - next;
         const double push = qBound(0.0, pageEnd - lowest, overflow);
         for (Placed* o : below) o->r.top += push;
-        if (push < overflow) {
-            const double room = next + push - 0.02 - r.top;
-            b.pointSize *= qMax(0.5, room / (lines * lineHeight));
+        if (push >= overflow) continue;
+        // Still short: the lines below close up under the block, each row
+        // (texts side by side share one) just below the one above.
+        std::sort(below.begin(), below.end(), [](const Placed* x, const Placed* y) { return x->r.top < y->r.top; });
+        QVector<std::pair<double, double>> rows;   // old top, new top
+        double at = bottom, rowTop = -1, rowEnd = bottom;
+        for (Placed* o : below) {
+            if (rowTop < 0 || o->r.top > rowTop + 0.01) {
+                at = rows.isEmpty() ? bottom : rowEnd + 0.02;
+                rowTop = o->r.top;
+                rows.push_back({o->r.top, at});
+            }
+            o->r.top = rows.back().second;
+            rowEnd = qMax(rowEnd, o->r.top + textHeight(*o));
+        }
+        if (rowEnd <= pageEnd) continue;
+        // Then the block's type, as far as a readable size.
+        const double room = pageEnd - (rowEnd - bottom) - r.top - 0.02;
+        const double size = b.pointSize * qMax(0.0, room / (lines * lineHeight));
+        // Smaller than that only where no sheet has room (drawn so rather
+        // than over the words below).
+        const double least = fits ? qMin(b.pointSize, kLeast) : b.pointSize * 0.5;
+        if (size < least && fits) *fits = false;
+        const double drawn = qMax(size, least);
+        if (drawn < b.pointSize) {
+            const double gain = (lines * lineHeight) * (1 - drawn / b.pointSize);
+            b.pointSize = drawn;
+            for (Placed* o : below) o->r.top -= gain;
         }
     }
+    return items;
+}
+
+void GraphicRenderer::footerPass(double lift)
+{
+    const double m = m_s.leftMargin;
+    const QVector<Placed> items = planFooter(lift, nullptr);
     for (const Placed& it : items) {
         const NodeRecord& r = it.r;
         if (it.node >= kFirstBox && it.node <= kLastBox) {
@@ -410,6 +512,19 @@ void GraphicRenderer::footerPass()
         else
             drawText(text, r.left + m, r.top, r.width, r.alignment, r.fontName, r.fontSize, r.bold);
     }
+}
+
+double GraphicRenderer::footerLift()
+{
+    // On a sheet of its own the footer starts where the item table would.
+    double top = 1e9;
+    for (int n = kNodeCount; n >= 1; --n) {
+        if (!m_scheme.ticked(n) || !m_scheme.hasRecord(n)) continue;
+        const bool box = n >= kFirstBox && n <= kLastBox;
+        if (!box && nodeDef(n).parent != kReportFooter) break;
+        top = qMin(top, m_scheme.recordOf(n).top);
+    }
+    return top > 1e8 ? 0.0 : qMax(0.0, top - m_scheme.itemTop());
 }
 
 QFont GraphicRenderer::blockFont(const NodeRecord& r) const

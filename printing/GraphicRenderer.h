@@ -99,8 +99,23 @@ private:
     void drawPicture(double left, double top, double width, double height, const QString& file);
 
     void headerPass(int page);
+    // A header list wider than its box, in lines within the box.
+    void drawList(const QString& text, int node, const NodeRecord& r);
     void itemColumn(const NodeRecord& r, int page);
-    void footerPass();
+    // A footer object where it is drawn; pointSize > 0: a block drawn in
+    // this size to fit its room.
+    struct Placed {
+        int node;
+        NodeRecord r;
+        QString text;
+        double pointSize = 0;
+    };
+    // The footer's objects placed (raised by `lift` inches); fits is false
+    // when a block would need type smaller than is readable.
+    QVector<Placed> planFooter(double lift, bool* fits);
+    void footerPass(double lift);
+    // How far the footer rises on a sheet of its own.
+    double footerLift();
     // The font drawText gives a text of the record.
     QFont blockFont(const NodeRecord& r) const;
     // A block of several lines in the given type size.

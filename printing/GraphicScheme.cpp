@@ -252,8 +252,11 @@ bool GraphicScheme::loadPrintTemplate(const QString& pfn, bool blnRestore,
     }
     // A layout saved before the footer block printed every figure: its own
     // footer figures are taken off once, so that the page shows one set.
-    if (!m_emptyScheme && upgradeSavedFooter(m_kind, &text) && fromFile && externalFileName.isEmpty()
-        && !writeSchemeBytes(path, cp1252::encode(text), &error))
+    // A return or note layout saved from an earlier release's built-in one is
+    // first given what a GST note names, then its footer as a sales layout's.
+    bool changed = !m_emptyScheme && upgradeEarlierNoteLayout(m_kind, &text);
+    changed = (!m_emptyScheme && upgradeSavedFooter(m_kind, &text)) || changed;
+    if (changed && fromFile && externalFileName.isEmpty() && !writeSchemeBytes(path, cp1252::encode(text), &error))
         ui::warn(error);
     setSchemeText(text);
 

@@ -290,10 +290,72 @@ QVector<TextBillRenderer::Row> TextBillRenderer::rows() const
     return out;
 }
 
-int TextBillRenderer::pageCount() const
+int TextBillRenderer::itemPageCount() const
 {
     if (m_itemLines <= 0) return 1;
-    return int((qint64(rows().size()) + m_itemLines - 1) / m_itemLines);
+    return qMax(1, int((qint64(rows().size()) + m_itemLines - 1) / m_itemLines));
+}
+
+int TextBillRenderer::pageCount() const
+{
+    return sheets().pages;
+}
+
+namespace {
+// Lines a text takes on the paper: each line break one, and a last line
+// without its break one more.
+int paperLines(const QByteArray& t)
+{
+    if (t.isEmpty()) return 0;
+    return int(t.count("\r\n")) + (t.endsWith("\r\n") ? 0 : 1);
+}
+} // namespace
+
+TextBillRenderer::Sheets TextBillRenderer::sheets() const
+{
+    // With a form length every sheet is counted: the tail goes on the last
+    // sheet of items when it fits there, else on sheets of its own, each
+    // headed, broken where a sheet is full.
+    Sheets out;
+    out.itemPages = itemPageCount();
+    out.pages = out.itemPages;
+    const int form = boxInt(m_settings.formLength);
+    if (m_itemLine.isEmpty() || form <= 0) return out;
+    const QVector<Row> all = rows();
+    const Marked head = fillTokens(m_head, true, out.itemPages, out.itemPages);
+    const Marked tail = fillTokens(m_tail, false, out.itemPages, out.itemPages);
+    const int headLines = paperLines(head.text);
+    const Marked last = pageBlock(out.itemPages, all);
+    const int lastLines = paperLines(last.text);
+    if (headLines + lastLines + paperLines(tail.text) - 1 <= form) return out;
+    // The tail in lines, each with its break (its first break ends the last
+    // item line).
+    QList<qsizetype> ends;
+    for (qsizetype at = tail.text.indexOf("\r\n"); at >= 0; at = tail.text.indexOf("\r\n", at + 2)) ends << at + 2;
+    if (ends.isEmpty() || ends.back() < tail.text.size()) ends << tail.text.size();
+    const int n = int(ends.size());
+    // Room on a sheet of the tail: below the head, less the line that says
+    // the tail goes on. A tail that fits on a sheet of its own goes there
+    // whole; a longer one starts below the last item line.
+    const int room = qMax(1, form - headLines - 1);
+    int k = 0;
+    qsizetype from = 0;
+    auto piece = [&](int take) {
+        const qsizetype to = ends[k + take - 1];
+        out.tailPieces << std::pair<qsizetype, qsizetype>{from, to - from};
+        from = to;
+        k += take;
+    };
+    if (headLines + n > form) {
+        out.tailOnItems = true;
+        piece(qBound(1, form - headLines - lastLines, n));
+    }
+    while (k < n) {
+        const int left = n - k;
+        piece(headLines + left <= form ? left : qMin(room, left));
+    }
+    out.pages = out.itemPages + int(out.tailPieces.size()) - (out.tailOnItems ? 1 : 0);
+    return out;
 }
 
 TextBillRenderer::Marked TextBillRenderer::pageBlock(int page, const QVector<Row>& all) const
@@ -366,10 +428,12 @@ TextBillRenderer::Marked TextBillRenderer::fillTokens(const QByteArray& part, bo
         if (ch == '<') {
             const qsizetype close = part.indexOf('>', i);
             if (close > i && close - i < 40) {
-                const auto it = values.constFind(part.mid(i, close - i + 1));
+                const QByteArray token = part.mid(i, close - i + 1);
+                const auto it = values.constFind(token);
                 if (it != values.constEnd()) {
                     flush(i);
-                    m.val(*it);
+                    if (token == QByteArrayLiteral("<OrderDetails>")) m.add(wrappedValue(m, *it, part, close + 1));
+                    else m.val(*it);
                     i = close + 1;
                     litFrom = i;
                     continue;
@@ -393,27 +457,78 @@ TextBillRenderer::Marked TextBillRenderer::fillTokens(const QByteArray& part, bo
     return m;
 }
 
+TextBillRenderer::Marked TextBillRenderer::wrappedValue(const Marked& before, const QByteArray& value,
+                                                        const QByteArray& part, qsizetype after) const
+{
+    // A list ending its line (a note's invoices) that would run past the
+    // form's width goes on below, each line from the column it starts in.
+    Marked m;
+    qsizetype lineEnd = part.indexOf('\r', after);
+    if (lineEnd < 0) lineEnd = part.size();
+    static const QRegularExpression tag(QStringLiteral("<[A-Za-z/]+>"));
+    const bool lastOnLine = QString::fromLatin1(part.mid(after, lineEnd - after)).remove(tag).trimmed().isEmpty();
+    const qsizetype lineStart = before.text.lastIndexOf('\n') + 1;
+    const int column = int(QString::fromLatin1(before.text.mid(lineStart)).remove(tag).size());
+    int width = boxInt(m_settings.charWidth);
+    if (width <= 0) width = 80;
+    const int room = width - column;
+    if (!lastOnLine || int(value.size()) <= room || room < 20) {
+        m.val(value);
+        return m;
+    }
+    const QList<QByteArray> lines =
+        wrapList<QByteArray>(value, room, [](const QByteArray& t) { return double(t.size()); });
+    for (int k = 0; k < lines.size(); ++k) {
+        if (k) m.lit(kCrLf + blanks(column));
+        m.val(lines[k]);
+    }
+    return m;
+}
+
 TextBillRenderer::Marked TextBillRenderer::filled() const
 {
     Marked out;
     if (m_itemLine.isEmpty()) return out;
     const QVector<Row> all = rows();
-    const int pages = qMax(1, pageCount());
+    const Sheets plan = sheets();
+    const int pages = plan.pages;
     const int footer = boxInt(m_settings.footerLines);
     const bool formFeeds = boxInt(m_settings.formLength) > 0;
+    auto goesOn = [&](int next) {
+        out.lit(kCrLf + "Continued to page .... " + QByteArray::number(next) + kCrLf);
+        // With a form length the printer finds the next sheet's top itself.
+        if (formFeeds) out.lit("\f");
+        else
+            for (int f = 0; f < footer; ++f) out.lit(kCrLf);
+    };
+    const Marked tail = fillTokens(m_tail, false, pages, pages);
+    auto pieceOf = [&](int i, int sheet) {
+        const auto [from, size] = plan.tailPieces[i];
+        Marked piece;
+        piece.text = tail.text.mid(from, size);
+        piece.layout = tail.layout.mid(from, size);
+        // A piece that ends its sheet ends with its line: the sheet's last
+        // line says where the tail goes on.
+        if (sheet < pages && piece.text.endsWith(kCrLf)) {
+            piece.text.chop(2);
+            piece.layout.chop(2);
+        }
+        return piece;
+    };
     // The head of every sheet, with its own page number.
-    for (int p = 1; p <= pages; ++p) {
+    for (int p = 1; p <= plan.itemPages; ++p) {
         out.add(fillTokens(m_head, true, p, pages));
         out.add(pageBlock(p, all));
-        if (pages > 1 && p < pages) {
-            out.lit(kCrLf + "Continued to page .... " + QByteArray::number(p + 1) + kCrLf);
-            // With a form length the printer finds the next sheet's top itself.
-            if (formFeeds) out.lit("\f");
-            else
-                for (int f = 0; f < footer; ++f) out.lit(kCrLf);
-        }
+        if (p == plan.itemPages && plan.tailOnItems) out.add(pieceOf(0, p));
+        if (p < pages) goesOn(p + 1);
     }
-    out.add(fillTokens(m_tail, false, pages, pages));
+    if (plan.tailPieces.isEmpty()) out.add(tail);
+    for (int i = plan.tailOnItems ? 1 : 0; i < plan.tailPieces.size(); ++i) {
+        const int p = plan.itemPages + i + (plan.tailOnItems ? 0 : 1);
+        out.add(fillTokens(m_head, true, p, pages));
+        out.add(pieceOf(i, p));
+        if (p < pages) goesOn(p + 1);
+    }
     out.text.replace(char(0xBA), ' ');
     return out;
 }

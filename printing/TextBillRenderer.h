@@ -25,7 +25,8 @@ public:
     TextBillRenderer(const QByteArray& design, const TextSchemeSettings& settings,
                      const BillPrintRecord& bill);
 
-    // Number of pages (FillItemDetails with an empty key).
+    // Number of sheets: of the item lines, and of the tail when with a form
+    // length it does not fit on the last of them.
     int pageCount() const;
     // The filled text as the Preview tab shows it.
     QByteArray FillPreviewText() const;
@@ -63,6 +64,9 @@ private:
     QByteArray cellText(const Column& c, int line) const;
     // The tokens of the head (with the page's number) or of the tail.
     Marked fillTokens(const QByteArray& part, bool head, int page, int pages) const;
+    // A value that ends its line, broken into lines within the form's width.
+    Marked wrappedValue(const Marked& before, const QByteArray& value, const QByteArray& part,
+                        qsizetype after) const;
     // One printed item line: a bill line, or the rest of its name.
     struct Row {
         int line = 0;      // 0: a blank line
@@ -70,6 +74,17 @@ private:
         QByteArray piece;  // the part of the name on this line ("" the whole value)
     };
     QVector<Row> rows() const;
+    int itemPageCount() const;
+    // The sheets of the bill: those of its item lines, then those the tail
+    // takes when it does not fit on the last of them (pieces of the filled
+    // tail, from and size; the first below the last item line when
+    // tailOnItems).
+    struct Sheets {
+        int itemPages = 1, pages = 1;
+        QList<std::pair<qsizetype, qsizetype>> tailPieces;
+        bool tailOnItems = false;
+    };
+    Sheets sheets() const;
     Marked pageBlock(int page, const QVector<Row>& all) const;
     Marked filled() const;
 

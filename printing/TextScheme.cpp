@@ -80,7 +80,7 @@ bool TextScheme::readText(QByteArray* text, bool blnRestore, const QString& rest
         // by the shop, is brought up to this release's once; a layout the
         // shop changed is its own.
         if (isEarlierBuiltInTextLayout(*text, m_fileName)) {
-            *text = FillTemplateStrValue(m_parentVchTypeID, m_fileName);
+            *text = broughtUpTextLayout(*text, m_fileName);
             if (!writeSchemeBytes(path, *text, &err)) ui::warn(err);
         }
     } else if (blnRestore) {
@@ -397,11 +397,92 @@ QByteArray FillTemplateStrValue(int, const QString& templateName)
     return builtInTextLayout(templateName, kCurrentEdition);
 }
 
+namespace {
+
+// A scheme file's text in its three parts: the records, the lines of the
+// design and the settings.
+struct SchemeParts {
+    QByteArray records;
+    QList<QByteArray> lines;
+    QByteArray settings;
+    bool hasSettings = false;
+};
+
+SchemeParts schemeParts(const QByteArray& text)
+{
+    const QList<QByteArray> sections = text.split(kSection);
+    SchemeParts out;
+    out.records = sections.value(0);
+    out.lines = sections.value(1).split('\n');
+    out.hasSettings = sections.size() >= 3;
+    out.settings = sections.value(2);
+    return out;
+}
+
+// The records that hold something, in order.
+QList<QByteArray> filledRecords(const QByteArray& records)
+{
+    QList<QByteArray> out;
+    for (const QByteArray& r : records.split(kRecord))
+        if (!r.trimmed().isEmpty()) out << r.trimmed();
+    return out;
+}
+
+// The design's lines before the seller's GSTIN are the company's name and
+// address; a line "For <company>" names it again above the signature.
+qsizetype companyBlockEnd(const QList<QByteArray>& lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].trimmed() == "GSTIN : <GSTIN>") return i;
+    return -1;
+}
+
+bool isForLine(const QByteArray& line) { return line.trimmed().startsWith("For "); }
+
+// The design's lines without what the company's name and address make.
+QList<QByteArray> designWithoutCompany(const QList<QByteArray>& lines)
+{
+    const qsizetype from = companyBlockEnd(lines);
+    if (from < 0) return lines;
+    QList<QByteArray> out;
+    for (qsizetype i = from; i < lines.size(); ++i) out << (isForLine(lines[i]) ? QByteArray("For") : lines[i]);
+    return out;
+}
+
+} // namespace
+
 bool isEarlierBuiltInTextLayout(const QByteArray& schemeText, const QString& templateName)
 {
-    for (const TextLayoutEdition& e : kEarlierEditions)
-        if (schemeText == builtInTextLayout(templateName, e)) return true;
+    const SchemeParts file = schemeParts(schemeText);
+    if (companyBlockEnd(file.lines) < 0) return false;
+    const QList<QByteArray> records = filledRecords(file.records);
+    const QList<QByteArray> design = designWithoutCompany(file.lines);
+    for (const TextLayoutEdition& e : kEarlierEditions) {
+        const SchemeParts built = schemeParts(builtInTextLayout(templateName, e));
+        if (records == filledRecords(built.records) && design == designWithoutCompany(built.lines)) return true;
+    }
     return false;
+}
+
+QByteArray broughtUpTextLayout(const QByteArray& schemeText, const QString& templateName)
+{
+    const QByteArray current = builtInTextLayout(templateName, kCurrentEdition);
+    const SchemeParts file = schemeParts(schemeText);
+    const SchemeParts now = schemeParts(current);
+    const qsizetype fileBlock = companyBlockEnd(file.lines), nowBlock = companyBlockEnd(now.lines);
+    if (fileBlock < 0 || nowBlock < 0) return current;
+    QByteArray forLine;
+    for (const QByteArray& l : file.lines)
+        if (isForLine(l)) forLine = l;
+    QList<QByteArray> lines = file.lines.mid(0, fileBlock);
+    for (qsizetype i = nowBlock; i < now.lines.size(); ++i)
+        lines << (isForLine(now.lines[i]) && !forLine.isEmpty() ? forLine : now.lines[i]);
+    QByteArray out = now.records;
+    out += kSection;
+    out += lines.join('\n');
+    out += kSection;
+    out += file.hasSettings ? file.settings : now.settings;
+    return out;
 }
 
 QString insertToken(const QString& design, int* caret, const QString& tokenText)

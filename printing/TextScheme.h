@@ -82,9 +82,14 @@ private:
 QByteArray FillTemplateStrValue(int parentVchTypeID = 0, const QString& templateName = {});
 
 // Whether a scheme file's text is the built-in layout as an earlier release
-// wrote it for that print name and this company (name and address), byte for
-// byte: a file the program wrote and the shop never changed.
+// wrote it for that print name: its records and the lines of its design, the
+// company's name and address apart (a company's since changed), whatever the
+// shop chose in the settings (printer, form length, …). A file whose design
+// the shop changed is its own.
 bool isEarlierBuiltInTextLayout(const QByteArray& schemeText, const QString& templateName);
+// Such a file brought up to this release's layout: this release's records and
+// design, with the file's company name and address lines and its settings.
+QByteArray broughtUpTextLayout(const QByteArray& schemeText, const QString& templateName);
 
 // Token insertion by double click: the token overwrites as many blanks after
 // the caret as it has characters (stopping at the first non-blank), so that

@@ -217,6 +217,9 @@ void FillPrintRecord(const db::Database& db, const Voucher& v, const PrintTexts&
     // The footer: the lines' value, the taxes, the expense and the discount
     // that make the voucher's total, as on a tax invoice.
     r.TaxSplit = printing::stockVoucherFooter(footerLines, other, discount, v.amount).text();
+    // A party without a GSTIN is named unregistered, as on a tax invoice.
+    if (r.PartyGSTIN.trimmed().isEmpty() && (v.ledgerId > 0 || !v.party.trimmed().isEmpty()))
+        r.PartyGSTIN = QStringLiteral("Unregistered");
 }
 
 } // namespace stock

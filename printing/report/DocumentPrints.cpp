@@ -35,7 +35,9 @@ ReportRequest stockJournalRequest(db::Database& db, qint64 vchId, const QString&
     r.controls << ControlSetting{0, "lblCompanyGSTIN", seller.isEmpty() ? QString() : "GSTIN : " + seller,
                                  !seller.isEmpty(), {}};
     const StoredStockVoucher stored = storedStockVoucher(db, vchId);
-    r.controls << ControlSetting{0, "lblPartyGSTIN", "GSTIN : " + stored.partyGstin, !stored.partyGstin.isEmpty(), {}}
+    // A party without a GSTIN is named unregistered, as on a tax invoice.
+    const QString partyGstin = stored.partyGstin.isEmpty() ? QStringLiteral("Unregistered") : stored.partyGstin;
+    r.controls << ControlSetting{0, "lblPartyGSTIN", "GSTIN : " + partyGstin, stored.found, {}}
                << ControlSetting{0, "lblOriginalInvoice", stored.originalInvoice, !stored.originalInvoice.isEmpty(), {}}
                << ControlSetting{0, "lblTaxSplit", stored.footer.text(), stored.found, {}};
     const auto rows = db.rows("SELECT OtherExp, OtherDisc, TaxAmt FROM tblStockJournal WHERE VchID = ?", {vchId});

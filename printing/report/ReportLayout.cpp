@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Numbers.h"
+#include "printing/FitText.h"
 #include "printing/report/ReportFormat.h"
 
 #include <QFontMetricsF>
@@ -40,6 +41,22 @@ QString printable(const QString& t)
 bool wraps(const ReportControl& c, const QString& text)
 {
     return c.canGrow || text.contains('\n');
+}
+
+// A label's text in lines no wider than its box, broken at blanks (after a
+// comma where a whole entry of a list then goes on): never inside a word,
+// so that a date "06/Apr/2025" or a bill number stays whole on its line.
+QString wrappedLabel(const ReportControl& c, const QString& text, const QFont& font)
+{
+    if (c.kind != ControlKind::Label || !c.canGrow) return text;
+    const QFontMetricsF fm(font);
+    const double room = c.rect.width() - 1;
+    QStringList out;
+    for (const QString& paragraph : text.split(u'\n')) {
+        if (fm.horizontalAdvance(paragraph) <= room) out << paragraph;
+        else out << wrapList<QString>(paragraph, room, [&](const QString& t) { return fm.horizontalAdvance(t); });
+    }
+    return out.join(u'\n');
 }
 } // namespace
 
@@ -158,6 +175,7 @@ std::vector<ReportLayout::Placed> ReportLayout::arrange(const Band& band, int pa
         QString text = printable(controlText(c, band, pageIndex));
         while (text.endsWith(u'\n')) text.chop(1);
         if (text.isEmpty()) continue;
+        text = wrappedLabel(c, text, c.font());
         const QFontMetricsF fm(c.font());
         const QRectF r = fm.boundingRect(QRectF(0, 0, c.rect.width(), 1e7), textFlags(c, true), text);
         if (r.height() > c.rect.height()) {
@@ -409,6 +427,7 @@ void ReportLayout::walkPage(int index, QPainter* p, std::vector<PlacedText>* out
                     }
                 }
                 if (!wrap) text = fitToWidth(text, r.width(), figure, f);
+                else text = wrappedLabel(c, text, f);
                 if (out)
                     out->push_back(PlacedText{r.translated(m_design.leftMargin, m_design.topMargin), text, f,
                                               textFlags(c, wrap), figure});

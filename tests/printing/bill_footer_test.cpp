@@ -666,4 +666,183 @@ TEST_P(BillFooterTest, ThirteenFooterRowsKeepTheDeclarationsClearOfTheAmountInWo
     }
 }
 
+// A footer block of every term and five tax rates on the graphic layouts:
+// printed in the type of a short bill's block (never shrunk out of reading),
+// clear of the words below it and within the page; where the last sheet of
+// items has no room for it, on a sheet of its own, every sheet numbered.
+TEST_P(BillFooterTest, ALongFooterBlockKeepsItsTypeOnEveryGraphicLayout)
+{
+    auto printed = [&](const printing::SalesBillData& bill, const char* scheme, const QString& name) {
+        printing::FillSalesPrintRecord(db, bill, false, printing::gBillPrint());
+        printing::BillPrintOptions o;
+        o.autoPrint = true;
+        o.printToFile = tmp->filePath(QString::fromLatin1(scheme) + name + ".pdf");
+        printing::PrintBillGraphic(QString::fromLatin1(scheme) + "-Sales", o);
+        return testpdf::readPdf(o.printToFile);
+    };
+    auto payable = [](const std::vector<testpdf::Page>& pages) -> const testpdf::Word* {
+        for (const testpdf::Page& p : pages)
+            for (const testpdf::Word& w : p.words)
+                if (w.text == "Payable") return &w;
+        return nullptr;
+    };
+    SalesBillHeader shortBill = header("Sales", 1, 200);
+    shortBill.party = "RAM MEDICALS";
+    shortBill.partyGstin = "32AAACR5055K1ZG";
+    MemoryLineTable st(1);
+    line(st, 1, 10, 0, 97.35, 12, 0, false);
+    ASSERT_TRUE(saveBill(shortBill, st)) << prompts->last().toStdString();
+    const printing::SalesBillData small = printDataOf(shortBill, st);
+
+    putCreditNote(200, 77, 900, "CN/7");
+    SalesBillHeader h = header("Sales", 1, 200);
+    h.party = "RAM MEDICALS";
+    h.partyGstin = "";
+    h.cashDisc = 125.5;
+    h.otherExp = 375;
+    h.creditNote = 900;
+    MemoryLineTable t(1);
+    const double rates[] = {0, 5, 12, 18, 28};
+    for (int i = 1; i <= 10; ++i) {
+        line(t, i, 40 + i, i % 2 ? 5 : 0, 97.35 + i, rates[i % 5], i % 5 ? 1 : 0, false, i % 4 ? 0 : 5);
+        t.setCell(t.rowCount() - 2, ColFcPer, i % 5 ? "1" : "0");
+    }
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    const printing::SalesBillData bill = printDataOf(h, t);
+    printing::FillSalesPrintRecord(db, bill, false, printing::gBillPrint());
+    const int blockLines = int(printing::gBillPrint().TaxSplit.count('\n')) + 1;
+    ASSERT_GE(blockLines, 15) << printing::gBillPrint().TaxSplit.toStdString();
+    const QString words = printing::BillAmountInWords(h.balance).simplified();
+    for (const char* scheme : {"INVOICE-DEFAULT", "RETAIL-WINDOWS", "WHOLESALE-WINDOWS", "FLEXI-PRINT"}) {
+        const std::vector<testpdf::Page> reference = printed(small, scheme, "-short");
+        const std::vector<testpdf::Page> pages = printed(bill, scheme, "-long");
+        const testpdf::Word* a = payable(reference);
+        const testpdf::Word* b = payable(pages);
+        ASSERT_TRUE(a && b) << scheme;
+        EXPECT_GE(b->y1 - b->y0, (a->y1 - a->y0) * 0.99) << scheme << ": the block's type is shrunk";
+        ASSERT_FALSE(pages.empty());
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const testpdf::Page& page = pages[i];
+            if (pages.size() > 1) {
+                EXPECT_TRUE(page.joined().contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size())))
+                    << scheme << " sheet " << i + 1 << "\n" << page.joined().toStdString();
+            }
+            for (const testpdf::Word& w : page.words) {
+                EXPECT_LE(w.y1, page.height - 0.2 * 72 + 0.5) << scheme << " " << w.text.toStdString();
+                EXPECT_LE(w.x1, page.width - 0.4 * 72 + 0.5) << scheme << " " << w.text.toStdString();
+            }
+            // No word is printed over another.
+            for (size_t x = 0; x < page.words.size(); ++x)
+                for (size_t y = x + 1; y < page.words.size(); ++y) {
+                    const testpdf::Word &p = page.words[x], &q = page.words[y];
+                    const double dx = qMin(p.x1, q.x1) - qMax(p.x0, q.x0), dy = qMin(p.y1, q.y1) - qMax(p.y0, q.y0);
+                    EXPECT_FALSE(dx > 0.5 && dy > 0.5) << scheme << ": \"" << p.text.toStdString() << "\" over \""
+                                                       << q.text.toStdString() << "\"";
+                }
+        }
+        const testpdf::Page& last = pages.back();
+        EXPECT_TRUE(last.joined().contains(words)) << scheme << "\n" << last.joined().toStdString();
+        const testpdf::Word* only = nullptr;
+        for (const testpdf::Word& w : last.words)
+            if (w.text == "Only") only = &w;
+        ASSERT_TRUE(only) << scheme;
+        EXPECT_LE(b->y1, only->y0) << scheme << ": the block runs into the words";
+    }
+
+    // The shop's layout with the block low on the page: no room below the
+    // item table in readable type, so the footer takes a sheet of its own,
+    // headed and numbered, in its full type.
+    QStringList pieces = printing::builtInLayout("Sales", "INVOICE-DEFAULT.txt").text.split(QChar(printing::kRecordSep));
+    for (QString& piece : pieces)
+        if (printing::NodeRecord::fields(piece).value(0) == "TaxSplit") {
+            printing::NodeRecord r = printing::NodeRecord::parse(piece);
+            r.top = 9.6;
+            piece = r.toText();
+        }
+    QString error;
+    ASSERT_TRUE(printing::writeSchemeBytes(
+        printing::schemeFilePath(gLogin().gCompanyDb, "INVOICE-DEFAULT-Sales"),
+        printing::cp1252::encode(printing::fillCompanyPlaceholders(pieces.join(QChar(printing::kRecordSep)),
+                                                                   gLogin().gCompanyName, gLogin().gCompanyAddress)),
+        &error))
+        << error.toStdString();
+    const std::vector<testpdf::Page> reference = printed(small, "INVOICE-DEFAULT", "-short");
+    const std::vector<testpdf::Page> pages = printed(bill, "INVOICE-DEFAULT", "-low");
+    ASSERT_EQ(pages.size(), 2u);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const QString text = pages[i].joined();
+        EXPECT_TRUE(text.contains("Sree Medical Distributors")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of 2").arg(i + 1))) << text.toStdString();
+    }
+    EXPECT_FALSE(pages[0].has("Payable")) << "the footer on a sheet of its own";
+    const testpdf::Word* a = payable(reference);
+    const std::vector<testpdf::Page> footerSheet{pages[1]};
+    const testpdf::Word* b = payable(footerSheet);
+    ASSERT_TRUE(a && b);
+    EXPECT_GE(b->y1 - b->y0, (a->y1 - a->y0) * 0.99);
+    EXPECT_TRUE(pages[1].joined().contains(words));
+    EXPECT_TRUE(pages[1].has("Signatory"));
+    for (const testpdf::Word& w : pages[1].words) EXPECT_LE(w.y1, pages[1].height - 0.2 * 72 + 0.5) << w.text.toStdString();
+}
+
+// A half-page dot-matrix form (33 lines, 6 item lines a sheet) and a bill of
+// 8 lines with every footer term: the footer is counted against the form and
+// goes on a sheet of its own; every sheet has the bill's head and says which
+// it is of how many, none runs past the form, and every term is printed.
+TEST_P(BillFooterTest, AHalfPageDotMatrixBillHeadsAndNumbersEverySheet)
+{
+    putCreditNote(200, 77, 900, "CN/7");
+    SalesBillHeader h = header("Sales", 1, 200);
+    h.party = "RAM MEDICALS";
+    h.partyGstin = "";
+    h.cashDisc = 125.5;
+    h.otherExp = 375;
+    h.creditNote = 900;
+    MemoryLineTable t(1);
+    for (int i = 1; i <= 8; ++i) {
+        line(t, i, 40 + i, i % 2 ? 5 : 0, 97.35 + i, i % 3 ? 12 : 5, 1, false, i % 4 ? 0 : 5);
+        t.setCell(t.rowCount() - 2, ColFcPer, "1");
+    }
+    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    const printing::SalesBillData bill = printDataOf(h, t);
+    const QString file = gLogin().gCompanyDb + "_RETAIL-FAST-Sales.txt";
+    QString layout = printing::cp1252::decode(printing::FillTemplateStrValue(0, file));
+    layout.replace("ItemLines=25", "ItemLines=6").replace("FormLength=66", "FormLength=33");
+    QString error;
+    ASSERT_TRUE(printing::writeSchemeBytes(QDir(printing::schemeFolder()).filePath(file),
+                                           printing::cp1252::encode(layout), &error))
+        << error.toStdString();
+    printing::FillSalesPrintRecord(db, bill, false, printing::gBillPrint());
+    const PrintedFooter footer = readFooter(printing::gBillPrint().TaxSplit);
+    ASSERT_EQ(footer.terms.size() + footer.included.size(), 13) << printing::gBillPrint().TaxSplit.toStdString();
+    sink.jobs.clear();
+    printing::BillPrintOptions o;
+    o.autoPrint = true;
+    printing::PrintBillText("RETAIL-FAST-Sales", o);
+    ASSERT_FALSE(sink.jobs.isEmpty());
+    const QByteArray job = sink.jobs.back().data;
+    EXPECT_TRUE(job.contains(QByteArray("\x1b" "C") + char(33)));
+    QStringList sheets = escpPlainText(job).split(u'\f');
+    while (!sheets.isEmpty() && sheets.last().trimmed().isEmpty()) sheets.removeLast();
+    const std::string all = sheets.join("\n----\n").toStdString();
+    ASSERT_EQ(sheets.size(), 3) << all;
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QString& sheet = sheets[i];
+        QStringList lines = sheet.split(u'\n');
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        EXPECT_LE(lines.size(), 33) << "sheet " << i + 1 << "\n" << all;
+        EXPECT_TRUE(sheet.contains("Sree Medical Distributors")) << "sheet " << i + 1 << "\n" << all;
+        EXPECT_TRUE(sheet.contains("Tax Invoice")) << "sheet " << i + 1;
+        EXPECT_TRUE(sheet.contains(QStringLiteral("Page %1 of 3").arg(i + 1))) << "sheet " << i + 1 << "\n" << all;
+        if (i + 1 < sheets.size()) {
+            EXPECT_TRUE(sheet.contains(QStringLiteral("Continued to page .... %1").arg(i + 2))) << all;
+        }
+    }
+    // The footer's terms, on whichever sheets they fell, as the bill has them.
+    const PrintedFooter printed = readFooter(sheets.join("\n"));
+    EXPECT_EQ(printed.terms, footer.terms) << all;
+    EXPECT_TRUE(sheets.last().simplified().contains(printing::BillAmountInWords(h.balance).simplified())) << all;
+    EXPECT_TRUE(sheets.last().contains("Authorised Signatory"));
+}
+
 VARNOK_DB_TEST(BillFooterTest);

@@ -10,6 +10,7 @@
 #include "printing/AmountInWords.h"
 #include "printing/BillPrintRecord.h"
 #include "printing/BillFillers.h"
+#include "printing/BuiltInLayouts.h"
 #include "printing/Cp1252.h"
 #include "printing/GraphicPrintFlow.h"
 #include "printing/GraphicScheme.h"
@@ -418,6 +419,92 @@ TEST_P(ReturnPrintTest, AReturnAgainstTwoBillsNamesBoth)
         EXPECT_TRUE(page.simplified().contains(both)) << scheme.toStdString() << "\n" << page.toStdString();
 }
 
+// A note to or from a party without a GSTIN says so as a bill does
+// ("GSTIN : Unregistered"), and every note is signed, on every layout.
+TEST_P(ReturnPrintTest, NotesOfAnUnregisteredPartyAreSignedAndSaySoOnEveryLayout)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    for (const auto& [mode, batch] : {std::pair{int(stock::PurchaseReturn), "P1"}, {int(stock::SalesReturn), "B1"}}) {
+        const bool purchase = mode == stock::PurchaseReturn;
+        if (purchase) ASSERT_GT(purchaseBill("SUP/0081", QDate(2025, 4, 2), {{3, 100, 0, 61.25, 12, 0}}), 0);
+        else ASSERT_GT(saleBill("S-81", QDate(2025, 4, 3), {{1, 24, 0, 250.75, 12, 0}}), 0);
+        stock::Voucher v = saveVoucher(mode, batch, {{purchase ? 3 : 1, 5, 0, purchase ? 61.25 : 250.75, 12, 0}});
+        // A party with no GSTIN: none on his ledger, his bill or the note.
+        db.exec("UPDATE tblLedger SET Fax = '' WHERE LID = ?", {v.ledgerId});
+        db.exec(purchase ? "UPDATE tblPurchase SET PARTYGSTIN = ''" : "UPDATE tblSales SET PARTYGSTIN = ''");
+        db.exec("UPDATE tblStockJournal SET PARTYGSTIN = '' WHERE VchID = ?", {v.vchId});
+        v.partyGstin.clear();
+        for (const auto& [scheme, page] : printedOnEveryLayout(v)) {
+            const std::string where = scheme.toStdString() + "\n" + page.toStdString();
+            EXPECT_TRUE(page.contains(QRegularExpression("GSTIN\\s*:\\s*Unregistered"))) << where;
+            EXPECT_TRUE(page.contains("Authorised Signatory")) << where;
+        }
+    }
+}
+
+// A return taking back a line of each of eight bills names all eight, each
+// with its date, on every layout, and the list stays within the paper: on the
+// graphic layouts inside the page's frame and above the item table, on the
+// dot-matrix layout within the form's width.
+TEST_P(ReturnPrintTest, AReturnAgainstEightBillsNamesEveryOneWithinThePage)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    for (int i = 4; i <= 8; ++i) {
+        addItem(i, QStringLiteral("R%1").arg(i));
+        addBatch(i, i, "B1", QDate(2027, 6, 30), 5000);
+    }
+    QStringList entries;
+    std::vector<Line> back;
+    for (int i = 1; i <= 8; ++i) {
+        const QDate date(2025, 4, i);
+        const qint64 id = saleBill(QStringLiteral("SK/%1").arg(i + 8), date, {{i, 5, 0, 40.0 + i, 12, 0}});
+        ASSERT_GT(id, 0);
+        entries << db::toText(db.scalar("SELECT InvNo FROM tblSales WHERE InvId = ?", {id})) + " dated " +
+                       date.toString("dd/MMM/yyyy");
+        back.push_back({i, 1, 0, 40.0 + i, 12, 0});
+    }
+    const stock::Voucher v = saveVoucher(stock::SalesReturn, "B1", back);
+    static const QRegularExpression listDate("^\\d\\d/[A-Z][a-z]{2}/\\d{4},?$");
+    // The dates of the list on the first page of a PDF: inside the frame
+    // (0.2 inch from the left edge to 0.4 inch from the right), above the
+    // first heading of the item table when there is one.
+    auto expectWithinFrame = [&](const testpdf::Page& page, const QString& tableHeading, const std::string& where) {
+        double tableTop = page.height;
+        for (const testpdf::Word& w : page.words)
+            if (w.text == tableHeading) tableTop = qMin(tableTop, w.y0);
+        int dates = 0;
+        for (const testpdf::Word& w : page.words) {
+            if (!listDate.match(w.text).hasMatch()) continue;
+            ++dates;
+            EXPECT_GE(w.x0, 0.2 * 72 - 0.5) << w.text.toStdString() << " " << where;
+            EXPECT_LE(w.x1, page.width - 0.4 * 72 + 0.5) << w.text.toStdString() << " " << where;
+            EXPECT_LE(w.y1, tableTop + 0.5) << w.text.toStdString() << " " << where;
+        }
+        EXPECT_EQ(dates, 8) << where << "\n" << page.joined().toStdString();
+    };
+    for (const auto& [scheme, page] : printedOnEveryLayout(v)) {
+        const std::string where = scheme.toStdString() + "\n" + page.toStdString();
+        const QString flat = page.simplified();
+        EXPECT_TRUE(flat.contains("Original Invoices : " + entries.first())) << where;
+        for (const QString& e : entries) EXPECT_TRUE(flat.contains(e)) << e.toStdString() << " " << where;
+        if (scheme == "FLEXI-PRINT") {
+            ASSERT_FALSE(pages.empty());
+            expectWithinFrame(pages.front(), "ItemName", where);
+        } else if (scheme == "DOS-PRINT") {
+            // Every line of the list within the form's 96 characters.
+            for (const QString& line : page.split('\n'))
+                if (line.contains(" dated ")) {
+                    EXPECT_LE(line.trimmed().size(), 96) << line.toStdString();
+                    EXPECT_LE(QString(line).remove('\r').size(), 96) << line.toStdString();
+                }
+        } else {
+            const std::vector<testpdf::Page> report = testpdf::readPdf(tmp->filePath("rptReturns.pdf"));
+            ASSERT_FALSE(report.empty());
+            expectWithinFrame(report.front(), "MnfCode:", where);
+        }
+    }
+}
+
 // Free goods taxed with the goods charged (the shop's setting): the tax table
 // of a delivery note and of a sales return shows the value the tax was
 // charged on, free goods included, and takes their value off apart, so that
@@ -660,6 +747,178 @@ TEST_P(ReturnPrintTest, ADotMatrixLayoutTheProgramWroteIsBroughtUpOnce)
     ASSERT_TRUE(printing::readSchemeBytes(salesPath, &now, &error));
     EXPECT_EQ(now, printing::FillTemplateStrValue(0, salesFile));
     EXPECT_TRUE(scheme.design.contains("<PageNo>"));
+}
+
+// The previous release's dot-matrix return file after the shop chose its
+// printer and form length, written when the company had another address: it
+// is known by its records and lines and brought up (the original invoice and
+// the sheet's number print), keeping the shop's printer, form length and the
+// address its paper carried.
+TEST_P(ReturnPrintTest, ThePreviousReleasesDotMatrixReturnFileIsBroughtUpWithTheShopsSettings)
+{
+    ASSERT_GT(saleBill("S-52", QDate(2025, 4, 4), {{1, 24, 0, 250.75, 12, 0}}), 0);
+    const stock::Voucher v = saveVoucher(stock::SalesReturn, "B1", {{1, 4, 0, 250.75, 12, 0}});
+    const QString printName = "DOS-PRINT-Sales Return";
+    const QString file = gLogin().gCompanyDb + "_" + printName + ".txt";
+    const QString path = QDir(printing::schemeFolder()).filePath(file);
+    // The previous release: titled as a credit note, with no sheet number
+    // and no original invoice.
+    QString previous = printing::cp1252::decode(printing::FillTemplateStrValue(0, file));
+    QStringList lines;
+    for (QString l : previous.split("\r\n")) {
+        if (l == "<OrderDetails>") continue;
+        if (l.contains("<PageNo>")) {
+            l.replace(QString(12, ' ') + "<CashBill>" + QString(12, ' '), QString(20, ' ') + "<CashBill>" + QString(20, ' '));
+            l.remove(QString(6, ' ') + "<PageNo>");
+        }
+        if (l.contains("14/220 Market Road")) l = QString(41, ' ') + "7 Old Market Lane";
+        lines << l;
+    }
+    previous = lines.join("\r\n");
+    previous.replace("Printer=", "Printer=DotMatrix").replace("FormLength=66", "FormLength=72");
+    QString error;
+    ASSERT_TRUE(printing::writeSchemeBytes(path, printing::cp1252::encode(previous), &error)) << error.toStdString();
+    ASSERT_TRUE(printing::isEarlierBuiltInTextLayout(printing::cp1252::encode(previous), file));
+
+    stock::FillPrintRecord(db, v, {"Sales Return", "Kerala (32)", ""}, printing::gBillPrint());
+    sink.jobs.clear();
+    printing::BillPrintOptions o;
+    o.autoPrint = true;
+    printing::PrintBillText(printName, o);
+    ASSERT_FALSE(sink.jobs.isEmpty());
+    const QString page = testescp::plainText(sink.jobs.back().data);
+    EXPECT_TRUE(page.contains("Original Invoice No : S-52 dated 04/Apr/2025")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Page 1 of 1")) << page.toStdString();
+    EXPECT_TRUE(page.contains("7 Old Market Lane")) << page.toStdString();
+    EXPECT_TRUE(sink.jobs.back().data.contains(QByteArray("\x1b" "C") + char(72))) << "the shop's form length";
+
+    QByteArray now;
+    ASSERT_TRUE(printing::readSchemeBytes(path, &now, &error)) << error.toStdString();
+    const QString kept = printing::cp1252::decode(now);
+    EXPECT_TRUE(kept.contains("Printer=DotMatrix")) << kept.toStdString();
+    EXPECT_TRUE(kept.contains("FormLength=72")) << kept.toStdString();
+    EXPECT_TRUE(kept.contains("<OrderDetails>")) << kept.toStdString();
+    EXPECT_FALSE(printing::isEarlierBuiltInTextLayout(now, file)) << "brought up once";
+    printing::TextScheme scheme;
+    ASSERT_TRUE(scheme.loadPrintTemplate(printName));
+    EXPECT_EQ(scheme.settings.printer, "DotMatrix");
+    EXPECT_EQ(scheme.settings.formLength, "72");
+}
+
+namespace {
+// The graphic layout of a return as a shop saved it from the built-in layout
+// two releases ago: titled by its kind, "Vch No" and "Vch Date", no GSTIN of
+// either side, no place of supply, no original invoice and no footer block,
+// an "Amount" in large type above the words and the signature.
+QString noteLayoutSavedTwoReleasesAgo(const QString& kind)
+{
+    QStringList pieces = printing::builtInLayout(kind, kind + ".txt").text.split(QChar(printing::kRecordSep));
+    auto change = [&](const char* key, const std::function<void(printing::NodeRecord&)>& f) {
+        for (QString& p : pieces) {
+            if (printing::NodeRecord::fields(p).value(0) != QLatin1String(key)) continue;
+            printing::NodeRecord r = printing::NodeRecord::parse(p);
+            f(r);
+            p = r.toText();
+        }
+    };
+    change("InvoiceHeader", [&](printing::NodeRecord& r) { r.caption = kind; });
+    change("CompanyGSTIN", [](printing::NodeRecord& r) { r.printed = false; r.top = 0.9; });
+    change("PartyName", [](printing::NodeRecord& r) { r.caption = "Party : "; });
+    change("PartyGSTIN", [](printing::NodeRecord& r) { r.printed = false; r.bold = false; });
+    change("InvNo", [](printing::NodeRecord& r) { r.caption = "Vch No : "; });
+    change("InvDate", [](printing::NodeRecord& r) { r.caption = "Vch Date : "; });
+    change("InvTime", [](printing::NodeRecord& r) { r.printed = true; r.caption = "Vch Time : "; });
+    change("PlaceOfSale", [](printing::NodeRecord& r) { r.printed = false; r.top = 1.85; });
+    change("PageNo", [](printing::NodeRecord& r) { r.top = 2.05; });
+    change("OrderDetails", [](printing::NodeRecord& r) {
+        r.printed = false;
+        r.bold = false;
+        r.top = 1.85;
+        r.left = 4.8;
+        r.width = 3;
+        r.alignment = printing::AlignRight;
+        r.caption = "Order : ";
+    });
+    change("ItemDetails", [](printing::NodeRecord& r) { r.top = 2.3; r.itemTop = "2.3"; });
+    change("TaxSplit", [](printing::NodeRecord& r) { r.printed = false; r.width = 4.3; });
+    change("BillAmount", [](printing::NodeRecord& r) { r.printed = true; r.caption = "Amount : "; r.top = 9.8; });
+    change("Inwords", [](printing::NodeRecord& r) { r.top = 10.15; });
+    change("AuthorisedSignature", [](printing::NodeRecord& r) { r.top = 10.75; });
+    // The shop's own change: the item name column a little narrower.
+    change("ItemName", [](printing::NodeRecord& r) { r.width = 3.3; });
+    return printing::fillCompanyPlaceholders(pieces.join(QChar(printing::kRecordSep)), gLogin().gCompanyName,
+                                             gLogin().gCompanyAddress);
+}
+} // namespace
+
+// The graphic return layouts a shop saved two releases ago print what a GST
+// note must name (both GSTINs, the original invoice, taxable value, rate and
+// tax adding up to the total) and are brought up in their files once; the
+// shop's own item columns stay as it set them.
+TEST_P(ReturnPrintTest, GraphicReturnLayoutsSavedTwoReleasesAgoPrintAsGstNotes)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_GT(saleBill("S-71", QDate(2025, 4, 5), {{1, 24, 0, 250.75, 12, 1}, {2, 40, 0, 96.10, 5, 0}}), 0);
+    ASSERT_GT(purchaseBill("SUP/0071", QDate(2025, 4, 2), {{3, 100, 0, 61.25, 12, 0}}), 0);
+    const struct Case {
+        int mode;
+        const char* batch;
+        std::vector<Line> lines;
+        const char* title;
+        QString partyGstin, invoice;
+    } cases[] = {
+        {stock::SalesReturn, "B1", {{1, 7, 0, 250.75, 12, 1}, {2, 11, 0, 96.10, 5, 0}}, "Credit Note",
+         kNoteCustomerGstin, "Original Invoice No : S-71 dated 05/Apr/2025"},
+        {stock::PurchaseReturn, "P1", {{3, 9, 0, 61.25, 12, 0}}, "Debit Note", kNoteSupplierGstin,
+         "Original Invoice No : SUP/0071 dated 02/Apr/2025"},
+    };
+    for (const Case& c : cases) {
+        const stock::Voucher v = saveVoucher(c.mode, c.batch, c.lines);
+        const QString kind = stock::kindOfMode(v.mode);
+        const QString path = printing::schemeFilePath(gLogin().gCompanyDb, stock::printName("FLEXI-PRINT", kind));
+        const QString old = noteLayoutSavedTwoReleasesAgo(kind);
+        QString error;
+        ASSERT_TRUE(printing::writeSchemeBytes(path, printing::cp1252::encode(old), &error)) << error.toStdString();
+        const auto printed = printedOnEveryLayout(v);
+        const QString page = printed.front().second;
+        const std::string where = kind.toStdString() + "\n" + page.toStdString();
+        const QString flat = page.simplified();
+        EXPECT_TRUE(page.contains(c.title)) << where;
+        EXPECT_FALSE(page.contains(QRegularExpression("^\\s*(Sales|Purchase) Return\\s*$", QRegularExpression::MultilineOption)))
+            << where;
+        EXPECT_TRUE(flat.contains(kNoteSellerGstin)) << where;
+        EXPECT_TRUE(flat.contains(c.partyGstin)) << where;
+        EXPECT_TRUE(flat.contains(c.invoice)) << where;
+        const PrintedNoteTaxes t = readNoteTaxes(page);
+        expectTaxesOfTaxable(t, where);
+        ASSERT_FALSE(t.terms.isEmpty()) << where;
+        EXPECT_EQ(t.terms.back().first, "Total Amount") << where;
+        EXPECT_NEAR(t.terms.back().second, v.amount, 0.005) << where;
+        EXPECT_FALSE(page.contains(QRegularExpression("^\\s*Amount\\s*:", QRegularExpression::MultilineOption)))
+            << "one total " << where;
+        EXPECT_TRUE(page.contains("Authorised Signatory")) << where;
+        // Brought up in the file, once; the shop's column kept.
+        QByteArray bytes;
+        ASSERT_TRUE(printing::readSchemeBytes(path, &bytes, &error)) << error.toStdString();
+        QString text = printing::cp1252::decode(bytes);
+        for (const QString& piece : text.split(QChar(printing::kRecordSep)))
+            if (printing::NodeRecord::fields(piece).value(0) == "ItemName") {
+                EXPECT_DOUBLE_EQ(printing::NodeRecord::parse(piece).width, 3.3) << "the shop's column";
+            }
+        EXPECT_FALSE(printing::upgradeEarlierNoteLayout(kind, &text)) << "nothing left to bring up";
+        EXPECT_FALSE(printing::upgradeSavedFooter(kind, &text)) << "nothing left to bring up";
+    }
+    // This release's delivery note layout with its footer block unticked by
+    // the shop is the shop's own and stays so.
+    QStringList own = printing::builtInLayout("Delivery Note", "Delivery Note.txt").text.split(QChar(printing::kRecordSep));
+    for (QString& piece : own)
+        if (printing::NodeRecord::fields(piece).value(0) == "TaxSplit") {
+            printing::NodeRecord r = printing::NodeRecord::parse(piece);
+            r.printed = false;
+            piece = r.toText();
+        }
+    QString text = own.join(QChar(printing::kRecordSep));
+    EXPECT_FALSE(printing::upgradeEarlierNoteLayout("Delivery Note", &text));
 }
 
 // A stored return changed on screen to take back 240 of the 24 sold: Print

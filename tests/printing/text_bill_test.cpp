@@ -241,3 +241,38 @@ TEST(TextBill, PitchTypefaceAndTagsByScheme)
     EXPECT_TRUE(cond.contains(bytes({18, 27, 14}) + "a" + bytes({27, 15}) + "b" + bytes({27, 71})))
         << "condensed: </BIG> returns to condensed, <SML> tags are dropped";
 }
+
+// With a form length the tail is counted against the form: a tail that does
+// not fit below the last item lines goes on a sheet of its own, headed and
+// numbered; one longer than a sheet starts below the items and goes on.
+TEST(TextBill, TheTailIsCountedAgainstTheForm)
+{
+    const BillPrintRecord bill = billOf(6);
+    const QByteArray design = "HEAD <InvNo> <PageNo>\r\nSN>|ItemName>\r\nT1\r\nT2\r\nT3\r\nT4 <BillAmount>\r\n";
+    auto sheetsOf = [&](const QString& form, const QString& itemLines) {
+        TextSchemeSettings s = plain(itemLines);
+        s.formLength = form;
+        TextBillRenderer r(design, s, bill);
+        QList<QByteArray> sheets = r.FillPreviewText().split('\f');
+        EXPECT_EQ(r.pageCount(), sheets.size());
+        return sheets;
+    };
+    // The head, 6 item lines and 4 tail lines on a form of 11: one sheet.
+    EXPECT_EQ(sheetsOf("11", "6").size(), 1);
+    // 3 item lines a sheet on a form of 7: the tail on a sheet of its own.
+    QList<QByteArray> sheets = sheetsOf("7", "3");
+    ASSERT_EQ(sheets.size(), 3);
+    EXPECT_TRUE(sheets[1].endsWith("Item 6   \r\nContinued to page .... 3\r\n")) << sheets[1].constData();
+    EXPECT_EQ(sheets[2], "HEAD B-17 Page 3 of 3\r\n\r\nT1\r\nT2\r\nT3\r\nT4 1234.50\r\n");
+    // A form of 5: the tail starts below the items and goes on, every sheet
+    // within the form.
+    sheets = sheetsOf("5", "2");
+    for (const QByteArray& sheet : sheets) {
+        EXPECT_LE(sheet.count("\r\n") + (sheet.endsWith("\r\n") ? 0 : 1), 5) << sheet.constData();
+        EXPECT_TRUE(sheet.startsWith("HEAD B-17 Page ")) << sheet.constData();
+    }
+    const QByteArray joined = sheets.join();
+    for (const char* t : {"T1", "T2", "T3", "T4 1234.50"}) EXPECT_TRUE(joined.contains(t)) << t;
+    EXPECT_TRUE(sheets.last().contains(QByteArray("Page ") + QByteArray::number(sheets.size()) + " of " +
+                                       QByteArray::number(sheets.size())));
+}

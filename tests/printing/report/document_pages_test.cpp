@@ -398,6 +398,19 @@ TEST_P(DocumentPagesTest, CreditNoteCompanyNameKeepsClearOfTheAddress)
     EXPECT_LE(nameBottom, addressTop) << "the name's box runs into the address";
     EXPECT_LE(nameRight, 5355 / 20.0 + 1);
     EXPECT_LE(addressRight, 5355 / 20.0 + 1);
+    // The note is signed, below its narration and within its width.
+    const QString text = pages[0].joined();
+    EXPECT_TRUE(text.contains("Authorised Signatory")) << text.toStdString();
+    double narration = 0, signature = 0, signatureRight = 0;
+    for (const auto& w : pages[0].words) {
+        if (w.text == "supply") narration = w.y1;
+        if (w.text == "Signatory") {
+            signature = w.y0;
+            signatureRight = w.x1;
+        }
+    }
+    EXPECT_GT(signature, narration);
+    EXPECT_LE(signatureRight, 5355 / 20.0 + 1);
     EXPECT_TRUE(pages[0].has("1500.00"));
 }
 
