@@ -245,7 +245,7 @@ bool StockJournalStore::checkVoucher(StockDocument& v, Voucher& shown, const doc
     return true;
 }
 
-SaveOutcome StockJournalStore::checkForPrint(Voucher& v) const
+SaveOutcome StockJournalStore::checkForPrint(Voucher& v, bool changed) const
 {
     SaveOutcome out;
     v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const JournalLine& l) { return l.itemId == 0; }),
@@ -257,15 +257,18 @@ SaveOutcome StockJournalStore::checkForPrint(Voucher& v) const
         return out;
     }
     try {
-        // The bills a return draws on, read under their locks as the save
-        // reads them; nothing is kept.
+        // The save's own checks, under the locks the save takes, in a
+        // transaction that is rolled back: nothing is written.
         db::Transaction tx(m_db);
-        lockReturnedBills(m_db, d);
-        if (!checkLinesAgainstBills(m_db, d, d.editMode ? d.vchId : 0, m_calc, out)) return out;
+        const document::DocumentSave save = stockSave(m_db);
+        const std::optional<document::Refusal> refusal = save.run(
+            [&] { checkBeforeWrite(save, d, d.editMode ? d.vchId : 0, d.editMode && changed, {}); });
         tx.rollback();
-    } catch (const document::Refused& r) {
-        out.refusal = r.refusal;
-        return out;
+        if (refusal) {
+            out.refusal = *refusal;
+            if (out.refusal.message.isEmpty()) out.refuse(QStringLiteral("This voucher cannot be printed."));
+            return out;
+        }
     } catch (const db::DbError& e) {
         out.refuse(e.text(), ui::Icon::Critical);
         return out;
@@ -313,14 +316,11 @@ SaveOutcome StockJournalStore::save(Voucher& v)
     return out;
 }
 
-void StockJournalStore::writeVoucher(StockDocument& v) const
+void StockJournalStore::checkBeforeWrite(const document::DocumentSave& save, StockDocument& v, qint64 id,
+                                         bool change, const std::function<void()>& takeBack) const
 {
-    const QString kind = v.kind();
-    const document::DocumentSave save = stockSave(m_db);
-    posting::DocumentPosting post(m_db);
-    qint64 id = v.vchId;
-    QString no = v.vchNo.trimmed();
-    if (v.editMode) {
+    const QString kind = v.kind(), no = v.vchNo.trimmed();
+    if (change) {
         save.reopen(id, v.stamp, [&] { return readStamp(m_db, id, kind); });
         lockReturnedBills(m_db, v);
         // A credit return a sales bill draws on keeps crediting its party.
@@ -329,21 +329,36 @@ void StockJournalStore::writeVoucher(StockDocument& v) const
                                          v.mop.trimmed().toUpper() == QLatin1String("CREDIT") ? v.ledgerId : 0,
                                          v.amount, false);
         if (v.mode == DeliveryNote) refuseChangesOfBilledNote(m_db, v, id, no);
-        if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
-        takeBackStored(m_db, save, post, kind, kind, id);
+        if (takeBack) takeBack();
         if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, id, no, false);
     } else {
-        id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });
         lockReturnedBills(m_db, v);
-        no = nextVchNo(kind);   // a new voucher always takes the kind's next number
     }
     // The party and the items it names, held for the save.
     document::useLedger(m_db, v.ledgerId, QStringLiteral("The party"));
     useLineItems(m_db, v.lines);
     // The batches, and a return against the bills it draws on (locked here).
     SaveOutcome checked;
-    if (!checkLinesAgainstBills(m_db, v, v.editMode ? id : 0, m_calc, checked))
-        throw document::Refused{checked.refusal};
+    if (!checkLinesAgainstBills(m_db, v, id, m_calc, checked)) throw document::Refused{checked.refusal};
+}
+
+void StockJournalStore::writeVoucher(StockDocument& v) const
+{
+    const QString kind = v.kind();
+    const document::DocumentSave save = stockSave(m_db);
+    posting::DocumentPosting post(m_db);
+    qint64 id = v.vchId;
+    QString no = v.vchNo.trimmed();
+    if (v.editMode) {
+        checkBeforeWrite(save, v, id, true, [&] {
+            if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
+            takeBackStored(m_db, save, post, kind, kind, id);
+        });
+    } else {
+        id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });
+        no = nextVchNo(kind);   // a new voucher always takes the kind's next number
+        checkBeforeWrite(save, v, 0, false, {});
+    }
     // The original bill may have given the note its place of supply and value.
     m_calc.CalculateAmount(v);
     m_calc.setGstSection(v);

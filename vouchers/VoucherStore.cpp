@@ -235,6 +235,38 @@ std::optional<SaveResult> VoucherStore::noteRefusalOf(AccountsVoucher& v, bool w
     return std::nullopt;
 }
 
+void VoucherStore::checkStoredChange(const document::DocumentSave& save, const AccountsVoucher& v, bool note) const
+{
+    save.reopen(v.vchId, v.stamp, [&] { return readStamp(m_db, v.vchId); });
+    if (note) {
+        double amount = 0;
+        for (const VoucherLine& l : v.lines)
+            if (l.ledgerId != 0) amount += l.amount;
+        checkCreditNoteUse(m_db, v.kind, v.vchId, v.noteParty, amount, false);
+    }
+}
+
+std::optional<SaveResult> VoucherStore::notePrintRefusalOf(AccountsVoucher& v, bool changed) const
+{
+    if (std::optional<SaveResult> r = noteRefusalOf(v, false)) return r;
+    if (!v.editMode || !changed) return std::nullopt;
+    try {
+        // The save's checks of the change, under its locks, in a transaction
+        // that is rolled back: nothing is written.
+        db::Transaction tx(m_db);
+        const document::DocumentSave save = saveUnit(m_db);
+        const std::optional<document::Refusal> refusal = save.run([&] { checkStoredChange(save, v, true); });
+        tx.rollback();
+        if (!refusal) return std::nullopt;
+        SaveResult r;
+        r.refusal = *refusal;
+        if (r.refusal.message.isEmpty()) r.refuse(QStringLiteral("This note cannot be printed."));
+        return r;
+    } catch (const db::DbError& e) {
+        return refused(SaveFocus::None, e.text());
+    }
+}
+
 SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::Answers& answers)
 {
     SaveResult r;
@@ -264,13 +296,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::An
         // The day a collected cheque was first posted as collected.
         QDate collectedBefore;
         if (v.editMode) {
-            save.reopen(id, v.stamp, [&] { return readStamp(m_db, id); });
-            if (note) {
-                double amount = 0;
-                for (const VoucherLine& l : v.lines)
-                    if (l.ledgerId != 0) amount += l.amount;
-                checkCreditNoteUse(m_db, kind, id, v.noteParty, amount, false);
-            }
+            checkStoredChange(save, v, note);
             if (!note)
                 collectedBefore = db::toDate(m_db.scalar(
                     QStringLiteral("SELECT MIN(TrDate) FROM tblVoucher WHERE TrType = ? AND RefNo = ? AND Optional = 0"),

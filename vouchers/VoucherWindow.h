@@ -75,7 +75,8 @@ protected:
     // store (empty lines gone, the total that of the lines printed). nullopt
     // when the save would refuse it: the refusal shown, the focus on its place.
     std::optional<AccountsVoucher> readPrintable();
-    // The refusal this window's save would give, or nullopt (no rights asked).
+    // The refusal this window's save would give, or nullopt (no rights
+    // asked), for a print.
     virtual std::optional<SaveResult> saveRefusal(AccountsVoucher& v) const = 0;
     // Puts the focus where a refusal points.
     virtual void focusRefusal(const document::Refusal& r) = 0;

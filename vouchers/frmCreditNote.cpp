@@ -239,7 +239,9 @@ void frmCreditNote::focusRefusal(const document::Refusal& refusal)
 
 std::optional<SaveResult> frmCreditNote::saveRefusal(AccountsVoucher& v) const
 {
-    return store().noteRefusalOf(v, false);
+    // A stored note shown with changes not saved is held to every check its
+    // save runs on them.
+    return store().notePrintRefusalOf(v, hasUnsavedChanges());
 }
 
 void frmCreditNote::cmdCancel_Click()

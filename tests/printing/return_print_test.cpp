@@ -723,3 +723,65 @@ TEST_P(ReturnPrintTest, TheWindowPrintsNoReturnTheStoreRefuses)
     printing::closeGraphicPrintWindow();
     printing::closeTextPrintWindow();
 }
+
+// A stored return that sales bill S-71 draws 3,000.00 of, changed on screen
+// to take back one unit or made Cash: Print (F6) shows the save's refusal and
+// prints nothing; the return as stored prints.
+TEST_P(ReturnPrintTest, TheWindowPrintsNoChangeOfADrawnOnReturnTheSaveRefuses)
+{
+    const qint64 sale = saleBill("S-71", QDate(2025, 4, 4), {{1, 24, 0, 250.75, 12, 0}});
+    ASSERT_GT(sale, 0);
+    const stock::Voucher v = saveVoucher(stock::SalesReturn, "B1", {{1, 20, 0, 250.75, 12, 0}});
+    db.exec("INSERT INTO tblSalesCreditNote (InvId, SlNo, NoteKind, NoteId, Amount) VALUES (?, 1, 'Sales Return', ?, 3000)",
+            {sale, v.vchId});
+    std::unique_ptr<stock::frmStockJournal> w(new stock::frmStockJournal);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->resize(1280, 800);
+    w->SetFormLayout(stock::SalesReturn);
+    w->mEnumWinMode = stock::SalesReturn;
+    w->setWindowTitle("Sales Return");
+    ASSERT_TRUE(w->LoadWindow("Sales Return", true, v.vchId));
+    ASSERT_TRUE(uitest::activate(w.get()));
+    w->cboInvScheme->setCurrentIndex(1);
+    auto typeQty = [&](const QString& qty) {
+        w->msg->setFocus();
+        w->gridController()->goTo(1, stock::ColQtyIn);
+        ASSERT_EQ(QApplication::focusWidget(), w->txtfloat);
+        w->txtfloat->selectAll();
+        QTest::keyClicks(w->txtfloat, qty);
+        QApplication::processEvents();
+    };
+    const QString held = "This credit note is set against sales bill S-71 (3000.00): it cannot be made smaller than "
+                         "that or given to another party. Nothing was saved.";
+    const struct {
+        const char* what;
+        std::function<void()> change, undo;
+    } cases[] = {
+        {"one unit taken back", [&] { typeQty("1"); }, [&] { typeQty("20"); }},
+        {"made Cash", [&] { w->cboMOP->setCurrentIndex(0); }, [&] { w->cboMOP->setCurrentIndex(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        printing::closeTextPrintWindow();
+        ASSERT_TRUE(uitest::activate(w.get()));
+        c.change();
+        printing::gBillPrint().InvNo.clear();
+        prompts->clear();
+        w->msg->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QApplication::processEvents();
+        EXPECT_EQ(prompts->texts(), QStringList{held});
+        EXPECT_FALSE(printing::textPrintWindow() && printing::textPrintWindow()->isVisible());
+        EXPECT_TRUE(printing::gBillPrint().InvNo.isEmpty()) << "nothing filled for the paper";
+        c.undo();
+    }
+    // Back as stored, it prints.
+    prompts->clear();
+    w->cmdPrint_Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    ASSERT_TRUE(printing::textPrintWindow());
+    EXPECT_TRUE(printing::textPrintWindow()->isVisible());
+    EXPECT_EQ(printing::gBillPrint().Qty[1], "20.00");
+    printing::closeTextPrintWindow();
+}

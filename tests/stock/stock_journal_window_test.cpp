@@ -3,6 +3,7 @@
 // changed, saved again and deleted from the window.
 #include "StockFixture.h"
 
+#include "support/OtherStation.h"
 #include "support/WaitFor.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
@@ -11,6 +12,8 @@
 #include "masters/items/frmSubWindow.h"
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
+#include "printing/BillPrintRecord.h"
+#include "printing/frmPreviewAdvanced.h"
 #include "printing/report/ReportWindow.h"
 #include "stock/Register.h"
 #include "stock/frmStockJournal.h"
@@ -374,6 +377,75 @@ TEST_P(StockJournalWindowTest, FirstPrintSchemePrintsTheVoucherAsSaved)
     ASSERT_TRUE(r);
     EXPECT_DOUBLE_EQ(r->document().data().rows[0].children.at(0).rows[0].value("QTYIN").toDouble(), 7);
     delete r;
+}
+
+// A sales return keyed while another workstation saves its own under the
+// number this window proposes: Print (F6) before Save asks to save first (No
+// leaves it unsaved and unprinted); Yes saves it under the next free number
+// and the paper bears that number, without the question "Do you want to print".
+TEST_P(StockJournalWindowTest, AnUnsavedVoucherIsPrintedWithTheNumberItIsSavedUnder)
+{
+    addBatch(1, 1, "B1", 50);
+    testsupport::OtherStation other(server->config(), dbName);
+    for (int kind : {SalesReturn, DeliveryNote}) {
+        SCOPED_TRACE(kindOfMode(kind).toStdString());
+        delete w;
+        w = nullptr;
+        open(kind);
+        w->cboInvScheme->setCurrentIndex(1);   // DOS-PRINT, shown in its window
+        const QString proposed = w->txtVchNo->text();
+        ASSERT_NO_FATAL_FAILURE(chooseRaviByKeys());
+        backToWindow();
+        key(Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(pickItem(1, "PARACETAMOL 500", "100", "B1", "2"));
+        enterToNextLine(2);
+
+        // The other counter stores its own voucher of the kind meanwhile.
+        const bool out = kind == DeliveryNote;
+        other.start(0, [&](const db::Database& o) {
+            Voucher theirs = voucher(kind, {line(1, "B1", out ? 0 : 1, out ? 1 : 0, 0, 100)});
+            theirs.vchNo = proposed;
+            if (!StockJournalStore(o, StoreSettings{32, "#0.00", false}).save(theirs).saved)
+                throw db::DbError("not saved");
+        });
+        other.wait();
+        ASSERT_FALSE(other.failed());
+        const QString theirs = db::toText(db.scalar("SELECT MAX(VchNo) FROM tblStockJournal WHERE VchType = ?",
+                                                    {kindOfMode(kind)}));
+        EXPECT_EQ(theirs, proposed);
+
+        const QString unsaved = "This voucher is not saved yet. It is printed with the number it is saved under: "
+                                "save it now and print it?";
+        printing::gBillPrint().InvNo.clear();
+        prompts->clear();
+        prompts->expect(unsaved, ui::No);
+        w->msg->setFocus();
+        key(Qt::Key_F6);
+        prompts->verifyAllShown();
+        EXPECT_EQ(prompts->texts(), QStringList{unsaved});
+        EXPECT_TRUE(printing::gBillPrint().InvNo.isEmpty()) << "nothing filled for the paper";
+        EXPECT_FALSE(printing::textPrintWindow() && printing::textPrintWindow()->isVisible());
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockJournal WHERE VchType = ?", {kindOfMode(kind)})), 1);
+
+        prompts->clear();
+        prompts->expect(unsaved, ui::Yes);
+        w->msg->setFocus();
+        key(Qt::Key_F6);
+        QApplication::processEvents();
+        prompts->verifyAllShown();
+        EXPECT_EQ(prompts->texts(), QStringList{unsaved}) << "no second question";
+        const auto mine = db.rows("SELECT VchNo FROM tblStockJournal WHERE VchType = ? AND VchNo <> ?",
+                                  {kindOfMode(kind), theirs});
+        ASSERT_EQ(mine.size(), 1u);
+        const QString stored = db::toText(mine.front()[0]);
+        EXPECT_NE(stored, theirs);
+        EXPECT_EQ(printing::gBillPrint().InvNo, stored) << "the paper bears the number the books hold";
+        ASSERT_TRUE(printing::textPrintWindow());
+        EXPECT_TRUE(printing::textPrintWindow()->isVisible());
+        printing::closeTextPrintWindow();
+        backToWindow();
+        EXPECT_EQ(w->txtVchNo->text(), QString::number(stored.toInt() + 1)) << "the window starts the next voucher";
+    }
 }
 
 TEST_P(StockJournalWindowTest, TheDispatcherRowOpensTheKind)

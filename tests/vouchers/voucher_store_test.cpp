@@ -652,4 +652,57 @@ TEST_P(VoucherStoreTest, ACreditNoteABillDrawsOnStaysWhileTheBillHoldsIt)
     EXPECT_EQ(notes(), 0);
 }
 
+// A stored credit note changed on screen prints only what its save would
+// accept: made smaller than a bill took, given to another party or changed at
+// another computer meanwhile, the print is refused with the save's message;
+// nothing is written. Unchanged, or changed within what the bill took, it
+// prints.
+TEST_P(VoucherStoreTest, AChangedNoteTheSaveRefusesIsRefusedForPrint)
+{
+    AccountsVoucher c = note("CreditNote", kCustomer, {{kDiscount, 5000}});
+    ASSERT_TRUE(store().saveNote(c).saved);
+    db.exec("INSERT INTO tblSales (InvId, InvNo, VchType, LedgerId) VALUES (7, 'SK/7', 'Sales', ?)", {kCustomer});
+    db.exec("INSERT INTO tblSalesCreditNote (InvId, SlNo, NoteKind, NoteId, Amount) VALUES (7, 1, 'CreditNote', ?, 3000)",
+            {c.vchId});
+    const AccountsVoucher openedBefore = *store().load(c.vchId);
+    const QString held = "This credit note is set against sales bill SK/7 (3000.00): it cannot be made smaller than "
+                         "that or given to another party. Nothing was saved.";
+    const QString elsewhere =
+        "This voucher was changed or deleted at another computer. Reopen it to see its present state.";
+    const struct Case {
+        const char* what;
+        std::function<void(AccountsVoucher&)> change;
+        QString refusal;
+    } cases[] = {
+        {"made smaller than the bill took", [](AccountsVoucher& v) { v.lines[0].amount = 1000; }, held},
+        {"given to another party", [](AccountsVoucher& v) { v.noteParty = kFarCustomer; }, held},
+        {"still crediting what the bill took", [](AccountsVoucher& v) { v.lines[0].amount = 4000; }, {}},
+        {"changed here after another computer saved it",
+         [&](AccountsVoucher& v) {
+             v = openedBefore;
+             v.lines[0].amount = 4500;
+         },
+         elsewhere},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int rows = notes();
+        const double credited = net(kCustomer, "CreditNote");
+        AccountsVoucher changed = *store().load(c.vchId);
+        k.change(changed);
+        AccountsVoucher printed = changed;
+        const std::optional<SaveResult> print = store().notePrintRefusalOf(printed, true);
+        EXPECT_EQ(print ? print->refusal.message : QString(), k.refusal);
+        EXPECT_EQ(notes(), rows);
+        EXPECT_DOUBLE_EQ(net(kCustomer, "CreditNote"), credited) << "a print writes nothing";
+        const SaveResult save = store().saveNote(changed);
+        EXPECT_EQ(save.saved, k.refusal.isEmpty());
+        EXPECT_EQ(save.refusal.message, k.refusal) << "the print refuses what the save refuses";
+    }
+    EXPECT_DOUBLE_EQ(net(kCustomer, "CreditNote"), -4000);
+    // Unchanged on screen, it prints as stored.
+    AccountsVoucher shown = *store().load(c.vchId);
+    EXPECT_FALSE(store().notePrintRefusalOf(shown, false).has_value());
+}
+
 VARNOK_DB_TEST(VoucherStoreTest);

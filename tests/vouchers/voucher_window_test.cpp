@@ -343,6 +343,40 @@ TEST_P(VoucherWindowTest, NotePrintShowsOnlyWhatTheSaveWouldStore)
     w->close();
 }
 
+// A stored credit note of 5,000.00 that sales bill SK/7 draws 3,000.00 of,
+// reopened and changed to 1,000.00: Print shows the save's refusal and fills
+// no paper; changed to 4,000.00 (what the save takes) it prints.
+TEST_P(VoucherWindowTest, AChangedNotePrintsOnlyWhatItsSaveTakes)
+{
+    AccountsVoucher c = note("CreditNote", kCustomer, {{kDiscount, 5000}});
+    ASSERT_TRUE(store().saveNote(c).saved);
+    db.exec("INSERT INTO tblSales (InvId, InvNo, VchType, LedgerId) VALUES (7, 'SK/7', 'Sales', ?)", {kCustomer});
+    db.exec("INSERT INTO tblSalesCreditNote (InvId, SlNo, NoteKind, NoteId, Amount) VALUES (7, 1, 'CreditNote', ?, 3000)",
+            {c.vchId});
+    QPointer<frmCreditNote> w = new frmCreditNote;
+    ASSERT_TRUE(w->LoadWindow("CreditNote", true, c.vchId));
+    child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(-1);   // filled, sent nowhere
+    printing::BillPrintRecord& paper = printing::gBillPrint();
+    paper.BillAmount.clear();
+    paper.ItemCount = 0;
+    typeLine(w->linesGrid(), 0, "SALES DISCOUNT", "1000");
+    prompts->clear();
+    w->cmdPrint_Click();
+    EXPECT_EQ(prompts->texts(), QStringList{"This credit note is set against sales bill SK/7 (3000.00): it cannot be "
+                                            "made smaller than that or given to another party. Nothing was saved."});
+    EXPECT_EQ(paper.ItemCount, 0);
+    EXPECT_TRUE(paper.BillAmount.isEmpty()) << paper.BillAmount.toStdString();
+
+    typeLine(w->linesGrid(), 0, "SALES DISCOUNT", "4000");
+    prompts->clear();
+    w->cmdPrint_Click();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(paper.BillAmount, "4000.00");
+    EXPECT_DOUBLE_EQ(net(kCustomer, "CreditNote"), -5000) << "printing stores nothing";
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    w->close();
+}
+
 // A payment of six lines on the half-sheet FLEXI-PRINT layout (five lines a
 // sheet), read back from its PDF: each sheet says which of how many it is,
 // the first that it goes on, and the total stands on the last.
