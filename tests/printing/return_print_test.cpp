@@ -149,12 +149,13 @@ protected:
     };
 
     // A credit sale to RAM MEDICALS, saved by the sales store: its id.
-    qint64 saleBill(const QString& no, const QDate& date, const std::vector<Line>& lines)
+    qint64 saleBill(const QString& no, const QDate& date, const std::vector<Line>& lines,
+                    const QString& gstin = kNoteCustomerGstin)
     {
         sales::SalesBillHeader h = header("Sales", 1, 200);
         h.vchNo = no;
         h.billDate = date;
-        h.partyGstin = kNoteCustomerGstin;
+        h.partyGstin = gstin;
         sales::MemoryLineTable t(1);
         for (const Line& l : lines) {
             const int r = t.rowCount() - 1;
@@ -784,4 +785,50 @@ TEST_P(ReturnPrintTest, TheWindowPrintsNoChangeOfADrawnOnReturnTheSaveRefuses)
     EXPECT_TRUE(printing::textPrintWindow()->isVisible());
     EXPECT_EQ(printing::gBillPrint().Qty[1], "20.00");
     printing::closeTextPrintWindow();
+}
+
+// A credit note names the registration of the invoice it goes against, never
+// one the customer's ledger took since: a return of goods sold while RAM
+// MEDICALS was unregistered prints "GSTIN : Unregistered" after he
+// registered, and one of goods sold to his first GSTIN prints that GSTIN after
+// his ledger took another; on every layout, the FLEXI-PRINT page read back
+// word by word.
+TEST_P(ReturnPrintTest, ANotePrintsTheGstinOfItsInvoiceNotTheLedgersLaterOne)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    const QString laterGstin = "32AAACR5055K2ZF";
+    const struct Case {
+        const char* what;
+        qint64 item;
+        QString billGstin, ledgerAtBill, ledgerLater, printed;
+    } cases[] = {
+        {"sold while unregistered", 1, "", "", kNoteCustomerGstin, "Unregistered"},
+        {"sold to his first GSTIN", 2, kNoteCustomerGstin, kNoteCustomerGstin, laterGstin, kNoteCustomerGstin},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("UPDATE tblLedger SET Fax = ? WHERE LID = 200", {c.ledgerAtBill});
+        ASSERT_GT(saleBill(QStringLiteral("S-8%1").arg(++n), QDate(2025, 4, 3), {{c.item, 10, 0, 120, 12, 0}},
+                           c.billGstin),
+                  0);
+        db.exec("UPDATE tblLedger SET Fax = ? WHERE LID = 200", {c.ledgerLater});
+        // Keyed as the window keys it: the party's GSTIN as his ledger holds it now.
+        const stock::Voucher v = saveVoucher(stock::SalesReturn, "B1", {{c.item, 2, 0, 120, 12, 0}});
+        EXPECT_EQ(db::toText(db.scalar("SELECT PARTYGSTIN FROM tblStockJournal WHERE VchID = ?", {v.vchId})).trimmed(),
+                  c.billGstin);
+        for (const auto& [scheme, page] : printedOnEveryLayout(v)) {
+            const std::string where = scheme.toStdString() + "\n" + page.toStdString();
+            const QString flat = page.simplified();
+            EXPECT_TRUE(flat.contains("GSTIN : " + c.printed)) << where;
+            EXPECT_FALSE(flat.contains(c.ledgerLater)) << where;
+        }
+        ASSERT_FALSE(pages.empty());
+        bool named = false;
+        for (const testpdf::Word& w : pages.front().words) {
+            EXPECT_NE(w.text, c.ledgerLater);
+            if (w.text == c.printed && pages.front().lineOf(w).contains("GSTIN")) named = true;
+        }
+        EXPECT_TRUE(named) << pages.front().joined().toStdString();
+    }
 }

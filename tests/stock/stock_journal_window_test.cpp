@@ -1054,3 +1054,48 @@ TEST_P(StockJournalWindowTest, SalesReturnTakesTheBillTypeOfItsBill)
     EXPECT_EQ(rowsAsText("SELECT RetInvNo, BillType, StateID, Amount, TaxAmt FROM tblStockJournal"),
               QStringList{"EX7|Export Withpout Pay|96|200|0"});
 }
+
+// A return against a bill made while RAVI was unregistered, keyed after he
+// registered: the window shows the bill's registration (no GSTIN) and its
+// GSTR-1 section once the bill is named, stores them, and its paper says
+// "Unregistered", not the GSTIN his ledger holds now.
+TEST_P(StockJournalWindowTest, AReturnShowsAndPrintsTheGstinOfItsBill)
+{
+    addBatch(1, 1, "B1", 50);
+    db.exec("INSERT INTO tblSales (InvId, InvNo, AutoNum, InvDate, VchType, LedgerId, Party, BillAmt, MOP, Cancelled, "
+            "BillType, StateID, TaxType, GSTType, PARTYGSTIN) VALUES (7, 'S7', 7, ?, 'Sales', 200, 'RAVI', 560, "
+            "'Credit', 0, 'Regular Sales', 32, 'GST', 'GSTR1 B2CS', '')",
+            {QDate(2025, 4, 2)});
+    db.exec("INSERT INTO tblSalesItem (slno, InvID, ItemId, Qty, Free, Batch, iTaxableAmt, CGSTTaxPer, CGSTTaxAmt, "
+            "SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, IcessPer, Icessamt, IfloodCessPer, IFloodCessAmt, Amount) "
+            "VALUES (1, 7, 1, 5, 0, 'B1', 500, 6, 30, 6, 30, 0, 0, 0, 0, 0, 0, 560)");
+    const QString registered = "32AAACR5055K1ZG";
+    db.exec("UPDATE tblLedger SET Fax = ? WHERE LID = 200", {registered});
+    open(SalesReturn);
+    w->cboInvScheme->setCurrentIndex(1);   // DOS-PRINT, shown in its window
+    ASSERT_NO_FATAL_FAILURE(chooseRaviByKeys());
+    backToWindow();
+    EXPECT_EQ(w->txtpartyGSTN->text(), registered) << "his ledger's, until the bill is named";
+    w->txtBillNO->setFocus();
+    type("S7");
+    key(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtBillAmount->text(), "560.00");
+    EXPECT_EQ(w->txtpartyGSTN->text(), "");
+    EXPECT_EQ(w->cboTaxType->currentText(), "GSTR1 B2CS");
+
+    w->msg->setFocus();
+    w->gridController()->goTo(1, ColItem);
+    ASSERT_NO_FATAL_FAILURE(pickItem(1, "PARACETAMOL 500", "100", "B1", "2"));
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtpartyGSTN->text(), "");
+    prompts->expect("Do you want to print", ui::Yes);
+    key(Qt::Key_F5);
+    prompts->verifyAllShown();
+    ASSERT_EQ(count("tblStockJournal"), 1) << prompts->last().toStdString();
+    EXPECT_EQ(rowsAsText("SELECT RetInvNo, COALESCE(PARTYGSTIN, ''), GSTType FROM tblStockJournal"),
+              QStringList{"S7||GSTR1 B2CS"});
+    EXPECT_EQ(printing::gBillPrint().PartyGSTIN, "Unregistered");
+    ASSERT_TRUE(printing::textPrintWindow());
+    printing::closeTextPrintWindow();
+}
