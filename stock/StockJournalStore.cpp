@@ -69,6 +69,14 @@ void dropLines(StockDocument& d, Voucher& v, const Drop& drop)
     }
 }
 
+// A purchase return's line whose sales-return line another voucher took.
+QString waitingGoneText(const QString& line)
+{
+    return QStringLiteral("The returned stock of %1 is no longer waiting for a purchase return (another voucher took "
+                          "it). Please fill the returns again.")
+        .arg(line);
+}
+
 // Gives the waiting mark back to the sales-return lines a stored purchase
 // return took.
 void giveBackWaitingMarks(const db::Database& db, qint64 vchId)
@@ -337,6 +345,22 @@ void StockJournalStore::checkBeforeWrite(const document::DocumentSave& save, Sto
     // The party and the items it names, held for the save.
     document::useLedger(m_db, v.ledgerId, QStringLiteral("The party"));
     useLineItems(m_db, v.lines);
+    // A purchase return's lines take sales-return lines still waiting for
+    // one (or already its own); one another voucher took refuses it. The
+    // save takes them off the waiting list once its lines are written.
+    if (v.mode == PurchaseReturn) {
+        for (size_t i = 0; i < v.lines.size(); ++i) {
+            const StockLine& l = v.lines[i];
+            if (l.sourceVchId <= 0) continue;
+            const qint64 free = db::toInt(m_db.scalar(
+                QStringLiteral("SELECT COUNT(*) FROM tblStockJournalDetail s WHERE s.VchID = ? AND s.SlNo = ? AND "
+                               "s.ItemID = ? AND (s.WaitingForPurchaseReturn = 1 OR EXISTS (SELECT 1 FROM "
+                               "tblStockJournalDetail r WHERE r.VchID = ? AND r.SourceVchID = s.VchID AND "
+                               "r.SourceSlNo = s.SlNo))"),
+                {l.sourceVchId, l.sourceSlNo, l.itemId, id}));
+            if (free == 0) document::refuse(waitingGoneText(lineName(l, i)));
+        }
+    }
     // The batches, and a return against the bills it draws on (locked here).
     SaveOutcome checked;
     if (!checkLinesAgainstBills(m_db, v, id, m_calc, checked)) throw document::Refused{checked.refusal};
@@ -425,10 +449,7 @@ void StockJournalStore::writeVoucher(StockDocument& v) const
                 QStringLiteral("UPDATE tblStockJournalDetail SET WaitingForPurchaseReturn = 0 WHERE VchID = ? AND "
                                "SlNo = ? AND ItemID = ? AND WaitingForPurchaseReturn = 1"),
                 {l.sourceVchId, l.sourceSlNo, l.itemId});
-            if (n != 1)
-                document::refuse(QStringLiteral("The returned stock of %1 is no longer waiting for a purchase return "
-                                                "(another voucher took it). Please fill the returns again.")
-                                     .arg(lineName(l, i)));
+            if (n != 1) document::refuse(waitingGoneText(lineName(l, i)));
         }
     }
 

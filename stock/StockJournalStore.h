@@ -169,8 +169,9 @@ private:
     // its lock and the stamp it was opened with, and the checks of its
     // change; takeBack (the save's, none for a print) runs among them, after
     // which a sales return's lines gone back to the supplier are looked for.
-    // Then the party, the items and the lines against the stock and the
-    // bills. Throws the refusal.
+    // Then the party, the items, a purchase return's lines still waiting
+    // for it, and the lines against the stock and the bills. Throws the
+    // refusal.
     void checkBeforeWrite(const document::DocumentSave& save, StockDocument& v, qint64 id, bool change,
                           const std::function<void()>& takeBack) const;
     void writeVoucher(StockDocument& v) const;

@@ -500,7 +500,8 @@ TEST_P(StockJournalStoreTest, ReturnNotesTakeTheDatedB2clLimit)
 // A stored voucher changed on screen prints only what its save would accept:
 // each change the save refuses (a credit a bill draws on made smaller or
 // cash, a billed delivery note's goods, a sales return whose goods went back
-// to the supplier, a voucher changed at another computer meanwhile) is
+// to the supplier, a purchase return given goods another one took, a voucher
+// changed at another computer meanwhile) is
 // refused for the print with the save's own message, and nothing is
 // written. The same voucher unchanged, or changed within what the save
 // accepts, prints.
@@ -532,7 +533,8 @@ TEST_P(StockJournalStoreTest, AChangeTheSaveRefusesIsRefusedForPrint)
     const qint64 sent = stored(nonSaleable, "2");
     const std::vector<JournalLine> waiting = waitingReturnLines(db, {}, calc);
     ASSERT_EQ(waiting.size(), 2u);
-    ASSERT_GT(stored(voucher(PurchaseReturn, {waiting[1]}, 300), "1"), 0);
+    const qint64 toSupplier = stored(voucher(PurchaseReturn, {waiting[1]}, 300), "1");
+    ASSERT_GT(stored(voucher(PurchaseReturn, {waiting[0]}, 300), "2"), 0);
     // A delivery note another computer saved again since it was opened here.
     const qint64 other = stored(voucher(DeliveryNote, {line(2, "C1", 0, 3, 0, 5)}), "2");
     const Voucher openedHere = *store().load(other);
@@ -556,8 +558,13 @@ TEST_P(StockJournalStoreTest, AChangeTheSaveRefusesIsRefusedForPrint)
          "changed now."},
         {"return gone back to the supplier, a line dropped", sent,
          [](Voucher& v) { v.lines.erase(v.lines.begin()); },
-         "This Sales Return (No 2) has lines already returned to the supplier by Purchase Return No 1. It cannot be "
-         "changed now; delete that purchase return first."},
+         "This Sales Return (No 2) has lines already returned to the supplier by Purchase Return No 1, 2. It cannot "
+         "be changed now; delete that purchase return first."},
+        {"purchase return given a line another one took", toSupplier,
+         [&](Voucher& v) { v.lines.push_back(waiting[0]); },
+         "The returned stock of line 2 (" + waiting[0].at(ColItem) + ") is no longer waiting for a purchase return (another "
+         "voucher took it). Please fill the returns again."},
+        {"purchase return with another narration", toSupplier, [](Voucher& v) { v.narration = "expired"; }, {}},
         {"delivery note changed at another computer", other, [&](Voucher& v) {
              v = openedHere;
              calc.typed(v, 0, ColQtyOut, "2");
