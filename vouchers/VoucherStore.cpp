@@ -238,6 +238,23 @@ std::optional<SaveResult> VoucherStore::noteRefusalOf(AccountsVoucher& v, bool w
 void VoucherStore::checkStoredChange(const document::DocumentSave& save, const AccountsVoucher& v, bool note) const
 {
     save.reopen(v.vchId, v.stamp, [&] { return readStamp(m_db, v.vchId); });
+    // Given another number, it takes it only when no other voucher of its
+    // kind holds it, under the lock new vouchers take their numbers in.
+    const QString no = v.vchNo.trimmed();
+    if (no != db::toText(m_db.scalar(QStringLiteral("SELECT MIN(VchNo) FROM tblNotes WHERE VchId = ?"), {v.vchId}))
+                  .trimmed()) {
+        m_db.lockForNewId(QStringLiteral("tblNotes"));
+        const QString kind = normalKind(v.kind);
+        if (db::toInt(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes WHERE VchType IN (?, ?) AND "
+                                                 "VchNo = ? AND VchId <> ?"),
+                                  {kind, otherSpelling(kind), no, v.vchId})) > 0) {
+            QString noun = note ? noteRightsName(kind) : voucherRightsName(kind);
+            if (noun.isEmpty()) noun = kind;
+            document::refuse(QStringLiteral("%1 No %2 is stored already. Please give this %1 another number.")
+                                 .arg(noun, no),
+                             ui::Icon::Warning, SaveFocus::VchNo);
+        }
+    }
     if (note) {
         double amount = 0;
         for (const VoucherLine& l : v.lines)

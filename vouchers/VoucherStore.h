@@ -94,8 +94,8 @@ private:
     SaveResult write(AccountsVoucher& v, bool note, const document::Answers& answers);
     // Inside the save of a stored voucher, before it is written again (and
     // inside the print's checks of a changed note): its lock, the stamp it
-    // was opened with and, for a note, the credit sales bills draw on. Throws
-    // the refusal.
+    // was opened with, a number it was given that another of its kind holds
+    // and, for a note, the credit sales bills draw on. Throws the refusal.
     void checkStoredChange(const document::DocumentSave& save, const AccountsVoucher& v, bool note) const;
     bool checkLines(AccountsVoucher& v, bool note, SaveResult& r) const;
     bool checkFigures(AccountsVoucher& v, SaveResult& r) const;

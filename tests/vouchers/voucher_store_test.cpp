@@ -705,4 +705,57 @@ TEST_P(VoucherStoreTest, AChangedNoteTheSaveRefusesIsRefusedForPrint)
     EXPECT_FALSE(store().notePrintRefusalOf(shown, false).has_value());
 }
 
+// A stored voucher or note given the number another of its kind holds (here
+// or at another computer) is refused with the focus on the number, for its
+// save and for a note's print, and nothing changes; given a free number it is
+// saved under it.
+TEST_P(VoucherStoreTest, AStoredVoucherIsNotGivenTheNumberAnotherOfItsKindHolds)
+{
+    const struct Case {
+        const char* kind;
+        bool note;
+        QString refusal;
+    } cases[] = {
+        {"Receipt", false, "Receipt No 1 is stored already. Please give this Receipt another number."},
+        {"CreditNote", true, "Credit Note No 1 is stored already. Please give this Credit Note another number."},
+        {"DebitNote", true, "Debit Note No 1 is stored already. Please give this Debit Note another number."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto stored = [&](double amount) {
+            AccountsVoucher v = c.note ? note(c.kind, kCustomer, {{kDiscount, amount}})
+                                       : voucher(c.kind, "Dr", kCash, {{kCustomer, amount}});
+            v.startingNumber = 1;
+            EXPECT_TRUE((c.note ? store().saveNote(v) : store().save(v)).saved);
+            return v;
+        };
+        const AccountsVoucher first = stored(100), second = stored(200);
+        ASSERT_EQ(first.vchNo, "1");
+        ASSERT_EQ(second.vchNo, "2");
+        auto numbers = [&] {
+            return count("SELECT COUNT(DISTINCT VchNo) FROM tblNotes WHERE VchType = ?", {QString(c.kind)});
+        };
+        AccountsVoucher renumbered = *store().load(second.vchId);
+        renumbered.vchNo = first.vchNo;
+        if (c.note) {
+            AccountsVoucher printed = renumbered;
+            const std::optional<SaveResult> print = store().notePrintRefusalOf(printed, true);
+            ASSERT_TRUE(print.has_value());
+            EXPECT_EQ(print->refusal.message, c.refusal);
+        }
+        const SaveResult r = c.note ? store().saveNote(renumbered) : store().save(renumbered);
+        EXPECT_FALSE(r.saved);
+        EXPECT_EQ(r.refusal.message, c.refusal);
+        EXPECT_EQ(r.refusal.focus, SaveFocus::VchNo);
+        EXPECT_EQ(numbers(), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblNotes WHERE VchId = ? AND VchNo = '2'", {second.vchId}), 1);
+
+        renumbered = *store().load(second.vchId);
+        renumbered.vchNo = "7";
+        ASSERT_TRUE((c.note ? store().saveNote(renumbered) : store().save(renumbered)).saved);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblNotes WHERE VchId = ? AND VchNo = '7'", {second.vchId}), 1);
+        EXPECT_EQ(numbers(), 2);
+    }
+}
+
 VARNOK_DB_TEST(VoucherStoreTest);

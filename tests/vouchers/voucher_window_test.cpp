@@ -16,6 +16,7 @@
 #include "printing/frmWindowsPrint.h"
 #include "tests/printing/PdfWords.h"
 #include "support/OtherStation.h"
+#include "ui/UiHelpers.h"
 #include "vouchers/VoucherText.h"
 #include "core/Globals.h"
 #include <QRegularExpression>
@@ -475,6 +476,42 @@ TEST_P(VoucherWindowTest, AChangedNotePrintsOnlyWhatItsSaveTakes)
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
     EXPECT_EQ(paper.BillAmount, "4000.00");
     EXPECT_DOUBLE_EQ(net(kCustomer, "CreditNote"), -5000) << "printing stores nothing";
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    w->close();
+}
+
+// Credit note No 2 reopened and given No 1, which another credit note holds:
+// Print shows the save's refusal, fills no paper and puts the focus on the
+// number; Save refuses the same and both notes keep their numbers.
+TEST_P(VoucherWindowTest, AReopenedNoteGivenAHeldNumberPrintsNothing)
+{
+    AccountsVoucher first = note("CreditNote", kCustomer, {{kDiscount, 100}});
+    ASSERT_TRUE(store().saveNote(first).saved);
+    AccountsVoucher second = note("CreditNote", kCustomer, {{kDiscount, 200}});
+    ASSERT_TRUE(store().saveNote(second).saved);
+    ASSERT_EQ(second.vchNo, "2");
+    QPointer<frmCreditNote> w = new frmCreditNote;
+    ASSERT_TRUE(w->LoadWindow("CreditNote", true, second.vchId));
+    ASSERT_TRUE(uitest::activate(w));
+    child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(-1);   // filled, sent nowhere
+    printing::BillPrintRecord& paper = printing::gBillPrint();
+    paper.InvNo.clear();
+    paper.ItemCount = 0;
+    auto* no = child<QLineEdit>(w, "txtVchNo");
+    no->setText(first.vchNo);
+    const QString held = "Credit Note No 1 is stored already. Please give this Credit Note another number.";
+    prompts->clear();
+    child<QPushButton>(w, "cmdPrint")->click();
+    EXPECT_EQ(prompts->texts(), QStringList{held});
+    EXPECT_EQ(paper.ItemCount, 0);
+    EXPECT_TRUE(paper.InvNo.isEmpty()) << paper.InvNo.toStdString();
+    EXPECT_TRUE(no->hasFocus());
+    prompts->clear();
+    child<QPushButton>(w, "cmdSave")->click();
+    EXPECT_EQ(prompts->texts(), QStringList{held});
+    for (const AccountsVoucher* n : {&first, &second})
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblNotes WHERE VchId = ? AND VchNo = ?", {n->vchId, n->vchNo}), 1);
+    EXPECT_EQ(notes(), 2);
     prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
     w->close();
 }
