@@ -330,6 +330,18 @@ void StockJournalStore::checkBeforeWrite(const document::DocumentSave& save, Sto
     const QString kind = v.kind(), no = v.vchNo.trimmed();
     if (change) {
         save.reopen(id, v.stamp, [&] { return readStamp(m_db, id, kind); });
+        // Given another number, it takes it only when no other voucher of its
+        // kind holds it, under the lock new vouchers take their numbers in.
+        if (no != db::toText(m_db.scalar(QStringLiteral("SELECT VchNo FROM tblStockJournal WHERE VchID = ?"), {id}))
+                      .trimmed()) {
+            m_db.lockForNewId(QStringLiteral("tblStockJournal"));
+            if (db::toInt(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblStockJournal WHERE VchType = ? AND "
+                                                     "VchNo = ? AND VchID <> ?"),
+                                      {kind, no, id})) > 0)
+                document::refuse(QStringLiteral("%1 No %2 is stored already. Please give this %1 another number.")
+                                     .arg(kind, no),
+                                 ui::Icon::Warning, StockFocus::VoucherNumber);
+        }
         lockReturnedBills(m_db, v);
         // A credit return a sales bill draws on keeps crediting its party.
         if (v.mode == SalesReturn)

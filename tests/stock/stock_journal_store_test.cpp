@@ -500,8 +500,9 @@ TEST_P(StockJournalStoreTest, ReturnNotesTakeTheDatedB2clLimit)
 // A stored voucher changed on screen prints only what its save would accept:
 // each change the save refuses (a credit a bill draws on made smaller or
 // cash, a billed delivery note's goods, a sales return whose goods went back
-// to the supplier, a purchase return given goods another one took, a voucher
-// changed at another computer meanwhile) is
+// to the supplier, a purchase return given goods another one took, a return
+// given the number another holds, a voucher changed at another computer
+// meanwhile) is
 // refused for the print with the save's own message, and nothing is
 // written. The same voucher unchanged, or changed within what the save
 // accepts, prints.
@@ -565,6 +566,9 @@ TEST_P(StockJournalStoreTest, AChangeTheSaveRefusesIsRefusedForPrint)
          "The returned stock of line 2 (" + waiting[0].at(ColItem) + ") is no longer waiting for a purchase return (another "
          "voucher took it). Please fill the returns again."},
         {"purchase return with another narration", toSupplier, [](Voucher& v) { v.narration = "expired"; }, {}},
+        {"return given the number another return holds", drawn, [](Voucher& v) { v.vchNo = "2"; },
+         "Sales Return No 2 is stored already. Please give this Sales Return another number."},
+        {"purchase return given a free number", toSupplier, [](Voucher& v) { v.vchNo = "5"; }, {}},
         {"delivery note changed at another computer", other, [&](Voucher& v) {
              v = openedHere;
              calc.typed(v, 0, ColQtyOut, "2");
