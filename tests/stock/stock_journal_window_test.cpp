@@ -332,6 +332,44 @@ TEST_P(StockJournalWindowTest, StoredVoucherOpensChangesAndDeletes)
     EXPECT_DOUBLE_EQ(qoh(1, "B1"), 50);
 }
 
+// Delivery Note No 2 reopened and given No 1, which another delivery note
+// holds: Print (F6) shows the save's refusal and prints nothing; Save (F5)
+// refuses the same, and both keep their numbers.
+TEST_P(StockJournalWindowTest, AStoredVoucherGivenAHeldNumberPrintsNothing)
+{
+    addBatch(1, 1, "B1", 50);
+    Voucher first = voucher(DeliveryNote, {line(1, "B1", 0, 5, 0, 10)});
+    ASSERT_TRUE(store().save(first).saved);
+    Voucher second = voucher(DeliveryNote, {line(1, "B1", 0, 2, 0, 10)});
+    ASSERT_TRUE(store().save(second).saved);
+    ASSERT_EQ(second.vchNo, "2");
+    const QStringList before = snapshot();
+    open(DeliveryNote, true, second.vchId);
+    w->cboInvScheme->setCurrentIndex(1);   // DOS-PRINT, shown in its window
+    w->txtVchNo->setFocus();
+    w->txtVchNo->selectAll();
+    type(first.vchNo);
+    ASSERT_EQ(w->txtVchNo->text(), first.vchNo);
+    const QString held = "Delivery Note No 1 is stored already. Please give this Delivery Note another number.";
+    printing::gBillPrint().InvNo.clear();
+    prompts->clear();
+    key(Qt::Key_F6);
+    EXPECT_EQ(prompts->texts(), QStringList{held});
+    EXPECT_TRUE(printing::gBillPrint().InvNo.isEmpty()) << "nothing filled for the paper";
+    EXPECT_FALSE(printing::textPrintWindow() && printing::textPrintWindow()->isVisible());
+    backToWindow();
+    prompts->clear();
+    w->txtVchNo->setFocus();
+    key(Qt::Key_F5);
+    EXPECT_EQ(prompts->texts(), QStringList{held});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(snapshot(), before);
+    prompts->clear();
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    w->close();
+    prompts->verifyAllShown();
+}
+
 // A delete the store refuses: the window shows the refusal after its
 // question, and nothing is deleted.
 TEST_P(StockJournalWindowTest, RefusedDeleteIsShownAndDeletesNothing)
