@@ -43,18 +43,26 @@ QString originalInvoiceText(const db::Database& db, bool purchase, const QList<q
            bills.join(QStringLiteral(", "));
 }
 
+QString partyGstinText(const QString& gstin)
+{
+    // "0" is what an older bill kept for a party without a GSTIN.
+    const QString g = gstin.trimmed();
+    return g.isEmpty() || g == QLatin1String("0") ? QStringLiteral("Unregistered") : g;
+}
+
 StoredStockVoucher storedStockVoucher(const db::Database& db, qint64 vchId)
 {
     StoredStockVoucher out;
-    const auto head = db.rows(QStringLiteral("SELECT j.VchType, j.PARTYGSTIN, l.Fax, j.RetInvNo, j.RetInvDate, "
+    const auto head = db.rows(QStringLiteral("SELECT j.VchType, j.PARTYGSTIN, j.RetInvNo, j.RetInvDate, "
                                              "j.OtherExp, j.OtherDisc, j.Amount FROM tblStockJournal j "
-                                             "LEFT JOIN tblLedger l ON l.LID = j.LedgerID WHERE j.VchID = ?"),
+                                             "WHERE j.VchID = ?"),
                               {vchId});
     if (head.empty()) return out;
     out.found = true;
     const db::Row& h = head.front();
-    out.partyGstin = db::toText(h[1]).trimmed();
-    if (out.partyGstin.isEmpty()) out.partyGstin = db::toText(h[2]).trimmed();
+    // The registration the voucher was made with (a return: its invoice's),
+    // never one the party's ledger took later.
+    out.partyGstin = partyGstinText(db::toText(h[1]));
     QVector<VoucherFooterLine> lines;
     QList<qint64> bills;
     for (const db::Row& r : db.rows(QStringLiteral("SELECT COALESCE(CGSTTaxPer, 0) + COALESCE(SGSTTaxPer, 0) + "
@@ -79,8 +87,8 @@ StoredStockVoucher storedStockVoucher(const db::Database& db, qint64 vchId)
     const QString kind = db::toText(h[0]).simplified().remove(QLatin1Char(' ')).toUpper();
     if (kind == QLatin1String("SALESRETURN") || kind == QLatin1String("PURCHASERETURN"))
         out.originalInvoice = originalInvoiceText(db, kind == QLatin1String("PURCHASERETURN"), bills,
-                                                  db::toText(h[3]), db::toDate(h[4]));
-    out.footer = stockVoucherFooter(lines, db::toDouble(h[5]), db::toDouble(h[6]), db::toDouble(h[7]));
+                                                  db::toText(h[2]), db::toDate(h[3]));
+    out.footer = stockVoucherFooter(lines, db::toDouble(h[4]), db::toDouble(h[5]), db::toDouble(h[6]));
     return out;
 }
 

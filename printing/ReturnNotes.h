@@ -20,9 +20,13 @@ namespace printing {
 QString originalInvoiceText(const db::Database& db, bool purchase, const QList<qint64>& invIds,
                             const QString& noteBillNo = {}, const QDate& noteBillDate = {});
 
+// The party's GSTIN as a document's paper names it: the one the document
+// carries, "Unregistered" when it carries none (as a bill's print says).
+QString partyGstinText(const QString& gstin);
+
 // A stored stock voucher as its print takes it.
 struct StoredStockVoucher {
-    QString partyGstin;        // the voucher's, else the party's ledger's
+    QString partyGstin;        // partyGstinText of the voucher's own
     QString originalInvoice;   // originalInvoiceText of a return; "" otherwise
     BillFooter footer;         // stockVoucherFooter of its lines and charges
     bool found = false;

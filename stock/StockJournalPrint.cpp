@@ -47,7 +47,9 @@ void FillPrintRecord(const db::Database& db, const Voucher& v, const PrintTexts&
     r.PartyName = v.party;
     r.TaxType = v.taxType;
     r.PlaceOfSale = texts.placeOfSale;
-    r.PartyGSTIN = v.partyGstin.trimmed();
+    // The registration the voucher carries (a return: its invoice's), never
+    // one the party's ledger took later.
+    r.PartyGSTIN = printing::partyGstinText(v.partyGstin);
     try {
         const auto p = db.rows(QStringLiteral("SELECT Phone, Fax, Address, DlNos FROM tblLedger WHERE LID = ?"),
                                {v.ledgerId});
@@ -59,8 +61,6 @@ void FillPrintRecord(const db::Database& db, const Voucher& v, const PrintTexts&
         }
     } catch (const db::DbError&) {
     }
-    // A registered party's GSTIN, kept on his ledger, when the voucher's box is empty.
-    if (r.PartyGSTIN.isEmpty()) r.PartyGSTIN = r.PartyTinNo.trimmed();
     // A return is the GST credit note (sales) or debit note (purchase) and
     // names the invoice it goes against.
     r.DocumentTitle = printing::documentHeading(v.kind()).title;

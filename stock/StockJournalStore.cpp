@@ -69,6 +69,14 @@ void dropLines(StockDocument& d, Voucher& v, const Drop& drop)
     }
 }
 
+// A purchase return's line whose sales-return line another voucher took.
+QString waitingGoneText(const QString& line)
+{
+    return QStringLiteral("The returned stock of %1 is no longer waiting for a purchase return (another voucher took "
+                          "it). Please fill the returns again.")
+        .arg(line);
+}
+
 // Gives the waiting mark back to the sales-return lines a stored purchase
 // return took.
 void giveBackWaitingMarks(const db::Database& db, qint64 vchId)
@@ -245,7 +253,7 @@ bool StockJournalStore::checkVoucher(StockDocument& v, Voucher& shown, const doc
     return true;
 }
 
-SaveOutcome StockJournalStore::checkForPrint(Voucher& v) const
+SaveOutcome StockJournalStore::checkForPrint(Voucher& v, bool changed) const
 {
     SaveOutcome out;
     v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const JournalLine& l) { return l.itemId == 0; }),
@@ -257,15 +265,18 @@ SaveOutcome StockJournalStore::checkForPrint(Voucher& v) const
         return out;
     }
     try {
-        // The bills a return draws on, read under their locks as the save
-        // reads them; nothing is kept.
+        // The save's own checks, under the locks the save takes, in a
+        // transaction that is rolled back: nothing is written.
         db::Transaction tx(m_db);
-        lockReturnedBills(m_db, d);
-        if (!checkLinesAgainstBills(m_db, d, d.editMode ? d.vchId : 0, m_calc, out)) return out;
+        const document::DocumentSave save = stockSave(m_db);
+        const std::optional<document::Refusal> refusal = save.run(
+            [&] { checkBeforeWrite(save, d, d.editMode ? d.vchId : 0, d.editMode && changed, {}); });
         tx.rollback();
-    } catch (const document::Refused& r) {
-        out.refusal = r.refusal;
-        return out;
+        if (refusal) {
+            out.refusal = *refusal;
+            if (out.refusal.message.isEmpty()) out.refuse(QStringLiteral("This voucher cannot be printed."));
+            return out;
+        }
     } catch (const db::DbError& e) {
         out.refuse(e.text(), ui::Icon::Critical);
         return out;
@@ -313,6 +324,60 @@ SaveOutcome StockJournalStore::save(Voucher& v)
     return out;
 }
 
+void StockJournalStore::checkBeforeWrite(const document::DocumentSave& save, StockDocument& v, qint64 id,
+                                         bool change, const std::function<void()>& takeBack) const
+{
+    const QString kind = v.kind(), no = v.vchNo.trimmed();
+    if (change) {
+        save.reopen(id, v.stamp, [&] { return readStamp(m_db, id, kind); });
+        // Given another number, it takes it only when no other voucher of its
+        // kind holds it, under the lock new vouchers take their numbers in.
+        if (no != db::toText(m_db.scalar(QStringLiteral("SELECT VchNo FROM tblStockJournal WHERE VchID = ?"), {id}))
+                      .trimmed()) {
+            m_db.lockForNewId(QStringLiteral("tblStockJournal"));
+            if (db::toInt(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblStockJournal WHERE VchType = ? AND "
+                                                     "VchNo = ? AND VchID <> ?"),
+                                      {kind, no, id})) > 0)
+                document::refuse(QStringLiteral("%1 No %2 is stored already. Please give this %1 another number.")
+                                     .arg(kind, no),
+                                 ui::Icon::Warning, StockFocus::VoucherNumber);
+        }
+        lockReturnedBills(m_db, v);
+        // A credit return a sales bill draws on keeps crediting its party.
+        if (v.mode == SalesReturn)
+            document::checkCreditDrawnOn(m_db, {kind}, id, storedPartyOf(m_db, id),
+                                         v.mop.trimmed().toUpper() == QLatin1String("CREDIT") ? v.ledgerId : 0,
+                                         v.amount, false);
+        if (v.mode == DeliveryNote) refuseChangesOfBilledNote(m_db, v, id, no);
+        if (takeBack) takeBack();
+        if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, id, no, false);
+    } else {
+        lockReturnedBills(m_db, v);
+    }
+    // The party and the items it names, held for the save.
+    document::useLedger(m_db, v.ledgerId, QStringLiteral("The party"));
+    useLineItems(m_db, v.lines);
+    // A purchase return's lines take sales-return lines still waiting for
+    // one (or already its own); one another voucher took refuses it. The
+    // save takes them off the waiting list once its lines are written.
+    if (v.mode == PurchaseReturn) {
+        for (size_t i = 0; i < v.lines.size(); ++i) {
+            const StockLine& l = v.lines[i];
+            if (l.sourceVchId <= 0) continue;
+            const qint64 free = db::toInt(m_db.scalar(
+                QStringLiteral("SELECT COUNT(*) FROM tblStockJournalDetail s WHERE s.VchID = ? AND s.SlNo = ? AND "
+                               "s.ItemID = ? AND (s.WaitingForPurchaseReturn = 1 OR EXISTS (SELECT 1 FROM "
+                               "tblStockJournalDetail r WHERE r.VchID = ? AND r.SourceVchID = s.VchID AND "
+                               "r.SourceSlNo = s.SlNo))"),
+                {l.sourceVchId, l.sourceSlNo, l.itemId, id}));
+            if (free == 0) document::refuse(waitingGoneText(lineName(l, i)));
+        }
+    }
+    // The batches, and a return against the bills it draws on (locked here).
+    SaveOutcome checked;
+    if (!checkLinesAgainstBills(m_db, v, id, m_calc, checked)) throw document::Refused{checked.refusal};
+}
+
 void StockJournalStore::writeVoucher(StockDocument& v) const
 {
     const QString kind = v.kind();
@@ -321,29 +386,15 @@ void StockJournalStore::writeVoucher(StockDocument& v) const
     qint64 id = v.vchId;
     QString no = v.vchNo.trimmed();
     if (v.editMode) {
-        save.reopen(id, v.stamp, [&] { return readStamp(m_db, id, kind); });
-        lockReturnedBills(m_db, v);
-        // A credit return a sales bill draws on keeps crediting its party.
-        if (v.mode == SalesReturn)
-            document::checkCreditDrawnOn(m_db, {kind}, id, storedPartyOf(m_db, id),
-                                         v.mop.trimmed().toUpper() == QLatin1String("CREDIT") ? v.ledgerId : 0,
-                                         v.amount, false);
-        if (v.mode == DeliveryNote) refuseChangesOfBilledNote(m_db, v, id, no);
-        if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
-        takeBackStored(m_db, save, post, kind, kind, id);
-        if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, id, no, false);
+        checkBeforeWrite(save, v, id, true, [&] {
+            if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
+            takeBackStored(m_db, save, post, kind, kind, id);
+        });
     } else {
         id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });
-        lockReturnedBills(m_db, v);
         no = nextVchNo(kind);   // a new voucher always takes the kind's next number
+        checkBeforeWrite(save, v, 0, false, {});
     }
-    // The party and the items it names, held for the save.
-    document::useLedger(m_db, v.ledgerId, QStringLiteral("The party"));
-    useLineItems(m_db, v.lines);
-    // The batches, and a return against the bills it draws on (locked here).
-    SaveOutcome checked;
-    if (!checkLinesAgainstBills(m_db, v, v.editMode ? id : 0, m_calc, checked))
-        throw document::Refused{checked.refusal};
     // The original bill may have given the note its place of supply and value.
     m_calc.CalculateAmount(v);
     m_calc.setGstSection(v);
@@ -410,10 +461,7 @@ void StockJournalStore::writeVoucher(StockDocument& v) const
                 QStringLiteral("UPDATE tblStockJournalDetail SET WaitingForPurchaseReturn = 0 WHERE VchID = ? AND "
                                "SlNo = ? AND ItemID = ? AND WaitingForPurchaseReturn = 1"),
                 {l.sourceVchId, l.sourceSlNo, l.itemId});
-            if (n != 1)
-                document::refuse(QStringLiteral("The returned stock of %1 is no longer waiting for a purchase return "
-                                                "(another voucher took it). Please fill the returns again.")
-                                     .arg(lineName(l, i)));
+            if (n != 1) document::refuse(waitingGoneText(lineName(l, i)));
         }
     }
 

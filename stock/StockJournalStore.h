@@ -129,9 +129,13 @@ public:
     // its print: the same checks (the save right apart), the return's lines
     // held against the bills they draw on, and the voucher as it would be
     // stored (lines dropped, the original bill's number and date, each
-    // line's bill). Nothing is written; out.saved stays false, and a refusal
+    // line's bill). A stored voucher shown with changes not saved (changed)
+    // is held to every check of its save's change too: the one it was opened
+    // as, a number another of its kind holds, a credit a sales bill draws
+    // on, a billed delivery note's goods, a sales return's lines gone back to
+    // the supplier. Nothing is written; out.saved stays false, and a refusal
     // is in out.refusal (its message empty when the voucher may print).
-    SaveOutcome checkForPrint(Voucher& v) const;
+    SaveOutcome checkForPrint(Voucher& v, bool changed = true) const;
 
     // Deletes the stored voucher after the delete right and the processed
     // check; nullopt when deleted, else the refusal (shown by nobody).
@@ -159,6 +163,18 @@ private:
     // no number.
     bool checkVoucher(StockDocument& v, Voucher& shown, const document::FigureReader& read, SaveOutcome& out,
                       bool askRight = true) const;
+    // Inside the save's transaction, before anything is written: the checks
+    // every save of the voucher runs and its print runs too. id: the stored
+    // voucher's (0 for a new one). change: a stored voucher is saved again:
+    // its lock and the stamp it was opened with, a number it was given that
+    // another of its kind holds, and the checks of its change; takeBack (the
+    // save's, none for a print) runs among them, after which a sales
+    // return's lines gone back to the supplier are looked for.
+    // Then the party, the items, a purchase return's lines still waiting
+    // for it, and the lines against the stock and the bills. Throws the
+    // refusal.
+    void checkBeforeWrite(const document::DocumentSave& save, StockDocument& v, qint64 id, bool change,
+                          const std::function<void()>& takeBack) const;
     void writeVoucher(StockDocument& v) const;
 
     db::Database m_db;

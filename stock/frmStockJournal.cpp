@@ -573,7 +573,9 @@ void frmStockJournal::focusRefusal(const document::Refusal& r, const Voucher& v)
     }
 }
 
-void frmStockJournal::cmdSave_Click()
+void frmStockJournal::cmdSave_Click() { saveShown({}); }
+
+void frmStockJournal::saveShown(const std::function<void()>& print)
 {
     if (!cmdSave->isEnabled() || m_loadFailed) return;
     m_ctl->commit();
@@ -595,7 +597,8 @@ void frmStockJournal::cmdSave_Click()
     m_stamp = v.stamp;
     mblnEditMode = true;
     m_shownInputs = shownInputs();
-    if (ui::msgBox("Do you want to print", ui::YesNo, ui::Icon::Question) == ui::Yes) cmdPrint_Click();
+    if (print) print();
+    else if (ui::msgBox("Do you want to print", ui::YesNo, ui::Icon::Question) == ui::Yes) cmdPrint_Click();
     if (wasEdit) {
         close();
         return;
@@ -631,8 +634,10 @@ std::optional<Voucher> frmStockJournal::printableVoucher()
     Voucher v = readVoucher();
     calc().CalculateAmount(v);
     // The paper shows what a save would store: a voucher the save's checks
-    // refuse is not printed.
-    const SaveOutcome checked = store().checkForPrint(v);
+    // refuse is not printed; a stored one shown with changes not saved is
+    // held to every check of its change.
+    const bool changed = mblnEditMode && !m_loadFailed && shownInputs() != m_shownInputs;
+    const SaveOutcome checked = store().checkForPrint(v, changed);
     if (!checked.refusal.message.isEmpty()) {
         checked.refusal.show();
         focusRefusal(checked.refusal, v);
@@ -641,10 +646,29 @@ std::optional<Voucher> frmStockJournal::printableVoucher()
     return v;
 }
 
+bool frmStockJournal::printedOnceSaved(const std::function<void()>& print)
+{
+    if (mblnEditMode) return false;
+    // Paper printed before the save would carry the proposed number, which
+    // another workstation's save may take meanwhile.
+    if (!cmdSave->isEnabled()) {
+        ui::msgBox(QStringLiteral("This voucher is not saved yet. It is printed once it is saved, with the number "
+                                  "it is saved under."),
+                   ui::Ok, ui::Icon::Information);
+        return true;
+    }
+    if (ui::msgBox(QStringLiteral("This voucher is not saved yet. It is printed with the number it is saved "
+                                  "under: save it now and print it?"),
+                   ui::YesNo, ui::Icon::Question) == ui::Yes)
+        saveShown(print);
+    return true;
+}
+
 void frmStockJournal::cmdPrint_Click()
 {
     const int scheme = cboInvScheme->currentIndex();
     if (scheme < 0 || scheme > 2) return;
+    if (printedOnceSaved([this] { cmdPrint_Click(); })) return;
     const std::optional<Voucher> v = printableVoucher();
     if (!v) return;
     if (scheme == 0) {
@@ -668,6 +692,7 @@ void frmStockJournal::cmdPreview_Click()
 {
     const int scheme = cboInvScheme->currentIndex();
     if (scheme != 1 && scheme != 2) return;
+    if (printedOnceSaved([this] { cmdPreview_Click(); })) return;
     const std::optional<Voucher> v = printableVoucher();
     if (!v) return;
     FillPrintRecord(companyDb(), *v, {windowTitle(), cboState->currentText(), cboSalesMan->currentText()},

@@ -111,10 +111,12 @@ private:
     void onItemEditorFocus();
     void onBatchEditorFocus();
     void onBatchChosen(const QString& batch);
-    // The bill a return is made against: its number, date and amount, and
-    // for a sales return its bill type and place of supply.
-    void showOriginalBill(const QString& no, const QDate& date, double amount, const QString& billType,
-                          qint64 stateId);
+    // The bill a return is made against (invId, 0 when not known): its
+    // number, date and amount, the party's GSTIN it was made to, for a sales
+    // return its bill type and place of supply; and the GSTR-1 section the
+    // note falls in with them.
+    void showOriginalBill(qint64 invId, const QString& no, const QDate& date, double amount,
+                          const QString& billType, qint64 stateId);
     // The Bill No the user named (typed), empty when the box is empty or
     // shows the bill the window found for the lines.
     QString namedBillNo() const;
@@ -136,6 +138,13 @@ private:
     // The voucher shown, as a save would store it, for its print; nullopt
     // after the save's refusal was shown (nothing is printed then).
     std::optional<Voucher> printableVoucher();
+    // Saves the voucher shown; once stored it is printed by `print` when
+    // given, else after the question "Do you want to print".
+    void saveShown(const std::function<void()>& print);
+    // A new voucher is printed only once saved, with the number it is stored
+    // under: the user is asked to save it now (and then `print` runs). True
+    // when the voucher was new (the print was taken care of here).
+    bool printedOnceSaved(const std::function<void()>& print);
     void onValueEdited(const QString& text);
     void focusGridRow1();
     qint64 rowItem(int row) const;

@@ -298,18 +298,30 @@ void frmStockJournal::onBatchChosen(const QString& batch)
     }
 }
 
-void frmStockJournal::showOriginalBill(const QString& no, const QDate& date, double amount, const QString& billType,
-                                       qint64 stateId)
+void frmStockJournal::showOriginalBill(qint64 invId, const QString& no, const QDate& date, double amount,
+                                       const QString& billType, qint64 stateId)
 {
     txtBillNO->setText(no.trimmed());
     m_billNoFilled = no.trimmed();
     txtBillAmount->setText(amtText(amount));
     if (date.isValid()) dtpBillDate->setDate(date);
-    if (mEnumWinMode != SalesReturn) return;
-    // The note is reported as its invoice was.
-    if (const int type = cboBillType->findText(billType.trimmed(), Qt::MatchFixedString); type >= 0)
-        cboBillType->setCurrentIndex(type);
-    if (stateId > 0) mdlControlManager::SelectByItemData(cboState, stateId);
+    // The note names the registration its invoice was made to, not one the
+    // party's ledger took since (bills of an older program recorded none:
+    // the box keeps what it shows).
+    if (invId > 0) {
+        const document::StoredBillLink bill = document::readBillLink(companyDb(), returnSideOf(mEnumWinMode), invId);
+        if (bill.found && !bill.head.taxMode.trimmed().isEmpty()) txtpartyGSTN->setText(bill.head.gstin.trimmed());
+    }
+    if (mEnumWinMode == SalesReturn) {
+        // The note is reported as its invoice was.
+        if (const int type = cboBillType->findText(billType.trimmed(), Qt::MatchFixedString); type >= 0)
+            cboBillType->setCurrentIndex(type);
+        if (stateId > 0) mdlControlManager::SelectByItemData(cboState, stateId);
+    }
+    Voucher v = readVoucher();
+    calc().CalculateAmount(v);
+    calc().setGstSection(v);
+    cboTaxType->setCurrentText(v.taxType);
 }
 
 QString frmStockJournal::namedBillNo() const
@@ -326,7 +338,8 @@ void frmStockJournal::showLinesBill(const Voucher& v, const JournalLine& line, c
     for (const JournalLine& l : v.lines)
         if (l.row != line.row && l.retInvId > 0) bills.insert(l.retInvId);
     if (line.retInvId == 0 || bills.size() == 1) {
-        showOriginalBill(billed.invNo, billed.invDate, billed.billAmount, billed.billType, billed.stateId);
+        showOriginalBill(billed.invId, billed.invNo, billed.invDate, billed.billAmount, billed.billType,
+                         billed.stateId);
     } else {
         txtBillNO->clear();
         m_billNoFilled.clear();
@@ -368,7 +381,7 @@ void frmStockJournal::onBillNoEntered()
     txtBillNO->setModified(false);
     try {
         if (const auto b = partyBill(companyDb(), m_ledgerId, txtBillNO->text(), mEnumWinMode)) {
-            showOriginalBill(b->invNo, b->invDate, b->billAmount, b->billType, b->stateId);
+            showOriginalBill(b->invId, b->invNo, b->invDate, b->billAmount, b->billType, b->stateId);
             m_billNoFilled.clear();   // typed: every line comes back from this bill
             CalculateAmount();
         }

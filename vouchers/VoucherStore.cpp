@@ -237,6 +237,66 @@ std::optional<SaveResult> VoucherStore::noteRefusalOf(AccountsVoucher& v, bool w
     return std::nullopt;
 }
 
+void VoucherStore::lockCredit(const AccountsVoucher& v, qint64 storedId) const
+{
+    // The credit of every ledger it named or names: a payment back, a
+    // journal or a debit note is set against the party's credit notes.
+    std::vector<qint64> named{v.headerLedger, v.noteParty, v.partyId};
+    for (const VoucherLine& l : v.lines) named.push_back(l.ledgerId);
+    document::lockPartyCredit(m_db, document::creditParties(m_db, storedId, named));
+}
+
+void VoucherStore::checkStoredChange(const document::DocumentSave& save, const AccountsVoucher& v, bool note) const
+{
+    save.reopen(v.vchId, v.stamp, [&] { return readStamp(m_db, v.vchId); });
+    // Given another number, it takes it only when no other voucher of its
+    // kind holds it, under the lock new vouchers take their numbers in.
+    const QString no = v.vchNo.trimmed();
+    if (no != db::toText(m_db.scalar(QStringLiteral("SELECT MIN(VchNo) FROM tblNotes WHERE VchId = ?"), {v.vchId}))
+                  .trimmed()) {
+        m_db.lockForNewId(QStringLiteral("tblNotes"));
+        const QString kind = normalKind(v.kind);
+        if (db::toInt(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblNotes WHERE VchType IN (?, ?) AND "
+                                                 "VchNo = ? AND VchId <> ?"),
+                                  {kind, otherSpelling(kind), no, v.vchId})) > 0) {
+            QString noun = note ? noteRightsName(kind) : voucherRightsName(kind);
+            if (noun.isEmpty()) noun = kind;
+            document::refuse(QStringLiteral("%1 No %2 is stored already. Please give this %1 another number.")
+                                 .arg(noun, no),
+                             ui::Icon::Warning, SaveFocus::VchNo);
+        }
+    }
+    // After the number's lock, as a new voucher takes them.
+    lockCredit(v, v.vchId);
+    if (note) {
+        double amount = 0;
+        for (const VoucherLine& l : v.lines)
+            if (l.ledgerId != 0) amount += l.amount;
+        checkCreditNoteUse(m_db, v.kind, v.vchId, v.noteParty, amount, false);
+    }
+}
+
+std::optional<SaveResult> VoucherStore::notePrintRefusalOf(AccountsVoucher& v, bool changed) const
+{
+    if (std::optional<SaveResult> r = noteRefusalOf(v, false)) return r;
+    if (!v.editMode || !changed) return std::nullopt;
+    try {
+        // The save's checks of the change, under its locks, in a transaction
+        // that is rolled back: nothing is written.
+        db::Transaction tx(m_db);
+        const document::DocumentSave save = saveUnit(m_db);
+        const std::optional<document::Refusal> refusal = save.run([&] { checkStoredChange(save, v, true); });
+        tx.rollback();
+        if (!refusal) return std::nullopt;
+        SaveResult r;
+        r.refusal = *refusal;
+        if (r.refusal.message.isEmpty()) r.refuse(QStringLiteral("This note cannot be printed."));
+        return r;
+    } catch (const db::DbError& e) {
+        return refused(SaveFocus::None, e.text());
+    }
+}
+
 SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::Answers& answers)
 {
     SaveResult r;
@@ -265,22 +325,8 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::An
         posting::DocumentPosting post(m_db);
         // The day a collected cheque was first posted as collected.
         QDate collectedBefore;
-        // The credit of every ledger it named or names: a payment back, a
-        // journal or a debit note is set against the party's credit notes.
-        const auto lockCredit = [&] {
-            std::vector<qint64> named{v.headerLedger, v.noteParty, v.partyId};
-            for (const VoucherLine& l : v.lines) named.push_back(l.ledgerId);
-            document::lockPartyCredit(m_db, document::creditParties(m_db, v.editMode ? id : 0, named));
-        };
         if (v.editMode) {
-            save.reopen(id, v.stamp, [&] { return readStamp(m_db, id); });
-            lockCredit();
-            if (note) {
-                double amount = 0;
-                for (const VoucherLine& l : v.lines)
-                    if (l.ledgerId != 0) amount += l.amount;
-                checkCreditNoteUse(m_db, kind, id, v.noteParty, amount, false);
-            }
+            checkStoredChange(save, v, note);
             if (!note)
                 collectedBefore = db::toDate(m_db.scalar(
                     QStringLiteral("SELECT MIN(TrDate) FROM tblVoucher WHERE TrType = ? AND RefNo = ? AND Optional = 0"),
@@ -317,7 +363,7 @@ SaveResult VoucherStore::write(AccountsVoucher& v, bool note, const document::An
             if (numeric && asNumber > autoNum &&
                 (autoNum == 1 || no != v.vchNo.trimmed() || no == save.number(QString(), taken, series)))
                 autoNum = asNumber;
-            lockCredit();
+            lockCredit(v, 0);
         }
 
         // The ledgers it names, held for the save: a delete of one waits for

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+namespace document { class DocumentSave; }
+
 namespace vouchers {
 
 // Where the window puts the focus after a refused save (the refusal's
@@ -49,6 +51,11 @@ public:
     SaveResult saveNote(AccountsVoucher& v, const document::Answers& answers = {});
     // The checks of saveNote() without the save, as refusalOf() is to save().
     std::optional<SaveResult> noteRefusalOf(AccountsVoucher& v, bool withRight = true) const;
+    // The checks before a note is printed: noteRefusalOf() without the save
+    // right and, for a stored note shown with changes not saved (changed),
+    // every check its save runs on the change (the note as it was opened, the
+    // credit sales bills draw on), nothing written.
+    std::optional<SaveResult> notePrintRefusalOf(AccountsVoucher& v, bool changed) const;
 
     // The delete right: the refusal when the user lacks it (shown by
     // nobody), else nullopt.
@@ -85,6 +92,13 @@ public:
 
 private:
     SaveResult write(AccountsVoucher& v, bool note, const document::Answers& answers);
+    // Inside the save of a stored voucher, before it is written again (and
+    // inside the print's checks of a changed note): its lock, the stamp it
+    // was opened with, a number it was given that another of its kind holds
+    // and, for a note, the credit sales bills draw on. Throws the refusal.
+    void checkStoredChange(const document::DocumentSave& save, const AccountsVoucher& v, bool note) const;
+    // Locks the credit of the parties the voucher names, now and as stored.
+    void lockCredit(const AccountsVoucher& v, qint64 storedId) const;
     bool checkLines(AccountsVoucher& v, bool note, SaveResult& r) const;
     bool checkFigures(AccountsVoucher& v, SaveResult& r) const;
     // ledgerIdFromName for the save: throws db::DbError.

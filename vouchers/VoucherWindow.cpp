@@ -94,21 +94,24 @@ void VoucherWindow::restoreScheme()
     cboInvScheme->setCurrentIndex(scheme >= 0 && scheme < cboInvScheme->count() ? scheme : 0);
 }
 
-void VoucherWindow::finishSave(const AccountsVoucher& v, bool wasEdit, bool printable)
+void VoucherWindow::finishSave(const AccountsVoucher& v, bool wasEdit, bool printable, bool print)
 {
     txtVchNo->setText(v.vchNo);
     m_vchId = v.vchId;
     m_autoNum = v.autoNum;
     m_stamp = v.stamp;
-    if (printable && chkAutoPrint->isChecked()) {
-        m_lines->setLines(v.lines);
-        cmdPrint_Click();
-    }
+    m_lines->setLines(v.lines);
+    // The entry shown is the stored one now: its print is that of a stored
+    // voucher, under its stored number.
+    mblnEditMode = true;
+    markShown();
+    if (printable && (print || chkAutoPrint->isChecked())) cmdPrint_Click();
     if (wasEdit) {
         m_closing = true;
         close();
         return;
     }
+    mblnEditMode = false;
     clearItem();
     LoadWindow(MVchType, false, 0, {}, false);
 }

@@ -62,10 +62,11 @@ protected:
     void showStoredEntry(bool printable);
     // The print scheme chosen last for this kind.
     void restoreScheme();
-    // After a save: the stored number, id and stamp taken, printed when Auto
-    // Print is ticked and `printable`; an edited voucher closes the window, a
-    // new one makes way for the next.
-    void finishSave(const AccountsVoucher& v, bool wasEdit, bool printable);
+    // After a save: the stored number, id and stamp taken, the entry shown
+    // as the stored one; printed when `printable` and Auto Print is ticked or
+    // `print` asks for it; an edited voucher closes the window, a new one
+    // makes way for the next.
+    void finishSave(const AccountsVoucher& v, bool wasEdit, bool printable, bool print = false);
     // The voucher for a save or a print, every figure read once by the
     // documents' one rule; nullopt when one is no figure (shown, the focus on
     // it, the grid as typed).
@@ -75,7 +76,8 @@ protected:
     // store (empty lines gone, the total that of the lines printed). nullopt
     // when the save would refuse it: the refusal shown, the focus on its place.
     std::optional<AccountsVoucher> readPrintable();
-    // The refusal this window's save would give, or nullopt (no rights asked).
+    // The refusal this window's save would give, or nullopt (no rights
+    // asked), for a print.
     virtual std::optional<SaveResult> saveRefusal(AccountsVoucher& v) const = 0;
     // Puts the focus where a refusal points.
     virtual void focusRefusal(const document::Refusal& r) = 0;

@@ -211,7 +211,9 @@ void frmCreditNote::CalcTotal() { txtBalance->setText(shownAmount(linesTotal(rea
 
 qint64 frmCreditNote::getLedgerIDFromName(const QString& name) const { return ledgerIdShown(store(), name); }
 
-void frmCreditNote::cmdSave_Click()
+void frmCreditNote::cmdSave_Click() { saveShown(false); }
+
+void frmCreditNote::saveShown(bool print)
 {
     if (!cmdSave->isEnabled()) return;
     std::optional<AccountsVoucher> typed = readTyped();
@@ -227,7 +229,7 @@ void frmCreditNote::cmdSave_Click()
         },
         [&](const document::Refusal& refusal) { focusRefusal(refusal); });
     if (!r.saved) return;
-    finishSave(v, wasEdit, true);
+    finishSave(v, wasEdit, true, print);
 }
 
 void frmCreditNote::focusRefusal(const document::Refusal& refusal)
@@ -239,7 +241,9 @@ void frmCreditNote::focusRefusal(const document::Refusal& refusal)
 
 std::optional<SaveResult> frmCreditNote::saveRefusal(AccountsVoucher& v) const
 {
-    return store().noteRefusalOf(v, false);
+    // A stored note shown with changes not saved is held to every check its
+    // save runs on them.
+    return store().notePrintRefusalOf(v, hasUnsavedChanges());
 }
 
 void frmCreditNote::cmdCancel_Click()
@@ -252,8 +256,21 @@ void frmCreditNote::cmdCancel_Click()
     }
 }
 
+bool frmCreditNote::printedOnceSaved()
+{
+    if (mblnEditMode) return false;
+    // Paper printed before the save would carry the proposed number, which
+    // another workstation's save may take meanwhile.
+    if (ui::msgBox(QStringLiteral("This voucher is not saved yet. It is printed with the number it is saved "
+                                  "under: save it now and print it?"),
+                   ui::YesNo, ui::Icon::Question) == ui::Yes)
+        saveShown(true);
+    return true;
+}
+
 void frmCreditNote::cmdPrint_Click()
 {
+    if (printedOnceSaved()) return;
     // The paper shows what a save would store: a note the save's checks
     // refuse is not printed, and its total is that of the lines printed.
     std::optional<AccountsVoucher> printable = readPrintable();

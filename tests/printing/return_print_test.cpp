@@ -150,12 +150,13 @@ protected:
     };
 
     // A credit sale to RAM MEDICALS, saved by the sales store: its id.
-    qint64 saleBill(const QString& no, const QDate& date, const std::vector<Line>& lines)
+    qint64 saleBill(const QString& no, const QDate& date, const std::vector<Line>& lines,
+                    const QString& gstin = kNoteCustomerGstin)
     {
         sales::SalesBillHeader h = header("Sales", 1, 200);
         h.vchNo = no;
         h.billDate = date;
-        h.partyGstin = kNoteCustomerGstin;
+        h.partyGstin = gstin;
         sales::MemoryLineTable t(1);
         for (const Line& l : lines) {
             const int r = t.rowCount() - 1;
@@ -981,4 +982,112 @@ TEST_P(ReturnPrintTest, TheWindowPrintsNoReturnTheStoreRefuses)
     }
     printing::closeGraphicPrintWindow();
     printing::closeTextPrintWindow();
+}
+
+// A stored return that sales bill S-71 draws 3,000.00 of, changed on screen
+// to take back one unit or made Cash: Print (F6) shows the save's refusal and
+// prints nothing; the return as stored prints.
+TEST_P(ReturnPrintTest, TheWindowPrintsNoChangeOfADrawnOnReturnTheSaveRefuses)
+{
+    const qint64 sale = saleBill("S-71", QDate(2025, 4, 4), {{1, 24, 0, 250.75, 12, 0}});
+    ASSERT_GT(sale, 0);
+    const stock::Voucher v = saveVoucher(stock::SalesReturn, "B1", {{1, 20, 0, 250.75, 12, 0}});
+    db.exec("INSERT INTO tblSalesCreditNote (InvId, SlNo, NoteKind, NoteId, Amount) VALUES (?, 1, 'Sales Return', ?, 3000)",
+            {sale, v.vchId});
+    std::unique_ptr<stock::frmStockJournal> w(new stock::frmStockJournal);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->resize(1280, 800);
+    w->SetFormLayout(stock::SalesReturn);
+    w->mEnumWinMode = stock::SalesReturn;
+    w->setWindowTitle("Sales Return");
+    ASSERT_TRUE(w->LoadWindow("Sales Return", true, v.vchId));
+    ASSERT_TRUE(uitest::activate(w.get()));
+    w->cboInvScheme->setCurrentIndex(1);
+    auto typeQty = [&](const QString& qty) {
+        w->msg->setFocus();
+        w->gridController()->goTo(1, stock::ColQtyIn);
+        ASSERT_EQ(QApplication::focusWidget(), w->txtfloat);
+        w->txtfloat->selectAll();
+        QTest::keyClicks(w->txtfloat, qty);
+        QApplication::processEvents();
+    };
+    const QString held = "This credit note is set against sales bill S-71 (3000.00): it cannot be made smaller than "
+                         "that or given to another party. Nothing was saved.";
+    const struct {
+        const char* what;
+        std::function<void()> change, undo;
+    } cases[] = {
+        {"one unit taken back", [&] { typeQty("1"); }, [&] { typeQty("20"); }},
+        {"made Cash", [&] { w->cboMOP->setCurrentIndex(0); }, [&] { w->cboMOP->setCurrentIndex(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        printing::closeTextPrintWindow();
+        ASSERT_TRUE(uitest::activate(w.get()));
+        c.change();
+        printing::gBillPrint().InvNo.clear();
+        prompts->clear();
+        w->msg->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QApplication::processEvents();
+        EXPECT_EQ(prompts->texts(), QStringList{held});
+        EXPECT_FALSE(printing::textPrintWindow() && printing::textPrintWindow()->isVisible());
+        EXPECT_TRUE(printing::gBillPrint().InvNo.isEmpty()) << "nothing filled for the paper";
+        c.undo();
+    }
+    // Back as stored, it prints.
+    prompts->clear();
+    w->cmdPrint_Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    ASSERT_TRUE(printing::textPrintWindow());
+    EXPECT_TRUE(printing::textPrintWindow()->isVisible());
+    EXPECT_EQ(printing::gBillPrint().Qty[1], "20.00");
+    printing::closeTextPrintWindow();
+}
+
+// A credit note names the registration of the invoice it goes against, never
+// one the customer's ledger took since: a return of goods sold while RAM
+// MEDICALS was unregistered prints "GSTIN : Unregistered" after he
+// registered, and one of goods sold to his first GSTIN prints that GSTIN after
+// his ledger took another; on every layout, the FLEXI-PRINT page read back
+// word by word.
+TEST_P(ReturnPrintTest, ANotePrintsTheGstinOfItsInvoiceNotTheLedgersLaterOne)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    const QString laterGstin = "32AAACR5055K2ZF";
+    const struct Case {
+        const char* what;
+        qint64 item;
+        QString billGstin, ledgerAtBill, ledgerLater, printed;
+    } cases[] = {
+        {"sold while unregistered", 1, "", "", kNoteCustomerGstin, "Unregistered"},
+        {"sold to his first GSTIN", 2, kNoteCustomerGstin, kNoteCustomerGstin, laterGstin, kNoteCustomerGstin},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("UPDATE tblLedger SET Fax = ? WHERE LID = 200", {c.ledgerAtBill});
+        ASSERT_GT(saleBill(QStringLiteral("S-8%1").arg(++n), QDate(2025, 4, 3), {{c.item, 10, 0, 120, 12, 0}},
+                           c.billGstin),
+                  0);
+        db.exec("UPDATE tblLedger SET Fax = ? WHERE LID = 200", {c.ledgerLater});
+        // Keyed as the window keys it: the party's GSTIN as his ledger holds it now.
+        const stock::Voucher v = saveVoucher(stock::SalesReturn, "B1", {{c.item, 2, 0, 120, 12, 0}});
+        EXPECT_EQ(db::toText(db.scalar("SELECT PARTYGSTIN FROM tblStockJournal WHERE VchID = ?", {v.vchId})).trimmed(),
+                  c.billGstin);
+        for (const auto& [scheme, page] : printedOnEveryLayout(v)) {
+            const std::string where = scheme.toStdString() + "\n" + page.toStdString();
+            const QString flat = page.simplified();
+            EXPECT_TRUE(flat.contains("GSTIN : " + c.printed)) << where;
+            EXPECT_FALSE(flat.contains(c.ledgerLater)) << where;
+        }
+        ASSERT_FALSE(pages.empty());
+        bool named = false;
+        for (const testpdf::Word& w : pages.front().words) {
+            EXPECT_NE(w.text, c.ledgerLater);
+            if (w.text == c.printed && pages.front().lineOf(w).contains("GSTIN")) named = true;
+        }
+        EXPECT_TRUE(named) << pages.front().joined().toStdString();
+    }
 }

@@ -496,3 +496,110 @@ TEST_P(StockJournalStoreTest, ReturnNotesTakeTheDatedB2clLimit)
     ASSERT_TRUE(store().save(vat).saved);
     EXPECT_EQ(store().load(vat.vchId)->taxType, "NONE");
 }
+
+// A stored voucher changed on screen prints only what its save would accept:
+// each change the save refuses (a credit a bill draws on made smaller or
+// cash, a billed delivery note's goods, a sales return whose goods went back
+// to the supplier, a purchase return given goods another one took, a return
+// given the number another holds, a voucher changed at another computer
+// meanwhile) is
+// refused for the print with the save's own message, and nothing is
+// written. The same voucher unchanged, or changed within what the save
+// accepts, prints.
+TEST_P(StockJournalStoreTest, AChangeTheSaveRefusesIsRefusedForPrint)
+{
+    addParty(201, "RAM");
+    addBatch(1, 1, "B1", 50);
+    addBatch(2, 2, "C1", 50);
+    const StockJournalCalc calc(32);
+    auto stored = [&](Voucher v, const QString& no) {
+        v.vchNo = no;
+        const SaveOutcome o = store().save(v);
+        EXPECT_TRUE(o.saved) << o.refusal.message.toStdString();
+        return v.vchId;
+    };
+    // A credit return of 56.00 that sales bill SK/7 draws 30.00 of.
+    const qint64 drawn = stored(voucher(SalesReturn, {line(1, "B1", 5, 0, 0, 10)}), "1");
+    db.exec("INSERT INTO tblSales (InvId, InvNo, VchType, LedgerId) VALUES (7, 'SK/7', 'Sales', 200)");
+    db.exec("INSERT INTO tblSalesCreditNote (InvId, SlNo, NoteKind, NoteId, Amount) VALUES (7, 1, 'Sales Return', ?, 30)",
+            {drawn});
+    // A delivery note billed by sales bill SK/8.
+    const qint64 billed = stored(voucher(DeliveryNote, {line(1, "B1", 0, 5, 0, 10)}), "1");
+    db.exec("UPDATE tblStockJournal SET ProcessedToSales = 1 WHERE VchID = ?", {billed});
+    db.exec("INSERT INTO tblSales (InvId, InvNo, VchType, LedgerId, NoteIDS) VALUES (8, 'SK/8', 'Sales', 200, ?)",
+            {QString::number(billed)});
+    // A non-saleable return whose second line went back to the supplier.
+    Voucher nonSaleable = voucher(SalesReturn, {line(1, "B1", 4, 0, 0, 10), line(2, "C1", 2, 0, 0, 5)});
+    nonSaleable.returnMode = 1;
+    const qint64 sent = stored(nonSaleable, "2");
+    const std::vector<JournalLine> waiting = waitingReturnLines(db, {}, calc);
+    ASSERT_EQ(waiting.size(), 2u);
+    const qint64 toSupplier = stored(voucher(PurchaseReturn, {waiting[1]}, 300), "1");
+    ASSERT_GT(stored(voucher(PurchaseReturn, {waiting[0]}, 300), "2"), 0);
+    // A delivery note another computer saved again since it was opened here.
+    const qint64 other = stored(voucher(DeliveryNote, {line(2, "C1", 0, 3, 0, 5)}), "2");
+    const Voucher openedHere = *store().load(other);
+    Voucher theirs = *store().load(other);
+    calc.typed(theirs, 0, ColQtyOut, "4");
+    ASSERT_TRUE(store().save(theirs).saved);
+
+    const QString held = "This credit note is set against sales bill SK/7 (30.00): it cannot be made smaller than that "
+                         "or given to another party. Nothing was saved.";
+    const struct Case {
+        const char* what;
+        qint64 id;
+        std::function<void(Voucher&)> change;
+        QString refusal;   // empty: the save and the print take it
+    } cases[] = {
+        {"drawn-on return made smaller", drawn, [&](Voucher& v) { calc.typed(v, 0, ColQtyIn, "1"); }, held},
+        {"drawn-on return made cash", drawn, [](Voucher& v) { v.mop = "Cash"; }, held},
+        {"drawn-on return given to another party", drawn, [](Voucher& v) { v.ledgerId = 201; }, held},
+        {"billed delivery note with another quantity", billed, [&](Voucher& v) { calc.typed(v, 0, ColQtyOut, "3"); },
+         "This Delivery Note (No 1) is billed in Sales Bill No SK/8. Its items, batches and quantities cannot be "
+         "changed now."},
+        {"return gone back to the supplier, a line dropped", sent,
+         [](Voucher& v) { v.lines.erase(v.lines.begin()); },
+         "This Sales Return (No 2) has lines already returned to the supplier by Purchase Return No 1, 2. It cannot "
+         "be changed now; delete that purchase return first."},
+        {"purchase return given a line another one took", toSupplier,
+         [&](Voucher& v) { v.lines.push_back(waiting[0]); },
+         "The returned stock of line 2 (" + waiting[0].at(ColItem) + ") is no longer waiting for a purchase return (another "
+         "voucher took it). Please fill the returns again."},
+        {"purchase return with another narration", toSupplier, [](Voucher& v) { v.narration = "expired"; }, {}},
+        {"return given the number another return holds", drawn, [](Voucher& v) { v.vchNo = "2"; },
+         "Sales Return No 2 is stored already. Please give this Sales Return another number."},
+        {"purchase return given a free number", toSupplier, [](Voucher& v) { v.vchNo = "5"; }, {}},
+        {"delivery note changed at another computer", other, [&](Voucher& v) {
+             v = openedHere;
+             calc.typed(v, 0, ColQtyOut, "2");
+         },
+         "This voucher was changed or deleted at another computer. Reopen it to see its present state."},
+        {"drawn-on return still crediting what the bill took", drawn,
+         [&](Voucher& v) { calc.typed(v, 0, ColQtyIn, "3"); }, {}},
+        {"billed delivery note with another narration", billed, [](Voucher& v) { v.narration = "by van"; }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = snapshot();
+        Voucher changed = *store().load(c.id);
+        c.change(changed);
+        Voucher printed = changed;
+        const SaveOutcome print = store().checkForPrint(printed, true);
+        EXPECT_FALSE(print.saved);
+        EXPECT_EQ(print.refusal.message, c.refusal);
+        EXPECT_EQ(snapshot(), before) << "a print writes nothing";
+        Voucher saved = changed;
+        const SaveOutcome save = store().save(saved);
+        EXPECT_EQ(save.saved, c.refusal.isEmpty());
+        EXPECT_EQ(save.refusal.message, c.refusal) << "the print refuses what the save refuses";
+        if (!save.saved) {
+            EXPECT_EQ(snapshot(), before);
+        }
+    }
+    // Unchanged on screen, the stored voucher prints what the books hold,
+    // even where its save would now be refused.
+    for (qint64 id : {sent, drawn}) {
+        Voucher shown = *store().load(id);
+        EXPECT_TRUE(store().checkForPrint(shown, false).refusal.message.isEmpty()) << id;
+    }
+}

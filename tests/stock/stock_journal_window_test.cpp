@@ -3,6 +3,7 @@
 // changed, saved again and deleted from the window.
 #include "StockFixture.h"
 
+#include "support/OtherStation.h"
 #include "support/WaitFor.h"
 #include "core/shell/WindowRegistry.h"
 #include "core/ui/GridEditController.h"
@@ -11,6 +12,8 @@
 #include "masters/items/frmSubWindow.h"
 #include "masters/parties/LedgerSelection.h"
 #include "masters/parties/frmLedgerSubWindow.h"
+#include "printing/BillPrintRecord.h"
+#include "printing/frmPreviewAdvanced.h"
 #include "printing/report/ReportWindow.h"
 #include "stock/Register.h"
 #include "stock/frmStockJournal.h"
@@ -329,6 +332,44 @@ TEST_P(StockJournalWindowTest, StoredVoucherOpensChangesAndDeletes)
     EXPECT_DOUBLE_EQ(qoh(1, "B1"), 50);
 }
 
+// Delivery Note No 2 reopened and given No 1, which another delivery note
+// holds: Print (F6) shows the save's refusal and prints nothing; Save (F5)
+// refuses the same, and both keep their numbers.
+TEST_P(StockJournalWindowTest, AStoredVoucherGivenAHeldNumberPrintsNothing)
+{
+    addBatch(1, 1, "B1", 50);
+    Voucher first = voucher(DeliveryNote, {line(1, "B1", 0, 5, 0, 10)});
+    ASSERT_TRUE(store().save(first).saved);
+    Voucher second = voucher(DeliveryNote, {line(1, "B1", 0, 2, 0, 10)});
+    ASSERT_TRUE(store().save(second).saved);
+    ASSERT_EQ(second.vchNo, "2");
+    const QStringList before = snapshot();
+    open(DeliveryNote, true, second.vchId);
+    w->cboInvScheme->setCurrentIndex(1);   // DOS-PRINT, shown in its window
+    w->txtVchNo->setFocus();
+    w->txtVchNo->selectAll();
+    type(first.vchNo);
+    ASSERT_EQ(w->txtVchNo->text(), first.vchNo);
+    const QString held = "Delivery Note No 1 is stored already. Please give this Delivery Note another number.";
+    printing::gBillPrint().InvNo.clear();
+    prompts->clear();
+    key(Qt::Key_F6);
+    EXPECT_EQ(prompts->texts(), QStringList{held});
+    EXPECT_TRUE(printing::gBillPrint().InvNo.isEmpty()) << "nothing filled for the paper";
+    EXPECT_FALSE(printing::textPrintWindow() && printing::textPrintWindow()->isVisible());
+    backToWindow();
+    prompts->clear();
+    w->txtVchNo->setFocus();
+    key(Qt::Key_F5);
+    EXPECT_EQ(prompts->texts(), QStringList{held});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(snapshot(), before);
+    prompts->clear();
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    w->close();
+    prompts->verifyAllShown();
+}
+
 // A delete the store refuses: the window shows the refusal after its
 // question, and nothing is deleted.
 TEST_P(StockJournalWindowTest, RefusedDeleteIsShownAndDeletesNothing)
@@ -374,6 +415,75 @@ TEST_P(StockJournalWindowTest, FirstPrintSchemePrintsTheVoucherAsSaved)
     ASSERT_TRUE(r);
     EXPECT_DOUBLE_EQ(r->document().data().rows[0].children.at(0).rows[0].value("QTYIN").toDouble(), 7);
     delete r;
+}
+
+// A sales return keyed while another workstation saves its own under the
+// number this window proposes: Print (F6) before Save asks to save first (No
+// leaves it unsaved and unprinted); Yes saves it under the next free number
+// and the paper bears that number, without the question "Do you want to print".
+TEST_P(StockJournalWindowTest, AnUnsavedVoucherIsPrintedWithTheNumberItIsSavedUnder)
+{
+    addBatch(1, 1, "B1", 50);
+    testsupport::OtherStation other(server->config(), dbName);
+    for (int kind : {SalesReturn, DeliveryNote}) {
+        SCOPED_TRACE(kindOfMode(kind).toStdString());
+        delete w;
+        w = nullptr;
+        open(kind);
+        w->cboInvScheme->setCurrentIndex(1);   // DOS-PRINT, shown in its window
+        const QString proposed = w->txtVchNo->text();
+        ASSERT_NO_FATAL_FAILURE(chooseRaviByKeys());
+        backToWindow();
+        key(Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(pickItem(1, "PARACETAMOL 500", "100", "B1", "2"));
+        enterToNextLine(2);
+
+        // The other counter stores its own voucher of the kind meanwhile.
+        const bool out = kind == DeliveryNote;
+        other.start(0, [&](const db::Database& o) {
+            Voucher theirs = voucher(kind, {line(1, "B1", out ? 0 : 1, out ? 1 : 0, 0, 100)});
+            theirs.vchNo = proposed;
+            if (!StockJournalStore(o, StoreSettings{32, "#0.00", false}).save(theirs).saved)
+                throw db::DbError("not saved");
+        });
+        other.wait();
+        ASSERT_FALSE(other.failed());
+        const QString theirs = db::toText(db.scalar("SELECT MAX(VchNo) FROM tblStockJournal WHERE VchType = ?",
+                                                    {kindOfMode(kind)}));
+        EXPECT_EQ(theirs, proposed);
+
+        const QString unsaved = "This voucher is not saved yet. It is printed with the number it is saved under: "
+                                "save it now and print it?";
+        printing::gBillPrint().InvNo.clear();
+        prompts->clear();
+        prompts->expect(unsaved, ui::No);
+        w->msg->setFocus();
+        key(Qt::Key_F6);
+        prompts->verifyAllShown();
+        EXPECT_EQ(prompts->texts(), QStringList{unsaved});
+        EXPECT_TRUE(printing::gBillPrint().InvNo.isEmpty()) << "nothing filled for the paper";
+        EXPECT_FALSE(printing::textPrintWindow() && printing::textPrintWindow()->isVisible());
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStockJournal WHERE VchType = ?", {kindOfMode(kind)})), 1);
+
+        prompts->clear();
+        prompts->expect(unsaved, ui::Yes);
+        w->msg->setFocus();
+        key(Qt::Key_F6);
+        QApplication::processEvents();
+        prompts->verifyAllShown();
+        EXPECT_EQ(prompts->texts(), QStringList{unsaved}) << "no second question";
+        const auto mine = db.rows("SELECT VchNo FROM tblStockJournal WHERE VchType = ? AND VchNo <> ?",
+                                  {kindOfMode(kind), theirs});
+        ASSERT_EQ(mine.size(), 1u);
+        const QString stored = db::toText(mine.front()[0]);
+        EXPECT_NE(stored, theirs);
+        EXPECT_EQ(printing::gBillPrint().InvNo, stored) << "the paper bears the number the books hold";
+        ASSERT_TRUE(printing::textPrintWindow());
+        EXPECT_TRUE(printing::textPrintWindow()->isVisible());
+        printing::closeTextPrintWindow();
+        backToWindow();
+        EXPECT_EQ(w->txtVchNo->text(), QString::number(stored.toInt() + 1)) << "the window starts the next voucher";
+    }
 }
 
 TEST_P(StockJournalWindowTest, TheDispatcherRowOpensTheKind)
@@ -981,4 +1091,49 @@ TEST_P(StockJournalWindowTest, SalesReturnTakesTheBillTypeOfItsBill)
     ASSERT_EQ(count("tblStockJournal"), 1) << prompts->last().toStdString();
     EXPECT_EQ(rowsAsText("SELECT RetInvNo, BillType, StateID, Amount, TaxAmt FROM tblStockJournal"),
               QStringList{"EX7|Export Withpout Pay|96|200|0"});
+}
+
+// A return against a bill made while RAVI was unregistered, keyed after he
+// registered: the window shows the bill's registration (no GSTIN) and its
+// GSTR-1 section once the bill is named, stores them, and its paper says
+// "Unregistered", not the GSTIN his ledger holds now.
+TEST_P(StockJournalWindowTest, AReturnShowsAndPrintsTheGstinOfItsBill)
+{
+    addBatch(1, 1, "B1", 50);
+    db.exec("INSERT INTO tblSales (InvId, InvNo, AutoNum, InvDate, VchType, LedgerId, Party, BillAmt, MOP, Cancelled, "
+            "BillType, StateID, TaxType, GSTType, PARTYGSTIN) VALUES (7, 'S7', 7, ?, 'Sales', 200, 'RAVI', 560, "
+            "'Credit', 0, 'Regular Sales', 32, 'GST', 'GSTR1 B2CS', '')",
+            {QDate(2025, 4, 2)});
+    db.exec("INSERT INTO tblSalesItem (slno, InvID, ItemId, Qty, Free, Batch, iTaxableAmt, CGSTTaxPer, CGSTTaxAmt, "
+            "SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, IcessPer, Icessamt, IfloodCessPer, IFloodCessAmt, Amount) "
+            "VALUES (1, 7, 1, 5, 0, 'B1', 500, 6, 30, 6, 30, 0, 0, 0, 0, 0, 0, 560)");
+    const QString registered = "32AAACR5055K1ZG";
+    db.exec("UPDATE tblLedger SET Fax = ? WHERE LID = 200", {registered});
+    open(SalesReturn);
+    w->cboInvScheme->setCurrentIndex(1);   // DOS-PRINT, shown in its window
+    ASSERT_NO_FATAL_FAILURE(chooseRaviByKeys());
+    backToWindow();
+    EXPECT_EQ(w->txtpartyGSTN->text(), registered) << "his ledger's, until the bill is named";
+    w->txtBillNO->setFocus();
+    type("S7");
+    key(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtBillAmount->text(), "560.00");
+    EXPECT_EQ(w->txtpartyGSTN->text(), "");
+    EXPECT_EQ(w->cboTaxType->currentText(), "GSTR1 B2CS");
+
+    w->msg->setFocus();
+    w->gridController()->goTo(1, ColItem);
+    ASSERT_NO_FATAL_FAILURE(pickItem(1, "PARACETAMOL 500", "100", "B1", "2"));
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtpartyGSTN->text(), "");
+    prompts->expect("Do you want to print", ui::Yes);
+    key(Qt::Key_F5);
+    prompts->verifyAllShown();
+    ASSERT_EQ(count("tblStockJournal"), 1) << prompts->last().toStdString();
+    EXPECT_EQ(rowsAsText("SELECT RetInvNo, COALESCE(PARTYGSTIN, ''), GSTType FROM tblStockJournal"),
+              QStringList{"S7||GSTR1 B2CS"});
+    EXPECT_EQ(printing::gBillPrint().PartyGSTIN, "Unregistered");
+    ASSERT_TRUE(printing::textPrintWindow());
+    printing::closeTextPrintWindow();
 }

@@ -652,4 +652,110 @@ TEST_P(VoucherStoreTest, ACreditNoteABillDrawsOnStaysWhileTheBillHoldsIt)
     EXPECT_EQ(notes(), 0);
 }
 
+// A stored credit note changed on screen prints only what its save would
+// accept: made smaller than a bill took, given to another party or changed at
+// another computer meanwhile, the print is refused with the save's message;
+// nothing is written. Unchanged, or changed within what the bill took, it
+// prints.
+TEST_P(VoucherStoreTest, AChangedNoteTheSaveRefusesIsRefusedForPrint)
+{
+    AccountsVoucher c = note("CreditNote", kCustomer, {{kDiscount, 5000}});
+    ASSERT_TRUE(store().saveNote(c).saved);
+    db.exec("INSERT INTO tblSales (InvId, InvNo, VchType, LedgerId) VALUES (7, 'SK/7', 'Sales', ?)", {kCustomer});
+    db.exec("INSERT INTO tblSalesCreditNote (InvId, SlNo, NoteKind, NoteId, Amount) VALUES (7, 1, 'CreditNote', ?, 3000)",
+            {c.vchId});
+    const AccountsVoucher openedBefore = *store().load(c.vchId);
+    const QString held = "This credit note is set against sales bill SK/7 (3000.00): it cannot be made smaller than "
+                         "that or given to another party. Nothing was saved.";
+    const QString elsewhere =
+        "This voucher was changed or deleted at another computer. Reopen it to see its present state.";
+    const struct Case {
+        const char* what;
+        std::function<void(AccountsVoucher&)> change;
+        QString refusal;
+    } cases[] = {
+        {"made smaller than the bill took", [](AccountsVoucher& v) { v.lines[0].amount = 1000; }, held},
+        {"given to another party", [](AccountsVoucher& v) { v.noteParty = kFarCustomer; }, held},
+        {"still crediting what the bill took", [](AccountsVoucher& v) { v.lines[0].amount = 4000; }, {}},
+        {"changed here after another computer saved it",
+         [&](AccountsVoucher& v) {
+             v = openedBefore;
+             v.lines[0].amount = 4500;
+         },
+         elsewhere},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int rows = notes();
+        const double credited = net(kCustomer, "CreditNote");
+        AccountsVoucher changed = *store().load(c.vchId);
+        k.change(changed);
+        AccountsVoucher printed = changed;
+        const std::optional<SaveResult> print = store().notePrintRefusalOf(printed, true);
+        EXPECT_EQ(print ? print->refusal.message : QString(), k.refusal);
+        EXPECT_EQ(notes(), rows);
+        EXPECT_DOUBLE_EQ(net(kCustomer, "CreditNote"), credited) << "a print writes nothing";
+        const SaveResult save = store().saveNote(changed);
+        EXPECT_EQ(save.saved, k.refusal.isEmpty());
+        EXPECT_EQ(save.refusal.message, k.refusal) << "the print refuses what the save refuses";
+    }
+    EXPECT_DOUBLE_EQ(net(kCustomer, "CreditNote"), -4000);
+    // Unchanged on screen, it prints as stored.
+    AccountsVoucher shown = *store().load(c.vchId);
+    EXPECT_FALSE(store().notePrintRefusalOf(shown, false).has_value());
+}
+
+// A stored voucher or note given the number another of its kind holds (here
+// or at another computer) is refused with the focus on the number, for its
+// save and for a note's print, and nothing changes; given a free number it is
+// saved under it.
+TEST_P(VoucherStoreTest, AStoredVoucherIsNotGivenTheNumberAnotherOfItsKindHolds)
+{
+    const struct Case {
+        const char* kind;
+        bool note;
+        QString refusal;
+    } cases[] = {
+        {"Receipt", false, "Receipt No 1 is stored already. Please give this Receipt another number."},
+        {"CreditNote", true, "Credit Note No 1 is stored already. Please give this Credit Note another number."},
+        {"DebitNote", true, "Debit Note No 1 is stored already. Please give this Debit Note another number."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto stored = [&](double amount) {
+            AccountsVoucher v = c.note ? note(c.kind, kCustomer, {{kDiscount, amount}})
+                                       : voucher(c.kind, "Dr", kCash, {{kCustomer, amount}});
+            v.startingNumber = 1;
+            EXPECT_TRUE((c.note ? store().saveNote(v) : store().save(v)).saved);
+            return v;
+        };
+        const AccountsVoucher first = stored(100), second = stored(200);
+        ASSERT_EQ(first.vchNo, "1");
+        ASSERT_EQ(second.vchNo, "2");
+        auto numbers = [&] {
+            return count("SELECT COUNT(DISTINCT VchNo) FROM tblNotes WHERE VchType = ?", {QString(c.kind)});
+        };
+        AccountsVoucher renumbered = *store().load(second.vchId);
+        renumbered.vchNo = first.vchNo;
+        if (c.note) {
+            AccountsVoucher printed = renumbered;
+            const std::optional<SaveResult> print = store().notePrintRefusalOf(printed, true);
+            ASSERT_TRUE(print.has_value());
+            EXPECT_EQ(print->refusal.message, c.refusal);
+        }
+        const SaveResult r = c.note ? store().saveNote(renumbered) : store().save(renumbered);
+        EXPECT_FALSE(r.saved);
+        EXPECT_EQ(r.refusal.message, c.refusal);
+        EXPECT_EQ(r.refusal.focus, SaveFocus::VchNo);
+        EXPECT_EQ(numbers(), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblNotes WHERE VchId = ? AND VchNo = '2'", {second.vchId}), 1);
+
+        renumbered = *store().load(second.vchId);
+        renumbered.vchNo = "7";
+        ASSERT_TRUE((c.note ? store().saveNote(renumbered) : store().save(renumbered)).saved);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblNotes WHERE VchId = ? AND VchNo = '7'", {second.vchId}), 1);
+        EXPECT_EQ(numbers(), 2);
+    }
+}
+
 VARNOK_DB_TEST(VoucherStoreTest);

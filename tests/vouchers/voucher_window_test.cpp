@@ -15,6 +15,8 @@
 #include "printing/GraphicPrintFlow.h"
 #include "printing/frmWindowsPrint.h"
 #include "tests/printing/PdfWords.h"
+#include "support/OtherStation.h"
+#include "ui/UiHelpers.h"
 #include "vouchers/VoucherText.h"
 #include "core/Globals.h"
 #include <QRegularExpression>
@@ -298,15 +300,16 @@ TEST_P(VoucherWindowTest, CreditNoteSavedReopenedAndDeleted)
     EXPECT_EQ(postings(), 0);
 }
 
-// The note window prints through the same checks as its save: a line whose
-// ledger was mistyped is refused with the save's message and nothing reaches
-// the paper; once the line names its ledger, the page lists every line and
-// its amount and words are those of the lines printed.
+// The note window prints through the same checks as its save: a stored note
+// given a line whose ledger was mistyped is refused with the save's message
+// and nothing reaches the paper; once the line names its ledger, the page
+// lists every line and its amount and words are those of the lines printed.
 TEST_P(VoucherWindowTest, NotePrintShowsOnlyWhatTheSaveWouldStore)
 {
+    AccountsVoucher stored = note("CreditNote", kCustomer, {{kDiscount, 100}});
+    ASSERT_TRUE(store().saveNote(stored).saved);
     QPointer<frmCreditNote> w = new frmCreditNote;
-    ASSERT_TRUE(w->LoadWindow("CreditNote", false, 0));
-    w->setParty(kCustomer, "ANAND MEDICALS");
+    ASSERT_TRUE(w->LoadWindow("CreditNote", true, stored.vchId));
     child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(-1);   // filled, sent nowhere
     std::vector<VoucherLine> lines{{kDiscount, "SALES DISCOUNT", 125000}, {0, "RENTT", 450000},
                                    {kRent, "RENT", 37500.50}};
@@ -338,7 +341,177 @@ TEST_P(VoucherWindowTest, NotePrintShowsOnlyWhatTheSaveWouldStore)
                                 gSettings().gMinorCurrency, gSettings().gBlnArabCurrency)
             .simplified()))
         << paper.Inwords.toStdString();
-    EXPECT_EQ(notes(), 0) << "printing stores nothing";
+    EXPECT_EQ(notes(), 1) << "printing stores nothing";
+    EXPECT_DOUBLE_EQ(net(kCustomer, "CreditNote"), -100);
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    w->close();
+}
+
+// A credit or debit note keyed while another workstation stores its own under
+// the number this window proposes: Print before Save asks to save first. Yes
+// with no party gives the save's refusal; No leaves it unsaved and unprinted;
+// Yes once it is whole saves it under the next free number (Auto Print not
+// ticked) and the previewed FLEXI-PRINT page bears that number, read back
+// from its PDF (where pdftotext is installed); the window then offers the
+// number after it.
+TEST_P(VoucherWindowTest, AnUnsavedNoteIsPrintedWithTheNumberItIsSavedUnder)
+{
+    testsupport::OtherStation other(server->config(), dbName);
+    const QString unsaved = "This voucher is not saved yet. It is printed with the number it is saved under: save "
+                            "it now and print it?";
+    const struct Case {
+        const char* kind;
+        qint64 party, ledger;
+        double amount;
+    } cases[] = {{"CreditNote", kCustomer, kDiscount, 250.75}, {"DebitNote", kSupplier, kRent, 1200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString kind = c.kind;
+        // The numbers of the kind's notes but `theirs` (all when none is named).
+        auto ours = [&](const QString& theirs) {
+            return db.rows("SELECT DISTINCT VchNo FROM tblNotes WHERE VchType = ? AND VchNo <> ?",
+                           {kind, theirs.isNull() ? QString("-") : theirs});
+        };
+        QPointer<frmCreditNote> w = new frmCreditNote;
+        ASSERT_TRUE(w->LoadWindow(kind, false, 0));
+        child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(1);   // FLEXI-PRINT
+        child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+        child<QCheckBox>(w, "chkPrintPriview")->setChecked(true);
+        auto* print = child<QPushButton>(w, "cmdPreview");
+        const QString proposed = child<QLineEdit>(w, "txtVchNo")->text();
+        typeLine(w->linesGrid(), 0, alias(c.ledger), QString::number(c.amount, 'f', 2));
+
+        // The other counter stores its own note of the kind meanwhile.
+        AccountsVoucher theirs = note(kind, c.party, {{c.ledger, 10}});
+        theirs.vchNo = proposed;
+        other.start(0, [&](const db::Database& o) {
+            if (!VoucherStore(o, 32).saveNote(theirs).saved) throw db::DbError("not saved");
+        });
+        other.wait();
+        ASSERT_FALSE(other.failed());
+        ASSERT_EQ(ours({}).size(), 1u);
+        EXPECT_EQ(db::toText(ours({}).front()[0]), proposed);
+
+        printing::gBillPrint().InvNo.clear();
+        prompts->clear();
+        prompts->expect(unsaved, ui::Yes);
+        prompts->expect("Please enter Party");
+        print->click();
+        prompts->verifyAllShown();
+        EXPECT_EQ(prompts->texts(), (QStringList{unsaved, "Please enter Party"}));
+        w->setParty(c.party, alias(c.party));
+        prompts->clear();
+        prompts->expect(unsaved, ui::No);
+        print->click();
+        prompts->verifyAllShown();
+        EXPECT_EQ(prompts->texts(), QStringList{unsaved});
+        EXPECT_TRUE(printing::gBillPrint().InvNo.isEmpty()) << "nothing filled for the paper";
+        EXPECT_FALSE(printing::graphicPrintWindow() && printing::graphicPrintWindow()->isVisible());
+        EXPECT_TRUE(ours(proposed).empty());
+
+        prompts->clear();
+        prompts->expect(unsaved, ui::Yes);
+        print->click();
+        QApplication::processEvents();
+        prompts->verifyAllShown();
+        EXPECT_EQ(prompts->texts(), QStringList{unsaved}) << "no second question";
+        const auto mine = ours(proposed);
+        ASSERT_EQ(mine.size(), 1u);
+        const QString stored = db::toText(mine.front()[0]);
+        EXPECT_NE(stored, proposed);
+        EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Amount) FROM tblNotes WHERE VchType = ? AND VchNo = ?",
+                                                {kind, stored})),
+                         c.amount);
+        EXPECT_EQ(printing::gBillPrint().InvNo, stored) << "the paper bears the number the books hold";
+        printing::frmWindowsPrint* paper = printing::graphicPrintWindow();
+        ASSERT_TRUE(paper && paper->isVisible());
+        if (testpdf::havePdfToText()) {
+            const QString pdf = tmp->filePath(kind + ".pdf");
+            paper->setPrintToFile(pdf);
+            paper->cmdPrint_Click();
+            const std::vector<testpdf::Page> pages = testpdf::readPdf(pdf);
+            ASSERT_EQ(pages.size(), 1u);
+            const testpdf::Page& page = pages.front();
+            QStringList numbered;   // the page's lines that give the note's number
+            for (const testpdf::Word& word : page.words)
+                if (const QString line = page.lineOf(word).join(' '); word.text == "Vch" && line.startsWith("Vch No"))
+                    numbered << line;
+            EXPECT_EQ(numbered, QStringList{"Vch No : " + stored}) << page.joined().toStdString();
+        }
+        printing::closeGraphicPrintWindow();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(child<QLineEdit>(w, "txtVchNo")->text(), QString::number(stored.toInt() + 1))
+            << "the window starts the next note";
+        w->close();
+    }
+}
+
+// A stored credit note of 5,000.00 that sales bill SK/7 draws 3,000.00 of,
+// reopened and changed to 1,000.00: Print shows the save's refusal and fills
+// no paper; changed to 4,000.00 (what the save takes) it prints.
+TEST_P(VoucherWindowTest, AChangedNotePrintsOnlyWhatItsSaveTakes)
+{
+    AccountsVoucher c = note("CreditNote", kCustomer, {{kDiscount, 5000}});
+    ASSERT_TRUE(store().saveNote(c).saved);
+    db.exec("INSERT INTO tblSales (InvId, InvNo, VchType, LedgerId) VALUES (7, 'SK/7', 'Sales', ?)", {kCustomer});
+    db.exec("INSERT INTO tblSalesCreditNote (InvId, SlNo, NoteKind, NoteId, Amount) VALUES (7, 1, 'CreditNote', ?, 3000)",
+            {c.vchId});
+    QPointer<frmCreditNote> w = new frmCreditNote;
+    ASSERT_TRUE(w->LoadWindow("CreditNote", true, c.vchId));
+    child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(-1);   // filled, sent nowhere
+    printing::BillPrintRecord& paper = printing::gBillPrint();
+    paper.BillAmount.clear();
+    paper.ItemCount = 0;
+    typeLine(w->linesGrid(), 0, "SALES DISCOUNT", "1000");
+    prompts->clear();
+    w->cmdPrint_Click();
+    EXPECT_EQ(prompts->texts(), QStringList{"This credit note is set against sales bill SK/7 (3000.00): it cannot be "
+                                            "made smaller than that or given to another party. Nothing was saved."});
+    EXPECT_EQ(paper.ItemCount, 0);
+    EXPECT_TRUE(paper.BillAmount.isEmpty()) << paper.BillAmount.toStdString();
+
+    typeLine(w->linesGrid(), 0, "SALES DISCOUNT", "4000");
+    prompts->clear();
+    w->cmdPrint_Click();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(paper.BillAmount, "4000.00");
+    EXPECT_DOUBLE_EQ(net(kCustomer, "CreditNote"), -5000) << "printing stores nothing";
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    w->close();
+}
+
+// Credit note No 2 reopened and given No 1, which another credit note holds:
+// Print shows the save's refusal, fills no paper and puts the focus on the
+// number; Save refuses the same and both notes keep their numbers.
+TEST_P(VoucherWindowTest, AReopenedNoteGivenAHeldNumberPrintsNothing)
+{
+    AccountsVoucher first = note("CreditNote", kCustomer, {{kDiscount, 100}});
+    ASSERT_TRUE(store().saveNote(first).saved);
+    AccountsVoucher second = note("CreditNote", kCustomer, {{kDiscount, 200}});
+    ASSERT_TRUE(store().saveNote(second).saved);
+    ASSERT_EQ(second.vchNo, "2");
+    QPointer<frmCreditNote> w = new frmCreditNote;
+    ASSERT_TRUE(w->LoadWindow("CreditNote", true, second.vchId));
+    ASSERT_TRUE(uitest::activate(w));
+    child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(-1);   // filled, sent nowhere
+    printing::BillPrintRecord& paper = printing::gBillPrint();
+    paper.InvNo.clear();
+    paper.ItemCount = 0;
+    auto* no = child<QLineEdit>(w, "txtVchNo");
+    no->setText(first.vchNo);
+    const QString held = "Credit Note No 1 is stored already. Please give this Credit Note another number.";
+    prompts->clear();
+    child<QPushButton>(w, "cmdPrint")->click();
+    EXPECT_EQ(prompts->texts(), QStringList{held});
+    EXPECT_EQ(paper.ItemCount, 0);
+    EXPECT_TRUE(paper.InvNo.isEmpty()) << paper.InvNo.toStdString();
+    EXPECT_TRUE(no->hasFocus());
+    prompts->clear();
+    child<QPushButton>(w, "cmdSave")->click();
+    EXPECT_EQ(prompts->texts(), QStringList{held});
+    for (const AccountsVoucher* n : {&first, &second})
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblNotes WHERE VchId = ? AND VchNo = ?", {n->vchId, n->vchNo}), 1);
+    EXPECT_EQ(notes(), 2);
     prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
     w->close();
 }
