@@ -982,3 +982,53 @@ TEST_P(StockJournalWindowTest, SalesReturnTakesTheBillTypeOfItsBill)
     EXPECT_EQ(rowsAsText("SELECT RetInvNo, BillType, StateID, Amount, TaxAmt FROM tblStockJournal"),
               QStringList{"EX7|Export Withpout Pay|96|200|0"});
 }
+
+// Goods bought at 12 %, the item since cut to 5 %: the purchase return's line
+// takes the bill's price and rates when its batch is chosen, shows them, and
+// is saved at them.
+TEST_P(StockJournalWindowTest, PurchaseReturnIsPricedAsItsBillAfterTheRateCut)
+{
+    addBatch(1, 1, "B1", 50);
+    db.exec("INSERT INTO tblPurchase (InvId, InvNo, InvDate, VchType, LedgerId, Party, BillAmount, MOP, Cancelled, "
+            "TaxType, PARTYGSTIN, StateID) VALUES (9, 'TWR/9', ?, 'Purchase', 101, 'GEN SUPP', 2240, 'Credit', 0, "
+            "'GST', '32ABCDE1234F1Z5', 32)",
+            {QDate(2025, 4, 2)});
+    db.exec("INSERT INTO tblPurchaseItem (SlNo, InvID, ItemId, Qty, Free, Batch, itaxableamt, CGSTTaxPer, CGSTTaxAmt, "
+            "SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, IcessPer, icessAmt, Amount) "
+            "VALUES (1, 9, 1, 50, 0, 'B1', 2000, 6, 120, 6, 120, 0, 0, 0, 0, 2240)");
+    db.exec("UPDATE tblItemMaster SET CGSTTaxPer = 2.5, SGSTTaxPer = 2.5, IGSTTaxPer = 5, CessPer = 0 WHERE ItemID = 1");
+    open(PurchaseReturn);
+    w->msg->setFocus();
+    w->gridController()->goTo(1, ColItem);
+    ASSERT_EQ(focus(), w->cbo);
+    auto& sel = masters::gItemSelection();
+    sel.clear();
+    sel.add("ItemID", "1");
+    sel.add("ItemName", "PARACETAMOL 500");
+    sel.add("Prate", "80");
+    sel.add("Srate", "100");
+    sel.add("MRP", "120");
+    sel.add("SratePerOnPTR", "0");
+    w->msg->setFocus();
+    w->cbo->setFocus();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_EQ(focus(), w->cbobatch);
+    type("B1");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->dtpFloat);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->txtfloat);
+    type("10");
+    QApplication::processEvents();
+    EXPECT_EQ(w->msg->item(1, ColCgstPer)->text(), "6.00");
+    EXPECT_EQ(w->msg->item(1, ColSgstPer)->text(), "6.00");
+    EXPECT_EQ(w->msg->item(1, ColPRate)->text(), "40.00");
+    EXPECT_EQ(w->txtBalance->text(), "448.00");
+    prompts->expect("Do you want to print", ui::No);
+    key(Qt::Key_F5);
+    ASSERT_EQ(count("tblStockJournal"), 1) << prompts->last().toStdString();
+    EXPECT_EQ(rowsAsText("SELECT QtyOut, CGSTTaxPer, SGSTTaxPer, ItaxableAmt, CGSTTaxAmt, SGSTTaxAmt, Amount, RetInvID "
+                         "FROM tblStockJournalDetail"),
+              QStringList{"10|6|6|400|24|24|448|9"});
+    EXPECT_EQ(rowsAsText("SELECT RetInvNo, Amount, TaxAmt FROM tblStockJournal"), QStringList{"TWR/9|448|48"});
+}
