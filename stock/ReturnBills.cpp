@@ -215,6 +215,84 @@ void takeBillLine(StockLine& l, const document::LinkLine& source, const std::opt
     f.amount = document::roundAmount(f.taxable + f.taxes(), decimals);
 }
 
+// A credit or debit note follows its invoice: never dated before it.
+bool refuseDatedBefore(const StockDocument& v, const QString& bill, const QDate& billDate, const QString& how,
+                       SaveOutcome& out)
+{
+    return out.refuse(QStringLiteral("This %1 is dated %2, before %3 of %4 %5. A return cannot be dated before "
+                                     "the bill it takes goods back from: please correct the date.")
+                          .arg(v.kind(), dayOf(v.vchDate), bill, dayOf(billDate), how),
+                      ui::Icon::Warning, StockFocus::VoucherDate);
+}
+
+// The particulars the bills a return draws on gave it: it takes the party's
+// registration (and a sales return the kind of supply) they were made with;
+// bills that differ in them, or a tax mode other than theirs, refuse it.
+bool takeBillsParticulars(StockDocument& v, const ReturnSide& side, const std::vector<const StoredBillLink*>& bills,
+                          const QString& party, SaveOutcome& out)
+{
+    const bool sales = v.mode == SalesReturn;
+    if (bills.empty()) return true;
+    const document::LinkHead& first = bills.front()->head;
+    // Bills of an older program recorded no tax particulars to take.
+    bool oneGstin = !first.taxMode.trimmed().isEmpty(), oneKind = oneGstin;
+    for (const StoredBillLink* link : bills) {
+        const document::LinkHead& h = link->head;
+        oneGstin = oneGstin && h.gstin.trimmed().compare(first.gstin.trimmed(), Qt::CaseInsensitive) == 0;
+        oneKind = oneKind && gst::supplyKindOf(h.billType) == gst::supplyKindOf(first.billType);
+    }
+    if (sales && !oneKind && !first.taxMode.trimmed().isEmpty()) {
+        // Name two bills that differ, each with its own kind.
+        for (const StoredBillLink* link : bills) {
+            const document::LinkHead& h = link->head;
+            if (h.taxMode.trimmed().isEmpty() || gst::supplyKindOf(h.billType) == gst::supplyKindOf(first.billType))
+                continue;
+            return out.refuse(QStringLiteral("The bills this %1 takes goods back from are not of one kind: Bill "
+                                             "No %2 is %3, Bill No %4 %5. Please make one return for the goods "
+                                             "of each kind of bill.")
+                                  .arg(v.kind(), first.number, first.billType.trimmed(), h.number,
+                                       h.billType.trimmed()));
+        }
+    }
+    if (oneGstin) v.partyGstin = first.gstin.trimmed();
+    if (sales && oneKind && gst::supplyKindOf(v.billType) != gst::supplyKindOf(first.billType))
+        v.billType = first.billType.trimmed();
+    const document::LinkHead drawn{v.ledgerId, {}, v.vchDate, taxModeTexts().value(v.taxMode), v.billType,
+                                   v.partyGstin};
+    for (const StoredBillLink* bill : bills) {
+        const StoredBillLink& link = *bill;
+        const std::vector<document::LinkBreach> broken = document::linkBreaches(side, link.head, {}, drawn, {});
+        if (broken.empty()) continue;
+        const document::LinkBreach& b = broken.front();
+        const QString billName = QStringLiteral("Bill No ") + link.head.number;
+        switch (b.rule) {
+        case document::LinkRule::Date:
+            return refuseDatedBefore(v, billName, link.head.date, QStringLiteral("it takes goods back from"), out);
+        case document::LinkRule::TaxMode:
+            return out.refuse(QStringLiteral("This %1 is in tax mode %2, but %3 it takes goods back from was made "
+                                             "in %4. A return gives back the tax its bill charged: please choose "
+                                             "the tax mode %4.")
+                                  .arg(v.kind(), b.returnHas, billName, b.billHas));
+        case document::LinkRule::BillKind:
+            return out.refuse(QStringLiteral("The bills this %1 takes goods back from are not of one kind: %2 is "
+                                             "%3, another %4. Please make one return for the goods of each kind "
+                                             "of bill.")
+                                  .arg(v.kind(), billName, b.billHas, b.returnHas));
+        case document::LinkRule::Registration:
+        case document::LinkRule::InputTax:
+            return out.refuse(QStringLiteral("The bills this %1 takes goods back from were not made with one "
+                                             "registration of the party: %2 with %3, another with %4. Please make "
+                                             "one return for the goods of each bill.")
+                                  .arg(v.kind(), billName, b.billHas, b.returnHas));
+        default:
+            return out.refuse(QStringLiteral("%1 is not a bill of %2. Please choose the batch again.")
+                                  .arg(billName, party),
+                              ui::Icon::Warning, StockFocus::BillNo);
+        }
+    }
+    return true;
+}
+
 // Why a line filled from the bill `invId` finds no goods on it now.
 QString lineBillGone(const db::Database& db, const ReturnSide& side, qint64 invId, const QString& line,
                      const QString& batch, const QString& soldWord)
@@ -355,12 +433,8 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
         const StockLine& l = v.lines[i];
         return QStringLiteral("line %1 (%2)").arg(l.row > 0 ? l.row : int(i) + 1).arg(l.item);
     };
-    // A credit or debit note follows its invoice: never dated before it.
     auto datedBefore = [&](const QString& bill, const QDate& billDate, const QString& how) {
-        return out.refuse(QStringLiteral("This %1 is dated %2, before %3 of %4 %5. A return cannot be dated before "
-                                         "the bill it takes goods back from: please correct the date.")
-                              .arg(v.kind(), dayOf(v.vchDate), bill, dayOf(billDate), how),
-                          ui::Icon::Warning, StockFocus::VoucherDate);
+        return refuseDatedBefore(v, bill, billDate, how, out);
     };
     auto before = [&](const QDate& billDate) {
         return v.vchDate.isValid() && billDate.isValid() && v.vchDate < billDate;
@@ -566,69 +640,10 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
             return false;
     }
 
-    // The particulars its bills gave the return: it takes the party's
-    // registration (and a sales return the kind of supply) they were made
-    // with; bills that differ in them, or a tax mode other than theirs,
-    // refuse it.
-    if (!linesBills.empty()) {
-        const document::LinkHead& first = linkOf(*linesBills.begin()).head;
-        // Bills of an older program recorded no tax particulars to take.
-        bool oneGstin = !first.taxMode.trimmed().isEmpty(), oneKind = oneGstin;
-        for (qint64 id : linesBills) {
-            const document::LinkHead& h = linkOf(id).head;
-            oneGstin = oneGstin && h.gstin.trimmed().compare(first.gstin.trimmed(), Qt::CaseInsensitive) == 0;
-            oneKind = oneKind && gst::supplyKindOf(h.billType) == gst::supplyKindOf(first.billType);
-        }
-        if (sales && !oneKind && !first.taxMode.trimmed().isEmpty()) {
-            // Name two bills that differ, each with its own kind.
-            for (qint64 id : linesBills) {
-                const document::LinkHead& h = linkOf(id).head;
-                if (h.taxMode.trimmed().isEmpty() || gst::supplyKindOf(h.billType) == gst::supplyKindOf(first.billType))
-                    continue;
-                return out.refuse(QStringLiteral("The bills this %1 takes goods back from are not of one kind: Bill "
-                                                 "No %2 is %3, Bill No %4 %5. Please make one return for the goods "
-                                                 "of each kind of bill.")
-                                      .arg(v.kind(), first.number, first.billType.trimmed(), h.number,
-                                           h.billType.trimmed()));
-            }
-        }
-        if (oneGstin) v.partyGstin = first.gstin.trimmed();
-        if (sales && oneKind && gst::supplyKindOf(v.billType) != gst::supplyKindOf(first.billType))
-            v.billType = first.billType.trimmed();
-        const document::LinkHead drawn{v.ledgerId, {}, v.vchDate, taxModeTexts().value(v.taxMode), v.billType,
-                                       v.partyGstin};
-        for (qint64 id : linesBills) {
-            const StoredBillLink& link = linkOf(id);
-            const std::vector<document::LinkBreach> broken = document::linkBreaches(side, link.head, {}, drawn, {});
-            if (broken.empty()) continue;
-            const document::LinkBreach& b = broken.front();
-            const QString billName = QStringLiteral("Bill No ") + link.head.number;
-            switch (b.rule) {
-            case document::LinkRule::Date:
-                return datedBefore(billName, link.head.date, QStringLiteral("it takes goods back from"));
-            case document::LinkRule::TaxMode:
-                return out.refuse(QStringLiteral("This %1 is in tax mode %2, but %3 it takes goods back from was made "
-                                                 "in %4. A return gives back the tax its bill charged: please choose "
-                                                 "the tax mode %4.")
-                                      .arg(v.kind(), b.returnHas, billName, b.billHas));
-            case document::LinkRule::BillKind:
-                return out.refuse(QStringLiteral("The bills this %1 takes goods back from are not of one kind: %2 is "
-                                                 "%3, another %4. Please make one return for the goods of each kind "
-                                                 "of bill.")
-                                      .arg(v.kind(), billName, b.billHas, b.returnHas));
-            case document::LinkRule::Registration:
-            case document::LinkRule::InputTax:
-                return out.refuse(QStringLiteral("The bills this %1 takes goods back from were not made with one "
-                                                 "registration of the party: %2 with %3, another with %4. Please make "
-                                                 "one return for the goods of each bill.")
-                                      .arg(v.kind(), billName, b.billHas, b.returnHas));
-            default:
-                return out.refuse(QStringLiteral("%1 is not a bill of %2. Please choose the batch again.")
-                                      .arg(billName, party),
-                                  ui::Icon::Warning, StockFocus::BillNo);
-            }
-        }
-    }
+    // The particulars its bills gave the return.
+    std::vector<const StoredBillLink*> bills;
+    for (qint64 id : linesBills) bills.push_back(&linkOf(id));
+    if (!takeBillsParticulars(v, side, bills, party, out)) return false;
 
     // The returns of a bill together give back its Bill Amount: this one
     // its share of what the bill charged beyond its lines (cash discount
