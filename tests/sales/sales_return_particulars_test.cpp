@@ -6,6 +6,7 @@
 // back what its bill line charged for those units, to the paisa. A return
 // whose bill another station deleted after it was filled is refused.
 
+#include "printing/ReturnNotes.h"
 #include "purchase/PurchaseStore.h"
 #include "returns/Gstr1.h"
 #include "returns/Section.h"
@@ -548,6 +549,17 @@ TEST_P(ReturnParticularsTest, ABillReturnedWholeCreditsItsBillAmount)
         EXPECT_EQ(paise(sum.arg("CGSTTaxAmt + SGSTTaxAmt", "tblStockJournalDetail", ofReturns), {}),
                   paise("SELECT CGSTTaxAmt + SGSTTaxAmt FROM tblSalesItem WHERE InvID = ?", {bill}));
         EXPECT_NEAR(ledgerOf(200), owedBefore - double(billAmount) / 100, 1e-6);
+        // The printed note's terms add up to what it credits.
+        for (qint64 id : ids) {
+            const printing::BillFooter paper = printing::storedStockVoucher(db, id).footer;
+            qint64 terms = 0, total = -1;
+            for (const printing::BillFooterRow& row : paper.rows) {
+                if (row.kind == printing::BillFooterRow::Term) terms += std::llround(row.amount * 100);
+                if (row.kind == printing::BillFooterRow::Total) total = std::llround(row.amount * 100);
+            }
+            EXPECT_EQ(terms, total);
+            EXPECT_EQ(total, paise("SELECT Amount FROM tblStockJournal WHERE VchID = ?", {id}));
+        }
         // Opened and saved again, the first return credits what it did.
         const qint64 firstAmount = paise("SELECT Amount FROM tblStockJournal WHERE VchID = ?", {ids[0]});
         std::optional<stock::Voucher> again = returns(db).load(ids[0]);
