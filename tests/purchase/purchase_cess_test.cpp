@@ -352,4 +352,30 @@ TEST_P(PurchaseCessTest, AReturnAfterTheRateCutIsSavedAtTheBillsRates)
     EXPECT_TRUE(balanced());
 }
 
+// A purchase bill with a cash discount, returned whole in two returns: they
+// debit the supplier its Bill Amount to the paisa, their lines the value and
+// tax the bill's line charged.
+TEST_P(PurchaseCessTest, ABillReturnedWholeDebitsItsBillAmount)
+{
+    db.exec("UPDATE tblItemMaster SET CessPer = 0 WHERE ItemID = 1");
+    PurchaseBill bought = bill({line(1, "D1", 10, 0, 28.37, 6, 6)});
+    bought.partyGstin = "32ABCDE1234F1Z5";
+    bought.cashDisc = 12.5;
+    ASSERT_TRUE(store().save(bought).saved) << prompts->last().toStdString();
+    auto paise = [&](const QString& sql) { return std::llround(db::toDouble(db.scalar(sql)) * 100); };
+    const qint64 billAmount = paise("SELECT BillAmount FROM tblPurchase");
+    ASSERT_NE(billAmount, paise("SELECT SUM(itaxableamt + CGSTTaxAmt + SGSTTaxAmt) FROM tblPurchaseItem"));
+    for (double qty : {4.0, 6.0}) {
+        stock::Voucher back = purchaseReturn(5001, "32ABCDE1234F1Z5", "D1", qty, 28.37, 6, 0);
+        const stock::SaveOutcome out = returns().save(back);
+        ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+    }
+    EXPECT_EQ(paise("SELECT SUM(Amount) FROM tblStockJournal"), billAmount);
+    EXPECT_EQ(paise("SELECT SUM(ItaxableAmt + CGSTTaxAmt + SGSTTaxAmt) FROM tblStockJournalDetail"),
+              paise("SELECT SUM(itaxableamt + CGSTTaxAmt + SGSTTaxAmt) FROM tblPurchaseItem"));
+    EXPECT_NEAR(credited(5001), 0, 1e-6);
+    EXPECT_NEAR(credited(38), 0, 1e-6);
+    EXPECT_TRUE(balanced());
+}
+
 VARNOK_DB_TEST(PurchaseCessTest);
