@@ -1032,3 +1032,46 @@ TEST_P(StockJournalWindowTest, PurchaseReturnIsPricedAsItsBillAfterTheRateCut)
               QStringList{"10|6|6|400|24|24|448|9"});
     EXPECT_EQ(rowsAsText("SELECT RetInvNo, Amount, TaxAmt FROM tblStockJournal"), QStringList{"TWR/9|448|48"});
 }
+
+// Bill S7 sold 2 strips (CGST and SGST 12.35 each), rounded down to 230.00;
+// a return took back each strip. The first, opened in the window, shows what
+// it credited, its share of the round-off with it; saved again, neither
+// return gives back another paisa, and the two credit the bill's 230.00.
+TEST_P(StockJournalWindowTest, AReturnSavedAgainFromTheWindowKeepsItsShare)
+{
+    addBatch(1, 1, "B1", 50);
+    db.exec("INSERT INTO tblSales (InvId, InvNo, AutoNum, InvDate, VchType, LedgerId, Party, BillAmt, RoundOff, MOP, "
+            "Cancelled, BillType, StateID, TaxType, GSTType) VALUES (7, 'S7', 7, ?, 'Sales', 200, 'RAVI', 230, -0.54, "
+            "'Credit', 0, 'Regular Sales', 32, 'GST', 'GSTR1 B2CS')",
+            {QDate(2025, 4, 2)});
+    db.exec("INSERT INTO tblSalesItem (slno, InvID, ItemId, Qty, Free, Batch, iTaxableAmt, CGSTTaxPer, CGSTTaxAmt, "
+            "SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, IcessPer, Icessamt, IfloodCessPer, IFloodCessAmt, Amount) "
+            "VALUES (1, 7, 1, 2, 0, 'B1', 205.84, 6, 12.35, 6, 12.35, 0, 0, 0, 0, 0, 0, 230.54)");
+    StockJournalStore returns(db, StoreSettings{32, "#0.00", false});
+    qint64 ids[2] = {0, 0};
+    for (qint64& id : ids) {
+        Voucher v = gstReturn(SalesReturn, 200, {}, QDate(2025, 4, 12), stockLine(1, "B1", 1, 0, 0, 102.92));
+        v.retInvNo = "S7";
+        ASSERT_TRUE(returns.save(v).saved) << prompts->last().toStdString();
+        id = v.vchId;
+    }
+    const QString given = "SELECT h.Amount, d.ItaxableAmt, d.CGSTTaxAmt, d.SGSTTaxAmt FROM tblStockJournal h "
+                          "JOIN tblStockJournalDetail d ON d.VchID = h.VchID ORDER BY h.VchID";
+    const QStringList before = rowsAsText(given);
+    auto paise = [&](const QString& sql) { return std::llround(db::toDouble(db.scalar(sql)) * 100); };
+    EXPECT_EQ(paise("SELECT SUM(Amount) FROM tblStockJournal"), 23000);
+
+    open(SalesReturn, true, ids[0]);
+    EXPECT_EQ(w->txtBalance->text(),
+              Numbers::Format(db::toDouble(db.scalar("SELECT Amount FROM tblStockJournal WHERE VchID = ?", {ids[0]})),
+                              "#0.00"));
+    prompts->expect("Do you want to print", ui::No);
+    key(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rowsAsText(given), before);
+    EXPECT_EQ(paise("SELECT SUM(CGSTTaxAmt) FROM tblStockJournalDetail"), 1235);
+    EXPECT_EQ(paise("SELECT SUM(SGSTTaxAmt) FROM tblStockJournalDetail"), 1235);
+    EXPECT_EQ(paise("SELECT SUM(Amount) FROM tblStockJournal"), 23000);
+    EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher")), 0, 1e-9);
+}
