@@ -297,8 +297,8 @@ BillReturns readBillReturns(const db::Database& db, const BillSide& side, qint64
         if (db::toInt(r[0]) != exceptVchId || exceptVchId == 0) vouchers << db::toInt(r[0]);
     if (vouchers.isEmpty()) return out;
     const QString ids = gst::placeholders(int(vouchers.size()));
-    db::Params p = vouchers;
-    p << vouchers << invId;
+    db::Params p{invId};
+    p << vouchers << vouchers << invId;
     for (const QString& k : side.returnKinds) p << k;
     // In the order the returns were made: date, then number (a voucher's
     // number follows its id).
@@ -309,7 +309,10 @@ BillReturns readBillReturns(const db::Database& db, const BillSide& side, qint64
                        "COALESCE(d.CGSTTaxPer, 0), COALESCE(d.SGSTTaxPer, 0), COALESCE(d.IGSTTaxPer, 0), "
                        "COALESCE(d.IcessPer, 0), COALESCE(d.IfloodCessPer, 0), COALESCE(d.CGSTTaxAmt, 0), "
                        "COALESCE(d.SGSTTaxAmt, 0), COALESCE(d.IGSTTaxAmt, 0), COALESCE(d.IcessAmt, 0), "
-                       "COALESCE(d.IFloodCessAmt, 0) FROM tblStockJournalDetail d "
+                       "COALESCE(d.IFloodCessAmt, 0), COALESCE(h.Amount, 0) - COALESCE(h.OtherExp, 0) + "
+                       "COALESCE(h.OtherDisc, 0) - (SELECT COALESCE(SUM(x.Amount), 0) FROM tblStockJournalDetail x "
+                       "WHERE x.VchID = h.VchID), (SELECT COUNT(*) FROM tblStockJournalDetail x WHERE x.VchID = "
+                       "h.VchID AND COALESCE(x.RetInvID, 0) <> ?) FROM tblStockJournalDetail d "
                        "JOIN tblStockJournal h ON h.VchID = d.VchID LEFT JOIN tblItemMaster i ON i.ItemID = d.ItemID "
                        "WHERE h.VchID IN (%1) AND d.VchID IN (%1) AND d.RetInvID = ? AND h.VchType IN (%2) "
                        "ORDER BY h.VchDate, h.VchID, d.SlNo")
@@ -326,6 +329,7 @@ BillReturns readBillReturns(const db::Database& db, const BillSide& side, qint64
             d.no = db::toText(r[1]);
             d.head = LinkHead{db::toInt(r[3]), db::toText(r[4]).trimmed(), db::toDate(r[2]), db::toText(r[11]),
                               db::toText(r[12]), db::toText(r[13])};
+            if (db::toInt(r[25]) == 0) d.beyondLines = roundAmount(db::toDouble(r[24]), 2);
             out.returns.push_back(std::move(d));
         }
         LinkLine line;
@@ -434,16 +438,32 @@ double BillReturns::beyondLinesShare(const Place& at, double value, int decimals
     double whole = 0;
     for (const LinkLine& l : bill.lines) whole += l.taxable + l.tax.all();
     if (whole <= 0) return 0;
-    double before = 0;
+    double before = 0, others = 0;
     for (const BillReturn& r : returns)
-        if (isBefore(r, at))
-            for (const LinkLine& l : r.lines) before += l.taxable + l.tax.all();
+        for (const LinkLine& l : r.lines) {
+            others += l.taxable + l.tax.all();
+            if (isBefore(r, at)) before += l.taxable + l.tax.all();
+        }
     // The share of everything given back up to and with this return, less
     // that of what came back before it; all of it back: all of it.
     const double half = 0.5 / std::pow(10.0, decimals);
     auto upTo = [&](double back) {
         return back >= whole - half ? beyond : roundAmount(beyond * back / whole, decimals);
     };
+    // Everything back with this one: what the others left (each as it
+    // credited it, where it drew on this bill alone).
+    if (others + value >= whole - half) {
+        double left = beyond;
+        double sofar = 0;
+        for (const BillReturn& r : returns) {
+            double mine = 0;
+            for (const LinkLine& l : r.lines) mine += l.taxable + l.tax.all();
+            left -= r.beyondLines ? *r.beyondLines : upTo(sofar + mine) - upTo(sofar);
+            sofar += mine;
+        }
+        // Never more than its own lines: a return never charges the party.
+        return roundAmount(std::max(left, -value), decimals);
+    }
     return roundAmount(upTo(before + value) - upTo(before), decimals);
 }
 

@@ -119,6 +119,9 @@ struct BillReturn {
     QString no;
     LinkHead head;                 // its party, the bill number it names, its date ...
     std::vector<LinkLine> lines;   // its lines drawn on the bill
+    // What it credited beyond its lines and charges (its share of the bill's
+    // cash discount and round-off), where it draws on this bill alone.
+    std::optional<double> beyondLines;
     QString name(const BillSide& side) const;
 };
 
@@ -165,7 +168,8 @@ public:
     // The share of that of a return at `at` whose lines give back `value`
     // (their value and tax) of the bill: in the returns' order by what their
     // lines gave back, so that returns of every unit give back the bill's
-    // Bill Amount.
+    // Bill Amount; the one that brings the last of it back gives back what
+    // the others left.
     double beyondLinesShare(const Place& at, double value, int decimals = 2) const;
 
     // The returns' names, joined.

@@ -567,6 +567,13 @@ TEST_P(ReturnParticularsTest, ABillReturnedWholeCreditsItsBillAmount)
         EXPECT_EQ(qint64(std::llround(again->amount * 100)), firstAmount);
         ASSERT_TRUE(returns(db).save(*again).saved) << prompts->last().toStdString();
         EXPECT_EQ(paise("SELECT Amount FROM tblStockJournal WHERE VchID = ?", {ids[0]}), firstAmount);
+        // Dated after the other, it comes back last: it gives back what the
+        // other left, and the two still credit the Bill Amount.
+        again->vchDate = QDate(2025, 4, 13);
+        ASSERT_TRUE(returns(db).save(*again).saved) << prompts->last().toStdString();
+        EXPECT_EQ(paise(sum.arg("Amount", "tblStockJournal", ofReturns), {}), billAmount);
+        EXPECT_EQ(paise(sum.arg("ItaxableAmt", "tblStockJournalDetail", ofReturns), {}),
+                  paise("SELECT iTaxableAmt FROM tblSalesItem WHERE InvID = ?", {bill}));
         EXPECT_NEAR(ledgerOf(200), 0, 1e-6);
         EXPECT_NEAR(booksDifference(), 0, 1e-6);
     }
