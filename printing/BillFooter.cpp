@@ -185,6 +185,11 @@ BillFooter stockVoucherFooter(const QVector<VoucherFooterLine>& lines, double ot
     addTerm(f, QStringLiteral("Flood Cess"), floodCess);
     addTerm(f, QStringLiteral("Other Expense"), otherExpense);
     addTerm(f, QStringLiteral("Less Discount"), -discount);
+    // A return's share of its bill's cash discount and round-off: what its
+    // total holds beyond its lines and charges.
+    const double share = Numbers::RoundHalfUp(
+        total - (value - free + cgst + sgst + igst + cess + floodCess + otherExpense - discount), 2);
+    addTerm(f, QStringLiteral("Bill's Cash Discount & Round Off"), share);
     f.billAmount = f.payable = total;
     f.rows.push_back(BillFooterRow{QStringLiteral("Total Amount"), total, BillFooterRow::Total});
     return f;

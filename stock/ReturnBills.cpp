@@ -161,29 +161,6 @@ PartyBill partyBillById(const db::Database& db, int mode, qint64 invId)
 
 using document::StoredBillLink;
 
-// A bill's lines of a batch as one: their goods, value and taxes together, at
-// the rates of the first of them; nullopt when the bill holds none of it.
-std::optional<document::LinkLine> batchOnBill(const StoredBillLink& link, qint64 itemId, const QString& batch)
-{
-    std::optional<document::LinkLine> out;
-    for (const document::LinkLine& l : link.lines) {
-        if (l.itemId != itemId || l.batch.compare(batch.trimmed(), Qt::CaseInsensitive) != 0) continue;
-        if (!out) {
-            out = l;
-            continue;
-        }
-        out->charged = document::quantityOf(out->charged + l.charged);
-        out->free = document::quantityOf(out->free + l.free);
-        out->taxable += l.taxable;
-        out->tax.cgst += l.tax.cgst;
-        out->tax.sgst += l.tax.sgst;
-        out->tax.igst += l.tax.igst;
-        out->tax.cess += l.tax.cess;
-        out->tax.floodCess += l.tax.floodCess;
-    }
-    return out;
-}
-
 // A return line as the link's rules read it.
 document::LinkLine drawnLine(const StockLine& l)
 {
@@ -197,6 +174,123 @@ document::LinkLine drawnLine(const StockLine& l)
     d.rates = document::TaxRates{l.f.cgstPer, l.f.sgstPer, l.f.igstPer, l.f.cessPer, l.f.floodCessPer};
     d.tax = document::TaxAmounts{l.f.cgstAmt, l.f.sgstAmt, l.f.igstAmt, l.f.cessAmt, l.f.floodCessAmt};
     return d;
+}
+
+// A return line priced as its bill line charged it: the bill line's price a
+// unit before tax (rounded down to the paisa, not inclusive of tax), each
+// tax rate, cess and flood cess, and its share of the line's value and
+// taxes (a line of an older program that kept its rates but no tax amounts:
+// as its rates give).
+void takeBillLine(StockLine& l, const document::LinkLine& source, const std::optional<document::ReturnedShare>& share,
+                  int mode, const StockJournalCalc& calc)
+{
+    LineFigures& f = l.f;
+    const int decimals = document::decimalsOf(calc.amtFormat());
+    const double paise = std::pow(10.0, decimals);
+    if (source.charged > 0) {
+        const double unit = std::floor(source.taxable / source.charged * paise + 1e-6) / paise;
+        if (mode == SalesReturn) f.srate = unit;
+        else f.prate = unit;
+    }
+    if (mode == SalesReturn) f.salesRateIncl = false;
+    else f.purchRateIncl = false;
+    f.addTax = false;
+    f.cgstPer = source.rates.cgst;
+    f.sgstPer = source.rates.sgst;
+    f.igstPer = source.rates.igst;
+    if (source.rates.cess >= 0) f.cessPer = source.rates.cess;
+    if (source.rates.floodCess >= 0) f.floodCessPer = source.rates.floodCess;
+    const bool keptTaxes = source.tax.all() != 0 ||
+                           (source.rates.gst() == 0 && source.rates.cess <= 0 && source.rates.floodCess <= 0);
+    if (!keptTaxes || !share) {
+        calc.computeLine(f, mode, StockJournalCalc::rateColumn(mode));
+        return;
+    }
+    f.taxable = share->taxable;
+    f.cgstAmt = share->tax.cgst;
+    f.sgstAmt = share->tax.sgst;
+    f.igstAmt = share->tax.igst;
+    f.cessAmt = share->tax.cess;
+    f.floodCessAmt = share->tax.floodCess;
+    f.amount = document::roundAmount(f.taxable + f.taxes(), decimals);
+}
+
+// A credit or debit note follows its invoice: never dated before it.
+bool refuseDatedBefore(const StockDocument& v, const QString& bill, const QDate& billDate, const QString& how,
+                       SaveOutcome& out)
+{
+    return out.refuse(QStringLiteral("This %1 is dated %2, before %3 of %4 %5. A return cannot be dated before "
+                                     "the bill it takes goods back from: please correct the date.")
+                          .arg(v.kind(), dayOf(v.vchDate), bill, dayOf(billDate), how),
+                      ui::Icon::Warning, StockFocus::VoucherDate);
+}
+
+// The particulars the bills a return draws on gave it: it takes the party's
+// registration (and a sales return the kind of supply) they were made with;
+// bills that differ in them, or a tax mode other than theirs, refuse it.
+bool takeBillsParticulars(StockDocument& v, const ReturnSide& side, const std::vector<const StoredBillLink*>& bills,
+                          const QString& party, SaveOutcome& out)
+{
+    const bool sales = v.mode == SalesReturn;
+    if (bills.empty()) return true;
+    const document::LinkHead& first = bills.front()->head;
+    // Bills of an older program recorded no tax particulars to take.
+    bool oneGstin = !first.taxMode.trimmed().isEmpty(), oneKind = oneGstin;
+    for (const StoredBillLink* link : bills) {
+        const document::LinkHead& h = link->head;
+        oneGstin = oneGstin && h.gstin.trimmed().compare(first.gstin.trimmed(), Qt::CaseInsensitive) == 0;
+        oneKind = oneKind && gst::supplyKindOf(h.billType) == gst::supplyKindOf(first.billType);
+    }
+    if (sales && !oneKind && !first.taxMode.trimmed().isEmpty()) {
+        // Name two bills that differ, each with its own kind.
+        for (const StoredBillLink* link : bills) {
+            const document::LinkHead& h = link->head;
+            if (h.taxMode.trimmed().isEmpty() || gst::supplyKindOf(h.billType) == gst::supplyKindOf(first.billType))
+                continue;
+            return out.refuse(QStringLiteral("The bills this %1 takes goods back from are not of one kind: Bill "
+                                             "No %2 is %3, Bill No %4 %5. Please make one return for the goods "
+                                             "of each kind of bill.")
+                                  .arg(v.kind(), first.number, first.billType.trimmed(), h.number,
+                                       h.billType.trimmed()));
+        }
+    }
+    if (oneGstin) v.partyGstin = first.gstin.trimmed();
+    if (sales && oneKind && gst::supplyKindOf(v.billType) != gst::supplyKindOf(first.billType))
+        v.billType = first.billType.trimmed();
+    const document::LinkHead drawn{v.ledgerId, {}, v.vchDate, taxModeTexts().value(v.taxMode), v.billType,
+                                   v.partyGstin};
+    for (const StoredBillLink* bill : bills) {
+        const StoredBillLink& link = *bill;
+        const std::vector<document::LinkBreach> broken = document::linkBreaches(side, link.head, {}, drawn, {});
+        if (broken.empty()) continue;
+        const document::LinkBreach& b = broken.front();
+        const QString billName = QStringLiteral("Bill No ") + link.head.number;
+        switch (b.rule) {
+        case document::LinkRule::Date:
+            return refuseDatedBefore(v, billName, link.head.date, QStringLiteral("it takes goods back from"), out);
+        case document::LinkRule::TaxMode:
+            return out.refuse(QStringLiteral("This %1 is in tax mode %2, but %3 it takes goods back from was made "
+                                             "in %4. A return gives back the tax its bill charged: please choose "
+                                             "the tax mode %4.")
+                                  .arg(v.kind(), b.returnHas, billName, b.billHas));
+        case document::LinkRule::BillKind:
+            return out.refuse(QStringLiteral("The bills this %1 takes goods back from are not of one kind: %2 is "
+                                             "%3, another %4. Please make one return for the goods of each kind "
+                                             "of bill.")
+                                  .arg(v.kind(), billName, b.billHas, b.returnHas));
+        case document::LinkRule::Registration:
+        case document::LinkRule::InputTax:
+            return out.refuse(QStringLiteral("The bills this %1 takes goods back from were not made with one "
+                                             "registration of the party: %2 with %3, another with %4. Please make "
+                                             "one return for the goods of each bill.")
+                                  .arg(v.kind(), billName, b.billHas, b.returnHas));
+        default:
+            return out.refuse(QStringLiteral("%1 is not a bill of %2. Please choose the batch again.")
+                                  .arg(billName, party),
+                              ui::Icon::Warning, StockFocus::BillNo);
+        }
+    }
+    return true;
 }
 
 // Why a line filled from the bill `invId` finds no goods on it now.
@@ -324,6 +418,7 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
                              SaveOutcome& out)
 {
     if (v.mode != SalesReturn && v.mode != PurchaseReturn) return true;
+    v.billShare = 0;
     const ReturnSide& side = returnSideOf(v.mode);
     const bool sales = v.mode == SalesReturn;
     // The box of the quantity taken back and of the rate it is priced at.
@@ -338,12 +433,8 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
         const StockLine& l = v.lines[i];
         return QStringLiteral("line %1 (%2)").arg(l.row > 0 ? l.row : int(i) + 1).arg(l.item);
     };
-    // A credit or debit note follows its invoice: never dated before it.
     auto datedBefore = [&](const QString& bill, const QDate& billDate, const QString& how) {
-        return out.refuse(QStringLiteral("This %1 is dated %2, before %3 of %4 %5. A return cannot be dated before "
-                                         "the bill it takes goods back from: please correct the date.")
-                              .arg(v.kind(), dayOf(v.vchDate), bill, dayOf(billDate), how),
-                          ui::Icon::Warning, StockFocus::VoucherDate);
+        return refuseDatedBefore(v, bill, billDate, how, out);
     };
     auto before = [&](const QDate& billDate) {
         return v.vchDate.isValid() && billDate.isValid() && v.vchDate < billDate;
@@ -379,23 +470,31 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
     const QString amt = calc.amtFormat();
     auto money = [&](double x) { return Numbers::Format(x, amt); };
     const int decimals = document::decimalsOf(amt);
-    const double step = 1 / std::pow(10.0, decimals);
-    const double half = 0.5 * step;
-    // Each bill drawn on, read once under its lock.
-    std::map<qint64, StoredBillLink> links;
-    auto linkOf = [&](qint64 invId) -> const StoredBillLink& {
-        auto at = links.find(invId);
-        if (at == links.end()) at = links.emplace(invId, document::readBillLink(db, side, invId)).first;
+    const double half = 0.5 / std::pow(10.0, decimals);
+    // Each bill drawn on with the returns drawn on it, read once under its
+    // lock (this return, stored before, left out).
+    std::map<qint64, document::BillReturns> onBills;
+    auto onBill = [&](qint64 invId) -> const document::BillReturns& {
+        auto at = onBills.find(invId);
+        if (at == onBills.end()) at = onBills.emplace(invId, document::readBillReturns(db, side, invId, vchId)).first;
         return at->second;
     };
-
+    auto linkOf = [&](qint64 invId) -> const StoredBillLink& { return onBill(invId).bill; };
+    // Where this return stands among the returns of its bills.
+    const document::BillReturns::Place place{v.vchDate, vchId};
     // What was sold against what all the party's returns take back, this one
     // with them: per line of the bill each line is held against, and per
     // batch over all the party's bills. Free goods come back under Free and
     // credit nothing.
     const Sold sold = soldOf(db, side, v.ledgerId, items);
     const Returned returned = returnedOf(db, side, v.ledgerId, vchId, items);
-    std::map<std::pair<qint64, BatchKey>, Goods> takenByBill;
+    // This return's lines so far, per bill and batch (goods, value, taxes).
+    std::map<std::pair<qint64, BatchKey>, document::LinkLine> mine;
+    auto mineOn = [&](qint64 invId, const BatchKey& key) {
+        const auto at = mine.find({invId, key});
+        return at == mine.end() ? document::LinkLine{} : at->second;
+    };
+    auto goodsOfLink = [](const document::LinkLine& l) { return Goods{l.charged, l.free, l.taxable}; };
     std::map<BatchKey, Goods> takenByParty;
     auto tooMuch = [&](size_t i, const QString& soldBy, const QString& batch, const Goods& was, const Goods& prior,
                        const Goods& now) {
@@ -433,9 +532,8 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
     // What is left to take back from a bill of a batch, with this return's
     // lines so far.
     auto leftOn = [&](qint64 invId, const BatchKey& key) {
-        const auto taken = takenByBill.find({invId, key});
-        const Goods back = taken != takenByBill.end() ? taken->second : goodsAt(returned.byBill, std::pair{invId, key});
-        return document::quantityOf(goodsAt(sold.byBill, std::pair{invId, key}).all() - back.all());
+        const document::LinkLine taken = mineOn(invId, key);
+        return document::quantityOf(onBill(invId).left(key.first, key.second) - taken.charged - taken.free);
     };
 
     std::set<qint64> linesBills;
@@ -503,8 +601,8 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
                 return datedBefore(QStringLiteral("bill ") + bill.invNo, bill.invDate,
                                    QStringLiteral("that %1 takes goods back from").arg(lineName(i)));
             // The price a unit and the tax the bill line charged.
-            const StoredBillLink& link = linkOf(bill.invId);
-            const std::optional<document::LinkLine> source = batchOnBill(link, l.itemId, batch);
+            const document::BillReturns& drawnOn = onBill(bill.invId);
+            const std::optional<document::LinkLine> source = drawnOn.line(l.itemId, batch);
             const double qty = l.f.qtyIn + l.f.qtyOut;
             if (source && source->charged > 0 && qty > 0) {
                 const double unit = l.f.taxable / qty;
@@ -517,51 +615,17 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
                                                money(unit), money(billed), bill.invNo),
                                       ui::Icon::Warning, StockFocus::GridCell, int(i), rateCol);
             }
-            // Every tax the bill line charged comes back at its rate, the
-            // flood cess too (where the bills keep one): the link's rules.
-            for (const document::LinkBreach& b :
-                 document::linkBreaches(side, link.head, link.lines, document::LinkHead{link.head.party, {}, {},
-                                                                                        link.head.taxMode,
-                                                                                        link.head.billType,
-                                                                                        link.head.gstin},
-                                        {drawnLine(l)})) {
-                if (b.rule != document::LinkRule::Rates || !source) continue;
-                const document::TaxRates& r = source->rates;
-                return out.refuse(QStringLiteral("The tax of %1 is not the tax of bill %2 (CGST %3 %, SGST %4 %, IGST "
-                                                 "%5 %, cess %6 %%7). Please choose its batch again.")
-                                      .arg(lineName(i), bill.invNo, money(r.cgst), money(r.sgst), money(r.igst),
-                                           money(std::max(0.0, r.cess)),
-                                           r.floodCess > 0 ? QStringLiteral(", flood cess %1 %").arg(money(r.floodCess))
-                                                           : QString()),
-                                  ui::Icon::Warning, StockFocus::GridCell, int(i), ColBatch);
-            }
-            // Priced as billed (to part of a paisa a unit): the line gives
-            // back its share of what the bill line charged, to the paisa (a
-            // line of an older program that kept its rates but no tax
-            // amounts: as its rates give).
-            const bool keptTaxes = source && (source->tax.all() != 0 || (source->rates.gst() == 0 &&
-                                                                          source->rates.cess <= 0 &&
-                                                                          source->rates.floodCess <= 0));
-            if (keptTaxes) {
-                const auto taken = takenByBill.find({bill.invId, key});
-                const Goods before =
-                    taken != takenByBill.end() ? taken->second : goodsAt(returned.byBill, std::pair{bill.invId, key});
-                const document::ReturnedShare share =
-                    document::returnedShare(*source, before.charged, before.free, qty, l.f.free, decimals);
-                if (std::abs(l.f.taxable - share.taxable) < step * std::max(1.0, qty) + half) {
-                    l.f.taxable = share.taxable;
-                    l.f.cgstAmt = share.tax.cgst;
-                    l.f.sgstAmt = share.tax.sgst;
-                    l.f.igstAmt = share.tax.igst;
-                    l.f.cessAmt = share.tax.cess;
-                    l.f.floodCessAmt = share.tax.floodCess;
-                    l.f.amount = document::roundAmount(l.f.taxable + l.f.taxes(), decimals);
-                }
-            }
-            const Goods prior = goodsAt(returned.byBill, std::pair{bill.invId, key});
-            Goods& now = takenByBill.try_emplace({bill.invId, key}, prior).first->second;
-            now.add(goodsOf(l));
-            if (!tooMuch(i, QStringLiteral("bill ") + bill.invNo, batch, sold.byBill.at({bill.invId, key}), prior, now))
+            const document::LinkLine taken = mineOn(bill.invId, key);
+            if (source) takeBillLine(l, *source, drawnOn.share(l.itemId, batch, place, qty, l.f.free, taken, decimals),
+                                     v.mode, calc);
+            document::LinkLine& now = mine[{bill.invId, key}];
+            now = taken;
+            document::addTo(now, drawnLine(l));
+            const Goods prior = goodsOfLink(drawnOn.taken(l.itemId, batch));
+            Goods all = prior;
+            all.add(goodsOfLink(now));
+            if (!tooMuch(i, QStringLiteral("bill ") + bill.invNo, batch,
+                         source ? goodsOfLink(*source) : Goods{}, prior, all))
                 return false;
             linesBills.insert(bill.invId);
         } else {
@@ -576,69 +640,22 @@ bool checkReturnAgainstBills(const db::Database& db, StockDocument& v, qint64 vc
             return false;
     }
 
-    // The particulars its bills gave the return: it takes the party's
-    // registration (and a sales return the kind of supply) they were made
-    // with; bills that differ in them, or a tax mode other than theirs,
-    // refuse it.
-    if (!linesBills.empty()) {
-        const document::LinkHead& first = linkOf(*linesBills.begin()).head;
-        // Bills of an older program recorded no tax particulars to take.
-        bool oneGstin = !first.taxMode.trimmed().isEmpty(), oneKind = oneGstin;
-        for (qint64 id : linesBills) {
-            const document::LinkHead& h = linkOf(id).head;
-            oneGstin = oneGstin && h.gstin.trimmed().compare(first.gstin.trimmed(), Qt::CaseInsensitive) == 0;
-            oneKind = oneKind && gst::supplyKindOf(h.billType) == gst::supplyKindOf(first.billType);
-        }
-        if (sales && !oneKind && !first.taxMode.trimmed().isEmpty()) {
-            // Name two bills that differ, each with its own kind.
-            for (qint64 id : linesBills) {
-                const document::LinkHead& h = linkOf(id).head;
-                if (h.taxMode.trimmed().isEmpty() || gst::supplyKindOf(h.billType) == gst::supplyKindOf(first.billType))
-                    continue;
-                return out.refuse(QStringLiteral("The bills this %1 takes goods back from are not of one kind: Bill "
-                                                 "No %2 is %3, Bill No %4 %5. Please make one return for the goods "
-                                                 "of each kind of bill.")
-                                      .arg(v.kind(), first.number, first.billType.trimmed(), h.number,
-                                           h.billType.trimmed()));
-            }
-        }
-        if (oneGstin) v.partyGstin = first.gstin.trimmed();
-        if (sales && oneKind && gst::supplyKindOf(v.billType) != gst::supplyKindOf(first.billType))
-            v.billType = first.billType.trimmed();
-        const document::LinkHead drawn{v.ledgerId, {}, v.vchDate, taxModeTexts().value(v.taxMode), v.billType,
-                                       v.partyGstin};
-        for (qint64 id : linesBills) {
-            const StoredBillLink& link = linkOf(id);
-            const std::vector<document::LinkBreach> broken = document::linkBreaches(side, link.head, {}, drawn, {});
-            if (broken.empty()) continue;
-            const document::LinkBreach& b = broken.front();
-            const QString billName = QStringLiteral("Bill No ") + link.head.number;
-            switch (b.rule) {
-            case document::LinkRule::Date:
-                return datedBefore(billName, link.head.date, QStringLiteral("it takes goods back from"));
-            case document::LinkRule::TaxMode:
-                return out.refuse(QStringLiteral("This %1 is in tax mode %2, but %3 it takes goods back from was made "
-                                                 "in %4. A return gives back the tax its bill charged: please choose "
-                                                 "the tax mode %4.")
-                                      .arg(v.kind(), b.returnHas, billName, b.billHas));
-            case document::LinkRule::BillKind:
-                return out.refuse(QStringLiteral("The bills this %1 takes goods back from are not of one kind: %2 is "
-                                                 "%3, another %4. Please make one return for the goods of each kind "
-                                                 "of bill.")
-                                      .arg(v.kind(), billName, b.billHas, b.returnHas));
-            case document::LinkRule::Registration:
-            case document::LinkRule::InputTax:
-                return out.refuse(QStringLiteral("The bills this %1 takes goods back from were not made with one "
-                                                 "registration of the party: %2 with %3, another with %4. Please make "
-                                                 "one return for the goods of each bill.")
-                                      .arg(v.kind(), billName, b.billHas, b.returnHas));
-            default:
-                return out.refuse(QStringLiteral("%1 is not a bill of %2. Please choose the batch again.")
-                                      .arg(billName, party),
-                                  ui::Icon::Warning, StockFocus::BillNo);
-            }
-        }
+    // The particulars its bills gave the return.
+    std::vector<const StoredBillLink*> bills;
+    for (qint64 id : linesBills) bills.push_back(&linkOf(id));
+    if (!takeBillsParticulars(v, side, bills, party, out)) return false;
+
+    // The returns of a bill together give back its Bill Amount: this one
+    // its share of what the bill charged beyond its lines (cash discount
+    // taken off, round-off), by what its lines give back, in the returns'
+    // order.
+    for (qint64 id : linesBills) {
+        double value = 0;
+        for (const StockLine& l : v.lines)
+            if (takesGoods(l) && l.retInvId == id) value += l.f.taxable + l.f.taxes();
+        v.billShare += onBill(id).beyondLinesShare(place, value, decimals);
     }
+    v.billShare = document::roundAmount(v.billShare, decimals);
 
     // The return carries its original bill: the one named, or the one bill
     // every line came from.

@@ -75,8 +75,12 @@ void lockReturnedBills(const db::Database& db, const StockDocument& v);
 // against one bill: the one named in Bill No, else the one the line names,
 // else the one bill of the party that holds its batch with goods left to take
 // back; where several could, the user chooses (refused, naming them). The
-// line keeps its bill (retInvId). A return is dated on or after each bill it
-// draws on. Fills the voucher's bill number, date and amount from the
+// line keeps its bill (retInvId) and takes its bill line's price a unit,
+// rates, cess and flood cess, giving back its share of what that line
+// charged in the returns' order (a price typed above the bill's is
+// refused); the voucher takes its share of its bills' cash discount and
+// round-off (billShare). A return is dated on or after each bill it draws
+// on. Fills the voucher's bill number, date and amount from the
 // original bill (named, or the one bill all its lines came from), and a sales
 // return's bill type and place of supply: a note is reported as its invoice
 // was. False with out set (the line and box named) when refused.

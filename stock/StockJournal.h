@@ -87,6 +87,10 @@ struct VoucherHeader {
     bool processed = false;
     int returnMode = 0;                 // 0 "Saleable", 1 "Non Saleable"
 
+    // A return: what it gives back of its bills' Bill Amount beyond its
+    // lines (its share of their cash discount and round-off), set by its save.
+    double billShare = 0;
+
     // Totals (CalculateAmount).
     double amount = 0, taxAmt = 0, cgstTot = 0, sgstTot = 0, igstTot = 0;
     bool interState = false;

@@ -97,7 +97,7 @@ void StockJournalCalc::CalculateAmount(StockDocument& d) const
         sgst += l.f.sgstAmt;
         igst += l.f.igstAmt;
     }
-    const double bill = total - d.discount + d.otherExp;
+    const double bill = total - d.discount + d.otherExp + d.billShare;
     // The totals as the window shows them, so that what is stored is what was seen.
     const int decimals = document::decimalsOf(m_amtFormat);
     auto shown = [&](double x) { return document::roundAmount(x, decimals); };

@@ -252,21 +252,23 @@ std::optional<BilledLine> billedLine(const db::Database& db, qint64 ledgerId, qi
     return returnedFromLine(db, SalesReturn, ledgerId, itemId, batch, billNo, invId);
 }
 
-void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& calc)
+void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& calc, int mode)
 {
     const QString amt = calc.amtFormat();
     auto money = [&](double v) { return Numbers::Format(v, amt); };
-    // Rounded down to the paisa: a return never credits more than was charged.
+    // Rounded down to the paisa: a return never gives back more than was charged.
     const double paise = std::pow(10.0, document::decimalsOf(amt));
-    l.set(ColSRate, money(std::floor(b.unitTaxable() * paise + 1e-6) / paise));
-    l.set(ColSalesRateIncl, QStringLiteral("NO"));
+    const int rate = StockJournalCalc::rateColumn(mode);
+    l.set(rate, money(std::floor(b.unitTaxable() * paise + 1e-6) / paise));
+    l.set(StockJournalCalc::rateFlagColumn(mode), QStringLiteral("NO"));
     l.set(ColAddTax, QStringLiteral("NO"));
     l.set(ColCgstPer, money(b.cgstPer));
     l.set(ColSgstPer, money(b.sgstPer));
     l.set(ColIgstPer, money(b.igstPer));
-    l.set(ColCessPer, money(b.cessPer));
+    // A cess the bills keep no rate of stays the line's.
+    if (b.cessPer >= 0) l.set(ColCessPer, money(b.cessPer));
     l.set(ColFcPer, money(std::max(0.0, b.floodCessPer)));
-    calc.computeLine(l, SalesReturn, ColSRate);
+    calc.computeLine(l, mode, rate);
 }
 
 bool checkLinesAgainstBills(const db::Database& db, StockDocument& v, qint64 vchId, const StockJournalCalc& calc,

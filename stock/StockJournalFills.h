@@ -80,10 +80,11 @@ struct BilledLine {
 std::optional<BilledLine> billedLine(const db::Database& db, qint64 ledgerId, qint64 itemId, const QString& batch,
                                      const QString& billNo = {}, qint64 invId = 0);
 
-// A sales-return line priced as billed: the sales rate becomes the value
+// A return line priced as billed: the rate of its kind (the sales rate of a
+// sales return, the purchase rate of a purchase return) becomes the value
 // charged for a unit before tax (not inclusive, tax not added on), the tax,
 // cess and flood cess percentages the bill's; then the line is computed again.
-void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& calc);
+void priceAsBilled(JournalLine& l, const BilledLine& b, const StockJournalCalc& calc, int mode = SalesReturn);
 
 // The checks of a voucher's lines against the stock and the bills, inside
 // its save (after its lock; vchId is the stored voucher's, 0 for a new one):

@@ -75,7 +75,9 @@ void FillPrintRecord(const db::Database& db, const Voucher& v, const PrintTexts&
     r.Discount = fa(discount);
     r.OtherExpense = fa(other);
     r.TaxAmount = fa(v.taxAmt);
-    r.GrossAmount = fa(v.amount + discount - other - v.taxAmt);
+    // The lines' value: a return's share of its bill's cash discount and
+    // round-off is in its amount apart.
+    r.GrossAmount = fa(v.amount - v.billShare + discount - other - v.taxAmt);
     r.SGSTTotal = fa(v.sgstTot);
     r.CGSTTotal = fa(v.cgstTot);
     r.IGSTTotal = fa(v.igstTot);

@@ -307,7 +307,7 @@ SaveOutcome StockJournalStore::save(Voucher& v)
         v.retInvValue = plainNumber(d.retInvValue);
     }
     // A return's lines as stored: each names its bill and gives back that
-    // bill line's share, to the paisa.
+    // bill line's share, to the paisa, at its price and rates.
     if (checked && out.saved && (d.mode == SalesReturn || d.mode == PurchaseReturn)) {
         const QString& amt = m_settings.amtFormat;
         for (size_t i = 0; i < d.lines.size() && i < v.lines.size(); ++i) {
@@ -316,8 +316,14 @@ SaveOutcome StockJournalStore::save(Voucher& v)
             l.retInvId = d.lines[i].retInvId;
             const struct { int col; double value; } figures[] = {
                 {ColTaxable, f.taxable}, {ColCgstAmt, f.cgstAmt}, {ColSgstAmt, f.sgstAmt}, {ColIgstAmt, f.igstAmt},
-                {ColCessAmt, f.cessAmt}, {ColFcAmt, f.floodCessAmt}};
+                {ColCessAmt, f.cessAmt}, {ColFcAmt, f.floodCessAmt}, {ColCgstPer, f.cgstPer},
+                {ColSgstPer, f.sgstPer}, {ColIgstPer, f.igstPer}, {ColCessPer, f.cessPer}, {ColFcPer, f.floodCessPer},
+                {ColSRate, f.srate}, {ColPRate, f.prate}};
             for (const auto& x : figures) l.set(x.col, Numbers::Format(x.value, amt));
+            auto yn = [](bool b) { return b ? QStringLiteral("YES") : QStringLiteral("NO"); };
+            l.set(ColSalesRateIncl, yn(f.salesRateIncl));
+            l.set(ColPurchRateIncl, yn(f.purchRateIncl));
+            if (!l.at(ColAddTax).isEmpty() || f.addTax) l.set(ColAddTax, yn(f.addTax));
             l.set(ColAmount, plainNumber(f.amount));
         }
     }
@@ -690,6 +696,12 @@ std::optional<Voucher> StockJournalStore::load(qint64 vchId, QString* problem) c
                                        {v.kind(), vchId}))
             v.charges.push_back({db::toText(r[0]), db::toText(r[1]), plainNumber(db::toDouble(r[2])), db::toText(r[3])});
         m_calc.CalculateAmount(v);
+        // A return's amount holds its share of its bills' cash discount and
+        // round-off besides its lines: what was stored, shown again.
+        if (v.mode == SalesReturn || v.mode == PurchaseReturn) {
+            v.billShare = document::roundAmount(db::toDouble(h["Amount"]) - v.amount, document::decimalsOf(amt));
+            m_calc.CalculateAmount(v);
+        }
         v.stamp = readStamp(m_db, vchId, v.kind());
         return v;
     } catch (const db::DbError& e) {

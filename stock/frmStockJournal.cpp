@@ -319,6 +319,7 @@ void frmStockJournal::newEntry()
     txtpartyGSTN->clear();
     txtBillNO->clear();
     m_billNoFilled.clear();
+    m_billShare = 0;
     txtBillAmount->setText("0");
     dtpBillDate->setDate(workingDate());
     cbo->hide();
@@ -380,6 +381,7 @@ Voucher frmStockJournal::readVoucher() const
     v.returnMode = cboreturnType->currentIndex() == 1 ? 1 : 0;
     v.otherExp = txtOtherExp->text();
     v.discount = txtDiscountAmt->text();
+    v.billShare = m_billShare;
     v.charges = readCharges();
     v.stamp = m_stamp;
     for (int r = 1; r < msg->rowCount(); ++r) {
@@ -457,6 +459,7 @@ void frmStockJournal::showVoucher(const Voucher& v)
     m_ledgerId = v.ledgerId;
     txtOtherExp->setText(v.otherExp);
     txtDiscountAmt->setText(v.discount);
+    m_billShare = v.billShare;
     cboTaxType->setCurrentText(v.taxType);
     txtpartyGSTN->setText(v.partyGstin);
     mdlControlManager::SelectByItemData(cboState, v.stateId);

@@ -160,6 +160,7 @@ private:
     bool m_bothQuantities = false;  // "Negative" shows both quantity columns
     bool m_fillingBatches = false;
     QString m_billNoFilled;         // the Bill No the window filled in itself
+    double m_billShare = 0;         // a return's share of its bills' cash discount and round-off, as saved
     bool m_layoutDone = false;
 
 public:

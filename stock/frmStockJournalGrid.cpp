@@ -275,15 +275,16 @@ void frmStockJournal::onBatchChosen(const QString& batch)
         const bool isReturn = mEnumWinMode == SalesReturn || mEnumWinMode == PurchaseReturn;
         const QString named = namedBillNo();
         const qint64 chosen = isReturn && named.isEmpty() ? chooseReturnBill(row, rowItem(row), batch) : 0;
-        // A customer's return is credited at what that bill charged for the
-        // batch (without a bill chosen: the party's latest bill of it).
+        // A return is priced at what that bill charged for the batch
+        // (without a bill chosen: the party's latest bill of it).
         Voucher v = readVoucher();
         for (JournalLine& l : v.lines) {
             if (l.row != row) continue;
             l.retInvId = chosen;
-            if (mEnumWinMode == SalesReturn) {
-                if (const auto billed = billedLine(companyDb(), m_ledgerId, l.itemId, batch, named, chosen)) {
-                    priceAsBilled(l, *billed, calc());
+            if (isReturn) {
+                if (const auto billed = returnedFromLine(companyDb(), mEnumWinMode, m_ledgerId, l.itemId, batch, named,
+                                                         chosen)) {
+                    priceAsBilled(l, *billed, calc(), mEnumWinMode);
                     if (named.isEmpty()) showLinesBill(v, l, *billed);
                 } else
                     calc().computeLine(l, mEnumWinMode, ColSRate);

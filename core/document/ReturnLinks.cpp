@@ -55,105 +55,16 @@ QString plain(double v) { return plainNumber(quantityOf(v)); }
 
 QString money(double v) { return QString::number(v, 'f', 2); }
 
-struct Goods {
-    double charged = 0, free = 0, value = 0;
-    double all() const { return charged + free; }
-};
-
-using BatchKey = std::pair<qint64, QString>;
-
-// One return drawn on the bill, with what its lines take back per batch.
-struct DrawnReturn {
-    qint64 vchId = 0;
-    QString no, retInvNo;
-    QDate date;
-    qint64 ledgerId = 0;
-    QString taxMode, billType, gstin;
-    std::vector<LinkLine> lines;   // its lines drawn on the bill, with their rates
-    LinkHead head() const { return LinkHead{ledgerId, retInvNo, date, taxMode, billType, gstin}; }
-    QString name(const BillSide& side) const
-    {
-        return QStringLiteral("%1 No %2 of %3").arg(side.returnName, no.trimmed(), Dates::shortDate(date));
-    }
-};
-
-struct Drawn {
-    std::vector<DrawnReturn> returns;                 // in date order
-    std::map<BatchKey, Goods> byBatch;                // over all of them
-    std::map<BatchKey, std::vector<size_t>> takers;   // the returns of each batch
-    std::map<BatchKey, QString> itemNames;
-};
-
-Drawn drawnOn(const db::Database& db, const BillSide& side, qint64 invId)
+bool sameBatch(const LinkLine& l, qint64 itemId, const QString& batch)
 {
-    Drawn out;
-    // The vouchers that name the bill are found through the index on the
-    // lines' bill id, and then read by their own ids: the server never
-    // starts from the vouchers of a kind, whatever its statistics say.
-    db::Params vouchers;
-    for (const db::Row& r :
-         db.rows(QStringLiteral("SELECT DISTINCT VchID FROM tblStockJournalDetail WHERE RetInvID = ?"), {invId}))
-        vouchers << db::toInt(r[0]);
-    if (vouchers.isEmpty()) return out;
-    const QString ids = gst::placeholders(int(vouchers.size()));
-    db::Params p = vouchers;
-    p << vouchers << invId;
-    for (const QString& k : side.returnKinds) p << k;
-    const auto rows = db.rows(
-        QStringLiteral("SELECT h.VchID, h.VchNo, h.VchDate, h.LedgerID, h.RetInvNo, d.ItemID, d.Batch, "
-                       "COALESCE(d.QtyIN, 0) + COALESCE(d.QtyOut, 0), COALESCE(d.Free, 0), "
-                       "COALESCE(d.ItaxableAmt, 0), i.ItemName, h.TaxType, h.BillType, h.PARTYGSTIN, "
-                       "COALESCE(d.CGSTTaxPer, 0), COALESCE(d.SGSTTaxPer, 0), COALESCE(d.IGSTTaxPer, 0), "
-                       "COALESCE(d.IcessPer, 0), COALESCE(d.IfloodCessPer, 0) FROM tblStockJournalDetail d "
-                       "JOIN tblStockJournal h ON h.VchID = d.VchID LEFT JOIN tblItemMaster i ON i.ItemID = d.ItemID "
-                       "WHERE h.VchID IN (%1) AND d.VchID IN (%1) AND d.RetInvID = ? AND h.VchType IN (%2) "
-                       "ORDER BY h.VchDate, h.VchID, d.SlNo")
-            .arg(ids, gst::placeholders(side.returnKinds.size())),
-        p);
-    std::map<qint64, size_t> index;
-    for (const db::Row& r : rows) {
-        const qint64 vchId = db::toInt(r[0]);
-        auto at = index.find(vchId);
-        if (at == index.end()) {
-            at = index.emplace(vchId, out.returns.size()).first;
-            DrawnReturn d;
-            d.vchId = vchId;
-            d.no = db::toText(r[1]);
-            d.retInvNo = db::toText(r[4]).trimmed();
-            d.date = db::toDate(r[2]);
-            d.ledgerId = db::toInt(r[3]);
-            d.taxMode = db::toText(r[11]);
-            d.billType = db::toText(r[12]);
-            d.gstin = db::toText(r[13]);
-            out.returns.push_back(std::move(d));
-        }
-        LinkLine line;
-        line.itemId = db::toInt(r[5]);
-        line.batch = db::toText(r[6]).trimmed();
-        line.item = db::toText(r[10]).trimmed();
-        line.charged = db::toDouble(r[7]);
-        line.free = db::toDouble(r[8]);
-        line.taxable = db::toDouble(r[9]);
-        line.rates = TaxRates{db::toDouble(r[14]), db::toDouble(r[15]), db::toDouble(r[16]), db::toDouble(r[17]),
-                              db::toDouble(r[18])};
-        out.returns[at->second].lines.push_back(line);
-        const BatchKey key{db::toInt(r[5]), db::toText(r[6]).trimmed().toUpper()};
-        Goods& g = out.byBatch[key];
-        g.charged = quantityOf(g.charged + db::toDouble(r[7]));
-        g.free = quantityOf(g.free + db::toDouble(r[8]));
-        g.value += db::toDouble(r[9]);
-        std::vector<size_t>& t = out.takers[key];
-        if (t.empty() || t.back() != at->second) t.push_back(at->second);
-        if (!out.itemNames.count(key)) out.itemNames[key] = db::toText(r[10]).trimmed();
-    }
-    return out;
+    return l.itemId == itemId && l.batch.trimmed().compare(batch.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-QString namesOf(const Drawn& d, const std::vector<size_t>& which, const BillSide& side)
+// Whether a bill line kept the tax amounts it charged (a line of an older
+// program kept its rates only).
+bool keptTaxes(const LinkLine& l)
 {
-    QStringList names;
-    for (size_t i : which) names << d.returns[i].name(side);
-    return names.join(QStringLiteral(", "));
+    return l.tax.all() != 0 || (l.rates.gst() == 0 && l.rates.cess <= 0 && l.rates.floodCess <= 0);
 }
 
 QString verbOf(const BillSide& side)
@@ -279,8 +190,8 @@ StoredBillLink readBillLink(const db::Database& db, const BillSide& side, qint64
 {
     StoredBillLink out;
     const auto head = db.rows(QStringLiteral("SELECT InvNo, InvDate, LedgerId, TaxType, BillType, PARTYGSTIN, "
-                                             "COALESCE(Cancelled, 0) FROM %1 WHERE InvId = ?")
-                                  .arg(side.bills),
+                                             "COALESCE(Cancelled, 0), COALESCE(%2, 0) FROM %1 WHERE InvId = ?")
+                                  .arg(side.bills, side.amount),
                               {invId});
     if (head.empty()) return out;
     const db::Row& h = head.front();
@@ -288,6 +199,7 @@ StoredBillLink readBillLink(const db::Database& db, const BillSide& side, qint64
     out.head = LinkHead{db::toInt(h[2]), db::toText(h[0]).trimmed(), db::toDate(h[1]), db::toText(h[3]),
                         db::toText(h[4]), db::toText(h[5])};
     out.cancelled = db::toInt(h[6]) != 0;
+    out.amount = db::toDouble(h[7]);
     const QString cess = side.cessPer.isEmpty() ? QStringLiteral("NULL") : side.cessPer;
     const QString flood = side.floodCessPer.isEmpty() ? QStringLiteral("NULL") : side.floodCessPer;
     const QString floodAmt = side.floodCessPer.isEmpty() ? QStringLiteral("0") : QStringLiteral("COALESCE(si.IFloodCessAmt, 0)");
@@ -354,11 +266,219 @@ ReturnedShare returnedShare(const LinkLine& source, double priorQty, double prio
     return out;
 }
 
+// Adds a line's goods, value and taxes to a sum.
+void addTo(LinkLine& sum, const LinkLine& l)
+{
+    sum.charged = quantityOf(sum.charged + l.charged);
+    sum.free = quantityOf(sum.free + l.free);
+    sum.taxable += l.taxable;
+    sum.tax.cgst += l.tax.cgst;
+    sum.tax.sgst += l.tax.sgst;
+    sum.tax.igst += l.tax.igst;
+    sum.tax.cess += l.tax.cess;
+    sum.tax.floodCess += l.tax.floodCess;
+}
+
+QString BillReturn::name(const BillSide& side) const
+{
+    return QStringLiteral("%1 No %2 of %3").arg(side.returnName, no.trimmed(), Dates::shortDate(head.date));
+}
+
+BillReturns readBillReturns(const db::Database& db, const BillSide& side, qint64 invId, qint64 exceptVchId)
+{
+    BillReturns out;
+    out.bill = readBillLink(db, side, invId);
+    // The vouchers that name the bill are found through the index on the
+    // lines' bill id, and then read by their own ids: the server never
+    // starts from the vouchers of a kind, whatever its statistics say.
+    db::Params vouchers;
+    for (const db::Row& r :
+         db.rows(QStringLiteral("SELECT DISTINCT VchID FROM tblStockJournalDetail WHERE RetInvID = ?"), {invId}))
+        if (db::toInt(r[0]) != exceptVchId || exceptVchId == 0) vouchers << db::toInt(r[0]);
+    if (vouchers.isEmpty()) return out;
+    const QString ids = gst::placeholders(int(vouchers.size()));
+    db::Params p{invId};
+    p << vouchers << vouchers << invId;
+    for (const QString& k : side.returnKinds) p << k;
+    // In the order the returns were made: date, then number (a voucher's
+    // number follows its id).
+    const auto rows = db.rows(
+        QStringLiteral("SELECT h.VchID, h.VchNo, h.VchDate, h.LedgerID, h.RetInvNo, d.ItemID, d.Batch, "
+                       "COALESCE(d.QtyIN, 0) + COALESCE(d.QtyOut, 0), COALESCE(d.Free, 0), "
+                       "COALESCE(d.ItaxableAmt, 0), i.ItemName, h.TaxType, h.BillType, h.PARTYGSTIN, "
+                       "COALESCE(d.CGSTTaxPer, 0), COALESCE(d.SGSTTaxPer, 0), COALESCE(d.IGSTTaxPer, 0), "
+                       "COALESCE(d.IcessPer, 0), COALESCE(d.IfloodCessPer, 0), COALESCE(d.CGSTTaxAmt, 0), "
+                       "COALESCE(d.SGSTTaxAmt, 0), COALESCE(d.IGSTTaxAmt, 0), COALESCE(d.IcessAmt, 0), "
+                       "COALESCE(d.IFloodCessAmt, 0), COALESCE(h.Amount, 0) - COALESCE(h.OtherExp, 0) + "
+                       "COALESCE(h.OtherDisc, 0) - (SELECT COALESCE(SUM(x.Amount), 0) FROM tblStockJournalDetail x "
+                       "WHERE x.VchID = h.VchID), (SELECT COUNT(*) FROM tblStockJournalDetail x WHERE x.VchID = "
+                       "h.VchID AND COALESCE(x.RetInvID, 0) <> ?) FROM tblStockJournalDetail d "
+                       "JOIN tblStockJournal h ON h.VchID = d.VchID LEFT JOIN tblItemMaster i ON i.ItemID = d.ItemID "
+                       "WHERE h.VchID IN (%1) AND d.VchID IN (%1) AND d.RetInvID = ? AND h.VchType IN (%2) "
+                       "ORDER BY h.VchDate, h.VchID, d.SlNo")
+            .arg(ids, gst::placeholders(side.returnKinds.size())),
+        p);
+    std::map<qint64, size_t> index;
+    for (const db::Row& r : rows) {
+        const qint64 vchId = db::toInt(r[0]);
+        auto at = index.find(vchId);
+        if (at == index.end()) {
+            at = index.emplace(vchId, out.returns.size()).first;
+            BillReturn d;
+            d.vchId = vchId;
+            d.no = db::toText(r[1]);
+            d.head = LinkHead{db::toInt(r[3]), db::toText(r[4]).trimmed(), db::toDate(r[2]), db::toText(r[11]),
+                              db::toText(r[12]), db::toText(r[13])};
+            if (db::toInt(r[25]) == 0) d.beyondLines = roundAmount(db::toDouble(r[24]), 2);
+            out.returns.push_back(std::move(d));
+        }
+        LinkLine line;
+        line.itemId = db::toInt(r[5]);
+        line.batch = db::toText(r[6]).trimmed();
+        line.item = db::toText(r[10]).trimmed();
+        line.charged = db::toDouble(r[7]);
+        line.free = db::toDouble(r[8]);
+        line.taxable = db::toDouble(r[9]);
+        line.rates = TaxRates{db::toDouble(r[14]), db::toDouble(r[15]), db::toDouble(r[16]), db::toDouble(r[17]),
+                              db::toDouble(r[18])};
+        line.tax = TaxAmounts{db::toDouble(r[19]), db::toDouble(r[20]), db::toDouble(r[21]), db::toDouble(r[22]),
+                              db::toDouble(r[23])};
+        out.returns[at->second].lines.push_back(std::move(line));
+    }
+    return out;
+}
+
+bool BillReturns::isBefore(const BillReturn& r, const Place& at) const
+{
+    if (!at.date.isValid() || !r.head.date.isValid() || r.head.date != at.date)
+        return !at.date.isValid() || (r.head.date.isValid() && r.head.date < at.date);
+    return at.vchId == 0 || r.vchId < at.vchId;
+}
+
+std::optional<LinkLine> BillReturns::line(qint64 itemId, const QString& batch) const
+{
+    std::optional<LinkLine> out;
+    for (const LinkLine& l : bill.lines) {
+        if (!sameBatch(l, itemId, batch)) continue;
+        if (!out) out = l;
+        else addTo(*out, l);
+    }
+    return out;
+}
+
+LinkLine BillReturns::taken(qint64 itemId, const QString& batch) const
+{
+    LinkLine sum;
+    for (const BillReturn& r : returns)
+        for (const LinkLine& l : r.lines)
+            if (sameBatch(l, itemId, batch)) addTo(sum, l);
+    return sum;
+}
+
+LinkLine BillReturns::takenBefore(qint64 itemId, const QString& batch, const Place& at) const
+{
+    LinkLine sum;
+    for (const BillReturn& r : returns)
+        if (isBefore(r, at))
+            for (const LinkLine& l : r.lines)
+                if (sameBatch(l, itemId, batch)) addTo(sum, l);
+    return sum;
+}
+
+double BillReturns::left(qint64 itemId, const QString& batch) const
+{
+    const std::optional<LinkLine> held = line(itemId, batch);
+    if (!held) return 0;
+    const LinkLine back = taken(itemId, batch);
+    return quantityOf(held->charged + held->free - back.charged - back.free);
+}
+
+std::optional<ReturnedShare> BillReturns::share(qint64 itemId, const QString& batch, const Place& at, double qty,
+                                                double free, const LinkLine& alsoBefore, int decimals) const
+{
+    const std::optional<LinkLine> source = line(itemId, batch);
+    if (!source) return std::nullopt;
+    LinkLine prior = takenBefore(itemId, batch, at);
+    addTo(prior, alsoBefore);
+    ReturnedShare out = returnedShare(*source, prior.charged, prior.free, qty, free, decimals);
+    // Every unit back with this one: it gives back what the others left, so
+    // that the line's returns together give back exactly what it charged.
+    LinkLine others = taken(itemId, batch);
+    addTo(others, alsoBefore);
+    auto complete = [](double back, double of) { return of > 0 && std::abs(back - of) < kQuantityHalfUnit; };
+    auto rest = [&](double whole, double gone) { return roundAmount(whole - gone, decimals); };
+    if (complete(others.charged + qty, source->charged)) out.taxable = rest(source->taxable, others.taxable);
+    const bool onFree = taxedFreeGoods(*source, decimals);
+    const double units = source->charged + (onFree ? source->free : 0);
+    if (complete(others.charged + qty + (onFree ? others.free + free : 0), units)) {
+        out.tax.cgst = rest(source->tax.cgst, others.tax.cgst);
+        out.tax.sgst = rest(source->tax.sgst, others.tax.sgst);
+        out.tax.igst = rest(source->tax.igst, others.tax.igst);
+        out.tax.cess = rest(source->tax.cess, others.tax.cess);
+        out.tax.floodCess = rest(source->tax.floodCess, others.tax.floodCess);
+    }
+    return out;
+}
+
+double BillReturns::beyondLines(int decimals) const
+{
+    if (!bill.found || bill.lines.empty()) return 0;
+    double lines = 0;
+    for (const LinkLine& l : bill.lines) {
+        if (!keptTaxes(l)) return 0;
+        lines += l.taxable + l.tax.all();
+    }
+    return roundAmount(bill.amount - lines, decimals);
+}
+
+double BillReturns::beyondLinesShare(const Place& at, double value, int decimals) const
+{
+    const double beyond = beyondLines(decimals);
+    if (beyond == 0) return 0;
+    double whole = 0;
+    for (const LinkLine& l : bill.lines) whole += l.taxable + l.tax.all();
+    if (whole <= 0) return 0;
+    double before = 0, others = 0;
+    for (const BillReturn& r : returns)
+        for (const LinkLine& l : r.lines) {
+            others += l.taxable + l.tax.all();
+            if (isBefore(r, at)) before += l.taxable + l.tax.all();
+        }
+    // The share of everything given back up to and with this return, less
+    // that of what came back before it; all of it back: all of it.
+    const double half = 0.5 / std::pow(10.0, decimals);
+    auto upTo = [&](double back) {
+        return back >= whole - half ? beyond : roundAmount(beyond * back / whole, decimals);
+    };
+    // Everything back with this one: what the others left (each as it
+    // credited it, where it drew on this bill alone).
+    if (others + value >= whole - half) {
+        double left = beyond;
+        double sofar = 0;
+        for (const BillReturn& r : returns) {
+            double mine = 0;
+            for (const LinkLine& l : r.lines) mine += l.taxable + l.tax.all();
+            left -= r.beyondLines ? *r.beyondLines : upTo(sofar + mine) - upTo(sofar);
+            sofar += mine;
+        }
+        // Never more than its own lines: a return never charges the party.
+        return roundAmount(std::max(left, -value), decimals);
+    }
+    return roundAmount(upTo(before + value) - upTo(before), decimals);
+}
+
+QString BillReturns::namesOf(const std::vector<size_t>& which, const BillSide& side) const
+{
+    QStringList names;
+    for (size_t i : which) names << returns[i].name(side);
+    return names.join(QStringLiteral(", "));
+}
+
 void keepReturnsWithinBill(const db::Database& db, const BillSide& side, qint64 invId)
 {
-    const Drawn drawn = drawnOn(db, side, invId);
+    const BillReturns drawn = readBillReturns(db, side, invId);
     if (drawn.returns.empty()) return;
-    const StoredBillLink now = readBillLink(db, side, invId);
+    const StoredBillLink& now = drawn.bill;
     if (!now.found) return;
     const QString billNo = now.head.number;
     const QString bill = QStringLiteral("Bill No %1").arg(billNo);
@@ -366,8 +486,8 @@ void keepReturnsWithinBill(const db::Database& db, const BillSide& side, qint64 
 
     // The bill's own particulars the returns were made against: the one list
     // of rules, broken by the bill as it now stands.
-    for (const DrawnReturn& r : drawn.returns) {
-        const std::vector<LinkBreach> broken = linkBreaches(side, now.head, now.lines, r.head(), r.lines);
+    for (const BillReturn& r : drawn.returns) {
+        const std::vector<LinkBreach> broken = linkBreaches(side, now.head, now.lines, r.head, r.lines);
         if (broken.empty()) continue;
         const LinkBreach& b = broken.front();
         const QString ret = r.name(side);
@@ -407,61 +527,78 @@ void keepReturnsWithinBill(const db::Database& db, const BillSide& side, qint64 
         }
     }
 
-    // What the bill now holds of each batch the returns took back.
-    std::map<BatchKey, Goods> held;
-    for (const db::Row& r :
-         db.rows(QStringLiteral("SELECT ItemId, Batch, SUM(COALESCE(Qty, 0)), SUM(COALESCE(Free, 0)), "
-                                "SUM(COALESCE(%1, 0)) FROM %2 WHERE InvID = ? GROUP BY ItemId, Batch")
-                     .arg(side.taxable, side.lines),
-                 {invId})) {
-        Goods& g = held[{db::toInt(r[0]), db::toText(r[1]).trimmed().toUpper()}];
-        g.charged = quantityOf(g.charged + db::toDouble(r[2]));
-        g.free = quantityOf(g.free + db::toDouble(r[3]));
-        g.value += db::toDouble(r[4]);
-    }
+    // The batches the returns took back, each with the returns that took it
+    // (in their order).
+    struct Batch {
+        qint64 itemId = 0;
+        QString batch, item;
+        std::vector<size_t> takers;
+    };
+    std::vector<Batch> batches;
+    for (size_t i = 0; i < drawn.returns.size(); ++i)
+        for (const LinkLine& l : drawn.returns[i].lines) {
+            auto at = std::find_if(batches.begin(), batches.end(),
+                                   [&](const Batch& b) { return sameBatch(l, b.itemId, b.batch); });
+            if (at == batches.end()) at = batches.insert(batches.end(), Batch{l.itemId, l.batch, l.item, {}});
+            if (at->takers.empty() || at->takers.back() != i) at->takers.push_back(i);
+        }
     auto above = [](double taken, double limit) { return taken - limit >= kQuantityHalfUnit; };
-    for (const auto& [key, back] : drawn.byBatch) {
-        const auto at = held.find(key);
-        const Goods now = at == held.end() ? Goods{} : at->second;
-        const QString batch = QStringLiteral("batch %1 (%2)").arg(key.second, drawn.itemNames.at(key));
-        const QString by = namesOf(drawn, drawn.takers.at(key), side);
-        const QString change = drawn.takers.at(key).size() > 1 ? QStringLiteral("those returns")
-                                                               : QStringLiteral("that return");
-        if (above(back.charged, now.charged))
+    for (const Batch& k : batches) {
+        const LinkLine held = drawn.line(k.itemId, k.batch).value_or(LinkLine{});
+        const LinkLine back = drawn.taken(k.itemId, k.batch);
+        const QString batch = QStringLiteral("batch %1 (%2)").arg(k.batch, k.item);
+        const QString by = drawn.namesOf(k.takers, side);
+        const QString change = k.takers.size() > 1 ? QStringLiteral("those returns") : QStringLiteral("that return");
+        if (above(back.charged, held.charged))
             refuse(QStringLiteral("%1 cannot hold less than its returns took back: it now charges %2 of %3, and %4 "
                                   "took back %5 of it. Nothing was saved: keep at least %5, or change %6 first.")
-                       .arg(bill, plain(now.charged), batch, by, plain(back.charged), change));
-        if (above(back.all(), now.all()))
+                       .arg(bill, plain(held.charged), batch, by, plain(back.charged), change));
+        if (above(back.charged + back.free, held.charged + held.free))
             refuse(QStringLiteral("%1 cannot hold less than its returns took back: it now gives %2 of %3 with the "
                                   "free goods, and %4 took back %5 of them. Nothing was saved: keep at least %5, "
                                   "or change %6 first.")
-                       .arg(bill, plain(now.all()), batch, by, plain(back.all()), change));
-        // A unit returned is credited no more than the bill now charges for
-        // one (a return's unit price rounds by part of a paisa at most).
-        const double unitNow = now.charged > 0 ? now.value / now.charged : now.value;
-        const double allowed = now.charged > 0 ? unitNow * back.charged : now.value;
-        if (back.value - allowed >= 0.005 * std::max(1.0, back.charged) + 1e-9)
-            refuse(QStringLiteral("%1 cannot charge less than its returns credited: it now charges %2 a unit before "
-                                  "tax for %3, and %4 credited %5 a unit for it. Nothing was saved: keep the bill's "
-                                  "rate, or change %6 first.")
-                       .arg(bill, money(unitNow), batch, by,
-                            money(back.charged > 0 ? back.value / back.charged : back.value), change));
+                       .arg(bill, plain(held.charged + held.free), batch, by, plain(back.charged + back.free), change));
+    }
+    // Each return gave back the bill's price a unit for what it took: the
+    // bill keeps that price, neither more nor less (what a return gives back
+    // differs from its units at that price by less than a paisa). A line of
+    // an older program that kept no tax amounts: never charged less than was
+    // credited.
+    for (const Batch& k : batches) {
+        const LinkLine held = drawn.line(k.itemId, k.batch).value_or(LinkLine{});
+        const double unitNow = held.charged > 0 ? held.taxable / held.charged : held.taxable;
+        const bool exact = keptTaxes(held);
+        for (size_t i : k.takers) {
+            LinkLine back;
+            for (const LinkLine& l : drawn.returns[i].lines)
+                if (sameBatch(l, k.itemId, k.batch)) addTo(back, l);
+            if (back.charged <= 0) continue;   // free goods alone credit no value
+            const double asNow = unitNow * back.charged;
+            const double credited = back.taxable / back.charged;
+            const bool lower = back.taxable - asNow > 0.01 + 1e-9;
+            const bool higher = exact && asNow - back.taxable > 0.01 + 1e-9;
+            if (!lower && !higher) continue;
+            refuse(QStringLiteral("%1 cannot charge %2 than its returns credited: it now charges %3 a unit before "
+                                  "tax for batch %4 (%5), and %6 credited %7 a unit for it. Nothing was saved: keep "
+                                  "the bill's rate, or change that return first.")
+                       .arg(bill, lower ? QStringLiteral("less") : QStringLiteral("more"), money(unitNow), k.batch,
+                            k.item, drawn.returns[i].name(side), money(credited)));
+        }
     }
 }
 
 void refuseWhileReturned(const db::Database& db, const BillSide& side, qint64 invId, const QString& doing)
 {
-    const Drawn drawn = drawnOn(db, side, invId);
+    const BillReturns drawn = readBillReturns(db, side, invId);
     if (drawn.returns.empty()) return;
-    const QString billNo =
-        db::toText(db.scalar(QStringLiteral("SELECT InvNo FROM %1 WHERE InvId = ?").arg(side.bills), {invId})).trimmed();
     std::vector<size_t> all;
     for (size_t i = 0; i < drawn.returns.size(); ++i) all.push_back(i);
     const bool several = all.size() > 1;
     refuse(QStringLiteral("Bill No %1 cannot be %2: %3 %4 back goods %5 on it. Nothing was changed: delete %6 "
                           "first.")
-               .arg(billNo, doing, namesOf(drawn, all, side), several ? QStringLiteral("take") : QStringLiteral("takes"),
-                    verbOf(side), several ? QStringLiteral("those returns") : QStringLiteral("that return")),
+               .arg(drawn.bill.head.number, doing, drawn.namesOf(all, side),
+                    several ? QStringLiteral("take") : QStringLiteral("takes"), verbOf(side),
+                    several ? QStringLiteral("those returns") : QStringLiteral("that return")),
            ui::Icon::Warning);
 }
 

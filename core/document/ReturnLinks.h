@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace document {
@@ -82,6 +83,7 @@ std::vector<LinkBreach> linkBreaches(const BillSide& side, const LinkHead& bill,
 struct StoredBillLink {
     bool found = false;
     bool cancelled = false;
+    double amount = 0;   // its Bill Amount
     LinkHead head;
     std::vector<LinkLine> lines;
 };
@@ -107,13 +109,88 @@ ReturnedShare returnedShare(const LinkLine& source, double priorQty, double prio
 // the value of the charged and the free goods together).
 bool taxedFreeGoods(const LinkLine& source, int decimals = 2);
 
+// Adds a line's goods, value and taxes to a sum (its rates stay).
+void addTo(LinkLine& sum, const LinkLine& l);
+
+// One return drawn on a bill: its particulars and its lines that name the
+// bill, with what they gave back.
+struct BillReturn {
+    qint64 vchId = 0;
+    QString no;
+    LinkHead head;                 // its party, the bill number it names, its date ...
+    std::vector<LinkLine> lines;   // its lines drawn on the bill
+    // What it credited beyond its lines and charges (its share of the bill's
+    // cash discount and round-off), where it draws on this bill alone.
+    std::optional<double> beyondLines;
+    QString name(const BillSide& side) const;
+};
+
+// A bill and the returns drawn on it, read once (under the bill's lock)
+// and asked by the return being saved and by the bill saved again. The
+// returns come in the order they were made (date, then number): each gives
+// back its share of what a bill line charged for its units, the share of
+// everything returned up to and with it less the share of what came back
+// before it, so that saving one again changes nothing and all the units give
+// back all the line charged; the last of them gives back what is left.
+class BillReturns {
+public:
+    StoredBillLink bill;
+    std::vector<BillReturn> returns;   // in their order
+
+    // Where a return stands in the order: its date and id (0: a new one,
+    // after every return of its date).
+    struct Place {
+        QDate date;
+        qint64 vchId = 0;
+    };
+
+    // The bill's lines of a batch as one line (goods, value and taxes
+    // together, at the rates of the first); nullopt when it holds none.
+    std::optional<LinkLine> line(qint64 itemId, const QString& batch) const;
+    // What the returns took back of a batch (charged, free goods, value and
+    // taxes): all of them, or those before `at` in the order.
+    LinkLine taken(qint64 itemId, const QString& batch) const;
+    LinkLine takenBefore(qint64 itemId, const QString& batch, const Place& at) const;
+    // What is left of a batch to take back (with the free goods).
+    double left(qint64 itemId, const QString& batch) const;
+
+    // The share of a return at `at` of `qty` charged and `free` goods of a
+    // batch, `alsoBefore` of it already taken by that return's earlier
+    // lines; nullopt when the bill holds none of the batch. When every unit
+    // of the batch is back with it, it gives back what the others left.
+    std::optional<ReturnedShare> share(qint64 itemId, const QString& batch, const Place& at, double qty, double free,
+                                       const LinkLine& alsoBefore = {}, int decimals = 2) const;
+
+    // What the bill charged beyond its lines' value and tax (its cash
+    // discount taken off, its round-off and other expense added): 0 where
+    // its lines kept no tax amounts (written by an older program).
+    double beyondLines(int decimals = 2) const;
+    // The share of that of a return at `at` whose lines give back `value`
+    // (their value and tax) of the bill: in the returns' order by what their
+    // lines gave back, so that returns of every unit give back the bill's
+    // Bill Amount; the one that brings the last of it back gives back what
+    // the others left.
+    double beyondLinesShare(const Place& at, double value, int decimals = 2) const;
+
+    // The returns' names, joined.
+    QString namesOf(const std::vector<size_t>& which, const BillSide& side) const;
+
+private:
+    bool isBefore(const BillReturn& r, const Place& at) const;
+};
+
+// The bill `invId` of the side and the returns drawn on it; `exceptVchId`
+// (a return being saved again) left out. A bill not stored: bill.found false.
+BillReturns readBillReturns(const db::Database& db, const BillSide& side, qint64 invId, qint64 exceptVchId = 0);
+
 // Inside the save of a stored bill, after its rows were written again (its
 // lock held): refuses the save (document::refuse, nothing stored) when a
 // return drawn on it would take back more of a batch than the bill now
-// holds (charged, with the free goods, or its value before tax), or when the
-// bill breaks a rule of linkBreaches against such a return (another party,
-// number, a date after it, another tax mode, kind of supply, registration,
-// rate). The message names the returns and what they took back.
+// holds (charged, with the free goods), when it charges another price a unit
+// for a batch a return took back (more or less than the return gave back),
+// or when the bill breaks a rule of linkBreaches against such a return
+// (another party, number, a date after it, another tax mode, kind of supply,
+// registration, rate). The message names the returns and what they took back.
 void keepReturnsWithinBill(const db::Database& db, const BillSide& side, qint64 invId);
 
 // Inside the delete or cancel of a bill, after its lock: refuses while a

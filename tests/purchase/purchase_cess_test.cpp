@@ -7,9 +7,12 @@
 
 #include "purchase/PurchasePosting.h"
 #include "returns/Gstr2.h"
+#include "stock/ReturnBills.h"
 #include "stock/StockFixture.h"
+#include "stock/StockJournalFills.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace purchase;
 
@@ -273,8 +276,8 @@ TEST_P(PurchaseCessTest, TheTaxPaidLedgerHoldsTheCreditGstr2Avails)
 }
 
 // A return takes back the cess its bill charged: after the item's cess went
-// from 12 % to 15 %, a return at 15 % is refused naming its line, one at the
-// bill's 12 % gives back the bill's cess.
+// from 12 % to 15 %, a return filled at 15 % is saved at the bill's 12 %, as
+// is one filled at 12 %.
 TEST_P(PurchaseCessTest, AReturnTakesBackTheCessItsBillCharged)
 {
     PurchaseLine cola = line(1, "C1", 100, 0, 28, 14, 14);   // 2,800.00 + 784.00 + 336.00 cess
@@ -283,14 +286,95 @@ TEST_P(PurchaseCessTest, AReturnTakesBackTheCessItsBillCharged)
     registered.partyGstin = "32ABCDE1234F1Z5";
     ASSERT_TRUE(store().save(registered).saved) << prompts->last().toStdString();
     db.exec("UPDATE tblItemMaster SET CessPer = 15 WHERE ItemID = 1");
-    stock::Voucher atNow = purchaseReturn(5001, "32ABCDE1234F1Z5", "C1", 10, 28, 14, 15);
-    const stock::SaveOutcome out = returns().save(atNow);
-    EXPECT_FALSE(out.saved);
-    EXPECT_TRUE(out.refusal.message.startsWith("The tax of line 1")) << out.refusal.message.toStdString();
-    EXPECT_EQ(out.refusal.column, int(stock::ColBatch));
-    stock::Voucher atBill = purchaseReturn(5001, "32ABCDE1234F1Z5", "C1", 10, 28, 14, 12);   // 280.00 + 78.40 + 33.60
-    ASSERT_TRUE(returns().save(atBill).saved) << prompts->last().toStdString();
-    EXPECT_DOUBLE_EQ(credited(38), -(784 + 336 - 78.40 - 33.60));
+    for (double cess : {15.0, 12.0}) {
+        SCOPED_TRACE(cess);
+        stock::Voucher back = purchaseReturn(5001, "32ABCDE1234F1Z5", "C1", 10, 28, 14, cess);
+        const stock::SaveOutcome out = returns().save(back);
+        ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+        // 280.00 + 78.40 + 33.60
+        const db::Row r =
+            db.rows("SELECT IcessPer, IcessAmt, CGSTTaxAmt FROM tblStockJournalDetail WHERE VchID = ?", {back.vchId})
+                .at(0);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[0]), 12);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[1]), 33.6);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[2]), 39.2);
+    }
+    EXPECT_NEAR(credited(38), -(784 + 336 - 2 * (78.40 + 33.60)), 1e-6);
+    EXPECT_TRUE(balanced());
+}
+
+// Bought at 12 %, the item then cut to 5 %: a return of 10 filled at the
+// item's rates of today, or as the window fills it from the bill, is saved
+// at the bill's rates and price and gives back the tax the bill charged.
+TEST_P(PurchaseCessTest, AReturnAfterTheRateCutIsSavedAtTheBillsRates)
+{
+    db.exec("UPDATE tblItemMaster SET CessPer = 0 WHERE ItemID = 1");
+    PurchaseBill bought = bill({line(1, "P1", 50, 0, 28, 6, 6)});   // 1,400.00 + 84.00 + 84.00
+    bought.partyGstin = "32ABCDE1234F1Z5";
+    ASSERT_TRUE(store().save(bought).saved) << prompts->last().toStdString();
+    db.exec("UPDATE tblItemMaster SET CGSTTaxPer = 2.5, SGSTTaxPer = 2.5, IGSTTaxPer = 5 WHERE ItemID = 1");
+    stock::StockJournalCalc calc(32);
+    const struct {
+        const char* what;
+        std::function<void(stock::JournalLine&)> fill;
+    } cases[] = {
+        {"at the item's rates of today", [](stock::JournalLine&) {}},
+        {"as the window fills it from the bill",
+         [&](stock::JournalLine& l) {
+             const auto billed = stock::returnedFromLine(db, stock::PurchaseReturn, 5001, 1, "P1");
+             ASSERT_TRUE(billed.has_value());
+             stock::priceAsBilled(l, *billed, calc, stock::PurchaseReturn);
+             EXPECT_EQ(l.at(stock::ColCgstPer), "6.00");
+             EXPECT_EQ(l.at(stock::ColPRate), "28.00");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stock::Voucher back = purchaseReturn(5001, "32ABCDE1234F1Z5", "P1", 10, 28, 2.5, 0);
+        c.fill(back.lines[0]);
+        calc.CalculateAmount(back);
+        const stock::SaveOutcome out = returns().save(back);
+        ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+        const db::Row r = db.rows("SELECT CGSTTaxPer, SGSTTaxPer, ItaxableAmt, CGSTTaxAmt, SGSTTaxAmt, Amount FROM "
+                                  "tblStockJournalDetail WHERE VchID = ?",
+                                  {back.vchId})
+                              .at(0);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[0]), 6);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[1]), 6);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[2]), 280);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[3]), 16.8);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[4]), 16.8);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[5]), 313.6);
+        // The window shows the rates it was saved at.
+        EXPECT_EQ(back.lines[0].at(stock::ColCgstPer), "6.00");
+    }
+    EXPECT_NEAR(credited(38), -(168 - 2 * 33.6), 1e-6);
+    EXPECT_TRUE(balanced());
+}
+
+// A purchase bill with a cash discount, returned whole in two returns: they
+// debit the supplier its Bill Amount to the paisa, their lines the value and
+// tax the bill's line charged.
+TEST_P(PurchaseCessTest, ABillReturnedWholeDebitsItsBillAmount)
+{
+    db.exec("UPDATE tblItemMaster SET CessPer = 0 WHERE ItemID = 1");
+    PurchaseBill bought = bill({line(1, "D1", 10, 0, 28.37, 6, 6)});
+    bought.partyGstin = "32ABCDE1234F1Z5";
+    bought.cashDisc = 12.5;
+    ASSERT_TRUE(store().save(bought).saved) << prompts->last().toStdString();
+    auto paise = [&](const QString& sql) { return std::llround(db::toDouble(db.scalar(sql)) * 100); };
+    const qint64 billAmount = paise("SELECT BillAmount FROM tblPurchase");
+    ASSERT_NE(billAmount, paise("SELECT SUM(itaxableamt + CGSTTaxAmt + SGSTTaxAmt) FROM tblPurchaseItem"));
+    for (double qty : {4.0, 6.0}) {
+        stock::Voucher back = purchaseReturn(5001, "32ABCDE1234F1Z5", "D1", qty, 28.37, 6, 0);
+        const stock::SaveOutcome out = returns().save(back);
+        ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+    }
+    EXPECT_EQ(paise("SELECT SUM(Amount) FROM tblStockJournal"), billAmount);
+    EXPECT_EQ(paise("SELECT SUM(ItaxableAmt + CGSTTaxAmt + SGSTTaxAmt) FROM tblStockJournalDetail"),
+              paise("SELECT SUM(itaxableamt + CGSTTaxAmt + SGSTTaxAmt) FROM tblPurchaseItem"));
+    EXPECT_NEAR(credited(5001), 0, 1e-6);
+    EXPECT_NEAR(credited(38), 0, 1e-6);
     EXPECT_TRUE(balanced());
 }
 

@@ -391,8 +391,8 @@ TEST_P(SupplyTaxTest, NotesAreReportedAsTheirInvoices)
 
 // The flood cess a bill charged comes back with its goods, to the paisa: six
 // strips of ten credit 600.00 + 72.00 GST + 6.00 flood cess, the last four
-// the rest; a line without the bill's flood cess is refused; the party and the
-// tax-collected ledger end at nothing.
+// the rest, their line filled without the flood cess taking the bill's; the
+// party and the tax-collected ledger end at nothing.
 TEST_P(SupplyTaxTest, TheFloodCessComesBackWithTheGoods)
 {
     const qint64 b = bill("Sales", QDate(2025, 5, 5), kKochiClinic, 32, {{.qty = 10, .fc = 1}});
@@ -428,15 +428,13 @@ TEST_P(SupplyTaxTest, TheFloodCessComesBackWithTheGoods)
         EXPECT_TRUE(QRegularExpression(term).match(paper.TaxSplit).hasMatch()) << term << "\n"
                                                                                << paper.TaxSplit.toStdString();
 
-    const stock::SaveOutcome refused =
-        giveBack(kKochiClinic, b, 4, nullptr, [](stock::JournalLine& l) { l.set(stock::ColFcPer, "0"); });
-    EXPECT_FALSE(refused.saved);
-    EXPECT_TRUE(refused.refusal.message.startsWith(
-        "The tax of line 1 (Item 1) is not the tax of bill " + invNo(b) +
-        " (CGST 6.00 %, SGST 6.00 %, IGST 0.00 %, cess 0.00 %, flood cess 1.00 %)."))
-        << refused.refusal.message.toStdString();
-
-    ASSERT_TRUE(giveBack(kKochiClinic, b, 4).saved) << prompts->last().toStdString();
+    // The last four, their line filled without the flood cess: it takes the
+    // bill's and gives back the rest.
+    qint64 last = 0;
+    ASSERT_TRUE(giveBack(kKochiClinic, b, 4, &last, [](stock::JournalLine& l) { l.set(stock::ColFcPer, "0"); }).saved)
+        << prompts->last().toStdString();
+    EXPECT_EQ(rowsOf("SELECT IfloodCessPer, IFloodCessAmt, Amount FROM tblStockJournalDetail WHERE VchID = ?", {last}),
+              QStringList{"1.00|4.00|452.00"});
     EXPECT_EQ(partyOwes(), 0);
     EXPECT_EQ(credited(kTaxCollected), 0);
     EXPECT_EQ(credited(kTaxCollected), returnTaxAndCess());

@@ -6,6 +6,7 @@
 // back what its bill line charged for those units, to the paisa. A return
 // whose bill another station deleted after it was filled is refused.
 
+#include "printing/ReturnNotes.h"
 #include "purchase/PurchaseStore.h"
 #include "returns/Gstr1.h"
 #include "returns/Section.h"
@@ -18,6 +19,7 @@
 #include "support/RaceSlots.h"
 #include "support/WorkerProcess.h"
 
+#include <cmath>
 #include <functional>
 
 using namespace sales;
@@ -440,6 +442,141 @@ TEST_P(ReturnParticularsTest, AReturnGivesBackWhatItsBillLineChargedToThePaisa)
     EXPECT_NEAR(backFlood, flood, 1e-9);
     EXPECT_NEAR(ledgerOf(200), 0, 1e-6);
     EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
+// Two returns of a line, one unit each, shares of 12.35 of CGST and SGST:
+// opened and saved again (either, both, in either order), each gives back
+// what it gave back before, and the two together exactly what the line
+// charged: a return's share follows the returns' order, never which of them
+// was saved last.
+TEST_P(ReturnParticularsTest, AReturnSavedAgainKeepsItsShareAndTheirsAddUpToTheLine)
+{
+    SalesBillHeader h = header("Sales", 1, 200);
+    const qint64 bill = billOf(h, {.qty = 2, .rate = 102.92, .cgst = 6, .sgst = 6});
+    ASSERT_GT(bill, 0);
+    auto paiseOf = [&](const QString& sql, const db::Params& p) {
+        return qint64(std::llround(db::toDouble(db.scalar(sql, p)) * 100));
+    };
+    ASSERT_EQ(paiseOf("SELECT CGSTTaxAmt FROM tblSalesItem WHERE InvID = ?", {bill}), 1235);
+    qint64 ids[2] = {0, 0};
+    for (qint64& id : ids) {
+        stock::Voucher back = filledReturn(db, 200, "1", 1);
+        ASSERT_TRUE(returns(db).save(back).saved) << prompts->last().toStdString();
+        id = back.vchId;
+    }
+    auto given = [&](qint64 id) {
+        return db::toText(db.scalar("SELECT ItaxableAmt || '|' || CGSTTaxAmt || '|' || SGSTTaxAmt || '|' || Amount "
+                                    "FROM tblStockJournalDetail WHERE VchID = ?",
+                                    {id}))
+               + "|" + db::toText(db.scalar("SELECT Amount FROM tblStockJournal WHERE VchID = ?", {id}));
+    };
+    const QString first = given(ids[0]), second = given(ids[1]);
+    auto together = [&](const char* column) {
+        return paiseOf(QString("SELECT SUM(%1) FROM tblStockJournalDetail").arg(column), {});
+    };
+    const struct {
+        const char* what;
+        std::vector<int> saved;
+    } cases[] = {{"the first", {0}}, {"the second", {1}}, {"both, first to last", {0, 1}}, {"both, last first", {1, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int which : c.saved) {
+            std::optional<stock::Voucher> v = returns(db).load(ids[which]);
+            ASSERT_TRUE(v.has_value());
+            const stock::SaveOutcome out = returns(db).save(*v);
+            ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+        }
+        EXPECT_EQ(given(ids[0]), first);
+        EXPECT_EQ(given(ids[1]), second);
+        EXPECT_EQ(together("ItaxableAmt"), 20584);
+        EXPECT_EQ(together("CGSTTaxAmt"), 1235);
+        EXPECT_EQ(together("SGSTTaxAmt"), 1235);
+    }
+    EXPECT_EQ(paiseOf("SELECT iTaxableAmt FROM tblSalesItem WHERE InvID = ?", {bill}), 20584);
+    EXPECT_NEAR(ledgerOf(200), 0, 1e-6);
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
+// Bills with a cash discount, rounded up, down or to the rupee, each
+// returned whole in two returns: together the returns credit the buyer its
+// Bill Amount to the paisa, the last giving back what is left; their lines'
+// value and tax are what the bill's line charged. The first saved again
+// credits what it credited.
+TEST_P(ReturnParticularsTest, ABillReturnedWholeCreditsItsBillAmount)
+{
+    const struct {
+        const char* what;
+        double cashDisc;
+        int roundOffMode;
+        double roundOffBlock;
+        LineSpec line;
+    } cases[] = {
+        {"47.00 cash discount", 47, 0, 0.5, {.qty = 10, .rate = 217.37, .cgst = 9, .sgst = 9, .discPer = 3}},
+        {"rounded down", 0, 3, 1, {.qty = 7, .rate = 25.51, .cgst = 6, .sgst = 6, .prate = 10, .discPer = 3}},
+        {"rounded to the rupee", 0, 1, 1, {.qty = 9, .rate = 97.43, .cgst = 2.5, .sgst = 2.5}},
+        {"rounded up after a cash discount", 12.5, 2, 1, {.qty = 5, .free = 1, .rate = 33.33, .cgst = 6, .sgst = 6, .prate = 10}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        calc.roundOffMode = c.roundOffMode;
+        calc.roundOffBlock = c.roundOffBlock;
+        SalesBillHeader h = header("Sales", 1, 200);
+        h.vchNo = QString::number(++n);
+        h.cashDisc = c.cashDisc;
+        const qint64 bill = billOf(h, c.line);
+        ASSERT_GT(bill, 0) << prompts->last().toStdString();
+        auto paise = [&](const QString& sql, const db::Params& p) {
+            return qint64(std::llround(db::toDouble(db.scalar(sql, p)) * 100));
+        };
+        const qint64 billAmount = paise("SELECT BillAmt FROM tblSales WHERE InvId = ?", {bill});
+        const double owedBefore = ledgerOf(200);
+        std::vector<qint64> ids;
+        for (double qty : {3.0, c.line.qty - 3}) {
+            stock::Voucher back = filledReturn(db, 200, h.vchNo, qty, qty == 3 ? 0 : c.line.free);
+            const stock::SaveOutcome out = returns(db).save(back);
+            ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+            ids.push_back(back.vchId);
+            // The window shows the amount stored.
+            EXPECT_EQ(qint64(std::llround(back.amount * 100)),
+                      paise("SELECT Amount FROM tblStockJournal WHERE VchID = ?", {back.vchId}));
+        }
+        const QString sum = "SELECT SUM(%1) FROM %2 WHERE %3";
+        const QString ofReturns = QString("VchID IN (%1, %2)").arg(ids[0]).arg(ids[1]);
+        EXPECT_EQ(paise(sum.arg("Amount", "tblStockJournal", ofReturns), {}), billAmount);
+        EXPECT_EQ(paise(sum.arg("ItaxableAmt", "tblStockJournalDetail", ofReturns), {}),
+                  paise("SELECT iTaxableAmt FROM tblSalesItem WHERE InvID = ?", {bill}));
+        EXPECT_EQ(paise(sum.arg("CGSTTaxAmt + SGSTTaxAmt", "tblStockJournalDetail", ofReturns), {}),
+                  paise("SELECT CGSTTaxAmt + SGSTTaxAmt FROM tblSalesItem WHERE InvID = ?", {bill}));
+        EXPECT_NEAR(ledgerOf(200), owedBefore - double(billAmount) / 100, 1e-6);
+        // The printed note's terms add up to what it credits.
+        for (qint64 id : ids) {
+            const printing::BillFooter paper = printing::storedStockVoucher(db, id).footer;
+            qint64 terms = 0, total = -1;
+            for (const printing::BillFooterRow& row : paper.rows) {
+                if (row.kind == printing::BillFooterRow::Term) terms += std::llround(row.amount * 100);
+                if (row.kind == printing::BillFooterRow::Total) total = std::llround(row.amount * 100);
+            }
+            EXPECT_EQ(terms, total);
+            EXPECT_EQ(total, paise("SELECT Amount FROM tblStockJournal WHERE VchID = ?", {id}));
+        }
+        // Opened and saved again, the first return credits what it did.
+        const qint64 firstAmount = paise("SELECT Amount FROM tblStockJournal WHERE VchID = ?", {ids[0]});
+        std::optional<stock::Voucher> again = returns(db).load(ids[0]);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(qint64(std::llround(again->amount * 100)), firstAmount);
+        ASSERT_TRUE(returns(db).save(*again).saved) << prompts->last().toStdString();
+        EXPECT_EQ(paise("SELECT Amount FROM tblStockJournal WHERE VchID = ?", {ids[0]}), firstAmount);
+        // Dated after the other, it comes back last: it gives back what the
+        // other left, and the two still credit the Bill Amount.
+        again->vchDate = QDate(2025, 4, 13);
+        ASSERT_TRUE(returns(db).save(*again).saved) << prompts->last().toStdString();
+        EXPECT_EQ(paise(sum.arg("Amount", "tblStockJournal", ofReturns), {}), billAmount);
+        EXPECT_EQ(paise(sum.arg("ItaxableAmt", "tblStockJournalDetail", ofReturns), {}),
+                  paise("SELECT iTaxableAmt FROM tblSalesItem WHERE InvID = ?", {bill}));
+        EXPECT_NEAR(ledgerOf(200), 0, 1e-6);
+        EXPECT_NEAR(booksDifference(), 0, 1e-6);
+    }
 }
 
 VARNOK_DB_TEST(ReturnParticularsTest);

@@ -1,5 +1,6 @@
 // A sales bill that a return took goods back from: saved again it never holds
-// less than the return took back (nor charges less a unit than it credited),
+// less than the return took back (nor charges another price a unit than it
+// credited),
 // nor moves to another party, number or a date after the return; it is not
 // cancelled or deleted while the return stands. At the store, and with two
 // counters: one makes the return while the other edits the bill down, and
@@ -96,6 +97,11 @@ TEST_P(SalesReturnedBillTest, ABillSavedAgainKeepsWhatItsReturnTookBack)
          [](SalesBillHeader&, LineTable& t) { t.setCell(1, ColRate, "80"); },
          "Bill No 1 cannot charge less than its returns credited: it now charges 80.00 a unit before tax for batch B1 "
          "(Item A), and " + ret + " credited 100.00 a unit for it."},
+        {"the rate raised above what the return credited",
+         [](SalesBillHeader&, LineTable& t) { t.setCell(1, ColRate, "105"); },
+         "Bill No 1 cannot charge more than its returns credited: it now charges 105.00 a unit before tax for batch "
+         "B1 (Item A), and " + ret + " credited 100.00 a unit for it. Nothing was saved: keep the bill's rate, or "
+         "change that return first."},
         {"another party", [](SalesBillHeader& h, LineTable&) {
              h.partyId = 100;
              h.party = "CASH";

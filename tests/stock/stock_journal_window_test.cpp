@@ -1137,3 +1137,96 @@ TEST_P(StockJournalWindowTest, AReturnShowsAndPrintsTheGstinOfItsBill)
     ASSERT_TRUE(printing::textPrintWindow());
     printing::closeTextPrintWindow();
 }
+
+// Goods bought at 12 %, the item since cut to 5 %: the purchase return's line
+// takes the bill's price and rates when its batch is chosen, shows them, and
+// is saved at them.
+TEST_P(StockJournalWindowTest, PurchaseReturnIsPricedAsItsBillAfterTheRateCut)
+{
+    addBatch(1, 1, "B1", 50);
+    db.exec("INSERT INTO tblPurchase (InvId, InvNo, InvDate, VchType, LedgerId, Party, BillAmount, MOP, Cancelled, "
+            "TaxType, PARTYGSTIN, StateID) VALUES (9, 'TWR/9', ?, 'Purchase', 101, 'GEN SUPP', 2240, 'Credit', 0, "
+            "'GST', '32ABCDE1234F1Z5', 32)",
+            {QDate(2025, 4, 2)});
+    db.exec("INSERT INTO tblPurchaseItem (SlNo, InvID, ItemId, Qty, Free, Batch, itaxableamt, CGSTTaxPer, CGSTTaxAmt, "
+            "SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, IcessPer, icessAmt, Amount) "
+            "VALUES (1, 9, 1, 50, 0, 'B1', 2000, 6, 120, 6, 120, 0, 0, 0, 0, 2240)");
+    db.exec("UPDATE tblItemMaster SET CGSTTaxPer = 2.5, SGSTTaxPer = 2.5, IGSTTaxPer = 5, CessPer = 0 WHERE ItemID = 1");
+    open(PurchaseReturn);
+    w->msg->setFocus();
+    w->gridController()->goTo(1, ColItem);
+    ASSERT_EQ(focus(), w->cbo);
+    auto& sel = masters::gItemSelection();
+    sel.clear();
+    sel.add("ItemID", "1");
+    sel.add("ItemName", "PARACETAMOL 500");
+    sel.add("Prate", "80");
+    sel.add("Srate", "100");
+    sel.add("MRP", "120");
+    sel.add("SratePerOnPTR", "0");
+    w->msg->setFocus();
+    w->cbo->setFocus();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_EQ(focus(), w->cbobatch);
+    type("B1");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->dtpFloat);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->txtfloat);
+    type("10");
+    QApplication::processEvents();
+    EXPECT_EQ(w->msg->item(1, ColCgstPer)->text(), "6.00");
+    EXPECT_EQ(w->msg->item(1, ColSgstPer)->text(), "6.00");
+    EXPECT_EQ(w->msg->item(1, ColPRate)->text(), "40.00");
+    EXPECT_EQ(w->txtBalance->text(), "448.00");
+    prompts->expect("Do you want to print", ui::No);
+    key(Qt::Key_F5);
+    ASSERT_EQ(count("tblStockJournal"), 1) << prompts->last().toStdString();
+    EXPECT_EQ(rowsAsText("SELECT QtyOut, CGSTTaxPer, SGSTTaxPer, ItaxableAmt, CGSTTaxAmt, SGSTTaxAmt, Amount, RetInvID "
+                         "FROM tblStockJournalDetail"),
+              QStringList{"10|6|6|400|24|24|448|9"});
+    EXPECT_EQ(rowsAsText("SELECT RetInvNo, Amount, TaxAmt FROM tblStockJournal"), QStringList{"TWR/9|448|48"});
+}
+
+// Bill S7 sold 2 strips (CGST and SGST 12.35 each), rounded down to 230.00;
+// a return took back each strip. The first, opened in the window, shows what
+// it credited, its share of the round-off with it; saved again, neither
+// return gives back another paisa, and the two credit the bill's 230.00.
+TEST_P(StockJournalWindowTest, AReturnSavedAgainFromTheWindowKeepsItsShare)
+{
+    addBatch(1, 1, "B1", 50);
+    db.exec("INSERT INTO tblSales (InvId, InvNo, AutoNum, InvDate, VchType, LedgerId, Party, BillAmt, RoundOff, MOP, "
+            "Cancelled, BillType, StateID, TaxType, GSTType) VALUES (7, 'S7', 7, ?, 'Sales', 200, 'RAVI', 230, -0.54, "
+            "'Credit', 0, 'Regular Sales', 32, 'GST', 'GSTR1 B2CS')",
+            {QDate(2025, 4, 2)});
+    db.exec("INSERT INTO tblSalesItem (slno, InvID, ItemId, Qty, Free, Batch, iTaxableAmt, CGSTTaxPer, CGSTTaxAmt, "
+            "SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, IcessPer, Icessamt, IfloodCessPer, IFloodCessAmt, Amount) "
+            "VALUES (1, 7, 1, 2, 0, 'B1', 205.84, 6, 12.35, 6, 12.35, 0, 0, 0, 0, 0, 0, 230.54)");
+    StockJournalStore returns(db, StoreSettings{32, "#0.00", false});
+    qint64 ids[2] = {0, 0};
+    for (qint64& id : ids) {
+        Voucher v = gstReturn(SalesReturn, 200, {}, QDate(2025, 4, 12), stockLine(1, "B1", 1, 0, 0, 102.92));
+        v.retInvNo = "S7";
+        ASSERT_TRUE(returns.save(v).saved) << prompts->last().toStdString();
+        id = v.vchId;
+    }
+    const QString given = "SELECT h.Amount, d.ItaxableAmt, d.CGSTTaxAmt, d.SGSTTaxAmt FROM tblStockJournal h "
+                          "JOIN tblStockJournalDetail d ON d.VchID = h.VchID ORDER BY h.VchID";
+    const QStringList before = rowsAsText(given);
+    auto paise = [&](const QString& sql) { return std::llround(db::toDouble(db.scalar(sql)) * 100); };
+    EXPECT_EQ(paise("SELECT SUM(Amount) FROM tblStockJournal"), 23000);
+
+    open(SalesReturn, true, ids[0]);
+    EXPECT_EQ(w->txtBalance->text(),
+              Numbers::Format(db::toDouble(db.scalar("SELECT Amount FROM tblStockJournal WHERE VchID = ?", {ids[0]})),
+                              "#0.00"));
+    prompts->expect("Do you want to print", ui::No);
+    key(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rowsAsText(given), before);
+    EXPECT_EQ(paise("SELECT SUM(CGSTTaxAmt) FROM tblStockJournalDetail"), 1235);
+    EXPECT_EQ(paise("SELECT SUM(SGSTTaxAmt) FROM tblStockJournalDetail"), 1235);
+    EXPECT_EQ(paise("SELECT SUM(Amount) FROM tblStockJournal"), 23000);
+    EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher")), 0, 1e-9);
+}
