@@ -13,6 +13,7 @@
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
+#include "stock/CorrectedBatches.h"
 #include "stock/ReturnBills.h"
 #include "stock/StockJournalFills.h"
 
@@ -330,8 +331,13 @@ void StockJournalStore::writeVoucher(StockDocument& v) const
                                          v.amount, false);
         if (v.mode == DeliveryNote) refuseChangesOfBilledNote(m_db, v, id, no);
         if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
+        const ItemBatches stored = storedBatches(m_db, id);
         takeBackStored(m_db, save, post, kind, kind, id);
         if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, id, no, false);
+        // The voucher's stock goes first: a batch whose text was corrected
+        // then keeps its row.
+        if (!post.write()) post.refuse();
+        renameCorrectedBatches(m_db, stored, batchesOf(v.lines));
     } else {
         id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });
         lockReturnedBills(m_db, v);
