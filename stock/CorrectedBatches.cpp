@@ -1,5 +1,7 @@
 #include "stock/CorrectedBatches.h"
 
+#include "core/posting/BatchGiveBack.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -42,11 +44,7 @@ void renameCorrectedBatches(const db::Database& db, const ItemBatches& stored, c
         for (const QString& n : there)
             if (!named(it.value(), n)) came << n;
         if (gone.size() != came.size()) continue;
-        for (qsizetype k = 0; k < gone.size(); ++k)
-            db.exec(QStringLiteral("UPDATE tblStock SET Batch = ? WHERE ItemID = ? AND Batch = ? AND NOT EXISTS "
-                                   "(SELECT 1 FROM tblStockHistory h WHERE h.ItemID = ? AND h.Batch = ?) AND NOT "
-                                   "EXISTS (SELECT 1 FROM tblStock o WHERE o.ItemID = ? AND o.Batch = ?)"),
-                    {came[k], it.key(), gone[k], it.key(), gone[k], it.key(), came[k]});
+        for (qsizetype k = 0; k < gone.size(); ++k) posting::renameCorrectedBatch(db, it.key(), gone[k], came[k]);
     }
 }
 
