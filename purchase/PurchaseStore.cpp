@@ -307,10 +307,7 @@ void renameCorrectedPurchaseBatches(const db::Database& db, const std::vector<db
         });
         if (stillNamed)
             continue;
-        db.exec("UPDATE tblStock SET Batch = ? WHERE ItemID = ? AND Batch = ? AND NOT EXISTS (SELECT 1 FROM "
-                "tblStockHistory h WHERE h.ItemID = ? AND h.Batch = ?) AND NOT EXISTS (SELECT 1 FROM tblStock o WHERE "
-                "o.ItemID = ? AND o.Batch = ?)",
-                {to, item, from, item, from, item, to});
+        posting::renameCorrectedBatch(db, item, from, to);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
+#include "stock/CorrectedBatches.h"
 
 #include <QHash>
 #include <algorithm>
@@ -31,51 +32,6 @@ OpeningStockStore::OpeningStockStore(const db::Database& db, bool mfgDateRequire
 
 qint64 OpeningStockStore::nextVchId() const { return StockJournalStore(m_db, {}).nextVchId(); }
 QString OpeningStockStore::nextVchNo(const QString& kind) const { return StockJournalStore(m_db, {}).nextVchNo(kind); }
-
-namespace {
-
-// The batches of a stored voucher saved again with a batch's text corrected:
-// per item, the texts the stored lines named and the new lines no longer do,
-// paired in line order with the new texts the stored lines did not name. Each
-// such batch row takes its new text and keeps its identity, where nothing
-// else moved the batch (the voucher's own stock-ledger rows are gone by then)
-// and the item has no batch of the new text yet.
-void renameCorrectedBatches(const db::Database& db, const std::vector<db::Row>& stored,
-                            const std::vector<OpeningStockLine>& lines)
-{
-    const auto key = [](const QString& batch) { return batch.trimmed().toCaseFolded(); };
-    QHash<qint64, QStringList> before, after;
-    for (const db::Row& r : stored) {
-        QStringList& texts = before[db::toInt(r[0])];
-        const QString batch = db::toText(r[1]).trimmed();
-        if (!batch.isEmpty() && !texts.contains(batch, Qt::CaseInsensitive))
-            texts << batch;
-    }
-    for (const OpeningStockLine& l : lines) {
-        QStringList& texts = after[l.itemId];
-        if (!l.batch.isEmpty() && !texts.contains(l.batch.trimmed(), Qt::CaseInsensitive))
-            texts << l.batch.trimmed();
-    }
-    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
-        const QStringList now = after.value(it.key());
-        QStringList gone, came;
-        for (const QString& b : it.value())
-            if (!std::any_of(now.begin(), now.end(), [&](const QString& n) { return key(n) == key(b); }))
-                gone << b;
-        for (const QString& n : now)
-            if (!std::any_of(it.value().begin(), it.value().end(), [&](const QString& b) { return key(n) == key(b); }))
-                came << n;
-        if (gone.size() != came.size())
-            continue;
-        for (qsizetype k = 0; k < gone.size(); ++k)
-            db.exec(QStringLiteral("UPDATE tblStock SET Batch = ? WHERE ItemID = ? AND Batch = ? AND NOT EXISTS "
-                                   "(SELECT 1 FROM tblStockHistory h WHERE h.ItemID = ? AND h.Batch = ?) AND NOT "
-                                   "EXISTS (SELECT 1 FROM tblStock o WHERE o.ItemID = ? AND o.Batch = ?)"),
-                    {came[k], it.key(), gone[k], it.key(), gone[k], it.key(), came[k]});
-    }
-}
-
-} // namespace
 
 bool OpeningStockStore::check(OpeningDocument& v, const document::FigureReader& read, SaveOutcome& out) const
 {
@@ -136,12 +92,11 @@ void OpeningStockStore::write(OpeningDocument& v) const
     QString no = v.vchNo.trimmed();
     if (v.editMode) {
         save.reopen(id, v.stamp, [&] { return StockJournalStore::readStamp(m_db, id, kind); });
-        const std::vector<db::Row> stored = m_db.rows(
-            QStringLiteral("SELECT ItemID, Batch FROM tblStockJournalDetail WHERE VchID = ? ORDER BY SlNo"), {id});
+        const ItemBatches stored = storedBatches(m_db, id);
         takeBackStored(m_db, save, post, kind, openingHistoryKind(m_db, kind, id), id);
         // The voucher's stock must be gone before a batch is renamed.
         if (!post.write()) post.refuse();
-        renameCorrectedBatches(m_db, stored, v.lines);
+        renameCorrectedBatches(m_db, stored, batchesOf(v.lines));
         const int n = m_db.execAffected(
             QStringLiteral("UPDATE tblStockJournal SET VchNo = ?, VchDate = ?, LedgerID = 0, OtherExp = 0, OtherDisc = 0, "
                            "Amount = 0, TaxAmt = 0, MOP = 'CASH', SalesManID = ?, TaxType = 'VAT' "

@@ -10,6 +10,7 @@
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
+#include "stock/CorrectedBatches.h"
 
 #include <QHash>
 
@@ -260,9 +261,12 @@ void PhysicalStockStore::write(PhysicalDocument& v) const
     QString no = v.vchNo.trimmed();
     if (v.rackChange && v.rackChange->itemId > 0) writeRack(*v.rackChange);
     const db::Params head{kind, document::dateOrNull(v.vchDate), v.rack.trimmed(), v.narration.left(500)};
+    ItemBatches stored;
     if (v.editMode) {
         save.reopen(id, v.stamp, [&] { return StockJournalStore::readStamp(m_db, id, kind); });
+        stored = storedBatches(m_db, id);
         takeBackStored(m_db, save, post, kind, kind, id);
+        if (!post.write()) post.refuse();   // the count's stock goes before a batch is renamed
         db::Params p{no};
         p << head << id << kind;
         const int n = m_db.execAffected(
@@ -307,6 +311,8 @@ void PhysicalStockStore::write(PhysicalDocument& v) const
                                         "TaxAmount, Amount, Conversion, QtyIN, QtyOut, SratePercent, RateInclusive"),
                          rows);
 
+    // A stored count whose batch text was corrected keeps the batch's row.
+    if (wasStored) renameCorrectedBatches(m_db, stored, batchesOf(v.lines));
     mdlStock::StockLine sl;
     for (const PhysicalCount& l : v.lines) {
         const double d = l.difference();

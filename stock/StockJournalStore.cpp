@@ -13,6 +13,7 @@
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
+#include "stock/CorrectedBatches.h"
 #include "stock/ReturnBills.h"
 #include "stock/StockJournalFills.h"
 
@@ -394,7 +395,12 @@ void StockJournalStore::writeVoucher(StockDocument& v) const
     if (v.editMode) {
         checkBeforeWrite(save, v, id, true, [&] {
             if (v.mode == PurchaseReturn) giveBackWaitingMarks(m_db, id);
+            const ItemBatches stored = storedBatches(m_db, id);
             takeBackStored(m_db, save, post, kind, kind, id);
+            // The voucher's stock goes first: a batch whose text was corrected
+            // then keeps its row.
+            if (!post.write()) post.refuse();
+            renameCorrectedBatches(m_db, stored, batchesOf(v.lines));
         });
     } else {
         id = save.newDocument(QStringLiteral("tblStockJournal"), [&] { return nextVchId(); });

@@ -17,4 +17,12 @@ void giveBackBatchQuantities(const db::Database& db, const QString& vchType, qin
             {vchType, refID});
 }
 
+void renameCorrectedBatch(const db::Database& db, qint64 itemId, const QString& from, const QString& to)
+{
+    db.exec(QStringLiteral("UPDATE tblStock SET Batch = ? WHERE ItemID = ? AND Batch = ? AND NOT EXISTS "
+                           "(SELECT 1 FROM tblStockHistory h WHERE h.ItemID = ? AND h.Batch = ?) AND NOT "
+                           "EXISTS (SELECT 1 FROM tblStock o WHERE o.ItemID = ? AND o.Batch = ?)"),
+            {to, itemId, from, itemId, from, itemId, to});
+}
+
 } // namespace posting

@@ -16,4 +16,12 @@ namespace posting {
 
 void giveBackBatchQuantities(const db::Database& db, const QString& vchType, qint64 refID);
 
+// A stored document saved again with a batch's text corrected from `from` to
+// `to` keeps the batch: its row takes the new text and keeps its identity,
+// where nothing else moved the batch and the item has no batch of the new
+// text yet; otherwise nothing changes. Called inside the save, once the
+// document's own stock-ledger rows are gone and before its lines are posted
+// again.
+void renameCorrectedBatch(const db::Database& db, qint64 itemId, const QString& from, const QString& to);
+
 } // namespace posting

@@ -267,3 +267,57 @@ public:
     testsupport::registerWorker<PhysicalWorker>("PhysicalWorker", "Count");
 
 } // namespace
+
+// A stored count of a batch typed on the sheet, saved again with the batch's
+// text corrected: the batch row takes the new text and keeps its identity,
+// unless the item already holds a batch of the new text. No two batch rows
+// ever share an identity.
+TEST_P(PhysicalStockTest, ACorrectedBatchTextKeepsTheBatchsIdentity)
+{
+    struct Case {
+        const char* name;
+        QString from, to;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a new text", "Z8", "Z8X", true},
+        {"the text of a batch the item holds", "Z9", "Z1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicalVoucher v;
+        v.vchNo = "77";
+        v.vchDate = QDate(2025, 4, 10);
+        v.rack = "R2";
+        for (const PhysicalLine& l : pstore().itemLines(3))
+            if (l.at(PColBatch) == "Z1") v.lines.push_back(l);
+        ASSERT_EQ(v.lines.size(), 1u);
+        v.lines[0].set(PColNo, "1");
+        v.lines[0].set(PColBatch, c.from);
+        physicalTyped(v.lines[0], PColActual, QString::number(8 + 4), "#0.00");
+        ASSERT_TRUE(pstore().save(v).saved) << prompts->last().toStdString();
+        const QString guid =
+            db::toText(db.scalar("SELECT RowGuid FROM tblStock WHERE ItemID = 3 AND Batch = ?", {c.from}));
+        ASSERT_FALSE(guid.isEmpty());
+        EXPECT_DOUBLE_EQ(qoh(3, c.from), 12);
+        const double before = qoh(3, c.to);
+
+        auto r = pstore().load(v.vchId);
+        ASSERT_TRUE(r.has_value());
+        ASSERT_EQ(r->lines.size(), 1u);
+        r->lines[0].set(PColBatch, c.to);
+        prompts->expect("You are trying to update a Physical stock Voucher", ui::Yes);
+        ASSERT_TRUE(pstore().save(*r).saved) << prompts->last().toStdString();
+
+        EXPECT_EQ(db::toText(db.scalar("SELECT Batch FROM tblStock WHERE RowGuid = ?", {guid})),
+                  c.kept ? c.to : c.from);
+        EXPECT_DOUBLE_EQ(qoh(3, c.to), 12);
+        if (c.kept) {
+            EXPECT_DOUBLE_EQ(before, 0);
+        }
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStock WHERE ItemID = 3 AND Batch = ?", {c.from})),
+                  c.kept ? 0 : 1);
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) - COUNT(DISTINCT RowGuid) FROM tblStock")), 0);
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStock WHERE RowGuid IS NULL")), 0);
+    }
+}

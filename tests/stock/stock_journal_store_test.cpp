@@ -603,3 +603,52 @@ TEST_P(StockJournalStoreTest, AChangeTheSaveRefusesIsRefusedForPrint)
         EXPECT_TRUE(store().checkForPrint(shown, false).refusal.message.isEmpty()) << id;
     }
 }
+
+// A stored receipt note saved again with its batch's text corrected: the
+// batch row takes the new text and keeps its identity. Where the item already
+// holds a batch of the new text, or another voucher moved the batch too, the
+// rows stay apart. No two batch rows ever share an identity.
+TEST_P(StockJournalStoreTest, ACorrectedBatchTextKeepsTheBatchsIdentity)
+{
+    addBatch(1, 1, "B1", 50);
+    struct Case {
+        const char* name;
+        QString from, to;
+        bool movedElsewhere, kept;
+    };
+    const Case cases[] = {
+        {"a new text", "N1", "N1X", false, true},
+        {"the text of a batch the item holds", "N2", "B1", false, false},
+        {"a batch another receipt note moved too", "N3", "N3X", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Voucher v = voucher(ReceiptNote, {line(1, c.from, 10, 0, 0, 100)});
+        ASSERT_TRUE(store().save(v).saved) << prompts->last().toStdString();
+        if (c.movedElsewhere) {
+            Voucher other = voucher(ReceiptNote, {line(1, c.from, 5, 0, 0, 100)});
+            ASSERT_TRUE(store().save(other).saved) << prompts->last().toStdString();
+        }
+        const QString guid =
+            db::toText(db.scalar("SELECT RowGuid FROM tblStock WHERE ItemID = 1 AND Batch = ?", {c.from}));
+        ASSERT_FALSE(guid.isEmpty());
+        const double before = batchQty(1, c.to);
+
+        auto reopened = store().load(v.vchId);
+        ASSERT_TRUE(reopened.has_value());
+        reopened->lines[0].set(ColBatch, c.to);
+        ASSERT_TRUE(store().save(*reopened).saved) << prompts->last().toStdString();
+
+        EXPECT_EQ(db::toText(db.scalar("SELECT Batch FROM tblStock WHERE RowGuid = ?", {guid})),
+                  c.kept ? c.to : c.from);
+        EXPECT_DOUBLE_EQ(batchQty(1, c.to), before + 10);
+        EXPECT_DOUBLE_EQ(qoh(1, c.to), before + 10);
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStock WHERE ItemID = 1 AND Batch = ?", {c.from})),
+                  c.kept ? 0 : 1);
+        if (!c.kept) {
+            EXPECT_DOUBLE_EQ(batchQty(1, c.from), c.movedElsewhere ? 5 : 0);
+        }
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) - COUNT(DISTINCT RowGuid) FROM tblStock")), 0);
+        EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblStock WHERE RowGuid IS NULL")), 0);
+    }
+}
