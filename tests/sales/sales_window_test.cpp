@@ -107,6 +107,56 @@ protected:
         w->chkPRintConfirmation->setChecked(false);
         w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText(scheme));
     }
+    // PCM500 without cess in batch B1, and customer 200 (C001) registered
+    // within the state.
+    void addPcmAndCustomer200()
+    {
+        addItem(1, "PCM500");
+        db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
+        addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+        addCustomer(200, "C001", "32ABCDE1234F1Z5");
+    }
+    // Credit note CN/7 of 1,000.00 to customer 200, as the note window posts it.
+    void addNoteCN7Of1000()
+    {
+        db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, VchNo, "
+                "Optional) VALUES (1, 1, 'CreditNote', ?, 200, 5, 0, 1000, 7, 'CN/7', 0), "
+                "(1, 1, 'CreditNote', ?, 5, 200, 1000, 0, 7, 'CN/7', 0)",
+                {QDate(2025, 4, 1), QDate(2025, 4, 1)});
+    }
+    // Customer 200 picked by keys: Enter from the bill's date, F12, Enter.
+    void pickCustomer200()
+    {
+        w->dtpVchDate->setFocus();
+        key(Qt::Key_Return);
+        key(Qt::Key_F12);
+        auto* parties = masters::frmLedgerSubWindow::instance();
+        ASSERT_TRUE(parties->isVisible());
+        parties->shownList()->setCurrentItem(parties->rowFor(true, 200));
+        key(Qt::Key_Return);
+        ASSERT_EQ(w->partyId(), 200);
+    }
+    // The bill's first line: `qty` PCM500 of B1 at `rate`, GST 6 % + 6 %.
+    void keyPcmLine(const QString& qty, const QString& rate)
+    {
+        LineTable& t = w->lines();
+        t.setItemId(1, 1);
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
+                 {ColQty, qty}, {ColRate, rate}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
+                 {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
+            t.setCell(1, c, v);
+        t.addRow();
+    }
+    // The figure at the end of the printed "Amount Payable" line.
+    static QString printedPayable(const QString& pdf)
+    {
+        const std::vector<testpdf::Page> pages = testpdf::readPdf(pdf);
+        if (pages.empty()) return QString();
+        for (const testpdf::Word& word : pages.back().words)
+            if (word.text == "Payable") return pages.back().lineOf(word).join(u' ').section(u' ', -1);
+        return QString();
+    }
     frmOlvoSales* open(const QString& kind)
     {
         // The pickers read this test's items and customers; the item picker
@@ -1455,10 +1505,7 @@ TEST_P(SalesWindowTest, ACreditNotePickedInTheFrameIsRecordedAndNotOfferedAgain)
 // the box keeping what was typed and nothing saved.
 TEST_P(SalesWindowTest, ACreditNotePaidBackIsNeitherOfferedNorTaken)
 {
-    addItem(1, "PCM500");
-    db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
-    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
-    addCustomer(200, "C001", "32ABCDE1234F1Z5");
+    addPcmAndCustomer200();
     gLogin().gUserName = "ADMIN";
     vouchers::VoucherStore store(db, 32);
     auto save = [&](const QString& kind, const QString& side, qint64 header, qint64 line, double amount) {
@@ -1487,22 +1534,8 @@ TEST_P(SalesWindowTest, ACreditNotePaidBackIsNeitherOfferedNorTaken)
     open("Sales");
     w->chkAutoPrint->setChecked(false);
     w->chkPrintPriview->setChecked(false);
-    w->dtpVchDate->setFocus();
-    key(Qt::Key_Return);
-    key(Qt::Key_F12);
-    auto* parties = masters::frmLedgerSubWindow::instance();
-    ASSERT_TRUE(parties->isVisible());
-    parties->shownList()->setCurrentItem(parties->rowFor(true, 200));
-    key(Qt::Key_Return);
-    ASSERT_EQ(w->partyId(), 200);
-    LineTable& t = w->lines();
-    t.setItemId(1, 1);
-    for (auto [c, v] : std::vector<std::pair<int, QString>>{
-             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
-             {ColQty, "10"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
-             {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
-        t.setCell(1, c, v);
-    t.addRow();
+    ASSERT_NO_FATAL_FAILURE(pickCustomer200());
+    keyPcmLine("10", "50");
     w->CalcAmounts();
     ASSERT_EQ(w->txtBalance->text(), "560.00");
     const double ledger =
@@ -1538,46 +1571,18 @@ TEST_P(SalesWindowTest, ACreditNotePaidBackIsNeitherOfferedNorTaken)
 TEST_P(SalesWindowTest, TheCreditNoteBoxHoldsAtMostTheBill)
 {
     if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
-    addItem(1, "PCM500");
-    db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
-    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
-    addCustomer(200, "C001", "32ABCDE1234F1Z5");
-    db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, VchNo, "
-            "Optional) VALUES (1, 1, 'CreditNote', ?, 200, 5, 0, 1000, 7, 'CN/7', 0), "
-            "(1, 1, 'CreditNote', ?, 5, 200, 1000, 0, 7, 'CN/7', 0)",
-            {QDate(2025, 4, 1), QDate(2025, 4, 1)});
+    addPcmAndCustomer200();
+    addNoteCN7Of1000();
     auto ledger = [&] {
         return db::toDouble(db.scalar("SELECT COALESCE(SUM(AmountD - AmountC), 0) FROM tblVoucher WHERE DrLID = 200"));
     };
     auto drawn = [&] { return db::toDouble(db.scalar("SELECT COALESCE(SUM(Amount), 0) FROM tblSalesCreditNote")); };
-    // The figure at the end of the printed "Amount Payable" line.
-    auto printedPayable = [&](const QString& pdf) {
-        const std::vector<testpdf::Page> pages = testpdf::readPdf(pdf);
-        if (pages.empty()) return QString();
-        for (const testpdf::Word& word : pages.back().words)
-            if (word.text == "Payable") return pages.back().lineOf(word).join(u' ').section(u' ', -1);
-        return QString();
-    };
     open("Sales");
     w->chkPrintPriview->setChecked(false);
     w->chkPRintConfirmation->setChecked(false);
-    w->dtpVchDate->setFocus();
-    key(Qt::Key_Return);
-    key(Qt::Key_F12);
-    auto* parties = masters::frmLedgerSubWindow::instance();
-    ASSERT_TRUE(parties->isVisible());
-    parties->shownList()->setCurrentItem(parties->rowFor(true, 200));
-    key(Qt::Key_Return);
-    ASSERT_EQ(w->partyId(), 200);
+    ASSERT_NO_FATAL_FAILURE(pickCustomer200());
     w->cboMOP->setCurrentIndex(1);
-    LineTable& t = w->lines();
-    t.setItemId(1, 1);
-    for (auto [c, v] : std::vector<std::pair<int, QString>>{
-             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
-             {ColQty, "2"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
-             {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
-        t.setCell(1, c, v);
-    t.addRow();
+    keyPcmLine("2", "50");
     w->CalcAmounts();
     ASSERT_EQ(w->txtBalance->text(), "112.00");
 
@@ -1655,43 +1660,16 @@ TEST_P(SalesWindowTest, TheCreditNoteBoxHoldsAtMostTheBill)
 TEST_P(SalesWindowTest, AReopenedBillPrintsOnlyWhatItsSaveWouldAccept)
 {
     if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
-    addItem(1, "PCM500");
-    db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
-    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
-    addCustomer(200, "C001", "32ABCDE1234F1Z5");
-    db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, VchNo, "
-            "Optional) VALUES (1, 1, 'CreditNote', ?, 200, 5, 0, 1000, 7, 'CN/7', 0), "
-            "(1, 1, 'CreditNote', ?, 5, 200, 1000, 0, 7, 'CN/7', 0)",
-            {QDate(2025, 4, 1), QDate(2025, 4, 1)});
+    addPcmAndCustomer200();
+    addNoteCN7Of1000();
     auto drawn = [&] { return db::toDouble(db.scalar("SELECT COALESCE(SUM(Amount), 0) FROM tblSalesCreditNote")); };
-    auto printedPayable = [&](const QString& pdf) {
-        const std::vector<testpdf::Page> pages = testpdf::readPdf(pdf);
-        if (pages.empty()) return QString();
-        for (const testpdf::Word& word : pages.back().words)
-            if (word.text == "Payable") return pages.back().lineOf(word).join(u' ').section(u' ', -1);
-        return QString();
-    };
     open("Sales");
     w->chkAutoPrint->setChecked(false);
     w->chkPrintPriview->setChecked(false);
     w->chkPRintConfirmation->setChecked(false);
-    w->dtpVchDate->setFocus();
-    key(Qt::Key_Return);
-    key(Qt::Key_F12);
-    auto* parties = masters::frmLedgerSubWindow::instance();
-    ASSERT_TRUE(parties->isVisible());
-    parties->shownList()->setCurrentItem(parties->rowFor(true, 200));
-    key(Qt::Key_Return);
-    ASSERT_EQ(w->partyId(), 200);
+    ASSERT_NO_FATAL_FAILURE(pickCustomer200());
     w->cboMOP->setCurrentIndex(1);
-    LineTable& t = w->lines();
-    t.setItemId(1, 1);
-    for (auto [c, v] : std::vector<std::pair<int, QString>>{
-             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
-             {ColQty, "10"}, {ColRate, "100"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
-             {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
-        t.setCell(1, c, v);
-    t.addRow();
+    keyPcmLine("10", "100");
     w->txtCreditNote->setText("400");
     w->CalcAmounts();
     ASSERT_EQ(w->txtBalance->text(), "1120.00");
@@ -1764,34 +1742,14 @@ TEST_P(SalesWindowTest, AReopenedBillPrintsOnlyWhatItsSaveWouldAccept)
 // saves a bill the cash takes nothing for, and no cash goes out.
 TEST_P(SalesWindowTest, ACashBillNeverPaysCashOutThroughTheCreditNoteBox)
 {
-    addItem(1, "PCM500");
-    db.exec("UPDATE tblItemMaster SET CessPer = 0, FloodCessPer = 0 WHERE ItemID = 1");
-    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
-    addCustomer(200, "C001", "32ABCDE1234F1Z5");
-    db.exec("INSERT INTO tblVoucher (MainID, TrID, TrType, TrDate, DrLID, CrLID, AmountD, AmountC, RefNo, VchNo, "
-            "Optional) VALUES (1, 1, 'CreditNote', ?, 200, 5, 0, 1000, 7, 'CN/7', 0), "
-            "(1, 1, 'CreditNote', ?, 5, 200, 1000, 0, 7, 'CN/7', 0)",
-            {QDate(2025, 4, 1), QDate(2025, 4, 1)});
+    addPcmAndCustomer200();
+    addNoteCN7Of1000();
     open("Sales");
     w->chkAutoPrint->setChecked(false);
     w->chkPrintPriview->setChecked(false);
-    w->dtpVchDate->setFocus();
-    key(Qt::Key_Return);
-    key(Qt::Key_F12);
-    auto* parties = masters::frmLedgerSubWindow::instance();
-    ASSERT_TRUE(parties->isVisible());
-    parties->shownList()->setCurrentItem(parties->rowFor(true, 200));
-    key(Qt::Key_Return);
-    ASSERT_EQ(w->partyId(), 200);
+    ASSERT_NO_FATAL_FAILURE(pickCustomer200());
     ASSERT_EQ(w->cboMOP->currentText(), "Cash");
-    LineTable& t = w->lines();
-    t.setItemId(1, 1);
-    for (auto [c, v] : std::vector<std::pair<int, QString>>{
-             {ColItemCode, "PCM500"}, {ColItemName, "Item PCM500"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
-             {ColQty, "2"}, {ColRate, "50"}, {ColMrp, "112"}, {ColPRate, "40"}, {ColQoh, "20"},
-             {ColRateIncl, "No"}, {ColCgstPer, "6"}, {ColSgstPer, "6"}})
-        t.setCell(1, c, v);
-    t.addRow();
+    keyPcmLine("2", "50");
     w->CalcAmounts();
     w->txtCreditNote->setFocus();
     ASSERT_EQ(focus(), w->txtCreditNote);
