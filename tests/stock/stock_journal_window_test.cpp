@@ -96,6 +96,26 @@ protected:
         EXPECT_SOON_EQ(parties->selectedLedgerId(), 200);
         key(Qt::Key_Return);
     }
+    // PARACETAMOL 500 taken into the first line as the item picker hands it
+    // over; the keys are then in the batch box.
+    void pickParacetamolOnLine1()
+    {
+        w->msg->setFocus();
+        w->gridController()->goTo(1, ColItem);
+        ASSERT_EQ(focus(), w->cbo);
+        auto& sel = masters::gItemSelection();
+        sel.clear();
+        sel.add("ItemID", "1");
+        sel.add("ItemName", "PARACETAMOL 500");
+        sel.add("Prate", "80");
+        sel.add("Srate", "100");
+        sel.add("MRP", "120");
+        sel.add("SratePerOnPTR", "0");
+        w->msg->setFocus();
+        w->cbo->setFocus();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ASSERT_EQ(focus(), w->cbobatch);
+    }
     QWidget* focus() const { return QApplication::focusWidget(); }
     void type(const QString& text) { QTest::keyClicks(focus(), text); }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), Qt::Key(k), m); }
@@ -703,21 +723,7 @@ TEST_P(StockJournalWindowTest, SalesReturnTakesTheCustomerAndTheBatchChosenFromT
     open(SalesReturn);
     EXPECT_EQ(w->txtParty->text(), "<GEN CUST>");
 
-    w->msg->setFocus();
-    w->gridController()->goTo(1, ColItem);
-    ASSERT_EQ(focus(), w->cbo);
-    auto& sel = masters::gItemSelection();
-    sel.clear();
-    sel.add("ItemID", "1");
-    sel.add("ItemName", "PARACETAMOL 500");
-    sel.add("Prate", "80");
-    sel.add("Srate", "100");
-    sel.add("MRP", "120");
-    sel.add("SratePerOnPTR", "0");
-    w->msg->setFocus();
-    w->cbo->setFocus();
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    ASSERT_EQ(focus(), w->cbobatch);
+    ASSERT_NO_FATAL_FAILURE(pickParacetamolOnLine1());
 
     // F4 opens the list; the second batch is chosen in it.
     key(Qt::Key_F4);
@@ -1062,21 +1068,7 @@ TEST_P(StockJournalWindowTest, SalesReturnTakesTheBillTypeOfItsBill)
     EXPECT_EQ(w->cboState->currentData().toInt(), 96);
     EXPECT_EQ(w->TXTINTERSTATE->text(), "INTER STATE");
 
-    w->msg->setFocus();
-    w->gridController()->goTo(1, ColItem);
-    ASSERT_EQ(focus(), w->cbo);
-    auto& sel = masters::gItemSelection();
-    sel.clear();
-    sel.add("ItemID", "1");
-    sel.add("ItemName", "PARACETAMOL 500");
-    sel.add("Prate", "80");
-    sel.add("Srate", "100");
-    sel.add("MRP", "120");
-    sel.add("SratePerOnPTR", "0");
-    w->msg->setFocus();
-    w->cbo->setFocus();
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    ASSERT_EQ(focus(), w->cbobatch);
+    ASSERT_NO_FATAL_FAILURE(pickParacetamolOnLine1());
     type("B1");
     key(Qt::Key_Return);
     ASSERT_EQ(focus(), w->dtpFloat);
@@ -1153,21 +1145,7 @@ TEST_P(StockJournalWindowTest, PurchaseReturnIsPricedAsItsBillAfterTheRateCut)
             "VALUES (1, 9, 1, 50, 0, 'B1', 2000, 6, 120, 6, 120, 0, 0, 0, 0, 2240)");
     db.exec("UPDATE tblItemMaster SET CGSTTaxPer = 2.5, SGSTTaxPer = 2.5, IGSTTaxPer = 5, CessPer = 0 WHERE ItemID = 1");
     open(PurchaseReturn);
-    w->msg->setFocus();
-    w->gridController()->goTo(1, ColItem);
-    ASSERT_EQ(focus(), w->cbo);
-    auto& sel = masters::gItemSelection();
-    sel.clear();
-    sel.add("ItemID", "1");
-    sel.add("ItemName", "PARACETAMOL 500");
-    sel.add("Prate", "80");
-    sel.add("Srate", "100");
-    sel.add("MRP", "120");
-    sel.add("SratePerOnPTR", "0");
-    w->msg->setFocus();
-    w->cbo->setFocus();
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    ASSERT_EQ(focus(), w->cbobatch);
+    ASSERT_NO_FATAL_FAILURE(pickParacetamolOnLine1());
     type("B1");
     key(Qt::Key_Return);
     ASSERT_EQ(focus(), w->dtpFloat);
