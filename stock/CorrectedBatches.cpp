@@ -21,21 +21,20 @@ ItemBatches storedBatches(const db::Database& db, qint64 vchId)
 void renameCorrectedBatches(const db::Database& db, const ItemBatches& stored, const ItemBatches& now)
 {
     const auto key = [](const QString& batch) { return batch.trimmed().toCaseFolded(); };
+    const auto named = [&](const QStringList& texts, const QString& b) {
+        return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return key(t) == key(b); });
+    };
     // Per item, its distinct texts in line order.
     const auto textsPerItem = [&](const ItemBatches& lines) {
         QHash<qint64, QStringList> out;
         for (const auto& [item, batch] : lines) {
             QStringList& texts = out[item];
             const QString b = batch.trimmed();
-            if (!b.isEmpty() && !std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return key(t) == key(b); }))
-                texts << b;
+            if (!b.isEmpty() && !named(texts, b)) texts << b;
         }
         return out;
     };
     const QHash<qint64, QStringList> before = textsPerItem(stored), after = textsPerItem(now);
-    const auto named = [&](const QStringList& texts, const QString& b) {
-        return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return key(t) == key(b); });
-    };
     for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
         const QStringList there = after.value(it.key());
         QStringList gone, came;

@@ -135,6 +135,23 @@ protected:
     }
 
     // The bill as the sales window hands it to the printer.
+    // A bill of 8 lines with every footer term, saved: free goods, discounts,
+    // cess and flood cess (a buyer without a GSTIN in Kerala), freight, cash
+    // discount, round off and credit note CN/7 of 900.00 set against it.
+    void saveBillWithEveryFooterTerm(SalesBillHeader& h, MemoryLineTable& t)
+    {
+        putCreditNote(200, 77, 900, "CN/7");
+        h.party = "RAM MEDICALS";
+        h.partyGstin = "";
+        h.cashDisc = 125.5;
+        h.otherExp = 375;
+        h.creditNote = 900;
+        for (int i = 1; i <= 8; ++i) {
+            line(t, i, 40 + i, i % 2 ? 5 : 0, 97.35 + i, i % 3 ? 12 : 5, 1, false, i % 4 ? 0 : 5);
+            t.setCell(t.rowCount() - 2, ColFcPer, "1");
+        }
+        ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    }
     static printing::SalesBillData printDataOf(const SalesBillHeader& h, const LineTable& t)
     {
         printing::SalesBillData d;
@@ -611,20 +628,9 @@ TEST_P(BillFooterTest, InclusiveRatesWithCessAndFloodCessAddUp)
 // them, no word printed over another, and the words read the Bill Amount.
 TEST_P(BillFooterTest, ThirteenFooterRowsKeepTheDeclarationsClearOfTheAmountInWords)
 {
-    putCreditNote(200, 77, 900, "CN/7");
     SalesBillHeader h = header("Sales", 1, 200);
-    // A buyer without a GSTIN in Kerala: the flood cess is charged too.
-    h.party = "RAM MEDICALS";
-    h.partyGstin = "";
-    h.cashDisc = 125.5;
-    h.otherExp = 375;
-    h.creditNote = 900;
     MemoryLineTable t(1);
-    for (int i = 1; i <= 8; ++i) {
-        line(t, i, 40 + i, i % 2 ? 5 : 0, 97.35 + i, i % 3 ? 12 : 5, 1, false, i % 4 ? 0 : 5);
-        t.setCell(t.rowCount() - 2, ColFcPer, "1");
-    }
-    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveBillWithEveryFooterTerm(h, t));
     const printing::SalesBillData bill = printDataOf(h, t);
     printing::FillSalesPrintRecord(db, bill, false, printing::gBillPrint());
     const PrintedFooter footer = readFooter(printing::gBillPrint().TaxSplit);
@@ -791,19 +797,9 @@ TEST_P(BillFooterTest, ALongFooterBlockKeepsItsTypeOnEveryGraphicLayout)
 // it is of how many, none runs past the form, and every term is printed.
 TEST_P(BillFooterTest, AHalfPageDotMatrixBillHeadsAndNumbersEverySheet)
 {
-    putCreditNote(200, 77, 900, "CN/7");
     SalesBillHeader h = header("Sales", 1, 200);
-    h.party = "RAM MEDICALS";
-    h.partyGstin = "";
-    h.cashDisc = 125.5;
-    h.otherExp = 375;
-    h.creditNote = 900;
     MemoryLineTable t(1);
-    for (int i = 1; i <= 8; ++i) {
-        line(t, i, 40 + i, i % 2 ? 5 : 0, 97.35 + i, i % 3 ? 12 : 5, 1, false, i % 4 ? 0 : 5);
-        t.setCell(t.rowCount() - 2, ColFcPer, "1");
-    }
-    ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveBillWithEveryFooterTerm(h, t));
     const printing::SalesBillData bill = printDataOf(h, t);
     const QString file = gLogin().gCompanyDb + "_RETAIL-FAST-Sales.txt";
     QString layout = printing::cp1252::decode(printing::FillTemplateStrValue(0, file));
