@@ -78,8 +78,9 @@ double taxedValue(double taxable, double qty, double free, double gstAmount, dou
 
 // The value of a line's free goods that its GST was charged on (taxedValue
 // less the taxable value; 0 when the tax was charged on the billed goods
-// alone). A bill's footer takes it off the taxed value ("Less Free Goods"), so
-// that the value taxed and the taxes add up to what the buyer pays.
+// alone). The printed bill's footer takes it off the taxed value ("Less Free
+// Goods"), so that the value taxed and the taxes add up to what the buyer
+// pays; the sales window shows it beside the taxable value it is not part of.
 double freeGoodsValue(double taxable, double qty, double free, double gstAmount, double rate);
 
 } // namespace gst

@@ -48,9 +48,7 @@ void takeTotals(SalesBillHeader& h, const BillBoxes& b)
     const BillBoxes::Totals& n = b.totals;
     h.discount = n.discount;
     h.roundOff = n.roundOff;
-    // What the lines charge: free goods taxed with the billed ones are not
-    // part of the sale's value.
-    h.taxable = Numbers::RoundHalfUp(n.taxable - n.freeGoods, 9);
+    h.taxable = n.taxable;
     h.nonTaxable = n.nonTaxable;
     h.taxAmount = n.tax;
     h.cessOnTaxTotal = n.cess;

@@ -262,14 +262,14 @@ void CalcAmounts(SalesLines& t, BillBoxes& b, const CalcSettings& s)
         } else if (b.taxMode == TaxMode::CST) {
             taxableTot.add(f, taxable);
         } else {
-            // The value taxed, free goods taxed with the billed ones
-            // included; their value is taken off apart, as on the printed
-            // bill, so that the footer adds up to the net amount.
+            // TaxableAmt is what the lines charge, as the bill stores it; the
+            // value of free goods taxed with the billed ones is shown beside
+            // it, so that the two make the value the taxes were charged on.
             const double freeValue = gst::freeGoodsValue(taxable, qty, sh.value(r, ColFree), sg + cg + ig,
                                                          sh.value(r, ColCgstPer) + sh.value(r, ColSgstPer)
                                                              + sh.value(r, ColIgstPer));
             taxedOn[std::size_t(r)] = taxable + freeValue;
-            taxableTot.add(f, taxable + freeValue);
+            taxableTot.add(f, taxable);
             freeTot.add(f, freeValue);
         }
         taxTot.add(f, sg + cg + ig);

@@ -46,8 +46,8 @@ struct BillBoxes {
     // written, as shown
     QString discountAmt;            // txtDiscountAmt: written when discPer is above 0
     QString roundOff;               // txtRoundOff: written unless the mode is manual or none
-    // freeGoods: the value of free goods taxed with the billed ones, inside
-    // taxableAmt (taken off again: taxable + non-taxable - free goods + taxes = net)
+    // freeGoods: the value of free goods taxed with the billed ones, shown
+    // beside taxableAmt and not in it (taxable + non-taxable + taxes = net)
     QString grossAmount, itemDisc, amount, taxableAmt, freeGoods, nTaxableAmt, taxAmount, cessOnTax,
         floodCessTot, cgstTot, sgstTot, igstTot, netAmt, balance, billAmount, totQty, taxSplit,
         interState;

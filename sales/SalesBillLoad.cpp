@@ -284,7 +284,7 @@ bool keepStoredFigures(const LoadedBill& b, LineTable& t, BillBoxes& boxes, cons
     BillBoxes::Totals& n = boxes.totals;
     n.roundOff = h.roundOff;
     n.freeGoods = Numbers::RoundHalfUp(freeGoods, 9);
-    n.taxable = Numbers::RoundHalfUp(h.taxable + n.freeGoods, 9);
+    n.taxable = h.taxable;
     n.nonTaxable = h.nonTaxable;
     n.tax = h.taxAmount;
     n.cess = h.cessOnTaxTotal;

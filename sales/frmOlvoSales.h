@@ -338,7 +338,7 @@ public:
     QLabel* txtAmount = nullptr;
     QLabel* txtTaxableAmt = nullptr;
     QLabel* txtNTaxableAmt = nullptr;
-    QLabel* txtFreeGoods = nullptr;     // "Less Free Goods:": free goods taxed with the billed ones
+    QLabel* txtFreeGoods = nullptr;     // "Free Goods Taxed:": free goods taxed with the billed ones, not in TaxableAmt
     QLabel* txtTaxAmount = nullptr;
     QLabel* txtCessOnTax = nullptr;
     QLabel* lblCessOnTax = nullptr;

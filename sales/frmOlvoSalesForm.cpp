@@ -282,6 +282,7 @@ QWidget* frmOlvoSales::buildTotals()
     txtTaxableAmt = totalLabel("txtTaxableAmt");
     txtNTaxableAmt = totalLabel("txtNTaxableAmt");
     txtFreeGoods = totalLabel("txtFreeGoods");
+    txtFreeGoods->setToolTip("Free goods the tax is charged on besides TaxableAmt");
     txtTaxAmount = totalLabel("txtTaxAmount");
     txtCessOnTax = totalLabel("txtCessOnTax");
     lblCessOnTax = named(new QLabel("0"), "lblCessOnTax");
@@ -342,7 +343,7 @@ QWidget* frmOlvoSales::buildTotals()
         {{"TaxableAmt:", txtTaxableAmt}, {"NonTaxAmt:", txtNTaxableAmt}, {"SalesTax :", txtTaxAmount},
          {"Cess On Tax :", txtCessOnTax}, {"Qty:", txtTotQty}},
         {{"CGST Total", txtCGSTTot}, {"SGST Total", txtSGSTTot}, {"IGST Total", txtIGSTTOT},
-         {"FC Total", txtFloodCessTot}, {"Less Free Goods:", txtFreeGoods}},
+         {"FC Total", txtFloodCessTot}, {"Free Goods Taxed:", txtFreeGoods}},
     };
     int col = 3;
     for (const auto& column : figures) {

@@ -194,7 +194,8 @@ TEST_P(SalesCounterKeysTest, TypingOverCellsDownKeyAndNumbersOnly)
 }
 
 // 12 + 2 free at 35 (tax exclusive) and GST 6 + 6 with tax on free goods: the
-// taxes are on 490, and the taxable total and the tax split show 490.
+// taxes are on 490, which the tax split shows; the taxable total is the 420
+// billed, with the 70 of free goods taxed beside it.
 TEST_P(SalesCounterKeysTest, TaxSplitShowsTheValueTaxedWithFreeGoods)
 {
     addItem(1, "STRIP", 60);
@@ -212,7 +213,8 @@ TEST_P(SalesCounterKeysTest, TaxSplitShowsTheValueTaxedWithFreeGoods)
     key(Qt::Key_Return);
     EXPECT_EQ(cell(1, ColAmount), "420.00");
     EXPECT_EQ(cell(1, ColCgstAmt), "29.40");
-    EXPECT_EQ(w->txtTaxableAmt->text(), "490.00");
+    EXPECT_EQ(w->txtTaxableAmt->text(), "420.00");
+    EXPECT_EQ(w->txtFreeGoods->text(), "70.00");
     const QString split = w->lblTaxSplit->text();
     EXPECT_TRUE(split.contains("490")) << split.toStdString();
     EXPECT_FALSE(split.contains("420")) << split.toStdString();

@@ -1,7 +1,8 @@
 // The sales window's line grid shows each line's tax base in its taxable
-// column, so that the lines add up to the footer's taxable value: with tax on
-// free goods, the value of the billed and the free goods together. The bill
-// keeps storing the billed goods' value.
+// column: with tax on free goods, the value of the billed and the free goods
+// together. The lines add up to the footer's taxable value, which is the
+// billed goods' value the bill stores, and the free goods taxed shown beside
+// it.
 
 #include "core/Globals.h"
 #include "sales/SalesColumns.h"
@@ -72,7 +73,8 @@ TEST_P(SalesGridTaxBaseTest, TheLinesShowWhatTheFooterCounts)
     EXPECT_EQ(shownTaxable(w->msg, 1), "437.50");
     EXPECT_EQ(shownTaxable(w->msg, 2), "200.00");
     EXPECT_EQ(t.cell(1, ColCgstAmt), "26.25");
-    EXPECT_EQ(w->txtTaxableAmt->text(), "637.50");
+    EXPECT_EQ(w->txtTaxableAmt->text(), "575.00");
+    EXPECT_EQ(w->txtFreeGoods->text(), "62.50");
     EXPECT_EQ(shownTaxable(w->msg, 0), columnHeading(ColTaxable));
 }
 

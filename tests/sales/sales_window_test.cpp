@@ -1264,11 +1264,13 @@ TEST_P(SalesWindowTest, TheCreditNoteFrameIsOpaqueAndShowsEveryColumn)
     EXPECT_EQ(notes->horizontalScrollBar()->maximum(), 0);
 }
 
-// Free goods taxed with the billed ones: the grid and the footer show the
-// value taxed, the footer takes the free goods' value off as the printed bill
-// does, and its figures add up to the net amount. The stored line keeps the
-// value charged, its tax that rate on the value taxed.
-TEST_P(SalesWindowTest, FreeGoodsTaxedWithTheBilledOnesAreTakenOffInTheFooter)
+// Free goods taxed with the billed ones: the grid shows the value taxed; the
+// footer's TaxableAmt is what the lines charge, as the bill stores it, with
+// the free goods' value taxed beside it (the printed bill takes the same value
+// off its taxable value), and its figures add up to the net amount. The stored
+// line keeps the value charged, its tax that rate on the value taxed; the bill
+// reopened shows what it stored.
+TEST_P(SalesWindowTest, FreeGoodsTaxedWithTheBilledOnesAreShownBesideTheTaxableAmount)
 {
     addItem(1, "CETZ10");
     addItem(2, "PCM500");
@@ -1297,12 +1299,12 @@ TEST_P(SalesWindowTest, FreeGoodsTaxedWithTheBilledOnesAreTakenOffInTheFooter)
     EXPECT_EQ(t.cell(1, ColCgstAmt), "19.96");
     EXPECT_EQ(t.cell(1, ColSgstAmt), "19.96");
     EXPECT_EQ(t.cell(1, ColCessAmt), "3.33");
-    EXPECT_EQ(w->txtTaxableAmt->text(), "832.73");
+    EXPECT_EQ(w->txtTaxableAmt->text(), "802.48");
     EXPECT_EQ(w->txtFreeGoods->text(), "30.25");
     // Shown under its caption, clear of the figures around it.
     QLabel* caption = nullptr;
     for (QLabel* l : w->findChildren<QLabel*>())
-        if (l->text() == "Less Free Goods:") caption = l;
+        if (l->text() == "Free Goods Taxed:") caption = l;
     ASSERT_TRUE(caption);
     EXPECT_TRUE(caption->isVisible() && w->txtFreeGoods->isVisible());
     for (QLabel* other : w->findChildren<QLabel*>())
@@ -1311,17 +1313,28 @@ TEST_P(SalesWindowTest, FreeGoodsTaxedWithTheBilledOnesAreTakenOffInTheFooter)
             EXPECT_FALSE(other->geometry().intersects(w->txtFreeGoods->geometry())) << other->objectName().toStdString();
         }
     auto v = [](const QLabel* l) { return l->text().toDouble(); };
-    EXPECT_NEAR(v(w->txtTaxableAmt) + v(w->txtNTaxableAmt) - v(w->txtFreeGoods) + v(w->txtTaxAmount)
-                    + v(w->txtCessOnTax) + v(w->txtFloodCessTot),
+    EXPECT_NEAR(v(w->txtTaxableAmt) + v(w->txtNTaxableAmt) + v(w->txtTaxAmount) + v(w->txtCessOnTax)
+                    + v(w->txtFloodCessTot),
                 v(w->txtNetAmt), 0.001);
     EXPECT_EQ(w->txtNetAmt->text(), "905.73");
-    // The printed footer takes off the same value.
+    // The printed footer: the value taxed, less the same free goods, is the
+    // window's TaxableAmt.
     const printing::BillFooter paper = printing::salesBillFooter(w->printData());
-    double lessFree = 0;
-    for (const printing::BillFooterRow& r : paper.rows)
+    double taxedValue = 0, lessFree = 0;
+    for (const printing::BillFooterRow& r : paper.rows) {
+        if (r.caption == "Taxable Value") taxedValue = r.amount;
         if (r.caption == "Less Free Goods") lessFree = r.amount;
+    }
     EXPECT_DOUBLE_EQ(lessFree, -30.25);
+    EXPECT_NEAR(taxedValue + lessFree, v(w->txtTaxableAmt), 0.001);
     w->cmdSave->click();
+    const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT taxable FROM tblSales WHERE InvId = ?", {id})), 802.48);
+    // Reopened, the footer shows what the bill stored.
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    EXPECT_EQ(w->txtTaxableAmt->text(), "802.48");
+    EXPECT_EQ(w->txtFreeGoods->text(), "30.25");
+    EXPECT_EQ(w->txtNetAmt->text(), "905.73");
     const auto l = db.rows("SELECT iTaxableAmt, CGSTTaxPer, CGSTTaxAmt, SGSTTaxAmt, Icessamt, Qty, FREE "
                            "FROM tblSalesItem WHERE ItemId = 1");
     ASSERT_EQ(l.size(), 1u) << prompts->last().toStdString();
@@ -1390,8 +1403,10 @@ TEST_P(SalesWindowTest, AStoredBillShowsWhatItHolds)
     EXPECT_EQ(w->txtRoundOff->text().toDouble(), 0.01);
     EXPECT_EQ(w->txtBalance->text().toDouble(), 546);
     auto v = [](const QLabel* l) { return l->text().toDouble(); };
-    EXPECT_NEAR(v(w->txtTaxableAmt) + v(w->txtNTaxableAmt) - v(w->txtFreeGoods) + v(w->txtTaxAmount)
-                    + v(w->txtCessOnTax) + v(w->txtFloodCessTot),
+    EXPECT_EQ(w->txtTaxableAmt->text().toDouble(), 479.99);
+    EXPECT_EQ(w->txtFreeGoods->text().toDouble(), 70);
+    EXPECT_NEAR(v(w->txtTaxableAmt) + v(w->txtNTaxableAmt) + v(w->txtTaxAmount) + v(w->txtCessOnTax)
+                    + v(w->txtFloodCessTot),
                 v(w->txtNetAmt), 0.001);
     // Update with nothing changed: stored as it was.
     w->cmdSave->click();
