@@ -297,6 +297,11 @@ bool frmCreditNote::windowKey(QKeyEvent* ke)
 {
     if (m_keys.handle(ke->key())) return true;
     switch (ke->key()) {
+    case Qt::Key_F6:
+        // The key both print buttons name: what a click on them does, the
+        // question about a note not saved yet and the save's refusals too.
+        if (cmdPrint->isEnabled() || cmdPreview->isEnabled()) cmdPrint_Click();
+        return true;
     case Qt::Key_F11:
         if (txtRefNo->isEnabled() && txtDetail->isVisible()) txtDetail->setFocus();
         return true;

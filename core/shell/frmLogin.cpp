@@ -184,7 +184,9 @@ void frmLogin::startLogin()
     show();
     raise();
     activateWindow();
-    (m_user->currentText().isEmpty() ? static_cast<QWidget*>(m_user) : m_password)->setFocus();
+    // The keys start in the user box unless it holds a name (a blank one is
+    // none): then in the password under it.
+    (m_user->currentText().trimmed().isEmpty() ? static_cast<QWidget*>(m_user) : m_password)->setFocus();
     m_prepare->start();
 }
 

@@ -8,6 +8,7 @@
 #include "core/ui/GridEditController.h"
 #include "vouchers/frmCreditNote.h"
 #include "vouchers/frmReceipt.h"
+#include "printing/BillPrintRecord.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -348,6 +350,106 @@ TEST_P(VoucherKeysTest, VoucherListByKeysKeepsUnsavedWork)
     }
     prompts->verifyAllShown();
     EXPECT_EQ(notes(), 2);
+}
+
+// The note window's keys do what its buttons and their tips name. F6 (both
+// print buttons say "Print [F6]") is a click on Print, from any box: on a new
+// note it asks about the note not saved yet (No: nothing stored or printed;
+// Yes: stored, and printed under the number it is stored under), on a stored
+// note it prints at once, and a change the save refuses is refused the same.
+// F8 refills the ledger list, F11 goes to the details and F7 deletes the
+// stored note.
+TEST_P(VoucherKeysTest, NoteKeysDoWhatTheirButtonsName)
+{
+    const QString unsaved = "This voucher is not saved yet. It is printed with the number it is saved under: save "
+                            "it now and print it?";
+    printing::BillPrintRecord& paper = printing::gBillPrint();
+    auto blankPaper = [&] {
+        paper.InvNo.clear();
+        paper.ItemCount = 0;
+    };
+    for (const char* kind : {"CreditNote", "DebitNote"}) {
+        SCOPED_TRACE(kind);
+        auto stored = [&] { return count("SELECT COUNT(*) FROM tblNotes WHERE VchType = ?", {QString(kind)}); };
+        QPointer<frmCreditNote> w = new frmCreditNote;
+        ASSERT_TRUE(w->LoadWindow(kind, false, 0));
+        ASSERT_TRUE(uitest::activate(w));
+        child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(-1);   // the paper filled, sent nowhere
+        child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+        auto* vchNo = child<QLineEdit>(w, "txtVchNo");
+        auto* print = child<QPushButton>(w, "cmdPrint");
+        LinesGrid* g = w->linesGrid();
+
+        // F8 takes a ledger renamed meanwhile into the list; F11 the details.
+        db.exec("UPDATE tblLedger SET LAliasName = ? WHERE LID = ?", {QString("RENT PAID %1").arg(kind), kRent});
+        QTest::keyClick(vchNo, Qt::Key_F8);
+        EXPECT_GE(g->cbo->findText(QString("RENT PAID %1").arg(kind)), 0);
+        QTest::keyClick(vchNo, Qt::Key_F11);
+        EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(w, "txtDetail"));
+
+        w->setParty(kCustomer, alias(kCustomer));
+        typeLine(g, 0, alias(kDiscount), "250");
+        const QString proposed = vchNo->text();
+        ASSERT_FALSE(print->isEnabled());
+
+        // F6 on the new note: No stores and prints nothing.
+        blankPaper();
+        prompts->clear();
+        prompts->expect(unsaved, ui::No);
+        QTest::keyClick(vchNo, Qt::Key_F6);
+        prompts->verifyAllShown();
+        EXPECT_EQ(stored(), 0);
+        EXPECT_EQ(paper.ItemCount, 0);
+        // Yes, F6 from the amount cell: stored and printed under its number.
+        g->ctl->goTo(0, 2);
+        ASSERT_TRUE(g->txtfloat->isVisible());
+        prompts->clear();
+        prompts->expect(unsaved, ui::Yes);
+        QTest::keyClick(g->txtfloat, Qt::Key_F6);
+        prompts->verifyAllShown();
+        EXPECT_EQ(prompts->texts(), QStringList{unsaved}) << "no second question";
+        ASSERT_EQ(stored(), 1);
+        const qint64 id = db::toInt(db.scalar("SELECT VchId FROM tblNotes WHERE VchType = ?", {QString(kind)}));
+        EXPECT_EQ(db::toText(db.scalar("SELECT VchNo FROM tblNotes WHERE VchId = ?", {id})), proposed);
+        EXPECT_EQ(paper.InvNo, proposed);
+        EXPECT_EQ(paper.ItemCount, 1);
+        EXPECT_FALSE(w->mblnEditMode);
+        EXPECT_EQ(vchNo->text(), QString::number(proposed.toInt() + 1)) << "the window starts the next note";
+
+        // The stored note: F6 prints it at once, from the number box as from
+        // the lines.
+        ASSERT_TRUE(w->LoadWindow(kind, true, id));
+        child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(-1);
+        ASSERT_TRUE(print->isEnabled());
+        for (QWidget* from : {static_cast<QWidget*>(vchNo), static_cast<QWidget*>(g->msg)}) {
+            SCOPED_TRACE(from->objectName().toStdString());
+            blankPaper();
+            prompts->clear();
+            QTest::keyClick(from, Qt::Key_F6);
+            EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+            EXPECT_EQ(paper.InvNo, proposed);
+            EXPECT_EQ(paper.ItemCount, 1);
+        }
+        // A ledger typed that is no ledger: F6 gives the save's refusal.
+        g->ctl->goTo(0, 1);
+        g->cbo->setEditText("ZZZ NOBODY");
+        QTest::keyClick(g->cbo, Qt::Key_Return);
+        blankPaper();
+        prompts->clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        EXPECT_EQ(prompts->texts(), QStringList{"Please Select the Ledgers Properly"});
+        EXPECT_EQ(paper.ItemCount, 0);
+        EXPECT_TRUE(paper.InvNo.isEmpty());
+
+        // F7 deletes the stored note; the window closes.
+        ASSERT_TRUE(w->LoadWindow(kind, true, id));
+        prompts->clear();
+        prompts->expect(VoucherStore::deleteQuestion(), ui::Yes);
+        QTest::keyClick(vchNo, Qt::Key_F7);
+        prompts->verifyAllShown();
+        EXPECT_EQ(stored(), 0);
+        EXPECT_TRUE(gone(w));
+    }
 }
 
 VARNOK_DB_TEST(VoucherKeysTest);

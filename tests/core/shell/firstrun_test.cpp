@@ -6,10 +6,14 @@
 #include "core/mdlSalesPrint.h"
 #include "core/shell/LoginLogic.h"
 #include "core/shell/frmLogin.h"
+#include "core/ui/AboutWindows.h"
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 
 using shell::LoginLogic;
 
@@ -30,6 +34,45 @@ TEST_F(FirstRunTest, FreshInstallProvisionsAndAdminLogsIn)
     EXPECT_EQ(main().statusPanel(3), "VarnokDemo");
     EXPECT_TRUE(main().windowTitle().startsWith(QString::fromUtf8("Varnok 3.6.0 [")));
     EXPECT_TRUE(gLogin().gBlnAdmin);
+    gLogin().gAdoConnection.close();
+    gLogin().gStartupConnection.close();
+}
+
+// A fresh install by keys alone, as its user does it: the keys start in the
+// empty user box, the name, Enter, the password and Enter log in to the demo
+// company with no refusal. On the support window's days that window is up
+// before the first run's login shows and ends by itself while the user types:
+// the keys stay where the user was typing.
+TEST_F(FirstRunTest, AFreshInstallLogsInByKeysAlone)
+{
+    QPointer<frmSupport> support = new frmSupport(&main());
+    support->setAttribute(Qt::WA_DeleteOnClose);
+    support->setWindowModality(Qt::ApplicationModal);
+    support->show();
+    QPointer<frmLogin> l = main().showLogin();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    ASSERT_GE(l->cboCompanyDisp()->count(), 1);
+    EXPECT_EQ(l->txtUserName()->currentText(), "");
+    QWidget* user = l->txtUserName();
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys == user || (keys && user->isAncestorOf(keys)));
+    QTest::keyClicks(keys, "AD");
+    if (support) support->accept();   // its own timer ends it
+    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys == user || (keys && user->isAncestorOf(keys)));
+    QTest::keyClicks(keys, "MIN");
+    EXPECT_EQ(l->txtUserName()->currentText(), "ADMIN");
+    QTest::keyClick(keys, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), l->txtPassword());
+    QTest::keyClicks(QApplication::focusWidget(), "quort");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(prompts->wasShown(LoginLogic::emptyUserText()));
+    EXPECT_FALSE(prompts->wasShown(LoginLogic::failureText()));
+    EXPECT_EQ(gLogin().gUserName, "ADMIN");
+    EXPECT_EQ(main().statusPanel(3), "VarnokDemo");
     gLogin().gAdoConnection.close();
     gLogin().gStartupConnection.close();
 }

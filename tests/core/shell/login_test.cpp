@@ -16,6 +16,7 @@
 #include "core/shell/PasswordHash.h"
 #include "core/shell/frmExplorer.h"
 #include "core/shell/frmLogin.h"
+#include "core/ui/AboutWindows.h"
 #include "core/ui/Registry.h"
 #include "core/ui/ServerText.h"
 #include "core/shell/SavedPassword.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -157,6 +159,77 @@ TEST_P(LoginTest, AnEmptyUserBoxKeepsTheCursor)
     QTest::keyClicks(QApplication::focusWidget(), "quort");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
+    EXPECT_EQ(gLogin().gUserName, "ADMIN");
+}
+
+// The keys start where the login starts, whatever the remembered name: an
+// empty or blank name in the user box, a name in the password under it. Typed
+// on the box that has the focus, the keys log in without any refusal.
+TEST_P(LoginTest, TheKeysStartInTheUserBoxUnlessANameIsRemembered)
+{
+    struct Case { const char* remembered; bool inUserBox; };
+    const QString program = AppPaths::programName();
+    for (const Case& c : {Case{"", true}, Case{"   ", true}, Case{"ADMIN", false}}) {
+        SCOPED_TRACE(std::string("remembered '") + c.remembered + "'");
+        prompts->clear();
+        gLogin().gUserName.clear();
+        ui::Registry::set(program, "Settings", "USR", QString::fromLatin1(c.remembered));
+        QPointer<frmLogin> l = main().showLogin();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+        QWidget* user = l->txtUserName();
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr);
+        if (c.inUserBox) {
+            ASSERT_TRUE(keys == user || user->isAncestorOf(keys));
+            QTest::keyClicks(keys, "ADMIN");
+            QTest::keyClick(keys, Qt::Key_Return);
+            ASSERT_EQ(QApplication::focusWidget(), l->txtPassword());
+        } else {
+            ASSERT_EQ(keys, l->txtPassword());
+        }
+        EXPECT_EQ(l->txtUserName()->currentText(), "ADMIN");
+        QTest::keyClicks(QApplication::focusWidget(), "quort");
+        EXPECT_EQ(l->txtPassword()->text(), "quort");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(prompts->wasShown(LoginLogic::emptyUserText()));
+        EXPECT_FALSE(prompts->wasShown(LoginLogic::failureText()));
+        EXPECT_EQ(gLogin().gUserName, "ADMIN");
+    }
+}
+
+// On the support window's days it opens over the login once the program is
+// up and takes the keys; its "Close and Continue" (its default button) gives
+// them back to the login's user box, and the name typed then logs in.
+TEST_P(LoginTest, TheSupportWindowOverTheLoginGivesTheKeysBackToTheUserBox)
+{
+    QPointer<frmLogin> l = main().showLogin();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    QPointer<frmSupport> support = new frmSupport(&main());
+    support->setAttribute(Qt::WA_DeleteOnClose);
+    support->setWindowModality(Qt::ApplicationModal);
+    support->show();
+    support->raise();
+    support->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(support));
+    auto* closeButton = support->findChild<QPushButton*>("cmdClose");
+    ASSERT_NE(closeButton, nullptr);
+    ASSERT_TRUE(closeButton->isDefault());
+    closeButton->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(support.isNull() || !support->isVisible());
+    // The window manager hands the keys back to the window under it.
+    l->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    QWidget* user = l->txtUserName();
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys == user || (keys && user->isAncestorOf(keys)));
+    QTest::keyClicks(keys, "ADMIN");
+    QTest::keyClick(keys, Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "quort");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(prompts->wasShown(LoginLogic::emptyUserText()));
     EXPECT_EQ(gLogin().gUserName, "ADMIN");
 }
 
