@@ -787,6 +787,12 @@ bool frmOlvoSales::windowKey(QKeyEvent* ke)
         if (txtParty->hasFocus()) { openPartyPicker(); return true; }
         txtParty->setFocus();
         return true;
+    case Qt::Key_F10:
+        // The date's own key, as its caption says; the main window's menus
+        // keep F10 where the date cannot be changed.
+        if (mods != Qt::NoModifier || !dtpVchDate->isEnabled()) return false;
+        dtpVchDate->setFocus(Qt::ShortcutFocusReason);
+        return true;
     case Qt::Key_D:
         if (mods == Qt::ControlModifier && dtpVchDate->isEnabled()) {
             dtpVchDate->setFocus();

@@ -562,6 +562,45 @@ TEST_P(SalesCounterKeysTest, AltKeysLeaveTheMenusAlone)
     }
 }
 
+// F10 takes the focus to the date, as the date's caption "Date[F10]:" says:
+// from a quantity being typed, which is kept, and inside the main window from
+// a header box, where the main window's menus stay shut.
+TEST_P(SalesCounterKeysTest, F10GoesToTheDateAndKeepsWhatWasTyped)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 50, 56);
+    open();
+    pickItem("PCM500");
+    key(Qt::Key_Return);
+    ASSERT_EQ(w->msg->currentColumn(), ColQty);
+    type("7");
+    key(Qt::Key_F10);
+    EXPECT_EQ(focus(), w->dtpVchDate);
+    EXPECT_DOUBLE_EQ(w->lines().value(1, ColQty), 7);
+    EXPECT_EQ(w->txtTotQty->text(), "7.00");
+    w->setProperty("closeConfirmed", true);
+
+    frmMDIMain::setEndProgramHandler([](int) {});
+    auto main = std::make_unique<frmMDIMain>(nullptr, QDate(2025, 4, 11));
+    main->resize(1024, 768);
+    main->show();
+    ASSERT_TRUE(uitest::activate(main.get()));
+    auto* bill = new frmOlvoSales;
+    ASSERT_TRUE(bill->LoadWindow("Sales", false, 0, "", false));
+    QMdiSubWindow* sub = main->addChildWindow(bill);
+    sub->show();
+    main->mdiArea()->setActiveSubWindow(sub);
+    ASSERT_TRUE(uitest::activate(main.get()));
+    bill->txtNarration->setFocus();
+    ASSERT_EQ(focus(), bill->txtNarration);
+    key(Qt::Key_F10);
+    EXPECT_EQ(focus(), bill->dtpVchDate);
+    EXPECT_EQ(main->menuBar()->activeAction(), nullptr);
+    bill->setProperty("closeConfirmed", true);
+    main.reset();
+    frmMDIMain::setEndProgramHandler({});
+}
+
 // At 1024x768 the bill's grid shows the columns a counter reads, each wide
 // enough for its heading and its figures; none is squeezed.
 TEST_P(SalesCounterKeysTest, GridHeadingsReadableAt1024)
