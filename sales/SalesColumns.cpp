@@ -34,7 +34,8 @@ int columnCounterWidth(int col)
     // A batch code of eight characters shows whole beside the batch list's
     // arrow, in the grid's bold letters.
     case ColBatch: return 1550;
-    case ColExpiry: return 1100;
+    // An expiry of the widest month ("31/May/27") shows on one line.
+    case ColExpiry: return 1200;
     case ColQty: return 750;
     case ColFree: return 700;
     case ColRate: case ColMrp: return 1000;

@@ -60,6 +60,9 @@ void frmOlvoSales::buildForm()
     auto* scroll = named(new QScrollArea, "scrBill");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page itself is no stop of the Tab key: Tab from the last button goes
+    // on to the first box, not to a focus nobody sees.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* page = new QWidget;
     scroll->setWidget(page);
     outer->addWidget(scroll);

@@ -562,6 +562,17 @@ TEST_P(SalesCounterKeysTest, AltKeysLeaveTheMenusAlone)
     }
 }
 
+// Tab goes round the bill through what can be seen: from the last button on
+// to the date, not to the page's scroll area, which shows no focus.
+TEST_P(SalesCounterKeysTest, TabFromTheLastButtonGoesToTheDate)
+{
+    open();
+    w->cmdClose->setFocus();
+    ASSERT_EQ(focus(), w->cmdClose);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focus(), w->dtpVchDate) << (focus() ? focus()->objectName().toStdString() : "none");
+}
+
 // F10 takes the focus to the date, as the date's caption "Date[F10]:" says:
 // from a quantity being typed, which is kept, and inside the main window from
 // a header box, where the main window's menus stay shut.
@@ -602,11 +613,12 @@ TEST_P(SalesCounterKeysTest, F10GoesToTheDateAndKeepsWhatWasTyped)
 }
 
 // At 1024x768 the bill's grid shows the columns a counter reads, each wide
-// enough for its heading and its figures; none is squeezed.
+// enough for its heading and its figures (an expiry in the widest month
+// among them); none is squeezed.
 TEST_P(SalesCounterKeysTest, GridHeadingsReadableAt1024)
 {
     addItem(1, "PCM500");
-    addBatch(1, 1, "B1", QDate(2027, 6, 30), 500, 1234.5, 20, 30, 1500);
+    addBatch(1, 1, "B1", QDate(2027, 5, 31), 500, 1234.5, 20, 30, 1500);
     open();
     w->resize(1000, 600);
     QApplication::processEvents();
