@@ -764,7 +764,10 @@ bool frmOlvoSales::windowKey(QKeyEvent* ke)
         if (!cboOrders->hasFocus()) FillBillList();
         return true;
     case Qt::Key_F9:
-        if (!msg->isAncestorOf(QApplication::focusWidget()) && !msg->hasFocus()) {
+        // To the lines from anywhere but a cell being typed in: the grid
+        // itself may hold the focus with no cell open (a cell nobody types
+        // into), where F9 would otherwise do nothing.
+        if (QWidget* f = QApplication::focusWidget(); f == msg || !msg->isAncestorOf(f)) {
             msg->setFocus();
             m_ctl->goTo(1, ColItemCode);
             return true;

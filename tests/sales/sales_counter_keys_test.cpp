@@ -573,6 +573,30 @@ TEST_P(SalesCounterKeysTest, TabFromTheLastButtonGoesToTheDate)
     EXPECT_EQ(focus(), w->dtpVchDate) << (focus() ? focus()->objectName().toStdString() : "none");
 }
 
+// F9 takes the focus to the lines' first item cell also from the grid
+// itself, which holds the focus with no cell open when its current cell is
+// one nobody types into (the item's name).
+TEST_P(SalesCounterKeysTest, F9ReachesTheLinesFromTheGridItself)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 50, 56);
+    open();
+    pickItem("PCM500");
+    key(Qt::Key_Return);
+    type("2");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    w->gridController()->goTo(1, ColItemName);
+    ASSERT_EQ(focus(), w->msg);
+    key(Qt::Key_F9);
+    EXPECT_EQ(focus(), w->cbo);
+    EXPECT_EQ(w->msg->currentRow(), 1);
+    EXPECT_EQ(w->msg->currentColumn(), int(ColItemCode));
+    EXPECT_EQ(cell(1, ColItemCode), "PCM500");
+    EXPECT_DOUBLE_EQ(w->lines().value(1, ColQty), 2);
+    w->setProperty("closeConfirmed", true);
+}
+
 // F10 takes the focus to the date, as the date's caption "Date[F10]:" says:
 // from a quantity being typed, which is kept, and inside the main window from
 // a header box, where the main window's menus stay shut.
