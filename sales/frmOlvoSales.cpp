@@ -307,6 +307,7 @@ void frmOlvoSales::newEntry(bool ordersOn, bool notesOn, const ui::Registry::Rea
     txtRoundOff->setText("0");
     txtCessOnTax->setText("0");
     lblCessOnTax->setText("0");
+    fitFigures();
     chkPetty->setChecked(true);
     txtParty->clear();
     txtParty->setReadOnly(false);
@@ -574,12 +575,27 @@ void frmOlvoSales::CalcAmounts()
     const int r = currentRow(), c = currentColumn();
     if (c >= 0 && r >= 1 && txtfloat->isVisible() && !txtfloat->hasFocus())
         txtfloat->setText(m_lines->cell(r, c));
+    fitFigures();
     m_workedOut.valid = true;
     m_workedOut.lineChanges = m_lines->changes();
     m_workedOut.read = billBoxes();
     m_workedOut.result = b;
     m_workedOut.settings = m_calc;
     m_calcBusy = false;
+}
+
+void frmOlvoSales::fitFigures()
+{
+    // A box's least width holds its text whole (its frame and margins
+    // besides); the layout takes the room from the boxes typed into beside
+    // them. The label's own size hints would keep any width once given.
+    for (QLabel* l : {txtGrossAmount, txtItemDisc, txtAmount, txtNetAmt, txtBalance, txtTaxableAmt,
+                      txtNTaxableAmt, txtTaxAmount, txtCessOnTax, txtTotQty, txtCGSTTot, txtSGSTTot,
+                      txtIGSTTOT, txtFloodCessTot, txtFreeGoods, txtBillAmount}) {
+        const int chrome = l->width() - l->contentsRect().width() + 2 * l->margin() + 2;
+        const int wide = std::max(kFigureWidth, l->fontMetrics().horizontalAdvance(l->text()) + chrome);
+        if (l->minimumWidth() != wide) l->setMinimumWidth(wide);
+    }
 }
 
 void frmOlvoSales::ChangeTaxPercentages()

@@ -40,6 +40,9 @@ namespace sales {
 
 struct LedgerTaxRow;
 
+// The width every figure below the lines has at least.
+inline constexpr int kFigureWidth = 90;
+
 class frmOlvoSales : public QWidget {
     Q_OBJECT
 public:
@@ -129,6 +132,10 @@ private:
     // no price list.
     void refreshLists(bool keep = true);
     void applyEditorMap();
+    // Each figure below the lines as wide as its text needs, never narrower
+    // than the figures' common width (a cut leading digit reads as another
+    // amount).
+    void fitFigures();
 
     // A new bill, with the orders and delivery notes settings and the user's
     // choices already read.

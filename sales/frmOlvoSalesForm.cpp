@@ -40,7 +40,7 @@ using ui::caption;
 using ui::combo;
 using ui::named;
 
-QLabel* totalLabel(const char* name) { return ui::totalLabel(name, 90); }
+QLabel* totalLabel(const char* name) { return ui::totalLabel(name, kFigureWidth); }
 
 QLineEdit* box(const char* name, int width = 0)
 {

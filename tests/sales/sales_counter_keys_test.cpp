@@ -34,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -595,6 +596,33 @@ TEST_P(SalesCounterKeysTest, F9ReachesTheLinesFromTheGridItself)
     EXPECT_EQ(cell(1, ColItemCode), "PCM500");
     EXPECT_DOUBLE_EQ(w->lines().value(1, ColQty), 2);
     w->setProperty("closeConfirmed", true);
+}
+
+// At 1024x768 the figures below the lines show whole on a wholesale bill:
+// a cut leading digit of the bill amount would read as another amount.
+TEST_P(SalesCounterKeysTest, FiguresShowWholeOnALargeBillAt1024)
+{
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 100000, 56);
+    open();
+    w->resize(1000, 600);
+    pickItem("PCM500");
+    key(Qt::Key_Return);
+    type("20000");   // 20000 x 56: Rs 11,20,000.00
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(w->txtBillAmount->text(), "1120000.00");
+    for (QLabel* l : {w->txtGrossAmount, w->txtAmount, w->txtNetAmt, w->txtBalance, w->txtTaxableAmt,
+                      w->txtTaxAmount, w->txtTotQty, w->txtCGSTTot, w->txtSGSTTot, w->txtBillAmount})
+        EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()))
+            << l->objectName().toStdString() << " '" << l->text().toStdString() << "'";
+    auto* scroll = w->findChild<QScrollArea*>("scrBill");
+    EXPECT_LE(scroll->widget()->minimumSizeHint().width(), 1000);
+    // The next bill starts from the figures' own width again.
+    w->setProperty("closeConfirmed", true);
+    w->newEntry();
+    EXPECT_EQ(w->txtBillAmount->minimumWidth(), kFigureWidth);
 }
 
 // F10 takes the focus to the date, as the date's caption "Date[F10]:" says:
