@@ -602,8 +602,7 @@ void frmOlvoSales::ChangeTaxPercentages()
 {
     m_ctl->commit();
     sales::ChangeTaxPercentages(*m_lines, TaxMode(std::max(0, cboTaxMode->currentIndex())), taxPlace());
-    const int last = msg->rowCount() - 1;
-    if (last >= 1) m_ctl->goTo(last, ColQty);
+    goToLastQty();
     CalcAmounts();
 }
 
@@ -616,9 +615,16 @@ void frmOlvoSales::followPlaceOfSupply(bool withGrid)
     else
         sales::ChangeTaxPercentages(*m_lines, mode, taxPlace());
     if (!withGrid) return;
-    const int last = msg->rowCount() - 1;
-    if (last >= 1) m_ctl->goTo(last, ColQty);
+    goToLastQty();
     CalcAmounts();
+}
+
+void frmOlvoSales::goToLastQty()
+{
+    // A bill without lines has no quantity to go to: an editor floated over
+    // the empty entry row would stand there while the keys are elsewhere.
+    const int last = msg->rowCount() - 1;
+    if (last >= 1 && m_ctl->lineCount() > 0) m_ctl->goTo(last, ColQty);
 }
 
 double frmOlvoSales::GetSavings() const { return sales::GetSavings(*m_lines); }

@@ -119,6 +119,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // After the lines were taxed again: the last line's quantity, when the
+    // bill has a line.
+    void goToLastQty();
     // building (frmOlvoSalesForm.cpp)
     void buildForm();
     QWidget* buildHeader();

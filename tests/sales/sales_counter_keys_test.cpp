@@ -484,7 +484,8 @@ TEST_P(SalesCounterKeysTest, EnterOnEmptyCustomerGoesToTheLines)
     prompts->verifyAllShown();
 }
 
-// A customer without a GSTIN shows an empty GSTIN, not "0".
+// A customer without a GSTIN shows an empty GSTIN, not "0". On a bill
+// without lines the party list leaves no editor floating over the grid.
 TEST_P(SalesCounterKeysTest, CustomerWithoutGstinShowsNoGstin)
 {
     db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID, StateID) "
@@ -495,6 +496,10 @@ TEST_P(SalesCounterKeysTest, CustomerWithoutGstinShowsNoGstin)
     key(Qt::Key_F12);
     auto* parties = masters::frmLedgerSubWindow::instance();
     ASSERT_TRUE(parties->isVisible());
+    for (int c = 0; c < w->msg->columnCount(); ++c)
+        if (QWidget* editor = w->gridController()->editor(c)) {
+            EXPECT_FALSE(editor->isVisible()) << c;
+        }
     type("C001");
     EXPECT_SOON_EQ(parties->selectedLedgerId(), 200);
     key(Qt::Key_Return);
@@ -502,6 +507,10 @@ TEST_P(SalesCounterKeysTest, CustomerWithoutGstinShowsNoGstin)
     ASSERT_EQ(w->partyId(), 200);
     EXPECT_EQ(w->txtpartyGSTN->text(), "");
     EXPECT_EQ(w->cboTaxType->currentText(), "GSTR1 B2CS");
+    for (int c = 0; c < w->msg->columnCount(); ++c)
+        if (QWidget* editor = w->gridController()->editor(c)) {
+            EXPECT_FALSE(editor->isVisible()) << c;
+        }
 }
 
 // No Alt key of the bill shadows a menu of the main window, no two controls

@@ -1449,6 +1449,8 @@ TEST_P(SalesWindowTest, ACreditNotePickedInTheFrameIsRecordedAndNotOfferedAgain)
         ASSERT_EQ(parties->selectedLedgerId(), 200);
         key(Qt::Key_Return);
         ASSERT_EQ(w->partyId(), 200);
+        // The line is put straight into the grid: no editor may write over it.
+        w->gridController()->leaveCell();
         LineTable& t = w->lines();
         t.setItemId(1, 1);
         for (auto [c, v] : std::vector<std::pair<int, QString>>{
