@@ -94,12 +94,13 @@ void frmOpeningStock::buildForm()
                                                            ? Qt::AlignLeft | Qt::AlignVCenter
                                                            : Qt::AlignRight | Qt::AlignVCenter);
     ui::setColumnTwips(msg, OColNo, 450);
-    ui::setColumnTwips(msg, OColItem, 4000);
+    ui::setColumnTwips(msg, OColItem, 3850);
     ui::setColumnTwips(msg, OColBatch, 1200);
     ui::setColumnTwips(msg, OColMfgDate, gSettings().gBlnMfgDate ? 1000 : 0);
     ui::setColumnTwips(msg, OColExpiry, 1300);
     ui::setColumnTwips(msg, OColRack, 900);
-    ui::setColumnTwips(msg, OColQty, 1000);
+    // Its caption shows whole, bold too while the cursor is in the column.
+    ui::setColumnTwips(msg, OColQty, 1150);
     for (int c = OColPRate; c <= OColMrp; ++c) ui::setColumnTwips(msg, c, 1000);
     ui::setColumnTwips(msg, OColSRInc, 700);
     ui::setColumnTwips(msg, OColAmount, 1200);

@@ -149,16 +149,17 @@ void frmRackStock::buildForm()
     msg->setHorizontalHeaderLabels({"No", "Item", "Batch", "Expiry", "Qty", "Actual", "Diff", "PRate", "PTR", "Rate",
                                     "MRP", "Pack", "Amount", "SratePer", "", "RateInclusive", ""});
     ui::setColumnTwips(msg, PColNo, 450);
-    ui::setColumnTwips(msg, PColItem, 2400);
+    ui::setColumnTwips(msg, PColItem, 2300);
     ui::setColumnTwips(msg, PColBatch, 1000);
     ui::setColumnTwips(msg, PColExpiry, 1100);
     for (int c = PColQty; c <= PColAmount; ++c) ui::setColumnTwips(msg, c, 900);
     // The amount of a line shows whole (a lakh with its paise) within 1024 pixels.
     ui::setColumnTwips(msg, PColAmount, 1400);
     // The pack (units in a strip) is a short number; the room goes to the
-    // rate-inclusive caption, which shows whole.
+    // rate-inclusive caption, which shows whole, bold too while the cursor is
+    // in its column.
     ui::setColumnTwips(msg, PColPack, 800);
-    ui::setColumnTwips(msg, PColRateIncl, 1300);
+    ui::setColumnTwips(msg, PColRateIncl, 1450);
     for (int c : {PColSratePer, PColSpare, PColSpare2}) msg->setColumnHidden(c, true);
     for (int c = PColQty; c <= PColAmount; ++c)
         msg->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

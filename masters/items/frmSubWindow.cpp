@@ -130,7 +130,9 @@ void frmSubWindow::buildForm()
     m_list->setToolTip("New [F3]  , Edit [F4], Refresh [F8]");
     m_list->setModel(m_model);
     m_list->header()->setSectionsClickable(true);
-    m_list->header()->setStretchLastSection(false);
+    // The last column shown takes the room left, so that the composition is
+    // not cut short beside an empty stretch of the list.
+    m_list->header()->setStretchLastSection(true);
     m_list->header()->setMinimumSectionSize(0);
     connect(m_list->header(), &QHeaderView::sectionClicked, this, &frmSubWindow::lsvGlobalList_ColumnClick);
     connect(m_list->header(), &QHeaderView::sectionResized, this, [this] {

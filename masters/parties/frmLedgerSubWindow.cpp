@@ -105,6 +105,8 @@ frmLedgerSubWindow::frmLedgerSubWindow(QWidget* parent)
 
     m_help = new QLabel("CTRL + N = New, CTRL+E = Edit, F12 swap Supplier and Customer, F6  Ledger", this);
     m_help->setObjectName("lblHelp");
+    // On a narrow list the keys go on to a second line rather than off its edge.
+    m_help->setWordWrap(true);
 
     m_search = new QLineEdit(this);
     m_search->setObjectName("txtItem");

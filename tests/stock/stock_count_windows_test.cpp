@@ -193,12 +193,16 @@ TEST_P(StockCountWindowsTest, GridCaptionsShowWholeAt1024)
         QApplication::processEvents();
         const QHeaderView* h = grid->horizontalHeader();
         const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        // A column's caption is drawn bold while the cursor is in it.
+        QFont bold = h->font();
+        bold.setBold(true);
+        const QFontMetrics current(bold);
         int across = 0;
         for (int c = 0; c < grid->columnCount(); ++c) {
             if (grid->isColumnHidden(c) || h->sectionSize(c) == 0) continue;
             across += h->sectionSize(c);
             const QString caption = grid->horizontalHeaderItem(c)->text();
-            EXPECT_LE(h->fontMetrics().horizontalAdvance(caption) + margin, h->sectionSize(c))
+            EXPECT_LE(current.horizontalAdvance(caption) + margin, h->sectionSize(c))
                 << w->windowTitle().toStdString() << ": " << caption.toStdString();
         }
         // Room for the scroll bar a long voucher brings.

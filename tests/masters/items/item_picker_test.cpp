@@ -9,6 +9,7 @@
 #include "ui/UiHelpers.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -125,6 +126,22 @@ TEST_P(ItemPickerTest, LoadOnStartupSearchesOnlyTheList)
     QTest::keyClicks(picker->txtItem(), "ZZ");
     QTest::qWait(500);
     EXPECT_EQ(picker->model()->rowCount(), 43);    // no database search
+}
+
+// The columns shown fill the list: the last one (the composition) takes the
+// room left instead of being cut short beside an empty stretch.
+TEST_P(ItemPickerTest, TheColumnsShownFillTheList)
+{
+    picker->ReloadData();
+    picker->resize(880, 440);
+    picker->ShowMe();
+    QTreeView* list = picker->lsvGlobalList();
+    QHeaderView* h = list->header();
+    int last = -1;
+    for (int v = h->count() - 1; v >= 0 && last < 0; --v)
+        if (!h->isSectionHidden(h->logicalIndex(v)) && h->sectionSize(h->logicalIndex(v)) > 0) last = h->logicalIndex(v);
+    ASSERT_GE(last, 0);
+    EXPECT_EQ(h->sectionViewportPosition(last) + h->sectionSize(last), list->viewport()->width());
 }
 
 TEST_P(ItemPickerTest, ChoiceFillsTheSelectionOnce)

@@ -78,6 +78,32 @@ TEST_P(PartyPickerTest, ListsCustomersAndSuppliersByGroupIgnoringCase) {
     EXPECT_FALSE(picker->isCustomerListShown());
 }
 
+// Where the list is shown narrow, its line of keys is read whole.
+TEST_P(PartyPickerTest, TheKeysLineIsReadWholeOnANarrowList) {
+    picker->SetDisplay(true);
+    // Inside the main window it is a child window, held to the size it is
+    // given whatever its own minimum.
+    QWidget holder;
+    holder.resize(800, 600);
+    picker->setParent(&holder);
+    picker->setGeometry(0, 0, 480, 400);
+    holder.show();
+    picker->show();
+    QApplication::processEvents();
+    struct Unhold {
+        QWidget* w;
+        ~Unhold() { w->setParent(nullptr); }
+    } unhold{picker};
+    ASSERT_EQ(picker->width(), 480);
+    auto* help = picker->findChild<QLabel*>("lblHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_LE(help->geometry().right(), picker->width());
+    const QRect needed = help->fontMetrics().boundingRect(QRect(0, 0, help->contentsRect().width(), 10000),
+                                                          Qt::TextWordWrap, help->text());
+    EXPECT_LE(needed.width(), help->contentsRect().width());
+    EXPECT_LE(needed.height(), help->contentsRect().height());
+}
+
 TEST_P(PartyPickerTest, SearchMatchesTheCodeAndShowsTheBalance) {
     {
         db::Transaction t(db);
