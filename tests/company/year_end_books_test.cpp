@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -1195,27 +1196,38 @@ TEST_P(YearEndBooksTest, TheCarryHoldsTheYearEndLockAgainstOtherStations)
         }
         other.close();
     }
+    // The other station saves until told to stop, so that carries and saves
+    // meet however slowly either side is scheduled on a busy machine.
+    const QString stop = QDir(QDir::tempPath()).filePath(dbName + ".carry-stop");
+    QFile::remove(stop);
     QProcess* w = testsupport::startWorker("YearEndCarryWorker.SaveCustomer", r.database,
-                                           isPg() ? QString() : server->config().sqliteFolder(), 1, 150);
+                                           isPg() ? QString() : server->config().sqliteFolder(), 1, 150,
+                                           {{"VARNOK_CARRY_STOP", stop}});
     QByteArray out;
     while (!out.contains("START") && w->state() == QProcess::Running) {
         w->waitForReadyRead(50);
         out += w->readAll();
     }
     int carried = 0;
-    while (w->state() == QProcess::Running) {
+    QElapsedTimer spent;
+    spent.start();
+    // At least three carries, with saves of the other station landing
+    // between them and refused during them.
+    while (w->state() == QProcess::Running && spent.elapsed() < 60000 &&
+           (carried < 3 || out.count("ONE\n") < 3)) {
         const auto c = carry(nd);
         if (c.ok)
             ++carried;
-        // The other station's saves between the carries, and during them.
         w->waitForReadyRead(20);
         out += w->readAll();
     }
+    QFile(stop).open(QIODevice::WriteOnly);
     w->waitForFinished(120000);
     out += w->readAll();
+    QFile::remove(stop);
     EXPECT_EQ(w->exitCode(), 0) << out.toStdString();
     delete w;
-    EXPECT_GT(carried, 0);
+    EXPECT_GE(carried, 3);
     const QRegularExpressionMatch saves = QRegularExpression("SAVED (\\d+)").match(QString::fromUtf8(out));
     ASSERT_TRUE(saves.hasMatch()) << out.toStdString();
     EXPECT_GT(saves.captured(1).toInt(), 0);
@@ -1312,14 +1324,21 @@ public:
         db::Database db = testsupport::openWorkerDatabase();
         std::printf("START\n");
         std::fflush(stdout);
+        // Saves until the test leaves the stop file (a minute at most).
+        const QString stop = qEnvironmentVariable("VARNOK_CARRY_STOP");
+        QElapsedTimer spent;
+        spent.start();
         int saved = 0;
-        for (int i = 0; i < testsupport::workerDocuments(); ++i) {
+        for (int i = 0; !QFile::exists(stop) && spent.elapsed() < 60000; ++i) {
             masters::LedgerRow r;
             ASSERT_TRUE(masters::readLedger(db, 200, &r));
             r.phone = QString::number(i);
             QString focus;
-            if (masters::storeLedger(db, r, true, QDate(2025, 4, 1), &focus))
+            if (masters::storeLedger(db, r, true, QDate(2025, 4, 1), &focus)) {
                 ++saved;
+                std::printf("ONE\n");
+                std::fflush(stdout);
+            }
             QThread::msleep(2);
         }
         std::printf("SAVED %d\n", saved);
