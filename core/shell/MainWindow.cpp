@@ -74,8 +74,10 @@ EndState& endState()
     return e;
 }
 
-// How long the way out waits for the server's answer to its log-out line.
-constexpr int kLeavingWaitMs = 700;
+// How long the way out waits for the server's answer to its log-out line
+// (a server that answers at all answers a one-row insert in milliseconds; the
+// rest of the second is left for closing on a busy machine).
+constexpr int kLeavingWaitMs = 500;
 const char* kNotice = "Varnok: billing, stock and accounts for chemists and medicine wholesalers";
 const char* kDownloadPage = "https://www.varnok.in/downloads";
 
