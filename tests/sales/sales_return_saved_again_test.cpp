@@ -254,18 +254,21 @@ TEST_P(ReturnSavedAgainTest, TheFirstReturnChangedOrDeletedLeavesTheBillWhole)
 }
 
 // The bill changed at another station after the returns were made and
-// before the first is saved again: its line 2 priced lower (the Bill Amount
-// and its cash discount's share follow), or line 1 cut to the 8 the returns
-// leave room for. The return saved again is checked against the bill as it
+// before the first is saved again: its line 2 priced lower or removed (the
+// Bill Amount and its cash discount's share follow), or line 1 cut to the 8
+// the returns leave room for. The return saved again is checked against the bill as it
 // now stands, and everything taken back at last is that bill, no more.
 TEST_P(ReturnSavedAgainTest, AReturnSavedAgainAfterItsBillChangedElsewhere)
 {
     const struct {
         const char* what;
         int row, column;
-        QString text;
-        double b1;   // batch B1 on the bill after the change
-    } cases[] = {{"line 2 priced lower", 2, ColRate, "77.77", 10}, {"line 1 cut to 8", 1, ColQty, "8", 8}};
+        QString text;   // empty: the row removed
+        double b1;      // batch B1 on the bill after the change
+        double c1;      // batch C1
+    } cases[] = {{"line 2 priced lower", 2, ColRate, "77.77", 10, 5},
+                 {"line 2 removed", 2, 0, {}, 10, 0},
+                 {"line 1 cut to 8", 1, ColQty, "8", 8, 5}};
     db::Database office = db::Database::open(server->config(), dbName);
     int n = 0;
     for (const auto& c : cases) {
@@ -286,14 +289,15 @@ TEST_P(ReturnSavedAgainTest, AReturnSavedAgainAfterItsBillChangedElsewhere)
             MemoryLineTable t(1);
             LoadedBill b = loadBill(office, "Sales", bill, t, calc);
             ASSERT_TRUE(b.found);
-            t.setCell(c.row, c.column, c.text);
+            if (c.text.isEmpty()) t.removeRow(c.row);
+            else t.setCell(c.row, c.column, c.text);
             SalesBillSave s(office, b.h, t, calc);
             ASSERT_TRUE(s.check() && s.save()) << prompts->last().toStdString();
         }
         const stock::SaveOutcome out = returns(db).save(*opened);
         ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
         EXPECT_DOUBLE_EQ(leftOfB1(bill), c.b1 + 2 - 3 - 5);
-        stock::Voucher rest = filled(c.b1 - 7, 1, QDate(2025, 4, 14), "1", billNo, 5);
+        stock::Voucher rest = filled(c.b1 - 7, 1, QDate(2025, 4, 14), "1", billNo, c.c1);
         const stock::SaveOutcome last = returns(db).save(rest);
         ASSERT_TRUE(last.saved) << last.refusal.message.toStdString();
         EXPECT_EQ(givenBack(db, bill), billed(db, bill));
