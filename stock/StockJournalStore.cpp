@@ -21,6 +21,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace stock {
 
@@ -41,6 +42,12 @@ const QString kLineColumns = QStringLiteral(
     "ItaxableAmt, IcessPer, IcessAmt, SourceVchID, SourceSlNo, RetInvID, IfloodCessPer, IFloodCessAmt");
 
 QString lineName(const StockLine& l, size_t i) { return document::lineName(int(i), l.item); }
+
+// The party a return on credit credits (0: a cash return credits nobody).
+qint64 creditedParty(const StockDocument& v)
+{
+    return v.mop.trimmed().toUpper() == QLatin1String("CREDIT") ? v.ledgerId : 0;
+}
 
 // Line quantities after the save's own rule: the kind's quantity column wins.
 void settleQuantities(LineFigures& f, int mode)
@@ -350,11 +357,12 @@ void StockJournalStore::checkBeforeWrite(const document::DocumentSave& save, Sto
                                  ui::Icon::Warning, StockFocus::VoucherNumber);
         }
         lockReturnedBills(m_db, v);
-        // A credit return a sales bill draws on keeps crediting its party.
+        // A credit return a sales bill draws on keeps crediting its party:
+        // its credit lock is taken here, after the bills'; what it credits is
+        // checked once its lines took their bills' shares (below).
         if (v.mode == SalesReturn)
-            document::checkCreditDrawnOn(m_db, {kind}, id, storedPartyOf(m_db, id),
-                                         v.mop.trimmed().toUpper() == QLatin1String("CREDIT") ? v.ledgerId : 0,
-                                         v.amount, false);
+            document::checkCreditDrawnOn(m_db, {kind}, id, storedPartyOf(m_db, id), creditedParty(v),
+                                         std::numeric_limits<double>::max(), false);
         if (v.mode == DeliveryNote) refuseChangesOfBilledNote(m_db, v, id, no);
         if (takeBack) takeBack();
         if (v.mode == SalesReturn) refuseWhenReturnedToSupplier(m_db, id, no, false);
@@ -383,6 +391,13 @@ void StockJournalStore::checkBeforeWrite(const document::DocumentSave& save, Sto
     // The batches, and a return against the bills it draws on (locked here).
     SaveOutcome checked;
     if (!checkLinesAgainstBills(m_db, v, id, m_calc, checked)) throw document::Refused{checked.refusal};
+    // What a credit return credits now (its lines' shares of its bills and
+    // its share of their cash discount and round-off), never less than what
+    // bills and payments back used of it.
+    if (change && v.mode == SalesReturn) {
+        m_calc.CalculateAmount(v);
+        document::checkCreditDrawnOn(m_db, {kind}, id, storedPartyOf(m_db, id), creditedParty(v), v.amount, false);
+    }
 }
 
 void StockJournalStore::writeVoucher(StockDocument& v) const

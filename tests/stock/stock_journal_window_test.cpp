@@ -1208,3 +1208,60 @@ TEST_P(StockJournalWindowTest, AReturnSavedAgainFromTheWindowKeepsItsShare)
     EXPECT_EQ(paise("SELECT SUM(Amount) FROM tblStockJournal"), 23000);
     EXPECT_NEAR(db::toDouble(db.scalar("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher")), 0, 1e-9);
 }
+
+// A return of 2 of a bill rounded up by 8.92, sales bill SK/9 using 118.00
+// of its credit of 235.00: opened in the window and cut to 1, it would
+// credit the line's share for 1 and its share of the round-off for 1
+// (117.51), less than the bill used. Saved, it is refused in words naming
+// the bill; the window stays open with the 1 typed, and nothing is stored.
+// Put back to 2 it saves as it was.
+TEST_P(StockJournalWindowTest, AReturnWhoseCreditABillUsedIsNotCutFromTheWindow)
+{
+    addBatch(1, 1, "B1", 50);
+    db.exec("INSERT INTO tblSales (InvId, InvNo, AutoNum, InvDate, VchType, LedgerId, Party, BillAmt, RoundOff, MOP, "
+            "Cancelled, BillType, StateID, TaxType, GSTType) VALUES (7, 'S7', 7, ?, 'Sales', 200, 'RAVI', 470, 8.92, "
+            "'Credit', 0, 'Regular Sales', 32, 'GST', 'GSTR1 B2CS')",
+            {QDate(2025, 4, 2)});
+    db.exec("INSERT INTO tblSalesItem (slno, InvID, ItemId, Qty, Free, Batch, iTaxableAmt, CGSTTaxPer, CGSTTaxAmt, "
+            "SGSTTaxPer, SGSTTaxAmt, IGSTTaxPer, IGSTTaxAmt, IcessPer, Icessamt, IfloodCessPer, IFloodCessAmt, Amount) "
+            "VALUES (1, 7, 1, 4, 0, 'B1', 411.68, 6, 24.70, 6, 24.70, 0, 0, 0, 0, 0, 0, 461.08)");
+    StockJournalStore returns(db, StoreSettings{32, "#0.00", false});
+    Voucher made = gstReturn(SalesReturn, 200, {}, QDate(2025, 4, 12), stockLine(1, "B1", 2, 0, 0, 102.92));
+    made.retInvNo = "S7";
+    ASSERT_TRUE(returns.save(made).saved) << prompts->last().toStdString();
+    // Half the bill back: half of what it charged beyond its lines.
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT Amount FROM tblStockJournal")), 235);
+    db.exec("INSERT INTO tblSales (InvId, InvNo, AutoNum, InvDate, VchType, LedgerId, MOP, Cancelled) VALUES "
+            "(9, 'SK/9', 9, ?, 'Sales', 200, 'Credit', 0)",
+            {QDate(2025, 4, 20)});
+    db.exec("INSERT INTO tblSalesCreditNote (InvId, SlNo, NoteKind, NoteId, Amount) VALUES (9, 1, 'Sales Return', ?, "
+            "118)",
+            {made.vchId});
+    const QStringList stored = snapshot();
+
+    open(SalesReturn, true, made.vchId);
+    auto typeQuantity = [&](const QString& qty) {
+        w->msg->setFocus();
+        w->gridController()->goTo(1, ColQtyIn);
+        ASSERT_EQ(focus(), w->txtfloat);
+        w->txtfloat->selectAll();
+        type(qty);
+        QApplication::processEvents();
+    };
+    typeQuantity("1");
+    prompts->expect("This credit note is set against sales bill SK/9 (118.00): it cannot be made smaller than that or "
+                    "given to another party. Nothing was saved.",
+                    ui::Ok);
+    key(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->gridController()->text(1, ColQtyIn), "1");
+    EXPECT_EQ(snapshot(), stored);
+
+    typeQuantity("2");
+    prompts->expect("Do you want to print", ui::No);
+    key(Qt::Key_F5);
+    prompts->verifyAllShown();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(snapshot(), stored);
+}
