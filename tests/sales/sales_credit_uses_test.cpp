@@ -10,6 +10,9 @@
 #include "core/Globals.h"
 #include "sales/SalesCreditNotes.h"
 #include "vouchers/VoucherStore.h"
+#include "support/OtherStation.h"
+
+#include <QThread>
 
 
 using namespace sales;
@@ -390,6 +393,109 @@ TEST_P(SalesCreditUsesTest, ANotePaidBackInPartLeavesTheRestForBills)
     ASSERT_TRUE(DeleteEntry(db, b.invId, false));
     EXPECT_DOUBLE_EQ(standing(), 1000);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesCreditNote"), 0);
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
+// Two stations and a restart between: the counter has a bill open drawing
+// 700.00 of a 1,000.00 note (the window showed it standing) while the office
+// pays 400.00 of the note back. On a server the payment is saved while the
+// bill is inside its save: it waits for the bill, finds 300.00 of the note
+// left and pays the rest plain; otherwise (and on the embedded database) the
+// payment comes first and the bill, saved after the counter's program was
+// closed and opened again, is refused naming the 600.00 left, and then draws
+// 600.00. Either way the note is used no more than it holds. The office then
+// raises the payment; the counter, restarted again, reopens its bill and
+// saves it as it is.
+TEST_P(SalesCreditUsesTest, ANotePaidBackAtOneStationWhileABillAtAnotherDrawsOnIt)
+{
+    vouchers::AccountsVoucher cn = note("CreditNote", kSalesReturnLedger, 1000);
+    ASSERT_TRUE(save(cn));
+    auto usedOfNote = [&](const QString& kind) {
+        return db::toDouble(db.scalar(
+            "SELECT COALESCE(SUM(Amount), 0) FROM tblSalesCreditNote WHERE NoteId = ? AND UseKind = ?", {cn.vchId, kind}));
+    };
+    vouchers::AccountsVoucher pay = voucher("Payment", "Cr", kCash, kParty, 400);
+    const qint64 payId = pay.vchId;
+    testsupport::OtherStation office(server->config(), dbName);
+    bool officeSaved = false;
+    auto payBack = [&](const db::Database& o) {
+        vouchers::AccountsVoucher v = pay;
+        officeSaved = vouchers::VoucherStore(o, 32).save(v).saved;
+    };
+
+    db::Database counter = db::Database::open(server->config(), dbName);
+    SalesBillHeader h = header("Sales", 1, kParty);
+    h.vchNo = "SK/1";
+    h.creditNote = 700;
+    MemoryLineTable t(1);
+    addLine(t, {.qty = 10, .rate = 100, .cgst = 6, .sgst = 6});
+    std::optional<document::Refusal> answer;
+    {
+        SalesBillSave bill(counter, h, t, calc);
+        ASSERT_TRUE(bill.check()) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(partyCredit(counter, kParty, "Sales", 0).standing(), 1000);
+        if (isPg()) {
+            bill.afterIds = [&](qint64) {
+                office.start(0, payBack);
+                QThread::msleep(800);   // the office waits for what the bill holds
+                EXPECT_FALSE(office.finished());
+            };
+            answer = bill.store();
+            office.wait();
+        } else {
+            office.start(0, payBack);
+            office.wait();
+            // The counter's program closed and opened again; the window kept the bill.
+            counter.close();
+            counter = db::Database::open(server->config(), dbName);
+            SalesBillSave again(counter, h, t, calc);
+            answer = again.store();
+        }
+    }
+    ASSERT_TRUE(officeSaved);
+    EXPECT_FALSE(office.failed());
+    if (isPg()) {
+        EXPECT_FALSE(answer) << answer->message.toStdString();
+        EXPECT_DOUBLE_EQ(usedOfNote("Sales"), 700);
+        EXPECT_DOUBLE_EQ(usedOfNote("Payment"), 300);
+    } else {
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->message, creditAboveStandingText(700, "RAM MEDICALS", 600));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 0);
+        EXPECT_DOUBLE_EQ(usedOfNote("Payment"), 400);
+        h.creditNote = 600;
+        prompts->clear();
+        SalesBillSave lower(counter, h, t, calc);
+        ASSERT_TRUE(lower.check() && lower.save()) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(usedOfNote("Sales"), 600);
+    }
+    EXPECT_DOUBLE_EQ(usedOfNote("Sales") + usedOfNote("Payment"), 1000);
+    EXPECT_DOUBLE_EQ(standing(), 0);
+    const qint64 invId = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    const double drew = usedOfNote("Sales");
+
+    // The office raises the payment to 500.00: nothing more of the note is left.
+    vouchers::AccountsVoucher raised = *store().load(payId);
+    raised.lines[0].amount = 500;
+    ASSERT_TRUE(save(raised));
+    EXPECT_DOUBLE_EQ(usedOfNote("Payment"), 1000 - drew);
+
+    // The counter restarted, its bill reopened and saved as it is.
+    counter.close();
+    counter = db::Database::open(server->config(), dbName);
+    {
+        MemoryLineTable lines(1);
+        LoadedBill stored = loadBill(counter, "Sales", invId, lines, calc);
+        ASSERT_TRUE(stored.found);
+        EXPECT_DOUBLE_EQ(stored.h.creditNote, drew);
+        prompts->clear();
+        SalesBillSave same(counter, stored.h, lines, calc);
+        ASSERT_TRUE(same.check() && same.save()) << prompts->last().toStdString();
+    }
+    counter.close();
+    EXPECT_DOUBLE_EQ(usedOfNote("Sales"), drew);
+    EXPECT_DOUBLE_EQ(usedOfNote("Sales") + usedOfNote("Payment"), 1000);
+    EXPECT_NEAR(ledgerOf(kParty), 1120 - 1000 + 500, 1e-6);
     EXPECT_NEAR(booksDifference(), 0, 1e-6);
 }
 
