@@ -586,7 +586,7 @@ std::optional<document::Refusal> SalesBillSave::store()
         // keeps the credit note it was saved with, as it stood.
         bool keptCredit = false;
         // What it drew when it was stored, read before it is undone.
-        const double heldCredit = h.editMode ? creditHeldByBill(m_db, h.invId) : 0.0;
+        const double heldCredit = h.editMode ? creditHeldByBill(m_db, h.invId, h.partyId) : 0.0;
         if (h.editMode && h.creditNote != 0) {
             const std::vector<db::Row> was = m_db.rows(
                 QStringLiteral("SELECT DebitNoteAmt, (SELECT COUNT(*) FROM tblSalesCreditNote c WHERE c.InvId = s.InvId "

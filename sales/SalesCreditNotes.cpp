@@ -63,17 +63,18 @@ CreditStanding partyCredit(const db::Database& db, qint64 partyId, const QString
         b));
     for (const document::CreditNoteLeft& n : document::creditNotesLeft(db, partyId, document::kBillUse, ownId))
         c.notes.push_back(PartyCreditNote{n.kind, n.id, n.vchNo, n.date, n.amount, n.left});
-    c.held = creditHeldByBill(db, invId);
+    c.held = creditHeldByBill(db, invId, partyId);
     return c;
 }
 
-double creditHeldByBill(const db::Database& db, qint64 invId)
+double creditHeldByBill(const db::Database& db, qint64 invId, qint64 partyId)
 {
-    if (invId <= 0) return 0;
+    if (invId <= 0 || partyId <= 0) return 0;
     return Numbers::RoundHalfUp(
-        db::toDouble(db.scalar(QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM tblSalesCreditNote WHERE InvId = ? "
-                                              "AND UseKind = ?"),
-                               {invId, document::kBillUse})),
+        db::toDouble(db.scalar(QStringLiteral("SELECT COALESCE(SUM(c.Amount), 0) FROM tblSalesCreditNote c JOIN tblSales "
+                                              "s ON s.InvId = c.InvId WHERE c.InvId = ? AND c.UseKind = ? AND "
+                                              "s.LedgerId = ?"),
+                               {invId, document::kBillUse, partyId})),
         2);
 }
 

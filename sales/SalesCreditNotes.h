@@ -59,8 +59,9 @@ CreditStanding partyCredit(const db::Database& db, qint64 partyId, const QString
 // The notes a stored bill drew on, in its order.
 QVector<CreditNoteRef> creditNotesOfBill(const db::Database& db, qint64 invId);
 
-// What the stored bill `invId` drew on the party's notes (0 for none).
-double creditHeldByBill(const db::Database& db, qint64 invId);
+// What the stored bill `invId` of the party `partyId` drew on his notes (0
+// for none, or when the bill is stored for another party).
+double creditHeldByBill(const db::Database& db, qint64 invId, qint64 partyId);
 
 // Inside the bill's save, after the stored bill was undone: takes the
 // party's credit lock, reads what stands and refuses (document::refuse) an

@@ -396,6 +396,44 @@ TEST_P(SalesCreditUsesTest, ANotePaidBackInPartLeavesTheRestForBills)
     EXPECT_NEAR(booksDifference(), 0, 1e-6);
 }
 
+// What a stored bill drew stands for it only while it stays with its party:
+// the bill given to another customer, whose note of 500.00 stands at 300.00
+// because he was paid 200.00 before it, draws at most those 300.00.
+TEST_P(SalesCreditUsesTest, ABillGivenToAnotherPartyDrawsWhatStandsForHim)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES "
+            "(201, 'SITA MEDICALS', 'SITA MEDICALS', 'CUSTOMER', 10)");
+    vouchers::AccountsVoucher paid = voucher("Payment", "Cr", kCash, 201, 200);
+    ASSERT_TRUE(save(paid));
+    vouchers::AccountsVoucher his = note("CreditNote", kSalesReturnLedger, 500);
+    his.noteParty = 201;
+    his.partyText = alias(201);
+    ASSERT_TRUE(save(his));
+    EXPECT_DOUBLE_EQ(partyCredit(db, 201, "Sales", 0).standing(), 300);
+    vouchers::AccountsVoucher cn = note("CreditNote", kSalesReturnLedger, 1000);
+    ASSERT_TRUE(save(cn));
+    auto [drawn, b] = bill(1, "SK/1", 400);
+    ASSERT_TRUE(drawn) << prompts->last().toStdString();
+
+    MemoryLineTable t(1);
+    LoadedBill stored = loadBill(db, "Sales", b.invId, t, calc);
+    ASSERT_TRUE(stored.found);
+    EXPECT_DOUBLE_EQ(partyCredit(db, 201, "Sales", b.invId).standing(), 300);
+    stored.h.partyId = 201;
+    stored.h.party = "SITA MEDICALS";
+    prompts->clear();
+    EXPECT_FALSE(saveBill(stored.h, t));
+    EXPECT_EQ(prompts->last(), creditAboveStandingText(400, "SITA MEDICALS", 300));
+    EXPECT_DOUBLE_EQ(standing(), 600);
+    stored.h.creditNote = 300;
+    prompts->clear();
+    ASSERT_TRUE(saveBill(stored.h, t)) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(standing(), 1000);
+    const CreditStanding sita = partyCredit(db, 201, "Sales", 0);
+    ASSERT_EQ(sita.notes.size(), 1u);
+    EXPECT_DOUBLE_EQ(sita.notes[0].left, 200);
+}
+
 // Two stations and a restart between: the counter has a bill open drawing
 // 700.00 of a 1,000.00 note (the window showed it standing) while the office
 // pays 400.00 of the note back. On a server the payment is saved while the
