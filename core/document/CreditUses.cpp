@@ -67,6 +67,10 @@ void dropVoucherUses(const db::Database& db, const QString& kind, qint64 vchId)
 void setVoucherAgainstCredit(const db::Database& db, const QString& kind, qint64 vchId)
 {
     dropVoucherUses(db, kind, vchId);
+    // A voucher pays back only what was credited by its date: a note of a
+    // later day (one of the next year, where a cheque of this one is
+    // collected) is not its to use.
+    const QDate upTo = db::toDate(db.scalar(QStringLiteral("SELECT MIN(Vchdate) FROM tblNotes WHERE VchId = ?"), {vchId}));
     std::vector<db::Params> rows;
     for (const db::Row& d : db.rows(QStringLiteral("SELECT DrLID, SUM(AmountD - AmountC) FROM tblVoucher WHERE "
                                                    "TrType = ? AND RefNo = ? GROUP BY DrLID ORDER BY DrLID"),
@@ -75,6 +79,7 @@ void setVoucherAgainstCredit(const db::Database& db, const QString& kind, qint64
         if (rest <= kHalfPaisa) continue;
         for (const CreditNoteLeft& n : creditNotesLeft(db, db::toInt(d[0]), QString(), 0)) {
             if (rest <= kHalfPaisa) break;
+            if (upTo.isValid() && n.date.isValid() && n.date > upTo) continue;
             const double take = Numbers::RoundHalfUp(std::min(rest, n.left), 2);
             rows.push_back({kind, vchId, qint64(rows.size() + 1), n.kind, n.id, take});
             rest = Numbers::RoundHalfUp(rest - take, 2);

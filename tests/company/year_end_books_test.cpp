@@ -7,6 +7,7 @@
 #include "YearEndFixture.h"
 
 #include "company/YearEnd.h"
+#include "core/document/CreditUses.h"
 #include "core/AppPaths.h"
 #include "core/db/LiveCopy.h"
 #include "core/db/StatementCounts.h"
@@ -1137,6 +1138,65 @@ TEST_P(YearEndBooksTest, TheCarryTakesThePendingChequesAsTheOldYearNowHasThem)
     nd.close();
 }
 
+
+// A credit note of 1,000.00 to customer C paid back 400.00 by a cheque still
+// pending at the roll-over: the payment comes into the new year with its
+// cheque, and collected there it is still the old note's payment back. A
+// note of the new year stands whole for C's bills, before and after.
+TEST_P(YearEndBooksTest, APaymentBackByAChequeCarriedPendingTakesNoNoteOfTheNewYear)
+{
+    year();
+    gLogin().gAccessLevel.clear();
+    gLogin().gUserName = "ADMIN";
+    auto creditNote = [&](const db::Database& on, const QDate& d, double amount) {
+        vouchers::VoucherStore store(on, 32);
+        vouchers::AccountsVoucher v;
+        v.kind = "CreditNote";
+        v.vchNo = QString::number(store.nextAutoNum("CreditNote"));
+        v.vchDate = d;
+        v.drCr = "Dr";
+        v.noteParty = 200;
+        v.partyText = "C";
+        v.lines.push_back({202, "RENT", amount});
+        const vouchers::SaveResult saved = store.saveNote(v);
+        EXPECT_TRUE(saved.saved) << saved.refusal.message.toStdString();
+        return v.vchId;
+    };
+    const qint64 oldNote = creditNote(db, QDate(2025, 3, 20), 1000);
+    gLogin().gAppDate = QDate(2025, 3, 25);
+    vouchers::VoucherStore store(db, 32);
+    vouchers::AccountsVoucher pay;
+    pay.kind = "Payment";
+    pay.vchNo = QString::number(store.nextAutoNum("Payment") + 500);
+    pay.startingNumber = 500;
+    pay.vchDate = QDate(2025, 3, 25);
+    pay.drCr = "Cr";
+    pay.salesManId = 0;
+    pay.headerLedger = 4;
+    pay.headerText = "BANK";
+    pay.chequeNo = "P400";
+    pay.chequeStatus = "Pending";
+    pay.lines.push_back({200, "C", 400});
+    ASSERT_TRUE(store.save(pay).saved);
+    auto leftOf = [](const db::Database& on, qint64 note) {
+        for (const document::CreditNoteLeft& n : document::creditNotesLeft(on, 200, QString(), 0))
+            if (n.id == note) return n.left;
+        return 0.0;
+    };
+    EXPECT_DOUBLE_EQ(leftOf(db, oldNote), 600);
+
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    EXPECT_EQ(pendingCheques(nd).count("P400"), 1u);
+    const qint64 newNote = creditNote(nd, QDate(2025, 4, 5), 500);
+    EXPECT_DOUBLE_EQ(leftOf(nd, newNote), 500);
+    collect(nd, pay.vchId, QDate(2025, 4, 12));
+    EXPECT_TRUE(pendingCheques(nd).count("P400") == 0);
+    EXPECT_DOUBLE_EQ(leftOf(nd, newNote), 500) << "the old note's payment back takes nothing of the new one";
+    EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblSalesCreditNote WHERE NoteId = ?", {newNote})), 0);
+    nd.close();
+}
 
 // The carry reads and writes set-wise: on PostgreSQL (where each statement is
 // a round trip) it sends no more statements for 60 new customers with their
