@@ -3,6 +3,7 @@
 #include "core/GstBills.h"
 #include "core/Numbers.h"
 #include "core/document/Rows.h"
+#include "core/posting/YearSeam.h"
 
 #include <algorithm>
 
@@ -67,10 +68,12 @@ void dropVoucherUses(const db::Database& db, const QString& kind, qint64 vchId)
 void setVoucherAgainstCredit(const db::Database& db, const QString& kind, qint64 vchId)
 {
     dropVoucherUses(db, kind, vchId);
-    // A voucher pays back only what was credited by its date: a note of a
-    // later day (one of the next year, where a cheque of this one is
-    // collected) is not its to use.
-    const QDate upTo = db::toDate(db.scalar(QStringLiteral("SELECT MIN(Vchdate) FROM tblNotes WHERE VchId = ?"), {vchId}));
+    // A voucher of the year before (a cheque carried in pending and
+    // collected here) paid back that year's notes, which stayed there: it
+    // uses none of this year's.
+    const QDate dated = db::toDate(db.scalar(QStringLiteral("SELECT MIN(Vchdate) FROM tblNotes WHERE VchId = ?"), {vchId}));
+    const QDate yearStart = posting::companyYear(db).start;
+    if (dated.isValid() && yearStart.isValid() && dated < yearStart) return;
     std::vector<db::Params> rows;
     for (const db::Row& d : db.rows(QStringLiteral("SELECT DrLID, SUM(AmountD - AmountC) FROM tblVoucher WHERE "
                                                    "TrType = ? AND RefNo = ? GROUP BY DrLID ORDER BY DrLID"),
@@ -79,7 +82,6 @@ void setVoucherAgainstCredit(const db::Database& db, const QString& kind, qint64
         if (rest <= kHalfPaisa) continue;
         for (const CreditNoteLeft& n : creditNotesLeft(db, db::toInt(d[0]), QString(), 0)) {
             if (rest <= kHalfPaisa) break;
-            if (upTo.isValid() && n.date.isValid() && n.date > upTo) continue;
             const double take = Numbers::RoundHalfUp(std::min(rest, n.left), 2);
             rows.push_back({kind, vchId, qint64(rows.size() + 1), n.kind, n.id, take});
             rest = Numbers::RoundHalfUp(rest - take, 2);

@@ -5,8 +5,8 @@
 // how much of it: a sales bill that set the note against itself (UseKind
 // "Sales", InvId the bill), and an accounts voucher or debit note that
 // debits the party (UseKind its kind, InvId its VchId) — a payment back, a
-// journal or a debit note is set against his notes of its date or before,
-// oldest first, up to what it debits him. A receipt or anything else crediting the party adds
+// journal or a debit note is set against his notes, oldest first, up to
+// what it debits him. A receipt or anything else crediting the party adds
 // nothing to what his notes hold.
 //
 // Every reader and writer of the uses of one party holds his credit lock
@@ -54,9 +54,10 @@ std::vector<qint64> creditParties(const db::Database& db, qint64 vchId, std::vec
 
 // Inside the voucher's save, after its postings are written: its earlier
 // uses are dropped and, for every ledger its postings debit (net, pending
-// cheques included), the notes left to that ledger dated on or before the
-// voucher's date are used oldest first, up to what it debits. What is
-// beyond the notes is a plain debit.
+// cheques included), the notes left to that ledger are used oldest first, up
+// to what it debits. What is beyond the notes is a plain debit. A voucher
+// dated before the company's year (carried in with its pending cheque) uses
+// none: the notes it paid back stayed in the year before.
 void setVoucherAgainstCredit(const db::Database& db, const QString& kind, qint64 vchId);
 
 // Inside the voucher's delete: its uses are dropped.
