@@ -1640,8 +1640,13 @@ TEST_P(SalesWindowTest, ANotePaidBackInPartOffersWhatIsLeftAndItsBillReopensAsSt
     prompts->verifyAllShown();
     EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
     EXPECT_EQ(w->txtCreditNote->text(), "700");
-    w->txtCreditNote->setText("600");
-    w->CalcAmounts();
+    // Down in the box shows the frame again; Add takes what is left of the note.
+    w->txtCreditNote->setFocus();
+    key(Qt::Key_Down);
+    ASSERT_TRUE(w->fraCreditNote->isVisible());
+    w->cmdAdd->click();
+    EXPECT_EQ(w->txtCreditNote->text(), "600.00");
+    EXPECT_EQ(w->txtBillAmount->text(), "520.00");
     w->cmdSave->click();
     ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
     const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
