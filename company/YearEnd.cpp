@@ -1365,6 +1365,8 @@ int carryPendingCheques(const db::Database& open, posting::DocumentPosting& post
         open.exec("DELETE FROM tblVoucher WHERE COALESCE(Optional, 0) <> 0 AND EXISTS (SELECT 1 FROM tblNotes n JOIN " +
                   drop + " d ON d.VchId = n.VchId WHERE n.VchType = tblVoucher.TrType AND n.VchId = tblVoucher.RefNo)");
         open.exec("DELETE FROM tblNotes WHERE VchId IN (SELECT VchId FROM " + drop + ")");
+        // What they were set against of this year's credit notes stands again.
+        open.exec("DELETE FROM tblSalesCreditNote WHERE UseKind <> 'Sales' AND InvId IN (SELECT VchId FROM " + drop + ")");
         open.exec("DROP TABLE " + drop);
     }
 

@@ -1215,6 +1215,64 @@ TEST_P(YearEndBooksTest, APaymentBackByAChequeCarriedPendingTakesNoNoteOfTheNewY
     EXPECT_DOUBLE_EQ(leftOf(db, oldNote), 300);
 }
 
+// A payment to customer C by a cheque carried pending into the new year is
+// moved there to a day of the new year, after a note of 500.00 to C, and
+// takes 400.00 of it. The carry puts the older company's payment back in
+// its place: the note stands whole again.
+TEST_P(YearEndBooksTest, ACarriedPaymentTheCarryReplacesLeavesTheNewYearsNotesWhole)
+{
+    year();
+    gLogin().gAccessLevel.clear();
+    gLogin().gUserName = "ADMIN";
+    gLogin().gAppDate = QDate(2025, 3, 25);
+    vouchers::VoucherStore store(db, 32);
+    vouchers::AccountsVoucher pay;
+    pay.kind = "Payment";
+    pay.vchNo = QString::number(store.nextAutoNum("Payment") + 500);
+    pay.startingNumber = 500;
+    pay.vchDate = QDate(2025, 3, 25);
+    pay.drCr = "Cr";
+    pay.salesManId = 0;
+    pay.headerLedger = 4;
+    pay.headerText = "BANK";
+    pay.chequeNo = "P400";
+    pay.chequeStatus = "Pending";
+    pay.lines.push_back({200, "C", 400});
+    ASSERT_TRUE(store.save(pay).saved);
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    gLogin().gAppDate = QDate(2025, 4, 10);
+    vouchers::VoucherStore here(nd, 32);
+    vouchers::AccountsVoucher note;
+    note.kind = "CreditNote";
+    note.vchNo = QString::number(here.nextAutoNum("CreditNote"));
+    note.vchDate = QDate(2025, 4, 5);
+    note.drCr = "Dr";
+    note.noteParty = 200;
+    note.partyText = "C";
+    note.lines.push_back({202, "RENT", 500});
+    ASSERT_TRUE(here.saveNote(note).saved);
+    auto left = [&] {
+        const auto notes = document::creditNotesLeft(nd, 200, QString(), 0);
+        return notes.empty() ? 0.0 : notes.front().left;
+    };
+    EXPECT_DOUBLE_EQ(left(), 500);
+    vouchers::AccountsVoucher moved = *here.load(pay.vchId);
+    moved.vchDate = QDate(2025, 4, 10);
+    moved.salesManId = 0;
+    const vouchers::SaveResult saved = here.save(moved);
+    ASSERT_TRUE(saved.saved) << saved.refusal.message.toStdString();
+    EXPECT_DOUBLE_EQ(left(), 100);
+
+    const auto c = carry(nd);
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_EQ(pendingCheques(nd).count("P400"), 1u);
+    EXPECT_DOUBLE_EQ(left(), 500) << "the payment the carry took away uses nothing";
+    EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblSalesCreditNote")), 0);
+    nd.close();
+}
+
 // The carry reads and writes set-wise: on PostgreSQL (where each statement is
 // a round trip) it sends no more statements for 60 new customers with their
 // balances and 60 new batches as for 20 (rows go in multi-row statements of
