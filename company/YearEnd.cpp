@@ -102,10 +102,12 @@ void copyCompany(const db::Database& from, const QString& to, const QStringList&
 
 namespace {
 
+// The uses of credit notes go with the notes: what the old year's notes held
+// at its end is in the party's opening balance.
 const char* const kEmptied[] = {"tblPurchase", "tblPurchaseItem", "tblStockJournal", "tblStockJournalDetail",
                                 "tblSales", "tblSalesItem", "tblStock", "tblStockHistory", "tblStockTotal", "tblCharges",
                                 "tbluserLogs", "tblDamageSettlement", "tblOrder", "tblOrderItem", "tblSalesDeleted",
-                                "tblStockJournalDeleted"};
+                                "tblStockJournalDeleted", "tblSalesCreditNote"};
 
 // The pending postings (Optional <> 0) of the accounts vouchers whose cheque
 // is not yet cleared (a cheque marked bounced or cancelled never will be).
@@ -233,11 +235,14 @@ void deleteUpTo(const db::Database& nd, const QDate& d, const Progress& say)
     nd.exec("DELETE FROM tbluserLogs");
     say("Starting to clear Transactions from migrated company-Voucher", 20);
     keepPendingCheques(nd, d);
-    // A use of a credit note goes with the bill or voucher that used it.
-    nd.exec(QStringLiteral("DELETE FROM tblSalesCreditNote WHERE NOT EXISTS (SELECT 1 FROM tblSales h WHERE "
+    // A use of a credit note goes with the bill or voucher that used it, and
+    // with the note.
+    nd.exec(QStringLiteral("DELETE FROM tblSalesCreditNote WHERE (NOT EXISTS (SELECT 1 FROM tblSales h WHERE "
                            "h.InvId = tblSalesCreditNote.InvId AND tblSalesCreditNote.UseKind = 'Sales') AND NOT "
                            "EXISTS (SELECT 1 FROM tblNotes n WHERE n.VchId = tblSalesCreditNote.InvId AND "
-                           "tblSalesCreditNote.UseKind <> 'Sales')"));
+                           "tblSalesCreditNote.UseKind <> 'Sales')) OR NOT EXISTS (SELECT 1 FROM tblVoucher v WHERE "
+                           "v.TrType = tblSalesCreditNote.NoteKind AND v.RefNo = tblSalesCreditNote.NoteId AND "
+                           "v.Optional = 0)"));
     nd.exec("DELETE FROM tblOrder WHERE InvDate <= " + on, {d});
     orphans("tblOrderItem", "tblOrder", "InvID", "InvId");
     say("End .....", 20);
@@ -1360,6 +1365,8 @@ int carryPendingCheques(const db::Database& open, posting::DocumentPosting& post
         open.exec("DELETE FROM tblVoucher WHERE COALESCE(Optional, 0) <> 0 AND EXISTS (SELECT 1 FROM tblNotes n JOIN " +
                   drop + " d ON d.VchId = n.VchId WHERE n.VchType = tblVoucher.TrType AND n.VchId = tblVoucher.RefNo)");
         open.exec("DELETE FROM tblNotes WHERE VchId IN (SELECT VchId FROM " + drop + ")");
+        // What they were set against of this year's credit notes stands again.
+        open.exec("DELETE FROM tblSalesCreditNote WHERE UseKind <> 'Sales' AND InvId IN (SELECT VchId FROM " + drop + ")");
         open.exec("DROP TABLE " + drop);
     }
 

@@ -585,6 +585,8 @@ std::optional<document::Refusal> SalesBillSave::store()
         // A bill stored before credit notes were recorded with their bills
         // keeps the credit note it was saved with, as it stood.
         bool keptCredit = false;
+        // What it drew when it was stored, read before it is undone.
+        const double heldCredit = h.editMode ? creditHeldByBill(m_db, h.invId, h.partyId) : 0.0;
         if (h.editMode && h.creditNote != 0) {
             const std::vector<db::Row> was = m_db.rows(
                 QStringLiteral("SELECT DebitNoteAmt, (SELECT COUNT(*) FROM tblSalesCreditNote c WHERE c.InvId = s.InvId "
@@ -613,7 +615,8 @@ std::optional<document::Refusal> SalesBillSave::store()
         // that stands in the books, and is recorded with the bill.
         if (h.vchType.compare(QLatin1String("Estimate"), Qt::CaseInsensitive) != 0 && !keptCredit) {
             try {
-                setCreditAgainstBill(m_db, h.invId, h.vchType, h.partyId, h.party, h.creditNote, h.creditPicks);
+                setCreditAgainstBill(m_db, h.invId, h.vchType, h.partyId, h.party, h.creditNote, h.creditPicks,
+                                     heldCredit);
             } catch (document::Refused& r) {
                 // Refused for the credit drawn: the user corrects the box.
                 if (r.refusal.focus == 0) r.refusal.focus = int(Focus::CreditNote);

@@ -34,7 +34,7 @@ double CreditStanding::standing() const
 {
     double left = 0;
     for (const PartyCreditNote& n : notes) left += n.left;
-    const double s = std::min(left, balance);
+    const double s = std::min(left, std::max(balance, held));
     return s > kPaisa ? Numbers::RoundHalfUp(s, 2) : 0.0;
 }
 
@@ -63,7 +63,19 @@ CreditStanding partyCredit(const db::Database& db, qint64 partyId, const QString
         b));
     for (const document::CreditNoteLeft& n : document::creditNotesLeft(db, partyId, document::kBillUse, ownId))
         c.notes.push_back(PartyCreditNote{n.kind, n.id, n.vchNo, n.date, n.amount, n.left});
+    c.held = creditHeldByBill(db, invId, partyId);
     return c;
+}
+
+double creditHeldByBill(const db::Database& db, qint64 invId, qint64 partyId)
+{
+    if (invId <= 0 || partyId <= 0) return 0;
+    return Numbers::RoundHalfUp(
+        db::toDouble(db.scalar(QStringLiteral("SELECT COALESCE(SUM(c.Amount), 0) FROM tblSalesCreditNote c JOIN tblSales "
+                                              "s ON s.InvId = c.InvId WHERE c.InvId = ? AND c.UseKind = ? AND "
+                                              "s.LedgerId = ?"),
+                               {invId, document::kBillUse, partyId})),
+        2);
 }
 
 QVector<CreditNoteRef> creditNotesOfBill(const db::Database& db, qint64 invId)
@@ -108,7 +120,8 @@ QString creditLoweredToBillText(double typed, double bill)
 }
 
 void setCreditAgainstBill(const db::Database& db, qint64 invId, const QString& billKind, qint64 partyId,
-                          const QString& partyName, double amount, const QVector<CreditNoteRef>& picked)
+                          const QString& partyName, double amount, const QVector<CreditNoteRef>& picked,
+                          double held)
 {
     if (amount == 0) return;
     if (amount < 0)
@@ -117,6 +130,7 @@ void setCreditAgainstBill(const db::Database& db, qint64 invId, const QString& b
     // this one took.
     posting::lockDocument(db, QStringLiteral("PartyCredit"), partyId);
     CreditStanding c = partyCredit(db, partyId, billKind, invId);
+    c.held = std::max(c.held, held);
     const double standing = c.standing();
     if (Numbers::RoundHalfUp(amount, 2) > standing) document::refuse(creditAboveStandingText(amount, partyName, standing));
     // The notes picked first, then the rest oldest first.

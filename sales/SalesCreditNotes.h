@@ -44,7 +44,11 @@ struct CreditStanding {
     // themselves without recording the notes they drew on.
     double balance = 0;
     std::vector<PartyCreditNote> notes;  // the notes with something left, oldest first
-    // What a bill may set against its amount: the notes' left, at most the balance.
+    // What the stored bill drew on its notes when it was saved: the guard
+    // never takes that from it, so that it is saved again as it is.
+    double held = 0;
+    // What a bill may set against its amount: the notes' left, at most the
+    // balance or what the bill held, whichever is more.
     double standing() const;
 };
 
@@ -55,12 +59,18 @@ CreditStanding partyCredit(const db::Database& db, qint64 partyId, const QString
 // The notes a stored bill drew on, in its order.
 QVector<CreditNoteRef> creditNotesOfBill(const db::Database& db, qint64 invId);
 
+// What the stored bill `invId` of the party `partyId` drew on his notes (0
+// for none, or when the bill is stored for another party).
+double creditHeldByBill(const db::Database& db, qint64 invId, qint64 partyId);
+
 // Inside the bill's save, after the stored bill was undone: takes the
 // party's credit lock, reads what stands and refuses (document::refuse) an
 // amount above it; otherwise records the notes the bill draws on (`picked`
 // first, in their order, then the party's other notes, oldest first).
+// `held`: what the bill drew before it was undone (creditHeldByBill).
 void setCreditAgainstBill(const db::Database& db, qint64 invId, const QString& billKind, qint64 partyId,
-                          const QString& partyName, double amount, const QVector<CreditNoteRef>& picked);
+                          const QString& partyName, double amount, const QVector<CreditNoteRef>& picked,
+                          double held = 0);
 
 // "The credit note of 5000.00 is more than ..." (standing: what stands).
 QString creditAboveStandingText(double amount, const QString& partyName, double standing);

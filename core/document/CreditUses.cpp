@@ -3,6 +3,7 @@
 #include "core/GstBills.h"
 #include "core/Numbers.h"
 #include "core/document/Rows.h"
+#include "core/posting/YearSeam.h"
 
 #include <algorithm>
 
@@ -67,6 +68,12 @@ void dropVoucherUses(const db::Database& db, const QString& kind, qint64 vchId)
 void setVoucherAgainstCredit(const db::Database& db, const QString& kind, qint64 vchId)
 {
     dropVoucherUses(db, kind, vchId);
+    // A voucher of the year before (a cheque carried in pending and
+    // collected here) paid back that year's notes, which stayed there: it
+    // uses none of this year's.
+    const QDate dated = db::toDate(db.scalar(QStringLiteral("SELECT MIN(Vchdate) FROM tblNotes WHERE VchId = ?"), {vchId}));
+    const QDate yearStart = posting::companyYear(db).start;
+    if (dated.isValid() && yearStart.isValid() && dated < yearStart) return;
     std::vector<db::Params> rows;
     for (const db::Row& d : db.rows(QStringLiteral("SELECT DrLID, SUM(AmountD - AmountC) FROM tblVoucher WHERE "
                                                    "TrType = ? AND RefNo = ? GROUP BY DrLID ORDER BY DrLID"),

@@ -55,7 +55,9 @@ std::vector<qint64> creditParties(const db::Database& db, qint64 vchId, std::vec
 // Inside the voucher's save, after its postings are written: its earlier
 // uses are dropped and, for every ledger its postings debit (net, pending
 // cheques included), the notes left to that ledger are used oldest first, up
-// to what it debits. What is beyond the notes is a plain debit.
+// to what it debits. What is beyond the notes is a plain debit. A voucher
+// dated before the company's year (carried in with its pending cheque) uses
+// none: the notes it paid back stayed in the year before.
 void setVoucherAgainstCredit(const db::Database& db, const QString& kind, qint64 vchId);
 
 // Inside the voucher's delete: its uses are dropped.

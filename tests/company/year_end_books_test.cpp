@@ -7,6 +7,7 @@
 #include "YearEndFixture.h"
 
 #include "company/YearEnd.h"
+#include "core/document/CreditUses.h"
 #include "core/AppPaths.h"
 #include "core/db/LiveCopy.h"
 #include "core/db/StatementCounts.h"
@@ -1137,6 +1138,140 @@ TEST_P(YearEndBooksTest, TheCarryTakesThePendingChequesAsTheOldYearNowHasThem)
     nd.close();
 }
 
+
+// A credit note of 1,000.00 to customer C paid back 400.00 by a cheque still
+// pending at the roll-over (the payment entered first, set against the note
+// when saved again) and 300.00 by a journal: the payment comes into the new
+// year with its cheque, and collected there it is still the old note's
+// payment back. The old year's uses of its notes stay in the old year: a
+// note of the new year, though it is given the old note's id, stands whole
+// for C's bills, before and after the collection.
+TEST_P(YearEndBooksTest, APaymentBackByAChequeCarriedPendingTakesNoNoteOfTheNewYear)
+{
+    year();
+    gLogin().gAccessLevel.clear();
+    gLogin().gUserName = "ADMIN";
+    gLogin().gAppDate = QDate(2025, 3, 25);
+    auto creditNote = [&](const db::Database& on, const QDate& d, double amount) {
+        vouchers::VoucherStore store(on, 32);
+        vouchers::AccountsVoucher v;
+        v.kind = "CreditNote";
+        v.vchNo = QString::number(store.nextAutoNum("CreditNote"));
+        v.vchDate = d;
+        v.drCr = "Dr";
+        v.noteParty = 200;
+        v.partyText = "C";
+        v.lines.push_back({202, "RENT", amount});
+        const vouchers::SaveResult saved = store.saveNote(v);
+        EXPECT_TRUE(saved.saved) << saved.refusal.message.toStdString();
+        return v.vchId;
+    };
+    auto voucher = [&](const QString& kind, const QString& side, qint64 header, const QString& headerText, qint64 line,
+                       double amount, const QDate& d) {
+        vouchers::AccountsVoucher v;
+        v.kind = kind;
+        v.vchNo = QString::number(vouchers::VoucherStore(db, 32).nextAutoNum(kind) + 500);
+        v.startingNumber = 500;
+        v.vchDate = d;
+        v.drCr = side;
+        v.salesManId = 0;
+        v.headerLedger = header;
+        v.headerText = headerText;
+        v.lines.push_back({line, line == 200 ? "C" : "RENT", amount});
+        return v;
+    };
+    vouchers::VoucherStore store(db, 32);
+    vouchers::AccountsVoucher pay = voucher("Payment", "Cr", 4, "BANK", 200, 400, QDate(2025, 3, 25));
+    pay.chequeNo = "P400";
+    pay.chequeStatus = "Pending";
+    ASSERT_TRUE(store.save(pay).saved);
+    const qint64 oldNote = creditNote(db, QDate(2025, 3, 20), 1000);
+    ASSERT_GT(oldNote, pay.vchId);
+    ASSERT_TRUE(store.save(pay).saved);
+    vouchers::AccountsVoucher journal = voucher("Journal", "Dr", 200, "C", 202, 300, QDate(2025, 3, 26));
+    ASSERT_TRUE(store.save(journal).saved);
+    auto leftOf = [](const db::Database& on, qint64 note) {
+        for (const document::CreditNoteLeft& n : document::creditNotesLeft(on, 200, QString(), 0))
+            if (n.id == note) return n.left;
+        return 0.0;
+    };
+    EXPECT_DOUBLE_EQ(leftOf(db, oldNote), 300);
+
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    EXPECT_EQ(pendingCheques(nd).count("P400"), 1u);
+    EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblSalesCreditNote")), 0)
+        << "no note of the old year is in the new one";
+    const qint64 newNote = creditNote(nd, QDate(2025, 4, 5), 500);
+    EXPECT_EQ(newNote, oldNote) << "the new year numbers its vouchers after those it holds";
+    EXPECT_DOUBLE_EQ(leftOf(nd, newNote), 500);
+    collect(nd, pay.vchId, QDate(2025, 4, 12));
+    EXPECT_TRUE(pendingCheques(nd).count("P400") == 0);
+    EXPECT_DOUBLE_EQ(leftOf(nd, newNote), 500) << "the old note's payment back takes nothing of the new one";
+    EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblSalesCreditNote")), 0);
+    nd.close();
+    // The old year keeps its uses.
+    EXPECT_DOUBLE_EQ(leftOf(db, oldNote), 300);
+}
+
+// A payment to customer C by a cheque carried pending into the new year is
+// moved there to a day of the new year, after a note of 500.00 to C, and
+// takes 400.00 of it. The carry puts the older company's payment back in
+// its place: the note stands whole again.
+TEST_P(YearEndBooksTest, ACarriedPaymentTheCarryReplacesLeavesTheNewYearsNotesWhole)
+{
+    year();
+    gLogin().gAccessLevel.clear();
+    gLogin().gUserName = "ADMIN";
+    gLogin().gAppDate = QDate(2025, 3, 25);
+    vouchers::VoucherStore store(db, 32);
+    vouchers::AccountsVoucher pay;
+    pay.kind = "Payment";
+    pay.vchNo = QString::number(store.nextAutoNum("Payment") + 500);
+    pay.startingNumber = 500;
+    pay.vchDate = QDate(2025, 3, 25);
+    pay.drCr = "Cr";
+    pay.salesManId = 0;
+    pay.headerLedger = 4;
+    pay.headerText = "BANK";
+    pay.chequeNo = "P400";
+    pay.chequeStatus = "Pending";
+    pay.lines.push_back({200, "C", 400});
+    ASSERT_TRUE(store.save(pay).saved);
+    const auto r = rollOver();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    db::Database nd = server->open(r.database);
+    gLogin().gAppDate = QDate(2025, 4, 10);
+    vouchers::VoucherStore here(nd, 32);
+    vouchers::AccountsVoucher note;
+    note.kind = "CreditNote";
+    note.vchNo = QString::number(here.nextAutoNum("CreditNote"));
+    note.vchDate = QDate(2025, 4, 5);
+    note.drCr = "Dr";
+    note.noteParty = 200;
+    note.partyText = "C";
+    note.lines.push_back({202, "RENT", 500});
+    ASSERT_TRUE(here.saveNote(note).saved);
+    auto left = [&] {
+        const auto notes = document::creditNotesLeft(nd, 200, QString(), 0);
+        return notes.empty() ? 0.0 : notes.front().left;
+    };
+    EXPECT_DOUBLE_EQ(left(), 500);
+    vouchers::AccountsVoucher moved = *here.load(pay.vchId);
+    moved.vchDate = QDate(2025, 4, 10);
+    moved.salesManId = 0;
+    const vouchers::SaveResult saved = here.save(moved);
+    ASSERT_TRUE(saved.saved) << saved.refusal.message.toStdString();
+    EXPECT_DOUBLE_EQ(left(), 100);
+
+    const auto c = carry(nd);
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_EQ(pendingCheques(nd).count("P400"), 1u);
+    EXPECT_DOUBLE_EQ(left(), 500) << "the payment the carry took away uses nothing";
+    EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblSalesCreditNote")), 0);
+    nd.close();
+}
 
 // The carry reads and writes set-wise: on PostgreSQL (where each statement is
 // a round trip) it sends no more statements for 60 new customers with their

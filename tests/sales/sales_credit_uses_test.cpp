@@ -4,11 +4,15 @@
 // anywhere else never add to it.
 
 #include "sales/SalesSaveFixture.h"
+#include "sales/SalesBillLoad.h"
 #include "sales/SalesBillReverse.h"
 
 #include "core/Globals.h"
 #include "sales/SalesCreditNotes.h"
 #include "vouchers/VoucherStore.h"
+#include "support/OtherStation.h"
+
+#include <QThread>
 
 
 using namespace sales;
@@ -285,6 +289,251 @@ TEST_P(SalesCreditUsesTest, ABillAndAPaymentBackAtTwoStationsNeverBothUseTheNote
         EXPECT_DOUBLE_EQ(standing(), 500);
     }
     counter.close();
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
+// A note of 1,000.00 paid back 400.00: 600.00 stands, in the total and on
+// the note. A bill may draw 600.00, not 700.00. The payment saved again
+// keeps its 400.00; cut to 300.00 it gives 100.00 back; raised to 500.00 it
+// takes only the 400.00 the bill left (the rest is a plain payment). The
+// note is never cut below what the bill and the payment took, nor given to
+// another party, nor deleted while they hold it. The bill and the payment
+// reopen with what they stored and are saved again unchanged.
+TEST_P(SalesCreditUsesTest, ANotePaidBackInPartLeavesTheRestForBills)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES "
+            "(201, 'SITA MEDICALS', 'SITA MEDICALS', 'CUSTOMER', 10)");
+    vouchers::AccountsVoucher cn = note("CreditNote", kSalesReturnLedger, 1000);
+    ASSERT_TRUE(save(cn));
+    vouchers::AccountsVoucher pay = voucher("Payment", "Cr", kCash, kParty, 400);
+    ASSERT_TRUE(save(pay));
+    auto usedBy = [&](const QString& kind) {
+        return db::toDouble(db.scalar("SELECT COALESCE(SUM(Amount), 0) FROM tblSalesCreditNote WHERE UseKind = ? "
+                                      "AND NoteId = ?",
+                                      {kind, cn.vchId}));
+    };
+    {
+        const CreditStanding c = partyCredit(db, kParty, "Sales", 0);
+        ASSERT_EQ(c.notes.size(), 1u);
+        EXPECT_DOUBLE_EQ(c.notes[0].amount, 1000);
+        EXPECT_DOUBLE_EQ(c.notes[0].left, 600);
+        EXPECT_DOUBLE_EQ(c.standing(), 600);
+    }
+    auto [above, refusedBill] = bill(1, "SK/1", 700);
+    EXPECT_FALSE(above);
+    EXPECT_EQ(prompts->last(), creditAboveStandingText(700, "RAM MEDICALS", 600));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 0);
+    auto [drawn, b] = bill(1, "SK/1", 600);
+    ASSERT_TRUE(drawn) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(standing(), 0);
+    EXPECT_DOUBLE_EQ(usedBy("Sales"), 600);
+
+    // The payment saved again, cut, raised.
+    const struct {
+        const char* what;
+        double amount;
+        double paidBack;
+        double standing;
+    } payments[] = {{"saved again unchanged", 400, 400, 0}, {"cut to 300.00", 300, 300, 100},
+                    {"raised to 500.00", 500, 400, 0}};
+    for (const auto& k : payments) {
+        SCOPED_TRACE(k.what);
+        vouchers::AccountsVoucher again = *store().load(pay.vchId);
+        again.lines[0].amount = k.amount;
+        ASSERT_TRUE(save(again));
+        EXPECT_DOUBLE_EQ(usedBy("Payment"), k.paidBack);
+        EXPECT_DOUBLE_EQ(usedBy("Sales"), 600);
+        EXPECT_DOUBLE_EQ(standing(), k.standing);
+        EXPECT_DOUBLE_EQ(store().load(pay.vchId)->lines[0].amount, k.amount) << "reopens with what it stored";
+    }
+
+    // The note holds what the bill and the payment took.
+    const QString held =
+        QString("This credit note is set against sales bill SK/1, Payment %1 (1000.00)").arg(pay.vchNo);
+    const struct {
+        const char* what;
+        qint64 party;
+        double amount;
+    } changes[] = {{"cut below what they took", kParty, 999.99}, {"given to another party", 201, 1000}};
+    for (const auto& k : changes) {
+        SCOPED_TRACE(k.what);
+        vouchers::AccountsVoucher changed = *store().load(cn.vchId);
+        changed.noteParty = k.party;
+        changed.partyText = alias(k.party);
+        changed.lines[0].amount = k.amount;
+        const vouchers::SaveResult r = store().saveNote(changed);
+        EXPECT_FALSE(r.saved);
+        EXPECT_EQ(r.refusal.message,
+                  held + ": it cannot be made smaller than that or given to another party. Nothing was saved.");
+    }
+    const std::optional<document::Refusal> gone = store().deleteVoucher(*store().load(cn.vchId));
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->message, held + ". Nothing was deleted: change or delete what uses it first.");
+    EXPECT_DOUBLE_EQ(usedBy("Sales") + usedBy("Payment"), 1000);
+    EXPECT_DOUBLE_EQ(ledgerOf(kParty), 1120 - 1000 + 500) << "he owes the bill, less the note, plus what he was paid";
+
+    // The bill reopens drawing its 600.00 of the note and is saved again as it is.
+    {
+        MemoryLineTable t(1);
+        LoadedBill stored = loadBill(db, "Sales", b.invId, t, calc);
+        ASSERT_TRUE(stored.found);
+        EXPECT_DOUBLE_EQ(stored.h.creditNote, 600);
+        EXPECT_EQ(stored.h.creditPicks, (QVector<CreditNoteRef>{{"CreditNote", cn.vchId}}));
+        EXPECT_DOUBLE_EQ(partyCredit(db, kParty, "Sales", b.invId).standing(), 600);
+        prompts->clear();
+        ASSERT_TRUE(saveBill(stored.h, t)) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(usedBy("Sales"), 600);
+        EXPECT_DOUBLE_EQ(usedBy("Payment"), 400);
+    }
+
+    // The payment deleted: the bill's draw is all that is used; the bill
+    // deleted too, the whole note stands.
+    EXPECT_FALSE(store().deleteVoucher(*store().load(pay.vchId)).has_value());
+    EXPECT_DOUBLE_EQ(standing(), 400);
+    ASSERT_TRUE(DeleteEntry(db, b.invId, false));
+    EXPECT_DOUBLE_EQ(standing(), 1000);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesCreditNote"), 0);
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
+// What a stored bill drew stands for it only while it stays with its party:
+// the bill given to another customer, whose note of 500.00 stands at 300.00
+// because he was paid 200.00 before it, draws at most those 300.00.
+TEST_P(SalesCreditUsesTest, ABillGivenToAnotherPartyDrawsWhatStandsForHim)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES "
+            "(201, 'SITA MEDICALS', 'SITA MEDICALS', 'CUSTOMER', 10)");
+    vouchers::AccountsVoucher paid = voucher("Payment", "Cr", kCash, 201, 200);
+    ASSERT_TRUE(save(paid));
+    vouchers::AccountsVoucher his = note("CreditNote", kSalesReturnLedger, 500);
+    his.noteParty = 201;
+    his.partyText = alias(201);
+    ASSERT_TRUE(save(his));
+    EXPECT_DOUBLE_EQ(partyCredit(db, 201, "Sales", 0).standing(), 300);
+    vouchers::AccountsVoucher cn = note("CreditNote", kSalesReturnLedger, 1000);
+    ASSERT_TRUE(save(cn));
+    auto [drawn, b] = bill(1, "SK/1", 400);
+    ASSERT_TRUE(drawn) << prompts->last().toStdString();
+
+    MemoryLineTable t(1);
+    LoadedBill stored = loadBill(db, "Sales", b.invId, t, calc);
+    ASSERT_TRUE(stored.found);
+    EXPECT_DOUBLE_EQ(partyCredit(db, 201, "Sales", b.invId).standing(), 300);
+    stored.h.partyId = 201;
+    stored.h.party = "SITA MEDICALS";
+    prompts->clear();
+    EXPECT_FALSE(saveBill(stored.h, t));
+    EXPECT_EQ(prompts->last(), creditAboveStandingText(400, "SITA MEDICALS", 300));
+    EXPECT_DOUBLE_EQ(standing(), 600);
+    stored.h.creditNote = 300;
+    prompts->clear();
+    ASSERT_TRUE(saveBill(stored.h, t)) << prompts->last().toStdString();
+    EXPECT_DOUBLE_EQ(standing(), 1000);
+    const CreditStanding sita = partyCredit(db, 201, "Sales", 0);
+    ASSERT_EQ(sita.notes.size(), 1u);
+    EXPECT_DOUBLE_EQ(sita.notes[0].left, 200);
+}
+
+// Two stations and a restart between: the counter has a bill open drawing
+// 700.00 of a 1,000.00 note (the window showed it standing) while the office
+// pays 400.00 of the note back. On a server the payment is saved while the
+// bill is inside its save: it waits for the bill, finds 300.00 of the note
+// left and pays the rest plain; otherwise (and on the embedded database) the
+// payment comes first and the bill, saved after the counter's program was
+// closed and opened again, is refused naming the 600.00 left, and then draws
+// 600.00. Either way the note is used no more than it holds. The office then
+// raises the payment; the counter, restarted again, reopens its bill and
+// saves it as it is.
+TEST_P(SalesCreditUsesTest, ANotePaidBackAtOneStationWhileABillAtAnotherDrawsOnIt)
+{
+    vouchers::AccountsVoucher cn = note("CreditNote", kSalesReturnLedger, 1000);
+    ASSERT_TRUE(save(cn));
+    auto usedOfNote = [&](const QString& kind) {
+        return db::toDouble(db.scalar(
+            "SELECT COALESCE(SUM(Amount), 0) FROM tblSalesCreditNote WHERE NoteId = ? AND UseKind = ?", {cn.vchId, kind}));
+    };
+    vouchers::AccountsVoucher pay = voucher("Payment", "Cr", kCash, kParty, 400);
+    const qint64 payId = pay.vchId;
+    testsupport::OtherStation office(server->config(), dbName);
+    bool officeSaved = false;
+    auto payBack = [&](const db::Database& o) {
+        vouchers::AccountsVoucher v = pay;
+        officeSaved = vouchers::VoucherStore(o, 32).save(v).saved;
+    };
+
+    db::Database counter = db::Database::open(server->config(), dbName);
+    SalesBillHeader h = header("Sales", 1, kParty);
+    h.vchNo = "SK/1";
+    h.creditNote = 700;
+    MemoryLineTable t(1);
+    addLine(t, {.qty = 10, .rate = 100, .cgst = 6, .sgst = 6});
+    std::optional<document::Refusal> answer;
+    {
+        SalesBillSave bill(counter, h, t, calc);
+        ASSERT_TRUE(bill.check()) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(partyCredit(counter, kParty, "Sales", 0).standing(), 1000);
+        if (isPg()) {
+            bill.afterIds = [&](qint64) {
+                office.start(0, payBack);
+                QThread::msleep(800);   // the office waits for what the bill holds
+                EXPECT_FALSE(office.finished());
+            };
+            answer = bill.store();
+            office.wait();
+        } else {
+            office.start(0, payBack);
+            office.wait();
+            // The counter's program closed and opened again; the window kept the bill.
+            counter.close();
+            counter = db::Database::open(server->config(), dbName);
+            SalesBillSave again(counter, h, t, calc);
+            answer = again.store();
+        }
+    }
+    ASSERT_TRUE(officeSaved);
+    EXPECT_FALSE(office.failed());
+    if (isPg()) {
+        EXPECT_FALSE(answer) << answer->message.toStdString();
+        EXPECT_DOUBLE_EQ(usedOfNote("Sales"), 700);
+        EXPECT_DOUBLE_EQ(usedOfNote("Payment"), 300);
+    } else {
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->message, creditAboveStandingText(700, "RAM MEDICALS", 600));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblSales"), 0);
+        EXPECT_DOUBLE_EQ(usedOfNote("Payment"), 400);
+        h.creditNote = 600;
+        prompts->clear();
+        SalesBillSave lower(counter, h, t, calc);
+        ASSERT_TRUE(lower.check() && lower.save()) << prompts->last().toStdString();
+        EXPECT_DOUBLE_EQ(usedOfNote("Sales"), 600);
+    }
+    EXPECT_DOUBLE_EQ(usedOfNote("Sales") + usedOfNote("Payment"), 1000);
+    EXPECT_DOUBLE_EQ(standing(), 0);
+    const qint64 invId = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    const double drew = usedOfNote("Sales");
+
+    // The office raises the payment to 500.00: nothing more of the note is left.
+    vouchers::AccountsVoucher raised = *store().load(payId);
+    raised.lines[0].amount = 500;
+    ASSERT_TRUE(save(raised));
+    EXPECT_DOUBLE_EQ(usedOfNote("Payment"), 1000 - drew);
+
+    // The counter restarted, its bill reopened and saved as it is.
+    counter.close();
+    counter = db::Database::open(server->config(), dbName);
+    {
+        MemoryLineTable lines(1);
+        LoadedBill stored = loadBill(counter, "Sales", invId, lines, calc);
+        ASSERT_TRUE(stored.found);
+        EXPECT_DOUBLE_EQ(stored.h.creditNote, drew);
+        prompts->clear();
+        SalesBillSave same(counter, stored.h, lines, calc);
+        ASSERT_TRUE(same.check() && same.save()) << prompts->last().toStdString();
+    }
+    counter.close();
+    EXPECT_DOUBLE_EQ(usedOfNote("Sales"), drew);
+    EXPECT_DOUBLE_EQ(usedOfNote("Sales") + usedOfNote("Payment"), 1000);
+    EXPECT_NEAR(ledgerOf(kParty), 1120 - 1000 + 500, 1e-6);
     EXPECT_NEAR(booksDifference(), 0, 1e-6);
 }
 

@@ -1580,6 +1580,105 @@ TEST_P(SalesWindowTest, ACreditNotePaidBackIsNeitherOfferedNorTaken)
     prompts->verifyAllShown();
 }
 
+// A note of 1,000.00 paid back 400.00: the frame offers its 600.00 left and
+// the bill may draw no more. The bill that drew the 600.00, reopened after
+// the payment was raised beyond the note (the rest a plain payment), still
+// shows and keeps its 600.00, and Update saves it as it was.
+TEST_P(SalesWindowTest, ANotePaidBackInPartOffersWhatIsLeftAndItsBillReopensAsStored)
+{
+    addPcmAndCustomer200();
+    gLogin().gUserName = "ADMIN";
+    vouchers::VoucherStore store(db, 32);
+    auto save = [&](vouchers::AccountsVoucher& v) {
+        const vouchers::SaveResult r = v.isNote() ? store.saveNote(v) : store.save(v);
+        EXPECT_TRUE(r.saved) << r.refusal.message.toStdString();
+    };
+    auto voucher = [&](const QString& kind, const QString& side, qint64 header, qint64 line, double amount) {
+        vouchers::AccountsVoucher v;
+        v.kind = kind;
+        v.vchNo = QString::number(store.nextAutoNum(kind));
+        v.startingNumber = 1;
+        v.vchDate = QDate(2025, 4, 5);
+        v.drCr = side;
+        v.headerLedger = header;
+        v.headerText = db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = ?", {header}));
+        v.salesManId = 0;
+        v.lines.push_back({line, db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = ?", {line})), amount});
+        if (v.isNote()) {
+            v.noteParty = 200;
+            v.partyText = "C001";
+        }
+        return v;
+    };
+    vouchers::AccountsVoucher cn = voucher("CreditNote", "Dr", 0, 6, 1000);
+    save(cn);
+    vouchers::AccountsVoucher pay = voucher("Payment", "Cr", 3, 200, 400);
+    save(pay);
+    auto drawn = [&] {
+        return db::toDouble(db.scalar("SELECT COALESCE(SUM(Amount), 0) FROM tblSalesCreditNote WHERE UseKind = 'Sales'"));
+    };
+
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    ASSERT_NO_FATAL_FAILURE(pickCustomer200());
+    w->cboMOP->setCurrentIndex(1);
+    keyPcmLine("10", "100");
+    w->CalcAmounts();
+    ASSERT_EQ(w->txtBalance->text(), "1120.00");
+    w->txtCreditNote->setFocus();
+    ASSERT_EQ(focus(), w->txtCreditNote);
+    ASSERT_TRUE(w->fraCreditNote->isVisible());
+    ASSERT_EQ(w->lsvAccounts->topLevelItemCount(), 1);
+    EXPECT_EQ(w->lsvAccounts->topLevelItem(0)->text(3), "1000.00");
+    EXPECT_EQ(w->lsvAccounts->topLevelItem(0)->text(4), "600.00");
+    EXPECT_EQ(w->lblAccBAlance->text(), "600.00");
+    w->txtCreditNote->setText("700");
+    w->CalcAmounts();
+    prompts->expect(sales::creditAboveStandingText(700, "C001", 600));
+    w->cmdSave->click();
+    prompts->verifyAllShown();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 0);
+    EXPECT_EQ(w->txtCreditNote->text(), "700");
+    // Down in the box shows the frame again; Add takes what is left of the note.
+    w->txtCreditNote->setFocus();
+    key(Qt::Key_Down);
+    ASSERT_TRUE(w->fraCreditNote->isVisible());
+    w->cmdAdd->click();
+    EXPECT_EQ(w->txtCreditNote->text(), "600.00");
+    EXPECT_EQ(w->txtBillAmount->text(), "520.00");
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+    const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    EXPECT_DOUBLE_EQ(drawn(), 600);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT DebitNoteAmt FROM tblSales WHERE InvId = ?", {id})), 600);
+
+    // The payment raised to 500.00: the 400.00 the bill left, and 100.00 plain.
+    vouchers::AccountsVoucher raised = *store.load(pay.vchId);
+    raised.lines[0].amount = 500;
+    save(raised);
+    EXPECT_DOUBLE_EQ(
+        db::toDouble(db.scalar("SELECT SUM(Amount) FROM tblSalesCreditNote WHERE UseKind = 'Payment'")), 400);
+
+    ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+    w->show();
+    w->chkAutoPrint->setChecked(false);
+    EXPECT_EQ(w->txtCreditNote->text(), "600");
+    EXPECT_EQ(w->txtBillAmount->text(), "520.00");
+    ASSERT_TRUE(w->ShowCreditNote(200));
+    ASSERT_EQ(w->lsvAccounts->topLevelItemCount(), 1);
+    EXPECT_EQ(w->lsvAccounts->topLevelItem(0)->text(4), "600.00") << "what the bill drew stands for it";
+    EXPECT_EQ(w->lblAccBAlance->text(), "600.00");
+    w->fraCreditNote->hide();
+    const QString stamp = storedBillStamp(db, id);
+    prompts->clear();
+    w->cmdSave->click();
+    EXPECT_NE(storedBillStamp(db, id), stamp) << prompts->texts().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(drawn(), 600);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT DebitNoteAmt FROM tblSales WHERE InvId = ?", {id})), 600);
+    prompts->verifyAllShown();
+}
+
 // The credit-note box holds at most the bill: a figure typed above it is
 // lowered to the bill when the box is left, and the user told; a stored bill
 // cut below its credit note has the box lowered at Update, the user told and

@@ -3,7 +3,9 @@
 // refusal.
 #include "StockFixture.h"
 
+#include "core/document/CreditUses.h"
 #include "core/posting/DocumentLock.h"
+#include "vouchers/VoucherStore.h"
 #include "stock/OpeningStock.h"
 #include "stock/PhysicalStock.h"
 
@@ -174,6 +176,80 @@ TEST_P(StockDeleteRefusalTest, ASalesReturnABillDrawsOnStaysWhileTheBillHoldsIt)
     EXPECT_EQ(o.refusal.message, "This credit note is set against sales bill SK/2 (80.00)" + changedAway);
     // Taken off the bill, the return goes.
     db.exec("DELETE FROM tblSalesCreditNote");
+    EXPECT_FALSE(store().tryDelete(*store().load(r.vchId)).has_value());
+    EXPECT_EQ(count("tblStockJournal"), 0);
+}
+
+
+// A credit sales return of 56.00 paid back 30.00 in cash: 26.00 of it is
+// left, the payment raised to 100.00 takes those 26.00 (the rest a plain
+// payment); while the payment holds it the return is not deleted, made cash,
+// given to another party nor cut below what it took; saved again as it is, it
+// keeps the payment's use. The payment deleted, the return goes.
+TEST_P(StockDeleteRefusalTest, ASalesReturnPaidBackStaysWhileThePaymentHoldsIt)
+{
+    gLogin().gUserName = "ADMIN";
+    addItem(1, "A1");
+    addParty(200, "RAVI");
+    addParty(201, "RAM");
+    addBatch(1, 1, "B1", 50);
+    Voucher r = voucher(SalesReturn, {line(1, "B1", 5, 0, 0, 10)});
+    ASSERT_TRUE(store().save(r).saved);
+    ASSERT_DOUBLE_EQ(r.amount, 56);
+    vouchers::VoucherStore accounts(db, 32);
+    vouchers::AccountsVoucher pay;
+    pay.kind = "Payment";
+    pay.vchNo = "1";
+    pay.startingNumber = 1;
+    pay.vchDate = QDate(2025, 4, 12);
+    pay.drCr = "Cr";
+    pay.salesManId = 0;
+    pay.headerLedger = 3;
+    pay.headerText = db::toText(db.scalar("SELECT LAliasName FROM tblLedger WHERE LID = 3"));
+    pay.lines.push_back({200, "RAVI", 30});
+    const vouchers::SaveResult paid = accounts.save(pay);
+    ASSERT_TRUE(paid.saved) << paid.refusal.message.toStdString();
+    auto left = [&] {
+        const auto notes = document::creditNotesLeft(db, 200, QString(), 0);
+        return notes.empty() ? 0.0 : notes.front().left;
+    };
+    EXPECT_DOUBLE_EQ(left(), 26);
+
+    const QString held = QString("This credit note is set against Payment %1 (30.00)").arg(pay.vchNo);
+    EXPECT_EQ(store().tryDelete(*store().load(r.vchId))->message,
+              held + ". Nothing was deleted: change or delete what uses it first.");
+    const QString changedAway = ": it cannot be made smaller than that or given to another party. Nothing was saved.";
+    struct Case { const char* name; std::function<void(Voucher&)> change; bool saved; };
+    const std::vector<Case> cases = {
+        {"made cash", [](Voucher& v) { v.mop = "Cash"; }, false},
+        {"another party", [](Voucher& v) { v.ledgerId = 201; }, false},
+        {"cut to 2 of 5", [&](Voucher& v) {
+             v.lines[0] = line(1, "B1", 2, 0, 0, 10);
+             stock::StockJournalCalc c(32);
+             c.computeLine(v.lines[0], SalesReturn, stock::ColQtyIn);
+             c.CalculateAmount(v);
+         }, false},
+        {"saved again as it is", [](Voucher&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Voucher v = *store().load(r.vchId);
+        c.change(v);
+        const SaveOutcome o = store().save(v);
+        EXPECT_EQ(o.saved, c.saved) << o.refusal.message.toStdString();
+        if (!c.saved) {
+            EXPECT_EQ(o.refusal.message, held + changedAway);
+        }
+        EXPECT_DOUBLE_EQ(left(), 26);
+    }
+    vouchers::AccountsVoucher raised = *accounts.load(pay.vchId);
+    raised.lines[0].amount = 100;
+    ASSERT_TRUE(accounts.save(raised).saved);
+    EXPECT_DOUBLE_EQ(left(), 0);
+    EXPECT_DOUBLE_EQ(db::toDouble(db.scalar("SELECT SUM(Amount) FROM tblSalesCreditNote WHERE NoteId = ?", {r.vchId})),
+                     56);
+    EXPECT_FALSE(accounts.deleteVoucher(*accounts.load(pay.vchId)).has_value());
+    EXPECT_DOUBLE_EQ(left(), 56);
     EXPECT_FALSE(store().tryDelete(*store().load(r.vchId)).has_value());
     EXPECT_EQ(count("tblStockJournal"), 0);
 }

@@ -480,6 +480,80 @@ TEST_P(VoucherWindowTest, AChangedNotePrintsOnlyWhatItsSaveTakes)
     w->close();
 }
 
+// A credit note of 1,000.00 open in the note window at one station while
+// another pays 400.00 of it back and sets a journal of 300.00 against it:
+// cut to 650.00 or given to another party, Save refuses naming both and the
+// window keeps what was typed; Delete is refused; cut to 700.00 it is saved.
+TEST_P(VoucherWindowTest, ANoteOpenWhileAnotherStationPaysItBackKeepsWhatWasUsed)
+{
+    AccountsVoucher c = note("CreditNote", kCustomer, {{kDiscount, 1000}});
+    ASSERT_TRUE(store().saveNote(c).saved);
+    QPointer<frmCreditNote> w = new frmCreditNote;
+    ASSERT_TRUE(w->LoadWindow("CreditNote", true, c.vchId));
+    child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+
+    AccountsVoucher pay = voucher("Payment", "Cr", kCash, {{kCustomer, 400}});
+    pay.startingNumber = 1;
+    AccountsVoucher journal = voucher("Journal", "Dr", kCustomer, {{kRent, 300}});
+    journal.startingNumber = 1;
+    {
+        testsupport::OtherStation office(server->config(), dbName);
+        bool saved = false;
+        office.start(0, [&](const db::Database& o) {
+            vouchers::VoucherStore there(o, 32);
+            saved = there.save(pay).saved && there.save(journal).saved;
+        });
+        office.wait();
+        ASSERT_TRUE(saved);
+    }
+    EXPECT_DOUBLE_EQ(
+        db::toDouble(db.scalar("SELECT SUM(Amount) FROM tblSalesCreditNote WHERE NoteId = ?", {c.vchId})), 700);
+    const QString held = QString("This credit note is set against Payment %1, Journal %2 (700.00)")
+                             .arg(pay.vchNo, journal.vchNo);
+
+    typeLine(w->linesGrid(), 0, "SALES DISCOUNT", "650");
+    prompts->clear();
+    w->cmdSave_Click();
+    EXPECT_EQ(prompts->texts(), QStringList{held + ": it cannot be made smaller than that or given to another "
+                                                   "party. Nothing was saved."});
+    EXPECT_EQ(child<QLineEdit>(w, "txtBalance")->text(), "650.00") << "what was typed is kept";
+    EXPECT_DOUBLE_EQ(net(kCustomer, "CreditNote"), -1000);
+
+    typeLine(w->linesGrid(), 0, "SALES DISCOUNT", "1000");
+    w->setParty(kFarCustomer, "BANGALORE PHARMA");
+    prompts->clear();
+    w->cmdSave_Click();
+    EXPECT_EQ(prompts->texts(), QStringList{held + ": it cannot be made smaller than that or given to another "
+                                                   "party. Nothing was saved."});
+    EXPECT_EQ(child<QLineEdit>(w, "txtParty")->text(), "BANGALORE PHARMA");
+    EXPECT_DOUBLE_EQ(net(kCustomer, "CreditNote"), -1000);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblVoucher WHERE DrLID = ?", {kFarCustomer}), 0);
+    w->setParty(kCustomer, "ANAND MEDICALS");
+
+    prompts->expect("Are you sure to delete this Voucher", ui::Yes);
+    prompts->expect(held + ". Nothing was deleted: change or delete what uses it first.");
+    w->cmdCancel_Click();
+    prompts->verifyAllShown();
+    EXPECT_DOUBLE_EQ(net(kCustomer, "CreditNote"), -1000);
+
+    if (gone(w)) {
+        w = new frmCreditNote;
+        ASSERT_TRUE(w->LoadWindow("CreditNote", true, c.vchId));
+        child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+    }
+    typeLine(w->linesGrid(), 0, "SALES DISCOUNT", "700");
+    prompts->clear();
+    w->cmdSave_Click();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(net(kCustomer, "CreditNote"), -700);
+    EXPECT_DOUBLE_EQ(
+        db::toDouble(db.scalar("SELECT SUM(Amount) FROM tblSalesCreditNote WHERE NoteId = ?", {c.vchId})), 700);
+    if (!gone(w)) {
+        prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+        w->close();
+    }
+}
+
 // Credit note No 2 reopened and given No 1, which another credit note holds:
 // Print shows the save's refusal, fills no paper and puts the focus on the
 // number; Save refuses the same and both notes keep their numbers.
