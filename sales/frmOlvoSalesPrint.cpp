@@ -7,9 +7,12 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/document/Figures.h"
+#include "core/posting/DocumentStamp.h"
+#include "core/ui/Prompt.h"
 #include "printing/BillExport.h"
 #include "printing/BillFillers.h"
 #include "printing/GraphicPrintFlow.h"
+#include "sales/SalesBillReverse.h"
 #include "sales/SalesBillSave.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesPrintLines.h"
@@ -87,7 +90,18 @@ QString frmOlvoSales::cmdToExcel_Click()
 bool frmOlvoSales::printable()
 {
     if (!mblnEditMode || mblnCancelledBill) return true;
-    if (!hasUnsavedChanges() && printedBoxes() == m_unchangedPrintedBoxes) return true;
+    if (!hasUnsavedChanges() && printedBoxes() == m_unchangedPrintedBoxes) {
+        // Shown as opened, it prints as stored; once another computer has
+        // changed it the window's figures are no longer the books'.
+        if (m_storedStamp.isEmpty()) return true;
+        try {
+            if (storedBillStamp(companyDb(), m_invId) == m_storedStamp) return true;
+            ui::msgBox(posting::changedElsewhereText(), ui::Ok, ui::Icon::Warning);
+        } catch (const db::DbError& e) {
+            ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        }
+        return false;
+    }
     prepareForSave();
     SalesBillHeader h = headerFromControls();
     if (!readBoxes(h)) return false;

@@ -16,6 +16,7 @@
 #include "masters/parties/frmLedgerSubWindow.h"
 #include "sales/SalesNumbering.h"
 #include "sales/Register.h"
+#include "sales/SalesBillLoad.h"
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesBillSave.h"
 #include "sales/SalesColumns.h"
@@ -1752,6 +1753,63 @@ TEST_P(SalesWindowTest, AReopenedBillPrintsOnlyWhatItsSaveWouldAccept)
     w->txtNarration->setFocus();
     key(Qt::Key_F6);
     EXPECT_EQ(printedPayable(storedPdf), "720.00");
+}
+
+// A stored bill of 10 units shown unchanged at this counter while another
+// counter corrects it to 4: F6 tells that the bill changed and prints nothing
+// of the 10 still shown; reopened, the paper bears the 448.00 the books hold.
+TEST_P(SalesWindowTest, AReprintAfterAnotherCounterChangedTheBillShowsTheBooks)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    addPcmAndCustomer200();
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    w->chkPRintConfirmation->setChecked(false);
+    ASSERT_NO_FATAL_FAILURE(pickCustomer200());
+    w->cboMOP->setCurrentIndex(1);
+    keyPcmLine("10", "100");
+    w->CalcAmounts();
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+    const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    auto shownToPrint = [&](const QString& pdf) {
+        ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+        ASSERT_TRUE(uitest::activate(w));
+        w->chkAutoPrint->setChecked(true);
+        w->chkPrintPriview->setChecked(false);
+        w->chkPRintConfirmation->setChecked(false);
+        w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-WINDOWS"));
+        w->setProperty("printToFile", pdf);
+    };
+    const QString stalePdf = tmp->filePath("stale.pdf");
+    ASSERT_NO_FATAL_FAILURE(shownToPrint(stalePdf));
+    ASSERT_EQ(w->txtBillAmount->text(), "1120.00");
+
+    // The other counter's correction.
+    CalcSettings other;
+    other.companyStateCode = 32;
+    MemoryLineTable t(1);
+    LoadedBill b = loadBill(db, "Sales", id, t, other);
+    ASSERT_TRUE(b.found);
+    t.setCell(1, ColQty, "4");
+    SalesBillSave corrected(db, b.h, t, other);
+    ASSERT_TRUE(corrected.check() && corrected.save()) << prompts->last().toStdString();
+
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F6);
+    EXPECT_EQ(prompts->texts(), QStringList{"This bill was changed or deleted at another computer. Reopen it to see "
+                                            "its present state."});
+    EXPECT_FALSE(QFileInfo::exists(stalePdf));
+
+    const QString storedPdf = tmp->filePath("stored.pdf");
+    ASSERT_NO_FATAL_FAILURE(shownToPrint(storedPdf));
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F6);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(printedPayable(storedPdf), "448.00");
 }
 
 // A cash bill of 112.00 with 500.00 typed in the credit-note box and F5
