@@ -145,7 +145,21 @@ void frmOlvoSales::printBill()
 void frmOlvoSales::cmdPrintPreview_Click()
 {
     keepCreditWithinBill();   // the paper never asks the shop to pay
+    if (!mblnEditMode) {
+        // A preview prints too: before the save it would carry the proposed
+        // number, which another counter's save may take meanwhile.
+        if (ui::msgBox(QStringLiteral("This bill is not saved yet. It is printed with the number it is saved under: "
+                                      "save it now and print it?"),
+                       ui::YesNo, ui::Icon::Question) == ui::Yes)
+            saveShown([this] { previewBill(); });
+        return;
+    }
     if (!printable()) return;
+    previewBill();
+}
+
+void frmOlvoSales::previewBill()
+{
     if (cboInvScheme->currentIndex() < 0) cboInvScheme->setCurrentIndex(0);
     const QString scheme = cboInvScheme->currentText();
     const QString printName = scheme + QStringLiteral("-") + MVchType;

@@ -37,6 +37,8 @@
 #include <QHeaderView>
 #include "printing/BillFillers.h"
 #include "printing/BillPrintRecord.h"
+#include "printing/GraphicPrintFlow.h"
+#include "printing/frmWindowsPrint.h"
 #include "printing/RawPrinter.h"
 #include "support/WaitFor.h"
 #include "tests/printing/PdfWords.h"
@@ -1810,6 +1812,67 @@ TEST_P(SalesWindowTest, AReprintAfterAnotherCounterChangedTheBillShowsTheBooks)
     key(Qt::Key_F6);
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
     EXPECT_EQ(printedPayable(storedPdf), "448.00");
+}
+
+// A new bill keyed at this counter while another counter saves its own under
+// the number S/1 this one proposes: Print Preview asks to save first (No
+// leaves it unsaved and shows nothing); Yes saves it as S/2 and the previewed
+// page, printed to PDF, bears S/2.
+TEST_P(SalesWindowTest, ANewBillIsPreviewedWithTheNumberItIsSavedUnder)
+{
+    addPcmAndCustomer200();
+    const QString unsaved =
+        "This bill is not saved yet. It is printed with the number it is saved under: save it now and print it?";
+    frmOlvoSales* mine = open("Sales");
+    ASSERT_EQ(mine->txtVchNo->text(), "S/1");
+    // The other counter's bill, saved first.
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    keyPcmLine("1", "100");
+    w->CalcAmounts();
+    w->cmdSave->click();
+    ASSERT_EQ(db::toText(db.scalar("SELECT MAX(InvNo) FROM tblSales")), "S/1") << prompts->last().toStdString();
+    delete w;
+    w = mine;
+    ASSERT_TRUE(uitest::activate(w));
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-WINDOWS"));
+    keyPcmLine("3", "100");
+    w->CalcAmounts();
+    auto* preview = w->findChild<QPushButton*>("cmdPrintPreview");
+    ASSERT_TRUE(preview);
+
+    printing::gBillPrint().InvNo.clear();
+    prompts->clear();
+    prompts->expect(unsaved, ui::No);
+    preview->click();
+    prompts->verifyAllShown();
+    EXPECT_TRUE(printing::gBillPrint().InvNo.isEmpty()) << "nothing filled for the paper";
+    EXPECT_FALSE(printing::graphicPrintWindow() && printing::graphicPrintWindow()->isVisible());
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
+
+    prompts->clear();
+    prompts->expect(unsaved, ui::Yes);
+    preview->click();
+    prompts->verifyAllShown();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales WHERE InvNo = 'S/2'")), 1);
+    EXPECT_EQ(printing::gBillPrint().InvNo, "S/2") << "the paper bears the number the books hold";
+    printing::frmWindowsPrint* paper = printing::graphicPrintWindow();
+    ASSERT_TRUE(paper && paper->isVisible());
+    if (testpdf::havePdfToText()) {
+        const QString pdf = tmp->filePath("preview.pdf");
+        paper->setPrintToFile(pdf);
+        paper->cmdPrint_Click();
+        const std::vector<testpdf::Page> pages = testpdf::readPdf(pdf);
+        ASSERT_FALSE(pages.empty());
+        const QString text = pages.front().joined();
+        EXPECT_TRUE(text.contains("S/2")) << text.toStdString();
+        EXPECT_FALSE(text.contains("S/1")) << text.toStdString();
+    }
+    printing::closeGraphicPrintWindow();
+    EXPECT_EQ(w->txtVchNo->text(), "S/3") << "the window starts the next bill";
 }
 
 // A cash bill of 112.00 with 500.00 typed in the credit-note box and F5
