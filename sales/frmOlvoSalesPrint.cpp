@@ -89,8 +89,16 @@ QString frmOlvoSales::cmdToExcel_Click()
 
 bool frmOlvoSales::printable()
 {
-    if (!mblnEditMode || mblnCancelledBill) return true;
-    if (!hasUnsavedChanges() && printedBoxes() == m_unchangedPrintedBoxes) {
+    if (!mblnEditMode) return true;
+    const bool unchanged = !hasUnsavedChanges() && printedBoxes() == m_unchangedPrintedBoxes;
+    if (mblnCancelledBill && !unchanged) {
+        // No save takes a cancelled bill back: its paper is the bill as stored.
+        ui::msgBox(QStringLiteral("This is a cancelled Sales: only the bill as it is stored is printed. Nothing was "
+                                  "printed: reopen the bill to print it."),
+                   ui::Ok, ui::Icon::Warning);
+        return false;
+    }
+    if (unchanged) {
         // Shown as opened, it prints as stored; once another computer has
         // changed it the window's figures are no longer the books'.
         if (m_storedStamp.isEmpty()) return true;

@@ -1995,6 +1995,51 @@ TEST_P(SalesWindowTest, ACancelledBillCannotBeUpdatedBackToLife)
     EXPECT_TRUE(w->cmdSave->isEnabled());
 }
 
+// A cancelled bill of 5 units reopened and given 9 on screen (no save takes
+// it back): Print shows why and prints nothing; reopened, it prints the 5 it
+// holds.
+TEST_P(SalesWindowTest, ACancelledBillPrintsOnlyAsItIsStored)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    const qint64 id = billOnOrder(db);
+    ASSERT_TRUE(sales::DeleteEntry(db, id, true));
+    open("Sales");
+    auto shown = [&](const QString& pdf) {
+        prompts->clear();
+        prompts->expect("This is a cancelled Sales");
+        ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+        ASSERT_TRUE(uitest::activate(w));
+        w->chkAutoPrint->setChecked(true);
+        w->chkPrintPriview->setChecked(false);
+        w->chkPRintConfirmation->setChecked(false);
+        w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-WINDOWS"));
+        w->setProperty("printToFile", pdf);
+    };
+    const QString changedPdf = tmp->filePath("changed.pdf");
+    ASSERT_NO_FATAL_FAILURE(shown(changedPdf));
+    const QString stored = w->txtBillAmount->text();
+    w->lines().setCell(1, ColQty, "9");
+    w->CalcAmounts();
+    ASSERT_NE(w->txtBillAmount->text(), stored);
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F6);
+    EXPECT_EQ(prompts->texts(), QStringList{"This is a cancelled Sales: only the bill as it is stored is printed. "
+                                            "Nothing was printed: reopen the bill to print it."});
+    EXPECT_FALSE(QFileInfo::exists(changedPdf));
+
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    const QString storedPdf = tmp->filePath("stored.pdf");
+    ASSERT_NO_FATAL_FAILURE(shown(storedPdf));
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F6);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(printedPayable(storedPdf), stored);
+}
+
 // A bill deleted from the window keeps its number and id given out: the next
 // bill the window offers takes the number after it (no starting number asked),
 // and is saved under a new id.
