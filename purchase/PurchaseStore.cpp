@@ -285,23 +285,11 @@ SaveOutcome PurchaseStore::trySave(PurchaseBill& b, const document::Answers& ans
     return out;
 }
 
-SaveOutcome PurchaseStore::checkForPrint(PurchaseBill& b) const
+SaveOutcome PurchaseStore::checkForPrint(PurchaseBill& b, const document::Answers& answers) const
 {
     SaveOutcome out;
-    document::Answers answers;
     try {
-        // A question of the save is the user's to answer when saving: the
-        // paper is that of the bill saved with Yes.
-        for (int asked = 0;; ++asked) {
-            out = SaveOutcome{};
-            if (checkBill(b, out, answers)) break;
-            if (!out.question || asked > 8) {
-                if (out.refusal.message.isEmpty()) out.refuse(QStringLiteral("This bill cannot be printed."));
-                return out;
-            }
-            answers.insert(out.question->key, document::Answer{ui::Yes, {}});
-        }
-        out.question.reset();
+        if (!checkBill(b, out, answers)) return out;
         db::Transaction tx(m_db);
         const document::DocumentSave save(m_db, QStringLiteral("Purchase"), QStringLiteral("bill"));
         const std::optional<document::Refusal> r = save.run([&] {
@@ -314,7 +302,9 @@ SaveOutcome PurchaseStore::checkForPrint(PurchaseBill& b) const
         if (r) {
             out.refusal = *r;
             if (out.refusal.message.isEmpty()) out.refuse(QStringLiteral("This bill cannot be printed."));
+            return out;
         }
+        out.saved = true;
     } catch (const db::DbError& e) {
         out.refusal = document::Refusal{e.text(), ui::Icon::Critical};
     }

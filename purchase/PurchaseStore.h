@@ -60,11 +60,10 @@ public:
     // through the documents' asking loop, as the purchase window saves.
     SaveOutcome save(PurchaseBill& b);
     // What trySave would answer for the bill as it stands, for its paper:
-    // every check of the save (its questions taken as answered Yes) and the
-    // save itself inside a transaction that is then rolled back, nothing
-    // kept. out.saved stays false; a refusal is in out.refusal (its message
-    // empty when the bill may print).
-    SaveOutcome checkForPrint(PurchaseBill& b) const;
+    // every check and question of the save (answered in `answers`, as
+    // trySave takes them) and the save itself inside a transaction that is
+    // then rolled back, nothing kept. out.saved: the save would take it.
+    SaveOutcome checkForPrint(PurchaseBill& b, const document::Answers& answers = {}) const;
 
     // Deletes the stored bill after the delete right is checked; nullopt when
     // deleted, else the refusal (shown by nobody). The bill is locked and read

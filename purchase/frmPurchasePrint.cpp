@@ -36,14 +36,19 @@ bool frmPurchase::printable()
         }
         return false;
     }
-    // New or changed: the paper shows only what its save would store.
+    // New or changed: the paper shows only what its save would store, its
+    // questions asked as the save asks them.
     PurchaseBill b = readBill();
     if (!readBoxes(b)) return false;
-    const SaveOutcome checked = PurchaseStore(companyDb(), m_calc.settings()).checkForPrint(b);
-    if (checked.refusal.message.isEmpty()) return true;
-    checked.refusal.show();
-    focusRefusal(checked.refusal, b);
-    return false;
+    const PurchaseStore st(companyDb(), m_calc.settings());
+    PurchaseBill checked;
+    return document::askThrough(
+               [&](const document::Answers& answers) {
+                   checked = b;
+                   return st.checkForPrint(checked, answers);
+               },
+               [&](const document::Refusal& r) { focusRefusal(r, checked); })
+        .saved;
 }
 
 void frmPurchase::cmdPrint_Click()

@@ -397,16 +397,20 @@ TEST_P(PurchaseWindowTest, PrintShowsOnlyWhatTheBooksHoldOrTheSaveWouldTake)
         w->cmdPrint->click();
         return !paper.InvNo.isEmpty();
     };
+    // A new bill's line: 10 PARACETAMOL 500 of batch B9.
+    auto keyLine = [&] {
+        ui::GridEditController* g = w->gridController();
+        w->msg->item(1, 0) ? void() : w->msg->setItem(1, 0, new QTableWidgetItem);
+        w->msg->item(1, 0)->setData(Qt::UserRole, 1);
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemName, "PARACETAMOL 500"}, {ColItemCode, "PARA"}, {ColBatch, "B9"}, {ColExpiry, "30/Jun/27"},
+                 {ColMfgDate, "01/Jan/25"}, {ColQty, "10"}, {ColMrp, "10"}, {ColPrate, "5"}})
+            g->setText(1, c, v);
+        w->CalcAmounts();
+    };
     open();
     w->txtVchNo->clear();
-    ui::GridEditController* g = w->gridController();
-    w->msg->item(1, 0) ? void() : w->msg->setItem(1, 0, new QTableWidgetItem);
-    w->msg->item(1, 0)->setData(Qt::UserRole, 1);
-    for (auto [c, v] : std::vector<std::pair<int, QString>>{
-             {ColItemName, "PARACETAMOL 500"}, {ColItemCode, "PARA"}, {ColBatch, "B1"}, {ColExpiry, "30/Jun/27"},
-             {ColMfgDate, "01/Jan/25"}, {ColQty, "10"}, {ColMrp, "10"}, {ColPrate, "5"}})
-        g->setText(1, c, v);
-    w->CalcAmounts();
+    keyLine();
     EXPECT_FALSE(printed());
     EXPECT_EQ(prompts->texts(), QStringList{"Please enter the Invoice Number"});
     EXPECT_EQ(focus(), w->txtVchNo);
@@ -462,6 +466,32 @@ TEST_P(PurchaseWindowTest, PrintShowsOnlyWhatTheBooksHoldOrTheSaveWouldTake)
     EXPECT_TRUE(printed(true));
     prompts->verifyAllShown();
     EXPECT_EQ(paper.line("Qty", 1), "18.00");
+    printing::closeGraphicPrintWindow();
+    delete w;
+    w = nullptr;
+
+    // A new bill of the supplier's invoice KA/902 again: the save's question
+    // comes first; No prints nothing, Yes prints it, and nothing is stored.
+    open();
+    ASSERT_NO_FATAL_FAILURE(chooseSupplier());
+    w->txtVchNo->setText("KA/902");
+    keyLine();
+    const QString again = "The invoice KA/902 of Supplier SUPA is already stored as the purchase bill no. " +
+                          QString::number(b.autoNumber) + " of 08-Apr-2025. Do you want to save this bill too?";
+    paper.InvNo.clear();
+    prompts->clear();
+    prompts->expect(again, ui::No);
+    w->cmdPrint->click();
+    prompts->verifyAllShown();
+    EXPECT_TRUE(paper.InvNo.isEmpty());
+    paper.InvNo.clear();
+    prompts->clear();
+    prompts->expect(again, ui::Yes);
+    prompts->expect("Do you want to Print", ui::No);
+    w->cmdPrint->click();
+    prompts->verifyAllShown();
+    EXPECT_EQ(paper.InvNo, "KA/902");
+    EXPECT_EQ(count("tblPurchase"), 1) << "printing stores nothing";
     printing::closeGraphicPrintWindow();
 }
 
