@@ -18,6 +18,7 @@
 #include "core/posting/DocumentPosting.h"
 #include "core/posting/DocumentStamp.h"
 #include "core/posting/OrderBalances.h"
+#include "core/posting/YearSeam.h"
 #include "core/posting/mdlAccounts.h"
 #include "core/ui/Prompt.h"
 #include "masters/parties/LedgerStore.h"
@@ -281,6 +282,32 @@ SaveOutcome PurchaseStore::trySave(PurchaseBill& b, const document::Answers& ans
     }
     if (!document::logsWithSave(m_db)) mdlMain::WriteUserLog(logLine(b));
     out.saved = true;
+    return out;
+}
+
+SaveOutcome PurchaseStore::checkForPrint(PurchaseBill& b, const document::Answers& answers) const
+{
+    SaveOutcome out;
+    try {
+        if (!checkBill(b, out, answers)) return out;
+        db::Transaction tx(m_db);
+        const document::DocumentSave save(m_db, QStringLiteral("Purchase"), QStringLiteral("bill"));
+        const std::optional<document::Refusal> r = save.run([&] {
+            PurchaseBill written = b;
+            writeBill(written);
+        });
+        tx.rollback();
+        // A notice of the save into a rolled-over year is no part of a trial.
+        posting::dropRolledOverNotice();
+        if (r) {
+            out.refusal = *r;
+            if (out.refusal.message.isEmpty()) out.refuse(QStringLiteral("This bill cannot be printed."));
+            return out;
+        }
+        out.saved = true;
+    } catch (const db::DbError& e) {
+        out.refusal = document::Refusal{e.text(), ui::Icon::Critical};
+    }
     return out;
 }
 

@@ -59,6 +59,11 @@ public:
     // trySave for a caller with a person at hand (the import, the repairs)
     // through the documents' asking loop, as the purchase window saves.
     SaveOutcome save(PurchaseBill& b);
+    // What trySave would answer for the bill as it stands, for its paper:
+    // every check and question of the save (answered in `answers`, as
+    // trySave takes them) and the save itself inside a transaction that is
+    // then rolled back, nothing kept. out.saved: the save would take it.
+    SaveOutcome checkForPrint(PurchaseBill& b, const document::Answers& answers = {}) const;
 
     // Deletes the stored bill after the delete right is checked; nullopt when
     // deleted, else the refusal (shown by nobody). The bill is locked and read

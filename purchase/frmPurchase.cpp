@@ -578,12 +578,7 @@ void frmPurchase::cmdsave_Click()
     }
     cmdSave->setEnabled(true);
     if (!out.saved) {
-        if (out.refusal.focus == PurchaseFocus::InvoiceNumber) txtVchNo->setFocus();
-        else if (out.refusal.focus == PurchaseFocus::ModeOfPayment) cboMOP->setFocus();
-        else if (out.refusal.focus == PurchaseFocus::GridCell && out.refusal.line >= 0 && out.refusal.line < int(b.lines.size())) {
-            msg->setFocus();
-            m_ctl->goTo(b.lines[size_t(out.refusal.line)].row, out.refusal.column);
-        }
+        focusRefusal(out.refusal, b);
         return;
     }
     const bool wasStored = mblnEditMode;
@@ -602,6 +597,16 @@ void frmPurchase::cmdsave_Click()
     msg->horizontalScrollBar()->setValue(0);
     if (txtVchNo->isEnabled() && txtVchNo->isVisible()) txtVchNo->setFocus();
     else if (cboParty->isEnabled()) cboParty->setFocus();
+}
+
+void frmPurchase::focusRefusal(const document::Refusal& r, const PurchaseBill& b)
+{
+    if (r.focus == PurchaseFocus::InvoiceNumber) txtVchNo->setFocus();
+    else if (r.focus == PurchaseFocus::ModeOfPayment) cboMOP->setFocus();
+    else if (r.focus == PurchaseFocus::GridCell && r.line >= 0 && r.line < int(b.lines.size())) {
+        msg->setFocus();
+        m_ctl->goTo(b.lines[size_t(r.line)].row, r.column);
+    }
 }
 
 bool frmPurchase::DeleteEntry(qint64 /*refID*/)

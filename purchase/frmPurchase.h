@@ -4,6 +4,7 @@
 // (PurchaseCalc for the arithmetic, PurchaseStore for save, delete and load,
 // PurchaseQueries for the look-ups).
 
+#include "core/document/Refusal.h"
 #include "purchase/PurchaseCalc.h"
 
 #include <QWidget>
@@ -41,7 +42,9 @@ public:
     void cmdsave_Click();
     bool DeleteEntry(qint64 refID);
     void cmdCancel_Click();
-    // Prints the bill as shown through the purchase print layout.
+    // Prints the bill as shown through the purchase print layout: a new or
+    // changed bill only when its save would take it as shown, a stored one
+    // shown unchanged only while it is still what is stored.
     void cmdPrint_Click();
 
     QString MVchType = QStringLiteral("Purchase");
@@ -84,6 +87,11 @@ private:
     void markUnchanged();
     bool hasUnsavedChanges();
     bool askToClose();
+    // The save's refusal: the focus on its box or line.
+    void focusRefusal(const document::Refusal& r, const PurchaseBill& b);
+    // True when the bill shown may go on paper (see cmdPrint_Click); else
+    // why not was told and the focus put there.
+    bool printable();
     // Lines whose expiry month has passed at the bill date are asked about
     // (No the default); False when the answer was No.
     bool confirmExpiredLines();

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/ui/GridEditController.h"
+#include "core/posting/DocumentStamp.h"
 #include "core/ui/Prompt.h"
 #include "printing/BillFillers.h"
 #include "printing/BillPrintRecord.h"
@@ -20,9 +21,39 @@
 
 namespace purchase {
 
-void frmPurchase::cmdPrint_Click()
+bool frmPurchase::printable()
 {
     m_ctl->commit();
+    if (mblnEditMode && !hasUnsavedChanges()) {
+        // Shown as opened, it prints as stored; once another computer has
+        // changed it the window's figures are no longer the books'.
+        if (m_storedStamp.isEmpty()) return true;
+        try {
+            if (PurchaseStore::storedBillStamp(companyDb(), m_invId) == m_storedStamp) return true;
+            ui::msgBox(posting::changedElsewhereText(), ui::Ok, ui::Icon::Warning);
+        } catch (const db::DbError& e) {
+            ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        }
+        return false;
+    }
+    // New or changed: the paper shows only what its save would store, its
+    // questions asked as the save asks them.
+    PurchaseBill b = readBill();
+    if (!readBoxes(b)) return false;
+    const PurchaseStore st(companyDb(), m_calc.settings());
+    PurchaseBill checked;
+    return document::askThrough(
+               [&](const document::Answers& answers) {
+                   checked = b;
+                   return st.checkForPrint(checked, answers);
+               },
+               [&](const document::Refusal& r) { focusRefusal(r, checked); })
+        .saved;
+}
+
+void frmPurchase::cmdPrint_Click()
+{
+    if (!printable()) return;
     const PurchaseBill b = readBill();
     printing::PurchaseBillData d;
     d.vchType = MVchType;

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QVariantMap>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -92,7 +93,9 @@ public:
     // opened in the desktop's spreadsheet program. Returns the file ("" when none).
     QString cmdToExcel_Click();
     // The Print Preview button of the print settings: the bill shown through
-    // the chosen scheme, in its preview window; nothing is printed.
+    // the chosen scheme, in its preview window; nothing is printed. A new
+    // bill is previewed only once saved, with the number it is stored under
+    // (the user is asked to save it now).
     void cmdPrintPreview_Click();
     // withLineDates false: the lines without their dates (for the footer).
     printing::SalesBillData printData(bool withLineDates = true) const;
@@ -166,6 +169,11 @@ private:
     bool printable();
     // The bill shown through the chosen scheme, as it stands.
     void printBill();
+    // The bill shown in the chosen scheme's preview window.
+    void previewBill();
+    // The save of cmdsave_Click; once stored the bill is printed by `print`
+    // when given, else as Auto Print and Preview say.
+    void saveShown(const std::function<void()>& print);
     // Asks once per line about a rate with tax above the MRP; False when the
     // answer is No: the focus goes to the rate, or, where the rate cannot be
     // typed, the line is billed at its MRP.

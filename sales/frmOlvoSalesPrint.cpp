@@ -7,9 +7,12 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "core/document/Figures.h"
+#include "core/posting/DocumentStamp.h"
+#include "core/ui/Prompt.h"
 #include "printing/BillExport.h"
 #include "printing/BillFillers.h"
 #include "printing/GraphicPrintFlow.h"
+#include "sales/SalesBillReverse.h"
 #include "sales/SalesBillSave.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesPrintLines.h"
@@ -86,8 +89,27 @@ QString frmOlvoSales::cmdToExcel_Click()
 
 bool frmOlvoSales::printable()
 {
-    if (!mblnEditMode || mblnCancelledBill) return true;
-    if (!hasUnsavedChanges() && printedBoxes() == m_unchangedPrintedBoxes) return true;
+    if (!mblnEditMode) return true;
+    const bool unchanged = !hasUnsavedChanges() && printedBoxes() == m_unchangedPrintedBoxes;
+    if (mblnCancelledBill && !unchanged) {
+        // No save takes a cancelled bill back: its paper is the bill as stored.
+        ui::msgBox(QStringLiteral("This is a cancelled Sales: only the bill as it is stored is printed. Nothing was "
+                                  "printed: reopen the bill to print it."),
+                   ui::Ok, ui::Icon::Warning);
+        return false;
+    }
+    if (unchanged) {
+        // Shown as opened, it prints as stored; once another computer has
+        // changed it the window's figures are no longer the books'.
+        if (m_storedStamp.isEmpty()) return true;
+        try {
+            if (storedBillStamp(companyDb(), m_invId) == m_storedStamp) return true;
+            ui::msgBox(posting::changedElsewhereText(), ui::Ok, ui::Icon::Warning);
+        } catch (const db::DbError& e) {
+            ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
+        }
+        return false;
+    }
     prepareForSave();
     SalesBillHeader h = headerFromControls();
     if (!readBoxes(h)) return false;
@@ -131,7 +153,21 @@ void frmOlvoSales::printBill()
 void frmOlvoSales::cmdPrintPreview_Click()
 {
     keepCreditWithinBill();   // the paper never asks the shop to pay
+    if (!mblnEditMode) {
+        // A preview prints too: before the save it would carry the proposed
+        // number, which another counter's save may take meanwhile.
+        if (ui::msgBox(QStringLiteral("This bill is not saved yet. It is printed with the number it is saved under: "
+                                      "save it now and print it?"),
+                       ui::YesNo, ui::Icon::Question) == ui::Yes)
+            saveShown([this] { previewBill(); });
+        return;
+    }
     if (!printable()) return;
+    previewBill();
+}
+
+void frmOlvoSales::previewBill()
+{
     if (cboInvScheme->currentIndex() < 0) cboInvScheme->setCurrentIndex(0);
     const QString scheme = cboInvScheme->currentText();
     const QString printName = scheme + QStringLiteral("-") + MVchType;

@@ -188,7 +188,9 @@ void frmOlvoSales::focusRefusal(SalesBillSave::Focus focus, int row)
     }
 }
 
-void frmOlvoSales::cmdsave_Click()
+void frmOlvoSales::cmdsave_Click() { saveShown({}); }
+
+void frmOlvoSales::saveShown(const std::function<void()>& print)
 {
     if (!cmdSave->isEnabled()) return;
     prepareForSave();
@@ -216,7 +218,8 @@ void frmOlvoSales::cmdsave_Click()
     const QString billNo = h.vchNo, amount = Numbers::Format(h.balance, m_calc.amtFormat);
     const qint64 savedId = h.invId;
     // The saved bill is printed before the window takes a new one.
-    if ((chkAutoPrint->isChecked() || chkPrintPriview->isChecked()) && chkPetty->isChecked()) printBill();
+    if (print) print();
+    else if ((chkAutoPrint->isChecked() || chkPrintPriview->isChecked()) && chkPetty->isChecked()) printBill();
     emit billSaved(savedId, h.vchType);
     mblnEditMode = false;
     chkPetty->setChecked(true);

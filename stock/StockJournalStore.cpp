@@ -261,7 +261,7 @@ bool StockJournalStore::checkVoucher(StockDocument& v, Voucher& shown, const doc
     return true;
 }
 
-SaveOutcome StockJournalStore::checkForPrint(Voucher& v, bool changed) const
+SaveOutcome StockJournalStore::checkForPrint(Voucher& v, bool changed, bool shownFigures) const
 {
     SaveOutcome out;
     v.lines.erase(std::remove_if(v.lines.begin(), v.lines.end(), [](const JournalLine& l) { return l.itemId == 0; }),
@@ -277,8 +277,14 @@ SaveOutcome StockJournalStore::checkForPrint(Voucher& v, bool changed) const
         // transaction that is rolled back: nothing is written.
         db::Transaction tx(m_db);
         const document::DocumentSave save = stockSave(m_db);
-        const std::optional<document::Refusal> refusal = save.run(
-            [&] { checkBeforeWrite(save, d, d.editMode ? d.vchId : 0, d.editMode && changed, {}); });
+        const std::optional<document::Refusal> refusal = save.run([&] {
+            // Shown unchanged, it is still what is stored: another
+            // computer's change since it was opened leaves the window's
+            // figures behind the books.
+            if (d.editMode && !changed && shownFigures)
+                save.reopen(d.vchId, d.stamp, [&] { return readStamp(m_db, d.vchId, d.kind()); });
+            checkBeforeWrite(save, d, d.editMode ? d.vchId : 0, d.editMode && changed, {});
+        });
         tx.rollback();
         if (refusal) {
             out.refusal = *refusal;

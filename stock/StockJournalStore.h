@@ -135,7 +135,11 @@ public:
     // on, a billed delivery note's goods, a sales return's lines gone back to
     // the supplier. Nothing is written; out.saved stays false, and a refusal
     // is in out.refusal (its message empty when the voucher may print).
-    SaveOutcome checkForPrint(Voucher& v, bool changed = true) const;
+    // A stored voucher shown unchanged whose paper shows the window's
+    // figures (shownFigures) is held to being still what is stored: one
+    // changed or deleted at another computer since it was opened is refused
+    // with the save's message.
+    SaveOutcome checkForPrint(Voucher& v, bool changed = true, bool shownFigures = true) const;
 
     // Deletes the stored voucher after the delete right and the processed
     // check; nullopt when deleted, else the refusal (shown by nobody).

@@ -630,7 +630,7 @@ void frmStockJournal::cmdDelete_Click()
     close();
 }
 
-std::optional<Voucher> frmStockJournal::printableVoucher()
+std::optional<Voucher> frmStockJournal::printableVoucher(bool shownFigures)
 {
     m_ctl->commit();
     m_subCtl->commit();
@@ -640,7 +640,7 @@ std::optional<Voucher> frmStockJournal::printableVoucher()
     // refuse is not printed; a stored one shown with changes not saved is
     // held to every check of its change.
     const bool changed = mblnEditMode && !m_loadFailed && shownInputs() != m_shownInputs;
-    const SaveOutcome checked = store().checkForPrint(v, changed);
+    const SaveOutcome checked = store().checkForPrint(v, changed, shownFigures);
     if (!checked.refusal.message.isEmpty()) {
         checked.refusal.show();
         focusRefusal(checked.refusal, v);
@@ -672,7 +672,8 @@ void frmStockJournal::cmdPrint_Click()
     const int scheme = cboInvScheme->currentIndex();
     if (scheme < 0 || scheme > 2) return;
     if (printedOnceSaved([this] { cmdPrint_Click(); })) return;
-    const std::optional<Voucher> v = printableVoucher();
+    // The first scheme prints the voucher as the books hold it.
+    const std::optional<Voucher> v = printableVoucher(scheme != 0);
     if (!v) return;
     if (scheme == 0) {
         // The printed report of the kind, read from the voucher as saved.

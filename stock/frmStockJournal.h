@@ -137,7 +137,9 @@ private:
     void focusRefusal(const document::Refusal& r, const Voucher& v);
     // The voucher shown, as a save would store it, for its print; nullopt
     // after the save's refusal was shown (nothing is printed then).
-    std::optional<Voucher> printableVoucher();
+    // shownFigures: the paper shows the window's figures, not the stored
+    // voucher read anew.
+    std::optional<Voucher> printableVoucher(bool shownFigures = true);
     // Saves the voucher shown; once stored it is printed by `print` when
     // given, else after the question "Do you want to print".
     void saveShown(const std::function<void()>& print);

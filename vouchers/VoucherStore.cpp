@@ -276,21 +276,38 @@ void VoucherStore::checkStoredChange(const document::DocumentSave& save, const A
     }
 }
 
+std::optional<SaveResult> VoucherStore::printRefusalOf(AccountsVoucher& v, bool changed) const
+{
+    if (std::optional<SaveResult> r = refusalOf(v, false)) return r;
+    return storedPrintRefusal(v, changed, false);
+}
+
 std::optional<SaveResult> VoucherStore::notePrintRefusalOf(AccountsVoucher& v, bool changed) const
 {
     if (std::optional<SaveResult> r = noteRefusalOf(v, false)) return r;
-    if (!v.editMode || !changed) return std::nullopt;
+    return storedPrintRefusal(v, changed, true);
+}
+
+std::optional<SaveResult> VoucherStore::storedPrintRefusal(const AccountsVoucher& v, bool changed, bool note) const
+{
+    if (!v.editMode) return std::nullopt;
     try {
         // The save's checks of the change, under its locks, in a transaction
-        // that is rolled back: nothing is written.
+        // that is rolled back: nothing is written. Shown unchanged, it is
+        // still what is stored: another computer's change since it was
+        // opened leaves the window's figures behind the books.
         db::Transaction tx(m_db);
         const document::DocumentSave save = saveUnit(m_db);
-        const std::optional<document::Refusal> refusal = save.run([&] { checkStoredChange(save, v, true); });
+        const std::optional<document::Refusal> refusal = save.run([&] {
+            if (changed) checkStoredChange(save, v, note);
+            else save.reopen(v.vchId, v.stamp, [&] { return readStamp(m_db, v.vchId); });
+        });
         tx.rollback();
         if (!refusal) return std::nullopt;
         SaveResult r;
         r.refusal = *refusal;
-        if (r.refusal.message.isEmpty()) r.refuse(QStringLiteral("This note cannot be printed."));
+        if (r.refusal.message.isEmpty())
+            r.refuse(note ? QStringLiteral("This note cannot be printed.") : QStringLiteral("This voucher cannot be printed."));
         return r;
     } catch (const db::DbError& e) {
         return refused(SaveFocus::None, e.text());

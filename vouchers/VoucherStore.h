@@ -55,7 +55,14 @@ public:
     // right and, for a stored note shown with changes not saved (changed),
     // every check its save runs on the change (the note as it was opened, the
     // credit sales bills draw on), nothing written.
+    // A stored note shown unchanged is held to what is stored: one changed
+    // or deleted at another computer since it was opened is refused with
+    // the save's message.
     std::optional<SaveResult> notePrintRefusalOf(AccountsVoucher& v, bool changed) const;
+    // The same for a receipt, payment, journal or contra: refusalOf() without
+    // the save right, and the checks of a stored voucher's change, or of its
+    // being still what is stored.
+    std::optional<SaveResult> printRefusalOf(AccountsVoucher& v, bool changed) const;
 
     // The delete right: the refusal when the user lacks it (shown by
     // nobody), else nullopt.
@@ -97,6 +104,8 @@ private:
     // was opened with, a number it was given that another of its kind holds
     // and, for a note, the credit sales bills draw on. Throws the refusal.
     void checkStoredChange(const document::DocumentSave& save, const AccountsVoucher& v, bool note) const;
+    // The print's checks of a stored voucher or note (nothing for a new one).
+    std::optional<SaveResult> storedPrintRefusal(const AccountsVoucher& v, bool changed, bool note) const;
     // Locks the credit of the parties the voucher names, now and as stored.
     void lockCredit(const AccountsVoucher& v, qint64 storedId) const;
     bool checkLines(AccountsVoucher& v, bool note, SaveResult& r) const;

@@ -154,6 +154,16 @@ void VoucherWindow::printGraphic(const AccountsVoucher& v)
     }
 }
 
+bool VoucherWindow::printedOnceSaved()
+{
+    if (mblnEditMode) return false;
+    if (ui::msgBox(QStringLiteral("This voucher is not saved yet. It is printed with the number it is saved "
+                                  "under: save it now and print it?"),
+                   ui::YesNo, ui::Icon::Question) == ui::Yes)
+        saveShown(true);
+    return true;
+}
+
 void VoucherWindow::tryClose() { close(); }
 
 QString VoucherWindow::signature() const

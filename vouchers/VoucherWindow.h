@@ -81,6 +81,14 @@ protected:
     virtual std::optional<SaveResult> saveRefusal(AccountsVoucher& v) const = 0;
     // Puts the focus where a refusal points.
     virtual void focusRefusal(const document::Refusal& r) = 0;
+    // Saves the entry shown; once stored it is printed when `print`, else
+    // when Auto Print is ticked (and the kind prints).
+    virtual void saveShown(bool print) = 0;
+    // A new entry is printed only once saved, with the number it is stored
+    // under (another workstation may take the proposed one meanwhile): the
+    // user is asked to save it now, and then it is printed. True when the
+    // entry was new (the print was taken care of here).
+    bool printedOnceSaved();
     // The voucher on the graphic printer through the chosen FLEXI-PRINT layout.
     void printGraphic(const AccountsVoucher& v);
     // The entry as loaded or saved last, for the close question.

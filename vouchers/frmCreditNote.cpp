@@ -256,18 +256,6 @@ void frmCreditNote::cmdCancel_Click()
     }
 }
 
-bool frmCreditNote::printedOnceSaved()
-{
-    if (mblnEditMode) return false;
-    // Paper printed before the save would carry the proposed number, which
-    // another workstation's save may take meanwhile.
-    if (ui::msgBox(QStringLiteral("This voucher is not saved yet. It is printed with the number it is saved "
-                                  "under: save it now and print it?"),
-                   ui::YesNo, ui::Icon::Question) == ui::Yes)
-        saveShown(true);
-    return true;
-}
-
 void frmCreditNote::cmdPrint_Click()
 {
     if (printedOnceSaved()) return;

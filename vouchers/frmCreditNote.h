@@ -38,13 +38,7 @@ private:
     bool windowKey(QKeyEvent* ke);
     void focusRefusal(const document::Refusal& r) override;
     std::optional<SaveResult> saveRefusal(AccountsVoucher& v) const override;
-    // Saves the note shown; once stored it is printed when `print`, else
-    // when Auto Print is ticked.
-    void saveShown(bool print);
-    // A new note is printed only once saved, with the number it is stored
-    // under: the user is asked to save it now (and then it is printed). True
-    // when the note was new (the print was taken care of here).
-    bool printedOnceSaved();
+    void saveShown(bool print) override;
 
     QLineEdit *txtParty, *txtRefNo, *txtNarration;
     QPlainTextEdit* txtDetail;

@@ -630,7 +630,9 @@ void frmReceipt::onHsnChosen()
     CalcTotal();
 }
 
-void frmReceipt::cmdSave_Click()
+void frmReceipt::cmdSave_Click() { saveShown(false); }
+
+void frmReceipt::saveShown(bool print)
 {
     if (!cmdSave->isEnabled()) return;
     std::optional<AccountsVoucher> typed = readTyped();
@@ -646,10 +648,15 @@ void frmReceipt::cmdSave_Click()
         },
         [&](const document::Refusal& refusal) { focusRefusal(refusal); });
     if (!r.saved) return;
-    finishSave(v, wasEdit, MVchType.toUpper() != "JOURNAL");
+    finishSave(v, wasEdit, MVchType.toUpper() != "JOURNAL", print);
 }
 
-std::optional<SaveResult> frmReceipt::saveRefusal(AccountsVoucher& v) const { return store().refusalOf(v, false); }
+std::optional<SaveResult> frmReceipt::saveRefusal(AccountsVoucher& v) const
+{
+    // A stored voucher is held to every check its save runs on a change, or
+    // shown unchanged to being still what is stored.
+    return store().printRefusalOf(v, hasUnsavedChanges());
+}
 
 void frmReceipt::focusRefusal(const document::Refusal& r)
 {
@@ -680,6 +687,7 @@ void frmReceipt::cmdPrint_Click()
 {
     const QString k = MVchType.toUpper();
     if (k == "JOURNAL" || k == "CONTRA") return;
+    if (printedOnceSaved()) return;
     // The paper shows what a save would store: a voucher the save's checks
     // refuse is not printed, and the total is that of the lines printed.
     std::optional<AccountsVoucher> printable = readPrintable();

@@ -57,6 +57,7 @@ private:
     // A refused save or print shown, the focus where the refusal names.
     void focusRefusal(const document::Refusal& r) override;
     std::optional<SaveResult> saveRefusal(AccountsVoucher& v) const override;
+    void saveShown(bool print) override;
 
     qint64 m_balanceLid = 0;
     bool m_loading = false;

@@ -362,6 +362,33 @@ TEST_P(OrderWindowTest, OrderReportPreviewsAndPrintsToPdf)
     EXPECT_GT(f.size(), 2000);
 }
 
+// A stored sales order of 2 units given 9 on screen and printed without an
+// update: the paper shows the 2 the books hold, never the 9; saved with 5
+// from another counter meanwhile, the next print shows the 5.
+TEST_P(OrderWindowTest, AnOrderPrintsWhatTheBooksHold)
+{
+    Order o = order("SalesOrder", {oline(1, "PARA", 2, 12)});
+    ASSERT_TRUE(orders().save(o).saved);
+    open("SalesOrder", true, o.invId);
+    w->gridController()->setText(1, OColQty, "9");
+    auto printedQty = [&] {
+        w->txtVchNo->setFocus();
+        QTest::keyClick(w->txtVchNo, Qt::Key_F6);
+        printing::report::ReportWindow* r = printing::report::openReportWindow("rptOrders");
+        if (!r || r->document().data().rows.size() != 1) return -1.0;
+        const auto& lines = r->document().data().rows[0].children.at(0).rows;
+        return lines.size() == 1 ? lines[0].value("Qty").toDouble() : -1.0;
+    };
+    EXPECT_DOUBLE_EQ(printedQty(), 2);
+
+    std::optional<Order> theirs = purchase::OrderStore(db).load(o.invId, "SalesOrder");
+    ASSERT_TRUE(theirs);
+    theirs->lines[0].qty = 5;
+    ASSERT_TRUE(orders().save(*theirs).saved);
+    EXPECT_DOUBLE_EQ(printedQty(), 5);
+    delete printing::report::openReportWindow("rptOrders");
+}
+
 TEST_P(OrderWindowTest, OpenedThroughItsRegistration)
 {
     purchase::registerWindows();

@@ -3,6 +3,7 @@
 // window opened from the dispatcher's registration.
 
 #include "PurchaseFixture.h"
+#include "stock/StockFixture.h"
 #include "support/DefaultRecorder.h"
 
 #include "core/Numbers.h"
@@ -376,6 +377,121 @@ TEST_P(PurchaseWindowTest, PrintFillsTheRecordFromTheWindowAndAsks)
     EXPECT_EQ(r.line("Batch", 2), "C1");
     EXPECT_EQ(r.line("ExpiryDate", 1), "06/27");
     EXPECT_TRUE(w->isEnabled());
+    printing::closeGraphicPrintWindow();
+}
+
+// Paper shows only what the books hold or the save would take. A new bill
+// with no invoice number prints nothing and shows the save's refusal. Bill
+// KA/902 of 20 units that a purchase return took 15 of, reopened with 5:
+// nothing printed, the save's refusal shown (and Save refuses the same);
+// with 15 it prints the 15. Shown unchanged while another computer saves it
+// with 18, it prints nothing and says so; reopened, it prints the 18.
+TEST_P(PurchaseWindowTest, PrintShowsOnlyWhatTheBooksHoldOrTheSaveWouldTake)
+{
+    printing::BillPrintRecord& paper = printing::gBillPrint();
+    // True when the paper was filled; `asked`: the print question comes (No).
+    auto printed = [&](bool asked = false) {
+        paper.InvNo.clear();
+        prompts->clear();
+        if (asked) prompts->expect("Do you want to Print", ui::No);
+        w->cmdPrint->click();
+        return !paper.InvNo.isEmpty();
+    };
+    // A new bill's line: 10 PARACETAMOL 500 of batch B9.
+    auto keyLine = [&] {
+        ui::GridEditController* g = w->gridController();
+        w->msg->item(1, 0) ? void() : w->msg->setItem(1, 0, new QTableWidgetItem);
+        w->msg->item(1, 0)->setData(Qt::UserRole, 1);
+        for (auto [c, v] : std::vector<std::pair<int, QString>>{
+                 {ColItemName, "PARACETAMOL 500"}, {ColItemCode, "PARA"}, {ColBatch, "B9"}, {ColExpiry, "30/Jun/27"},
+                 {ColMfgDate, "01/Jan/25"}, {ColQty, "10"}, {ColMrp, "10"}, {ColPrate, "5"}})
+            g->setText(1, c, v);
+        w->CalcAmounts();
+    };
+    open();
+    w->txtVchNo->clear();
+    keyLine();
+    EXPECT_FALSE(printed());
+    EXPECT_EQ(prompts->texts(), QStringList{"Please enter the Invoice Number"});
+    EXPECT_EQ(focus(), w->txtVchNo);
+    EXPECT_EQ(count("tblPurchase"), 0);
+    delete w;
+    w = nullptr;
+
+    PurchaseBill b = bill({line(1, "B1", 20, 0, 8.4, 6, 6)});
+    b.invNo = "KA/902";
+    ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+    stock::Voucher back = gstReturn(stock::PurchaseReturn, 5001, "32AAACR5055K1ZG", QDate(2025, 4, 12),
+                                    stockLine(1, "B1", 0, 15, 0, 8.4));
+    back.retInvNo = "KA/902";
+    ASSERT_TRUE(stock::StockJournalStore(db, stock::StoreSettings{32, "#0.00", false}).save(back).saved);
+    const QString stamp = PurchaseStore::storedBillStamp(db, b.invId);
+
+    open(true, b.invId);
+    w->gridController()->setText(1, ColQty, "5");
+    w->CalcAmounts();
+    EXPECT_FALSE(printed());
+    ASSERT_EQ(prompts->texts().size(), 1);
+    const QString refusal = prompts->last();
+    EXPECT_TRUE(refusal.startsWith("Bill No KA/902 cannot hold less than its returns took back")) << refusal.toStdString();
+    EXPECT_EQ(PurchaseStore::storedBillStamp(db, b.invId), stamp);
+    prompts->clear();
+    w->cmdsave_Click();
+    EXPECT_EQ(prompts->texts(), QStringList{refusal});
+    EXPECT_EQ(PurchaseStore::storedBillStamp(db, b.invId), stamp);
+
+    w->gridController()->setText(1, ColQty, "15");
+    w->CalcAmounts();
+    EXPECT_TRUE(printed(true));
+    prompts->verifyAllShown();
+    EXPECT_EQ(paper.InvNo, "KA/902");
+    EXPECT_EQ(paper.line("Qty", 1), "15.00");
+    EXPECT_EQ(PurchaseStore::storedBillStamp(db, b.invId), stamp) << "printing stores nothing";
+    printing::closeGraphicPrintWindow();
+    delete w;
+    w = nullptr;
+
+    // Shown unchanged; another computer saves it with 18.
+    open(true, b.invId);
+    std::optional<PurchaseBill> theirs = store().load(b.invId);
+    ASSERT_TRUE(theirs);
+    theirs->lines[0].qty = 18;
+    ASSERT_TRUE(store().save(*theirs).saved) << prompts->last().toStdString();
+    EXPECT_FALSE(printed());
+    EXPECT_EQ(prompts->texts(), QStringList{"This bill was changed or deleted at another computer. Reopen it to see "
+                                            "its present state."});
+    delete w;
+    w = nullptr;
+    open(true, b.invId);
+    EXPECT_TRUE(printed(true));
+    prompts->verifyAllShown();
+    EXPECT_EQ(paper.line("Qty", 1), "18.00");
+    printing::closeGraphicPrintWindow();
+    delete w;
+    w = nullptr;
+
+    // A new bill of the supplier's invoice KA/902 again: the save's question
+    // comes first; No prints nothing, Yes prints it, and nothing is stored.
+    open();
+    ASSERT_NO_FATAL_FAILURE(chooseSupplier());
+    w->txtVchNo->setText("KA/902");
+    keyLine();
+    const QString again = "The invoice KA/902 of Supplier SUPA is already stored as the purchase bill no. " +
+                          QString::number(b.autoNumber) + " of 08-Apr-2025. Do you want to save this bill too?";
+    paper.InvNo.clear();
+    prompts->clear();
+    prompts->expect(again, ui::No);
+    w->cmdPrint->click();
+    prompts->verifyAllShown();
+    EXPECT_TRUE(paper.InvNo.isEmpty());
+    paper.InvNo.clear();
+    prompts->clear();
+    prompts->expect(again, ui::Yes);
+    prompts->expect("Do you want to Print", ui::No);
+    w->cmdPrint->click();
+    prompts->verifyAllShown();
+    EXPECT_EQ(paper.InvNo, "KA/902");
+    EXPECT_EQ(count("tblPurchase"), 1) << "printing stores nothing";
     printing::closeGraphicPrintWindow();
 }
 

@@ -16,6 +16,7 @@
 #include "masters/parties/frmLedgerSubWindow.h"
 #include "sales/SalesNumbering.h"
 #include "sales/Register.h"
+#include "sales/SalesBillLoad.h"
 #include "sales/SalesBillReverse.h"
 #include "sales/SalesBillSave.h"
 #include "sales/SalesColumns.h"
@@ -36,6 +37,8 @@
 #include <QHeaderView>
 #include "printing/BillFillers.h"
 #include "printing/BillPrintRecord.h"
+#include "printing/GraphicPrintFlow.h"
+#include "printing/frmWindowsPrint.h"
 #include "printing/RawPrinter.h"
 #include "support/WaitFor.h"
 #include "tests/printing/PdfWords.h"
@@ -1853,6 +1856,124 @@ TEST_P(SalesWindowTest, AReopenedBillPrintsOnlyWhatItsSaveWouldAccept)
     EXPECT_EQ(printedPayable(storedPdf), "720.00");
 }
 
+// A stored bill of 10 units shown unchanged at this counter while another
+// counter corrects it to 4: F6 tells that the bill changed and prints nothing
+// of the 10 still shown; reopened, the paper bears the 448.00 the books hold.
+TEST_P(SalesWindowTest, AReprintAfterAnotherCounterChangedTheBillShowsTheBooks)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    addPcmAndCustomer200();
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    w->chkPRintConfirmation->setChecked(false);
+    ASSERT_NO_FATAL_FAILURE(pickCustomer200());
+    w->cboMOP->setCurrentIndex(1);
+    keyPcmLine("10", "100");
+    w->CalcAmounts();
+    w->cmdSave->click();
+    ASSERT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1) << prompts->last().toStdString();
+    const qint64 id = db::toInt(db.scalar("SELECT InvId FROM tblSales"));
+    auto shownToPrint = [&](const QString& pdf) {
+        ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+        ASSERT_TRUE(uitest::activate(w));
+        w->chkAutoPrint->setChecked(true);
+        w->chkPrintPriview->setChecked(false);
+        w->chkPRintConfirmation->setChecked(false);
+        w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-WINDOWS"));
+        w->setProperty("printToFile", pdf);
+    };
+    const QString stalePdf = tmp->filePath("stale.pdf");
+    ASSERT_NO_FATAL_FAILURE(shownToPrint(stalePdf));
+    ASSERT_EQ(w->txtBillAmount->text(), "1120.00");
+
+    // The other counter's correction.
+    CalcSettings other;
+    other.companyStateCode = 32;
+    MemoryLineTable t(1);
+    LoadedBill b = loadBill(db, "Sales", id, t, other);
+    ASSERT_TRUE(b.found);
+    t.setCell(1, ColQty, "4");
+    SalesBillSave corrected(db, b.h, t, other);
+    ASSERT_TRUE(corrected.check() && corrected.save()) << prompts->last().toStdString();
+
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F6);
+    EXPECT_EQ(prompts->texts(), QStringList{"This bill was changed or deleted at another computer. Reopen it to see "
+                                            "its present state."});
+    EXPECT_FALSE(QFileInfo::exists(stalePdf));
+
+    const QString storedPdf = tmp->filePath("stored.pdf");
+    ASSERT_NO_FATAL_FAILURE(shownToPrint(storedPdf));
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F6);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(printedPayable(storedPdf), "448.00");
+}
+
+// A new bill keyed at this counter while another counter saves its own under
+// the number S/1 this one proposes: Print Preview asks to save first (No
+// leaves it unsaved and shows nothing); Yes saves it as S/2 and the previewed
+// page, printed to PDF, bears S/2.
+TEST_P(SalesWindowTest, ANewBillIsPreviewedWithTheNumberItIsSavedUnder)
+{
+    addPcmAndCustomer200();
+    const QString unsaved =
+        "This bill is not saved yet. It is printed with the number it is saved under: save it now and print it?";
+    frmOlvoSales* mine = open("Sales");
+    ASSERT_EQ(mine->txtVchNo->text(), "S/1");
+    // The other counter's bill, saved first.
+    open("Sales");
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    keyPcmLine("1", "100");
+    w->CalcAmounts();
+    w->cmdSave->click();
+    ASSERT_EQ(db::toText(db.scalar("SELECT MAX(InvNo) FROM tblSales")), "S/1") << prompts->last().toStdString();
+    delete w;
+    w = mine;
+    ASSERT_TRUE(uitest::activate(w));
+    w->chkAutoPrint->setChecked(false);
+    w->chkPrintPriview->setChecked(false);
+    w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-WINDOWS"));
+    keyPcmLine("3", "100");
+    w->CalcAmounts();
+    auto* preview = w->findChild<QPushButton*>("cmdPrintPreview");
+    ASSERT_TRUE(preview);
+
+    printing::gBillPrint().InvNo.clear();
+    prompts->clear();
+    prompts->expect(unsaved, ui::No);
+    preview->click();
+    prompts->verifyAllShown();
+    EXPECT_TRUE(printing::gBillPrint().InvNo.isEmpty()) << "nothing filled for the paper";
+    EXPECT_FALSE(printing::graphicPrintWindow() && printing::graphicPrintWindow()->isVisible());
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales")), 1);
+
+    prompts->clear();
+    prompts->expect(unsaved, ui::Yes);
+    preview->click();
+    prompts->verifyAllShown();
+    EXPECT_EQ(db::toInt(db.scalar("SELECT COUNT(*) FROM tblSales WHERE InvNo = 'S/2'")), 1);
+    EXPECT_EQ(printing::gBillPrint().InvNo, "S/2") << "the paper bears the number the books hold";
+    printing::frmWindowsPrint* paper = printing::graphicPrintWindow();
+    ASSERT_TRUE(paper && paper->isVisible());
+    if (testpdf::havePdfToText()) {
+        const QString pdf = tmp->filePath("preview.pdf");
+        paper->setPrintToFile(pdf);
+        paper->cmdPrint_Click();
+        const std::vector<testpdf::Page> pages = testpdf::readPdf(pdf);
+        ASSERT_FALSE(pages.empty());
+        const QString text = pages.front().joined();
+        EXPECT_TRUE(text.contains("S/2")) << text.toStdString();
+        EXPECT_FALSE(text.contains("S/1")) << text.toStdString();
+    }
+    printing::closeGraphicPrintWindow();
+    EXPECT_EQ(w->txtVchNo->text(), "S/3") << "the window starts the next bill";
+}
+
 // A cash bill of 112.00 with 500.00 typed in the credit-note box and F5
 // pressed there: the box is lowered to the bill and nothing saved; F5 again
 // saves a bill the cash takes nothing for, and no cash goes out.
@@ -1971,6 +2092,51 @@ TEST_P(SalesWindowTest, ACancelledBillCannotBeUpdatedBackToLife)
     // A new bill in the same window can be saved again.
     ASSERT_TRUE(w->LoadWindow("Sales", false, 0, "", false));
     EXPECT_TRUE(w->cmdSave->isEnabled());
+}
+
+// A cancelled bill of 5 units reopened and given 9 on screen (no save takes
+// it back): Print shows why and prints nothing; reopened, it prints the 5 it
+// holds.
+TEST_P(SalesWindowTest, ACancelledBillPrintsOnlyAsItIsStored)
+{
+    if (!testpdf::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    addItem(1, "PCM500");
+    addBatch(1, 1, "B1", QDate(2027, 6, 30), 20, 50);
+    const qint64 id = billOnOrder(db);
+    ASSERT_TRUE(sales::DeleteEntry(db, id, true));
+    open("Sales");
+    auto shown = [&](const QString& pdf) {
+        prompts->clear();
+        prompts->expect("This is a cancelled Sales");
+        ASSERT_TRUE(w->LoadWindow("Sales", true, id, "", false));
+        ASSERT_TRUE(uitest::activate(w));
+        w->chkAutoPrint->setChecked(true);
+        w->chkPrintPriview->setChecked(false);
+        w->chkPRintConfirmation->setChecked(false);
+        w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-WINDOWS"));
+        w->setProperty("printToFile", pdf);
+    };
+    const QString changedPdf = tmp->filePath("changed.pdf");
+    ASSERT_NO_FATAL_FAILURE(shown(changedPdf));
+    const QString stored = w->txtBillAmount->text();
+    w->lines().setCell(1, ColQty, "9");
+    w->CalcAmounts();
+    ASSERT_NE(w->txtBillAmount->text(), stored);
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F6);
+    EXPECT_EQ(prompts->texts(), QStringList{"This is a cancelled Sales: only the bill as it is stored is printed. "
+                                            "Nothing was printed: reopen the bill to print it."});
+    EXPECT_FALSE(QFileInfo::exists(changedPdf));
+
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    const QString storedPdf = tmp->filePath("stored.pdf");
+    ASSERT_NO_FATAL_FAILURE(shown(storedPdf));
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F6);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(printedPayable(storedPdf), stored);
 }
 
 // A bill deleted from the window keeps its number and id given out: the next

@@ -390,6 +390,55 @@ TEST_P(StockJournalWindowTest, AStoredVoucherGivenAHeldNumberPrintsNothing)
     prompts->verifyAllShown();
 }
 
+// A stored delivery note shown unchanged while another workstation saves it
+// with 8 units for 5: F6 on the text scheme tells that it changed and fills
+// no paper with the 5 still shown; reopened, the paper bears the 8 the books
+// hold.
+TEST_P(StockJournalWindowTest, AReprintAfterAnotherStationChangedItShowsTheBooks)
+{
+    addBatch(1, 1, "B1", 50);
+    testsupport::OtherStation other(server->config(), dbName);
+    Voucher v = voucher(DeliveryNote, {line(1, "B1", 0, 5, 0, 10)});
+    ASSERT_TRUE(store().save(v).saved);
+    open(DeliveryNote, true, v.vchId);
+    w->cboInvScheme->setCurrentIndex(1);   // DOS-PRINT, shown in its window
+    Voucher theirs = voucher(DeliveryNote, {line(1, "B1", 0, 8, 0, 10)});
+    theirs.vchId = v.vchId;
+    theirs.vchNo = v.vchNo;
+    theirs.editMode = true;
+    theirs.stamp = store().load(v.vchId)->stamp;
+    other.start(0, [&](const db::Database& o) {
+        if (!StockJournalStore(o, StoreSettings{32, "#0.00", false}).save(theirs).saved)
+            throw db::DbError("not saved");
+    });
+    other.wait();
+    ASSERT_FALSE(other.failed());
+    ASSERT_DOUBLE_EQ(batchQty(1, "B1"), 42);
+
+    printing::gBillPrint().InvNo.clear();
+    prompts->clear();
+    w->msg->setFocus();
+    key(Qt::Key_F6);
+    EXPECT_EQ(prompts->texts(), QStringList{"This voucher was changed or deleted at another computer. Reopen it to "
+                                            "see its present state."});
+    EXPECT_TRUE(printing::gBillPrint().InvNo.isEmpty()) << "nothing filled for the paper";
+    EXPECT_FALSE(printing::textPrintWindow() && printing::textPrintWindow()->isVisible());
+    backToWindow();
+
+    delete w;
+    w = nullptr;
+    open(DeliveryNote, true, v.vchId);
+    w->cboInvScheme->setCurrentIndex(1);
+    prompts->clear();
+    w->msg->setFocus();
+    key(Qt::Key_F6);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+    EXPECT_EQ(printing::gBillPrint().InvNo, v.vchNo);
+    EXPECT_DOUBLE_EQ(printing::gBillPrint().TQty.toDouble(), 8);
+    printing::closeTextPrintWindow();
+    backToWindow();
+}
+
 // A delete the store refuses: the window shows the refusal after its
 // question, and nothing is deleted.
 TEST_P(StockJournalWindowTest, RefusedDeleteIsShownAndDeletesNothing)

@@ -41,6 +41,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <functional>
 
 using namespace vouchers;
 
@@ -92,14 +93,17 @@ TEST_P(VoucherWindowTest, ReceiptFromNewToDeleted)
     EXPECT_EQ(postings(), 0);
 }
 
-// Print runs the save's checks first: a receipt with a party name nobody
-// chose is refused with the save's message and nothing is printed; once every
-// line names its ledger the paper lists them all, and its total and the total
-// in words are those of the lines printed.
+// Print runs the save's checks first: a stored receipt given a party name
+// nobody chose is refused with the save's message and nothing is printed;
+// once every line names its ledger the paper lists them all, and its total
+// and the total in words are those of the lines printed.
 TEST_P(VoucherWindowTest, PrintShowsOnlyWhatTheSaveWouldStore)
 {
+    AccountsVoucher stored = voucher("Receipt", "Dr", kCash, {{kCustomer, 100}});
+    stored.startingNumber = 1;
+    ASSERT_TRUE(store().save(stored).saved);
     QPointer<frmReceipt> w = new frmReceipt;
-    ASSERT_TRUE(w->LoadWindow("Receipt", false, 0));
+    ASSERT_TRUE(w->LoadWindow("Receipt", true, stored.vchId));
     child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(-1);   // composed, sent nowhere
     std::vector<VoucherLine> lines;
     for (int i = 0; i < 13; ++i)
@@ -127,7 +131,8 @@ TEST_P(VoucherWindowTest, PrintShowsOnlyWhatTheSaveWouldStore)
     EXPECT_TRUE(text.contains(printing::AmountInWords(sum, true, gSettings().gMajorCurrency,
                                                       gSettings().gMinorCurrency, gSettings().gBlnArabCurrency)))
         << text.toStdString();
-    EXPECT_EQ(notes(), 0) << "printing stores nothing";
+    EXPECT_EQ(notes(), 1) << "printing stores nothing";
+    EXPECT_DOUBLE_EQ(net(kCash), 100);
     prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
     w->close();
 }
@@ -588,6 +593,144 @@ TEST_P(VoucherWindowTest, AReopenedNoteGivenAHeldNumberPrintsNothing)
     EXPECT_EQ(notes(), 2);
     prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
     w->close();
+}
+
+// A receipt or payment keyed while another workstation stores its own under
+// the number this window proposes: the small print button before Save asks
+// to save first. No prints nothing; Yes saves it under the next free number
+// (Auto Print not ticked) and the voucher text printed bears that number.
+TEST_P(VoucherWindowTest, AnUnsavedReceiptIsPrintedWithTheNumberItIsSavedUnder)
+{
+    testsupport::OtherStation other(server->config(), dbName);
+    const QString unsaved = "This voucher is not saved yet. It is printed with the number it is saved under: save "
+                            "it now and print it?";
+    const struct Case {
+        const char* kind;
+        const char* side;
+        qint64 ledger;
+        double amount;
+    } cases[] = {{"Receipt", "Dr", kCustomer, 725.50}, {"Payment", "Cr", kRent, 1200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString kind = c.kind;
+        AccountsVoucher first = voucher(kind, c.side, kCash, {{c.ledger, 5}});
+        first.startingNumber = 1;
+        ASSERT_TRUE(store().save(first).saved);
+        QPointer<frmReceipt> w = new frmReceipt;
+        ASSERT_TRUE(w->LoadWindow(kind, false, 0));
+        child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(-1);   // composed, sent nowhere
+        child<QCheckBox>(w, "chkAutoPrint")->setChecked(false);
+        const QString proposed = child<QLineEdit>(w, "txtVchNo")->text();
+        ASSERT_EQ(proposed, "2");
+        typeLine(w->linesGrid(), 0, alias(c.ledger), QString::number(c.amount, 'f', 2));
+
+        AccountsVoucher theirs = voucher(kind, c.side, kCash, {{c.ledger, 10}});
+        theirs.vchNo = proposed;
+        other.start(0, [&](const db::Database& o) {
+            if (!VoucherStore(o, 32).save(theirs).saved) throw db::DbError("not saved");
+        });
+        other.wait();
+        ASSERT_FALSE(other.failed());
+
+        auto* print = child<QPushButton>(w, "cmdPreview");
+        prompts->clear();
+        prompts->expect(unsaved, ui::No);
+        print->click();
+        prompts->verifyAllShown();
+        EXPECT_TRUE(w->lastVoucherText().isEmpty()) << "nothing printed under the proposed number";
+        EXPECT_EQ(count("SELECT COUNT(DISTINCT VchId) FROM tblNotes WHERE VchType = ?", {kind}), 2);
+
+        prompts->clear();
+        prompts->expect(unsaved, ui::Yes);
+        print->click();
+        prompts->verifyAllShown();
+        EXPECT_EQ(prompts->texts(), QStringList{unsaved}) << "no second question";
+        const auto mine = db.rows("SELECT DISTINCT VchNo FROM tblNotes WHERE VchType = ? AND Amount = ?",
+                                  {kind, c.amount});
+        ASSERT_EQ(mine.size(), 1u);
+        const QString stored = db::toText(mine.front()[0]);
+        EXPECT_EQ(stored, "3");
+        const QStringList text = w->lastVoucherText().split("\r\n");
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_TRUE(text.front().startsWith("VCh No : " + stored + " ")) << text.join('\n').toStdString();
+        EXPECT_TRUE(text.contains("     " + alias(c.ledger).leftJustified(47) + " : " +
+                                  QString::number(c.amount, 'f', 2).rightJustified(11)))
+            << text.join('\n').toStdString();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(child<QLineEdit>(w, "txtVchNo")->text(), "4") << "the window starts the next voucher";
+        w->close();
+    }
+}
+
+// A stored receipt or note shown unchanged while another workstation saves a
+// change to it: Print tells that it changed and prints nothing of the old
+// figures; reopened, it prints what the books now hold. A receipt given the
+// number another receipt holds is refused as its save refuses it.
+TEST_P(VoucherWindowTest, AReprintAfterAnotherStationChangedItShowsTheBooks)
+{
+    testsupport::OtherStation other(server->config(), dbName);
+    const QString elsewhere =
+        "This voucher was changed or deleted at another computer. Reopen it to see its present state.";
+    AccountsVoucher receipt = voucher("Receipt", "Dr", kCash, {{kCustomer, 400}});
+    receipt.startingNumber = 1;
+    ASSERT_TRUE(store().save(receipt).saved);
+    AccountsVoucher credit = note("CreditNote", kCustomer, {{kDiscount, 300}});
+    ASSERT_TRUE(store().saveNote(credit).saved);
+    printing::BillPrintRecord& paper = printing::gBillPrint();
+    auto printed = [&](VoucherWindow* w) {
+        return qobject_cast<frmReceipt*>(w) ? qobject_cast<frmReceipt*>(w)->lastVoucherText() : paper.BillAmount;
+    };
+    const struct Case {
+        const char* kind;
+        AccountsVoucher* stored;
+        std::function<VoucherWindow*()> open;
+    } cases[] = {{"Receipt", &receipt, [] { return new frmReceipt; }},
+                 {"CreditNote", &credit, [] { return new frmCreditNote; }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QPointer<VoucherWindow> w = c.open();
+        ASSERT_TRUE(w->LoadWindow(c.kind, true, c.stored->vchId));
+        child<QComboBox>(w, "cboInvScheme")->setCurrentIndex(-1);   // composed, sent nowhere
+        other.start(0, [&](const db::Database& o) {
+            AccountsVoucher theirs = *VoucherStore(o, 32).load(c.stored->vchId);
+            theirs.lines[0].amount = 950;
+            const bool isNote = theirs.isNote();
+            if (!(isNote ? VoucherStore(o, 32).saveNote(theirs) : VoucherStore(o, 32).save(theirs)).saved)
+                throw db::DbError("not saved");
+        });
+        other.wait();
+        ASSERT_FALSE(other.failed());
+        paper.BillAmount.clear();
+        prompts->clear();
+        w->cmdPrint_Click();
+        EXPECT_EQ(prompts->texts(), QStringList{elsewhere});
+        EXPECT_TRUE(printed(w).isEmpty()) << printed(w).toStdString();
+        w->close();
+        ASSERT_TRUE(gone(w));
+
+        QPointer<VoucherWindow> again = c.open();
+        ASSERT_TRUE(again->LoadWindow(c.kind, true, c.stored->vchId));
+        child<QComboBox>(again, "cboInvScheme")->setCurrentIndex(-1);
+        prompts->clear();
+        again->cmdPrint_Click();
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(" | ").toStdString();
+        EXPECT_TRUE(printed(again).contains("950.00")) << printed(again).toStdString();
+        again->close();
+    }
+
+    AccountsVoucher second = voucher("Receipt", "Dr", kCash, {{kCustomer, 200}});
+    ASSERT_TRUE(store().save(second).saved);
+    QPointer<frmReceipt> r = new frmReceipt;
+    ASSERT_TRUE(r->LoadWindow("Receipt", true, second.vchId));
+    child<QComboBox>(r, "cboInvScheme")->setCurrentIndex(-1);
+    child<QLineEdit>(r, "txtVchNo")->setText(receipt.vchNo);
+    prompts->clear();
+    r->cmdPrint_Click();
+    EXPECT_EQ(prompts->texts(),
+              QStringList{"Receipt No 1 is stored already. Please give this Receipt another number."});
+    EXPECT_TRUE(r->lastVoucherText().isEmpty()) << r->lastVoucherText().toStdString();
+    prompts->expect("You are in the middle of a transaction. are you sure to close it now", ui::Yes);
+    r->close();
 }
 
 // A payment of six lines on the half-sheet FLEXI-PRINT layout (five lines a
