@@ -378,4 +378,71 @@ TEST_P(PurchaseCessTest, ABillReturnedWholeDebitsItsBillAmount)
     EXPECT_TRUE(balanced());
 }
 
+// A bill of a registered supplier in Kerala at 28 % and cess 12 %. Then the
+// masters move on: the item's GST and cess are cut and it is renamed, the
+// supplier loses his GSTIN and moves to Karnataka, the company's own state is
+// set to Karnataka. The bill opened again has what it was saved with, and
+// saved again as it stands writes nothing new: its row, lines, postings and
+// stock are as they were, and GSTR-2 of its month lists it as before.
+TEST_P(PurchaseCessTest, ABillSavedAgainAfterItsMastersMovedOnIsWrittenAsSaved)
+{
+    struct Case {
+        const char* name;
+        const char* masters;
+        int companyState;
+    };
+    const Case cases[] = {
+        {"the item", "UPDATE tblItemMaster SET CGSTTaxPer = 9, SGSTTaxPer = 9, IGSTTaxPer = 18, CessPer = 0, "
+                     "HSNCODE = '22021010', ItemName = 'COLA RENAMED' WHERE ItemID = 1", 32},
+        {"the supplier", "UPDATE tblLedger SET Fax = NULL, StateID = 29 WHERE LID = 5001", 32},
+        {"the company's state", "", 29},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("UPDATE tblItemMaster SET CGSTTaxPer = 14, SGSTTaxPer = 14, IGSTTaxPer = 28, CessPer = 12, "
+                "ItemName = 'Item COLA' WHERE ItemID = 1");
+        db.exec("UPDATE tblLedger SET Fax = '32ABCDE1234F1Z5', StateID = 32 WHERE LID = 5001");
+        PurchaseLine l = line(1, QStringLiteral("M%1").arg(++n), 100, 0, 28, 14, 14);   // 2,800.00 + 784.00 + 336.00
+        l.cessPer = 12;
+        PurchaseBill b = bill({l});
+        b.partyGstin = "32ABCDE1234F1Z5";
+        ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+        const auto written = [&] {
+            QStringList out;
+            for (const char* sql :
+                 {"SELECT * FROM tblPurchase WHERE InvId = ?", "SELECT * FROM tblPurchaseItem WHERE InvID = ?",
+                  "SELECT TrType, TrDate, DrLID, CrLID, AmountD, AmountC, VchNo FROM tblVoucher WHERE RefNo = ? "
+                  "ORDER BY DrLID, CrLID, AmountD, AmountC",
+                  "SELECT VchDate, VchType, ItemID, Batch, QtyIN, QtyOut, FreeQtyIn FROM tblStockHistory "
+                  "WHERE RefId = ? AND VchType = 'Purchase'"})
+                out << rowsAsText(QString::fromLatin1(sql), {b.invId});
+            return out;
+        };
+        const QStringList saved = written();
+        const auto b2b = [&] {
+            returns::Gstr2 r(db, {QDate(2025, 4, 1), QDate(2025, 4, 30), returns::Gstr2::offeredKinds(), 32});
+            QList<QStringList> rows;
+            for (const QStringList& row : r.b2b().rows) rows << row;
+            return rows;
+        };
+        const QList<QStringList> listed = b2b();
+        ASSERT_FALSE(listed.isEmpty());
+
+        if (*c.masters) db.exec(QString::fromLatin1(c.masters));
+        PurchaseStore now(db, CalcSettings{2, c.companyState});
+        std::optional<PurchaseBill> again = now.load(b.invId);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->partyGstin, "32ABCDE1234F1Z5");
+        EXPECT_EQ(again->stateId, 32);
+        EXPECT_DOUBLE_EQ(again->lines[0].cgstPer, 14);
+        EXPECT_DOUBLE_EQ(again->lines[0].cessPer, 12);
+        EXPECT_DOUBLE_EQ(again->balance, 3920);
+        ASSERT_TRUE(now.save(*again).saved) << prompts->last().toStdString();
+        EXPECT_EQ(written(), saved);
+        EXPECT_EQ(b2b(), listed);
+        EXPECT_TRUE(balanced());
+    }
+}
+
 VARNOK_DB_TEST(PurchaseCessTest);

@@ -579,6 +579,62 @@ TEST_P(ReturnParticularsTest, ABillReturnedWholeCreditsItsBillAmount)
     }
 }
 
+// Sold at 6 % + 6 % with flood cess; the item then raised to 18 % with cess
+// 3 %, the customer registered meanwhile. A return of 4 typed at the item's
+// rates of today, or filled from the bill as the window fills it, is saved
+// at the bill's rates, registration and price, giving back 4/10 of each tax
+// the bill's line charged.
+TEST_P(ReturnParticularsTest, AReturnAfterTheMastersMovedOnGivesBackTheBillsRates)
+{
+    SalesBillHeader h = header("Sales", 1, 200);
+    ASSERT_GT(billOf(h, {.qty = 10, .cgst = 6, .sgst = 6, .fc = 1}), 0);
+    const db::Row line =
+        db.rows("SELECT iTaxableAmt, CGSTTaxAmt, SGSTTaxAmt, IFloodCessAmt FROM tblSalesItem WHERE InvID = ?", {h.invId})
+            .at(0);
+    db.exec("UPDATE tblItemMaster SET CGSTTaxPer = 9, SGSTTaxPer = 9, IGSTTaxPer = 18, CessPer = 3, FloodCessPer = 0 "
+            "WHERE ItemID = 1");
+    db.exec("UPDATE tblLedger SET Fax = ? WHERE LID = 200", {kGstin});
+    stock::StockJournalCalc c(32);
+    const struct {
+        const char* what;
+        bool filled;
+    } cases[] = {{"typed at the item's rates of today", false}, {"filled from the bill", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        stock::Voucher back;
+        if (k.filled) {
+            back = filledReturn(db, 200, "1", 4);
+        } else {
+            stock::JournalLine l = stockLine(1, "B1", 4, 0, 0, 100);
+            l.set(stock::ColCgstPer, "9");
+            l.set(stock::ColSgstPer, "9");
+            l.set(stock::ColCessPer, "3");
+            back = gstReturn(stock::SalesReturn, 200, kGstin, QDate(2025, 4, 12), l);
+            back.party = "RAM MEDICALS";
+            back.retInvNo = "1";
+            c.CalculateAmount(back);
+        }
+        const stock::SaveOutcome out = returns(db).save(back);
+        ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+        const db::Row r = db.rows("SELECT d.CGSTTaxPer, d.SGSTTaxPer, COALESCE(d.IcessPer, 0), d.ItaxableAmt, "
+                                  "d.CGSTTaxAmt, d.SGSTTaxAmt, d.IFloodCessAmt, COALESCE(h.PARTYGSTIN, '') "
+                                  "FROM tblStockJournalDetail d JOIN tblStockJournal h ON h.VchID = d.VchID "
+                                  "WHERE d.VchID = ?",
+                                  {back.vchId})
+                              .at(0);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[0]), 6);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[1]), 6);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[2]), 0);
+        EXPECT_NEAR(db::toDouble(r[3]), db::toDouble(line[0]) * 4 / 10, 0.005);
+        EXPECT_NEAR(db::toDouble(r[4]), db::toDouble(line[1]) * 4 / 10, 0.005);
+        EXPECT_NEAR(db::toDouble(r[5]), db::toDouble(line[2]) * 4 / 10, 0.005);
+        EXPECT_NEAR(db::toDouble(r[6]), db::toDouble(line[3]) * 4 / 10, 0.005);
+        EXPECT_EQ(db::toText(r[7]), "");
+        EXPECT_EQ(back.lines[0].at(stock::ColCgstPer).toDouble(), 6);
+    }
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
+}
+
 VARNOK_DB_TEST(ReturnParticularsTest);
 
 namespace {
