@@ -156,6 +156,8 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
     }
     b.saleAmt = roundAmt(b.netAmt - b.creditNote + b.otherExp - b.cashDisc + b.cessOnTax);
     b.interState = b.stateId != m_s.companyStateCode;
+    if (b.editMode && b.taxMode == TaxMode::GST)
+        b.interState = gst::storedInterState(b.interState, b.cgstTot + b.sgstTot, b.igstTot);
     b.balance = roundAmt(b.saleAmt + b.roundOff);
     // The GSTR-1 section follows the bill as it now stands, a stored bill too.
     b.gstType = gst::gstr1Section(b.partyGstin, b.interState, b.balance, b.invDate);

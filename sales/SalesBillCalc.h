@@ -4,6 +4,7 @@
 // as read (SalesLines) and to the figures the window shows (each amount goes
 // on from its value in the amount format).
 
+#include "core/GstRules.h"
 #include "sales/SalesLineTable.h"
 #include "sales/SalesLines.h"
 
@@ -79,5 +80,9 @@ QString plainNumber(double value);
 
 // True when the place of supply lies in another state than the company's.
 bool isInterState(int stateCode, int companyStateCode);
+
+// Whether a bill is a supply to another state: as its supply says, a stored
+// GST bill as its lines were taxed (gst::storedInterState).
+bool billIsInterState(const gst::Supply& supply, bool stored, TaxMode mode, double cgstAndSgst, double igst);
 
 } // namespace sales

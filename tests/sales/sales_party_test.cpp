@@ -603,8 +603,11 @@ TEST_P(SalesPartyTest, TheBillsTaxableValueLeavesOutItsFreeGoods)
 // A bill issued to a customer in Kerala, unregistered, for 1,10,000.00 at
 // 6 % + 6 % and flood cess. Then the masters move on at another station: the
 // item's GST goes to 18 %, its cess, flood cess, HSN code and name change;
-// the customer is registered in Karnataka. The bill opened again shows what
-// it was issued with, and saved again as it stands it writes nothing new: its
+// the customer is registered in Karnataka; the company's own state is set to
+// Karnataka (the bill stays a supply within the state, as its CGST and SGST
+// say, not one of 1,10,000.00 to another state, GSTR1 B2CL). The bill opened
+// again shows what it was issued with, and saved again as it stands it
+// writes nothing new: its
 // row, lines, postings and stock are as they were, and GSTR-1 of its month
 // lists it as before (its HSN summary names the item's code as the item
 // master holds it: a bill line keeps no HSN code of its own).
@@ -613,6 +616,7 @@ TEST_P(SalesPartyTest, ABillSavedAgainAfterItsMastersMovedOnIsWrittenAsIssued)
     struct Case {
         const char* name;
         std::function<void(const db::Database&)> masters;
+        int companyState;
     };
     const auto item = [](const db::Database& o) {
         o.exec("UPDATE tblItemMaster SET CGSTTaxPer = 9, SGSTTaxPer = 9, IGSTTaxPer = 18, CessPer = 3, "
@@ -622,12 +626,15 @@ TEST_P(SalesPartyTest, ABillSavedAgainAfterItsMastersMovedOnIsWrittenAsIssued)
         o.exec("UPDATE tblLedger SET StateID = 29, Fax = ? WHERE LID = 301", {kKarnatakaGstin});
     };
     const Case cases[] = {
-        {"the item", item},
-        {"the customer", customer},
-        {"both", [&](const db::Database& o) {
+        {"the item", item, 32},
+        {"the customer", customer, 32},
+        {"the company's state", [](const db::Database&) {}, 29},
+        {"all of them",
+         [&](const db::Database& o) {
              item(o);
              customer(o);
-         }},
+         },
+         29},
     };
     const auto gstr1 = [&](const QDate& month) {
         return gstr1Of(month).replace(QStringLiteral("30049099|30049099|"), QStringLiteral("3004|3004|"));
@@ -635,6 +642,7 @@ TEST_P(SalesPartyTest, ABillSavedAgainAfterItsMastersMovedOnIsWrittenAsIssued)
     const QDate december(2025, 12, 10);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        calc.companyStateCode = 32;
         db.exec("UPDATE tblItemMaster SET CGSTTaxPer = 6, SGSTTaxPer = 6, IGSTTaxPer = 12, CessPer = 1, "
                 "FloodCessPer = 1, HSNCODE = '3004', ItemName = 'Item A' WHERE ItemID = 1");
         putCustomer(301, "JOSE", 32, "");
@@ -673,6 +681,7 @@ TEST_P(SalesPartyTest, ABillSavedAgainAfterItsMastersMovedOnIsWrittenAsIssued)
             c.masters(other);
             tr.commit();
         }
+        calc.companyStateCode = c.companyState;
         MemoryLineTable back(1);
         LoadedBill b = open(h.invId, back);
         EXPECT_EQ(b.h.stateId, 32);
@@ -682,6 +691,10 @@ TEST_P(SalesPartyTest, ABillSavedAgainAfterItsMastersMovedOnIsWrittenAsIssued)
         EXPECT_EQ(back.cell(1, ColIgstPer).toDouble(), 0);
         EXPECT_EQ(back.cell(1, ColCessPer).toDouble(), 0);
         EXPECT_EQ(back.cell(1, ColFcPer).toDouble(), 1);
+        BillBoxes shown = boxesOf(b.h);
+        CalcAmounts(back, shown, calc);
+        EXPECT_EQ(shown.interState, "INTRA STATE");
+        EXPECT_EQ(shown.taxType, "GSTR1 B2CS");
         prompts->clear();
         SalesBillSave s(db, b.h, back, calc);
         ASSERT_TRUE(s.check() && s.save()) << prompts->last().toStdString();
