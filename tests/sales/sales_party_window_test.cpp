@@ -489,4 +489,46 @@ TEST_P(SalesPartyWindowTest, AStoredBillReopenedAfterItsMastersMovedOnShowsAndPr
     EXPECT_EQ(written().toStdString(), issued.toStdString());
 }
 
+// A bill of 1,12,000.00 issued within Kerala; the company's own state then
+// set to Karnataka. Opened again in a new window, the bill is still a supply
+// within the state, as its CGST and SGST say (not one of 1,12,000.00 to
+// another state, GSTR1 B2CL); F5 as it stands writes nothing new.
+TEST_P(SalesPartyWindowTest, AStoredBillKeepsItsSideOfTheBorderWhenTheCompanysStateIsSetOtherwise)
+{
+    open();
+    pickCustomer(301, "JOSE");
+    w->cboMOP->setCurrentIndex(1);
+    putLine("1000", "100");   // 1,00,000.00 + 6,000.00 + 6,000.00
+    const qint64 bill = pressSave();
+    ASSERT_GT(bill, 0) << prompts->last().toStdString();
+    const auto written = [&] {
+        QStringList out;
+        for (const char* sql : {"SELECT * FROM tblSales WHERE InvId = ?", "SELECT * FROM tblSalesItem WHERE InvID = ?",
+                                "SELECT TrType, DrLID, CrLID, AmountD, AmountC FROM tblVoucher WHERE RefNo = ? "
+                                "ORDER BY DrLID, CrLID, AmountD"})
+            for (const db::Row& r : db.rows(QString::fromLatin1(sql), {bill})) {
+                QStringList cells;
+                for (int i = 0; i < r.count(); ++i) cells << db::toText(r[i]);
+                out << cells.join(QLatin1Char('|'));
+            }
+        return out.join(QLatin1Char('\n'));
+    };
+    const QString issued = written();
+    ASSERT_TRUE(issued.contains("GSTR1 B2CS")) << issued.toStdString();
+
+    gSettings().gStateCode = 29;
+    open();
+    ASSERT_TRUE(w->LoadWindow("Sales", true, bill, "", false));
+    EXPECT_EQ(w->cboState->currentData().toInt(), 32);
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTRA STATE");
+    EXPECT_EQ(w->cboTaxType->currentText(), "GSTR1 B2CS");
+    EXPECT_EQ(w->txtCGSTTot->text(), "6000.00");
+    EXPECT_EQ(w->txtIGSTTOT->text(), "0.00");
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F5);
+    EXPECT_FALSE(w->mblnEditMode) << prompts->last().toStdString();
+    EXPECT_EQ(written().toStdString(), issued.toStdString());
+}
+
 VARNOK_DB_TEST(SalesPartyWindowTest);
