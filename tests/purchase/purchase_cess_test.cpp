@@ -385,7 +385,8 @@ TEST_P(PurchaseCessTest, ABillReturnedWholeDebitsItsBillAmount)
 // within the state, as its CGST and SGST say). The bill opened again has
 // what it was saved with, and saved again as it stands writes nothing new:
 // its row, lines, postings and stock are as they were, and GSTR-2 of its
-// month lists it as before.
+// month lists it as before. So too when the bill stood open at this station
+// while another saved the masters.
 TEST_P(PurchaseCessTest, ABillSavedAgainAfterItsMastersMovedOnIsWrittenAsSaved)
 {
     struct Case {
@@ -438,10 +439,20 @@ TEST_P(PurchaseCessTest, ABillSavedAgainAfterItsMastersMovedOnIsWrittenAsSaved)
         ASSERT_TRUE(filed.contains(b.invNo)) << filed.toStdString();
         const QString section = db::toText(db.scalar("SELECT GSTType FROM tblPurchase WHERE InvId = ?", {b.invId}));
 
-        if (*c.masters) db.exec(QString::fromLatin1(c.masters));
+        // Open at this station while another saves the masters; opened again
+        // after, it reads the same.
+        std::optional<PurchaseBill> open = store().load(b.invId);
+        ASSERT_TRUE(open.has_value());
+        if (*c.masters) {
+            db::Database other = db::Database::open(server->config(), dbName);
+            other.exec(QString::fromLatin1(c.masters));
+        }
         PurchaseStore now(db, CalcSettings{2, c.companyState});
         std::optional<PurchaseBill> again = now.load(b.invId);
         ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->storedStamp, open->storedStamp);
+        again = open;
+        PurchaseCalc(CalcSettings{2, c.companyState}).CalcAmounts(*again);   // as its window works it out now
         EXPECT_EQ(again->partyGstin, b.partyGstin);
         EXPECT_EQ(again->stateId, 32);
         EXPECT_FALSE(again->interState);
