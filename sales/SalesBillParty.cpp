@@ -153,8 +153,9 @@ QString billSection(const SalesBillHeader& h, int companyState)
 {
     const gst::Supply s = gst::supplyOf(h.stateId, companyState, plainGstin(h.partyGstin), h.billType);
     return gst::gstr1Section(plainGstin(h.partyGstin),
-                             billIsInterState(s, h.editMode, h.taxMode, h.cgstTot + h.sgstTot, h.igstTot), h.balance,
-                             h.billDate);
+                             billIsInterState(s, h.editMode, h.taxMode, h.stateId, h.storedStateId,
+                                              h.cgstTot + h.sgstTot, h.igstTot),
+                             h.balance, h.billDate);
 }
 
 // ------------------------------------------------------------------ the save's steps

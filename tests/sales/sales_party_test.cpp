@@ -703,6 +703,16 @@ TEST_P(SalesPartyTest, ABillSavedAgainAfterItsMastersMovedOnIsWrittenAsIssued)
         EXPECT_EQ(gstr1(december).toStdString(), filed.toStdString());
         EXPECT_NEAR(booksDifference(), 0, 1e-6);
     }
+    // A stored bill whose place the user moves goes by its new place, even
+    // with its lines left under CGST and SGST.
+    calc.companyStateCode = 32;
+    MemoryLineTable back(1);
+    LoadedBill b = open(db::toInt(db.scalar("SELECT MAX(InvId) FROM tblSales")), back);
+    b.h.stateId = 29;
+    BillBoxes moved = boxesOf(b.h);
+    CalcAmounts(back, moved, calc);
+    EXPECT_EQ(moved.interState, "INTER STATE");
+    EXPECT_EQ(moved.taxType, "GSTR1 B2CL");
 }
 
 VARNOK_DB_TEST(SalesPartyTest);
