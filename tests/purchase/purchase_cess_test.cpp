@@ -465,6 +465,14 @@ TEST_P(PurchaseCessTest, ABillSavedAgainAfterItsMastersMovedOnIsWrittenAsSaved)
         EXPECT_EQ(listed().toStdString(), filed.toStdString());
         EXPECT_TRUE(balanced());
     }
+    // A stored bill given a supplier of another state goes by its new place,
+    // even before its lines are taxed again.
+    std::optional<PurchaseBill> moved = store().load(db::toInt(db.scalar("SELECT MAX(InvId) FROM tblPurchase")));
+    ASSERT_TRUE(moved.has_value());
+    moved->stateId = 29;
+    PurchaseCalc(CalcSettings{2, 32}).CalcAmounts(*moved);
+    EXPECT_TRUE(moved->interState);
+    EXPECT_EQ(moved->gstType, "GSTR1 B2CL");
 }
 
 VARNOK_DB_TEST(PurchaseCessTest);
