@@ -27,6 +27,13 @@ Supply supplyOf(int placeState, int sellerState, const QString& buyerGstin, cons
     return s;
 }
 
+bool storedInterState(bool placeSays, double cgstAndSgst, double igst)
+{
+    if (igst != 0) return true;
+    if (cgstAndSgst != 0) return false;
+    return placeSays;
+}
+
 bool claimsInputTax(const QString& taxType, const QString& supplierGstin, const QString& billType)
 {
     if (taxType.trimmed().compare(QLatin1String("GST"), Qt::CaseInsensitive) != 0) return true;

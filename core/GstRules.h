@@ -40,6 +40,14 @@ struct Supply {
 // The supply of a bill to `placeState` by a seller in `sellerState`.
 Supply supplyOf(int placeState, int sellerState, const QString& buyerGstin, const QString& billType);
 
+// Whether a stored document, at the place of supply it was stored with, is a
+// supply to another state: the side of the border its lines were taxed on
+// when they bear GST (IGST, or CGST and SGST), so that the company's own state
+// set otherwise since moves no document already issued; `placeSays` (its
+// place of supply against the company's state) when they bear none. A
+// document moved to another place goes by that place.
+bool storedInterState(bool placeSays, double cgstAndSgst, double igst);
+
 // Whether a purchase (or its return) carries input tax: always outside GST;
 // under GST the tax a registered supplier charged, or the IGST paid at
 // customs on an import or a supply from an SEZ. An unregistered supplier

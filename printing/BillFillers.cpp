@@ -97,6 +97,16 @@ QStringList wrapAtBlanks(const QString& text, int width)
 
 QString noZeroAddress(const QString& a) { return a.trimmed() == QLatin1String("0") ? QString() : a; }
 
+// The party's tax number on a bill's paper: the registration the bill holds,
+// never a GSTIN his master took since (none when the bill was made with him
+// unregistered); a tax number of the older kind in his master stays.
+QString taxNumberAsBilled(const QString& ledgerTaxNumber, const QString& billGstin)
+{
+    const QString held = billGstin.trimmed() == QLatin1String("0") ? QString() : billGstin.trimmed();
+    if (!held.isEmpty()) return held;
+    return gst::isValidGstin(ledgerTaxNumber) ? QString() : ledgerTaxNumber;
+}
+
 } // namespace
 
 QString WrapForPrint(const QString& text, int width)
@@ -138,12 +148,7 @@ void FillSalesPrintRecord(const db::Database& db, const SalesBillData& bill, boo
         r.PartyAddress = led.address;
         r.PartyDlNos = led.dlNos;
     }
-    // The bill names the buyer's registration it was issued with, never a
-    // GSTIN his master took since (none when it was issued to him
-    // unregistered); a tax number of the older kind stays.
-    const QString issuedGstin = bill.partyGstin.trimmed() == QLatin1String("0") ? QString() : bill.partyGstin.trimmed();
-    if (!issuedGstin.isEmpty()) r.PartyTinNo = issuedGstin;
-    else if (gst::isValidGstin(r.PartyTinNo)) r.PartyTinNo.clear();
+    r.PartyTinNo = taxNumberAsBilled(r.PartyTinNo, bill.partyGstin);
     r.TaxType = bill.taxType;
     r.PlaceOfSale = bill.placeOfSale;
     // A tax invoice names the buyer's GSTIN, or says the buyer has none.
@@ -323,7 +328,7 @@ void FillPurchasePrintRecord(const db::Database& db, const PurchaseBillData& bil
     r.PartyName = bill.supplierName;
     const LedgerRow led = readLedger(db, bill.supplierLedgerId);
     r.PartyPhNo = led.phone;
-    r.PartyTinNo = led.fax;
+    r.PartyTinNo = taxNumberAsBilled(led.fax, bill.partyGstin);
     r.PartyAddress = noZeroAddress(led.address);
     r.BillAmount = r.TotalAmount = amt(bill.balance);
     r.Discount = amt(bill.discountAmt);

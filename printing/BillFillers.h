@@ -80,6 +80,7 @@ struct PurchaseBillData {
     QString vchNo;                   // the supplier's invoice number
     QString supplierName;
     qint64 supplierLedgerId = 0;
+    QString partyGstin;              // the supplier's GSTIN the bill holds ("" or "0": none)
     QString discountAmtText;
     QString narration;
     double balance = 0, discountAmt = 0, otherExp = 0, grossAmount = 0, taxAmount = 0;

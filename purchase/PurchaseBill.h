@@ -58,6 +58,7 @@ struct PurchaseBill {
     // header
     QString vchType = QStringLiteral("Purchase");
     bool editMode = false;
+    int storedStateId = 0;          // a stored bill's place of supply as it was opened
     qint64 invId = 0;          // 0 for a new bill until it is saved
     qint64 autoNumber = 0;
     // A stored bill's rows as they were opened (see posting::storedStamp); a

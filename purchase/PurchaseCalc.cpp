@@ -156,6 +156,10 @@ void PurchaseCalc::CalcAmounts(PurchaseBill& b) const
     }
     b.saleAmt = roundAmt(b.netAmt - b.creditNote + b.otherExp - b.cashDisc + b.cessOnTax);
     b.interState = b.stateId != m_s.companyStateCode;
+    // A stored bill at the place it was stored with stays on the side of the
+    // border its lines were taxed on.
+    if (b.editMode && b.taxMode == TaxMode::GST && b.stateId == b.storedStateId)
+        b.interState = gst::storedInterState(b.interState, b.cgstTot + b.sgstTot, b.igstTot);
     b.balance = roundAmt(b.saleAmt + b.roundOff);
     // The GSTR-1 section follows the bill as it now stands, a stored bill too.
     b.gstType = gst::gstr1Section(b.partyGstin, b.interState, b.balance, b.invDate);

@@ -568,6 +568,7 @@ std::optional<PurchaseBill> PurchaseStore::load(qint64 invId, const QString& vch
     b.taxForFree = db::toInt(h["TaxForFree"]) == 1;
     b.gstType = h["GSTType"].isNull() ? QStringLiteral("GSTR1 B2B") : db::toText(h["GSTType"]);
     b.stateId = int(db::toInt(h["StateID"]));
+    b.storedStateId = b.stateId;
     b.partyGstin = db::toText(h["PARTYGSTIN"]).trimmed();
     b.cashDisc = db::toDouble(h["CASHDISC"]);
     b.billType = h["Billtype"].isNull() ? QStringLiteral("Regular Purchase") : db::toText(h["Billtype"]);

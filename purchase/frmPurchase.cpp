@@ -284,6 +284,7 @@ PurchaseBill frmPurchase::readBill() const
     b.invId = m_invId;
     b.autoNumber = m_autoNumber;
     b.storedStamp = mblnEditMode ? m_storedStamp : QString();
+    b.storedStateId = mblnEditMode ? m_storedState : 0;
     b.invNo = txtVchNo->text();
     b.invDate = dtpVchDate->date();
     b.stockDate = dtpStockDate->date();
@@ -518,6 +519,7 @@ void frmPurchase::showBill(const PurchaseBill& b)
     m_invId = b.invId;
     m_autoNumber = b.autoNumber;
     m_storedStamp = b.storedStamp;
+    m_storedState = b.storedStateId;
     cboTaxMode->setCurrentIndex(int(b.taxMode));
     dtpVchDate->setDate(b.invDate);
     if (b.stockDate.isValid()) dtpStockDate->setDate(b.stockDate);

@@ -124,6 +124,7 @@ private:
     qint64 m_invId = 0;          // txtVchNo's tag
     qint64 m_autoNumber = 0;     // txtVchNo's hidden number
     QString m_storedStamp;       // the stored bill's rows as they were opened
+    int m_storedState = 0;       // the stored bill's place of supply as it was opened
     qint64 m_ledgerId = 101;     // cboParty's tag
     QString mLastOrderID = QStringLiteral("-1");
     QString m_batchHidden;

@@ -63,6 +63,7 @@ void frmPurchase::cmdPrint_Click()
     d.vchNo = txtVchNo->text();
     d.supplierName = cboParty->text();
     d.supplierLedgerId = m_ledgerId;
+    d.partyGstin = txtpartyGSTN->text();
     d.discountAmtText = txtDiscountAmt->text();
     d.narration = txtNarration->text();
     d.balance = Numbers::Val(txtBalance->text());

@@ -35,6 +35,7 @@ BillBoxes boxesOf(const SalesBillHeader& h)
     b.creditNote = h.creditNote;
     b.partyGstin = h.partyGstin;
     b.stateCode = h.stateId;
+    b.storedStateCode = h.editMode ? h.storedStateId : 0;
     b.taxMode = h.taxMode;
     b.billType = h.billType;
     b.editMode = h.editMode;

@@ -36,6 +36,7 @@ struct SalesBillHeader {
     qint64 priceListId = 0;
     QString gstType = QStringLiteral("NONE");
     int stateId = 0;
+    int storedStateId = 0;          // a stored bill's place of supply as it was opened
     QString billType = QStringLiteral("Regular Sales");
     QString partyGstin, narration, portCode, shippingBillNo, shippingBillDate;
     // The party's GSTIN and state in his master when the window read him (at

@@ -75,6 +75,15 @@ QString plainNumber(double value)
 
 bool isInterState(int stateCode, int companyStateCode) { return stateCode != companyStateCode; }
 
+bool billIsInterState(const gst::Supply& supply, bool stored, TaxMode mode, int place, int storedPlace,
+                      double cgstAndSgst, double igst)
+{
+    // A supply to an SEZ or abroad is inter-state wherever it goes.
+    if (!stored || mode != TaxMode::GST || supply.kind != gst::SupplyKind::Regular || place != storedPlace)
+        return supply.igst();
+    return gst::storedInterState(supply.igst(), cgstAndSgst, igst);
+}
+
 namespace {
 
 // The lines one CalcAmounts works on: a cell written during the pass keeps
@@ -318,8 +327,8 @@ void CalcAmounts(SalesLines& t, BillBoxes& b, const CalcSettings& s)
             return taxedOn[std::size_t(r)];
         return sh.value(r, c);
     });
-    // A supply to an SEZ or abroad is inter-state wherever it goes.
-    const bool inter = supply.igst();
+    const bool inter =
+        billIsInterState(supply, b.editMode, b.taxMode, b.stateCode, b.storedStateCode, n.cgst + n.sgst, n.igst);
     b.interState = inter ? QStringLiteral("INTER STATE") : QStringLiteral("INTRA STATE");
     // The GSTR-1 section follows the bill as it now stands, a stored bill too.
     b.taxType = gst::gstr1Section(b.partyGstin, inter, balance, b.billDate);

@@ -4,6 +4,7 @@
 // as read (SalesLines) and to the figures the window shows (each amount goes
 // on from its value in the amount format).
 
+#include "core/GstRules.h"
 #include "sales/SalesLineTable.h"
 #include "sales/SalesLines.h"
 
@@ -39,6 +40,7 @@ struct BillBoxes {
     double creditNote = 0;          // txtCreditNote
     QString partyGstin;             // txtpartyGSTN
     int stateCode = 0;              // the chosen place of supply
+    int storedStateCode = 0;        // a stored bill's place of supply as it was opened
     TaxMode taxMode = TaxMode::GST;
     QString billType;               // cboBillType: an SEZ or export bill is taxed as such
     bool editMode = false;          // a stored bill is shown
@@ -79,5 +81,11 @@ QString plainNumber(double value);
 
 // True when the place of supply lies in another state than the company's.
 bool isInterState(int stateCode, int companyStateCode);
+
+// Whether a bill is a supply to another state: as its supply says; a stored
+// GST bill at the place of supply it was stored with, as its lines were taxed
+// (gst::storedInterState).
+bool billIsInterState(const gst::Supply& supply, bool stored, TaxMode mode, int place, int storedPlace,
+                      double cgstAndSgst, double igst);
 
 } // namespace sales

@@ -70,6 +70,7 @@ LoadedBill loadBillHeader(const db::Database& db, const QString& kind, qint64 re
     h.billType = text("BillType").isEmpty() ? QStringLiteral("Regular Sales") : text("BillType");
     h.gstType = text("GSTType").isEmpty() ? QStringLiteral("NONE") : text("GSTType");
     h.stateId = int(db::toInt(r["StateID"]));
+    h.storedStateId = h.stateId;
     h.partyGstin = text("PARTYGSTIN");
     h.address = text("Address");
     h.netAmt = dbl("GrossAmt");

@@ -152,7 +152,10 @@ void takeParty(const db::Database& db, SalesBillHeader& h, LineTable& lines, con
 QString billSection(const SalesBillHeader& h, int companyState)
 {
     const gst::Supply s = gst::supplyOf(h.stateId, companyState, plainGstin(h.partyGstin), h.billType);
-    return gst::gstr1Section(plainGstin(h.partyGstin), s.igst(), h.balance, h.billDate);
+    return gst::gstr1Section(plainGstin(h.partyGstin),
+                             billIsInterState(s, h.editMode, h.taxMode, h.stateId, h.storedStateId,
+                                              h.cgstTot + h.sgstTot, h.igstTot),
+                             h.balance, h.billDate);
 }
 
 // ------------------------------------------------------------------ the save's steps

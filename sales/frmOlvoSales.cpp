@@ -201,6 +201,7 @@ bool frmOlvoSales::LoadWindow(const QString& VchType, bool blnEditMode, qint64 r
     m_storedKind.clear();
     m_storedPrefix.clear();
     m_storedStamp.clear();
+    m_storedState = 0;
     m_creditPicks.clear();
     if (fraCreditNote) fraCreditNote->hide();
     mblnFromDeliveryNote = false;
@@ -488,6 +489,7 @@ BillBoxes frmOlvoSales::billBoxes() const
     b.roundOff = txtRoundOff->text();
     b.partyGstin = txtpartyGSTN->text();
     b.stateCode = cboState->currentIndex() >= 0 ? cboState->currentData().toInt() : -1;
+    b.storedStateCode = mblnEditMode ? m_storedState : 0;
     b.taxMode = TaxMode(std::max(0, cboTaxMode->currentIndex()));
     b.billType = cboBillType->currentText();
     b.editMode = mblnEditMode;

@@ -259,6 +259,7 @@ private:
     QString m_storedKind;        // a stored bill's own kind and its prefix
     QString m_storedPrefix;
     QString m_storedStamp;       // the stored bill's rows as they were opened
+    int m_storedState = 0;       // the stored bill's place of supply as it was opened
     QString m_orderStamp;        // the chosen order as its lines were put on the bill
     qint64 m_orderStampId = 0;
     // The party's credit notes picked in the credit-note frame (kind, id), in

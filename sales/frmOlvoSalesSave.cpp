@@ -52,6 +52,7 @@ SalesBillHeader frmOlvoSales::headerFromControls() const
     h.cessPer = mdblCessPer;
     h.invId = m_invId;
     h.storedStamp = mblnEditMode ? m_storedStamp : QString();
+    h.storedStateId = mblnEditMode ? m_storedState : 0;
     h.creditPicks = m_creditPicks;
     h.vchNo = txtVchNo->text();
     h.billDate = dtpVchDate->date();
@@ -304,6 +305,7 @@ void frmOlvoSales::putStoredHeader(const LoadedBill& b)
     m_storedKind = h.vchType;
     m_storedPrefix = prefixOf(h.vchType);
     m_storedStamp = h.storedStamp;
+    m_storedState = h.storedStateId;
     m_creditPicks = h.creditPicks;
     txtVchNo->setText(h.vchNo);
     m_invId = h.invId;

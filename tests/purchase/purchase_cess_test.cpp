@@ -378,4 +378,101 @@ TEST_P(PurchaseCessTest, ABillReturnedWholeDebitsItsBillAmount)
     EXPECT_TRUE(balanced());
 }
 
+// A bill of a supplier in Kerala at 28 % and cess 12 %. Then the masters
+// move on: the item's GST and cess are cut and it is renamed, the supplier
+// loses his GSTIN and moves to Karnataka, the company's own state is set to
+// Karnataka (a bill of 1,40,000.00 from an unregistered supplier stays one
+// within the state, as its CGST and SGST say). The bill opened again has
+// what it was saved with, and saved again as it stands writes nothing new:
+// its row, lines, postings and stock are as they were, and GSTR-2 of its
+// month lists it as before. So too when the bill stood open at this station
+// while another saved the masters.
+TEST_P(PurchaseCessTest, ABillSavedAgainAfterItsMastersMovedOnIsWrittenAsSaved)
+{
+    struct Case {
+        const char* name;
+        const char* masters;
+        int companyState;
+        qint64 supplier;
+        double qty;
+    };
+    const Case cases[] = {
+        {"the item", "UPDATE tblItemMaster SET CGSTTaxPer = 9, SGSTTaxPer = 9, IGSTTaxPer = 18, CessPer = 0, "
+                     "HSNCODE = '22021010', ItemName = 'COLA RENAMED' WHERE ItemID = 1", 32, 5001, 100},
+        {"the supplier", "UPDATE tblLedger SET Fax = NULL, StateID = 29 WHERE LID = 5001", 32, 5001, 100},
+        {"the company's state", "", 29, 5001, 100},
+        {"the company's state, an unregistered supplier's large bill", "", 29, 5002, 5000},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("UPDATE tblItemMaster SET CGSTTaxPer = 14, SGSTTaxPer = 14, IGSTTaxPer = 28, CessPer = 12, "
+                "ItemName = 'Item COLA' WHERE ItemID = 1");
+        db.exec("UPDATE tblLedger SET Fax = '32ABCDE1234F1Z5', StateID = 32 WHERE LID = 5001");
+        PurchaseLine l = line(1, QStringLiteral("M%1").arg(++n), c.qty, 0, 28, 14, 14);   // 28.00 + 14 % + 14 % + 12 %
+        l.cessPer = 12;
+        PurchaseBill b = bill({l});
+        b.ledgerId = c.supplier;
+        b.party = c.supplier == 5001 ? "Supplier SUPA" : "Supplier LOCAL";
+        b.partyGstin = c.supplier == 5001 ? "32ABCDE1234F1Z5" : "";
+        ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+        const auto written = [&] {
+            QStringList out;
+            for (const char* sql :
+                 {"SELECT * FROM tblPurchase WHERE InvId = ?", "SELECT * FROM tblPurchaseItem WHERE InvID = ?",
+                  "SELECT TrType, TrDate, DrLID, CrLID, AmountD, AmountC, VchNo FROM tblVoucher WHERE RefNo = ? "
+                  "ORDER BY DrLID, CrLID, AmountD, AmountC",
+                  "SELECT VchDate, VchType, ItemID, Batch, QtyIN, QtyOut, FreeQtyIn FROM tblStockHistory "
+                  "WHERE RefId = ? AND VchType = 'Purchase'"})
+                out << rowsAsText(QString::fromLatin1(sql), {b.invId});
+            return out.join(QLatin1Char('\n'));
+        };
+        const QString saved = written();
+        const auto listed = [&] {
+            returns::Gstr2 r(db, {QDate(2025, 4, 1), QDate(2025, 4, 30), returns::Gstr2::offeredKinds(), 32});
+            QStringList rows;
+            for (const returns::Section& s : {r.b2b(), r.b2bur()})
+                for (const QStringList& row : s.rows) rows << s.name + QStringLiteral(": ") + row.join(QLatin1Char('|'));
+            return rows.join(QLatin1Char('\n'));
+        };
+        const QString filed = listed();
+        ASSERT_TRUE(filed.contains(b.invNo)) << filed.toStdString();
+        const QString section = db::toText(db.scalar("SELECT GSTType FROM tblPurchase WHERE InvId = ?", {b.invId}));
+
+        // Open at this station while another saves the masters; opened again
+        // after, it reads the same.
+        std::optional<PurchaseBill> open = store().load(b.invId);
+        ASSERT_TRUE(open.has_value());
+        if (*c.masters) {
+            db::Database other = db::Database::open(server->config(), dbName);
+            other.exec(QString::fromLatin1(c.masters));
+        }
+        PurchaseStore now(db, CalcSettings{2, c.companyState});
+        std::optional<PurchaseBill> again = now.load(b.invId);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->storedStamp, open->storedStamp);
+        again = open;
+        PurchaseCalc(CalcSettings{2, c.companyState}).CalcAmounts(*again);   // as its window works it out now
+        EXPECT_EQ(again->partyGstin, b.partyGstin);
+        EXPECT_EQ(again->stateId, 32);
+        EXPECT_FALSE(again->interState);
+        EXPECT_EQ(again->gstType, section);
+        EXPECT_DOUBLE_EQ(again->lines[0].cgstPer, 14);
+        EXPECT_DOUBLE_EQ(again->lines[0].cessPer, 12);
+        EXPECT_DOUBLE_EQ(again->balance, 39.2 * c.qty);
+        ASSERT_TRUE(now.save(*again).saved) << prompts->last().toStdString();
+        EXPECT_EQ(written().toStdString(), saved.toStdString());
+        EXPECT_EQ(listed().toStdString(), filed.toStdString());
+        EXPECT_TRUE(balanced());
+    }
+    // A stored bill given a supplier of another state goes by its new place,
+    // even before its lines are taxed again.
+    std::optional<PurchaseBill> moved = store().load(db::toInt(db.scalar("SELECT MAX(InvId) FROM tblPurchase")));
+    ASSERT_TRUE(moved.has_value());
+    moved->stateId = 29;
+    PurchaseCalc(CalcSettings{2, 32}).CalcAmounts(*moved);
+    EXPECT_TRUE(moved->interState);
+    EXPECT_EQ(moved->gstType, "GSTR1 B2CL");
+}
+
 VARNOK_DB_TEST(PurchaseCessTest);

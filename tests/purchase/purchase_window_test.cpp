@@ -495,6 +495,37 @@ TEST_P(PurchaseWindowTest, PrintShowsOnlyWhatTheBooksHoldOrTheSaveWouldTake)
     printing::closeGraphicPrintWindow();
 }
 
+// A bill printed again after its supplier's master changed names the GSTIN
+// the bill holds: not the new GSTIN his master took, and none of his when
+// the bill was entered without one (an unregistered supplier's bill).
+TEST_P(PurchaseWindowTest, APrintedBillNamesTheGstinItHolds)
+{
+    const struct {
+        const char* name;
+        const char* billGstin;
+        const char* masterNow;
+        const char* printed;
+    } cases[] = {
+        {"his GSTIN changed since", "32AAACR5055K1ZG", "29AAACR5055K1Z3", "32AAACR5055K1ZG"},
+        {"registered since the bill", "", "32AAACR5055K1ZG", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("UPDATE tblLedger SET Fax = '32AAACR5055K1ZG', StateID = 32 WHERE LID = 5001");
+        PurchaseBill b = bill({line(1, "B1", 10, 0, 5, 6, 6)});
+        b.partyGstin = c.billGstin;
+        ASSERT_TRUE(store().save(b).saved) << prompts->last().toStdString();
+        db.exec("UPDATE tblLedger SET Fax = ? WHERE LID = 5001", {QString::fromLatin1(c.masterNow)});
+        open(true, b.invId);
+        EXPECT_EQ(w->txtpartyGSTN->text(), c.billGstin);
+        prompts->expect("Do you want to Print", ui::No);
+        w->cmdPrint->click();
+        prompts->verifyAllShown();
+        EXPECT_EQ(printing::gBillPrint().PartyTinNo, c.printed);
+        printing::closeGraphicPrintWindow();
+    }
+}
+
 TEST_P(PurchaseWindowTest, MissingBillClearsTheWindowAndSaysSo)
 {
     open(true, 99);

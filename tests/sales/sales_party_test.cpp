@@ -12,6 +12,7 @@
 
 #include <QThread>
 
+#include <functional>
 #include <random>
 
 using namespace sales;
@@ -597,6 +598,121 @@ TEST_P(SalesPartyTest, TheBillsTaxableValueLeavesOutItsFreeGoods)
     b.h.editMode = true;
     ASSERT_TRUE(saveBill(b.h, back)) << prompts->last().toStdString();
     EXPECT_NEAR(db::toDouble(db.scalar("SELECT taxable FROM tblSales WHERE InvId = ?", {h.invId})), 870, 0.001);
+}
+
+// A bill issued to a customer in Kerala, unregistered, for 1,10,000.00 at
+// 6 % + 6 % and flood cess. Then the masters move on at another station: the
+// item's GST goes to 18 %, its cess, flood cess, HSN code and name change;
+// the customer is registered in Karnataka; the company's own state is set to
+// Karnataka (the bill stays a supply within the state, as its CGST and SGST
+// say, not one of 1,10,000.00 to another state, GSTR1 B2CL). The bill opened
+// again shows what it was issued with, and saved again as it stands it
+// writes nothing new: its
+// row, lines, postings and stock are as they were, and GSTR-1 of its month
+// lists it as before (its HSN summary names the item's code as the item
+// master holds it: a bill line keeps no HSN code of its own).
+TEST_P(SalesPartyTest, ABillSavedAgainAfterItsMastersMovedOnIsWrittenAsIssued)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const db::Database&)> masters;
+        int companyState;
+    };
+    const auto item = [](const db::Database& o) {
+        o.exec("UPDATE tblItemMaster SET CGSTTaxPer = 9, SGSTTaxPer = 9, IGSTTaxPer = 18, CessPer = 3, "
+               "FloodCessPer = 0, HSNCODE = '30049099', ItemName = 'ITEM A RENAMED' WHERE ItemID = 1");
+    };
+    const auto customer = [](const db::Database& o) {
+        o.exec("UPDATE tblLedger SET StateID = 29, Fax = ? WHERE LID = 301", {kKarnatakaGstin});
+    };
+    const Case cases[] = {
+        {"the item", item, 32},
+        {"the customer", customer, 32},
+        {"the company's state", [](const db::Database&) {}, 29},
+        {"all of them",
+         [&](const db::Database& o) {
+             item(o);
+             customer(o);
+         },
+         29},
+    };
+    const auto gstr1 = [&](const QDate& month) {
+        return gstr1Of(month).replace(QStringLiteral("30049099|30049099|"), QStringLiteral("3004|3004|"));
+    };
+    const QDate december(2025, 12, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calc.companyStateCode = 32;
+        db.exec("UPDATE tblItemMaster SET CGSTTaxPer = 6, SGSTTaxPer = 6, IGSTTaxPer = 12, CessPer = 1, "
+                "FloodCessPer = 1, HSNCODE = '3004', ItemName = 'Item A' WHERE ItemID = 1");
+        putCustomer(301, "JOSE", 32, "");
+        MemoryLineTable t(1);
+        SalesBillHeader h = billTo(301, 32, "", t);
+        t.setCell(1, ColQty, "1100");
+        h.billDate = december;
+        ASSERT_TRUE(saveBill(h, t)) << prompts->last().toStdString();
+        const auto written = [&] {
+            QStringList out;
+            const db::Params id{h.invId};
+            for (const QString& sql :
+                 {QStringLiteral("SELECT * FROM tblSales WHERE InvId = ?"),
+                  QStringLiteral("SELECT * FROM tblSalesItem WHERE InvID = ? ORDER BY slno"),
+                  QStringLiteral("SELECT TrType, TrDate, DrLID, CrLID, AmountD, AmountC, VchNo, Particulars FROM "
+                                 "tblVoucher WHERE RefNo = ? ORDER BY DrLID, CrLID, AmountD, AmountC"),
+                  QStringLiteral("SELECT VchDate, VchType, ItemID, Batch, QtyIN, QtyOut, FreeQtyOut FROM "
+                                 "tblStockHistory WHERE RefId = ? AND VchType = 'Sales'")})
+                for (const db::Row& r : db.rows(sql, id)) {
+                    QStringList cells;
+                    for (int i = 0; i < r.count(); ++i) cells << db::toText(r[i]);
+                    out << cells.join(QLatin1Char('|'));
+                }
+            return out;
+        };
+        const QStringList issued = written();
+        const Stored was = stored(h.invId);
+        ASSERT_EQ(was.section, "GSTR1 B2CS");
+        ASSERT_NEAR(was.cgst, 6600, 0.005);
+        const QString filed = gstr1(december);
+        ASSERT_TRUE(filed.contains(QStringLiteral("hsn(b2c): 3004|3004|"))) << filed.toStdString();
+
+        {
+            db::Database other = station();
+            db::Transaction tr(other);
+            c.masters(other);
+            tr.commit();
+        }
+        calc.companyStateCode = c.companyState;
+        MemoryLineTable back(1);
+        LoadedBill b = open(h.invId, back);
+        EXPECT_EQ(b.h.stateId, 32);
+        EXPECT_EQ(b.h.partyGstin, "");
+        EXPECT_EQ(back.cell(1, ColCgstPer).toDouble(), 6);
+        EXPECT_EQ(back.cell(1, ColSgstPer).toDouble(), 6);
+        EXPECT_EQ(back.cell(1, ColIgstPer).toDouble(), 0);
+        EXPECT_EQ(back.cell(1, ColCessPer).toDouble(), 0);
+        EXPECT_EQ(back.cell(1, ColFcPer).toDouble(), 1);
+        BillBoxes shown = boxesOf(b.h);
+        CalcAmounts(back, shown, calc);
+        EXPECT_EQ(shown.interState, "INTRA STATE");
+        EXPECT_EQ(shown.taxType, "GSTR1 B2CS");
+        prompts->clear();
+        SalesBillSave s(db, b.h, back, calc);
+        ASSERT_TRUE(s.check() && s.save()) << prompts->last().toStdString();
+        EXPECT_FALSE(s.partyRetaken());
+        EXPECT_EQ(written().join(QLatin1Char('\n')).toStdString(), issued.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(gstr1(december).toStdString(), filed.toStdString());
+        EXPECT_NEAR(booksDifference(), 0, 1e-6);
+    }
+    // A stored bill whose place the user moves goes by its new place, even
+    // with its lines left under CGST and SGST.
+    calc.companyStateCode = 32;
+    MemoryLineTable back(1);
+    LoadedBill b = open(db::toInt(db.scalar("SELECT MAX(InvId) FROM tblSales")), back);
+    b.h.stateId = 29;
+    BillBoxes moved = boxesOf(b.h);
+    CalcAmounts(back, moved, calc);
+    EXPECT_EQ(moved.interState, "INTER STATE");
+    EXPECT_EQ(moved.taxType, "GSTR1 B2CL");
 }
 
 VARNOK_DB_TEST(SalesPartyTest);

@@ -12,11 +12,13 @@
 #include "masters/parties/frmLedgerSubWindow.h"
 #include "printing/BillFillers.h"
 #include "printing/BillPrintRecord.h"
+#include "printing/RawPrinter.h"
 #include "returns/Gstr1.h"
 #include "sales/SalesColumns.h"
 #include "sales/SalesFixture.h"
 #include "sales/frmOlvoSales.h"
 #include "support/WaitFor.h"
+#include "tests/printing/EscpText.h"
 #include "ui/UiHelpers.h"
 
 #include <QCheckBox>
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 using namespace sales;
@@ -400,6 +403,132 @@ TEST_P(SalesPartyWindowTest, AStoredBillKeepsItsIssuedDetailsAndRates)
     EXPECT_NEAR(db::toDouble(r[5]), 120, 0.005);
     EXPECT_NEAR(ledgerOf(300), 1120, 0.001);
     EXPECT_NEAR(ledgerOf(301), 0, 0.001);
+}
+
+// A bill issued to JOSE (Kerala, unregistered) at 6 % + 6 %. Another
+// station then raises the item to 18 % and renames it, and registers JOSE.
+// Opened again, the bill shows its own rates, tax, GSTIN and section; printed
+// again on the dot-matrix printer, the page bears them (6 % + 6 %, 60.00
+// each, the buyer unregistered, the bill's own total); F5 as it stands
+// writes nothing new.
+TEST_P(SalesPartyWindowTest, AStoredBillReopenedAfterItsMastersMovedOnShowsAndPrintsItAsIssued)
+{
+    printing::MemoryRawPrinter sink;
+    printing::setRawPrinter(&sink);
+    struct Restore {
+        QString gstin = gSettings().gMyGstin;
+        ~Restore()
+        {
+            printing::setRawPrinter(nullptr);
+            gSettings().gMyGstin = gstin;
+        }
+    } restore;
+    gSettings().gMyGstin = "32AABCS1234F1Z5";
+    open();
+    pickCustomer(301, "JOSE");
+    w->cboMOP->setCurrentIndex(1);
+    putLine("10", "100");   // 1,000.00 + 60.00 + 60.00
+    const qint64 bill = pressSave();
+    ASSERT_GT(bill, 0) << prompts->last().toStdString();
+    const auto written = [&] {
+        QStringList out;
+        for (const char* sql : {"SELECT * FROM tblSales WHERE InvId = ?", "SELECT * FROM tblSalesItem WHERE InvID = ?",
+                                "SELECT TrType, DrLID, CrLID, AmountD, AmountC FROM tblVoucher WHERE RefNo = ? "
+                                "ORDER BY DrLID, CrLID, AmountD"})
+            for (const db::Row& r : db.rows(QString::fromLatin1(sql), {bill})) {
+                QStringList cells;
+                for (int i = 0; i < r.count(); ++i) cells << db::toText(r[i]);
+                out << cells.join(QLatin1Char('|'));
+            }
+        return out.join(QLatin1Char('\n'));
+    };
+    const QString issued = written();
+    {
+        db::Database other = db::Database::open(server->config(), dbName);
+        db::Transaction t(other);
+        other.exec("UPDATE tblLedger SET Fax = '32AAACR5055K1ZG' WHERE LID = 301");
+        other.exec("UPDATE tblItemMaster SET CGSTTaxPer = 9, SGSTTaxPer = 9, IGSTTaxPer = 18, HSNCODE = '30049099' "
+                   "WHERE ItemID = 1");
+        t.commit();
+    }
+
+    ASSERT_TRUE(w->LoadWindow("Sales", true, bill, "", false));
+    EXPECT_EQ(w->lines().cell(1, ColCgstPer).toDouble(), 6);
+    EXPECT_EQ(w->lines().cell(1, ColSgstPer).toDouble(), 6);
+    EXPECT_EQ(w->txtCGSTTot->text(), "60.00");
+    EXPECT_EQ(w->txtSGSTTot->text(), "60.00");
+    EXPECT_EQ(w->txtBalance->text(), "1120.00");
+    EXPECT_EQ(w->txtpartyGSTN->text(), "");
+    EXPECT_EQ(w->cboState->currentData().toInt(), 32);
+    EXPECT_EQ(w->cboTaxType->currentText(), "GSTR1 B2CS");
+
+    w->cboInvScheme->setCurrentIndex(w->cboInvScheme->findText("RETAIL-FAST"));
+    ASSERT_GE(w->cboInvScheme->currentIndex(), 0);
+    w->chkAutoPrint->setChecked(true);
+    w->chkPrintPriview->setChecked(false);
+    w->chkPRintConfirmation->setChecked(false);
+    prompts->clear();
+    w->cmdPrint_Click();
+    ASSERT_EQ(sink.jobs.size(), 1) << prompts->last().toStdString();
+    const QString page = testescp::plainText(sink.jobs.back().data);
+    const std::string where = page.toStdString();
+    EXPECT_TRUE(page.contains("1120.00")) << where;
+    EXPECT_TRUE(page.contains(QRegularExpression("\\b60\\.00\\b"))) << where;
+    EXPECT_FALSE(page.contains("32AAACR5055K1ZG")) << where;
+    EXPECT_FALSE(page.contains(QRegularExpression("\\b(9\\.00|18\\.0|18\\.00|90\\.00|180\\.00)\\b"))) << where;
+    EXPECT_EQ(printing::gBillPrint().PartyGSTIN, "Unregistered");
+    EXPECT_EQ(printing::gBillPrint().TaxPer.value(1), "12.0");
+    EXPECT_EQ(printing::gBillPrint().CGSTPer.value(1), "6.00");
+    EXPECT_EQ(printing::gBillPrint().CGSTTotal, "60.00");
+
+    prompts->clear();
+    ASSERT_TRUE(uitest::activate(w));
+    w->txtNarration->setFocus();
+    key(Qt::Key_F5);
+    EXPECT_FALSE(w->mblnEditMode) << prompts->last().toStdString();
+    EXPECT_EQ(written().toStdString(), issued.toStdString());
+}
+
+// A bill of 1,12,000.00 issued within Kerala; the company's own state then
+// set to Karnataka. Opened again in a new window, the bill is still a supply
+// within the state, as its CGST and SGST say (not one of 1,12,000.00 to
+// another state, GSTR1 B2CL); F5 as it stands writes nothing new.
+TEST_P(SalesPartyWindowTest, AStoredBillKeepsItsSideOfTheBorderWhenTheCompanysStateIsSetOtherwise)
+{
+    open();
+    pickCustomer(301, "JOSE");
+    w->cboMOP->setCurrentIndex(1);
+    putLine("1000", "100");   // 1,00,000.00 + 6,000.00 + 6,000.00
+    const qint64 bill = pressSave();
+    ASSERT_GT(bill, 0) << prompts->last().toStdString();
+    const auto written = [&] {
+        QStringList out;
+        for (const char* sql : {"SELECT * FROM tblSales WHERE InvId = ?", "SELECT * FROM tblSalesItem WHERE InvID = ?",
+                                "SELECT TrType, DrLID, CrLID, AmountD, AmountC FROM tblVoucher WHERE RefNo = ? "
+                                "ORDER BY DrLID, CrLID, AmountD"})
+            for (const db::Row& r : db.rows(QString::fromLatin1(sql), {bill})) {
+                QStringList cells;
+                for (int i = 0; i < r.count(); ++i) cells << db::toText(r[i]);
+                out << cells.join(QLatin1Char('|'));
+            }
+        return out.join(QLatin1Char('\n'));
+    };
+    const QString issued = written();
+    ASSERT_TRUE(issued.contains("GSTR1 B2CS")) << issued.toStdString();
+
+    gSettings().gStateCode = 29;
+    open();
+    ASSERT_TRUE(w->LoadWindow("Sales", true, bill, "", false));
+    EXPECT_EQ(w->cboState->currentData().toInt(), 32);
+    EXPECT_EQ(w->TXTINTERSTATE->text(), "INTRA STATE");
+    EXPECT_EQ(w->cboTaxType->currentText(), "GSTR1 B2CS");
+    EXPECT_EQ(w->txtCGSTTot->text(), "6000.00");
+    EXPECT_EQ(w->txtIGSTTOT->text(), "0.00");
+    prompts->clear();
+    w->txtNarration->setFocus();
+    key(Qt::Key_F5);
+    EXPECT_FALSE(w->mblnEditMode) << prompts->last().toStdString();
+    EXPECT_EQ(written().toStdString(), issued.toStdString());
 }
 
 VARNOK_DB_TEST(SalesPartyWindowTest);

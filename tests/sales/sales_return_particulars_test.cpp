@@ -57,15 +57,15 @@ protected:
                 "'CITY PHARMA', ?, 32)",
                 {kGstin});
     }
-    stock::StockJournalStore returns(const db::Database& on)
+    stock::StockJournalStore returns(const db::Database& on, int companyState = 32)
     {
-        return stock::StockJournalStore(on, stock::StoreSettings{32, "#0.00", false});
+        return stock::StockJournalStore(on, stock::StoreSettings{companyState, "#0.00", false});
     }
     // A return of `qty` (and `free`) of batch B1 filled as the window fills
     // it from the party's bill `billNo`: priced and taxed as billed, the line
     // naming its bill, the header the bill's number, type and place.
     stock::Voucher filledReturn(const db::Database& on, qint64 party, const QString& billNo, double qty,
-                                double free = 0, bool nameTheBill = true)
+                                double free = 0, bool nameTheBill = true, int companyState = 32)
     {
         stock::Voucher v = gstReturn(stock::SalesReturn, party, {}, QDate(2025, 4, 12),
                                      stockLine(1, "B1", qty, 0, free, 100));
@@ -73,7 +73,7 @@ protected:
         const std::optional<stock::BilledLine> billed = stock::billedLine(on, party, 1, "B1", billNo);
         EXPECT_TRUE(billed.has_value());
         if (!billed) return v;
-        stock::StockJournalCalc c(32);
+        stock::StockJournalCalc c(companyState);
         stock::priceAsBilled(v.lines[0], *billed, c);
         v.lines[0].retInvId = billed->invId;
         if (nameTheBill) v.retInvNo = billed->invNo;
@@ -577,6 +577,68 @@ TEST_P(ReturnParticularsTest, ABillReturnedWholeCreditsItsBillAmount)
         EXPECT_NEAR(ledgerOf(200), 0, 1e-6);
         EXPECT_NEAR(booksDifference(), 0, 1e-6);
     }
+}
+
+// Sold at 6 % + 6 % with flood cess; the item then raised to 18 % with cess
+// 3 %, the customer registered meanwhile. A return of 3 typed at the item's
+// rates of today, or filled from the bill as the window fills it (also after
+// the company's own state was set to Karnataka), is saved at the bill's
+// rates, heads, registration and price, giving back 3/10 of each tax the
+// bill's line charged.
+TEST_P(ReturnParticularsTest, AReturnAfterTheMastersMovedOnGivesBackTheBillsRates)
+{
+    SalesBillHeader h = header("Sales", 1, 200);
+    ASSERT_GT(billOf(h, {.qty = 10, .cgst = 6, .sgst = 6, .fc = 1}), 0);
+    const db::Row line =
+        db.rows("SELECT iTaxableAmt, CGSTTaxAmt, SGSTTaxAmt, IFloodCessAmt FROM tblSalesItem WHERE InvID = ?", {h.invId})
+            .at(0);
+    db.exec("UPDATE tblItemMaster SET CGSTTaxPer = 9, SGSTTaxPer = 9, IGSTTaxPer = 18, CessPer = 3, FloodCessPer = 0 "
+            "WHERE ItemID = 1");
+    db.exec("UPDATE tblLedger SET Fax = ? WHERE LID = 200", {kGstin});
+    const struct {
+        const char* what;
+        bool filled;
+        int companyState;
+    } cases[] = {{"typed at the item's rates of today", false, 32},
+                 {"filled from the bill", true, 32},
+                 {"filled from the bill, the company's state set to Karnataka", true, 29}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        stock::Voucher back;
+        if (k.filled) {
+            back = filledReturn(db, 200, "1", 3, 0, true, k.companyState);
+        } else {
+            stock::JournalLine l = stockLine(1, "B1", 3, 0, 0, 100);
+            l.set(stock::ColCgstPer, "9");
+            l.set(stock::ColSgstPer, "9");
+            l.set(stock::ColCessPer, "3");
+            back = gstReturn(stock::SalesReturn, 200, kGstin, QDate(2025, 4, 12), l);
+            back.party = "RAM MEDICALS";
+            back.retInvNo = "1";
+            stock::StockJournalCalc(k.companyState).CalculateAmount(back);
+        }
+        const stock::SaveOutcome out = returns(db, k.companyState).save(back);
+        ASSERT_TRUE(out.saved) << out.refusal.message.toStdString();
+        const db::Row r = db.rows("SELECT d.CGSTTaxPer, d.SGSTTaxPer, COALESCE(d.IGSTTaxPer, 0), COALESCE(d.IcessPer, 0), "
+                                  "d.ItaxableAmt, d.CGSTTaxAmt, d.SGSTTaxAmt, d.IFloodCessAmt, "
+                                  "COALESCE(h.PARTYGSTIN, ''), h.StateID "
+                                  "FROM tblStockJournalDetail d JOIN tblStockJournal h ON h.VchID = d.VchID "
+                                  "WHERE d.VchID = ?",
+                                  {back.vchId})
+                              .at(0);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[0]), 6);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[1]), 6);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[2]), 0);
+        EXPECT_DOUBLE_EQ(db::toDouble(r[3]), 0);
+        EXPECT_NEAR(db::toDouble(r[4]), db::toDouble(line[0]) * 3 / 10, 0.005);
+        EXPECT_NEAR(db::toDouble(r[5]), db::toDouble(line[1]) * 3 / 10, 0.005);
+        EXPECT_NEAR(db::toDouble(r[6]), db::toDouble(line[2]) * 3 / 10, 0.005);
+        EXPECT_NEAR(db::toDouble(r[7]), db::toDouble(line[3]) * 3 / 10, 0.005);
+        EXPECT_EQ(db::toText(r[8]), "");
+        EXPECT_EQ(db::toInt(r[9]), 32);
+        EXPECT_EQ(back.lines[0].at(stock::ColCgstPer).toDouble(), 6);
+    }
+    EXPECT_NEAR(booksDifference(), 0, 1e-6);
 }
 
 VARNOK_DB_TEST(ReturnParticularsTest);
