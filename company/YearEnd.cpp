@@ -1022,10 +1022,24 @@ OlderBooks readOlder(const db::Database& od, const Options& o)
     return b;
 }
 
+// A record's lasting identity as this company holds it now: the record the
+// merges here (`merged`: from into) took it into, last.
+QString mergedInto(const QHash<QString, QString>& merged, QString guid)
+{
+    QSet<QString> seen{guid};
+    for (QString at = merged.value(guid); !at.isEmpty() && !seen.contains(at); at = merged.value(at)) {
+        guid = at;
+        seen.insert(at);
+    }
+    return guid;
+}
+
 // The merges the older company made that this one has not: each made here
 // too, where this company holds both records (the ledgers when the balances
 // are carried, the items when the stock is), and named in `told`. The merge
-// here records itself, and so is not made again.
+// here records itself, and so is not made again. A record this company merged
+// since stands for the one it went into here; two records this company has
+// joined already (either way round) stay as they are.
 void replayMerges(const db::Database& open, const OlderBooks& b, const Options& o, QStringList* told)
 {
     for (const db::Row& m : b.merges) {
@@ -1033,12 +1047,17 @@ void replayMerges(const db::Database& open, const OlderBooks& b, const Options& 
         const bool ledger = table == QLatin1String("tblLedger");
         if ((ledger && !o.ledger) || (!ledger && !o.stock))
             continue;
-        if (db::toInt(open.scalar("SELECT COUNT(*) FROM tblMergedRecord WHERE TableName = ? AND FromGuid = ?",
-                                  {table, m[1]})) > 0)
+        QHash<QString, QString> mergedHere;
+        for (const db::Row& r : open.rows("SELECT FromGuid, IntoGuid FROM tblMergedRecord WHERE TableName = ?", {table}))
+            mergedHere.insert(db::toText(r[0]), db::toText(r[1]));
+        if (mergedHere.contains(db::toText(m[1])))
+            continue;
+        const QString intoGuid = mergedInto(mergedHere, db::toText(m[2]));
+        if (intoGuid == db::toText(m[1]))
             continue;
         const QString find = ledger ? QStringLiteral("SELECT LID, LName FROM tblLedger WHERE RowGuid = ? AND LID <> 0")
                                     : QStringLiteral("SELECT ItemID, ItemName FROM tblItemMaster WHERE RowGuid = ?");
-        const std::vector<db::Row> from = open.rows(find, {m[1]}), into = open.rows(find, {m[2]});
+        const std::vector<db::Row> from = open.rows(find, {m[1]}), into = open.rows(find, {intoGuid});
         if (from.empty() || into.empty() || db::toInt(from[0][0]) == db::toInt(into[0][0]))
             continue;
         if (ledger)
@@ -1230,18 +1249,26 @@ void clearedLedgers(const db::Database& open, const OlderBooks& b, const QHash<q
               "'Opening' AND Optional = 0 AND DrLID IS NOT NULL AND DrLID <> 0 GROUP BY DrLID");
     open.exec("ANALYZE " + sums);
     const std::vector<db::Row> openings = open.rows(
-        "SELECT l.LID, l.LName, CASE WHEN c.RowGuid IS NULL THEN 0 ELSE 1 END, c.Figure, o.Op FROM " + sums + " o JOIN "
-        "tblLedger l ON l.LID = o.LID LEFT JOIN tblCarriedOpening c ON c.TableName = 'tblLedger' AND c.RowGuid = "
-        "l.RowGuid ORDER BY l.LName, l.LID");
+        "SELECT l.LID, l.LName, l.RowGuid, o.Op FROM " + sums + " o JOIN tblLedger l ON l.LID = o.LID ORDER BY l.LName, "
+        "l.LID");
     open.exec("DROP TABLE " + sums);
+    // What was carried onto each ledger here: its own carried opening and
+    // those of the ledgers merged into it here since, whose openings it holds.
+    QHash<QString, QString> mergedHere;
+    for (const db::Row& r : open.rows("SELECT FromGuid, IntoGuid FROM tblMergedRecord WHERE TableName = 'tblLedger'"))
+        mergedHere.insert(db::toText(r[0]), db::toText(r[1]));
+    QHash<QString, double> wrote;
+    for (const db::Row& r : open.rows("SELECT RowGuid, Figure FROM tblCarriedOpening WHERE TableName = 'tblLedger'"))
+        wrote[mergedInto(mergedHere, db::toText(r[0]))] += db::toDouble(r[1]);
     for (const db::Row& r : openings) {
         const qint64 lid = db::toInt(r[0]);
-        const bool brought = db::toInt(r[2]) != 0;
-        const double here = db::toDouble(r[4]);
+        const QString guid = db::toText(r[2]);
+        const bool brought = !guid.isEmpty() && wrote.contains(guid);
+        const double here = db::toDouble(r[3]);
         const QString name = db::toText(r[1]).trimmed();
         if (matched.contains(lid)) {
             const double carried = now.value(lid);
-            if (differ(here, brought ? db::toDouble(r[3]) : 0) && differ(here, carried))
+            if (differ(here, brought ? wrote.value(guid) : 0) && differ(here, carried))
                 *changed << QStringLiteral("%1: %2 here, %3 carried").arg(name, balanceText(here), balanceText(carried));
         } else if (brought && differ(here, 0)) {
             gone.push_back({lid});

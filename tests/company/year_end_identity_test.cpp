@@ -286,6 +286,44 @@ protected:
             EXPECT_NEAR(openingOf(nd, lid).second, closing, 0.001) << lid;
     }
 
+    // The new year's books after a carry, as the reports show them: the
+    // trial balance's two totals alike, and the first day's balance sheet
+    // without a difference in the openings.
+    void expectTheNewYearBalances()
+    {
+        reportwindow::ReportState trial;
+        trial.db = nd;
+        reportwindow::TrialBalance(trial, newStart.addDays(-1), yearend::yearEndOf(newStart));
+        const int totals = trial.grid.lastRow() - 1;
+        EXPECT_EQ(trial.grid.text(totals, 1), trial.grid.text(totals, 2));
+        reportwindow::ReportState sheet;
+        sheet.db = nd;
+        reportwindow::BalanceSheet(sheet, newStart, yearend::yearEndOf(newStart));
+        for (int row = 0; row < sheet.grid.rows(); ++row)
+            EXPECT_FALSE(sheet.grid.text(row, 0).contains("Diff")) << sheet.grid.text(row, 2).toStdString();
+    }
+    // Each batch row of `items` here: "item/batch" with its stock.
+    std::map<QString, double> batchesOf(const QString& items)
+    {
+        std::map<QString, double> m;
+        for (const db::Row& row : nd.rows("SELECT ItemID, Batch, Qty FROM tblStock WHERE ItemID IN (" + items + ")"))
+            m[db::toText(row[0]) + "/" + db::toText(row[1])] += db::toDouble(row[2]);
+        return m;
+    }
+    double balanceHere(qint64 lid)
+    {
+        return Numbers::RoundHalfUp(
+            db::toDouble(nd.scalar("SELECT SUM(AmountD - AmountC) FROM tblVoucher WHERE DrLID = ? AND Optional = 0",
+                                   {lid})),
+            2);
+    }
+    void merge(const db::Database& on, const QString& kind, qint64 from, qint64 into)
+    {
+        gLogin().gBlnAdmin = true;
+        prompts->expect(kind == "Items" ? "You opted to merge the Items" : "You opted to merge the Ledger", ui::Yes);
+        ASSERT_TRUE(vouchers::MergeRecords(on, kind, from, into));
+    }
+
     db::Database nd;
 };
 
@@ -803,6 +841,143 @@ TEST_P(YearEndIdentityTest, ACarriedChequeDeletedHereIsNotCarriedAgainWhileTheOl
     ASSERT_TRUE(c.ok) << c.message.toStdString();
     EXPECT_EQ(pendingCheques(nd), (std::map<QString, double>{{"CH18", 1700}}));
     EXPECT_FALSE(c.carried.contains("CH18")) << c.carried.toStdString();
+    nd.close();
+}
+
+
+// The same two customers and items merged in both years: the same way, or
+// crossing (one way in the old year, the other way here), here before the old
+// year merges them or once a carry has run between; the old year then bills
+// the pair and buys more. Each carry joins the pair once, on the records this
+// year kept: both closings on its customer, every batch under its item (the
+// folded batch once), the pending cheque once and on that customer, nothing
+// made again under the other; the books balance; a second carry changes
+// nothing and tells the same.
+TEST_P(YearEndIdentityTest, APairMergedInBothYearsIsJoinedOnceOnWhatThisYearKept)
+{
+    struct Case {
+        const char* name;
+        bool crossing;       // merged here the other way round
+        bool carryBetween;   // a carry after the merge here, before the old year's
+    };
+    const Case cases[] = {{"the same way", false, false}, {"crossing", true, false},
+                          {"crossing, carried between", true, true}};
+    bool first = true;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (207, 'C207', 'C207', "
+                "'CUSTOMER', 10), (208, 'C208', 'C208', 'CUSTOMER', 10)");
+        post(db, QDate(2024, 6, 4), "SalesCredit", 207, 1, 1172, 1);
+        post(db, QDate(2024, 6, 5), "SalesCredit", 208, 1, 211, 2);
+        chequeReceipt(db, QDate(2025, 3, 28), 207, 400, "CH7");
+        addItem(28);
+        addItem(29);
+        sell(db, QDate(2024, 5, 1), 1, 28, "B28", 97, "Purchase", mdlStock::StockIn);
+        sell(db, QDate(2024, 5, 1), 2, 28, "BOTH", 50, "Purchase", mdlStock::StockIn);
+        sell(db, QDate(2024, 5, 2), 3, 29, "B29", 60, "Purchase", mdlStock::StockIn);
+        sell(db, QDate(2024, 5, 2), 4, 29, "both", 30, "Purchase", mdlStock::StockIn);
+        const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        made << r.database;
+        nd = server->open(r.database);
+        sell(nd, QDate(2025, 4, 3), 70, 28, "B28", 5);
+        post(nd, QDate(2025, 4, 4), "Receipt", 1, 207, 500, 72);
+
+        const qint64 keptCustomer = k.crossing ? 207 : 208, goneCustomer = k.crossing ? 208 : 207;
+        const qint64 keptItem = k.crossing ? 28 : 29, goneItem = k.crossing ? 29 : 28;
+        merge(nd, "Items", goneItem, keptItem);
+        merge(nd, "Customer", goneCustomer, keptCustomer);
+        if (k.carryBetween) {
+            const auto c = carry();
+            ASSERT_TRUE(c.ok) << c.message.toStdString();
+        }
+        merge(db, "Items", 28, 29);
+        merge(db, "Customer", 207, 208);
+        post(db, QDate(2025, 3, 30), "SalesCredit", 208, 1, 100, 80);
+        sell(db, QDate(2025, 3, 30), 81, 29, "B29", 10, "Purchase", mdlStock::StockIn);
+
+        const qint64 ledgers = db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger"));
+        QString told;
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            const auto c = carry();
+            ASSERT_TRUE(c.ok) << c.message.toStdString();
+            EXPECT_EQ(openingOf(nd, keptCustomer), std::make_pair(qint64(1), 1483.0));
+            EXPECT_EQ(openingOf(nd, goneCustomer), std::make_pair(qint64(0), 0.0));
+            EXPECT_EQ(balanceHere(keptCustomer), 983);
+            EXPECT_EQ(balanceHere(goneCustomer), 0);
+            EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger")), ledgers);
+            EXPECT_EQ(pendingCheques(nd), (std::map<QString, double>{{"CH7", 400}}));
+            EXPECT_EQ(db::toInt(nd.scalar("SELECT MIN(CrLid) FROM tblNotes WHERE ChequeNo = 'CH7'")), keptCustomer);
+            const QString kept = QString::number(keptItem);
+            EXPECT_EQ(batchesOf("28, 29"),
+                      (std::map<QString, double>{{kept + "/B28", 92},
+                                                 {kept + "/B29", 70},
+                                                 {kept + (k.crossing ? "/BOTH" : "/both"), 80}}));
+            expectOpeningsAreTheOldClosings();
+            expectTheNewYearBalances();
+            if (round == 2) {
+                EXPECT_EQ(c.carried, told);
+            }
+            told = c.carried;
+        }
+        nd.close();
+    }
+}
+
+// A customer merged here, and one whose opening was cleared here and then
+// deleted; a carry; the old year then bills both and renames the kept one,
+// which the new year renamed too. The carry follows the merge here (the
+// merged customer's bill lands on the one kept, nothing on him), finds the
+// renamed one by identity, names no opening as changed here, and the deleted
+// customer is one ledger here, never two; the books balance.
+TEST_P(YearEndIdentityTest, TheCarryFollowsAMergeHereAfterTheOldYearBillsTheMergedCustomer)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (207, 'C207', 'C207', "
+            "'CUSTOMER', 10), (208, 'C208', 'C208', 'CUSTOMER', 10), (209, 'C209', 'C209', 'CUSTOMER', 10)");
+    post(db, QDate(2024, 6, 4), "SalesCredit", 207, 1, 772, 1);
+    post(db, QDate(2024, 6, 5), "SalesCredit", 208, 1, 211, 2);
+    post(db, QDate(2024, 6, 6), "SalesCredit", 209, 1, 300, 3);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    merge(nd, "Customer", 207, 208);
+    ledgerWithOpening(nd, "C209", 0, newStart, 209);
+    prompts->expect("Are you sure to delete this Ledger", ui::Yes);
+    ASSERT_EQ(vouchers::BrowserCommands(nd).deleteRecord("Ledger", 209, "C209"), vouchers::DeleteOutcome::Deleted);
+    rename(nd, 208, "C208 HERE", "C208 H", newStart);
+    auto c = carry();
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    const qint64 ledgers = db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger"));
+
+    post(db, QDate(2025, 3, 30), "SalesCredit", 207, 1, 100, 80);
+    post(db, QDate(2025, 3, 30), "SalesCredit", 209, 1, 50, 81);
+    rename(db, 208, "C208 THERE", "C208 T", yearStart);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        EXPECT_EQ(openingOf(nd, 208), std::make_pair(qint64(1), 1083.0));
+        EXPECT_EQ(openingOf(nd, 207), std::make_pair(qint64(0), 0.0));
+        EXPECT_EQ(db::toText(nd.scalar("SELECT LAliasName FROM tblLedger WHERE LID = 208")), "C208 H");
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger")), ledgers);
+        EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+        EXPECT_FALSE(c.carried.contains("Merged")) << c.carried.toStdString();
+        // The deleted customer, whose balance the old year still holds, is
+        // one ledger here (made by the first carry, never again), opening at
+        // that balance.
+        const auto holders = ledgersByGuid(nd)[guidOf(db, "tblLedger", "LID", 209)];
+        ASSERT_EQ(holders.size(), 1u);
+        EXPECT_EQ(openingOf(nd, holders[0]), std::make_pair(qint64(1), 350.0));
+        expectOpeningsAreTheOldClosings();
+        expectTheNewYearBalances();
+    }
     nd.close();
 }
 

@@ -222,6 +222,20 @@ TEST_P(MergeRecordsTest, AMergeIsKeptByIdentityAndEveryTextOfAFoldedBatchFolds)
                      9);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE Batch <> 'B1'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesItem WHERE ItemId = ? AND Batch = 'B1'", {tgt}), 1);
+
+    // Merged back the other way: the record kept now is the first source, and
+    // no chain of merges leads round in a circle.
+    prompts->expect("You opted to merge the Items", ui::Yes);
+    ASSERT_TRUE(MergeRecords(db, "Items", tgt, src));
+    prompts->expect(merge(), ui::Yes);
+    ASSERT_TRUE(MergeRecords(db, "Customer", kB, kA));
+    kept.clear();
+    for (const db::Row& r : db.rows("SELECT TableName, FromGuid, IntoGuid FROM tblMergedRecord"))
+        kept[db::toText(r[0]) + ":" + db::toText(r[1])] = db::toText(r[2]);
+    EXPECT_EQ(kept, (std::map<QString, QString>{{"tblItemMaster:" + tgtItem, srcItem},
+                                                {"tblStock:" + srcBatch, tgtBatch},
+                                                {"tblLedger:" + b, a}}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStock WHERE ItemID = ?", {src}), 1);
 }
 
 VARNOK_DB_TEST(MergeRecordsTest);
