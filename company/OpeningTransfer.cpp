@@ -509,13 +509,17 @@ void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere,
             "ItemID, Batch");
     db.exec("ANALYZE " + sums);
     const auto opened = db.rows(
-        "SELECT s.StockId, s.RowGuid, CASE WHEN c.RowGuid IS NULL THEN 0 ELSE 1 END, c.Figure, o.Q, i.ItemCode, "
-        "s.Batch FROM " + sums + " o JOIN tblStock s ON s.ItemID = o.ItemID AND s.Batch = o.Batch LEFT JOIN "
-        "tblCarriedOpening c ON c.TableName = 'tblStock' AND c.RowGuid = s.RowGuid LEFT JOIN tblItemMaster i ON "
-        "i.ItemID = s.ItemID ORDER BY i.ItemCode, s.Batch, s.StockId");
+        "SELECT s.StockId, s.RowGuid, o.Q, i.ItemCode, s.Batch FROM " + sums + " o JOIN tblStock s ON s.ItemID = "
+        "o.ItemID AND s.Batch = o.Batch LEFT JOIN tblItemMaster i ON i.ItemID = s.ItemID ORDER BY i.ItemCode, s.Batch, "
+        "s.StockId");
     db.exec("DROP TABLE " + sums);
-    const bool recorded =
-        db::toInt(db.scalar("SELECT COUNT(*) FROM tblCarriedOpening WHERE TableName = 'tblStock'")) > 0;
+    // What was carried onto each batch row here: its own carried opening and
+    // those of the batches folded into it here since, whose stock it holds.
+    const QHash<QString, QString> folded = mergesOf(db, QStringLiteral("tblStock"));
+    QHash<QString, double> wrote;
+    for (const db::Row& r : db.rows("SELECT RowGuid, Figure FROM tblCarriedOpening WHERE TableName = 'tblStock'"))
+        wrote[mergedInto(folded, db::toText(r[0]))] += db::toDouble(r[1]);
+    const bool recorded = !wrote.isEmpty();
     QStringList guids;
     for (const db::Row& r : opened)
         if (!db::toText(r[1]).isEmpty())
@@ -529,13 +533,14 @@ void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere,
     std::vector<db::Params> ids;
     for (const db::Row& r : opened) {
         const qint64 id = db::toInt(r[0]);
-        const bool brought = db::toInt(r[2]) != 0;
-        const double here = db::toDouble(r[4]), wrote = db::toDouble(r[3]);
-        const QString batch = QStringLiteral("%1 %2").arg(db::toText(r[5]).trimmed(), db::toText(r[6]).trimmed());
-        if (held.contains(db::toText(r[1])) || carriedNow.contains(id)) {
+        const QString guid = db::toText(r[1]);
+        const bool brought = !guid.isEmpty() && wrote.contains(guid);
+        const double here = db::toDouble(r[2]);
+        const QString batch = QStringLiteral("%1 %2").arg(db::toText(r[3]).trimmed(), db::toText(r[4]).trimmed());
+        if (held.contains(guid) || carriedNow.contains(id)) {
             ids.push_back({id});
             const double now = carriedNow.value(id);
-            if (told && recorded && differ(here, brought ? wrote : 0) && differ(here, now))
+            if (told && recorded && differ(here, brought ? wrote.value(guid) : 0) && differ(here, now))
                 told->changed << QStringLiteral("%1: %2 here, %3 carried").arg(batch, quantityText(here),
                                                                                quantityText(now));
         } else if (brought) {
@@ -559,6 +564,24 @@ void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere,
             "tblStockJournalDetail.VchID)");
     db.exec("DROP TABLE " + byText);
     db.exec("DROP TABLE " + kReplaced);
+}
+
+QHash<QString, QString> mergesOf(const db::Database& db, const QString& table)
+{
+    QHash<QString, QString> merged;
+    for (const db::Row& r : db.rows("SELECT FromGuid, IntoGuid FROM tblMergedRecord WHERE TableName = ?", {table}))
+        merged.insert(db::toText(r[0]), db::toText(r[1]));
+    return merged;
+}
+
+QString mergedInto(const QHash<QString, QString>& merged, QString guid)
+{
+    QSet<QString> seen{guid};
+    for (QString at = merged.value(guid); !at.isEmpty() && !seen.contains(at); at = merged.value(at)) {
+        guid = at;
+        seen.insert(at);
+    }
+    return guid;
 }
 
 void recordCarriedStock(const db::Database& db, qint64 vchId, int vouchers)

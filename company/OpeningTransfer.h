@@ -10,6 +10,7 @@
 #include "core/posting/DocumentPosting.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -140,6 +141,13 @@ struct ReplacedStock {
 // stock here differs from what was carried and from what is carried now, is
 // named in `told`.
 void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere, ReplacedStock* told = nullptr);
+// The merges this company made of the records of `table` (tblLedger,
+// tblItemMaster, tblStock): the lasting identity of each record merged away
+// with the one it went into.
+QHash<QString, QString> mergesOf(const db::Database& db, const QString& table);
+// A record's lasting identity as this company holds it now: the record the
+// merges `merged` took it into, last (itself when none did).
+QString mergedInto(const QHash<QString, QString>& merged, QString guid);
 // The carried openings (tblCarriedOpening) of the batches: the opening stock
 // of each batch on the `vouchers` opening-stock vouchers from `vchId` on.
 void recordCarriedStock(const db::Database& db, qint64 vchId, int vouchers);

@@ -1022,18 +1022,6 @@ OlderBooks readOlder(const db::Database& od, const Options& o)
     return b;
 }
 
-// A record's lasting identity as this company holds it now: the record the
-// merges here (`merged`: from into) took it into, last.
-QString mergedInto(const QHash<QString, QString>& merged, QString guid)
-{
-    QSet<QString> seen{guid};
-    for (QString at = merged.value(guid); !at.isEmpty() && !seen.contains(at); at = merged.value(at)) {
-        guid = at;
-        seen.insert(at);
-    }
-    return guid;
-}
-
 // The merges the older company made that this one has not: each made here
 // too, where this company holds both records (the ledgers when the balances
 // are carried, the items when the stock is), and named in `told`. The merge
@@ -1047,12 +1035,10 @@ void replayMerges(const db::Database& open, const OlderBooks& b, const Options& 
         const bool ledger = table == QLatin1String("tblLedger");
         if ((ledger && !o.ledger) || (!ledger && !o.stock))
             continue;
-        QHash<QString, QString> mergedHere;
-        for (const db::Row& r : open.rows("SELECT FromGuid, IntoGuid FROM tblMergedRecord WHERE TableName = ?", {table}))
-            mergedHere.insert(db::toText(r[0]), db::toText(r[1]));
+        const QHash<QString, QString> mergedHere = opening::mergesOf(open, table);
         if (mergedHere.contains(db::toText(m[1])))
             continue;
-        const QString intoGuid = mergedInto(mergedHere, db::toText(m[2]));
+        const QString intoGuid = opening::mergedInto(mergedHere, db::toText(m[2]));
         if (intoGuid == db::toText(m[1]))
             continue;
         const QString find = ledger ? QStringLiteral("SELECT LID, LName FROM tblLedger WHERE RowGuid = ? AND LID <> 0")
@@ -1254,12 +1240,10 @@ void clearedLedgers(const db::Database& open, const OlderBooks& b, const QHash<q
     open.exec("DROP TABLE " + sums);
     // What was carried onto each ledger here: its own carried opening and
     // those of the ledgers merged into it here since, whose openings it holds.
-    QHash<QString, QString> mergedHere;
-    for (const db::Row& r : open.rows("SELECT FromGuid, IntoGuid FROM tblMergedRecord WHERE TableName = 'tblLedger'"))
-        mergedHere.insert(db::toText(r[0]), db::toText(r[1]));
+    const QHash<QString, QString> mergedHere = opening::mergesOf(open, QStringLiteral("tblLedger"));
     QHash<QString, double> wrote;
     for (const db::Row& r : open.rows("SELECT RowGuid, Figure FROM tblCarriedOpening WHERE TableName = 'tblLedger'"))
-        wrote[mergedInto(mergedHere, db::toText(r[0]))] += db::toDouble(r[1]);
+        wrote[opening::mergedInto(mergedHere, db::toText(r[0]))] += db::toDouble(r[1]);
     for (const db::Row& r : openings) {
         const qint64 lid = db::toInt(r[0]);
         const QString guid = db::toText(r[2]);

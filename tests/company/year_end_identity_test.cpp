@@ -896,6 +896,7 @@ TEST_P(YearEndIdentityTest, APairMergedInBothYearsIsJoinedOnceOnWhatThisYearKept
             const auto c = carry();
             ASSERT_TRUE(c.ok) << c.message.toStdString();
         }
+        sell(db, QDate(2025, 3, 29), 79, 28, "BOTH", 5);
         merge(db, "Items", 28, 29);
         merge(db, "Customer", 207, 208);
         post(db, QDate(2025, 3, 30), "SalesCredit", 208, 1, 100, 80);
@@ -918,7 +919,9 @@ TEST_P(YearEndIdentityTest, APairMergedInBothYearsIsJoinedOnceOnWhatThisYearKept
             EXPECT_EQ(batchesOf("28, 29"),
                       (std::map<QString, double>{{kept + "/B28", 92},
                                                  {kept + "/B29", 70},
-                                                 {kept + (k.crossing ? "/BOTH" : "/both"), 80}}));
+                                                 {kept + (k.crossing ? "/BOTH" : "/both"), 75}}));
+            EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+            EXPECT_FALSE(c.carried.contains("Merged")) << c.carried.toStdString();
             expectOpeningsAreTheOldClosings();
             expectTheNewYearBalances();
             if (round == 2) {
