@@ -396,6 +396,14 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch
                             "i.ItemCode = c.ICode WHERE c.HereItem IS NULL AND COALESCE(c.ICode, '') <> '' ORDER BY "
                             "i.ItemID"),
                 1, QStringLiteral("tblItemMaster"), heldThere, QStringLiteral("HereItem"), {QStringLiteral("ICode")});
+    // An item matched by its code that was merged here is the one it went into.
+    const QString mergedAway = QStringLiteral("vk_carried_merged");
+    keepMergedAway(db, QStringLiteral("tblItemMaster"), mergedAway);
+    const QString intoItem = "FROM tblItemMaster f JOIN " + mergedAway + " m ON m.FromGuid = f.RowGuid JOIN tblItemMaster "
+                             "t ON t.RowGuid = m.IntoGuid WHERE f.ItemID = " + in + ".HereItem";
+    db.exec("UPDATE " + in + " SET HereItem = (SELECT MIN(t.ItemID) " + intoItem + ") WHERE EXISTS (SELECT 1 " +
+            intoItem + ")");
+    db.exec("DROP TABLE " + mergedAway);
     // The batch row under that item by its identity, else by its text among
     // the rows here no batch there holds.
     db.exec("UPDATE " + in + " SET HereStock = (SELECT MIN(s.StockId) FROM tblStock s WHERE s.RowGuid = " + in +
@@ -582,6 +590,20 @@ QString mergedInto(const QHash<QString, QString>& merged, QString guid)
         seen.insert(at);
     }
     return guid;
+}
+
+void keepMergedAway(const db::Database& db, const QString& table, const QString& name)
+{
+    db.exec("DROP TABLE IF EXISTS " + name);
+    db.exec(db.dialect().ddl("CREATE TEMP TABLE " + name + " (FromGuid {UUID} PRIMARY KEY, IntoGuid {UUID})"));
+    const QHash<QString, QString> merged = mergesOf(db, table);
+    std::vector<db::Params> rows;
+    for (auto it = merged.constBegin(); it != merged.constEnd(); ++it) {
+        const QString into = mergedInto(merged, it.key());
+        if (into != it.key())
+            rows.push_back({it.key(), into});
+    }
+    document::insertRows(db, name, QStringLiteral("FromGuid, IntoGuid"), rows);
 }
 
 void recordCarriedStock(const db::Database& db, qint64 vchId, int vouchers)

@@ -148,6 +148,9 @@ QHash<QString, QString> mergesOf(const db::Database& db, const QString& table);
 // A record's lasting identity as this company holds it now: the record the
 // merges `merged` took it into, last (itself when none did).
 QString mergedInto(const QHash<QString, QString>& merged, QString guid);
+// Keeps in the temporary table `name` (FromGuid, IntoGuid) each record of
+// `table` this company merged away, with the record it went into last.
+void keepMergedAway(const db::Database& db, const QString& table, const QString& name);
 // The carried openings (tblCarriedOpening) of the batches: the opening stock
 // of each batch on the `vouchers` opening-stock vouchers from `vchId` on.
 void recordCarriedStock(const db::Database& db, qint64 vchId, int vouchers);

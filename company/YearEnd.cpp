@@ -1138,6 +1138,14 @@ QHash<qint64, qint64> matchLedgers(const db::Database& open, const OlderBooks& b
               "= l.RowGuid WHERE l.LID = " + t + ".Cand) THEN 1 WHEN COALESCE((SELECT g.AccountGroup FROM tblLedger l "
               "JOIN tblAccountGroup g ON g.AccountGroupID = l.AccountGroupID WHERE l.LID = " + t + ".Cand), '') <> "
               "COALESCE(AccountGroup, '') THEN 2 ELSE 0 END WHERE Cand IS NOT NULL");
+    // A ledger matched so that was merged here is the one it went into, which
+    // keeps its own identity.
+    const QString mergedAway = QStringLiteral("vk_carry_merged");
+    opening::keepMergedAway(open, QStringLiteral("tblLedger"), mergedAway);
+    open.exec("UPDATE " + t + " SET NewLID = (SELECT MIN(i.LID) FROM tblLedger f JOIN " + mergedAway + " m ON m.FromGuid "
+              "= f.RowGuid JOIN tblLedger i ON i.RowGuid = m.IntoGuid WHERE f.LID = " + t + ".Cand AND i.LID <> 0) "
+              "WHERE NewLID IS NULL AND Cand IS NOT NULL AND Clash = 0");
+    open.exec("DROP TABLE " + mergedAway);
     open.exec("UPDATE " + t + " SET NewLID = Cand, Adopt = 1 WHERE NewLID IS NULL AND Cand IS NOT NULL AND Clash = 0");
     open.exec("UPDATE tblLedger SET RowGuid = (SELECT MIN(c.OldGuid) FROM " + t + " c WHERE c.NewLID = tblLedger.LID "
               "AND c.Adopt = 1) WHERE LID IN (SELECT c.NewLID FROM " + t + " c WHERE c.Adopt = 1 AND c.OldGuid IS NOT "

@@ -984,4 +984,100 @@ TEST_P(YearEndIdentityTest, TheCarryFollowsAMergeHereAfterTheOldYearBillsTheMerg
     nd.close();
 }
 
+// The old year, after the roll-over, merges a customer into another and then
+// deletes him, and sells out a batch the roll-over carried. The carry makes
+// the merge here, opens the kept customer at both closings and the deleted
+// one at nothing, the sold-out batch at nothing; told once, and the second
+// carry changes nothing and tells the same; the books balance.
+TEST_P(YearEndIdentityTest, AnOldYearCustomerMergedAndDeletedAndABatchSoldOutOpenAtNothing)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (207, 'C207', 'C207', "
+            "'CUSTOMER', 10), (208, 'C208', 'C208', 'CUSTOMER', 10)");
+    post(db, QDate(2024, 6, 4), "SalesCredit", 207, 1, 772, 1);
+    post(db, QDate(2024, 6, 5), "SalesCredit", 208, 1, 211, 2);
+    addItem(28);
+    sell(db, QDate(2024, 5, 1), 1, 28, "B28", 97, "Purchase", mdlStock::StockIn);
+    sell(db, QDate(2024, 5, 1), 2, 28, "GONE", 12, "Purchase", mdlStock::StockIn);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    post(nd, QDate(2025, 4, 4), "Receipt", 1, 207, 500, 72);
+
+    merge(db, "Customer", 207, 208);
+    prompts->expect("Are you sure to delete this Customer", ui::Yes);
+    ASSERT_EQ(vouchers::BrowserCommands(db).deleteRecord("Customer", 207, "C207"), vouchers::DeleteOutcome::Deleted);
+    sell(db, QDate(2025, 3, 30), 3, 28, "GONE", 12);
+    const qint64 ledgers = db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger"));
+    QString told;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        EXPECT_EQ(c.carried.contains("Merged here as in " + dbName + ":\nC207 into C208"), round == 1)
+            << c.carried.toStdString();
+        EXPECT_EQ(openingOf(nd, 208), std::make_pair(qint64(1), 983.0));
+        EXPECT_EQ(openingOf(nd, 207), std::make_pair(qint64(0), 0.0));
+        EXPECT_EQ(balanceHere(208), 483);
+        EXPECT_EQ(balanceHere(207), 0);
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger")), ledgers);
+        EXPECT_EQ(batchesOf("28"), (std::map<QString, double>{{"28/B28", 97}, {"28/GONE", 0}}));
+        expectOpeningsAreTheOldClosings();
+        expectTheNewYearBalances();
+        if (round == 2) {
+            EXPECT_EQ(c.carried, told.replace("\nMerged here as in " + dbName + ":\nC207 into C208", ""));
+        }
+        told = c.carried;
+    }
+    nd.close();
+}
+
+// A customer and an item made apart in both years after the roll-over, of one
+// name and code; the new year merges its own into a customer and an item the
+// roll-over brought. The old year's are matched by name and code, and land on
+// what the new year merged them into: the balance on the customer kept, the
+// batch under the item kept (never on the deactivated item); the merged
+// customer keeps his own identity; twice alike; the books balance.
+TEST_P(YearEndIdentityTest, ARecordMatchedByNameThatWasMergedHereLandsOnWhatItWentInto)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (208, 'C208', 'C208', "
+            "'CUSTOMER', 10)");
+    post(db, QDate(2024, 6, 5), "SalesCredit", 208, 1, 211, 2);
+    addItem(29);
+    sell(db, QDate(2024, 5, 2), 3, 29, "B29", 60, "Purchase", mdlStock::StockIn);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    const qint64 oldNew = newLedger(db, "C210", false, yearStart);
+    post(db, QDate(2025, 3, 30), "SalesCredit", oldNew, 1, 300, 5);
+    const qint64 hereNew = newLedger(nd, "C210", false, newStart);
+    post(nd, QDate(2025, 4, 5), "SalesCredit", hereNew, 1, 40, 6);
+    db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, PRate, MRP, SRate) VALUES (40, 'X40', 'X old', 5, "
+            "10, 8)");
+    sell(db, QDate(2025, 3, 30), 7, 40, "BX", 20, "Purchase", mdlStock::StockIn);
+    nd.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, PRate, MRP, SRate) VALUES (41, 'X40', 'X new', 5, "
+            "10, 8)");
+    sell(nd, QDate(2025, 4, 6), 8, 41, "BY", 7, "Purchase", mdlStock::StockIn);
+    merge(nd, "Customer", hereNew, 208);
+    merge(nd, "Items", 41, 29);
+    const QString hereNewGuid = guidOf(nd, "tblLedger", "LID", hereNew);
+    const qint64 ledgers = db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger"));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        EXPECT_EQ(openingOf(nd, 208), std::make_pair(qint64(1), 511.0));
+        EXPECT_EQ(openingOf(nd, hereNew), std::make_pair(qint64(0), 0.0));
+        EXPECT_EQ(balanceHere(208), 551);
+        EXPECT_EQ(guidOf(nd, "tblLedger", "LID", hereNew), hereNewGuid);
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger")), ledgers);
+        EXPECT_EQ(batchesOf("29, 40, 41"),
+                  (std::map<QString, double>{{"29/B29", 60}, {"29/BX", 20}, {"29/BY", 7}}));
+        EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+        expectTheNewYearBalances();
+    }
+    nd.close();
+}
+
 VARNOK_DB_TEST(YearEndIdentityTest);
