@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/document/RecordLock.h"
+#include "core/posting/DocumentLock.h"
 #include "core/shell/ShellServices.h"
 #include "core/ui/Prompt.h"
 
@@ -165,6 +166,9 @@ bool MergeRecords(const db::Database& db, const QString& kind, qint64 sourceID, 
     if (ui::prompter().ask(req) != ui::Yes) return false;
     try {
         db::Transaction t(db);
+        // A merge moves postings and stock: refused, as every save is, while
+        // another station closes the year or carries balances into it.
+        posting::lockDocument(db, ledger ? QStringLiteral("MergeLedger") : QStringLiteral("MergeItem"), sourceID);
         // Both records must still be there.
         const QString exists = ledger ? "SELECT COUNT(*) FROM tblLedger WHERE LID IN (?, ?)"
                                       : "SELECT COUNT(*) FROM tblItemMaster WHERE ItemID IN (?, ?)";

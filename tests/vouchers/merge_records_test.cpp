@@ -4,6 +4,7 @@
 
 #include "VoucherFixture.h"
 
+#include "core/posting/DocumentLock.h"
 #include "core/shell/ShellServices.h"
 #include "core/ui/Prompt.h"
 #include "vouchers/MergeRecords.h"
@@ -236,6 +237,27 @@ TEST_P(MergeRecordsTest, AMergeIsKeptByIdentityAndEveryTextOfAFoldedBatchFolds)
                                                 {"tblStock:" + srcBatch, tgtBatch},
                                                 {"tblLedger:" + b, a}}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblStock WHERE ItemID = ?", {src}), 1);
+}
+
+// While another station closes the year (or carries balances into it), a
+// merge is refused with the year-end message and moves nothing; afterwards it
+// runs.
+TEST_P(MergeRecordsTest, AMergeIsRefusedWhileTheYearIsClosed)
+{
+    const std::vector<int> before = references(kA);
+    db::Database other = server->open(dbName);
+    {
+        posting::YearEndLock closing(other);
+        prompts->expect(merge(), ui::Yes);
+        EXPECT_FALSE(MergeRecords(db, "Customer", kA, kB));
+        EXPECT_EQ(prompts->last(), posting::yearEndBusyText());
+        EXPECT_EQ(references(kA), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblMergedRecord"), 0);
+    }
+    other.close();
+    prompts->expect(merge(), ui::Yes);
+    EXPECT_TRUE(MergeRecords(db, "Customer", kA, kB));
+    EXPECT_EQ(references(kA), std::vector<int>(before.size(), 0));
 }
 
 VARNOK_DB_TEST(MergeRecordsTest);
