@@ -292,6 +292,8 @@ std::vector<CarriedBatch> carriedBatches(const db::Database& db, const QDate& as
 namespace {
 
 const QString kCarriedIn = QStringLiteral("vk_carried_in");
+// The text each batch row here that a batch there was carried onto has there.
+const QString kCarriedTexts = QStringLiteral("vk_carried_texts");
 const QString kReplaced = QStringLiteral("vk_carried_replaced");
 
 QVariant textOrNull(const QString& t)
@@ -413,10 +415,13 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch
                             "c.HereItem IS NOT NULL AND c.PBatch <> '' ORDER BY s.StockId"),
                 2, QStringLiteral("tblStock"), heldThere, QStringLiteral("HereStock"),
                 {QStringLiteral("PBatch"), QStringLiteral("HereItem")});
-    // A batch renamed there takes its text here.
+    // A batch renamed there takes its text here; one whose text there is still
+    // the one last carried keeps the text this company gave it since.
     for (const db::Row& r : db.rows("SELECT DISTINCT c.HereStock, c.HereItem, c.PBatch, s.Batch, c.ICode FROM " + in +
-                                    " c JOIN tblStock s ON s.StockId = c.HereStock WHERE c.PBatch <> '' AND "
-                                    "s.Batch <> c.PBatch ORDER BY c.HereStock")) {
+                                    " c JOIN tblStock s ON s.StockId = c.HereStock LEFT JOIN tblCarriedOpening o ON "
+                                    "o.TableName = 'tblStock' AND o.RowGuid = s.RowGuid WHERE c.PBatch <> '' AND "
+                                    "s.Batch <> c.PBatch AND (o.Facts IS NULL OR o.Facts <> c.PBatch) ORDER BY "
+                                    "c.HereStock")) {
         const QString to = db::toText(r[2]), from = db::toText(r[3]);
         if (db::toInt(db.scalar("SELECT COUNT(*) FROM tblStock WHERE ItemID = ? AND Batch = ? AND StockId <> ?",
                                 {r[1], to, r[0]})) > 0) {
@@ -431,6 +436,10 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch
             db.exec(QStringLiteral("UPDATE %1 SET Batch = ? WHERE ItemID = ? AND Batch = ?").arg(QLatin1String(t)),
                     {to, r[1], from});
     }
+    db.exec("DROP TABLE IF EXISTS " + kCarriedTexts);
+    db.exec(db.dialect().ddl("CREATE TEMP TABLE " + kCarriedTexts + " (RowGuid {UUID}, Batch {TEXT})"));
+    db.exec("INSERT INTO " + kCarriedTexts + " (RowGuid, Batch) SELECT DISTINCT s.RowGuid, c.PBatch FROM " + in + " c JOIN "
+            "tblStock s ON s.StockId = c.HereStock WHERE s.RowGuid IS NOT NULL AND c.PBatch <> ''");
     // A batch this company holds a row of is valued and dated as that row says.
     db.exec("INSERT INTO " + kKeptTable + " (n, V, Q, ItemID, Batch, PBatch, ICode, OldStock, Expiry, SRate, Mrp, Prate, "
             "PTR, MfgDate, RateInclusive, SupplierID, SupplierName, PurchDate, PurchInvNo, Held, RowGuid, HereStock) "
@@ -606,14 +615,21 @@ void keepMergedAway(const db::Database& db, const QString& table, const QString&
     document::insertRows(db, name, QStringLiteral("FromGuid, IntoGuid"), rows);
 }
 
-void recordCarriedStock(const db::Database& db, qint64 vchId, int vouchers)
+void recordCarriedStock(const db::Database& db, qint64 vchId, int vouchers, bool textsThere)
 {
     db.exec("DELETE FROM tblCarriedOpening WHERE TableName = 'tblStock'");
-    db.exec("INSERT INTO tblCarriedOpening (TableName, RowGuid, Figure) SELECT 'tblStock', s.RowGuid, "
-            "SUM(h.QtyIN - h.QtyOut) FROM tblStockHistory h JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = "
+    db.exec("INSERT INTO tblCarriedOpening (TableName, RowGuid, Figure, Facts) SELECT 'tblStock', s.RowGuid, "
+            "SUM(h.QtyIN - h.QtyOut), MIN(s.Batch) FROM tblStockHistory h JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = "
             "h.Batch WHERE h.VchType = 'Opening Stock' AND h.RefId IN (?, ?) AND s.RowGuid IS NOT NULL GROUP BY "
             "s.RowGuid",
             {vchId, vouchers > 1 ? vchId + 1 : vchId});
+    // Each batch's text as the other company has it, where it keeps another.
+    if (textsThere) {
+        db.exec("UPDATE tblCarriedOpening SET Facts = (SELECT MIN(t.Batch) FROM " + kCarriedTexts + " t WHERE t.RowGuid "
+                "= tblCarriedOpening.RowGuid) WHERE TableName = 'tblStock' AND EXISTS (SELECT 1 FROM " + kCarriedTexts +
+                " t WHERE t.RowGuid = tblCarriedOpening.RowGuid)");
+        db.exec("DROP TABLE " + kCarriedTexts);
+    }
     db.exec("ANALYZE tblCarriedOpening");
 }
 

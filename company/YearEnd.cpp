@@ -1582,7 +1582,7 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
             how.voucherDate = openOn;
             how.firstLine = 0;
             how.intoBooks = true;
-            opening::recordCarriedStock(open, how.vchId, opening::carryKeptStock(open, how));
+            opening::recordCarriedStock(open, how.vchId, opening::carryKeptStock(open, how), true);
         }
         if (!post.write())
             throw db::DbError(companies::failedText() + QStringLiteral("\n") + post.problem());

@@ -1080,4 +1080,59 @@ TEST_P(YearEndIdentityTest, ARecordMatchedByNameThatWasMergedHereLandsOnWhatItWe
     nd.close();
 }
 
+// A batch the roll-over carried, corrected in the new year's opening stock
+// window: the carry keeps the new year's text (the old year still has the one
+// carried), twice, with the stock once; once the old year corrects it in its
+// own opening stock window, the carry takes that text, and a second carry
+// keeps it. The item merged here meanwhile: the batch under the item kept.
+TEST_P(YearEndIdentityTest, ABatchRenamedInEitherYearsOpeningStockKeepsTheTextLastGivenIt)
+{
+    addItem(25);
+    addItem(26);
+    post(db, yearStart.addDays(-1), "Opening", 0, 24, 840, 1);   // the capital the stock came with
+    qint64 oldOpening = 0;
+    {
+        stock::OpeningVoucher v;
+        v.vchNo = "1";
+        v.vchDate = yearStart;
+        v.lines = {openingLine(25, "B25A", 84)};
+        ASSERT_TRUE(stock::OpeningStockStore(db, false).save(v).saved) << prompts->last().toStdString();
+        oldOpening = v.vchId;
+    }
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    const auto renameIn = [&](const db::Database& on, qint64 voucher, const QString& from, const QString& to) {
+        stock::OpeningStockStore store(on, false);
+        auto v = store.load(voucher);
+        ASSERT_TRUE(v.has_value());
+        for (stock::OpeningLine& l : v->lines) {
+            l.set(stock::OColExpiry, "30/Jun/27");
+            if (l.at(stock::OColBatch) == from)
+                l.set(stock::OColBatch, to);
+        }
+        const auto saved = store.save(*v);
+        ASSERT_TRUE(saved.saved) << saved.refusal.message.toStdString();
+    };
+    renameIn(nd, 1, "B25A", "B25AX");
+    merge(nd, "Items", 25, 26);
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 3)
+            renameIn(db, oldOpening, "B25A", "B25B");
+        const auto c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        EXPECT_EQ(batchesOf("25, 26"), (std::map<QString, double>{{round < 3 ? "26/B25AX" : "26/B25B", 84}}))
+            << c.carried.toStdString();
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblStockHistory WHERE Batch <> ?",
+                                      {round < 3 ? "B25AX" : "B25B"})),
+                  0);
+        EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+        expectOpeningsAreTheOldClosings();
+        expectTheNewYearBalances();
+    }
+    nd.close();
+}
+
 VARNOK_DB_TEST(YearEndIdentityTest);
