@@ -1135,4 +1135,60 @@ TEST_P(YearEndIdentityTest, ABatchRenamedInEitherYearsOpeningStockKeepsTheTextLa
     nd.close();
 }
 
+// The old year merges a customer and an item after the roll-over. A carry of
+// the ledger balances alone makes the customers' merge here and leaves the
+// items and the stock as they were; a carry of the stock alone then makes the
+// items' merge and leaves every ledger's opening; each names only the merge it
+// made, and a carry of both after them changes nothing.
+TEST_P(YearEndIdentityTest, ACarryOfOnePartMakesOnlyThatPartsMerges)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (207, 'C207', 'C207', "
+            "'CUSTOMER', 10), (208, 'C208', 'C208', 'CUSTOMER', 10)");
+    post(db, QDate(2024, 6, 4), "SalesCredit", 207, 1, 772, 1);
+    post(db, QDate(2024, 6, 5), "SalesCredit", 208, 1, 211, 2);
+    addItem(28);
+    addItem(29);
+    sell(db, QDate(2024, 5, 1), 1, 28, "B28", 97, "Purchase", mdlStock::StockIn);
+    sell(db, QDate(2024, 5, 2), 3, 29, "B29", 60, "Purchase", mdlStock::StockIn);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    merge(db, "Items", 28, 29);
+    merge(db, "Customer", 207, 208);
+    const std::map<QString, double> stockBefore = batchesOf("28, 29");
+    const auto openings = [&] {
+        return std::vector<std::pair<qint64, double>>{openingOf(nd, 207), openingOf(nd, 208)};
+    };
+
+    yearend::Options o;
+    o.periodDate = yearEnd;
+    o.stock = false;
+    auto c = yearend::carryForward(nd, dbName, o);
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_TRUE(c.carried.contains("Merged here as in " + dbName + ":\nC207 into C208")) << c.carried.toStdString();
+    EXPECT_FALSE(c.carried.contains("Item 28")) << c.carried.toStdString();
+    EXPECT_EQ(openings(), (std::vector<std::pair<qint64, double>>{{0, 0.0}, {1, 983.0}}));
+    EXPECT_EQ(batchesOf("28, 29"), stockBefore);
+    EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblMergedRecord WHERE TableName <> 'tblLedger'")), 0);
+
+    o.stock = true;
+    o.ledger = false;
+    c = yearend::carryForward(nd, dbName, o);
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_TRUE(c.carried.contains("Merged here as in " + dbName + ":\nItem 28 into Item 29")) << c.carried.toStdString();
+    EXPECT_FALSE(c.carried.contains("C207")) << c.carried.toStdString();
+    EXPECT_EQ(openings(), (std::vector<std::pair<qint64, double>>{{0, 0.0}, {1, 983.0}}));
+    EXPECT_EQ(batchesOf("28, 29"), (std::map<QString, double>{{"29/B28", 97}, {"29/B29", 60}}));
+
+    c = carry();
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_FALSE(c.carried.contains("Merged")) << c.carried.toStdString();
+    EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+    EXPECT_EQ(openings(), (std::vector<std::pair<qint64, double>>{{0, 0.0}, {1, 983.0}}));
+    expectOpeningsAreTheOldClosings();
+    expectTheNewYearBalances();
+    nd.close();
+}
+
 VARNOK_DB_TEST(YearEndIdentityTest);
