@@ -1531,7 +1531,20 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
         opening::ReplacedStock stockReplaced;
         replayMerges(open, b, o, &merged);
         if (o.ledger) {
-            const QHash<qint64, qint64> ids = matchLedgers(open, b, &ledgersMade, &notCarried);
+            QStringList clashes;
+            QHash<qint64, qint64> ids = matchLedgers(open, b, &ledgersMade, &clashes);
+            // A merge there into a ledger made there after the roll-over is
+            // made here once the match has made that ledger here; the match
+            // then follows it.
+            const qsizetype mergedBefore = merged.size();
+            replayMerges(open, b, o, &merged);
+            if (merged.size() > mergedBefore) {
+                int more = 0;
+                clashes.clear();
+                ids = matchLedgers(open, b, &more, &clashes);
+                ledgersMade += more;
+            }
+            notCarried << clashes;
             // The openings of the ledgers both companies hold are replaced; a
             // ledger the older company does not know keeps its own, unless the
             // roll-over or an earlier carry brought it across (then the older

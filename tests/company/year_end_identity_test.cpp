@@ -1191,4 +1191,39 @@ TEST_P(YearEndIdentityTest, ACarryOfOnePartMakesOnlyThatPartsMerges)
     nd.close();
 }
 
+// The old year makes a customer after the roll-over and merges one the
+// roll-over carried into him. The first carry makes the new customer here and
+// the merge with him, at once: the new year's receipt from the merged one
+// lands on him too, the words name the merge once; the books balance.
+TEST_P(YearEndIdentityTest, AMergeThereIntoACustomerMadeThereIsMadeHereByTheFirstCarry)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (207, 'C207', 'C207', "
+            "'CUSTOMER', 10)");
+    post(db, QDate(2024, 6, 4), "SalesCredit", 207, 1, 772, 1);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    post(nd, QDate(2025, 4, 4), "Receipt", 1, 207, 500, 72);
+    const qint64 newer = newLedger(db, "C230", false, yearStart);
+    merge(db, "Customer", 207, newer);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        const auto here = ledgersByGuid(nd)[guidOf(db, "tblLedger", "LID", newer)];
+        ASSERT_EQ(here.size(), 1u);
+        EXPECT_EQ(openingOf(nd, here[0]), std::make_pair(qint64(1), 772.0));
+        EXPECT_EQ(balanceHere(here[0]), 272);
+        EXPECT_EQ(balanceHere(207), 0);
+        EXPECT_EQ(c.carried.contains("1 ledgers added\n"), round == 1) << c.carried.toStdString();
+        EXPECT_EQ(c.carried.contains("Merged here as in " + dbName + ":\nC207 into C230"), round == 1)
+            << c.carried.toStdString();
+        EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+        expectOpeningsAreTheOldClosings();
+        expectTheNewYearBalances();
+    }
+    nd.close();
+}
+
 VARNOK_DB_TEST(YearEndIdentityTest);
