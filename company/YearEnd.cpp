@@ -958,7 +958,8 @@ struct OlderBooks {
     std::vector<db::Row> ledgerRows;   // its ledgers, with their group's name and lasting identity
     QSet<qint64> needed;               // those the balances and cheques name
     QHash<qint64, QString> voucherGuid;   // of each pending voucher (by its id there)
-    std::vector<db::Row> merges;       // its merges of ledgers and items: table, from, into, in their order
+    std::vector<db::Row> merges;       // its merges of ledgers and items: table, from, into (and the item's
+                                       // code there), in their order
 };
 
 // The older company's ledgers, as the open company matches them and, where it
@@ -1017,8 +1018,9 @@ OlderBooks readOlder(const db::Database& od, const Options& o)
     if (o.stock)
         b.batches = opening::carriedBatches(od, o.periodDate);
     if (od.dialect().tableExists(od, QStringLiteral("tblMergedRecord")))
-        b.merges = od.rows("SELECT TableName, FromGuid, IntoGuid FROM tblMergedRecord WHERE TableName IN "
-                           "('tblLedger', 'tblItemMaster') ORDER BY MergedOn, TableName, FromGuid");
+        b.merges = od.rows("SELECT m.TableName, m.FromGuid, m.IntoGuid, i.ItemCode FROM tblMergedRecord m LEFT JOIN "
+                           "tblItemMaster i ON m.TableName = 'tblItemMaster' AND i.RowGuid = m.IntoGuid WHERE "
+                           "m.TableName IN ('tblLedger', 'tblItemMaster') ORDER BY m.MergedOn, m.TableName, m.FromGuid");
     return b;
 }
 
@@ -1027,8 +1029,11 @@ OlderBooks readOlder(const db::Database& od, const Options& o)
 // are carried, the items when the stock is), and named in `told`. The merge
 // here records itself, and so is not made again. A record this company merged
 // since stands for the one it went into here; two records this company has
-// joined already (either way round) stay as they are.
-void replayMerges(const db::Database& open, const OlderBooks& b, const Options& o, QStringList* told)
+// joined already (either way round) stay as they are. An item merged into
+// one this company holds no identity of is found as the carry finds its
+// stock: by its code, among the items here no item there holds.
+void replayMerges(const db::Database& open, const OlderBooks& b, const Options& o, const opening::HeldThere& heldThere,
+                  QStringList* told)
 {
     for (const db::Row& m : b.merges) {
         const QString table = db::toText(m[0]);
@@ -1043,7 +1048,24 @@ void replayMerges(const db::Database& open, const OlderBooks& b, const Options& 
             continue;
         const QString find = ledger ? QStringLiteral("SELECT LID, LName FROM tblLedger WHERE RowGuid = ? AND LID <> 0")
                                     : QStringLiteral("SELECT ItemID, ItemName FROM tblItemMaster WHERE RowGuid = ?");
-        const std::vector<db::Row> from = open.rows(find, {m[1]}), into = open.rows(find, {intoGuid});
+        const std::vector<db::Row> from = open.rows(find, {m[1]});
+        std::vector<db::Row> into = open.rows(find, {intoGuid});
+        const QString code = ledger ? QString() : db::toText(m[3]);
+        if (into.empty() && !code.isEmpty()) {
+            const std::vector<db::Row> coded =
+                open.rows("SELECT RowGuid FROM tblItemMaster WHERE ItemCode = ? ORDER BY ItemID", {code});
+            QStringList guids;
+            for (const db::Row& r : coded)
+                guids << db::toText(r[0]);
+            const QSet<QString> held = heldThere(table, guids);
+            for (const QString& g : guids)
+                if (!g.isEmpty() && !held.contains(g)) {
+                    const QString here = opening::mergedInto(mergedHere, g);
+                    if (here != db::toText(m[1]))
+                        into = open.rows(find, {here});
+                    break;
+                }
+        }
         if (from.empty() || into.empty() || db::toInt(from[0][0]) == db::toInt(into[0][0]))
             continue;
         if (ledger)
@@ -1529,7 +1551,7 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
         int ledgersMade = 0, cheques = 0;
         QStringList notCarried, ledgersCleared, ledgersChanged, merged;
         opening::ReplacedStock stockReplaced;
-        replayMerges(open, b, o, &merged);
+        replayMerges(open, b, o, heldThere, &merged);
         if (o.ledger) {
             QStringList clashes;
             QHash<qint64, qint64> ids = matchLedgers(open, b, &ledgersMade, &clashes);
@@ -1537,7 +1559,7 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
             // made here once the match has made that ledger here; the match
             // then follows it.
             const qsizetype mergedBefore = merged.size();
-            replayMerges(open, b, o, &merged);
+            replayMerges(open, b, o, heldThere, &merged);
             if (merged.size() > mergedBefore) {
                 int more = 0;
                 clashes.clear();

@@ -1226,4 +1226,41 @@ TEST_P(YearEndIdentityTest, AMergeThereIntoACustomerMadeThereIsMadeHereByTheFirs
     nd.close();
 }
 
+// The old year makes an item after the roll-over and merges one the roll-over
+// carried into it. The carry names the item this company lacks and carries
+// nothing; once the item is added here under its code, the carry makes the
+// merge here too: the batch, sold from here meanwhile, is one row under the
+// item kept, at its closing less the sale; named once; twice alike.
+TEST_P(YearEndIdentityTest, AnItemMergedThereIntoANewItemIsMergedHereOnceThatItemIsAdded)
+{
+    addItem(28);
+    sell(db, QDate(2024, 5, 1), 1, 28, "B28", 97, "Purchase", mdlStock::StockIn);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    sell(nd, QDate(2025, 4, 3), 70, 28, "B28", 5);
+    db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, PRate, MRP, SRate) VALUES (40, 'X40', 'X old', 5, "
+            "10, 8)");
+    merge(db, "Items", 28, 40);
+    auto c = carry();
+    EXPECT_FALSE(c.ok);
+    EXPECT_TRUE(c.message.contains("are not in this company: X40.")) << c.message.toStdString();
+    nd.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, PRate, MRP, SRate) VALUES (41, 'X40', 'X new', 5, "
+            "10, 8)");
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        EXPECT_EQ(c.carried.contains("Merged here as in " + dbName + ":\nItem 28 into X new"), round == 1)
+            << c.carried.toStdString();
+        EXPECT_EQ(batchesOf("28, 40, 41"), (std::map<QString, double>{{"41/B28", 92}}));
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM (SELECT RowGuid FROM tblStock GROUP BY RowGuid HAVING "
+                                      "COUNT(*) > 1) d")),
+                  0);
+        EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+    }
+    nd.close();
+}
+
 VARNOK_DB_TEST(YearEndIdentityTest);
