@@ -1272,8 +1272,33 @@ void clearedLedgers(const db::Database& open, const OlderBooks& b, const QHash<q
     // those of the ledgers merged into it here since, whose openings it holds.
     const QHash<QString, QString> mergedHere = opening::mergesOf(open, QStringLiteral("tblLedger"));
     QHash<QString, double> wrote;
-    for (const db::Row& r : open.rows("SELECT RowGuid, Figure FROM tblCarriedOpening WHERE TableName = 'tblLedger'"))
+    const std::vector<db::Row> carriedRows =
+        open.rows("SELECT c.RowGuid, c.Figure, l.LName FROM tblCarriedOpening c LEFT JOIN tblLedger l ON l.RowGuid = "
+                  "c.RowGuid AND l.LID <> 0 WHERE c.TableName = 'tblLedger' ORDER BY l.LName, c.RowGuid");
+    for (const db::Row& r : carriedRows)
         wrote[opening::mergedInto(mergedHere, db::toText(r[0]))] += db::toDouble(r[1]);
+    // A ledger carried before that the older company no longer holds, whose
+    // opening a ledger here holds that is carried again (itself, matched as
+    // the one a merge here joined it with, or the one it was merged into
+    // here): its part goes, named.
+    QSet<QString> there;   // held there, or merged there into another
+    for (const db::Row& r : b.ledgerRows)
+        if (!db::toText(r[18]).isEmpty())
+            there.insert(db::toText(r[18]));
+    for (const db::Row& m : b.merges)
+        if (db::toText(m[0]) == QLatin1String("tblLedger"))
+            there.insert(db::toText(m[1]));
+    QSet<QString> matchedGuids;
+    for (const db::Row& r : openings)
+        if (matched.contains(db::toInt(r[0])))
+            matchedGuids.insert(db::toText(r[2]));
+    if (!there.isEmpty())
+        for (const db::Row& r : carriedRows) {
+            const QString guid = db::toText(r[0]);
+            const QString into = opening::mergedInto(mergedHere, guid);
+            if (!there.contains(guid) && matchedGuids.contains(into) && !r[2].isNull() && differ(db::toDouble(r[1]), 0))
+                *cleared << QStringLiteral("%1: %2").arg(db::toText(r[2]).trimmed(), balanceText(db::toDouble(r[1])));
+        }
     for (const db::Row& r : openings) {
         const qint64 lid = db::toInt(r[0]);
         const QString guid = db::toText(r[2]);
@@ -1624,7 +1649,12 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
         if (o.stock)
             opening::batchQuantitiesFromHistory(open);
         if (o.ledger) {
-            opening::recordCarriedLedgers(open, "SELECT c.NewLID FROM " + kLedgerTable + " c WHERE c.NewLID IS NOT NULL");
+            // Each ledger there by its own identity, with the closing carried
+            // from it (two ledgers there may open one here).
+            open.exec("DELETE FROM tblCarriedOpening WHERE TableName = 'tblLedger'");
+            open.exec("INSERT INTO tblCarriedOpening (TableName, RowGuid, Figure) SELECT 'tblLedger', OldGuid, "
+                      "SUM(CASE WHEN NewType = 'Cr' THEN -NewOp ELSE NewOp END) FROM " + kLedgerTable + " WHERE NewLID "
+                      "IS NOT NULL AND SetOp = 1 AND NewOp <> 0 AND OldGuid IS NOT NULL GROUP BY OldGuid");
             open.exec("DROP TABLE " + kLedgerTable);
         }
         tx.commit();

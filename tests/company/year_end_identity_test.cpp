@@ -1263,4 +1263,50 @@ TEST_P(YearEndIdentityTest, AnItemMergedThereIntoANewItemIsMergedHereOnceThatIte
     nd.close();
 }
 
+// The new year merges one customer into another; the old year then clears the
+// opening of either and deletes him. The one kept here opens at the closing
+// of the one the old year still holds, and the carry names the opening it
+// cleared, once.
+TEST_P(YearEndIdentityTest, ACustomerOfAPairMergedHereThatTheOldYearDeletesIsNamedAsCleared)
+{
+    struct Case {
+        const char* name;
+        qint64 deletedThere;
+    };
+    bool first = true;
+    for (const Case& k : {Case{"the merged one deleted there", 207}, Case{"the kept one deleted there", 208}}) {
+        SCOPED_TRACE(k.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        const qint64 a = ledgerWithOpening(db, "C207", 772, yearStart);
+        const qint64 b = ledgerWithOpening(db, "C208", 211, yearStart);
+        const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        made << r.database;
+        nd = server->open(r.database);
+        merge(nd, "Customer", a, b);
+        const qint64 gone = k.deletedThere == 207 ? a : b;
+        ledgerWithOpening(db, k.deletedThere == 207 ? "C207" : "C208", 0, yearStart, gone);
+        prompts->expect("Are you sure to delete this Ledger", ui::Yes);
+        ASSERT_EQ(vouchers::BrowserCommands(db).deleteRecord("Ledger", gone, "X"), vouchers::DeleteOutcome::Deleted);
+        const double kept = k.deletedThere == 207 ? 211 : 772;
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            const auto c = carry();
+            ASSERT_TRUE(c.ok) << c.message.toStdString();
+            EXPECT_EQ(openingOf(nd, b), std::make_pair(qint64(1), kept));
+            EXPECT_EQ(openingOf(nd, a), std::make_pair(qint64(0), 0.0));
+            EXPECT_EQ(c.carried.contains("Openings cleared, " + dbName + " no longer holds them:\n" +
+                                         (k.deletedThere == 207 ? "C207: 772.00 Dr" : "C208: 211.00 Dr")),
+                      round == 1)
+                << c.carried.toStdString();
+            EXPECT_FALSE(c.carried.contains("Openings changed")) << c.carried.toStdString();
+        }
+        nd.close();
+    }
+}
+
 VARNOK_DB_TEST(YearEndIdentityTest);
