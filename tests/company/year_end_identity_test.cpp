@@ -1309,4 +1309,37 @@ TEST_P(YearEndIdentityTest, ACustomerOfAPairMergedHereThatTheOldYearDeletesIsNam
     }
 }
 
+// A customer with a cheque pending at the roll-over is merged into another
+// here and the cheque collected here; the old year then bills him. The carry
+// keeps the cheque collected (pending nowhere, credited once, on the one
+// kept), and his bill lands on the one kept; twice alike.
+TEST_P(YearEndIdentityTest, ACollectedChequeOfACustomerMergedHereStaysCollected)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (207, 'C207', 'C207', "
+            "'CUSTOMER', 10), (208, 'C208', 'C208', 'CUSTOMER', 10)");
+    post(db, QDate(2024, 6, 4), "SalesCredit", 207, 1, 1172, 1);
+    post(db, QDate(2024, 6, 5), "SalesCredit", 208, 1, 211, 2);
+    const qint64 cheque = chequeReceipt(db, QDate(2025, 3, 28), 207, 400, "CH7");
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    merge(nd, "Customer", 207, 208);
+    changeVoucher(nd, cheque, QDate(2025, 4, 12), [](vouchers::AccountsVoucher& v) { v.chequeStatus = "Collected"; });
+    post(db, QDate(2025, 3, 30), "SalesCredit", 207, 1, 100, 80);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        EXPECT_EQ(pendingCheques(nd), (std::map<QString, double>{}));
+        EXPECT_EQ(openingOf(nd, 208), std::make_pair(qint64(1), 1483.0));
+        EXPECT_EQ(openingOf(nd, 207), std::make_pair(qint64(0), 0.0));
+        EXPECT_EQ(balanceHere(208), 1083);
+        EXPECT_EQ(balanceHere(207), 0);
+        EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+        expectTheNewYearBalances();
+    }
+    nd.close();
+}
+
 VARNOK_DB_TEST(YearEndIdentityTest);
