@@ -292,6 +292,8 @@ std::vector<CarriedBatch> carriedBatches(const db::Database& db, const QDate& as
 namespace {
 
 const QString kCarriedIn = QStringLiteral("vk_carried_in");
+// The text each batch row here that a batch there was carried onto has there.
+const QString kCarriedTexts = QStringLiteral("vk_carried_texts");
 const QString kReplaced = QStringLiteral("vk_carried_replaced");
 
 QVariant textOrNull(const QString& t)
@@ -396,6 +398,14 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch
                             "i.ItemCode = c.ICode WHERE c.HereItem IS NULL AND COALESCE(c.ICode, '') <> '' ORDER BY "
                             "i.ItemID"),
                 1, QStringLiteral("tblItemMaster"), heldThere, QStringLiteral("HereItem"), {QStringLiteral("ICode")});
+    // An item matched by its code that was merged here is the one it went into.
+    const QString mergedAway = QStringLiteral("vk_carried_merged");
+    keepMergedAway(db, QStringLiteral("tblItemMaster"), mergedAway);
+    const QString intoItem = "FROM tblItemMaster f JOIN " + mergedAway + " m ON m.FromGuid = f.RowGuid JOIN tblItemMaster "
+                             "t ON t.RowGuid = m.IntoGuid WHERE f.ItemID = " + in + ".HereItem";
+    db.exec("UPDATE " + in + " SET HereItem = (SELECT MIN(t.ItemID) " + intoItem + ") WHERE EXISTS (SELECT 1 " +
+            intoItem + ")");
+    db.exec("DROP TABLE " + mergedAway);
     // The batch row under that item by its identity, else by its text among
     // the rows here no batch there holds.
     db.exec("UPDATE " + in + " SET HereStock = (SELECT MIN(s.StockId) FROM tblStock s WHERE s.RowGuid = " + in +
@@ -405,10 +415,13 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch
                             "c.HereItem IS NOT NULL AND c.PBatch <> '' ORDER BY s.StockId"),
                 2, QStringLiteral("tblStock"), heldThere, QStringLiteral("HereStock"),
                 {QStringLiteral("PBatch"), QStringLiteral("HereItem")});
-    // A batch renamed there takes its text here.
+    // A batch renamed there takes its text here; one whose text there is still
+    // the one last carried keeps the text this company gave it since.
     for (const db::Row& r : db.rows("SELECT DISTINCT c.HereStock, c.HereItem, c.PBatch, s.Batch, c.ICode FROM " + in +
-                                    " c JOIN tblStock s ON s.StockId = c.HereStock WHERE c.PBatch <> '' AND "
-                                    "s.Batch <> c.PBatch ORDER BY c.HereStock")) {
+                                    " c JOIN tblStock s ON s.StockId = c.HereStock LEFT JOIN tblCarriedOpening o ON "
+                                    "o.TableName = 'tblStock' AND o.RowGuid = s.RowGuid WHERE c.PBatch <> '' AND "
+                                    "s.Batch <> c.PBatch AND (o.Facts IS NULL OR o.Facts <> c.PBatch) ORDER BY "
+                                    "c.HereStock")) {
         const QString to = db::toText(r[2]), from = db::toText(r[3]);
         if (db::toInt(db.scalar("SELECT COUNT(*) FROM tblStock WHERE ItemID = ? AND Batch = ? AND StockId <> ?",
                                 {r[1], to, r[0]})) > 0) {
@@ -423,6 +436,10 @@ QStringList keepBatchesOf(const db::Database& db, const std::vector<CarriedBatch
             db.exec(QStringLiteral("UPDATE %1 SET Batch = ? WHERE ItemID = ? AND Batch = ?").arg(QLatin1String(t)),
                     {to, r[1], from});
     }
+    db.exec("DROP TABLE IF EXISTS " + kCarriedTexts);
+    db.exec(db.dialect().ddl("CREATE TEMP TABLE " + kCarriedTexts + " (RowGuid {UUID}, Batch {TEXT})"));
+    db.exec("INSERT INTO " + kCarriedTexts + " (RowGuid, Batch) SELECT DISTINCT s.RowGuid, c.PBatch FROM " + in + " c JOIN "
+            "tblStock s ON s.StockId = c.HereStock WHERE s.RowGuid IS NOT NULL AND c.PBatch <> ''");
     // A batch this company holds a row of is valued and dated as that row says.
     db.exec("INSERT INTO " + kKeptTable + " (n, V, Q, ItemID, Batch, PBatch, ICode, OldStock, Expiry, SRate, Mrp, Prate, "
             "PTR, MfgDate, RateInclusive, SupplierID, SupplierName, PurchDate, PurchInvNo, Held, RowGuid, HereStock) "
@@ -509,13 +526,17 @@ void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere,
             "ItemID, Batch");
     db.exec("ANALYZE " + sums);
     const auto opened = db.rows(
-        "SELECT s.StockId, s.RowGuid, CASE WHEN c.RowGuid IS NULL THEN 0 ELSE 1 END, c.Figure, o.Q, i.ItemCode, "
-        "s.Batch FROM " + sums + " o JOIN tblStock s ON s.ItemID = o.ItemID AND s.Batch = o.Batch LEFT JOIN "
-        "tblCarriedOpening c ON c.TableName = 'tblStock' AND c.RowGuid = s.RowGuid LEFT JOIN tblItemMaster i ON "
-        "i.ItemID = s.ItemID ORDER BY i.ItemCode, s.Batch, s.StockId");
+        "SELECT s.StockId, s.RowGuid, o.Q, i.ItemCode, s.Batch FROM " + sums + " o JOIN tblStock s ON s.ItemID = "
+        "o.ItemID AND s.Batch = o.Batch LEFT JOIN tblItemMaster i ON i.ItemID = s.ItemID ORDER BY i.ItemCode, s.Batch, "
+        "s.StockId");
     db.exec("DROP TABLE " + sums);
-    const bool recorded =
-        db::toInt(db.scalar("SELECT COUNT(*) FROM tblCarriedOpening WHERE TableName = 'tblStock'")) > 0;
+    // What was carried onto each batch row here: its own carried opening and
+    // those of the batches folded into it here since, whose stock it holds.
+    const QHash<QString, QString> folded = mergesOf(db, QStringLiteral("tblStock"));
+    QHash<QString, double> wrote;
+    for (const db::Row& r : db.rows("SELECT RowGuid, Figure FROM tblCarriedOpening WHERE TableName = 'tblStock'"))
+        wrote[mergedInto(folded, db::toText(r[0]))] += db::toDouble(r[1]);
+    const bool recorded = !wrote.isEmpty();
     QStringList guids;
     for (const db::Row& r : opened)
         if (!db::toText(r[1]).isEmpty())
@@ -529,13 +550,14 @@ void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere,
     std::vector<db::Params> ids;
     for (const db::Row& r : opened) {
         const qint64 id = db::toInt(r[0]);
-        const bool brought = db::toInt(r[2]) != 0;
-        const double here = db::toDouble(r[4]), wrote = db::toDouble(r[3]);
-        const QString batch = QStringLiteral("%1 %2").arg(db::toText(r[5]).trimmed(), db::toText(r[6]).trimmed());
-        if (held.contains(db::toText(r[1])) || carriedNow.contains(id)) {
+        const QString guid = db::toText(r[1]);
+        const bool brought = !guid.isEmpty() && wrote.contains(guid);
+        const double here = db::toDouble(r[2]);
+        const QString batch = QStringLiteral("%1 %2").arg(db::toText(r[3]).trimmed(), db::toText(r[4]).trimmed());
+        if (held.contains(guid) || carriedNow.contains(id)) {
             ids.push_back({id});
             const double now = carriedNow.value(id);
-            if (told && recorded && differ(here, brought ? wrote : 0) && differ(here, now))
+            if (told && recorded && differ(here, brought ? wrote.value(guid) : 0) && differ(here, now))
                 told->changed << QStringLiteral("%1: %2 here, %3 carried").arg(batch, quantityText(here),
                                                                                quantityText(now));
         } else if (brought) {
@@ -561,14 +583,53 @@ void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere,
     db.exec("DROP TABLE " + kReplaced);
 }
 
-void recordCarriedStock(const db::Database& db, qint64 vchId, int vouchers)
+QHash<QString, QString> mergesOf(const db::Database& db, const QString& table)
+{
+    QHash<QString, QString> merged;
+    for (const db::Row& r : db.rows("SELECT FromGuid, IntoGuid FROM tblMergedRecord WHERE TableName = ?", {table}))
+        merged.insert(db::toText(r[0]), db::toText(r[1]));
+    return merged;
+}
+
+QString mergedInto(const QHash<QString, QString>& merged, QString guid)
+{
+    QSet<QString> seen{guid};
+    for (QString at = merged.value(guid); !at.isEmpty() && !seen.contains(at); at = merged.value(at)) {
+        guid = at;
+        seen.insert(at);
+    }
+    return guid;
+}
+
+void keepMergedAway(const db::Database& db, const QString& table, const QString& name)
+{
+    db.exec("DROP TABLE IF EXISTS " + name);
+    db.exec(db.dialect().ddl("CREATE TEMP TABLE " + name + " (FromGuid {UUID} PRIMARY KEY, IntoGuid {UUID})"));
+    const QHash<QString, QString> merged = mergesOf(db, table);
+    std::vector<db::Params> rows;
+    for (auto it = merged.constBegin(); it != merged.constEnd(); ++it) {
+        const QString into = mergedInto(merged, it.key());
+        if (into != it.key())
+            rows.push_back({it.key(), into});
+    }
+    document::insertRows(db, name, QStringLiteral("FromGuid, IntoGuid"), rows);
+}
+
+void recordCarriedStock(const db::Database& db, qint64 vchId, int vouchers, bool textsThere)
 {
     db.exec("DELETE FROM tblCarriedOpening WHERE TableName = 'tblStock'");
-    db.exec("INSERT INTO tblCarriedOpening (TableName, RowGuid, Figure) SELECT 'tblStock', s.RowGuid, "
-            "SUM(h.QtyIN - h.QtyOut) FROM tblStockHistory h JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = "
+    db.exec("INSERT INTO tblCarriedOpening (TableName, RowGuid, Figure, Facts) SELECT 'tblStock', s.RowGuid, "
+            "SUM(h.QtyIN - h.QtyOut), MIN(s.Batch) FROM tblStockHistory h JOIN tblStock s ON s.ItemID = h.ItemID AND s.Batch = "
             "h.Batch WHERE h.VchType = 'Opening Stock' AND h.RefId IN (?, ?) AND s.RowGuid IS NOT NULL GROUP BY "
             "s.RowGuid",
             {vchId, vouchers > 1 ? vchId + 1 : vchId});
+    // Each batch's text as the other company has it, where it keeps another.
+    if (textsThere) {
+        db.exec("UPDATE tblCarriedOpening SET Facts = (SELECT MIN(t.Batch) FROM " + kCarriedTexts + " t WHERE t.RowGuid "
+                "= tblCarriedOpening.RowGuid) WHERE TableName = 'tblStock' AND EXISTS (SELECT 1 FROM " + kCarriedTexts +
+                " t WHERE t.RowGuid = tblCarriedOpening.RowGuid)");
+        db.exec("DROP TABLE " + kCarriedTexts);
+    }
     db.exec("ANALYZE tblCarriedOpening");
 }
 

@@ -10,6 +10,7 @@
 #include "core/posting/DocumentPosting.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -113,9 +114,11 @@ using HeldThere = std::function<QSet<QString>(const QString& table, const QStrin
 // lasting identity: its item, and its batch row under that item. An item or
 // batch row here that no record there holds (made here, or before identities
 // were kept) is matched by the item's code and the batch text instead. A batch
-// row matched by identity whose text there is another takes that text here,
-// with its stock-ledger rows and document lines (unless another batch of the
-// item here has that text: then it keeps its own, named in `told`).
+// row matched by identity whose text there is another, renamed there since it
+// was last carried (its text among the carried openings), takes that text
+// here, with its stock-ledger rows and document lines (unless another batch
+// of the item here has that text: then it keeps its own, named in `told`); one
+// renamed only here keeps its text here.
 // Quantities rounded to `decimals` and those that round to 0 left out. A batch
 // this company holds a row of is valued and dated as that row says; the others
 // as their row there says (read through `rowsThere`, their supplier matched by
@@ -140,9 +143,21 @@ struct ReplacedStock {
 // stock here differs from what was carried and from what is carried now, is
 // named in `told`.
 void removeOpeningsHeldThere(const db::Database& db, const HeldThere& heldThere, ReplacedStock* told = nullptr);
+// The merges this company made of the records of `table` (tblLedger,
+// tblItemMaster, tblStock): the lasting identity of each record merged away
+// with the one it went into.
+QHash<QString, QString> mergesOf(const db::Database& db, const QString& table);
+// A record's lasting identity as this company holds it now: the record the
+// merges `merged` took it into, last (itself when none did).
+QString mergedInto(const QHash<QString, QString>& merged, QString guid);
+// Keeps in the temporary table `name` (FromGuid, IntoGuid) each record of
+// `table` this company merged away, with the record it went into last.
+void keepMergedAway(const db::Database& db, const QString& table, const QString& name);
 // The carried openings (tblCarriedOpening) of the batches: the opening stock
-// of each batch on the `vouchers` opening-stock vouchers from `vchId` on.
-void recordCarriedStock(const db::Database& db, qint64 vchId, int vouchers);
+// of each batch on the `vouchers` opening-stock vouchers from `vchId` on, and
+// its batch text: as the other company has it (`textsThere`: as keepBatchesOf
+// kept it, where it keeps another), else as here.
+void recordCarriedStock(const db::Database& db, qint64 vchId, int vouchers, bool textsThere = false);
 // And of the ledgers: each ledger's opening balance (debit less credit), of
 // the ledgers `onlyLedgers` names (an SQL list of ids; empty: every ledger).
 void recordCarriedLedgers(const db::Database& db, const QString& onlyLedgers = {});

@@ -963,7 +963,8 @@ struct OlderBooks {
     std::vector<db::Row> ledgerRows;   // its ledgers, with their group's name and lasting identity
     QSet<qint64> needed;               // those the balances and cheques name
     QHash<qint64, QString> voucherGuid;   // of each pending voucher (by its id there)
-    std::vector<db::Row> merges;       // its merges of ledgers and items: table, from, into, in their order
+    std::vector<db::Row> merges;       // its merges of ledgers and items: table, from, into (and the item's
+                                       // code there), in their order
 };
 
 // The older company's ledgers, as the open company matches them and, where it
@@ -1022,28 +1023,54 @@ OlderBooks readOlder(const db::Database& od, const Options& o)
     if (o.stock)
         b.batches = opening::carriedBatches(od, o.periodDate);
     if (od.dialect().tableExists(od, QStringLiteral("tblMergedRecord")))
-        b.merges = od.rows("SELECT TableName, FromGuid, IntoGuid FROM tblMergedRecord WHERE TableName IN "
-                           "('tblLedger', 'tblItemMaster') ORDER BY MergedOn, TableName, FromGuid");
+        b.merges = od.rows("SELECT m.TableName, m.FromGuid, m.IntoGuid, i.ItemCode FROM tblMergedRecord m LEFT JOIN "
+                           "tblItemMaster i ON m.TableName = 'tblItemMaster' AND i.RowGuid = m.IntoGuid WHERE "
+                           "m.TableName IN ('tblLedger', 'tblItemMaster') ORDER BY m.MergedOn, m.TableName, m.FromGuid");
     return b;
 }
 
 // The merges the older company made that this one has not: each made here
 // too, where this company holds both records (the ledgers when the balances
 // are carried, the items when the stock is), and named in `told`. The merge
-// here records itself, and so is not made again.
-void replayMerges(const db::Database& open, const OlderBooks& b, const Options& o, QStringList* told)
+// here records itself, and so is not made again. A record this company merged
+// since stands for the one it went into here; two records this company has
+// joined already (either way round) stay as they are. An item merged into
+// one this company holds no identity of is found as the carry finds its
+// stock: by its code, among the items here no item there holds.
+void replayMerges(const db::Database& open, const OlderBooks& b, const Options& o, const opening::HeldThere& heldThere,
+                  QStringList* told)
 {
     for (const db::Row& m : b.merges) {
         const QString table = db::toText(m[0]);
         const bool ledger = table == QLatin1String("tblLedger");
         if ((ledger && !o.ledger) || (!ledger && !o.stock))
             continue;
-        if (db::toInt(open.scalar("SELECT COUNT(*) FROM tblMergedRecord WHERE TableName = ? AND FromGuid = ?",
-                                  {table, m[1]})) > 0)
+        const QHash<QString, QString> mergedHere = opening::mergesOf(open, table);
+        if (mergedHere.contains(db::toText(m[1])))
+            continue;
+        const QString intoGuid = opening::mergedInto(mergedHere, db::toText(m[2]));
+        if (intoGuid == db::toText(m[1]))
             continue;
         const QString find = ledger ? QStringLiteral("SELECT LID, LName FROM tblLedger WHERE RowGuid = ? AND LID <> 0")
                                     : QStringLiteral("SELECT ItemID, ItemName FROM tblItemMaster WHERE RowGuid = ?");
-        const std::vector<db::Row> from = open.rows(find, {m[1]}), into = open.rows(find, {m[2]});
+        const std::vector<db::Row> from = open.rows(find, {m[1]});
+        std::vector<db::Row> into = open.rows(find, {intoGuid});
+        const QString code = ledger ? QString() : db::toText(m[3]);
+        if (into.empty() && !code.isEmpty()) {
+            const std::vector<db::Row> coded =
+                open.rows("SELECT RowGuid FROM tblItemMaster WHERE ItemCode = ? ORDER BY ItemID", {code});
+            QStringList guids;
+            for (const db::Row& r : coded)
+                guids << db::toText(r[0]);
+            const QSet<QString> held = heldThere(table, guids);
+            for (const QString& g : guids)
+                if (!g.isEmpty() && !held.contains(g)) {
+                    const QString here = opening::mergedInto(mergedHere, g);
+                    if (here != db::toText(m[1]))
+                        into = open.rows(find, {here});
+                    break;
+                }
+        }
         if (from.empty() || into.empty() || db::toInt(from[0][0]) == db::toInt(into[0][0]))
             continue;
         if (ledger)
@@ -1138,6 +1165,14 @@ QHash<qint64, qint64> matchLedgers(const db::Database& open, const OlderBooks& b
               "= l.RowGuid WHERE l.LID = " + t + ".Cand) THEN 1 WHEN COALESCE((SELECT g.AccountGroup FROM tblLedger l "
               "JOIN tblAccountGroup g ON g.AccountGroupID = l.AccountGroupID WHERE l.LID = " + t + ".Cand), '') <> "
               "COALESCE(AccountGroup, '') THEN 2 ELSE 0 END WHERE Cand IS NOT NULL");
+    // A ledger matched so that was merged here is the one it went into, which
+    // keeps its own identity.
+    const QString mergedAway = QStringLiteral("vk_carry_merged");
+    opening::keepMergedAway(open, QStringLiteral("tblLedger"), mergedAway);
+    open.exec("UPDATE " + t + " SET NewLID = (SELECT MIN(i.LID) FROM tblLedger f JOIN " + mergedAway + " m ON m.FromGuid "
+              "= f.RowGuid JOIN tblLedger i ON i.RowGuid = m.IntoGuid WHERE f.LID = " + t + ".Cand AND i.LID <> 0) "
+              "WHERE NewLID IS NULL AND Cand IS NOT NULL AND Clash = 0");
+    open.exec("DROP TABLE " + mergedAway);
     open.exec("UPDATE " + t + " SET NewLID = Cand, Adopt = 1 WHERE NewLID IS NULL AND Cand IS NOT NULL AND Clash = 0");
     open.exec("UPDATE tblLedger SET RowGuid = (SELECT MIN(c.OldGuid) FROM " + t + " c WHERE c.NewLID = tblLedger.LID "
               "AND c.Adopt = 1) WHERE LID IN (SELECT c.NewLID FROM " + t + " c WHERE c.Adopt = 1 AND c.OldGuid IS NOT "
@@ -1235,18 +1270,49 @@ void clearedLedgers(const db::Database& open, const OlderBooks& b, const QHash<q
               "'Opening' AND Optional = 0 AND DrLID IS NOT NULL AND DrLID <> 0 GROUP BY DrLID");
     open.exec("ANALYZE " + sums);
     const std::vector<db::Row> openings = open.rows(
-        "SELECT l.LID, l.LName, CASE WHEN c.RowGuid IS NULL THEN 0 ELSE 1 END, c.Figure, o.Op FROM " + sums + " o JOIN "
-        "tblLedger l ON l.LID = o.LID LEFT JOIN tblCarriedOpening c ON c.TableName = 'tblLedger' AND c.RowGuid = "
-        "l.RowGuid ORDER BY l.LName, l.LID");
+        "SELECT l.LID, l.LName, l.RowGuid, o.Op FROM " + sums + " o JOIN tblLedger l ON l.LID = o.LID ORDER BY l.LName, "
+        "l.LID");
     open.exec("DROP TABLE " + sums);
+    // What was carried onto each ledger here: its own carried opening and
+    // those of the ledgers merged into it here since, whose openings it holds.
+    const QHash<QString, QString> mergedHere = opening::mergesOf(open, QStringLiteral("tblLedger"));
+    QHash<QString, double> wrote;
+    const std::vector<db::Row> carriedRows =
+        open.rows("SELECT c.RowGuid, c.Figure, l.LName FROM tblCarriedOpening c LEFT JOIN tblLedger l ON l.RowGuid = "
+                  "c.RowGuid AND l.LID <> 0 WHERE c.TableName = 'tblLedger' ORDER BY l.LName, c.RowGuid");
+    for (const db::Row& r : carriedRows)
+        wrote[opening::mergedInto(mergedHere, db::toText(r[0]))] += db::toDouble(r[1]);
+    // A ledger carried before that the older company no longer holds, whose
+    // opening a ledger here holds that is carried again (itself, matched as
+    // the one a merge here joined it with, or the one it was merged into
+    // here): its part goes, named.
+    QSet<QString> there;   // held there, or merged there into another
+    for (const db::Row& r : b.ledgerRows)
+        if (!db::toText(r[18]).isEmpty())
+            there.insert(db::toText(r[18]));
+    for (const db::Row& m : b.merges)
+        if (db::toText(m[0]) == QLatin1String("tblLedger"))
+            there.insert(db::toText(m[1]));
+    QSet<QString> matchedGuids;
+    for (const db::Row& r : openings)
+        if (matched.contains(db::toInt(r[0])))
+            matchedGuids.insert(db::toText(r[2]));
+    if (!there.isEmpty())
+        for (const db::Row& r : carriedRows) {
+            const QString guid = db::toText(r[0]);
+            const QString into = opening::mergedInto(mergedHere, guid);
+            if (!there.contains(guid) && matchedGuids.contains(into) && !r[2].isNull() && differ(db::toDouble(r[1]), 0))
+                *cleared << QStringLiteral("%1: %2").arg(db::toText(r[2]).trimmed(), balanceText(db::toDouble(r[1])));
+        }
     for (const db::Row& r : openings) {
         const qint64 lid = db::toInt(r[0]);
-        const bool brought = db::toInt(r[2]) != 0;
-        const double here = db::toDouble(r[4]);
+        const QString guid = db::toText(r[2]);
+        const bool brought = !guid.isEmpty() && wrote.contains(guid);
+        const double here = db::toDouble(r[3]);
         const QString name = db::toText(r[1]).trimmed();
         if (matched.contains(lid)) {
             const double carried = now.value(lid);
-            if (differ(here, brought ? db::toDouble(r[3]) : 0) && differ(here, carried))
+            if (differ(here, brought ? wrote.value(guid) : 0) && differ(here, carried))
                 *changed << QStringLiteral("%1: %2 here, %3 carried").arg(name, balanceText(here), balanceText(carried));
         } else if (brought && differ(here, 0)) {
             gone.push_back({lid});
@@ -1517,9 +1583,22 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
         int ledgersMade = 0, cheques = 0;
         QStringList notCarried, ledgersCleared, ledgersChanged, merged;
         opening::ReplacedStock stockReplaced;
-        replayMerges(open, b, o, &merged);
+        replayMerges(open, b, o, heldThere, &merged);
         if (o.ledger) {
-            const QHash<qint64, qint64> ids = matchLedgers(open, b, &ledgersMade, &notCarried);
+            QStringList clashes;
+            QHash<qint64, qint64> ids = matchLedgers(open, b, &ledgersMade, &clashes);
+            // A merge there into a ledger made there after the roll-over is
+            // made here once the match has made that ledger here; the match
+            // then follows it.
+            const qsizetype mergedBefore = merged.size();
+            replayMerges(open, b, o, heldThere, &merged);
+            if (merged.size() > mergedBefore) {
+                int more = 0;
+                clashes.clear();
+                ids = matchLedgers(open, b, &more, &clashes);
+                ledgersMade += more;
+            }
+            notCarried << clashes;
             // The openings of the ledgers both companies hold are replaced; a
             // ledger the older company does not know keeps its own, unless the
             // roll-over or an earlier carry brought it across (then the older
@@ -1570,14 +1649,19 @@ Result carryForward(const db::Database& open, const QString& olderCode, const Op
             how.voucherDate = openOn;
             how.firstLine = 0;
             how.intoBooks = true;
-            opening::recordCarriedStock(open, how.vchId, opening::carryKeptStock(open, how));
+            opening::recordCarriedStock(open, how.vchId, opening::carryKeptStock(open, how), true);
         }
         if (!post.write())
             throw db::DbError(companies::failedText() + QStringLiteral("\n") + post.problem());
         if (o.stock)
             opening::batchQuantitiesFromHistory(open);
         if (o.ledger) {
-            opening::recordCarriedLedgers(open, "SELECT c.NewLID FROM " + kLedgerTable + " c WHERE c.NewLID IS NOT NULL");
+            // Each ledger there by its own identity, with the closing carried
+            // from it (two ledgers there may open one here).
+            open.exec("DELETE FROM tblCarriedOpening WHERE TableName = 'tblLedger'");
+            open.exec("INSERT INTO tblCarriedOpening (TableName, RowGuid, Figure) SELECT 'tblLedger', OldGuid, "
+                      "SUM(CASE WHEN NewType = 'Cr' THEN -NewOp ELSE NewOp END) FROM " + kLedgerTable + " WHERE NewLID "
+                      "IS NOT NULL AND SetOp = 1 AND NewOp <> 0 AND OldGuid IS NOT NULL GROUP BY OldGuid");
             open.exec("DROP TABLE " + kLedgerTable);
         }
         tx.commit();

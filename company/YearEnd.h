@@ -89,7 +89,11 @@ Result rollOver(const db::Database& startup, const db::Database& open, const Opt
 // the next id; one whose name here belongs to a ledger of another group is
 // named in `carried` and nothing is carried for it; a ledger the older company
 // does not know keeps its own opening. An item this company lacks is named and
-// nothing is carried. A batch renamed there takes its text here. Only what is
+// nothing is carried. A batch renamed there since the last carry takes its
+// new text here; one renamed only here keeps its own. A merge of ledgers or
+// items made there is made here too (named), unless this company has joined
+// the two already, either way round; a ledger or item matched by name or code
+// that this company merged away stands for the one it went into. Only what is
 // ticked is touched: a carry of the stock alone leaves every ledger's opening
 // as it was, and only the opening stock of batches the older company holds is
 // replaced. With the ledger balances the cheques pending in the older company

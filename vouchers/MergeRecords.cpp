@@ -2,8 +2,12 @@
 
 #include "core/Globals.h"
 #include "core/document/RecordLock.h"
+#include "core/posting/DocumentLock.h"
 #include "core/shell/ShellServices.h"
 #include "core/ui/Prompt.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <map>
 
@@ -36,10 +40,24 @@ private:
 QString batchKey(const QString& batch) { return batch.trimmed().toCaseFolded(); }
 
 // The merge kept by the lasting identities of the two records (none where
-// either has none): a later merge of the same record replaces it.
-void recordMerge(Steps& s, const QString& table, const QString& from, const QString& into)
+// either has none): a later merge of the same record replaces it. A record
+// merged back into one that had been merged into it (or into one that went on
+// into it) is the one kept again: its own merge away goes, so that no chain of
+// merges leads round in a circle.
+void recordMerge(Steps& s, const db::Database& db, const QString& table, const QString& from, const QString& into)
 {
     if (from.isEmpty() || into.isEmpty() || from == into) return;
+    QHash<QString, QString> merged;
+    for (const db::Row& r : db.rows("SELECT FromGuid, IntoGuid FROM tblMergedRecord WHERE TableName = ?", {table}))
+        merged.insert(db::toText(r[0]), db::toText(r[1]));
+    QSet<QString> seen{into};
+    for (QString at = merged.value(into); !at.isEmpty() && !seen.contains(at); at = merged.value(at)) {
+        if (at == from) {
+            s.exec("DELETE FROM tblMergedRecord WHERE TableName = ? AND FromGuid = ?", {table, into});
+            break;
+        }
+        seen.insert(at);
+    }
     s.exec("DELETE FROM tblMergedRecord WHERE TableName = ? AND FromGuid = ?", {table, from});
     s.exec("INSERT INTO tblMergedRecord (TableName, FromGuid, IntoGuid, MergedOn) VALUES (?, ?, ?, CURRENT_TIMESTAMP)",
            {table, from, into});
@@ -68,7 +86,7 @@ void mergeLedgers(const db::Database& db, qint64 src, qint64 tgt)
     for (const Col& c : cols)
         s.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(c.table), QLatin1String(c.column)),
                {tgt, src});
-    recordMerge(s, QStringLiteral("tblLedger"), guidOf(db, "tblLedger", "LID", src), guidOf(db, "tblLedger", "LID", tgt));
+    recordMerge(s, db, QStringLiteral("tblLedger"), guidOf(db, "tblLedger", "LID", src), guidOf(db, "tblLedger", "LID", tgt));
 }
 
 void mergeItems(const db::Database& db, qint64 src, qint64 tgt)
@@ -80,7 +98,7 @@ void mergeItems(const db::Database& db, qint64 src, qint64 tgt)
     for (const db::Row& r : db.rows("SELECT Batch, Prate, RowGuid FROM tblStock WHERE ItemID = ? ORDER BY StockId", {tgt}))
         target.emplace(batchKey(db::toText(r["Batch"])),
                        Target{db::toText(r["Batch"]), db::toDouble(r["Prate"]), db::toText(r["RowGuid"])});
-    recordMerge(s, QStringLiteral("tblItemMaster"), guidOf(db, "tblItemMaster", "ItemID", src),
+    recordMerge(s, db, QStringLiteral("tblItemMaster"), guidOf(db, "tblItemMaster", "ItemID", src),
                 guidOf(db, "tblItemMaster", "ItemID", tgt));
 
     // The source's batch rows the target has a batch of: the stock added to
@@ -92,7 +110,7 @@ void mergeItems(const db::Database& db, qint64 src, qint64 tgt)
         s.exec("UPDATE tblStock SET Qty = COALESCE(Qty, 0) + ? WHERE ItemID = ? AND Batch = ?",
                {db::toDouble(r["Qty"]), tgt, t->second.batch});
         s.exec("DELETE FROM tblStock WHERE StockId = ?", {db::toInt(r["StockId"])});
-        recordMerge(s, QStringLiteral("tblStock"), db::toText(r["RowGuid"]), t->second.guid);
+        recordMerge(s, db, QStringLiteral("tblStock"), db::toText(r["RowGuid"]), t->second.guid);
     }
     // Every text the source's stock ledger and lines name a batch by that
     // the target has a batch of (letter case and blanks aside, as the batch
@@ -148,6 +166,9 @@ bool MergeRecords(const db::Database& db, const QString& kind, qint64 sourceID, 
     if (ui::prompter().ask(req) != ui::Yes) return false;
     try {
         db::Transaction t(db);
+        // A merge moves postings and stock: refused, as every save is, while
+        // another station closes the year or carries balances into it.
+        posting::lockDocument(db, ledger ? QStringLiteral("MergeLedger") : QStringLiteral("MergeItem"), sourceID);
         // Both records must still be there.
         const QString exists = ledger ? "SELECT COUNT(*) FROM tblLedger WHERE LID IN (?, ?)"
                                       : "SELECT COUNT(*) FROM tblItemMaster WHERE ItemID IN (?, ?)";

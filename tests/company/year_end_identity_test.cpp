@@ -286,6 +286,44 @@ protected:
             EXPECT_NEAR(openingOf(nd, lid).second, closing, 0.001) << lid;
     }
 
+    // The new year's books after a carry, as the reports show them: the
+    // trial balance's two totals alike, and the first day's balance sheet
+    // without a difference in the openings.
+    void expectTheNewYearBalances()
+    {
+        reportwindow::ReportState trial;
+        trial.db = nd;
+        reportwindow::TrialBalance(trial, newStart.addDays(-1), yearend::yearEndOf(newStart));
+        const int totals = trial.grid.lastRow() - 1;
+        EXPECT_EQ(trial.grid.text(totals, 1), trial.grid.text(totals, 2));
+        reportwindow::ReportState sheet;
+        sheet.db = nd;
+        reportwindow::BalanceSheet(sheet, newStart, yearend::yearEndOf(newStart));
+        for (int row = 0; row < sheet.grid.rows(); ++row)
+            EXPECT_FALSE(sheet.grid.text(row, 0).contains("Diff")) << sheet.grid.text(row, 2).toStdString();
+    }
+    // Each batch row of `items` here: "item/batch" with its stock.
+    std::map<QString, double> batchesOf(const QString& items)
+    {
+        std::map<QString, double> m;
+        for (const db::Row& row : nd.rows("SELECT ItemID, Batch, Qty FROM tblStock WHERE ItemID IN (" + items + ")"))
+            m[db::toText(row[0]) + "/" + db::toText(row[1])] += db::toDouble(row[2]);
+        return m;
+    }
+    double balanceHere(qint64 lid)
+    {
+        return Numbers::RoundHalfUp(
+            db::toDouble(nd.scalar("SELECT SUM(AmountD - AmountC) FROM tblVoucher WHERE DrLID = ? AND Optional = 0",
+                                   {lid})),
+            2);
+    }
+    void merge(const db::Database& on, const QString& kind, qint64 from, qint64 into)
+    {
+        gLogin().gBlnAdmin = true;
+        prompts->expect(kind == "Items" ? "You opted to merge the Items" : "You opted to merge the Ledger", ui::Yes);
+        ASSERT_TRUE(vouchers::MergeRecords(on, kind, from, into));
+    }
+
     db::Database nd;
 };
 
@@ -803,6 +841,504 @@ TEST_P(YearEndIdentityTest, ACarriedChequeDeletedHereIsNotCarriedAgainWhileTheOl
     ASSERT_TRUE(c.ok) << c.message.toStdString();
     EXPECT_EQ(pendingCheques(nd), (std::map<QString, double>{{"CH18", 1700}}));
     EXPECT_FALSE(c.carried.contains("CH18")) << c.carried.toStdString();
+    nd.close();
+}
+
+
+// The same two customers and items merged in both years: the same way, or
+// crossing (one way in the old year, the other way here), here before the old
+// year merges them or once a carry has run between; the old year then bills
+// the pair and buys more. Each carry joins the pair once, on the records this
+// year kept: both closings on its customer, every batch under its item (the
+// folded batch once), the pending cheque once and on that customer, nothing
+// made again under the other; the books balance; a second carry changes
+// nothing and tells the same.
+TEST_P(YearEndIdentityTest, APairMergedInBothYearsIsJoinedOnceOnWhatThisYearKept)
+{
+    struct Case {
+        const char* name;
+        bool crossing;       // merged here the other way round
+        bool carryBetween;   // a carry after the merge here, before the old year's
+    };
+    const Case cases[] = {{"the same way", false, false}, {"crossing", true, false},
+                          {"crossing, carried between", true, true}};
+    bool first = true;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (207, 'C207', 'C207', "
+                "'CUSTOMER', 10), (208, 'C208', 'C208', 'CUSTOMER', 10)");
+        post(db, QDate(2024, 6, 4), "SalesCredit", 207, 1, 1172, 1);
+        post(db, QDate(2024, 6, 5), "SalesCredit", 208, 1, 211, 2);
+        chequeReceipt(db, QDate(2025, 3, 28), 207, 400, "CH7");
+        addItem(28);
+        addItem(29);
+        sell(db, QDate(2024, 5, 1), 1, 28, "B28", 97, "Purchase", mdlStock::StockIn);
+        sell(db, QDate(2024, 5, 1), 2, 28, "BOTH", 50, "Purchase", mdlStock::StockIn);
+        sell(db, QDate(2024, 5, 2), 3, 29, "B29", 60, "Purchase", mdlStock::StockIn);
+        sell(db, QDate(2024, 5, 2), 4, 29, "both", 30, "Purchase", mdlStock::StockIn);
+        const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        made << r.database;
+        nd = server->open(r.database);
+        sell(nd, QDate(2025, 4, 3), 70, 28, "B28", 5);
+        post(nd, QDate(2025, 4, 4), "Receipt", 1, 207, 500, 72);
+
+        const qint64 keptCustomer = k.crossing ? 207 : 208, goneCustomer = k.crossing ? 208 : 207;
+        const qint64 keptItem = k.crossing ? 28 : 29, goneItem = k.crossing ? 29 : 28;
+        merge(nd, "Items", goneItem, keptItem);
+        merge(nd, "Customer", goneCustomer, keptCustomer);
+        if (k.carryBetween) {
+            const auto c = carry();
+            ASSERT_TRUE(c.ok) << c.message.toStdString();
+        }
+        sell(db, QDate(2025, 3, 29), 79, 28, "BOTH", 5);
+        merge(db, "Items", 28, 29);
+        merge(db, "Customer", 207, 208);
+        post(db, QDate(2025, 3, 30), "SalesCredit", 208, 1, 100, 80);
+        sell(db, QDate(2025, 3, 30), 81, 29, "B29", 10, "Purchase", mdlStock::StockIn);
+
+        const qint64 ledgers = db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger"));
+        QString told;
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            const auto c = carry();
+            ASSERT_TRUE(c.ok) << c.message.toStdString();
+            EXPECT_EQ(openingOf(nd, keptCustomer), std::make_pair(qint64(1), 1483.0));
+            EXPECT_EQ(openingOf(nd, goneCustomer), std::make_pair(qint64(0), 0.0));
+            EXPECT_EQ(balanceHere(keptCustomer), 983);
+            EXPECT_EQ(balanceHere(goneCustomer), 0);
+            EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger")), ledgers);
+            EXPECT_EQ(pendingCheques(nd), (std::map<QString, double>{{"CH7", 400}}));
+            EXPECT_EQ(db::toInt(nd.scalar("SELECT MIN(CrLid) FROM tblNotes WHERE ChequeNo = 'CH7'")), keptCustomer);
+            const QString kept = QString::number(keptItem);
+            EXPECT_EQ(batchesOf("28, 29"),
+                      (std::map<QString, double>{{kept + "/B28", 92},
+                                                 {kept + "/B29", 70},
+                                                 {kept + (k.crossing ? "/BOTH" : "/both"), 75}}));
+            EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+            EXPECT_FALSE(c.carried.contains("Merged")) << c.carried.toStdString();
+            expectOpeningsAreTheOldClosings();
+            expectTheNewYearBalances();
+            if (round == 2) {
+                EXPECT_EQ(c.carried, told);
+            }
+            told = c.carried;
+        }
+        nd.close();
+    }
+}
+
+// A customer merged here, and one whose opening was cleared here and then
+// deleted; a carry; the old year then bills both and renames the kept one,
+// which the new year renamed too. The carry follows the merge here (the
+// merged customer's bill lands on the one kept, nothing on him), finds the
+// renamed one by identity, names no opening as changed here, and the deleted
+// customer is one ledger here, never two; the books balance.
+TEST_P(YearEndIdentityTest, TheCarryFollowsAMergeHereAfterTheOldYearBillsTheMergedCustomer)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (207, 'C207', 'C207', "
+            "'CUSTOMER', 10), (208, 'C208', 'C208', 'CUSTOMER', 10), (209, 'C209', 'C209', 'CUSTOMER', 10)");
+    post(db, QDate(2024, 6, 4), "SalesCredit", 207, 1, 772, 1);
+    post(db, QDate(2024, 6, 5), "SalesCredit", 208, 1, 211, 2);
+    post(db, QDate(2024, 6, 6), "SalesCredit", 209, 1, 300, 3);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    merge(nd, "Customer", 207, 208);
+    ledgerWithOpening(nd, "C209", 0, newStart, 209);
+    prompts->expect("Are you sure to delete this Ledger", ui::Yes);
+    ASSERT_EQ(vouchers::BrowserCommands(nd).deleteRecord("Ledger", 209, "C209"), vouchers::DeleteOutcome::Deleted);
+    rename(nd, 208, "C208 HERE", "C208 H", newStart);
+    auto c = carry();
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    const qint64 ledgers = db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger"));
+
+    post(db, QDate(2025, 3, 30), "SalesCredit", 207, 1, 100, 80);
+    post(db, QDate(2025, 3, 30), "SalesCredit", 209, 1, 50, 81);
+    rename(db, 208, "C208 THERE", "C208 T", yearStart);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        EXPECT_EQ(openingOf(nd, 208), std::make_pair(qint64(1), 1083.0));
+        EXPECT_EQ(openingOf(nd, 207), std::make_pair(qint64(0), 0.0));
+        EXPECT_EQ(db::toText(nd.scalar("SELECT LAliasName FROM tblLedger WHERE LID = 208")), "C208 H");
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger")), ledgers);
+        EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+        EXPECT_FALSE(c.carried.contains("Merged")) << c.carried.toStdString();
+        // The deleted customer, whose balance the old year still holds, is
+        // one ledger here (made by the first carry, never again), opening at
+        // that balance.
+        const auto holders = ledgersByGuid(nd)[guidOf(db, "tblLedger", "LID", 209)];
+        ASSERT_EQ(holders.size(), 1u);
+        EXPECT_EQ(openingOf(nd, holders[0]), std::make_pair(qint64(1), 350.0));
+        expectOpeningsAreTheOldClosings();
+        expectTheNewYearBalances();
+    }
+    nd.close();
+}
+
+// The old year, after the roll-over, merges a customer into another and then
+// deletes him, and sells out a batch the roll-over carried. The carry makes
+// the merge here, opens the kept customer at both closings and the deleted
+// one at nothing, the sold-out batch at nothing; told once, and the second
+// carry changes nothing and tells the same; the books balance.
+TEST_P(YearEndIdentityTest, AnOldYearCustomerMergedAndDeletedAndABatchSoldOutOpenAtNothing)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (207, 'C207', 'C207', "
+            "'CUSTOMER', 10), (208, 'C208', 'C208', 'CUSTOMER', 10)");
+    post(db, QDate(2024, 6, 4), "SalesCredit", 207, 1, 772, 1);
+    post(db, QDate(2024, 6, 5), "SalesCredit", 208, 1, 211, 2);
+    addItem(28);
+    sell(db, QDate(2024, 5, 1), 1, 28, "B28", 97, "Purchase", mdlStock::StockIn);
+    sell(db, QDate(2024, 5, 1), 2, 28, "GONE", 12, "Purchase", mdlStock::StockIn);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    post(nd, QDate(2025, 4, 4), "Receipt", 1, 207, 500, 72);
+
+    merge(db, "Customer", 207, 208);
+    prompts->expect("Are you sure to delete this Customer", ui::Yes);
+    ASSERT_EQ(vouchers::BrowserCommands(db).deleteRecord("Customer", 207, "C207"), vouchers::DeleteOutcome::Deleted);
+    sell(db, QDate(2025, 3, 30), 3, 28, "GONE", 12);
+    const qint64 ledgers = db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger"));
+    QString told;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        EXPECT_EQ(c.carried.contains("Merged here as in " + dbName + ":\nC207 into C208"), round == 1)
+            << c.carried.toStdString();
+        EXPECT_EQ(openingOf(nd, 208), std::make_pair(qint64(1), 983.0));
+        EXPECT_EQ(openingOf(nd, 207), std::make_pair(qint64(0), 0.0));
+        EXPECT_EQ(balanceHere(208), 483);
+        EXPECT_EQ(balanceHere(207), 0);
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger")), ledgers);
+        EXPECT_EQ(batchesOf("28"), (std::map<QString, double>{{"28/B28", 97}, {"28/GONE", 0}}));
+        expectOpeningsAreTheOldClosings();
+        expectTheNewYearBalances();
+        if (round == 2) {
+            EXPECT_EQ(c.carried, told.replace("\nMerged here as in " + dbName + ":\nC207 into C208", ""));
+        }
+        told = c.carried;
+    }
+    nd.close();
+}
+
+// A customer and an item made apart in both years after the roll-over, of one
+// name and code; the new year merges its own into a customer and an item the
+// roll-over brought. The old year's are matched by name and code, and land on
+// what the new year merged them into: the balance on the customer kept, the
+// batch under the item kept (never on the deactivated item); the merged
+// customer keeps his own identity; twice alike; the books balance.
+TEST_P(YearEndIdentityTest, ARecordMatchedByNameThatWasMergedHereLandsOnWhatItWentInto)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (208, 'C208', 'C208', "
+            "'CUSTOMER', 10)");
+    post(db, QDate(2024, 6, 5), "SalesCredit", 208, 1, 211, 2);
+    addItem(29);
+    sell(db, QDate(2024, 5, 2), 3, 29, "B29", 60, "Purchase", mdlStock::StockIn);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    const qint64 oldNew = newLedger(db, "C210", false, yearStart);
+    post(db, QDate(2025, 3, 30), "SalesCredit", oldNew, 1, 300, 5);
+    const qint64 hereNew = newLedger(nd, "C210", false, newStart);
+    post(nd, QDate(2025, 4, 5), "SalesCredit", hereNew, 1, 40, 6);
+    db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, PRate, MRP, SRate) VALUES (40, 'X40', 'X old', 5, "
+            "10, 8)");
+    sell(db, QDate(2025, 3, 30), 7, 40, "BX", 20, "Purchase", mdlStock::StockIn);
+    nd.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, PRate, MRP, SRate) VALUES (41, 'X40', 'X new', 5, "
+            "10, 8)");
+    sell(nd, QDate(2025, 4, 6), 8, 41, "BY", 7, "Purchase", mdlStock::StockIn);
+    merge(nd, "Customer", hereNew, 208);
+    merge(nd, "Items", 41, 29);
+    const QString hereNewGuid = guidOf(nd, "tblLedger", "LID", hereNew);
+    const qint64 ledgers = db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger"));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        EXPECT_EQ(openingOf(nd, 208), std::make_pair(qint64(1), 511.0));
+        EXPECT_EQ(openingOf(nd, hereNew), std::make_pair(qint64(0), 0.0));
+        EXPECT_EQ(balanceHere(208), 551);
+        EXPECT_EQ(guidOf(nd, "tblLedger", "LID", hereNew), hereNewGuid);
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblLedger")), ledgers);
+        EXPECT_EQ(batchesOf("29, 40, 41"),
+                  (std::map<QString, double>{{"29/B29", 60}, {"29/BX", 20}, {"29/BY", 7}}));
+        EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+        expectTheNewYearBalances();
+    }
+    nd.close();
+}
+
+// A batch the roll-over carried, corrected in the new year's opening stock
+// window: the carry keeps the new year's text (the old year still has the one
+// carried), twice, with the stock once; once the old year corrects it in its
+// own opening stock window, the carry takes that text, and a second carry
+// keeps it. The item merged here meanwhile: the batch under the item kept.
+TEST_P(YearEndIdentityTest, ABatchRenamedInEitherYearsOpeningStockKeepsTheTextLastGivenIt)
+{
+    addItem(25);
+    addItem(26);
+    post(db, yearStart.addDays(-1), "Opening", 0, 24, 840, 1);   // the capital the stock came with
+    qint64 oldOpening = 0;
+    {
+        stock::OpeningVoucher v;
+        v.vchNo = "1";
+        v.vchDate = yearStart;
+        v.lines = {openingLine(25, "B25A", 84)};
+        ASSERT_TRUE(stock::OpeningStockStore(db, false).save(v).saved) << prompts->last().toStdString();
+        oldOpening = v.vchId;
+    }
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    const auto renameIn = [&](const db::Database& on, qint64 voucher, const QString& from, const QString& to) {
+        stock::OpeningStockStore store(on, false);
+        auto v = store.load(voucher);
+        ASSERT_TRUE(v.has_value());
+        for (stock::OpeningLine& l : v->lines) {
+            l.set(stock::OColExpiry, "30/Jun/27");
+            if (l.at(stock::OColBatch) == from)
+                l.set(stock::OColBatch, to);
+        }
+        const auto saved = store.save(*v);
+        ASSERT_TRUE(saved.saved) << saved.refusal.message.toStdString();
+    };
+    renameIn(nd, 1, "B25A", "B25AX");
+    merge(nd, "Items", 25, 26);
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 3)
+            renameIn(db, oldOpening, "B25A", "B25B");
+        const auto c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        EXPECT_EQ(batchesOf("25, 26"), (std::map<QString, double>{{round < 3 ? "26/B25AX" : "26/B25B", 84}}))
+            << c.carried.toStdString();
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblStockHistory WHERE Batch <> ?",
+                                      {round < 3 ? "B25AX" : "B25B"})),
+                  0);
+        EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+        expectOpeningsAreTheOldClosings();
+        expectTheNewYearBalances();
+    }
+    nd.close();
+}
+
+// The old year merges a customer and an item after the roll-over. A carry of
+// the ledger balances alone makes the customers' merge here and leaves the
+// items and the stock as they were; a carry of the stock alone then makes the
+// items' merge and leaves every ledger's opening; each names only the merge it
+// made, and a carry of both after them changes nothing.
+TEST_P(YearEndIdentityTest, ACarryOfOnePartMakesOnlyThatPartsMerges)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (207, 'C207', 'C207', "
+            "'CUSTOMER', 10), (208, 'C208', 'C208', 'CUSTOMER', 10)");
+    post(db, QDate(2024, 6, 4), "SalesCredit", 207, 1, 772, 1);
+    post(db, QDate(2024, 6, 5), "SalesCredit", 208, 1, 211, 2);
+    addItem(28);
+    addItem(29);
+    sell(db, QDate(2024, 5, 1), 1, 28, "B28", 97, "Purchase", mdlStock::StockIn);
+    sell(db, QDate(2024, 5, 2), 3, 29, "B29", 60, "Purchase", mdlStock::StockIn);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    merge(db, "Items", 28, 29);
+    merge(db, "Customer", 207, 208);
+    const std::map<QString, double> stockBefore = batchesOf("28, 29");
+    const auto openings = [&] {
+        return std::vector<std::pair<qint64, double>>{openingOf(nd, 207), openingOf(nd, 208)};
+    };
+
+    yearend::Options o;
+    o.periodDate = yearEnd;
+    o.stock = false;
+    auto c = yearend::carryForward(nd, dbName, o);
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_TRUE(c.carried.contains("Merged here as in " + dbName + ":\nC207 into C208")) << c.carried.toStdString();
+    EXPECT_FALSE(c.carried.contains("Item 28")) << c.carried.toStdString();
+    EXPECT_EQ(openings(), (std::vector<std::pair<qint64, double>>{{0, 0.0}, {1, 983.0}}));
+    EXPECT_EQ(batchesOf("28, 29"), stockBefore);
+    EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM tblMergedRecord WHERE TableName <> 'tblLedger'")), 0);
+
+    o.stock = true;
+    o.ledger = false;
+    c = yearend::carryForward(nd, dbName, o);
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_TRUE(c.carried.contains("Merged here as in " + dbName + ":\nItem 28 into Item 29")) << c.carried.toStdString();
+    EXPECT_FALSE(c.carried.contains("C207")) << c.carried.toStdString();
+    EXPECT_EQ(openings(), (std::vector<std::pair<qint64, double>>{{0, 0.0}, {1, 983.0}}));
+    EXPECT_EQ(batchesOf("28, 29"), (std::map<QString, double>{{"29/B28", 97}, {"29/B29", 60}}));
+
+    c = carry();
+    ASSERT_TRUE(c.ok) << c.message.toStdString();
+    EXPECT_FALSE(c.carried.contains("Merged")) << c.carried.toStdString();
+    EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+    EXPECT_EQ(openings(), (std::vector<std::pair<qint64, double>>{{0, 0.0}, {1, 983.0}}));
+    expectOpeningsAreTheOldClosings();
+    expectTheNewYearBalances();
+    nd.close();
+}
+
+// The old year makes a customer after the roll-over and merges one the
+// roll-over carried into him. The first carry makes the new customer here and
+// the merge with him, at once: the new year's receipt from the merged one
+// lands on him too, the words name the merge once; the books balance.
+TEST_P(YearEndIdentityTest, AMergeThereIntoACustomerMadeThereIsMadeHereByTheFirstCarry)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (207, 'C207', 'C207', "
+            "'CUSTOMER', 10)");
+    post(db, QDate(2024, 6, 4), "SalesCredit", 207, 1, 772, 1);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    post(nd, QDate(2025, 4, 4), "Receipt", 1, 207, 500, 72);
+    const qint64 newer = newLedger(db, "C230", false, yearStart);
+    merge(db, "Customer", 207, newer);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        const auto here = ledgersByGuid(nd)[guidOf(db, "tblLedger", "LID", newer)];
+        ASSERT_EQ(here.size(), 1u);
+        EXPECT_EQ(openingOf(nd, here[0]), std::make_pair(qint64(1), 772.0));
+        EXPECT_EQ(balanceHere(here[0]), 272);
+        EXPECT_EQ(balanceHere(207), 0);
+        EXPECT_EQ(c.carried.contains("1 ledgers added\n"), round == 1) << c.carried.toStdString();
+        EXPECT_EQ(c.carried.contains("Merged here as in " + dbName + ":\nC207 into C230"), round == 1)
+            << c.carried.toStdString();
+        EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+        expectOpeningsAreTheOldClosings();
+        expectTheNewYearBalances();
+    }
+    nd.close();
+}
+
+// The old year makes an item after the roll-over and merges one the roll-over
+// carried into it. The carry names the item this company lacks and carries
+// nothing; once the item is added here under its code, the carry makes the
+// merge here too: the batch, sold from here meanwhile, is one row under the
+// item kept, at its closing less the sale; named once; twice alike.
+TEST_P(YearEndIdentityTest, AnItemMergedThereIntoANewItemIsMergedHereOnceThatItemIsAdded)
+{
+    addItem(28);
+    sell(db, QDate(2024, 5, 1), 1, 28, "B28", 97, "Purchase", mdlStock::StockIn);
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    sell(nd, QDate(2025, 4, 3), 70, 28, "B28", 5);
+    db.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, PRate, MRP, SRate) VALUES (40, 'X40', 'X old', 5, "
+            "10, 8)");
+    merge(db, "Items", 28, 40);
+    auto c = carry();
+    EXPECT_FALSE(c.ok);
+    EXPECT_TRUE(c.message.contains("are not in this company: X40.")) << c.message.toStdString();
+    nd.exec("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, PRate, MRP, SRate) VALUES (41, 'X40', 'X new', 5, "
+            "10, 8)");
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        EXPECT_EQ(c.carried.contains("Merged here as in " + dbName + ":\nItem 28 into X new"), round == 1)
+            << c.carried.toStdString();
+        EXPECT_EQ(batchesOf("28, 40, 41"), (std::map<QString, double>{{"41/B28", 92}}));
+        EXPECT_EQ(db::toInt(nd.scalar("SELECT COUNT(*) FROM (SELECT RowGuid FROM tblStock GROUP BY RowGuid HAVING "
+                                      "COUNT(*) > 1) d")),
+                  0);
+        EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+    }
+    nd.close();
+}
+
+// The new year merges one customer into another; the old year then clears the
+// opening of either and deletes him. The one kept here opens at the closing
+// of the one the old year still holds, and the carry names the opening it
+// cleared, once.
+TEST_P(YearEndIdentityTest, ACustomerOfAPairMergedHereThatTheOldYearDeletesIsNamedAsCleared)
+{
+    struct Case {
+        const char* name;
+        qint64 deletedThere;
+    };
+    bool first = true;
+    for (const Case& k : {Case{"the merged one deleted there", 207}, Case{"the kept one deleted there", 208}}) {
+        SCOPED_TRACE(k.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        const qint64 a = ledgerWithOpening(db, "C207", 772, yearStart);
+        const qint64 b = ledgerWithOpening(db, "C208", 211, yearStart);
+        const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        made << r.database;
+        nd = server->open(r.database);
+        merge(nd, "Customer", a, b);
+        const qint64 gone = k.deletedThere == 207 ? a : b;
+        ledgerWithOpening(db, k.deletedThere == 207 ? "C207" : "C208", 0, yearStart, gone);
+        prompts->expect("Are you sure to delete this Ledger", ui::Yes);
+        ASSERT_EQ(vouchers::BrowserCommands(db).deleteRecord("Ledger", gone, "X"), vouchers::DeleteOutcome::Deleted);
+        const double kept = k.deletedThere == 207 ? 211 : 772;
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            const auto c = carry();
+            ASSERT_TRUE(c.ok) << c.message.toStdString();
+            EXPECT_EQ(openingOf(nd, b), std::make_pair(qint64(1), kept));
+            EXPECT_EQ(openingOf(nd, a), std::make_pair(qint64(0), 0.0));
+            EXPECT_EQ(c.carried.contains("Openings cleared, " + dbName + " no longer holds them:\n" +
+                                         (k.deletedThere == 207 ? "C207: 772.00 Dr" : "C208: 211.00 Dr")),
+                      round == 1)
+                << c.carried.toStdString();
+            EXPECT_FALSE(c.carried.contains("Openings changed")) << c.carried.toStdString();
+        }
+        nd.close();
+    }
+}
+
+// A customer with a cheque pending at the roll-over is merged into another
+// here and the cheque collected here; the old year then bills him. The carry
+// keeps the cheque collected (pending nowhere, credited once, on the one
+// kept), and his bill lands on the one kept; twice alike.
+TEST_P(YearEndIdentityTest, ACollectedChequeOfACustomerMergedHereStaysCollected)
+{
+    db.exec("INSERT INTO tblLedger (LID, LName, LAliasName, GroupName, AccountGroupID) VALUES (207, 'C207', 'C207', "
+            "'CUSTOMER', 10), (208, 'C208', 'C208', 'CUSTOMER', 10)");
+    post(db, QDate(2024, 6, 4), "SalesCredit", 207, 1, 1172, 1);
+    post(db, QDate(2024, 6, 5), "SalesCredit", 208, 1, 211, 2);
+    const qint64 cheque = chequeReceipt(db, QDate(2025, 3, 28), 207, 400, "CH7");
+    const auto r = yearend::rollOver(startup, db, {newStart, "SHOP_2025"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    made << r.database;
+    nd = server->open(r.database);
+    merge(nd, "Customer", 207, 208);
+    changeVoucher(nd, cheque, QDate(2025, 4, 12), [](vouchers::AccountsVoucher& v) { v.chequeStatus = "Collected"; });
+    post(db, QDate(2025, 3, 30), "SalesCredit", 207, 1, 100, 80);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto c = carry();
+        ASSERT_TRUE(c.ok) << c.message.toStdString();
+        EXPECT_EQ(pendingCheques(nd), (std::map<QString, double>{}));
+        EXPECT_EQ(openingOf(nd, 208), std::make_pair(qint64(1), 1483.0));
+        EXPECT_EQ(openingOf(nd, 207), std::make_pair(qint64(0), 0.0));
+        EXPECT_EQ(balanceHere(208), 1083);
+        EXPECT_EQ(balanceHere(207), 0);
+        EXPECT_FALSE(c.carried.contains("Openings")) << c.carried.toStdString();
+        expectTheNewYearBalances();
+    }
     nd.close();
 }
 

@@ -4,6 +4,7 @@
 
 #include "VoucherFixture.h"
 
+#include "core/posting/DocumentLock.h"
 #include "core/shell/ShellServices.h"
 #include "core/ui/Prompt.h"
 #include "vouchers/MergeRecords.h"
@@ -222,6 +223,41 @@ TEST_P(MergeRecordsTest, AMergeIsKeptByIdentityAndEveryTextOfAFoldedBatchFolds)
                      9);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblStockHistory WHERE Batch <> 'B1'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblSalesItem WHERE ItemId = ? AND Batch = 'B1'", {tgt}), 1);
+
+    // Merged back the other way: the record kept now is the first source, and
+    // no chain of merges leads round in a circle.
+    prompts->expect("You opted to merge the Items", ui::Yes);
+    ASSERT_TRUE(MergeRecords(db, "Items", tgt, src));
+    prompts->expect(merge(), ui::Yes);
+    ASSERT_TRUE(MergeRecords(db, "Customer", kB, kA));
+    kept.clear();
+    for (const db::Row& r : db.rows("SELECT TableName, FromGuid, IntoGuid FROM tblMergedRecord"))
+        kept[db::toText(r[0]) + ":" + db::toText(r[1])] = db::toText(r[2]);
+    EXPECT_EQ(kept, (std::map<QString, QString>{{"tblItemMaster:" + tgtItem, srcItem},
+                                                {"tblStock:" + srcBatch, tgtBatch},
+                                                {"tblLedger:" + b, a}}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblStock WHERE ItemID = ?", {src}), 1);
+}
+
+// While another station closes the year (or carries balances into it), a
+// merge is refused with the year-end message and moves nothing; afterwards it
+// runs.
+TEST_P(MergeRecordsTest, AMergeIsRefusedWhileTheYearIsClosed)
+{
+    const std::vector<int> before = references(kA);
+    db::Database other = server->open(dbName);
+    {
+        posting::YearEndLock closing(other);
+        prompts->expect(merge(), ui::Yes);
+        EXPECT_FALSE(MergeRecords(db, "Customer", kA, kB));
+        EXPECT_EQ(prompts->last(), posting::yearEndBusyText());
+        EXPECT_EQ(references(kA), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblMergedRecord"), 0);
+    }
+    other.close();
+    prompts->expect(merge(), ui::Yes);
+    EXPECT_TRUE(MergeRecords(db, "Customer", kA, kB));
+    EXPECT_EQ(references(kA), std::vector<int>(before.size(), 0));
 }
 
 VARNOK_DB_TEST(MergeRecordsTest);
