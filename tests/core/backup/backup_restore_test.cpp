@@ -337,7 +337,12 @@ TEST_P(BackupRestoreTest, LeftoversOfInterruptedRestoresAreRemoved) {
         const QString stale = "vkrst_20000101000000_" + testsupport::uniqueDbName("x").right(8).replace('_', 'x');
         const QString fresh = "vkrst_" + QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss") + "_" +
                               testsupport::uniqueDbName("y").right(8).replace('_', 'y');
-        server->create(stale);
+        // Another test process logging in may remove the stale copy the moment
+        // it exists: on PostgreSQL it is made without connecting to it.
+        if (isPg())
+            db.exec("CREATE DATABASE \"" + stale + "\" TEMPLATE template0");
+        else
+            server->create(stale);
         server->create(fresh);
         QString part;
         if (!isPg()) {
