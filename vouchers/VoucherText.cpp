@@ -108,15 +108,9 @@ void BuildNoteText(const AccountsVoucher& v, const QString& caption)
 {
     printing::BillPrintRecord& b = printing::gBillPrint();
     const int n = int(v.lines.size());
-    const int size = n + 1 + 200;
-    static const char* const arrays[] = {"SlNo", "ItemName", "ItemCode", "BatchCode", "MRP", "UNIT", "TaxPer",
-                                         "Rate", "RateINC", "Qty", "GrossVal", "DiscAmt", "DiscPer", "NetVal",
-                                         "TaxAmt", "Total", "ExtraTaxAmt", "DAmt", "TYPE"};
-    for (const char* name : arrays)
-        if (QVector<QString>* a = b.lineArray(QLatin1String(name))) {
-            a->clear();
-            a->resize(size);
-        }
+    // The record starts empty: the party's address, GSTIN, the HSN of a line
+    // or any figure the last bill printed never reach a note's paper.
+    b.reset(n + 200);
     const QString fmt = gSettings().gAmtFormat;
     b.ItemCount = n;
     for (int i = 1; i <= n; ++i) {
@@ -128,18 +122,11 @@ void BuildNoteText(const AccountsVoucher& v, const QString& caption)
                                  "TaxAmt", "Total", "DAmt"})
             (*b.lineArray(QLatin1String(name)))[i] = amount;
     }
-    b.CashBill.clear();
-    b.Discount.clear();
-    b.TaxAmount.clear();
-    b.OtherExpense.clear();
-    // A note has no footer block of its own: none an earlier bill left.
-    b.TaxSplit.clear();
     b.InvDate = Dates::format(v.vchDate, QStringLiteral("dd/MMM/yy"));
     b.InvNo = v.vchNo;
     b.InvTime = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
     b.VchTitle = caption.toUpper();
     b.PartyName = v.partyText;
-    if (b.PartyAddress == QLatin1String("0")) b.PartyAddress.clear();
     // A note has no expense, discount or tax of its own: its gross is its total.
     const double bill = linesTotal(v);
     b.BillAmount = Numbers::Format(bill, fmt);

@@ -397,7 +397,12 @@ TEST_P(VoucherWindowTest, AnUnsavedNoteIsPrintedWithTheNumberItIsSavedUnder)
         ASSERT_EQ(ours({}).size(), 1u);
         EXPECT_EQ(db::toText(ours({}).front()[0]), proposed);
 
-        printing::gBillPrint().InvNo.clear();
+        // What a bill printed earlier left in the print record.
+        printing::gBillPrint().reset(3);
+        printing::gBillPrint().PartyAddress = "KOTTAKKAL ROAD";
+        printing::gBillPrint().PartyGSTIN = "32AAACK1234F1Z5";
+        printing::gBillPrint().HSNCode[1] = "30049099";
+        printing::gBillPrint().TaxSplit = "GST 12% 1000.00";
         prompts->clear();
         prompts->expect(unsaved, ui::Yes);
         prompts->expect("Please enter Party");
@@ -437,11 +442,14 @@ TEST_P(VoucherWindowTest, AnUnsavedNoteIsPrintedWithTheNumberItIsSavedUnder)
             const std::vector<testpdf::Page> pages = testpdf::readPdf(pdf);
             ASSERT_EQ(pages.size(), 1u);
             const testpdf::Page& page = pages.front();
-            QStringList numbered;   // the page's lines that give the note's number
+            QStringList numbered;   // what the page's lines give as the note's number
             for (const testpdf::Word& word : page.words)
-                if (const QString line = page.lineOf(word).join(' '); word.text == "Vch" && line.startsWith("Vch No"))
-                    numbered << line;
+                if (const QString line = page.lineOf(word).join(' '); word.text == "Vch" && line.contains("Vch No"))
+                    numbered << line.mid(line.indexOf("Vch No"));
             EXPECT_EQ(numbered, QStringList{"Vch No : " + stored}) << page.joined().toStdString();
+            // Nothing of another party's bill.
+            for (const char* left : {"KOTTAKKAL", "32AAACK1234F1Z5", "30049099", "1000.00"})
+                EXPECT_FALSE(page.has(left)) << left << ": " << page.joined().toStdString();
         }
         printing::closeGraphicPrintWindow();
         ASSERT_TRUE(w);
