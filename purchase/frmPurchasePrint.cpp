@@ -27,13 +27,10 @@ bool frmPurchase::printable()
     if (mblnEditMode && !hasUnsavedChanges()) {
         // Shown as opened, it prints as stored; once another computer has
         // changed it the window's figures are no longer the books'.
-        if (m_storedStamp.isEmpty()) return true;
-        try {
-            if (PurchaseStore::storedBillStamp(companyDb(), m_invId) == m_storedStamp) return true;
-            ui::msgBox(posting::changedElsewhereText(), ui::Ok, ui::Icon::Warning);
-        } catch (const db::DbError& e) {
-            ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
-        }
+        const QString why = posting::changedSinceOpened(
+            m_storedStamp, [&] { return PurchaseStore::storedBillStamp(companyDb(), m_invId); });
+        if (why.isEmpty()) return true;
+        ui::msgBox(why, ui::Ok, ui::Icon::Warning);
         return false;
     }
     // New or changed: the paper shows only what its save would store, its

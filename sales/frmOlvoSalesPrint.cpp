@@ -101,13 +101,10 @@ bool frmOlvoSales::printable()
     if (unchanged) {
         // Shown as opened, it prints as stored; once another computer has
         // changed it the window's figures are no longer the books'.
-        if (m_storedStamp.isEmpty()) return true;
-        try {
-            if (storedBillStamp(companyDb(), m_invId) == m_storedStamp) return true;
-            ui::msgBox(posting::changedElsewhereText(), ui::Ok, ui::Icon::Warning);
-        } catch (const db::DbError& e) {
-            ui::msgBox(e.text(), ui::Ok, ui::Icon::Warning);
-        }
+        const QString why =
+            posting::changedSinceOpened(m_storedStamp, [&] { return storedBillStamp(companyDb(), m_invId); });
+        if (why.isEmpty()) return true;
+        ui::msgBox(why, ui::Ok, ui::Icon::Warning);
         return false;
     }
     prepareForSave();

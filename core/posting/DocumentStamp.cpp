@@ -279,6 +279,16 @@ QString changedElsewhereText(const QString& noun)
         .arg(noun);
 }
 
+QString changedSinceOpened(const QString& opened, const std::function<QString()>& storedNow, const QString& noun)
+{
+    if (opened.isEmpty()) return {};
+    try {
+        return storedNow() == opened ? QString() : changedElsewhereText(noun);
+    } catch (const db::DbError& e) {
+        return e.text();
+    }
+}
+
 void execOneRow(const db::Database& db, const QString& sql, const db::Params& params, const QString& noun)
 {
     if (db.execAffected(sql, params) != 1) throw ChangedElsewhere(noun);

@@ -67,6 +67,13 @@ QString orderStamp(const db::Database& db, qint64 orderId);
 // one that was opened; noun is "bill", "order", ...
 QString changedElsewhereText(const QString& noun = QStringLiteral("bill"));
 
+// Why a stored document shown as it was opened (its stamp `opened`) no longer
+// is what is stored: changedElsewhereText() when `storedNow` reads another
+// stamp, the error's text when it cannot be read; empty while it is the same
+// (and when no stamp was kept).
+QString changedSinceOpened(const QString& opened, const std::function<QString()>& storedNow,
+                           const QString& noun = QStringLiteral("bill"));
+
 // Thrown inside a save's transaction when the stored document is no longer the
 // one that was opened; the save rolls back and shows what() to the user.
 struct ChangedElsewhere : db::DbError {
